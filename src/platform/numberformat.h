@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Formats a number by a pattern such as "-####.00", "###", "#.0", "-###".
+// '#' is an optional digit, '0' a required one, '.' the decimal point (always
+// '.', whatever the locale), a leading '-' is accepted and ignored. Two
+// differences from a plain pattern engine keep the program's own texts
+// parseable: at least one digit stands before the point ("0.50", "0"), and a
+// negative value always keeps its minus sign (unless it rounds to zero).
+QString FormatNumber(double value, const QString &pattern);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// The one road by which the program talks to the user through modal things:
+// message boxes, message dialogs, the beep, and the file dialogs. The core
+// libraries report through it without knowing about widgets; the program
+// installs the real dialogs (widgets/dialogseam.h), tests install a recording
+// fake, so no modal dialog ever blocks a test and every text can be checked.
+class UiSeam {
+public:
+  enum class Icon { Note, Caution, Stop, Question };
+  enum class Button { Action, Cancel, Alternate };
+
+  // A message dialog with up to three buttons.
+  struct Dialog {
+    Icon icon = Icon::Note;
+    QString message;
+    QString explanation;
+    QString actionCaption = QStringLiteral("OK");
+    QString cancelCaption = QStringLiteral("Cancel");
+    QString alternateCaption;
+    bool cancelVisible = false;
+    bool alternateVisible = false;
+  };
+
+  virtual ~UiSeam() = default;
+
+  virtual void MsgBox(const QString &text) = 0;
+  virtual Button ShowDialog(const Dialog &dialog) = 0;
+  virtual void Beep() = 0;
+  // Empty result: the user cancelled.
+  virtual QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) = 0;
+  virtual QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
+
+  // The seam in force. Before any is installed, a quiet one that writes
+  // messages to stderr and answers every dialog with its action button.
+  static UiSeam &Get();
+  // Installs seam (not owned); nullptr restores the quiet one.
+  static void Set(UiSeam *seam);
+};
+
+// Shorthands for the common calls.
+inline void MsgBox(const QString &text) { UiSeam::Get().MsgBox(text); }
+inline void Beep() { UiSeam::Get().Beep(); }

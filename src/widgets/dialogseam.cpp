@@ -1,0 +1,47 @@
+#include "dialogseam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+void DialogSeam::MsgBox(const QString &text) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setText(text);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {
+  QMessageBox box(QApplication::activeWindow());
+  switch (d.icon) {
+  case Icon::Note: box.setIcon(QMessageBox::Information); break;
+  case Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+  case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+  case Icon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  box.setText(d.message);
+  box.setInformativeText(d.explanation);
+  QPushButton *action = box.addButton(d.actionCaption, QMessageBox::AcceptRole);
+  QPushButton *cancel = d.cancelVisible ? box.addButton(d.cancelCaption, QMessageBox::RejectRole) : nullptr;
+  QPushButton *alternate = d.alternateVisible ? box.addButton(d.alternateCaption, QMessageBox::DestructiveRole) : nullptr;
+  box.setDefaultButton(action);
+  if (cancel)
+    box.setEscapeButton(cancel);
+  box.exec();
+  if (cancel && box.clickedButton() == cancel)
+    return Button::Cancel;
+  if (alternate && box.clickedButton() == alternate)
+    return Button::Alternate;
+  return Button::Action;
+}
+
+void DialogSeam::Beep() { QApplication::beep(); }
+
+QString DialogSeam::GetOpenFileName(const QString &title, const QString &folder, const QString &filter) {
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
+QString DialogSeam::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) {
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
+}

@@ -1,0 +1,91 @@
+#include "testsupport.h"
+
+#include "platform/appfolders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+
+FakeUi::FakeUi() { UiSeam::Set(this); }
+
+FakeUi::~FakeUi() {
+  if (&UiSeam::Get() == this)
+    UiSeam::Set(nullptr);
+}
+
+void FakeUi::MsgBox(const QString &text) { messages << text; }
+
+UiSeam::Button FakeUi::ShowDialog(const Dialog &dialog) {
+  dialogs << dialog;
+  if (dialogAnswers.empty())
+    return Button::Action;
+  Button b = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  return b;
+}
+
+void FakeUi::Beep() { ++beeps; }
+
+QString FakeUi::GetOpenFileName(const QString &title, const QString &, const QString &) {
+  fileDialogTitles << title;
+  if (openFileAnswers.empty())
+    return {};
+  QString s = openFileAnswers.front();
+  openFileAnswers.pop_front();
+  return s;
+}
+
+QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &) {
+  fileDialogTitles << title;
+  suggestedPaths << suggestedPath;
+  if (saveFileAnswers.empty())
+    return {};
+  QString s = saveFileAnswers.front();
+  saveFileAnswers.pop_front();
+  return s;
+}
+
+void FakeUi::Clear() {
+  messages.clear();
+  dialogs.clear();
+  beeps = 0;
+  fileDialogTitles.clear();
+  suggestedPaths.clear();
+  dialogAnswers.clear();
+  openFileAnswers.clear();
+  saveFileAnswers.clear();
+}
+
+TestEnv::TestEnv() {
+  QStandardPaths::setTestModeEnabled(true);
+  QDir(mDir.path()).mkpath(QStringLiteral("app"));
+  QDir(mDir.path()).mkpath(QStringLiteral("prefs"));
+  AppFolders::SetApplicationFolderOverride(AppFolder());
+  AppFolders::SetPreferencesFolderOverride(PrefsFolder());
+}
+
+TestEnv::~TestEnv() {
+  AppFolders::SetApplicationFolderOverride(QString());
+  AppFolders::SetPreferencesFolderOverride(QString());
+}
+
+QString TestEnv::AppFolder() const { return mDir.path() + QStringLiteral("/app"); }
+QString TestEnv::PrefsFolder() const { return mDir.path() + QStringLiteral("/prefs"); }
+QString TestEnv::AppPath(const QString &relative) const { return AppFolder() + QLatin1Char('/') + relative; }
+
+void TestEnv::InstallShippedData(const QString &folderName) {
+  const QString from = QStringLiteral(QEL_DATA_DIR "/") + folderName;
+  const QString to = AppPath(folderName);
+  QDir().mkpath(to);
+  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString rel = QDir(from).relativeFilePath(f);
+    QDir().mkpath(QFileInfo(to + QLatin1Char('/') + rel).path());
+    QFile::remove(to + QLatin1Char('/') + rel);
+    QFile::copy(f, to + QLatin1Char('/') + rel);
+  }
+}
+
+bool ServersExpected() { return qEnvironmentVariableIsSet("QEL_TEST_SERVERS"); }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/uiseam.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+// Recording stand-in for the user: keeps every message, counts beeps and
+// answers dialogs from queues the test fills (defaults: the action button,
+// a cancelled file dialog).
+class FakeUi : public UiSeam {
+public:
+  FakeUi();
+  ~FakeUi() override;
+
+  void MsgBox(const QString &text) override;
+  Button ShowDialog(const Dialog &dialog) override;
+  void Beep() override;
+  QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) override;
+  QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
+
+  void Clear();
+
+  QStringList messages;                // every MsgBox text, in order
+  QList<Dialog> dialogs;               // every dialog shown
+  int beeps = 0;
+  QStringList fileDialogTitles;        // titles of the file dialogs asked for
+  QStringList suggestedPaths;          // what GetSaveFileName was offered
+  std::deque<Button> dialogAnswers;    // next answers of ShowDialog
+  std::deque<QString> openFileAnswers; // next answers of GetOpenFileName
+  std::deque<QString> saveFileAnswers; // next answers of GetSaveFileName
+};
+
+// Gives a test its own application and preferences folders in a temporary
+// directory and switches QStandardPaths to test mode, so nothing touches the
+// user's real files. Installs a FakeUi for its lifetime. Create one per test
+// (or per test class in initTestCase).
+class TestEnv {
+public:
+  TestEnv();
+  ~TestEnv();
+
+  QString AppFolder() const;   // the application folder
+  QString PrefsFolder() const; // the preferences folder
+  // Copies a shipped data folder ("QelData", ...) into the application folder.
+  void InstallShippedData(const QString &folderName);
+  // Path of a file inside the application folder.
+  QString AppPath(const QString &relative) const;
+
+  FakeUi ui;
+
+private:
+  QTemporaryDir mDir;
+};
+
+// True when the test command started the loopback servers (QEL_TEST_SERVERS);
+// tests that need a server fail, not skip, when they are missing then.
+bool ServersExpected();
