@@ -1,0 +1,10 @@
+#pragma once
+
+class MyDateClass {
+public:
+};
+
+class HolidayClass {
+public:
+};
+

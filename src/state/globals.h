@@ -1,0 +1,3 @@
+#pragma once
+
+// The program's module-level state (being filled in).

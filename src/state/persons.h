@@ -1,0 +1,10 @@
+#pragma once
+
+class PersonClass {
+public:
+};
+
+class PersonsListClass {
+public:
+};
+
