@@ -8,4 +8,7 @@
 // differences from a plain pattern engine keep the program's own texts
 // parseable: at least one digit stands before the point ("0.50", "0"), and a
 // negative value always keeps its minus sign (unless it rounds to zero).
+// Rounding is half away from zero on the value's shortest decimal form, so
+// 1.005 with "#.00" gives "1.01". An 'e' in the pattern ("-##.0e") writes
+// one digit before the point and a signed exponent: 0.1 gives "1.0e-1".
 QString FormatNumber(double value, const QString &pattern);

@@ -13,11 +13,15 @@ public:
 
   QelDate() = default; // 1904-01-01 00:00:00
   static QelDate FromSeconds(double totalSeconds);
+  // Parts out of range roll over: month 13 is January of the next year, day 0
+  // the last day of the month before, hour 24 the next day's midnight.
   static QelDate FromYMD(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
-  static QelDate FromQDate(const QDate &d); // at 12:00:00
+  static QelDate FromQDate(const QDate &d); // at 12:00:00; an invalid QDate gives QelDate()
   static QelDate Today();                   // today at 12:00:00
   static QelDate Now();                     // the current local wall-clock time
-  // "yyyy-MM-dd HH:mm:ss", also a bare "yyyy-MM-dd"; false when it is neither.
+  // "yyyy-MM-dd HH:mm:ss", also a bare "yyyy-MM-dd" (taken at 12:00:00, as
+  // plan dates are), a 'T' for the blank, no seconds or fractional seconds;
+  // false when it is none of these or not a real date and time.
   static bool FromSQLText(const QString &text, QelDate *out);
 
   double TotalSeconds() const { return mSeconds; }
@@ -34,7 +38,8 @@ public:
 
   QelDate AddDays(int days) const;
   QelDate AtNoon() const; // the same day at 12:00:00
-  QString SQLText() const; // "yyyy-MM-dd HH:mm:ss"
+  QString SQLText() const;     // "yyyy-MM-dd HH:mm:ss"
+  QString SQLDateText() const; // "yyyy-MM-dd", the form of a query's day bound
 
   // Whole calendar days from this date to other (other later gives > 0).
   qint64 DaysTo(const QelDate &other) const;

@@ -1,6 +1,38 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One ready-made single-course prescription of the ESC window's preset menu
+// (QelPresets.txt). Numbers of 0 or less mean "not given". Doses in cGy,
+// doseRate in cGy per hour, time in hours.
 class PresetClass {
 public:
+  QString name;          // title given to the ESC course
+  int numFractions = 0;
+  QString menuName;      // the menu entry, and the key the window finds it by
+  QString modality;      // by its menu text: "EBRT", "LDR", "Perm" ...
+  int isotope = 0;       // radionuclide by mass number
+  int totalDose = 0;
+  bool BID = false;
+  int TxDaysPerWk = 0;
+  int dosePerFrac = 0;
+  double RBE = 0.0;
+  double doseRate = 0.0;
+  double time = 0.0;
+  double doseTxPct = 0.0;
+  double doseRxPct = 0.0;
 };
 
+using PresetList = QList<PresetClass>;
+
+constexpr int kMaxPresets = 1000;
+
+// Presets from the keyword lines of a presets file (those after the kind
+// line), searching buffer lines first..last; counts above kMaxPresets are cut.
+PresetList ReadPresetLines(const QStringList &lines, int first, int last);
+
+// Reads QelPresets.txt from the QelData folder into gPresets/gNumPresets.
+// False when it is missing or could not be read; the caller warns.
+bool LoadAltPresets();

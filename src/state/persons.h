@@ -1,10 +1,56 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// One staff member: doctor, resident or planner.
 class PersonClass {
 public:
+  QString address;
+  bool email = false;
+  QString name;
+  QString mailDays = QStringLiteral("23456"); // weekday digits, 1 Sunday .. 7 Saturday
+  double mailSent = 0; // seconds, as the program stores date-times; never in the names file
+
+  void Init();
 };
 
+// A name without an address is given this mail domain, one that can never
+// deliver, so nothing reaches a real mailbox by accident.
+inline constexpr const char *kPlaceholderMailDomain = "example.invalid";
+
+// One staff list, kept in a names text file of the "QelStaff" folder or in a
+// table of the patient database.
 class PersonsListClass {
 public:
+  qint32 numPersons = 0;
+  QList<std::shared_ptr<PersonClass>> persons;
+
+  void Init();
+  // Replaces the list with the persons of a names file's text. False (after
+  // a beep and a message) when the header line is wrong; the list is then
+  // empty.
+  bool Read(const QString &text);
+  // Appends the whole list as the lines of a names file.
+  void Write(QStringList &lines) const;
+
+  // The table side; defined with the staff tables (stafftables.cpp).
+  bool ReadFromDatabase(const QString &tableName);
+  bool AddUserToDatabase(qint32 index, const QString &tableName);
+  bool UpdateDatabase(const QString &tableName);
+
+  // From the table when useTable is set, otherwise from the names file of
+  // the "QelStaff" folder.
+  bool Load(const QString &fileName, bool useTable, const QString &tableName);
+  bool Save(const QString &fileName, bool useTable, const QString &tableName);
 };
 
+// The three lists bound to their files, preferences and tables.
+bool LoadDoctors();
+bool SaveDoctors();
+bool LoadResidents();
+bool SaveResidents();
+bool LoadPlanners();
+bool SavePlanners();

@@ -1,6 +1,71 @@
 #pragma once
 
+#include <QString>
+
+#include "platform/version.h"
+
+class BinaryReader;
+class BinaryWriter;
+
+// Account name the program proposes for the networked database.
+inline constexpr const char *kDefaultDatabaseUsername = "qel";
+// There is no built-in database password: the field starts empty and the
+// password lives only in the credential store once the user enters one.
+inline constexpr const char *kDefaultDatabasePassword = "";
+// The program has no SMTP host of its own; a local relay is the safe guess.
+inline constexpr const char *kDefaultSmtpServer = "localhost";
+
+// The site settings of one installation. gPrefs is the one live object; the
+// preferences window keeps a second one as its Cancel snapshot.
 class PrefsClass {
 public:
-};
+  QString holidays = "USA";
+  qint32 version = QelVersion::kV;
+  QString databaseHost = "127.0.0.1";
+  QString databasePort = "4430";
+  QString databaseUsername = kDefaultDatabaseUsername;
+  QString databasePassword = kDefaultDatabasePassword;
+  qint32 databaseLocation = 0;  // 0 local file, 1 networked server
+  QString smtpUsername;
+  QString smtpPassword;
+  QString smtpServer = kDefaultSmtpServer;
+  bool smtpAuthenticate = false;
+  QString smtpPort = "25";
+  qint32 emailTime = 4;         // hour of the day of the scheduled e-mail
+  qint32 numDays = 7;           // days ahead listed in the scheduled e-mail
+  QString emailFromAddress;
+  QString databaseTimeOut = "15";
+  bool emailEnable = false;
+  bool doctorsSQL = false;
+  bool residentsSQL = false;
+  bool plannersSQL = false;
+  QString emailSubject = "Upcoming Patients";
+  QString clinicName;
+  bool saveLocalPatient = false;
+  QString billingCode = "77300";
+  bool autoDelete = false;
+  qint32 autoDeleteDays = 60;
+  QString patientsFolder;
+  bool dayEnabled[7] = {false, true, true, true, true, true, false};  // Sunday first
+  bool checkForUpdates = false;
+  qint32 TxDaysPerWk = 5;
+  qint32 updatesTimeout = 30;   // seconds
+  QString databaseFile;
+  QString databaseName;
+  QString toleranceFile = "QelTolerance.txt";
 
+  void Init();
+  // The preferences file's item layout; defined with the file's loader.
+  void Read(BinaryReader &in);
+  void Write(BinaryWriter &out);
+  qint32 CalcEnabledDays() const;
+  void SetDayEnabled(qint32 day, bool enabled);
+  void InitDatabaseSettings();
+  void InitSMTPSettings();
+  void InitScheduledEmailSettings();
+  void InitLocalizationSettings();
+  void InitDoctors();
+  void InitResidents();
+  void InitPlanners();
+  void Copy(const PrefsClass &source);
+};

@@ -7,6 +7,8 @@
 
 void DialogSeam::MsgBox(const QString &text) {
   QMessageBox box(QApplication::activeWindow());
+  // Messages carry file and patient names; never let them be read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(text);
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
@@ -22,6 +24,7 @@ UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {
   }
   box.setText(d.message);
   box.setInformativeText(d.explanation);
+  box.setTextFormat(Qt::PlainText); // after both texts, so it covers the explanation too
   QPushButton *action = box.addButton(d.actionCaption, QMessageBox::AcceptRole);
   QPushButton *cancel = d.cancelVisible ? box.addButton(d.cancelCaption, QMessageBox::RejectRole) : nullptr;
   QPushButton *alternate = d.alternateVisible ? box.addButton(d.alternateCaption, QMessageBox::DestructiveRole) : nullptr;

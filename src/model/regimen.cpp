@@ -1,0 +1,99 @@
+#include "model/regimen.h"
+
+#include "state/globals.h"
+
+void RegimenClass::Init(int courseIndex) {
+  // A fresh record gives the table defaults; what Init must leave alone is
+  // carried across.
+  const double keepPP = ppPC;
+  const double keepLastDate = fractionDate[kFractionDates - 1];
+  const bool keepSlot7 = dayEnabled[7];
+
+  *this = RegimenClass();
+  ppPC = keepPP;
+  fractionDate[kFractionDates - 1] = keepLastDate;
+  dayEnabled[7] = keepSlot7;
+
+  courseNum = courseIndex;
+  const int colors = int(sizeof(gCourseColor) / sizeof(gCourseColor[0]));
+  bColor = (courseIndex >= 0 && courseIndex < colors) ? gCourseColor[courseIndex] : QColor(255, 255, 255);
+  name = QStringLiteral("Course #") + QString::number(courseNum + 1);
+  startDate = QelDate::Today();
+  endDate = QelDate::Today();
+  InitTxDays();
+}
+
+void RegimenClass::Copy(RegimenClass &dest, bool keepName) const {
+  if (&dest == this) {
+    dest.AcuteIntended = false;
+    dest.LateIntended = false;
+    if (!keepName)
+      dest.name = QStringLiteral("copy of ") + dest.name;
+    return;
+  }
+  const int keepNum = dest.courseNum;
+  const QColor keepColor = dest.bColor;
+  const double keepPP = dest.ppPC;
+  const double keepLastDate = dest.fractionDate[kFractionDates - 1];
+  const bool keepSlot7 = dest.dayEnabled[7];
+
+  dest = *this;
+  dest.courseNum = keepNum;
+  dest.bColor = keepColor;
+  dest.ppPC = keepPP;
+  dest.fractionDate[kFractionDates - 1] = keepLastDate;
+  dest.dayEnabled[7] = keepSlot7;
+  dest.numEnabledDays = dest.CalcEnabledDays();
+  dest.AcuteIntended = false;
+  dest.LateIntended = false;
+  if (!keepName)
+    dest.name = QStringLiteral("copy of ") + name;
+}
+
+int RegimenClass::CalcEnabledDays() const {
+  int n = 0;
+  for (int d = 0; d < 7; ++d)
+    if (dayEnabled[d])
+      ++n;
+  return n;
+}
+
+void RegimenClass::SetDayEnabled(int weekday, bool enabled) {
+  if (weekday < 0 || weekday > 6)
+    return;
+  dayEnabled[weekday] = enabled;
+  numEnabledDays = CalcEnabledDays();
+  if (numEnabledDays <= 0) {
+    for (int d = 0; d < 7; ++d)
+      dayEnabled[d] = gPrefs.dayEnabled[d];
+    numEnabledDays = CalcEnabledDays();
+  }
+}
+
+int RegimenClass::FirstDisabledDay() const {
+  for (int d = 0; d < 7; ++d)
+    if (!dayEnabled[d])
+      return d;
+  return -1;
+}
+
+int RegimenClass::FirstEnabledDay() const {
+  for (int d = 0; d < 7; ++d)
+    if (dayEnabled[d])
+      return d;
+  return -1;
+}
+
+int RegimenClass::LastEnabledDay() const {
+  for (int d = 6; d >= 0; --d)
+    if (dayEnabled[d])
+      return d;
+  return -1;
+}
+
+void RegimenClass::InitTxDays() {
+  TxDaysPerWk = gPrefs.TxDaysPerWk;
+  for (int d = 0; d < 7; ++d)
+    dayEnabled[d] = gPrefs.dayEnabled[d];
+  numEnabledDays = CalcEnabledDays();
+}

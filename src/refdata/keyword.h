@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The keyword text files of QelData: line 1 names the kind, every later line
+// is a tab-separated keyword line (field 1 the key, letter case ignored).
+
+// Field n (1 = the key) of the first line among lines[first..last] whose
+// field 1 equals key; "0" when none matches or that field is missing or
+// empty. The range is clipped to the list.
+QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int first, int last);
+// The same over the window gBufferOffset..gBufferNumLines.
+QString GetKeyWordValue(const QStringList &lines, const QString &key, int n);
+
+// Typed reads of a keyword value: the number at the start of the field, that
+// number truncated to an integer, and a flag (number not 0).
+double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last);
+int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last);
+bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last);
+
+// Outcome of reading one keyword file into a line buffer.
+enum class KeywordFileStatus {
+  Read,      // kind matched; buffer holds the lines after line 1 (at least one)
+  NotFound,  // no such file
+  WrongKind, // first field of line 1 is not the kind (an empty file too)
+  IOError,   // exists but could not be opened or read
+};
+
+// Reads path: checks line 1's field 1 against kind and puts the following
+// lines into buffer. No message of its own.
+KeywordFileStatus ReadKeywordFile(const QString &path, const QString &kind, QStringList *buffer);
+
+// The QelData folder of the application when it exists and is a folder,
+// otherwise empty.
+QString ReferenceDataFolder();

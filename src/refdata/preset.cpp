@@ -1,0 +1,64 @@
+#include "refdata/preset.h"
+
+#include "platform/textparse.h"
+#include "platform/uiseam.h"
+#include "refdata/keyword.h"
+#include "state/globals.h"
+
+#include <QDir>
+
+PresetList ReadPresetLines(const QStringList &lines, int first, int last) {
+  const int count = std::min(KeyWordInt(lines, QStringLiteral("numPresets"), 2, first, last), kMaxPresets);
+  PresetList list;
+  for (int i = 1; i <= count; ++i) {
+    const QString key = QStringLiteral("preset") + QString::number(i);
+    auto text = [&](int n) { return GetKeyWordValue(lines, key, n, first, last); };
+    auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last); };
+    auto integer = [&](int n) { return KeyWordInt(lines, key, n, first, last); };
+    PresetClass p;
+    p.menuName = text(2);
+    p.name = text(3);
+    p.modality = text(4);
+    p.isotope = integer(5);
+    p.totalDose = integer(6);
+    p.numFractions = integer(7);
+    // Unlike the flags of the other files, only a positive number means BID.
+    p.BID = num(8) > 0.0;
+    p.TxDaysPerWk = integer(9);
+    p.dosePerFrac = integer(10);
+    p.doseRate = num(11);
+    p.time = num(12);
+    p.RBE = num(13);
+    p.doseRxPct = num(14);
+    p.doseTxPct = num(15);
+    list.append(p);
+  }
+  return list;
+}
+
+bool LoadAltPresets() {
+  QStringList buffer;
+  gNumPresets = 0;
+  const QString folder = ReferenceDataFolder();
+  if (folder.isEmpty())
+    return false;
+  switch (ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelPresets.txt")), QStringLiteral("QelPresets"),
+                          &buffer)) {
+  case KeywordFileStatus::Read:
+    break;
+  case KeywordFileStatus::NotFound:
+    return false;
+  case KeywordFileStatus::WrongKind:
+    Beep();
+    MsgBox(QStringLiteral("The QelPresets file appears to be damaged."));
+    return false;
+  case KeywordFileStatus::IOError:
+    MsgBox(QStringLiteral("QelPresets.txt an IO exception occurred in LoadAltPresets"));
+    return false;
+  }
+  gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+  gBufferOffset = 0;
+  gPresets = ReadPresetLines(buffer, gBufferOffset, gBufferNumLines);
+  gNumPresets = static_cast<qint32>(gPresets.size());
+  return true;
+}

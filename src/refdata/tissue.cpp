@@ -1,0 +1,104 @@
+#include "refdata/tissue.h"
+
+#include "platform/textparse.h"
+#include "platform/uiseam.h"
+#include "refdata/keyword.h"
+#include "refdata/tolerance.h"
+#include "state/globals.h"
+
+#include <QDir>
+
+namespace {
+
+// The early files had no field 18; it is trusted from this writer version on.
+constexpr int kFirstVersionWithTminus1 = 170;
+
+QelClass ReadTissue(const QStringList &lines, const QString &key, int version, int first, int last) {
+  auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last); };
+  auto flag = [&](int n) { return KeyWordFlag(lines, key, n, first, last); };
+  QelClass t;
+  t.name = GetKeyWordValue(lines, key, 2, first, last);
+  t.abRatio = num(3);
+  t.abRatioMin = num(4);
+  t.abRatioMax = num(5);
+  t.alpha = num(6);
+  t.Tpot = num(7);
+  t.Thalf = num(8);
+  t.k = num(9);
+  t.Tk = num(10);
+  t.useK = flag(11);
+  t.TDFdPower = num(12);
+  t.TDFTNPower = num(13);
+  t.DT = num(14);
+  t.gaRatio = num(15);
+  t.LateRepair = num(16);
+  t.useLateRepair = flag(17);
+  t.useTminus1 = version >= kFirstVersionWithTminus1 ? flag(18) : false;
+  return t;
+}
+
+QelList ReadTissues(const QStringList &lines, const QString &countKey, const QString &base, int version,
+                    int first, int last) {
+  QelList list;
+  const int count = std::min(KeyWordInt(lines, countKey, 2, first, last), kMaxTissues);
+  for (int i = 1; i <= count; ++i)
+    list.append(ReadTissue(lines, base + QString::number(i), version, first, last));
+  return list;
+}
+
+} // namespace
+
+void ReadBiologyLines(const QStringList &lines, int first, int last, QelList *acute, QelList *late) {
+  const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last);
+  *acute = ReadTissues(lines, QStringLiteral("numAcute"), QStringLiteral("acute"), version, first, last);
+  *late = ReadTissues(lines, QStringLiteral("numLate"), QStringLiteral("late"), version, first, last);
+}
+
+bool LoadBiology() {
+  static const QString kIOFailure = QStringLiteral("QelBiology.txt an IO exception occurred in LoadBiology");
+  QStringList buffer;
+  bool result = false;
+  gNumAcute = 0;
+  gNumLate = 0;
+  gNumTolerances = 0;
+  gToleranceDataValid = false;
+
+  const QString folder = ReferenceDataFolder();
+  if (folder.isEmpty())
+    return false;
+
+  switch (ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelBiology.txt")), QStringLiteral("QelBiology"),
+                          &buffer)) {
+  case KeywordFileStatus::Read: {
+    gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+    gBufferOffset = 0;
+    QelList acute, late;
+    ReadBiologyLines(buffer, gBufferOffset, gBufferNumLines, &acute, &late);
+    gAcute = acute;
+    gLate = late;
+    gNumAcute = static_cast<qint32>(gAcute.size());
+    gNumLate = static_cast<qint32>(gLate.size());
+    gFileDataValid = true;
+    result = true;
+    break;
+  }
+  case KeywordFileStatus::NotFound:
+    break;
+  case KeywordFileStatus::WrongKind:
+    Beep();
+    MsgBox(QStringLiteral("The QelData file appears to be damaged."));
+    break;
+  case KeywordFileStatus::IOError:
+    MsgBox(kIOFailure);
+    return false;
+  }
+
+  // The tolerance table is independent of the tissue library: it is read even
+  // when the biology file is missing or damaged.
+  buffer.clear();
+  if (LoadToleranceTable(folder) == KeywordFileStatus::IOError) {
+    MsgBox(kIOFailure);
+    return false;
+  }
+  return result;
+}

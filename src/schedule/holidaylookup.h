@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class RegimenClass;
+
+// Whether the department treats a course on a day, from the national list
+// gHolidays, the plan's user holidays gUserHolidays and the weekdays of the
+// course or of the preferences. Months 1..12, four-digit years.
+
+// 0 an ordinary day, 1 closed for this course (not one of its weekdays, a
+// closed holiday or a skip day), 2 an open holiday.
+int IsAnyHoliday(const RegimenClass &course, int month, int day, int year);
+// The CLOSED code of the first recurring national holiday on the day, plus 3
+// when the day is not one of the default treatment weekdays.
+int IsNationalHoliday(int month, int day, int year);
+// True when the day is one of the plan's skip days.
+bool IsUserHoliday(int month, int day, int year);
+// Names of the recurring national holidays of a month, joined by ", ".
+QString GetHolidays(int month, int year);
+// Adds (once) or removes (the last copy of) a skip day.
+void AddHolidayToList(int year, int month, int day, bool add);
+// Removes every skip day.
+void ClearUserHolidays();
+
+class MyDateClass;
+// True when the entry's rule names the date (year filter included for the
+// recurring kinds). A dated entry of year 0 stands for its day in every year.
+bool HolidayMatches(const MyDateClass &entry, int month, int day, int year, int weekday);

@@ -1,0 +1,263 @@
+#include "schedule/scheduler.h"
+
+#include "model/radionuclide.h"
+#include "model/regimen.h"
+#include "platform/qeldate.h"
+#include "schedule/holidaylookup.h"
+#include "state/globals.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr double kDay = QelDate::kSecondsPerDay;
+constexpr int kSunday = 0;
+constexpr int kSaturday = 6;
+// A course is laid out over at most this many treatment days (some forty
+// years); a fraction count read from a damaged file cannot keep the
+// scheduler busy for longer.
+constexpr int kMaxTreatmentDays = 10000;
+
+int WeekdayIndex(double seconds) { return QelDate::FromSeconds(seconds).DayOfWeek() - 1; }
+
+bool IsWorkday(int weekdayIndex) { return weekdayIndex > kSunday && weekdayIndex < kSaturday; }
+
+bool IsClosed(const RegimenClass &course, double seconds)
+{
+  const QelDate d = QelDate::FromSeconds(seconds);
+  return IsAnyHoliday(course, d.Month(), d.Day(), d.Year()) == 1;
+}
+
+bool HasTreatmentWeekday(const RegimenClass &course)
+{
+  for (int i = 0; i < 7; ++i)
+    if (course.dayEnabled[i])
+      return true;
+  return false;
+}
+
+using DayTest = std::function<bool(double)>;
+
+// The first day after `from` (never `from` itself) that passes the test,
+// looking at most kMaxSearchDays ahead.
+std::optional<double> SearchAfter(double from, const DayTest &test)
+{
+  for (int i = 1; i <= kMaxSearchDays; ++i) {
+    const double day = from + i * kDay;
+    if (test(day))
+      return day;
+  }
+  return std::nullopt;
+}
+
+class Stepper {
+public:
+  explicit Stepper(const RegimenClass &course) : mCourse(course) {}
+
+  std::optional<double> NextOpen(double from) const
+  {
+    return SearchAfter(from, [this](double d) { return !IsClosed(mCourse, d); });
+  }
+
+  std::optional<double> NextOpenWorkday(double from) const
+  {
+    return SearchAfter(from, [this](double d) { return IsWorkday(WeekdayIndex(d)) && !IsClosed(mCourse, d); });
+  }
+
+  std::optional<double> NextWorkday(double from) const
+  {
+    return SearchAfter(from, [](double d) { return IsWorkday(WeekdayIndex(d)); });
+  }
+
+  std::optional<double> NextOpenEndDay(double from) const
+  {
+    const int first = mCourse.FirstEnabledDay();
+    const int last = mCourse.LastEnabledDay();
+    return SearchAfter(from, [this, first, last](double d) {
+      const int wd = WeekdayIndex(d);
+      return (wd == first || wd == last) && !IsClosed(mCourse, d);
+    });
+  }
+
+  std::optional<double> NextOpenButSunday(double from, int dayOff) const
+  {
+    return SearchAfter(from, [this, dayOff](double d) {
+      const int wd = WeekdayIndex(d);
+      return wd != kSunday && wd != dayOff && !IsClosed(mCourse, d);
+    });
+  }
+
+  // The day reached by a fixed step, unless it is closed: then the next open
+  // weekday after it, or, for a course treated on no weekday of Monday to
+  // Friday, the next open day of any kind.
+  std::optional<double> ClosedFallback(double day) const
+  {
+    if (!IsClosed(mCourse, day))
+      return day;
+    if (auto d = NextOpenWorkday(day))
+      return d;
+    return NextOpen(day);
+  }
+
+private:
+  const RegimenClass &mCourse;
+};
+
+std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k)
+{
+  if (!HasTreatmentWeekday(course))
+    return std::nullopt; // every day is closed for it
+  if (k <= 0)
+    k = 5;
+  if (k > 7)
+    k = 7;
+  int e = course.numEnabledDays;
+  if (e <= 0 || e > 7)
+    e = 7;
+
+  const Stepper s(course);
+  const int wd = WeekdayIndex(day);
+  const bool weekend = !IsWorkday(wd);
+
+  if (k == 7 || e <= k)
+    return s.NextOpen(day);
+
+  // Steps from Monday (index 1) to Friday (index 5) of the fixed patterns.
+  static constexpr int kSteps2[] = {0, 3, 3, 2, 4, 4};
+  static constexpr int kSteps3[] = {0, 2, 2, 2, 4, 3};
+  static constexpr int kSteps4[] = {0, 1, 1, 1, 4, 3};
+
+  switch (k) {
+  case 1:
+    return s.ClosedFallback(day + 7 * kDay);
+  case 2:
+    if (e <= 4)
+      return s.NextOpenEndDay(day);
+    if (weekend) {
+      if (auto d = s.NextOpenWorkday(day))
+        return d;
+      return s.NextOpen(day);
+    }
+    return s.ClosedFallback(day + kSteps2[wd] * kDay);
+  case 3:
+  case 4:
+    if (weekend) {
+      const auto d = s.NextWorkday(day);
+      return d ? s.ClosedFallback(*d) : std::nullopt;
+    }
+    return s.ClosedFallback(day + (k == 3 ? kSteps3[wd] : kSteps4[wd]) * kDay);
+  case 5: {
+    const int dayOff = course.FirstDisabledDay();
+    if (e == 6 && dayOff != kSunday)
+      return s.NextOpenButSunday(day, dayOff);
+    if (auto d = s.NextOpenWorkday(day))
+      return d;
+    return s.NextOpen(day);
+  }
+  default: // 6 days a week on a course treated every day
+    return s.NextOpenButSunday(day, kSunday);
+  }
+}
+
+// Rounds a length in days, keeping NaN and values beyond an int out.
+int RoundDays(double days)
+{
+  if (!std::isfinite(days))
+    return 0;
+  if (days >= std::numeric_limits<int>::max())
+    return std::numeric_limits<int>::max();
+  if (days <= std::numeric_limits<int>::min())
+    return std::numeric_limits<int>::min();
+  return int(std::lround(days));
+}
+
+} // namespace
+
+double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek)
+{
+  if (auto next = TryNextTxDay(course, day, daysPerWeek))
+    return *next;
+  return day + kDay;
+}
+
+int CalcNumDays(RegimenClass &course)
+{
+  if (course.TxDaysPerWk < 1)
+    course.TxDaysPerWk = 5;
+  constexpr int kDated = RegimenClass::kFractionDates - 1; // fractions 1..199 get dates
+  for (int i = 0; i < kDated; ++i)
+    course.fractionDate[i] = 0;
+
+  const double start = course.startDate.TotalSeconds();
+  const int perDay = course.BID ? 2 : 1;
+  qint64 remaining = course.numFractions;
+  qint64 f = 0;
+  double current = start;
+  bool searching = true;
+  for (int txDay = 1;; ++txDay) {
+    remaining -= perDay;
+    for (int j = 1; j <= perDay; ++j)
+      if (f + j < kDated)
+        course.fractionDate[f + j] = current;
+    f += perDay;
+    if (remaining < 1 || txDay >= kMaxTreatmentDays)
+      break;
+    // After one search has come back empty the calendar offers nothing more;
+    // the rest of the course then runs day by day instead of searching again.
+    std::optional<double> next;
+    if (searching)
+      next = TryNextTxDay(course, current, course.TxDaysPerWk);
+    searching = next.has_value();
+    current = next ? *next : current + kDay;
+  }
+  return int(std::floor((current - start) / kDay)) + 1;
+}
+
+void CalcCourseDays(RegimenClass &course)
+{
+  switch (course.type) {
+  case RegimenClass::kEBRT:
+  case RegimenClass::kSRS:
+  case RegimenClass::kHDR:
+  case RegimenClass::kSBRT:
+    course.numDays = CalcNumDays(course);
+    break;
+  case RegimenClass::kLDR: {
+    const double n = course.numFractions;
+    double days = n * (course.time / 24.0);
+    if (n > 1)
+      days += course.Tgap * (n - 1);
+    course.numDays = RoundDays(days);
+    break;
+  }
+  case RegimenClass::kPerm:
+    course.numDays = RoundDays(GetIsotopeThalf(course.isotope) / 24.0 * 1.44);
+    break;
+  default:
+    break;
+  }
+}
+
+double CalcMinStartDay(int skipCourse)
+{
+  QelDate candidate = QelDate::Today();
+  for (int pass = 0; pass < 2; ++pass) {
+    int taken = 0;
+    for (int i = 0; i < kNumCourses; ++i) {
+      if (i == skipCourse)
+        continue;
+      const RegimenClass &c = gCourse[i];
+      if (c.simulation || c.planComplete || (pass == 0 && !c.include))
+        continue;
+      if (taken == 0 || c.startDate < candidate)
+        candidate = c.startDate;
+      ++taken;
+    }
+    if (taken > 0)
+      break;
+  }
+  return candidate.AtNoon().TotalSeconds();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+class RegimenClass;
+
+// The fraction scheduler and course lengths. Dates are total seconds since
+// 1904 (QelDate); every step adds whole days, so the time of day is kept.
+
+// The most days a search for a treatment day looks ahead before it gives up;
+// no sensible calendar closes a course for ten years.
+inline constexpr int kMaxSearchDays = 3653;
+
+// The next treatment day strictly after `day` for a course treated
+// `daysPerWeek` days a week (0 or less counts as 5, above 7 as 7).
+double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek);
+// Lays out the fraction dates from the start date and returns the days from
+// the first to the last treatment day, both counted. Stores 5 as the course's
+// days per week when it is below 1.
+int CalcNumDays(RegimenClass &course);
+// Sets numDays by modality: the fraction dates for EBRT, SRS, HDR and SBRT,
+// the implant times for LDR, the half-life for permanent implants.
+void CalcCourseDays(RegimenClass &course);
+// The plan's earliest start at 12:00:00 in seconds, leaving out the course
+// of index `skipCourse` (-1 for none); today when no course qualifies.
+double CalcMinStartDay(int skipCourse);

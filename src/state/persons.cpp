@@ -1,0 +1,140 @@
+#include "state/persons.h"
+
+#include "platform/appfolders.h"
+#include "platform/textfile.h"
+#include "platform/uiseam.h"
+#include "state/globals.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Qel Names");
+const QString kComment = QStringLiteral("// a list in the form NAME <tab> EMAIL(T or F) <tab> MAILDAYS <tab> ADDRESS");
+
+std::shared_ptr<PersonClass> PersonFromLine(const QString &line) {
+  const QStringList fields = line.split(QLatin1Char('\t'));
+  auto field = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+  auto person = std::make_shared<PersonClass>();
+  person->Init();
+  person->name = field(0);
+  person->mailDays = field(2);
+  const QString emailField = field(1);
+  const QChar first = emailField.isEmpty() ? QChar() : emailField.at(0);
+  person->email = first == QLatin1Char('t') || first == QLatin1Char('T') || first == QLatin1Char('y') ||
+                  first == QLatin1Char('Y') || first == QLatin1Char('1');
+  person->address = field(3);
+  if (person->address.isEmpty())
+    person->address = person->name + QLatin1Char('@') + QLatin1String(kPlaceholderMailDomain);
+  return person;
+}
+
+QString StaffFolder() { return AppFolders::DataFolder(QStringLiteral("QelStaff")); }
+
+} // namespace
+
+void PersonClass::Init() {
+  address.clear();
+  email = false;
+  name.clear();
+  mailDays = QStringLiteral("23456");
+  mailSent = 0;
+}
+
+void PersonsListClass::Init() {
+  numPersons = 0;
+  persons.clear();
+}
+
+bool PersonsListClass::Read(const QString &text) {
+  persons.clear();
+  const QStringList lines = SplitLines(text);
+  const QString header = lines.isEmpty() ? QString() : lines.first();
+  bool result = false;
+  if (header.compare(kHeader, Qt::CaseInsensitive) != 0) {
+    Beep();
+    MsgBox(QStringLiteral("The Qel names file appears to be damaged."));
+  } else {
+    // As a line reader does: one line is always read after the header, and a
+    // line read at the very end is empty, so a header-only file holds one
+    // empty person.
+    qsizetype i = 1;
+    do {
+      const QString line = i < lines.size() ? lines.at(i) : QString();
+      ++i;
+      if (!line.startsWith(QLatin1String("//")))
+        persons.append(PersonFromLine(line));
+    } while (i < lines.size());
+    result = true;
+  }
+  numPersons = qint32(persons.size());
+  return result;
+}
+
+void PersonsListClass::Write(QStringList &lines) const {
+  lines.append(kHeader);
+  lines.append(kComment);
+  for (const auto &p : persons) {
+    lines.append(p->name + QLatin1Char('\t') + (p->email ? QStringLiteral("true") : QStringLiteral("false")) +
+                 QLatin1Char('\t') + p->mailDays + QLatin1Char('\t') + p->address);
+  }
+}
+
+bool PersonsListClass::Load(const QString &fileName, bool useTable, const QString &tableName) {
+  if (useTable)
+    return ReadFromDatabase(tableName);
+  const QString folder = StaffFolder();
+  if (!QFileInfo(folder).isDir())
+    return false;
+  const QString ioMessage = fileName + QStringLiteral(" an IO exception occurred in PersonsListClass.Load");
+  // Names come from our own constants, but a name that would leave the
+  // folder is refused all the same.
+  if (!AppFolders::IsPlainFileName(fileName)) {
+    MsgBox(ioMessage);
+    return false;
+  }
+  const QString path = folder + QLatin1Char('/') + fileName;
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    // ENOENT: the code of a failed look-up of a missing file.
+    MsgBox(QStringLiteral("The file ") + fileName + QStringLiteral(" does not exist. Error: ") +
+           QString::number(2));
+    return false;
+  }
+  QString text;
+  if (info.isDir() || !ReadTextFile(path, &text)) {
+    MsgBox(ioMessage);
+    return false;
+  }
+  return Read(text);
+}
+
+bool PersonsListClass::Save(const QString &fileName, bool useTable, const QString &tableName) {
+  if (useTable)
+    return UpdateDatabase(tableName);
+  const QString folder = StaffFolder();
+  if (!QFileInfo(folder).isDir() || !AppFolders::IsPlainFileName(fileName))
+    return false;
+  QStringList lines;
+  Write(lines);
+  return WriteTextFileCR(folder + QLatin1Char('/') + fileName, lines);
+}
+
+bool LoadDoctors() {
+  return gDoctors.Load(QStringLiteral("QelDoctors.txt"), gPrefs.doctorsSQL, QStringLiteral("Doctors"));
+}
+bool SaveDoctors() {
+  return gDoctors.Save(QStringLiteral("QelDoctors.txt"), gPrefs.doctorsSQL, QStringLiteral("Doctors"));
+}
+bool LoadResidents() {
+  return gResidents.Load(QStringLiteral("QelResidents.txt"), gPrefs.residentsSQL, QStringLiteral("Residents"));
+}
+bool SaveResidents() {
+  return gResidents.Save(QStringLiteral("QelResidents.txt"), gPrefs.residentsSQL, QStringLiteral("Residents"));
+}
+bool LoadPlanners() {
+  return gPlanners.Load(QStringLiteral("QelPlanners.txt"), gPrefs.plannersSQL, QStringLiteral("Planners"));
+}
+bool SavePlanners() {
+  return gPlanners.Save(QStringLiteral("QelPlanners.txt"), gPrefs.plannersSQL, QStringLiteral("Planners"));
+}

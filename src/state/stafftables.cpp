@@ -1,0 +1,117 @@
+// The table side of the staff lists: each list can live in its own table of
+// the patient database instead of a names file.
+
+#include "platform/database.h"
+#include "platform/qeldate.h"
+#include "platform/uiseam.h"
+#include "state/persons.h"
+
+namespace {
+
+// "SELECT * FROM T" for one of the program's own tables only; a name from
+// anywhere else never becomes statement text.
+QString SelectAllFrom(const QString &tableName) {
+  const QString table = AppDatabase::CanonicalTableName(tableName);
+  if (table.isEmpty())
+    return {};
+  return QStringLiteral("SELECT * FROM ") + table;
+}
+
+} // namespace
+
+bool PersonsListClass::ReadFromDatabase(const QString &tableName) {
+  persons.clear();
+  numPersons = 0;
+  const QString sql = SelectAllFrom(tableName);
+  if (sql.isEmpty())
+    return false;
+
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(QStringLiteral("ReadFromDatabase"), sql, rs))
+    return false;
+  if (!rs) {
+    MsgBox(QStringLiteral("ReadFromDatabase error: rs = nil"));
+    return false;
+  }
+  while (!rs->AtEnd()) {
+    auto person = std::make_shared<PersonClass>();
+    person->Init();
+    person->name = rs->FieldText(QStringLiteral("Name"));
+    person->email = rs->FieldBoolean(QStringLiteral("Email"));
+    person->mailDays = rs->FieldText(QStringLiteral("Maildays"));
+    person->address = rs->FieldText(QStringLiteral("Address"));
+    persons.append(person);
+    rs->MoveNext();
+  }
+  rs->Close();
+  numPersons = qint32(persons.size());
+  return true;
+}
+
+bool PersonsListClass::AddUserToDatabase(qint32 index, const QString &tableName) {
+  if (index < 0 || index >= persons.size())
+    return false;
+  const QString sql = SelectAllFrom(tableName);
+  if (sql.isEmpty())
+    return false;
+  const QString table = AppDatabase::CanonicalTableName(tableName);
+  const std::shared_ptr<PersonClass> person = persons.at(index);
+  if (!person)
+    return false;
+  const QelDate mailSent = QelDate::FromSeconds(person->mailSent);
+
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(QStringLiteral("AddUserToDatabase"), sql, rs))
+    return false;
+  if (!rs) {
+    MsgBox(QStringLiteral("AddUserToDatabase error: rs = nil"));
+    return false;
+  }
+
+  // Names match whatever their capitals; the row keeps the name exactly as
+  // the list writes it.
+  const QString key = person->name.toUpper();
+  bool found = false;
+  QString storedName;
+  while (!rs->AtEnd()) {
+    const QString rowName = rs->FieldText(QStringLiteral("Name"));
+    if (rowName.toUpper() == key) {
+      found = true;
+      storedName = rowName;
+      break;
+    }
+    rs->MoveNext();
+  }
+  rs->Close();
+
+  if (found) {
+    // The matched row is addressed by its stored key, which the database
+    // compares exactly.
+    if (!AppDB().MySQLExecute(QStringLiteral("UPDATE ") + table +
+                                  QStringLiteral(" SET Name = ?, Email = ?, Maildays = ?, Address = ?, Mailsent = ? "
+                                                 "WHERE Name = ?"),
+                              {QVariant(person->name), QVariant(person->email), QVariant(person->mailDays),
+                               QVariant(person->address), QVariant(mailSent.SQLText()), QVariant(storedName)}))
+      return false;
+    return AppDB().MySQLCommit();
+  }
+
+  DatabaseRecord record;
+  record.Column(QStringLiteral("Name"), person->name);
+  record.BooleanColumn(QStringLiteral("Email"), person->email);
+  record.Column(QStringLiteral("Maildays"), person->mailDays);
+  record.Column(QStringLiteral("Address"), person->address);
+  record.DateColumn(QStringLiteral("Mailsent"), mailSent);
+  if (!AppDB().MyInsertRecord(table, record))
+    return false;
+  return AppDB().MySQLCommit();
+}
+
+bool PersonsListClass::UpdateDatabase(const QString &tableName) {
+  if (persons.isEmpty())
+    return true;
+  for (qint32 i = 0; i < persons.size(); ++i)
+    if (!AddUserToDatabase(i, tableName))
+      return false;
+  return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QPainter;
+
+// Draws text in which subscripts are marked "<sub>" … "</sub>", with (x, y)
+// the left end and baseline. A subscript sits H − A + 1 pixels below the
+// baseline and is two points smaller at 12 points and above.
+void DrawSubscriptedString(QPainter &g, const QString &text, int x, int y);
+// A number for a subscript, with no more decimals than it needs (10, 3.5, 1.25).
+QString FormatForSubscript(double x);
+
+bool FontAvailable(const QString &name);
+// The installed family as the platform spells it, or "" when none matches.
+QString FontFamilyAvailable(const QString &name);
+// The calendar's font: gCalendarFontName when installed, else "System".
+QString GetCalendarFont();
+// Point size of the calendar's month drawings: 10 for "Standard".
+qint32 GetCalendarLabelSize();
+
+// "Sequential", "Overlapping", "Concomitant" or "?" for a course's sequence code.
+QString GetCourseSequence(qint32 code);
+QColor GetCourseSequenceColor(qint32 code);
+
+// "&hRRGGBB" (spaces anywhere ignored) to a colour; anything else is black.
+QColor HexToColor(const QString &text);
+
+// Default curve colours and line styles of the plots (entries 0..15; 16 untouched).
+void InitBEDPlotColors();
+void InitBEDPlotHeavy();
+void InitBEDPlotDashed();

@@ -1,0 +1,427 @@
+// The database layer on the local SQLite file: creating the file and its
+// tables, the four requests and their failures, and the staff tables.
+
+#include "testsupport.h"
+
+#include "platform/appfolders.h"
+#include "platform/database.h"
+#include "state/globals.h"
+#include "state/persons.h"
+#include "state/prefs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+// A connection of the test's own to the same file, to look at what the
+// program wrote without going through the layer under test.
+class RawSqlite {
+public:
+  explicit RawSqlite(const QString &file) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+    db.setDatabaseName(file);
+    db.open();
+  }
+  ~RawSqlite() { QSqlDatabase::removeDatabase(kName); }
+  QSqlDatabase Db() const { return QSqlDatabase::database(kName); }
+  QList<QVariantList> Rows(const QString &sql, const QVariantList &params = {}) const {
+    QSqlQuery q(Db());
+    q.prepare(sql);
+    for (const QVariant &v : params)
+      q.addBindValue(v);
+    QList<QVariantList> rows;
+    if (!q.exec()) {
+      qWarning() << q.lastError().text();
+      return rows;
+    }
+    while (q.next()) {
+      QVariantList row;
+      for (int i = 0; i < q.record().count(); ++i)
+        row.append(q.value(i));
+      rows.append(row);
+    }
+    return rows;
+  }
+
+private:
+  static inline const QString kName = QStringLiteral("test-raw");
+};
+
+std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address,
+                                    double mailSent = 0) {
+  auto p = std::make_shared<PersonClass>();
+  p->Init();
+  p->name = name;
+  p->email = email;
+  p->mailDays = days;
+  p->address = address;
+  p->mailSent = mailSent;
+  return p;
+}
+
+} // namespace
+
+class TestDatabaseLocal : public QObject {
+  Q_OBJECT
+
+  std::optional<TestEnv> env;
+  QStringList launch;
+
+  QString DefaultFile() const { return env->AppPath(QStringLiteral("QelDatabase.sqlite")); }
+
+  // A fresh, connected local database as the start-up leaves it.
+  void ConnectFresh() {
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    gLocalDBConnected = true;
+    env->ui.Clear();
+  }
+
+private slots:
+  void init() {
+    env.emplace();
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    gConnectionID.clear();
+    AppDB().Init();
+    launch.clear();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    AppDB().launchMessage = [this](const QString &m) { launch.append(m); };
+  }
+
+  void cleanup() {
+    AppDB().Init();
+    AppDB().launchMessage = nullptr;
+    gDoctors.Init();
+    env.reset();
+  }
+
+  void newFileGetsFourTables() {
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QVERIFY(QFile::exists(DefaultFile()));
+    QCOMPARE(launch, (QStringList{"Creating new database file", "Creating new patients table",
+                                  "Creating new doctors table", "Creating new residents table",
+                                  "Creating new planners table"}));
+    QVERIFY(env->ui.messages.isEmpty());
+
+    AppDB().Init(); // let go of the file before looking at it
+    RawSqlite raw(DefaultFile());
+    const auto tables = raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    QStringList names;
+    for (const auto &row : tables)
+      names.append(row.at(0).toString());
+    QCOMPARE(names, (QStringList{"Doctors", "Patients", "Planners", "Residents"}));
+
+    const auto doctors = raw.Rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Doctors'"));
+    QCOMPARE(doctors.at(0).at(0).toString(),
+             QStringLiteral("CREATE TABLE Doctors (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, "
+                            "Address varchar, Mailsent TimeStamp, Private blob)"));
+
+    const auto columns = raw.Rows(QStringLiteral("PRAGMA table_info(Patients)"));
+    QCOMPARE(columns.size(), 48);
+    auto column = [&](int i) { return columns.at(i).at(1).toString() + " " + columns.at(i).at(2).toString().toLower(); };
+    QCOMPARE(column(0), QStringLiteral("Filename varchar"));
+    QCOMPARE(columns.at(0).at(5).toInt(), 1); // the key
+    QCOMPARE(column(13), QStringLiteral("EmailOK boolean"));
+    QCOMPARE(column(14), QStringLiteral("Private blob"));
+    QCOMPARE(column(15), QStringLiteral("QelFileImage blob"));
+    QCOMPARE(column(16), QStringLiteral("Course1Name varchar"));
+    QCOMPARE(column(17), QStringLiteral("Course1Date date"));
+    QCOMPARE(column(18), QStringLiteral("Course1Plan boolean"));
+    QCOMPARE(column(47), QStringLiteral("Course8Data blob"));
+  }
+
+  void existingFileOpenedUnchanged() {
+    {
+      RawSqlite raw(DefaultFile());
+      QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients")));
+    }
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QCOMPARE(launch, QStringList{"QelDatabase.sqlite found"});
+    AppDB().Init();
+    RawSqlite raw(DefaultFile());
+    QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).size(), 1);
+  }
+
+  void databaseFileChoice_data() {
+    QTest::addColumn<QString>("setting"); // relative to the temporary folder; "" = empty setting
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << "" << "app/QelDatabase.sqlite";
+    QTest::newRow("folder missing") << "nowhere/Mine.sqlite" << "app/QelDatabase.sqlite";
+    QTest::newRow("folder exists") << "elsewhere/Mine.sqlite" << "elsewhere/Mine.sqlite";
+  }
+  void databaseFileChoice() {
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("elsewhere"));
+    AppFolders::SetApplicationFolderOverride(root.filePath("app"));
+    QVERIFY(QDir(root.path()).mkpath("app"));
+    gPrefs.databaseFile = setting.isEmpty() ? QString() : root.filePath(setting);
+
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QCOMPARE(AppDB().myLocalDB->DatabaseFile(), root.filePath(expected));
+    QVERIFY(QFile::exists(root.filePath(expected)));
+    AppDB().Init();
+    AppFolders::SetApplicationFolderOverride(env->AppFolder());
+  }
+
+  void fileThatIsNoDatabase() {
+    QFile f(DefaultFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    QVERIFY(!AppDB().ConnectToLocalDatabase());
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY2(env->ui.messages.at(0).startsWith("Local database error from ConnectToLocalDatabase: 26\n\n"),
+             qPrintable(env->ui.messages.at(0)));
+    QVERIFY(launch.isEmpty());
+  }
+
+  void requestsWithoutDatabase_data() {
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("local file not open") << 0 << QStringList();
+    QTest::newRow("server not connected") << 1 << QStringList();
+    QTest::newRow("unknown location")
+        << 2
+        << QStringList{"MySQLSelect error: database location constant not recognized",
+                       "MySQLExecute error: database location constant not recognized",
+                       "MySQLCommit error: database location constant not recognized",
+                       "MyInsertRecord error: database location constant not recognized"};
+  }
+  void requestsWithoutDatabase() {
+    QFETCH(int, location);
+    QFETCH(QStringList, expected);
+    QVERIFY(AppDB().ConnectToLocalDatabase()); // open, but not marked usable
+    env->ui.Clear();
+    gPrefs.databaseLocation = location;
+    if (location == 2)
+      gLocalDBConnected = gServerDBConnected = true;
+    std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
+    DatabaseRecord record;
+    record.Column("Name", "x");
+    QVERIFY(!AppDB().MySQLSelect("Caller", "SELECT * FROM Doctors", rs));
+    QVERIFY(!rs);
+    QVERIFY(!AppDB().MySQLExecute("DELETE FROM Doctors"));
+    QVERIFY(!AppDB().MySQLCommit());
+    QVERIFY(!AppDB().MyInsertRecord("Doctors", record));
+    QCOMPARE(env->ui.messages, expected);
+  }
+
+  void failedSelectShowsCallerAndEmptiesRecordSet() {
+    ConnectFresh();
+    std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
+    QVERIFY(!AppDB().MySQLSelect("BuildPatientDBList", "SELEC Name FROM Patients", rs));
+    QVERIFY(!rs);
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY2(env->ui.messages.at(0).startsWith("Local database error from MySQLSelect from BuildPatientDBList: 1\n\n"),
+             qPrintable(env->ui.messages.at(0)));
+  }
+
+  void failedRequestRollsBackItsTransaction() {
+    ConnectFresh();
+    const QString insert = QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)");
+    QVERIFY(AppDB().MySQLExecute(insert, {"Kept", true}));
+    QVERIFY(AppDB().MySQLCommit()); // no transaction open: nothing to do
+
+    QVERIFY(AppDB().MySQLExecute("begin transaction"));
+    QVERIFY(AppDB().MySQLExecute(insert, {"Lost", false}));
+    QVERIFY(!AppDB().MySQLExecute(insert, {"Kept", false})); // duplicate key
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY2(env->ui.messages.at(0).startsWith("Local database error from MySQLExecute: 1555\n\n"), // primary key
+             qPrintable(env->ui.messages.at(0)));
+
+    // The failed transaction is gone: a new one starts and commits.
+    QVERIFY(AppDB().MySQLExecute("begin transaction"));
+    QVERIFY(AppDB().MySQLExecute(insert, {"Next", false}));
+    QVERIFY(AppDB().MySQLCommit());
+
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Name FROM Doctors ORDER BY Name", rs));
+    QStringList names;
+    for (; !rs->AtEnd(); rs->MoveNext())
+      names.append(rs->FieldText("name")); // column names match whatever their case
+    QCOMPARE(names, (QStringList{"Kept", "Next"}));
+  }
+
+  void failedInsertRollsBackDeleteOfSameTransaction() {
+    // Replacing a row: the delete must not stand when the insert fails.
+    ConnectFresh();
+    DatabaseRecord row;
+    row.Column("Filename", "O'Neil.qel");
+    row.Column("Name", "O'Neil");
+    QVERIFY(AppDB().MyInsertRecord("Patients", row));
+    QVERIFY(AppDB().MySQLExecute("begin transaction"));
+    QVERIFY(AppDB().MySQLExecute("DELETE FROM Patients WHERE Filename = ?", {"O'Neil.qel"}));
+    DatabaseRecord bad;
+    bad.Column("Filename", "O'Neil.qel");
+    bad.Column("NoSuchColumn", "x");
+    QVERIFY(!AppDB().MyInsertRecord("Patients", bad));
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Name FROM Patients WHERE Filename = ?", rs, {"O'Neil.qel"}));
+    QCOMPARE(rs->RowCount(), 1);
+    QCOMPARE(rs->FieldText("Name"), QStringLiteral("O'Neil"));
+  }
+
+  void insertRefusesForeignNames_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("unknown table") << "Doctors; DROP TABLE Patients" << "Name";
+    QTest::newRow("column with text") << "Doctors" << "Name) VALUES ('x'); DROP TABLE Patients; --";
+  }
+  void insertRefusesForeignNames() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    ConnectFresh();
+    DatabaseRecord record;
+    record.Column(column, "x");
+    QVERIFY(!AppDB().MyInsertRecord(table, record));
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.at(0).startsWith("Local database error from MyInsertRecord: "));
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT count(*) AS n FROM Patients", rs));
+  }
+
+  void recordSetReadsTolerantly() {
+    ConnectFresh();
+    QVERIFY(AppDB().MySQLExecute("INSERT INTO Patients (Filename, EmailOK, Course1Date, Course2Date, Course3Plan) "
+                                 "VALUES ('a', 'true', '2026-03-08 12:00:00', '2026-11-01', 0)"));
+    DatabaseRecord record;
+    record.Column("Filename", "b");
+    record.BooleanColumn("EmailOK", true);
+    record.DateColumn("Course1Date", QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
+    record.BlobColumn("QelFileImage", QByteArray("\x00\x01\xff", 3));
+    QVERIFY(AppDB().MyInsertRecord("Patients", record));
+
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT *, typeof(EmailOK) AS kind, Course1Date AS raw FROM Patients "
+                                        "ORDER BY Filename", rs));
+    QVERIFY(rs->FieldBoolean("EmailOK"));
+    QCOMPARE(rs->FieldDate("Course1Date"), QelDate::FromYMD(2026, 3, 8));
+    QCOMPARE(rs->FieldDate("Course2Date"), QelDate::FromYMD(2026, 11, 1)); // a bare date is a plan date
+    QVERIFY(!rs->FieldBoolean("Course3Plan"));
+    QCOMPARE(rs->FieldDate("Course4Date"), QelDate()); // NULL
+    rs->MoveNext();
+    QCOMPARE(rs->FieldText("kind"), QStringLiteral("integer")); // booleans stored 1/0
+    QCOMPARE(rs->FieldText("raw"), QStringLiteral("2026-03-08 14:30:05"));
+    QCOMPARE(rs->FieldDate("Course1Date"), QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
+    QCOMPARE(rs->FieldBytes("QelFileImage"), QByteArray("\x00\x01\xff", 3));
+    rs->MoveNext();
+    QVERIFY(rs->AtEnd());
+  }
+
+  void timeOutSeconds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("half") << "0.5" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("no number") << "abc" << 1;
+    QTest::newRow("negative") << "-5" << 1;
+    QTest::newRow("twenty") << "20" << 20;
+    QTest::newRow("fraction rounds up") << "2.5" << 3;
+    QTest::newRow("number then text") << "12s" << 12;
+  }
+  void timeOutSeconds() {
+    QFETCH(QString, text);
+    QFETCH(int, seconds);
+    QCOMPARE(AppDatabase::TimeOutSeconds(text), seconds);
+  }
+
+  void noNetworkInterfaceNeverTriesServer() {
+    auto before = std::make_shared<RemoteDatabase>();
+    AppDB().myRemoteDB = before;
+    AppDB().networkAddresses = [] { return QStringList(); };
+    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(AppDB().myRemoteDB, before);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void staffListRoundTrip() {
+    ConnectFresh();
+    gPrefs.doctorsSQL = true;
+    gDoctors.Init();
+    gDoctors.persons = {Person("Ann Lee", true, "246", "ann@example.org", QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
+                        Person("Pat O'Neil", false, "", "pat@example.org"),
+                        Person("x'); DROP TABLE Doctors; --", true, "1", "")};
+    QVERIFY(SaveDoctors());
+    QVERIFY(env->ui.messages.isEmpty());
+
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Name, Email, typeof(Email) AS kind, Mailsent FROM Doctors "
+                                        "WHERE Name = ?", rs, {"Ann Lee"}));
+    QCOMPARE(rs->FieldText("kind"), QStringLiteral("integer"));
+    QCOMPARE(rs->FieldText("Email"), QStringLiteral("1"));
+    QCOMPARE(rs->FieldText("Mailsent"), QStringLiteral("2026-03-08 07:05:00"));
+
+    gDoctors.Init();
+    QVERIFY(LoadDoctors());
+    QCOMPARE(gDoctors.numPersons, 3);
+    QStringList seen;
+    for (const auto &p : gDoctors.persons)
+      seen.append(p->name + "|" + (p->email ? "T" : "F") + "|" + p->mailDays + "|" + p->address + "|" +
+                  QString::number(p->mailSent));
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org|0", "Pat O'Neil|F||pat@example.org|0",
+                                "x'); DROP TABLE Doctors; --|T|1||0"}));
+  }
+
+  void staffRowMatchedWhateverTheCase() {
+    ConnectFresh();
+    PersonsListClass list;
+    list.persons = {Person("Dr. Smith", false, "23456", "a@example.org")};
+    QVERIFY(list.UpdateDatabase("Doctors"));
+    // Two list entries that differ only in case write the same row; the row
+    // keeps the later one's values and spelling.
+    list.persons = {Person("DR. SMITH", true, "2", "b@example.org"), Person("dr. smith", false, "7", "c@example.org")};
+    QVERIFY(list.UpdateDatabase("Doctors"));
+    QVERIFY(list.ReadFromDatabase("Doctors"));
+    QCOMPARE(list.numPersons, 1);
+    QCOMPARE(list.persons.at(0)->name, QStringLiteral("dr. smith"));
+    QCOMPARE(list.persons.at(0)->mailDays, QStringLiteral("7"));
+    QCOMPARE(list.persons.at(0)->address, QStringLiteral("c@example.org"));
+  }
+
+  void staffTableFailures() {
+    PersonsListClass list;
+    list.persons = {Person("A", false, "", "")};
+    list.numPersons = 1;
+    // Not connected: emptied, quietly.
+    QVERIFY(!list.ReadFromDatabase("Doctors"));
+    QCOMPARE(list.numPersons, 0);
+    QVERIFY(list.persons.isEmpty());
+    QVERIFY(list.UpdateDatabase("Doctors")); // empty list: nothing to store
+    list.persons = {Person("A", false, "", "")};
+    QVERIFY(!list.AddUserToDatabase(1, "Doctors"));
+    QVERIFY(!list.AddUserToDatabase(-1, "Doctors"));
+    QVERIFY(!list.UpdateDatabase("Doctors"));
+    QVERIFY(env->ui.messages.isEmpty());
+
+    // A table that is none of ours never reaches a statement.
+    ConnectFresh();
+    QVERIFY(!list.ReadFromDatabase("Doctors WHERE 1=0; DROP TABLE Patients"));
+    QVERIFY(!list.AddUserToDatabase(0, "sqlite_master"));
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(list.ReadFromDatabase("doctors"));
+    QCOMPARE(list.numPersons, 0);
+  }
+
+  void closeAtQuit() {
+    ConnectFresh();
+    AppDB().CloseConnections();
+    QVERIFY(!AppDB().myLocalDB->IsOpen());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+};
+
+QTEST_MAIN(TestDatabaseLocal)
+#include "test_database_local.moc"

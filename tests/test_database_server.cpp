@@ -1,0 +1,409 @@
+// The database layer against the real SQL server that the test command
+// starts on loopback: connecting, this client's own connection, the tables,
+// errors that close the connection, and the staff tables.
+
+#include "testsupport.h"
+
+#include "platform/database.h"
+#include "state/globals.h"
+#include "state/persons.h"
+#include "state/prefs.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+struct ServerConfig {
+  QString host, port, user, password, database;
+};
+
+std::optional<ServerConfig> ReadConfig() {
+  ServerConfig c{qEnvironmentVariable("QEL_TEST_PG_HOST"), qEnvironmentVariable("QEL_TEST_PG_PORT"),
+                 qEnvironmentVariable("QEL_TEST_PG_USER"), qEnvironmentVariable("QEL_TEST_PG_PASSWORD"),
+                 qEnvironmentVariable("QEL_TEST_PG_DATABASE")};
+  if (c.host.isEmpty() || c.port.isEmpty() || c.user.isEmpty() || c.database.isEmpty())
+    return std::nullopt;
+  return c;
+}
+
+// A session of the test's own on the server, beside the program's.
+class Admin {
+public:
+  explicit Admin(const ServerConfig &c) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kName);
+    db.setHostName(c.host);
+    db.setPort(c.port.toInt());
+    db.setUserName(c.user);
+    db.setPassword(c.password);
+    db.setDatabaseName(c.database);
+    if (!db.open())
+      qWarning() << "admin connection:" << db.lastError().text();
+    Exec(QStringLiteral("SET client_min_messages = warning"));
+  }
+  ~Admin() {
+    QSqlDatabase::database(kName, false).close();
+    QSqlDatabase::removeDatabase(kName);
+  }
+  bool Exec(const QString &sql) const {
+    QSqlQuery q(QSqlDatabase::database(kName));
+    if (!q.exec(sql)) {
+      qWarning() << sql << q.lastError().text();
+      return false;
+    }
+    return true;
+  }
+  QVariant Value(const QString &sql) const {
+    QSqlQuery q(QSqlDatabase::database(kName));
+    if (!q.exec(sql) || !q.next())
+      return {};
+    return q.value(0);
+  }
+  QString Pid() const { return Value(QStringLiteral("SELECT pg_backend_pid()")).toString(); }
+  bool SessionAlive(const QString &pid) const {
+    return Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid.toInt())).toInt() > 0;
+  }
+  // The server notices a closed socket a moment later.
+  bool SessionGone(const QString &pid) const {
+    QElapsedTimer t;
+    t.start();
+    while (SessionAlive(pid)) {
+      if (t.elapsed() > 5000)
+        return false;
+      QThread::msleep(20);
+    }
+    return true;
+  }
+
+private:
+  static inline const QString kName = QStringLiteral("test-admin");
+};
+
+std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address,
+                                    double mailSent = 0) {
+  auto p = std::make_shared<PersonClass>();
+  p->Init();
+  p->name = name;
+  p->email = email;
+  p->mailDays = days;
+  p->address = address;
+  p->mailSent = mailSent;
+  return p;
+}
+
+} // namespace
+
+#define NEED_SERVER()                                                                                                 \
+  do {                                                                                                               \
+    if (!config) {                                                                                                   \
+      if (ServersExpected())                                                                                         \
+        QFAIL("QEL_TEST_SERVERS is set but the QEL_TEST_PG_* variables are missing");                                \
+      QSKIP("no test server (run through tests/run-tests.sh)");                                                      \
+    }                                                                                                                \
+  } while (0)
+
+class TestDatabaseServer : public QObject {
+  Q_OBJECT
+
+  std::optional<ServerConfig> config = ReadConfig();
+  std::optional<TestEnv> env;
+  std::optional<Admin> admin;
+
+  void DropTables() {
+    QVERIFY(admin->Exec("DROP SCHEMA IF EXISTS public CASCADE"));
+    QVERIFY(admin->Exec("CREATE SCHEMA public"));
+  }
+
+  // Connected, with the tables, as the start-up leaves it.
+  void Connect() {
+    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    gServerDBConnected = true;
+    env->ui.Clear();
+  }
+
+  QString sharedDatabase;
+
+private slots:
+  // A database of this program's own: other test programs may use the
+  // shared one at the same time.
+  void initTestCase() {
+    if (!config)
+      return;
+    sharedDatabase = config->database;
+    {
+      Admin shared(*config);
+      QVERIFY(shared.Exec(QStringLiteral("DROP DATABASE IF EXISTS qeltest_%1 WITH (FORCE)").arg(QCoreApplication::applicationPid())));
+      QVERIFY(shared.Exec(QStringLiteral("CREATE DATABASE qeltest_%1").arg(QCoreApplication::applicationPid())));
+    }
+    config->database = QStringLiteral("qeltest_%1").arg(QCoreApplication::applicationPid());
+  }
+
+  void cleanupTestCase() {
+    if (!config)
+      return;
+    const QString mine = config->database;
+    config->database = sharedDatabase;
+    Admin shared(*config);
+    shared.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mine));
+  }
+
+  void init() {
+    NEED_SERVER();
+    env.emplace();
+    admin.emplace(*config);
+    DropTables();
+    gPrefs = PrefsClass();
+    gPrefs.databaseLocation = 1;
+    gPrefs.databaseHost = config->host + ":" + config->port;
+    gPrefs.databaseUsername = config->user;
+    gPrefs.databasePassword = config->password;
+    gPrefs.databaseName = config->database;
+    gPrefsLoaded = true;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    gConnectionID.clear();
+    gConnectionAddress.clear();
+    gConnectionUsername.clear();
+    AppDB().Init();
+    AppDB().networkAddresses = [] { return QStringList{"192.0.2.7"}; };
+  }
+
+  void cleanup() {
+    AppDB().Init();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    gDoctors.Init();
+    admin.reset();
+    env.reset();
+  }
+
+  void connectCreatesMissingTables() {
+    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(env->ui.messages, (QStringList{"Table Patients created on remote server",
+                                            "Table Doctors created on remote server",
+                                            "Table Residents created on remote server",
+                                            "Table Planners created on remote server"}));
+    QCOMPARE(AppDB().myRemoteDB->timeOut, 15);
+    QCOMPARE(gConnectionID, AppDB().myRemoteDB->SessionID());
+    QCOMPARE(gConnectionUsername, config->user);
+    QCOMPARE(gConnectionAddress, QStringLiteral("127.0.0.1"));
+
+    QCOMPARE(admin->Value("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'").toInt(), 48);
+    QCOMPARE(admin->Value("SELECT data_type FROM information_schema.columns WHERE table_name = 'doctors' "
+                          "AND column_name = 'private'").toString(),
+             QStringLiteral("bytea"));
+
+    // The server lists its tables in lower case; they count as there.
+    env->ui.Clear();
+    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void emptyDatabaseNameMeansDefault() {
+    gPrefs.databaseName.clear();
+    const bool connected = AppDB().ConnectToRemoteDatabase();
+    QCOMPARE(AppDB().myRemoteDB->databaseName, QStringLiteral("QelDatabase"));
+    QCOMPARE(sharedDatabase, QStringLiteral("QelDatabase"));
+    if (connected) { // another test program may be creating the same tables
+      std::unique_ptr<RecordSet> rs = AppDB().myRemoteDB->SQLSelect("SELECT current_database() AS name");
+      QVERIFY(rs);
+      QCOMPARE(rs->FieldText("name"), QStringLiteral("QelDatabase"));
+    }
+  }
+
+  void timeOutFromPreferences() {
+    gPrefs.databaseTimeOut = "0.5";
+    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(AppDB().myRemoteDB->timeOut, 1);
+  }
+
+  void ownSessionIsThisClientsRow() {
+    // Another session of the same account, started first.
+    const QString other = admin->Pid();
+    QVERIFY(!other.isEmpty());
+    AppDB().networkAddresses = [] { return QStringList{"127.0.0.1"}; };
+    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    gServerDBConnected = true;
+    QVERIFY(gConnectionID != other);
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT pg_backend_pid() AS pid", rs));
+    QCOMPARE(rs->FieldText("pid"), gConnectionID);
+  }
+
+  void closeConnectionOnlyOwn_data() {
+    QTest::addColumn<QString>("id"); // "other": the test's own session
+    QTest::newRow("other client") << "other";
+    QTest::newRow("not digits") << "abc";
+    QTest::newRow("id with more") << "own OR 1=1";
+    QTest::newRow("empty") << "";
+    QTest::newRow("negative") << "-own";
+  }
+  void closeConnectionOnlyOwn() {
+    QFETCH(QString, id);
+    Connect();
+    const QString own = gConnectionID;
+    const QString other = admin->Pid();
+    id.replace("other", other).replace("own", own);
+    RemoteDatabase &db = *AppDB().myRemoteDB;
+    QVERIFY(!db.SQLExecute("CLOSE CONNECTION " + id));
+    QVERIFY(db.Error());
+    QVERIFY(db.IsOpen());
+    QVERIFY(admin->SessionAlive(other));
+    QVERIFY(admin->SessionAlive(own));
+
+    QVERIFY(db.SQLExecute("CLOSE CONNECTION " + own));
+    QVERIFY(!db.IsOpen());
+    QVERIFY(admin->SessionGone(own));
+    QVERIFY(admin->SessionAlive(other));
+    // Closing what is already closed is no error (the quit after a failure).
+    QVERIFY(db.SQLExecute("CLOSE CONNECTION " + own));
+  }
+
+  void serverErrorClosesConnectionUntilReconnect() {
+    Connect();
+    const QString own = gConnectionID;
+    QVERIFY(AppDB().MySQLExecute("begin transaction"));
+    QVERIFY(AppDB().MySQLExecute("INSERT INTO Doctors (Name, Email) VALUES (?, ?)", {"Lost", true}));
+    QVERIFY(!AppDB().MySQLExecute("SELECT * FROM NoSuchTable"));
+    QCOMPARE(env->ui.messages.size(), 2);
+    QVERIFY2(env->ui.messages.at(0).startsWith("Remote database error from MySQLExecute: 42P01\n\n"),
+             qPrintable(env->ui.messages.at(0)));
+    QCOMPARE(env->ui.messages.at(1),
+             QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
+    QVERIFY(!gServerDBConnected);
+    QVERIFY(admin->SessionGone(own));
+    QCOMPARE(admin->Value("SELECT count(*) FROM doctors").toInt(), 0);
+
+    // Refused quietly from now on.
+    env->ui.Clear();
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(!AppDB().MySQLSelect("Test", "SELECT * FROM Doctors", rs));
+    QVERIFY(!AppDB().MySQLCommit());
+    QVERIFY(env->ui.messages.isEmpty());
+    // The quit afterwards has nothing left to close.
+    AppDB().CloseConnections();
+    QVERIFY(env->ui.messages.isEmpty());
+
+    Connect();
+    QVERIFY(gConnectionID != own);
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT * FROM Doctors", rs));
+    QCOMPARE(rs->RowCount(), 0);
+  }
+
+  void failedTableCreationFailsTheConnection() {
+    // A view under a table's name: not listed as a table, and in the way.
+    QVERIFY(admin->Exec("CREATE VIEW planners AS SELECT 1 AS x"));
+    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(env->ui.messages.size(), 5);
+    QCOMPARE(env->ui.messages.at(2), QStringLiteral("Table Residents created on remote server"));
+    QVERIFY2(env->ui.messages.at(3).startsWith("Remote database error from CreateRemoteNamesTable: 42P07\n\n"),
+             qPrintable(env->ui.messages.at(3)));
+    QCOMPARE(env->ui.messages.at(4),
+             QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
+    QVERIFY(!AppDB().myRemoteDB->IsOpen());
+  }
+
+  void connectionFailures() {
+    // A wrong password is reported without the password in it.
+    gPrefs.databasePassword = "Wrong'Secret";
+    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
+    QVERIFY(!env->ui.messages.at(0).contains("Wrong'Secret"));
+
+    // Preferences that were never loaded are not used: the built-in
+    // defaults point at no server of ours.
+    env->ui.Clear();
+    gPrefs.databasePassword = config->password;
+    gPrefsLoaded = false;
+    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(AppDB().myRemoteDB->port, 0);
+    QCOMPARE(AppDB().myRemoteDB->host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(AppDB().myRemoteDB->userName, QString::fromLatin1(kDefaultDatabaseUsername));
+    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
+  }
+
+  void staffListRoundTrip() {
+    Connect();
+    gPrefs.doctorsSQL = true;
+    gDoctors.Init();
+    gDoctors.persons = {Person("Ann Lee", true, "246", "ann@example.org",
+                               QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
+                        Person("Pat O'Neil", false, "", "pat@example.org")};
+    QVERIFY(SaveDoctors());
+    QVERIFY(env->ui.messages.isEmpty());
+    QCOMPARE(admin->Value("SELECT email FROM doctors WHERE name = 'Ann Lee'").toBool(), true);
+    QCOMPARE(admin->Value("SELECT to_char(mailsent, 'YYYY-MM-DD HH24:MI:SS') FROM doctors WHERE name = 'Ann Lee'")
+                 .toString(),
+             QStringLiteral("2026-03-08 07:05:00"));
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Mailsent FROM Doctors WHERE Name = ?", rs, {"Ann Lee"}));
+    QCOMPARE(rs->FieldDate("Mailsent"), QelDate::FromYMD(2026, 3, 8, 7, 5, 0)); // wall clock, on a DST day
+
+    // Matched whatever the case, and written back with the list's spelling.
+    gDoctors.persons = {Person("pat o'neil", true, "7", "p@example.org")};
+    QVERIFY(SaveDoctors());
+    gDoctors.Init();
+    QVERIFY(LoadDoctors());
+    QCOMPARE(gDoctors.numPersons, 2);
+    QStringList seen;
+    for (const auto &p : gDoctors.persons)
+      seen.append(p->name + "|" + (p->email ? "T" : "F") + "|" + p->mailDays + "|" + p->address);
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org", "pat o'neil|T|7|p@example.org"}));
+  }
+
+  void recordsAndDatesOnServer() {
+    Connect();
+    DatabaseRecord record;
+    record.Column("Filename", "O'Neil.qel");
+    record.BooleanColumn("EmailOK", true);
+    record.DateColumn("Course1Date", QelDate::FromYMD(2026, 11, 1));
+    record.BlobColumn("QelFileImage", QByteArray("\x00\x01\xff'", 4));
+    QVERIFY(AppDB().MyInsertRecord("Patients", record));
+    QVERIFY(AppDB().MySQLCommit());
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("GetPatientFromDatabase",
+                                "SELECT * FROM Patients WHERE Filename = ? AND Course1Date < ?", rs,
+                                {"O'Neil.qel", "2026-11-02"}));
+    QCOMPARE(rs->RowCount(), 1);
+    QVERIFY(rs->FieldBoolean("EmailOK"));
+    QCOMPARE(rs->FieldDate("Course1Date"), QelDate::FromYMD(2026, 11, 1));
+    QCOMPARE(rs->FieldBytes("QelFileImage"), QByteArray("\x00\x01\xff'", 4));
+    QVERIFY(!rs->FieldBoolean("Course1Plan")); // NULL
+  }
+
+  void serverErrorWithoutConnectionID() {
+    Connect();
+    const QString own = gConnectionID;
+    gConnectionID.clear();
+    QVERIFY(!AppDB().MySQLExecute("DELETE FROM NoSuchTable"));
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.at(0).startsWith("Remote database error from MySQLExecute: "));
+    QVERIFY(!gServerDBConnected);
+    QVERIFY(admin->SessionAlive(own)); // nothing to tell the server which one
+  }
+
+  void quitClosesOwnConnection() {
+    Connect();
+    const QString own = gConnectionID;
+    gConnectionID = admin->Pid(); // not ours: refused
+    AppDB().CloseConnections();
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY2(env->ui.messages.at(0).startsWith("Error closing connection: CLOSE CONNECTION refused"),
+             qPrintable(env->ui.messages.at(0)));
+    QVERIFY(admin->SessionAlive(own));
+    env->ui.Clear();
+    gConnectionID = own;
+    AppDB().CloseConnections();
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(admin->SessionGone(own));
+  }
+};
+
+QTEST_MAIN(TestDatabaseServer)
+#include "test_database_server.moc"

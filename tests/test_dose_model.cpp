@@ -1,0 +1,404 @@
+#include "testsupport.h"
+
+#include "model/dose.h"
+#include "state/globals.h"
+
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+bool Near(double actual, double expected, double tol) { return std::fabs(actual - expected) <= tol; }
+
+#define QCOMPARE_NEAR(actual, expected, tol)                                                            \
+  QVERIFY2(Near((actual), (expected), (tol)),                                                        \
+           qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
+
+RegimenClass Course(int type, double rxFrac, int n) {
+  RegimenClass c;
+  c.Init(0);
+  c.type = type;
+  c.RxFrac = rxFrac;
+  c.numFractions = n;
+  return c;
+}
+
+} // namespace
+
+class TestDoseModel : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { InitGlobals(); }
+
+  void parameterDefaults();
+  void transitionDoseFollowsAlphaBetaWhileSwitchOn();
+  void acuteAndLateAreIndependent();
+  void lqModeName_data();
+  void lqModeName();
+
+  void dosePerFractionConversions_data();
+  void dosePerFractionConversions();
+  void zeroPercentagesGiveNoDose();
+
+  void radionuclides_data();
+  void radionuclides();
+
+  void lqlTail_data();
+  void lqlTail();
+  void lqlTailWithTangentOff();
+
+  void courseBED_data();
+  void courseBED();
+  void tdfAddsGapOfIncludedPlanCourse();
+  void tdfWithoutOverallTimeIsZero();
+  void ldrWithoutImplantTimeHasNoQuadraticTerm();
+  void timeCorrectionsOnlyUnderLQ();
+  void unknownModalityGivesZero();
+
+private:
+  TestEnv mEnv;
+};
+
+void TestDoseModel::parameterDefaults() {
+  QCOMPARE(GetABRatio(true), 10.0);
+  QCOMPARE(GetABRatio(false), 3.0);
+  QCOMPARE(GetDTDose(true), 20.0);
+  QCOMPARE(GetDTDose(false), 6.0);
+  for (bool acute : {true, false}) {
+    QCOMPARE(GetGARatio(acute), 5.0);
+    QCOMPARE(GetDTkFactor(acute), 1.0);
+    QCOMPARE(GetLQMode(acute), 0);
+    QVERIFY(GetUse2AB(acute));
+    QVERIFY(GetUseTangent(acute));
+  }
+}
+
+void TestDoseModel::transitionDoseFollowsAlphaBetaWhileSwitchOn() {
+  SetABRatio(4, false);
+  QCOMPARE(GetDTDose(false), 8.0);
+  QCOMPARE(gDTLate, 6.0); // the stored value only moves through SetDTDose
+
+  SetDTDose(7.5, false);
+  QCOMPARE(gDTLate, 8.0);
+
+  gUse2ABLate = false;
+  SetDTDose(7.5, false);
+  QCOMPARE(gDTLate, 7.5);
+  SetABRatio(2, false);
+  QCOMPARE(GetDTDose(false), 7.5);
+  QCOMPARE(GetDTDose(true), 20.0);
+}
+
+void TestDoseModel::acuteAndLateAreIndependent() {
+  SetGARatio(7, true);
+  SetDTkFactor(2, true);
+  SetABRatio(12, true);
+  QCOMPARE(GetGARatio(true), 7.0);
+  QCOMPARE(GetGARatio(false), 5.0);
+  QCOMPARE(GetDTkFactor(false), 1.0);
+  QCOMPARE(GetABRatio(false), 3.0);
+  gAcuteBED = 70;
+  gLateBED = 110;
+  gAcutePC = 2;
+  gLateRC = 0.25;
+  QCOMPARE(GetBED(true), 70.0);
+  QCOMPARE(GetBED(false), 110.0);
+  QCOMPARE(GetPC(true), 2.0);
+  QCOMPARE(GetPC(false), 0.25);
+}
+
+void TestDoseModel::lqModeName_data() {
+  QTest::addColumn<bool>("acute");
+  QTest::addColumn<int>("acuteMode");
+  QTest::addColumn<int>("lateMode");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("LDR never LQ-L") << true << 1 << 0 << 3 << "LQ";
+  QTest::newRow("EBRT never LQ-L") << false << 0 << 1 << 0 << "LQ";
+  QTest::newRow("SBRT late LQ-L") << false << 0 << 1 << 5 << "LQ-L";
+  QTest::newRow("SRS acute LQ") << true << 0 << 1 << 1 << "LQ";
+  QTest::newRow("no course") << true << 1 << 0 << -1 << "LQ-L";
+  QTest::newRow("unknown type") << true << 1 << 1 << 6 << "";
+  QTest::newRow("mode out of table") << true << 7 << 0 << 2 << "?";
+  QTest::newRow("negative mode") << false << 0 << -3 << 5 << "?";
+}
+
+void TestDoseModel::lqModeName() {
+  QFETCH(bool, acute);
+  QFETCH(int, acuteMode);
+  QFETCH(int, lateMode);
+  QFETCH(int, type);
+  gLQModeAcute = acuteMode;
+  gLQModeLate = lateMode;
+  QTEST(GetLQModeName(acute, type), "expected");
+}
+
+void TestDoseModel::dosePerFractionConversions_data() {
+  QTest::addColumn<double>("rxPct");
+  QTest::addColumn<double>("txPct");
+  QTest::addColumn<double>("tissueDose");   // of RxFrac 200
+  QTest::addColumn<double>("rxForTissue");  // CalcRxFraction of the next column
+  QTest::addColumn<double>("tissueInput");
+  QTest::addColumn<double>("rxAfterSet");   // RxFrac after SetDosePerFraction of tissueInput
+  QTest::newRow("80 % line") << 80.0 << 100.0 << 250.0 << 200.0 << 250.0 << 200.0;
+  QTest::newRow("105 % point") << 100.0 << 105.0 << 210.0 << 190.47619047619048 << 200.0 << 200.0;
+  QTest::newRow("both 100") << 100.0 << 100.0 << 200.0 << 180.0 << 180.0 << 180.0;
+}
+
+void TestDoseModel::dosePerFractionConversions() {
+  QFETCH(double, rxPct);
+  QFETCH(double, txPct);
+  QFETCH(double, tissueInput);
+  RegimenClass c = Course(0, 200, 30);
+  c.doseRxPct = rxPct;
+  c.doseTxPct = txPct;
+  QTEST(GetDosePerFraction(c), "tissueDose");
+  QFETCH(double, rxForTissue);
+  QCOMPARE_NEAR(CalcRxFraction(c, tissueInput), rxForTissue, 1e-9);
+  QCOMPARE(c.RxFrac, 200.0); // CalcRxFraction leaves the course alone
+  // The exact inverse: the solved prescription gives back the tissue dose.
+  RegimenClass back = c;
+  back.RxFrac = CalcRxFraction(c, tissueInput);
+  QCOMPARE_NEAR(GetDosePerFraction(back), tissueInput, 1e-9);
+  SetDosePerFraction(c, tissueInput);
+  QTEST(c.RxFrac, "rxAfterSet");
+
+  SetNumFractions(c, 0);
+  QCOMPARE(GetNumFractions(c), 0);
+  c.simulation = true;
+  SetNumFractions(c, 12);
+  QCOMPARE(GetNumFractions(c), 12);
+  SetCourseFrac(c, 4);
+  QCOMPARE(c.TxDaysPerWk, 4);
+}
+
+void TestDoseModel::zeroPercentagesGiveNoDose() {
+  RegimenClass c = Course(0, 200, 30);
+  c.doseRxPct = 0;
+  QCOMPARE(GetDosePerFraction(c), 0.0);
+  CalcCourseBED(c);
+  QVERIFY(std::isfinite(c.AcuteBED));
+  QCOMPARE(c.AcuteBED, 0.0);
+  c.doseRxPct = 100;
+  c.doseTxPct = 0;
+  QCOMPARE(CalcRxFraction(c, 200), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10), 0.0);
+}
+
+void TestDoseModel::radionuclides_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<double>("hours");
+  QTest::addColumn<double>("rbe");
+  QTest::newRow("Co-60") << 60 << "Co-60" << 46109.16 << 1.0;
+  QTest::newRow("Pd-103") << 103 << "Pd-103" << 408.0 << 1.9;
+  QTest::newRow("I-125") << 125 << "I-125" << 1425.6 << 1.4;
+  QTest::newRow("Cs-137") << 137 << "Cs-137" << 262980.0 << 1.0;
+  QTest::newRow("Ir-192") << 192 << "Ir-192" << 1771.2 << 1.0;
+  QTest::newRow("Au-198") << 198 << "Au-198" << 64.8 << 1.0;
+  QTest::newRow("Rn-222") << 222 << "Rn-222" << 91.92 << 1.0;
+  QTest::newRow("Ra-226") << 226 << "Ra-226" << 14025600.0 << 1.0;
+  QTest::newRow("code 0") << 0 << "?" << 1425.6 << 1.0;
+  QTest::newRow("code 124") << 124 << "?" << 1425.6 << 1.0;
+}
+
+void TestDoseModel::radionuclides() {
+  QFETCH(int, code);
+  QFETCH(double, hours);
+  QTEST(GetIsotopeName(code), "label");
+  QCOMPARE_NEAR(GetIsotopeThalf(code), hours, hours * 1e-15);
+  QCOMPARE(GetIsotopeLambda(code), 0.693 / GetIsotopeThalf(code));
+  QTEST(GetIsotopeRBE(code), "rbe");
+  if (code == 125 || code == 0)
+    QCOMPARE_NEAR(GetIsotopeLambda(code), 4.861111111111111e-4, 1e-18);
+}
+
+void TestDoseModel::lqlTail_data() {
+  QTest::addColumn<double>("alpha");
+  QTest::addColumn<double>("ab");
+  QTest::addColumn<double>("DT");
+  QTest::addColumn<double>("k");
+  QTest::addColumn<double>("gammaOverAlpha");
+  QTest::addColumn<double>("n");
+  QTest::addColumn<double>("D0");
+  QTest::addColumn<double>("Dq");
+  QTest::newRow("acute defaults") << 0.3 << 10.0 << 20.0 << 1.0 << 5.0 << std::exp(12.0) << 2.0 / 3.0 << 8.0;
+  QTest::newRow("late defaults") << 0.3 << 3.0 << 6.0 << 1.0 << 5.0 << std::exp(3.6) << 2.0 / 3.0 << 2.4;
+  QTest::newRow("DT = 2 ab, any ab") << 0.3 << 7.0 << 14.0 << 1.0 << 5.0 << std::exp(0.3 * 14 * 2) << 2.0 / 3.0
+                                     << 2.0 / 3.0 * 0.3 * 14 * 2;
+  // k = 2 doubles γ/α and γ, halves D0.
+  QTest::newRow("k 2") << 0.3 << 10.0 << 20.0 << 2.0 << 10.0 << std::exp(-18.0 + 60.0) << 1.0 / 3.0 << 14.0;
+}
+
+void TestDoseModel::lqlTail() {
+  QFETCH(double, alpha);
+  QFETCH(double, ab);
+  QFETCH(double, DT);
+  QFETCH(double, k);
+  QFETCH(double, gammaOverAlpha);
+  QFETCH(double, n);
+  QFETCH(double, D0);
+  QFETCH(double, Dq);
+  QCOMPARE(CalcDT(ab), 2 * ab);
+  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true), gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false), alpha * gammaOverAlpha, 1e-12);
+  double gotN = -1;
+  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN);
+  QCOMPARE_NEAR(gotN, n, n * 1e-12);
+  QCOMPARE_NEAR(gotD0, D0, 1e-12);
+  QCOMPARE_NEAR(CalcDQ(gotD0, gotN), Dq, 1e-9);
+  QCOMPARE(CalcDQ(gotD0, 1.0), 0.0);
+}
+
+void TestDoseModel::lqlTailWithTangentOff() {
+  gUseTangentLate = false;
+  SetGARatio(3, false);
+  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false), 3.0);
+  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false), 3.0);
+  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false), 0.6000000000000001);
+  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true), 5.0); // acute still follows the tangent
+  // Divisions the tail leaves open stay finite.
+  double n = -1;
+  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true), 0.0);
+  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n), 0.0);
+  QCOMPARE(n, 0.0);
+  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n), 0.0);
+}
+
+void TestDoseModel::courseBED_data() {
+  QTest::addColumn<int>("model");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<double>("rxFrac");
+  QTest::addColumn<int>("n");
+  QTest::addColumn<double>("time");
+  QTest::addColumn<double>("doseRate");
+  QTest::addColumn<int>("lqMode");
+  QTest::addColumn<double>("acute");
+  QTest::addColumn<double>("late");
+  QTest::addColumn<double>("tol");
+  QTest::newRow("EBRT LQ") << 0 << 0 << 200.0 << 30 << 0.0 << 50.0 << 0 << 72.0 << 100.0 << 1e-9;
+  QTest::newRow("EBRT TDF") << 1 << 0 << 200.0 << 30 << 0.0 << 50.0 << 0 << 98.85320205739794
+                            << 98.85320205739794 << 1e-9;
+  QTest::newRow("EBRT no fractions") << 0 << 0 << 200.0 << 0 << 0.0 << 50.0 << 0 << 0.0 << 0.0 << 0.0;
+  QTest::newRow("SBRT LQ-L") << 0 << 5 << 2000.0 << 3 << 0.0 << 50.0 << 1 << 180.0 << 264.0 << 1e-9;
+  QTest::newRow("SBRT LQ") << 0 << 5 << 2000.0 << 3 << 0.0 << 50.0 << 0 << 180.0 << 460.0 << 1e-9;
+  QTest::newRow("HDR LQ-L below DT") << 0 << 2 << 500.0 << 4 << 0.0 << 50.0 << 1 << 30.0 << 160.0 / 3.0
+                                     << 1e-9;
+  QTest::newRow("SRS TDF") << 1 << 1 << 200.0 << 30 << 0.0 << 50.0 << 1 << 98.85320205739794
+                           << 98.85320205739794 << 1e-9;
+  QTest::newRow("LDR 2 implants") << 0 << 3 << 6000.0 << 2 << 120.0 << 50.0 << 0 << 2 * 72.75275950600626
+                                  << 2 * 102.50919835335421 << 1e-6;
+  QTest::newRow("Perm I-125 LQ") << 0 << 4 << 200.0 << 1 << 0.0 << 7.0 << 0 << 146.17952491065802
+                                 << 151.2650830355266 << 1e-6;
+  QTest::newRow("Perm I-125 TDF") << 1 << 4 << 200.0 << 1 << 0.0 << 7.0 << 0 << 100.32749996875715
+                                  << 100.32749996875715 << 1e-6;
+}
+
+void TestDoseModel::courseBED() {
+  QFETCH(int, model);
+  QFETCH(int, type);
+  QFETCH(double, rxFrac);
+  QFETCH(int, n);
+  QFETCH(double, time);
+  QFETCH(double, doseRate);
+  QFETCH(int, lqMode);
+  QFETCH(double, acute);
+  QFETCH(double, late);
+  QFETCH(double, tol);
+  gModel = model;
+  gLQModeAcute = gLQModeLate = lqMode;
+  RegimenClass c = Course(type, rxFrac, n);
+  c.time = time;
+  c.doseRate = doseRate;
+  c.AcuteBED = -1;
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, acute, tol);
+  QCOMPARE_NEAR(c.LateBED, late, tol);
+}
+
+void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
+  gModel = 1;
+  RegimenClass &c = gCourse[2];
+  c.include = true;
+  c.gap = 7;
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 96.19540824993247, 1e-9);
+
+  c.simulation = true; // a simulation stands alone
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
+
+  RegimenClass alt = c; // index 0 never adds a gap
+  alt.simulation = false;
+  alt.courseNum = 0;
+  QCOMPARE_NEAR(CalcBED(alt, 10), 98.85320205739794, 1e-9);
+}
+
+void TestDoseModel::tdfWithoutOverallTimeIsZero() {
+  gModel = 1;
+  RegimenClass c = Course(0, 200, 30);
+  c.numDays = 0;
+  CalcCourseBED(c);
+  QCOMPARE(c.AcuteBED, 0.0);
+  QCOMPARE(c.LateBED, 0.0);
+  // One fraction counts even when the course holds none.
+  c.numDays = 1;
+  c.numFractions = 0;
+  QCOMPARE_NEAR(CalcBED(c, 10), 0.001 * std::pow(200.0, 1.538), 1e-9);
+}
+
+void TestDoseModel::ldrWithoutImplantTimeHasNoQuadraticTerm() {
+  RegimenClass c = Course(3, 6000, 1);
+  c.time = 0;
+  QCOMPARE(CalcBEDLDR(c, 10), 60.0);
+  c.RBE = 1.5;
+  QCOMPARE(CalcBEDLDR(c, 3), 90.0);
+  // α/β of 0 drops the quadratic term in every LQ form, and LQ-L above DT is 0.
+  c = Course(0, 200, 30);
+  QCOMPARE(CalcBED(c, 0), 60.0);
+  c.time = 120;
+  QCOMPARE(CalcBEDLDR(c, 0), 2.0);
+  c = Course(4, 200, 1);
+  c.doseRate = 7;
+  QCOMPARE_NEAR(CalcBEDPerm(c, -1), 144.0, 1e-9);
+  c = Course(5, 2000, 3);
+  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, 1, 6, 1, false), 0.0);
+}
+
+void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
+  RegimenClass c = Course(0, 200, 30);
+  c.AcutePC = 5;
+  c.LateRC = 0.25;
+  gInclProlif = true;
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
+  QCOMPARE_NEAR(c.LateBED, 75.0, 1e-9);
+  // Recomputing does not compound the corrections.
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
+
+  gModel = 1;
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
+  QCOMPARE_NEAR(c.LateBED, 98.85320205739794, 1e-9);
+}
+
+void TestDoseModel::unknownModalityGivesZero() {
+  RegimenClass c = Course(6, 200, 30);
+  c.AcuteBED = 72;
+  c.LateBED = 100;
+  c.AcutePC = 5;
+  c.LateRC = 0.5;
+  gInclProlif = true;
+  CalcCourseBED(c);
+  CalcCourseBED(c);
+  QCOMPARE(c.AcuteBED, 0.0);
+  QCOMPARE(c.LateBED, 0.0);
+  gModel = 2;
+  c.type = 0;
+  CalcCourseBED(c);
+  QCOMPARE(c.AcuteBED, 0.0);
+}
+
+QTEST_MAIN(TestDoseModel)
+#include "test_dose_model.moc"

@@ -1,0 +1,191 @@
+#include "testsupport.h"
+
+#include "model/dose.h"
+#include "state/globals.h"
+
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+#define QCOMPARE_NEAR(actual, expected, tol)                                                            \
+  QVERIFY2(std::fabs((actual) - (expected)) <= (tol),                                                \
+           qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
+
+// A date across the March change to daylight-saving time, so day counts that
+// went through a zone-aware clock would come out a fraction off.
+const QelDate kStart = QelDate::FromYMD(2026, 2, 23);
+
+} // namespace
+
+class TestDoseTime : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { InitGlobals(); }
+
+  void repopulationDays_data();
+  void repopulationDays();
+  void acuteRepopulation_data();
+  void acuteRepopulation();
+  void lateRepair_data();
+  void lateRepair();
+  void lateRepairTakesNearestFollowingCourse();
+  void coursePCStoresBoth();
+
+private:
+  TestEnv mEnv;
+};
+
+void TestDoseTime::repopulationDays_data() {
+  QTest::addColumn<int>("numDays");
+  QTest::addColumn<bool>("prolif");
+  QTest::addColumn<bool>("tMinus1");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("both on") << 40 << true << true << 39;
+  QTest::newRow("corrections off") << 40 << false << true << 40;
+  QTest::newRow("T-1 off") << 40 << true << false << 40;
+  QTest::newRow("no days") << 0 << true << true << 0;
+}
+
+void TestDoseTime::repopulationDays() {
+  QFETCH(int, numDays);
+  QFETCH(bool, prolif);
+  QFETCH(bool, tMinus1);
+  gInclProlif = prolif;
+  RegimenClass c;
+  c.Init(0);
+  c.numDays = numDays;
+  c.useTminus1 = tMinus1;
+  QTEST(CalcRepopDays(c), "expected");
+}
+
+void TestDoseTime::acuteRepopulation_data() {
+  QTest::addColumn<int>("startAfterRef"); // days from the reference to the course start
+  QTest::addColumn<bool>("hasReference");
+  QTest::addColumn<int>("numDays");
+  QTest::addColumn<int>("gap");
+  QTest::addColumn<double>("Tk");
+  QTest::addColumn<bool>("generic");
+  QTest::addColumn<double>("Tpot");
+  QTest::addColumn<double>("expected");
+  QTest::newRow("first course") << 0 << true << 40 << 0 << 28.0 << true << 5.0 << 1.1;
+  QTest::newRow("fractional kick-off") << 0 << true << 40 << 0 << 28.5 << true << 5.0 << 1.05;
+  QTest::newRow("kick-off at end") << 0 << true << 40 << 0 << 39.0 << true << 5.0 << 0.0;
+  QTest::newRow("kick-off after end") << 0 << true << 40 << 0 << 45.0 << true << 5.0 << 0.0;
+  QTest::newRow("later course, running") << 50 << true << 20 << 10 << 28.0 << true << 5.0 << 3.0;
+  QTest::newRow("rate from alpha and Tpot") << 0 << true << 40 << 0 << 28.0 << false << 5.0 << 11 * 0.462;
+  QTest::newRow("Tpot 0") << 0 << true << 40 << 0 << 28.0 << false << 0.0 << 0.0;
+  QTest::newRow("no reference") << 50 << false << 20 << 10 << 28.0 << true << 5.0 << 0.0;
+}
+
+void TestDoseTime::acuteRepopulation() {
+  QFETCH(int, startAfterRef);
+  QFETCH(bool, hasReference);
+  QFETCH(int, numDays);
+  QFETCH(int, gap);
+  QFETCH(double, Tk);
+  QFETCH(bool, generic);
+  QFETCH(double, Tpot);
+  QFETCH(double, expected);
+  gInclProlif = true;
+  gGenericProlif = generic;
+  RegimenClass c;
+  c.Init(0);
+  c.startDate = kStart.AddDays(startAfterRef);
+  c.numDays = numDays;
+  c.gap = gap;
+  c.Tk = Tk;
+  c.Tpot = Tpot;
+  if (hasReference) {
+    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds()), expected, 1e-9);
+  } else {
+    QCOMPARE(CalcAcutePC(c, 0), expected);
+    QCOMPARE(CalcAcutePC(c, -86400), expected);
+  }
+}
+
+void TestDoseTime::lateRepair_data() {
+  QTest::addColumn<int>("nextIndex");
+  QTest::addColumn<double>("daysAfterEnd");
+  QTest::addColumn<bool>("nextIncluded");
+  QTest::addColumn<bool>("useRepair");
+  QTest::addColumn<double>("reference");
+  QTest::addColumn<double>("expected");
+  QTest::newRow("one year") << 3 << 365.25 << true << true << 1.0 << 0.5;
+  QTest::newRow("two years") << 3 << 730.5 << true << true << 1.0 << 1.0;
+  QTest::newRow("clamped") << 7 << 1000.0 << true << true << 1.0 << 1.0;
+  QTest::newRow("starts at the end") << 3 << 0.0 << true << true << 1.0 << 0.0;
+  QTest::newRow("one day later") << 3 << 1.0 << true << true << 1.0 << 0.5 / 365.25;
+  QTest::newRow("not included") << 3 << 100.0 << false << true << 1.0 << 0.0;
+  QTest::newRow("only course 0 later") << 0 << 100.0 << true << true << 1.0 << 0.0;
+  QTest::newRow("repair off") << 3 << 100.0 << true << false << 1.0 << 0.0;
+  QTest::newRow("no reference") << 3 << 100.0 << true << true << 0.0 << 0.0;
+}
+
+void TestDoseTime::lateRepair() {
+  QFETCH(int, nextIndex);
+  QFETCH(double, daysAfterEnd);
+  QFETCH(bool, nextIncluded);
+  QFETCH(bool, useRepair);
+  QFETCH(double, reference);
+  RegimenClass &c = gCourse[1];
+  c.include = true;
+  c.startDate = kStart;
+  c.numDays = 40;
+  c.LateRepair = 0.5;
+  c.useLateRepair = useRepair;
+  RegimenClass &next = gCourse[nextIndex];
+  next.include = nextIncluded;
+  next.startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + daysAfterEnd) * 86400.0);
+  QTEST(CalcLateRepair(c, reference), "expected");
+}
+
+void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
+  const double end = kStart.AddDays(40).TotalSeconds();
+  RegimenClass &c = gCourse[4];
+  c.include = true;
+  c.startDate = kStart;
+  c.numDays = 40;
+  c.LateRepair = 0.5;
+  c.useLateRepair = true;
+  gCourse[2].include = true;
+  gCourse[2].startDate = QelDate::FromSeconds(end + 200 * 86400.0);
+  gCourse[6].include = true;
+  gCourse[6].simulation = true; // simulations still end a repair interval
+  gCourse[6].startDate = QelDate::FromSeconds(end + 100 * 86400.0);
+  gCourse[5].include = true;
+  gCourse[5].startDate = kStart.AddDays(-30); // earlier courses never count
+  QCOMPARE_NEAR(CalcLateRepair(c, end), 0.5 * 100 / 365.25, 1e-12);
+
+  // The course never follows itself, and the equivalent course (index 0)
+  // searches all of 1..7.
+  c.startDate = QelDate::FromSeconds(end + 50 * 86400.0);
+  RegimenClass alt = c;
+  alt.courseNum = 0;
+  alt.startDate = kStart;
+  QCOMPARE_NEAR(CalcLateRepair(alt, end), 0.5 * 50 / 365.25, 1e-12);
+}
+
+void TestDoseTime::coursePCStoresBoth() {
+  gInclProlif = true;
+  RegimenClass &c = gCourse[1];
+  c.include = true;
+  c.startDate = kStart;
+  c.numDays = 40;
+  c.LateRepair = 0.5;
+  c.useLateRepair = true;
+  gCourse[2].include = true;
+  gCourse[2].startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + 365.25) * 86400.0);
+  CalcCoursePC(c, kStart.TotalSeconds());
+  QCOMPARE_NEAR(c.AcutePC, 1.1, 1e-9);
+  QCOMPARE_NEAR(c.LateRC, 0.5, 1e-12);
+
+  // Through the course BED the two corrections cut 72 Gy to 70.9 Gy and the
+  // late 100 Gy in half.
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 70.9, 1e-9);
+  QCOMPARE_NEAR(c.LateBED, 50.0, 1e-9);
+}
+
+QTEST_MAIN(TestDoseTime)
+#include "test_dose_time.moc"

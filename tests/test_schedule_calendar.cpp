@@ -1,0 +1,376 @@
+#include "testsupport.h"
+
+#include "model/regimen.h"
+#include "platform/qeldate.h"
+#include "schedule/calendarday.h"
+#include "schedule/holiday.h"
+#include "schedule/holidaylookup.h"
+#include "schedule/scheduler.h"
+#include "state/globals.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr int kMonToFri = 0b0111110; // bit 0 = Sunday
+
+double Noon(const QString &iso)
+{
+  return QelDate::FromQDate(QDate::fromString(iso, Qt::ISODate)).TotalSeconds();
+}
+
+QString Iso(double seconds) { return QelDate::FromSeconds(seconds).ToQDate().toString(Qt::ISODate); }
+
+RegimenClass Course(int weekdayMask = kMonToFri)
+{
+  RegimenClass c;
+  c.Init(0);
+  c.type = RegimenClass::kEBRT;
+  for (int i = 0; i < 7; ++i)
+    c.dayEnabled[i] = (weekdayMask >> i) & 1;
+  c.numEnabledDays = c.CalcEnabledDays();
+  return c;
+}
+
+RegimenClass Course(const QString &start, int fractions, int perWeek = 5, bool bid = false)
+{
+  RegimenClass c = Course();
+  c.startDate = QelDate::FromSeconds(Noon(start));
+  c.numFractions = fractions;
+  c.TxDaysPerWk = perWeek;
+  c.BID = bid;
+  return c;
+}
+
+void CloseDay(const QString &iso, int closed = 1)
+{
+  const QDate d = QDate::fromString(iso, Qt::ISODate);
+  MyDateClass e;
+  e.year = d.year();
+  e.month = d.month();
+  e.day = d.day();
+  e.schedule = 0;
+  e.enabled = closed;
+  gHolidays.dateList << e;
+}
+
+QStringList Steps(const RegimenClass &c, const QString &from, int k, int count)
+{
+  QStringList out;
+  double day = Noon(from);
+  for (int i = 0; i < count; ++i) {
+    day = GetNextTxDay(c, day, k);
+    out << Iso(day);
+  }
+  return out;
+}
+
+} // namespace
+
+class TestScheduleCalendar : public QObject {
+  Q_OBJECT
+
+  TestEnv *env = nullptr;
+
+private slots:
+  void init()
+  {
+    env = new TestEnv;
+    InitGlobals();
+  }
+  void cleanup()
+  {
+    delete env;
+    env = nullptr;
+  }
+
+  // March 2015: Monday the 2nd, Saturday the 7th.
+  void weeklyPatterns_data()
+  {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("expected");
+    auto dates = [](const QString &s) { return s.split(QLatin1Char(' ')); };
+    QTest::newRow("1/wk") << kMonToFri << 1 << "2015-03-02" << dates("2015-03-09 2015-03-16");
+    QTest::newRow("2/wk from Mon") << kMonToFri << 2 << "2015-03-02"
+                                   << dates("2015-03-05 2015-03-09 2015-03-12");
+    QTest::newRow("2/wk from Tue") << kMonToFri << 2 << "2015-03-03"
+                                   << dates("2015-03-06 2015-03-10 2015-03-13");
+    QTest::newRow("2/wk from Wed") << kMonToFri << 2 << "2015-03-04"
+                                   << dates("2015-03-06 2015-03-10 2015-03-13");
+    QTest::newRow("3/wk from Mon") << kMonToFri << 3 << "2015-03-02"
+                                   << dates("2015-03-04 2015-03-06 2015-03-09");
+    QTest::newRow("3/wk from Tue") << kMonToFri << 3 << "2015-03-03"
+                                   << dates("2015-03-05 2015-03-09 2015-03-11");
+    QTest::newRow("4/wk") << kMonToFri << 4 << "2015-03-02"
+                          << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-09");
+    QTest::newRow("4/wk from Fri") << kMonToFri << 4 << "2015-03-06" << dates("2015-03-09");
+    for (int k : {0, 5, 6, 7, 9})
+      QTest::addRow("%d/wk on Mon-Fri", k)
+          << kMonToFri << k << "2015-03-02" << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-09");
+    for (int k : {2, 3, 4}) {
+      QTest::addRow("%d/wk from Sat", k) << kMonToFri << k << "2015-03-07" << dates("2015-03-09");
+      QTest::addRow("%d/wk from Sun", k) << kMonToFri << k << "2015-03-08" << dates("2015-03-09");
+    }
+    QTest::newRow("2/wk on Mon Wed Fri") << 0b0101010 << 2 << "2015-03-02"
+                                         << dates("2015-03-06 2015-03-09 2015-03-13");
+    QTest::newRow("5/wk on Mon-Sat") << 0b1111110 << 5 << "2015-03-02"
+                                     << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-09");
+    QTest::newRow("5/wk, Wed off") << 0b1110111 << 5 << "2015-03-02"
+                                   << dates("2015-03-03 2015-03-05 2015-03-06 2015-03-07 2015-03-09");
+    QTest::newRow("6/wk every day") << 0b1111111 << 6 << "2015-03-02"
+                                    << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-07 2015-03-09");
+    QTest::newRow("5/wk every day") << 0b1111111 << 5 << "2015-03-05" << dates("2015-03-06 2015-03-09");
+    QTest::newRow("7/wk every day") << 0b1111111 << 7 << "2015-03-06" << dates("2015-03-07 2015-03-08");
+    QTest::newRow("1/wk weekends") << 0b1000001 << 1 << "2015-03-07" << dates("2015-03-14 2015-03-21");
+  }
+  void weeklyPatterns()
+  {
+    QFETCH(int, mask);
+    QFETCH(int, k);
+    QFETCH(QString, from);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Steps(Course(mask), from, k, int(expected.size())), expected);
+  }
+
+  void closedDaysMoveTheSteps()
+  {
+    const RegimenClass c = Course();
+    CloseDay("2015-03-05");
+    QCOMPARE(Steps(c, "2015-03-02", 2, 3), QString("2015-03-06 2015-03-10 2015-03-13").split(' '));
+    CloseDay("2015-03-09");
+    QCOMPARE(Steps(c, "2015-03-02", 1, 1), QStringList{"2015-03-10"});
+    // An open holiday is a treatment day.
+    CloseDay("2015-03-16", 2);
+    QCOMPARE(Steps(c, "2015-03-13", 5, 1), QStringList{"2015-03-16"});
+
+    // A skip day where a fixed step lands, and one in a search's way.
+    AddHolidayToList(2015, 3, 25, true);
+    QCOMPARE(Steps(c, "2015-03-23", 3, 2), QString("2015-03-26 2015-03-30").split(' '));
+    QCOMPARE(Steps(c, "2015-03-24", 5, 1), QStringList{"2015-03-26"});
+
+    // A course treated at weekends only, once a week, with the next
+    // Saturday closed: no weekday can take it; the next open day does.
+    const RegimenClass weekends = Course(0b1000001);
+    AddHolidayToList(2015, 4, 11, true);
+    QCOMPARE(Steps(weekends, "2015-04-04", 1, 1), QStringList{"2015-04-12"});
+  }
+
+  void timeOfDayIsKept()
+  {
+    const RegimenClass c = Course();
+    const double morning = QelDate::FromYMD(2015, 3, 6, 8, 30).TotalSeconds();
+    const QelDate next = QelDate::FromSeconds(GetNextTxDay(c, morning, 5));
+    QCOMPARE(next, QelDate::FromYMD(2015, 3, 9, 8, 30));
+  }
+
+  void searchesAlwaysEnd()
+  {
+    // No treatment weekday at all: every day is closed for the course.
+    const RegimenClass none = Course(0);
+    const double from = Noon("2015-03-02");
+    const double next = GetNextTxDay(none, from, 5);
+    QVERIFY(next > from);
+
+    // Ten years of skip days in the way.
+    RegimenClass c = Course("2015-03-02", 5);
+    for (QDate d(2015, 3, 3); d < QDate(2026, 1, 1); d = d.addDays(1))
+      AddHolidayToList(d.year(), d.month(), d.day(), true);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(GetNextTxDay(c, from, 2) > from);
+    QVERIFY(CalcNumDays(c) >= 5);
+    QVERIFY(timer.elapsed() < 30000);
+  }
+
+  void courseLength_data()
+  {
+    QTest::addColumn<QString>("closedDay");
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<int>("perWeek");
+    QTest::addColumn<bool>("bid");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("lastDate");
+    QTest::newRow("30 fx, 5/wk") << "" << 30 << 5 << false << 40 << "2015-04-10";
+    QTest::newRow("closed Wednesday") << "2015-03-04" << 30 << 5 << false << 43 << "2015-04-13";
+    QTest::newRow("twice daily") << "" << 30 << 5 << true << 19 << "2015-03-20";
+    QTest::newRow("twice daily, odd") << "" << 5 << 5 << true << 3 << "2015-03-04";
+    QTest::newRow("0 per week is 5") << "" << 30 << 0 << false << 40 << "2015-04-10";
+    QTest::newRow("3/wk") << "" << 6 << 3 << false << 12 << "2015-03-13";
+    QTest::newRow("no fractions") << "" << 0 << 5 << false << 1 << "2015-03-02";
+  }
+  void courseLength()
+  {
+    QFETCH(QString, closedDay);
+    QFETCH(int, fractions);
+    QFETCH(int, perWeek);
+    QFETCH(bool, bid);
+    QFETCH(int, days);
+    QFETCH(QString, lastDate);
+    if (!closedDay.isEmpty())
+      CloseDay(closedDay);
+    RegimenClass c = Course("2015-03-02", fractions, perWeek, bid);
+    c.fractionDate.fill(-1);
+    QCOMPARE(CalcNumDays(c), days);
+    QCOMPARE(c.TxDaysPerWk, perWeek < 1 ? 5 : perWeek);
+    QCOMPARE(c.fractionDate[0], 0.0);
+    QCOMPARE(c.fractionDate[1], Noon("2015-03-02"));
+    const int last = qMax(fractions, bid ? 2 : 1);
+    QCOMPARE(Iso(c.fractionDate[last]), lastDate);
+    // A twice-daily day holds two fraction slots, also for an odd count.
+    const int firstUndated = (bid && last % 2 == 1) ? last + 2 : last + 1;
+    QCOMPARE(c.fractionDate[firstUndated], 0.0);
+    QCOMPARE(c.fractionDate[200], -1.0); // never written
+  }
+
+  void courseLengthDetails()
+  {
+    RegimenClass bid = Course("2015-03-02", 30, 5, true);
+    CalcNumDays(bid);
+    QCOMPARE(bid.fractionDate[2], bid.fractionDate[1]);
+    QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-03"));
+    QCOMPARE(Iso(bid.fractionDate[29]), QStringLiteral("2015-03-20"));
+
+    // A closed day moves both fractions of a twice-daily day.
+    CloseDay("2015-03-03");
+    CalcNumDays(bid);
+    QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-04"));
+    QCOMPARE(Iso(bid.fractionDate[4]), QStringLiteral("2015-03-04"));
+    gHolidays.dateList.clear();
+
+    // Only fractions 1..199 get dates; the length counts every fraction.
+    RegimenClass many = Course("2015-03-02", 250);
+    QCOMPARE(CalcNumDays(many), 49 * 7 + 5);
+    QVERIFY(many.fractionDate[199] > 0);
+    QCOMPARE(many.fractionDate[200], 0.0);
+
+    // The start day counts even when it is closed.
+    RegimenClass onSunday = Course("2015-03-01", 2);
+    QCOMPARE(CalcNumDays(onSunday), 2);
+  }
+
+  void daylightSavingChange()
+  {
+    // 2024-03-10 and 2024-11-03 move the clocks in New York.
+    for (const QString &start : {QStringLiteral("2024-03-04"), QStringLiteral("2024-10-28")}) {
+      RegimenClass c = Course(start, 15);
+      QCOMPARE(CalcNumDays(c), 19);
+      for (int i = 1; i <= 15; ++i) {
+        const QelDate d = QelDate::FromSeconds(c.fractionDate[i]);
+        QCOMPARE(d.Hour(), 12);
+        QCOMPARE(d.Minute(), 0);
+        QCOMPARE(d.Second(), 0);
+        QVERIFY(d.DayOfWeek() >= 2 && d.DayOfWeek() <= 6);
+      }
+      QCOMPARE(QelDate::FromSeconds(c.fractionDate[6]), QelDate::FromSeconds(Noon(start)).AddDays(7));
+    }
+  }
+
+  void damagedCoursesEnd()
+  {
+    QElapsedTimer timer;
+    timer.start();
+    RegimenClass huge = Course("2015-03-02", 2000000000);
+    huge.TxDaysPerWk = 1000;
+    const int days = CalcNumDays(huge);
+    QVERIFY(days > 200);
+    QVERIFY(timer.elapsed() < 30000);
+
+    RegimenClass none = Course("2015-03-02", 30);
+    none.dayEnabled.fill(false);
+    none.numEnabledDays = 0;
+    QVERIFY(CalcNumDays(none) >= 30);
+  }
+
+  void courseDaysByModality_data()
+  {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<double>("time");
+    QTest::addColumn<int>("isotope");
+    QTest::addColumn<int>("days");
+    QTest::newRow("EBRT") << int(RegimenClass::kEBRT) << 30 << 0.0 << 125 << 40;
+    QTest::newRow("SBRT") << int(RegimenClass::kSBRT) << 5 << 0.0 << 125 << 5;
+    QTest::newRow("LDR 2 x 72 h") << int(RegimenClass::kLDR) << 2 << 72.0 << 125 << 20;
+    QTest::newRow("LDR 1 x 72 h") << int(RegimenClass::kLDR) << 1 << 72.0 << 125 << 3;
+    QTest::newRow("LDR none") << int(RegimenClass::kLDR) << 0 << 72.0 << 125 << 0;
+    QTest::newRow("Perm I-125") << int(RegimenClass::kPerm) << 1 << 0.0 << 125 << 86;
+    QTest::newRow("Perm Pd-103") << int(RegimenClass::kPerm) << 1 << 0.0 << 103 << 24;
+    QTest::newRow("unknown type") << 9 << 30 << 0.0 << 125 << 77;
+  }
+  void courseDaysByModality()
+  {
+    QFETCH(int, type);
+    QFETCH(int, fractions);
+    QFETCH(double, time);
+    QFETCH(int, isotope);
+    QFETCH(int, days);
+    RegimenClass c = Course("2015-03-02", fractions);
+    c.type = type;
+    c.time = time;
+    c.Tgap = 14;
+    c.isotope = isotope;
+    c.numDays = 77;
+    CalcCourseDays(c);
+    QCOMPARE(c.numDays, days);
+  }
+
+  void earliestStart()
+  {
+    for (int i = 0; i < kNumCourses; ++i)
+      gCourse[i].startDate = QelDate::FromYMD(2015, 6, 10 + i);
+    gCourse[2].include = true;
+    gCourse[5].include = true;
+    gCourse[5].startDate = QelDate::FromYMD(2015, 2, 1, 9, 15);
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::FromYMD(2015, 2, 1));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(5)), QelDate::FromYMD(2015, 6, 12));
+    gCourse[2].startDate = QelDate::FromYMD(2015, 2, 1);
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::FromYMD(2015, 2, 1));
+
+    // Nothing included: any course that is neither simulated nor complete.
+    gCourse[2].include = gCourse[5].include = false;
+    gCourse[0].simulation = true;
+    gCourse[1].planComplete = true;
+    gCourse[0].startDate = gCourse[1].startDate = QelDate::FromYMD(2014, 1, 1);
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::FromYMD(2015, 2, 1));
+
+    for (int i = 0; i < kNumCourses; ++i)
+      gCourse[i].simulation = true;
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::Today());
+  }
+
+  void dayCell()
+  {
+    CalendarDayClass cell;
+    QCOMPARE(cell.cColor[8], QColor(Qt::black));
+    QCOMPARE(cell.cColorCount, 0);
+    cell.Init(5);
+    QCOMPARE(cell.n, 5);
+    QCOMPARE(cell.d, QelDate::Today());
+    QCOMPARE(cell.d.Hour(), 12);
+    QCOMPARE(cell.cColorCount, 1);
+    QVERIFY(!cell.enabled);
+
+    cell.X = 40;
+    cell.enabled = true;
+    cell.bColor = Qt::red;
+    cell.holiday = 4;
+    cell.userHoliday = true;
+    cell.cColorCount = 3;
+    cell.d = QelDate::FromYMD(2000, 1, 1);
+    cell.Init(7);
+    QCOMPARE(cell.n, 7);
+    QCOMPARE(cell.d, QelDate::Today());
+    QCOMPARE(cell.cColorCount, 1);
+    QCOMPARE(cell.holiday, 0);
+    QVERIFY(!cell.userHoliday);
+    QCOMPARE(cell.X, 40);
+    QVERIFY(cell.enabled);
+    QCOMPARE(cell.bColor, QColor(Qt::red));
+  }
+};
+
+QTEST_MAIN(TestScheduleCalendar)
+#include "test_schedule_calendar.moc"

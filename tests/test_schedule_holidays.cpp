@@ -1,0 +1,532 @@
+#include "testsupport.h"
+
+#include "model/regimen.h"
+#include "platform/binarystream.h"
+#include "platform/qeldate.h"
+#include "schedule/holiday.h"
+#include "schedule/holidayfile.h"
+#include "schedule/holidaylookup.h"
+#include "state/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+MyDateClass Entry(int year, int month, int day, int schedule, int closed, const QString &name = QString(),
+                  const QString &comment = QString())
+{
+  MyDateClass e;
+  e.year = year;
+  e.month = month;
+  e.day = day;
+  e.schedule = schedule;
+  e.enabled = closed;
+  e.name = name;
+  e.comment = comment;
+  return e;
+}
+
+// A course treated on the weekdays named by the mask, bit 0 = Sunday.
+RegimenClass Course(int weekdayMask = 0b0111110)
+{
+  RegimenClass c;
+  c.Init(0);
+  for (int i = 0; i < 7; ++i)
+    c.dayEnabled[i] = (weekdayMask >> i) & 1;
+  c.numEnabledDays = c.CalcEnabledDays();
+  return c;
+}
+
+QByteArray WriteFile(const QString &path, const QByteArray &bytes)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly))
+    return {};
+  f.write(bytes);
+  return bytes;
+}
+
+const char *const kSample = "Qel Holidays\n"
+                            "// comment\n"
+                            "m1\tJanvier\n"
+                            "0\t11\t4\t5\t1\tThanksgiving\tfourth Thursday\n"
+                            "2015\t7\t4\t0\t2\tIndependence Day\t\n"
+                            "-5\t12\t25\t0\t7\tChristmas\tnote\n";
+
+} // namespace
+
+class TestScheduleHolidays : public QObject {
+  Q_OBJECT
+
+  TestEnv *env = nullptr;
+
+private slots:
+  void init()
+  {
+    env = new TestEnv;
+    InitGlobals();
+  }
+  void cleanup()
+  {
+    delete env;
+    env = nullptr;
+  }
+
+  void initRestoresListAndMonthNames()
+  {
+    HolidayClass list;
+    list.monthName[13] = QStringLiteral("kept");
+    list.monthName[5] = QStringLiteral("Mai");
+    list.dateList << Entry(0, 1, 1, 0, 1);
+    list.numDays = 1;
+    list.Init();
+    QCOMPARE(list.numDays, 0);
+    QVERIFY(list.dateList.isEmpty());
+    QCOMPARE(list.monthName[0], QStringLiteral("?"));
+    QCOMPARE(list.monthName[1], QStringLiteral("January"));
+    QCOMPARE(list.monthName[5], QStringLiteral("May"));
+    QCOMPARE(list.monthName[12], QStringLiteral("December"));
+    QCOMPARE(list.monthName[13], QStringLiteral("kept"));
+
+    MyDateClass e = Entry(2015, 11, 4, 5, 2, QStringLiteral("n"), QStringLiteral("c"));
+    e.Init();
+    QCOMPARE(e, Entry(0, 0, 0, 5, 1, QStringLiteral("n"), QStringLiteral("c")));
+    QCOMPARE(MyDateClass().enabled, 0); // a new entry is disabled
+  }
+
+  void ruleMatching_data()
+  {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("schedule");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("matches");
+    // Fourth Thursday of November, November 2012 having five Thursdays.
+    QTest::newRow("thanksgiving 2012") << 0 << 11 << 4 << 5 << QDate(2012, 11, 22) << true;
+    QTest::newRow("fifth thursday 2012") << 0 << 11 << 4 << 5 << QDate(2012, 11, 29) << false;
+    QTest::newRow("thanksgiving 2015") << 0 << 11 << 4 << 5 << QDate(2015, 11, 26) << true;
+    QTest::newRow("third thursday") << 0 << 11 << 4 << 5 << QDate(2015, 11, 19) << false;
+    // Last Monday of May, with five and with four Mondays in the month.
+    QTest::newRow("last monday 2016") << 0 << 5 << 5 << 2 << QDate(2016, 5, 30) << true;
+    QTest::newRow("fourth monday 2016") << 0 << 5 << 5 << 2 << QDate(2016, 5, 23) << false;
+    QTest::newRow("last monday 2015") << 0 << 5 << 5 << 2 << QDate(2015, 5, 25) << true;
+    QTest::newRow("n=6 is last too") << 0 << 5 << 6 << 2 << QDate(2016, 5, 30) << true;
+    QTest::newRow("first monday") << 0 << 9 << 1 << 2 << QDate(2024, 9, 2) << true;
+    QTest::newRow("first monday, wrong week") << 0 << 9 << 1 << 2 << QDate(2024, 9, 9) << false;
+    QTest::newRow("wrong month") << 0 << 5 << 5 << 2 << QDate(2016, 6, 27) << false;
+    // Year filter of recurring rules.
+    QTest::newRow("fixed, its year") << 2015 << 7 << 4 << 0 << QDate(2015, 7, 4) << true;
+    QTest::newRow("fixed, other year") << 2015 << 7 << 4 << 0 << QDate(2016, 7, 4) << false;
+    QTest::newRow("fixed, every year") << 0 << 7 << 4 << 0 << QDate(1999, 7, 4) << true;
+    QTest::newRow("weekday rule, other year") << 2012 << 11 << 4 << 5 << QDate(2015, 11, 26) << false;
+    // Dated days; year 0 stands for every year.
+    QTest::newRow("dated") << 2015 << 3 << 4 << 8 << QDate(2015, 3, 4) << true;
+    QTest::newRow("dated, other year") << 2015 << 3 << 4 << 8 << QDate(2016, 3, 4) << false;
+    QTest::newRow("dated, year 0") << 0 << 3 << 4 << 8 << QDate(2030, 3, 4) << true;
+    QTest::newRow("unknown schedule") << 0 << 3 << 4 << 9 << QDate(2015, 3, 4) << false;
+  }
+  void ruleMatching()
+  {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(int, schedule);
+    QFETCH(QDate, date);
+    QFETCH(bool, matches);
+    const int weekday = QelDate::FromQDate(date).DayOfWeek();
+    QCOMPARE(HolidayMatches(Entry(year, month, day, schedule, 1), date.month(), date.day(), date.year(), weekday),
+             matches);
+  }
+
+  void anyHolidayFollowsWeekdaysAndCodes()
+  {
+    gHolidays.dateList << Entry(0, 3, 7, 0, 2, QStringLiteral("open on Saturday")) // 2015-03-07 Saturday
+                       << Entry(0, 3, 4, 0, 1, QStringLiteral("closed Wednesday"))
+                       << Entry(0, 3, 5, 0, 2, QStringLiteral("open Thursday"));
+    const RegimenClass weekdays = Course();
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 7, 2015), 1); // not a treatment weekday beats an open holiday
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 8, 2015), 1);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 4, 2015), 1);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 5, 2015), 2);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 6, 2015), 0);
+    const RegimenClass withSaturday = Course(0b1111110);
+    QCOMPARE(IsAnyHoliday(withSaturday, 3, 14, 2015), 0);
+    QCOMPARE(IsAnyHoliday(withSaturday, 3, 7, 2015), 2);
+
+    QCOMPARE(IsNationalHoliday(3, 4, 2015), 1);
+    QCOMPARE(IsNationalHoliday(3, 5, 2015), 2);
+    QCOMPARE(IsNationalHoliday(3, 6, 2015), 0);
+    QCOMPARE(IsNationalHoliday(3, 14, 2015), 3); // Saturday without holiday
+    gHolidays.dateList << Entry(0, 3, 21, 0, 1);
+    QCOMPARE(IsNationalHoliday(3, 21, 2015), 4); // closed holiday on a Saturday
+  }
+
+  void firstMatchDecidesInFixedOrder()
+  {
+    const RegimenClass c = Course();
+    // A dated national entry closes its day, but is no holiday for the
+    // calendar's marks and list of names.
+    gHolidays.dateList << Entry(2015, 3, 10, 8, 1, QStringLiteral("dated"));
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015), 1);
+    QCOMPARE(IsNationalHoliday(3, 10, 2015), 0);
+    QCOMPARE(GetHolidays(3, 2015), QString());
+
+    // A disabled dated national entry wins over a user holiday on that day.
+    gHolidays.dateList << Entry(2015, 3, 11, 8, 0);
+    AddHolidayToList(2015, 3, 11, true);
+    QCOMPARE(IsAnyHoliday(c, 3, 11, 2015), 0);
+
+    // A user holiday wins over a recurring open holiday.
+    gHolidays.dateList << Entry(0, 3, 12, 0, 2);
+    AddHolidayToList(2015, 3, 12, true);
+    QCOMPARE(IsAnyHoliday(c, 3, 12, 2015), 1);
+
+    // Of two recurring entries the earlier one decides.
+    gHolidays.dateList << Entry(0, 3, 13, 0, 2) << Entry(0, 3, 13, 0, 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 13, 2015), 2);
+    QCOMPARE(IsNationalHoliday(3, 13, 2015), 2);
+    gHolidays.dateList << Entry(0, 3, 16, 0, 0) << Entry(0, 3, 16, 0, 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 16, 2015), 0);
+  }
+
+  void userHolidays()
+  {
+    const RegimenClass c = Course();
+    AddHolidayToList(2015, 3, 4, true);
+    AddHolidayToList(2015, 3, 4, true);
+    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    QCOMPARE(gUserHolidays.numDays, 1);
+    QCOMPARE(gUserHolidays.dateList.first(),
+             Entry(2015, 3, 4, 8, 1, QStringLiteral("unknown"), QStringLiteral("user defined")));
+    QVERIFY(IsUserHoliday(3, 4, 2015));
+    QVERIFY(!IsUserHoliday(3, 4, 2016));
+    QCOMPARE(IsAnyHoliday(c, 3, 4, 2015), 1);
+    QCOMPARE(IsNationalHoliday(3, 4, 2015), 0);
+
+    AddHolidayToList(2015, 3, 5, false); // not listed: nothing happens
+    QCOMPARE(gUserHolidays.dateList.size(), 1);
+
+    // Two copies of a day: removing takes the later one only.
+    gUserHolidays.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("second"));
+    AddHolidayToList(2015, 3, 4, false);
+    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    QCOMPARE(gUserHolidays.dateList.first().name, QStringLiteral("unknown"));
+    QVERIFY(IsUserHoliday(3, 4, 2015));
+
+    // An entry of year 0 (older plan files) marks its day every year, and a
+    // click on that day can take it away again.
+    gUserHolidays.dateList << Entry(0, 7, 1, 8, 1);
+    QVERIFY(IsUserHoliday(7, 1, 2020));
+    QCOMPARE(IsAnyHoliday(c, 7, 1, 2020), 1);
+    AddHolidayToList(2020, 7, 1, true);
+    QCOMPARE(gUserHolidays.dateList.size(), 2);
+    AddHolidayToList(2020, 7, 1, false);
+    QVERIFY(!IsUserHoliday(7, 1, 2021));
+
+    gUserHolidays.dateList << Entry(0, 1, 1, 0, 1, QStringLiteral("not a skip day"));
+    ClearUserHolidays();
+    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    QCOMPARE(gUserHolidays.numDays, 1);
+    gUserHolidays.dateList.clear();
+    ClearUserHolidays();
+    QCOMPARE(gUserHolidays.numDays, 0);
+  }
+
+  void monthHolidayNames()
+  {
+    gHolidays.dateList << Entry(0, 11, 11, 0, 2, QStringLiteral("Veterans Day"))
+                       << Entry(2016, 11, 1, 0, 1, QStringLiteral("Only 2016"))
+                       << Entry(2015, 11, 20, 8, 1, QStringLiteral("Dated"))
+                       << Entry(0, 11, 4, 5, 0, QStringLiteral("Thanksgiving"));
+    QCOMPARE(GetHolidays(11, 2015), QStringLiteral("Veterans Day, Thanksgiving"));
+    QCOMPARE(GetHolidays(11, 2016), QStringLiteral("Veterans Day, Only 2016, Thanksgiving"));
+    QCOMPARE(GetHolidays(10, 2015), QString());
+    gUserHolidays.dateList << Entry(0, 10, 1, 0, 1, QStringLiteral("user"));
+    QCOMPARE(GetHolidays(10, 2015), QString());
+  }
+
+  void textRoundTrip()
+  {
+    HolidayClass list;
+    list.Init();
+    QVERIFY(list.Read(QString::fromLatin1(kSample)));
+    QCOMPARE(list.numDays, 3);
+    QCOMPARE(list.monthName[1], QStringLiteral("Janvier"));
+    QCOMPARE(list.dateList.at(2), Entry(-5, 12, 25, 0, 7, QStringLiteral("Christmas"), QStringLiteral("note")));
+
+    const QStringList lines = list.Write();
+    QCOMPARE(lines.first(), QStringLiteral("Qel Holidays"));
+    QCOMPARE(lines.at(3), QStringLiteral("m1\tJanvier"));
+    QCOMPARE(lines.at(28), QStringLiteral("0\t11\t4\t5\t1\tThanksgiving\tfourth Thursday"));
+    QCOMPARE(lines.at(29), QStringLiteral("2015\t7\t4\t0\t2\tIndependence Day\t"));
+    QCOMPARE(lines.at(30), QStringLiteral("-5\t12\t25\t0\t7\tChristmas\tnote"));
+
+    HolidayClass back;
+    back.Init();
+    QVERIFY(back.Read(lines.join(QLatin1Char('\r'))));
+    QCOMPARE(back.dateList, list.dateList);
+    QCOMPARE(back.monthName, list.monthName);
+  }
+
+  void emptyListWritesTheFixedPreamble()
+  {
+    HolidayClass list;
+    list.Init();
+    const QStringList lines = list.Write();
+    QCOMPARE(lines.size(), 28);
+    QCOMPARE(lines.at(14), QStringLiteral("m12\tDecember"));
+    QCOMPARE(lines.at(22).size(), 64);
+    QCOMPARE(lines.last(), QStringLiteral("// data begins here:"));
+  }
+
+  void lineEnds_data()
+  {
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("CR") << QStringLiteral("\r");
+    QTest::newRow("LF") << QStringLiteral("\n");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+  }
+  void lineEnds()
+  {
+    QFETCH(QString, lineEnd);
+    HolidayClass expected;
+    expected.Init();
+    QVERIFY(expected.Read(QString::fromLatin1(kSample)));
+    HolidayClass list;
+    list.Init();
+    QVERIFY(list.Read(QString::fromLatin1(kSample).replace(QLatin1Char('\n'), lineEnd)));
+    QCOMPARE(list.dateList, expected.dateList);
+    QCOMPARE(list.monthName, expected.monthName);
+  }
+
+  void lenientAndStrictLines()
+  {
+    HolidayClass list;
+    list.Init();
+    const QString text = QStringLiteral("this is a qel holidays list\n"
+                                        " // not a comment\n"
+                                        "M5\tMai\n"
+                                        "m13\tNope\n"
+                                        "m6\t\n"
+                                        "0\t0\t1\t0\t1\tmonth 0\n"
+                                        "0\t13\t1\t0\t1\tmonth 13\n"
+                                        "0\t1\t0\t0\t1\tday 0\n"
+                                        "0\t1\t32\t0\t1\tday 32\n"
+                                        "0\t1\t1\t-1\t1\tmodifier -1\n"
+                                        "0\t1\t1\t9\t1\tmodifier 9\n"
+                                        "\n"
+                                        "0\t11.9\t4\t5\t1\tsix fields\n"
+                                        "0\t11\t4\t5\t1\tsix fields\n"
+                                        "0\t1\t1\t0\t1\tname\tcomment\textra\n");
+    QVERIFY(list.Read(text));
+    QCOMPARE(list.monthName[5], QStringLiteral("Mai"));
+    QCOMPARE(list.monthName[6], QStringLiteral("June"));
+    QCOMPARE(list.dateList.size(), 3); // duplicates are kept
+    QCOMPARE(list.dateList.at(0), Entry(0, 11, 4, 5, 1, QStringLiteral("six fields")));
+    QCOMPARE(list.dateList.at(1), list.dateList.at(0));
+    QCOMPARE(list.dateList.at(2).comment, QStringLiteral("comment"));
+  }
+
+  void damagedHeader_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("word only") << QStringLiteral("Holidays\n0\t1\t1\t0\t1\tx\n")
+                               << QStringLiteral("The Qel holidays file appears to be damaged. 'Holidays' 0");
+    QTest::newRow("empty") << QString() << QStringLiteral("The Qel holidays file appears to be damaged. '' 0");
+  }
+  void damagedHeader()
+  {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    HolidayClass list;
+    list.Init();
+    list.dateList << Entry(0, 1, 1, 0, 1);
+    QVERIFY(!list.Read(text));
+    QVERIFY(list.dateList.isEmpty());
+    QCOMPARE(list.numDays, 0);
+    QCOMPARE(env->ui.beeps, 1);
+    QCOMPARE(env->ui.messages, QStringList{message});
+  }
+
+  void loadByName()
+  {
+    QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
+    WriteFile(env->AppPath(QStringLiteral("QelHolidays/Test.txt")), kSample);
+
+    for (const QString &name : {QStringLiteral("Test"), QStringLiteral("Test.txt")}) {
+      gHolidays.dateList.clear();
+      QVERIFY2(LoadHolidays(name), qPrintable(name));
+      QCOMPARE(gHolidays.numDays, 3);
+      QCOMPARE(gHolidays.monthName[1], QStringLiteral("Janvier"));
+    }
+    for (const QString &name : {QStringLiteral("none"), QStringLiteral("NONE")}) {
+      QVERIFY(LoadHolidays(name));
+      QVERIFY(gHolidays.dateList.isEmpty());
+      QCOMPARE(gHolidays.monthName[1], QStringLiteral("January"));
+    }
+    QVERIFY(LoadHolidays(QStringLiteral("Test")));
+    QVERIFY(IsValidHolidayListName(QStringLiteral("Missing")));
+    QVERIFY(!LoadHolidays(QStringLiteral("Missing")));
+    QVERIFY(gHolidays.dateList.isEmpty()); // a failed load leaves the list empty
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void loadRefusesNamesOutsideTheFolder_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent") << QStringLiteral("../Secret");
+    QTest::newRow("nested parent") << QStringLiteral("QelHolidays/../../Secret");
+    QTest::newRow("absolute") << QStringLiteral("/tmp/Secret");
+    QTest::newRow("backslash") << QStringLiteral("..\\Secret");
+    QTest::newRow("hidden") << QStringLiteral(".Secret");
+    QTest::newRow("dots") << QStringLiteral("..");
+  }
+  void loadRefusesNamesOutsideTheFolder()
+  {
+    QFETCH(QString, name);
+    // A valid holidays file right beside the folder, where "../" would reach.
+    QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
+    WriteFile(env->AppPath(QStringLiteral("Secret.txt")), kSample);
+    WriteFile(env->AppPath(QStringLiteral("QelHolidays/.Secret.txt")), kSample);
+    QVERIFY(!IsValidHolidayListName(name));
+    QVERIFY(!LoadHolidays(name));
+    QVERIFY(gHolidays.dateList.isEmpty());
+  }
+
+  void shippedUnitedStatesList()
+  {
+    env->InstallShippedData(QStringLiteral("QelHolidays"));
+    QVERIFY(LoadHolidays(QStringLiteral("USA")));
+    QCOMPARE(gHolidays.numDays, 11);
+    QVERIFY(env->ui.messages.isEmpty());
+    QCOMPARE(IsNationalHoliday(11, 28, 2024), 1); // Thanksgiving
+    QCOMPARE(IsNationalHoliday(11, 21, 2024), 0);
+    QCOMPARE(IsNationalHoliday(5, 27, 2024), 1); // Memorial Day
+    QCOMPARE(IsNationalHoliday(1, 15, 2024), 2); // Martin Luther King Jr. Day, open
+    QCOMPARE(IsNationalHoliday(12, 25, 2024), 1);
+    QCOMPARE(GetHolidays(11, 2024), QStringLiteral("Veterans Day, Thanksgiving Day"));
+    QCOMPARE(gHolidays.monthName[9], QStringLiteral("September"));
+  }
+
+  void saveAndLoadBack()
+  {
+    gHolidays.Read(QString::fromLatin1(kSample));
+    const QString folder = env->AppPath(QStringLiteral("QelHolidays"));
+    QDir().mkpath(folder);
+    QVERIFY(SaveHolidays(folder + QStringLiteral("/Mine.txt")));
+    QFile f(folder + QStringLiteral("/Mine.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("Qel Holidays\r// lines"));
+    QVERIFY(!bytes.contains('\n'));
+    const QList<MyDateClass> saved = gHolidays.dateList;
+    QVERIFY(LoadHolidays(QStringLiteral("Mine")));
+    QCOMPARE(gHolidays.dateList, saved);
+
+    QVERIFY(!SaveHolidays(QString())); // the user gave no file
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(!SaveHolidays(folder + QStringLiteral("/no/such/folder/x.txt")));
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.first().contains(QStringLiteral("x.txt")));
+  }
+
+  void userBlockRoundTrip()
+  {
+    HolidayClass list;
+    list.Init();
+    list.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("unknown"), QStringLiteral("user defined"))
+                  << Entry(0, 11, 4, 5, 1, QStringLiteral("recurring, not written"))
+                  << Entry(2016, 12, 31, 8, 2, QString::fromUtf8("Silvester \u00e9"), QString());
+    BinaryWriter w;
+    list.WriteBinary(w);
+    BinaryReader header(w.Data());
+    QCOMPARE(header.ReadInt32(), 2);
+
+    HolidayClass back;
+    back.Init();
+    back.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("already there"));
+    BinaryReader r(w.Data());
+    QVERIFY(back.ReadBinary(r, 174));
+    QVERIFY(r.AtEnd());
+    QCOMPARE(back.numDays, 3);
+    QCOMPARE(back.dateList.at(1), list.dateList.at(0));
+    QCOMPARE(back.dateList.at(2), list.dateList.at(2));
+
+    HolidayClass empty;
+    empty.Init();
+    BinaryWriter we;
+    empty.WriteBinary(we);
+    QCOMPARE(we.Data(), QByteArray(4, '\0'));
+    BinaryReader re(we.Data());
+    QVERIFY(empty.ReadBinary(re, 174));
+    QVERIFY(empty.dateList.isEmpty());
+  }
+
+  void userBlockOldLayoutAndBadEntries()
+  {
+    // Version 105..108: no year field; a bad entry is read past and dropped.
+    BinaryWriter w;
+    w.WriteInt32(3);
+    for (const auto &e : {Entry(0, 13, 1, 8, 1, QStringLiteral("month 13")), Entry(0, 2, 0, 8, 1),
+                          Entry(0, 7, 1, 8, 1, QStringLiteral("kept"), QStringLiteral("c"))}) {
+      w.WriteInt32(e.month);
+      w.WriteInt32(e.day);
+      w.WriteInt32(e.schedule);
+      w.WriteInt32(e.enabled);
+      w.WritePString(e.name);
+      w.WritePString(e.comment);
+    }
+    w.WriteInt32(12345); // what follows the block
+    HolidayClass list;
+    list.Init();
+    BinaryReader r(w.Data());
+    QVERIFY(list.ReadBinary(r, 108));
+    QCOMPARE(list.dateList.size(), 1);
+    QCOMPARE(list.dateList.first(), Entry(0, 7, 1, 8, 1, QStringLiteral("kept"), QStringLiteral("c")));
+    QCOMPARE(r.ReadInt32(), 12345);
+  }
+
+  void hostileUserBlock_data()
+  {
+    QTest::addColumn<QByteArray>("bytes");
+    BinaryWriter huge;
+    huge.WriteInt32(0x7fffffff);
+    huge.WriteInt32(2015);
+    QTest::newRow("huge count") << huge.Data();
+
+    BinaryWriter shortStream;
+    shortStream.WriteInt32(2);
+    for (int i = 0; i < 2; ++i) {
+      shortStream.WriteInt32(2015);
+      shortStream.WriteInt32(3);
+      shortStream.WriteInt32(4 + i);
+      shortStream.WriteInt32(8);
+      shortStream.WriteInt32(1);
+      shortStream.WritePString(QStringLiteral("a long enough name to pass the count check"));
+      shortStream.WritePString(QString());
+    }
+    QTest::newRow("cut short") << shortStream.Data().left(shortStream.Data().size() - 30);
+    QTest::newRow("no count") << QByteArray("\0\0", 2);
+  }
+  void hostileUserBlock()
+  {
+    QFETCH(QByteArray, bytes);
+    HolidayClass list;
+    list.Init();
+    list.dateList << Entry(2014, 1, 2, 8, 1, QStringLiteral("mine"));
+    list.numDays = 1;
+    const QList<MyDateClass> before = list.dateList;
+    BinaryReader r(bytes);
+    QVERIFY(!list.ReadBinary(r, 174));
+    QVERIFY(!r.Ok());
+    QCOMPARE(list.dateList, before);
+    QCOMPARE(list.numDays, 1);
+  }
+};
+
+QTEST_MAIN(TestScheduleHolidays)
+#include "test_schedule_holidays.moc"

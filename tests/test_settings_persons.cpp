@@ -1,0 +1,217 @@
+#include "testsupport.h"
+
+#include "state/globals.h"
+#include "state/persons.h"
+
+#include <QtTest>
+
+namespace {
+
+// "name|email|mailDays|address" per person, so a table row can list them.
+QStringList Describe(const PersonsListClass &list) {
+  QStringList out;
+  for (const auto &p : list.persons)
+    out.append(QStringList{p->name, p->email ? QStringLiteral("T") : QStringLiteral("F"), p->mailDays, p->address}
+                   .join(QLatin1Char('|')));
+  return out;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray();
+  return f.readAll();
+}
+
+std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address) {
+  auto p = std::make_shared<PersonClass>();
+  p->name = name;
+  p->email = email;
+  p->mailDays = days;
+  p->address = address;
+  return p;
+}
+
+} // namespace
+
+class TestSettingsPersons : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void readsNamesText_data();
+  void readsNamesText();
+  void damagedHeaderEmptiesList();
+  void saveAndLoadRoundTrip();
+  void missingFileOrFolderLeavesList();
+  void unreadableFileIsReported();
+  void tableFlagNeverTouchesFile();
+  void shippedListsLoad();
+
+private:
+  std::unique_ptr<TestEnv> env;
+  QString StaffPath(const QString &name) const { return env->AppPath(QStringLiteral("QelStaff/") + name); }
+};
+
+void TestSettingsPersons::init() {
+  env = std::make_unique<TestEnv>();
+  QDir().mkpath(env->AppPath(QStringLiteral("QelStaff")));
+  gPrefs.Init();
+  for (PersonsListClass *l : {&gDoctors, &gResidents, &gPlanners})
+    l->Init();
+}
+
+void TestSettingsPersons::cleanup() { env.reset(); }
+
+void TestSettingsPersons::readsNamesText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("persons");
+  const QString comment = QStringLiteral("// a list in the form NAME <tab> EMAIL(T or F) <tab> MAILDAYS <tab> ADDRESS");
+  QTest::newRow("header and comment only") << QStringLiteral("Qel Names\r") + comment + QStringLiteral("\r")
+                                           << QStringList{};
+  QTest::newRow("header only") << QStringLiteral("Qel Names\r") << QStringList{QStringLiteral("|F||@example.invalid")};
+  QTest::newRow("header in other capitals, LF ends")
+      << QStringLiteral("QEL names\nAnn\tY\t17\ta@example.invalid\n")
+      << QStringList{QStringLiteral("Ann|T|17|a@example.invalid")};
+  QTest::newRow("CR LF ends, empty line between and at the end")
+      << QStringLiteral("Qel Names\r\nAnn\ttrue\t2\tann@x.invalid\r\n\r\nBo\tfalse\t3\tbo@x.invalid\r\n\r\n")
+      << QStringList{QStringLiteral("Ann|T|2|ann@x.invalid"), QStringLiteral("|F||@example.invalid"),
+                     QStringLiteral("Bo|F|3|bo@x.invalid"), QStringLiteral("|F||@example.invalid")};
+  QTest::newRow("e-mail flags")
+      << QStringLiteral("Qel Names\ra\ttrue\rb\tTrue\rc\tyes\rd\tY\re\t1\rf\tfalse\rg\tno\rh\t0\ri\tx\rj\t\r")
+      << QStringList{QStringLiteral("a|T||a@example.invalid"), QStringLiteral("b|T||b@example.invalid"),
+                     QStringLiteral("c|T||c@example.invalid"), QStringLiteral("d|T||d@example.invalid"),
+                     QStringLiteral("e|T||e@example.invalid"), QStringLiteral("f|F||f@example.invalid"),
+                     QStringLiteral("g|F||g@example.invalid"), QStringLiteral("h|F||h@example.invalid"),
+                     QStringLiteral("i|F||i@example.invalid"), QStringLiteral("j|F||j@example.invalid")};
+  QTest::newRow("extra fields dropped, spaces kept")
+      << QStringLiteral("Qel Names\r Dr. O'Neil \t t \t 246\tno@x.invalid\textra\tmore\r")
+      << QStringList{QStringLiteral(" Dr. O'Neil |F| 246|no@x.invalid")};
+  QTest::newRow("comments anywhere; an indented one is a person")
+      << QStringLiteral("Qel Names\r// one\rAnn\t1\t2\ta@x.invalid\r//two\r //three\r")
+      << QStringList{QStringLiteral("Ann|T|2|a@x.invalid"), QStringLiteral(" //three|F|| //three@example.invalid")};
+  QTest::newRow("non-ASCII name") << QStringLiteral("Qel Names\rJos\u00e9 M\u00fcller\ttrue\t23456\t\r")
+                                  << QStringList{QStringLiteral("Jos\u00e9 M\u00fcller|T|23456|Jos\u00e9 M\u00fcller@example.invalid")};
+}
+
+void TestSettingsPersons::readsNamesText() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, persons);
+  PersonsListClass list;
+  QVERIFY(list.Read(text));
+  QCOMPARE(Describe(list), persons);
+  QCOMPARE(list.numPersons, persons.size());
+  for (const auto &p : list.persons)
+    QCOMPARE(p->mailSent, 0.0);
+  QVERIFY(env->ui.messages.isEmpty());
+}
+
+void TestSettingsPersons::damagedHeaderEmptiesList() {
+  PersonsListClass list;
+  QVERIFY(list.Read(QStringLiteral("Qel Names\rAnn\r")));
+  QCOMPARE(list.numPersons, 1);
+  for (const QString &text : {QStringLiteral("Qel Names extra\rAnn\r"), QString()}) {
+    env->ui.Clear();
+    QVERIFY(!list.Read(text));
+    QCOMPARE(list.numPersons, 0);
+    QVERIFY(list.persons.isEmpty());
+    QCOMPARE(env->ui.beeps, 1);
+    QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel names file appears to be damaged.")});
+  }
+}
+
+void TestSettingsPersons::saveAndLoadRoundTrip() {
+  gDoctors.persons = {Person(QStringLiteral("Dr. Sam O'Rourke"), true, QStringLiteral("246"),
+                             QStringLiteral("sam@example.invalid")),
+                      Person(QStringLiteral("Dr. No Address"), false, QString(), QString()),
+                      Person(QStringLiteral("Dr. \u00c5sa"), false, QStringLiteral("23456"),
+                             QStringLiteral("asa@example.invalid"))};
+  gDoctors.persons[0]->mailSent = 3.8e9;
+  gDoctors.numPersons = 3;
+  QVERIFY(SaveDoctors());
+
+  const QByteArray bytes = ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt")));
+  QVERIFY(bytes.startsWith("Qel Names\r// a list in the form NAME <tab> EMAIL(T or F) <tab> MAILDAYS <tab> ADDRESS\r"
+                           "Dr. Sam O'Rourke\ttrue\t246\tsam@example.invalid\r"));
+  QVERIFY(!bytes.contains('\n'));
+  QVERIFY(!bytes.contains("3.8")); // mailSent never goes into the file
+
+  gDoctors.Init();
+  QVERIFY(LoadDoctors());
+  QCOMPARE(Describe(gDoctors),
+           (QStringList{QStringLiteral("Dr. Sam O'Rourke|T|246|sam@example.invalid"),
+                        QStringLiteral("Dr. No Address|F||Dr. No Address@example.invalid"),
+                        QStringLiteral("Dr. \u00c5sa|F|23456|asa@example.invalid")}));
+  QCOMPARE(gDoctors.persons[0]->mailSent, 0.0);
+
+  // Saving again replaces the file whole, never appends to it.
+  gDoctors.persons.resize(1);
+  QVERIFY(SaveDoctors());
+  gDoctors.Init();
+  QVERIFY(LoadDoctors());
+  QCOMPARE(gDoctors.numPersons, 1);
+}
+
+void TestSettingsPersons::missingFileOrFolderLeavesList() {
+  gResidents.persons = {Person(QStringLiteral("Kept"), false, QString(), QString())};
+  gResidents.numPersons = 1;
+  QVERIFY(!LoadResidents());
+  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The file QelResidents.txt does not exist. Error: 2")});
+  QCOMPARE(gResidents.numPersons, 1);
+
+  env->ui.Clear();
+  QVERIFY(QDir(env->AppPath(QStringLiteral("QelStaff"))).removeRecursively());
+  QVERIFY(!LoadResidents());
+  QVERIFY(env->ui.messages.isEmpty());
+  QCOMPARE(Describe(gResidents), QStringList{QStringLiteral("Kept|F||")});
+  // Saving does not create the folder.
+  QVERIFY(!SaveResidents());
+  QVERIFY(!QFileInfo::exists(env->AppPath(QStringLiteral("QelStaff"))));
+}
+
+void TestSettingsPersons::unreadableFileIsReported() {
+  QVERIFY(QDir().mkpath(StaffPath(QStringLiteral("QelPlanners.txt"))));
+  gPlanners.persons = {Person(QStringLiteral("Kept"), false, QString(), QString())};
+  QVERIFY(!LoadPlanners());
+  QCOMPARE(env->ui.messages,
+           QStringList{QStringLiteral("QelPlanners.txt an IO exception occurred in PersonsListClass.Load")});
+  QCOMPARE(gPlanners.persons.size(), 1);
+  QVERIFY(!SavePlanners()); // a folder in the file's place cannot be replaced
+}
+
+void TestSettingsPersons::tableFlagNeverTouchesFile() {
+  // No database is connected, so the table side fails; what matters is that
+  // the names file is neither read nor written.
+  WriteBytes(StaffPath(QStringLiteral("QelDoctors.txt")), "Qel Names\rFrom File\r");
+  gPrefs.doctorsSQL = true;
+  QVERIFY(!LoadDoctors());
+  QVERIFY(!Describe(gDoctors).join(QString()).contains(QStringLiteral("From File")));
+  gDoctors.persons = {Person(QStringLiteral("New"), false, QString(), QString())};
+  SaveDoctors();
+  QCOMPARE(ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt"))), QByteArray("Qel Names\rFrom File\r"));
+}
+
+void TestSettingsPersons::shippedListsLoad() {
+  env->InstallShippedData(QStringLiteral("QelStaff"));
+  QVERIFY(LoadDoctors());
+  QVERIFY(LoadResidents());
+  QVERIFY(LoadPlanners());
+  QVERIFY(env->ui.messages.isEmpty());
+  for (const PersonsListClass *list : {&gDoctors, &gResidents, &gPlanners}) {
+    QVERIFY(list->numPersons > 0);
+    for (const auto &p : list->persons) {
+      QVERIFY(!p->name.isEmpty());
+      // Nothing we ship can ever reach a real mailbox.
+      QVERIFY2(p->address.endsWith(QStringLiteral(".invalid")), qPrintable(p->address));
+    }
+  }
+}
+
+QTEST_MAIN(TestSettingsPersons)
+#include "test_settings_persons.moc"

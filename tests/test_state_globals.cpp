@@ -1,0 +1,282 @@
+#include "testsupport.h"
+
+#include "platform/colortext.h"
+#include "platform/version.h"
+#include "state/globals.h"
+
+#include <QtTest>
+
+// The start-up state that every window and computation relies on.
+class TestStateGlobals : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { InitGlobals(); }
+
+  void coursesTakeIndexNameAndColour() {
+    const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
+                                        "&hE5BF92", "&hC8E0C0", "&hD4FFFF", "&hF0C8F0"};
+    for (int i = 0; i < kNumCourses; ++i) {
+      for (const RegimenClass *c : {&gCourse[i], &gTempCourse[i]}) {
+        QCOMPARE(c->courseNum, i);
+        QCOMPARE(c->name, QStringLiteral("Course #%1").arg(i + 1));
+        QCOMPARE(ColorToText(c->bColor), QString::fromLatin1(colours[i]));
+        QCOMPARE(c->startDate, QelDate::Today());
+      }
+    }
+    QCOMPARE(ColorToText(gCourseColor[8]), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(ColorToText(gCourseColor[9]), QStringLiteral("&h000000"));
+  }
+
+  void altAndClipboard() {
+    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(ColorToText(gAlt.bColor), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Course #1"));
+    QCOMPARE(gRegimenClipboard.bColor, gCourseColor[0]);
+    QVERIFY(!gRegimenClipboardValid);
+    QCOMPARE(gActiveCourse, nullptr);
+    QCOMPARE(gCourseNum, 0);
+  }
+
+  // The courses are created after the preferences, so they take the
+  // built-in weekdays even when the preferences object held others before.
+  void coursesTakePreferenceWeekdays() {
+    gPrefs.SetDayEnabled(6, true);
+    InitGlobals();
+    QCOMPARE(gCourse[3].dayEnabled[6], false);
+    QCOMPARE(gCourse[3].dayEnabled[1], true);
+    QCOMPARE(gCourse[3].TxDaysPerWk, 5);
+  }
+
+  void modelDefaults() {
+    QCOMPARE(gModel, 0);
+    QVERIFY(gAcuteEffects);
+    QCOMPARE(gABAcute, 10.0);
+    QCOMPARE(gABLate, 3.0);
+    QCOMPARE(gDTAcute, 20.0);
+    QCOMPARE(gDTLate, 6.0);
+    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(gDTkLate, 1.0);
+    QCOMPARE(gGARatioAcute, 5.0);
+    QCOMPARE(gGARatioLate, 5.0);
+    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
+    QVERIFY(!gInclProlif);
+    QVERIFY(gGenericProlif);
+    QCOMPARE(gLQModeAcute, 0);
+    QCOMPARE(gLQModeLate, 0);
+    QCOMPARE(gAcuteName, QStringLiteral("none"));
+    QCOMPARE(gLateName, QStringLiteral("none"));
+    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
+    QCOMPARE(gTDindex, -1);
+    QCOMPARE(gTDColumn, 5);
+    QCOMPARE(gTDDosePerFraction, 180.0);
+    QCOMPARE(gSecondsPerDay, 86400.0);
+  }
+
+  void patientAndPrefsCreated() {
+    QCOMPARE(gPatient.gender, QStringLiteral("M"));
+    QVERIFY(gPatient.emailOK);
+    QVERIFY(gPatient.name.isEmpty());
+    QCOMPARE(gPrefs.version, QelVersion::kV);
+    QCOMPARE(gPrefs.CalcEnabledDays(), 5);
+    QVERIFY(!gPrefsLoaded);
+    QVERIFY(!gRVPrefsLoaded);
+  }
+
+  void sixteenCurvesOnlyFirstEnabled() {
+    QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
+    for (int i = 0; i < kNumIsoEffectCurves; ++i) {
+      QCOMPARE(gIsoEffectPlotData[i].enable, i == 0);
+      QVERIFY(gIsoEffectPlotData[i].plotLQ);
+      QVERIFY(gIsoEffectPlotData[i].plotLQL);
+    }
+    QCOMPARE(gPlotDataIndex, 0);
+  }
+
+  void datesAtNoonOfToday() {
+    const QelDate today = QelDate::Today();
+    QCOMPARE(gMinStartDate, today);
+    QCOMPARE(gMaxEndDate, today);
+    QCOMPARE(gMinStartDate.Hour(), 12);
+    QCOMPARE(gMinStartDate.Minute(), 0);
+    QCOMPARE(g2WeekOutlookStartDate, today.TotalSeconds());
+    QVERIFY(gAuto2WeekOutlook);
+  }
+
+  void palette_data() {
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    const struct {
+      const char *name;
+      const QColor *c;
+      const char *text;
+    } rows[] = {
+        {"black", &gBlackC, "&h000000"},         {"white", &gWhiteC, "&hFFFFFF"},
+        {"darkGray", &gDarkGrayC, "&h404040"},   {"mediumGray", &gMediumGrayC, "&h808080"},
+        {"lightGray", &gLightGrayC, "&hC0C0C0"}, {"brightGray", &gBrightGrayC, "&hE0E0E0"},
+        {"paleGray", &gPaleGrayC, "&hF4F4F4"},   {"darkRed", &gDarkRedC, "&h800000"},
+        {"red", &gRedC, "&hFF0000"},             {"brightRed", &gBrightRedC, "&hFF4040"},
+        {"lightRed", &gLightRedC, "&hFF8080"},   {"darkGreen", &gDarkGreenC, "&h008000"},
+        {"darkBlue", &gDarkBlueC, "&h000080"},   {"brightBlue", &gBrightBlueC, "&h4040FF"},
+        {"lightBlue", &gLightBlueC, "&h9CE2D1"}, {"gold", &gGoldC, "&hFFAF20"},
+        {"clockBlue", &gClockBlueC, "&h4F81CB"}, {"clockHandBlue", &gClockHandBlueC, "&h9DB2E2"},
+        {"orange", &gOrangeC, "&hFF7F00"},       {"yellow", &gYellowC, "&hFFFF00"},
+        {"green", &gGreenC, "&h80FF80"},         {"cyan", &gCyanC, "&h00FFFF"},
+        {"blue", &gBlueC, "&h6096FF"},           {"tan", &gTanC, "&hE5BF92"},
+        {"acuteCurve", &gAcuteColor, "&hFF4040"}, {"acute2Curve", &gAcute2Color, "&hFF8080"},
+        {"lateCurve", &gLateColor, "&h4040FF"},  {"late2Curve", &gLate2Color, "&h9CE2D1"},
+        {"majorGrid", &gMajorGridColor, "&hE0E0E0"}, {"minorGrid", &gMinorGridColor, "&hF4F4F4"},
+        {"day0", &gDayColor[0], "&hFF8080"},     {"day6", &gDayColor[6], "&hE5BF92"},
+        {"day7", &gDayColor[7], "&h000000"},
+    };
+    InitGlobals();
+    for (const auto &r : rows)
+      QTest::newRow(r.name) << ColorToText(*r.c) << QString::fromLatin1(r.text);
+  }
+  void palette() {
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+  }
+
+  // The two menu tables must stay inverse for the six modalities, or a menu
+  // choice would select another modality than it shows.
+  void courseMenuTablesAreInverse() {
+    QCOMPARE(gCourseMenuToType.size(), 16);
+    QCOMPARE(gCourseTypeToMenu.size(), 16);
+    for (int type = 0; type < 6; ++type)
+      QCOMPARE(gCourseMenuToType[gCourseTypeToMenu[type]], type);
+    const QStringList menuOrder = {"EBRT", "SBRT", "SRS", "HDR", "LDR", "Perm"};
+    for (int item = 0; item < 6; ++item)
+      QCOMPARE(gCourseName[gCourseMenuToType[item]], menuOrder[item]);
+    for (int code = 6; code < 16; ++code) {
+      QCOMPARE(gCourseName[code], QStringLiteral("?"));
+      QCOMPARE(gCourseTypeToMenu[code], 0);
+    }
+  }
+
+  void calendarTables() {
+    QCOMPARE(gMonthLen.size(), 13);
+    QCOMPARE(gMonthLen[0], 0);
+    QCOMPARE(gMonthLen[2], 28);
+    int year = 0;
+    for (int m = 1; m <= 12; ++m)
+      year += gMonthLen[m];
+    QCOMPARE(year, 365);
+    QCOMPARE(gMonthName.size(), 13);
+    QCOMPARE(gMonthName[0], QStringLiteral("?"));
+    QCOMPARE(gMonthName[12], QStringLiteral("December"));
+    QCOMPARE(gWeekDays.join(QString()), QStringLiteral("SMTWTFS"));
+    QCOMPARE(gLongWeekDays[0], QStringLiteral("Sunday"));
+    QCOMPARE(gLongWeekDays[6], QStringLiteral("Saturday"));
+    QCOMPARE(gLQModeName, QList<QString>({"LQ", "LQ-L", "?"}));
+    QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
+    // The holiday lists are created after the month names, so they hold them.
+    for (const HolidayClass *h : {&gHolidays, &gUserHolidays, &gTempHolidays})
+      for (int m = 0; m <= 12; ++m)
+        QCOMPARE(h->monthName[m], gMonthName[m]);
+  }
+
+  void sizeTablesRise() {
+    QCOMPARE(gFontSizes, QList<qint32>({0, 9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 30}));
+    QCOMPARE(gSubscriptSizes, QList<qint32>({0, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24}));
+    QCOMPARE(gTitleSizes, QList<qint32>({0, 11, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36}));
+    for (int i = 1; i < 12; ++i) {
+      QVERIFY(gSubscriptSizes[i] < gFontSizes[i]);
+      QVERIFY(gTitleSizes[i] > gFontSizes[i]);
+    }
+  }
+
+  void measuredPointsAndPlotFrame() {
+    QCOMPARE(gXData.size(), 9);
+    QCOMPARE(gYData.size(), 9);
+    QCOMPARE(gXData[8], 1144.8);
+    QCOMPARE(gYData[0], 1.0);
+    QCOMPARE(gYData[8], 0.0005);
+    QCOMPARE(gPlotWidth, 500);
+    QCOMPARE(gPlotLastX, 50);
+    QCOMPARE(gPlotHiY, 200.0);
+    QVERIFY(gPlotAutoY && !gPlotAutoX);
+    QVERIFY(gPlotLQLX && gPlotAlpha && gPlotBeta && gPlotNTCPasBED);
+    QVERIFY(!gPlotN && !gPlotDataPoints && !gPlotDRF && !gListNTTasBED);
+    QCOMPARE(gPlotLateFactor, 1.0);
+    QCOMPARE(gNumYLogs, 12);
+    QCOMPARE(gNumXLogs, 2);
+    QCOMPARE(gSrcWidth, 500);
+    QCOMPARE(gDestWidth, 1.0);
+    QCOMPARE(gFontName, QStringLiteral("System"));
+    QCOMPARE(gCalendarFontName, QStringLiteral("System"));
+    QCOMPARE(gGray, 240);
+  }
+
+  void anglesUseTheShortPi() {
+    QCOMPARE(gD2R * 180, 3.14159);
+    QVERIFY(gD2R != M_PI / 180);
+  }
+
+  void pageSetupExists() { QVERIFY(gPS.isValid()); }
+
+  // Tests and New start from InitGlobals: a second call must replace every
+  // container rather than append, and undo whatever the run changed.
+  void secondCallGivesTheSameState() {
+    gCourse[2].name = "edited";
+    gCourse[5].totalDose = 1;
+    gCourseNum = 4;
+    gAlt.name = "x";
+    gActiveCourse = &gCourse[1];
+    gIsoEffectPlotData[3].enable = true;
+    gIsoEffectPlotData.append(IsoEffectClass());
+    gXData.append(5);
+    gCourseName.append("extra");
+    gAcute.append(QelClass());
+    gPresets.append(PresetClass());
+    gTolerance.append(ToleranceClass());
+    gPatient.name = "Doe";
+    gPrefs.clinicName = "Clinic";
+    gABAcute = 8;
+    gModel = 1;
+    gBEDColor[3] = Qt::green;
+    gBEDHeavy[2] = true;
+    gBEDColor[16] = Qt::green;
+    gVersion = "Version 1.7.4";
+    gPlotYmajorIncr = 1;
+    gTotalDose = 500;
+    gRegimenClipboardValid = true;
+    gDoctors.persons.append(std::make_shared<PersonClass>());
+    gDoctors.numPersons = 1;
+
+    InitGlobals();
+
+    QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
+    QCOMPARE(gCourse[5].totalDose, 6000.0);
+    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(gActiveCourse, nullptr);
+    QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
+    QVERIFY(!gIsoEffectPlotData[3].enable);
+    QCOMPARE(gXData.size(), 9);
+    QCOMPARE(gCourseName.size(), 16);
+    QVERIFY(gAcute.isEmpty());
+    QVERIFY(gPresets.isEmpty());
+    QVERIFY(gTolerance.isEmpty());
+    QVERIFY(gPatient.name.isEmpty());
+    QVERIFY(gPrefs.clinicName.isEmpty());
+    QCOMPARE(gABAcute, 10.0);
+    QCOMPARE(gModel, 0);
+    QCOMPARE(ColorToText(gBEDColor[3]), QStringLiteral("&h804000"));
+    QVERIFY(!gBEDHeavy[2]);
+    QCOMPARE(ColorToText(gBEDColor[16]), QStringLiteral("&h000000"));
+    QVERIFY(gVersion.isEmpty());
+    QCOMPARE(gPlotYmajorIncr, 0);
+    QCOMPARE(gTotalDose, 0.0);
+    QVERIFY(!gRegimenClipboardValid);
+    QCOMPARE(gHolidays.numDays, 0);
+    QCOMPARE(gUserHolidays.numDays, 0);
+    QVERIFY(gDoctors.persons.isEmpty());
+    QCOMPARE(gDoctors.numPersons, 0);
+  }
+};
+
+QTEST_MAIN(TestStateGlobals)
+#include "test_state_globals.moc"

@@ -1,0 +1,212 @@
+#include "testsupport.h"
+
+#include "platform/colortext.h"
+#include "state/globals.h"
+#include "state/textcolor.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+struct Segment {
+  QString text;
+  bool sub;
+};
+
+QImage Blank() {
+  QImage img(240, 60, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+QFont PixelFont(int size) {
+  QFont f;
+  f.setPixelSize(size);
+  return f;
+}
+
+// What a subscripted text must look like: each piece at the running x, a
+// subscript two sizes smaller from 12 up and dropped by H - A + 1.
+QImage Expected(const QList<Segment> &segments, int size, int x, int y) {
+  QImage img = Blank();
+  QPainter p(&img);
+  const QFontMetrics base(PixelFont(size), &img);
+  const int drop = base.height() - base.ascent() + 1;
+  for (const Segment &s : segments) {
+    const QFont f = PixelFont(s.sub && size >= 12 ? size - 2 : size);
+    p.setFont(f);
+    p.drawText(x, s.sub ? y + drop : y, s.text);
+    x += QFontMetrics(f, &img).horizontalAdvance(s.text);
+  }
+  return img;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Segment>)
+
+class TestStateTextColor : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { InitGlobals(); }
+
+  void drawSubscriptedString_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<Segment>>("segments");
+    QTest::newRow("DT at 12") << "D<sub>T</sub> = " << 12
+                              << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
+    QTest::newRow("DT at 11 keeps the size")
+        << "D<sub>T</sub> = " << 11 << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
+    QTest::newRow("two subscripts") << "LQ<sub>10</sub>-L<sub>3</sub> x" << 16
+                                    << QList<Segment>{{"LQ", false}, {"10", true}, {"-L", false},
+                                                      {"3", true}, {" x", false}};
+    QTest::newRow("leading subscript") << "<sub>ab</sub>cd" << 14
+                                       << QList<Segment>{{"ab", true}, {"cd", false}};
+    QTest::newRow("empty pair moves nothing") << "Gy<sub></sub>X" << 14
+                                              << QList<Segment>{{"GyX", false}};
+    QTest::newRow("no markup") << "BED = 72.5 Gy" << 12 << QList<Segment>{{"BED = 72.5 Gy", false}};
+  }
+  void drawSubscriptedString() {
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(QList<Segment>, segments);
+    QImage img = Blank();
+    {
+      QPainter p(&img);
+      p.setFont(PixelFont(size));
+      DrawSubscriptedString(p, text, 10, 30);
+      QCOMPARE(p.font().pixelSize(), size); // the caller's size is restored
+    }
+    QVERIFY(img != Blank()); // something was drawn at all
+    QCOMPARE(img, Expected(segments, size, 10, 30));
+  }
+
+  void formatForSubscript_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << 10.0 << "10";
+    QTest::newRow("one decimal") << 3.5 << "3.5";
+    QTest::newRow("two decimals") << 1.25 << "1.25";
+    QTest::newRow("rounds to whole") << 2.999 << "3";
+    QTest::newRow("rounds up to one") << 0.996 << "1";
+    QTest::newRow("small") << 0.05 << "0.05";
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("hundreds") << 100.0 << "100";
+    QTest::newRow("zero") << 0.0 << "0";
+  }
+  void formatForSubscript() {
+    QFETCH(double, x);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatForSubscript(x), expected);
+  }
+
+  void negativeSubscriptHasNoDecimals() { QVERIFY(!FormatForSubscript(-1.25).contains('.')); }
+
+  void hexToColor_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "&hFF8000" << "&hFF8000";
+    QTest::newRow("spaces between pairs") << " &h FF 80 00 " << "&hFF8000";
+    QTest::newRow("no prefix") << "FF8000" << "&h000000";
+    QTest::newRow("empty") << "" << "&h000000";
+    QTest::newRow("short") << "&hFF" << "&hFF0000";
+    QTest::newRow("lower case") << "&hff80a0" << "&hFF80A0";
+    QTest::newRow("upper-case prefix") << "&HFF8000" << "&hFF8000";
+    QTest::newRow("extra characters ignored") << "&h102030FFFF" << "&h102030";
+    QTest::newRow("non-hex pair") << "&hZZ8000" << "&h008000";
+    QTest::newRow("reserved text") << "000000" << "&h000000";
+  }
+  void hexToColor() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(ColorToText(HexToColor(text)), expected);
+  }
+
+  // Every colour the program writes must read back unchanged.
+  void colourTextRoundTrip() {
+    for (const QColor &c : {QColor(0, 0, 0), QColor(255, 255, 255), QColor(1, 2, 3),
+                            QColor(156, 226, 209), QColor(255, 128, 0)})
+      QCOMPARE(HexToColor(ColorToText(c)), c);
+  }
+
+  void courseSequence_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("sequential") << 0 << "Sequential" << "&h000000";
+    QTest::newRow("overlapping") << 1 << "Overlapping" << "&h800000";
+    QTest::newRow("concomitant") << 2 << "Concomitant" << "&hFF4040";
+    QTest::newRow("3") << 3 << "?" << "&h000000";
+    QTest::newRow("-1") << -1 << "?" << "&h000000";
+  }
+  void courseSequence() {
+    QFETCH(int, code);
+    QFETCH(QString, label);
+    QFETCH(QString, colour);
+    QCOMPARE(GetCourseSequence(code), label);
+    QCOMPARE(ColorToText(GetCourseSequenceColor(code)), colour);
+  }
+
+  void calendarLabelSize_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("size");
+    QTest::newRow("standard") << 0 << 10;
+    QTest::newRow("first") << 1 << 9;
+    QTest::newRow("second") << 2 << 10;
+    QTest::newRow("last") << 11 << 30;
+    QTest::newRow("beyond the table") << 12 << 10;
+    QTest::newRow("negative") << -3 << 10;
+  }
+  void calendarLabelSize() {
+    QFETCH(int, index);
+    QFETCH(int, size);
+    gCalendarFontSizeIndex = index;
+    QCOMPARE(GetCalendarLabelSize(), size);
+  }
+
+  void fontLookUp() {
+    QVERIFY(!FontAvailable("No Such Font Qel"));
+    QCOMPARE(FontFamilyAvailable("No Such Font Qel"), QString());
+    QCOMPARE(FontFamilyAvailable(QString()), QString());
+    gCalendarFontName = "No Such Font Qel";
+    QCOMPARE(GetCalendarFont(), QStringLiteral("System"));
+
+    const QStringList families = QFontDatabase::families();
+    if (families.isEmpty())
+      return; // a machine without fonts has nothing installed to find
+    const QString installed = families.first();
+    QVERIFY(FontAvailable(installed));
+    QCOMPARE(FontFamilyAvailable(installed.toUpper()), installed);
+    gCalendarFontName = installed;
+    QCOMPARE(GetCalendarFont(), installed);
+  }
+
+  void bedPlotDefaultsLeaveIndex16AndStyles() {
+    gBEDColor[16] = QColor(1, 2, 3);
+    gBEDColor[12] = QColor(9, 9, 9);
+    gBEDColor[4] = QColor(9, 9, 9);
+    gBEDHeavy[5] = true;
+    gBEDDashed[6] = true;
+    gAcuteColor = Qt::green;
+    InitBEDPlotColors();
+    QCOMPARE(ColorToText(gBEDColor[4]), QStringLiteral("&h40FF40"));
+    QCOMPARE(ColorToText(gBEDColor[10]), QStringLiteral("&hFFAF20"));
+    for (int i = 11; i < 16; ++i)
+      QCOMPARE(ColorToText(gBEDColor[i]), QStringLiteral("&h000000"));
+    QCOMPARE(gBEDColor[16], QColor(1, 2, 3));
+    QCOMPARE(gAcuteColor, gBrightRedC);
+    QVERIFY(gBEDHeavy[5] && gBEDDashed[6]);
+
+    gBEDHeavy[16] = true;
+    gBEDDashed[16] = true;
+    InitBEDPlotHeavy();
+    InitBEDPlotDashed();
+    QVERIFY(!gBEDHeavy[5] && !gBEDDashed[6]);
+    QVERIFY(gBEDHeavy[16] && gBEDDashed[16]);
+  }
+};
+
+QTEST_MAIN(TestStateTextColor)
+#include "test_state_textcolor.moc"

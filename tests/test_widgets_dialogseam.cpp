@@ -1,0 +1,201 @@
+#include "widgets/dialogseam.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Plays the user for the next modal dialog: waits for it to come up, hands it
+// to `act`, and, should nothing close it within a few seconds, rejects every
+// open dialog so that a broken test fails instead of hanging.
+class Responder : public QObject {
+public:
+  explicit Responder(std::function<void(QWidget *)> act) : mAct(std::move(act)) {
+    connect(&mPoll, &QTimer::timeout, this, [this] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || mDone)
+        return;
+      mDone = true;
+      mAct(modal);
+    });
+    connect(&mWatchdog, &QTimer::timeout, this, [this] {
+      mTimedOut = true;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+          d->reject();
+    });
+    mPoll.start(10);
+    mWatchdog.setSingleShot(true);
+    mWatchdog.start(5000);
+  }
+
+  bool acted() const { return mDone && !mTimedOut; }
+
+private:
+  std::function<void(QWidget *)> mAct;
+  QTimer mPoll;
+  QTimer mWatchdog;
+  bool mDone = false;
+  bool mTimedOut = false;
+};
+
+QAbstractButton *ButtonCaptioned(QWidget *box, const QString &caption) {
+  for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+    if (b->text() == caption && b->isVisible())
+      return b;
+  return nullptr;
+}
+
+QStringList ButtonCaptions(QWidget *box) {
+  QStringList out;
+  for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+    if (b->isVisible())
+      out << b->text();
+  out.sort();
+  return out;
+}
+
+UiSeam::Dialog QuitDialog() {
+  UiSeam::Dialog d;
+  d.icon = UiSeam::Icon::Caution;
+  d.message = QStringLiteral("Do you want to quit Qel?");
+  d.explanation = QStringLiteral("Unsaved changes will be lost.");
+  d.actionCaption = QStringLiteral("Quit");
+  d.cancelCaption = QStringLiteral("Cancel");
+  d.alternateCaption = QStringLiteral("Don't quit");
+  d.cancelVisible = true;
+  d.alternateVisible = true;
+  return d;
+}
+
+} // namespace
+
+class TestWidgetsDialogSeam : public QObject {
+  Q_OBJECT
+
+private slots:
+  // A file or patient name that looks like markup must show as typed.
+  void msgBoxShowsPlainText() {
+    DialogSeam seam;
+    const QString text = QStringLiteral("<b>Smith</b> & Co.txt an IO exception occurred in LoadPreferences");
+    QString shown;
+    Responder r([&](QWidget *box) {
+      auto *mb = qobject_cast<QMessageBox *>(box);
+      QVERIFY(mb);
+      QCOMPARE(mb->textFormat(), Qt::PlainText);
+      shown = mb->text();
+      QCOMPARE(ButtonCaptions(mb), QStringList{QStringLiteral("OK")});
+      ButtonCaptioned(mb, QStringLiteral("OK"))->click();
+    });
+    seam.MsgBox(text);
+    QVERIFY(r.acted());
+    QCOMPARE(shown, text);
+  }
+
+  void showDialogAnswersTheButtonClicked_data() {
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("action") << "Quit" << int(UiSeam::Button::Action);
+    QTest::newRow("cancel") << "Cancel" << int(UiSeam::Button::Cancel);
+    QTest::newRow("alternate") << "Don't quit" << int(UiSeam::Button::Alternate);
+  }
+  void showDialogAnswersTheButtonClicked() {
+    QFETCH(QString, click);
+    QFETCH(int, answer);
+
+    DialogSeam seam;
+    Responder r([&](QWidget *box) {
+      auto *mb = qobject_cast<QMessageBox *>(box);
+      QVERIFY(mb);
+      QCOMPARE(mb->text(), QStringLiteral("Do you want to quit Qel?"));
+      QCOMPARE(mb->informativeText(), QStringLiteral("Unsaved changes will be lost."));
+      QCOMPARE(mb->icon(), QMessageBox::Warning);
+      QCOMPARE(ButtonCaptions(mb), (QStringList{"Cancel", "Don't quit", "Quit"}));
+      QAbstractButton *b = ButtonCaptioned(mb, click);
+      QVERIFY(b);
+      b->click();
+    });
+    QCOMPARE(int(seam.ShowDialog(QuitDialog())), answer);
+    QVERIFY(r.acted());
+  }
+
+  // Escape means the cancel button where there is one; the hidden buttons are
+  // not offered at all.
+  void escapeAndHiddenButtons() {
+    DialogSeam seam;
+    {
+      Responder r([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
+      QCOMPARE(seam.ShowDialog(QuitDialog()), UiSeam::Button::Cancel);
+      QVERIFY(r.acted());
+    }
+    {
+      UiSeam::Dialog d = QuitDialog();
+      d.cancelVisible = false;
+      d.alternateVisible = false;
+      QStringList captions;
+      Responder r([&](QWidget *box) {
+        captions = ButtonCaptions(box);
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      QCOMPARE(seam.ShowDialog(d), UiSeam::Button::Action);
+      QVERIFY(r.acted());
+      QCOMPARE(captions, QStringList{QStringLiteral("Quit")});
+    }
+  }
+
+  void fileDialogs() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString planPath = dir.filePath(QStringLiteral("Doe.qel"));
+    {
+      QFile f(planPath);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    DialogSeam seam;
+    {
+      Responder r([](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); });
+      QCOMPARE(seam.GetOpenFileName(QStringLiteral("Open"), dir.path(), QStringLiteral("Qel plans (*.qel)")),
+               QString());
+      QVERIFY(r.acted());
+    }
+    {
+      QString title;
+      Responder r([&](QWidget *box) {
+        auto *fd = qobject_cast<QFileDialog *>(box);
+        QVERIFY(fd);
+        title = fd->windowTitle();
+        // Type the name as a user would; selectFile() waits for the folder
+        // listing, which may not have come in yet.
+        auto *nameEdit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameEdit);
+        nameEdit->setText(planPath);
+        static_cast<QDialog *>(fd)->accept(); // QFileDialog hides it; the override still runs
+      });
+      const QString chosen =
+          seam.GetOpenFileName(QStringLiteral("Open a plan"), dir.path(), QStringLiteral("Qel plans (*.qel)"));
+      QVERIFY(r.acted());
+      QCOMPARE(title, QStringLiteral("Open a plan"));
+      QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(planPath).canonicalFilePath());
+    }
+    {
+      Responder r([](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); });
+      QCOMPARE(seam.GetSaveFileName(QStringLiteral("Save"), dir.filePath(QStringLiteral("New.qel")),
+                                    QStringLiteral("Qel plans (*.qel)")),
+               QString());
+      QVERIFY(r.acted());
+    }
+  }
+};
+
+QTEST_MAIN(TestWidgetsDialogSeam)
+#include "test_widgets_dialogseam.moc"
