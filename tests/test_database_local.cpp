@@ -371,7 +371,10 @@ private slots:
       seen.append(p->name + "|" + (p->email ? "T" : "F") + "|" + p->mailDays + "|" + p->address + "|" +
                   QString::number(p->mailSent));
     seen.sort();
-    QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org|0", "Pat O'Neil|F||pat@example.org|0",
+    // The last mailing survives the round trip, so saving the list again
+    // does not make every person due for mail.
+    const QString annSent = QString::number(QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds());
+    QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org|" + annSent, "Pat O'Neil|F||pat@example.org|0",
                                 "x'); DROP TABLE Doctors; --|T|1||0"}));
   }
 

@@ -86,7 +86,7 @@ private slots:
     QCOMPARE(p.databaseHost, QStringLiteral("127.0.0.1"));
     QCOMPARE(p.databasePort, QStringLiteral("4430"));
     QCOMPARE(p.databaseUsername, QStringLiteral("qel"));
-    QVERIFY(p.databasePassword.isEmpty());
+    QCOMPARE(p.databasePassword, QStringLiteral("pimbo"));
     QCOMPARE(p.databaseLocation, 0);
     QVERIFY(p.smtpUsername.isEmpty() && p.smtpPassword.isEmpty());
     QCOMPARE(p.smtpServer, QStringLiteral("localhost"));
@@ -169,7 +169,7 @@ private slots:
     QVERIFY(!p.autoDelete);
     QCOMPARE(p.autoDeleteDays, 60);
     QCOMPARE(p.databaseLocation, 0);
-    QVERIFY(p.databasePassword.isEmpty());
+    QCOMPARE(p.databasePassword, QStringLiteral("pimbo"));
     QVERIFY(p.databaseFile.isEmpty());
     QCOMPARE(p.smtpServer, edited.smtpServer);
     QCOMPARE(p.clinicName, edited.clinicName);

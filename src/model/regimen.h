@@ -7,6 +7,9 @@
 
 #include <array>
 
+class BinaryReader;
+class BinaryWriter;
+
 // One treatment course of a plan: prescription, schedule, biology, bookkeeping
 // flags and the results of the last recompute. Doses in cGy, dose rates in
 // cGy/h, implant and repair times in hours, biological times in days.
@@ -103,4 +106,8 @@ public:
   double GetBED(bool acute) const { return acute ? AcuteBED : LateBED; }
   void SetBED(double value, bool acute) { (acute ? AcuteBED : LateBED) = value; }
   void SetPC(double value, bool acute) { (acute ? AcutePC : LateRC) = value; }
+
+  // The course block of the plan file (model/courseblock.cpp).
+  void Write(BinaryWriter &out) const;
+  void Read(BinaryReader &in);
 };

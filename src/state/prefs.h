@@ -9,9 +9,11 @@ class BinaryWriter;
 
 // Account name the program proposes for the networked database.
 inline constexpr const char *kDefaultDatabaseUsername = "qel";
-// There is no built-in database password: the field starts empty and the
-// password lives only in the credential store once the user enters one.
-inline constexpr const char *kDefaultDatabasePassword = "";
+// The password the database account is set up with unless the site chose
+// another. It is a setting like any other: kept in the credential store once
+// saved, never written to a file, shown or logged. Also used for the server
+// while the preferences could not be loaded.
+inline constexpr const char *kDefaultDatabasePassword = "pimbo";
 // The program has no SMTP host of its own; a local relay is the safe guess.
 inline constexpr const char *kDefaultSmtpServer = "localhost";
 

@@ -40,6 +40,10 @@ bool PersonsListClass::ReadFromDatabase(const QString &tableName) {
     person->email = rs->FieldBoolean(QStringLiteral("Email"));
     person->mailDays = rs->FieldText(QStringLiteral("Maildays"));
     person->address = rs->FieldText(QStringLiteral("Address"));
+    // Read back so that saving the list again does not reset every
+    // person's last mailing to the 1904 origin.
+    if (rs->HasField(QStringLiteral("Mailsent")))
+      person->mailSent = rs->FieldDate(QStringLiteral("Mailsent")).TotalSeconds();
     persons.append(person);
     rs->MoveNext();
   }

@@ -1,0 +1,383 @@
+#include "model/planfile.h"
+
+#include "model/courseblock.h"
+#include "platform/binarystream.h"
+#include "platform/colortext.h"
+#include "platform/textfile.h"
+#include "platform/uiseam.h"
+#include "platform/version.h"
+#include "schedule/holidayfile.h"
+#include "state/globals.h"
+#include "state/textcolor.h"
+
+#include <algorithm>
+#include <array>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// One field of the head (sections 1 to 4), in file order. A field is in the
+// file when its version is at least minV.
+struct PlanField {
+  enum Kind { Int, Dbl, Bool, Text, Color, GridColor, ReservedInt, ReservedDbl, ReservedBool, ReservedText, Count };
+  Kind kind;
+  void *target;
+  int minV;
+  const char *reserved = nullptr;  // what a reserved text is written as
+};
+
+// Version gates of the plan file.
+constexpr int kFirstReadable = 102;    // older files hold nothing but V
+constexpr int kOldTDFPowers = 103;     // up to this, TDF powers get fixed values
+constexpr int kUserHolidays = 105;
+constexpr int kSixteenBlocks = 107;
+constexpr int kStoredCount = 108;
+constexpr int kGridColorsTaken = 128;
+constexpr int kSurvivalPoints = 126;
+constexpr int kLQModes = 138;
+constexpr int kIsoEffectCurves = 137;
+
+// The most course blocks a file may claim: a file of version 107 holds
+// sixteen; the reader folds every block beyond the eighth into course 8.
+constexpr qint64 kMaxCourseBlocks = 16;
+constexpr qint64 kMaxSurvivalPoints = 100000;
+
+std::vector<PlanField> HeadFields(qint32 *courseCount) {
+  using F = PlanField;
+  std::vector<F> t;
+  auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
+  auto ints = [&](std::initializer_list<qint32 *> ps, int v) {
+    for (qint32 *p : ps)
+      add(p ? F::Int : F::ReservedInt, p, v);
+  };
+  auto dbls = [&](std::initializer_list<double *> ps, int v) {
+    for (double *p : ps)
+      add(p ? F::Dbl : F::ReservedDbl, p, v);
+  };
+  auto bools = [&](std::initializer_list<bool *> ps, int v) {
+    for (bool *p : ps)
+      add(p ? F::Bool : F::ReservedBool, p, v);
+  };
+  auto texts = [&](std::initializer_list<QString *> ps, int v) {
+    for (QString *p : ps)
+      add(F::Text, p, v);
+  };
+
+  // Section 1: Int32.
+  add(F::Int, &gCourseNum, 102);
+  add(F::Int, &gModel, 102);
+  add(F::Int, &gWhichPreview, 102);
+  add(F::Count, courseCount, 102);
+  ints({&gPlotLastX, &gWhichPlot, &gFontSizeIndex}, 102);
+  ints({&gPlotWidth, &gPlotHeight, &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn,
+        &gTDindex},
+       114);
+  ints({&gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs, nullptr}, 130);
+  ints({&gLQModeAcute, &gLQModeLate, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
+
+  // Section 2: Double.
+  dbls({&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
+        &g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate, nullptr},
+       102);
+  dbls({&gIsoEffectTDmax, &gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate, nullptr, nullptr},
+       136);
+
+  // Section 3: Boolean, groups in file order.
+  bools({&gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &gAuto2WeekOutlook, &gPlotAcute, &gPlotLate,
+         &gPatient.emailOK},
+        102);
+  bools({&gPlotAlpha, &gPlotBeta, &gPlotLQ, &gPlotLQL, &gPlotLegend, &gPlotDataPoints, &gPlotLQLX, &gPlotN}, 125);
+  bools({&gAcute2Heavy, &gLate2Heavy, &gAcuteHeavy, &gLateHeavy, &gAcute2Dashed, &gLate2Dashed, &gAcuteDashed,
+         &gLateDashed},
+        129);
+  bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute,
+         &gPlotDpF},
+        132);
+  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED, nullptr,
+         nullptr},
+        139);
+  for (int i = 0; i < 16; ++i)
+    add(F::Bool, &gBEDHeavy[i], 131);
+  for (int i = 0; i < 16; ++i)
+    add(F::Bool, &gBEDDashed[i], 132);
+
+  // Section 4: PString.
+  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName, &gPresetName,
+         &gDoctorName},
+        102);
+  texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
+         &gPatient.gender, &gPatient.emailcc},
+        106);
+  for (QColor *c : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color})
+    add(F::Color, c, 113);
+  add(F::GridColor, &gMajorGridColor, 113);
+  add(F::GridColor, &gMinorGridColor, 113);
+  add(F::ReservedText, nullptr, 113, "000000");
+  add(F::ReservedText, nullptr, 113, "000000");
+  for (int i = 0; i < 16; ++i)
+    add(F::Color, &gBEDColor[i], 127);
+  texts({&gFontName, &gCalendarFontName}, 113);
+  for (int i = 0; i < 6; ++i)
+    add(F::ReservedText, nullptr, 113, "none");
+  return t;
+}
+
+// Everything LoadFile may change, so that a file that fails half-way leaves
+// the plan exactly as it was.
+using FieldValue = std::variant<std::monostate, qint32, double, bool, QString, QColor>;
+
+struct PlanSnapshot {
+  std::vector<FieldValue> head;
+  PatientClass patient;
+  RegimenClass alt;
+  std::array<RegimenClass, kNumCourses> courses;
+  HolidayClass userHolidays;
+  QList<double> xData, yData;
+  QList<IsoEffectClass> curves;
+};
+
+PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields) {
+  PlanSnapshot s;
+  for (const PlanField &f : fields) {
+    switch (f.kind) {
+    case PlanField::Int: s.head.emplace_back(*static_cast<qint32 *>(f.target)); break;
+    case PlanField::Dbl: s.head.emplace_back(*static_cast<double *>(f.target)); break;
+    case PlanField::Bool: s.head.emplace_back(*static_cast<bool *>(f.target)); break;
+    case PlanField::Text: s.head.emplace_back(*static_cast<QString *>(f.target)); break;
+    case PlanField::Color:
+    case PlanField::GridColor: s.head.emplace_back(*static_cast<QColor *>(f.target)); break;
+    default: s.head.emplace_back(std::monostate{}); break;
+    }
+  }
+  s.patient = gPatient;
+  s.alt = gAlt;
+  std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
+  s.userHolidays = gUserHolidays;
+  s.xData = gXData;
+  s.yData = gYData;
+  s.curves = gIsoEffectPlotData;
+  return s;
+}
+
+void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const PlanField &f = fields[i];
+    const FieldValue &v = s.head[i];
+    if (const auto *p = std::get_if<qint32>(&v))
+      *static_cast<qint32 *>(f.target) = *p;
+    else if (const auto *p = std::get_if<double>(&v))
+      *static_cast<double *>(f.target) = *p;
+    else if (const auto *p = std::get_if<bool>(&v))
+      *static_cast<bool *>(f.target) = *p;
+    else if (const auto *p = std::get_if<QString>(&v))
+      *static_cast<QString *>(f.target) = *p;
+    else if (const auto *p = std::get_if<QColor>(&v))
+      *static_cast<QColor *>(f.target) = *p;
+  }
+  gPatient = s.patient;
+  gAlt = s.alt;
+  std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
+  gUserHolidays = s.userHolidays;
+  gXData = s.xData;
+  gYData = s.yData;
+  gIsoEffectPlotData = s.curves;
+}
+
+void WriteHead(BinaryWriter &out, const std::vector<PlanField> &fields) {
+  for (const PlanField &f : fields) {
+    switch (f.kind) {
+    case PlanField::Int: out.WriteInt32(*static_cast<qint32 *>(f.target)); break;
+    case PlanField::Count: out.WriteInt32(kNumCourses); break;
+    case PlanField::Dbl: out.WriteDouble(*static_cast<double *>(f.target)); break;
+    case PlanField::Bool: out.WriteBoolean(*static_cast<bool *>(f.target)); break;
+    case PlanField::Text: out.WritePString(*static_cast<QString *>(f.target)); break;
+    case PlanField::Color:
+    case PlanField::GridColor: out.WritePString(ColorToText(*static_cast<QColor *>(f.target))); break;
+    case PlanField::ReservedInt: out.WriteInt32(0); break;
+    case PlanField::ReservedDbl: out.WriteDouble(0.0); break;
+    case PlanField::ReservedBool: out.WriteBoolean(false); break;
+    case PlanField::ReservedText: out.WritePString(QString::fromLatin1(f.reserved)); break;
+    }
+  }
+}
+
+void ReadHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
+  for (const PlanField &f : fields) {
+    if (v < f.minV)
+      continue;
+    switch (f.kind) {
+    case PlanField::Int:
+    case PlanField::Count: *static_cast<qint32 *>(f.target) = in.ReadInt32(); break;
+    case PlanField::Dbl: *static_cast<double *>(f.target) = in.ReadDouble(); break;
+    case PlanField::Bool: *static_cast<bool *>(f.target) = in.ReadBoolean(); break;
+    case PlanField::Text: *static_cast<QString *>(f.target) = in.ReadPString(); break;
+    case PlanField::Color: *static_cast<QColor *>(f.target) = HexToColor(in.ReadPString()); break;
+    case PlanField::GridColor: {
+      // Releases before 1.2.8 wrote grid colours they never used.
+      const QString text = in.ReadPString();
+      if (v >= kGridColorsTaken)
+        *static_cast<QColor *>(f.target) = HexToColor(text);
+      break;
+    }
+    case PlanField::ReservedInt: in.ReadInt32(); break;
+    case PlanField::ReservedDbl: in.ReadDouble(); break;
+    case PlanField::ReservedBool: in.ReadBoolean(); break;
+    case PlanField::ReservedText: in.ReadPString(); break;
+    }
+  }
+}
+
+void SetOldTDFPowers(RegimenClass &c) {
+  c.TDFdPower = 1.538;
+  c.TDFTNPower = -0.169;
+}
+
+enum class ReadOutcome { Ok, Damaged, TooOld };
+
+// Reads straight into the plan; the caller rolls back unless Ok.
+ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount) {
+  const qint32 v = in.ReadInt32();
+  if (!in.Ok())
+    return ReadOutcome::Damaged;
+  if (v < kFirstReadable)
+    return ReadOutcome::TooOld;
+
+  ReadHead(in, fields, v);
+  if (!in.Ok())
+    return ReadOutcome::Damaged;
+  if (v > 113 && gNumYLogs < 1)
+    gNumYLogs = 12;
+  if (v < kLQModes) {
+    gLQModeAcute = 0;
+    gLQModeLate = 0;
+  }
+  if (!(gTDDosePerFraction > 0))
+    gTDDosePerFraction = 180;
+  if (!(gDTkAcute > 0))
+    gDTkAcute = 1;
+  if (!(gDTkLate > 0))
+    gDTkLate = 1;
+  if (v < kGridColorsTaken && v >= 113) {
+    gMajorGridColor = gBrightGrayC;
+    gMinorGridColor = gPaleGrayC;
+  }
+  gPatient.gender = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M")
+                                                                                       : QStringLiteral("F");
+  // The name becomes a path under QelHolidays.
+  if (!IsValidHolidayListName(gHolidaysFileName))
+    gHolidaysFileName = QStringLiteral("none");
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses)
+    return ReadOutcome::Damaged;
+
+  gAlt.Read(in);
+  gAlt.courseNum = 0;
+  if (v <= kOldTDFPowers)
+    SetOldTDFPowers(gAlt);
+
+  qint64 blocks = courseCount;
+  if (v == kSixteenBlocks)
+    blocks = 16;
+  else if (v < kSixteenBlocks)
+    blocks = 4;
+  if (v >= kStoredCount && !in.CheckCount(blocks, kMaxCourseBlocks, CourseBlock::kMinBytes))
+    return ReadOutcome::Damaged;
+  for (qint64 i = 0; i < blocks && in.Ok(); ++i) {
+    const int index = int(std::min<qint64>(i, kNumCourses - 1));
+    RegimenClass &c = gCourse[index];
+    c.Read(in);
+    c.courseNum = index;
+    if (v <= kOldTDFPowers)
+      SetOldTDFPowers(c);
+    if (c.startDate.TotalSeconds() == 0)
+      c.startDate = QelDate::Today();
+  }
+  if (!in.Ok())
+    return ReadOutcome::Damaged;
+
+  if (v >= kUserHolidays) {
+    gUserHolidays.Init();
+    if (!gUserHolidays.ReadBinary(in, v))
+      return ReadOutcome::Damaged;
+  }
+
+  if (v >= kSurvivalPoints) {
+    const qint32 n = in.ReadInt32();
+    if (n > 0) {
+      if (!in.CheckCount(n, kMaxSurvivalPoints, 16))
+        return ReadOutcome::Damaged;
+      gXData.resize(n);
+      gYData.resize(n);
+      for (qint32 i = 0; i < n; ++i) {
+        gXData[i] = in.ReadDouble();
+        gYData[i] = in.ReadDouble();
+      }
+    }
+  }
+
+  if (v >= kIsoEffectCurves) {
+    const qint32 n = in.ReadInt32();
+    if (n > 0) {
+      if (!in.CheckCount(n, std::min<qint64>(kNumIsoEffectCurves, gIsoEffectPlotData.size()),
+                         IsoEffectClass::kBlockBytes))
+        return ReadOutcome::Damaged;
+      for (qint32 i = 0; i < n; ++i)
+        gIsoEffectPlotData[i].Read(in);
+    }
+  }
+  return in.Ok() ? ReadOutcome::Ok : ReadOutcome::Damaged;
+}
+
+} // namespace
+
+bool SaveFile(BinaryWriter *out) {
+  if (!out)
+    return false;
+  qint32 unusedCount = 0;
+  BinaryWriter w;
+  w.WriteInt32(QelVersion::kV);
+  WriteHead(w, HeadFields(&unusedCount));
+  gAlt.Write(w);
+  for (const RegimenClass &c : gCourse)
+    c.Write(w);
+  gUserHolidays.WriteBinary(w);
+  const qsizetype n = gXData.size();
+  w.WriteInt32(qint32(n));
+  for (qsizetype i = 0; i < n; ++i) {
+    w.WriteDouble(gXData[i]);
+    w.WriteDouble(i < gYData.size() ? gYData[i] : 0.0);
+  }
+  w.WriteInt32(qint32(gIsoEffectPlotData.size()));
+  for (const IsoEffectClass &curve : gIsoEffectPlotData)
+    curve.Write(w);
+  *out = w;
+  return true;
+}
+
+bool LoadFile(BinaryReader *in) {
+  if (!in)
+    return false;
+  qint32 courseCount = 0;
+  const std::vector<PlanField> fields = HeadFields(&courseCount);
+  const PlanSnapshot before = TakeSnapshot(fields);
+  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount);
+  if (outcome == ReadOutcome::Ok)
+    return true;
+  RestoreSnapshot(fields, before);
+  Beep();
+  MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));
+  return false;
+}
+
+QByteArray PlanFileImage() {
+  BinaryWriter w;
+  SaveFile(&w);
+  return w.Data();
+}
+
+bool LoadPlanImage(const QByteArray &bytes) {
+  BinaryReader r(bytes);
+  return LoadFile(&r);
+}
+
+bool WritePlanFile(const QString &path, QString *error) { return WriteFileAtomically(path, PlanFileImage(), error); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class BinaryReader;
+class BinaryWriter;
+
+// The plan file: the whole open plan as one big-endian binary image. The same
+// bytes are the plan files the user saves, the restore file and the plan
+// image of a patient row.
+
+// Replaces whatever out held with the current layout of the open plan. False
+// only when given no writer.
+bool SaveFile(BinaryWriter *out);
+
+// Reads a plan image of any layout since version 102 from the reader's
+// position (a fresh reader stands at the start) into the open plan. Nothing
+// is reset first: what an older layout lacks keeps its value. The plan
+// changes only when the whole image was read; a short, damaged or hostile
+// image, and one too old to read, are reported in a message box (after a
+// beep) and leave the plan as it was. False then, and when given no reader.
+bool LoadFile(BinaryReader *in);
+
+// The messages LoadFile shows.
+inline constexpr const char *kPlanDamagedMessage = "The Qel plan file appears to be damaged.";
+inline constexpr const char *kPlanTooOldMessage =
+    "The Qel plan file was written by a version of Qel too old to be read.";
+
+// Shorthands for callers that hold bytes or a path.
+QByteArray PlanFileImage();
+bool LoadPlanImage(const QByteArray &bytes);
+// Writes the plan to path through QSaveFile: the old file stays whole when
+// the write fails. False with a reason then; nothing is shown.
+bool WritePlanFile(const QString &path, QString *error = nullptr);
