@@ -228,6 +228,9 @@ void ReadHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
   }
 }
 
+// Windows index their modality tables by a course's type.
+bool KnownModality(const RegimenClass &c) { return c.type >= RegimenClass::kEBRT && c.type <= RegimenClass::kSBRT; }
+
 void SetOldTDFPowers(RegimenClass &c) {
   c.TDFdPower = 1.538;
   c.TDFTNPower = -0.169;
@@ -271,6 +274,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
 
   gAlt.Read(in);
+  if (!KnownModality(gAlt))
+    return ReadOutcome::Damaged;
   gAlt.courseNum = 0;
   if (v <= kOldTDFPowers)
     SetOldTDFPowers(gAlt);
@@ -286,6 +291,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     const int index = int(std::min<qint64>(i, kNumCourses - 1));
     RegimenClass &c = gCourse[index];
     c.Read(in);
+    if (!KnownModality(c))
+      return ReadOutcome::Damaged;
     c.courseNum = index;
     if (v <= kOldTDFPowers)
       SetOldTDFPowers(c);

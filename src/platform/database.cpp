@@ -557,10 +557,14 @@ bool RemoteDatabase::SQLExecute(const QString &sql, const QVariantList &params) 
     static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE "),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (createTable.match(words).hasMatch()) {
-      // The server's name for a column of bytes.
+      // The server's name for a column of bytes; and a date column that keeps
+      // the time of day, since course dates carry the moment of a save and
+      // the patient lists order them as date-time text.
       static const QRegularExpression blob(QStringLiteral("\\bblob\\b"), QRegularExpression::CaseInsensitiveOption);
+      static const QRegularExpression date(QStringLiteral("\\bdate\\b"), QRegularExpression::CaseInsensitiveOption);
       QString statement = sql;
       statement.replace(blob, QStringLiteral("bytea"));
+      statement.replace(date, QStringLiteral("timestamp"));
       return QelDatabase::SQLExecute(statement, params);
     }
   }

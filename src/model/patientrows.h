@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The open plan as one row of the table Patients: the patient, the staff, the
+// whole plan image and each course's name, start date and plan flag.
+
+// The "Save to Database" buttons: the optional local save, then the row.
+void SavePatientToDatabase();
+// Replaces the plan's row (found by its key, letter case ignored) with a new
+// one; delete and insert are one transaction, so a failed insert keeps the old
+// row.
+void AddPatientToDatabase();
+// Writes the plan as fileName in the application folder. True when written.
+bool DoSaveFileImage(const QString &fileName);
+// Writes the stored images of the row with this key into the patients folder
+// ("QelTempFileImage.qel", then "QelTempFileImage1.qel", ...) and returns the
+// last name written, or "unknown.qel" when none was.
+QString GetPatientFromDatabase(const QString &key);
+// The text with every single quote doubled. Statements of this program bind
+// their values instead; this stays for callers that show or compare SQL text.
+QString ValidSQLStrg(const QString &text);
+
+inline constexpr const char *kUnknownPlanFile = "unknown.qel";
+inline constexpr const char *kTempImageName = "QelTempFileImage.qel";

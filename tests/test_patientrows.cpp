@@ -1,0 +1,358 @@
+// The plan's row in the Patients table: saved, replaced, fetched back as a
+// temporary plan file. Runs against a real SQLite file, and against the
+// PostgreSQL server when the test command started one.
+
+#include "testsupport.h"
+
+#include "model/patientrows.h"
+#include "model/planfile.h"
+#include "model/savecommands.h"
+#include "platform/database.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+struct ServerConfig {
+  QString host, port, user, password, database;
+};
+
+std::optional<ServerConfig> ReadConfig() {
+  ServerConfig c{qEnvironmentVariable("QEL_TEST_PG_HOST"), qEnvironmentVariable("QEL_TEST_PG_PORT"),
+                 qEnvironmentVariable("QEL_TEST_PG_USER"), qEnvironmentVariable("QEL_TEST_PG_PASSWORD"),
+                 qEnvironmentVariable("QEL_TEST_PG_DATABASE")};
+  if (c.host.isEmpty() || c.port.isEmpty() || c.user.isEmpty() || c.database.isEmpty())
+    return std::nullopt;
+  return c;
+}
+
+bool AdminExec(const ServerConfig &c, const QString &sql) {
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rows-admin"));
+    db.setHostName(c.host);
+    db.setPort(c.port.toInt());
+    db.setUserName(c.user);
+    db.setPassword(c.password);
+    db.setDatabaseName(c.database);
+    if (db.open()) {
+      QSqlQuery q(db);
+      ok = q.exec(QStringLiteral("SET client_min_messages = warning")) && q.exec(sql);
+      if (!ok)
+        qWarning() << sql << q.lastError().text();
+    } else {
+      qWarning() << "admin connection:" << db.lastError().text();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("rows-admin"));
+  return ok;
+}
+
+struct Row {
+  QString filename, name, id, site, doctor;
+  bool emailOK = false;
+  QByteArray image;
+  QStringList courseNames;
+  QList<QelDate> courseDates;
+  QList<bool> coursePlans;
+};
+
+QList<Row> ReadRows() {
+  QList<Row> rows;
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT * FROM Patients ORDER BY Filename"), rs))
+    return rows;
+  for (; !rs->AtEnd(); rs->MoveNext()) {
+    Row r;
+    r.filename = rs->FieldText(QStringLiteral("Filename"));
+    r.name = rs->FieldText(QStringLiteral("Name"));
+    r.id = rs->FieldText(QStringLiteral("ID"));
+    r.site = rs->FieldText(QStringLiteral("Site"));
+    r.doctor = rs->FieldText(QStringLiteral("Doctor"));
+    r.emailOK = rs->FieldBoolean(QStringLiteral("EmailOK"));
+    r.image = rs->FieldBytes(QStringLiteral("QelFileImage"));
+    for (int k = 1; k <= 8; ++k) {
+      const QString p = QStringLiteral("Course%1").arg(k);
+      r.courseNames.append(rs->FieldText(p + "Name"));
+      r.courseDates.append(rs->FieldDate(p + "Date"));
+      r.coursePlans.append(rs->FieldBoolean(p + "Plan"));
+    }
+    rows.append(r);
+  }
+  return rows;
+}
+
+void MakeONeilPlan() {
+  gPatient.name = QStringLiteral("O'Neil");
+  gPatient.ID = QStringLiteral("7");
+  gPatient.site = QStringLiteral("Lung");
+  gPatient.emailOK = true;
+  gDoctorName = QStringLiteral("Dr. A");
+  for (int i = 0; i < 3; ++i) {
+    gCourse[i].include = true;
+    gCourse[i].name = QStringLiteral("Phase %1").arg(i + 1);
+    gCourse[i].startDate = QelDate::FromYMD(2026, 3, 2 + 7 * i);
+  }
+  gCourse[1].planComplete = true;
+  gCourse[5].planComplete = true; // not included, flag still stored
+}
+
+} // namespace
+
+class TestPatientRows : public QObject {
+  Q_OBJECT
+  std::optional<ServerConfig> config = ReadConfig();
+  std::optional<TestEnv> env;
+  QString ownDatabase;
+
+  // The backend of the current data row; fresh: with an empty Patients table.
+  bool Connect(bool fresh = true) {
+    const QString backend = mBackend;
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    AppDB().Init();
+    if (backend == "sqlite") {
+      gPrefs.databaseLocation = 0;
+      if (!AppDB().ConnectToLocalDatabase())
+        return false;
+      gLocalDBConnected = true;
+    } else {
+      if (fresh && !AdminExec(*config, QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
+        return false;
+      gPrefs.databaseLocation = 1;
+      gPrefs.databaseHost = config->host + ":" + config->port;
+      gPrefs.databaseUsername = config->user;
+      gPrefs.databasePassword = config->password;
+      gPrefs.databaseName = config->database;
+      AppDB().networkAddresses = [] { return QStringList{"192.0.2.7"}; };
+      if (!AppDB().ConnectToRemoteDatabase())
+        return false;
+      gServerDBConnected = true;
+    }
+    env->ui.Clear();
+    return true;
+  }
+
+  QString mBackend;
+  QString Backend() const { return mBackend; }
+
+private slots:
+  void initTestCase_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+  }
+
+  void initTestCase() {
+    if (!config)
+      return;
+    ownDatabase = QStringLiteral("qeltest_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(AdminExec(*config, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ownDatabase)));
+    QVERIFY(AdminExec(*config, QStringLiteral("CREATE DATABASE %1").arg(ownDatabase)));
+    config->database = ownDatabase;
+  }
+
+  void cleanupTestCase() {
+    if (!config)
+      return;
+    AppDB().Init();
+    ServerConfig shared = *config;
+    shared.database = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
+    AdminExec(shared, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ownDatabase));
+  }
+
+  void init() {
+    QFETCH_GLOBAL(QString, backend);
+    mBackend = backend;
+    if (backend == "postgres" && !config) {
+      if (ServersExpected())
+        QFAIL("QEL_TEST_SERVERS is set but the QEL_TEST_PG_* variables are missing");
+      QSKIP("no test server (run through tests/run-tests.sh)");
+    }
+    env.emplace();
+    InitGlobals();
+    QVERIFY(Connect());
+  }
+
+  void cleanup() {
+    AppDB().Init();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    PlanHooks() = PlanWindowHooks();
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    env.reset();
+  }
+
+  void savedTwiceGivesOneRowHoldingThePlan() {
+    MakeONeilPlan();
+    const QelDate before = QelDate::Now();
+    SavePatientToDatabase();
+    gCourse[0].totalDose = 5040; // an edit between the two saves
+    SavePatientToDatabase();
+    QVERIFY(env->ui.messages.isEmpty());
+
+    const QList<Row> rows = ReadRows();
+    QCOMPARE(rows.size(), 1);
+    const Row &r = rows[0];
+    QCOMPARE(r.filename, QStringLiteral("O'Neil_7_Lung.qel"));
+    QCOMPARE(r.name, QStringLiteral("O'Neil"));
+    QCOMPARE(r.id, QStringLiteral("7"));
+    QCOMPARE(r.site, QStringLiteral("Lung"));
+    QCOMPARE(r.doctor, QStringLiteral("Dr. A"));
+    QVERIFY(r.emailOK);
+    QCOMPARE(r.image, PlanFileImage());
+    QCOMPARE(FileBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
+
+    QCOMPARE(r.courseNames.mid(0, 3), (QStringList{"Phase 1", "Phase 2", "Phase 3"}));
+    QCOMPARE(r.courseNames.mid(3), QStringList(5, QStringLiteral("not included")));
+    QCOMPARE(r.courseDates[1], gCourse[1].startDate);
+    for (int k = 3; k < 8; ++k) {
+      QVERIFY(r.courseDates[k].TotalSeconds() >= std::floor(before.TotalSeconds()));
+      QVERIFY(r.courseDates[k].TotalSeconds() <= QelDate::Now().TotalSeconds());
+    }
+    QCOMPARE(r.coursePlans, (QList<bool>{false, true, false, false, false, true, false, false}));
+
+    // The stored image is the plan.
+    const QByteArray saved = PlanFileImage();
+    InitGlobals();
+    QVERIFY(LoadPlanImage(r.image));
+    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(gCourse[0].totalDose, 5040.0);
+  }
+
+  void keysThatDifferInLetterCaseReplaceTheRow() {
+    MakeONeilPlan();
+    SavePatientToDatabase();
+    gPatient.name = QStringLiteral("O'NEIL");
+    SavePatientToDatabase();
+    const QList<Row> rows = ReadRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].filename, QStringLiteral("O'NEIL_7_Lung.qel"));
+  }
+
+  void changedIdentityAddsARow() {
+    MakeONeilPlan();
+    SavePatientToDatabase();
+    gPatient.revision = QStringLiteral("2");
+    SavePatientToDatabase();
+    gPatient.site.clear(); // no site part in the key
+    SavePatientToDatabase();
+    const QList<Row> rows = ReadRows();
+    QCOMPARE(rows.size(), 3);
+    QStringList keys;
+    for (const Row &r : rows)
+      keys.append(r.filename);
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"O'Neil_7_2.qel", "O'Neil_7_Lung.qel", "O'Neil_7_Lung_2.qel"}));
+  }
+
+  void failedInsertKeepsTheOldRow() {
+    if (Backend() == "sqlite") {
+      QVERIFY(AppDB().MySQLExecute(QStringLiteral(
+          "CREATE TRIGGER refuse BEFORE INSERT ON Patients WHEN NEW.Doctor = 'Boom' "
+          "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
+    } else {
+      QVERIFY(AppDB().MySQLExecute(QStringLiteral(
+          "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.doctor = 'Boom' THEN "
+          "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")));
+      QVERIFY(AppDB().MySQLExecute(
+          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients FOR EACH ROW EXECUTE FUNCTION refuse()")));
+    }
+    MakeONeilPlan();
+    SavePatientToDatabase();
+    QVERIFY(env->ui.messages.isEmpty());
+    gDoctorName = QStringLiteral("Boom");
+    SavePatientToDatabase();
+    // The layer's own message; the server connection is closed after it.
+    QCOMPARE(env->ui.messages.size(), Backend() == "postgres" ? 2 : 1);
+    QVERIFY(env->ui.messages[0].contains(QStringLiteral("MyInsertRecord")));
+
+    // A server error closes the connection; look again on a new one.
+    if (Backend() == "postgres")
+      QVERIFY(Connect(false));
+    const QList<Row> rows = ReadRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].doctor, QStringLiteral("Dr. A"));
+  }
+
+  void fetchedImageBecomesATemporaryPlanFile() {
+    MakeONeilPlan();
+    SavePatientToDatabase();
+    const QByteArray image = PlanFileImage();
+    const QString patients = GetPatientFolder();
+    QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
+    QCOMPARE(FileBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void unknownKeyWritesNothing() {
+    MakeONeilPlan();
+    SavePatientToDatabase();
+    const QString patients = GetPatientFolder();
+    // Letter case counts when fetching, and a quote cannot widen the match.
+    for (const QString &key : {QStringLiteral("nobody.qel"), QStringLiteral("o'neil_7_lung.qel"),
+                               QStringLiteral("x' OR '1'='1")})
+      QCOMPARE(GetPatientFromDatabase(key), QStringLiteral("unknown.qel"));
+    QVERIFY(QDir(patients).isEmpty());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void cancelledLocalSaveStillWritesTheRow() {
+    MakeONeilPlan();
+    gPrefs.saveLocalPatient = true;
+    SavePatientToDatabase(); // the fake dialog cancels
+    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
+    QVERIFY(!gUserCanceled);
+    QCOMPARE(ReadRows().size(), 1);
+  }
+
+  void visibleDatabaseWindowIsRefreshed() {
+    QStringList calls;
+    PlanHooks().patientDatabaseVisible = [] { return true; };
+    PlanHooks().buildPatientDBList = [&] { calls << "list:" + QString::number(ReadRows().size()); };
+    PlanHooks().updateWeekLists = [&] { calls << "weeks"; };
+    SavePatientToDatabase();
+    QCOMPARE(calls, (QStringList{"list:1", "weeks"}));
+
+    calls.clear();
+    PlanHooks().patientDatabaseVisible = [] { return false; };
+    SavePatientToDatabase();
+    QVERIFY(calls.isEmpty());
+  }
+
+  void withoutConnectionNothingIsWritten() {
+    AppDB().Init();
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    SavePatientToDatabase();
+    QCOMPARE(GetPatientFromDatabase(QStringLiteral("Unknown.qel")), QStringLiteral("unknown.qel"));
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void quotesAreDoubled() {
+    QCOMPARE(ValidSQLStrg(QStringLiteral("O'Neil")), QStringLiteral("O''Neil"));
+    QCOMPARE(ValidSQLStrg(QStringLiteral("''")), QStringLiteral("''''"));
+    QCOMPARE(ValidSQLStrg(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
+  }
+
+private:
+  static QByteArray FileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+QTEST_MAIN(TestPatientRows)
+#include "test_patientrows.moc"

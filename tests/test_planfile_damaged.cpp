@@ -1,0 +1,186 @@
+// Plan files that are cut short, corrupted, hostile or too old: each is
+// refused with a message and leaves the open plan exactly as it was.
+
+#include "testsupport.h"
+
+#include "model/planfile.h"
+#include "platform/binarystream.h"
+#include "state/globals.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+void PutInt32(QByteArray &b, qint64 at, qint32 v) { qToBigEndian<qint32>(v, b.data() + at); }
+
+// A plan that differs from the start-up one, so "unchanged" means something.
+void MakeDistinctPlan() {
+  gPatient.name = QStringLiteral("Original");
+  gCourse[2].name = QStringLiteral("Original course");
+  gCourse[2].include = true;
+  gXData = {1, 2, 3};
+  gYData = {0.9, 0.5, 0.1};
+  gIsoEffectPlotData[3].BED = 33;
+  MyDateClass d;
+  d.schedule = 8;
+  d.year = 2026;
+  d.month = 7;
+  d.day = 4;
+  gUserHolidays.dateList.append(d);
+}
+
+// Where the counts of the trailing sections stand in an image of the plan
+// MakeDistinctPlan leaves (three points, one user holiday, sixteen curves).
+struct Tail {
+  qint64 curveCount, pointCount, holidayCount;
+};
+Tail TailOf(const QByteArray &b) {
+  Tail t;
+  t.curveCount = b.size() - 16 * IsoEffectClass::kBlockBytes - 4;
+  t.pointCount = t.curveCount - 3 * 16 - 4;
+  t.holidayCount = t.pointCount - (4 * 5 + 1 + 0 + 1 + 0) - 4;
+  return t;
+}
+
+} // namespace
+
+class TestPlanFileDamaged : public QObject {
+  Q_OBJECT
+  TestEnv mEnv;
+  QByteArray mOther; // a valid image of a different plan
+
+  void CheckRefused(const QByteArray &bytes, const char *message) {
+    const QByteArray before = PlanFileImage();
+    mEnv.ui.Clear();
+    QVERIFY(!LoadPlanImage(bytes));
+    QCOMPARE(mEnv.ui.messages, QStringList{QString::fromLatin1(message)});
+    QCOMPARE(mEnv.ui.beeps, 1);
+    QCOMPARE(PlanFileImage(), before);
+  }
+
+private slots:
+  void initTestCase() {
+    InitGlobals();
+    gPatient.name = QStringLiteral("Other");
+    for (RegimenClass &c : gCourse)
+      c.totalDose = 1234;
+    mOther = PlanFileImage();
+  }
+
+  void init() {
+    InitGlobals();
+    MakeDistinctPlan();
+    mEnv.ui.Clear();
+  }
+
+  void tooOldVersionsAreNotSupported_data() {
+    QTest::addColumn<qint32>("v");
+    QTest::newRow("101") << 101;
+    QTest::newRow("0") << 0;
+    QTest::newRow("negative") << -174;
+  }
+
+  void tooOldVersionsAreNotSupported() {
+    QFETCH(qint32, v);
+    QByteArray b = mOther;
+    PutInt32(b, 0, v);
+    CheckRefused(b, kPlanTooOldMessage);
+  }
+
+  void hostileCounts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("active course 8") << "active" << 8;
+    QTest::newRow("active course -1") << "active" << -1;
+    QTest::newRow("course count huge") << "courses" << 1'000'000'000;
+    QTest::newRow("course count 17") << "courses" << 17;
+    QTest::newRow("course count negative") << "courses" << -2;
+    QTest::newRow("holiday count huge") << "holidays" << 0x7fffffff;
+    QTest::newRow("point count huge") << "points" << 0x10000000;
+    QTest::newRow("point count beyond bytes") << "points" << 300;
+    QTest::newRow("curve count 17") << "curves" << 17;
+    QTest::newRow("curve count huge") << "curves" << 0x7fffffff;
+    QTest::newRow("unknown modality") << "altType" << 6;
+    QTest::newRow("negative modality") << "altType" << -1;
+  }
+
+  void hostileCounts() {
+    QFETCH(QString, field);
+    QFETCH(qint32, value);
+    QByteArray b = PlanFileImage();
+    const Tail t = TailOf(b);
+    // gAlt's block follows the 48 texts of the head.
+    BinaryReader head(b);
+    head.ReadBytes(392);
+    for (int i = 0; i < 48; ++i)
+      head.ReadPString();
+    const qint64 offset = field == "altType"    ? head.Position() + 4
+                          : field == "active"   ? 4
+                          : field == "courses"  ? 16
+                          : field == "holidays" ? t.holidayCount
+                          : field == "points"   ? t.pointCount
+                                                : t.curveCount;
+    // The offsets are right for the unchanged image.
+    QCOMPARE(qFromBigEndian<qint32>(b.constData() + t.pointCount), 3);
+    QCOMPARE(qFromBigEndian<qint32>(b.constData() + t.holidayCount), 1);
+    QCOMPARE(qFromBigEndian<qint32>(b.constData() + t.curveCount), 16);
+    PutInt32(b, offset, value);
+    CheckRefused(b, kPlanDamagedMessage);
+  }
+
+  void everyTruncationIsRefused() {
+    const QByteArray b = mOther;
+    const QByteArray before = PlanFileImage();
+    // Cut within the last curve and at every earlier length.
+    for (qint64 len = 0; len < b.size(); len += (len < 600 || len > b.size() - 300) ? 1 : 7) {
+      if (LoadPlanImage(b.left(len)))
+        QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was accepted").arg(len).arg(b.size())));
+    }
+    QCOMPARE(PlanFileImage(), before);
+    QVERIFY(mEnv.ui.messages.size() > 100);
+    QVERIFY(mEnv.ui.messages.filter(QString::fromLatin1(kPlanDamagedMessage)).size() == mEnv.ui.messages.size());
+  }
+
+  void trailingBytesAreIgnored() {
+    QVERIFY(LoadPlanImage(mOther + QByteArray(50, '\xff')));
+    QCOMPARE(gPatient.name, QStringLiteral("Other"));
+  }
+
+  // Random byte changes of a valid file: whatever the reader makes of them,
+  // it must not crash, and a refused file must change nothing.
+  void randomCorruptionNeverCrashes() {
+    QRandomGenerator rng(20261216);
+    QElapsedTimer timer;
+    timer.start();
+    int refused = 0;
+    int runs = 0;
+    for (; runs < 4000 && timer.elapsed() < 3000; ++runs) {
+      QByteArray b = mOther;
+      const int flips = 1 + rng.bounded(6);
+      for (int i = 0; i < flips; ++i) {
+        // Most changes land in the counts and texts of the head and blocks.
+        const qint64 at = rng.bounded(qint64(i % 2 ? b.size() : qMin<qint64>(b.size(), 2000)));
+        b[at] = char(rng.bounded(256));
+      }
+      if (rng.bounded(4) == 0)
+        b.truncate(rng.bounded(qint64(b.size())));
+      const QByteArray before = PlanFileImage();
+      if (!LoadPlanImage(b)) {
+        ++refused;
+        QCOMPARE(PlanFileImage(), before);
+      } else {
+        InitGlobals();
+        MakeDistinctPlan();
+      }
+      mEnv.ui.Clear();
+    }
+    QVERIFY(runs > 100);
+    QVERIFY(refused > 0);
+  }
+};
+
+QTEST_MAIN(TestPlanFileDamaged)
+#include "test_planfile_damaged.moc"
