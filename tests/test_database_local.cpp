@@ -10,6 +10,9 @@
 #include "state/prefs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -120,10 +123,25 @@ private slots:
       names.append(row.at(0).toString());
     QCOMPARE(names, (QStringList{"Doctors", "Patients", "Planners", "Residents"}));
 
-    const auto doctors = raw.Rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Doctors'"));
-    QCOMPARE(doctors.at(0).at(0).toString(),
-             QStringLiteral("CREATE TABLE Doctors (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, "
-                            "Address varchar, Mailsent TimeStamp, Private blob)"));
+    // The file keeps each statement as it was sent: the stored text is
+    // exactly the program's table definition, names, types and case.
+    auto stored = [&](const QString &table) {
+      const auto rows = raw.Rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table});
+      return rows.isEmpty() ? QString() : rows.at(0).at(0).toString();
+    };
+    for (const char *table : {"Doctors", "Residents", "Planners"})
+      QCOMPARE(stored(table), QStringLiteral("CREATE TABLE ") + table +
+                                  " (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, "
+                                  "Address varchar, Mailsent TimeStamp, Private blob)");
+    QString courses;
+    for (int k = 1; k <= 8; ++k)
+      courses += QStringLiteral(", Course%1Name varchar, Course%1Date date, Course%1Plan boolean, Course%1Data blob")
+                     .arg(k);
+    QCOMPARE(stored("Patients"),
+             "CREATE TABLE Patients (Filename varchar NOT NULL PRIMARY KEY, Name varchar, ID varchar, "
+             "Revision varchar, Doctor varchar, Resident varchar, Planner varchar, Gender varchar, Site varchar, "
+             "Stage varchar, Protocol varchar, Misc varchar, EmailCC varchar, EmailOK boolean, Private blob, "
+             "QelFileImage blob" + courses + ")");
 
     const auto columns = raw.Rows(QStringLiteral("PRAGMA table_info(Patients)"));
     QCOMPARE(columns.size(), 48);
@@ -172,6 +190,15 @@ private slots:
     QVERIFY(QFile::exists(root.filePath(expected)));
     AppDB().Init();
     AppFolders::SetApplicationFolderOverride(env->AppFolder());
+  }
+
+  void fileThatCannotBeCreated() {
+    // A link to a folder that is not there: no file yet, and none can be made.
+    QVERIFY(QFile::link(env->AppPath(QStringLiteral("gone/QelDatabase.sqlite")), DefaultFile()));
+    QVERIFY(!AppDB().ConnectToLocalDatabase());
+    QCOMPARE(env->ui.messages,
+             QStringList{"Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."});
+    QCOMPARE(launch, QStringList{"Creating new database file"});
   }
 
   void fileThatIsNoDatabase() {
@@ -346,6 +373,25 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  // A server that accepts the connection but never answers: the wait ends
+  // at the time-out (the client library's least is 2 seconds), not at the
+  // default 15.
+  void remoteConnectWaitsOnlyTheTimeOut() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    gPrefs.databaseHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    gPrefs.databaseTimeOut = QStringLiteral("0.5");
+    AppDB().networkAddresses = [] { return QStringList{"192.0.2.7"}; };
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(AppDB().myRemoteDB->timeOut, 1);
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
+    QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
+  }
+
   void staffListRoundTrip() {
     ConnectFresh();
     gPrefs.doctorsSQL = true;
@@ -383,6 +429,10 @@ private slots:
     PersonsListClass list;
     list.persons = {Person("Dr. Smith", false, "23456", "a@example.org")};
     QVERIFY(list.UpdateDatabase("Doctors"));
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Private IS NULL AS empty FROM Doctors", rs));
+    QVERIFY(rs->FieldBoolean("empty")); // an insert leaves the reserved column alone
+    QVERIFY(AppDB().MySQLExecute("UPDATE Doctors SET Private = ?", {QByteArray("kept")}));
     // Two list entries that differ only in case write the same row; the row
     // keeps the later one's values and spelling.
     list.persons = {Person("DR. SMITH", true, "2", "b@example.org"), Person("dr. smith", false, "7", "c@example.org")};
@@ -392,6 +442,8 @@ private slots:
     QCOMPARE(list.persons.at(0)->name, QStringLiteral("dr. smith"));
     QCOMPARE(list.persons.at(0)->mailDays, QStringLiteral("7"));
     QCOMPARE(list.persons.at(0)->address, QStringLiteral("c@example.org"));
+    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Private FROM Doctors", rs));
+    QCOMPARE(rs->FieldBytes("Private"), QByteArray("kept")); // and so does an edit
   }
 
   void staffTableFailures() {

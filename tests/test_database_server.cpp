@@ -221,6 +221,23 @@ private slots:
     QCOMPARE(AppDB().myRemoteDB->timeOut, 1);
   }
 
+  // Each answer is awaited within the time-out too; a query that outlasts it
+  // is a server error like any other and ends this client's connection.
+  void queryWaitsOnlyTheTimeOut() {
+    gPrefs.databaseTimeOut = "1";
+    Connect();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(!AppDB().MySQLSelect("BuildPatientDBList", "SELECT pg_sleep(6) AS slept", rs));
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!rs);
+    QCOMPARE(env->ui.messages.size(), 2);
+    QVERIFY2(env->ui.messages.at(0).startsWith("Remote database error from MySQLSelect from BuildPatientDBList: 57014\n\n"),
+             qPrintable(env->ui.messages.at(0)));
+    QVERIFY(!gServerDBConnected);
+  }
+
   void ownSessionIsThisClientsRow() {
     // Another session of the same account, started first.
     const QString other = admin->Pid();
@@ -319,12 +336,18 @@ private slots:
     // defaults point at no server of ours.
     env->ui.Clear();
     gPrefs.databasePassword = config->password;
+    gPrefs.databaseTimeOut = "3";
     gPrefsLoaded = false;
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QCOMPARE(AppDB().myRemoteDB->port, 0);
     QCOMPARE(AppDB().myRemoteDB->host, QStringLiteral("127.0.0.1"));
     QCOMPARE(AppDB().myRemoteDB->userName, QString::fromLatin1(kDefaultDatabaseUsername));
+    QCOMPARE(AppDB().myRemoteDB->password, QString::fromLatin1(kDefaultDatabasePassword));
+    QCOMPARE(AppDB().myRemoteDB->timeOut, 15);
+    QCOMPARE(AppDB().myRemoteDB->databaseName, config->database); // the name is no connection default
+    QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
+    QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
   }
 
   void staffListRoundTrip() {

@@ -263,6 +263,10 @@ void TestDoseModel::lqlTailWithTangentOff() {
   QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n), 0.0);
   QCOMPARE(n, 0.0);
   QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n), 0.0);
+  // A negative α/β is no division by zero: the tangent rule still applies.
+  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true), -3.0);
+  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n), 1 / 0.9, 1e-12);
+  QCOMPARE_NEAR(n, std::exp(-3.6), 1e-15);
 }
 
 void TestDoseModel::courseBED_data() {

@@ -75,6 +75,7 @@ private slots:
   void solverValues();
   void sbrtModeZeroIsEBRT();
   void tdfSolversWithoutTimeGiveZero();
+  void lqlSolverTakesAnyNonZeroTransitionDose();
 
   void roundTrip_data();
   void roundTrip();
@@ -102,6 +103,9 @@ void TestDoseSolvers::solverValues_data() {
                               << 1e-9;
   QTest::newRow("EBRT a/b 0") << int(kEBRT) << 0 << 30 << 0.0 << 72.0 << 0.0 << false << 100.0 << 0.0 << 0.0
                               << 0.0;
+  // A negative α/β keeps its (negative) quadratic term; the larger root holds.
+  QTest::newRow("EBRT a/b negative") << int(kEBRT) << 0 << 30 << -10.0 << 72.0 << 0.0 << false << 100.0 << 0.0
+                                     << 600.0 << 1e-9;
   QTest::newRow("EBRT target 0") << int(kEBRT) << 0 << 30 << 10.0 << 0.0 << 0.0 << false << 100.0 << 0.0 << 0.0
                                  << 0.0;
   QTest::newRow("EBRT target -5") << int(kEBRT) << 0 << 30 << 10.0 << -5.0 << 3.0 << true << 100.0 << 0.0 << 0.0
@@ -125,6 +129,8 @@ void TestDoseSolvers::solverValues_data() {
                              << 12000.0 << 1e-6;
   QTest::newRow("LDR no implant time") << int(kLDR) << 0 << 1 << 10.0 << 75.0 << 0.0 << false << 100.0 << 0.0
                                        << 0.0 << 0.0;
+  QTest::newRow("LDR a/b negative") << int(kLDR) << 0 << 1 << -10.0 << 60.0 << 0.0 << false << 100.0 << 100.0
+                                    << 11805.530973451327 << 1e-6;
   QTest::newRow("Perm") << int(kPerm) << 0 << 1 << 10.0 << 146.17952491065802 << 0.0 << false << 100.0 << 0.0
                         << 7.0 << 1e-9;
   QTest::newRow("Perm Tx 50 unchanged") << int(kPerm) << 0 << 1 << 10.0 << 146.17952491065802 << 0.0 << false
@@ -133,6 +139,8 @@ void TestDoseSolvers::solverValues_data() {
                             << 7.0 << 1e-9;
   QTest::newRow("Perm a/b 0") << int(kPerm) << 0 << 1 << 0.0 << 146.0 << 0.0 << false << 100.0 << 0.0 << 0.0
                               << 0.0;
+  QTest::newRow("Perm a/b negative") << int(kPerm) << 0 << 1 << -10.0 << 100.0 << 0.0 << false << 100.0 << 0.0
+                                     << 457.57280253816714 << 1e-6;
   QTest::newRow("SBRT LQ-L above DT") << int(kSBRT) << 0 << 3 << 10.0 << 240.0 << 0.0 << false << 100.0 << 0.0
                                       << 2400.0 << 1e-9;
   QTest::newRow("SBRT LQ-L below DT") << int(kSBRT) << 0 << 3 << 10.0 << 112.5 << 0.0 << false << 100.0 << 0.0
@@ -208,6 +216,21 @@ void TestDoseSolvers::tdfSolversWithoutTimeGiveZero() {
   c = Course(RegimenClass::kPerm);
   c.RBE = 0;
   QCOMPARE(CalcPermDoseRate(c, 98, 0, 10), 0.0);
+}
+
+void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
+  // Above DT the tail is linear in the dose, so every DT but 0 has an answer
+  // that the forward formula takes back to the target.
+  gUse2ABAcute = false;
+  gLQModeAcute = 1;
+  RegimenClass c = Course(RegimenClass::kSBRT);
+  gDTAcute = -2;
+  const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, GetDTDose(true), 1, true);
+  QCOMPARE_NEAR(solved, 6733.333333333333, 1e-9);
+  c.RxFrac = solved;
+  CalcCourseBED(c);
+  QCOMPARE_NEAR(c.AcuteBED, 120.0, 1e-9);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, 0, 1, true), 0.0);
 }
 
 void TestDoseSolvers::roundTrip_data() {

@@ -131,6 +131,35 @@ private slots:
     CheckRefused(b, kPlanDamagedMessage);
   }
 
+  void coursesThatAreNoNumbers_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("start date NaN") << "start";
+    QTest::newRow("end date infinite") << "end";
+    QTest::newRow("start date far away") << "far";
+    QTest::newRow("dose per fraction NaN") << "dose";
+    QTest::newRow("repair half-time infinite") << "thalf";
+  }
+
+  void coursesThatAreNoNumbers() {
+    QFETCH(QString, what);
+    const QByteArray before = PlanFileImage();
+    RegimenClass &c = gCourse[4];
+    if (what == "start")
+      c.startDate = QelDate::FromSeconds(qQNaN());
+    else if (what == "end")
+      c.endDate = QelDate::FromSeconds(qInf());
+    else if (what == "far")
+      c.startDate = QelDate::FromSeconds(1e300);
+    else if (what == "dose")
+      c.RxFrac = qQNaN();
+    else
+      c.Thalf = qInf();
+    const QByteArray hostile = PlanFileImage();
+    QVERIFY(LoadPlanImage(before)); // back to the plan the test expects unchanged
+    mEnv.ui.Clear();
+    CheckRefused(hostile, kPlanDamagedMessage);
+  }
+
   void everyTruncationIsRefused() {
     const QByteArray b = mOther;
     const QByteArray before = PlanFileImage();

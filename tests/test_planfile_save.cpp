@@ -217,7 +217,7 @@ private slots:
     QVERIFY(QDir().mkpath(RestoreFilePath())); // a folder where the file should be
     QVERIFY(!LoadRestore());
     QCOMPARE(env->ui.messages,
-             QStringList{QDir::toNativeSeparators(env->PrefsFolder()) + " an IO exception occurred in LoadRestore"});
+             QStringList{QDir(env->PrefsFolder()).dirName() + " an IO exception occurred in LoadRestore"});
     QVERIFY(!SaveRestore());
   }
 };

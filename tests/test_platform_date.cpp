@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestPlatformDate : public QObject {
   Q_OBJECT
 private slots:
@@ -12,6 +14,7 @@ private slots:
   void daylightSavingDaysStayAtNoon();
   void rollOverAndDayArithmetic();
   void fractionalSeconds();
+  void yearZeroAndDamagedSeconds();
   void sqlTextWritten();
   void sqlTextRead_data();
   void sqlTextRead();
@@ -122,6 +125,30 @@ void TestPlatformDate::fractionalSeconds() {
   QCOMPARE(d.SQLText(), QStringLiteral("2024-03-10 12:00:00"));
   const QelDate before = QelDate::FromSeconds(-0.5); // 1903-12-31 23:59:59.5
   QCOMPARE(before.SQLText(), QStringLiteral("1903-12-31 23:59:59"));
+}
+
+void TestPlatformDate::yearZeroAndDamagedSeconds() {
+  // Rolling back from January of year 1 lands in year 0 (1 BC), a leap year.
+  QCOMPARE(QelDate::FromYMD(1, 0, 1), QelDate::FromYMD(0, 12, 1));
+  QCOMPARE(QelDate::FromYMD(0, 12, 31).AddDays(1), QelDate::FromYMD(1, 1, 1));
+  QCOMPARE(QelDate::FromYMD(1, 1, 1).TotalSeconds() - QelDate::FromYMD(0, 1, 1).TotalSeconds(), 366 * 86400.0);
+  QCOMPARE(QelDate::FromYMD(0, 3, 1).Year(), 0);
+  QCOMPARE(QelDate::FromYMD(-1, 6, 15).Year(), -1);
+  QCOMPARE(QelDate::FromYMD(0, 2, 29).Month(), 2);
+
+  // Seconds read from a damaged file: every field stays a real date and time.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  QCOMPARE(QelDate::FromSeconds(nan).SQLText(), QStringLiteral("1904-01-01 00:00:00"));
+  for (double s : {nan, inf, -inf, 1e300, -1e300, 9.3e18}) {
+    const QelDate d = QelDate::FromSeconds(s);
+    QVERIFY2(d.ToQDate().isValid(), qPrintable(QString::number(s)));
+    QVERIFY(d.DayOfWeek() >= 1 && d.DayOfWeek() <= 7);
+    QVERIFY(d.Month() >= 1 && d.Month() <= 12);
+    QVERIFY(d.Hour() >= 0 && d.Hour() <= 23);
+    QVERIFY(d.Minute() >= 0 && d.Minute() <= 59);
+    QVERIFY(d.Second() >= 0 && d.Second() <= 59);
+  }
 }
 
 void TestPlatformDate::sqlTextWritten() {

@@ -10,6 +10,7 @@ private slots:
   void fileNames_data();
   void fileNames();
   void foldersFollowTheTestEnvironment();
+  void seedingCopiesOnlyShippedData();
 };
 
 void TestPlatformFolders::fileNames_data() {
@@ -46,6 +47,46 @@ void TestPlatformFolders::foldersFollowTheTestEnvironment() {
   QVERIFY(QStandardPaths::isTestModeEnabled());
   env.InstallShippedData(QStringLiteral("QelData"));
   QVERIFY(QFileInfo(AppFolders::DataFolder(QStringLiteral("QelData"))).isDir());
+}
+
+namespace {
+void PutFile(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray FileBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+// An installed program may sit in a shared, read-only folder: only its own
+// data goes into the user's folder, and data the user already has stays.
+void TestPlatformFolders::seedingCopiesOnlyShippedData() {
+  QTemporaryDir dir;
+  const QString exe = dir.filePath(QStringLiteral("bin"));
+  const QString user = dir.filePath(QStringLiteral("user"));
+  PutFile(exe + QStringLiteral("/qel"), "program");
+  PutFile(exe + QStringLiteral("/otherprogram"), "not ours");
+  PutFile(exe + QStringLiteral("/lib/libother.so"), "not ours");
+  PutFile(exe + QStringLiteral("/QelData/QelBiology.txt"), "shipped biology");
+  PutFile(exe + QStringLiteral("/QelData/QelPresets.txt"), "shipped presets");
+  PutFile(exe + QStringLiteral("/QelHolidays/USA.txt"), "shipped holidays");
+  PutFile(exe + QStringLiteral("/ReadMe.txt"), "read me");
+  PutFile(user + QStringLiteral("/QelData/QelPresets.txt"), "edited by the user");
+
+  AppFolders::SeedShippedData(exe, user);
+
+  QCOMPARE(FileBytes(user + QStringLiteral("/QelData/QelBiology.txt")), QByteArray("shipped biology"));
+  QCOMPARE(FileBytes(user + QStringLiteral("/QelData/QelPresets.txt")), QByteArray("edited by the user"));
+  QCOMPARE(FileBytes(user + QStringLiteral("/QelHolidays/USA.txt")), QByteArray("shipped holidays"));
+  QCOMPARE(FileBytes(user + QStringLiteral("/ReadMe.txt")), QByteArray("read me"));
+  QStringList top = QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  top.sort();
+  QCOMPARE(top, (QStringList{"QelData", "QelHolidays", "ReadMe.txt"}));
 }
 
 QTEST_MAIN(TestPlatformFolders)

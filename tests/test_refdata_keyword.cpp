@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 void WriteBytes(const QString &path, const QByteArray &bytes) {
@@ -81,6 +83,10 @@ private slots:
     QTest::newRow("flag word yes") << "yes" << 0.0 << 0 << false;
     QTest::newRow("minus one") << "-1" << -1.0 << -1 << true;
     QTest::newRow("empty reads 0") << "" << 0.0 << 0 << false;
+    // No infinity may reach a dose or BED from a hand-edited file.
+    QTest::newRow("beyond double range") << "1e999" << 0.0 << std::numeric_limits<int>::max() << true;
+    QTest::newRow("beyond double range, negative") << "-1e999" << 0.0 << std::numeric_limits<int>::min()
+                                                    << true;
   }
   void numbers() {
     QFETCH(QString, text);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 void WriteText(const QString &path, const QString &text) {
@@ -230,6 +232,25 @@ private slots:
     QCOMPARE(out.at(1).split('\t').size(), 21);
   }
 
+  void writtenHeader() {
+    ToleranceList rows(12);
+    rows[0].TD5_comment[0] = "1/3";
+    const QStringList lines = ToleranceFileLines(rows);
+    QCOMPARE(lines.at(0), QStringLiteral("QelTolerance"));
+    QCOMPARE(lines.at(1), QStringLiteral("version\t174"));
+    QVERIFY(lines.at(2).startsWith("//"));
+    QCOMPARE(lines.at(3), QStringLiteral("//key\tOrgan\ta/b\ta 1/3\ta 2/3\ta whole\tTD5/5 1/3\tTD5/5 2/3\tTD5/5 whole"
+                                         "\tTD50/5 1/3\tTD50/5 2/3\tTD50/5 whole\tLateRepair\tuseLateRepair\tDT\tDTk"
+                                         "\tunused1\tunused2\tunused3\tunused4\tEnd Point"));
+    QCOMPARE(lines.at(4), QStringLiteral("numItems\t12"));
+    // Row 1 has the default first label and gets no caption row; the others,
+    // with an empty first label, do.
+    QVERIFY(lines.at(5).startsWith("item1\t"));
+    QVERIFY(lines.at(6).startsWith("item2\t"));
+    QVERIFY(lines.at(7).startsWith("*item2\t"));
+    QCOMPARE(lines.size(), 5 + 1 + 11 * 2);
+  }
+
   void saveThenLoadKeepsValues() {
     TestEnv env;
     ToleranceList rows;
@@ -353,6 +374,9 @@ private slots:
       SetAlpha(&t, in);
       QCOMPARE(t.alpha[1], out);
     }
+    SetAlpha(&t, std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(t.alpha[1], 0.0);
+    SetAlpha(&t, 100.0);
     gTDColumn = 6;
     QCOMPARE(GetAlpha(&t), 100.0);
     QCOMPARE(GetAlpha(nullptr), 0.0);

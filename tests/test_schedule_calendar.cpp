@@ -9,6 +9,7 @@
 #include "state/globals.h"
 
 #include <QElapsedTimer>
+#include <limits>
 #include <QtTest>
 
 namespace {
@@ -282,6 +283,14 @@ private slots:
     none.dayEnabled.fill(false);
     none.numEnabledDays = 0;
     QVERIFY(CalcNumDays(none) >= 30);
+
+    // A start that is no date lays out nothing and gives no wild length.
+    for (double start : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300}) {
+      RegimenClass broken = Course("2015-03-02", 30);
+      broken.startDate = QelDate::FromSeconds(start);
+      QCOMPARE(CalcNumDays(broken), 1);
+      QCOMPARE(broken.fractionDate[1], 0.0);
+    }
   }
 
   void courseDaysByModality_data()

@@ -401,7 +401,7 @@ private slots:
   {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QVERIFY(LoadHolidays(QStringLiteral("USA")));
-    QCOMPARE(gHolidays.numDays, 11);
+    QCOMPARE(gHolidays.numDays, 17);
     QVERIFY(env->ui.messages.isEmpty());
     QCOMPARE(IsNationalHoliday(11, 28, 2024), 1); // Thanksgiving
     QCOMPARE(IsNationalHoliday(11, 21, 2024), 0);
@@ -410,6 +410,47 @@ private slots:
     QCOMPARE(IsNationalHoliday(12, 25, 2024), 1);
     QCOMPARE(GetHolidays(11, 2024), QStringLiteral("Veterans Day, Thanksgiving Day"));
     QCOMPARE(gHolidays.monthName[9], QStringLiteral("September"));
+  }
+
+  // Every weekday of 2024..2027 against the federal holidays as the
+  // government observes them: a holiday on a Saturday is kept on the Friday
+  // before, one on a Sunday on the Monday after.
+  void shippedUnitedStatesListMatchesTheFederalCalendar()
+  {
+    env->InstallShippedData(QStringLiteral("QelHolidays"));
+    QVERIFY(LoadHolidays(QStringLiteral("USA")));
+    const char *const closedDays[] = {
+        "2024-01-01", "2024-05-27", "2024-07-04", "2024-09-02", "2024-11-28", "2024-12-25",
+        "2025-01-01", "2025-05-26", "2025-07-04", "2025-09-01", "2025-11-27", "2025-12-25",
+        "2026-01-01", "2026-05-25", "2026-07-03", "2026-09-07", "2026-11-26", "2026-12-25",
+        "2027-01-01", "2027-05-31", "2027-07-05", "2027-09-06", "2027-11-25", "2027-12-24", "2027-12-31"};
+    const char *const openDays[] = {
+        "2024-01-15", "2024-02-19", "2024-06-19", "2024-10-14", "2024-11-11",
+        "2025-01-20", "2025-02-17", "2025-06-19", "2025-10-13", "2025-11-11",
+        "2026-01-19", "2026-02-16", "2026-06-19", "2026-10-12", "2026-11-11",
+        "2027-01-18", "2027-02-15", "2027-06-18", "2027-10-11", "2027-11-11"};
+    QHash<QDate, int> expected;
+    for (const char *iso : closedDays)
+      expected.insert(QDate::fromString(QLatin1String(iso), Qt::ISODate), 1);
+    for (const char *iso : openDays)
+      expected.insert(QDate::fromString(QLatin1String(iso), Qt::ISODate), 2);
+
+    int holidays = 0;
+    for (QDate d(2024, 1, 1); d.year() <= 2027; d = d.addDays(1)) {
+      if (d.dayOfWeek() > 5)
+        continue;
+      const int code = IsNationalHoliday(d.month(), d.day(), d.year());
+      QVERIFY2(code == expected.value(d, 0), qPrintable(d.toString(Qt::ISODate)));
+      holidays += code != 0;
+    }
+    QCOMPARE(holidays, int(expected.size()));
+
+    const RegimenClass c = Course();
+    QCOMPARE(IsAnyHoliday(c, 7, 3, 2026), 1);
+    QCOMPARE(IsAnyHoliday(c, 12, 31, 2027), 1);
+    QCOMPARE(IsAnyHoliday(c, 7, 2, 2026), 0);
+    QVERIFY(GetHolidays(7, 2026).contains(QStringLiteral("Independence Day (observed)")));
+    QVERIFY(!GetHolidays(7, 2025).contains(QStringLiteral("observed")));
   }
 
   void saveAndLoadBack()

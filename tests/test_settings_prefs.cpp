@@ -97,6 +97,7 @@ private slots:
   void outOfRangeCountsOnRead_data();
   void outOfRangeCountsOnRead();
   void passwordsInOlderFileMoveToStore();
+  void nothingStoredGivesDefaultPasswords();
   void passwordsStayInFileWhileNoStoreAnswers();
   void sessionKeepsPasswordsWhenNoStoreAnswers();
   void damagedKindChangesNothing();
@@ -160,11 +161,17 @@ void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
     QCOMPARE(r.ReadPString(), strings.at(i));
   QVERIFY(r.Ok());
   QVERIFY(r.AtEnd());
+  // The built-in database password is a setting held in the store, never in
+  // the file.
+  QVERIFY(!ReadBytes(PrefsPath()).contains("pimbo"));
+  QCOMPARE(store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("pimbo"));
 
   // The second start reads what the first wrote.
   gPrefs.holidays = QStringLiteral("changed");
+  gPrefs.databasePassword.clear();
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.holidays, QStringLiteral("USA"));
+  QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
   QCOMPARE(gPrefs.version, 174);
   QVERIFY(env->ui.messages.isEmpty());
 }
@@ -362,6 +369,19 @@ void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
   QCOMPARE(gPrefs.smtpPassword, QStringLiteral("old-smtp-pw"));
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("old-db-pw"));
   QCOMPARE(gPrefs.holidays, QStringLiteral("Canada"));
+  QVERIFY(env->ui.messages.isEmpty());
+}
+
+void TestSettingsPrefs::nothingStoredGivesDefaultPasswords() {
+  // A file with empty password items and a store that answers but holds
+  // nothing (a fresh keyring): each password is its setting's default, not
+  // whatever was in hand.
+  WriteBytes(PrefsPath(), PrefsFixture().Bytes());
+  gPrefs.databasePassword = QStringLiteral("stale-db");
+  gPrefs.smtpPassword = QStringLiteral("stale-smtp");
+  QVERIFY(LoadPreferences());
+  QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
+  QCOMPARE(gPrefs.smtpPassword, QString());
   QVERIFY(env->ui.messages.isEmpty());
 }
 

@@ -109,6 +109,8 @@ void TestSettingsRVPrefs::firstStartWritesDefaults() {
   QCOMPARE(r.ReadPString(), QString()); // emailSubject: empty here, unlike the preferences
   QVERIFY(r.Ok());
   QVERIFY(r.AtEnd());
+  QVERIFY(!ReadBytes(Path()).contains("pimbo"));
+  QCOMPARE(store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("pimbo"));
 
   QVERIFY(LoadRVPreferences());
   QVERIFY(env->ui.messages.isEmpty());
@@ -160,6 +162,7 @@ void TestSettingsRVPrefs::anyVersionReadsWithOneLayout_data() {
 void TestSettingsRVPrefs::anyVersionReadsWithOneLayout() {
   QFETCH(int, version);
   WriteBytes(Path(), RVFile(QStringLiteral("RV Preferences"), version, QString()));
+  gRVPrefs.databasePassword = QStringLiteral("stale");
   QVERIFY(LoadRVPreferences());
   QVERIFY(env->ui.messages.isEmpty());
   QCOMPARE(gRVPrefs.version, version);
@@ -171,7 +174,8 @@ void TestSettingsRVPrefs::anyVersionReadsWithOneLayout() {
   QCOMPARE(gRVPrefs.databaseName, QStringLiteral("RVDB"));
   QCOMPARE(gRVPrefs.emailFromAddress, QStringLiteral("rv@example.invalid"));
   QCOMPARE(gRVPrefs.emailSubject, QStringLiteral("RV subject"));
-  QCOMPARE(gRVPrefs.databasePassword, QString());
+  // An empty item and nothing in the store: the setting's default.
+  QCOMPARE(gRVPrefs.databasePassword, QStringLiteral("pimbo"));
 }
 
 void TestSettingsRVPrefs::passwordInFileMovesToStore() {

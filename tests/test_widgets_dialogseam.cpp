@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -100,6 +103,57 @@ private slots:
     seam.MsgBox(text);
     QVERIFY(r.acted());
     QCOMPARE(shown, text);
+  }
+
+  // The explanation of a dialog carries names too.
+  void showDialogExplanationIsPlainText() {
+    DialogSeam seam;
+    UiSeam::Dialog d = QuitDialog();
+    d.explanation = QStringLiteral("<b>Smith</b> & <i>Jones</i>.qel is open.");
+    bool plain = false;
+    Responder r([&](QWidget *box) {
+      for (QLabel *label : box->findChildren<QLabel *>())
+        if (label->text() == d.explanation)
+          plain = label->textFormat() == Qt::PlainText;
+      ButtonCaptioned(box, QStringLiteral("Quit"))->click();
+    });
+    QCOMPARE(seam.ShowDialog(d), UiSeam::Button::Action);
+    QVERIFY(r.acted());
+    QVERIFY(plain);
+  }
+
+  // The colour picker gives the colour only when the user accepts it.
+  void colourPicker() {
+    DialogSeam seam;
+    QColor colour(10, 20, 30);
+    {
+      QString title;
+      Responder r([&](QWidget *box) {
+        auto *picker = qobject_cast<QColorDialog *>(box);
+        QVERIFY(picker);
+        title = picker->windowTitle();
+        picker->setCurrentColor(QColor(200, 100, 50));
+        picker->accept();
+      });
+      QVERIFY(seam.SelectColor(colour, QStringLiteral("Acute BED curve colour")));
+      QVERIFY(r.acted());
+      QCOMPARE(title, QStringLiteral("Acute BED curve colour"));
+      QCOMPARE(colour, QColor(200, 100, 50));
+    }
+    {
+      Responder r([](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); });
+      QVERIFY(!seam.SelectColor(colour, QStringLiteral("Late BED curve colour")));
+      QVERIFY(r.acted());
+      QCOMPARE(colour, QColor(200, 100, 50));
+    }
+  }
+
+  void pageSetupCancelled() {
+    DialogSeam seam;
+    QPrinter printer;
+    Responder r([](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); });
+    QVERIFY(!seam.PageSetupDialog(printer));
+    QVERIFY(r.acted());
   }
 
   void showDialogAnswersTheButtonClicked_data() {

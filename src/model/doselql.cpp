@@ -7,8 +7,8 @@ double CalcDT(double ab) { return 2.0 * ab; }
 double CalcGammaOverAlpha(double ab, double DT, double k, bool acute) {
   if (!GetUseTangent(acute))
     return GetGARatio(acute);
-  // Without a positive α/β the LQ curve has no finite slope to follow.
-  if (ab <= 0)
+  // Without an α/β the LQ curve has no finite slope to follow.
+  if (ab == 0)
     return 0.0;
   return k * (1.0 + 2.0 * DT / ab);
 }
@@ -19,7 +19,7 @@ double CalcGamma(double alpha, double ab, double DT, double k, bool acute) {
 
 double CalcD0(double alpha, double ab, double DT, double k, bool acute, double &n) {
   n = 0.0;
-  if (ab <= 0)
+  if (ab == 0)
     return 0.0;
   const double S = std::exp(-alpha * DT * (1.0 + DT / ab));
   const double L1 = std::log(S);

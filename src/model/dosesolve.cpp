@@ -36,8 +36,8 @@ double CalcEBRTDosePerFraction(const RegimenClass &course, double target, double
   switch (gModel) {
   case 0: {
     const double E = (n != 0 && target > 0) ? WithCorrection(target, correction) / n : 0.0;
-    // α/β not above 0 drops the quadratic term, as the forward formula does.
-    const double a = ab > 0 ? 1.0 / ab : 0.0;
+    // Only an α/β of exactly 0 has no quadratic term to solve.
+    const double a = ab != 0 ? 1.0 / ab : 0.0;
     double d = LargerRoot(a, course.RBE, E);
     if (d < 0)
       d = 0;
@@ -73,7 +73,7 @@ double CalcLDRDosePerFraction(const RegimenClass &course, double target, double 
     const double E = (n > 0 && target > 0) ? WithCorrection(target, correction) / n : 0.0;
     const double muT = GetMu(course) * course.time;
     const double g = muT > 0 ? (2.0 / muT) * (1.0 - (1.0 - std::exp(-muT)) / muT) : 0.0;
-    const double a = ab > 0 ? g / ab : 0.0;
+    const double a = ab != 0 ? g / ab : 0.0;
     double d = LargerRoot(a, course.RBE, E);
     if (d < 0)
       d = 0;
@@ -105,7 +105,7 @@ double CalcPermDoseRate(const RegimenClass &course, double target, double correc
   case 0: {
     const double E = target > 0 ? WithCorrection(target, correction) : 0.0;
     const double mu = GetMu(course);
-    const double a = ab > 0 ? 1.0 / (ab * lambda * (mu + lambda)) : 0.0;
+    const double a = ab != 0 ? 1.0 / (ab * lambda * (mu + lambda)) : 0.0;
     const double R0 = std::fabs(LargerRoot(a, course.RBE / lambda, E));
     return 100.0 * R0;
   }
@@ -137,7 +137,7 @@ double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double
     if (lqMode == 1) {
       const double I = WithCorrection(target, correction);
       const double ga = CalcGammaOverAlpha(ab, DT, k, acute);
-      if (!(DT > 0) || ga == 0)
+      if (DT == 0 || ga == 0)
         return 0.0;
       double M = DT * (1.0 + (I / (DT * n) - (course.RBE + DT / ab)) / ga);
       if (M < 0)

@@ -1,5 +1,7 @@
 #include "model/planfile.h"
 
+#include <cmath>
+
 #include "model/courseblock.h"
 #include "platform/binarystream.h"
 #include "platform/colortext.h"
@@ -231,6 +233,24 @@ void ReadHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
 // Windows index their modality tables by a course's type.
 bool KnownModality(const RegimenClass &c) { return c.type >= RegimenClass::kEBRT && c.type <= RegimenClass::kSBRT; }
 
+// No program writes a course whose entries are not numbers or whose dates lie
+// thousands of years away; taking them would carry NaN or absurd lengths into
+// the calendar and every BED. The results (BED, TDF, NTCP ...) are not
+// checked: the recompute after reading replaces them.
+bool PlausibleCourse(const RegimenClass &c) {
+  if (!KnownModality(c))
+    return false;
+  constexpr double kDateLimit = 1e11; // seconds, about 3000 years either side of 1904
+  for (double s : {c.startDate.TotalSeconds(), c.endDate.TotalSeconds()})
+    if (!std::isfinite(s) || std::abs(s) > kDateLimit)
+      return false;
+  for (double x : {c.RxFrac, c.totalDose, c.doseRate, c.time, c.RBE, c.Tk, c.TDFdPower, c.TDFTNPower, c.Tgap,
+                   c.Thalf, c.k, c.Tpot, c.Alpha, c.Beta, c.LateRepair, c.NTCP_N0, c.doseTxPct, c.doseRxPct})
+    if (!std::isfinite(x))
+      return false;
+  return true;
+}
+
 void SetOldTDFPowers(RegimenClass &c) {
   c.TDFdPower = 1.538;
   c.TDFTNPower = -0.169;
@@ -274,7 +294,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
 
   gAlt.Read(in);
-  if (!KnownModality(gAlt))
+  if (!PlausibleCourse(gAlt))
     return ReadOutcome::Damaged;
   gAlt.courseNum = 0;
   if (v <= kOldTDFPowers)
@@ -291,7 +311,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     const int index = int(std::min<qint64>(i, kNumCourses - 1));
     RegimenClass &c = gCourse[index];
     c.Read(in);
-    if (!KnownModality(c))
+    if (!PlausibleCourse(c))
       return ReadOutcome::Damaged;
     c.courseNum = index;
     if (v <= kOldTDFPowers)

@@ -12,8 +12,9 @@
 namespace {
 const char *const kRestoreName = "QelRestore";
 
+// The message names the preferences folder by its name, not the restore file.
 void ReportIO(const QString &folder, const char *where) {
-  MsgBox(QDir::toNativeSeparators(folder) + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
+  MsgBox(QDir(folder).dirName() + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
 }
 } // namespace
 

@@ -11,18 +11,13 @@ namespace {
 QString gAppOverride;
 QString gPrefsOverride;
 
-// Copies the shipped folders from beside the executable into a per-user
-// folder, leaving anything already there alone.
-void SeedFrom(const QString &from, const QString &to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f);
-    if (QFileInfo::exists(target))
-      continue;
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
+// Copies one file unless the target already exists, so a user's edited data
+// is never overwritten by the shipped copy.
+void SeedFile(const QString &from, const QString &to) {
+  if (QFileInfo::exists(to))
+    return;
+  QDir().mkpath(QFileInfo(to).path());
+  QFile::copy(from, to);
 }
 } // namespace
 
@@ -42,7 +37,7 @@ QString ApplicationFolder() {
     cached = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(cached);
     if (!exeDir.isEmpty())
-      SeedFrom(exeDir, cached);
+      SeedShippedData(exeDir, cached);
   }
   return cached;
 }
@@ -56,6 +51,27 @@ QString PreferencesFolder() {
 }
 
 QString DataFolder(const QString &name) { return ApplicationFolder() + QLatin1Char('/') + name; }
+
+void SeedShippedData(const QString &from, const QString &to) {
+  static const char *const kShipped[] = {"QelData", "QelHolidays", "QelPatients", "QelStaff", "QelUserGuide",
+                                         "ReadMe.txt"};
+  QDir().mkpath(to);
+  for (const char *entry : kShipped) {
+    const QString source = from + QLatin1Char('/') + QLatin1String(entry);
+    const QString target = to + QLatin1Char('/') + QLatin1String(entry);
+    const QFileInfo info(source);
+    if (info.isFile()) {
+      SeedFile(source, target);
+    } else if (info.isDir()) {
+      QDir().mkpath(target);
+      QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString f = it.next();
+        SeedFile(f, target + QLatin1Char('/') + QDir(source).relativeFilePath(f));
+      }
+    }
+  }
+}
 
 void SetApplicationFolderOverride(const QString &path) { gAppOverride = path; }
 void SetPreferencesFolderOverride(const QString &path) { gPrefsOverride = path; }

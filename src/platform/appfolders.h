@@ -17,6 +17,12 @@ QString PreferencesFolder();
 // A folder inside the application folder ("QelData", ...), not created.
 QString DataFolder(const QString &name);
 
+// Copies the data shipped with the program (QelData, QelHolidays,
+// QelPatients, QelStaff, QelUserGuide, ReadMe.txt) from the folder `from` into
+// `to`, leaving every file already in `to` alone. Nothing else in `from` is
+// copied: the executable's folder may be a shared one such as /usr/bin.
+void SeedShippedData(const QString &from, const QString &to);
+
 // Tests point both folders at temporary directories; an empty path restores
 // the normal rule.
 void SetApplicationFolderOverride(const QString &path);

@@ -519,6 +519,15 @@ bool RemoteDatabase::Connect() {
     return false;
   }
   mSessionID = q.value(0).toString();
+  // Every later answer is awaited within the same time-out as the connection,
+  // so that a stalled server cannot hold the user interface indefinitely.
+  if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(std::max(1, timeOut)) * 1000))) {
+    SetErrorFrom(q.lastError());
+    mSessionID.clear();
+    q = QSqlQuery();
+    db.close();
+    return false;
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,7 +32,13 @@ QelDate QelDate::FromYMD(int year, int month, int day, int hour, int minute, int
   const qint64 monthIndex = static_cast<qint64>(year) * 12 + (month - 1);
   const int y = static_cast<int>(FloorDiv(monthIndex, 12));
   const int m = static_cast<int>(monthIndex - static_cast<qint64>(y) * 12) + 1;
-  const qint64 jd = QDate(y, m, 1).toJulianDay() + (day - 1);
+  // QDate has no year 0 (1 BC follows AD 1), while the roll-over above counts
+  // years arithmetically; without the shift month 0 of year 1 would name an
+  // invalid QDate, whose Julian day is no number at all.
+  const QDate first(y <= 0 ? y - 1 : y, m, 1);
+  if (!first.isValid())
+    return QelDate();
+  const qint64 jd = first.toJulianDay() + (day - 1);
   QelDate d;
   d.mSeconds = static_cast<double>(jd - kJulianDay1904) * kSecondsPerDay + hour * 3600.0 + minute * 60.0 + second;
   return d;
@@ -80,12 +87,23 @@ bool QelDate::FromSQLText(const QString &text, QelDate *out) {
 }
 
 qint64 QelDate::JulianDay() const {
-  return kJulianDay1904 + static_cast<qint64>(std::floor(mSeconds / kSecondsPerDay));
+  // Seconds come from files: a NaN or a value of absurd size must not reach
+  // the integer conversion, which is undefined for them. The bound is far
+  // beyond any real date and still inside QDate's range.
+  constexpr double kMaxDays = 1e11;
+  const double days = std::floor(mSeconds / kSecondsPerDay);
+  if (std::isnan(days))
+    return kJulianDay1904;
+  return kJulianDay1904 + static_cast<qint64>(std::clamp(days, -kMaxDays, kMaxDays));
 }
 
 QDate QelDate::ToQDate() const { return QDate::fromJulianDay(JulianDay()); }
 
-int QelDate::Year() const { return ToQDate().year(); }
+int QelDate::Year() const {
+  // Years count arithmetically as in FromYMD: 0 is 1 BC.
+  const int y = ToQDate().year();
+  return y < 0 ? y + 1 : y;
+}
 int QelDate::Month() const { return ToQDate().month(); }
 int QelDate::Day() const { return ToQDate().day(); }
 
@@ -97,7 +115,13 @@ int QelDate::DayOfWeek() const {
 int QelDate::DayOfYear() const { return ToQDate().dayOfYear(); }
 
 namespace {
-double SecondsOfDay(double s) { return s - std::floor(s / QelDate::kSecondsPerDay) * QelDate::kSecondsPerDay; }
+double SecondsOfDay(double s) {
+  if (!std::isfinite(s))
+    return 0.0;
+  const double r = s - std::floor(s / QelDate::kSecondsPerDay) * QelDate::kSecondsPerDay;
+  // Rounding of huge values can give a whole day or a little below zero.
+  return std::clamp(r, 0.0, QelDate::kSecondsPerDay - 1.0);
+}
 } // namespace
 
 int QelDate::Hour() const { return static_cast<int>(SecondsOfDay(mSeconds) / 3600.0); }
@@ -116,7 +140,7 @@ QString QelDate::SQLText() const {
 
 QString QelDate::SQLDateText() const {
   const QDate d = ToQDate();
-  return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+  return QString::asprintf("%04d-%02d-%02d", Year(), d.month(), d.day());
 }
 
 qint64 QelDate::DaysTo(const QelDate &other) const { return other.JulianDay() - JulianDay(); }

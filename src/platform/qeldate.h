@@ -14,7 +14,8 @@ public:
   QelDate() = default; // 1904-01-01 00:00:00
   static QelDate FromSeconds(double totalSeconds);
   // Parts out of range roll over: month 13 is January of the next year, day 0
-  // the last day of the month before, hour 24 the next day's midnight.
+  // the last day of the month before, hour 24 the next day's midnight. Years
+  // count arithmetically, so year 0 (1 BC) comes before year 1.
   static QelDate FromYMD(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
   static QelDate FromQDate(const QDate &d); // at 12:00:00; an invalid QDate gives QelDate()
   static QelDate Today();                   // today at 12:00:00
@@ -25,6 +26,7 @@ public:
   static bool FromSQLText(const QString &text, QelDate *out);
 
   double TotalSeconds() const { return mSeconds; }
+  // Seconds that are no number (from a damaged file) read as 1904-01-01.
   int Year() const;
   int Month() const;        // 1..12
   int Day() const;          // 1..31

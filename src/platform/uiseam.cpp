@@ -23,6 +23,12 @@ UiSeam *gSeam = nullptr;
 
 } // namespace
 
+// Without a seam of its own nothing modal can run: every picker and printer
+// dialog counts as cancelled.
+bool UiSeam::SelectColor(QColor &, const QString &) { return false; }
+bool UiSeam::PrintDialog(QPrinter &) { return false; }
+bool UiSeam::PageSetupDialog(QPrinter &) { return false; }
+
 UiSeam &UiSeam::Get() { return gSeam ? *gSeam : gQuiet; }
 
 void UiSeam::Set(UiSeam *seam) { gSeam = seam; }

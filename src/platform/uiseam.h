@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+
+class QPrinter;
 
 // The one road by which the program talks to the user through modal things:
 // message boxes, message dialogs, the beep, and the file dialogs. The core
@@ -32,6 +35,13 @@ public:
   // Empty result: the user cancelled.
   virtual QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) = 0;
   virtual QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
+  // The colour picker: starts at `colour`; true and the colour chosen there
+  // when the user accepts, false (colour untouched) when cancelled.
+  virtual bool SelectColor(QColor &colour, const QString &prompt);
+  // The print and page setup dialogs edit the printer's settings; false when
+  // the user cancelled.
+  virtual bool PrintDialog(QPrinter &printer);
+  virtual bool PageSetupDialog(QPrinter &printer);
 
   // The seam in force. Before any is installed, a quiet one that writes
   // messages to stderr and answers every dialog with its action button.

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 // A view, not a copy: every lookup scans the whole buffer.
@@ -41,7 +43,10 @@ QString GetKeyWordValue(const QStringList &lines, const QString &key, int n) {
 }
 
 double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last) {
-  return PrefixDouble(GetKeyWordValue(lines, key, n, first, last));
+  // A number too large for a double (1e999) would carry an infinity into
+  // every dose and BED computed from it; it counts as no number at all.
+  const double v = PrefixDouble(GetKeyWordValue(lines, key, n, first, last));
+  return std::isfinite(v) ? v : 0.0;
 }
 
 int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last) {
@@ -49,7 +54,7 @@ int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, i
 }
 
 bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last) {
-  return KeyWordDouble(lines, key, n, first, last) != 0.0;
+  return PrefixDouble(GetKeyWordValue(lines, key, n, first, last)) != 0.0;
 }
 
 KeywordFileStatus ReadKeywordFile(const QString &path, const QString &kind, QStringList *buffer) {

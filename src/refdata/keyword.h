@@ -14,7 +14,8 @@ QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int
 QString GetKeyWordValue(const QStringList &lines, const QString &key, int n);
 
 // Typed reads of a keyword value: the number at the start of the field, that
-// number truncated to an integer, and a flag (number not 0).
+// number truncated to an integer, and a flag (number not 0). A number beyond
+// the range of a double reads as 0.
 double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last);
 int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last);
 bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last);

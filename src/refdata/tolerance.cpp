@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Writer versions at which the item row grew: 141 added late repair, 142 DT,
@@ -144,7 +147,8 @@ double GetAlpha(const ToleranceClass *t, int column) { return t ? t->alpha[Alpha
 void SetAlpha(ToleranceClass *t, double value, int column) {
   if (!t)
     return;
-  t->alpha[AlphaElement(column)] = std::clamp(value, 0.0, 100.0);
+  // A NaN passes std::clamp untouched and would poison every NTCP fit.
+  t->alpha[AlphaElement(column)] = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 100.0);
 }
 
 double GetAlpha(const ToleranceClass *t) { return GetAlpha(t, gTDColumn); }

@@ -20,6 +20,9 @@ constexpr int kSaturday = 6;
 // years); a fraction count read from a damaged file cannot keep the
 // scheduler busy for longer.
 constexpr int kMaxTreatmentDays = 10000;
+// Some 300,000 years either side of 1904: far beyond any plan, well inside
+// what the date arithmetic handles.
+constexpr double kMaxDateSeconds = 1e13;
 
 int WeekdayIndex(double seconds) { return QelDate::FromSeconds(seconds).DayOfWeek() - 1; }
 
@@ -192,6 +195,10 @@ int CalcNumDays(RegimenClass &course)
     course.fractionDate[i] = 0;
 
   const double start = course.startDate.TotalSeconds();
+  // A start read from a damaged plan file can be no date at all; nothing can
+  // be laid out from it, and a NaN must not reach the course length.
+  if (!std::isfinite(start) || std::abs(start) > kMaxDateSeconds)
+    return 1;
   const int perDay = course.BID ? 2 : 1;
   qint64 remaining = course.numFractions;
   qint64 f = 0;

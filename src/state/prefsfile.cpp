@@ -36,16 +36,17 @@ bool WritePrefsFile(const QString &path) {
   return WriteFileAtomically(path, out.Data());
 }
 
-// The password of an empty file item: the store's, empty when it holds none,
-// and the value in hand when no store answers.
-void SettleFromStore(const char *key, QString &password) {
+// The password of an empty file item: the store's; the setting's default
+// when the store holds none (nothing was ever saved there, e.g. a fresh
+// keyring); the value in hand when no store answers.
+void SettleFromStore(const char *key, const QString &fallback, QString &password) {
   QString stored;
   switch (Secrets::ReadPassword(QLatin1String(key), &stored)) {
   case CredentialStore::Status::Ok:
     password = stored;
     break;
   case CredentialStore::Status::NotFound:
-    password.clear();
+    password = fallback;
     break;
   case CredentialStore::Status::Unavailable:
     break;
@@ -133,11 +134,11 @@ void PrefsClass::Read(BinaryReader &in) {
   if (!fileSmtpPassword.isEmpty())
     s.smtpPassword = fileSmtpPassword;
   else
-    SettleFromStore(kSmtpPasswordKey, s.smtpPassword);
+    SettleFromStore(kSmtpPasswordKey, QString(), s.smtpPassword);
   if (!fileDatabasePassword.isEmpty())
     s.databasePassword = fileDatabasePassword;
   else
-    SettleFromStore(kDatabasePasswordKey, s.databasePassword);
+    SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), s.databasePassword);
   gPasswordsReadFromFile = !fileSmtpPassword.isEmpty() || !fileDatabasePassword.isEmpty();
   Copy(s);
 }

@@ -39,8 +39,8 @@ void RVPrefsClass::Init() {
   version = QelVersion::kV;
   databaseHost = QStringLiteral("127.0.0.1");
   databasePort = QStringLiteral("4430");
-  databaseUsername = QStringLiteral("qel");
-  databasePassword.clear();
+  databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
+  databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
   databaseLocation = 0;
   emailTime = 4;
   emailFromAddress.clear();
@@ -89,7 +89,8 @@ void RVPrefsClass::Read(BinaryReader &in) {
     return;
 
   // An older writer kept the password in the file; otherwise it is in the
-  // store, and when the store does not answer the value in hand is kept.
+  // store, is the default when the store holds none, and when the store does
+  // not answer the value in hand is kept.
   s.passwordReadFromFile = !filePassword.isEmpty();
   if (s.passwordReadFromFile) {
     s.databasePassword = filePassword;
@@ -100,7 +101,7 @@ void RVPrefsClass::Read(BinaryReader &in) {
       s.databasePassword = stored;
       break;
     case CredentialStore::Status::NotFound:
-      s.databasePassword.clear();
+      s.databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
       break;
     case CredentialStore::Status::Unavailable:
       break;

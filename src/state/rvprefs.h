@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/version.h"
+#include "state/prefs.h"
 
 #include <QString>
 
@@ -15,8 +16,10 @@ public:
   qint32 version = QelVersion::kV;
   QString databaseHost = QStringLiteral("127.0.0.1");
   QString databasePort = QStringLiteral("4430");
-  QString databaseUsername = QStringLiteral("qel");
-  QString databasePassword; // lives in the credential store, never in the file
+  QString databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
+  // The same default as the preferences' database password; lives in the
+  // credential store, never in the file.
+  QString databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
   qint32 databaseLocation = 0;
   qint32 emailTime = 4;
   QString emailFromAddress;

@@ -34,8 +34,9 @@ public:
 };
 
 // Adapts a top-level QWidget (or anything with its geometry calls) without
-// pulling widgets into the core library: a window passes
-// `new WidgetWindowAdapter<QWidget>(this)` as its accessor's answer.
+// pulling widgets into the core library. The accessor is asked on every use,
+// so a window keeps one adapter of its own and answers with its address
+// rather than making a new one each time.
 template <class W>
 class WidgetWindowAdapter : public PositionedWindow {
 public:

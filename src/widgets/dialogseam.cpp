@@ -1,8 +1,12 @@
 #include "dialogseam.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 
 void DialogSeam::MsgBox(const QString &text) {
@@ -24,7 +28,12 @@ UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {
   }
   box.setText(d.message);
   box.setInformativeText(d.explanation);
-  box.setTextFormat(Qt::PlainText); // after both texts, so it covers the explanation too
+  box.setTextFormat(Qt::PlainText);
+  // QMessageBox's text format leaves the informative label alone, and the
+  // explanation can hold names as well.
+  for (QLabel *label : box.findChildren<QLabel *>())
+    if (!d.explanation.isEmpty() && label->text() == d.explanation)
+      label->setTextFormat(Qt::PlainText);
   QPushButton *action = box.addButton(d.actionCaption, QMessageBox::AcceptRole);
   QPushButton *cancel = d.cancelVisible ? box.addButton(d.cancelCaption, QMessageBox::RejectRole) : nullptr;
   QPushButton *alternate = d.alternateVisible ? box.addButton(d.alternateCaption, QMessageBox::DestructiveRole) : nullptr;
@@ -47,4 +56,22 @@ QString DialogSeam::GetOpenFileName(const QString &title, const QString &folder,
 
 QString DialogSeam::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) {
   return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
+}
+
+bool DialogSeam::SelectColor(QColor &colour, const QString &prompt) {
+  const QColor chosen = QColorDialog::getColor(colour, QApplication::activeWindow(), prompt);
+  if (!chosen.isValid())
+    return false;
+  colour = chosen;
+  return true;
+}
+
+bool DialogSeam::PrintDialog(QPrinter &printer) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool DialogSeam::PageSetupDialog(QPrinter &printer) {
+  QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
 }

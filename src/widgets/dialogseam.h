@@ -2,7 +2,8 @@
 
 #include "platform/uiseam.h"
 
-// The real dialogs: QMessageBox, QApplication::beep and QFileDialog.
+// The real dialogs: QMessageBox, QApplication::beep, QFileDialog,
+// QColorDialog, QPrintDialog and QPageSetupDialog.
 class DialogSeam : public UiSeam {
 public:
   void MsgBox(const QString &text) override;
@@ -10,4 +11,7 @@ public:
   void Beep() override;
   QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) override;
   QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
+  bool SelectColor(QColor &colour, const QString &prompt) override;
+  bool PrintDialog(QPrinter &printer) override;
+  bool PageSetupDialog(QPrinter &printer) override;
 };

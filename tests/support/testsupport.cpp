@@ -46,6 +46,36 @@ QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPa
   return s;
 }
 
+bool FakeUi::SelectColor(QColor &colour, const QString &prompt) {
+  colorPrompts << prompt;
+  if (colorAnswers.empty())
+    return false;
+  const QColor c = colorAnswers.front();
+  colorAnswers.pop_front();
+  if (!c.isValid())
+    return false;
+  colour = c;
+  return true;
+}
+
+bool FakeUi::PrintDialog(QPrinter &) {
+  ++printDialogs;
+  if (printAnswers.empty())
+    return false;
+  const bool ok = printAnswers.front();
+  printAnswers.pop_front();
+  return ok;
+}
+
+bool FakeUi::PageSetupDialog(QPrinter &) {
+  ++pageSetupDialogs;
+  if (printAnswers.empty())
+    return false;
+  const bool ok = printAnswers.front();
+  printAnswers.pop_front();
+  return ok;
+}
+
 void FakeUi::Clear() {
   messages.clear();
   dialogs.clear();
@@ -55,6 +85,11 @@ void FakeUi::Clear() {
   dialogAnswers.clear();
   openFileAnswers.clear();
   saveFileAnswers.clear();
+  colorPrompts.clear();
+  colorAnswers.clear();
+  printDialogs = 0;
+  pageSetupDialogs = 0;
+  printAnswers.clear();
 }
 
 TestEnv::TestEnv() {

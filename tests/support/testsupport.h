@@ -8,7 +8,7 @@
 
 // Recording stand-in for the user: keeps every message, counts beeps and
 // answers dialogs from queues the test fills (defaults: the action button,
-// a cancelled file dialog).
+// a cancelled file dialog, colour picker or printer dialog).
 class FakeUi : public UiSeam {
 public:
   FakeUi();
@@ -19,6 +19,9 @@ public:
   void Beep() override;
   QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) override;
   QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
+  bool SelectColor(QColor &colour, const QString &prompt) override;
+  bool PrintDialog(QPrinter &printer) override;
+  bool PageSetupDialog(QPrinter &printer) override;
 
   void Clear();
 
@@ -30,6 +33,11 @@ public:
   std::deque<Button> dialogAnswers;    // next answers of ShowDialog
   std::deque<QString> openFileAnswers; // next answers of GetOpenFileName
   std::deque<QString> saveFileAnswers; // next answers of GetSaveFileName
+  QStringList colorPrompts;            // prompts of the colour pickers shown
+  std::deque<QColor> colorAnswers;     // next picks; an invalid colour or none cancels
+  int printDialogs = 0;                // print dialogs shown
+  int pageSetupDialogs = 0;            // page setup dialogs shown
+  std::deque<bool> printAnswers;       // next answers of both printer dialogs (default: cancel)
 };
 
 // Gives a test its own application and preferences folders in a temporary
