@@ -73,6 +73,7 @@ private slots:
     const QString today = QelDate::Today().SQLDateText();
     DoSaveAs();
     QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
+    QCOMPARE(env->ui.savePrompts, QStringList{"Save as..."});
     QCOMPARE(env->ui.suggestedPaths,
              QStringList{QDir(Patients()).filePath(QStringLiteral("Unknown_%1_unknown site.qel").arg(today))});
     QVERIFY(gUserCanceled);

@@ -242,9 +242,31 @@ private slots:
       QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(planPath).canonicalFilePath());
     }
     {
+      // The save dialog opens on the suggested name, with the prompt on the
+      // name field, and gives back the path in the suggested folder.
+      QString label, name;
+      Responder r([&](QWidget *box) {
+        auto *fd = qobject_cast<QFileDialog *>(box);
+        QVERIFY(fd);
+        auto *nameLabel = fd->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        auto *nameEdit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameLabel && nameEdit);
+        label = nameLabel->text();
+        name = nameEdit->text();
+        static_cast<QDialog *>(fd)->accept();
+      });
+      const QString chosen = seam.GetSaveFileName(QStringLiteral("Save"), dir.filePath(QStringLiteral("New.qel")),
+                                                  QStringLiteral("Qel plans (*.qel)"), QStringLiteral("Save as..."));
+      QVERIFY(r.acted());
+      QCOMPARE(label, QStringLiteral("Save as..."));
+      QCOMPARE(name, QStringLiteral("New.qel"));
+      QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("New.qel"));
+      QCOMPARE(QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+    }
+    {
       Responder r([](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); });
       QCOMPARE(seam.GetSaveFileName(QStringLiteral("Save"), dir.filePath(QStringLiteral("New.qel")),
-                                    QStringLiteral("Qel plans (*.qel)")),
+                                    QStringLiteral("Qel plans (*.qel)"), QStringLiteral("Save as...")),
                QString());
       QVERIFY(r.acted());
     }

@@ -64,7 +64,8 @@ void DoSaveQelFile(const QString &suggestedName) {
     return;
   const QString chosen = UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel file"),
                                                        QDir(folder).filePath(suggestedName),
-                                                       QStringLiteral("Qel plan (*.qel)"));
+                                                       QStringLiteral("Qel plan (*.qel)"),
+                                                       QStringLiteral("Save as..."));
   if (chosen.isEmpty()) {
     gUserCanceled = true;
     return;

@@ -15,7 +15,7 @@ public:
   }
   void Beep() override {}
   QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
 };
 
 QuietSeam gQuiet;

@@ -34,7 +34,9 @@ public:
   virtual void Beep() = 0;
   // Empty result: the user cancelled.
   virtual QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) = 0;
-  virtual QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
+  // prompt labels the file name field ("Save as...").
+  virtual QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter,
+                                  const QString &prompt) = 0;
   // The colour picker: starts at `colour`; true and the colour chosen there
   // when the user accepts, false (colour untouched) when cancelled.
   virtual bool SelectColor(QColor &colour, const QString &prompt);

@@ -54,8 +54,17 @@ QString DialogSeam::GetOpenFileName(const QString &title, const QString &folder,
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
-QString DialogSeam::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) {
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
+QString DialogSeam::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter,
+                                    const QString &prompt) {
+  const QFileInfo suggested(suggestedPath);
+  QFileDialog dialog(QApplication::activeWindow(), title, suggested.absolutePath(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(suggested.fileName());
+  if (!prompt.isEmpty())
+    dialog.setLabelText(QFileDialog::FileName, prompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 bool DialogSeam::SelectColor(QColor &colour, const QString &prompt) {

@@ -10,7 +10,8 @@ public:
   Button ShowDialog(const Dialog &dialog) override;
   void Beep() override;
   QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) override;
-  QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
+  QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter,
+                          const QString &prompt) override;
   bool SelectColor(QColor &colour, const QString &prompt) override;
   bool PrintDialog(QPrinter &printer) override;
   bool PageSetupDialog(QPrinter &printer) override;

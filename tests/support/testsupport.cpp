@@ -36,9 +36,11 @@ QString FakeUi::GetOpenFileName(const QString &title, const QString &, const QSt
   return s;
 }
 
-QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &) {
+QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &,
+                                const QString &prompt) {
   fileDialogTitles << title;
   suggestedPaths << suggestedPath;
+  savePrompts << prompt;
   if (saveFileAnswers.empty())
     return {};
   QString s = saveFileAnswers.front();
@@ -82,6 +84,7 @@ void FakeUi::Clear() {
   beeps = 0;
   fileDialogTitles.clear();
   suggestedPaths.clear();
+  savePrompts.clear();
   dialogAnswers.clear();
   openFileAnswers.clear();
   saveFileAnswers.clear();

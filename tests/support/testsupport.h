@@ -18,7 +18,8 @@ public:
   Button ShowDialog(const Dialog &dialog) override;
   void Beep() override;
   QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) override;
-  QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
+  QString GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter,
+                          const QString &prompt) override;
   bool SelectColor(QColor &colour, const QString &prompt) override;
   bool PrintDialog(QPrinter &printer) override;
   bool PageSetupDialog(QPrinter &printer) override;
@@ -30,6 +31,7 @@ public:
   int beeps = 0;
   QStringList fileDialogTitles;        // titles of the file dialogs asked for
   QStringList suggestedPaths;          // what GetSaveFileName was offered
+  QStringList savePrompts;             // and the prompts it was given
   std::deque<Button> dialogAnswers;    // next answers of ShowDialog
   std::deque<QString> openFileAnswers; // next answers of GetOpenFileName
   std::deque<QString> saveFileAnswers; // next answers of GetSaveFileName
