@@ -50,6 +50,13 @@ QString PreferencesFolder() {
   return path;
 }
 
+QString ExistingPreferencesFolder() {
+  const QString folder = PreferencesFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return QString();
+  return folder;
+}
+
 QString DataFolder(const QString &name) { return ApplicationFolder() + QLatin1Char('/') + name; }
 
 void SeedShippedData(const QString &from, const QString &to) {

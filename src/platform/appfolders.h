@@ -14,6 +14,10 @@ QString ApplicationFolder();
 // The system preferences folder: the preferences files and QelRestore.
 QString PreferencesFolder();
 
+// The preferences folder when it exists as a folder, otherwise empty: the
+// settings loaders report a missing folder instead of writing nowhere.
+QString ExistingPreferencesFolder();
+
 // A folder inside the application folder ("QelData", ...), not created.
 QString DataFolder(const QString &name);
 

@@ -19,13 +19,6 @@ const QString kKind = QStringLiteral("Qel Preferences");
 // writer's file); LoadPreferences then moves it to the store.
 bool gPasswordsReadFromFile = false;
 
-QString ExistingPrefsFolder() {
-  const QString folder = AppFolders::PreferencesFolder();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    return QString();
-  return folder;
-}
-
 QString PrefsPath(const QString &folder) {
   return folder + QLatin1Char('/') + QLatin1String(kPreferencesFileName);
 }
@@ -170,7 +163,7 @@ void PrefsClass::Write(BinaryWriter &out) {
 }
 
 bool LoadPreferences() {
-  const QString folder = ExistingPrefsFolder();
+  const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
   const QString path = PrefsPath(folder);
@@ -217,7 +210,7 @@ bool LoadPreferences() {
 }
 
 bool SavePreferences() {
-  const QString folder = ExistingPrefsFolder();
+  const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
   const QString path = PrefsPath(folder);

@@ -20,13 +20,6 @@ QString RVPrefsPath(const QString &folder) {
 }
 
 // The folder, or empty when there is none to use.
-QString ExistingPrefsFolder() {
-  const QString folder = AppFolders::PreferencesFolder();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    return QString();
-  return folder;
-}
-
 bool WriteRVFile(const QString &path) {
   BinaryWriter out;
   gRVPrefs.Write(out);
@@ -155,7 +148,7 @@ void RVPrefsClass::Copy(const RVPrefsClass &other) {
 }
 
 bool LoadRVPreferences() {
-  const QString folder = ExistingPrefsFolder();
+  const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
   const QString path = RVPrefsPath(folder);
@@ -199,7 +192,7 @@ bool LoadRVPreferences() {
 }
 
 bool SaveRVPreferences() {
-  const QString folder = ExistingPrefsFolder();
+  const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
   const QString path = RVPrefsPath(folder);
