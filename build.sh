@@ -43,11 +43,13 @@ install_missing() {
 }
 
 configure_and_build() {
-  local extra=()
-  [ "${QEL_SANITIZE:-0}" = 1 ] && extra+=(-DQEL_SANITIZE=ON)
-  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${extra[@]}"
-  fi
+  local sanitize=OFF
+  [ "${QEL_SANITIZE:-0}" = 1 ] && sanitize=ON
+  # Configured every time: CMake keeps its cache and only regenerates when a
+  # value changed, so a new BUILD_TYPE or QEL_SANITIZE always takes effect.
+  local generator=()
+  [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" -DQEL_SANITIZE="$sanitize" >/dev/null
   cmake --build "$build_dir" --parallel "$(nproc)"
 }
 

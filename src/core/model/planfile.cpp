@@ -166,16 +166,11 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
   for (size_t i = 0; i < fields.size(); ++i) {
     const PlanField &f = fields[i];
     const FieldValue &v = s.head[i];
-    if (const auto *p = std::get_if<qint32>(&v))
-      *static_cast<qint32 *>(f.target) = *p;
-    else if (const auto *p = std::get_if<double>(&v))
-      *static_cast<double *>(f.target) = *p;
-    else if (const auto *p = std::get_if<bool>(&v))
-      *static_cast<bool *>(f.target) = *p;
-    else if (const auto *p = std::get_if<QString>(&v))
-      *static_cast<QString *>(f.target) = *p;
-    else if (const auto *p = std::get_if<QColor>(&v))
-      *static_cast<QColor *>(f.target) = *p;
+    std::visit([&f](const auto &value) {
+      using T = std::decay_t<decltype(value)>;
+      if constexpr (!std::is_same_v<T, std::monostate>)
+        *static_cast<T *>(f.target) = value;
+    }, v);
   }
   gPatient = s.patient;
   gAlt = s.alt;

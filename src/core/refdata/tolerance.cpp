@@ -77,10 +77,10 @@ ToleranceClass ReadRow(const QStringList &lines, int i, int version, int first, 
   const QString commentKey = QStringLiteral("*item") + QString::number(i);
   const int label = current ? 7 : 5;
   for (int v = 0; v < 3; ++v) {
-    const QString td5 = GetKeyWordValue(lines, commentKey, label + v, first, last);
-    const QString td50 = GetKeyWordValue(lines, commentKey, label + 3 + v, first, last);
-    t.TD5_comment[v] = td5 == QLatin1String("0") ? kDefaultLabels[v] : td5;
-    t.TD50_comment[v] = td50 == QLatin1String("0") ? kDefaultLabels[v] : td50;
+    const QString td5Label = GetKeyWordValue(lines, commentKey, label + v, first, last);
+    const QString td50Label = GetKeyWordValue(lines, commentKey, label + 3 + v, first, last);
+    t.TD5_comment[v] = td5Label == QLatin1String("0") ? kDefaultLabels[v] : td5Label;
+    t.TD50_comment[v] = td50Label == QLatin1String("0") ? kDefaultLabels[v] : td50Label;
   }
   return t;
 }
