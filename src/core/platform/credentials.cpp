@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <memory>
+
 namespace {
 
 CredentialStore *gInstalledStore = nullptr;
@@ -15,27 +17,6 @@ CredentialStore *gInstalledStore = nullptr;
 // A job that has not answered by then counts as no store at all, so a
 // missing or wedged Secret Service can never hang the program.
 constexpr int kJobTimeoutMs = 15000;
-
-// Runs a keychain job to its end in a local event loop. False when it did not
-// finish in time (or there is no application to run it in).
-bool RunJob(QKeychain::Job *job) {
-  if (QCoreApplication::instance() == nullptr) {
-    delete job;
-    return false;
-  }
-  job->setAutoDelete(false);
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-    finished = true;
-    loop.quit();
-  });
-  QTimer::singleShot(kJobTimeoutMs, &loop, &QEventLoop::quit);
-  job->start();
-  if (!finished)
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return finished;
-}
 
 CredentialStore::Status StatusOf(QKeychain::Error error) {
   switch (error) {
@@ -48,21 +29,31 @@ CredentialStore::Status StatusOf(QKeychain::Error error) {
   }
 }
 
-// Runs job, then deletes it once it is done (a job that timed out is left to
-// delete itself when it ends, since it may still be talking to the bus).
-template <class Job, class Fn>
-CredentialStore::Status Finish(Job *job, Fn &&onOk) {
-  if (!RunJob(job)) {
-    if (QCoreApplication::instance() != nullptr) {
-      QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-    }
-    return CredentialStore::Status::Unavailable;
+// Starts job and hands its outcome to done once: when it finishes, or as
+// Unavailable when it has not answered in time or there is no application
+// to run it in. The job deletes itself when it ends.
+void StartJob(QKeychain::Job *job, CredentialStore::Done done) {
+  if (QCoreApplication::instance() == nullptr) {
+    delete job;
+    done(CredentialStore::Status::Unavailable);
+    return;
   }
-  const CredentialStore::Status status = StatusOf(job->error());
-  if (status == CredentialStore::Status::Ok)
-    onOk(job);
-  delete job;
-  return status;
+  job->setAutoDelete(true);
+  auto answered = std::make_shared<bool>(false);
+  QObject::connect(job, &QKeychain::Job::finished, job, [job, answered, done] {
+    if (*answered)
+      return;
+    *answered = true;
+    done(StatusOf(job->error()));
+  });
+  // Bound to the job, so the timer goes with it when the job ends first.
+  QTimer::singleShot(kJobTimeoutMs, job, [answered, done] {
+    if (*answered)
+      return;
+    *answered = true;
+    done(CredentialStore::Status::Unavailable);
+  });
+  job->start();
 }
 
 } // namespace
@@ -84,31 +75,46 @@ void CredentialStore::Set(CredentialStore *store) { gInstalledStore = store; }
 KeychainCredentialStore::KeychainCredentialStore(const QString &service) : mService(service) {}
 
 CredentialStore::Status KeychainCredentialStore::Read(const QString &key, QString *password) {
+  if (QCoreApplication::instance() == nullptr)
+    return Status::Unavailable;
   auto *job = new QKeychain::ReadPasswordJob(mService);
   job->setInsecureFallback(false);
   job->setKey(key);
-  return Finish(job, [password](QKeychain::ReadPasswordJob *done) {
-    if (password != nullptr)
-      *password = done->textData();
+  // A job that times out outlives this call; it never reports again then.
+  bool finished = false;
+  Status status = Status::Unavailable;
+  QString text;
+  QEventLoop loop;
+  QObject::connect(job, &QKeychain::Job::finished, &loop, [job, &text] { text = job->textData(); });
+  StartJob(job, [&finished, &status, &loop](Status answer) {
+    finished = true;
+    status = answer;
+    loop.quit();
   });
+  if (!finished)
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (status == Status::Ok && password != nullptr)
+    *password = text;
+  return status;
 }
 
-CredentialStore::Status KeychainCredentialStore::Write(const QString &key, const QString &password) {
+void KeychainCredentialStore::StartWrite(const QString &key, const QString &password, Done done) {
   auto *job = new QKeychain::WritePasswordJob(mService);
   job->setInsecureFallback(false);
   job->setKey(key);
   job->setTextData(password);
-  return Finish(job, [](QKeychain::WritePasswordJob *) {});
+  StartJob(job, std::move(done));
 }
 
-CredentialStore::Status KeychainCredentialStore::Remove(const QString &key) {
+void KeychainCredentialStore::StartRemove(const QString &key, Done done) {
   auto *job = new QKeychain::DeletePasswordJob(mService);
   job->setInsecureFallback(false);
   job->setKey(key);
-  return Finish(job, [](QKeychain::DeletePasswordJob *) {});
+  StartJob(job, std::move(done));
 }
 
 CredentialStore::Status MemoryCredentialStore::Read(const QString &key, QString *password) {
+  ++reads;
   if (!available)
     return Status::Unavailable;
   const auto it = entries.constFind(key);
@@ -119,27 +125,56 @@ CredentialStore::Status MemoryCredentialStore::Read(const QString &key, QString 
   return Status::Ok;
 }
 
-CredentialStore::Status MemoryCredentialStore::Write(const QString &key, const QString &password) {
-  if (!available)
-    return Status::Unavailable;
-  entries.insert(key, password);
-  return Status::Ok;
+void MemoryCredentialStore::Run(std::function<Status()> change, Done done) {
+  ++changes;
+  if (!deferred || QCoreApplication::instance() == nullptr) {
+    done(change());
+    return;
+  }
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [change, done] { done(change()); }, Qt::QueuedConnection);
 }
 
-CredentialStore::Status MemoryCredentialStore::Remove(const QString &key) {
-  if (!available)
-    return Status::Unavailable;
-  return entries.remove(key) > 0 ? Status::Ok : Status::NotFound;
+void MemoryCredentialStore::StartWrite(const QString &key, const QString &password, Done done) {
+  Run(
+      [this, key, password] {
+        if (!available)
+          return Status::Unavailable;
+        entries.insert(key, password);
+        return Status::Ok;
+      },
+      std::move(done));
+}
+
+void MemoryCredentialStore::StartRemove(const QString &key, Done done) {
+  Run(
+      [this, key] {
+        if (!available)
+          return Status::Unavailable;
+        return entries.remove(key) > 0 ? Status::Ok : Status::NotFound;
+      },
+      std::move(done));
 }
 
 namespace {
 
-// Passwords this session had to keep because no store answered.
-QHash<QString, QString> &SessionPasswords() {
-  static QHash<QString, QString> passwords;
-  return passwords;
+// What the session holds for one key.
+struct Held {
+  bool known = false; // the store's content is known: value when has, no entry otherwise
+  bool has = false;   // the session has a password for the key
+  QString value;
+  quint64 change = 0; // the last change sent for the key
+};
+
+QHash<QString, Held> &Session() {
+  static QHash<QString, Held> held;
+  return held;
 }
 
+// Answers from the store that belong to an earlier session are dropped.
+quint64 gSessionNumber = 0;
+quint64 gChangeNumber = 0;
+int gPending = 0;
 bool gToldUnavailable = false;
 
 void TellUnavailableOnce() {
@@ -151,36 +186,120 @@ void TellUnavailableOnce() {
                         "next start."));
 }
 
+Held LoadedFrom(CredentialStore::Status status, const QString &stored) {
+  Held held;
+  held.known = status != CredentialStore::Status::Unavailable;
+  held.has = status == CredentialStore::Status::Ok;
+  if (held.has)
+    held.value = stored;
+  return held;
+}
+
+Held &Load(const QString &key) {
+  auto it = Session().find(key);
+  if (it != Session().end())
+    return it.value();
+  QString stored;
+  const CredentialStore::Status status = CredentialStore::Get().Read(key, &stored);
+  return Session().insert(key, LoadedFrom(status, stored)).value();
+}
+
 } // namespace
 
 namespace Secrets {
 
+void LoadAll(const QStringList &keys) {
+  bool answering = true;
+  for (const QString &key : keys) {
+    if (Session().contains(key))
+      continue;
+    if (!answering) {
+      Session().insert(key, Held());
+      continue;
+    }
+    answering = Load(key).known;
+  }
+}
+
 CredentialStore::Status ReadPassword(const QString &key, QString *password) {
-  const auto it = SessionPasswords().constFind(key);
-  if (it != SessionPasswords().constEnd()) {
+  const Held &held = Load(key);
+  if (held.has) {
     if (password != nullptr)
-      *password = it.value();
+      *password = held.value;
     return CredentialStore::Status::Ok;
   }
-  const CredentialStore::Status status = CredentialStore::Get().Read(key, password);
-  if (status == CredentialStore::Status::Unavailable)
-    TellUnavailableOnce();
-  return status;
+  if (held.known)
+    return CredentialStore::Status::NotFound;
+  TellUnavailableOnce();
+  return CredentialStore::Status::Unavailable;
 }
 
-bool WritePassword(const QString &key, const QString &password) {
-  if (CredentialStore::Get().Write(key, password) == CredentialStore::Status::Ok) {
-    SessionPasswords().remove(key);
-    return true;
+void WritePassword(const QString &key, const QString &password, const QString &defaultValue,
+                   std::function<void(bool stored)> done) {
+  const auto finish = [&done](bool stored) {
+    if (done)
+      done(stored);
+  };
+  Held &held = Load(key);
+  const bool isDefault = password == defaultValue;
+  if (held.known && (held.has ? held.value == password : isDefault)) {
+    finish(true);
+    return;
   }
-  SessionPasswords().insert(key, password);
-  TellUnavailableOnce();
-  return false;
+  if (!held.known && isDefault) {
+    // The store may still hold a password from an earlier session: a default
+    // must never replace it.
+    held.has = true;
+    held.value = password;
+    finish(false);
+    return;
+  }
+
+  // Reads see the change at once; the store hears of it in the background.
+  const quint64 change = ++gChangeNumber;
+  held.change = change;
+  held.known = true;
+  held.has = !isDefault;
+  held.value = isDefault ? QString() : password;
+  ++gPending;
+  const quint64 session = gSessionNumber;
+  const auto answered = [key, password, isDefault, change, session, done](CredentialStore::Status status) {
+    if (session != gSessionNumber)
+      return;
+    --gPending;
+    const bool stored = status == CredentialStore::Status::Ok ||
+                        (isDefault && status == CredentialStore::Status::NotFound);
+    auto it = Session().find(key);
+    if (!stored && it != Session().end() && it->change == change) {
+      // The session keeps the password it was given; what the store holds is
+      // no longer known.
+      it->known = false;
+      it->has = true;
+      it->value = password;
+      TellUnavailableOnce();
+    }
+    emit Events::Get().changeFinished(key, stored);
+    if (done)
+      done(stored);
+  };
+  if (isDefault)
+    CredentialStore::Get().StartRemove(key, answered);
+  else
+    CredentialStore::Get().StartWrite(key, password, answered);
 }
+
+int PendingChanges() { return gPending; }
 
 void ResetSession() {
-  SessionPasswords().clear();
+  Session().clear();
   gToldUnavailable = false;
+  gPending = 0;
+  ++gSessionNumber;
+}
+
+Events &Events::Get() {
+  static Events events;
+  return events;
 }
 
 } // namespace Secrets

@@ -7,9 +7,12 @@
 #include "platform/uiseam.h"
 #include "state/globals.h"
 #include "state/prefs.h"
+#include "state/rvprefs.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -29,6 +32,8 @@ bool WritePrefsFile(const QString &path) {
   return WriteFileAtomically(path, out.Data());
 }
 
+void WriteLayout(PrefsClass &p, BinaryWriter &out);
+
 // The password of an empty file item: the store's; the setting's default
 // when the store holds none (nothing was ever saved there, e.g. a fresh
 // keyring); the value in hand when no store answers.
@@ -46,7 +51,45 @@ void SettleFromStore(const char *key, const QString &fallback, QString &password
   }
 }
 
+// Gives the passwords in hand what the session holds for them, so that a
+// password only ever differs from the stored one after someone changed it:
+// values left at their defaults (no file yet, a damaged one) can then never
+// replace a password stored earlier.
+void SettlePasswords(PrefsClass &p) {
+  SettleFromStore(kSmtpPasswordKey, QString(), p.smtpPassword);
+  SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), p.databasePassword);
+}
+
+// Hands both passwords to the store; done(true) once it holds both.
+void StorePasswords(const PrefsClass &p, std::function<void(bool)> done = {}) {
+  struct Outcome {
+    int left = 2;
+    bool stored = true;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const auto one = [outcome, done](bool stored) {
+    outcome->stored = outcome->stored && stored;
+    if (--outcome->left == 0 && done)
+      done(outcome->stored);
+  };
+  Secrets::WritePassword(QLatin1String(kSmtpPasswordKey), p.smtpPassword, QString(), one);
+  Secrets::WritePassword(QLatin1String(kDatabasePasswordKey), p.databasePassword,
+                         QString::fromUtf8(kDefaultDatabasePassword), one);
+}
+
+QByteArray ReadWholeFile(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QByteArray();
+  return file.readAll();
+}
+
 } // namespace
+
+void LoadStoredPasswords() {
+  Secrets::LoadAll({QLatin1String(kDatabasePasswordKey), QLatin1String(kSmtpPasswordKey),
+                    QLatin1String(kRVPasswordKey)});
+}
 
 void PrefsClass::Read(BinaryReader &in) {
   gPasswordsReadFromFile = false;
@@ -137,38 +180,66 @@ void PrefsClass::Read(BinaryReader &in) {
 }
 
 void PrefsClass::Write(BinaryWriter &out) {
+  WriteLayout(*this, out);
+  StorePasswords(*this);
+}
+
+namespace {
+
+void WriteLayout(PrefsClass &p, BinaryWriter &out) {
   out.WritePString(kKind);
-  version = QelVersion::kV;
-  out.WriteInt32(version);
-  for (qint32 v : {databaseLocation, emailTime, numDays, autoDeleteDays, TxDaysPerWk, updatesTimeout})
+  p.version = QelVersion::kV;
+  out.WriteInt32(p.version);
+  for (qint32 v : {p.databaseLocation, p.emailTime, p.numDays, p.autoDeleteDays, p.TxDaysPerWk, p.updatesTimeout})
     out.WriteInt32(v);
   for (int i = 0; i < 17; ++i)
     out.WriteInt32(0);
   for (int i = 0; i < 8; ++i)
     out.WriteDouble(0.0);
-  for (bool b : {smtpAuthenticate, emailEnable, doctorsSQL, residentsSQL, plannersSQL, saveLocalPatient, autoDelete,
-                 checkForUpdates})
+  for (bool b : {p.smtpAuthenticate, p.emailEnable, p.doctorsSQL, p.residentsSQL, p.plannersSQL, p.saveLocalPatient,
+                 p.autoDelete, p.checkForUpdates})
     out.WriteBoolean(b);
-  for (bool day : dayEnabled)
+  for (bool day : p.dayEnabled)
     out.WriteBoolean(day);
   out.WriteBoolean(true);
   const QString none = QStringLiteral("none");
-  for (const QString &text : {smtpPort, smtpServer, smtpUsername, QString(), databaseHost, databasePort,
-                              databaseUsername, QString(), holidays, emailFromAddress, databaseTimeOut,
-                              emailSubject, clinicName, billingCode, none, patientsFolder, databaseFile,
-                              databaseName, toleranceFile, none, none, none, none, none})
+  for (const QString &text : {p.smtpPort, p.smtpServer, p.smtpUsername, QString(), p.databaseHost, p.databasePort,
+                              p.databaseUsername, QString(), p.holidays, p.emailFromAddress, p.databaseTimeOut,
+                              p.emailSubject, p.clinicName, p.billingCode, none, p.patientsFolder, p.databaseFile,
+                              p.databaseName, p.toleranceFile, none, none, none, none, none})
     out.WritePString(text);
-  Secrets::WritePassword(QLatin1String(kSmtpPasswordKey), smtpPassword);
-  Secrets::WritePassword(QLatin1String(kDatabasePasswordKey), databasePassword);
 }
 
+// Passwords left in the file at path by an older writer go to the store, and
+// the file loses them as soon as the store holds both, unless it has been
+// rewritten meanwhile. While no store answers the file is left as it is
+// rather than losing the passwords for good.
+void MovePasswordsToStore(const QString &path) {
+  const QByteArray original = ReadWholeFile(path);
+  PrefsClass stripped;
+  stripped.Copy(gPrefs);
+  BinaryWriter out;
+  WriteLayout(stripped, out);
+  const QByteArray rewritten = out.Data();
+  StorePasswords(gPrefs, [path, original, rewritten](bool stored) {
+    if (!stored || ReadWholeFile(path) != original)
+      return;
+    if (!WriteFileAtomically(path, rewritten))
+      MsgBox(QStringLiteral("The Qel Preferences file could not be rewritten without its passwords."));
+  });
+}
+
+} // namespace
+
 bool LoadPreferences() {
+  SettlePasswords(gPrefs);
   const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
   const QString path = PrefsPath(folder);
   if (!QFileInfo::exists(path)) {
     gPrefs.Init();
+    SettlePasswords(gPrefs);
     WritePrefsFile(path);
     return false;
   }
@@ -191,20 +262,9 @@ bool LoadPreferences() {
     MsgBox(ioMessage);
     return false;
   }
-  // Passwords left in the file by an older writer go to the store, and the
-  // file loses them at once. While no store answers the file is left as it
-  // is rather than losing the passwords for good.
   if (gPasswordsReadFromFile) {
     gPasswordsReadFromFile = false;
-    const bool smtpKept = Secrets::WritePassword(QLatin1String(kSmtpPasswordKey), gPrefs.smtpPassword);
-    const bool databaseKept =
-        Secrets::WritePassword(QLatin1String(kDatabasePasswordKey), gPrefs.databasePassword);
-    if (smtpKept && databaseKept) {
-      const qint32 fileVersion = gPrefs.version;
-      if (!WritePrefsFile(path))
-        MsgBox(QStringLiteral("The Qel Preferences file could not be rewritten without its passwords."));
-      gPrefs.version = fileVersion;
-    }
+    MovePasswordsToStore(path);
   }
   return true;
 }

@@ -26,6 +26,31 @@ bool WriteRVFile(const QString &path) {
   return WriteFileAtomically(path, out.Data());
 }
 
+// The password in the store; empty when it holds none; the value in hand when
+// no store answers.
+void SettlePassword(QString &password) {
+  QString stored;
+  switch (Secrets::ReadPassword(QLatin1String(kRVPasswordKey), &stored)) {
+  case CredentialStore::Status::Ok:
+    password = stored;
+    break;
+  case CredentialStore::Status::NotFound:
+    password.clear();
+    break;
+  case CredentialStore::Status::Unavailable:
+    break;
+  }
+}
+
+void WriteLayout(RVPrefsClass &p, BinaryWriter &out);
+
+QByteArray ReadWholeFile(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QByteArray();
+  return file.readAll();
+}
+
 } // namespace
 
 void RVPrefsClass::Init() {
@@ -33,7 +58,7 @@ void RVPrefsClass::Init() {
   databaseHost = QStringLiteral("127.0.0.1");
   databasePort = QStringLiteral("4430");
   databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
-  databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
+  databasePassword.clear();
   databaseLocation = 0;
   emailTime = 4;
   emailFromAddress.clear();
@@ -82,54 +107,72 @@ void RVPrefsClass::Read(BinaryReader &in) {
     return;
 
   // An older writer kept the password in the file; otherwise it is in the
-  // store, is the default when the store holds none, and when the store does
-  // not answer the value in hand is kept.
+  // store, is empty when the store holds none, and when the store does not
+  // answer the value in hand is kept.
   s.passwordReadFromFile = !filePassword.isEmpty();
-  if (s.passwordReadFromFile) {
+  if (s.passwordReadFromFile)
     s.databasePassword = filePassword;
-  } else {
-    QString stored;
-    switch (Secrets::ReadPassword(QLatin1String(kRVPasswordKey), &stored)) {
-    case CredentialStore::Status::Ok:
-      s.databasePassword = stored;
-      break;
-    case CredentialStore::Status::NotFound:
-      s.databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
-      break;
-    case CredentialStore::Status::Unavailable:
-      break;
-    }
-  }
+  else
+    SettlePassword(s.databasePassword);
   Copy(s);
   passwordReadFromFile = s.passwordReadFromFile;
 }
 
 void RVPrefsClass::Write(BinaryWriter &out) {
+  WriteLayout(*this, out);
+  Secrets::WritePassword(QLatin1String(kRVPasswordKey), databasePassword, QString());
+}
+
+namespace {
+
+void WriteLayout(RVPrefsClass &p, BinaryWriter &out) {
   out.WritePString(kKind);
-  version = QelVersion::kV;
-  out.WriteInt32(version);
-  out.WriteInt32(databaseLocation);
-  out.WriteInt32(emailTime);
-  out.WriteInt32(numDays);
+  p.version = QelVersion::kV;
+  out.WriteInt32(p.version);
+  out.WriteInt32(p.databaseLocation);
+  out.WriteInt32(p.emailTime);
+  out.WriteInt32(p.numDays);
   for (int i = 0; i < 4; ++i)
     out.WriteInt32(0);
   for (int i = 0; i < 8; ++i)
     out.WriteDouble(0.0);
-  out.WriteBoolean(emailEnable);
+  out.WriteBoolean(p.emailEnable);
   for (int i = 0; i < 7; ++i)
     out.WriteBoolean(false);
-  out.WritePString(databaseHost);
-  out.WritePString(databasePort);
-  out.WritePString(databaseUsername);
+  out.WritePString(p.databaseHost);
+  out.WritePString(p.databasePort);
+  out.WritePString(p.databaseUsername);
   out.WritePString(QString());
-  out.WritePString(databaseTimeOut);
-  out.WritePString(databaseName);
+  out.WritePString(p.databaseTimeOut);
+  out.WritePString(p.databaseName);
   for (int i = 0; i < 8; ++i)
     out.WritePString(QStringLiteral("none"));
-  out.WritePString(emailFromAddress);
-  out.WritePString(emailSubject);
-  Secrets::WritePassword(QLatin1String(kRVPasswordKey), databasePassword);
+  out.WritePString(p.emailFromAddress);
+  out.WritePString(p.emailSubject);
 }
+
+// A password left in the file at path by an older writer goes to the store,
+// and the file loses it as soon as the store holds it, unless the file has
+// been rewritten meanwhile; while no store answers, the file is left as it
+// is rather than losing the password for good.
+void MovePasswordToStore(const QString &path) {
+  const QByteArray original = ReadWholeFile(path);
+  RVPrefsClass stripped;
+  stripped.Copy(gRVPrefs);
+  BinaryWriter out;
+  WriteLayout(stripped, out);
+  const QByteArray rewritten = out.Data();
+  Secrets::WritePassword(QLatin1String(kRVPasswordKey), gRVPrefs.databasePassword, QString(),
+                         [path, original, rewritten](bool stored) {
+                           if (!stored || ReadWholeFile(path) != original)
+                             return;
+                           if (!WriteFileAtomically(path, rewritten))
+                             MsgBox(QStringLiteral(
+                                 "The RV Preferences file could not be rewritten without its password."));
+                         });
+}
+
+} // namespace
 
 void RVPrefsClass::Copy(const RVPrefsClass &other) {
   version = other.version;
@@ -148,6 +191,9 @@ void RVPrefsClass::Copy(const RVPrefsClass &other) {
 }
 
 bool LoadRVPreferences() {
+  // Whatever happens below, the password in hand is the session's, so that
+  // a save can never replace a stored password with a default.
+  SettlePassword(gRVPrefs.databasePassword);
   const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
@@ -156,6 +202,7 @@ bool LoadRVPreferences() {
                             QStringLiteral(" an IO exception occurred in LoadRVPreferences");
   if (!QFileInfo::exists(path)) {
     gRVPrefs.Init();
+    SettlePassword(gRVPrefs.databasePassword);
     WriteRVFile(path);
     return false;
   }
@@ -176,17 +223,9 @@ bool LoadRVPreferences() {
     MsgBox(ioMessage);
     return false;
   }
-  // A password left in the file by an older writer goes to the store, and the
-  // file loses it at once; while no store answers, the file is left as it is
-  // rather than losing the password for good.
   if (gRVPrefs.passwordReadFromFile) {
     gRVPrefs.passwordReadFromFile = false;
-    if (Secrets::WritePassword(QLatin1String(kRVPasswordKey), gRVPrefs.databasePassword)) {
-      const qint32 fileVersion = gRVPrefs.version;
-      if (!WriteRVFile(path))
-        MsgBox(QStringLiteral("The RV Preferences file could not be rewritten without its password."));
-      gRVPrefs.version = fileVersion;
-    }
+    MovePasswordToStore(path);
   }
   return true;
 }

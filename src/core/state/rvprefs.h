@@ -17,9 +17,8 @@ public:
   QString databaseHost = QStringLiteral("127.0.0.1");
   QString databasePort = QStringLiteral("4430");
   QString databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
-  // The same default as the preferences' database password; lives in the
-  // credential store, never in the file.
-  QString databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
+  // No built-in value; lives in the credential store, never in the file.
+  QString databasePassword;
   qint32 databaseLocation = 0;
   qint32 emailTime = 4;
   QString emailFromAddress;
@@ -35,7 +34,8 @@ public:
   // reader bad (check in.Ok()) and the record unchanged.
   void Read(BinaryReader &in);
   // Writes the layout with an empty password item and keeps the password in
-  // the credential store.
+  // the credential store (in the background, and only when it differs from
+  // the one the session holds; an empty one is never written there).
   void Write(BinaryWriter &out);
   void Copy(const RVPrefsClass &other);
 

@@ -96,8 +96,13 @@ private slots:
   void olderLayoutsRead();
   void outOfRangeCountsOnRead_data();
   void outOfRangeCountsOnRead();
+  void passwordsInOlderFileMoveToStore_data();
   void passwordsInOlderFileMoveToStore();
+  void migrationNeverUndoesALaterSave();
   void nothingStoredGivesDefaultPasswords();
+  void defaultNeverReplacesStoredPassword_data();
+  void defaultNeverReplacesStoredPassword();
+  void changedPasswordsReachStore();
   void passwordsStayInFileWhileNoStoreAnswers();
   void sessionKeepsPasswordsWhenNoStoreAnswers();
   void damagedKindChangesNothing();
@@ -161,10 +166,11 @@ void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
     QCOMPARE(r.ReadPString(), strings.at(i));
   QVERIFY(r.Ok());
   QVERIFY(r.AtEnd());
-  // The built-in database password is a setting held in the store, never in
-  // the file.
+  // The built-in database password is a default: never in the file, and not
+  // in the store either, since nobody entered it.
   QVERIFY(!ReadBytes(PrefsPath()).contains("pimbo"));
-  QCOMPARE(store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("pimbo"));
+  QVERIFY(store.entries.isEmpty());
+  QCOMPARE(store.changes, 0);
 
   // The second start reads what the first wrote.
   gPrefs.holidays = QStringLiteral("changed");
@@ -346,7 +352,15 @@ void TestSettingsPrefs::outOfRangeCountsOnRead() {
   QCOMPARE(gPrefs.emailTime, storedEmailTime);
 }
 
+void TestSettingsPrefs::passwordsInOlderFileMoveToStore_data() {
+  QTest::addColumn<bool>("deferred");
+  QTest::newRow("store answers at once") << false;
+  QTest::newRow("store answers later") << true;
+}
+
 void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
+  QFETCH(bool, deferred);
+  store.deferred = deferred;
   PrefsFixture fixture;
   fixture.version = 150;
   fixture.smtpPassword = QStringLiteral("old-smtp-pw");
@@ -356,6 +370,11 @@ void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.smtpPassword, QStringLiteral("old-smtp-pw"));
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("old-db-pw"));
+  if (deferred) {
+    // Until the store has both, the file keeps them.
+    QVERIFY(ReadBytes(PrefsPath()).contains("old-db-pw"));
+    QTRY_COMPARE(Secrets::PendingChanges(), 0);
+  }
   QCOMPARE(store.entries.value(QStringLiteral("smtpPassword")), QStringLiteral("old-smtp-pw"));
   QCOMPARE(store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("old-db-pw"));
   QCOMPARE(gPrefs.version, 150); // still the version of the file that was read
@@ -372,6 +391,25 @@ void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
   QVERIFY(env->ui.messages.isEmpty());
 }
 
+void TestSettingsPrefs::migrationNeverUndoesALaterSave() {
+  store.deferred = true;
+  PrefsFixture fixture;
+  fixture.databasePassword = QStringLiteral("old-db-pw");
+  WriteBytes(PrefsPath(), fixture.Bytes());
+  QVERIFY(LoadPreferences());
+  // Saved before the store has answered: the file the migration prepared
+  // from the older values must not replace this one.
+  gPrefs.clinicName = QStringLiteral("Saved meanwhile");
+  QVERIFY(SavePreferences());
+  QTRY_COMPARE(Secrets::PendingChanges(), 0);
+  QCOMPARE(store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("old-db-pw"));
+  QVERIFY(!ReadBytes(PrefsPath()).contains("old-db-pw"));
+  gPrefs.Init();
+  QVERIFY(LoadPreferences());
+  QCOMPARE(gPrefs.clinicName, QStringLiteral("Saved meanwhile"));
+  QCOMPARE(gPrefs.databasePassword, QStringLiteral("old-db-pw"));
+}
+
 void TestSettingsPrefs::nothingStoredGivesDefaultPasswords() {
   // A file with empty password items and a store that answers but holds
   // nothing (a fresh keyring): each password is its setting's default, not
@@ -379,6 +417,75 @@ void TestSettingsPrefs::nothingStoredGivesDefaultPasswords() {
   WriteBytes(PrefsPath(), PrefsFixture().Bytes());
   gPrefs.databasePassword = QStringLiteral("stale-db");
   gPrefs.smtpPassword = QStringLiteral("stale-smtp");
+  QVERIFY(LoadPreferences());
+  QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
+  QCOMPARE(gPrefs.smtpPassword, QString());
+  QVERIFY(env->ui.messages.isEmpty());
+}
+
+void TestSettingsPrefs::defaultNeverReplacesStoredPassword_data() {
+  QTest::addColumn<QString>("situation");
+  QTest::addColumn<QString>("databasePassword"); // in hand after the load
+  QTest::newRow("file lost") << "lost" << "real-db";
+  QTest::newRow("file of another kind") << "damaged" << "real-db";
+  QTest::newRow("file cut short") << "cut" << "real-db";
+  QTest::newRow("store silent at start") << "silent" << "pimbo";
+}
+
+void TestSettingsPrefs::defaultNeverReplacesStoredPassword() {
+  // Passwords a user stored in an earlier session; whatever went wrong with
+  // the file, saving the defaults that stand in for it must leave them be.
+  QFETCH(QString, situation);
+  QFETCH(QString, databasePassword);
+  store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
+  store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
+  const auto stored = store.entries;
+  PrefsFixture fixture;
+  if (situation == QLatin1String("damaged")) {
+    fixture.kind = QStringLiteral("Qel Window States");
+    WriteBytes(PrefsPath(), fixture.Bytes());
+  } else if (situation == QLatin1String("cut")) {
+    WriteBytes(PrefsPath(), fixture.Bytes().left(40));
+  } else if (situation == QLatin1String("silent")) {
+    store.available = false;
+  }
+  Secrets::LoadAll({QStringLiteral("databasePassword"), QStringLiteral("smtpPassword")});
+  store.available = true;
+
+  LoadPreferences();
+  QCOMPARE(gPrefs.databasePassword, databasePassword);
+  QVERIFY(SavePreferences());
+  QVERIFY(SavePreferences());
+  QCOMPARE(store.entries, stored);
+  QCOMPARE(store.changes, 0);
+}
+
+void TestSettingsPrefs::changedPasswordsReachStore() {
+  store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
+  store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
+  WriteBytes(PrefsPath(), PrefsFixture().Bytes());
+  QVERIFY(LoadPreferences());
+  QCOMPARE(gPrefs.databasePassword, QStringLiteral("real-db"));
+
+  // Saving what was loaded sends nothing.
+  QVERIFY(SavePreferences());
+  QCOMPARE(store.changes, 0);
+
+  // The user types a new SMTP password and puts the database one back to
+  // the built-in one: no entry stands for the default, so the entry goes.
+  gPrefs.smtpPassword = QStringLiteral("new-smtp");
+  gPrefs.databasePassword = QStringLiteral("pimbo");
+  QVERIFY(SavePreferences());
+  QCOMPARE(store.entries, (QHash<QString, QString>{{QStringLiteral("smtpPassword"), QStringLiteral("new-smtp")}}));
+
+  // Clearing the SMTP password removes it as well.
+  gPrefs.smtpPassword.clear();
+  QVERIFY(SavePreferences());
+  QVERIFY(store.entries.isEmpty());
+
+  Secrets::ResetSession();
+  gPrefs.Init();
+  gPrefs.smtpPassword = QStringLiteral("stale");
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
   QCOMPARE(gPrefs.smtpPassword, QString());

@@ -61,6 +61,7 @@ private slots:
   void passwordInFileMovesToStore();
   void damagedKindChangesNothing();
   void saveNeverCreates();
+  void lostFileKeepsStoredPassword();
 
 private:
   std::unique_ptr<TestEnv> env;
@@ -109,8 +110,11 @@ void TestSettingsRVPrefs::firstStartWritesDefaults() {
   QCOMPARE(r.ReadPString(), QString()); // emailSubject: empty here, unlike the preferences
   QVERIFY(r.Ok());
   QVERIFY(r.AtEnd());
-  QVERIFY(!ReadBytes(Path()).contains("pimbo"));
-  QCOMPARE(store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("pimbo"));
+  // No built-in password, and nothing written to the store.
+  QCOMPARE(RVPrefsClass().databasePassword, QString());
+  QCOMPARE(gRVPrefs.databasePassword, QString());
+  QVERIFY(store.entries.isEmpty());
+  QCOMPARE(store.changes, 0);
 
   QVERIFY(LoadRVPreferences());
   QVERIFY(env->ui.messages.isEmpty());
@@ -174,8 +178,8 @@ void TestSettingsRVPrefs::anyVersionReadsWithOneLayout() {
   QCOMPARE(gRVPrefs.databaseName, QStringLiteral("RVDB"));
   QCOMPARE(gRVPrefs.emailFromAddress, QStringLiteral("rv@example.invalid"));
   QCOMPARE(gRVPrefs.emailSubject, QStringLiteral("RV subject"));
-  // An empty item and nothing in the store: the setting's default.
-  QCOMPARE(gRVPrefs.databasePassword, QStringLiteral("pimbo"));
+  // An empty item and nothing in the store: no password.
+  QCOMPARE(gRVPrefs.databasePassword, QString());
 }
 
 void TestSettingsRVPrefs::passwordInFileMovesToStore() {
@@ -205,6 +209,15 @@ void TestSettingsRVPrefs::damagedKindChangesNothing() {
 void TestSettingsRVPrefs::saveNeverCreates() {
   QVERIFY(!SaveRVPreferences());
   QVERIFY(!QFileInfo::exists(Path()));
+}
+
+void TestSettingsRVPrefs::lostFileKeepsStoredPassword() {
+  store.entries.insert(QStringLiteral("rvDatabasePassword"), QStringLiteral("rv-real"));
+  QVERIFY(!LoadRVPreferences());
+  QCOMPARE(gRVPrefs.databasePassword, QStringLiteral("rv-real"));
+  QVERIFY(SaveRVPreferences());
+  QCOMPARE(store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("rv-real"));
+  QCOMPARE(store.changes, 0);
 }
 
 QTEST_MAIN(TestSettingsRVPrefs)
