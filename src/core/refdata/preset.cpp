@@ -38,7 +38,6 @@ PresetList ReadPresetLines(const QStringList &lines, int first, int last) {
 
 bool LoadAltPresets() {
   QStringList buffer;
-  gNumPresets = 0;
   const QString folder = ReferenceDataFolder();
   if (folder.isEmpty())
     return false;
@@ -59,6 +58,5 @@ bool LoadAltPresets() {
   gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
   gBufferOffset = 0;
   gPresets = ReadPresetLines(buffer, gBufferOffset, gBufferNumLines);
-  gNumPresets = static_cast<qint32>(gPresets.size());
   return true;
 }

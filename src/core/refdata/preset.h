@@ -33,6 +33,6 @@ constexpr int kMaxPresets = 1000;
 // line), searching buffer lines first..last; counts above kMaxPresets are cut.
 PresetList ReadPresetLines(const QStringList &lines, int first, int last);
 
-// Reads QelPresets.txt from the QelData folder into gPresets/gNumPresets.
+// Reads QelPresets.txt from the QelData folder into gPresets.
 // False when it is missing or could not be read; the caller warns.
 bool LoadAltPresets();

@@ -58,9 +58,6 @@ bool LoadBiology() {
   static const QString kIOFailure = QStringLiteral("QelBiology.txt an IO exception occurred in LoadBiology");
   QStringList buffer;
   bool result = false;
-  gNumAcute = 0;
-  gNumLate = 0;
-  gNumTolerances = 0;
   gToleranceDataValid = false;
 
   const QString folder = ReferenceDataFolder();
@@ -76,8 +73,6 @@ bool LoadBiology() {
     ReadBiologyLines(buffer, gBufferOffset, gBufferNumLines, &acute, &late);
     gAcute = acute;
     gLate = late;
-    gNumAcute = static_cast<qint32>(gAcute.size());
-    gNumLate = static_cast<qint32>(gLate.size());
     gFileDataValid = true;
     result = true;
     break;

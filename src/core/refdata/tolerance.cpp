@@ -180,8 +180,6 @@ KeywordFileStatus LoadToleranceTable(const QString &folder) {
     gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
     gBufferOffset = 0;
     gTolerance = ReadToleranceLines(buffer, gBufferOffset, gBufferNumLines);
-    if (!gTolerance.isEmpty())
-      gNumTolerances = static_cast<qint32>(gTolerance.size());
     gToleranceDataValid = true;
     break;
   case KeywordFileStatus::WrongKind:

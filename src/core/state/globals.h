@@ -1,13 +1,21 @@
 #pragma once
 
 // The program's module-level state: one instance of each, shared by every
-// window and computation on the user-interface thread. InitGlobals() gives
-// all of it its start-up values and may be called again to start afresh.
+// window and computation on the user-interface thread.
+//
+// Each value is declared once, with its start-up value, in the group of its
+// owner: a struct whose members carry the names code uses, one instance of it,
+// and under each member a program-wide name that refers to it. InitGlobals()
+// resets a group by assigning a fresh instance, so no value can be forgotten by
+// a reset, and then creates what needs more than a default (courses, lists,
+// today's dates). Values that never change are constants and need no reset.
 
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 
 #include "model/isoeffect.h"
@@ -24,278 +32,473 @@
 #include "state/rvprefs.h"
 #include "state/windowsstate.h"
 
-// Sets every variable below to its start-up value and (re)creates the shared
-// objects; containers are emptied first, so a second call gives the same state.
+// Gives every group below its start-up values and (re)creates the shared
+// objects; a second call gives the same state as the first.
 void InitGlobals();
 
-// ---- Plan, courses and patient (plan file, planning and ESC windows) ----
 constexpr int kNumCourses = 8;
-extern RegimenClass gCourse[kNumCourses];     // the plan's eight courses
-extern qint32 gCourseNum;                     // active course 0..7
-extern RegimenClass gAlt;                     // the equivalent single course
-extern RegimenClass *gActiveCourse;           // course the biology sheet edits; nullptr = none
-extern RegimenClass gRegimenClipboard;
-extern bool gRegimenClipboardValid;
-extern PatientClass gPatient;
-extern QString gDoctorName;
-extern QString gResidentName;
-extern QString gPlannerName;
-extern QString gFileName;
-extern QString gPresetName;                   // "none" when no preset is chosen
-extern RegimenClass gTempCourse[kNumCourses]; // scratch courses of the plan-file scan
-extern QString gTempPatientName;
-extern QString gTempPatientID;
-extern QString gTempDoctorName;
-extern HolidayClass gTempHolidays;
+constexpr int kNumIsoEffectCurves = 16;
 
-// ---- Biological model (acute/late pairs; dose model and entry windows) ----
-extern qint32 gModel;        // 0 LQ (BED), 1 TDF
-extern bool gAcuteEffects;   // windows show acute (true) or late (false)
-extern double gABAcute;      // Gy
-extern double gABLate;       // Gy
-extern qint32 gLQModeAcute;  // 0 LQ, 1 LQ-L
-extern qint32 gLQModeLate;
-extern double gDTAcute;      // Gy
-extern double gDTLate;       // Gy
-extern bool gUse2ABAcute;
-extern bool gUse2ABLate;
-extern double gDTkAcute;
-extern double gDTkLate;
-extern double gGARatioAcute;
-extern double gGARatioLate;
-extern bool gUseTangentAcute;
-extern bool gUseTangentLate;
-extern bool gInclProlif;
-extern bool gGenericProlif;
-extern QString gAcuteName;   // "none" when no library tissue is chosen
-extern QString gLateName;
+// ---- Angles and time ----
+inline constexpr double gPi = 3.14159;  // not full precision: the rotated text and the clock expect it
+inline constexpr double gD2R = gPi / 180;
+inline constexpr double gSecondsPerDay = 86400.0;
 
-// ---- Plan totals (written by the central recompute) ----
-extern double gAcuteBED;
-extern double gLateBED;
-extern double gTDF;
-extern double gAcutePC;
-extern double gLateRC;
-extern double gTotalDose;    // cGy
-extern qint32 gTotalDays;
-extern double gTotalAcutePC;
-extern double gTotalLatePC;
-extern qint32 gTotalNumFractions;
+// ---- Palette: named colours ----
+inline constexpr QColor gBlackC{0, 0, 0};
+inline constexpr QColor gWhiteC{255, 255, 255};
+inline constexpr QColor gDarkGrayC{64, 64, 64};
+inline constexpr QColor gMediumGrayC{128, 128, 128};
+inline constexpr QColor gLightGrayC{192, 192, 192};
+inline constexpr QColor gBrightGrayC{224, 224, 224};
+inline constexpr QColor gPaleGrayC{244, 244, 244};
+inline constexpr QColor gDarkRedC{128, 0, 0};
+inline constexpr QColor gRedC{255, 0, 0};
+inline constexpr QColor gBrightRedC{255, 64, 64};
+inline constexpr QColor gLightRedC{255, 128, 128};
+inline constexpr QColor gDarkGreenC{0, 128, 0};
+inline constexpr QColor gDarkBlueC{0, 0, 128};
+inline constexpr QColor gBrightBlueC{64, 64, 255};
+inline constexpr QColor gLightBlueC{156, 226, 209};
+inline constexpr QColor gGoldC{255, 175, 32};
+inline constexpr QColor gClockBlueC{79, 129, 203};
+inline constexpr QColor gClockHandBlueC{157, 178, 226};
+inline constexpr QColor gOrangeC{255, 127, 0};
+inline constexpr QColor gYellowC{255, 255, 0};
+inline constexpr QColor gGreenC{128, 255, 128};
+inline constexpr QColor gCyanC{0, 255, 255};
+inline constexpr QColor gBlueC{96, 150, 255};
+inline constexpr QColor gTanC{229, 191, 146};
 
-// ---- Plan dates and holidays (calendar) ----
-extern QelDate gMinStartDate;
-extern QelDate gMaxEndDate;
-extern double gSecondsPerDay;
-extern HolidayClass gHolidays;      // national list
-extern QString gHolidaysFileName;   // without ".txt"; "none" = no national list
-extern HolidayClass gUserHolidays;  // the plan's own
-extern bool gCalendarChanged;
+// ---- Palette: course and outlook day colours ----
+inline constexpr QColor gCourse0Color{255, 255, 224};
+inline constexpr QColor gCourse1Color{216, 255, 216};
+inline constexpr QColor gCourse2Color{192, 224, 255};
+inline constexpr QColor gCourse3Color{255, 224, 224};
+inline constexpr QColor gCourse4Color{229, 191, 146};
+inline constexpr QColor gCourse5Color{200, 224, 192};
+inline constexpr QColor gCourse6Color{212, 255, 255};
+inline constexpr QColor gCourse7Color{240, 200, 240};
+// 0..7 courses, 8 white, 9 black
+inline constexpr QColor gCourseColor[10] = {gCourse0Color, gCourse1Color, gCourse2Color, gCourse3Color, gCourse4Color,
+                                            gCourse5Color, gCourse6Color, gCourse7Color, gWhiteC,       gBlackC};
+// outlook days 0..6, 7 black
+inline constexpr QColor gDayColor[8] = {gLightRedC, gOrangeC, gYellowC, gGreenC, gCyanC, gBlueC, gTanC, gBlackC};
+// grey level of the second outlook week's day lists
+inline constexpr qint32 gGray = 240;
 
-// ---- Normal-tissue tolerance selection (tolerance window) ----
-extern qint32 gTDindex;             // -1 = no organ chosen
-extern qint32 gTDColumn;            // 5..10
-extern double gTDDosePerFraction;   // cGy
-extern bool gListNTTasBED;
+// ---- Lookup tables ----
+// by course type code
+inline const QList<QString> gCourseName = {"EBRT", "SRS", "HDR", "LDR", "Perm", "SBRT", "?", "?",
+                                           "?",    "?",   "?",   "?",   "?",    "?",    "?", "?"};
+// menu order EBRT, SBRT, SRS, HDR, LDR, Perm
+inline const QList<qint32> gCourseMenuToType = {0, 5, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+inline const QList<qint32> gCourseTypeToMenu = {0, 2, 3, 4, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+inline const QList<QString> gLQModeName = {"LQ", "LQ-L", "?"};
+// mass numbers of the isotope menu
+inline const QList<qint32> gIsotope = {60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0};
+inline const QList<qint32> gMonthLen = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // 1-based
+inline const QList<QString> gMonthName = {"?",      "January",   "February", "March",    "April",
+                                          "May",    "June",      "July",     "August",   "September",
+                                          "October", "November", "December"};
+inline const QList<QString> gWeekDays = {"S", "M", "T", "W", "T", "F", "S"};  // from Sunday
+inline const QList<QString> gLongWeekDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+// text sizes of the plot size steps; index 0 stands for the standard sizes
+inline const QList<qint32> gFontSizes = {0, 9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 30};
+inline const QList<qint32> gSubscriptSizes = {0, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
+inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36};
 
-// ---- Status flags ----
-extern bool gBiologyDirty;
-extern bool gUserCanceled;
+// ---- Plan, its courses, patient and totals (plan file, planning and ESC windows) ----
+struct PlanState {
+  RegimenClass gCourse[kNumCourses];       // the plan's eight courses
+  qint32 gCourseNum = 0;                   // active course 0..7
+  RegimenClass gAlt;                       // the equivalent single course
+  RegimenClass *gActiveCourse = nullptr;   // course the biology sheet edits; nullptr = none
+  RegimenClass gRegimenClipboard;
+  bool gRegimenClipboardValid = false;
+  PatientClass gPatient;
+  QString gDoctorName;
+  QString gResidentName;
+  QString gPlannerName;
+  QString gFileName;
+  QString gPresetName = QStringLiteral("none");  // "none" when no preset is chosen
+  RegimenClass gTempCourse[kNumCourses];   // scratch courses of the plan-file scan
+  QString gTempPatientName;
+  QString gTempPatientID;
+  QString gTempDoctorName;
+  HolidayClass gTempHolidays;
 
-// ---- Database connection (application shell, preferences window) ----
-extern bool gLocalDBConnected;
-extern bool gServerDBConnected;
-extern QString gConnectionID;
-extern QString gConnectionAddress;
-extern QString gConnectionUsername;
+  // Totals written by the central recompute
+  double gTotalDose = 0;  // cGy
+  qint32 gTotalDays = 0;
+  double gTotalAcutePC = 0;
+  double gTotalLatePC = 0;
+  qint32 gTotalNumFractions = 0;
 
-// ---- Version text of the page footer (planning window sets it) ----
-extern QString gVersion;
+  // Normal-tissue tolerance selection (tolerance window)
+  qint32 gTDindex = -1;              // -1 = no organ chosen
+  qint32 gTDColumn = 5;              // 5..10
+  double gTDDosePerFraction = 180;   // cGy
+  bool gListNTTasBED = false;
 
-// ---- Lookup tables (filled at start, never changed) ----
-extern QList<QString> gCourseName;       // [0..15] by type code
-extern QList<qint32> gCourseMenuToType;  // [0..15]
-extern QList<qint32> gCourseTypeToMenu;  // [0..15]
-extern QList<QString> gLQModeName;       // [0..2]
-extern QList<qint32> gIsotope;           // [0..13] mass numbers of the isotope menu
-extern QList<qint32> gMonthLen;          // [0..12], 1-based
-extern QList<QString> gMonthName;        // [0..12], 1-based, 0 "?"
-extern QList<QString> gWeekDays;         // [0..6] one letter from Sunday
-extern QList<QString> gLongWeekDays;     // [0..6]
+  bool gUserCanceled = false;  // the last save dialog was cancelled
+};
+inline PlanState gPlanState;
+inline auto &gCourse = gPlanState.gCourse;
+inline auto &gCourseNum = gPlanState.gCourseNum;
+inline auto &gAlt = gPlanState.gAlt;
+inline auto &gActiveCourse = gPlanState.gActiveCourse;
+inline auto &gRegimenClipboard = gPlanState.gRegimenClipboard;
+inline auto &gRegimenClipboardValid = gPlanState.gRegimenClipboardValid;
+inline auto &gPatient = gPlanState.gPatient;
+inline auto &gDoctorName = gPlanState.gDoctorName;
+inline auto &gResidentName = gPlanState.gResidentName;
+inline auto &gPlannerName = gPlanState.gPlannerName;
+inline auto &gFileName = gPlanState.gFileName;
+inline auto &gPresetName = gPlanState.gPresetName;
+inline auto &gTempCourse = gPlanState.gTempCourse;
+inline auto &gTempPatientName = gPlanState.gTempPatientName;
+inline auto &gTempPatientID = gPlanState.gTempPatientID;
+inline auto &gTempDoctorName = gPlanState.gTempDoctorName;
+inline auto &gTempHolidays = gPlanState.gTempHolidays;
+inline auto &gTotalDose = gPlanState.gTotalDose;
+inline auto &gTotalDays = gPlanState.gTotalDays;
+inline auto &gTotalAcutePC = gPlanState.gTotalAcutePC;
+inline auto &gTotalLatePC = gPlanState.gTotalLatePC;
+inline auto &gTotalNumFractions = gPlanState.gTotalNumFractions;
+inline auto &gTDindex = gPlanState.gTDindex;
+inline auto &gTDColumn = gPlanState.gTDColumn;
+inline auto &gTDDosePerFraction = gPlanState.gTDDosePerFraction;
+inline auto &gListNTTasBED = gPlanState.gListNTTasBED;
+inline auto &gUserCanceled = gPlanState.gUserCanceled;
+
+// ---- Biological model: acute/late pairs and their totals ----
+struct BiologyState {
+  qint32 gModel = 0;         // 0 LQ (BED), 1 TDF
+  bool gAcuteEffects = true; // windows show acute (true) or late (false)
+  double gABAcute = 10;      // Gy
+  double gABLate = 3;        // Gy
+  qint32 gLQModeAcute = 0;   // 0 LQ, 1 LQ-L
+  qint32 gLQModeLate = 0;
+  double gDTAcute = 20;      // Gy
+  double gDTLate = 6;        // Gy
+  bool gUse2ABAcute = true;
+  bool gUse2ABLate = true;
+  double gDTkAcute = 1;
+  double gDTkLate = 1;
+  double gGARatioAcute = 5;
+  double gGARatioLate = 5;
+  bool gUseTangentAcute = true;
+  bool gUseTangentLate = true;
+  bool gInclProlif = false;
+  bool gGenericProlif = true;
+  QString gAcuteName = QStringLiteral("none");  // "none" when no library tissue is chosen
+  QString gLateName = QStringLiteral("none");
+
+  // Totals written by the central recompute
+  double gAcuteBED = 0;
+  double gLateBED = 0;
+  double gTDF = 0;
+  double gAcutePC = 0;
+  double gLateRC = 0;
+
+  bool gBiologyDirty = false;  // the biology sheet closed with OK
+};
+inline BiologyState gBiologyState;
+inline auto &gModel = gBiologyState.gModel;
+inline auto &gAcuteEffects = gBiologyState.gAcuteEffects;
+inline auto &gABAcute = gBiologyState.gABAcute;
+inline auto &gABLate = gBiologyState.gABLate;
+inline auto &gLQModeAcute = gBiologyState.gLQModeAcute;
+inline auto &gLQModeLate = gBiologyState.gLQModeLate;
+inline auto &gDTAcute = gBiologyState.gDTAcute;
+inline auto &gDTLate = gBiologyState.gDTLate;
+inline auto &gUse2ABAcute = gBiologyState.gUse2ABAcute;
+inline auto &gUse2ABLate = gBiologyState.gUse2ABLate;
+inline auto &gDTkAcute = gBiologyState.gDTkAcute;
+inline auto &gDTkLate = gBiologyState.gDTkLate;
+inline auto &gGARatioAcute = gBiologyState.gGARatioAcute;
+inline auto &gGARatioLate = gBiologyState.gGARatioLate;
+inline auto &gUseTangentAcute = gBiologyState.gUseTangentAcute;
+inline auto &gUseTangentLate = gBiologyState.gUseTangentLate;
+inline auto &gInclProlif = gBiologyState.gInclProlif;
+inline auto &gGenericProlif = gBiologyState.gGenericProlif;
+inline auto &gAcuteName = gBiologyState.gAcuteName;
+inline auto &gLateName = gBiologyState.gLateName;
+inline auto &gAcuteBED = gBiologyState.gAcuteBED;
+inline auto &gLateBED = gBiologyState.gLateBED;
+inline auto &gTDF = gBiologyState.gTDF;
+inline auto &gAcutePC = gBiologyState.gAcutePC;
+inline auto &gLateRC = gBiologyState.gLateRC;
+inline auto &gBiologyDirty = gBiologyState.gBiologyDirty;
 
 // ---- Reference data (filled by the reference data loaders) ----
-extern QList<QelClass> gAcute;
-extern QList<QelClass> gLate;
-extern qint32 gNumAcute;
-extern qint32 gNumLate;
-extern bool gFileDataValid;
-extern QList<ToleranceClass> gTolerance;
-extern qint32 gNumTolerances;
-extern bool gToleranceDataValid;
-extern QList<PresetClass> gPresets;
-extern qint32 gNumPresets;
-extern qint32 gBufferOffset;
-extern qint32 gBufferNumLines;
+struct RefDataState {
+  QList<QelClass> gAcute;
+  QList<QelClass> gLate;
+  bool gFileDataValid = false;
+  QList<ToleranceClass> gTolerance;
+  bool gToleranceDataValid = false;
+  QList<PresetClass> gPresets;
+  qint32 gBufferOffset = 0;
+  qint32 gBufferNumLines = 0;
+};
+inline RefDataState gRefDataState;
+inline auto &gAcute = gRefDataState.gAcute;
+inline auto &gLate = gRefDataState.gLate;
+inline auto &gFileDataValid = gRefDataState.gFileDataValid;
+inline auto &gTolerance = gRefDataState.gTolerance;
+inline auto &gToleranceDataValid = gRefDataState.gToleranceDataValid;
+inline auto &gPresets = gRefDataState.gPresets;
+inline auto &gBufferOffset = gRefDataState.gBufferOffset;
+inline auto &gBufferNumLines = gRefDataState.gBufferNumLines;
 
-// ---- Settings objects, staff lists, window positions, read-me ----
-extern PrefsClass gPrefs;
-extern bool gPrefsLoaded;
-extern RVPrefsClass gRVPrefs;
-extern bool gRVPrefsLoaded;
-extern PersonsListClass gDoctors;
-extern PersonsListClass gResidents;
-extern PersonsListClass gPlanners;
-extern WindowsStateClass gWindowsStates;
-extern HelpClass gQelHelp;
+// ---- Preferences, staff lists, window positions, read-me, database connection ----
+struct PrefsState {
+  PrefsClass gPrefs;
+  bool gPrefsLoaded = false;
+  qint32 gPrefsListIndex = 0;  // page of the preferences window shown last
+  RVPrefsClass gRVPrefs;
+  bool gRVPrefsLoaded = false;
+  PersonsListClass gDoctors;
+  PersonsListClass gResidents;
+  PersonsListClass gPlanners;
+  WindowsStateClass gWindowsStates;
+  HelpClass gQelHelp;
 
-// ---- Named colours (constants after start-up) ----
-extern QColor gBlackC;
-extern QColor gWhiteC;
-extern QColor gDarkGrayC;
-extern QColor gMediumGrayC;
-extern QColor gLightGrayC;
-extern QColor gBrightGrayC;
-extern QColor gPaleGrayC;
-extern QColor gDarkRedC;
-extern QColor gRedC;
-extern QColor gBrightRedC;
-extern QColor gLightRedC;
-extern QColor gDarkGreenC;
-extern QColor gDarkBlueC;
-extern QColor gBrightBlueC;
-extern QColor gLightBlueC;
-extern QColor gGoldC;
-extern QColor gClockBlueC;
-extern QColor gClockHandBlueC;
-extern QColor gOrangeC;
-extern QColor gYellowC;
-extern QColor gGreenC;
-extern QColor gCyanC;
-extern QColor gBlueC;
-extern QColor gTanC;
+  bool gLocalDBConnected = false;
+  bool gServerDBConnected = false;
+  QString gConnectionID;
+  QString gConnectionAddress;
+  QString gConnectionUsername;
+  bool gMailSent = false;  // the scheduled mail went out in this hour
+};
+inline PrefsState gPrefsState;
+inline auto &gPrefs = gPrefsState.gPrefs;
+inline auto &gPrefsLoaded = gPrefsState.gPrefsLoaded;
+inline auto &gPrefsListIndex = gPrefsState.gPrefsListIndex;
+inline auto &gRVPrefs = gPrefsState.gRVPrefs;
+inline auto &gRVPrefsLoaded = gPrefsState.gRVPrefsLoaded;
+inline auto &gDoctors = gPrefsState.gDoctors;
+inline auto &gResidents = gPrefsState.gResidents;
+inline auto &gPlanners = gPrefsState.gPlanners;
+inline auto &gWindowsStates = gPrefsState.gWindowsStates;
+inline auto &gQelHelp = gPrefsState.gQelHelp;
+inline auto &gLocalDBConnected = gPrefsState.gLocalDBConnected;
+inline auto &gServerDBConnected = gPrefsState.gServerDBConnected;
+inline auto &gConnectionID = gPrefsState.gConnectionID;
+inline auto &gConnectionAddress = gPrefsState.gConnectionAddress;
+inline auto &gConnectionUsername = gPrefsState.gConnectionUsername;
+inline auto &gMailSent = gPrefsState.gMailSent;
 
-// ---- Course and day colours ----
-extern QColor gCourse0Color;
-extern QColor gCourse1Color;
-extern QColor gCourse2Color;
-extern QColor gCourse3Color;
-extern QColor gCourse4Color;
-extern QColor gCourse5Color;
-extern QColor gCourse6Color;
-extern QColor gCourse7Color;
-extern QColor gCourseColor[10];  // 0..7 courses, 8 white, 9 black
-extern QColor gDayColor[8];      // outlook days 0..6, 7 black
-extern qint32 gGray;
+// ---- Calendar and display: plan dates, holidays, calendar font, outlook ----
+struct CalendarState {
+  QelDate gMinStartDate;  // InitGlobals: today at noon
+  QelDate gMaxEndDate;    // InitGlobals: today at noon
+  HolidayClass gHolidays;                            // national list
+  QString gHolidaysFileName = QStringLiteral("USA");  // without ".txt"; "none" = no national list
+  HolidayClass gUserHolidays;                        // the plan's own
+  bool gCalendarChanged = false;
+  bool gCalendarDirty = false;
+  bool gCalendarListDirty = false;
+  QString gCalendarFontName = QStringLiteral("System");
+  qint32 gCalendarFontSizeIndex = 0;
+  bool gAuto2WeekOutlook = true;
+  double g2WeekOutlookStartDate = 0;  // date seconds; InitGlobals: those of gMinStartDate
+};
+inline CalendarState gCalendarState;
+inline auto &gMinStartDate = gCalendarState.gMinStartDate;
+inline auto &gMaxEndDate = gCalendarState.gMaxEndDate;
+inline auto &gHolidays = gCalendarState.gHolidays;
+inline auto &gHolidaysFileName = gCalendarState.gHolidaysFileName;
+inline auto &gUserHolidays = gCalendarState.gUserHolidays;
+inline auto &gCalendarChanged = gCalendarState.gCalendarChanged;
+inline auto &gCalendarDirty = gCalendarState.gCalendarDirty;
+inline auto &gCalendarListDirty = gCalendarState.gCalendarListDirty;
+inline auto &gCalendarFontName = gCalendarState.gCalendarFontName;
+inline auto &gCalendarFontSizeIndex = gCalendarState.gCalendarFontSizeIndex;
+inline auto &gAuto2WeekOutlook = gCalendarState.gAuto2WeekOutlook;
+inline auto &g2WeekOutlookStartDate = gCalendarState.g2WeekOutlookStartDate;
 
-// ---- Fonts and sizes (plots and calendar) ----
-extern QString gFontName;
-extern qint32 gFontSizeIndex;
-extern QList<qint32> gFontSizes;       // [0..11]
-extern QList<qint32> gSubscriptSizes;  // [0..11]
-extern QList<qint32> gTitleSizes;      // [0..11]
-extern QString gCalendarFontName;
-extern qint32 gCalendarFontSizeIndex;
+// ---- Plots: selection, frame, curves and styles, stored curves, background picture ----
+struct PlotState {
+  qint32 gWhichPlot = 0;
+  qint32 gPlotWidth = 500;
+  qint32 gPlotHeight = 500;
+  qint32 gPlotFirstX = 0;
+  qint32 gPlotLastX = 50;
+  qint32 gPlotXmajorIncr = 5;
+  bool gPlotXmajor = true;
+  bool gPlotXminor = true;
+  bool gPlotAutoX = false;
+  bool gPlotAutoY = true;
+  double gPlotLowY = 0.0;
+  double gPlotHiY = 200.0;
+  qint32 gPlotDivisions = 10;
+  bool gPlotYmajor = true;
+  bool gPlotYminor = true;
+  qint32 gPlotYmajorIncr = 0;
+  qint32 gNumYLogs = 12;
+  qint32 gNumXLogs = 2;
+  double gIsoEffectTDmax = 100;   // Gy
+  double gIsoEffectDpFmax = 100;  // Gy
+  bool gPlotLegend = true;
+  QString gFontName = QStringLiteral("System");
+  qint32 gFontSizeIndex = 0;
 
-// ---- Calendar rebuild flags ----
-extern bool gCalendarDirty;
-extern bool gCalendarListDirty;
+  bool gPlotAcute = true;
+  bool gPlotLate = true;
+  bool gPlotDpF = false;
+  bool gPlotDRF = false;
+  double gPlotLateFactor = 1.0;
+  bool gPlotNTCPasBED = true;
+  bool gPlotLQ = true;
+  bool gPlotLQL = true;
+  bool gPlotLQLX = true;
+  bool gPlotAlpha = true;
+  bool gPlotBeta = true;
+  bool gPlotN = false;
+  bool gPlotDataPoints = false;
+  // The curve colours and gBEDColor 0..15 are what InitBEDPlotColors restores.
+  QColor gAcuteColor = gBrightRedC;
+  QColor gAcute2Color = gLightRedC;
+  QColor gLateColor = gBrightBlueC;
+  QColor gLate2Color = gLightBlueC;
+  QColor gMajorGridColor{224, 224, 224};
+  QColor gMinorGridColor{244, 244, 244};
+  bool gAcuteHeavy = false;
+  bool gLateHeavy = false;
+  bool gAcute2Heavy = false;
+  bool gLate2Heavy = false;
+  bool gAcuteDashed = false;
+  bool gLateDashed = false;
+  bool gAcute2Dashed = false;
+  bool gLate2Dashed = false;
+  QColor gBEDColor[17] = {{255, 64, 64}, {128, 16, 16}, {255, 127, 0},   {128, 64, 0}, {64, 255, 64}, {32, 128, 32},
+                          {0, 255, 255}, {96, 150, 255}, {255, 128, 255}, {64, 16, 128}, {255, 175, 32}, gBlackC,
+                          gBlackC,       gBlackC,        gBlackC,         gBlackC,      gBlackC};  // 16 never set
+  bool gBEDHeavy[17] = {};
+  bool gBEDDashed[17] = {};
 
-// ---- Plot selection and frame (Graphs window) ----
-extern qint32 gWhichPlot;
-extern qint32 gPlotWidth;
-extern qint32 gPlotHeight;
-extern qint32 gPlotFirstX;
-extern qint32 gPlotLastX;
-extern qint32 gPlotXmajorIncr;
-extern bool gPlotXmajor;
-extern bool gPlotXminor;
-extern bool gPlotAutoX;
-extern bool gPlotAutoY;
-extern double gPlotLowY;
-extern double gPlotHiY;
-extern qint32 gPlotDivisions;
-extern bool gPlotYmajor;
-extern bool gPlotYminor;
-extern qint32 gPlotYmajorIncr;
-extern qint32 gNumYLogs;
-extern qint32 gNumXLogs;
-extern double gIsoEffectTDmax;   // Gy
-extern double gIsoEffectDpFmax;  // Gy
-extern bool gPlotLegend;
+  // Stored isoeffect curves (InitGlobals: sixteen, the first enabled) and measured survival points
+  QList<IsoEffectClass> gIsoEffectPlotData;
+  qint32 gPlotDataIndex = 0;
+  QList<double> gXData = {0, 94.2, 184.3, 325.6, 506.8, 665.8, 829, 991.3, 1144.8};  // cGy
+  QList<double> gYData = {1, 0.8, 0.6, 0.28, 0.088, 0.019, 0.0059, 0.0018, 0.0005};  // surviving fraction
 
-// ---- Curves and their styles (plot settings) ----
-extern bool gPlotAcute;
-extern bool gPlotLate;
-extern bool gPlotDpF;
-extern bool gPlotDRF;
-extern double gPlotLateFactor;
-extern bool gPlotNTCPasBED;
-extern bool gPlotLQ;
-extern bool gPlotLQL;
-extern bool gPlotLQLX;
-extern bool gPlotAlpha;
-extern bool gPlotBeta;
-extern bool gPlotN;
-extern bool gPlotDataPoints;
-extern QColor gAcuteColor;
-extern QColor gAcute2Color;
-extern QColor gLateColor;
-extern QColor gLate2Color;
-extern QColor gMajorGridColor;
-extern QColor gMinorGridColor;
-extern bool gAcuteHeavy;
-extern bool gLateHeavy;
-extern bool gAcute2Heavy;
-extern bool gLate2Heavy;
-extern bool gAcuteDashed;
-extern bool gLateDashed;
-extern bool gAcute2Dashed;
-extern bool gLate2Dashed;
-extern QColor gBEDColor[17];  // index 16 never set
-extern bool gBEDHeavy[17];
-extern bool gBEDDashed[17];
-
-// ---- Stored isoeffect curves and measured survival points ----
-constexpr int kNumIsoEffectCurves = 16;
-extern QList<IsoEffectClass> gIsoEffectPlotData;  // [0..15]
-extern qint32 gPlotDataIndex;
-extern QList<double> gXData;  // cGy
-extern QList<double> gYData;  // surviving fraction
-
-// ---- Background picture of the dose-response and isoeffect plots ----
-extern bool gPlotPic;
-extern QImage gBkgPicture;              // null = none
-extern QString gBkgPictureFolderItem;   // path of its file; empty = none
-extern qint32 gSrcLeft;
-extern qint32 gSrcTop;
-extern qint32 gSrcWidth;
-extern qint32 gSrcHeight;
-extern double gDestLeft;
-extern double gDestTop;
-extern double gDestWidth;
-extern double gDestHeight;
-
-// ---- Angles ----
-extern double gPi;   // 3.14159, as the rotated text and the clock expect
-extern double gD2R;  // gPi / 180
+  // Background picture of the dose-response and isoeffect plots
+  bool gPlotPic = false;
+  QImage gBkgPicture;             // null = none
+  QString gBkgPictureFolderItem;  // path of its file; empty = none
+  qint32 gSrcLeft = 0;
+  qint32 gSrcTop = 0;
+  qint32 gSrcWidth = 500;
+  qint32 gSrcHeight = 500;
+  double gDestLeft = 0;
+  double gDestTop = 0;
+  double gDestWidth = 1;
+  double gDestHeight = 1;
+};
+inline PlotState gPlotState;
+inline auto &gWhichPlot = gPlotState.gWhichPlot;
+inline auto &gPlotWidth = gPlotState.gPlotWidth;
+inline auto &gPlotHeight = gPlotState.gPlotHeight;
+inline auto &gPlotFirstX = gPlotState.gPlotFirstX;
+inline auto &gPlotLastX = gPlotState.gPlotLastX;
+inline auto &gPlotXmajorIncr = gPlotState.gPlotXmajorIncr;
+inline auto &gPlotXmajor = gPlotState.gPlotXmajor;
+inline auto &gPlotXminor = gPlotState.gPlotXminor;
+inline auto &gPlotAutoX = gPlotState.gPlotAutoX;
+inline auto &gPlotAutoY = gPlotState.gPlotAutoY;
+inline auto &gPlotLowY = gPlotState.gPlotLowY;
+inline auto &gPlotHiY = gPlotState.gPlotHiY;
+inline auto &gPlotDivisions = gPlotState.gPlotDivisions;
+inline auto &gPlotYmajor = gPlotState.gPlotYmajor;
+inline auto &gPlotYminor = gPlotState.gPlotYminor;
+inline auto &gPlotYmajorIncr = gPlotState.gPlotYmajorIncr;
+inline auto &gNumYLogs = gPlotState.gNumYLogs;
+inline auto &gNumXLogs = gPlotState.gNumXLogs;
+inline auto &gIsoEffectTDmax = gPlotState.gIsoEffectTDmax;
+inline auto &gIsoEffectDpFmax = gPlotState.gIsoEffectDpFmax;
+inline auto &gPlotLegend = gPlotState.gPlotLegend;
+inline auto &gFontName = gPlotState.gFontName;
+inline auto &gFontSizeIndex = gPlotState.gFontSizeIndex;
+inline auto &gPlotAcute = gPlotState.gPlotAcute;
+inline auto &gPlotLate = gPlotState.gPlotLate;
+inline auto &gPlotDpF = gPlotState.gPlotDpF;
+inline auto &gPlotDRF = gPlotState.gPlotDRF;
+inline auto &gPlotLateFactor = gPlotState.gPlotLateFactor;
+inline auto &gPlotNTCPasBED = gPlotState.gPlotNTCPasBED;
+inline auto &gPlotLQ = gPlotState.gPlotLQ;
+inline auto &gPlotLQL = gPlotState.gPlotLQL;
+inline auto &gPlotLQLX = gPlotState.gPlotLQLX;
+inline auto &gPlotAlpha = gPlotState.gPlotAlpha;
+inline auto &gPlotBeta = gPlotState.gPlotBeta;
+inline auto &gPlotN = gPlotState.gPlotN;
+inline auto &gPlotDataPoints = gPlotState.gPlotDataPoints;
+inline auto &gAcuteColor = gPlotState.gAcuteColor;
+inline auto &gAcute2Color = gPlotState.gAcute2Color;
+inline auto &gLateColor = gPlotState.gLateColor;
+inline auto &gLate2Color = gPlotState.gLate2Color;
+inline auto &gMajorGridColor = gPlotState.gMajorGridColor;
+inline auto &gMinorGridColor = gPlotState.gMinorGridColor;
+inline auto &gAcuteHeavy = gPlotState.gAcuteHeavy;
+inline auto &gLateHeavy = gPlotState.gLateHeavy;
+inline auto &gAcute2Heavy = gPlotState.gAcute2Heavy;
+inline auto &gLate2Heavy = gPlotState.gLate2Heavy;
+inline auto &gAcuteDashed = gPlotState.gAcuteDashed;
+inline auto &gLateDashed = gPlotState.gLateDashed;
+inline auto &gAcute2Dashed = gPlotState.gAcute2Dashed;
+inline auto &gLate2Dashed = gPlotState.gLate2Dashed;
+inline auto &gBEDColor = gPlotState.gBEDColor;
+inline auto &gBEDHeavy = gPlotState.gBEDHeavy;
+inline auto &gBEDDashed = gPlotState.gBEDDashed;
+inline auto &gIsoEffectPlotData = gPlotState.gIsoEffectPlotData;
+inline auto &gPlotDataIndex = gPlotState.gPlotDataIndex;
+inline auto &gXData = gPlotState.gXData;
+inline auto &gYData = gPlotState.gYData;
+inline auto &gPlotPic = gPlotState.gPlotPic;
+inline auto &gBkgPicture = gPlotState.gBkgPicture;
+inline auto &gBkgPictureFolderItem = gPlotState.gBkgPictureFolderItem;
+inline auto &gSrcLeft = gPlotState.gSrcLeft;
+inline auto &gSrcTop = gPlotState.gSrcTop;
+inline auto &gSrcWidth = gPlotState.gSrcWidth;
+inline auto &gSrcHeight = gPlotState.gSrcHeight;
+inline auto &gDestLeft = gPlotState.gDestLeft;
+inline auto &gDestTop = gPlotState.gDestTop;
+inline auto &gDestWidth = gPlotState.gDestWidth;
+inline auto &gDestHeight = gPlotState.gDestHeight;
 
 // ---- Printing and preview ----
-extern QPageLayout gPS;  // the shared page setup
-extern QString gPrintSettings;
-extern bool gSaveLandscape;
-extern qint32 gWhichPreview;
-extern qint32 gPageLeft;
-extern qint32 gPageRight;
-extern qint32 gPageTop;
-extern qint32 gPageBottom;
-extern qint32 gLeftMargin;
-extern qint32 gRightMargin;
-extern qint32 gTopMargin;
-extern qint32 gBottomMargin;
-
-// ---- Patient database outlook and mail ----
-extern bool gAuto2WeekOutlook;
-extern double g2WeekOutlookStartDate;  // date seconds
-extern bool gMailSent;
-
-// ---- Preferences window ----
-extern qint32 gPrefsListIndex;
+struct PrintState {
+  // US Letter portrait, the layout every document is drawn for until the
+  // page setup dialog changes it.
+  QPageLayout gPS{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)};
+  QString gPrintSettings;
+  bool gSaveLandscape = false;
+  qint32 gWhichPreview = 0;
+  qint32 gPageLeft = 0;
+  qint32 gPageRight = 0;
+  qint32 gPageTop = 0;
+  qint32 gPageBottom = 0;
+  qint32 gLeftMargin = 0;
+  qint32 gRightMargin = 0;
+  qint32 gTopMargin = 0;
+  qint32 gBottomMargin = 0;
+  QString gVersion;  // page footer text; the planning window sets it
+};
+inline PrintState gPrintState;
+inline auto &gPS = gPrintState.gPS;
+inline auto &gPrintSettings = gPrintState.gPrintSettings;
+inline auto &gSaveLandscape = gPrintState.gSaveLandscape;
+inline auto &gWhichPreview = gPrintState.gWhichPreview;
+inline auto &gPageLeft = gPrintState.gPageLeft;
+inline auto &gPageRight = gPrintState.gPageRight;
+inline auto &gPageTop = gPrintState.gPageTop;
+inline auto &gPageBottom = gPrintState.gPageBottom;
+inline auto &gLeftMargin = gPrintState.gLeftMargin;
+inline auto &gRightMargin = gPrintState.gRightMargin;
+inline auto &gTopMargin = gPrintState.gTopMargin;
+inline auto &gBottomMargin = gPrintState.gBottomMargin;
+inline auto &gVersion = gPrintState.gVersion;

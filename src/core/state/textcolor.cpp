@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/numberformat.h"
@@ -27,26 +28,6 @@ void SetFontSize(QFont &f, int size) {
     f.setPixelSize(size);
   else
     f.setPointSize(size);
-}
-
-// The value of the leading hexadecimal digits of a colour pair; a pair with
-// none gives 0.
-int PairValue(const QString &pair) {
-  int value = 0;
-  for (QChar ch : pair) {
-    const char16_t c = ch.unicode();
-    int digit;
-    if (c >= u'0' && c <= u'9')
-      digit = c - u'0';
-    else if (c >= u'a' && c <= u'f')
-      digit = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F')
-      digit = c - u'A' + 10;
-    else
-      break;
-    value = value * 16 + digit;
-  }
-  return value;
 }
 
 } // namespace
@@ -148,36 +129,25 @@ QColor GetCourseSequenceColor(qint32 code) {
   }
 }
 
-QColor HexToColor(const QString &text) {
-  QString t = text;
-  t.remove(QLatin1Char(' '));
-  if (!t.startsWith(QStringLiteral("&h"), Qt::CaseInsensitive))
-    return QColor(0, 0, 0);
-  return QColor(PairValue(t.mid(2, 2)), PairValue(t.mid(4, 2)), PairValue(t.mid(6, 2)));
-}
-
+// The defaults live with the plot state; these restore the curve styles alone
+// and leave entry 16 of each array as it is.
 void InitBEDPlotColors() {
-  gAcuteColor = gBrightRedC;
-  gAcute2Color = gLightRedC;
-  gLateColor = gBrightBlueC;
-  gLate2Color = gLightBlueC;
-  gMajorGridColor = QColor(224, 224, 224);
-  gMinorGridColor = QColor(244, 244, 244);
-  static const int kRgb[11][3] = {{255, 64, 64}, {128, 16, 16}, {255, 127, 0}, {128, 64, 0},
-                                  {64, 255, 64}, {32, 128, 32}, {0, 255, 255}, {96, 150, 255},
-                                  {255, 128, 255}, {64, 16, 128}, {255, 175, 32}};
-  for (int i = 0; i < 11; ++i)
-    gBEDColor[i] = QColor(kRgb[i][0], kRgb[i][1], kRgb[i][2]);
-  for (int i = 11; i < 16; ++i)
-    gBEDColor[i] = gBlackC;
+  const PlotState defaults;
+  gAcuteColor = defaults.gAcuteColor;
+  gAcute2Color = defaults.gAcute2Color;
+  gLateColor = defaults.gLateColor;
+  gLate2Color = defaults.gLate2Color;
+  gMajorGridColor = defaults.gMajorGridColor;
+  gMinorGridColor = defaults.gMinorGridColor;
+  std::copy_n(defaults.gBEDColor, 16, gBEDColor);
 }
 
 void InitBEDPlotHeavy() {
-  for (int i = 0; i < 16; ++i)
-    gBEDHeavy[i] = false;
+  const PlotState defaults;
+  std::copy_n(defaults.gBEDHeavy, 16, gBEDHeavy);
 }
 
 void InitBEDPlotDashed() {
-  for (int i = 0; i < 16; ++i)
-    gBEDDashed[i] = false;
+  const PlotState defaults;
+  std::copy_n(defaults.gBEDDashed, 16, gBEDDashed);
 }

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "platform/colortext.h"  // HexToColor, for the plan and curve readers
+
 class QPainter;
 
 // Draws text in which subscripts are marked "<sub>" … "</sub>", with (x, y)
@@ -23,9 +25,6 @@ qint32 GetCalendarLabelSize();
 // "Sequential", "Overlapping", "Concomitant" or "?" for a course's sequence code.
 QString GetCourseSequence(qint32 code);
 QColor GetCourseSequenceColor(qint32 code);
-
-// "&hRRGGBB" (spaces anywhere ignored) to a colour; anything else is black.
-QColor HexToColor(const QString &text);
 
 // Default curve colours and line styles of the plots (entries 0..15; 16 untouched).
 void InitBEDPlotColors();

@@ -19,8 +19,8 @@ private slots:
   void prefixInt_data();
   void prefixInt();
   void colorToText();
-  void colorFromText_data();
-  void colorFromText();
+  void hexToColor_data();
+  void hexToColor();
 };
 
 void TestPlatformText::formatNumber_data() {
@@ -153,31 +153,34 @@ void TestPlatformText::colorToText() {
   // Every colour written reads back unchanged.
   for (int v = 0; v < 256; v += 15) {
     const QColor c(v, 255 - v, (v * 7) % 256);
-    QCOMPARE(ColorFromText(ColorToText(c)), c);
+    QCOMPARE(HexToColor(ColorToText(c)), c);
   }
 }
 
-void TestPlatformText::colorFromText_data() {
+void TestPlatformText::hexToColor_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QColor>("expected");
   QTest::newRow("upper") << "&hFF8000" << QColor(255, 128, 0);
   QTest::newRow("lower digits") << "&hff8000" << QColor(255, 128, 0);
   QTest::newRow("upper prefix") << "&HFF8000" << QColor(255, 128, 0);
   QTest::newRow("spaces between pairs") << "&h FF 80 00" << QColor(255, 128, 0);
-  QTest::newRow("short, zeros on the right") << "&hFF" << QColor(255, 0, 0);
-  QTest::newRow("odd length") << "&h12345" << QColor(0x12, 0x34, 0x50);
+  QTest::newRow("short, missing pairs are 0") << "&hFF" << QColor(255, 0, 0);
+  // Pairs are read two characters at a time, so a lone last digit is its own value.
+  QTest::newRow("odd length") << "&h12345" << QColor(0x12, 0x34, 0x05);
   QTest::newRow("extra digits ignored") << "&h010203FF" << QColor(1, 2, 3);
-  QTest::newRow("no prefix") << "FF8000" << QColor(255, 128, 0);
+  QTest::newRow("no prefix") << "FF8000" << QColor(0, 0, 0);
   QTest::newRow("empty") << "" << QColor(0, 0, 0);
   QTest::newRow("prefix only") << "&h" << QColor(0, 0, 0);
-  QTest::newRow("not hex") << "&hGG8000" << QColor(0, 0, 0);
+  QTest::newRow("non-hex pair is 0") << "&hGG8000" << QColor(0, 0x80, 0);
+  QTest::newRow("pair counts its leading digits") << "&h1G8000" << QColor(1, 0x80, 0);
+  QTest::newRow("prefix not at the start") << "x&hFF8000" << QColor(0, 0, 0);
   QTest::newRow("reserved text") << "000000" << QColor(0, 0, 0);
 }
 
-void TestPlatformText::colorFromText() {
+void TestPlatformText::hexToColor() {
   QFETCH(QString, text);
   QFETCH(QColor, expected);
-  QCOMPARE(ColorFromText(text), expected);
+  QCOMPARE(HexToColor(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformText)

@@ -32,8 +32,8 @@ private slots:
               "acute1\tMucosa\t10\t8\t15\t0.35\t2.9\t0.5\t0.8\t12\t1\t1.538\t-0.169\t20\t5\t0.25\t1\t1\n"
               "numLate\t0\n");
     QVERIFY(LoadBiology());
-    QCOMPARE(gNumAcute, 1);
-    QCOMPARE(gNumLate, 0);
+    QCOMPARE(gAcute.size(), 1);
+    QCOMPARE(gLate.size(), 0);
     QVERIFY(gFileDataValid);
     const QelClass &t = gAcute.at(0);
     QCOMPARE(t.name, QStringLiteral("Mucosa"));
@@ -111,8 +111,8 @@ private slots:
       late << t.name;
     QCOMPARE(acute, acuteNames);
     QCOMPARE(late, lateNames);
-    QCOMPARE(gNumAcute, int(acuteNames.size()));
-    QCOMPARE(gNumLate, int(lateNames.size()));
+    QCOMPARE(gAcute.size(), acuteNames.size());
+    QCOMPARE(gLate.size(), lateNames.size());
   }
 
   void missingAndShortRecordsReadAsZero() {
@@ -157,7 +157,7 @@ private slots:
     WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiology");
     QVERIFY(LoadBiology());
     QVERIFY(gFileDataValid);
-    QCOMPARE(gNumAcute, 0);
+    QCOMPARE(gAcute.size(), 0);
     QVERIFY(env.ui.messages.isEmpty());
   }
 
@@ -171,11 +171,10 @@ private slots:
     QVERIFY(!LoadBiology());
     QCOMPARE(env.ui.beeps, 1);
     QCOMPARE(env.ui.messages, QStringList{"The QelData file appears to be damaged."});
-    QCOMPARE(gNumAcute, 0);
     QCOMPARE(gAcute.size(), 1);
     QCOMPARE(gAcute.at(0).name, QStringLiteral("Kept"));
     // The tolerance table does not depend on the tissue library.
-    QCOMPARE(gNumTolerances, 1);
+    QCOMPARE(gTolerance.size(), 1);
     QVERIFY(gToleranceDataValid);
   }
 
@@ -204,7 +203,7 @@ private slots:
     WriteText(env.AppPath("QelData/QelTolerance.txt"), kToleranceOneRow);
     QVERIFY(!LoadBiology());
     QVERIFY(!gFileDataValid);
-    QCOMPARE(gNumTolerances, 1);
+    QCOMPARE(gTolerance.size(), 1);
     QVERIFY(gToleranceDataValid);
     QVERIFY(env.ui.messages.isEmpty());
     QCOMPARE(env.ui.beeps, 0);
@@ -227,7 +226,7 @@ private slots:
       QVERIFY(!LoadBiology());
       QCOMPARE(env.ui.messages, QStringList{"QelBiology.txt an IO exception occurred in LoadBiology"});
       QVERIFY(gFileDataValid);
-      QCOMPARE(gNumAcute, 1);
+      QCOMPARE(gAcute.size(), 1);
       QVERIFY(!gToleranceDataValid);
     }
   }
@@ -238,10 +237,10 @@ private slots:
     QVERIFY(LoadBiology());
     QVERIFY(env.ui.messages.isEmpty());
     QCOMPARE(env.ui.beeps, 0);
-    QVERIFY(gNumAcute >= 5);
-    QVERIFY(gNumLate >= 10);
+    QVERIFY(gAcute.size() >= 5);
+    QVERIFY(gLate.size() >= 10);
     QVERIFY(gToleranceDataValid);
-    QVERIFY(gNumTolerances >= 20);
+    QVERIFY(gTolerance.size() >= 20);
     for (const QelList *list : {&gAcute, &gLate}) {
       for (const QelClass &t : *list) {
         QVERIFY2(t.name != QLatin1String("0"), "a record line is missing");

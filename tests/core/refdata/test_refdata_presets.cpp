@@ -30,7 +30,7 @@ private slots:
               "QelPresets\r\nnumPresets\t1\r\n"
               "preset1\tMenu entry\tCourse title\tLDR\t137\t8000\t2\t0\t1\t4000\t50.5\t80\t1.25\t90\t95\r\n");
     QVERIFY(LoadAltPresets());
-    QCOMPARE(gNumPresets, 1);
+    QCOMPARE(gPresets.size(), 1);
     const PresetClass &p = gPresets.at(0);
     QCOMPARE(p.menuName, QStringLiteral("Menu entry"));
     QCOMPARE(p.name, QStringLiteral("Course title"));
@@ -76,7 +76,7 @@ private slots:
     for (const PresetClass &p : gPresets)
       got << p.menuName;
     QCOMPARE(got, menuNames);
-    QCOMPARE(gNumPresets, int(menuNames.size()));
+    QCOMPARE(gPresets.size(), menuNames.size());
   }
 
   void missingPresetIsEmpty() {
@@ -133,7 +133,6 @@ private slots:
     QVERIFY(!LoadAltPresets());
     QCOMPARE(env.ui.beeps, 1);
     QCOMPARE(env.ui.messages, QStringList{"The QelPresets file appears to be damaged."});
-    QCOMPARE(gNumPresets, 0);
     QCOMPARE(gPresets.size(), 1);
     QCOMPARE(gPresets.at(0).menuName, QStringLiteral("Kept"));
 
@@ -142,7 +141,7 @@ private slots:
     QDir().mkpath(env.AppPath("QelData/QelPresets.txt"));
     QVERIFY(!LoadAltPresets());
     QCOMPARE(env.ui.messages, QStringList{"QelPresets.txt an IO exception occurred in LoadAltPresets"});
-    QCOMPARE(gNumPresets, 0);
+    QCOMPARE(gPresets.size(), 1); // a read failure keeps what was loaded
   }
 
   void shippedPresetsLoadQuietly() {
@@ -150,7 +149,7 @@ private slots:
     env.InstallShippedData("QelData");
     QVERIFY(LoadAltPresets());
     QVERIFY(env.ui.messages.isEmpty());
-    QVERIFY(gNumPresets >= 10);
+    QVERIFY(gPresets.size() >= 10);
     const QStringList modalities{"EBRT", "SRS", "HDR", "LDR", "Perm", "SBRT"};
     QStringList menus;
     for (const PresetClass &p : gPresets) {

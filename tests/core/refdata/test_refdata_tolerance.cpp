@@ -101,7 +101,7 @@ private slots:
     LoadTolerance(env, file);
     QVERIFY(env.ui.messages.isEmpty());
     QVERIFY(gToleranceDataValid);
-    QCOMPARE(gNumTolerances, 1);
+    QCOMPARE(gTolerance.size(), 1);
     const ToleranceClass &t = gTolerance.at(0);
     QCOMPARE(t.organ, QStringLiteral("Lung"));
     QCOMPARE(t.abRatio, 3.0);
@@ -123,7 +123,7 @@ private slots:
                        "item1\tFirst\t3\t0\t0\t0\t45\nitem1\tSecond\t3\n"
                        "item2\t\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\tyes\n"
                        "item3\tC\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t\n");
-    QCOMPARE(gNumTolerances, 4);
+    QCOMPARE(gTolerance.size(), 4);
     QCOMPARE(gTolerance.at(0).organ, QStringLiteral("First"));
     QCOMPARE(gTolerance.at(0).TD5_5[0], 4500.0);
     QCOMPARE(gTolerance.at(1).organ, QStringLiteral("0"));
@@ -149,7 +149,6 @@ private slots:
     TestEnv env;
     LoadTolerance(env, file);
     QVERIFY(gTolerance.isEmpty());
-    QCOMPARE(gNumTolerances, 0);
     QVERIFY(gToleranceDataValid);
   }
 
@@ -168,7 +167,6 @@ private slots:
     QCOMPARE(env.ui.messages, QStringList{"The QelTolerance file appears to be damaged."});
     QCOMPARE(gTolerance.size(), 1);
     QCOMPARE(gTolerance.at(0).organ, QStringLiteral("Kept"));
-    QCOMPARE(gNumTolerances, 0);
     QVERIFY(!gToleranceDataValid);
   }
 
@@ -202,7 +200,7 @@ private slots:
     QVERIFY(LoadBiology());
     QVERIFY(env.ui.messages.isEmpty());
     QVERIFY(!gToleranceDataValid);
-    QCOMPARE(gNumTolerances, 0);
+    QCOMPARE(gTolerance.size(), 0);
   }
 
   void writtenRows() {
@@ -286,7 +284,7 @@ private slots:
     gPrefs.toleranceFile = "Saved.txt";
     LoadBiology();
     QVERIFY(env.ui.messages.isEmpty());
-    QCOMPARE(gNumTolerances, 101);
+    QCOMPARE(gTolerance.size(), 101);
     for (int i = 0; i < 101; ++i) {
       const ToleranceClass &a = rows.at(i), &b = gTolerance.at(i);
       QCOMPARE(b.organ, a.organ);

@@ -228,7 +228,6 @@ private slots:
     gIsoEffectPlotData[3].enable = true;
     gIsoEffectPlotData.append(IsoEffectClass());
     gXData.append(5);
-    gCourseName.append("extra");
     gAcute.append(QelClass());
     gPresets.append(PresetClass());
     gTolerance.append(ToleranceClass());
@@ -275,6 +274,122 @@ private slots:
     QCOMPARE(gUserHolidays.numDays, 0);
     QVERIFY(gDoctors.persons.isEmpty());
     QCOMPARE(gDoctors.numPersons, 0);
+  }
+
+  // Every group is reset by InitGlobals, down to the last value of each:
+  // change values all through every group, then expect the defaults back.
+  void everyGroupIsReset() {
+    // Plan
+    gTempDoctorName = "Dr";
+    gTempHolidays.numDays = 3;
+    gTotalNumFractions = 30;
+    gTDindex = 4;
+    gTDDosePerFraction = 200;
+    gListNTTasBED = true;
+    gUserCanceled = true;
+    gPresetName = "Preset";
+    // Biology
+    gBiologyDirty = true;
+    gLateName = "Lung";
+    gLateRC = 0.5;
+    gGenericProlif = false;
+    // Reference data
+    gFileDataValid = true;
+    gToleranceDataValid = true;
+    gBufferOffset = 7;
+    gBufferNumLines = 9;
+    // Preferences
+    gPrefsLoaded = true;
+    gPrefsListIndex = 3;
+    gRVPrefsLoaded = true;
+    gWindowsStates.CalendarWndwLeft = 40;
+    gQelHelp.valid = true;
+    gLocalDBConnected = gServerDBConnected = true;
+    gConnectionUsername = "user";
+    gMailSent = true;
+    // Calendar and display
+    gMinStartDate = QelDate::FromYMD(2001, 2, 3);
+    gHolidaysFileName = "none";
+    gUserHolidays.numDays = 2;
+    gCalendarListDirty = true;
+    gCalendarFontSizeIndex = 5;
+    gAuto2WeekOutlook = false;
+    g2WeekOutlookStartDate = 1;
+    // Plots
+    gWhichPlot = 9;
+    gFontName = "Courier";
+    gPlotLegend = false;
+    gLate2Dashed = true;
+    gBEDDashed[16] = true;
+    gPlotDataIndex = 5;
+    gYData[0] = 0.5;
+    gPlotPic = true;
+    gBkgPicture = QImage(2, 2, QImage::Format_RGB32);
+    gBkgPictureFolderItem = "/tmp/picture.png";
+    gDestHeight = 0.5;
+    // Printing
+    gPS.setOrientation(QPageLayout::Landscape);
+    gPrintSettings = "settings";
+    gSaveLandscape = true;
+    gWhichPreview = 3;
+    gBottomMargin = 700;
+
+    InitGlobals();
+
+    QCOMPARE(gTempDoctorName, QString());
+    QCOMPARE(gTempHolidays.numDays, 0);
+    QCOMPARE(gTotalNumFractions, 0);
+    QCOMPARE(gTDindex, -1);
+    QCOMPARE(gTDDosePerFraction, 180.0);
+    QVERIFY(!gListNTTasBED);
+    QVERIFY(!gUserCanceled);
+    QCOMPARE(gPresetName, QStringLiteral("none"));
+
+    QVERIFY(!gBiologyDirty);
+    QCOMPARE(gLateName, QStringLiteral("none"));
+    QCOMPARE(gLateRC, 0.0);
+    QVERIFY(gGenericProlif);
+
+    QVERIFY(!gFileDataValid);
+    QVERIFY(!gToleranceDataValid);
+    QCOMPARE(gBufferOffset, 0);
+    QCOMPARE(gBufferNumLines, 0);
+
+    QVERIFY(!gPrefsLoaded);
+    QCOMPARE(gPrefsListIndex, 0);
+    QVERIFY(!gRVPrefsLoaded);
+    QCOMPARE(gWindowsStates.CalendarWndwLeft, 0);
+    QVERIFY(!gQelHelp.valid);
+    QVERIFY(!gLocalDBConnected && !gServerDBConnected);
+    QVERIFY(gConnectionUsername.isEmpty());
+    QVERIFY(!gMailSent);
+
+    QCOMPARE(gMinStartDate, QelDate::Today());
+    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
+    QCOMPARE(gUserHolidays.numDays, 0);
+    QVERIFY(!gCalendarListDirty);
+    QCOMPARE(gCalendarFontSizeIndex, 0);
+    QVERIFY(gAuto2WeekOutlook);
+    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+
+    QCOMPARE(gWhichPlot, 0);
+    QCOMPARE(gFontName, QStringLiteral("System"));
+    QVERIFY(gPlotLegend);
+    QVERIFY(!gLate2Dashed);
+    QVERIFY(!gBEDDashed[16]);
+    QCOMPARE(gPlotDataIndex, 0);
+    QCOMPARE(gYData[0], 1.0);
+    QVERIFY(!gPlotPic);
+    QVERIFY(gBkgPicture.isNull());
+    QVERIFY(gBkgPictureFolderItem.isEmpty());
+    QCOMPARE(gDestHeight, 1.0);
+
+    QCOMPARE(gPS.orientation(), QPageLayout::Portrait);
+    QCOMPARE(gPS.pageSize().id(), QPageSize::Letter);
+    QVERIFY(gPrintSettings.isEmpty());
+    QVERIFY(!gSaveLandscape);
+    QCOMPARE(gWhichPreview, 0);
+    QCOMPARE(gBottomMargin, 0);
   }
 };
 

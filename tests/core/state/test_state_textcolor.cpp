@@ -190,6 +190,10 @@ private slots:
     gBEDHeavy[5] = true;
     gBEDDashed[6] = true;
     gAcuteColor = Qt::green;
+    // Only the curve styles are reset, not the other plot settings.
+    gAcuteHeavy = true;
+    gPlotLegend = false;
+    gXData[0] = 5;
     InitBEDPlotColors();
     QCOMPARE(ColorToText(gBEDColor[4]), QStringLiteral("&h40FF40"));
     QCOMPARE(ColorToText(gBEDColor[10]), QStringLiteral("&hFFAF20"));
@@ -198,6 +202,8 @@ private slots:
     QCOMPARE(gBEDColor[16], QColor(1, 2, 3));
     QCOMPARE(gAcuteColor, gBrightRedC);
     QVERIFY(gBEDHeavy[5] && gBEDDashed[6]);
+    QVERIFY(gAcuteHeavy && !gPlotLegend);
+    QCOMPARE(gXData[0], 5.0);
 
     gBEDHeavy[16] = true;
     gBEDDashed[16] = true;
@@ -205,6 +211,7 @@ private slots:
     InitBEDPlotDashed();
     QVERIFY(!gBEDHeavy[5] && !gBEDDashed[6]);
     QVERIFY(gBEDHeavy[16] && gBEDDashed[16]);
+    QVERIFY(gAcuteHeavy && !gPlotLegend);
   }
 };
 
