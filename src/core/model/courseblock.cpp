@@ -3,6 +3,9 @@
 #include "model/regimen.h"
 #include "platform/binarystream.h"
 #include "platform/version.h"
+#include "schedule/scheduler.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -28,6 +31,10 @@ constexpr qint32 kFirstVersioned = 100;
 constexpr int kLateRepairGroup = 123;
 constexpr int kLateRepairSwitch = 141;
 constexpr int kIntendedFlags = 155;
+constexpr qint32 kNoWeekdayMask = 1 << 7;
+
+// Day counts from a file are kept within what day arithmetic can add up.
+int BoundedDays(qint32 days) { return std::clamp<qint32>(days, -kMaxCourseDays, kMaxCourseDays); }
 
 const char *const kReservedTexts[6] = {"string2", "string3", "string4", "string5", "string6", "string7"};
 
@@ -39,6 +46,11 @@ void RegimenClass::Write(BinaryWriter &out) const {
   for (int i = 0; i < 7; ++i)
     if (dayEnabled[i])
       mask += 1 << i;
+  // A mask of 0 reads back as Monday to Friday. A course treated on no
+  // weekday (only a file can make one) keeps that meaning through a save by
+  // a bit above the weekdays, which reads back as no weekday at all.
+  if (mask == 0)
+    mask = kNoWeekdayMask;
 
   out.WriteInt32(QelVersion::kV);
   out.WriteInt32(type);
@@ -86,11 +98,11 @@ void RegimenClass::Read(BinaryReader &in) {
   EBRTLockedField = in.ReadInt32();
   in.ReadInt32();
   in.ReadInt32();
-  numDays = in.ReadInt32();
+  numDays = BoundedDays(in.ReadInt32());
   numFractions = in.ReadInt32();
   LDRLockedField = in.ReadInt32();
   isotope = in.ReadInt32();
-  gap = in.ReadInt32();
+  gap = BoundedDays(in.ReadInt32());
   courseNum = in.ReadInt32();
   savedosePerFrac = in.ReadInt32();
   TxDaysPerWk = in.ReadInt32();

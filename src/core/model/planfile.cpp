@@ -225,15 +225,19 @@ void ReadHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
   }
 }
 
-// Windows index their modality tables by a course's type.
-bool KnownModality(const RegimenClass &c) { return c.type >= RegimenClass::kEBRT && c.type <= RegimenClass::kSBRT; }
+// The tables indexed by a course's type (names, menu entries) have sixteen
+// entries: codes 6 to 15 name no modality (shown as "?", no BED) but can be
+// held; any other code would index outside them.
+constexpr int kCourseTypeCodes = 16;
+
+bool HoldableType(const RegimenClass &c) { return c.type >= 0 && c.type < kCourseTypeCodes; }
 
 // No program writes a course whose entries are not numbers or whose dates lie
 // thousands of years away; taking them would carry NaN or absurd lengths into
 // the calendar and every BED. The results (BED, TDF, NTCP ...) are not
 // checked: the recompute after reading replaces them.
 bool PlausibleCourse(const RegimenClass &c) {
-  if (!KnownModality(c))
+  if (!HoldableType(c))
     return false;
   constexpr double kDateLimit = 1e11; // seconds, about 3000 years either side of 1904
   for (double s : {c.startDate.TotalSeconds(), c.endDate.TotalSeconds()})

@@ -25,6 +25,13 @@ void MyDateClass::Init()
   enabled = 1;
 }
 
+bool HolidayClass::IsValidEntry(const MyDateClass &e, bool datedOnly)
+{
+  const bool schedule = datedOnly ? e.schedule == 8 : (e.schedule >= 0 && e.schedule <= 8);
+  return schedule && e.month >= 1 && e.month <= 12 && e.day >= 1 && e.day <= 31 && e.year >= -kMaxRuleYear &&
+         e.year <= kMaxRuleYear && e.enabled >= -kMaxClosedCode && e.enabled <= kMaxClosedCode;
+}
+
 void HolidayClass::Init()
 {
   numDays = 0;
@@ -68,8 +75,7 @@ bool HolidayClass::Read(const QString &text)
     entry.enabled = PrefixInt(FieldAt(fields, 4));
     entry.name = FieldAt(fields, 5);
     entry.comment = FieldAt(fields, 6);
-    if (entry.month < 1 || entry.month > 12 || entry.day < 1 || entry.day > 31 || entry.schedule < 0 ||
-        entry.schedule > 8)
+    if (!IsValidEntry(entry, false))
       continue;
     dateList.append(entry);
   }
@@ -149,7 +155,7 @@ bool HolidayClass::ReadBinary(BinaryReader &reader, int version)
     e.enabled = reader.ReadInt32();
     e.name = reader.ReadPString();
     e.comment = reader.ReadPString();
-    if (e.month >= 1 && e.month <= 12 && e.day >= 1 && e.day <= 31 && e.schedule == 8)
+    if (IsValidEntry(e, true))
       staged.append(e);
   }
   if (!reader.Ok())

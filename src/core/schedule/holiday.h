@@ -40,6 +40,18 @@ public:
   // user can mark by hand, low enough that a hostile count cannot exhaust
   // memory.
   static constexpr qint64 kMaxBinaryEntries = 100000;
+  // The widest year and CLOSED code a rule read from a file may carry. The
+  // codes that mean something are 0..2 and years are four-digit, but a file
+  // may hold others and write them back; beyond these bounds a number can
+  // only come from a damaged file, and the entry is dropped like one with a
+  // month out of range.
+  static constexpr qint32 kMaxRuleYear = 1000000;
+  static constexpr qint32 kMaxClosedCode = 1000;
+
+  // True when the entry's numbers are in range for its list: month 1..12,
+  // day 1..31, schedule 0..8 (only 8 when `datedOnly`), and year and CLOSED
+  // code within the bounds above.
+  static bool IsValidEntry(const MyDateClass &entry, bool datedOnly);
 
   qint32 numDays = 0;
   QList<MyDateClass> dateList;

@@ -5,40 +5,199 @@
 #include "schedule/holiday.h"
 #include "state/globals.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int kDated = 8;
+// Bucket of the weekday rules for the last such weekday of a month: every n
+// from 5 up means the last one.
+constexpr int kLastWeek = 5;
 
 bool IsRecurring(const MyDateClass &e) { return e.schedule >= 0 && e.schedule <= 7; }
 
 bool YearApplies(const MyDateClass &e, int year) { return e.year == 0 || e.year == year; }
 
+qint64 FloorDiv(qint64 a, qint64 b) {
+  qint64 q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0)))
+    --q;
+  return q;
+}
+
+// 1 = Sunday .. 7 = Saturday; Julian day 0 was a Monday.
+int WeekdayOfJulianDay(qint64 jd) { return int(jd + 1 - FloorDiv(jd + 1, 7) * 7) + 1; }
+
 int WeekdayOf(int month, int day, int year) { return QelDate::FromYMD(year, month, day).DayOfWeek(); }
 
-// The first dated (or recurring) entry of the list that names the day decides,
-// whatever its CLOSED code; -1 when none does.
-int FirstMatchCode(const HolidayClass &list, bool dated, int month, int day, int year, int weekday)
-{
-  for (const MyDateClass &e : list.dateList) {
-    if ((e.schedule == kDated) != dated)
-      continue;
-    if (!dated && !IsRecurring(e))
-      continue;
-    if (HolidayMatches(e, month, day, year, weekday))
-      return e.enabled;
-  }
-  return -1;
+// The week of the month a day lies in when counting weekday rules: days 1-7
+// are week 1, 8-14 week 2 ... (a rule for the n-th weekday matches days
+// 7n-6 to 7n).
+qint64 WeekOfMonth(int day) { return FloorDiv(qint64(day) + 6, 7); }
+
+bool IsLastWeekdayOfMonth(int month, int day, int year) {
+  // Numbers that are no day of a month name no last weekday either (and must
+  // not reach the date arithmetic).
+  if (day < 1 || day > 31 || month < 1 || month > 12)
+    return false;
+  // A week later is already the next month.
+  return QelDate::FromYMD(year, month, day).AddDays(7).Month() != month;
 }
 
-bool SameDatedDay(const MyDateClass &e, int year, int month, int day)
-{
-  return e.schedule == kDated && YearApplies(e, year) && e.month == month && e.day == day;
+// What an entry can match: the rule kind (0 fixed date, 1..7 a weekday rule,
+// 8 a dated day) and the day, or for weekday rules the week (5 = the last).
+struct RuleKey {
+  qint32 year;
+  qint32 month;
+  qint32 kind;
+  qint32 value;
+  friend bool operator==(const RuleKey &, const RuleKey &) = default;
+};
+
+size_t qHash(const RuleKey &k, size_t seed = 0) noexcept { return qHashMulti(seed, k.year, k.month, k.kind, k.value); }
+
+// Positions in the list of the first and last entry with a key.
+struct Hit {
+  qsizetype first = -1;
+  qsizetype last = -1;
+};
+
+// The entries of one holiday list by what they match. Positions refer to the
+// list as it was indexed; a lookup checks first that the list is unchanged.
+class ListIndex {
+public:
+  // The index of the list as it stands now.
+  const ListIndex &Of(const QList<MyDateClass> &entries) {
+    if (!mBuilt || entries.size() != mShared.size() || entries.constData() != mShared.constData())
+      Build(entries);
+    return *this;
+  }
+
+  const Hit *Find(const RuleKey &key) const {
+    const auto it = mRules.constFind(key);
+    return it == mRules.cend() ? nullptr : &it.value();
+  }
+
+  // Positions of the recurring rules of a month, in list order.
+  const QList<qsizetype> *RecurringOf(int month) const {
+    const auto it = mByMonth.constFind(month);
+    return it == mByMonth.cend() ? nullptr : &it.value();
+  }
+
+  // Appending one entry: the list stops sharing with the index so that the
+  // append need not copy it, and the index takes the new entry on instead of
+  // being rebuilt. The index must be current (Of) before.
+  void Append(QList<MyDateClass> &entries, const MyDateClass &e) {
+    mShared = QList<MyDateClass>();
+    entries.append(e);
+    Add(entries.size() - 1, e);
+    mShared = entries;
+  }
+
+private:
+  void Build(const QList<MyDateClass> &entries) {
+    mRules.clear();
+    mByMonth.clear();
+    // Holding a share of the list keeps the indexed buffer alive: an edit of
+    // the list anywhere detaches it from this share, so the test in Of never
+    // takes a changed list for the indexed one.
+    mShared = entries;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+      Add(i, entries.at(i));
+    mBuilt = true;
+  }
+
+  void Add(qsizetype i, const MyDateClass &e) {
+    if (e.schedule == kDated) {
+      Note({e.year, e.month, kDated, e.day}, i);
+    } else if (IsRecurring(e)) {
+      const qint32 value = (e.schedule == 0 || e.day < kLastWeek) ? e.day : kLastWeek;
+      Note({e.year, e.month, e.schedule, value}, i);
+      mByMonth[e.month].append(i);
+    }
+  }
+
+  void Note(const RuleKey &key, qsizetype i) {
+    Hit &hit = mRules[key];
+    if (hit.first < 0)
+      hit.first = i;
+    hit.last = i;
+  }
+
+  QList<MyDateClass> mShared;
+  QHash<RuleKey, Hit> mRules;
+  QHash<qint32, QList<qsizetype>> mByMonth;
+  bool mBuilt = false;
+};
+
+ListIndex &NationalIndex() {
+  static ListIndex index;
+  return index;
 }
+
+ListIndex &UserIndex() {
+  static ListIndex index;
+  return index;
+}
+
+// The earlier of two positions, -1 meaning none.
+qsizetype Earlier(qsizetype a, qsizetype b) {
+  if (a < 0)
+    return b;
+  if (b < 0)
+    return a;
+  return std::min(a, b);
+}
+
+qsizetype FirstPosition(const ListIndex &index, const RuleKey &key) {
+  const Hit *hit = index.Find(key);
+  return hit ? hit->first : -1;
+}
+
+// Position of the first dated entry naming the day (its year or year 0).
+qsizetype FirstDated(const ListIndex &index, int year, int month, int day) {
+  qsizetype pos = FirstPosition(index, {year, month, kDated, day});
+  if (year != 0)
+    pos = Earlier(pos, FirstPosition(index, {0, month, kDated, day}));
+  return pos;
+}
+
+// Position of the first recurring rule naming the day.
+qsizetype FirstRecurring(const ListIndex &index, int year, int month, int day, int weekday) {
+  qsizetype pos = -1;
+  const qint64 week = WeekOfMonth(day);
+  bool lastChecked = false;
+  bool isLast = false;
+  for (const int y : {year, 0}) {
+    pos = Earlier(pos, FirstPosition(index, {y, month, 0, day}));
+    if (weekday >= 1 && weekday <= 7) {
+      if (week < kLastWeek)
+        pos = Earlier(pos, FirstPosition(index, {y, month, weekday, qint32(week)}));
+      const qsizetype last = FirstPosition(index, {y, month, weekday, kLastWeek});
+      if (last >= 0) {
+        if (!lastChecked) {
+          isLast = IsLastWeekdayOfMonth(month, day, year);
+          lastChecked = true;
+        }
+        if (isLast)
+          pos = Earlier(pos, last);
+      }
+    }
+    if (year == 0)
+      break;
+  }
+  return pos;
+}
+
+// The CLOSED code of the entry at a position, -1 for none.
+int CodeAt(const HolidayClass &list, qsizetype pos) { return pos < 0 ? -1 : list.dateList.at(pos).enabled; }
 
 } // namespace
 
-bool HolidayMatches(const MyDateClass &e, int month, int day, int year, int weekday)
-{
+bool HolidayMatches(const MyDateClass &e, int month, int day, int year, int weekday) {
   if (e.schedule == kDated) // year 0: the same day in every year
     return YearApplies(e, year) && e.month == month && e.day == day;
   if (!IsRecurring(e) || !YearApplies(e, year) || e.month != month)
@@ -47,60 +206,88 @@ bool HolidayMatches(const MyDateClass &e, int month, int day, int year, int week
     return e.day == day;
   if (weekday != e.schedule)
     return false;
-  const int n = e.day;
-  if (n <= 4)
-    return day >= 7 * n - 6 && day <= 7 * n;
-  // The last such weekday: a week later is already the next month.
-  return QelDate::FromYMD(year, month, day).AddDays(7).Month() != month;
+  if (e.day < kLastWeek)
+    return WeekOfMonth(day) == e.day;
+  return IsLastWeekdayOfMonth(month, day, year);
 }
 
-int IsAnyHoliday(const RegimenClass &course, int month, int day, int year)
-{
-  const int weekday = WeekdayOf(month, day, year);
-  if (!course.dayEnabled[weekday - 1])
+CivilDay CivilDayOf(double seconds) {
+  const qint64 jd = QelDate::FromSeconds(seconds).JulianDay();
+  // Days since 0000-03-01 of the proleptic Gregorian calendar, split into
+  // 400-year eras so that every step stays in whole numbers.
+  const qint64 z = jd - 1721120;
+  const qint64 era = FloorDiv(z, 146097);
+  const qint64 doe = z - era * 146097;                                   // 0..146096
+  const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // 0..399
+  const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);              // 0..365, from March 1
+  const qint64 mp = (5 * doy + 2) / 153;                                 // 0 = March .. 11 = February
+  CivilDay d;
+  d.day = int(doy - (153 * mp + 2) / 5 + 1);
+  d.month = int(mp < 10 ? mp + 3 : mp - 9);
+  d.year = int(yoe + era * 400 + (d.month <= 2 ? 1 : 0));
+  d.weekday = WeekdayOfJulianDay(jd);
+  return d;
+}
+
+int IsAnyHoliday(const RegimenClass &course, const CivilDay &d) {
+  if (!course.dayEnabled[d.weekday - 1])
     return 1;
-  int code = FirstMatchCode(gHolidays, true, month, day, year, weekday);
+  int code = CodeAt(gHolidays, FirstDated(NationalIndex().Of(gHolidays.dateList), d.year, d.month, d.day));
   if (code >= 0)
     return code;
-  code = FirstMatchCode(gUserHolidays, true, month, day, year, weekday);
+  code = CodeAt(gUserHolidays, FirstDated(UserIndex().Of(gUserHolidays.dateList), d.year, d.month, d.day));
   if (code >= 0)
     return code;
-  code = FirstMatchCode(gHolidays, false, month, day, year, weekday);
+  code = CodeAt(gHolidays,
+                FirstRecurring(NationalIndex().Of(gHolidays.dateList), d.year, d.month, d.day, d.weekday));
   return code >= 0 ? code : 0;
 }
 
-int IsNationalHoliday(int month, int day, int year)
-{
+int IsAnyHoliday(const RegimenClass &course, int month, int day, int year) {
+  CivilDay d;
+  d.year = year;
+  d.month = month;
+  d.day = day;
+  d.weekday = WeekdayOf(month, day, year);
+  return IsAnyHoliday(course, d);
+}
+
+int IsNationalHoliday(int month, int day, int year) {
   const int weekday = WeekdayOf(month, day, year);
   const int offset = gPrefs.dayEnabled[weekday - 1] ? 0 : 3;
-  const int code = FirstMatchCode(gHolidays, false, month, day, year, weekday);
-  return (code >= 0 ? code : 0) + offset;
+  const int code =
+      CodeAt(gHolidays, FirstRecurring(NationalIndex().Of(gHolidays.dateList), year, month, day, weekday));
+  if (code < 0)
+    return offset;
+  // A CLOSED code near the top of the range must not overflow.
+  return code > std::numeric_limits<int>::max() - offset ? std::numeric_limits<int>::max() : code + offset;
 }
 
-bool IsUserHoliday(int month, int day, int year)
-{
-  for (const MyDateClass &e : gUserHolidays.dateList)
-    if (SameDatedDay(e, year, month, day))
-      return true;
-  return false;
+bool IsUserHoliday(int month, int day, int year) {
+  return FirstDated(UserIndex().Of(gUserHolidays.dateList), year, month, day) >= 0;
 }
 
-QString GetHolidays(int month, int year)
-{
+QString GetHolidays(int month, int year) {
   QStringList names;
-  for (const MyDateClass &e : gHolidays.dateList)
-    if (IsRecurring(e) && e.month == month && YearApplies(e, year))
-      names << e.name;
+  if (const QList<qsizetype> *rules = NationalIndex().Of(gHolidays.dateList).RecurringOf(month)) {
+    for (const qsizetype pos : *rules) {
+      const MyDateClass &e = gHolidays.dateList.at(pos);
+      if (YearApplies(e, year))
+        names << e.name;
+    }
+  }
   return names.join(QStringLiteral(", "));
 }
 
-void AddHolidayToList(int year, int month, int day, bool add)
-{
+void AddHolidayToList(int year, int month, int day, bool add) {
   QList<MyDateClass> &list = gUserHolidays.dateList;
+  ListIndex &index = UserIndex();
+  index.Of(list);
   qsizetype last = -1;
-  for (qsizetype i = 0; i < list.size(); ++i)
-    if (SameDatedDay(list.at(i), year, month, day))
-      last = i;
+  for (const int y : {year, 0}) {
+    if (const Hit *hit = index.Find({y, month, kDated, day}))
+      last = std::max(last, hit->last);
+  }
 
   if (add && last < 0) {
     MyDateClass e;
@@ -111,15 +298,14 @@ void AddHolidayToList(int year, int month, int day, bool add)
     e.enabled = 1;
     e.name = QStringLiteral("unknown");
     e.comment = QStringLiteral("user defined");
-    list.append(e);
+    index.Append(list, e);
   } else if (!add && last >= 0) {
     list.removeAt(last);
   }
   gUserHolidays.numDays = int(list.size());
 }
 
-void ClearUserHolidays()
-{
+void ClearUserHolidays() {
   QList<MyDateClass> &list = gUserHolidays.dateList;
   list.removeIf([](const MyDateClass &e) { return e.schedule == kDated; });
   gUserHolidays.numDays = int(list.size());

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class RegimenClass;
 
 // Whether the department treats a course on a day, from the national list
 // gHolidays, the plan's user holidays gUserHolidays and the weekdays of the
 // course or of the preferences. Months 1..12, four-digit years.
+//
+// The lookups keep an index of each list (dated entries by day, rules by
+// month), rebuilt on the first lookup after the list changed, so their cost
+// does not grow with the number of entries. The first matching entry of the
+// list still decides, exactly as a walk through the list would find it.
 
 // 0 an ordinary day, 1 closed for this course (not one of its weekdays, a
 // closed holiday or a skip day), 2 an open holiday.
@@ -27,3 +33,16 @@ class MyDateClass;
 // True when the entry's rule names the date (year filter included for the
 // recurring kinds). A dated entry of year 0 stands for its day in every year.
 bool HolidayMatches(const MyDateClass &entry, int month, int day, int year, int weekday);
+
+// A day split into its calendar parts once, for callers that test many days
+// in a row. Years count arithmetically (0 is 1 BC); weekday 1 = Sunday .. 7.
+struct CivilDay {
+  int year = 1904;
+  int month = 1;
+  int day = 1;
+  int weekday = 6;
+};
+// The day holding the given total seconds, through its Julian day number.
+CivilDay CivilDayOf(double seconds);
+// IsAnyHoliday for a day already split into its parts.
+int IsAnyHoliday(const RegimenClass &course, const CivilDay &day);

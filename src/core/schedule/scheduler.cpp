@@ -6,8 +6,8 @@
 #include "schedule/holidaylookup.h"
 #include "state/globals.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -24,15 +24,13 @@ constexpr int kMaxTreatmentDays = 10000;
 // what the date arithmetic handles.
 constexpr double kMaxDateSeconds = 1e13;
 
-int WeekdayIndex(double seconds) { return QelDate::FromSeconds(seconds).DayOfWeek() - 1; }
+// A course examines at most this many days in all its searches for
+// treatment days: a thousand years of calendar, far beyond any course. A
+// calendar crowded with closed days by a damaged file cannot keep the
+// scheduler busy for longer; the course then runs on day by day.
+constexpr qint64 kMaxExaminedDays = 400000;
 
 bool IsWorkday(int weekdayIndex) { return weekdayIndex > kSunday && weekdayIndex < kSaturday; }
-
-bool IsClosed(const RegimenClass &course, double seconds)
-{
-  const QelDate d = QelDate::FromSeconds(seconds);
-  return IsAnyHoliday(course, d.Month(), d.Day(), d.Year()) == 1;
-}
 
 bool HasTreatmentWeekday(const RegimenClass &course)
 {
@@ -42,54 +40,66 @@ bool HasTreatmentWeekday(const RegimenClass &course)
   return false;
 }
 
-using DayTest = std::function<bool(double)>;
-
-// The first day after `from` (never `from` itself) that passes the test,
-// looking at most kMaxSearchDays ahead.
-std::optional<double> SearchAfter(double from, const DayTest &test)
-{
-  for (int i = 1; i <= kMaxSearchDays; ++i) {
-    const double day = from + i * kDay;
-    if (test(day))
-      return day;
-  }
-  return std::nullopt;
-}
+// 0 = Sunday .. 6 = Saturday.
+int WeekdayIndex(double seconds) { return CivilDayOf(seconds).weekday - 1; }
 
 class Stepper {
 public:
-  explicit Stepper(const RegimenClass &course) : mCourse(course) {}
+  // `budget`, when given, counts down the days all searches may still
+  // examine; at zero every search comes back empty.
+  Stepper(const RegimenClass &course, qint64 *budget) : mCourse(course), mBudget(budget) {}
+
+  bool IsClosed(const CivilDay &d) const { return IsAnyHoliday(mCourse, d) == 1; }
+  bool IsClosed(double day) const { return IsClosed(CivilDayOf(day)); }
+
+  // The first day after `from` (never `from` itself) that passes the test,
+  // looking at most kMaxSearchDays ahead. Each day is split into its parts
+  // once and handed to the test with its weekday index.
+  template <class Test>
+  std::optional<double> SearchAfter(double from, Test test) const
+  {
+    for (int i = 1; i <= kMaxSearchDays; ++i) {
+      if (mBudget) {
+        if (*mBudget <= 0)
+          return std::nullopt;
+        --*mBudget;
+      }
+      const double day = from + i * kDay;
+      const CivilDay civil = CivilDayOf(day);
+      if (test(civil, civil.weekday - 1))
+        return day;
+    }
+    return std::nullopt;
+  }
 
   std::optional<double> NextOpen(double from) const
   {
-    return SearchAfter(from, [this](double d) { return !IsClosed(mCourse, d); });
+    return SearchAfter(from, [this](const CivilDay &d, int) { return !IsClosed(d); });
   }
 
   std::optional<double> NextOpenWorkday(double from) const
   {
-    return SearchAfter(from, [this](double d) { return IsWorkday(WeekdayIndex(d)) && !IsClosed(mCourse, d); });
+    return SearchAfter(from, [this](const CivilDay &d, int wd) { return IsWorkday(wd) && !IsClosed(d); });
   }
 
   std::optional<double> NextWorkday(double from) const
   {
-    return SearchAfter(from, [](double d) { return IsWorkday(WeekdayIndex(d)); });
+    return SearchAfter(from, [](const CivilDay &, int wd) { return IsWorkday(wd); });
   }
 
   std::optional<double> NextOpenEndDay(double from) const
   {
     const int first = mCourse.FirstEnabledDay();
     const int last = mCourse.LastEnabledDay();
-    return SearchAfter(from, [this, first, last](double d) {
-      const int wd = WeekdayIndex(d);
-      return (wd == first || wd == last) && !IsClosed(mCourse, d);
+    return SearchAfter(from, [this, first, last](const CivilDay &d, int wd) {
+      return (wd == first || wd == last) && !IsClosed(d);
     });
   }
 
   std::optional<double> NextOpenButSunday(double from, int dayOff) const
   {
-    return SearchAfter(from, [this, dayOff](double d) {
-      const int wd = WeekdayIndex(d);
-      return wd != kSunday && wd != dayOff && !IsClosed(mCourse, d);
+    return SearchAfter(from, [this, dayOff](const CivilDay &d, int wd) {
+      return wd != kSunday && wd != dayOff && !IsClosed(d);
     });
   }
 
@@ -98,7 +108,7 @@ public:
   // Friday, the next open day of any kind.
   std::optional<double> ClosedFallback(double day) const
   {
-    if (!IsClosed(mCourse, day))
+    if (!IsClosed(day))
       return day;
     if (auto d = NextOpenWorkday(day))
       return d;
@@ -107,9 +117,10 @@ public:
 
 private:
   const RegimenClass &mCourse;
+  qint64 *mBudget;
 };
 
-std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k)
+std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k, qint64 *budget = nullptr)
 {
   if (!HasTreatmentWeekday(course))
     return std::nullopt; // every day is closed for it
@@ -121,7 +132,7 @@ std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k
   if (e <= 0 || e > 7)
     e = 7;
 
-  const Stepper s(course);
+  const Stepper s(course, budget);
   const int wd = WeekdayIndex(day);
   const bool weekend = !IsWorkday(wd);
 
@@ -165,16 +176,13 @@ std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k
   }
 }
 
-// Rounds a length in days, keeping NaN and values beyond an int out.
+// Rounds a length in days, keeping NaN out and the result within the bound
+// of a course length, so that day arithmetic on it cannot overflow.
 int RoundDays(double days)
 {
   if (!std::isfinite(days))
     return 0;
-  if (days >= std::numeric_limits<int>::max())
-    return std::numeric_limits<int>::max();
-  if (days <= std::numeric_limits<int>::min())
-    return std::numeric_limits<int>::min();
-  return int(std::lround(days));
+  return int(std::lround(std::clamp(days, double(-kMaxCourseDays), double(kMaxCourseDays))));
 }
 
 } // namespace
@@ -204,6 +212,7 @@ int CalcNumDays(RegimenClass &course)
   qint64 f = 0;
   double current = start;
   bool searching = true;
+  qint64 budget = kMaxExaminedDays;
   for (int txDay = 1;; ++txDay) {
     remaining -= perDay;
     for (int j = 1; j <= perDay; ++j)
@@ -216,7 +225,7 @@ int CalcNumDays(RegimenClass &course)
     // the rest of the course then runs day by day instead of searching again.
     std::optional<double> next;
     if (searching)
-      next = TryNextTxDay(course, current, course.TxDaysPerWk);
+      next = TryNextTxDay(course, current, course.TxDaysPerWk, &budget);
     searching = next.has_value();
     current = next ? *next : current + kDay;
   }

@@ -9,6 +9,11 @@ class RegimenClass;
 // no sensible calendar closes a course for ten years.
 inline constexpr int kMaxSearchDays = 3653;
 
+// The bound of a course's length and of the gap before it, in days (some
+// 27,000 years): a value read from a file or computed from one is kept
+// within it, so that sums of days never overflow.
+inline constexpr int kMaxCourseDays = 10000000;
+
 // The next treatment day strictly after `day` for a course treated
 // `daysPerWeek` days a week (0 or less counts as 5, above 7 as 7).
 double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek);

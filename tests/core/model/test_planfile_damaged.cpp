@@ -3,14 +3,18 @@
 
 #include "testsupport.h"
 
+#include "model/dose.h"
 #include "model/planfile.h"
 #include "platform/binarystream.h"
+#include "schedule/scheduler.h"
 #include "state/globals.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -103,8 +107,9 @@ private slots:
     QTest::newRow("point count beyond bytes") << "points" << 300;
     QTest::newRow("curve count 17") << "curves" << 17;
     QTest::newRow("curve count huge") << "curves" << 0x7fffffff;
-    QTest::newRow("unknown modality") << "altType" << 6;
-    QTest::newRow("negative modality") << "altType" << -1;
+    QTest::newRow("type beyond the type tables") << "altType" << 16;
+    QTest::newRow("type INT_MAX") << "altType" << 0x7fffffff;
+    QTest::newRow("negative type") << "altType" << -1;
   }
 
   void hostileCounts() {
@@ -208,6 +213,118 @@ private slots:
     }
     QVERIFY(runs > 100);
     QVERIFY(refused > 0);
+  }
+
+  // Course values no program writes, as a file can carry them. Numbers that
+  // are no numbers make the file damaged; day counts are held within their
+  // bound; everything else is taken, and laying the courses out and
+  // computing their time factors afterwards overflows nowhere.
+  void hostileCourseValues_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("refused");
+    constexpr double kMax = std::numeric_limits<qint32>::max();
+    constexpr double kMin = std::numeric_limits<qint32>::min();
+    QTest::newRow("numDays INT_MAX") << "numDays" << kMax << false;
+    QTest::newRow("numDays INT_MIN") << "numDays" << kMin << false;
+    QTest::newRow("gap INT_MAX") << "gap" << kMax << false;
+    QTest::newRow("gap INT_MIN") << "gap" << kMin << false;
+    QTest::newRow("fractions INT_MAX") << "fractions" << kMax << false;
+    QTest::newRow("fractions INT_MIN") << "fractions" << kMin << false;
+    QTest::newRow("days per week INT_MIN") << "perWeek" << kMin << false;
+    QTest::newRow("days per week INT_MAX") << "perWeek" << kMax << false;
+    QTest::newRow("LDR time huge") << "ldrTime" << 1e300 << false;
+    QTest::newRow("LDR time rounding to INT_MIN") << "ldrTime" << kMin * 24.0 << false;
+    QTest::newRow("LDR time far below INT_MIN") << "ldrTime" << -1e300 << false;
+    QTest::newRow("LDR gap huge") << "ldrGap" << 1e308 << false;
+    QTest::newRow("dose per fraction huge") << "savedDose" << 1e300 << false;
+    QTest::newRow("LDR time NaN") << "ldrTime" << qQNaN() << true;
+    QTest::newRow("LDR gap infinite") << "ldrGap" << -qInf() << true;
+    QTest::newRow("start beyond any calendar") << "start" << 1e15 << true;
+  }
+
+  void hostileCourseValues() {
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(bool, refused);
+    const QByteArray before = PlanFileImage();
+    RegimenClass &c = gCourse[5];
+    const auto asInt = [&] { return qint32(value); };
+    if (field == "numDays")
+      c.numDays = asInt();
+    else if (field == "gap")
+      c.gap = asInt();
+    else if (field == "fractions")
+      c.numFractions = asInt();
+    else if (field == "perWeek")
+      c.TxDaysPerWk = asInt();
+    else if (field == "savedDose")
+      c.savedosePerFrac = value;
+    else if (field == "start")
+      c.startDate = QelDate::FromSeconds(value);
+    else {
+      c.type = RegimenClass::kLDR;
+      (field == "ldrTime" ? c.time : c.Tgap) = value;
+      c.numFractions = field == "ldrTime" ? 1 : 3;
+    }
+    const QByteArray hostile = PlanFileImage();
+    QVERIFY(LoadPlanImage(before));
+    mEnv.ui.Clear();
+    if (refused) {
+      CheckRefused(hostile, kPlanDamagedMessage);
+      return;
+    }
+    QVERIFY(LoadPlanImage(hostile));
+    QVERIFY(mEnv.ui.messages.isEmpty());
+    const int bound = value > 0 ? kMaxCourseDays : -kMaxCourseDays;
+    if (field == "numDays")
+      QCOMPARE(gCourse[5].numDays, bound);
+    if (field == "gap")
+      QCOMPARE(gCourse[5].gap, bound);
+    for (RegimenClass &course : gCourse) {
+      QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
+      QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
+      course.include = true;
+      CalcCourseDays(course);
+      QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
+      gInclProlif = true;
+      course.useTminus1 = true;
+      QVERIFY(CalcRepopDays(course) >= 0);
+      // A reference before the start: the whole course and its gap count.
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6);
+    }
+    if (field == "ldrTime")
+      QCOMPARE(gCourse[5].numDays, bound);
+  }
+
+  // Type codes 6 to 15 name no modality but fit the tables indexed by type:
+  // such a course opens, shows as "?" and has no BED.
+  void typesWithoutModalityOpen_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("6") << 6;
+    QTest::newRow("15") << 15;
+  }
+
+  void typesWithoutModalityOpen() {
+    QFETCH(int, type);
+    gCourse[1].type = type;
+    gCourse[1].numDays = 33;
+    gAlt.type = type;
+    const QByteArray image = PlanFileImage();
+    InitGlobals();
+    QVERIFY(LoadPlanImage(image));
+    QVERIFY(mEnv.ui.messages.isEmpty());
+    QCOMPARE(gCourse[1].type, type);
+    QCOMPARE(gAlt.type, type);
+    QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
+    gCourse[1].AcuteBED = 12;
+    gCourse[1].LateBED = 34;
+    CalcCourseBED(gCourse[1]);
+    QCOMPARE(gCourse[1].AcuteBED, 0.0);
+    QCOMPARE(gCourse[1].LateBED, 0.0);
+    CalcCourseDays(gCourse[1]);
+    QCOMPARE(gCourse[1].numDays, 33);
+    QCOMPARE(PlanFileImage(), image);
   }
 };
 

@@ -531,6 +531,33 @@ private slots:
     for (int d = 0; d < 7; ++d)
       QCOMPARE(c.dayEnabled[d], days.contains(d));
     QCOMPARE(c.numEnabledDays, int(days.size()));
+
+    // Written back, the block means the same weekdays: a course treated on
+    // no weekday does not come back as Monday to Friday.
+    BinaryWriter again;
+    c.Write(again);
+    QVERIFY(Int32At(again.Data(), 4 * 14) != 0);
+    RegimenClass back;
+    BinaryReader r2(again.Data());
+    back.Read(r2);
+    for (int d = 0; d < 7; ++d)
+      QCOMPARE(back.dayEnabled[d], c.dayEnabled[d]);
+    QCOMPARE(back.numEnabledDays, c.numEnabledDays);
+  }
+
+  void planWithACourseOnNoWeekdaySurvivesSaving() {
+    gCourse[3].dayEnabled.fill(false);
+    gCourse[3].numEnabledDays = 0;
+    gCourse[3].name = QStringLiteral("No weekday");
+    const QByteArray first = PlanFileImage();
+    InitGlobals();
+    QVERIFY(LoadPlanImage(first));
+    QCOMPARE(gCourse[3].name, QStringLiteral("No weekday"));
+    QCOMPARE(gCourse[3].numEnabledDays, 0);
+    for (int d = 0; d < 7; ++d)
+      QVERIFY(!gCourse[3].dayEnabled[d]);
+    QCOMPARE(gCourse[2].numEnabledDays, 5);
+    QCOMPARE(PlanFileImage(), first);
   }
 
   // ---- the current plan layout ----

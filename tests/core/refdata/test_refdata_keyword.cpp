@@ -1,10 +1,14 @@
 #include "testsupport.h"
 
 #include "refdata/keyword.h"
+#include "refdata/tissue.h"
+#include "refdata/tolerance.h"
 #include "state/globals.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <limits>
@@ -16,6 +20,75 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(bytes);
+}
+
+// The lookup as a plain walk through the window, the way the files were
+// always read: the reference for the indexed lookup.
+QString ScanKeyWordValue(const QStringList &lines, const QString &key, int n, int first, int last) {
+  for (qsizetype i = std::max(first, 0); i <= std::min<qsizetype>(last, lines.size() - 1); ++i) {
+    const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
+    if (fields.first().compare(key, Qt::CaseInsensitive) != 0)
+      continue;
+    return n >= 1 && n <= fields.size() && !fields.at(n - 1).isEmpty() ? fields.at(n - 1) : QStringLiteral("0");
+  }
+  return QStringLiteral("0");
+}
+
+QByteArray ReadBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A shipped reference data file with 100,000 lines that name no key the
+// loader asks for: comments, unknown keys and near misses of real keys, in
+// front of, among and after the real lines.
+QByteArray Padded(const QByteArray &shipped, bool claimMostRecords = false) {
+  QList<QByteArray> lines = shipped.split('\n');
+  // Counts that claim the most records a table takes make the loader ask
+  // for a thousand records that are not there.
+  if (claimMostRecords) {
+    for (QByteArray &line : lines) {
+      if (line.startsWith("numItems\t"))
+        line = "numItems\t" + QByteArray::number(kMaxTolerances);
+      if (line.startsWith("numAcute\t"))
+        line = "numAcute\t" + QByteArray::number(kMaxTissues);
+    }
+  }
+  QList<QByteArray> out{lines.takeFirst()};
+  const auto filler = [](int i) -> QByteArray {
+    switch (i % 4) {
+    case 0: return "// comment line " + QByteArray::number(i);
+    case 1: return "unknown" + QByteArray::number(i) + "\t1\t2\t3";
+    case 2: return "acute" + QByteArray::number(i) + " \tnear miss\t9";
+    default: return "item0" + QByteArray::number(i) + "\tnear miss\t9";
+    }
+  };
+  int n = 0;
+  for (; n < 40000; ++n)
+    out << filler(n);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    out << lines.at(i);
+    for (int j = 0; j < 300; ++j)
+      out << filler(n++);
+  }
+  while (n < 100000)
+    out << filler(n++);
+  return out.join('\n');
+}
+
+// Every value the loaders took, as text, to compare two loads.
+QStringList Loaded() {
+  QStringList out;
+  for (const QelList *list : {&gAcute, &gLate})
+    for (const QelClass &t : *list)
+      out << QStringList{t.name, QString::number(t.abRatio), QString::number(t.abRatioMin),
+                         QString::number(t.abRatioMax), QString::number(t.alpha), QString::number(t.Tpot),
+                         QString::number(t.Thalf), QString::number(t.k), QString::number(t.Tk),
+                         QString::number(t.useK), QString::number(t.TDFdPower), QString::number(t.TDFTNPower),
+                         QString::number(t.DT), QString::number(t.gaRatio), QString::number(t.LateRepair),
+                         QString::number(t.useLateRepair), QString::number(t.useTminus1)}
+                 .join(QLatin1Char('|'));
+  return out + ToleranceFileLines(gTolerance);
 }
 
 } // namespace
@@ -66,6 +139,96 @@ private slots:
     QCOMPARE(GetKeyWordValue(lines, "x", 2), QStringLiteral("0"));
     // A window beyond the list is clipped rather than read past the end.
     QCOMPARE(GetKeyWordValue(lines, "x", 2, -5, 99), QStringLiteral("1"));
+  }
+
+  // The lookup indexes a buffer once; an edit of the caller's list, in place
+  // or by handing in another list, must never be answered from a stale index.
+  void lookupFollowsTheList() {
+    QStringList lines{"k\t1", "x\t2"};
+    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 1), QStringLiteral("1"));
+    lines[0] = QStringLiteral("k\t3");
+    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 1), QStringLiteral("3"));
+    lines.prepend(QStringLiteral("K\t0"));
+    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 2), QStringLiteral("0"));
+    QCOMPARE(GetKeyWordValue(lines, "k", 2, 1, 2), QStringLiteral("3"));
+    lines[0] = QStringLiteral("x\t5");
+    QCOMPARE(GetKeyWordValue(lines, "x", 2, 0, 2), QStringLiteral("5"));
+    const QStringList other{"k\tother"};
+    QCOMPARE(GetKeyWordValue(other, "k", 2, 0, 0), QStringLiteral("other"));
+    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 2), QStringLiteral("3"));
+    QCOMPARE(GetKeyWordValue(QStringList(), "k", 2, 0, 5), QStringLiteral("0"));
+  }
+
+  // Random buffers and windows, keys in several letter cases and scripts
+  // (with characters outside the basic plane): the indexed lookup answers as
+  // a walk through the lines does.
+  void lookupAgreesWithAScan() {
+    const QStringList keys{"acute1",     "ACUTE1",       "Acute1 ",      "acute10",       "ärger",
+                           "ÄRGER",      "\u212A",       "k",            "\U00010400x", "\U00010428X",
+                           "",           "item1",        "straße",       "STRASSE",       "\u03A3\u03C3"};
+    QRandomGenerator rng(3101);
+    for (int round = 0; round < 200; ++round) {
+      QStringList lines;
+      const int size = rng.bounded(1, 40);
+      for (int i = 0; i < size; ++i) {
+        QString line = keys.at(rng.bounded(int(keys.size())));
+        for (int f = rng.bounded(4); f > 0; --f)
+          line += QLatin1Char('\t') + (rng.bounded(5) ? QString::number(rng.bounded(100)) : QString());
+        lines << line;
+      }
+      for (int q = 0; q < 20; ++q) {
+        const QString &key = keys.at(rng.bounded(int(keys.size())));
+        const int n = rng.bounded(-1, 5);
+        const int first = rng.bounded(-2, size + 2);
+        const int last = rng.bounded(-2, size + 2);
+        QCOMPARE(GetKeyWordValue(lines, key, n, first, last), ScanKeyWordValue(lines, key, n, first, last));
+      }
+    }
+  }
+
+  // 100,000 lines that name no key used to cost the loaders tens of seconds.
+  void longFilesLoadQuickly() {
+    TestEnv env;
+    env.InstallShippedData(QStringLiteral("QelData"));
+    InitGlobals();
+    QVERIFY(LoadBiology());
+    const QStringList expected = Loaded();
+    QVERIFY(expected.size() > 20);
+
+    for (const QString &name : {QStringLiteral("QelBiology.txt"), QStringLiteral("QelTolerance.txt")}) {
+      const QString path = env.AppPath(QStringLiteral("QelData/") + name);
+      WriteBytes(path, Padded(ReadBytes(path)));
+    }
+    InitGlobals();
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(LoadBiology());
+    const qint64 ms = timer.elapsed();
+    QCOMPARE(Loaded(), expected);
+    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("loading took %1 ms").arg(ms)));
+    QVERIFY(gBufferNumLines > 100000);
+    QCOMPARE(gBufferOffset, 0);
+    QVERIFY(env.ui.messages.isEmpty());
+
+    const ToleranceList rows = gTolerance;
+    const QelList acute = gAcute;
+    const qsizetype lateCount = gLate.size();
+    for (const QString &name : {QStringLiteral("QelBiology.txt"), QStringLiteral("QelTolerance.txt")}) {
+      const QString path = env.AppPath(QStringLiteral("QelData/") + name);
+      WriteBytes(path, Padded(ReadBytes(QStringLiteral(QEL_DATA_DIR "/QelData/") + name), true));
+    }
+    InitGlobals();
+    timer.restart();
+    QVERIFY(LoadBiology());
+    const qint64 claimedMs = timer.elapsed();
+    QVERIFY2(claimedMs < 2000, qPrintable(QStringLiteral("loading took %1 ms").arg(claimedMs)));
+    QCOMPARE(gTolerance.size(), qsizetype(kMaxTolerances));
+    QCOMPARE(gAcute.size(), qsizetype(kMaxTissues));
+    QCOMPARE(gLate.size(), lateCount);
+    for (qsizetype i = 0; i < kMaxTolerances; ++i)
+      QCOMPARE(gTolerance.at(i).organ, i < rows.size() ? rows.at(i).organ : QStringLiteral("0"));
+    for (qsizetype i = 0; i < kMaxTissues; ++i)
+      QCOMPARE(gAcute.at(i).name, i < acute.size() ? acute.at(i).name : QStringLiteral("0"));
   }
 
   void numbers_data() {

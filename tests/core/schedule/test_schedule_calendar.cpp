@@ -379,6 +379,64 @@ private slots:
     QVERIFY(cell.enabled);
     QCOMPARE(cell.bColor, QColor(Qt::red));
   }
+
+  // A plan crowded with skip days and very long courses: laying the courses
+  // out used to freeze the calendar for half a minute. The dates must be
+  // those a short list of the skip days that matter gives.
+  void manySkipDaysAndLongCourses()
+  {
+    // Every third day from 2000-01-03 for 100,000 days in a row.
+    const QDate firstSkip(2000, 1, 3);
+    const auto isSkip = [&](double seconds) {
+      const qint64 n = firstSkip.daysTo(QelDate::FromSeconds(seconds).ToQDate());
+      return n >= 0 && n % 3 == 0 && n / 3 < 100000;
+    };
+    for (int i = 0; i < 100000; ++i) {
+      const QDate d = firstSkip.addDays(3 * i);
+      AddHolidayToList(d.year(), d.month(), d.day(), true);
+    }
+    QCOMPARE(gUserHolidays.dateList.size(), 100000);
+    CloseDay("2015-12-25");
+
+    static constexpr int kMasks[] = {kMonToFri, 0b1111111, 0b0101010, 0b1111110, 0b1000001, kMonToFri, 0b0011100,
+                                     0b1110111};
+    for (int i = 0; i < kNumCourses; ++i) {
+      RegimenClass &c = gCourse[i];
+      c = Course(kMasks[i]);
+      c.startDate = QelDate::FromSeconds(Noon("2015-03-02")).AddDays(i);
+      c.numFractions = 20000;
+      c.TxDaysPerWk = 1 + i % 7;
+      c.BID = i == 5;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (RegimenClass &c : gCourse)
+      CalcCourseDays(c);
+    const qint64 ms = timer.elapsed();
+    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("laying out the courses took %1 ms").arg(ms)));
+
+    const QList<MyDateClass> all = gUserHolidays.dateList;
+    for (int i = 0; i < kNumCourses; ++i) {
+      const RegimenClass &c = gCourse[i];
+      QVERIFY(c.numDays > 1000 && c.numDays <= kMaxCourseDays);
+      for (int f = 2; f < RegimenClass::kFractionDates - 1; ++f)
+        QVERIFY2(!isSkip(c.fractionDate[f]), qPrintable(QStringLiteral("course %1 fraction %2").arg(i).arg(f)));
+
+      // The same start with only the skip days near its first 199 fractions.
+      RegimenClass shortCourse = c;
+      shortCourse.numFractions = 199;
+      const QDate until = QelDate::FromSeconds(c.fractionDate[199]).ToQDate().addDays(30);
+      gUserHolidays.dateList.clear();
+      for (const MyDateClass &e : all)
+        if (QDate(e.year, e.month, e.day) <= until)
+          gUserHolidays.dateList << e;
+      QVERIFY(gUserHolidays.dateList.size() < 3000);
+      CalcCourseDays(shortCourse);
+      gUserHolidays.dateList = all;
+      for (int f = 1; f < RegimenClass::kFractionDates - 1; ++f)
+        QCOMPARE(Iso(shortCourse.fractionDate[f]), Iso(c.fractionDate[f]));
+    }
+  }
 };
 
 QTEST_MAIN(TestScheduleCalendar)

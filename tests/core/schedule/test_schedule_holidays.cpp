@@ -3,6 +3,7 @@
 #include "model/regimen.h"
 #include "platform/binarystream.h"
 #include "platform/qeldate.h"
+#include "platform/textparse.h"
 #include "schedule/holiday.h"
 #include "schedule/holidayfile.h"
 #include "schedule/holidaylookup.h"
@@ -10,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -54,6 +58,80 @@ const char *const kSample = "Qel Holidays\n"
                             "0\t11\t4\t5\t1\tThanksgiving\tfourth Thursday\n"
                             "2015\t7\t4\t0\t2\tIndependence Day\t\n"
                             "-5\t12\t25\t0\t7\tChristmas\tnote\n";
+
+// The lookups as a plain walk through the lists, written from the rules
+// alone (QDate arithmetic, no index): the reference for the indexed lookups.
+namespace naive {
+
+int Weekday(const QDate &d) { return d.dayOfWeek() % 7 + 1; } // 1 = Sunday
+
+bool Matches(const MyDateClass &e, const QDate &d)
+{
+  const bool yearOk = e.year == 0 || e.year == d.year();
+  if (e.schedule == 8)
+    return yearOk && e.month == d.month() && e.day == d.day();
+  if (e.schedule < 0 || e.schedule > 7 || !yearOk || e.month != d.month())
+    return false;
+  if (e.schedule == 0)
+    return e.day == d.day();
+  if (Weekday(d) != e.schedule)
+    return false;
+  if (e.day <= 4)
+    return (d.day() - 1) / 7 + 1 == e.day;
+  return d.day() + 7 > d.daysInMonth();
+}
+
+int First(const HolidayClass &list, bool dated, const QDate &d)
+{
+  for (const MyDateClass &e : list.dateList)
+    if ((e.schedule == 8) == dated && Matches(e, d))
+      return e.enabled;
+  return -1;
+}
+
+int AnyHoliday(const RegimenClass &c, const QDate &d)
+{
+  if (!c.dayEnabled[Weekday(d) - 1])
+    return 1;
+  for (const HolidayClass *list : {&gHolidays, &gUserHolidays})
+    if (const int code = First(*list, true, d); code >= 0)
+      return code;
+  return qMax(First(gHolidays, false, d), 0);
+}
+
+int NationalHoliday(const QDate &d)
+{
+  return qMax(First(gHolidays, false, d), 0) + (gPrefs.dayEnabled[Weekday(d) - 1] ? 0 : 3);
+}
+
+bool UserHoliday(const QDate &d)
+{
+  for (const MyDateClass &e : gUserHolidays.dateList)
+    if (e.schedule == 8 && Matches(e, d))
+      return true;
+  return false;
+}
+
+QString MonthNames(int month, int year)
+{
+  QStringList names;
+  for (const MyDateClass &e : gHolidays.dateList)
+    if (e.schedule >= 0 && e.schedule <= 7 && e.month == month && (e.year == 0 || e.year == year))
+      names << e.name;
+  return names.join(QStringLiteral(", "));
+}
+
+} // namespace naive
+
+MyDateClass RandomEntry(QRandomGenerator &rng, bool dated)
+{
+  static const int years[] = {0, 2014, 2015, 2016, 2015, 0};
+  static const int codes[] = {1, 1, 1, 2, 0, -1, 7};
+  const int schedule = dated ? 8 : rng.bounded(-1, 10);
+  const int day = (schedule >= 1 && schedule <= 7) ? rng.bounded(-1, 8) : rng.bounded(0, 33);
+  return Entry(years[rng.bounded(6)], rng.bounded(10) ? rng.bounded(1, 13) : rng.bounded(0, 14), day, schedule,
+               codes[rng.bounded(7)], QStringLiteral("h") + QString::number(rng.bounded(1000)));
+}
 
 } // namespace
 
@@ -566,6 +644,177 @@ private slots:
     QVERIFY(!r.Ok());
     QCOMPARE(list.dateList, before);
     QCOMPARE(list.numDays, 1);
+  }
+
+  // Random national and user lists, edited between rounds in every way the
+  // program and its tests edit them: every lookup answers as a walk through
+  // the lists would, so the index is never stale and the first entry still
+  // decides.
+  void indexedLookupsAgreeWithAWalk()
+  {
+    QRandomGenerator rng(2102);
+    const RegimenClass everyDay = Course(0b1111111);
+    const RegimenClass weekdays = Course(0b0111110);
+    for (int round = 0; round < 24; ++round) {
+      switch (round % 6) {
+      case 0: // fresh lists
+        gHolidays.Init();
+        gUserHolidays.Init();
+        for (int i = rng.bounded(60); i > 0; --i)
+          gHolidays.dateList << RandomEntry(rng, rng.bounded(4) == 0);
+        for (int i = rng.bounded(80); i > 0; --i)
+          gUserHolidays.dateList << RandomEntry(rng, rng.bounded(8) != 0);
+        break;
+      case 1: // skip days clicked on and off
+        for (int i = 0; i < 40; ++i) {
+          const QDate d = QDate(2014, 1, 1).addDays(rng.bounded(3 * 365));
+          AddHolidayToList(d.year(), d.month(), d.day(), rng.bounded(3) != 0);
+        }
+        break;
+      case 2: // entries changed in place
+        for (auto *list : {&gHolidays.dateList, &gUserHolidays.dateList}) {
+          for (int i = 0; i < 10 && !list->isEmpty(); ++i) {
+            MyDateClass &e = (*list)[rng.bounded(int(list->size()))];
+            e.enabled = rng.bounded(-1, 3);
+            e.day = rng.bounded(1, 29);
+          }
+        }
+        break;
+      case 3: { // a list replaced by a copy of an earlier one
+        const HolidayClass saved = gUserHolidays;
+        AddHolidayToList(2015, 6, 15, true);
+        QVERIFY(IsUserHoliday(6, 15, 2015));
+        gUserHolidays = saved;
+        if (!gHolidays.dateList.isEmpty())
+          gHolidays.dateList.removeFirst();
+        break;
+      }
+      case 4:
+        ClearUserHolidays();
+        gHolidays.dateList.prepend(RandomEntry(rng, false));
+        break;
+      default:
+        gUserHolidays.dateList.append(gUserHolidays.dateList.mid(0, 5));
+        break;
+      }
+      for (QDate d(2014, 1, 1); d <= QDate(2016, 12, 31); d = d.addDays(1)) {
+        const int m = d.month(), day = d.day(), y = d.year();
+        if (IsAnyHoliday(everyDay, m, day, y) != naive::AnyHoliday(everyDay, d) ||
+            IsAnyHoliday(weekdays, m, day, y) != naive::AnyHoliday(weekdays, d) ||
+            IsNationalHoliday(m, day, y) != naive::NationalHoliday(d) ||
+            IsUserHoliday(m, day, y) != naive::UserHoliday(d))
+          QFAIL(qPrintable(QStringLiteral("round %1, %2").arg(round).arg(d.toString(Qt::ISODate))));
+        const CivilDay civil = CivilDayOf(QelDate::FromQDate(d).TotalSeconds());
+        QCOMPARE(IsAnyHoliday(weekdays, civil), naive::AnyHoliday(weekdays, d));
+      }
+      for (int y : {2014, 2015, 2016, 2017})
+        for (int m = 0; m <= 13; ++m)
+          QCOMPARE(GetHolidays(m, y), naive::MonthNames(m, y));
+    }
+  }
+
+  void civilDayAgreesWithTheDateValue()
+  {
+    QRandomGenerator rng(1904);
+    QList<double> seconds{0.0, -1.0, 43200.0, 86399.0, 86400.0, -86400.0, 1e11, -1e11, 1e13, -1e13, 1e300,
+                          -1e300, qQNaN(), qInf(), -qInf()};
+    for (int i = 0; i < 20000; ++i)
+      seconds << (rng.generateDouble() - 0.5) * (i % 2 ? 2e11 : 2e14);
+    for (QDate d(1999, 12, 20); d < QDate(2001, 3, 10); d = d.addDays(1))
+      seconds << QelDate::FromQDate(d).TotalSeconds();
+    for (const double s : seconds) {
+      const QelDate date = QelDate::FromSeconds(s);
+      const CivilDay c = CivilDayOf(s);
+      if (c.year != date.Year() || c.month != date.Month() || c.day != date.Day() || c.weekday != date.DayOfWeek())
+        QFAIL(qPrintable(QStringLiteral("%1 seconds: %2-%3-%4 (%5)").arg(s).arg(c.year).arg(c.month).arg(c.day)
+                             .arg(c.weekday)));
+    }
+  }
+
+  // Numbers no holiday rule can mean, in the holidays text file and in the
+  // user block of a plan file: the entry is dropped like one with month 13,
+  // and no lookup overflows on what is left or on what a caller put in.
+  void hostileRuleNumbers_data()
+  {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("schedule");
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("ordinary") << "2015" << "3" << "4" << "8" << "1" << true;
+    QTest::newRow("year -5, CLOSED 7") << "-5" << "3" << "4" << "8" << "7" << true;
+    QTest::newRow("year INT_MAX") << "2147483647" << "3" << "4" << "8" << "1" << false;
+    QTest::newRow("year INT_MIN") << "-2147483648" << "3" << "4" << "8" << "1" << false;
+    QTest::newRow("year huge") << "1e300" << "3" << "4" << "8" << "1" << false;
+    QTest::newRow("year beyond bound") << "1000001" << "3" << "4" << "8" << "1" << false;
+    QTest::newRow("year at bound") << "-1000000" << "3" << "4" << "8" << "1" << true;
+    QTest::newRow("CLOSED INT_MAX") << "2015" << "3" << "4" << "8" << "2147483647" << false;
+    QTest::newRow("CLOSED INT_MIN") << "2015" << "3" << "4" << "8" << "-2147483648" << false;
+    QTest::newRow("CLOSED huge") << "2015" << "3" << "4" << "8" << "-1e999" << false;
+    QTest::newRow("month INT_MIN") << "2015" << "-2147483648" << "4" << "8" << "1" << false;
+    QTest::newRow("day INT_MAX") << "2015" << "3" << "2147483647" << "8" << "1" << false;
+    QTest::newRow("day NaN") << "2015" << "3" << "nan" << "8" << "1" << false;
+    QTest::newRow("schedule INT_MAX") << "2015" << "3" << "4" << "2147483647" << "1" << false;
+  }
+  void hostileRuleNumbers()
+  {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(QString, schedule);
+    QFETCH(QString, closed);
+    QFETCH(bool, kept);
+    const QStringList fields{year, month, day, schedule, closed, QStringLiteral("name"), QStringLiteral("note")};
+
+    HolidayClass text;
+    text.Init();
+    QVERIFY(text.Read(QStringLiteral("Qel Holidays\n") + fields.join(QLatin1Char('\t')) + QStringLiteral("\n")));
+    QCOMPARE(text.dateList.size(), kept ? 1 : 0);
+
+    // The same numbers in a user block, between two good entries.
+    const MyDateClass parsed = [&] {
+      MyDateClass e = Entry(0, 0, 0, 0, 0, QStringLiteral("name"), QStringLiteral("note"));
+      e.year = PrefixInt(year);
+      e.month = PrefixInt(month);
+      e.day = PrefixInt(day);
+      e.schedule = PrefixInt(schedule);
+      e.enabled = PrefixInt(closed);
+      return e;
+    }();
+    BinaryWriter w;
+    w.WriteInt32(3);
+    for (const MyDateClass &e : {Entry(2015, 1, 5, 8, 1), parsed, Entry(2015, 1, 6, 8, 1)}) {
+      for (qint32 v : {e.year, e.month, e.day, e.schedule, e.enabled})
+        w.WriteInt32(v);
+      w.WritePString(e.name);
+      w.WritePString(e.comment);
+    }
+    HolidayClass block;
+    block.Init();
+    BinaryReader r(w.Data());
+    QVERIFY(block.ReadBinary(r, 174));
+    QVERIFY(r.AtEnd());
+    QCOMPARE(block.dateList.size(), kept ? 3 : 2);
+    QCOMPARE(block.dateList.last(), Entry(2015, 1, 6, 8, 1));
+
+    // Whatever a caller puts in the lists directly, the lookups stay defined.
+    gHolidays.dateList << parsed << Entry(0, 3, 7, 0, std::numeric_limits<int>::max())
+                       << Entry(0, 3, std::numeric_limits<int>::min(), 7, 1)
+                       << Entry(0, 3, std::numeric_limits<int>::max(), 7, 1);
+    gUserHolidays.dateList << parsed;
+    const RegimenClass c = Course(0b1111111);
+    for (int d = 1; d <= 31; ++d) {
+      IsAnyHoliday(c, 3, d, 2015);
+      IsNationalHoliday(3, d, 2015);
+      IsUserHoliday(3, d, 2015);
+    }
+    QCOMPARE(IsNationalHoliday(3, 7, 2015), std::numeric_limits<int>::max()); // a Saturday: saturates
+    AddHolidayToList(parsed.year, parsed.month, parsed.day, true);
+    AddHolidayToList(parsed.year, parsed.month, parsed.day, false);
+    for (const MyDateClass &e : gHolidays.dateList)
+      for (int d : {std::numeric_limits<int>::min(), -7, 0, 28, std::numeric_limits<int>::max()})
+        HolidayMatches(e, 3, d, 2015, 7);
   }
 };
 
