@@ -1,11 +1,20 @@
 // Times the dose model where the program calls it most: the central recompute
 // of a plan's eight courses after every edit, and the inverse solves that the
 // equivalent-course window and the plots make for every point of a curve.
+// courseBEDAgainstHandInlined sets the course BED of a million varied courses
+// beside a loop that writes the same formulas out by hand, so the cost of the
+// dose model's structure (calls, dispatch, global reads) shows as a ratio.
 
 #include "model/dose.h"
 #include "state/globals.h"
 
 #include <QtTest>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
 
 class BenchDose : public QObject {
   Q_OBJECT
@@ -14,6 +23,8 @@ private slots:
   void planBEDWithTimeCorrections();
   void inverseSolveEBRT();
   void inverseSolveSBRTLQL();
+  void courseBEDAgainstHandInlined_data();
+  void courseBEDAgainstHandInlined();
 
 private:
   volatile double mSink = 0;
@@ -70,6 +81,195 @@ void BenchDose::inverseSolveSBRTLQL() {
     mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, 1, 20, 1, true);
     target += 1e-9;
   }
+}
+
+namespace {
+
+enum Kind { kEBRTLQ, kSBRTLQL, kLDRLQ };
+
+constexpr int kPoolSize = 1000; // distinct courses
+constexpr int kPasses = 1000;   // 10^6 evaluations in all
+
+std::vector<RegimenClass> VariedCourses(int kind) {
+  std::mt19937_64 rng(20261216 + kind);
+  auto uniform = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto count = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<RegimenClass> pool(kPoolSize);
+  for (RegimenClass &c : pool) {
+    c.doseRxPct = uniform(80, 100);
+    c.doseTxPct = uniform(50, 110);
+    c.RBE = uniform(0.8, 1.5);
+    c.AcutePC = uniform(0, 5);
+    c.LateRC = uniform(0, 0.3);
+    switch (kind) {
+    case kEBRTLQ:
+      c.type = RegimenClass::kEBRT;
+      c.RxFrac = uniform(100, 800);
+      c.numFractions = count(1, 40);
+      break;
+    case kSBRTLQL:
+      // Tissue doses on both sides of the transition doses (6 and 20 Gy).
+      c.type = RegimenClass::kSBRT;
+      c.RxFrac = uniform(300, 3500);
+      c.numFractions = count(1, 5);
+      break;
+    default:
+      c.type = RegimenClass::kLDR;
+      c.RxFrac = uniform(1000, 8000);
+      c.numFractions = count(1, 3);
+      c.time = count(0, 9) == 0 ? 0.0 : uniform(1, 200);
+      c.Thalf = uniform(0.5, 4);
+      break;
+    }
+  }
+  return pool;
+}
+
+inline double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// The course BED of every course of the pool, written out for one kind with
+// the plan's parameters read once; the same operations in the same order as
+// the dose model, so the sums agree to the last bit.
+double HandInlinedPass(int kind, std::vector<RegimenClass> &pool) {
+  const double xA = gABAcute;
+  const double xL = gABLate;
+  const bool prolif = gInclProlif;
+  double sum = 0;
+  switch (kind) {
+  case kEBRTLQ:
+    for (RegimenClass &c : pool) {
+      const double D = c.doseRxPct <= 0 ? 0.0 : c.RxFrac * c.doseTxPct / c.doseRxPct;
+      const double d = D * DoseConst::kGyPerCGy;
+      const double dn = d * c.numFractions;
+      double a = xA > 0 ? dn * (c.RBE + d / xA) : dn * c.RBE;
+      double l = xL > 0 ? dn * (c.RBE + d / xL) : dn * c.RBE;
+      if (prolif) {
+        a = a - c.AcutePC;
+        l = l * (1.0 - c.LateRC);
+      }
+      c.AcuteBED = Finite(a);
+      c.LateBED = Finite(l);
+      sum += c.AcuteBED + c.LateBED;
+    }
+    break;
+  case kSBRTLQL: {
+    // Tangent γ/α, DT = 2·α/β, both effects in LQ-L.
+    const double DTA = 2.0 * xA;
+    const double DTL = 2.0 * xL;
+    const double gaA = gDTkAcute * (1.0 + 2.0 * DTA / xA);
+    const double gaL = gDTkLate * (1.0 + 2.0 * DTL / xL);
+    for (RegimenClass &c : pool) {
+      const double D = c.doseRxPct <= 0 ? 0.0 : c.RxFrac * c.doseTxPct / c.doseRxPct;
+      const double d = D * DoseConst::kGyPerCGy;
+      const int n = c.numFractions;
+      double a;
+      if (D < DoseConst::kCGyPerGy * DTA)
+        a = xA > 0 ? (d * n) * (c.RBE + d / xA) : (d * n) * c.RBE;
+      else
+        a = xA > 0 ? n * (DTA * (c.RBE + DTA / xA) + gaA * (d - DTA)) : 0.0;
+      double l;
+      if (D < DoseConst::kCGyPerGy * DTL)
+        l = xL > 0 ? (d * n) * (c.RBE + d / xL) : (d * n) * c.RBE;
+      else
+        l = xL > 0 ? n * (DTL * (c.RBE + DTL / xL) + gaL * (d - DTL)) : 0.0;
+      if (prolif) {
+        a = a - c.AcutePC;
+        l = l * (1.0 - c.LateRC);
+      }
+      c.AcuteBED = Finite(a);
+      c.LateBED = Finite(l);
+      sum += c.AcuteBED + c.LateBED;
+    }
+    break;
+  }
+  default:
+    for (RegimenClass &c : pool) {
+      const double D = c.doseRxPct <= 0 ? 0.0 : c.RxFrac * c.doseTxPct / c.doseRxPct;
+      const double d = D * DoseConst::kGyPerCGy;
+      const double mu = c.Thalf > 0 ? DoseConst::kLn2 / c.Thalf : 0.0;
+      const double muT = mu * c.time;
+      const double g = muT > 0 ? (2.0 / muT) * (1.0 - (1.0 - std::exp(-muT)) / muT) : 0.0;
+      const int n = c.numFractions;
+      double a = n * (xA > 0 ? d * (c.RBE + (d * g) / xA) : d * c.RBE);
+      double l = n * (xL > 0 ? d * (c.RBE + (d * g) / xL) : d * c.RBE);
+      if (prolif) {
+        a = a - c.AcutePC;
+        l = l * (1.0 - c.LateRC);
+      }
+      c.AcuteBED = Finite(a);
+      c.LateBED = Finite(l);
+      sum += c.AcuteBED + c.LateBED;
+    }
+    break;
+  }
+  return sum;
+}
+
+double CourseBEDPass(std::vector<RegimenClass> &pool) {
+  double sum = 0;
+  for (RegimenClass &c : pool) {
+    CalcCourseBED(c);
+    sum += c.AcuteBED + c.LateBED;
+  }
+  return sum;
+}
+
+template <typename F> double Seconds(F &&f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+void BenchDose::courseBEDAgainstHandInlined_data() {
+  QTest::addColumn<int>("kind");
+  QTest::newRow("EBRT LQ") << int(kEBRTLQ);
+  QTest::newRow("SBRT LQ-L") << int(kSBRTLQL);
+  QTest::newRow("LDR LQ") << int(kLDRLQ);
+}
+
+void BenchDose::courseBEDAgainstHandInlined() {
+  QFETCH(int, kind);
+  gModel = 0;
+  gInclProlif = true;
+  gABAcute = 10;
+  gABLate = 3;
+  gLQModeAcute = gLQModeLate = 1;
+  gUse2ABAcute = gUse2ABLate = true;
+  gUseTangentAcute = gUseTangentLate = true;
+  gDTkAcute = gDTkLate = 1;
+  std::vector<RegimenClass> pool = VariedCourses(kind);
+
+  // The two loops take turns pass by pass (a thousand courses each), and
+  // each keeps its fastest pass: on a shared, busy machine that is the figure
+  // least disturbed by other work. The sums cover all 10^6 courses.
+  double modelBest = 1e300;
+  double handBest = 1e300;
+  double modelSum = 0;
+  double handSum = 0;
+  for (int round = 0; round < 5; ++round) {
+    double ms = 0;
+    double hs = 0;
+    for (int p = 0; p < kPasses; ++p) {
+      modelBest = std::min(modelBest, Seconds([&] { ms += CourseBEDPass(pool); }));
+      handBest = std::min(handBest, Seconds([&] { hs += HandInlinedPass(kind, pool); }));
+    }
+    modelSum = ms;
+    handSum = hs;
+  }
+  mSink = modelSum + handSum;
+  const double modelNs = modelBest / kPoolSize * 1e9;
+  const double handNs = handBest / kPoolSize * 1e9;
+  std::printf("%-10s CalcCourseBED %6.2f ns/course, hand-inlined %6.2f ns/course, ratio %.2f%s"
+              " (sums %.17g / %.17g)\n",
+              QTest::currentDataTag(), modelNs, handNs, modelNs / handNs, modelNs / handNs > 1.5 ? " ABOVE 1.5" : "",
+              modelSum, handSum);
+  std::fflush(stdout);
+  // The comparison is only fair if both loops compute the same thing.
+  QVERIFY(modelSum > 0);
+  QVERIFY2(std::fabs(modelSum - handSum) <= 1e-9 * std::fabs(modelSum),
+           qPrintable(QStringLiteral("sums differ: %1 / %2").arg(modelSum, 0, 'g', 17).arg(handSum, 0, 'g', 17)));
 }
 
 QTEST_MAIN(BenchDose)

@@ -5,40 +5,52 @@
 // the closed-form inverse solvers and the repopulation and late repair
 // corrections. Doses of a course are in cGy, BED in Gy, times as the course
 // record keeps them. None of these allocates or keeps state: the plots call
-// them for every point of every curve. A quantity without a solution is 0.
+// them for every point of every curve. A quantity without a solution, or
+// without a finite one, is 0: no function here returns an infinity or a NaN
+// for finite input.
 
+#include "model/dosekernel.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "state/globals.h"
 
 #include <QString>
 
 // ---- Acute and late parameters (true = acute) ----
-double GetABRatio(bool acute);
-void SetABRatio(double value, bool acute);
-double GetDTDose(bool acute);          // 2·α/β while the 2·α/β switch is on
+inline double GetABRatio(bool acute) { return acute ? gABAcute : gABLate; }
+inline void SetABRatio(double value, bool acute) { (acute ? gABAcute : gABLate) = value; }
+// 2·α/β while the 2·α/β switch is on.
+inline double GetDTDose(bool acute) { return DoseKernel::FiniteOrZero(DoseKernel::TransitionDose(acute)); }
 void SetDTDose(double value, bool acute);
-double GetDTkFactor(bool acute);
-void SetDTkFactor(double value, bool acute);
-double GetGARatio(bool acute);
-void SetGARatio(double value, bool acute);
-int GetLQMode(bool acute);
-bool GetUse2AB(bool acute);
-bool GetUseTangent(bool acute);
+inline double GetDTkFactor(bool acute) { return acute ? gDTkAcute : gDTkLate; }
+inline void SetDTkFactor(double value, bool acute) { (acute ? gDTkAcute : gDTkLate) = value; }
+inline double GetGARatio(bool acute) { return acute ? gGARatioAcute : gGARatioLate; }
+inline void SetGARatio(double value, bool acute) { (acute ? gGARatioAcute : gGARatioLate) = value; }
+inline int GetLQMode(bool acute) { return acute ? gLQModeAcute : gLQModeLate; }
+inline bool GetUse2AB(bool acute) { return acute ? gUse2ABAcute : gUse2ABLate; }
+inline bool GetUseTangent(bool acute) { return DoseKernel::UseTangent(acute); }
 // "LQ" or "LQ-L" for courses that can use LQ-L (SRS, HDR, SBRT, or -1 for
 // none in particular), "LQ" for EBRT, LDR and Perm, "" for an unknown type.
 QString GetLQModeName(bool acute, int courseType);
-double GetBED(bool acute); // plan total
-double GetPC(bool acute);  // plan total: acute repopulation or late repair
+inline double GetBED(bool acute) { return acute ? gAcuteBED : gLateBED; } // plan total
+// Plan total: acute repopulation or late repair.
+inline double GetPC(bool acute) { return acute ? gAcutePC : gLateRC; }
 
 // ---- Course dose quantities (cGy) ----
 // Tissue dose per fraction at the calculation point: RxFrac·doseTxPct/doseRxPct.
-double GetDosePerFraction(const RegimenClass &course);
-void SetDosePerFraction(RegimenClass &course, double x);
+inline double GetDosePerFraction(const RegimenClass &course) {
+  return DoseKernel::FiniteOrZero(DoseKernel::TissueDose(course));
+}
+inline void SetDosePerFraction(RegimenClass &course, double x) {
+  course.RxFrac = DoseKernel::FiniteOrZero(x * (course.doseRxPct * DoseConst::kGyPerCGy));
+}
 // The RxFrac whose tissue dose per fraction is x.
-double CalcRxFraction(const RegimenClass &course, double x);
-int GetNumFractions(const RegimenClass &course);
-void SetNumFractions(RegimenClass &course, int n);
-void SetCourseFrac(RegimenClass &course, int k);
+inline double CalcRxFraction(const RegimenClass &course, double x) {
+  return DoseKernel::FiniteOrZero(DoseKernel::RxFromTissue(course, x));
+}
+inline int GetNumFractions(const RegimenClass &course) { return course.numFractions; }
+inline void SetNumFractions(RegimenClass &course, int n) { course.numFractions = n; }
+inline void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k; }
 
 // ---- Course BED (Gy; TDF values under the TDF model) ----
 void CalcCourseBED(RegimenClass &course);
@@ -48,10 +60,13 @@ double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, int lqMod
                    double DTk, bool acute);
 double CalcBEDLDR(const RegimenClass &course, double x); // one implant
 double CalcBEDPerm(const RegimenClass &course, double x);
-double GetMu(const RegimenClass &course); // repair rate per hour
+// Repair rate per hour.
+inline double GetMu(const RegimenClass &course) {
+  return DoseKernel::FiniteOrZero(DoseKernel::RateOfHalfTime(course.Thalf));
+}
 
 // ---- LQ-L tail ----
-double CalcDT(double ab);
+inline double CalcDT(double ab) { return DoseKernel::FiniteOrZero(2.0 * ab); }
 double CalcGammaOverAlpha(double ab, double DT, double k, bool acute);
 double CalcGamma(double alpha, double ab, double DT, double k, bool acute);
 // D0 of the tail in Gy; n receives the extrapolation number.

@@ -4,78 +4,65 @@
 
 #include <cmath>
 
-// ---- Course dose quantities ----
-
-double GetDosePerFraction(const RegimenClass &course) {
-  // A percentage of 0 (or below) names no isodose line; give no dose rather
-  // than an infinity that would spread through every total.
-  if (course.doseRxPct <= 0)
-    return 0.0;
-  return course.RxFrac * course.doseTxPct / course.doseRxPct;
-}
-
-void SetDosePerFraction(RegimenClass &course, double x) { course.RxFrac = x * (course.doseRxPct * 0.01); }
-
-double CalcRxFraction(const RegimenClass &course, double x) {
-  if (course.doseTxPct <= 0)
-    return 0.0;
-  return x * course.doseRxPct / course.doseTxPct;
-}
-
-int GetNumFractions(const RegimenClass &course) { return course.numFractions; }
-
-void SetNumFractions(RegimenClass &course, int n) { course.numFractions = n; }
-
-void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k; }
-
-// ---- Course BED ----
-
-double GetMu(const RegimenClass &course) { return course.Thalf > 0 ? 0.693 / course.Thalf : 0.0; }
+using namespace DoseKernel;
+using DoseConst::kGyPerCGy;
 
 namespace {
 
-// Whole-course LQ BED from the tissue dose per fraction in Gy.
-inline double LQBED(double d, int n, double rbe, double x) {
-  return x > 0 ? (d * n) * (rbe + d / x) : (d * n) * rbe;
-}
-
-} // namespace
-
-double CalcBED(const RegimenClass &course, double x) {
-  const double D = GetDosePerFraction(course);
-  const int n = GetNumFractions(course);
+// BED (or TDF) of a fractionated course from its tissue dose per fraction D.
+inline double FractionatedBED(const RegimenClass &c, double D, int n, double x) {
   switch (gModel) {
   case 0:
-    return LQBED(D * 0.01, n, course.RBE, x);
-  case 1: {
-    double T = course.numDays;
-    const int idx = course.courseNum;
-    if (idx > 0 && idx < kNumCourses && course.include && !course.simulation)
-      T += gCourse[idx].gap;
-    // An overall time of 0 has no time factor (the exponent is negative).
-    if (T <= 0)
-      return 0.0;
-    const double N = n < 1 ? 1.0 : double(n);
-    return course.RBE * (((N * 0.001) * std::pow(D, course.TDFdPower)) * std::pow(T / N, course.TDFTNPower));
-  }
+    return LQBED(D * kGyPerCGy, n, c.RBE, x);
+  case 1:
+    return TDFFractionated(c, D, n);
   default:
     return 0.0;
   }
 }
 
+// TDF of one LDR implant: the initial rate decaying over the implant time.
+inline double LDRImplantTDF(const RegimenClass &c) {
+  return c.RBE * (TDFDecayTime(GetIsotopeLambda(c.isotope), c.time) * TDFRateTerm(c.doseRate));
+}
+
+inline double PermBED(const RegimenClass &c, double lambda, double mu, double x) {
+  // R / λ is the total dose of the source decaying to nothing.
+  const double R = c.doseRate * kGyPerCGy;
+  return x > 0 ? (R / lambda) * (c.RBE + R / ((lambda + mu) * x)) : (R / lambda) * c.RBE;
+}
+
+inline double PermTDF(const RegimenClass &c, double lambda) {
+  return c.RBE * ((1.0 / (lambda * DoseConst::kTDFDecayPower)) * TDFRateTerm(c.doseRate));
+}
+
+// LQ or LQ-L BED of an SRS, HDR or SBRT course under the LQ model, by the
+// effect's own mode.
+inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute) {
+  switch (acute ? gLQModeAcute : gLQModeLate) {
+  case 0:
+    return LQBED(D * kGyPerCGy, n, c.RBE, x);
+  case 1:
+    return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute), acute ? gDTkAcute : gDTkLate, acute);
+  default:
+    return 0.0;
+  }
+}
+
+} // namespace
+
+double CalcBED(const RegimenClass &course, double x) {
+  return FiniteOrZero(FractionatedBED(course, TissueDose(course), course.numFractions, x));
+}
+
 double CalcBEDLDR(const RegimenClass &course, double x) {
   switch (gModel) {
   case 0: {
-    const double d = GetDosePerFraction(course) * 0.01;
-    const double muT = GetMu(course) * course.time;
-    const double g = muT > 0 ? (2.0 / muT) * (1.0 - (1.0 - std::exp(-muT)) / muT) : 0.0;
-    return x > 0 ? d * (course.RBE + (d * g) / x) : d * course.RBE;
+    const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
+    return FiniteOrZero(LDRImplantBED(TissueDose(course) * kGyPerCGy, g, course.RBE, x));
   }
-  case 1: {
-    const double lambda = GetIsotopeLambda(course.isotope);
-    return course.RBE * (((1.0 - std::exp(course.time * (lambda * -1.35))) / (lambda * 1.35)) *
-                         (std::pow(course.doseRate, 1.35) * 0.00476));
-  }
+  case 1:
+    return FiniteOrZero(LDRImplantTDF(course));
   default:
     return 0.0;
   }
@@ -84,13 +71,10 @@ double CalcBEDLDR(const RegimenClass &course, double x) {
 double CalcBEDPerm(const RegimenClass &course, double x) {
   const double lambda = GetIsotopeLambda(course.isotope);
   switch (gModel) {
-  case 0: {
-    const double R = course.doseRate * 0.01;
-    const double mu = GetMu(course);
-    return x > 0 ? (R / lambda) * (course.RBE + R / ((lambda + mu) * x)) : (R / lambda) * course.RBE;
-  }
+  case 0:
+    return FiniteOrZero(PermBED(course, lambda, RateOfHalfTime(course.Thalf), x));
   case 1:
-    return course.RBE * ((1.0 / (lambda * 1.35)) * (std::pow(course.doseRate, 1.35) * 0.00476));
+    return FiniteOrZero(PermTDF(course, lambda));
   default:
     return 0.0;
   }
@@ -102,43 +86,68 @@ double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, int l
     return CalcBED(course, x);
   if (gModel != 0 || lqMode != 1)
     return 0.0;
-  const double D = GetDosePerFraction(course);
-  const double d = D * 0.01;
-  const int n = GetNumFractions(course);
-  if (D < 100.0 * DT)
-    return LQBED(d, n, course.RBE, x);
-  if (x > 0) {
-    const double ga = CalcGammaOverAlpha(x, DT, DTk, acute);
-    return n * (DT * (course.RBE + DT / x) + ga * (d - DT));
-  }
-  return 0.0;
+  const double D = TissueDose(course);
+  return FiniteOrZero(LQLBED(D, D * kGyPerCGy, course.numFractions, course.RBE, x, DT, DTk, acute));
 }
 
+// The central recompute calls this for every course after every edit and the
+// plots for every point of a curve: what both effects share (the tissue dose,
+// the repair factor, a TDF value) is computed once.
 void CalcCourseBED(RegimenClass &course) {
+  const int model = gModel;
+  double acute = 0.0;
+  double late = 0.0;
   switch (course.type) {
-  case RegimenClass::kEBRT:
-    course.AcuteBED = CalcBED(course, gABAcute);
-    course.LateBED = CalcBED(course, gABLate);
-    break;
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT:
-    course.AcuteBED = CalcBEDSBRT(course, course.Alpha, gABAcute, GetLQMode(true), GetDTDose(true),
-                                  GetDTkFactor(true), true);
-    course.LateBED = CalcBEDSBRT(course, course.Alpha, gABLate, GetLQMode(false), GetDTDose(false),
-                                 GetDTkFactor(false), false);
-    break;
-  case RegimenClass::kLDR: {
-    // Repair between implants is complete, so implants simply add up.
-    const int n = GetNumFractions(course);
-    course.AcuteBED = n * CalcBEDLDR(course, gABAcute);
-    course.LateBED = n * CalcBEDLDR(course, gABLate);
+  case RegimenClass::kEBRT: {
+    const double D = TissueDose(course);
+    const int n = course.numFractions;
+    if (model == 0) {
+      const double d = D * kGyPerCGy;
+      const double dn = d * n;
+      acute = LQBEDOfTotal(d, dn, course.RBE, gABAcute);
+      late = LQBEDOfTotal(d, dn, course.RBE, gABLate);
+    } else if (model == 1) {
+      acute = late = TDFFractionated(course, D, n);
+    }
     break;
   }
-  case RegimenClass::kPerm:
-    course.AcuteBED = CalcBEDPerm(course, gABAcute);
-    course.LateBED = CalcBEDPerm(course, gABLate);
+  case RegimenClass::kSRS:
+  case RegimenClass::kHDR:
+  case RegimenClass::kSBRT: {
+    const double D = TissueDose(course);
+    const int n = course.numFractions;
+    if (model == 0) {
+      acute = HypofractionatedBED(course, D, n, gABAcute, true);
+      late = HypofractionatedBED(course, D, n, gABLate, false);
+    } else if (model == 1) {
+      acute = late = TDFFractionated(course, D, n);
+    }
     break;
+  }
+  case RegimenClass::kLDR: {
+    // Repair between implants is complete, so implants simply add up.
+    const int n = course.numFractions;
+    if (model == 0) {
+      const double d = TissueDose(course) * kGyPerCGy;
+      const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
+      acute = n * LDRImplantBED(d, g, course.RBE, gABAcute);
+      late = n * LDRImplantBED(d, g, course.RBE, gABLate);
+    } else if (model == 1) {
+      acute = late = n * LDRImplantTDF(course);
+    }
+    break;
+  }
+  case RegimenClass::kPerm: {
+    const double lambda = GetIsotopeLambda(course.isotope);
+    if (model == 0) {
+      const double mu = RateOfHalfTime(course.Thalf);
+      acute = PermBED(course, lambda, mu, gABAcute);
+      late = PermBED(course, lambda, mu, gABLate);
+    } else if (model == 1) {
+      acute = late = PermTDF(course, lambda);
+    }
+    break;
+  }
   default:
     // Keeping the old values would apply the corrections again on every
     // recompute and let the results drift.
@@ -146,8 +155,10 @@ void CalcCourseBED(RegimenClass &course) {
     course.LateBED = 0.0;
     return;
   }
-  if (gModel == 0 && gInclProlif) {
-    course.AcuteBED = course.AcuteBED - course.AcutePC;
-    course.LateBED = course.LateBED * (1.0 - course.LateRC);
+  if (model == 0 && gInclProlif) {
+    acute = acute - course.AcutePC;
+    late = late * (1.0 - course.LateRC);
   }
+  course.AcuteBED = FiniteOrZero(acute);
+  course.LateBED = FiniteOrZero(late);
 }

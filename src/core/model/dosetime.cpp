@@ -7,8 +7,10 @@ constexpr double kDay = QelDate::kSecondsPerDay;
 }
 
 int CalcRepopDays(const RegimenClass &course) {
-  int h = (gInclProlif && course.useTminus1) ? course.numDays - 1 : course.numDays;
-  return h < 0 ? 0 : h;
+  // Checked before the subtraction: a damaged day count must not overflow.
+  if (course.numDays <= 0)
+    return 0;
+  return (gInclProlif && course.useTminus1) ? course.numDays - 1 : course.numDays;
 }
 
 double CalcAcutePC(const RegimenClass &course, double reference) {
@@ -20,7 +22,7 @@ double CalcAcutePC(const RegimenClass &course, double reference) {
     const double repopEnd = start + h * kDay;
     if (kickOff < repopEnd) {
       if (kickOff < start)
-        days = h + course.gap + 1; // repopulation already running at the start
+        days = double(h) + course.gap + 1; // repopulation already running at the start
       else
         days = h - (kickOff - start) / kDay;
     }
@@ -30,9 +32,9 @@ double CalcAcutePC(const RegimenClass &course, double reference) {
     rate = course.k;
   } else {
     const double at = course.Alpha * course.Tpot;
-    rate = at > 0 ? 0.693 / at : 0.0;
+    rate = at > 0 ? DoseConst::kLn2 / at : 0.0;
   }
-  return days > 0 ? days * rate : 0.0;
+  return days > 0 ? DoseKernel::FiniteOrZero(days * rate) : 0.0;
 }
 
 double CalcLateRepair(const RegimenClass &course, double reference) {
@@ -51,7 +53,7 @@ double CalcLateRepair(const RegimenClass &course, double reference) {
     }
   }
   const double days = f > 0 ? f / kDay : 0.0;
-  double rc = course.LateRepair * days / 365.25;
+  double rc = course.LateRepair * days / DoseConst::kDaysPerYear;
   if (rc > 1)
     rc = 1;
   if (rc < 0)

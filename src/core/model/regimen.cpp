@@ -50,14 +50,6 @@ void RegimenClass::Copy(RegimenClass &dest, bool keepName) const {
     dest.name = QStringLiteral("copy of ") + name;
 }
 
-int RegimenClass::CalcEnabledDays() const {
-  int n = 0;
-  for (int d = 0; d < 7; ++d)
-    if (dayEnabled[d])
-      ++n;
-  return n;
-}
-
 void RegimenClass::SetDayEnabled(int weekday, bool enabled) {
   if (weekday < 0 || weekday > 6)
     return;
@@ -68,27 +60,6 @@ void RegimenClass::SetDayEnabled(int weekday, bool enabled) {
       dayEnabled[d] = gPrefs.dayEnabled[d];
     numEnabledDays = CalcEnabledDays();
   }
-}
-
-int RegimenClass::FirstDisabledDay() const {
-  for (int d = 0; d < 7; ++d)
-    if (!dayEnabled[d])
-      return d;
-  return -1;
-}
-
-int RegimenClass::FirstEnabledDay() const {
-  for (int d = 0; d < 7; ++d)
-    if (dayEnabled[d])
-      return d;
-  return -1;
-}
-
-int RegimenClass::LastEnabledDay() const {
-  for (int d = 6; d >= 0; --d)
-    if (dayEnabled[d])
-      return d;
-  return -1;
 }
 
 void RegimenClass::InitTxDays() {

@@ -93,13 +93,37 @@ public:
   // intended flags are cleared; without keepName the name gets "copy of ".
   void Copy(RegimenClass &dest, bool keepName) const;
 
-  int CalcEnabledDays() const;
+  int CalcEnabledDays() const {
+    int n = 0;
+    for (int d = 0; d < 7; ++d)
+      if (dayEnabled[d])
+        ++n;
+    return n;
+  }
   // Clearing the last weekday falls back to the preference weekdays, so a
   // course always has a treatment weekday while the preferences name one.
   void SetDayEnabled(int weekday, bool enabled);
-  int FirstDisabledDay() const;  // -1 when all seven are enabled
-  int FirstEnabledDay() const;  // -1 when none is
-  int LastEnabledDay() const;  // -1 when none is
+  // -1 when all seven are enabled.
+  int FirstDisabledDay() const {
+    for (int d = 0; d < 7; ++d)
+      if (!dayEnabled[d])
+        return d;
+    return -1;
+  }
+  // -1 when none is.
+  int FirstEnabledDay() const {
+    for (int d = 0; d < 7; ++d)
+      if (dayEnabled[d])
+        return d;
+    return -1;
+  }
+  // -1 when none is.
+  int LastEnabledDay() const {
+    for (int d = 6; d >= 0; --d)
+      if (dayEnabled[d])
+        return d;
+    return -1;
+  }
   void InitTxDays();
 
   double GetPC(bool acute) const { return acute ? AcutePC : LateRC; }

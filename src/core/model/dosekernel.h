@@ -1,0 +1,108 @@
+#pragma once
+
+// The formulas of the dose model as plain inline functions, written once for
+// the forward formulas, the solvers and the course BED alike. They give the
+// raw floating-point result: an overflow stays an infinity here, because some
+// formulas absorb one (an infinite repair rate only removes the quadratic term
+// of a permanent implant) and must keep giving the answer they always gave.
+// The functions of dose.h are the interface; they turn what is still not
+// finite at the end into 0.
+
+#include "model/doseconst.h"
+#include "model/regimen.h"
+#include "state/globals.h"
+
+#include <cmath>
+
+namespace DoseKernel {
+
+inline double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Tissue dose per fraction at the calculation point, cGy.
+inline double TissueDose(const RegimenClass &c) {
+  // A percentage of 0 (or below) names no isodose line; give no dose rather
+  // than an infinity that would spread through every total.
+  if (c.doseRxPct <= 0)
+    return 0.0;
+  return c.RxFrac * c.doseTxPct / c.doseRxPct;
+}
+
+// The prescription whose tissue dose per fraction is x.
+inline double RxFromTissue(const RegimenClass &c, double x) {
+  if (c.doseTxPct <= 0)
+    return 0.0;
+  return x * c.doseRxPct / c.doseTxPct;
+}
+
+// Repair (or decay) rate per hour of a half-time in hours.
+inline double RateOfHalfTime(double halfTime) { return halfTime > 0 ? DoseConst::kLn2 / halfTime : 0.0; }
+
+// Incomplete-repair factor g of continuous irradiation, from μ·T. With no
+// implant time the factor is 0 (no quadratic term), not its limit 1.
+inline double LDRRepairFactor(double muT) {
+  return muT > 0 ? (2.0 / muT) * (1.0 - (1.0 - std::exp(-muT)) / muT) : 0.0;
+}
+
+// LQ BED from the dose per fraction d and the total dose dn = d·n, both in Gy.
+inline double LQBEDOfTotal(double d, double dn, double rbe, double x) {
+  return x > 0 ? dn * (rbe + d / x) : dn * rbe;
+}
+
+inline double LQBED(double d, int n, double rbe, double x) { return LQBEDOfTotal(d, d * n, rbe, x); }
+
+// LQ BED of one LDR implant of d Gy with repair factor g.
+inline double LDRImplantBED(double d, double g, double rbe, double x) {
+  return x > 0 ? d * (rbe + (d * g) / x) : d * rbe;
+}
+
+inline bool UseTangent(bool acute) { return acute ? gUseTangentAcute : gUseTangentLate; }
+
+inline double GammaOverAlpha(double ab, double DT, double k, bool acute) {
+  if (!UseTangent(acute))
+    return acute ? gGARatioAcute : gGARatioLate;
+  // Without an α/β the LQ curve has no finite slope to follow.
+  if (ab == 0)
+    return 0.0;
+  return k * (1.0 + 2.0 * DT / ab);
+}
+
+inline double TransitionDose(bool acute) {
+  if (acute ? gUse2ABAcute : gUse2ABLate)
+    return 2.0 * (acute ? gABAcute : gABLate);
+  return acute ? gDTAcute : gDTLate;
+}
+
+// Whole-course LQ-L BED; D is the tissue dose per fraction in cGy, d in Gy.
+inline double LQLBED(double D, double d, int n, double rbe, double x, double DT, double DTk, bool acute) {
+  if (D < DoseConst::kCGyPerGy * DT)
+    return LQBED(d, n, rbe, x);
+  if (x > 0) {
+    const double ga = GammaOverAlpha(x, DT, DTk, acute);
+    return n * (DT * (rbe + DT / x) + ga * (d - DT));
+  }
+  return 0.0;
+}
+
+// TDF of a fractionated course from its tissue dose per fraction D in cGy.
+inline double TDFFractionated(const RegimenClass &c, double D, int n) {
+  double T = c.numDays;
+  const int idx = c.courseNum;
+  if (idx > 0 && idx < kNumCourses && c.include && !c.simulation)
+    T += gCourse[idx].gap;
+  // An overall time of 0 has no time factor (the exponent is negative).
+  if (T <= 0)
+    return 0.0;
+  const double N = n < 1 ? 1.0 : double(n);
+  return c.RBE *
+         (((N * DoseConst::kTDFFractionScale) * std::pow(D, c.TDFdPower)) * std::pow(T / N, c.TDFTNPower));
+}
+
+// The decay-weighted time of a source with decay constant λ over T hours:
+// (1 − e^(−1.35·λ·T)) / (1.35·λ).
+inline double TDFDecayTime(double lambda, double T) {
+  return (1.0 - std::exp(T * (lambda * -DoseConst::kTDFDecayPower))) / (lambda * DoseConst::kTDFDecayPower);
+}
+
+inline double TDFRateTerm(double rate) { return std::pow(rate, DoseConst::kTDFDecayPower) * DoseConst::kTDFDecayScale; }
+
+} // namespace DoseKernel
