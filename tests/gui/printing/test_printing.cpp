@@ -374,6 +374,55 @@ private slots:
     QVERIFY2(!text.contains(QStringLiteral(" of ")), qPrintable(text));
   }
 
+  // The read-me prints as one page that runs on over further sheets of the
+  // same job, a footer on each.
+  void pageRunsOnOverSheets() {
+    struct Sheets : PrintableDocument {
+      void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
+        for (int sheet = 1; sheet <= 3; ++sheet) {
+          if (sheet > 1 && !g->NextPage())
+            return;
+          SetPageMargins(x, y, w, h);
+          DrawPageFooter(g, sheet, -1);
+        }
+      }
+    } doc;
+    struct ReadMe : QWidget, PrintableWindow {
+      PrintableDocument *doc = nullptr;
+      PrintableDocument *PrintedDocument() override { return doc; }
+      int PrintedDocumentNumber() const override { return -1; }
+    } window;
+    window.doc = &doc;
+    QCOMPARE(GetNumPages(&window), 1);
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(&window));
+    const QStringList pages = PdfPages();
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(Simplified(pages[2]).contains(QStringLiteral(" page 3")));
+    QVERIFY(mPlan.drawn.isEmpty());
+  }
+
+  // The preview draws the same page shifted by its scroll offsets; what lies
+  // beyond the page is left alone.
+  void previewDrawsShiftedPages() {
+    const QPoint offsets[2] = {{0, 0}, {-20, -700}};
+    const QRgb logoBlue = qRgb(0x1f, 0x4e, 0x9a);
+    for (int i = 0; i < 2; ++i) {
+      QImage img(612, 792, QImage::Format_RGB32);
+      img.fill(Qt::gray);
+      QPainter painter(&img);
+      Graphics g(&painter, 612, 792);
+      DrawDocumentPage(&g, 9, offsets[i].x(), offsets[i].y(), 2, 3); // 9 stands for the plan
+      painter.end();
+      QCOMPARE(img.pixel(611, 791), i == 0 ? qRgb(255, 255, 255) : QColor(Qt::gray).rgb());
+      // The logo's corner: (gLeftMargin, gBottomMargin - 32) of the page.
+      const QPoint logo = QPoint(32 + 16, 780 - 32 + 16) + offsets[i];
+      QCOMPARE(img.pixel(logo), logoBlue);
+    }
+    QCOMPARE(mPlan.drawn, (QStringList{"2/3", "2/3"}));
+    QVERIFY(QFile::exists(QStringLiteral(":/Qel logo_32x32.png")));
+  }
+
   // Which changes refresh the preview, and only while it is shown.
   void updateDocuments_data() {
     QTest::addColumn<bool>("shown");
