@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The two small files that feed the dose-response and isoeffect plots: the
+// data points file (measured survival points, read only) and the picture
+// settings file (the background picture's source and destination
+// rectangles). No widgets here: the commands that run the dialogs are in the
+// printing folder of the user interface.
+
+// At most this many pairs are taken from a data points file.
+constexpr int kMaxDataPoints = 200;
+
+// The pairs of a data points file. Lines are cut at tabs; a line whose first
+// two characters are "//" is a comment; a line whose first two fields are
+// both numbers is a pair (later fields ignored); every other line is passed
+// over. Reading stops after the 200th pair.
+struct DataPoints {
+  QList<double> x; // dose, cGy
+  QList<double> y; // surviving fraction
+};
+
+// True when the field is a finite decimal number (blanks around it allowed).
+bool IsDataNumber(const QString &field, double *value = nullptr);
+
+// Reads the file as a data points file. The file is read only as far as the
+// 200th pair. False (with a reason) when it cannot be opened or read; then
+// `points` is left as it was.
+bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error = nullptr);
+
+// The picture settings: source rectangle in the picture's pixels, destination
+// rectangle as fractions of the plot.
+struct PictureSettings {
+  qint32 srcLeft = 0;
+  qint32 srcTop = 0;
+  qint32 srcWidth = 500;
+  qint32 srcHeight = 500;
+  double destWidth = 1;
+  double destHeight = 1;
+  double destLeft = 0;
+  double destTop = 0;
+};
+
+extern const char kPictureSettingsKind[]; // "QelPictureSettings"
+extern const char kPictureSettingsSuffix[]; // "_QelPictureSettings.txt"
+
+// The settings held by the globals gSrcLeft ... gDestTop, and back.
+PictureSettings CurrentPictureSettings();
+void ApplyPictureSettings(const PictureSettings &settings);
+
+// The ten lines of the file: the kind, the picture's file name ("Unknown"
+// when none is known), the four source values, then the destination's
+// width, height, left and top.
+QStringList PictureSettingsLines(const PictureSettings &settings, const QString &pictureName);
+// Reads the values back from the lines of a file. Lines 1 and 2 are not
+// checked; a missing line, or one that does not begin with a number, gives 0.
+PictureSettings ParsePictureSettings(const QStringList &lines);
+
+// Writes the file through QSaveFile (CR line ends). False with a reason.
+bool WritePictureSettingsFile(const QString &path, const PictureSettings &settings, const QString &pictureName,
+                              QString *error = nullptr);
+// Reads the file. False with a reason when it cannot be read; `settings` is
+// then left as it was.
+bool ReadPictureSettingsFile(const QString &path, PictureSettings *settings, QString *error = nullptr);

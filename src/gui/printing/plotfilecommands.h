@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The Plot Settings dialog's file commands: measured survival points, the
+// background picture and its settings. Each runs its own file dialog; the
+// dialog's button handler redraws the plots afterwards where needed.
+
+// Filters of the file dialogs. They stand for the shared file types of the
+// application (plain text, and all seven picture types).
+QString PlainTextFilter();
+QString AllPicturesFilter();
+
+// Reads a tab-separated data points file into gXData and gYData (at most 200
+// pairs) and says how many pairs were loaded; a file without any pair, or
+// one that cannot be read, leaves the points as they were.
+void LoadDataPoints();
+// Opens a picture file as the plots' background picture. The answer of the
+// dialog becomes gBkgPictureFolderItem, so cancelling forgets the file while
+// the picture stays.
+void LoadPicture();
+// Writes the picture settings file (source and destination rectangles).
+void SavePictureSettings();
+// Reads the rectangles back from a picture settings file.
+void LoadPictureSettings();
