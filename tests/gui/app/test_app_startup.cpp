@@ -71,7 +71,8 @@ public:
   ~Start() { Stop(); }
 
   void Run() {
-    app = std::make_unique<QelApp>();
+    if (!app)
+      app = std::make_unique<QelApp>();
     QObject::connect(&LaunchWndw::instance(), &LaunchWndw::Updated, app.get(),
                      [this](const QString &text) { launchLines << text; });
     app->Event_Open();
@@ -217,6 +218,33 @@ private slots:
     QCOMPARE(QFileInfo::exists(env->AppPath("QelDatabase.sqlite")), local);
     QVERIFY(Warnings(env->ui.messages).isEmpty());
     QVERIFY(QelWndw::instance().isVisible());
+  }
+
+  void laterSteps_data() {
+    QTest::addColumn<bool>("checkForUpdates");
+    QTest::newRow("no version check") << false;
+    QTest::newRow("quiet version check") << true;
+  }
+  void laterSteps() {
+    QFETCH(bool, checkForUpdates);
+    InstallAllData();
+    WritePreferences([&] { gPrefs.checkForUpdates = checkForUpdates; });
+    Start start;
+    start.app = std::make_unique<QelApp>();
+    QStringList steps;
+    // The windows shown behind the planning window come after the launch
+    // window has gone and the planning window is up.
+    start.app->showBehindPlanningWindow.push_back([&] {
+      steps << QStringLiteral("behind launch=%1 planning=%2")
+                   .arg(LaunchWndw::instance().isVisible())
+                   .arg(QelWndw::instance().isVisible());
+    });
+    start.app->checkForVersionUpdate = [&](bool loud) { steps << QStringLiteral("check loud=%1").arg(loud); };
+    start.Run();
+    QStringList expected{"behind launch=0 planning=1"};
+    if (checkForUpdates)
+      expected << "check loud=0";
+    QCOMPARE(steps, expected);
   }
 
   void dontQuitKeepsTheWindow() {
