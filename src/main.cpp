@@ -1,18 +1,29 @@
+#include "app/app.h"
+#include "app/filetypes.h"
 #include "widgets/dialogseam.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[]) {
-  QApplication app(argc, argv);
+  FileTypes::Initialize();
+  ImageTypes::Initialize();
+
+  QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qel"));
   QApplication::setOrganizationName(QStringLiteral("Qel"));
   DialogSeam seam;
   UiSeam::Set(&seam);
 
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Qel"));
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
+  QelApp app;
+  app.Event_Open();
+  // Plan files named on the command line open once start-up has set up the
+  // plan and the planning window, in the order given.
+  const QStringList files = QApplication::arguments().mid(1);
+  for (const QString &file : files)
+    app.Event_OpenDocument(file);
+
+  const int result = QApplication::exec();
+  app.Event_Close();
+  UiSeam::Set(nullptr);
+  return result;
 }

@@ -9,9 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 
-// The pictures live in a resource file linked from a static library, which
-// the linker keeps only when something names it.
-static void InitPictureResources() { Q_INIT_RESOURCE(qel); }
+#include "widgets/resources.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ QString OrBlank(const QString &value, int underscores) {
 // missing, so a page never goes without its frame.
 const QImage &Logo() {
   static const QImage logo = [] {
-    InitPictureResources();
+    EnsureQelResources();
     QImage img(QStringLiteral(":/Qel logo_32x32.png"));
     if (img.isNull()) {
       img = QImage(32, 32, QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+
+// The small window that covers start-up: a backdrop and one line naming the
+// step in progress. Start-up runs before the event loop, so every caller
+// writes the text and then calls UpdateWindow, which paints at once.
+class LaunchWndw : public QWidget {
+  Q_OBJECT
+public:
+  // The one instance, created hidden on first use.
+  static LaunchWndw &instance();
+  ~LaunchWndw() override;
+
+  static constexpr int kWidth = 500;
+  static constexpr int kHeight = 225;
+
+  QLabel *Message() const { return mMessage; }
+  // Writes text into Message and repaints at once.
+  void ShowMessage(const QString &text);
+  // Repaints the whole window now, not at the event loop's leisure.
+  void UpdateWindow();
+  void CentreOnScreen();
+
+signals:
+  // After every UpdateWindow, with the text Message shows then.
+  void Updated(const QString &message);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  LaunchWndw();
+  void Layout();
+  void CreateControls();
+
+  QLabel *mMessage = nullptr;
+  QPixmap mBackdrop;
+};

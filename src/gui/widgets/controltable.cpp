@@ -1,0 +1,116 @@
+#include "widgets/controltable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <vector>
+
+void ApplyFontSize(QWidget *control, int points, bool bold) {
+  QFont font = control->font();
+  if (points > 0)
+    font.setPixelSize(points);
+  font.setBold(bold);
+  control->setFont(font);
+}
+
+namespace {
+
+QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
+  const QString text = QString::fromUtf8(spec.text);
+  switch (spec.kind) {
+  case ControlKind::Label: {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(spec.alignment);
+    label->setTextFormat(Qt::PlainText); // texts written later may hold names
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+    return label;
+  }
+  case ControlKind::PushButton:
+    return new QPushButton(text, parent);
+  case ControlKind::LineEdit: {
+    auto *edit = new QLineEdit(text, parent);
+    edit->setAlignment(spec.alignment);
+    return edit;
+  }
+  case ControlKind::CheckBox:
+    return new QCheckBox(text, parent);
+  case ControlKind::RadioButton:
+    return new QRadioButton(text, parent);
+  case ControlKind::GroupBox:
+    return new QGroupBox(text, parent);
+  case ControlKind::PopupMenu: {
+    auto *popup = new QComboBox(parent);
+    if (!text.isEmpty())
+      popup->addItems(text.split(QLatin1Char('\n')));
+    return popup;
+  }
+  }
+  return nullptr;
+}
+
+// Tab order key: the chain of tab indexes from the window down to the control.
+std::vector<int> TabPath(const ControlSpec &spec, const QHash<QString, const ControlSpec *> &byName) {
+  std::vector<int> path;
+  const ControlSpec *s = &spec;
+  int guard = 0;
+  while (s != nullptr && guard++ < 32) {
+    path.insert(path.begin(), s->tabIndex);
+    const QString parentName = QString::fromUtf8(s->parent);
+    s = parentName.isEmpty() ? nullptr : byName.value(parentName, nullptr);
+  }
+  return path;
+}
+
+} // namespace
+
+QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const ControlSpec> table) {
+  QHash<QString, QWidget *> built;
+  QHash<QString, const ControlSpec *> byName;
+  for (const ControlSpec &spec : table) {
+    const QString name = QString::fromUtf8(spec.name);
+    const QString parentName = QString::fromUtf8(spec.parent);
+    QWidget *parent = container;
+    QPoint origin(0, 0);
+    if (!parentName.isEmpty()) {
+      // A table lists a group box before what it holds; a misspelt parent is
+      // a programming error that the layout test catches.
+      Q_ASSERT(built.contains(parentName));
+      if (QWidget *box = built.value(parentName)) {
+        parent = box;
+        origin = box->mapTo(container, QPoint(0, 0));
+      }
+    }
+    QWidget *w = MakeControl(spec, parent);
+    if (w == nullptr)
+      continue;
+    w->setObjectName(name);
+    w->setGeometry(spec.Geometry().translated(-origin));
+    ApplyFontSize(w, spec.fontSize, spec.bold);
+    if (spec.helpTag[0] != '\0')
+      w->setToolTip(QString::fromUtf8(spec.helpTag));
+    if (spec.tabIndex < 0 && spec.kind != ControlKind::Label && spec.kind != ControlKind::GroupBox)
+      w->setFocusPolicy(Qt::NoFocus);
+    built.insert(name, w);
+    byName.insert(name, &spec);
+  }
+
+  std::vector<std::pair<std::vector<int>, QWidget *>> chain;
+  for (const ControlSpec &spec : table) {
+    if (spec.tabIndex < 0)
+      continue;
+    QWidget *w = built.value(QString::fromUtf8(spec.name));
+    if (w != nullptr && w->focusPolicy() != Qt::NoFocus)
+      chain.emplace_back(TabPath(spec, byName), w);
+  }
+  std::stable_sort(chain.begin(), chain.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1].second, chain[i].second);
+  return built;
+}

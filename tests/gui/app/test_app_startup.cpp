@@ -1,0 +1,398 @@
+#include "app/app.h"
+#include "app/launchwndw.h"
+#include "guisupport.h"
+#include "testsupport.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/planfile.h"
+#include "model/restore.h"
+#include "platform/appfolders.h"
+#include "platform/database.h"
+#include "state/globals.h"
+#include "state/prefsfile.h"
+
+#include <QCloseEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QStringList kLoadingMessages = {
+    "Loading help files", "Loading biology data", "Loading preset data", "Loading holidays",
+    "Loading doctors",    "Loading residents",    "Loading planners",
+};
+
+const QStringList kNewDatabaseMessages = {
+    "Creating new database file",   "Creating new patients table", "Creating new doctors table",
+    "Creating new residents table", "Creating new planners table",
+};
+
+QStringList Warnings(const QStringList &messages) {
+  QStringList w;
+  for (const QString &m : messages)
+    if (m.startsWith(QLatin1String("WARNING:")))
+      w << m;
+  return w;
+}
+
+QStringList Tables(const QString &file) {
+  QStringList tables;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+    db.setDatabaseName(file);
+    if (db.open())
+      for (const QString &t : db.tables())
+        tables << t.toLower();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+  tables.sort();
+  return tables;
+}
+
+// Writes the preferences file with the defaults, changed by edit.
+template <class F>
+void WritePreferences(F edit) {
+  InitGlobals();
+  LoadPreferences(); // creates the file with the defaults
+  edit();
+  QVERIFY(SavePreferences());
+}
+
+} // namespace
+
+// One run of the program's start-up in temporary folders, with the launch
+// window's lines recorded as they are painted.
+class Start {
+public:
+  Start() = default;
+  ~Start() { Stop(); }
+
+  void Run() {
+    if (!app)
+      app = std::make_unique<QelApp>();
+    QObject::connect(&LaunchWndw::instance(), &LaunchWndw::Updated, app.get(),
+                     [this](const QString &text) { launchLines << text; });
+    app->Event_Open();
+  }
+  // Everything the run opened, so the next one starts afresh.
+  void Stop() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    // A new process starts with a new launch window, its line empty.
+    delete &LaunchWndw::instance();
+    if (app)
+      app->Event_Close();
+    AppDB().Init();
+    app.reset();
+    QCoreApplication::removePostedEvents(QCoreApplication::instance());
+  }
+
+  std::unique_ptr<QelApp> app;
+  QStringList launchLines;
+};
+
+class TestAppStartup : public QObject {
+  Q_OBJECT
+private:
+  std::unique_ptr<TestEnv> env;
+
+  void InstallAllData() { AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), env->AppFolder()); }
+
+private slots:
+  void init() { env = std::make_unique<TestEnv>(); }
+  void cleanup() { env.reset(); }
+
+  void firstStart() {
+    InstallAllData();
+    Start start;
+    start.Run();
+
+    // Neither file-found line: the label stays empty until the database.
+    QCOMPARE(start.launchLines, QStringList{""} + kNewDatabaseMessages + kLoadingMessages);
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('\n')));
+    QVERIFY(gPrefsLoaded);
+    QVERIFY(gRVPrefsLoaded);
+    QVERIFY(QFileInfo::exists(env->PrefsFolder() + "/QelPreferences"));
+    QVERIFY(QFileInfo::exists(env->PrefsFolder() + "/QelRVPreferences"));
+    QVERIFY(gLocalDBConnected);
+    QVERIFY(!gServerDBConnected);
+    QCOMPARE(Tables(env->AppPath("QelDatabase.sqlite")),
+             (QStringList{"doctors", "patients", "planners", "residents"}));
+    // The data are in, and the windows stand as start-up leaves them.
+    QVERIFY(gQelHelp.valid);
+    QVERIFY(!gAcute.isEmpty());
+    QVERIFY(!gDoctors.persons.isEmpty());
+    QVERIFY(!LaunchWndw::instance().isVisible());
+    QVERIFY(QelWndw::instance().isVisible());
+    QCOMPARE(QelWndw::instance().windowTitle(), QStringLiteral("Qel"));
+    QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
+    // The planning window wrote the default plan as the restore file.
+    QVERIFY(QFileInfo::exists(RestoreFilePath()));
+    QVERIFY(!start.app->quitting);
+    QVERIFY(QApplication::quitOnLastWindowClosed());
+  }
+
+  void secondStartFindsTheFiles() {
+    InstallAllData();
+    {
+      Start first;
+      first.Run();
+    }
+    Start second;
+    second.Run();
+    QCOMPARE(second.launchLines, QStringList({"", "Preferences file found", "RV Preferences file found",
+                                              "QelDatabase.sqlite found"}) +
+                                     kLoadingMessages);
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(gPrefsLoaded);
+    QVERIFY(gRVPrefsLoaded);
+    QVERIFY(gLocalDBConnected);
+  }
+
+  void missingData_data() {
+    QTest::addColumn<bool>("emptyFolders");
+    QTest::addColumn<int>("staffLoaderMessages");
+    // An existing staff folder without its files: each loader says so too.
+    QTest::newRow("empty folders") << true << 3;
+    QTest::newRow("no folders") << false << 0;
+  }
+  void missingData() {
+    QFETCH(bool, emptyFolders);
+    QFETCH(int, staffLoaderMessages);
+    QFile::copy(QStringLiteral(QEL_DATA_DIR "/ReadMe.txt"), env->AppPath("ReadMe.txt"));
+    if (emptyFolders)
+      for (const char *folder : {"QelData", "QelStaff", "QelHolidays"})
+        QDir().mkpath(env->AppPath(QString::fromLatin1(folder)));
+    Start start;
+    start.Run();
+
+    QCOMPARE(Warnings(env->ui.messages),
+             QStringList({
+                 "WARNING: The file QelBiology in the QelData folder could not be found.",
+                 "WARNING: The file QelPresets in the QelData folder could not be found.",
+                 "WARNING: The file USA in the QelHolidays folder could not be found.",
+                 "WARNING: The file QelDoctors in the QelStaff folder could not be found.",
+                 "WARNING: The file QelResidents in the QelStaff folder could not be found.",
+                 "WARNING: The file QelPlanners in the QelStaff folder could not be found.",
+             }));
+    int staff = 0;
+    for (const QString &m : env->ui.messages)
+      if (m.startsWith(QLatin1String("The file Qel")) && m.contains(QLatin1String(".txt")))
+        ++staff;
+    QCOMPARE(staff, staffLoaderMessages);
+    // Start-up went on to the end all the same.
+    QCOMPARE(start.launchLines.mid(start.launchLines.size() - kLoadingMessages.size()), kLoadingMessages);
+    QVERIFY(QelWndw::instance().isVisible());
+  }
+
+  void databaseLocation_data() {
+    QTest::addColumn<int>("location");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QStringList>("databaseLines");
+    // The server at a port where nothing listens: the local file stands in.
+    QTest::newRow("server down") << 1 << true << kNewDatabaseMessages;
+    QTest::newRow("unknown location") << 2 << false << QStringList();
+  }
+  void databaseLocation() {
+    QFETCH(int, location);
+    QFETCH(bool, local);
+    QFETCH(QStringList, databaseLines);
+    InstallAllData();
+    WritePreferences([&] {
+      gPrefs.databaseLocation = location;
+      gPrefs.databaseHost = QStringLiteral("127.0.0.1:1");
+      gPrefs.databaseTimeOut = QStringLiteral("2");
+    });
+    AppDB().networkAddresses = [] { return QStringList{QStringLiteral("127.0.0.1")}; };
+    Start start;
+    start.Run();
+    AppDB().networkAddresses = nullptr;
+
+    QCOMPARE(start.launchLines, QStringList({"", "Preferences file found"}) + databaseLines + kLoadingMessages);
+    QCOMPARE(gPrefs.databaseLocation, location); // the fallback leaves the preference alone
+    QCOMPARE(gLocalDBConnected, local);
+    QVERIFY(!gServerDBConnected);
+    QCOMPARE(QFileInfo::exists(env->AppPath("QelDatabase.sqlite")), local);
+    QVERIFY(Warnings(env->ui.messages).isEmpty());
+    QVERIFY(QelWndw::instance().isVisible());
+  }
+
+  void laterSteps_data() {
+    QTest::addColumn<bool>("checkForUpdates");
+    QTest::newRow("no version check") << false;
+    QTest::newRow("quiet version check") << true;
+  }
+  void laterSteps() {
+    QFETCH(bool, checkForUpdates);
+    InstallAllData();
+    WritePreferences([&] { gPrefs.checkForUpdates = checkForUpdates; });
+    Start start;
+    start.app = std::make_unique<QelApp>();
+    QStringList steps;
+    // The windows shown behind the planning window come after the launch
+    // window has gone and the planning window is up.
+    start.app->showBehindPlanningWindow.push_back([&] {
+      steps << QStringLiteral("behind launch=%1 planning=%2")
+                   .arg(LaunchWndw::instance().isVisible())
+                   .arg(QelWndw::instance().isVisible());
+    });
+    start.app->checkForVersionUpdate = [&](bool loud) { steps << QStringLiteral("check loud=%1").arg(loud); };
+    start.Run();
+    QStringList expected{"behind launch=0 planning=1"};
+    if (checkForUpdates)
+      expected << "check loud=0";
+    QCOMPARE(steps, expected);
+  }
+
+  void dontQuitKeepsTheWindow() {
+    InstallAllData();
+    Start start;
+    start.Run();
+    QelWndw &w = QelWndw::instance();
+    env->ui.dialogAnswers.push_back(UiSeam::Button::Cancel);
+
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(!start.app->quitting);
+    QVERIFY(!start.app->QuitRequested());
+    QCOMPARE(env->ui.dialogs.size(), 1);
+    const UiSeam::Dialog &d = env->ui.dialogs.first();
+    QCOMPARE(d.icon, UiSeam::Icon::Question);
+    QCOMPARE(d.message, QStringLiteral("Do you want to quit Qel?"));
+    QCOMPARE(d.explanation, QStringLiteral("If you close this window the application will quit."));
+    QCOMPARE(d.actionCaption, QStringLiteral("Quit"));
+    QCOMPARE(d.cancelCaption, QStringLiteral("Don't quit"));
+    QVERIFY(d.cancelVisible);
+    QVERIFY(!d.alternateVisible);
+  }
+
+  void quit_data() {
+    QTest::addColumn<bool>("fromSystem");
+    QTest::addColumn<bool>("restoreRemoved");
+    QTest::newRow("close box, Quit") << false << false;
+    QTest::newRow("quit request") << true << false;
+    // A restore file removed while the program runs stays removed.
+    QTest::newRow("restore file removed") << false << true;
+  }
+  void quit() {
+    QFETCH(bool, fromSystem);
+    QFETCH(bool, restoreRemoved);
+    InstallAllData();
+    Start start;
+    start.Run();
+    QelWndw &w = QelWndw::instance();
+    auto other = std::make_unique<QWidget>();
+    other->setObjectName("OtherWndw");
+    other->show();
+    w.move(123, 77);
+    gPatient.name = QStringLiteral("Quitting Patient");
+    if (restoreRemoved)
+      QVERIFY(QFile::remove(RestoreFilePath()));
+
+    if (fromSystem) {
+      // The framework's quit closes the windows itself.
+      QEvent quitRequest(QEvent::Quit);
+      QCoreApplication::sendEvent(qApp, &quitRequest);
+    } else {
+      env->ui.dialogAnswers.push_back(UiSeam::Button::Action);
+      QVERIFY(w.close());
+    }
+
+    QCOMPARE(env->ui.dialogs.size(), fromSystem ? 0 : 1);
+    QVERIFY(start.app->quitting);
+    QVERIFY(start.app->QuitRequested());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!other->isVisible()); // closed without a question
+    QCOMPARE(gWindowsStates.QelWndwTop, w.geometry().top());
+    QCOMPARE(gWindowsStates.QelWndwLeft, w.geometry().left());
+    QCOMPARE(QFileInfo::exists(RestoreFilePath()), !restoreRemoved);
+    if (!restoreRemoved) {
+      gPatient.name.clear();
+      QVERIFY(LoadRestore());
+      QCOMPARE(gPatient.name, QStringLiteral("Quitting Patient"));
+    }
+  }
+
+  void quitClosesTheDatabase() {
+    InstallAllData();
+    Start start;
+    start.Run();
+    QVERIFY(AppDB().myLocalDB && AppDB().myLocalDB->IsOpen());
+    start.app->Event_Close();
+    QVERIFY(!AppDB().myLocalDB->IsOpen());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void openEventDoesNothingWhileQuitting() {
+    InstallAllData();
+    Start start;
+    start.Run();
+    delete &QelWndw::instance();
+    QFile::remove(RestoreFilePath());
+    gVersion.clear();
+    start.app->quitting = true;
+    QelWndw::instance();
+    QVERIFY(gVersion.isEmpty());
+    QVERIFY(!QFileInfo::exists(RestoreFilePath()));
+  }
+
+  void openDocument_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("contents"); // empty: the plan written by the test
+    QTest::addColumn<bool>("beforeStartUpEnds");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("plan") << "Jones.qel" << QByteArray() << false << "Qel: Jones.qel" << QStringList();
+    // Named on the command line: handed over before start-up has finished.
+    QTest::newRow("handed over at launch") << "Jones.qel" << QByteArray() << true << "Qel: Jones.qel" << QStringList();
+    QTest::newRow("database image") << "QelTempFileImage.qel" << QByteArray() << false
+                                    << "Qel: Jones_77_Lung.qel" << QStringList();
+    QTest::newRow("damaged") << "Bad.qel" << QByteArray("not a plan at all") << false << "Qel"
+                             << QStringList{QString::fromLatin1(kPlanDamagedMessage)};
+    QTest::newRow("missing") << "" << QByteArray() << false << "Qel" << QStringList();
+  }
+  void openDocument() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, beforeStartUpEnds);
+    QFETCH(QString, title);
+    QFETCH(QStringList, messages);
+    InstallAllData();
+
+    const QString path = env->AppPath("QelPatients/" + (fileName.isEmpty() ? QStringLiteral("Nobody.qel") : fileName));
+    if (!fileName.isEmpty()) {
+      InitGlobals();
+      gPatient.name = QStringLiteral("Jones");
+      gPatient.ID = QStringLiteral("77");
+      gPatient.site = QStringLiteral("Lung");
+      if (contents.isEmpty()) {
+        QVERIFY(WritePlanFile(path));
+      } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+      }
+    }
+
+    Start start;
+    start.app = std::make_unique<QelApp>();
+    if (beforeStartUpEnds)
+      start.app->Event_OpenDocument(path);
+    start.app->Event_Open();
+    if (!beforeStartUpEnds) {
+      QCOMPARE(gPatient.name, QString()); // the restore file's default plan
+      start.app->Event_OpenDocument(path);
+    }
+
+    QCOMPARE(QelWndw::instance().windowTitle(), title);
+    QCOMPARE(env->ui.messages, messages);
+    const bool loaded = title != QStringLiteral("Qel");
+    QCOMPARE(gPatient.name, loaded ? QStringLiteral("Jones") : QString());
+  }
+};
+
+QTEST_MAIN(TestAppStartup)
+#include "test_app_startup.moc"

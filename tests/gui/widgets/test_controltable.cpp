@@ -1,0 +1,105 @@
+#include "guisupport.h"
+#include "widgets/controltable.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <array>
+
+namespace {
+
+// A small window: a group box holding a label, a field and a check box, and
+// a button outside it. Tab indexes deliberately differ from table order.
+const std::array<ControlSpec, 5> kTable = {{
+    {.name = "Group", .kind = ControlKind::GroupBox, .left = 10, .top = 10, .width = 200, .height = 100,
+     .tabIndex = 0},
+    {.name = "NameLabel", .kind = ControlKind::Label, .left = 20, .top = 20, .width = 60, .height = 20,
+     .text = "Name:", .fontSize = 12, .parent = "Group", .alignment = Qt::AlignRight | Qt::AlignVCenter},
+    {.name = "NameField", .kind = ControlKind::LineEdit, .left = 90, .top = 20, .width = 100, .height = 20,
+     .fontSize = 12, .tabIndex = 1, .helpTag = "The patient's name", .parent = "Group"},
+    {.name = "MaleBox", .kind = ControlKind::CheckBox, .left = 20, .top = 50, .width = 80, .height = 20,
+     .text = "Male", .fontSize = 12, .tabIndex = 0, .parent = "Group"},
+    {.name = "OKBtn", .kind = ControlKind::PushButton, .left = 130, .top = 120, .width = 80, .height = 20,
+     .text = "OK", .tabIndex = 1},
+}};
+
+} // namespace
+
+class TestControlTable : public QObject {
+  Q_OBJECT
+private slots:
+  void buildsTheTable() {
+    QWidget window;
+    window.setObjectName(QStringLiteral("TableWndw"));
+    window.resize(240, 160);
+    const auto built = BuildControls(&window, kTable);
+    QCOMPARE(built.size(), 5);
+
+    const QList<ExpectedControl> expected = {
+        {"Group", "QGroupBox", QRect(10, 10, 200, 100), "", 0},
+        {"NameLabel", "QLabel", QRect(20, 20, 60, 20), "Name:", 12},
+        {"NameField", "QLineEdit", QRect(90, 20, 100, 20), "", 12},
+        {"MaleBox", "QCheckBox", QRect(20, 50, 80, 20), "Male", 12},
+        {"OKBtn", "QPushButton", QRect(130, 120, 80, 20), "OK", 0},
+    };
+    const QStringList faults = CompareControls(&window, expected) + CheckControlLayout(&window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    // Children of the box sit in it, at window geometry minus the box origin.
+    QCOMPARE(built.value("NameField")->parentWidget(), built.value("Group"));
+    QCOMPARE(built.value("NameField")->geometry(), QRect(80, 10, 100, 20));
+    QCOMPARE(built.value("NameField")->toolTip(), QStringLiteral("The patient's name"));
+    QCOMPARE(qobject_cast<QLabel *>(built.value("NameLabel"))->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  void tabOrderFollowsTheIndexes() {
+    QWidget window;
+    const auto built = BuildControls(&window, kTable);
+    // Inside the box by the children's indexes, then the window's next one.
+    QCOMPARE(built.value("MaleBox")->nextInFocusChain(), built.value("NameField"));
+    QCOMPARE(built.value("NameField")->nextInFocusChain(), built.value("OKBtn"));
+  }
+
+  void layoutCheckFindsFaults() {
+    QWidget window;
+    window.resize(200, 100);
+    auto *box = new QGroupBox(&window);
+    box->setObjectName("Box");
+    box->setGeometry(0, 0, 100, 50);
+    auto *sticksOut = new QLabel(box);
+    sticksOut->setObjectName("SticksOut");
+    sticksOut->setGeometry(80, 10, 40, 20);
+    auto *a = new QPushButton(&window);
+    a->setObjectName("A");
+    a->setGeometry(110, 10, 50, 20);
+    auto *b = new QPushButton(&window);
+    b->setObjectName("B");
+    b->setGeometry(150, 20, 40, 20);
+    const QStringList faults = CheckControlLayout(&window);
+    QCOMPARE(faults.size(), 2);
+    QVERIFY(faults.at(0).startsWith(QStringLiteral("SticksOut")));
+    QCOMPARE(faults.at(1), QStringLiteral("A overlaps B"));
+  }
+
+  void compareReportsDifferences() {
+    QWidget window;
+    BuildControls(&window, kTable);
+    const QList<ExpectedControl> expected = {
+        {"Group", "QGroupBox", QRect(10, 10, 200, 100), "", 0},
+        {"NameLabel", "QLabel", QRect(20, 21, 60, 20), "Name", 12},
+        {"NameField", "QCheckBox", QRect(90, 20, 100, 20), QString(), 10},
+        {"Missing", "QLabel", QRect(0, 0, 1, 1), QString(), 0},
+    };
+    const QStringList faults = CompareControls(&window, expected);
+    QCOMPARE(faults.size(), 7);
+    QVERIFY(faults.contains(QStringLiteral("Missing: missing")));
+    QVERIFY(faults.contains(QStringLiteral("MaleBox: not in the table")));
+    QVERIFY(faults.contains(QStringLiteral("OKBtn: not in the table")));
+  }
+};
+
+QTEST_MAIN(TestControlTable)
+#include "test_controltable.moc"

@@ -1,0 +1,52 @@
+#include "app/app.h"
+#include "testsupport.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/restore.h"
+#include "model/savecommands.h"
+#include "state/globals.h"
+
+#include <QtTest>
+
+class TestQelWndwLifecycle : public QObject {
+  Q_OBJECT
+private slots:
+  void frameAndOpen() {
+    TestEnv env;
+    InitGlobals();
+    gVersion.clear();
+    QelWndw &w = QelWndw::instance();
+    QCOMPARE(w.objectName(), QStringLiteral("QelWndw"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Qel"));
+    QCOMPARE(w.size(), QSize(1000, 680));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    const Qt::WindowFlags f = w.windowFlags();
+    QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(f & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+    // The Open event ran once, on creation.
+    QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
+    QVERIFY(QFileInfo::exists(RestoreFilePath()));
+    QCOMPARE(&QelWndw::instance(), &w);
+    // What the positions record sees is the content area.
+    w.move(40, 50);
+    QCOMPARE(w.Positioned()->Width(), 1000);
+    QCOMPARE(w.Positioned()->Left(), w.geometry().left());
+    delete &w;
+    QVERIFY(!QelWndw::exists());
+  }
+
+  void titleFollowsSavesThroughTheHook() {
+    TestEnv env;
+    InitGlobals();
+    QelWndw &w = QelWndw::instance();
+    QVERIFY(PlanHooks().setTitle);
+    PlanHooks().setTitle(QStringLiteral("Qel: Smith.qel"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Qel: Smith.qel"));
+    delete &w;
+    QVERIFY(!PlanHooks().setTitle);
+  }
+};
+
+QTEST_MAIN(TestQelWndwLifecycle)
+#include "test_qelwndw_lifecycle.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// One control as a window's table gives it: its name, the Qt class it must
+// be (or derive from), its rectangle in the window's content coordinates,
+// its text (label text, caption or field text; a null string skips the
+// check) and its font size in pixels (0 skips the check).
+struct ExpectedControl {
+  QString name;
+  QString className;
+  QRect geometry;
+  QString text;
+  int pixelSize = 0;
+};
+
+// The content area that a window's control geometry is measured from: the
+// central widget of a main window, otherwise the window itself.
+QWidget *ContentOf(QWidget *window);
+
+// Compares the built controls with the table; one line per difference, empty
+// when all match. Controls the window has but the table lacks are reported
+// too.
+QStringList CompareControls(QWidget *window, const QList<ExpectedControl> &expected);
+
+// Every named control lies inside its parent, and no two controls with the
+// same parent overlap. One line per fault.
+QStringList CheckControlLayout(QWidget *window);
+
+// Renders the window offscreen into <build>/gallery/<objectName>.png and
+// returns the file's path (empty when it could not be written).
+QString RenderToGallery(QWidget *window);
