@@ -71,6 +71,10 @@ void QelApp::Event_Open() {
   launch.show();
   launch.UpdateWindow();
 
+  // The only wait on the credential store: once windows are up, passwords
+  // come from the session and changes go to the store in the background.
+  LoadStoredPasswords();
+
   if (LoadPreferences()) {
     gPrefsLoaded = true;
     LaunchMessage(QStringLiteral("Preferences file found"));

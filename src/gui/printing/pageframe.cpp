@@ -3,13 +3,12 @@
 #include "printing/printing.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
+#include "widgets/resources.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
-
-#include "widgets/resources.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "printing/plotfilecommands.h"
 
+#include "app/filetypes.h"
+
 #include "model/savecommands.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
@@ -20,9 +22,7 @@ void ReportIOFailure(const QString &path, const char *where) {
 
 QString PlainTextFilter() { return QStringLiteral("Text files (*.txt);;All files (*)"); }
 
-QString AllPicturesFilter() {
-  return QStringLiteral("Pictures (*.jpg *.jpeg *.tif *.tiff *.pct *.pict *.png *.bmp *.psd *.ps *.gif)");
-}
+QString AllPicturesFilter() { return QtFileDialogFilter(ImageTypes::All()); }
 
 void LoadDataPoints() {
   const QString dataFolder = AppFolders::DataFolder(QStringLiteral("QelData"));
