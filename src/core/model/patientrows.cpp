@@ -3,7 +3,7 @@
 #include "model/planfile.h"
 #include "model/savecommands.h"
 #include "platform/appfolders.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
@@ -12,6 +12,48 @@
 #include <QFileInfo>
 
 namespace {
+
+bool IsAscii(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x7f)
+      return false;
+  return true;
+}
+
+// The key under which the plan's row is stored, the key given with its letter
+// case ignored; *found tells whether there is such a row. False when the lookup failed
+// (the layer has reported it). The key index answers at once; a key with
+// letters beyond A-Z, which the index folds not, is looked for among all keys
+// when the index finds none.
+bool FindStoredKey(const QString &key, bool *found, QString *stored) {
+  *found = false;
+  stored->clear();
+  const QString caller = QStringLiteral("AddPatientToDatabase");
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(caller,
+                           QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition(), rs,
+                           {key}))
+    return false;
+  auto take = [&] {
+    for (; !rs->AtEnd(); rs->MoveNext()) {
+      const QString k = rs->FieldText(QStringLiteral("Filename"));
+      if (k.compare(key, Qt::CaseInsensitive) == 0) {
+        *stored = k;
+        *found = true;
+        break;
+      }
+    }
+    rs->Close();
+    return *found;
+  };
+  if (take() || IsAscii(key))
+    return true;
+  if (!AppDB().MySQLSelect(caller, QStringLiteral("SELECT Filename FROM Patients"), rs))
+    return false;
+  take();
+  return true;
+}
+
 void ReportIO(const QString &fileName, const char *where) {
   MsgBox(fileName + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
 }
@@ -52,23 +94,10 @@ void AddPatientToDatabase() {
   const QString id = GetPatientID();
   const QString key = BuildFileName(name, id, gPatient.site, gPatient.revision);
 
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("AddPatientToDatabase"), QStringLiteral("SELECT Filename FROM Patients"), rs))
-    return;
-  // The row is deleted by the key it was stored under, so a key that differs
-  // only in letter case replaces it instead of leaving a second row.
   QString storedKey;
   bool found = false;
-  while (!rs->AtEnd()) {
-    const QString k = rs->FieldText(QStringLiteral("Filename"));
-    if (k.compare(key, Qt::CaseInsensitive) == 0) {
-      storedKey = k;
-      found = true;
-      break;
-    }
-    rs->MoveNext();
-  }
-  rs->Close();
+  if (!FindStoredKey(key, &found, &storedKey))
+    return;
 
   DatabaseRecord rec;
   rec.Column(QStringLiteral("Filename"), key);
@@ -88,10 +117,10 @@ void AddPatientToDatabase() {
 
   // The temporary image is kept beside the application for other uses; the
   // row takes the same bytes from memory, so a disk that refuses the file
-  // does not leave a row without its plan.
+  // neither leaves the row without its plan nor makes a complete save look
+  // like a failed one: nothing is reported.
   const QByteArray image = PlanFileImage();
-  if (!DoSaveFileImage(QString::fromLatin1(kTempImageName)))
-    ReportIO(QString::fromLatin1(kTempImageName), "AddPatientToDatabase");
+  DoSaveFileImage(QString::fromLatin1(kTempImageName));
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 
   for (int i = 0; i < kNumCourses; ++i) {
