@@ -4,7 +4,8 @@
 // course-date window of the patient list and the one-day query of the
 // two-week outlook). Runs in a temporary folder; prints milliseconds.
 //
-//   bench_patientsave [rows]     (default 100000)
+//   bench_patientsave [rows [real saves before the bulk fill]]
+//   (defaults 100000 and 10000)
 
 #include "model/patientrows.h"
 #include "model/planfile.h"
@@ -143,6 +144,30 @@ std::vector<double> SaveAgain(int rows, int count, QRandomGenerator &rng) {
   return ms;
 }
 
+// Where the time of one save goes.
+void Breakdown(int rows) {
+  std::vector<double> image, temp, row;
+  QElapsedTimer timer;
+  QRandomGenerator rng(7);
+  for (int i = 0; i < 300; ++i) {
+    MakePlan(rows + 1000000 + i, rng);
+    timer.start();
+    const QByteArray bytes = PlanFileImage();
+    image.push_back(double(timer.nsecsElapsed()) / 1e6);
+    timer.start();
+    DoSaveFileImage(QString::fromLatin1(kTempImageName));
+    temp.push_back(double(timer.nsecsElapsed()) / 1e6);
+    timer.start();
+    AppDB().MySQLExecute("begin transaction");
+    AppDB().MyInsertRecord("Patients", RowOfPlan(bytes, QelDate::Now()));
+    AppDB().MySQLExecute("rollback");
+    row.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  Print("  part: plan image in memory", Summarise(image), image.size());
+  Print("  part: temporary image file", Summarise(temp), temp.size());
+  Print("  part: insert, rolled back (no disk sync)", Summarise(row), row.size());
+}
+
 int CountRows() {
   std::unique_ptr<RecordSet> rs;
   if (!AppDB().MySQLSelect("bench", "SELECT count(*) AS n FROM Patients", rs))
@@ -187,7 +212,11 @@ std::pair<double, int> TimeList(const QString &caller, const QString &sql) {
 
 void TimeQueries(int rows) {
   // Fortnights spread over the file's years; each run a fresh window.
-  std::vector<double> window, windowOrdered, day;
+  std::vector<double> window, windowOrdered, leanList, day;
+  // What the list shows, without the plan images that "SELECT *" brings.
+  QString listColumns = QStringLiteral("SELECT Name, ID, Site, Revision, Doctor, Resident, Planner, EmailOK, EmailCC");
+  for (int k = 1; k <= 8; ++k)
+    listColumns += QStringLiteral(", Course%1Name, Course%1Date, Course%1Plan").arg(k);
   long matched = 0;
   for (int i = 0; i < 20; ++i) {
     const QelDate a = kFirstStart.AddDays(30 + 50 * i);
@@ -197,11 +226,13 @@ void TimeQueries(int rows) {
     window.push_back(ms);
     matched += n;
     windowOrdered.push_back(TimeList("BuildPatientDBList", sql + " ORDER BY Course1Date").first);
+    leanList.push_back(TimeList("BuildPatientDBList", QString(sql).replace("SELECT *", listColumns)).first);
     day.push_back(TimeList("UpdateWeekLists", DateWindowQuery(a.SQLDateText(), a.AddDays(1).SQLDateText())).first);
   }
   std::printf("list queries over %d rows (%ld rows per fortnight on average):\n", rows, matched / 20);
   Print("  patient list, 2-week course-date window", Summarise(window), window.size());
   Print("  same, ORDER BY Course1Date", Summarise(windowOrdered), windowOrdered.size());
+  Print("  same, only the listed columns (no plan images)", Summarise(leanList), leanList.size());
   Print("  two-week outlook, one day (x14 per update)", Summarise(day), day.size());
 }
 
@@ -209,7 +240,8 @@ void TimeQueries(int rows) {
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  const int target = argc > 1 ? std::max(20000, atoi(argv[1])) : 100000;
+  const int realSaves = argc > 2 ? std::clamp(atoi(argv[2]), 2000, 100000) : 10000;
+  const int target = argc > 1 ? std::max(realSaves + 10000, atoi(argv[1])) : 100000;
   QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir dir;
   if (!dir.isValid())
@@ -233,11 +265,12 @@ int main(int argc, char **argv) {
   // 1. Real saves from an empty table to 10,000 rows.
   QElapsedTimer total;
   total.start();
-  std::vector<double> fill = SaveNew(0, 10000, rng);
-  std::printf("10,000 real saves in %.1f s\n", double(total.elapsed()) / 1000.0);
-  Print("saves, rows 0-1,000", Summarise({fill.begin(), fill.begin() + 1000}), 1000);
-  Print("saves, rows 9,000-10,000", Summarise({fill.end() - 1000, fill.end()}), 1000);
-  Print("replacing saves at 10,000 rows", Summarise(SaveAgain(10000, 500, rng)), 500);
+  std::vector<double> fill = SaveNew(0, realSaves, rng);
+  std::printf("%d real saves in %.1f s\n", realSaves, double(total.elapsed()) / 1000.0);
+  Print("saves, first 1,000 rows", Summarise({fill.begin(), fill.begin() + 1000}), 1000);
+  Print("saves, last 1,000 rows", Summarise({fill.end() - 1000, fill.end()}), 1000);
+  Print("replacing saves", Summarise(SaveAgain(realSaves, 500, rng)), 500);
+  Breakdown(realSaves);
 
   // 2. To the target size in one transaction through the same insert, then
   //    real saves again.
@@ -246,7 +279,7 @@ int main(int argc, char **argv) {
   const QelDate now = QelDate::Now();
   QelDatabase &db = *AppDB().myLocalDB;
   db.SQLExecute("begin transaction");
-  for (int n = 10000; n < target; ++n) {
+  for (int n = realSaves; n < target; ++n) {
     MakePlan(n, rng);
     if (!db.InsertRecord("Patients", RowOfPlan(image, now))) {
       std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));

@@ -9,7 +9,10 @@
 #include "state/globals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -81,12 +84,39 @@ void SavePatientToDatabase() {
   }
 }
 
-bool DoSaveFileImage(const QString &fileName) {
+namespace {
+
+// The temporary image is a by-product replaced at every save, so it is not
+// synced to disk (a sync per save would cost more than the row itself); it
+// is still written beside its place and renamed over the old one, so no
+// reader ever sees half an image.
+bool WriteTempImage(const QString &fileName, const QByteArray &image) {
   const QString folder = AppFolders::ApplicationFolder();
   if (folder.isEmpty() || !AppFolders::IsPlainFileName(fileName))
     return false;
-  return WritePlanFile(QDir(folder).filePath(fileName));
+  const QString path = QDir(folder).filePath(fileName);
+  if (QFileInfo(path).isDir())
+    return false;
+  const QString part = path + QStringLiteral(".part");
+  QFile f(part);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  const bool written = f.write(image) == image.size() && f.flush();
+  f.close();
+  std::error_code ec;
+  if (written)
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+  if (!written || ec) {
+    QFile::remove(part);
+    return false;
+  }
+  return true;
 }
+
+} // namespace
+
+bool DoSaveFileImage(const QString &fileName) { return WriteTempImage(fileName, PlanFileImage()); }
 
 void AddPatientToDatabase() {
   const QelDate now = QelDate::Now();
@@ -120,7 +150,7 @@ void AddPatientToDatabase() {
   // neither leaves the row without its plan nor makes a complete save look
   // like a failed one: nothing is reported.
   const QByteArray image = PlanFileImage();
-  DoSaveFileImage(QString::fromLatin1(kTempImageName));
+  WriteTempImage(QString::fromLatin1(kTempImageName), image);
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 
   for (int i = 0; i < kNumCourses; ++i) {

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <optional>
 
@@ -72,32 +73,34 @@ bool AllDigits(const QString &text) {
 
 // ---------------------------------------------------------------- RecordSet
 
-namespace {
-int FindColumn(const QSqlRecord &rec, const QString &column) {
-  int i = rec.indexOf(column);
-  if (i >= 0)
-    return i;
-  for (int k = 0; k < rec.count(); ++k)
-    if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0)
-      return k;
-  return -1;
+int RecordSet::ColumnIndex(const QString &column) const {
+  if (const auto it = mIndex.constFind(column); it != mIndex.cend())
+    return *it;
+  int found = int(mColumns.indexOf(column));
+  if (found < 0)
+    for (int k = 0; k < mColumns.size(); ++k)
+      if (mColumns.at(k).compare(column, Qt::CaseInsensitive) == 0) {
+        found = k;
+        break;
+      }
+  mIndex.insert(column, found);
+  return found;
 }
-} // namespace
 
 bool RecordSet::HasField(const QString &column) const {
   if (mRows.isEmpty())
     return false;
-  return FindColumn(mRows.first(), column) >= 0;
+  return ColumnIndex(column) >= 0;
 }
 
 QVariant RecordSet::Field(const QString &column) const {
   if (AtEnd())
     return {};
-  const QSqlRecord &rec = mRows.at(mRow);
-  const int i = FindColumn(rec, column);
-  if (i < 0)
+  const int i = ColumnIndex(column);
+  const QVariantList &row = mRows.at(mRow);
+  if (i < 0 || i >= row.size())
     return {};
-  return rec.value(i);
+  return row.at(i);
 }
 
 QString RecordSet::FieldText(const QString &column) const {
@@ -288,9 +291,19 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
     q->finish();
     return nullptr;
   }
-  QList<QSqlRecord> rows;
-  while (q->next())
-    rows.append(q->record());
+  // The layout once; per row only the values.
+  const QSqlRecord layout = q->record();
+  QStringList columns;
+  for (int i = 0; i < layout.count(); ++i)
+    columns.append(layout.fieldName(i));
+  QList<QVariantList> rows;
+  while (q->next()) {
+    QVariantList row;
+    row.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+      row.append(q->value(i));
+    rows.append(std::move(row));
+  }
   const QSqlError error = q->lastError();
   // A statement kept for later must not hold the file's read lock meanwhile.
   q->finish();
@@ -298,7 +311,7 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
     SetErrorFrom(error);
     return nullptr;
   }
-  return std::make_unique<RecordSet>(std::move(rows));
+  return std::make_unique<RecordSet>(std::move(columns), std::move(rows));
 }
 
 bool QelDatabase::SQLExecute(const QString &sql, const QVariantList &params) {

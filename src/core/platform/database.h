@@ -3,8 +3,8 @@
 #include "platform/qeldate.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,7 +22,8 @@ class QSqlQuery;
 class RecordSet {
 public:
   RecordSet() = default;
-  explicit RecordSet(QList<QSqlRecord> rows) : mRows(std::move(rows)) {}
+  // The column names once, then each row's values in that order.
+  RecordSet(QStringList columns, QList<QVariantList> rows) : mColumns(std::move(columns)), mRows(std::move(rows)) {}
 
   bool AtEnd() const { return mRow >= mRows.size(); }
   void MoveNext() {
@@ -48,8 +49,11 @@ public:
   }
 
 private:
-  QList<QSqlRecord> mRows;
+  int ColumnIndex(const QString &column) const;
+  QStringList mColumns;
+  QList<QVariantList> mRows;
   qsizetype mRow = 0;
+  mutable QHash<QString, int> mIndex; // names asked for, found or not (-1)
 };
 
 // Column values for an insert, by column name, in the order they are set.
