@@ -4,7 +4,7 @@
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "state/prefs.h"
@@ -167,6 +167,75 @@ private slots:
     AppDB().Init();
     RawSqlite raw(DefaultFile());
     QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).size(), 1);
+  }
+
+  // The indexes the patient lists and the row writer search by, on a new
+  // file and on a file of an earlier release that has none; the table itself
+  // stays as it was, and the searches the program sends do use them.
+  void patientIndexes_data() {
+    QTest::addColumn<bool>("oldFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file without indexes") << true;
+  }
+  void patientIndexes() {
+    QFETCH(bool, oldFile);
+    if (oldFile) {
+      RawSqlite raw(DefaultFile());
+      QVERIFY(QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
+      QVERIFY(QSqlQuery(raw.Db()).exec(QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Ann.qel', 'Ann')")));
+    }
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QVERIFY(env->ui.messages.isEmpty());
+    gLocalDBConnected = true;
+
+    auto plan = [](const QString &sql) {
+      std::unique_ptr<RecordSet> rs;
+      if (!AppDB().MySQLSelect("Test", "EXPLAIN QUERY PLAN " + sql, rs, {"x", "y"}))
+        return QString();
+      QStringList steps;
+      for (; !rs->AtEnd(); rs->MoveNext())
+        steps.append(rs->FieldText("detail"));
+      return steps.join(" | ");
+    };
+    const QString byKey = plan("SELECT Filename FROM Patients WHERE " + AppDB().PatientKeyCondition() + " AND ? <> ''");
+    QVERIFY2(byKey.contains("INDEX PatientsFilenameNoCase"), qPrintable(byKey));
+    const QString byDoctor = plan("SELECT * FROM Patients WHERE Doctor = ? AND Planner <> ?");
+    QVERIFY2(byDoctor.contains("INDEX PatientsDoctor"), qPrintable(byDoctor));
+    QString window;
+    for (int k = 1; k <= 8; ++k)
+      window += QStringLiteral("%1((Course%2Name <> 'not included') AND (Course%2Date >= '2026-03-01') AND "
+                               "(Course%2Date <= '2026-03-15'))")
+                    .arg(k == 1 ? "(" : " OR ")
+                    .arg(k);
+    const QString byDates = plan("SELECT * FROM Patients WHERE " + window + ") AND ? <> ?");
+    for (int k = 1; k <= 8; ++k)
+      QVERIFY2(byDates.contains(QStringLiteral("INDEX PatientsCourse%1Date").arg(k)), qPrintable(byDates));
+
+    AppDB().Init();
+    RawSqlite raw(DefaultFile());
+    QStringList indexes;
+    for (const auto &row : raw.Rows("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' "
+                                    "AND sql IS NOT NULL ORDER BY name"))
+      indexes.append(row.at(0).toString());
+    QStringList expected{"PatientsCourse1Date", "PatientsCourse2Date", "PatientsCourse3Date", "PatientsCourse4Date",
+                         "PatientsCourse5Date", "PatientsCourse6Date", "PatientsCourse7Date", "PatientsCourse8Date",
+                         "PatientsDoctor", "PatientsFilenameNoCase", "PatientsName", "PatientsPlanner",
+                         "PatientsResident"};
+    QCOMPARE(indexes, expected);
+    QCOMPARE(raw.Rows("PRAGMA table_info(Patients)").size(), 48);
+    QCOMPARE(raw.Rows("SELECT Name FROM Patients").size(), oldFile ? 1 : 0);
+  }
+
+  void oldFileWithoutPatientsTableStaysAsItWas() {
+    {
+      RawSqlite raw(DefaultFile());
+      QVERIFY(QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLNamesTableMessage(QStringLiteral("Doctors"))));
+    }
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QVERIFY(env->ui.messages.isEmpty());
+    AppDB().Init();
+    RawSqlite raw(DefaultFile());
+    QCOMPARE(raw.Rows("SELECT name FROM sqlite_master WHERE sql IS NOT NULL").size(), 1);
   }
 
   void databaseFileChoice_data() {
@@ -386,7 +455,7 @@ private slots:
     timer.start();
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(AppDB().myRemoteDB->timeOut, 1);
+    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
     QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
@@ -479,4 +548,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDatabaseLocal)
-#include "test_database_local.moc"
+#include "test_appdb_local.moc"
