@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "app/launchwndw.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "platform/uiseam.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"

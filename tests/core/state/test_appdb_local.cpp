@@ -57,18 +57,6 @@ private:
   static inline const QString kName = QStringLiteral("test-raw");
 };
 
-std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address,
-                                    double mailSent = 0) {
-  auto p = std::make_shared<PersonClass>();
-  p->Init();
-  p->name = name;
-  p->email = email;
-  p->mailDays = days;
-  p->address = address;
-  p->mailSent = mailSent;
-  return p;
-}
-
 } // namespace
 
 class TestDatabaseLocal : public QObject {
@@ -465,9 +453,9 @@ private slots:
     ConnectFresh();
     gPrefs.doctorsSQL = true;
     gDoctors.Init();
-    gDoctors.persons = {Person("Ann Lee", true, "246", "ann@example.org", QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-                        Person("Pat O'Neil", false, "", "pat@example.org"),
-                        Person("x'); DROP TABLE Doctors; --", true, "1", "")};
+    gDoctors.persons = {MakePerson("Ann Lee", true, "246", "ann@example.org", QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
+                        MakePerson("Pat O'Neil", false, "", "pat@example.org"),
+                        MakePerson("x'); DROP TABLE Doctors; --", true, "1", "")};
     QVERIFY(SaveDoctors());
     QVERIFY(env->ui.messages.isEmpty());
 
@@ -496,7 +484,7 @@ private slots:
   void staffRowMatchedWhateverTheCase() {
     ConnectFresh();
     PersonsListClass list;
-    list.persons = {Person("Dr. Smith", false, "23456", "a@example.org")};
+    list.persons = {MakePerson("Dr. Smith", false, "23456", "a@example.org")};
     QVERIFY(list.UpdateDatabase("Doctors"));
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect("Test", "SELECT Private IS NULL AS empty FROM Doctors", rs));
@@ -504,7 +492,7 @@ private slots:
     QVERIFY(AppDB().MySQLExecute("UPDATE Doctors SET Private = ?", {QByteArray("kept")}));
     // Two list entries that differ only in case write the same row; the row
     // keeps the later one's values and spelling.
-    list.persons = {Person("DR. SMITH", true, "2", "b@example.org"), Person("dr. smith", false, "7", "c@example.org")};
+    list.persons = {MakePerson("DR. SMITH", true, "2", "b@example.org"), MakePerson("dr. smith", false, "7", "c@example.org")};
     QVERIFY(list.UpdateDatabase("Doctors"));
     QVERIFY(list.ReadFromDatabase("Doctors"));
     QCOMPARE(list.numPersons, 1);
@@ -517,14 +505,14 @@ private slots:
 
   void staffTableFailures() {
     PersonsListClass list;
-    list.persons = {Person("A", false, "", "")};
+    list.persons = {MakePerson("A", false, "", "")};
     list.numPersons = 1;
     // Not connected: emptied, quietly.
     QVERIFY(!list.ReadFromDatabase("Doctors"));
     QCOMPARE(list.numPersons, 0);
     QVERIFY(list.persons.isEmpty());
     QVERIFY(list.UpdateDatabase("Doctors")); // empty list: nothing to store
-    list.persons = {Person("A", false, "", "")};
+    list.persons = {MakePerson("A", false, "", "")};
     QVERIFY(!list.AddUserToDatabase(1, "Doctors"));
     QVERIFY(!list.AddUserToDatabase(-1, "Doctors"));
     QVERIFY(!list.UpdateDatabase("Doctors"));

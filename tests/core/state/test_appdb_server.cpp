@@ -84,18 +84,6 @@ private:
   static inline const QString kName = QStringLiteral("test-admin");
 };
 
-std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address,
-                                    double mailSent = 0) {
-  auto p = std::make_shared<PersonClass>();
-  p->Init();
-  p->name = name;
-  p->email = email;
-  p->mailDays = days;
-  p->address = address;
-  p->mailSent = mailSent;
-  return p;
-}
-
 } // namespace
 
 #define NEED_SERVER()                                                                                                 \
@@ -420,9 +408,9 @@ private slots:
     Connect();
     gPrefs.doctorsSQL = true;
     gDoctors.Init();
-    gDoctors.persons = {Person("Ann Lee", true, "246", "ann@example.org",
+    gDoctors.persons = {MakePerson("Ann Lee", true, "246", "ann@example.org",
                                QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-                        Person("Pat O'Neil", false, "", "pat@example.org")};
+                        MakePerson("Pat O'Neil", false, "", "pat@example.org")};
     QVERIFY(SaveDoctors());
     QVERIFY(env->ui.messages.isEmpty());
     QCOMPARE(admin->Value("SELECT email FROM doctors WHERE name = 'Ann Lee'").toBool(), true);
@@ -434,7 +422,7 @@ private slots:
     QCOMPARE(rs->FieldDate("Mailsent"), QelDate::FromYMD(2026, 3, 8, 7, 5, 0)); // wall clock, on a DST day
 
     // Matched whatever the case, and written back with the list's spelling.
-    gDoctors.persons = {Person("pat o'neil", true, "7", "p@example.org")};
+    gDoctors.persons = {MakePerson("pat o'neil", true, "7", "p@example.org")};
     QVERIFY(SaveDoctors());
     gDoctors.Init();
     QVERIFY(LoadDoctors());
