@@ -340,6 +340,27 @@ private slots:
     QCOMPARE(Items(w.PageMenu), QStringList{"1"});
   }
 
+  void turningToThePreviewRecountsThePages() {
+    PreviewWndw &w = Fresh();
+    w.pageNum = 3;
+    w.Validate();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.PageMenu->count(), 3);
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    mPlan.SetPages(1); // courses excluded elsewhere while page 3 was shown
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.pageNum, 1);
+    QCOMPARE(Items(w.PageMenu), QStringList{"1"});
+  }
+
   // The canvas shows the printed page pixel for pixel (allowing for the two
   // renderers' anti-aliasing), also scrolled, and the comparison does tell
   // pages apart.
