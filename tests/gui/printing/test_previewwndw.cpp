@@ -229,6 +229,9 @@ private slots:
     QCOMPARE(w.DocumentMenu->toolTip(), QStringLiteral("Selects the document to preview."));
     QCOMPARE(w.PrintBtn->toolTip(), QStringLiteral("Prints the current document."));
     QCOMPARE(w.PageSetupBtn->toolTip(), QStringLiteral("Opens the host operating system's page setup dialog."));
+    QCOMPARE(w.ScrollBarV->orientation(), Qt::Vertical);
+    QCOMPARE(w.ScrollBarH->orientation(), Qt::Horizontal);
+    QCOMPARE(w.ScrollBarV->focusPolicy(), Qt::NoFocus);
     QCOMPARE(w.Canvas1->focusPolicy(), Qt::NoFocus);
     QVERIFY(w.Canvas1->autoFillBackground()); // erased before every paint
     for (QScrollBar *bar : {w.ScrollBarV, w.ScrollBarH}) {
