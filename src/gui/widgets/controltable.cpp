@@ -1,5 +1,7 @@
 #include "widgets/controltable.h"
 
+#include "widgets/canvas.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +54,12 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
       popup->addItems(text.split(QLatin1Char('\n')));
     return popup;
   }
+  case ControlKind::Canvas:
+    return new Canvas(parent);
+  case ControlKind::ScrollBarV:
+    return new QScrollBar(Qt::Vertical, parent);
+  case ControlKind::ScrollBarH:
+    return new QScrollBar(Qt::Horizontal, parent);
   }
   return nullptr;
 }

@@ -10,7 +10,18 @@ class QWidget;
 
 // The kinds of control a window table can declare. A new kind needs an entry
 // here and a case in BuildControls.
-enum class ControlKind { Label, PushButton, LineEdit, CheckBox, RadioButton, GroupBox, PopupMenu };
+enum class ControlKind {
+  Label,
+  PushButton,
+  LineEdit,
+  CheckBox,
+  RadioButton,
+  GroupBox,
+  PopupMenu,
+  Canvas,     // widgets/canvas.h; painted by its owner
+  ScrollBarV, // vertical QScrollBar with Qt's default range and steps
+  ScrollBarH, // horizontal QScrollBar
+};
 
 // One control of a window, as data. Geometry is in the window's coordinates
 // (the content area), also for controls inside a group box; the routine
