@@ -74,7 +74,7 @@ constexpr MenuEntry kESCEditCopy[] = {kSeparator, {"EditCopyCourse", "Copy ESC",
 constexpr MenuEntry kWindowItems[] = {
     {"WindowQel", "Qel", "", K::Plain, P::None, "QelIcon_16x16", "QelWndw"},
     {"WindowESCCalculator", "ESC Calculator", "", K::Plain, P::None, "CalculatorIcon_16x16", "ESCWndw"},
-    {"WindowCourseCalendar", "Course Calendar", "", K::Plain, P::None, "ICallogo_16x16", "CalendarWndw"},
+    {"WindowCourseCalendar", "Course Calendar", "", K::Plain, P::None, "ICal logo_16x16", "CalendarWndw"},
     {"WindowPatientDatabase", "Patient Database", "", K::Plain, P::None, "DatabaseIcon_16x16",
      "PatientDatabaseWndw"},
     {"WindowDocumentPreview", "Document Preview", "", K::Plain, P::None, "PageIcon_16x16", "PreviewWndw"},

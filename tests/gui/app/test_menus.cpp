@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/menus.h"
+#include "guisupport.h"
 #include "testsupport.h"
 #include "widgets/menubar.h"
 #include "windows/planning/qelwndw.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -229,10 +231,13 @@ private slots:
                qPrintable(a->objectName() + " shares its shortcut with " + seen.value(a->shortcut())));
       seen.insert(a->shortcut(), a->objectName());
     }
-    // Only the Window menu's items carry icons; none is checked or disabled
-    // by the table itself.
-    for (QAction *a : all)
+    // Only the Window menu's items carry icons; none is checked by the table
+    // itself.
+    for (QAction *a : all) {
       QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
+      const bool inWindowMenu = a->parent()->objectName() == QLatin1String("WindowMenu") && !a->menu();
+      QVERIFY2(a->icon().isNull() != inWindowMenu, qPrintable(a->objectName()));
+    }
   }
 
   // The front window's handler first; the application's when the window has
@@ -413,6 +418,16 @@ private slots:
     w.Choose("WindowQel");
     QVERIFY(QelWndw::instance().isVisible());
     QelWndw::instance().hide();
+
+    // The preferences open on the planning window, which is shown first.
+    bool planningShown = false;
+    App().SetWindowOpener(QStringLiteral("QelPrefsWndw1"),
+                          [&] { planningShown = QelWndw::instance().isVisible(); });
+    QVERIFY(w.Show());
+    w.Choose("FilePreferences");
+    QVERIFY(planningShown);
+    App().SetWindowOpener(QStringLiteral("QelPrefsWndw1"), nullptr);
+    QelWndw::instance().hide();
   }
 
   // Font and Size families: one name, told apart by index.
@@ -513,6 +528,33 @@ private slots:
     gWhichPreview = document;
     MenuRouter::EnableMenuItems(w.bar);
     QCOMPARE(w.Item("FilePrint")->text(), caption);
+  }
+
+  // The planning window's Edit and Window menus, as the user sees them, for
+  // people to look at (build/gallery/QelMenuBar-EditMenu.png, ...).
+  void gallery() {
+    BarWindow w(MenuBarId::Qel, "QelWndw");
+    for (const char *name : {"FileOpen", "FileSave", "FileSaveAs", "FileExport", "EditCutCourse", "EditCopyCourse",
+                             "EditPasteCourse", "EditClearCourse"})
+      MenuRouter::Register(w.window.get(), QString::fromLatin1(name), [](int) { return true; });
+    MenuRouter::SetEnableHook(w.window.get(), QelMenuBarEnable);
+    QVERIFY(w.Show());
+    for (const char *name : {"EditMenu", "WindowMenu", "FileMenu"}) {
+      QMenu *menu = FindMenu(w.bar, QString::fromLatin1(name));
+      QVERIFY(menu);
+      menu->popup(w.window->mapToGlobal(QPoint(0, 0)));
+      QVERIFY(QTest::qWaitForWindowExposed(menu));
+      QWidget shot;
+      shot.setObjectName(QStringLiteral("QelMenuBar-") + QString::fromLatin1(name));
+      shot.resize(menu->size());
+      const QPixmap picture = menu->grab();
+      menu->hide();
+      QVERIFY(!picture.isNull());
+      auto *label = new QLabel(&shot);
+      label->setPixmap(picture);
+      label->resize(picture.size());
+      QVERIFY(!RenderToGallery(&shot).isEmpty());
+    }
   }
 
   // The Edit menu's standard items edit the focused field.
