@@ -2,6 +2,7 @@
 
 #include "app/launchwndw.h"
 #include "app/menus.h"
+#include "app/windowregistry.h"
 #include "platform/uiseam.h"
 #include "printing/printing.h"
 #include "refdata/preset.h"
@@ -65,6 +66,7 @@ void QelApp::Init() {
   }
   WindowsStateClass::SetWindowAccessor(QelWindowId::Planning,
                                        [] { return QelWndw::instance().Positioned(); });
+  RegisterWindows();
 #ifdef Q_OS_MACOS
   // A bar with no window is the one the system shows while the front window
   // has none of its own. Other platforms have no such bar.

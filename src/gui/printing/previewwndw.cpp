@@ -29,8 +29,8 @@ QPointer<PreviewWndw> &Instance() {
   return window;
 }
 
-std::function<QMenuBar *()> &MenuBarFactory() {
-  static std::function<QMenuBar *()> factory;
+std::function<QMenuBar *(QWidget *)> &MenuBarFactory() {
+  static std::function<QMenuBar *(QWidget *)> factory;
   return factory;
 }
 
@@ -87,7 +87,7 @@ PreviewWndw &PreviewWndw::instance() {
 
 bool PreviewWndw::exists() { return !Instance().isNull(); }
 
-void PreviewWndw::SetMenuBarFactory(std::function<QMenuBar *()> factory) { MenuBarFactory() = std::move(factory); }
+void PreviewWndw::SetMenuBarFactory(std::function<QMenuBar *(QWidget *window)> factory) { MenuBarFactory() = std::move(factory); }
 
 PreviewWndw::PreviewWndw() : QMainWindow(nullptr) {
   Layout();
@@ -99,7 +99,7 @@ PreviewWndw::~PreviewWndw() = default;
 void PreviewWndw::Layout() {
   setObjectName(QStringLiteral("PreviewWndw"));
   if (MenuBarFactory())
-    if (QMenuBar *bar = MenuBarFactory()()) {
+    if (QMenuBar *bar = MenuBarFactory()(this)) {
       setMenuBar(bar);
       // Captions are brought up to date before any menu of the bar shows.
       for (QMenu *menu : bar->findChildren<QMenu *>())

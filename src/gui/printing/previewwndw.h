@@ -33,9 +33,10 @@ public:
   ~PreviewWndw() override;
 
   // The menu bar the window installs when it is built, before its other
-  // properties. The window owns what the factory returns, so the factory
-  // makes a new bar each time. Unset: no menu bar.
-  static void SetMenuBarFactory(std::function<QMenuBar *()> factory);
+  // properties; the factory is handed the window the bar is for. The window
+  // owns what the factory returns, so the factory makes a new bar each time.
+  // Unset: no menu bar.
+  static void SetMenuBarFactory(std::function<QMenuBar *(QWidget *window)> factory);
 
   // The content size the window is created with, before it fits the page.
   static constexpr int kInitialWidth = 640;

@@ -558,7 +558,7 @@ private slots:
   void printItemCaptionFollowsTheDocument() {
     QFETCH(int, which);
     QFETCH(QString, caption);
-    PreviewWndw::SetMenuBarFactory([] {
+    PreviewWndw::SetMenuBarFactory([](QWidget *) {
       auto *bar = new QMenuBar;
       QMenu *file = bar->addMenu(QStringLiteral("File"));
       file->setObjectName(QStringLiteral("FileMenu"));
