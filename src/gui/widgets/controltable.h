@@ -10,7 +10,27 @@ class QWidget;
 
 // The kinds of control a window table can declare. A new kind needs an entry
 // here and a case in BuildControls.
-enum class ControlKind { Label, PushButton, LineEdit, CheckBox, RadioButton, GroupBox, PopupMenu };
+// UpDownArrows, PopupArrow, BevelButton, ListBox, Canvas and Separator are
+// the shared controls of widgets/ (arrows.h, popuparrow.h, bevelbutton.h,
+// listbox.h, canvas.h, separator.h); TextArea is a read-only multi-line
+// QTextEdit without border or scroll bars. Arrows, popup arrows, bevel
+// buttons, canvases and separators never take the keyboard focus.
+enum class ControlKind {
+  Label,
+  PushButton,
+  LineEdit,
+  CheckBox,
+  RadioButton,
+  GroupBox,
+  PopupMenu,
+  UpDownArrows,
+  PopupArrow,
+  BevelButton,
+  ListBox,
+  Canvas,
+  Separator,
+  TextArea,
+};
 
 // One control of a window, as data. Geometry is in the window's coordinates
 // (the content area), also for controls inside a group box; the routine
@@ -29,6 +49,12 @@ struct ControlSpec {
   const char *parent = ""; // the group box it sits in; empty: the window
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
   bool bold = false;
+  // Base name of a picture of the resource file: a bevel button's icon, a
+  // canvas's backdrop. Canvas backdrops draw white transparent unless
+  // opaquePicture is set.
+  const char *picture = "";
+  bool opaquePicture = false;
+  bool enabled = true;
 
   QRect Geometry() const { return QRect(left, top, width, height); }
 };
