@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
+#include <QGuiApplication>
 
 namespace {
 
@@ -86,6 +88,11 @@ void QelWndw::Layout() {
   // The content area has the window's size before the window is first shown
   // too, so that the controls measure against it from the start.
   content->resize(kWidth, kHeight);
+  // Centred on the main screen until start-up moves it to its default place.
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.left() + (avail.width() - kWidth) / 2, avail.top() + (avail.height() - kHeight) / 2);
+  }
 }
 
 void QelWndw::Init() {

@@ -217,7 +217,7 @@ private slots:
                                             "GARatioField"};
     QTest::newRow("course fields") << QStringList{"CourseTitle",     "CourseTD",   "CourseNumF",
                                                   "CourseRxF",       "CourseDoseRxPct", "CourseDoseRate",
-                                                  "CourseTime",      "CourseRBE",  "CourseListBox"};
+                                                  "CourseTime",      "CourseRBE",  "CourseDoseTxPct"};
     QTest::newRow("button row wraps to the top") << QStringList{"PrintBtn", "SaveBtn", "PatientMaleBtn"};
   }
   void tabOrder() {
