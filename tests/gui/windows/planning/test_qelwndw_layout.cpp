@@ -204,6 +204,33 @@ private slots:
     QCOMPARE(w.GroupBox11()->parentWidget(), w.IMRGroupBox());
   }
 
+  // The whole Tab cycle: every control that takes the focus, group by group
+  // in the order of the groups' tab indexes, within a group by its own.
+  void wholeTabCycle() {
+    const QStringList expected = {
+        "PatientMaleBtn", "PatientFemaleBtn", "PatientName", "PatientID", "PatientSite", "PatientMisc",
+        "PatientRevision", "DoctorName", "ResidentName", "PlannerName", "ProlifCheckBox", "ABMenu",
+        "BioModelMenu", "AcuteBtn", "LateBtn", "GenericBtn", "AlphaBetaField", "DTField", "Use2ABCheckBox",
+        "LQModeMenu", "UseTangentCheckBox", "GARatioField", "CourseBIDCheckBox", "CourseTDLock",
+        "CourseNumFLock", "CourseRxFLock", "CourseTimeLock", "CourseDRLock", "CourseTypeMenu",
+        "CourseIsotopeMenu", "CourseIncludeCheckBox", "CourseTxDaysPerWkMenu", "CourseListBox",
+        "CourseSimCheckBox", "CoursePlanCheckBox", "CourseTitle", "CourseTD", "CourseNumF", "CourseRxF",
+        "CourseDoseRxPct", "CourseDoseRate", "CourseTime", "CourseRBE", "CourseDoseTxPct", "ResetBtn",
+        "HelpBtn", "PrintBtn", "SaveBtn",
+    };
+    QelWndw &w = QelWndw::instance();
+    QWidget *first = w.PatientMaleBtn();
+    QStringList got;
+    QWidget *x = first;
+    do {
+      if (!x->objectName().isEmpty() && x->focusPolicy() & Qt::TabFocus &&
+          w.centralWidget()->isAncestorOf(x) && !x->objectName().startsWith(QLatin1String("qt_")))
+        got << x->objectName();
+      x = x->nextInFocusChain();
+    } while (x != first && got.size() <= expected.size());
+    QCOMPARE(got, expected);
+  }
+
   // Tab moves along the tab indexes, across the groups, skipping what takes
   // no focus (labels, arrows, popup arrows, bevel buttons, canvases).
   void tabOrder_data() {
