@@ -131,7 +131,7 @@ void PreviewWndw::CreateControls() {
   PrintBtn = qobject_cast<QPushButton *>(c.value(QStringLiteral("PrintBtn")));
   PageSetupBtn = qobject_cast<QPushButton *>(c.value(QStringLiteral("PageSetupBtn")));
 
-  Canvas1->paint = [this](QPainter &painter) { Canvas1_Paint(painter); };
+  Canvas1->paint = [this](Graphics &g, const QRect &) { Canvas1_Paint(*g.Painter()); };
 
   for (QScrollBar *bar : {ScrollBarV, ScrollBarH}) {
     bar->setRange(0, 100);

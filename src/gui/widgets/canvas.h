@@ -1,23 +1,34 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
 
-class QPainter;
+class Graphics;
 
-// A plain drawing surface: the owner supplies what it shows through `paint`,
-// which is called on every repaint with a painter on the whole canvas, in
-// pixels from the canvas's top-left corner. The background (the window's
-// colour) is erased before each paint, so whatever `paint` leaves untouched
-// shows the window behind. The canvas takes no keyboard focus.
+// A plain drawing surface. It is transparent (the parent shows through where
+// nothing is drawn) unless it has a backdrop picture, which is drawn first at
+// its top-left corner; then the paint handler draws through the graphics
+// context, whose (0, 0) is the canvas's top-left corner. It takes no
+// keyboard focus.
 class Canvas : public QWidget {
   Q_OBJECT
 public:
   explicit Canvas(QWidget *parent = nullptr);
 
-  std::function<void(QPainter &painter)> paint;
+  void SetBackdrop(const QImage &picture);
+  const QImage &Backdrop() const { return mBackdrop; }
+
+  // Draws the canvas: g covers the canvas, area is the part to redraw.
+  std::function<void(Graphics &g, const QRect &area)> paint;
+  // A press at (x, y); true stops the press there.
+  std::function<bool(int x, int y)> mouseDown;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+
+private:
+  QImage mBackdrop;
 };

@@ -1,6 +1,12 @@
 #include "widgets/controltable.h"
 
+#include "widgets/arrows.h"
+#include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
+#include "widgets/listbox.h"
+#include "widgets/pictures.h"
+#include "widgets/popuparrow.h"
+#include "widgets/separator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <algorithm>
 #include <vector>
 
@@ -54,12 +61,40 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
       popup->addItems(text.split(QLatin1Char('\n')));
     return popup;
   }
-  case ControlKind::Canvas:
-    return new Canvas(parent);
   case ControlKind::ScrollBarV:
     return new QScrollBar(Qt::Vertical, parent);
   case ControlKind::ScrollBarH:
     return new QScrollBar(Qt::Horizontal, parent);
+  case ControlKind::UpDownArrows:
+    return new UpDownArrows(parent);
+  case ControlKind::PopupArrow:
+    return new PopupArrow(parent);
+  case ControlKind::BevelButton: {
+    auto *button = new BevelButton(text, parent);
+    if (spec.picture[0] != '\0')
+      button->SetIconPicture(QPixmap::fromImage(QelPicture(QString::fromUtf8(spec.picture), true)));
+    return button;
+  }
+  case ControlKind::ListBox:
+    return new ListBox(parent);
+  case ControlKind::Canvas: {
+    auto *canvas = new Canvas(parent);
+    if (spec.picture[0] != '\0')
+      canvas->SetBackdrop(QelPicture(QString::fromUtf8(spec.picture), !spec.opaquePicture));
+    return canvas;
+  }
+  case ControlKind::Separator:
+    return new Separator(parent);
+  case ControlKind::TextArea: {
+    auto *area = new QTextEdit(parent);
+    area->setReadOnly(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setPlainText(text);
+    return area;
+  }
   }
   return nullptr;
 }
@@ -106,6 +141,8 @@ QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const Cont
       w->setToolTip(QString::fromUtf8(spec.helpTag));
     if (spec.tabIndex < 0 && spec.kind != ControlKind::Label && spec.kind != ControlKind::GroupBox)
       w->setFocusPolicy(Qt::NoFocus);
+    if (!spec.enabled)
+      w->setEnabled(false);
     built.insert(name, w);
     byName.insert(name, &spec);
   }

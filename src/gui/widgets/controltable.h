@@ -10,6 +10,12 @@ class QWidget;
 
 // The kinds of control a window table can declare. A new kind needs an entry
 // here and a case in BuildControls.
+// UpDownArrows, PopupArrow, BevelButton, ListBox, Canvas and Separator are
+// the shared controls of widgets/ (arrows.h, popuparrow.h, bevelbutton.h,
+// listbox.h, canvas.h, separator.h); TextArea is a read-only multi-line
+// QTextEdit without border or scroll bars. Arrows, popup arrows, bevel
+// buttons, canvases and separators never take the keyboard focus.
+// ScrollBarV and ScrollBarH are plain QScrollBars with Qt's default range.
 enum class ControlKind {
   Label,
   PushButton,
@@ -18,9 +24,15 @@ enum class ControlKind {
   RadioButton,
   GroupBox,
   PopupMenu,
-  Canvas,     // widgets/canvas.h; painted by its owner
-  ScrollBarV, // vertical QScrollBar with Qt's default range and steps
-  ScrollBarH, // horizontal QScrollBar
+  UpDownArrows,
+  PopupArrow,
+  BevelButton,
+  ListBox,
+  Canvas,
+  Separator,
+  TextArea,
+  ScrollBarV,
+  ScrollBarH,
 };
 
 // One control of a window, as data. Geometry is in the window's coordinates
@@ -40,6 +52,12 @@ struct ControlSpec {
   const char *parent = ""; // the group box it sits in; empty: the window
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
   bool bold = false;
+  // Base name of a picture of the resource file: a bevel button's icon, a
+  // canvas's backdrop. Canvas backdrops draw white transparent unless
+  // opaquePicture is set.
+  const char *picture = "";
+  bool opaquePicture = false;
+  bool enabled = true;
 
   QRect Geometry() const { return QRect(left, top, width, height); }
 };

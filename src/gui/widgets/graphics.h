@@ -50,6 +50,10 @@ public:
   // Height() report).
   Graphics(QPainter *painter, double width, double height);
 
+  // The painter underneath, for a surface that lays out contexts of its own
+  // (the preview draws a page-sized context at a scroll offset).
+  QPainter *Painter() const { return mPainter; }
+
   // A second context for the rectangle (x, y, w, h) of this one: its (0, 0)
   // is the rectangle's top-left corner, nothing is drawn outside the
   // rectangle (nor outside this context's own clip), and it starts with this

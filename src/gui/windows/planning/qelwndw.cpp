@@ -1,6 +1,10 @@
 #include "windows/planning/qelwndw.h"
 
 #include "app/app.h"
+#include "app/filetypes.h"
+#include "model/patientrows.h"
+#include "printing/printing.h"
+#include "printing/refresh.h"
 #include "model/patient.h"
 #include "model/planfile.h"
 #include "model/restore.h"
@@ -8,12 +12,15 @@
 #include "platform/uiseam.h"
 #include "platform/version.h"
 #include "state/globals.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
+#include <QGuiApplication>
 
 namespace {
 
@@ -26,11 +33,24 @@ QPointer<QelWndw> &Instance() {
 // whole would only cost memory.
 constexpr qint64 kMaxPlanFileBytes = 16 * 1024 * 1024;
 
-const char *const kTempImageName = "QelTempFileImage.qel";
-
 void ReportIO(const QString &fileName) {
   MsgBox(fileName + QStringLiteral(" an IO exception occurred in OpenFile"));
 }
+
+// What other windows registered for the buttons that show them, and the
+// plan operations other code provides.
+QHash<QString, std::function<void()>> &Openers() {
+  static QHash<QString, std::function<void()>> openers;
+  return openers;
+}
+QHash<QString, std::function<void()>> &PlanCommands() {
+  static QHash<QString, std::function<void()>> commands;
+  return commands;
+}
+
+// The buttons that wait for an opener.
+const char *const kOpenerButtons[] = {"CalendarBtn", "PatientDatabaseBtn", "PreviewBtn", "ESCBtn",
+                                      "GraphBtn",    "ToleranceBtn",       "MakeupBtn",  "HelpBtn"};
 
 } // namespace
 
@@ -46,6 +66,9 @@ bool QelWndw::exists() { return !Instance().isNull(); }
 
 QelWndw::QelWndw() : QMainWindow(nullptr) {
   Layout();
+  CreateControls();
+  BindButtons();
+  UpdateOpenerButtons();
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
 
@@ -62,10 +85,34 @@ void QelWndw::Layout() {
   content->setObjectName(QStringLiteral("QelWndwContent"));
   setCentralWidget(content);
   setFixedSize(kWidth, kHeight);
+  // The content area has the window's size before the window is first shown
+  // too, so that the controls measure against it from the start.
+  content->resize(kWidth, kHeight);
+  // Centred on the main screen until start-up moves it to its default place.
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.left() + (avail.width() - kWidth) / 2, avail.top() + (avail.height() - kHeight) / 2);
+  }
 }
 
 void QelWndw::Init() {
   gVersion = QStringLiteral("Version %1.%2.%3").arg(QelVersion::kMajor).arg(QelVersion::kMinor).arg(QelVersion::kFix);
+  ClearEditFlags();
+}
+
+void QelWndw::ClearEditFlags() {
+  for (bool *flag :
+       {&course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty, &course4BtnDirty, &course5BtnDirty,
+        &course6BtnDirty, &course7BtnDirty, &courseTypeDirty, &courseIsotopeDirty, &courseTitleDirty,
+        &courseTitleDisclosureDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty, &coursePlanDirty,
+        &courseTxDaysPerWkDirty, &courseTDLockDirty, &courseNFLockDirty, &CourseRxFLockDirty, &courseTimeLockDirty,
+        &courseDRLockDirty, &courseTDDirty, &courseNFDirty, &CourseRxFDirty, &courseDRDirty, &courseTimeDirty,
+        &courseRBEDirty, &courseDoseRxPctDirty, &courseDoseTxPctDirty, &bioModelDirty, &acuteDirty, &lateDirty,
+        &proliferationDirty, &genericDirty, &abRatioDirty, &DTDirty, &gaRatioDirty, &lqModelDirty, &use2abDirty,
+        &useTangentDirty, &abMenuDirty, &namedDataDirty, &courseListDirty, &nameDirty, &idDirty, &patientSiteDirty,
+        &miscDirty, &revisionDirty, &maleDirty, &femaleDirty, &patientDisclosureDirty, &sitePopupDirty, &doctorDirty,
+        &residentDirty, &plannerNameDirty, &doctorDisclosureDirty, &residentDisclosureDirty, &plannerDisclosureDirty})
+    *flag = false;
 }
 
 void QelWndw::Event_Open() {
@@ -73,8 +120,23 @@ void QelWndw::Event_Open() {
     return;
   Init();
   LoadRestore(); // reports its own failures; the window shows whatever plan is there
+  namedDataDirty = false;
+  InitCourseList();
+  UpdateAllTreatment();
+  HandleTRChanged();
   for (const auto &step : afterRestore)
     step();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void QelWndw::UpdateAllTreatment() {}
+
+void QelWndw::HandleTRChanged() {}
+
+void QelWndw::InitCourseList() {
+  for (int c = 0; c < kCourseListColumns; ++c)
+    mCourseListBox->SetColumnType(c, c == 2 ? ListBox::CellType::CheckBox : ListBox::CellType::Text);
 }
 
 bool QelWndw::Event_CancelClose(bool appQuitting) {
@@ -159,4 +221,196 @@ bool QelWndw::OpenFile(const QString &path) {
   for (const auto &step : afterPlanOpened)
     step();
   return loaded;
+}
+
+// ---- Menu commands ----
+
+int QelWndw::CourseIndex(int course) {
+  if (course == -1)
+    course = gCourseNum;
+  return course >= 0 && course < kNumCourses ? course : -1;
+}
+
+QelWndw::MenuItemsState QelWndw::EnableMenuItems() const {
+  MenuItemsState state;
+  const int active = CourseIndex(-1);
+  const QString label = QStringLiteral("Course #") + QString::number((active < 0 ? 0 : active) + 1);
+  state.cutCourse = QStringLiteral("Cut ") + label;
+  state.copyCourse = QStringLiteral("Copy ") + label;
+  state.pasteCourse = QStringLiteral("Paste ") + label;
+  state.clearCourse = QStringLiteral("Clear ") + label;
+  state.pasteCourseEnabled = gRegimenClipboardValid;
+  state.fileNewEnabled = IsCommandAvailable(QStringLiteral("DoNew"));
+  state.fileExportEnabled = IsCommandAvailable(QStringLiteral("DoExport"));
+  return state;
+}
+
+bool QelWndw::EditCopyCourse(int course) {
+  const int i = CourseIndex(course);
+  if (i < 0)
+    return false;
+  gCourse[i].Copy(gRegimenClipboard, true);
+  gRegimenClipboardValid = true;
+  return true;
+}
+
+bool QelWndw::EditCutCourse(int course) {
+  const int i = CourseIndex(course);
+  if (i < 0)
+    return false;
+  EditCopyCourse(i);
+  gCourse[i].Init(i);
+  UpdateAllTreatment();
+  HandleTRChanged();
+  return true;
+}
+
+bool QelWndw::EditPasteCourse(int course) {
+  const int i = CourseIndex(course);
+  if (i < 0 || !gRegimenClipboardValid)
+    return false;
+  gRegimenClipboard.Copy(gCourse[i], false);
+  UpdateAllTreatment();
+  HandleTRChanged();
+  return true;
+}
+
+bool QelWndw::EditClearCourse(int course) {
+  const int i = CourseIndex(course);
+  if (i < 0)
+    return false;
+  gCourse[i].Init(i);
+  UpdateAllTreatment();
+  HandleTRChanged();
+  return true;
+}
+
+bool QelWndw::FileNew() {
+  const auto command = PlanCommands().value(QStringLiteral("DoNew"));
+  if (!command)
+    return false;
+  command();
+  return true;
+}
+
+bool QelWndw::FileOpen() {
+  DoOpenFile();
+  return true;
+}
+
+bool QelWndw::FileSave() {
+  DoSave();
+  return true;
+}
+
+bool QelWndw::FileSaveAs() {
+  DoSaveAs();
+  return true;
+}
+
+bool QelWndw::FileExport() {
+  const auto command = PlanCommands().value(QStringLiteral("DoExport"));
+  if (!command)
+    return false;
+  command();
+  return true;
+}
+
+void QelWndw::DoOpenFile() {
+  const QString chosen = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a Qel file"), GetPatientFolder(),
+                                                       QtFileDialogFilter(FileTypes::pqel().name));
+  if (!chosen.isEmpty())
+    OpenFile(chosen);
+}
+
+// ---- Buttons ----
+
+void QelWndw::SetOpener(const QString &buttonName, std::function<void()> open) {
+  if (open)
+    Openers().insert(buttonName, std::move(open));
+  else
+    Openers().remove(buttonName);
+  if (exists())
+    instance().UpdateOpenerButtons();
+}
+
+void QelWndw::SetPlanCommand(const QString &name, std::function<void()> command) {
+  if (command)
+    PlanCommands().insert(name, std::move(command));
+  else
+    PlanCommands().remove(name);
+  if (exists())
+    instance().UpdateOpenerButtons();
+}
+
+bool QelWndw::IsCommandAvailable(const QString &name) { return static_cast<bool>(PlanCommands().value(name)); }
+
+void QelWndw::UpdateOpenerButtons() {
+  QWidget *content = centralWidget();
+  for (const char *name : kOpenerButtons)
+    if (auto *button = content->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+      button->setEnabled(static_cast<bool>(Openers().value(QString::fromLatin1(name))));
+  mResetBtn->setEnabled(IsCommandAvailable(QStringLiteral("DoNew")));
+}
+
+bool QelWndw::RunOpener(const QString &buttonName) {
+  const auto open = Openers().value(buttonName);
+  if (!open)
+    return false;
+  open();
+  return true;
+}
+
+void QelWndw::BindButtons() {
+  connect(mPrintBtn, &QPushButton::clicked, this, &QelWndw::PrintBtn_Action);
+  connect(mHelpBtn, &QPushButton::clicked, this, &QelWndw::HelpBtn_Action);
+  connect(mPreviewBtn, &QPushButton::clicked, this, &QelWndw::PreviewBtn_Action);
+  connect(mCalendarBtn, &QPushButton::clicked, this, &QelWndw::CalendarBtn_Action);
+  connect(mPatientDatabaseBtn, &QPushButton::clicked, this, &QelWndw::PatientDatabaseBtn_Action);
+  connect(mSaveBtn, &QPushButton::clicked, this, &QelWndw::SaveBtn_Action);
+  connect(mResetBtn, &QPushButton::clicked, this, &QelWndw::ResetBtn_Action);
+  connect(mToleranceBtn, &QPushButton::clicked, this, &QelWndw::ToleranceBtn_Action);
+  connect(mMakeupBtn, &QPushButton::clicked, this, &QelWndw::MakeupBtn_Action);
+  connect(mESCBtn, &QPushButton::clicked, this, &QelWndw::ESCBtn_Action);
+  connect(mGraphBtn, &QPushButton::clicked, this, &QelWndw::GraphBtn_Action);
+}
+
+void QelWndw::PrintBtn_Action() { DoPrint(this); }
+void QelWndw::HelpBtn_Action() { RunOpener(QStringLiteral("HelpBtn")); }
+void QelWndw::CalendarBtn_Action() { RunOpener(QStringLiteral("CalendarBtn")); }
+void QelWndw::PatientDatabaseBtn_Action() { RunOpener(QStringLiteral("PatientDatabaseBtn")); }
+void QelWndw::ToleranceBtn_Action() { RunOpener(QStringLiteral("ToleranceBtn")); }
+void QelWndw::MakeupBtn_Action() { RunOpener(QStringLiteral("MakeupBtn")); }
+void QelWndw::ESCBtn_Action() { RunOpener(QStringLiteral("ESCBtn")); }
+void QelWndw::GraphBtn_Action() { RunOpener(QStringLiteral("GraphBtn")); }
+
+void QelWndw::PreviewBtn_Action() {
+  // The registered opener shows the preview window; it then switches to the
+  // plan document unless it shows it already.
+  if (!RunOpener(QStringLiteral("PreviewBtn")))
+    return;
+  if (gWhichPreview != kDocPlan) {
+    gWhichPreview = kDocPlan;
+    if (PreviewView *preview = Preview()) {
+      preview->Validate();
+      preview->UpdateWindow();
+    }
+  }
+}
+
+void QelWndw::SaveBtn_Action() { SavePatientToDatabase(); }
+
+void QelWndw::ResetBtn_Action() {
+  const auto doNew = PlanCommands().value(QStringLiteral("DoNew"));
+  if (!doNew)
+    return;
+  UiSeam::Dialog d;
+  d.icon = UiSeam::Icon::Caution;
+  d.message = QStringLiteral("You are about to reset the calculators to default conditions. Proceed?");
+  d.actionCaption = QStringLiteral("Yes");
+  d.cancelCaption = QStringLiteral("No");
+  d.cancelVisible = true;
+  d.alternateVisible = false;
+  if (UiSeam::Get().ShowDialog(d) == UiSeam::Button::Action)
+    doNew();
 }

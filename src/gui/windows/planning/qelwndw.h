@@ -1,13 +1,163 @@
 #pragma once
 
 #include "state/windowsstate.h"
+#include "widgets/arrows.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/canvas.h"
+#include "widgets/listbox.h"
+#include "widgets/popuparrow.h"
+#include "widgets/separator.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <functional>
 #include <vector>
 
+// The window's controls in the order the layout creates them: the patient
+// and staff header groups, the biology group, the IMR group and the bottom
+// button row. X(kind, name) for each; the name is the control's objectName
+// and the name of its accessor.
+#define QEL_WNDW_CONTROLS(X) \
+  X(QGroupBox, GroupBox10) \
+  X(QLabel, StaticText26) \
+  X(PopupArrow, PatientPopupArrow) \
+  X(QLabel, StaticText42) \
+  X(BevelButton, PatientInfoBtn) \
+  X(PopupArrow, PatientSitePopup) \
+  X(QLabel, StaticText1) \
+  X(QRadioButton, PatientMaleBtn) \
+  X(QLabel, StaticText2) \
+  X(QRadioButton, PatientFemaleBtn) \
+  X(QLabel, StaticText43) \
+  X(QLabel, StaticText63) \
+  X(QLineEdit, PatientName) \
+  X(QLineEdit, PatientID) \
+  X(QLineEdit, PatientSite) \
+  X(QLineEdit, PatientMisc) \
+  X(QLineEdit, PatientRevision) \
+  X(QGroupBox, GroupBox1) \
+  X(QLabel, StaticText41) \
+  X(QLabel, StaticText27) \
+  X(PopupArrow, DoctorPopupArrow) \
+  X(PopupArrow, UserPopupArrow) \
+  X(QLabel, StaticText28) \
+  X(PopupArrow, ResidentPopupArrow) \
+  X(QLineEdit, DoctorName) \
+  X(QLineEdit, ResidentName) \
+  X(QLineEdit, PlannerName) \
+  X(QGroupBox, GroupBox6) \
+  X(QCheckBox, ProlifCheckBox) \
+  X(QComboBox, ABMenu) \
+  X(QLabel, ABMenuTitle) \
+  X(QComboBox, BioModelMenu) \
+  X(QLabel, StaticText22) \
+  X(QRadioButton, AcuteBtn) \
+  X(QRadioButton, LateBtn) \
+  X(QCheckBox, GenericBtn) \
+  X(QLabel, StaticText23) \
+  X(BevelButton, StdBiologyBtn) \
+  X(Separator, Separator1) \
+  X(Canvas, BEDCanvas) \
+  X(Canvas, StdFormula) \
+  X(Canvas, AlphaBetaCanvas) \
+  X(QLabel, AlphaBetaLabel) \
+  X(QLineEdit, AlphaBetaField) \
+  X(QLineEdit, DTField) \
+  X(QCheckBox, Use2ABCheckBox) \
+  X(Canvas, Use2ABCanvas) \
+  X(Canvas, DTCanvas) \
+  X(UpDownArrows, AlphaBetaArrows) \
+  X(UpDownArrows, DTArrows) \
+  X(QComboBox, LQModeMenu) \
+  X(QCheckBox, UseTangentCheckBox) \
+  X(QLineEdit, GARatioField) \
+  X(UpDownArrows, GARatioArrows) \
+  X(Canvas, GARatioCanvas) \
+  X(Separator, Separator2) \
+  X(QGroupBox, IMRGroupBox) \
+  X(QLabel, AbsDoseInNumDays) \
+  X(QLabel, StaticText12) \
+  X(QLabel, CourseNumFLabel) \
+  X(QLabel, CourseRxFLabel) \
+  X(QLabel, CourseTimeLabel) \
+  X(QLabel, CourseDRLabel) \
+  X(QCheckBox, CourseBIDCheckBox) \
+  X(QRadioButton, CourseTDLock) \
+  X(QRadioButton, CourseNumFLock) \
+  X(QRadioButton, CourseRxFLock) \
+  X(QRadioButton, CourseTimeLock) \
+  X(QRadioButton, CourseDRLock) \
+  X(QComboBox, CourseTypeMenu) \
+  X(QComboBox, CourseIsotopeMenu) \
+  X(QLabel, CourseRBELabel) \
+  X(QLabel, StaticText60) \
+  X(QLabel, CourseRadionuclideLabel) \
+  X(BevelButton, BevelButton0) \
+  X(BevelButton, BevelButton1) \
+  X(BevelButton, BevelButton2) \
+  X(BevelButton, BevelButton3) \
+  X(QLabel, StaticText62) \
+  X(QCheckBox, CourseIncludeCheckBox) \
+  X(QLabel, CourseThalfText) \
+  X(PopupArrow, CourseTitlePopupArrow) \
+  X(QComboBox, CourseTxDaysPerWkMenu) \
+  X(QLabel, CourseTxDaysLabel) \
+  X(ListBox, CourseListBox) \
+  X(BevelButton, ESCBtn) \
+  X(BevelButton, BevelButton4) \
+  X(BevelButton, BevelButton5) \
+  X(BevelButton, BevelButton6) \
+  X(BevelButton, BevelButton7) \
+  X(QLabel, AbsDoseLabel) \
+  X(QCheckBox, CourseSimCheckBox) \
+  X(ListBox, TotalsListBox) \
+  X(QGroupBox, GroupBox11) \
+  X(QTextEdit, InclText) \
+  X(QCheckBox, CoursePlanCheckBox) \
+  X(QLabel, CourseRxPctLabel) \
+  X(QLineEdit, CourseTitle) \
+  X(QLineEdit, CourseTD) \
+  X(QLineEdit, CourseNumF) \
+  X(QLineEdit, CourseRxF) \
+  X(QLineEdit, CourseDoseRxPct) \
+  X(QLineEdit, CourseDoseRate) \
+  X(QLineEdit, CourseTime) \
+  X(QLineEdit, CourseRBE) \
+  X(BevelButton, GraphBtn) \
+  X(QLabel, CourseSequence) \
+  X(BevelButton, ToleranceBtn) \
+  X(UpDownArrows, CourseTDArrows) \
+  X(UpDownArrows, CourseNumFArrows) \
+  X(UpDownArrows, CourseRxFArrows) \
+  X(UpDownArrows, CourseTimeArrows) \
+  X(UpDownArrows, CourseDRArrows) \
+  X(UpDownArrows, CourseRBEArrows) \
+  X(UpDownArrows, CourseDoseRxPctArrows) \
+  X(UpDownArrows, CourseDoseTxPctArrows) \
+  X(QLineEdit, CourseDoseTxPct) \
+  X(QLabel, CourseTxPctLabel) \
+  X(QLabel, CourseTxPctLabel1) \
+  X(QLabel, CourseRxF2Label) \
+  X(BevelButton, MakeupBtn) \
+  X(QPushButton, ResetBtn) \
+  X(QPushButton, HelpBtn) \
+  X(QPushButton, PrintBtn) \
+  X(BevelButton, CalendarBtn) \
+  X(BevelButton, PreviewBtn) \
+  X(QPushButton, SaveBtn) \
+  X(BevelButton, PatientDatabaseBtn)
+
 // The planning window: the program's main window, one instance for the whole
-// run. Closing it ends the program after the user confirms.
+// run. Closing it ends the program after the user confirms. It holds no plan
+// of its own: its controls show and edit the module state.
 class QelWndw : public QMainWindow {
   Q_OBJECT
 public:
@@ -22,12 +172,21 @@ public:
   static constexpr int kWidth = WindowsStateClass::kQelWndwWidth;
   static constexpr int kHeight = WindowsStateClass::kQelWndwHeight;
 
+  // ---- Controls ----
+#define QEL_WNDW_ACCESSOR(Kind, Name) \
+  Kind *Name() const { return m##Name; }
+  QEL_WNDW_CONTROLS(QEL_WNDW_ACCESSOR)
+#undef QEL_WNDW_ACCESSOR
+
+  // ---- Lifecycle ----
   void Init();
   void Event_Open();
   // appQuitting: the whole application was asked to quit. True keeps the
   // window open.
   bool Event_CancelClose(bool appQuitting);
   void Event_Close();
+  // The position is taken only as the window closes.
+  void Event_Moved() {}
   // Reads a plan file into the open plan; true when it was read.
   bool OpenFile(const QString &path);
 
@@ -38,9 +197,106 @@ public:
   // fields and buttons, the recompute, the ESC and database windows, the
   // documents and plots); the windows that do so add their steps here.
   std::vector<std::function<void()>> afterPlanOpened;
-  // The rest of the Open event once the restore file is in: menus, course
-  // list, recompute and the refresh of the other windows.
+  // The rest of the Open event once the restore file is in and the window's
+  // own refresh has run: the ESC window's presets and results.
   std::vector<std::function<void()>> afterRestore;
+
+  // ---- Refreshes that the course editing and results code provide ----
+  // Writes the active course, the biology settings and the patient header
+  // into the controls. Does nothing until that code lands.
+  void UpdateAllTreatment();
+  // The central recompute after every change of the plan: schedules, BED,
+  // the result displays and the other windows. Does nothing until that code
+  // lands.
+  void HandleTRChanged();
+  // Column kinds and sort state of the course list: column 2 holds the
+  // inclusion check boxes.
+  void InitCourseList();
+
+  // ---- Menu commands the window handles ----
+  // Each returns true when it handled the command. A command whose
+  // operation is not available (see IsCommandAvailable) returns false and
+  // does nothing.
+  bool FileNew();
+  bool FileOpen();
+  bool FileSave();
+  bool FileSaveAs();
+  bool FileExport();
+  // The course clipboard. course: 0..7, or -1 for the active course.
+  bool EditCutCourse(int course = -1);
+  bool EditCopyCourse(int course = -1);
+  // False, with nothing changed and nothing said, while the clipboard is empty.
+  bool EditPasteCourse(int course = -1);
+  bool EditClearCourse(int course = -1);
+
+  // What the Edit and File menus show while this window is in front.
+  struct MenuItemsState {
+    QString cutCourse, copyCourse, pasteCourse, clearCourse; // "Cut Course #3", ...
+    bool pasteCourseEnabled = false;
+    bool fileNewEnabled = false;
+    bool fileExportEnabled = false;
+  };
+  MenuItemsState EnableMenuItems() const;
+
+  // The open dialog, then the chosen plan replaces the open one.
+  void DoOpenFile();
+
+  // ---- Other windows and plan operations ----
+  // The buttons that show another window (CalendarBtn, PatientDatabaseBtn,
+  // PreviewBtn, ESCBtn, GraphBtn, ToleranceBtn, MakeupBtn) and HelpBtn stay
+  // disabled until that window registers what the button does.
+  static void SetOpener(const QString &buttonName, std::function<void()> open);
+  // Plan operations that other code provides: "DoNew" (File > New and the
+  // New Patient button, after its question) and "DoExport" (File > Export).
+  static void SetPlanCommand(const QString &name, std::function<void()> command);
+  static bool IsCommandAvailable(const QString &name);
+
+  // The bottom row and the top row of the IMR group.
+  void PrintBtn_Action();
+  void HelpBtn_Action();
+  void PreviewBtn_Action();
+  void CalendarBtn_Action();
+  void PatientDatabaseBtn_Action();
+  void SaveBtn_Action();
+  void ResetBtn_Action();
+  void ToleranceBtn_Action();
+  void MakeupBtn_Action();
+  void ESCBtn_Action();
+  void GraphBtn_Action();
+
+  // ---- User-edit flags ----
+  // Set by a control's mouse or key handler, consumed by its change handler,
+  // so that values the program writes never re-enter the plan.
+  bool course0BtnDirty = false, course1BtnDirty = false, course2BtnDirty = false, course3BtnDirty = false,
+       course4BtnDirty = false, course5BtnDirty = false, course6BtnDirty = false, course7BtnDirty = false;
+  bool courseTypeDirty = false, courseIsotopeDirty = false;
+  bool courseTitleDirty = false, courseTitleDisclosureDirty = false;
+  bool courseBIDDirty = false, courseIncludeDirty = false, courseSimDirty = false, coursePlanDirty = false;
+  bool courseTxDaysPerWkDirty = false;
+  bool courseTDLockDirty = false, courseNFLockDirty = false, CourseRxFLockDirty = false, courseTimeLockDirty = false,
+       courseDRLockDirty = false;
+  bool courseTDDirty = false, courseNFDirty = false, CourseRxFDirty = false;
+  bool courseDRDirty = false, courseTimeDirty = false;
+  bool courseRBEDirty = false, courseDoseRxPctDirty = false, courseDoseTxPctDirty = false;
+  bool bioModelDirty = false, acuteDirty = false, lateDirty = false, proliferationDirty = false, genericDirty = false;
+  bool abRatioDirty = false, DTDirty = false, gaRatioDirty = false;
+  bool lqModelDirty = false, use2abDirty = false, useTangentDirty = false;
+  bool abMenuDirty = false, namedDataDirty = false;
+  bool courseListDirty = false;
+  bool nameDirty = false, idDirty = false, patientSiteDirty = false, miscDirty = false, revisionDirty = false,
+       maleDirty = false, femaleDirty = false;
+  bool patientDisclosureDirty = false, sitePopupDirty = false;
+  bool doctorDirty = false, residentDirty = false, plannerNameDirty = false;
+  bool doctorDisclosureDirty = false, residentDisclosureDirty = false, plannerDisclosureDirty = false;
+
+  // The alpha/beta range of the chosen tissue, Gy.
+  double gABAcuteMin = 0, gABAcuteMax = 0, gABLateMin = 0, gABLateMax = 0;
+
+  // The course list's column widths and headings as laid out.
+  static constexpr int kCourseListColumns = 14;
+  static const int kCourseListWidths[kCourseListColumns];
+  static const char *const kCourseListHeadings[kCourseListColumns];
+  static constexpr int kCourseListRowHeight = 15;
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -48,7 +304,19 @@ protected:
 private:
   QelWndw();
   void Layout();
+  void CreateControls();
+  void BindButtons();
+  void ClearEditFlags();
   void CloseOtherWindows();
+  void UpdateOpenerButtons();
+  // The active course when course is -1; -1 when course is out of range.
+  static int CourseIndex(int course);
+  // Runs what another window registered for the button; false when none did.
+  bool RunOpener(const QString &buttonName);
+
+#define QEL_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
+  QEL_WNDW_CONTROLS(QEL_WNDW_MEMBER)
+#undef QEL_WNDW_MEMBER
 
   WidgetWindowAdapter<QelWndw> mPositioned{this};
 };

@@ -1,0 +1,279 @@
+#include "widgets/listbox.h"
+
+#include "widgets/graphics.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+
+ListBox::ListBox(QWidget *parent) : QAbstractScrollArea(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAutoFillBackground(true);
+  QPalette p = viewport()->palette();
+  p.setColor(QPalette::Base, Qt::white);
+  viewport()->setPalette(p);
+  viewport()->setBackgroundRole(QPalette::Base);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+void ListBox::SetColumnWidths(const QList<int> &widths) {
+  mWidths = widths;
+  while (mTypes.size() < mWidths.size())
+    mTypes << CellType::Text;
+  while (mHeadings.size() < mWidths.size())
+    mHeadings << QString();
+  viewport()->update();
+}
+
+void ListBox::SetColumnType(int column, CellType type) {
+  if (column < 0 || column >= ColumnCount())
+    return;
+  mTypes[column] = type;
+  viewport()->update();
+}
+
+ListBox::CellType ListBox::ColumnType(int column) const {
+  return column >= 0 && column < mTypes.size() ? mTypes[column] : CellType::Text;
+}
+
+void ListBox::SetHasHeading(bool on) {
+  mHasHeading = on;
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void ListBox::SetHeading(int column, const QString &text) {
+  if (column < 0 || column >= ColumnCount())
+    return;
+  mHeadings[column] = text;
+  viewport()->update();
+}
+
+QString ListBox::Heading(int column) const {
+  return column >= 0 && column < mHeadings.size() ? mHeadings[column] : QString();
+}
+
+void ListBox::SetHeadingHeight(int pixels) {
+  mHeadingHeight = std::max(1, pixels);
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void ListBox::SetRowHeight(int pixels) {
+  mRowHeight = std::max(1, pixels);
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void ListBox::AddRow(const QStringList &cells) {
+  mRows.append(Row{cells, {}});
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void ListBox::DeleteAllRows() {
+  mRows.clear();
+  const bool moved = mSelected != -1;
+  mSelected = -1;
+  UpdateScrollRange();
+  viewport()->update();
+  if (moved)
+    emit Change();
+}
+
+QString ListBox::Cell(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0)
+    return QString();
+  const QStringList &texts = mRows[row].texts;
+  return column < texts.size() ? texts[column] : QString();
+}
+
+void ListBox::SetCell(int row, int column, const QString &text) {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
+    return;
+  QStringList &texts = mRows[row].texts;
+  while (texts.size() <= column)
+    texts << QString();
+  texts[column] = text;
+  viewport()->update();
+}
+
+bool ListBox::CellCheck(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0)
+    return false;
+  const QList<bool> &checks = mRows[row].checks;
+  return column < checks.size() && checks[column];
+}
+
+void ListBox::SetCellCheck(int row, int column, bool on) {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
+    return;
+  QList<bool> &checks = mRows[row].checks;
+  while (checks.size() <= column)
+    checks << false;
+  checks[column] = on;
+  viewport()->update();
+}
+
+void ListBox::SetListIndex(int row) {
+  if (row < -1 || row >= RowCount())
+    row = -1;
+  if (row == mSelected)
+    return;
+  mSelected = row;
+  viewport()->update();
+  emit Change();
+}
+
+int ListBox::FirstVisibleRow() const { return verticalScrollBar()->value(); }
+
+void ListBox::UpdateScrollRange() {
+  const int visible = std::max(0, (viewport()->height() - HeadingHeight()) / mRowHeight);
+  verticalScrollBar()->setRange(0, std::max(0, RowCount() - visible));
+  verticalScrollBar()->setPageStep(std::max(1, visible));
+}
+
+void ListBox::resizeEvent(QResizeEvent *event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRange();
+}
+
+QRect ListBox::CellRect(int row, int column) const {
+  if (column < 0 || column >= ColumnCount())
+    return QRect();
+  int x = 0;
+  for (int c = 0; c < column; ++c)
+    x += mWidths[c];
+  if (row < 0)
+    return mHasHeading ? QRect(x, 0, mWidths[column], mHeadingHeight) : QRect();
+  const int y = HeadingHeight() + (row - FirstVisibleRow()) * mRowHeight;
+  return QRect(x, y, mWidths[column], mRowHeight);
+}
+
+int ListBox::RowAt(int y) const {
+  if (y < HeadingHeight())
+    return -1;
+  const int row = FirstVisibleRow() + (y - HeadingHeight()) / mRowHeight;
+  return row < RowCount() ? row : -1;
+}
+
+int ListBox::ColumnAt(int x) const {
+  if (x < 0)
+    return -1;
+  int right = 0;
+  for (int c = 0; c < ColumnCount(); ++c) {
+    right += mWidths[c];
+    if (x < right)
+      return c;
+  }
+  return -1;
+}
+
+void ListBox::PaintHeading(QPainter &painter, int column, const QRect &r) {
+  QStyleOptionHeader option;
+  option.initFrom(this);
+  option.rect = r;
+  option.section = column;
+  option.text = Heading(column);
+  option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.position = QStyleOptionHeader::Middle;
+  painter.save();
+  style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+  painter.setPen(palette().color(QPalette::ButtonText));
+  painter.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   option.text);
+  painter.restore();
+}
+
+void ListBox::PaintCell(QPainter &painter, int row, int column, const QRect &r) {
+  painter.save();
+  painter.setClipRect(r);
+  painter.translate(r.topLeft());
+  Graphics g(&painter, r.width(), r.height());
+  g.SetTextSize(font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF());
+  g.SetTextFont(font().family());
+  const bool selected = row == mSelected;
+  if (!cellBackgroundPaint || !cellBackgroundPaint(g, row, column))
+    painter.fillRect(QRect(0, 0, r.width(), r.height()),
+                     selected ? palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                QPalette::Highlight)
+                              : QColor(Qt::white));
+  const QFontMetrics fm(font());
+  const int textX = 3;
+  const int baseline = (r.height() + fm.ascent() - fm.descent()) / 2;
+  Graphics gt(&painter, r.width(), r.height());
+  gt.SetTextSize(g.TextSize());
+  gt.SetTextFont(g.TextFont());
+  if (!cellTextPaint || !cellTextPaint(gt, row, column, textX, baseline)) {
+    if (ColumnType(column) == CellType::CheckBox) {
+      QStyleOptionButton option;
+      option.initFrom(this);
+      const int side = std::min(r.height() - 2, 13);
+      option.rect = QRect((r.width() - side) / 2, (r.height() - side) / 2, side, side);
+      option.state |= CellCheck(row, column) ? QStyle::State_On : QStyle::State_Off;
+      style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+    } else {
+      painter.setFont(font());
+      painter.setPen(selected ? palette().color(QPalette::HighlightedText)
+                              : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                QPalette::Text));
+      painter.drawText(QRect(textX, 0, r.width() - textX - 2, r.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Cell(row, column));
+    }
+  }
+  painter.restore();
+}
+
+void ListBox::paintEvent(QPaintEvent *event) {
+  QPainter painter(viewport());
+  painter.setFont(font());
+  const QRect dirty = event->rect();
+  if (mHasHeading)
+    for (int c = 0; c < ColumnCount(); ++c) {
+      const QRect r = CellRect(-1, c);
+      if (r.intersects(dirty))
+        PaintHeading(painter, c, r);
+    }
+  const int top = HeadingHeight();
+  painter.setClipRect(QRect(0, top, viewport()->width(), viewport()->height() - top));
+  for (int row = FirstVisibleRow(); row < RowCount(); ++row) {
+    const QRect rowRect = CellRect(row, 0);
+    if (rowRect.top() >= viewport()->height())
+      break;
+    for (int c = 0; c < ColumnCount(); ++c) {
+      const QRect r = CellRect(row, c);
+      if (r.intersects(dirty))
+        PaintCell(painter, row, c, r);
+    }
+  }
+}
+
+void ListBox::mousePressEvent(QMouseEvent *event) {
+  const QPoint at = event->position().toPoint();
+  if (event->button() != Qt::LeftButton || (mouseDown && mouseDown(at.x(), at.y()))) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  const int row = RowAt(at.y());
+  const int column = ColumnAt(at.x());
+  if (row < 0 || column < 0) {
+    event->accept();
+    return;
+  }
+  const QRect r = CellRect(row, column);
+  if (cellClick && cellClick(row, column, at.x() - r.left(), at.y() - r.top())) {
+    event->accept();
+    return;
+  }
+  if (ColumnType(column) == CellType::CheckBox) {
+    SetCellCheck(row, column, !CellCheck(row, column));
+    emit CellAction(row, column);
+  }
+  SetListIndex(row);
+  event->accept();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class Graphics;
+
+// A list of rows and fixed-width columns whose cells the owner may paint
+// itself. Every visible cell is drawn in two steps, each first offered to a
+// handler that returns true when it drew the step: the background (default:
+// white, or the selection colour on the selected row) and the text (default:
+// the cell's text, or a check box in a check-box column). The handlers get a
+// graphics context clipped to the cell with (0, 0) at its top-left corner.
+// An optional heading row stays at the top. One row at most is selected;
+// none needs to be.
+class ListBox : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  enum class CellType { Text, CheckBox };
+
+  explicit ListBox(QWidget *parent = nullptr);
+
+  // Columns: their widths in pixels set how many there are.
+  void SetColumnWidths(const QList<int> &widths);
+  const QList<int> &ColumnWidths() const { return mWidths; }
+  int ColumnCount() const { return int(mWidths.size()); }
+  void SetColumnType(int column, CellType type);
+  CellType ColumnType(int column) const;
+
+  void SetHasHeading(bool on);
+  bool HasHeading() const { return mHasHeading; }
+  void SetHeading(int column, const QString &text);
+  QString Heading(int column) const;
+  void SetHeadingHeight(int pixels);
+  int HeadingHeight() const { return mHasHeading ? mHeadingHeight : 0; }
+
+  void SetRowHeight(int pixels);
+  int RowHeight() const { return mRowHeight; }
+
+  // Rows. Missing cells read as empty and unchecked.
+  void AddRow(const QStringList &cells);
+  void DeleteAllRows();
+  int RowCount() const { return int(mRows.size()); }
+  QString Cell(int row, int column) const;
+  void SetCell(int row, int column, const QString &text);
+  bool CellCheck(int row, int column) const;
+  void SetCellCheck(int row, int column, bool on);
+
+  // The selected row, -1 for none. Setting it raises Change when it moves.
+  int ListIndex() const { return mSelected; }
+  void SetListIndex(int row);
+
+  // Geometry in the list's viewport: a cell's rectangle (row -1: the heading)
+  // and what lies under a point (-1 when nothing).
+  QRect CellRect(int row, int column) const;
+  int RowAt(int y) const;
+  int ColumnAt(int x) const;
+
+  // Paint handlers; see the class comment. (x, y) of the text handler is
+  // where the default text would start: its left edge and baseline.
+  std::function<bool(Graphics &g, int row, int column)> cellBackgroundPaint;
+  std::function<bool(Graphics &g, int row, int column, int x, int y)> cellTextPaint;
+  // A press in the list at (x, y) of the viewport; true stops it there.
+  std::function<bool(int x, int y)> mouseDown;
+  // A press on a cell, (x, y) within the cell; true stops it there (the row
+  // is then neither selected nor its check box turned).
+  std::function<bool(int row, int column, int x, int y)> cellClick;
+
+signals:
+  // The selected row changed.
+  void Change();
+  // The user turned the check box of a cell.
+  void CellAction(int row, int column);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  struct Row {
+    QStringList texts;
+    QList<bool> checks;
+  };
+  void UpdateScrollRange();
+  int FirstVisibleRow() const;
+  void PaintCell(QPainter &painter, int row, int column, const QRect &r);
+  void PaintHeading(QPainter &painter, int column, const QRect &r);
+
+  QList<int> mWidths;
+  QList<CellType> mTypes;
+  QStringList mHeadings;
+  QList<Row> mRows;
+  bool mHasHeading = true;
+  int mHeadingHeight = 18;
+  int mRowHeight = 16;
+  int mSelected = -1;
+};

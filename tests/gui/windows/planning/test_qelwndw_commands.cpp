@@ -1,0 +1,279 @@
+#include "app/app.h"
+#include "testsupport.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/regimen.h"
+#include "model/restore.h"
+#include "printing/printing.h"
+#include "state/globals.h"
+
+#include <QtTest>
+
+namespace {
+
+// Course `index` made recognisable: an SBRT course with its own doses,
+// schedule and dates.
+void MakeDistinct(int index, const QString &title, double totalDose) {
+  RegimenClass &c = gCourse[index];
+  c.name = title;
+  c.type = 5;
+  c.totalDose = totalDose;
+  c.numFractions = 5;
+  c.RxFrac = totalDose / 5;
+  c.TxDaysPerWk = 3;
+  c.EBRTLockedField = 2;
+  c.startDate = QelDate::Today().AddDays(10 + index);
+  c.endDate = c.startDate.AddDays(12);
+  c.AcuteIntended = true;
+}
+
+} // namespace
+
+class TestQelWndwCommands : public QObject {
+  Q_OBJECT
+private:
+  TestEnv *mEnv = nullptr;
+
+  QelWndw &Fresh() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    InitGlobals();
+    mEnv->ui.Clear();
+    return QelWndw::instance();
+  }
+
+private slots:
+  void initTestCase() { mEnv = new TestEnv; }
+  void cleanupTestCase() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    for (const char *name : {"CalendarBtn", "PreviewBtn", "ESCBtn"})
+      QelWndw::SetOpener(QString::fromLatin1(name), nullptr);
+    QelWndw::SetPlanCommand(QStringLiteral("DoNew"), nullptr);
+    delete mEnv;
+  }
+
+  // The four course items name the active course; Paste only while the
+  // clipboard holds a course, from the first copy on.
+  void menuCaptionsFollowTheActiveCourse_data() {
+    QTest::addColumn<int>("course");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("first") << 0 << "Course #1";
+    QTest::newRow("fifth") << 4 << "Course #5";
+    QTest::newRow("last") << 7 << "Course #8";
+  }
+  void menuCaptionsFollowTheActiveCourse() {
+    QFETCH(int, course);
+    QFETCH(QString, label);
+    QelWndw &w = Fresh();
+    gCourseNum = course;
+    QelWndw::MenuItemsState m = w.EnableMenuItems();
+    QCOMPARE(m.cutCourse, "Cut " + label);
+    QCOMPARE(m.copyCourse, "Copy " + label);
+    QCOMPARE(m.pasteCourse, "Paste " + label);
+    QCOMPARE(m.clearCourse, "Clear " + label);
+    QVERIFY(!m.pasteCourseEnabled);
+    QVERIFY(w.EditCopyCourse());
+    QVERIFY(w.EnableMenuItems().pasteCourseEnabled);
+    w.EditClearCourse();
+    QVERIFY(w.EnableMenuItems().pasteCourseEnabled);
+  }
+
+  // With nothing on the clipboard Paste changes nothing, says nothing and
+  // reports the command as not handled.
+  void pasteWithEmptyClipboardDoesNothing() {
+    QelWndw &w = Fresh();
+    MakeDistinct(0, QStringLiteral("Primary"), 4000);
+    QVERIFY(!w.EditPasteCourse());
+    QCOMPARE(gCourse[0].name, QStringLiteral("Primary"));
+    QCOMPARE(gCourse[0].totalDose, 4000.0);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    QVERIFY(mEnv->ui.dialogs.isEmpty());
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // Copy course 2, paste into 6 and 7: both take its modality, doses,
+  // schedule and dates under "copy of" its title, keep their own colour and
+  // index and lose the make-up marks; course 2 stays as it was.
+  void copyThenPasteTwice() {
+    QelWndw &w = Fresh();
+    MakeDistinct(1, QStringLiteral("Boost"), 2500);
+    const RegimenClass before = gCourse[1];
+    gCourseNum = 1;
+    QVERIFY(w.EditCopyCourse());
+    QVERIFY(gRegimenClipboardValid);
+    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Boost"));
+    for (int target : {5, 6}) {
+      const QColor ownColour = gCourse[target].bColor;
+      gCourseNum = target;
+      QVERIFY(w.EditPasteCourse());
+      const RegimenClass &c = gCourse[target];
+      QCOMPARE(c.name, QStringLiteral("copy of Boost"));
+      QCOMPARE(c.type, 5);
+      QCOMPARE(c.totalDose, 2500.0);
+      QCOMPARE(c.numFractions, 5);
+      QCOMPARE(c.TxDaysPerWk, 3);
+      QCOMPARE(c.startDate, before.startDate);
+      QCOMPARE(c.endDate, before.endDate);
+      QCOMPARE(c.bColor, ownColour);
+      QCOMPARE(c.courseNum, target);
+      QVERIFY(!c.AcuteIntended);
+    }
+    QCOMPARE(gCourse[1].name, QStringLiteral("Boost"));
+    QCOMPARE(gCourse[1].totalDose, 2500.0);
+    QVERIFY(gCourse[1].AcuteIntended);
+    QVERIFY(gRegimenClipboardValid);
+  }
+
+  // Cut keeps the course on the clipboard under its own title and leaves a
+  // fresh course in its place; Clear resets without touching the clipboard.
+  void cutAndClear() {
+    QelWndw &w = Fresh();
+    MakeDistinct(2, QStringLiteral("Brachy boost"), 1800);
+    MakeDistinct(4, QStringLiteral("Palliative"), 3000);
+    gCourseNum = 2;
+    QVERIFY(w.EditCutCourse());
+    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Brachy boost"));
+    QCOMPARE(gRegimenClipboard.totalDose, 1800.0);
+    QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
+    QCOMPARE(gCourse[2].totalDose, 6000.0);
+    QCOMPARE(gCourse[2].type, 0);
+    QCOMPARE(gCourse[2].courseNum, 2);
+
+    gCourseNum = 4;
+    QVERIFY(w.EditClearCourse());
+    QCOMPARE(gCourse[4].name, QStringLiteral("Course #5"));
+    QCOMPARE(gCourse[4].totalDose, 6000.0);
+    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Brachy boost"));
+    QVERIFY(w.EditPasteCourse());
+    QCOMPARE(gCourse[4].name, QStringLiteral("copy of Brachy boost"));
+  }
+
+  // What the ESC window puts on the clipboard pastes with its fractions
+  // locked.
+  void pasteOfTheEquivalentCourse() {
+    QelWndw &w = Fresh();
+    gAlt.name = QStringLiteral("ESC");
+    gAlt.totalDose = 5400;
+    gAlt.Copy(gRegimenClipboard, true);
+    gRegimenClipboard.EBRTLockedField = 1;
+    gRegimenClipboardValid = true;
+    gCourseNum = 3;
+    QVERIFY(w.EditPasteCourse());
+    QCOMPARE(gCourse[3].name, QStringLiteral("copy of ESC"));
+    QCOMPARE(gCourse[3].EBRTLockedField, 1);
+    QCOMPARE(gCourse[3].totalDose, 5400.0);
+  }
+
+  // An index out of range is refused, not written past the courses.
+  void courseIndexOutOfRange() {
+    QelWndw &w = Fresh();
+    QVERIFY(!w.EditCopyCourse(8));
+    QVERIFY(!w.EditClearCourse(-2));
+    gCourseNum = 9; // as a damaged plan could leave it
+    QVERIFY(!w.EditCutCourse());
+    QVERIFY(!gRegimenClipboardValid);
+  }
+
+  // The buttons of windows that are not there stay disabled until the
+  // window registers its opener; then a click opens it.
+  void openerButtons() {
+    QelWndw &w = Fresh();
+    for (QPushButton *b : std::initializer_list<QPushButton *>{
+             w.CalendarBtn(), w.PatientDatabaseBtn(), w.PreviewBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(),
+             w.MakeupBtn(), w.HelpBtn(), w.ResetBtn()})
+      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(w.PrintBtn()->isEnabled());
+    QVERIFY(w.SaveBtn()->isEnabled());
+
+    int opened = 0;
+    QelWndw::SetOpener(QStringLiteral("CalendarBtn"), [&] { ++opened; });
+    QVERIFY(w.CalendarBtn()->isEnabled());
+    QVERIFY(!w.ESCBtn()->isEnabled());
+    w.show();
+    QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    QelWndw::SetOpener(QStringLiteral("CalendarBtn"), nullptr);
+    QVERIFY(!w.CalendarBtn()->isEnabled());
+
+    // A window created after the registration starts with the button on.
+    QelWndw::SetOpener(QStringLiteral("ESCBtn"), [&] { ++opened; });
+    QVERIFY(Fresh().ESCBtn()->isEnabled());
+    QelWndw::SetOpener(QStringLiteral("ESCBtn"), nullptr);
+  }
+
+  // Document Preview shows the preview and switches it to the plan.
+  void previewSwitchesToThePlan() {
+    QelWndw &w = Fresh();
+    int shown = 0;
+    QelWndw::SetOpener(QStringLiteral("PreviewBtn"), [&] { ++shown; });
+    gWhichPreview = kDocESC;
+    w.PreviewBtn_Action();
+    QCOMPARE(shown, 1);
+    QCOMPARE(gWhichPreview, int(kDocPlan));
+    QelWndw::SetOpener(QStringLiteral("PreviewBtn"), nullptr);
+  }
+
+  // New Patient asks first; No changes nothing. File > New asks nothing.
+  void newPatientAsksFirst() {
+    QelWndw &w = Fresh();
+    QVERIFY(!w.FileNew());
+    QVERIFY(!w.EnableMenuItems().fileNewEnabled);
+    int resets = 0;
+    QelWndw::SetPlanCommand(QStringLiteral("DoNew"), [&] { ++resets; });
+    QVERIFY(w.ResetBtn()->isEnabled());
+    QVERIFY(w.EnableMenuItems().fileNewEnabled);
+
+    mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Cancel);
+    w.ResetBtn_Action();
+    QCOMPARE(resets, 0);
+    QCOMPARE(mEnv->ui.dialogs.size(), 1);
+    const UiSeam::Dialog d = mEnv->ui.dialogs.first();
+    QCOMPARE(d.message, QStringLiteral("You are about to reset the calculators to default conditions. Proceed?"));
+    QCOMPARE(d.icon, UiSeam::Icon::Caution);
+    QCOMPARE(d.actionCaption, QStringLiteral("Yes"));
+    QCOMPARE(d.cancelCaption, QStringLiteral("No"));
+
+    mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Action);
+    w.ResetBtn_Action();
+    QCOMPARE(resets, 1);
+
+    QVERIFY(w.FileNew());
+    QCOMPARE(resets, 2);
+    QCOMPARE(mEnv->ui.dialogs.size(), 2);
+    QelWndw::SetPlanCommand(QStringLiteral("DoNew"), nullptr);
+    QVERIFY(!w.ResetBtn()->isEnabled());
+  }
+
+  // File > Open: the dialog's title, and a cancelled dialog leaves the plan.
+  void fileOpenDialog() {
+    QelWndw &w = Fresh();
+    MakeDistinct(0, QStringLiteral("Primary"), 4000);
+    QVERIFY(w.FileOpen());
+    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{QStringLiteral("Select a Qel file")});
+    QCOMPARE(gCourse[0].name, QStringLiteral("Primary"));
+  }
+
+  // The restore file carries the plan across a close and a new window:
+  // the courses, the active course and the biology settings.
+  void restoreBringsThePlanBack() {
+    QelWndw &w = Fresh();
+    MakeDistinct(2, QStringLiteral("Second boost"), 1234);
+    gCourseNum = 2;
+    gABAcute = 12.5;
+    gModel = 1;
+    w.Event_Close(); // not quitting: the restore file is written, nothing more
+    delete &w;
+    InitGlobals();
+    QCOMPARE(gCourseNum, 0);
+    QelWndw::instance();
+    QCOMPARE(gCourseNum, 2);
+    QCOMPARE(gCourse[2].name, QStringLiteral("Second boost"));
+    QCOMPARE(gCourse[2].totalDose, 1234.0);
+    QCOMPARE(gABAcute, 12.5);
+    QCOMPARE(gModel, 1);
+  }
+};
+
+QTEST_MAIN(TestQelWndwCommands)
+#include "test_qelwndw_commands.moc"
