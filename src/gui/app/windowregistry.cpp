@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/menus.h"
 #include "printing/previewwndw.h"
+#include "windows/planning/qelwndw.h"
 
 namespace {
 
@@ -18,4 +19,5 @@ void RegisterWindows() {
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   App().SetWindowOpener(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
+  QelWndw::SetOpener(QStringLiteral("PreviewBtn"), [] { ShowInFront(PreviewWndw::instance()); });
 }

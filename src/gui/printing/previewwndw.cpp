@@ -131,6 +131,9 @@ void PreviewWndw::CreateControls() {
   PrintBtn = qobject_cast<QPushButton *>(c.value(QStringLiteral("PrintBtn")));
   PageSetupBtn = qobject_cast<QPushButton *>(c.value(QStringLiteral("PageSetupBtn")));
 
+  // The window's colour stands around and beside the page.
+  Canvas1->setAutoFillBackground(true);
+  Canvas1->setBackgroundRole(QPalette::Window);
   Canvas1->paint = [this](Graphics &g, const QRect &) { Canvas1_Paint(*g.Painter()); };
 
   for (QScrollBar *bar : {ScrollBarV, ScrollBarH}) {

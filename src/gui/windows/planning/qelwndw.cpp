@@ -1,5 +1,7 @@
 #include "windows/planning/qelwndw.h"
 
+#include "app/menus.h"
+
 #include "app/app.h"
 #include "app/filetypes.h"
 #include "model/patientrows.h"
@@ -18,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QGuiApplication>
@@ -84,7 +87,7 @@ void QelWndw::Layout() {
   auto *content = new QWidget(this);
   content->setObjectName(QStringLiteral("QelWndwContent"));
   setCentralWidget(content);
-  setFixedSize(kWidth, kHeight);
+  InstallMenus();
   // The content area has the window's size before the window is first shown
   // too, so that the controls measure against it from the start.
   content->resize(kWidth, kHeight);
@@ -93,6 +96,28 @@ void QelWndw::Layout() {
     const QRect avail = screen->availableGeometry();
     move(avail.left() + (avail.width() - kWidth) / 2, avail.top() + (avail.height() - kHeight) / 2);
   }
+}
+
+void QelWndw::InstallMenus() {
+  QMenuBar *bar = InstallMenuBar(this, MenuBarId::Qel);
+  const std::pair<const char *, std::function<bool()>> handlers[] = {
+      {"FileNew", [this] { return FileNew(); }},
+      {"FileOpen", [this] { return FileOpen(); }},
+      {"FileSave", [this] { return FileSave(); }},
+      {"FileSaveAs", [this] { return FileSaveAs(); }},
+      {"FileExport", [this] { return FileExport(); }},
+      {"EditCutCourse", [this] { return EditCutCourse(); }},
+      {"EditCopyCourse", [this] { return EditCopyCourse(); }},
+      {"EditPasteCourse", [this] { return EditPasteCourse(); }},
+      {"EditClearCourse", [this] { return EditClearCourse(); }},
+  };
+  for (const auto &[name, handler] : handlers)
+    MenuRouter::Register(this, QString::fromLatin1(name), [handler](int) { return handler(); });
+  MenuRouter::SetEnableHook(this, QelMenuBarEnable);
+  // A bar inside the window (every platform but macOS) takes its height
+  // from above the controls, so the window grows by it.
+  const int barHeight = bar->isNativeMenuBar() ? 0 : bar->sizeHint().height();
+  setFixedSize(kWidth, kHeight + barHeight);
 }
 
 void QelWndw::Init() {

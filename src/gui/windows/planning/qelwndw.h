@@ -304,6 +304,7 @@ protected:
 private:
   QelWndw();
   void Layout();
+  void InstallMenus();
   void CreateControls();
   void BindButtons();
   void ClearEditFlags();

@@ -394,7 +394,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString path = RenderToGallery(&w);
     QVERIFY(!path.isEmpty());
-    QCOMPARE(QImage(path).size(), QSize(1000, 680));
+    QCOMPARE(QImage(path).size(), w.size());
   }
 };
 

@@ -18,7 +18,10 @@ private slots:
     QelWndw &w = QelWndw::instance();
     QCOMPARE(w.objectName(), QStringLiteral("QelWndw"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel"));
-    QCOMPARE(w.size(), QSize(1000, 680));
+    // The controls' area keeps its size; a menu bar inside the window adds
+    // its own height above it.
+    QCOMPARE(w.centralWidget()->size(), QSize(1000, 680));
+    QCOMPARE(w.width(), 1000);
     QCOMPARE(w.minimumSize(), w.maximumSize());
     const Qt::WindowFlags f = w.windowFlags();
     QVERIFY(f & Qt::WindowCloseButtonHint);
