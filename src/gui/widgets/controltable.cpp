@@ -1,10 +1,13 @@
 #include "widgets/controltable.h"
 
+#include "widgets/canvas.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -50,6 +53,24 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
     if (!text.isEmpty())
       popup->addItems(text.split(QLatin1Char('\n')));
     return popup;
+  }
+  case ControlKind::Canvas:
+    return new Canvas(parent);
+  case ControlKind::BevelButton: {
+    auto *button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    return button;
+  }
+  case ControlKind::TextArea: {
+    auto *area = new QPlainTextEdit(text, parent);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+  }
+  case ControlKind::ProgressWheel: {
+    auto *wheel = new ProgressWheel(parent);
+    wheel->hide();
+    return wheel;
   }
   }
   return nullptr;

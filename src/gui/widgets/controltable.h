@@ -10,7 +10,19 @@ class QWidget;
 
 // The kinds of control a window table can declare. A new kind needs an entry
 // here and a case in BuildControls.
-enum class ControlKind { Label, PushButton, LineEdit, CheckBox, RadioButton, GroupBox, PopupMenu };
+enum class ControlKind {
+  Label,
+  PushButton,
+  LineEdit,
+  CheckBox,
+  RadioButton,
+  GroupBox,
+  PopupMenu,
+  Canvas,        // widgets/canvas.h; paints through its paintHandler
+  BevelButton,   // a push button that never becomes the default button
+  TextArea,      // multi-line plain text, word-wrapped, read-write
+  ProgressWheel, // widgets/canvas.h; hidden until shown
+};
 
 // One control of a window, as data. Geometry is in the window's coordinates
 // (the content area), also for controls inside a group box; the routine
