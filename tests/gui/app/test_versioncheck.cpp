@@ -126,7 +126,7 @@ private slots:
     const QByteArray newer("175\tQel175.zip\t/downloads/Qel175.zip\n");
     for (bool verbose : {true, false}) {
       const char *mode = verbose ? "asked: " : "start-up: ";
-      auto row = [&](const char *name) { return QTest::newRow(qPrintable(QString::fromLatin1(mode) + QLatin1String(name))); };
+      auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QString::fromLatin1(mode) + QLatin1String(name))); };
       row("newer") << 200 << newer << false << verbose << QStringList() << kNewer;
       row("newer, no tab") << 200 << QByteArray("175") << false << verbose << QStringList() << kNewer;
       row("same") << 200 << QByteArray("174\tQel174.zip\t/downloads/Qel174.zip") << false << verbose

@@ -129,6 +129,8 @@ private slots:
 
   void resizingKeepsTheButtonsAtTheBottom() {
     HelpWndw &w = HelpWndw::instance();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(500, 300);
     QCOMPARE(w.HelpBtn->geometry().topLeft(), QPoint(20, 258));
     QCOMPARE(w.OnlineBtn->geometry().topLeft(), QPoint(190, 258));
@@ -136,6 +138,7 @@ private slots:
     w.resize(640, 480);
     QCOMPARE(w.HelpField->geometry(), QRect(20, 20, 600, 400));
     QCOMPARE(w.HelpBtn->geometry().topLeft(), QPoint(20, 438));
+    w.hide();
   }
 
   void printsEveryPageWithItsFooter_data() {
