@@ -149,3 +149,5 @@ void CheckForVersionUpdate(bool verbose) {
 }
 
 void RegisterAboutAndHelp(QelApp &app) { app.checkForVersionUpdate = [](bool verbose) { CheckForVersionUpdate(verbose); }; }
+
+void RegisterAboutAndHelp() { RegisterAboutAndHelp(App()); }

@@ -67,3 +67,6 @@ inline constexpr const char *kAboutNoConnection =
 // Hands the version check to the application's start-up (its last step runs
 // it quietly when the preferences ask for it).
 void RegisterAboutAndHelp(QelApp &app);
+// The same for the application object in force (App()); call it once that
+// object exists.
+void RegisterAboutAndHelp();

@@ -168,6 +168,11 @@ private slots:
     QCOMPARE(mEnv->ui.printDialogs, 1);
     const QStringList pdf = PdfPages();
     QCOMPARE(pdf.size(), pages);
+    if (pages == 3) { // kept beside the gallery for people to look at
+      QDir().mkpath(QStringLiteral(QEL_GALLERY_DIR));
+      QFile::remove(QStringLiteral(QEL_GALLERY_DIR "/HelpWndw-print.pdf"));
+      QFile::copy(mPdf, QStringLiteral(QEL_GALLERY_DIR "/HelpWndw-print.pdf"));
+    }
     for (int p = 1; p <= pages; ++p) {
       const QString page = pdf[p - 1];
       QVERIFY2(page.contains(QRegularExpression(QStringLiteral("page %1\\s*$").arg(p), QRegularExpression::MultilineOption)),
