@@ -127,3 +127,15 @@ void TestEnv::InstallShippedData(const QString &folderName) {
 }
 
 bool ServersExpected() { return qEnvironmentVariableIsSet("QEL_TEST_SERVERS"); }
+
+std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const QString &days, const QString &address,
+                                        double mailSent) {
+  auto p = std::make_shared<PersonClass>();
+  p->Init();
+  p->name = name;
+  p->email = email;
+  p->mailDays = days;
+  p->address = address;
+  p->mailSent = mailSent;
+  return p;
+}

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/uiseam.h"
+#include "state/persons.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
 #include <deque>
+#include <memory>
 
 // Recording stand-in for the user: keeps every message, counts beeps and
 // answers dialogs from queues the test fills (defaults: the action button,
@@ -67,3 +70,24 @@ private:
 // True when the test command started the loopback servers (QEL_TEST_SERVERS);
 // tests that need a server fail, not skip, when they are missing then.
 bool ServersExpected();
+
+// The wall-clock budget of a speed test: ms on an ordinary build, five times
+// that under the sanitizers, which slow everything down several-fold. The
+// budgets are set far below what the slow code they guard against took.
+constexpr int TimeBudgetMs(int ms) {
+#if defined(__SANITIZE_ADDRESS__)
+  return ms * 5;
+#else
+  return ms;
+#endif
+}
+
+// A staff member as the lists and tables hold one.
+std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const QString &days, const QString &address,
+                                        double mailSent = 0);
+
+// Fails the test when actual is farther than tol from expected, printing
+// both to full precision.
+#define QCOMPARE_NEAR(actual, expected, tol)                                                                         \
+  QVERIFY2(std::fabs((actual) - (expected)) <= (tol),                                                                \
+           qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))

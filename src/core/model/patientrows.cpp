@@ -3,15 +3,60 @@
 #include "model/planfile.h"
 #include "model/savecommands.h"
 #include "platform/appfolders.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
+bool IsAscii(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x7f)
+      return false;
+  return true;
+}
+
+// The key under which the plan's row is stored, the key given with its letter
+// case ignored; *found tells whether there is such a row. False when the lookup failed
+// (the layer has reported it). The key index answers at once; a key with
+// letters beyond A-Z, which the index folds not, is looked for among all keys
+// when the index finds none.
+bool FindStoredKey(const QString &key, bool *found, QString *stored) {
+  *found = false;
+  stored->clear();
+  const QString caller = QStringLiteral("AddPatientToDatabase");
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(caller,
+                           QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition(), rs,
+                           {key}))
+    return false;
+  auto take = [&] {
+    for (; !rs->AtEnd(); rs->MoveNext()) {
+      const QString k = rs->FieldText(QStringLiteral("Filename"));
+      if (k.compare(key, Qt::CaseInsensitive) == 0) {
+        *stored = k;
+        *found = true;
+        break;
+      }
+    }
+    rs->Close();
+    return *found;
+  };
+  if (take() || IsAscii(key))
+    return true;
+  if (!AppDB().MySQLSelect(caller, QStringLiteral("SELECT Filename FROM Patients"), rs))
+    return false;
+  take();
+  return true;
+}
+
 void ReportIO(const QString &fileName, const char *where) {
   MsgBox(fileName + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
 }
@@ -39,12 +84,39 @@ void SavePatientToDatabase() {
   }
 }
 
-bool DoSaveFileImage(const QString &fileName) {
+namespace {
+
+// The temporary image is a by-product replaced at every save, so it is not
+// synced to disk (a sync per save would cost more than the row itself); it
+// is still written beside its place and renamed over the old one, so no
+// reader ever sees half an image.
+bool WriteTempImage(const QString &fileName, const QByteArray &image) {
   const QString folder = AppFolders::ApplicationFolder();
   if (folder.isEmpty() || !AppFolders::IsPlainFileName(fileName))
     return false;
-  return WritePlanFile(QDir(folder).filePath(fileName));
+  const QString path = QDir(folder).filePath(fileName);
+  if (QFileInfo(path).isDir())
+    return false;
+  const QString part = path + QStringLiteral(".part");
+  QFile f(part);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  const bool written = f.write(image) == image.size() && f.flush();
+  f.close();
+  std::error_code ec;
+  if (written)
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+  if (!written || ec) {
+    QFile::remove(part);
+    return false;
+  }
+  return true;
 }
+
+} // namespace
+
+bool DoSaveFileImage(const QString &fileName) { return WriteTempImage(fileName, PlanFileImage()); }
 
 void AddPatientToDatabase() {
   const QelDate now = QelDate::Now();
@@ -52,23 +124,10 @@ void AddPatientToDatabase() {
   const QString id = GetPatientID();
   const QString key = BuildFileName(name, id, gPatient.site, gPatient.revision);
 
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("AddPatientToDatabase"), QStringLiteral("SELECT Filename FROM Patients"), rs))
-    return;
-  // The row is deleted by the key it was stored under, so a key that differs
-  // only in letter case replaces it instead of leaving a second row.
   QString storedKey;
   bool found = false;
-  while (!rs->AtEnd()) {
-    const QString k = rs->FieldText(QStringLiteral("Filename"));
-    if (k.compare(key, Qt::CaseInsensitive) == 0) {
-      storedKey = k;
-      found = true;
-      break;
-    }
-    rs->MoveNext();
-  }
-  rs->Close();
+  if (!FindStoredKey(key, &found, &storedKey))
+    return;
 
   DatabaseRecord rec;
   rec.Column(QStringLiteral("Filename"), key);
@@ -88,10 +147,10 @@ void AddPatientToDatabase() {
 
   // The temporary image is kept beside the application for other uses; the
   // row takes the same bytes from memory, so a disk that refuses the file
-  // does not leave a row without its plan.
+  // neither leaves the row without its plan nor makes a complete save look
+  // like a failed one: nothing is reported.
   const QByteArray image = PlanFileImage();
-  if (!DoSaveFileImage(QString::fromLatin1(kTempImageName)))
-    ReportIO(QString::fromLatin1(kTempImageName), "AddPatientToDatabase");
+  WriteTempImage(QString::fromLatin1(kTempImageName), image);
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 
   for (int i = 0; i < kNumCourses; ++i) {

@@ -1,29 +1,24 @@
 #include "platform/database.h"
 
-#include "platform/appfolders.h"
 #include "platform/textparse.h"
-#include "platform/uiseam.h"
-#include "state/globals.h"
-#include "state/prefs.h"
 
 #include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-constexpr auto kDefaultDatabaseName = "QelDatabase";
-constexpr auto kDefaultDatabaseFile = "QelDatabase.sqlite";
+// Enough for every statement the program sends with values; more means
+// statements that differ in their text, which are not worth keeping.
+constexpr std::size_t kMaxPrepared = 64;
 
 // Our own refusals carry this code; the databases' codes are never negative.
 const QString kOwnErrorCode = QStringLiteral("-1");
@@ -76,78 +71,36 @@ bool AllDigits(const QString &text) {
 
 } // namespace
 
-QStringList AppDatabase::SystemNetworkAddresses() {
-  QStringList result;
-  const auto interfaces = QNetworkInterface::allInterfaces();
-  for (const QNetworkInterface &iface : interfaces) {
-    QString address;
-    const auto entries = iface.addressEntries();
-    for (const QNetworkAddressEntry &entry : entries) {
-      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
-        address = entry.ip().toString();
-        break;
-      }
-    }
-    if (address.isEmpty() && !entries.isEmpty())
-      address = entries.first().ip().toString();
-    result.append(address);
-  }
-  return result;
-}
-
-namespace {
-
-// "host", "host:5433" or "[::1]:5433": the server's port is ours to choose,
-// and the host setting is where a site that moved it says so.
-void SplitHostPort(const QString &text, QString *host, int *port) {
-  static const QRegularExpression bracketed(QStringLiteral("^\\[([^\\]]+)\\](?::(\\d{1,5}))?$"));
-  static const QRegularExpression plain(QStringLiteral("^([^:]*):(\\d{1,5})$"));
-  const QString t = text.trimmed();
-  *port = 0;
-  if (auto m = bracketed.match(t); m.hasMatch()) {
-    *host = m.captured(1);
-    if (m.hasCaptured(2))
-      *port = m.captured(2).toInt();
-  } else if (auto m2 = plain.match(t); m2.hasMatch()) {
-    *host = m2.captured(1);
-    *port = m2.captured(2).toInt();
-  } else {
-    *host = t;
-  }
-  if (*port > 65535)
-    *port = 0;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- RecordSet
 
-namespace {
-int FindColumn(const QSqlRecord &rec, const QString &column) {
-  int i = rec.indexOf(column);
-  if (i >= 0)
-    return i;
-  for (int k = 0; k < rec.count(); ++k)
-    if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0)
-      return k;
-  return -1;
+int RecordSet::ColumnIndex(const QString &column) const {
+  if (const auto it = mIndex.constFind(column); it != mIndex.cend())
+    return *it;
+  int found = int(mColumns.indexOf(column));
+  if (found < 0)
+    for (int k = 0; k < mColumns.size(); ++k)
+      if (mColumns.at(k).compare(column, Qt::CaseInsensitive) == 0) {
+        found = k;
+        break;
+      }
+  mIndex.insert(column, found);
+  return found;
 }
-} // namespace
 
 bool RecordSet::HasField(const QString &column) const {
   if (mRows.isEmpty())
     return false;
-  return FindColumn(mRows.first(), column) >= 0;
+  return ColumnIndex(column) >= 0;
 }
 
 QVariant RecordSet::Field(const QString &column) const {
   if (AtEnd())
     return {};
-  const QSqlRecord &rec = mRows.at(mRow);
-  const int i = FindColumn(rec, column);
-  if (i < 0)
+  const int i = ColumnIndex(column);
+  const QVariantList &row = mRows.at(mRow);
+  if (i < 0 || i >= row.size())
     return {};
-  return rec.value(i);
+  return row.at(i);
 }
 
 QString RecordSet::FieldText(const QString &column) const {
@@ -256,6 +209,7 @@ QelDatabase::QelDatabase(const QString &driver) : mConnectionName(NextConnection
 }
 
 QelDatabase::~QelDatabase() {
+  DropPrepared();
   {
     QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
     if (db.isOpen())
@@ -264,7 +218,10 @@ QelDatabase::~QelDatabase() {
   QSqlDatabase::removeDatabase(mConnectionName);
 }
 
+void QelDatabase::DropPrepared() { mPrepared.clear(); }
+
 void QelDatabase::Close() {
+  DropPrepared();
   QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
   if (db.isOpen())
     db.close();
@@ -301,31 +258,60 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
     SetError(kOwnErrorCode, QStringLiteral("The database is not open."));
     return nullptr;
   }
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
+  std::optional<QSqlQuery> plain;
+  QSqlQuery *q = nullptr;
   bool ok;
   if (params.isEmpty()) {
-    ok = q.exec(sql);
+    plain.emplace(db);
+    q = &*plain;
+    q->setForwardOnly(true);
+    ok = q->exec(sql);
   } else {
-    ok = q.prepare(sql);
-    if (ok) {
-      for (const QVariant &v : params)
-        q.addBindValue(v);
-      ok = q.exec();
+    // The statements that take values are the ones sent again and again (a
+    // row saved, a key looked up): parsed and planned once per connection.
+    auto it = mPrepared.find(sql);
+    if (it == mPrepared.end()) {
+      auto fresh = std::make_unique<QSqlQuery>(db);
+      fresh->setForwardOnly(true);
+      if (!fresh->prepare(sql)) {
+        SetErrorFrom(fresh->lastError());
+        return nullptr;
+      }
+      if (mPrepared.size() >= kMaxPrepared)
+        mPrepared.clear();
+      it = mPrepared.emplace(sql, std::move(fresh)).first;
     }
+    q = it->second.get();
+    for (int i = 0; i < params.size(); ++i)
+      q->bindValue(i, params.at(i));
+    ok = q->exec();
   }
   if (!ok) {
-    SetErrorFrom(q.lastError());
+    SetErrorFrom(q->lastError());
+    q->finish();
     return nullptr;
   }
-  QList<QSqlRecord> rows;
-  while (q.next())
-    rows.append(q.record());
-  if (q.lastError().isValid()) {
-    SetErrorFrom(q.lastError());
+  // The layout once; per row only the values.
+  const QSqlRecord layout = q->record();
+  QStringList columns;
+  for (int i = 0; i < layout.count(); ++i)
+    columns.append(layout.fieldName(i));
+  QList<QVariantList> rows;
+  while (q->next()) {
+    QVariantList row;
+    row.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+      row.append(q->value(i));
+    rows.append(std::move(row));
+  }
+  const QSqlError error = q->lastError();
+  // A statement kept for later must not hold the file's read lock meanwhile.
+  q->finish();
+  if (error.isValid()) {
+    SetErrorFrom(error);
     return nullptr;
   }
-  return std::make_unique<RecordSet>(std::move(rows));
+  return std::make_unique<RecordSet>(std::move(columns), std::move(rows));
 }
 
 bool QelDatabase::SQLExecute(const QString &sql, const QVariantList &params) {
@@ -388,8 +374,8 @@ bool QelDatabase::Rollback() {
 
 bool QelDatabase::InsertRecord(const QString &table, const DatabaseRecord &record) {
   ClearError();
-  const QString name = AppDatabase::CanonicalTableName(table);
-  if (name.isEmpty()) {
+  const QString name = table;
+  if (!IsIdentifier(name)) {
     SetError(kOwnErrorCode, QStringLiteral("No table of that name."));
     return false;
   }
@@ -418,19 +404,29 @@ bool QelDatabase::InsertRecord(const QString &table, const DatabaseRecord &recor
 
 SQLiteDatabase::SQLiteDatabase() : QelDatabase(QStringLiteral("QSQLITE")) {}
 
-bool SQLiteDatabase::Exists() const { return !mFile.isEmpty() && QFileInfo::exists(mFile); }
+SQLiteDatabase::SQLiteDatabase(const DatabaseSettings &settings) : SQLiteDatabase() { mSettings = settings; }
+
+bool SQLiteDatabase::Exists() const { return !mSettings.file.isEmpty() && QFileInfo::exists(mSettings.file); }
+
+// NOCASE folds A-Z only, as lower() does on the server under the C collation.
+QString SQLiteDatabase::NoCaseEquals(const QString &column) const { return column + QStringLiteral(" = ? COLLATE NOCASE"); }
+
+QString SQLiteDatabase::NoCaseIndexExpression(const QString &column) const {
+  return column + QStringLiteral(" COLLATE NOCASE");
+}
 
 bool SQLiteDatabase::OpenFile() {
   ClearError();
-  if (mFile.isEmpty()) {
+  if (mSettings.file.isEmpty()) {
     SetError(kOwnErrorCode, QStringLiteral("No database file."));
     return false;
   }
+  DropPrepared();
   QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
   if (db.isOpen())
     db.close();
   mInTransaction = false;
-  db.setDatabaseName(mFile);
+  db.setDatabaseName(mSettings.file);
   if (!db.open()) {
     SetErrorFrom(db.lastError());
     return false;
@@ -475,14 +471,25 @@ bool SQLiteDatabase::Connect() {
 
 RemoteDatabase::RemoteDatabase() : QelDatabase(QStringLiteral("QPSQL")) {}
 
+RemoteDatabase::RemoteDatabase(const DatabaseSettings &settings) : RemoteDatabase() { mSettings = settings; }
+
+// The same expression in the index and in the query, so that the index serves.
+QString RemoteDatabase::NoCaseEquals(const QString &column) const {
+  return QStringLiteral("lower(") + column + QStringLiteral(") = lower(?)");
+}
+
+QString RemoteDatabase::NoCaseIndexExpression(const QString &column) const {
+  return QStringLiteral("lower(") + column + QStringLiteral(")");
+}
+
 bool RemoteDatabase::Usable() const { return QSqlDatabase::database(mConnectionName, false).isValid(); }
 
 QString RemoteDatabase::Scrub(const QString &message) const {
   // A very short password would mangle ordinary words of the message.
-  if (password.size() < 4)
+  if (mSettings.password.size() < 4)
     return message;
   QString m = message;
-  m.replace(password, QStringLiteral("****"));
+  m.replace(mSettings.password, QStringLiteral("****"));
   return m;
 }
 
@@ -493,17 +500,19 @@ bool RemoteDatabase::Connect() {
     SetError(kOwnErrorCode, QStringLiteral("The SQL server driver is not installed."));
     return false;
   }
+  DropPrepared();
   if (db.isOpen())
     db.close();
   mInTransaction = false;
   mSessionID.clear();
-  db.setHostName(host);
-  if (port > 0)
-    db.setPort(port);
-  db.setUserName(userName);
-  db.setPassword(password);
-  db.setDatabaseName(databaseName);
-  db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(1, timeOut)));
+  const DatabaseSettings &s = mSettings;
+  db.setHostName(s.host);
+  if (s.port > 0)
+    db.setPort(s.port);
+  db.setUserName(s.userName);
+  db.setPassword(s.password);
+  db.setDatabaseName(s.databaseName);
+  db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(1, s.timeOut)));
   const bool opened = db.open();
   // The driver keeps what it was given; the password need not stay there.
   db.setPassword(QString());
@@ -521,7 +530,8 @@ bool RemoteDatabase::Connect() {
   mSessionID = q.value(0).toString();
   // Every later answer is awaited within the same time-out as the connection,
   // so that a stalled server cannot hold the user interface indefinitely.
-  if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(std::max(1, timeOut)) * 1000))) {
+  if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(std::max(1, s.timeOut)) * 1000)) ||
+      !q.exec(QStringLiteral("SET client_min_messages = warning"))) {
     SetErrorFrom(q.lastError());
     mSessionID.clear();
     q = QSqlQuery();
@@ -600,346 +610,3 @@ bool RemoteDatabase::CloseConnection(const QString &id) {
   return true;
 }
 
-// -------------------------------------------------------------- AppDatabase
-
-AppDatabase::AppDatabase() : networkAddresses(&AppDatabase::SystemNetworkAddresses) {
-  // The driver's connection list is gone by the time static objects are
-  // destroyed; let go of the connections while the application still runs.
-  qAddPostRoutine([] { AppDatabase::Instance().Init(); });
-}
-
-AppDatabase &AppDatabase::Instance() {
-  static AppDatabase instance;
-  return instance;
-}
-
-const QStringList &AppDatabase::TableNames() {
-  static const QStringList names{QStringLiteral("Patients"), QStringLiteral("Doctors"), QStringLiteral("Residents"),
-                                 QStringLiteral("Planners")};
-  return names;
-}
-
-QString AppDatabase::CanonicalTableName(const QString &table) {
-  for (const QString &name : TableNames())
-    if (name.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
-      return name;
-  return {};
-}
-
-int AppDatabase::TimeOutSeconds(const QString &text) {
-  const double v = PrefixDouble(text);
-  if (!(v >= 1.0))
-    return 1;
-  if (v > 86400.0)
-    return 86400;
-  return int(std::ceil(v));
-}
-
-void AppDatabase::Init() {
-  myLocalDB.reset();
-  myRemoteDB.reset();
-}
-
-void AppDatabase::ShowLaunch(const QString &message) {
-  if (launchMessage)
-    launchMessage(message);
-}
-
-void AppDatabase::DisplayLocalDatabaseError(const QString &operation, bool rollBack) {
-  const QString code = myLocalDB ? myLocalDB->ErrorCode() : QStringLiteral("0");
-  const QString message = myLocalDB ? myLocalDB->ErrorMessage() : QString();
-  MsgBox(QStringLiteral("Local database error from ") + operation + QStringLiteral(": ") + code +
-         QStringLiteral("\n\n") + message);
-  if (rollBack && myLocalDB)
-    myLocalDB->Rollback();
-}
-
-bool AppDatabase::CreateLocalDatabaseFile() {
-  if (!myLocalDB || !myLocalDB->CreateDatabaseFile()) {
-    MsgBox(QStringLiteral("Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."));
-    return false;
-  }
-  myLocalDB->SQLExecute(CreateSQLPatientsTableMessage(QStringLiteral("Patients")));
-  return true;
-}
-
-bool AppDatabase::ConnectToRemoteDatabase() {
-  const QStringList addresses = networkAddresses ? networkAddresses() : QStringList();
-  if (addresses.isEmpty())
-    return false;
-  const QString ipAddress = addresses.first();
-
-  const QString dbName = gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
-
-  auto db = std::make_shared<RemoteDatabase>();
-  myRemoteDB = db;
-  if (!db->Usable())
-    return false;
-
-  db->databaseName = dbName;
-  // Without readable preferences the typed values are not trusted; the
-  // defaults of a fresh preferences record stand in.
-  const PrefsClass defaults;
-  const PrefsClass &p = gPrefsLoaded ? gPrefs : defaults;
-  SplitHostPort(p.databaseHost, &db->host, &db->port);
-  db->userName = p.databaseUsername;
-  db->password = p.databasePassword;
-  db->timeOut = TimeOutSeconds(p.databaseTimeOut);
-
-  if (!db->Connect()) {
-    MsgBox(QStringLiteral("SQL server connection failed: ") + db->ErrorMessage() + QStringLiteral(" (") +
-           db->ErrorCode() + QStringLiteral(")"));
-    return false;
-  }
-
-  std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SHOW CONNECTIONS"));
-  if (!rs || db->Error()) {
-    MsgBox(QStringLiteral("Unable to get connections list from server: ") + db->ErrorMessage() + QStringLiteral(" (") +
-           db->ErrorCode() + QStringLiteral(")"));
-    return false;
-  }
-  while (!rs->AtEnd()) {
-    const QString id = rs->FieldText(QStringLiteral("id"));
-    const QString address = rs->FieldText(QStringLiteral("address"));
-    const QString username = rs->FieldText(QStringLiteral("username"));
-    if (username.compare(db->userName, Qt::CaseInsensitive) == 0 ||
-        address.compare(ipAddress, Qt::CaseInsensitive) == 0) {
-      gConnectionID = id;
-      gConnectionAddress = address;
-      gConnectionUsername = username;
-      break;
-    }
-    rs->MoveNext();
-  }
-  rs->Close();
-
-  rs = db->SQLSelect(QStringLiteral("SHOW TABLES FOR DATABASE ") + dbName);
-  if (!rs || db->Error()) {
-    MsgBox(QStringLiteral("Unable to get list from server: ") + db->ErrorMessage() + QStringLiteral(" (") +
-           db->ErrorCode() + QStringLiteral(")"));
-    return true;
-  }
-  QStringList present;
-  while (!rs->AtEnd()) {
-    const QString name = CanonicalTableName(rs->FieldText(QStringLiteral("tablename")));
-    if (!name.isEmpty())
-      present.append(name);
-    rs->MoveNext();
-  }
-  rs->Close();
-
-  for (const QString &table : TableNames()) {
-    if (present.contains(table))
-      continue;
-    const bool created = table == QLatin1String("Patients") ? CreateRemoteDatabaseTable() : CreateRemoteNamesTable(table);
-    // A failed creation has just closed this client's connection: it is
-    // not usable.
-    if (!created)
-      return false;
-    MsgBox(QStringLiteral("Table ") + table + QStringLiteral(" created on remote server"));
-  }
-  return true;
-}
-
-bool AppDatabase::ConnectToLocalDatabase() {
-  myLocalDB = std::make_shared<SQLiteDatabase>();
-
-  QString file = gPrefs.databaseFile;
-  if (!file.isEmpty()) {
-    const QFileInfo info(file);
-    if (!info.absoluteDir().exists())
-      file.clear();
-    else
-      file = info.absoluteFilePath();
-  }
-  if (file.isEmpty()) {
-    const QString folder = AppFolders::ApplicationFolder();
-    if (folder.isEmpty())
-      return false;
-    file = QDir(folder).filePath(QString::fromLatin1(kDefaultDatabaseFile));
-  }
-  myLocalDB->SetDatabaseFile(file);
-
-  if (myLocalDB->Exists()) {
-    if (!myLocalDB->Connect()) {
-      DisplayLocalDatabaseError(QStringLiteral("ConnectToLocalDatabase"), false);
-      return false;
-    }
-    ShowLaunch(QFileInfo(file).fileName() + QStringLiteral(" found"));
-    return true;
-  }
-
-  ShowLaunch(QStringLiteral("Creating new database file"));
-  if (!CreateLocalDatabaseFile())
-    return false;
-  ShowLaunch(QStringLiteral("Creating new patients table"));
-  if (CreateLocalNamesTable(QStringLiteral("Doctors")))
-    ShowLaunch(QStringLiteral("Creating new doctors table"));
-  if (CreateLocalNamesTable(QStringLiteral("Residents")))
-    ShowLaunch(QStringLiteral("Creating new residents table"));
-  if (CreateLocalNamesTable(QStringLiteral("Planners")))
-    ShowLaunch(QStringLiteral("Creating new planners table"));
-  return true;
-}
-
-QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused) {
-  *refused = false;
-  switch (gPrefs.databaseLocation) {
-  case 0:
-    return gLocalDBConnected && myLocalDB ? myLocalDB.get() : nullptr;
-  case 1:
-    return gServerDBConnected && myRemoteDB ? myRemoteDB.get() : nullptr;
-  default:
-    MsgBox(operation + QStringLiteral(" error: database location constant not recognized"));
-    *refused = true;
-    return nullptr;
-  }
-}
-
-bool AppDatabase::Failed(QelDatabase *db, const QString &operation) {
-  // The open transaction goes with the failure, so that the caller's next
-  // "begin transaction" starts afresh.
-  if (db->IsRemote())
-    DisplayRemoteDatabaseError(operation, true);
-  else
-    DisplayLocalDatabaseError(operation, true);
-  return false;
-}
-
-bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std::unique_ptr<RecordSet> &rs,
-                              const QVariantList &params) {
-  rs.reset();
-  bool refused = false;
-  QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
-  if (!db)
-    return false;
-  std::unique_ptr<RecordSet> result = db->SQLSelect(sql, params);
-  if (!result || db->Error())
-    return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
-  rs = std::move(result);
-  return true;
-}
-
-bool AppDatabase::MySQLExecute(const QString &sql, const QVariantList &params) {
-  bool refused = false;
-  QelDatabase *db = Chosen(QStringLiteral("MySQLExecute"), &refused);
-  if (!db)
-    return false;
-  if (!db->SQLExecute(sql, params))
-    return Failed(db, QStringLiteral("MySQLExecute"));
-  return true;
-}
-
-bool AppDatabase::MySQLCommit() {
-  bool refused = false;
-  QelDatabase *db = Chosen(QStringLiteral("MySQLCommit"), &refused);
-  if (!db)
-    return false;
-  if (!db->Commit())
-    return Failed(db, QStringLiteral("MySQLCommit"));
-  return true;
-}
-
-bool AppDatabase::CreateRemoteDatabaseTable() {
-  if (!myRemoteDB)
-    return false;
-  if (!myRemoteDB->SQLExecute(CreateSQLPatientsTableMessage(QStringLiteral("Patients")))) {
-    DisplayRemoteDatabaseError(QStringLiteral("CreateRemoteDatabaseTable"), false);
-    return false;
-  }
-  return true;
-}
-
-void AppDatabase::DisplayRemoteDatabaseError(const QString &operation, bool rollBack) {
-  const QString code = myRemoteDB ? myRemoteDB->ErrorCode() : QStringLiteral("0");
-  const QString message = myRemoteDB ? myRemoteDB->ErrorMessage() : QString();
-  MsgBox(QStringLiteral("Remote database error from ") + operation + QStringLiteral(": ") + code +
-         QStringLiteral("\n\n") + message);
-  if (rollBack && myRemoteDB)
-    myRemoteDB->Rollback();
-  HandleRemoteDatabaseError(operation);
-}
-
-bool AppDatabase::MyInsertRecord(const QString &table, const DatabaseRecord &record) {
-  bool refused = false;
-  QelDatabase *db = Chosen(QStringLiteral("MyInsertRecord"), &refused);
-  if (!db)
-    return false;
-  if (!db->InsertRecord(table, record))
-    return Failed(db, QStringLiteral("MyInsertRecord"));
-  return true;
-}
-
-bool AppDatabase::CreateRemoteNamesTable(const QString &table) {
-  if (!myRemoteDB)
-    return false;
-  const QString name = CanonicalTableName(table);
-  if (name.isEmpty())
-    return false;
-  if (!myRemoteDB->SQLExecute(CreateSQLNamesTableMessage(name))) {
-    DisplayRemoteDatabaseError(QStringLiteral("CreateRemoteNamesTable"), false);
-    return false;
-  }
-  return true;
-}
-
-bool AppDatabase::CreateLocalNamesTable(const QString &table) {
-  if (!myLocalDB)
-    return false;
-  const QString name = CanonicalTableName(table);
-  if (name.isEmpty())
-    return false;
-  if (!myLocalDB->SQLExecute(CreateSQLNamesTableMessage(name))) {
-    DisplayLocalDatabaseError(QStringLiteral("CreateLocalNamesTable"), false);
-    return false;
-  }
-  return true;
-}
-
-QString AppDatabase::CreateSQLPatientsTableMessage(const QString &table) {
-  QStringList columns{QStringLiteral("Filename varchar NOT NULL PRIMARY KEY")};
-  for (const char *name : {"Name", "ID", "Revision", "Doctor", "Resident", "Planner", "Gender", "Site", "Stage",
-                           "Protocol", "Misc", "EmailCC"})
-    columns.append(QString::fromLatin1(name) + QStringLiteral(" varchar"));
-  columns.append(QStringLiteral("EmailOK boolean"));
-  columns.append(QStringLiteral("Private blob"));
-  columns.append(QStringLiteral("QelFileImage blob"));
-  for (int k = 1; k <= 8; ++k) {
-    const QString prefix = QStringLiteral("Course") + QString::number(k);
-    columns.append(prefix + QStringLiteral("Name varchar"));
-    columns.append(prefix + QStringLiteral("Date date"));
-    columns.append(prefix + QStringLiteral("Plan boolean"));
-    columns.append(prefix + QStringLiteral("Data blob"));
-  }
-  return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-         QStringLiteral(")");
-}
-
-QString AppDatabase::CreateSQLNamesTableMessage(const QString &table) {
-  return QStringLiteral("CREATE TABLE ") + table +
-         QStringLiteral(" (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, Address varchar, "
-                        "Mailsent TimeStamp, Private blob)");
-}
-
-void AppDatabase::HandleRemoteDatabaseError(const QString & /*operation*/) {
-  if (myRemoteDB && !gConnectionID.isEmpty()) {
-    if (!myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID)) {
-      MsgBox(QStringLiteral("Error closing connection to SQL server: ") + myRemoteDB->ErrorMessage() +
-             QStringLiteral(" (") + myRemoteDB->ErrorCode() + QStringLiteral(")"));
-    } else {
-      MsgBox(QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
-    }
-  }
-  gServerDBConnected = false;
-}
-
-void AppDatabase::CloseConnections() {
-  if (myLocalDB)
-    myLocalDB->Close();
-  if (myRemoteDB && !gConnectionID.isEmpty()) {
-    if (!myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID)) {
-      MsgBox(QStringLiteral("Error closing connection: ") + myRemoteDB->ErrorMessage() + QStringLiteral(" (") +
-             myRemoteDB->ErrorCode() + QStringLiteral(")"));
-    }
-  }
-}

@@ -3,16 +3,17 @@
 #include "platform/qeldate.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
 class QSqlError;
+class QSqlQuery;
 
 // The rows a select brought back, read once and kept, so that no statement
 // stays open on the database while the caller walks them (an open statement
@@ -21,7 +22,8 @@ class QSqlError;
 class RecordSet {
 public:
   RecordSet() = default;
-  explicit RecordSet(QList<QSqlRecord> rows) : mRows(std::move(rows)) {}
+  // The column names once, then each row's values in that order.
+  RecordSet(QStringList columns, QList<QVariantList> rows) : mColumns(std::move(columns)), mRows(std::move(rows)) {}
 
   bool AtEnd() const { return mRow >= mRows.size(); }
   void MoveNext() {
@@ -47,8 +49,11 @@ public:
   }
 
 private:
-  QList<QSqlRecord> mRows;
+  int ColumnIndex(const QString &column) const;
+  QStringList mColumns;
+  QList<QVariantList> mRows;
   qsizetype mRow = 0;
+  mutable QHash<QString, int> mIndex; // names asked for, found or not (-1)
 };
 
 // Column values for an insert, by column name, in the order they are set.
@@ -68,9 +73,22 @@ private:
   QList<std::pair<QString, QVariant>> mValues;
 };
 
+// Where and how to connect, handed over by the caller: the platform never reads
+// the program's settings itself.
+struct DatabaseSettings {
+  QString file;         // the SQLite file
+  QString host;         // the server
+  int port = 0;         // 0: the driver's default
+  QString userName;
+  QString password;
+  QString databaseName;
+  int timeOut = 15;     // seconds, for connecting and for every answer
+};
+
 // One database: the local SQLite file or this client's session on the SQL
 // server. After every call Error() tells whether it failed, with the
-// database's code and message. Values always travel as bound parameters.
+// database's code and message. Values always travel as bound parameters; a
+// statement with parameters is prepared once per connection and reused.
 class QelDatabase {
 public:
   virtual ~QelDatabase();
@@ -80,13 +98,23 @@ public:
   virtual void Close();
   bool IsOpen() const;
 
+  const DatabaseSettings &Settings() const { return mSettings; }
+  void SetSettings(const DatabaseSettings &settings) { mSettings = settings; }
+
   // Runs a query; nullptr on error.
   virtual std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
   virtual bool SQLExecute(const QString &sql, const QVariantList &params = {});
   bool Commit();
   bool Rollback();
+  // The table name must be a plain identifier; an empty one is refused.
   bool InsertRecord(const QString &table, const DatabaseRecord &record);
   bool InTransaction() const { return mInTransaction; }
+
+  // A condition, with one "?" for the value, that compares the column with
+  // the value ignoring the letter case of A-Z, and that an index made on
+  // NoCaseIndexExpression(column) serves.
+  virtual QString NoCaseEquals(const QString &column) const = 0;
+  virtual QString NoCaseIndexExpression(const QString &column) const = 0;
 
   bool Error() const { return mError; }
   QString ErrorCode() const { return mErrorCode; }
@@ -101,31 +129,38 @@ protected:
   void SetErrorFrom(const QSqlError &error);
   // What a statement leaves to be scrubbed from a message (the password).
   virtual QString Scrub(const QString &message) const { return message; }
+  // Prepared statements belong to the open connection: dropped before it closes.
+  void DropPrepared();
 
   QString mConnectionName;
   bool mInTransaction = false;
+  DatabaseSettings mSettings;
 
 private:
   bool mError = false;
   QString mErrorCode;
   QString mErrorMessage;
+  std::map<QString, std::unique_ptr<QSqlQuery>> mPrepared;
 };
 
 class SQLiteDatabase : public QelDatabase {
 public:
   SQLiteDatabase();
+  explicit SQLiteDatabase(const DatabaseSettings &settings);
   bool IsRemote() const override { return false; }
 
-  QString DatabaseFile() const { return mFile; }
-  void SetDatabaseFile(const QString &path) { mFile = path; }
+  QString DatabaseFile() const { return mSettings.file; }
+  void SetDatabaseFile(const QString &path) { mSettings.file = path; }
   bool Exists() const;
   // Creates the file and leaves it open.
   bool CreateDatabaseFile();
   bool Connect() override;
 
+  QString NoCaseEquals(const QString &column) const override;
+  QString NoCaseIndexExpression(const QString &column) const override;
+
 private:
   bool OpenFile();
-  QString mFile;
 };
 
 // This client's session on the networked server, which answers the server's
@@ -134,20 +169,17 @@ private:
 class RemoteDatabase : public QelDatabase {
 public:
   RemoteDatabase();
+  explicit RemoteDatabase(const DatabaseSettings &settings);
   bool IsRemote() const override { return true; }
   // False when the server driver is not installed.
   bool Usable() const;
 
-  QString host;
-  QString userName;
-  QString password;
-  QString databaseName;
-  int port = 0;        // 0: the driver's default
-  int timeOut = 15;    // seconds
-
   bool Connect() override;
   std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {}) override;
   bool SQLExecute(const QString &sql, const QVariantList &params = {}) override;
+
+  QString NoCaseEquals(const QString &column) const override;
+  QString NoCaseIndexExpression(const QString &column) const override;
 
   // This session's id on the server, known once connected.
   QString SessionID() const { return mSessionID; }
@@ -159,64 +191,3 @@ private:
   bool CloseConnection(const QString &id);
   QString mSessionID;
 };
-
-// The application's database layer: the connection to the local file or to
-// the server, the creation of the four tables, and the four requests every
-// other part of the program sends its SQL through. One process-wide instance.
-class AppDatabase {
-public:
-  static AppDatabase &Instance();
-
-  std::shared_ptr<SQLiteDatabase> myLocalDB;
-  std::shared_ptr<RemoteDatabase> myRemoteDB;
-
-  void Init();
-
-  void DisplayLocalDatabaseError(const QString &operation, bool rollBack);
-  bool CreateLocalDatabaseFile();
-  bool ConnectToRemoteDatabase();
-  bool ConnectToLocalDatabase();
-
-  // On true, rs holds the rows; on false it is empty. Write values as "?"
-  // placeholders and pass them in params.
-  bool MySQLSelect(const QString &callerName, const QString &sql, std::unique_ptr<RecordSet> &rs,
-                   const QVariantList &params = {});
-  bool MySQLExecute(const QString &sql, const QVariantList &params = {});
-  bool MySQLCommit();
-  bool CreateRemoteDatabaseTable();
-  void DisplayRemoteDatabaseError(const QString &operation, bool rollBack);
-  bool MyInsertRecord(const QString &table, const DatabaseRecord &record);
-  bool CreateRemoteNamesTable(const QString &table);
-  bool CreateLocalNamesTable(const QString &table);
-  static QString CreateSQLPatientsTableMessage(const QString &table);
-  static QString CreateSQLNamesTableMessage(const QString &table);
-  void HandleRemoteDatabaseError(const QString &operation);
-
-  // At quit: closes the local file and tells the server to close this
-  // client's connection.
-  void CloseConnections();
-
-  // The line the launch window shows during start-up; the launch window
-  // installs this, and it repaints there at once. Default: nothing.
-  std::function<void(const QString &)> launchMessage;
-  // The IP address of each network interface of this machine, in the
-  // system's order; tests replace it.
-  std::function<QStringList()> networkAddresses;
-  static QStringList SystemNetworkAddresses();
-
-  // The four tables of the program.
-  static const QStringList &TableNames();
-  // The table's name as the program spells it; empty when it is none of the
-  // four, so that no other name ever reaches a statement.
-  static QString CanonicalTableName(const QString &table);
-  // "0.5", "", "abc" -> 1; "20" -> 20.
-  static int TimeOutSeconds(const QString &text);
-
-private:
-  AppDatabase();
-  QelDatabase *Chosen(const QString &operation, bool *refused);
-  void ShowLaunch(const QString &message);
-  bool Failed(QelDatabase *db, const QString &operation);
-};
-
-inline AppDatabase &AppDB() { return AppDatabase::Instance(); }

@@ -1,7 +1,7 @@
 // The table side of the staff lists: each list can live in its own table of
 // the patient database instead of a names file.
 
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "platform/qeldate.h"
 #include "platform/uiseam.h"
 #include "state/persons.h"

@@ -5,6 +5,7 @@
 #include "platform/uiseam.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"
+#include "widgets/progresswheel.h"
 #include "widgets/controltable.h"
 #include "widgets/graphics.h"
 #include "widgets/resources.h"
@@ -153,8 +154,13 @@ void QelAboutWndw::CreateControls() {
                        Maker::ContactAddress() + QStringLiteral("\nCopyright \u00A9 ") + Maker::Name());
   URLBtn->setText(Maker::WebAddress());
 
-  ClockCanvas->SetBackdrop(Picture("clock4"));
-  ClockCanvas->paintHandler = [this](Graphics &g) { ClockCanvas_Paint(g); };
+  // Transparent: the window's backdrop shows around the round face.
+  ClockCanvas->setAutoFillBackground(false);
+  ClockCanvas->paint = [this](QPainter &painter) {
+    Graphics g(&painter, ClockCanvas->width(), ClockCanvas->height());
+    g.DrawPicture(Picture("clock4"), 0, 0); // the canvas's own backdrop
+    ClockCanvas_Paint(g);
+  };
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));

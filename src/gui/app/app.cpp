@@ -1,11 +1,13 @@
 #include "app/app.h"
 
 #include "app/launchwndw.h"
-#include "platform/database.h"
+#include "app/menus.h"
 #include "platform/uiseam.h"
+#include "printing/printing.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "schedule/holidayfile.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "state/prefsfile.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <memory>
 
 namespace {
@@ -36,9 +39,15 @@ QelApp &App() {
   return *Current();
 }
 
-QelApp::QelApp() : QObject(nullptr) { Current() = this; }
+QelApp::QelApp() : QObject(nullptr) {
+  Current() = this;
+  BindMenuHandlers();
+}
 
 QelApp::~QelApp() {
+  MenuRouter::UnregisterApplication(this);
+  if (mAppMenuBar && QCoreApplication::instance())
+    delete mAppMenuBar;
   if (QCoreApplication *qapp = QCoreApplication::instance())
     qapp->removeEventFilter(this);
   if (Current() == this)
@@ -56,6 +65,188 @@ void QelApp::Init() {
   }
   WindowsStateClass::SetWindowAccessor(QelWindowId::Planning,
                                        [] { return QelWndw::instance().Positioned(); });
+#ifdef Q_OS_MACOS
+  // A bar with no window is the one the system shows while the front window
+  // has none of its own. Other platforms have no such bar.
+  if (!mAppMenuBar && qobject_cast<QApplication *>(QCoreApplication::instance()))
+    mAppMenuBar = InstallMenuBar(nullptr, MenuBarId::App);
+#endif
+}
+
+// ---- Menu commands ----
+
+QString QelApp::OpenerOfItem(const QString &itemName) {
+  static const QHash<QString, QString> openers = {
+      {QStringLiteral("FileAbout"), QStringLiteral("QelAboutWndw")},
+      {QStringLiteral("FilePreferences"), QStringLiteral("QelPrefsWndw1")},
+      {QStringLiteral("WindowCourseCalendar"), QStringLiteral("CalendarWndw")},
+      {QStringLiteral("WindowDocumentPreview"), QStringLiteral("PreviewWndw")},
+      {QStringLiteral("WindowESCCalculator"), QStringLiteral("ESCWndw")},
+      {QStringLiteral("WindowPatientDatabase"), QStringLiteral("PatientDatabaseWndw")},
+      {QStringLiteral("FileAboutHalvex"), QStringLiteral("HalvexWndw")},
+      {QStringLiteral("WindowBEDGraphs"), QStringLiteral("PlotWndw")},
+      {QStringLiteral("FileQelHelp"), QStringLiteral("HelpWndw")},
+      {QStringLiteral("HelpReadMe"), QStringLiteral("HelpWndw")},
+      {QStringLiteral("HelpInternet"), QStringLiteral("DoOnlineHelp")},
+      {QStringLiteral("HelpLocal"), QStringLiteral("DoHelp")},
+  };
+  return openers.value(itemName);
+}
+
+void QelApp::SetWindowOpener(const QString &name, std::function<void()> open) {
+  if (open)
+    mOpeners.insert(name, std::move(open));
+  else
+    mOpeners.remove(name);
+}
+
+bool QelApp::HasWindowOpener(const QString &name) const { return mOpeners.contains(name); }
+
+void QelApp::OpenWindow(const QString &name) {
+  // A copy: opening may replace the opener.
+  const std::function<void()> open = mOpeners.value(name);
+  if (open)
+    open();
+}
+
+void QelApp::ShowPlanningWindow() {
+  QelWndw &planning = QelWndw::instance();
+  planning.show();
+  planning.raise();
+  planning.activateWindow();
+}
+
+void QelApp::BindMenuHandlers() {
+  using Handler = std::function<bool(int)>;
+  const auto bind = [this](const char *name, Handler handler) {
+    const QString item = QString::fromLatin1(name);
+    const QString opener = OpenerOfItem(item);
+    MenuRouter::Available available;
+    if (!opener.isEmpty())
+      available = [this, opener] { return HasWindowOpener(opener); };
+    else if (item == QLatin1String("HelpUpdates"))
+      available = [this] { return static_cast<bool>(checkForVersionUpdate); };
+    MenuRouter::RegisterApplication(this, item, std::move(handler), std::move(available));
+  };
+  bind("FileAbout", [this](int i) { return _FileAbout_Action(i); });
+  bind("FileNew", [this](int) { return _FileNew_Action(); });
+  bind("FilePreferences", [this](int i) { return _FilePreferences_Action(i); });
+  bind("FilePageSetup", [this](int i) { return _FilePageSetup_Action(i); });
+  bind("FilePrint", [this](int i) { return _FilePrint_Action(i); });
+  bind("WindowQel", [this](int i) { return _WindowQel_Action(i); });
+  bind("WindowCourseCalendar", [this](int i) { return _WindowCourseCalendar_Action(i); });
+  bind("WindowDocumentPreview", [this](int i) { return _WindowDocumentPreview_Action(i); });
+  bind("WindowESCCalculator", [this](int i) { return _WindowESCCalculator_Action(i); });
+  bind("WindowPatientDatabase", [this](int i) { return _WindowPatientDatabase_Action(i); });
+  bind("FileRVPreferences", [this](int) { return _FileRVPreferences_Action(); });
+  bind("FileAboutHalvex", [this](int) { return _FileAboutHalvex_Action(); });
+  bind("WindowBEDGraphs", [this](int i) { return _WindowBEDGraphs_Action(i); });
+  bind("FileQelHelp", [this](int) { return _FileQelHelp_Action(); });
+  bind("HelpReadMe", [this](int i) { return _HelpReadMe_Action(i); });
+  bind("HelpInternet", [this](int i) { return _HelpInternet_Action(i); });
+  bind("HelpLocal", [this](int i) { return _HelpLocal_Action(i); });
+  bind("HelpUpdates", [this](int i) { return _HelpUpdates_Action(i); });
+}
+
+bool QelApp::_FileAbout_Action(int) {
+  OpenWindow(QStringLiteral("QelAboutWndw"));
+  return true;
+}
+
+bool QelApp::_FileNew_Action() {
+  ShowPlanningWindow();
+  return true;
+}
+
+bool QelApp::_FilePreferences_Action(int) {
+  // The preferences open as a sheet on the planning window, whichever window
+  // was in front.
+  if (!QelWndw::instance().isVisible())
+    QelWndw::instance().show();
+  OpenWindow(QStringLiteral("QelPrefsWndw1"));
+  return true;
+}
+
+bool QelApp::_FilePageSetup_Action(int) {
+  DoPageSetup();
+  return true;
+}
+
+bool QelApp::_FilePrint_Action(int) {
+  DoPrint(GetFrontmostWindow());
+  return true;
+}
+
+bool QelApp::_WindowQel_Action(int) {
+  ShowPlanningWindow();
+  return true;
+}
+
+bool QelApp::_WindowCourseCalendar_Action(int) {
+  gCalendarChanged = false;
+  OpenWindow(QStringLiteral("CalendarWndw"));
+  return true;
+}
+
+bool QelApp::_WindowDocumentPreview_Action(int) {
+  OpenWindow(QStringLiteral("PreviewWndw"));
+  return true;
+}
+
+bool QelApp::_WindowESCCalculator_Action(int) {
+  OpenWindow(QStringLiteral("ESCWndw"));
+  return true;
+}
+
+bool QelApp::_WindowPatientDatabase_Action(int) {
+  OpenWindow(QStringLiteral("PatientDatabaseWndw"));
+  return true;
+}
+
+bool QelApp::_FileRVPreferences_Action() {
+  MsgBox(QStringLiteral(
+      "Connection to VARIS and IMPAC record & verify databases is not available in this version of Qel."));
+  if (!QelWndw::instance().isVisible())
+    QelWndw::instance().show();
+  return true;
+}
+
+bool QelApp::_FileAboutHalvex_Action() {
+  OpenWindow(QStringLiteral("HalvexWndw"));
+  return true;
+}
+
+bool QelApp::_WindowBEDGraphs_Action(int) {
+  OpenWindow(QStringLiteral("PlotWndw"));
+  return true;
+}
+
+bool QelApp::_FileQelHelp_Action() {
+  OpenWindow(QStringLiteral("HelpWndw"));
+  return true;
+}
+
+bool QelApp::_HelpReadMe_Action(int) {
+  OpenWindow(QStringLiteral("HelpWndw"));
+  return true;
+}
+
+bool QelApp::_HelpInternet_Action(int) {
+  OpenWindow(QStringLiteral("DoOnlineHelp"));
+  return true;
+}
+
+bool QelApp::_HelpLocal_Action(int) {
+  OpenWindow(QStringLiteral("DoHelp"));
+  return true;
+}
+
+bool QelApp::_HelpUpdates_Action(int) {
+  // A copy: the check keeps the event loop running while it waits.
+  const std::function<void(bool)> check = checkForVersionUpdate;
+  if (check)
+    check(true);
+  return true;
 }
 
 void QelApp::LaunchMessage(const QString &text) { LaunchWndw::instance().ShowMessage(text); }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QHash>
+#include <QMenuBar>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <vector>
+
 
 // The application object (reached through App()): starts the program in a fixed order, opens the
 // plan files handed over to it, and cleans up as the program quits. It
@@ -45,10 +49,53 @@ public:
   // The quiet version check, run last when the preferences ask for it.
   std::function<void(bool)> checkForVersionUpdate;
 
+  // The commands every window's menus share; bound by item name when the
+  // application object is made. Each reports the command handled; the index
+  // of the chosen item is not used.
+  bool _FileAbout_Action(int index);
+  bool _FileNew_Action();
+  bool _FilePreferences_Action(int index);
+  bool _FilePageSetup_Action(int index);
+  bool _FilePrint_Action(int index);
+  bool _WindowQel_Action(int index);
+  bool _WindowCourseCalendar_Action(int index);
+  bool _WindowDocumentPreview_Action(int index);
+  bool _WindowESCCalculator_Action(int index);
+  bool _WindowPatientDatabase_Action(int index);
+  bool _FileRVPreferences_Action();
+  bool _FileAboutHalvex_Action();
+  bool _WindowBEDGraphs_Action(int index);
+  bool _FileQelHelp_Action();
+  bool _HelpReadMe_Action(int index);
+  bool _HelpInternet_Action(int index);
+  bool _HelpLocal_Action(int index);
+  bool _HelpUpdates_Action(int index);
+
+  // The windows and services the commands bring up join here as they are
+  // built, under the window's class name ("CalendarWndw", "PreviewWndw", ...)
+  // or the service's name ("DoHelp", "DoOnlineHelp"). open reaches the window
+  // through its accessor and shows it (in front when already visible). A
+  // command whose opener is missing is offered disabled. An empty open
+  // removes it.
+  void SetWindowOpener(const QString &name, std::function<void()> open);
+  bool HasWindowOpener(const QString &name) const;
+  // The names the application's commands wait for, by item name: what an
+  // item needs before it is offered (empty: nothing).
+  static QString OpenerOfItem(const QString &itemName);
+
+  // The application's bar on a platform with a bar of its own (macOS): shown
+  // while the front window has none. Null elsewhere, where a window without
+  // a bar of its own shows none.
+  QMenuBar *appMenuBar() const { return mAppMenuBar; }
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void BindMenuHandlers();
+  // Runs the opener of name, when there is one.
+  void OpenWindow(const QString &name);
+  void ShowPlanningWindow();
   void LaunchMessage(const QString &text);
   void ConnectDatabase();
   void LoadDataFiles();
@@ -58,6 +105,8 @@ private:
   bool mSystemQuit = false;
   bool mQuitRequested = false;
   QStringList mPendingDocuments;
+  QHash<QString, std::function<void()>> mOpeners;
+  QPointer<QMenuBar> mAppMenuBar;
 };
 
 // The application object in force (one is made when there is none).

@@ -7,6 +7,7 @@
 #include "widgets/resources.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 
@@ -71,7 +72,10 @@ HalvexWndw::HalvexWndw() : QWidget(nullptr) {
   StaticText2->setText(Maker::Services().join(QLatin1Char('\n')));
   URLBtn->setText(Maker::WebAddress());
 
-  Canvas1->paintHandler = [this](Graphics &g) { Canvas1_Paint(g); };
+  Canvas1->paint = [this](QPainter &painter) {
+    Graphics g(&painter, Canvas1->width(), Canvas1->height());
+    Canvas1_Paint(g);
+  };
   connect(URLBtn, &QPushButton::clicked, this, &HalvexWndw::URLBtn_Action);
 }
 

@@ -1,10 +1,13 @@
 #include "app/versioncheck.h"
 
+#include "app/aboutwndw.h"
 #include "app/app.h"
+#include "app/halvexwndw.h"
 #include "app/makersite.h"
 #include "platform/httpget.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
+#include "printing/helpwndw.h"
 #include "state/globals.h"
 
 #include <QApplication>
@@ -148,6 +151,23 @@ void CheckForVersionUpdate(bool verbose) {
   }
 }
 
-void RegisterAboutAndHelp(QelApp &app) { app.checkForVersionUpdate = [](bool verbose) { CheckForVersionUpdate(verbose); }; }
+namespace {
+
+void BringToFront(QWidget &w) {
+  w.show();
+  w.raise();
+  w.activateWindow();
+}
+
+} // namespace
+
+void RegisterAboutAndHelp(QelApp &app) {
+  app.checkForVersionUpdate = [](bool verbose) { CheckForVersionUpdate(verbose); };
+  app.SetWindowOpener(QStringLiteral("QelAboutWndw"), [] { BringToFront(QelAboutWndw::instance()); });
+  app.SetWindowOpener(QStringLiteral("HalvexWndw"), [] { BringToFront(HalvexWndw::instance()); });
+  app.SetWindowOpener(QStringLiteral("HelpWndw"), [] { BringToFront(HelpWndw::instance()); });
+  app.SetWindowOpener(QStringLiteral("DoHelp"), [] { DoHelp(); });
+  app.SetWindowOpener(QStringLiteral("DoOnlineHelp"), [] { DoOnlineHelp(); });
+}
 
 void RegisterAboutAndHelp() { RegisterAboutAndHelp(App()); }

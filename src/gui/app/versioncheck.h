@@ -64,8 +64,10 @@ inline constexpr const char *kAboutNoConnection =
     "settings and try again.";
 } // namespace VersionMessages
 
-// Hands the version check to the application's start-up (its last step runs
-// it quietly when the preferences ask for it).
+// Hands the version check to the application (its start-up runs it quietly
+// when the preferences ask for it; Help > "Check For Updates..." runs it
+// verbosely) and registers the openers of the about, maker's information
+// and read-me windows and of the two user guides.
 void RegisterAboutAndHelp(QelApp &app);
 // The same for the application object in force (App()); call it once that
 // object exists.

@@ -1,46 +1,23 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 #include <functional>
 
-class Graphics;
-class QTimer;
+class QPainter;
 
-// A plain drawing surface: its backdrop picture (when it has one) at the top
-// left, then whatever its paint handler draws through a Graphics context of
-// the canvas's own size. Takes no focus.
+// A plain drawing surface: the owner supplies what it shows through `paint`,
+// which is called on every repaint with a painter on the whole canvas, in
+// pixels from the canvas's top-left corner. The background (the window's
+// colour) is erased before each paint, so whatever `paint` leaves untouched
+// shows the window behind. The canvas takes no keyboard focus.
 class Canvas : public QWidget {
   Q_OBJECT
 public:
   explicit Canvas(QWidget *parent = nullptr);
 
-  void SetBackdrop(const QImage &picture);
-  const QImage &Backdrop() const { return mBackdrop; }
-  // Called on every paint, after the backdrop.
-  std::function<void(Graphics &g)> paintHandler;
+  std::function<void(QPainter &painter)> paint;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
-
-private:
-  QImage mBackdrop;
-};
-
-// The small spinning wheel that says "busy": turns while it is visible.
-class ProgressWheel : public QWidget {
-  Q_OBJECT
-public:
-  explicit ProgressWheel(QWidget *parent = nullptr);
-  int Step() const { return mStep; }
-
-protected:
-  void paintEvent(QPaintEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
-
-private:
-  QTimer *mTimer;
-  int mStep = 0;
 };

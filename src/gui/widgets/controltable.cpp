@@ -1,6 +1,7 @@
 #include "widgets/controltable.h"
 
 #include "widgets/canvas.h"
+#include "widgets/progresswheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
@@ -56,6 +58,10 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
   }
   case ControlKind::Canvas:
     return new Canvas(parent);
+  case ControlKind::ScrollBarV:
+    return new QScrollBar(Qt::Vertical, parent);
+  case ControlKind::ScrollBarH:
+    return new QScrollBar(Qt::Horizontal, parent);
   case ControlKind::BevelButton: {
     auto *button = new QPushButton(text, parent);
     button->setAutoDefault(false);

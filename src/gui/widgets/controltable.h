@@ -18,10 +18,12 @@ enum class ControlKind {
   RadioButton,
   GroupBox,
   PopupMenu,
-  Canvas,        // widgets/canvas.h; paints through its paintHandler
+  Canvas,        // widgets/canvas.h; painted by its owner
+  ScrollBarV,    // vertical QScrollBar with Qt's default range and steps
+  ScrollBarH,    // horizontal QScrollBar
   BevelButton,   // a push button that never becomes the default button
   TextArea,      // multi-line plain text, word-wrapped, read-write
-  ProgressWheel, // widgets/canvas.h; hidden until shown
+  ProgressWheel, // widgets/progresswheel.h; hidden until shown
 };
 
 // One control of a window, as data. Geometry is in the window's coordinates

@@ -8,12 +8,6 @@
 
 namespace {
 
-bool Near(double actual, double expected, double tol) { return std::fabs(actual - expected) <= tol; }
-
-#define QCOMPARE_NEAR(actual, expected, tol)                                                            \
-  QVERIFY2(Near((actual), (expected), (tol)),                                                        \
-           qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
-
 RegimenClass Course(int type, double rxFrac, int n) {
   RegimenClass c;
   c.Init(0);

@@ -8,10 +8,6 @@
 
 namespace {
 
-#define QCOMPARE_NEAR(actual, expected, tol)                                                            \
-  QVERIFY2(std::fabs((actual) - (expected)) <= (tol),                                                \
-           qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
-
 enum Kind { kEBRT, kLDR, kPerm, kSBRT };
 
 RegimenClass Course(int type) {

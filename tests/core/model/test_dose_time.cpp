@@ -8,10 +8,6 @@
 
 namespace {
 
-#define QCOMPARE_NEAR(actual, expected, tol)                                                            \
-  QVERIFY2(std::fabs((actual) - (expected)) <= (tol),                                                \
-           qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
-
 // A date across the March change to daylight-saving time, so day counts that
 // went through a zone-aware clock would come out a fraction off.
 const QelDate kStart = QelDate::FromYMD(2026, 2, 23);

@@ -7,12 +7,13 @@
 #include "model/patientrows.h"
 #include "model/planfile.h"
 #include "model/savecommands.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -240,6 +241,60 @@ private slots:
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].filename, QStringLiteral("O'NEIL_7_Lung.qel"));
+  }
+
+  // The old row is found by its key through the key index, letter case
+  // ignored, also for letters beyond A-Z; other rows are left alone.
+  void replacedRowMatchedWhateverTheCase_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("ascii") << "O'Neil" << "o'NEIL" << QStringList{"Other_1_Lung.qel", "o'NEIL_7_Lung.qel"};
+    QTest::newRow("beyond ascii") << "M\u00fcller" << "M\u00dcLLER"
+                                  << QStringList{"M\u00dcLLER_7_Lung.qel", "Other_1_Lung.qel"};
+    QTest::newRow("other letter") << "Muller" << "M\u00fcller"
+                                  << QStringList{"Muller_7_Lung.qel", "M\u00fcller_7_Lung.qel", "Other_1_Lung.qel"};
+  }
+  void replacedRowMatchedWhateverTheCase() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, keys);
+    MakeONeilPlan();
+    gPatient.name = QStringLiteral("Other");
+    gPatient.ID = QStringLiteral("1");
+    SavePatientToDatabase();
+    gPatient.ID = QStringLiteral("7");
+    gPatient.name = first;
+    SavePatientToDatabase();
+    gPatient.name = second;
+    gDoctorName = QStringLiteral("Dr. B");
+    SavePatientToDatabase();
+    QVERIFY(env->ui.messages.isEmpty());
+    QStringList stored;
+    for (const Row &r : ReadRows()) {
+      stored.append(r.filename);
+      if (r.name == second)
+        QCOMPARE(r.doctor, QStringLiteral("Dr. B"));
+    }
+    stored.sort();
+    keys.sort();
+    QCOMPARE(stored, keys);
+  }
+
+  // The temporary image beside the application is a by-product: when it
+  // cannot be written the row is still stored whole, and the save is not
+  // reported as failed.
+  void unwritableTemporaryImageStillSavesTheRow() {
+    QVERIFY(QDir(env->AppFolder()).mkdir(QString::fromLatin1(kTempImageName)));
+    MakeONeilPlan();
+    QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName)));
+    SavePatientToDatabase();
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('|')));
+    const QList<Row> rows = ReadRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].image, PlanFileImage());
+    QCOMPARE(rows[0].courseNames.first(), QStringLiteral("Phase 1"));
+    QVERIFY(QFileInfo(env->AppPath(QString::fromLatin1(kTempImageName))).isDir());
   }
 
   void changedIdentityAddsARow() {

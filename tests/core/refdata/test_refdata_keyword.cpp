@@ -205,7 +205,7 @@ private slots:
     QVERIFY(LoadBiology());
     const qint64 ms = timer.elapsed();
     QCOMPARE(Loaded(), expected);
-    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("loading took %1 ms").arg(ms)));
+    QVERIFY2(ms < TimeBudgetMs(2000), qPrintable(QStringLiteral("loading took %1 ms").arg(ms)));
     QVERIFY(gBufferNumLines > 100000);
     QCOMPARE(gBufferOffset, 0);
     QVERIFY(env.ui.messages.isEmpty());
@@ -221,7 +221,7 @@ private slots:
     timer.restart();
     QVERIFY(LoadBiology());
     const qint64 claimedMs = timer.elapsed();
-    QVERIFY2(claimedMs < 2000, qPrintable(QStringLiteral("loading took %1 ms").arg(claimedMs)));
+    QVERIFY2(claimedMs < TimeBudgetMs(2000), qPrintable(QStringLiteral("loading took %1 ms").arg(claimedMs)));
     QCOMPARE(gTolerance.size(), qsizetype(kMaxTolerances));
     QCOMPARE(gAcute.size(), qsizetype(kMaxTissues));
     QCOMPARE(gLate.size(), lateCount);

@@ -413,7 +413,7 @@ private slots:
     for (RegimenClass &c : gCourse)
       CalcCourseDays(c);
     const qint64 ms = timer.elapsed();
-    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("laying out the courses took %1 ms").arg(ms)));
+    QVERIFY2(ms < TimeBudgetMs(2000), qPrintable(QStringLiteral("laying out the courses took %1 ms").arg(ms)));
 
     const QList<MyDateClass> all = gUserHolidays.dateList;
     for (int i = 0; i < kNumCourses; ++i) {

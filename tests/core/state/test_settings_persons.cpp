@@ -29,15 +29,6 @@ QByteArray ReadBytes(const QString &path) {
   return f.readAll();
 }
 
-std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address) {
-  auto p = std::make_shared<PersonClass>();
-  p->name = name;
-  p->email = email;
-  p->mailDays = days;
-  p->address = address;
-  return p;
-}
-
 } // namespace
 
 class TestSettingsPersons : public QObject {
@@ -127,10 +118,10 @@ void TestSettingsPersons::damagedHeaderEmptiesList() {
 }
 
 void TestSettingsPersons::saveAndLoadRoundTrip() {
-  gDoctors.persons = {Person(QStringLiteral("Dr. Sam O'Rourke"), true, QStringLiteral("246"),
+  gDoctors.persons = {MakePerson(QStringLiteral("Dr. Sam O'Rourke"), true, QStringLiteral("246"),
                              QStringLiteral("sam@example.invalid")),
-                      Person(QStringLiteral("Dr. No Address"), false, QString(), QString()),
-                      Person(QStringLiteral("Dr. \u00c5sa"), false, QStringLiteral("23456"),
+                      MakePerson(QStringLiteral("Dr. No Address"), false, QString(), QString()),
+                      MakePerson(QStringLiteral("Dr. \u00c5sa"), false, QStringLiteral("23456"),
                              QStringLiteral("asa@example.invalid"))};
   gDoctors.persons[0]->mailSent = 3.8e9;
   gDoctors.numPersons = 3;
@@ -159,7 +150,7 @@ void TestSettingsPersons::saveAndLoadRoundTrip() {
 }
 
 void TestSettingsPersons::missingFileOrFolderLeavesList() {
-  gResidents.persons = {Person(QStringLiteral("Kept"), false, QString(), QString())};
+  gResidents.persons = {MakePerson(QStringLiteral("Kept"), false, QString(), QString())};
   gResidents.numPersons = 1;
   QVERIFY(!LoadResidents());
   QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The file QelResidents.txt does not exist. Error: 2")});
@@ -177,7 +168,7 @@ void TestSettingsPersons::missingFileOrFolderLeavesList() {
 
 void TestSettingsPersons::unreadableFileIsReported() {
   QVERIFY(QDir().mkpath(StaffPath(QStringLiteral("QelPlanners.txt"))));
-  gPlanners.persons = {Person(QStringLiteral("Kept"), false, QString(), QString())};
+  gPlanners.persons = {MakePerson(QStringLiteral("Kept"), false, QString(), QString())};
   QVERIFY(!LoadPlanners());
   QCOMPARE(env->ui.messages,
            QStringList{QStringLiteral("QelPlanners.txt an IO exception occurred in PersonsListClass.Load")});
@@ -192,7 +183,7 @@ void TestSettingsPersons::tableFlagNeverTouchesFile() {
   gPrefs.doctorsSQL = true;
   QVERIFY(!LoadDoctors());
   QVERIFY(!Describe(gDoctors).join(QString()).contains(QStringLiteral("From File")));
-  gDoctors.persons = {Person(QStringLiteral("New"), false, QString(), QString())};
+  gDoctors.persons = {MakePerson(QStringLiteral("New"), false, QString(), QString())};
   SaveDoctors();
   QCOMPARE(ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt"))), QByteArray("Qel Names\rFrom File\r"));
 }

@@ -5,6 +5,7 @@
 #include "state/globals.h"
 #include "testsupport.h"
 #include "widgets/canvas.h"
+#include "widgets/progresswheel.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "model/planfile.h"
 #include "model/restore.h"
 #include "platform/appfolders.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
 

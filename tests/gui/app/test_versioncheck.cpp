@@ -5,7 +5,7 @@
 #include "platform/httpget.h"
 #include "state/globals.h"
 #include "testsupport.h"
-#include "widgets/canvas.h"
+#include "widgets/progresswheel.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -211,10 +211,12 @@ private slots:
     QVERIFY(r.body.isEmpty());
   }
 
-  void startUpRunsTheQuietCheck() {
+  void registrationHandsOverTheCheckAndTheWindows() {
     QelApp app;
     RegisterAboutAndHelp(app);
     QVERIFY(app.checkForVersionUpdate);
+    for (const char *name : {"QelAboutWndw", "HalvexWndw", "HelpWndw", "DoHelp", "DoOnlineHelp"})
+      QVERIFY2(app.HasWindowOpener(QString::fromLatin1(name)), name);
     mServer->body = "174";
     app.checkForVersionUpdate(false);
     QVERIFY(mEnv->ui.messages.isEmpty());

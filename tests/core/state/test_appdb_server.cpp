@@ -4,7 +4,7 @@
 
 #include "testsupport.h"
 
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "state/prefs.h"
@@ -83,18 +83,6 @@ public:
 private:
   static inline const QString kName = QStringLiteral("test-admin");
 };
-
-std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address,
-                                    double mailSent = 0) {
-  auto p = std::make_shared<PersonClass>();
-  p->Init();
-  p->name = name;
-  p->email = email;
-  p->mailDays = days;
-  p->address = address;
-  p->mailSent = mailSent;
-  return p;
-}
 
 } // namespace
 
@@ -187,7 +175,7 @@ private slots:
                                             "Table Doctors created on remote server",
                                             "Table Residents created on remote server",
                                             "Table Planners created on remote server"}));
-    QCOMPARE(AppDB().myRemoteDB->timeOut, 15);
+    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 15);
     QCOMPARE(gConnectionID, AppDB().myRemoteDB->SessionID());
     QCOMPARE(gConnectionUsername, config->user);
     QCOMPARE(gConnectionAddress, QStringLiteral("127.0.0.1"));
@@ -203,10 +191,76 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  QStringList PatientIndexes() const {
+    QStringList names;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("test-admin")));
+    if (!q.exec("SELECT indexname || ': ' || regexp_replace(indexdef, '^.* USING btree ', '') FROM pg_indexes "
+                "WHERE tablename = 'patients' AND indexname <> 'patients_pkey' ORDER BY indexname"))
+      return {q.lastError().text()};
+    while (q.next())
+      names.append(q.value(0).toString());
+    return names;
+  }
+
+  // Made with the table, and on a server whose table has none yet; the key
+  // index folds the key as the row writer's query does.
+  void patientIndexes() {
+    QStringList expected;
+    for (int k = 1; k <= 8; ++k)
+      expected.append(QStringLiteral("patientscourse%1date: (course%1date)").arg(k));
+    expected += QStringList{"patientsdoctor: (doctor)", "patientsfilenamenocase: (lower((filename)::text))",
+                            "patientsname: (name)", "patientsplanner: (planner)", "patientsresident: (resident)"};
+    Connect();
+    QCOMPARE(PatientIndexes(), expected);
+    QCOMPARE(AppDB().PatientKeyCondition(), QStringLiteral("lower(Filename) = lower(?)"));
+
+    AppDB().Init();
+    for (const QString &index : PatientIndexes())
+      QVERIFY(admin->Exec("DROP INDEX " + index.section(':', 0, 0)));
+    QVERIFY(admin->Exec("INSERT INTO patients (filename, name) VALUES ('Ann.qel', 'Ann')"));
+    QCOMPARE(PatientIndexes(), QStringList());
+    Connect();
+    QCOMPARE(PatientIndexes(), expected);
+    QCOMPARE(admin->Value("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'").toInt(), 48);
+    QCOMPARE(admin->Value("SELECT name FROM patients").toString(), QStringLiteral("Ann"));
+    // Connecting again finds them there, quietly.
+    Connect();
+    QCOMPARE(PatientIndexes(), expected);
+  }
+
+  // A reconnection that fails leaves no session of ours on the server; the
+  // quit after it must not ask the server to close the old one.
+  void failedReconnectionForgetsConnectionID() {
+    Connect();
+    const QString own = gConnectionID;
+    QVERIFY(!own.isEmpty());
+    gPrefs.databasePassword = "wrong password";
+    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    gServerDBConnected = false;
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
+    QVERIFY(gConnectionID.isEmpty());
+    QVERIFY(admin->SessionGone(own)); // the replaced session went with its object
+
+    env->ui.Clear();
+    AppDB().CloseConnections();
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('|')));
+
+    // A later reconnection that works finds its own id again.
+    gPrefs.databasePassword = config->password;
+    Connect();
+    QVERIFY(!gConnectionID.isEmpty());
+    QCOMPARE(gConnectionID, AppDB().myRemoteDB->SessionID());
+    const QString again = gConnectionID;
+    AppDB().CloseConnections();
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(admin->SessionGone(again));
+  }
+
   void emptyDatabaseNameMeansDefault() {
     gPrefs.databaseName.clear();
     const bool connected = AppDB().ConnectToRemoteDatabase();
-    QCOMPARE(AppDB().myRemoteDB->databaseName, QStringLiteral("QelDatabase"));
+    QCOMPARE(AppDB().myRemoteDB->Settings().databaseName, QStringLiteral("QelDatabase"));
     QCOMPARE(sharedDatabase, QStringLiteral("QelDatabase"));
     if (connected) { // another test program may be creating the same tables
       std::unique_ptr<RecordSet> rs = AppDB().myRemoteDB->SQLSelect("SELECT current_database() AS name");
@@ -218,7 +272,7 @@ private slots:
   void timeOutFromPreferences() {
     gPrefs.databaseTimeOut = "0.5";
     QVERIFY(AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(AppDB().myRemoteDB->timeOut, 1);
+    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
   }
 
   // Each answer is awaited within the time-out too; a query that outlasts it
@@ -339,12 +393,12 @@ private slots:
     gPrefs.databaseTimeOut = "3";
     gPrefsLoaded = false;
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(AppDB().myRemoteDB->port, 0);
-    QCOMPARE(AppDB().myRemoteDB->host, QStringLiteral("127.0.0.1"));
-    QCOMPARE(AppDB().myRemoteDB->userName, QString::fromLatin1(kDefaultDatabaseUsername));
-    QCOMPARE(AppDB().myRemoteDB->password, QString::fromLatin1(kDefaultDatabasePassword));
-    QCOMPARE(AppDB().myRemoteDB->timeOut, 15);
-    QCOMPARE(AppDB().myRemoteDB->databaseName, config->database); // the name is no connection default
+    QCOMPARE(AppDB().myRemoteDB->Settings().port, 0);
+    QCOMPARE(AppDB().myRemoteDB->Settings().host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(AppDB().myRemoteDB->Settings().userName, QString::fromLatin1(kDefaultDatabaseUsername));
+    QCOMPARE(AppDB().myRemoteDB->Settings().password, QString::fromLatin1(kDefaultDatabasePassword));
+    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 15);
+    QCOMPARE(AppDB().myRemoteDB->Settings().databaseName, config->database); // the name is no connection default
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
     QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
@@ -354,9 +408,9 @@ private slots:
     Connect();
     gPrefs.doctorsSQL = true;
     gDoctors.Init();
-    gDoctors.persons = {Person("Ann Lee", true, "246", "ann@example.org",
+    gDoctors.persons = {MakePerson("Ann Lee", true, "246", "ann@example.org",
                                QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-                        Person("Pat O'Neil", false, "", "pat@example.org")};
+                        MakePerson("Pat O'Neil", false, "", "pat@example.org")};
     QVERIFY(SaveDoctors());
     QVERIFY(env->ui.messages.isEmpty());
     QCOMPARE(admin->Value("SELECT email FROM doctors WHERE name = 'Ann Lee'").toBool(), true);
@@ -368,7 +422,7 @@ private slots:
     QCOMPARE(rs->FieldDate("Mailsent"), QelDate::FromYMD(2026, 3, 8, 7, 5, 0)); // wall clock, on a DST day
 
     // Matched whatever the case, and written back with the list's spelling.
-    gDoctors.persons = {Person("pat o'neil", true, "7", "p@example.org")};
+    gDoctors.persons = {MakePerson("pat o'neil", true, "7", "p@example.org")};
     QVERIFY(SaveDoctors());
     gDoctors.Init();
     QVERIFY(LoadDoctors());
@@ -429,4 +483,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDatabaseServer)
-#include "test_database_server.moc"
+#include "test_appdb_server.moc"

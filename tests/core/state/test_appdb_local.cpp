@@ -4,7 +4,7 @@
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
-#include "platform/database.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "state/prefs.h"
@@ -56,18 +56,6 @@ public:
 private:
   static inline const QString kName = QStringLiteral("test-raw");
 };
-
-std::shared_ptr<PersonClass> Person(const QString &name, bool email, const QString &days, const QString &address,
-                                    double mailSent = 0) {
-  auto p = std::make_shared<PersonClass>();
-  p->Init();
-  p->name = name;
-  p->email = email;
-  p->mailDays = days;
-  p->address = address;
-  p->mailSent = mailSent;
-  return p;
-}
 
 } // namespace
 
@@ -167,6 +155,75 @@ private slots:
     AppDB().Init();
     RawSqlite raw(DefaultFile());
     QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).size(), 1);
+  }
+
+  // The indexes the patient lists and the row writer search by, on a new
+  // file and on a file of an earlier release that has none; the table itself
+  // stays as it was, and the searches the program sends do use them.
+  void patientIndexes_data() {
+    QTest::addColumn<bool>("oldFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file without indexes") << true;
+  }
+  void patientIndexes() {
+    QFETCH(bool, oldFile);
+    if (oldFile) {
+      RawSqlite raw(DefaultFile());
+      QVERIFY(QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
+      QVERIFY(QSqlQuery(raw.Db()).exec(QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Ann.qel', 'Ann')")));
+    }
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QVERIFY(env->ui.messages.isEmpty());
+    gLocalDBConnected = true;
+
+    auto plan = [](const QString &sql) {
+      std::unique_ptr<RecordSet> rs;
+      if (!AppDB().MySQLSelect("Test", "EXPLAIN QUERY PLAN " + sql, rs, {"x", "y"}))
+        return QString();
+      QStringList steps;
+      for (; !rs->AtEnd(); rs->MoveNext())
+        steps.append(rs->FieldText("detail"));
+      return steps.join(" | ");
+    };
+    const QString byKey = plan("SELECT Filename FROM Patients WHERE " + AppDB().PatientKeyCondition() + " AND ? <> ''");
+    QVERIFY2(byKey.contains("INDEX PatientsFilenameNoCase"), qPrintable(byKey));
+    const QString byDoctor = plan("SELECT * FROM Patients WHERE Doctor = ? AND Planner <> ?");
+    QVERIFY2(byDoctor.contains("INDEX PatientsDoctor"), qPrintable(byDoctor));
+    QString window;
+    for (int k = 1; k <= 8; ++k)
+      window += QStringLiteral("%1((Course%2Name <> 'not included') AND (Course%2Date >= '2026-03-01') AND "
+                               "(Course%2Date <= '2026-03-15'))")
+                    .arg(k == 1 ? "(" : " OR ")
+                    .arg(k);
+    const QString byDates = plan("SELECT * FROM Patients WHERE " + window + ") AND ? <> ?");
+    for (int k = 1; k <= 8; ++k)
+      QVERIFY2(byDates.contains(QStringLiteral("INDEX PatientsCourse%1Date").arg(k)), qPrintable(byDates));
+
+    AppDB().Init();
+    RawSqlite raw(DefaultFile());
+    QStringList indexes;
+    for (const auto &row : raw.Rows("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' "
+                                    "AND sql IS NOT NULL ORDER BY name"))
+      indexes.append(row.at(0).toString());
+    QStringList expected{"PatientsCourse1Date", "PatientsCourse2Date", "PatientsCourse3Date", "PatientsCourse4Date",
+                         "PatientsCourse5Date", "PatientsCourse6Date", "PatientsCourse7Date", "PatientsCourse8Date",
+                         "PatientsDoctor", "PatientsFilenameNoCase", "PatientsName", "PatientsPlanner",
+                         "PatientsResident"};
+    QCOMPARE(indexes, expected);
+    QCOMPARE(raw.Rows("PRAGMA table_info(Patients)").size(), 48);
+    QCOMPARE(raw.Rows("SELECT Name FROM Patients").size(), oldFile ? 1 : 0);
+  }
+
+  void oldFileWithoutPatientsTableStaysAsItWas() {
+    {
+      RawSqlite raw(DefaultFile());
+      QVERIFY(QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLNamesTableMessage(QStringLiteral("Doctors"))));
+    }
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QVERIFY(env->ui.messages.isEmpty());
+    AppDB().Init();
+    RawSqlite raw(DefaultFile());
+    QCOMPARE(raw.Rows("SELECT name FROM sqlite_master WHERE sql IS NOT NULL").size(), 1);
   }
 
   void databaseFileChoice_data() {
@@ -386,7 +443,7 @@ private slots:
     timer.start();
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(AppDB().myRemoteDB->timeOut, 1);
+    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
     QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
@@ -396,9 +453,9 @@ private slots:
     ConnectFresh();
     gPrefs.doctorsSQL = true;
     gDoctors.Init();
-    gDoctors.persons = {Person("Ann Lee", true, "246", "ann@example.org", QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-                        Person("Pat O'Neil", false, "", "pat@example.org"),
-                        Person("x'); DROP TABLE Doctors; --", true, "1", "")};
+    gDoctors.persons = {MakePerson("Ann Lee", true, "246", "ann@example.org", QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
+                        MakePerson("Pat O'Neil", false, "", "pat@example.org"),
+                        MakePerson("x'); DROP TABLE Doctors; --", true, "1", "")};
     QVERIFY(SaveDoctors());
     QVERIFY(env->ui.messages.isEmpty());
 
@@ -427,7 +484,7 @@ private slots:
   void staffRowMatchedWhateverTheCase() {
     ConnectFresh();
     PersonsListClass list;
-    list.persons = {Person("Dr. Smith", false, "23456", "a@example.org")};
+    list.persons = {MakePerson("Dr. Smith", false, "23456", "a@example.org")};
     QVERIFY(list.UpdateDatabase("Doctors"));
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect("Test", "SELECT Private IS NULL AS empty FROM Doctors", rs));
@@ -435,7 +492,7 @@ private slots:
     QVERIFY(AppDB().MySQLExecute("UPDATE Doctors SET Private = ?", {QByteArray("kept")}));
     // Two list entries that differ only in case write the same row; the row
     // keeps the later one's values and spelling.
-    list.persons = {Person("DR. SMITH", true, "2", "b@example.org"), Person("dr. smith", false, "7", "c@example.org")};
+    list.persons = {MakePerson("DR. SMITH", true, "2", "b@example.org"), MakePerson("dr. smith", false, "7", "c@example.org")};
     QVERIFY(list.UpdateDatabase("Doctors"));
     QVERIFY(list.ReadFromDatabase("Doctors"));
     QCOMPARE(list.numPersons, 1);
@@ -448,14 +505,14 @@ private slots:
 
   void staffTableFailures() {
     PersonsListClass list;
-    list.persons = {Person("A", false, "", "")};
+    list.persons = {MakePerson("A", false, "", "")};
     list.numPersons = 1;
     // Not connected: emptied, quietly.
     QVERIFY(!list.ReadFromDatabase("Doctors"));
     QCOMPARE(list.numPersons, 0);
     QVERIFY(list.persons.isEmpty());
     QVERIFY(list.UpdateDatabase("Doctors")); // empty list: nothing to store
-    list.persons = {Person("A", false, "", "")};
+    list.persons = {MakePerson("A", false, "", "")};
     QVERIFY(!list.AddUserToDatabase(1, "Doctors"));
     QVERIFY(!list.AddUserToDatabase(-1, "Doctors"));
     QVERIFY(!list.UpdateDatabase("Doctors"));
@@ -479,4 +536,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDatabaseLocal)
-#include "test_database_local.moc"
+#include "test_appdb_local.moc"

@@ -1,0 +1,460 @@
+#include "state/appdb.h"
+
+#include "platform/appfolders.h"
+#include "platform/textparse.h"
+#include "platform/uiseam.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+constexpr auto kDefaultDatabaseName = "QelDatabase";
+constexpr auto kDefaultDatabaseFile = "QelDatabase.sqlite";
+
+} // namespace
+
+QStringList AppDatabase::SystemNetworkAddresses() {
+  QStringList result;
+  const auto interfaces = QNetworkInterface::allInterfaces();
+  for (const QNetworkInterface &iface : interfaces) {
+    QString address;
+    const auto entries = iface.addressEntries();
+    for (const QNetworkAddressEntry &entry : entries) {
+      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+        address = entry.ip().toString();
+        break;
+      }
+    }
+    if (address.isEmpty() && !entries.isEmpty())
+      address = entries.first().ip().toString();
+    result.append(address);
+  }
+  return result;
+}
+
+namespace {
+
+// "host", "host:5433" or "[::1]:5433": the server's port is ours to choose,
+// and the host setting is where a site that moved it says so.
+void SplitHostPort(const QString &text, QString *host, int *port) {
+  static const QRegularExpression bracketed(QStringLiteral("^\\[([^\\]]+)\\](?::(\\d{1,5}))?$"));
+  static const QRegularExpression plain(QStringLiteral("^([^:]*):(\\d{1,5})$"));
+  const QString t = text.trimmed();
+  *port = 0;
+  if (auto m = bracketed.match(t); m.hasMatch()) {
+    *host = m.captured(1);
+    if (m.hasCaptured(2))
+      *port = m.captured(2).toInt();
+  } else if (auto m2 = plain.match(t); m2.hasMatch()) {
+    *host = m2.captured(1);
+    *port = m2.captured(2).toInt();
+  } else {
+    *host = t;
+  }
+  if (*port > 65535)
+    *port = 0;
+}
+
+} // namespace
+
+// -------------------------------------------------------------- AppDatabase
+
+AppDatabase::AppDatabase() : networkAddresses(&AppDatabase::SystemNetworkAddresses) {
+  // The driver's connection list is gone by the time static objects are
+  // destroyed; let go of the connections while the application still runs.
+  qAddPostRoutine([] { AppDatabase::Instance().Init(); });
+}
+
+AppDatabase &AppDatabase::Instance() {
+  static AppDatabase instance;
+  return instance;
+}
+
+const QStringList &AppDatabase::TableNames() {
+  static const QStringList names{QStringLiteral("Patients"), QStringLiteral("Doctors"), QStringLiteral("Residents"),
+                                 QStringLiteral("Planners")};
+  return names;
+}
+
+QString AppDatabase::CanonicalTableName(const QString &table) {
+  for (const QString &name : TableNames())
+    if (name.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
+      return name;
+  return {};
+}
+
+int AppDatabase::TimeOutSeconds(const QString &text) {
+  const double v = PrefixDouble(text);
+  if (!(v >= 1.0))
+    return 1;
+  if (v > 86400.0)
+    return 86400;
+  return int(std::ceil(v));
+}
+
+void AppDatabase::Init() {
+  myLocalDB.reset();
+  myRemoteDB.reset();
+}
+
+void AppDatabase::ShowLaunch(const QString &message) {
+  if (launchMessage)
+    launchMessage(message);
+}
+
+void AppDatabase::DisplayLocalDatabaseError(const QString &operation, bool rollBack) {
+  const QString code = myLocalDB ? myLocalDB->ErrorCode() : QStringLiteral("0");
+  const QString message = myLocalDB ? myLocalDB->ErrorMessage() : QString();
+  MsgBox(QStringLiteral("Local database error from ") + operation + QStringLiteral(": ") + code +
+         QStringLiteral("\n\n") + message);
+  if (rollBack && myLocalDB)
+    myLocalDB->Rollback();
+}
+
+bool AppDatabase::CreateLocalDatabaseFile() {
+  if (!myLocalDB || !myLocalDB->CreateDatabaseFile()) {
+    MsgBox(QStringLiteral("Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."));
+    return false;
+  }
+  if (myLocalDB->SQLExecute(CreateSQLPatientsTableMessage(QStringLiteral("Patients"))))
+    CreatePatientsIndexes(*myLocalDB);
+  return true;
+}
+
+bool AppDatabase::ConnectToRemoteDatabase() {
+  const QStringList addresses = networkAddresses ? networkAddresses() : QStringList();
+  if (addresses.isEmpty())
+    return false;
+  const QString ipAddress = addresses.first();
+
+  const QString dbName = gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
+
+  // Without readable preferences the typed values are not trusted; the
+  // defaults of a fresh preferences record stand in.
+  const PrefsClass defaults;
+  const PrefsClass &p = gPrefsLoaded ? gPrefs : defaults;
+  DatabaseSettings settings;
+  settings.databaseName = dbName;
+  SplitHostPort(p.databaseHost, &settings.host, &settings.port);
+  settings.userName = p.databaseUsername;
+  settings.password = p.databasePassword;
+  settings.timeOut = TimeOutSeconds(p.databaseTimeOut);
+
+  auto db = std::make_shared<RemoteDatabase>(settings);
+  myRemoteDB = db;
+  // The remembered id named a session of the object just replaced. Until the
+  // new one has found its own row, there is no session of ours to close: a
+  // quit after a failed reconnection would only have the id refused.
+  auto forgetSession = [] { gConnectionID.clear(); };
+  if (!db->Usable()) {
+    forgetSession();
+    return false;
+  }
+
+  if (!db->Connect()) {
+    forgetSession();
+    MsgBox(QStringLiteral("SQL server connection failed: ") + db->ErrorMessage() + QStringLiteral(" (") +
+           db->ErrorCode() + QStringLiteral(")"));
+    return false;
+  }
+
+  std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SHOW CONNECTIONS"));
+  if (!rs || db->Error()) {
+    forgetSession();
+    MsgBox(QStringLiteral("Unable to get connections list from server: ") + db->ErrorMessage() + QStringLiteral(" (") +
+           db->ErrorCode() + QStringLiteral(")"));
+    return false;
+  }
+  while (!rs->AtEnd()) {
+    const QString id = rs->FieldText(QStringLiteral("id"));
+    const QString address = rs->FieldText(QStringLiteral("address"));
+    const QString username = rs->FieldText(QStringLiteral("username"));
+    if (username.compare(settings.userName, Qt::CaseInsensitive) == 0 ||
+        address.compare(ipAddress, Qt::CaseInsensitive) == 0) {
+      gConnectionID = id;
+      gConnectionAddress = address;
+      gConnectionUsername = username;
+      break;
+    }
+    rs->MoveNext();
+  }
+  rs->Close();
+
+  rs = db->SQLSelect(QStringLiteral("SHOW TABLES FOR DATABASE ") + dbName);
+  if (!rs || db->Error()) {
+    MsgBox(QStringLiteral("Unable to get list from server: ") + db->ErrorMessage() + QStringLiteral(" (") +
+           db->ErrorCode() + QStringLiteral(")"));
+    return true;
+  }
+  QStringList present;
+  while (!rs->AtEnd()) {
+    const QString name = CanonicalTableName(rs->FieldText(QStringLiteral("tablename")));
+    if (!name.isEmpty())
+      present.append(name);
+    rs->MoveNext();
+  }
+  rs->Close();
+
+  for (const QString &table : TableNames()) {
+    if (present.contains(table))
+      continue;
+    const bool created = table == QLatin1String("Patients") ? CreateRemoteDatabaseTable() : CreateRemoteNamesTable(table);
+    // A failed creation has just closed this client's connection: it is
+    // not usable.
+    if (!created)
+      return false;
+    MsgBox(QStringLiteral("Table ") + table + QStringLiteral(" created on remote server"));
+  }
+  CreatePatientsIndexes(*db);
+  return true;
+}
+
+bool AppDatabase::ConnectToLocalDatabase() {
+  myLocalDB = std::make_shared<SQLiteDatabase>();
+
+  QString file = gPrefs.databaseFile;
+  if (!file.isEmpty()) {
+    const QFileInfo info(file);
+    if (!info.absoluteDir().exists())
+      file.clear();
+    else
+      file = info.absoluteFilePath();
+  }
+  if (file.isEmpty()) {
+    const QString folder = AppFolders::ApplicationFolder();
+    if (folder.isEmpty())
+      return false;
+    file = QDir(folder).filePath(QString::fromLatin1(kDefaultDatabaseFile));
+  }
+  myLocalDB->SetDatabaseFile(file);
+
+  if (myLocalDB->Exists()) {
+    if (!myLocalDB->Connect()) {
+      DisplayLocalDatabaseError(QStringLiteral("ConnectToLocalDatabase"), false);
+      return false;
+    }
+    // A file of an earlier release lacks the indexes; without the Patients
+    // table nothing is made, and the file stays as it was.
+    CreatePatientsIndexes(*myLocalDB);
+    ShowLaunch(QFileInfo(file).fileName() + QStringLiteral(" found"));
+    return true;
+  }
+
+  ShowLaunch(QStringLiteral("Creating new database file"));
+  if (!CreateLocalDatabaseFile())
+    return false;
+  ShowLaunch(QStringLiteral("Creating new patients table"));
+  if (CreateLocalNamesTable(QStringLiteral("Doctors")))
+    ShowLaunch(QStringLiteral("Creating new doctors table"));
+  if (CreateLocalNamesTable(QStringLiteral("Residents")))
+    ShowLaunch(QStringLiteral("Creating new residents table"));
+  if (CreateLocalNamesTable(QStringLiteral("Planners")))
+    ShowLaunch(QStringLiteral("Creating new planners table"));
+  return true;
+}
+
+QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused) {
+  *refused = false;
+  switch (gPrefs.databaseLocation) {
+  case 0:
+    return gLocalDBConnected && myLocalDB ? myLocalDB.get() : nullptr;
+  case 1:
+    return gServerDBConnected && myRemoteDB ? myRemoteDB.get() : nullptr;
+  default:
+    MsgBox(operation + QStringLiteral(" error: database location constant not recognized"));
+    *refused = true;
+    return nullptr;
+  }
+}
+
+bool AppDatabase::Failed(QelDatabase *db, const QString &operation) {
+  // The open transaction goes with the failure, so that the caller's next
+  // "begin transaction" starts afresh.
+  if (db->IsRemote())
+    DisplayRemoteDatabaseError(operation, true);
+  else
+    DisplayLocalDatabaseError(operation, true);
+  return false;
+}
+
+bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std::unique_ptr<RecordSet> &rs,
+                              const QVariantList &params) {
+  rs.reset();
+  bool refused = false;
+  QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
+  if (!db)
+    return false;
+  std::unique_ptr<RecordSet> result = db->SQLSelect(sql, params);
+  if (!result || db->Error())
+    return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  rs = std::move(result);
+  return true;
+}
+
+bool AppDatabase::MySQLExecute(const QString &sql, const QVariantList &params) {
+  bool refused = false;
+  QelDatabase *db = Chosen(QStringLiteral("MySQLExecute"), &refused);
+  if (!db)
+    return false;
+  if (!db->SQLExecute(sql, params))
+    return Failed(db, QStringLiteral("MySQLExecute"));
+  return true;
+}
+
+bool AppDatabase::MySQLCommit() {
+  bool refused = false;
+  QelDatabase *db = Chosen(QStringLiteral("MySQLCommit"), &refused);
+  if (!db)
+    return false;
+  if (!db->Commit())
+    return Failed(db, QStringLiteral("MySQLCommit"));
+  return true;
+}
+
+bool AppDatabase::CreateRemoteDatabaseTable() {
+  if (!myRemoteDB)
+    return false;
+  if (!myRemoteDB->SQLExecute(CreateSQLPatientsTableMessage(QStringLiteral("Patients")))) {
+    DisplayRemoteDatabaseError(QStringLiteral("CreateRemoteDatabaseTable"), false);
+    return false;
+  }
+  return true;
+}
+
+void AppDatabase::DisplayRemoteDatabaseError(const QString &operation, bool rollBack) {
+  const QString code = myRemoteDB ? myRemoteDB->ErrorCode() : QStringLiteral("0");
+  const QString message = myRemoteDB ? myRemoteDB->ErrorMessage() : QString();
+  MsgBox(QStringLiteral("Remote database error from ") + operation + QStringLiteral(": ") + code +
+         QStringLiteral("\n\n") + message);
+  if (rollBack && myRemoteDB)
+    myRemoteDB->Rollback();
+  HandleRemoteDatabaseError(operation);
+}
+
+bool AppDatabase::MyInsertRecord(const QString &table, const DatabaseRecord &record) {
+  bool refused = false;
+  QelDatabase *db = Chosen(QStringLiteral("MyInsertRecord"), &refused);
+  if (!db)
+    return false;
+  // A name that is none of the four tables reaches the database as no name,
+  // which it refuses.
+  if (!db->InsertRecord(CanonicalTableName(table), record))
+    return Failed(db, QStringLiteral("MyInsertRecord"));
+  return true;
+}
+
+bool AppDatabase::CreateRemoteNamesTable(const QString &table) {
+  if (!myRemoteDB)
+    return false;
+  const QString name = CanonicalTableName(table);
+  if (name.isEmpty())
+    return false;
+  if (!myRemoteDB->SQLExecute(CreateSQLNamesTableMessage(name))) {
+    DisplayRemoteDatabaseError(QStringLiteral("CreateRemoteNamesTable"), false);
+    return false;
+  }
+  return true;
+}
+
+bool AppDatabase::CreateLocalNamesTable(const QString &table) {
+  if (!myLocalDB)
+    return false;
+  const QString name = CanonicalTableName(table);
+  if (name.isEmpty())
+    return false;
+  if (!myLocalDB->SQLExecute(CreateSQLNamesTableMessage(name))) {
+    DisplayLocalDatabaseError(QStringLiteral("CreateLocalNamesTable"), false);
+    return false;
+  }
+  return true;
+}
+
+QString AppDatabase::CreateSQLPatientsTableMessage(const QString &table) {
+  QStringList columns{QStringLiteral("Filename varchar NOT NULL PRIMARY KEY")};
+  for (const char *name : {"Name", "ID", "Revision", "Doctor", "Resident", "Planner", "Gender", "Site", "Stage",
+                           "Protocol", "Misc", "EmailCC"})
+    columns.append(QString::fromLatin1(name) + QStringLiteral(" varchar"));
+  columns.append(QStringLiteral("EmailOK boolean"));
+  columns.append(QStringLiteral("Private blob"));
+  columns.append(QStringLiteral("QelFileImage blob"));
+  for (int k = 1; k <= 8; ++k) {
+    const QString prefix = QStringLiteral("Course") + QString::number(k);
+    columns.append(prefix + QStringLiteral("Name varchar"));
+    columns.append(prefix + QStringLiteral("Date date"));
+    columns.append(prefix + QStringLiteral("Plan boolean"));
+    columns.append(prefix + QStringLiteral("Data blob"));
+  }
+  return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+         QStringLiteral(")");
+}
+
+QString AppDatabase::CreateSQLNamesTableMessage(const QString &table) {
+  return QStringLiteral("CREATE TABLE ") + table +
+         QStringLiteral(" (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, Address varchar, "
+                        "Mailsent TimeStamp, Private blob)");
+}
+
+QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
+  auto index = [](const QString &name, const QString &expression) {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS Patients") + name + QStringLiteral(" ON Patients (") + expression +
+           QStringLiteral(")");
+  };
+  QStringList statements{index(QStringLiteral("FilenameNoCase"), db.NoCaseIndexExpression(QStringLiteral("Filename")))};
+  for (const char *column : {"Name", "Doctor", "Resident", "Planner"})
+    statements.append(index(QLatin1String(column), QLatin1String(column)));
+  for (int k = 1; k <= 8; ++k) {
+    const QString column = QStringLiteral("Course%1Date").arg(k);
+    statements.append(index(column, column));
+  }
+  return statements;
+}
+
+bool AppDatabase::CreatePatientsIndexes(QelDatabase &db) {
+  if (!db.IsOpen())
+    return false;
+  for (const QString &statement : CreateSQLPatientsIndexMessages(db))
+    if (!db.SQLExecute(statement))
+      return false;
+  return true;
+}
+
+QString AppDatabase::PatientKeyCondition() const {
+  const QString column = QStringLiteral("Filename");
+  if (gPrefs.databaseLocation == 1 && myRemoteDB)
+    return myRemoteDB->NoCaseEquals(column);
+  if (gPrefs.databaseLocation == 0 && myLocalDB)
+    return myLocalDB->NoCaseEquals(column);
+  // No database to ask: the request will be refused anyway.
+  return column + QStringLiteral(" = ?");
+}
+
+void AppDatabase::HandleRemoteDatabaseError(const QString & /*operation*/) {
+  if (myRemoteDB && !gConnectionID.isEmpty()) {
+    if (!myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID)) {
+      MsgBox(QStringLiteral("Error closing connection to SQL server: ") + myRemoteDB->ErrorMessage() +
+             QStringLiteral(" (") + myRemoteDB->ErrorCode() + QStringLiteral(")"));
+    } else {
+      MsgBox(QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
+    }
+  }
+  gServerDBConnected = false;
+}
+
+void AppDatabase::CloseConnections() {
+  if (myLocalDB)
+    myLocalDB->Close();
+  if (myRemoteDB && !gConnectionID.isEmpty()) {
+    if (!myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID)) {
+      MsgBox(QStringLiteral("Error closing connection: ") + myRemoteDB->ErrorMessage() + QStringLiteral(" (") +
+             myRemoteDB->ErrorCode() + QStringLiteral(")"));
+    }
+  }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The application's database layer: the connection to the local file or to
+// the server, the creation of the four tables, and the four requests every
+// other part of the program sends its SQL through. One process-wide instance.
+// It reads the preferences and keeps the connection state of the program; the
+// backends below it are handed plain settings.
+class AppDatabase {
+public:
+  static AppDatabase &Instance();
+
+  std::shared_ptr<SQLiteDatabase> myLocalDB;
+  std::shared_ptr<RemoteDatabase> myRemoteDB;
+
+  void Init();
+
+  void DisplayLocalDatabaseError(const QString &operation, bool rollBack);
+  bool CreateLocalDatabaseFile();
+  bool ConnectToRemoteDatabase();
+  bool ConnectToLocalDatabase();
+
+  // On true, rs holds the rows; on false it is empty. Write values as "?"
+  // placeholders and pass them in params.
+  bool MySQLSelect(const QString &callerName, const QString &sql, std::unique_ptr<RecordSet> &rs,
+                   const QVariantList &params = {});
+  bool MySQLExecute(const QString &sql, const QVariantList &params = {});
+  bool MySQLCommit();
+  bool CreateRemoteDatabaseTable();
+  void DisplayRemoteDatabaseError(const QString &operation, bool rollBack);
+  bool MyInsertRecord(const QString &table, const DatabaseRecord &record);
+  bool CreateRemoteNamesTable(const QString &table);
+  bool CreateLocalNamesTable(const QString &table);
+  static QString CreateSQLPatientsTableMessage(const QString &table);
+  static QString CreateSQLNamesTableMessage(const QString &table);
+  void HandleRemoteDatabaseError(const QString &operation);
+
+  // The indexes the patient lists and the row writer search by: the names of
+  // patient, doctor, resident and planner, each course date, and the row key
+  // with its letter case ignored. "IF NOT EXISTS": also run on older files.
+  static QStringList CreateSQLPatientsIndexMessages(const QelDatabase &db);
+  // Makes whichever of those indexes are missing on the database; false when
+  // one could not be made (the table missing, no right to change it).
+  // Nothing is shown: the indexes only make the lists faster.
+  static bool CreatePatientsIndexes(QelDatabase &db);
+
+  // The condition, with one "?" for the key, that finds a Patients row by
+  // its key ignoring letter case, written for the database that requests go
+  // to now, so that the key index serves it.
+  QString PatientKeyCondition() const;
+
+  // At quit: closes the local file and tells the server to close this
+  // client's connection.
+  void CloseConnections();
+
+  // The line the launch window shows during start-up; the launch window
+  // installs this, and it repaints there at once. Default: nothing.
+  std::function<void(const QString &)> launchMessage;
+  // The IP address of each network interface of this machine, in the
+  // system's order; tests replace it.
+  std::function<QStringList()> networkAddresses;
+  static QStringList SystemNetworkAddresses();
+
+  // The four tables of the program.
+  static const QStringList &TableNames();
+  // The table's name as the program spells it; empty when it is none of the
+  // four, so that no other name ever reaches a statement.
+  static QString CanonicalTableName(const QString &table);
+  // "0.5", "", "abc" -> 1; "20" -> 20.
+  static int TimeOutSeconds(const QString &text);
+
+private:
+  AppDatabase();
+  QelDatabase *Chosen(const QString &operation, bool *refused);
+  void ShowLaunch(const QString &message);
+  bool Failed(QelDatabase *db, const QString &operation);
+};
+
+inline AppDatabase &AppDB() { return AppDatabase::Instance(); }
