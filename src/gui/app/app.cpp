@@ -43,6 +43,7 @@ QelApp &App() {
 QelApp::QelApp() : QObject(nullptr) {
   Current() = this;
   BindMenuHandlers();
+  RegisterWindows();
 }
 
 QelApp::~QelApp() {
@@ -66,7 +67,6 @@ void QelApp::Init() {
   }
   WindowsStateClass::SetWindowAccessor(QelWindowId::Planning,
                                        [] { return QelWndw::instance().Positioned(); });
-  RegisterWindows();
 #ifdef Q_OS_MACOS
   // A bar with no window is the one the system shows while the front window
   // has none of its own. Other platforms have no such bar.

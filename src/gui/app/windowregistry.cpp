@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "app/menus.h"
+#include "app/versioncheck.h"
+#include "printing/helpwndw.h"
 #include "printing/previewwndw.h"
 #include "windows/planning/qelwndw.h"
 
@@ -16,6 +18,8 @@ void ShowInFront(QWidget &window) {
 } // namespace
 
 void RegisterWindows() {
+  RegisterAboutAndHelp();
+  QelWndw::SetOpener(QStringLiteral("HelpBtn"), [] { DoHelp(); });
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   App().SetWindowOpener(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });

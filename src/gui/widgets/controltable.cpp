@@ -6,6 +6,7 @@
 #include "widgets/listbox.h"
 #include "widgets/pictures.h"
 #include "widgets/popuparrow.h"
+#include "widgets/progresswheel.h"
 #include "widgets/separator.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -94,6 +96,17 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
     area->setFocusPolicy(Qt::NoFocus);
     area->setPlainText(text);
     return area;
+  }
+  case ControlKind::EditArea: {
+    auto *area = new QPlainTextEdit(text, parent);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+  }
+  case ControlKind::ProgressWheel: {
+    auto *wheel = new ProgressWheel(parent);
+    wheel->hide();
+    return wheel;
   }
   }
   return nullptr;

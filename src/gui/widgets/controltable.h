@@ -33,6 +33,8 @@ enum class ControlKind {
   TextArea,
   ScrollBarV,
   ScrollBarH,
+  EditArea,      // multi-line plain text (QPlainTextEdit), word-wrapped, scrolls vertically
+  ProgressWheel, // widgets/progresswheel.h; hidden until shown
 };
 
 // One control of a window, as data. Geometry is in the window's coordinates

@@ -334,6 +334,28 @@ void Graphics::FillOval(double x, double y, double w, double h) {
   mPainter->drawEllipse(QRectF(x, y, w, h));
 }
 
+void Graphics::FillPolygon(const QList<QPointF> &points) {
+  if (!mPainter || points.size() < 3)
+    return;
+  for (const QPointF &pt : points)
+    if (!Usable(pt.x(), pt.y()))
+      return;
+  PainterScope scope(*this, false);
+  mPainter->setPen(Qt::NoPen);
+  mPainter->setBrush(mColor);
+  mPainter->drawPolygon(QPolygonF(points));
+}
+
+void Graphics::DrawPolygon(const QList<QPointF> &points) {
+  if (points.size() < 2)
+    return;
+  for (qsizetype i = 0; i < points.size(); ++i) {
+    const QPointF &a = points[i];
+    const QPointF &b = points[(i + 1) % points.size()];
+    DrawLine(a.x(), a.y(), b.x(), b.y());
+  }
+}
+
 void Graphics::DrawPicture(const QImage &picture, double x, double y) {
   if (!mPainter || picture.isNull() || !Usable(x, y))
     return;

@@ -104,6 +104,10 @@ public:
   void ClearRect(double x, double y, double w, double h); // fills with white
   void DrawOval(double x, double y, double w, double h);
   void FillOval(double x, double y, double w, double h);
+  // A closed polygon through the points: filled (the pixels whose centres lie
+  // inside), or outlined with the pen as DrawLine draws each side.
+  void FillPolygon(const QList<QPointF> &points);
+  void DrawPolygon(const QList<QPointF> &points);
   // The picture at its own size, top-left at (x, y).
   void DrawPicture(const QImage &picture, double x, double y);
   // The part (sx, sy, sw, sh) of the picture, in its pixels, scaled into

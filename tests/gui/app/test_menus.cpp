@@ -357,11 +357,11 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {"FileAbout",           "FilePreferences",     "WindowESCCalculator",
-                                 "WindowCourseCalendar", "WindowPatientDatabase", "WindowDocumentPreview",
-                                 "WindowBEDGraphs",     "HelpReadMe",          "HelpLocal",
-                                 "HelpInternet",        "HelpUpdates"};
-    const QStringList ready = {"FilePageSetup", "FilePrint", "FileQuit", "WindowQel"};
+    const QStringList waiting = {"FilePreferences", "WindowESCCalculator", "WindowCourseCalendar",
+                                 "WindowPatientDatabase", "WindowBEDGraphs"};
+    const QStringList ready = {"FilePageSetup", "FilePrint",  "FileQuit",  "WindowQel",    "FileAbout",
+                               "WindowDocumentPreview",     "HelpReadMe", "HelpLocal", "HelpInternet",
+                               "HelpUpdates"};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)

@@ -180,9 +180,12 @@ private slots:
   void openerButtons() {
     QelWndw &w = Fresh();
     for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.PreviewBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(),
-             w.MakeupBtn(), w.HelpBtn(), w.ResetBtn()})
+             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn(),
+             w.ResetBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    // The preview and the user guide are there.
+    QVERIFY(w.PreviewBtn()->isEnabled());
+    QVERIFY(w.HelpBtn()->isEnabled());
     QVERIFY(w.PrintBtn()->isEnabled());
     QVERIFY(w.SaveBtn()->isEnabled());
 
