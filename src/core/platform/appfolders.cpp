@@ -31,13 +31,18 @@ QString ApplicationFolder() {
     return cached;
   const QString exeDir = QCoreApplication::applicationDirPath();
   QFileInfo info(exeDir);
-  if (!exeDir.isEmpty() && info.isDir() && info.isWritable()) {
+  // A build tree or portable copy carries its data beside the program; an
+  // installed program finds it in the shared data folder next to bin.
+  const bool beside = !exeDir.isEmpty() && QFileInfo(exeDir + QStringLiteral("/QelData")).isDir();
+  const QString installed = QDir(exeDir).absoluteFilePath(QStringLiteral("../share/qel"));
+  const bool isInstalled = !exeDir.isEmpty() && !beside && QFileInfo(installed + QStringLiteral("/QelData")).isDir();
+  if (!exeDir.isEmpty() && info.isDir() && info.isWritable() && !isInstalled) {
     cached = exeDir;
   } else {
     cached = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(cached);
     if (!exeDir.isEmpty())
-      SeedShippedData(exeDir, cached);
+      SeedShippedData(isInstalled ? installed : exeDir, cached);
   }
   return cached;
 }
