@@ -32,12 +32,12 @@ void ApplyFontSize(QWidget *control, int points, bool bold) {
 
 namespace {
 
-QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
-  const QString text = QString::fromUtf8(spec.text);
-  switch (spec.kind) {
+QWidget *MakeControl(const ControlSpec &control, QWidget *parent) {
+  const QString text = QString::fromUtf8(control.text);
+  switch (control.kind) {
   case ControlKind::Label: {
     auto *label = new QLabel(text, parent);
-    label->setAlignment(spec.alignment);
+    label->setAlignment(control.alignment);
     label->setTextFormat(Qt::PlainText); // texts written later may hold names
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, Qt::black);
@@ -48,7 +48,7 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
     return new QPushButton(text, parent);
   case ControlKind::LineEdit: {
     auto *edit = new QLineEdit(text, parent);
-    edit->setAlignment(spec.alignment);
+    edit->setAlignment(control.alignment);
     return edit;
   }
   case ControlKind::CheckBox:
@@ -73,16 +73,16 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
     return new PopupArrow(parent);
   case ControlKind::BevelButton: {
     auto *button = new BevelButton(text, parent);
-    if (spec.picture[0] != '\0')
-      button->SetIconPicture(QPixmap::fromImage(QelPicture(QString::fromUtf8(spec.picture), true)));
+    if (control.picture[0] != '\0')
+      button->SetIconPicture(QPixmap::fromImage(QelPicture(QString::fromUtf8(control.picture), true)));
     return button;
   }
   case ControlKind::ListBox:
     return new ListBox(parent);
   case ControlKind::Canvas: {
     auto *canvas = new Canvas(parent);
-    if (spec.picture[0] != '\0')
-      canvas->SetBackdrop(QelPicture(QString::fromUtf8(spec.picture), !spec.opaquePicture));
+    if (control.picture[0] != '\0')
+      canvas->SetBackdrop(QelPicture(QString::fromUtf8(control.picture), !control.opaquePicture));
     return canvas;
   }
   case ControlKind::Separator:
@@ -113,9 +113,9 @@ QWidget *MakeControl(const ControlSpec &spec, QWidget *parent) {
 }
 
 // Tab order key: the chain of tab indexes from the window down to the control.
-std::vector<int> TabPath(const ControlSpec &spec, const QHash<QString, const ControlSpec *> &byName) {
+std::vector<int> TabPath(const ControlSpec &control, const QHash<QString, const ControlSpec *> &byName) {
   std::vector<int> path;
-  const ControlSpec *s = &spec;
+  const ControlSpec *s = &control;
   int guard = 0;
   while (s != nullptr && guard++ < 32) {
     path.insert(path.begin(), s->tabIndex);
@@ -130,9 +130,9 @@ std::vector<int> TabPath(const ControlSpec &spec, const QHash<QString, const Con
 QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const ControlSpec> table) {
   QHash<QString, QWidget *> built;
   QHash<QString, const ControlSpec *> byName;
-  for (const ControlSpec &spec : table) {
-    const QString name = QString::fromUtf8(spec.name);
-    const QString parentName = QString::fromUtf8(spec.parent);
+  for (const ControlSpec &control : table) {
+    const QString name = QString::fromUtf8(control.name);
+    const QString parentName = QString::fromUtf8(control.parent);
     QWidget *parent = container;
     QPoint origin(0, 0);
     if (!parentName.isEmpty()) {
@@ -144,29 +144,29 @@ QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const Cont
         origin = box->mapTo(container, QPoint(0, 0));
       }
     }
-    QWidget *w = MakeControl(spec, parent);
+    QWidget *w = MakeControl(control, parent);
     if (w == nullptr)
       continue;
     w->setObjectName(name);
-    w->setGeometry(spec.Geometry().translated(-origin));
-    ApplyFontSize(w, spec.fontSize, spec.bold);
-    if (spec.helpTag[0] != '\0')
-      w->setToolTip(QString::fromUtf8(spec.helpTag));
-    if (spec.tabIndex < 0 && spec.kind != ControlKind::Label && spec.kind != ControlKind::GroupBox)
+    w->setGeometry(control.Geometry().translated(-origin));
+    ApplyFontSize(w, control.fontSize, control.bold);
+    if (control.helpTag[0] != '\0')
+      w->setToolTip(QString::fromUtf8(control.helpTag));
+    if (control.tabIndex < 0 && control.kind != ControlKind::Label && control.kind != ControlKind::GroupBox)
       w->setFocusPolicy(Qt::NoFocus);
-    if (!spec.enabled)
+    if (!control.enabled)
       w->setEnabled(false);
     built.insert(name, w);
-    byName.insert(name, &spec);
+    byName.insert(name, &control);
   }
 
   std::vector<std::pair<std::vector<int>, QWidget *>> chain;
-  for (const ControlSpec &spec : table) {
-    if (spec.tabIndex < 0)
+  for (const ControlSpec &control : table) {
+    if (control.tabIndex < 0)
       continue;
-    QWidget *w = built.value(QString::fromUtf8(spec.name));
+    QWidget *w = built.value(QString::fromUtf8(control.name));
     if (w != nullptr && w->focusPolicy() != Qt::NoFocus)
-      chain.emplace_back(TabPath(spec, byName), w);
+      chain.emplace_back(TabPath(control, byName), w);
   }
   std::stable_sort(chain.begin(), chain.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   for (size_t i = 1; i < chain.size(); ++i)

@@ -336,12 +336,12 @@ QList<QAction *> AllItems(QMenuBar *bar) {
 
 } // namespace
 
-QMenuBar *BuildMenuBar(const MenuBarSpec &spec, QWidget *window) {
+QMenuBar *BuildMenuBar(const MenuBarSpec &table, QWidget *window) {
   EnsureShortcutWatcher();
   auto *bar = new QMenuBar(window);
-  bar->setObjectName(QString::fromUtf8(spec.name));
+  bar->setObjectName(QString::fromUtf8(table.name));
   bar->setProperty(kBarProperty, true);
-  for (const MenuSpec &m : spec.menus) {
+  for (const MenuSpec &m : table.menus) {
     auto *menu = new QMenu(QString::fromUtf8(m.caption), bar);
     menu->setObjectName(QString::fromUtf8(m.name));
     menu->menuAction()->setObjectName(menu->objectName());

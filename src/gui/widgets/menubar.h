@@ -53,13 +53,13 @@ struct MenuBarSpec {
   std::span<const MenuSpec> menus;
 };
 
-// Builds the bar of spec for window (which owns it): every item's objectName
+// Builds the bar that table declares, for window (which owns it): every item's objectName
 // is its name; indexed item families start with their member 0. Items run the
 // router with window as the front window; enabling is recomputed whenever a
 // menu is about to show and before a shortcut of the window is matched.
 // window may be null: a bar of its own (the default bar on macOS), whose
 // front window is the active window.
-QMenuBar *BuildMenuBar(const MenuBarSpec &spec, QWidget *window);
+QMenuBar *BuildMenuBar(const MenuBarSpec &table, QWidget *window);
 
 // Items of a bar by name, in menu order (all members of an indexed family).
 QList<QAction *> FindMenuItems(QMenuBar *bar, const QString &name);
