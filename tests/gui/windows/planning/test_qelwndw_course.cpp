@@ -4,6 +4,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "schedule/scheduler.h"
 #include "state/globals.h"
 
 #include <QtTest>
@@ -570,6 +571,30 @@ private slots:
     QCOMPARE(w.CourseTypeMenu()->currentIndex(), 1);
     QCOMPARE(c.type, 5);
     QVERIFY(!w.courseTypeDirty);
+  }
+
+  // The weekly schedule recounts the course's length before the recompute.
+  void weeklySchedule() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    Refresh(w);
+    const int before = w.courseRecomputeCount;
+    emit w.CourseTxDaysPerWkMenu()->activated(2);
+    QCOMPARE(c.TxDaysPerWk, 3);
+    RegimenClass copy = c;
+    QCOMPARE(c.numDays, CalcNumDays(copy));
+    const int threeDays = c.numDays;
+    w.CourseBIDCheckBox()->click();
+    QVERIFY(c.BID);
+    QVERIFY(c.numDays < threeDays);
+    QCOMPARE(w.courseRecomputeCount - before, 2);
+    // Showing the schedule is not a choice.
+    c.TxDaysPerWk = 5;
+    w.UpdateBtns();
+    QCOMPARE(w.CourseTxDaysPerWkMenu()->currentIndex(), 4);
+    QCOMPARE(c.TxDaysPerWk, 5);
+    QVERIFY(w.CourseBIDCheckBox()->isChecked());
+    QCOMPARE(w.courseRecomputeCount - before, 2);
   }
 
   // The title stores every keystroke; the preset menu stores its item.
