@@ -241,9 +241,8 @@ void QelWndw::BindCourseControls() {
     });
   }
 
-  // The preset title menu, built afresh at each click.
-  connect(mCourseTitlePopupArrow, &PopupArrow::MouseDown, this,
-          [this](int, int) { courseTitleDisclosureDirty = true; });
+  // The preset title menu, built afresh at each click. Only a chosen item
+  // raises its flag, so a menu closed without a choice leaves none set.
   connect(mCourseTitlePopupArrow, &PopupArrow::ConstructContextualMenu, this, [](QMenu *menu, int, int) {
     for (const auto &[entry, items] : TitlePresets()) {
       QMenu *sub = menu->addMenu(entry);
