@@ -71,6 +71,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   BindButtons();
+  BindCourseControls();
   UpdateOpenerButtons();
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
@@ -154,8 +155,6 @@ void QelWndw::Event_Open() {
   UpdateDocuments(this);
   UpdatePlots();
 }
-
-void QelWndw::UpdateAllTreatment() {}
 
 void QelWndw::HandleTRChanged() {}
 

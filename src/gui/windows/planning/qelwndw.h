@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/regimen.h"
 #include "state/windowsstate.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
@@ -264,6 +265,66 @@ public:
   void ESCBtn_Action();
   void GraphBtn_Action();
 
+  // ---- Course editing: the active course, its modality, title, flags, locks
+  // and dose fields (qelwndw_course.cpp, qelwndw_dose.cpp) ----
+  void SetActiveCourse(int index);
+  void UpdateBtns();
+  void UpdateCourseBtns();
+  void UpdateLockBtns();
+  void EnableCourseTD(bool editable);
+  void EnableCourseNumF(bool show, bool showLock, bool showBID);
+  void EnableCourseRxF(bool show);
+  void EnableCourseDoseRate(bool show, bool showLock);
+  void EnableCourseTime(bool show);
+  void SetCourseType(RegimenClass &course, int type);
+  void SetCourseIsotope(RegimenClass &course, int row);
+  static int GetIsotopeMenuIndex(int code);
+  void UpdateThalf();
+  // The active course and the shown reaction's tissue back to their defaults
+  // (New); refreshes nothing.
+  void SetDefaultAB();
+  void SetSimulation(RegimenClass &course, bool on);
+  void UpdateCourseTitle();
+  void UpdateTD();
+  void UpdateNF();
+  void UpdateDpF();
+  void UpdateDpF2();
+  void UpdateCourseEBRTTotalDose();
+  void UpdateDoseRate();
+  void UpdateTime();
+  void UpdateCourseLDRTotalDose();
+  void UpdateCoursePermTotalDose();
+  void UpdateRBE();
+  void UpdateDoseRxPct();
+  void UpdateDoseTxPct();
+  // Change handlers of the course fields. They act only while the field's
+  // user-edit flag is set; a caller that writes a field as the user's input
+  // (the calendar window's fraction arrows) sets the flag, writes the text
+  // and then calls the handler.
+  void CourseTD_TextChange();
+  void CourseNumF_TextChange();
+  void CourseRxF_TextChange();
+  void CourseDoseRate_TextChange();
+  void CourseTime_TextChange();
+  void CourseRBE_TextChange();
+  void CourseDoseRxPct_TextChange();
+  void CourseDoseTxPct_TextChange();
+  void CourseTitle_TextChange();
+  // The arrow steppers; largerStep while Control is held.
+  void CourseTDArrows_Step(bool up, bool largerStep);
+  void CourseNumFArrows_Step(bool up, bool largerStep);
+  void CourseRxFArrows_Step(bool up, bool largerStep);
+  void CourseTimeArrows_Step(bool up, bool largerStep);
+  void CourseDRArrows_Step(bool up, bool largerStep);
+  void CourseRBEArrows_Step(bool up, bool largerStep);
+  void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
+  void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
+  // The most fractions a course can be given dates for; counts derived from
+  // a lock never exceed it.
+  static constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
+  // How many recomputes the course editing has asked for (tests read it).
+  int courseRecomputeCount = 0;
+
   // ---- User-edit flags ----
   // Set by a control's mouse or key handler, consumed by its change handler,
   // so that values the program writes never re-enter the plan.
@@ -307,6 +368,9 @@ private:
   void InstallMenus();
   void CreateControls();
   void BindButtons();
+  void BindCourseControls();
+  // The recompute and repaint that follow every accepted course edit.
+  void CourseChanged();
   void ClearEditFlags();
   void CloseOtherWindows();
   void UpdateOpenerButtons();

@@ -155,6 +155,7 @@ private slots:
     QelWndw &w = Fresh();
     gAlt.name = QStringLiteral("ESC");
     gAlt.totalDose = 5400;
+    gAlt.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
     gAlt.Copy(gRegimenClipboard, true);
     gRegimenClipboard.EBRTLockedField = 1;
     gRegimenClipboardValid = true;

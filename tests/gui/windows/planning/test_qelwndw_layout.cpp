@@ -12,7 +12,8 @@
 namespace {
 
 // The window's controls as laid out: name, class, rectangle in the content
-// area, initial text (the selected item of a popup menu; a null string for
+// area, text once the window has opened (the course fields show a new
+// course; the selected item of a popup menu; a null string for
 // controls without text) and font size in pixels (0: the platform's size).
 const QList<ExpectedControl> &Expected() {
   static const QList<ExpectedControl> expected = {
@@ -114,13 +115,13 @@ const QList<ExpectedControl> &Expected() {
       {"CoursePlanCheckBox", "QCheckBox", QRect(861, 481, 110, 20), "RTP complete", 12},
       {"CourseRxPctLabel", "QLabel", QRect(644, 603, 107, 20), "Rx to % isodose:", 12},
       {"CourseTitle", "QLineEdit", QRect(73, 481, 270, 20), "", 12},
-      {"CourseTD", "QLineEdit", QRect(179, 543, 60, 20), "", 12},
-      {"CourseNumF", "QLineEdit", QRect(179, 573, 60, 20), "", 12},
-      {"CourseRxF", "QLineEdit", QRect(179, 603, 60, 20), "", 12},
-      {"CourseDoseRxPct", "QLineEdit", QRect(760, 603, 60, 20), "", 12},
+      {"CourseTD", "QLineEdit", QRect(179, 543, 60, 20), "6000.0", 12},
+      {"CourseNumF", "QLineEdit", QRect(179, 573, 60, 20), "30", 12},
+      {"CourseRxF", "QLineEdit", QRect(179, 603, 60, 20), "200.0", 12},
+      {"CourseDoseRxPct", "QLineEdit", QRect(760, 603, 60, 20), "100.0", 12},
       {"CourseDoseRate", "QLineEdit", QRect(761, 513, 60, 20), "", 12},
       {"CourseTime", "QLineEdit", QRect(761, 543, 60, 20), "", 12},
-      {"CourseRBE", "QLineEdit", QRect(761, 573, 60, 20), "", 12},
+      {"CourseRBE", "QLineEdit", QRect(761, 573, 60, 20), "1.00", 12},
       {"GraphBtn", "BevelButton", QRect(866, 257, 100, 24), "Graphs", 12},
       {"CourseSequence", "QLabel", QRect(246, 513, 100, 20), "Concomitant", 12},
       {"ToleranceBtn", "BevelButton", QRect(334, 257, 185, 24), "Normal Tissue Tolerance...", 12},
@@ -132,10 +133,10 @@ const QList<ExpectedControl> &Expected() {
       {"CourseRBEArrows", "UpDownArrows", QRect(828, 572, 13, 23), QString(), 0},
       {"CourseDoseRxPctArrows", "UpDownArrows", QRect(827, 602, 13, 23), QString(), 0},
       {"CourseDoseTxPctArrows", "UpDownArrows", QRect(532, 602, 13, 23), QString(), 0},
-      {"CourseDoseTxPct", "QLineEdit", QRect(465, 603, 60, 20), "", 12},
+      {"CourseDoseTxPct", "QLineEdit", QRect(465, 603, 60, 20), "100.0", 12},
       {"CourseTxPctLabel", "QLabel", QRect(341, 603, 116, 20), "Calculate dose to:", 12},
       {"CourseTxPctLabel1", "QLabel", QRect(554, 603, 79, 20), "% of the Rx", 12},
-      {"CourseRxF2Label", "QLabel", QRect(851, 603, 119, 20), "Dose/frac=000.0 cGy", 10},
+      {"CourseRxF2Label", "QLabel", QRect(851, 603, 119, 20), "Dose/frac = 200.0 cGy", 10},
       {"MakeupBtn", "BevelButton", QRect(528, 257, 110, 24), "Makeup...", 12},
       {"ResetBtn", "QPushButton", QRect(880, 646, 100, 20), "New Patient", 12},
       {"HelpBtn", "QPushButton", QRect(110, 646, 100, 20), "User Guide", 12},
@@ -265,15 +266,17 @@ private slots:
     QCOMPARE(got, chain);
   }
 
-  // Before the first refresh: empty fields, no gender or reaction chosen,
+  // After opening, before any edit: empty fields, no gender or reaction chosen,
   // the first popup items, the design texts of the display labels, and the
   // buttons that wait for their windows disabled.
   void initialStates() {
     QelWndw &w = QelWndw::instance();
     for (QLineEdit *field : {w.PatientName(), w.PatientID(), w.PatientSite(), w.PatientMisc(), w.PatientRevision(),
                              w.DoctorName(), w.ResidentName(), w.PlannerName(), w.AlphaBetaField(), w.DTField(),
-                             w.GARatioField(), w.CourseTD()})
+                             w.GARatioField()})
       QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    // The Open event has shown the active course (a new one).
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("6000.0"));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
              w.PatientMaleBtn(), w.PatientFemaleBtn(), w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(),
              w.GenericBtn(), w.Use2ABCheckBox(), w.UseTangentCheckBox(), w.CourseIncludeCheckBox()})

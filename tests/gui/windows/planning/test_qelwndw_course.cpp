@@ -1,0 +1,648 @@
+#include "testsupport.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+#include "model/regimen.h"
+#include "schedule/scheduler.h"
+#include "state/globals.h"
+
+#include <QtTest>
+
+namespace {
+
+// The quantities of a course that the tables name.
+double &Quantity(RegimenClass &c, const QString &name) {
+  static double dummy = 0;
+  if (name == "totalDose")
+    return c.totalDose;
+  if (name == "RxFrac")
+    return c.RxFrac;
+  if (name == "doseRate")
+    return c.doseRate;
+  if (name == "time")
+    return c.time;
+  if (name == "RBE")
+    return c.RBE;
+  if (name == "doseRxPct")
+    return c.doseRxPct;
+  if (name == "doseTxPct")
+    return c.doseTxPct;
+  return dummy;
+}
+
+} // namespace
+
+class TestQelWndwCourse : public QObject {
+  Q_OBJECT
+private:
+  TestEnv *mEnv = nullptr;
+
+  // A fresh window on a fresh plan; course 1 active and shown.
+  QelWndw &Fresh() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    InitGlobals();
+    mEnv->ui.Clear();
+    QelWndw &w = QelWndw::instance();
+    return w;
+  }
+
+  // Writes the active course into the controls as the recompute does.
+  static void Refresh(QelWndw &w) {
+    w.UpdateAllTreatment();
+    w.UpdateBtns();
+  }
+
+  template <typename T> static T *Find(QelWndw &w, const QString &name) {
+    T *c = w.findChild<T *>(name);
+    if (!c)
+      qFatal("no control %s", qPrintable(name));
+    return c;
+  }
+
+  // Types text over the whole contents of a field, key by key.
+  static void Type(QelWndw &w, const QString &field, const QString &text) {
+    auto *f = Find<QLineEdit>(w, field);
+    f->selectAll();
+    if (text.isEmpty())
+      QTest::keyClick(f, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(f, text);
+  }
+
+private slots:
+  void initTestCase() { mEnv = new TestEnv; }
+  void cleanupTestCase() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    delete mEnv;
+  }
+
+  // Total dose, fractions and dose per fraction under each lock, from a
+  // course of 6000 cGy in 30 fractions of 200 cGy.
+  void lockArithmetic_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<double>("rxFrac");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("totalDose");
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<double>("rxAfter");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QString>("partnerText");
+    QTest::newRow("fractions locked, total typed") << 0 << 1 << 200.0 << "CourseTD" << "4500" << 4500.0 << 30 << 150.0
+                                                   << "CourseRxF" << "150.0";
+    QTest::newRow("dose/fraction locked, total typed, whole part")
+        << 0 << 2 << 200.0 << "CourseTD" << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF" << "25";
+    QTest::newRow("total locked, dose/fraction typed, whole part")
+        << 0 << 0 << 200.0 << "CourseRxF" << "180" << 6000.0 << 33 << 180.0 << "CourseNumF" << "33";
+    QTest::newRow("total locked, fractions typed") << 0 << 0 << 200.0 << "CourseNumF" << "25" << 6000.0 << 25 << 240.0
+                                                   << "CourseRxF" << "240.0";
+    QTest::newRow("total locked, no fractions") << 0 << 0 << 200.0 << "CourseNumF" << "0" << 6000.0 << 0 << 0.0
+                                                << "CourseRxF" << "0.0";
+    QTest::newRow("fractions locked, dose/fraction typed")
+        << 0 << 1 << 200.0 << "CourseRxF" << "180" << 5400.0 << 30 << 180.0 << "CourseTD" << "5400.0";
+    QTest::newRow("dose/fraction locked, fractions typed")
+        << 0 << 2 << 200.0 << "CourseNumF" << "25" << 5000.0 << 25 << 200.0 << "CourseTD" << "5000.0";
+    QTest::newRow("SRS, fractions locked") << 1 << 1 << 200.0 << "CourseTD" << "2000" << 2000.0 << 30 << (2000.0 / 30)
+                                           << "CourseRxF" << "66.7";
+    QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << "CourseRxF" << "700" << 6000.0 << 8 << 700.0
+                                       << "CourseNumF" << "8";
+    // Counts a lock derives stay within what a course can be given dates for.
+    QTest::newRow("tiny dose/fraction locked, clamped") << 5 << 2 << 0.01 << "CourseTD" << "99999" << 99999.0 << 200
+                                                        << 0.01 << "CourseNumF" << "200";
+    QTest::newRow("partly typed dose/fraction, clamped")
+        << 0 << 0 << 200.0 << "CourseRxF" << "0.1" << 6000.0 << 200 << 0.1 << "CourseNumF" << "200";
+    QTest::newRow("dose/fraction 0 gives no fractions")
+        << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0";
+  }
+  void lockArithmetic() {
+    QFETCH(int, type);
+    QFETCH(int, lock);
+    QFETCH(double, rxFrac);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, totalDose);
+    QFETCH(int, fractions);
+    QFETCH(double, rxAfter);
+    QFETCH(QString, partner);
+    QFETCH(QString, partnerText);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = type;
+    c.EBRTLockedField = lock;
+    c.RxFrac = rxFrac;
+    c.totalDose = 6000;
+    Refresh(w);
+    c.totalDose = 6000;
+    w.UpdateTD();
+    const int before = w.courseRecomputeCount;
+    Type(w, field, typed);
+    QCOMPARE(c.totalDose, totalDose);
+    QCOMPARE(c.numFractions, fractions);
+    QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
+    QCOMPARE(Find<QLineEdit>(w, partner)->text(), partnerText);
+    QCOMPARE(Find<QLineEdit>(w, field)->text(), typed); // the edited field keeps what was typed
+    QCOMPARE(w.courseRecomputeCount - before, typed.size()); // one recompute per accepted keystroke
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // The calculation percentage enters the dose per fraction; the total dose
+  // follows only where the lock derives it.
+  void percentagesAndRBE() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.numFractions = 25;
+    c.RxFrac = 200;
+    Refresh(w);
+    Type(w, "CourseDoseTxPct", "105");
+    QCOMPARE(c.doseTxPct, 105.0);
+    QCOMPARE(c.totalDose, 5250.0);
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("5250.0"));
+    QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = 210.0 cGy"));
+
+    c.doseTxPct = 100;
+    c.RxFrac = 160;
+    c.totalDose = 4000;
+    Refresh(w);
+    c.totalDose = 4000;
+    w.UpdateTD();
+    Type(w, "CourseDoseRxPct", "80");
+    QCOMPARE(c.doseRxPct, 80.0);
+    QCOMPARE(GetDosePerFraction(c), 200.0);
+    QCOMPARE(c.totalDose, 4000.0);
+
+    Type(w, "CourseRBE", "0");
+    QCOMPARE(c.RBE, 0.0);
+    Type(w, "CourseDoseRxPct", "500");
+    QCOMPARE(c.doseRxPct, 500.0);
+  }
+
+  // A zero percentage is refused: the stored value comes back and nothing
+  // divides by it. Text that does not parse leaves the course alone.
+  void refusedEntries_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("Rx isodose 0") << "CourseDoseRxPct" << "0" << "doseRxPct" << 100.0 << "100.0" << 1;
+    QTest::newRow("calculation % 0") << "CourseDoseTxPct" << "0" << "doseTxPct" << 100.0 << "100.0" << 1;
+    QTest::newRow("percentage emptied keeps empty text") << "CourseDoseRxPct" << "" << "doseRxPct" << 100.0 << ""
+                                                         << 1;
+    QTest::newRow("RBE with two points") << "CourseRBE" << "1.." << "RBE" << 1.0 << "1.00" << 1;
+    QTest::newRow("total dose emptied") << "CourseTD" << "" << "totalDose" << 6000.0 << "6000.0" << 1;
+    QTest::newRow("dose/fraction two points") << "CourseRxF" << "2.." << "RxFrac" << 2.0 << "2.0" << 1;
+  }
+  void refusedEntries() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, quantity);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, beeps);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.EBRTLockedField = 1;
+    Refresh(w);
+    Type(w, field, typed);
+    QCOMPARE(Quantity(c, quantity), stored);
+    QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
+    QCOMPARE(mEnv->ui.beeps, beeps);
+    QCOMPARE(c.numFractions, 30);
+    QVERIFY(std::isfinite(GetDosePerFraction(c)));
+    // The value shown again is not taken as an edit.
+    QVERIFY(!w.courseTDDirty && !w.CourseRxFDirty && !w.courseRBEDirty && !w.courseDoseRxPctDirty &&
+            !w.courseDoseTxPctDirty);
+  }
+
+  // LDR implants (2 of them) under each lock, and the permanent implant.
+  void implantArithmetic_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<double>("rx");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("hours");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("rxAfter");
+    QTest::addColumn<double>("rateAfter");
+    QTest::addColumn<double>("hoursAfter");
+    QTest::addColumn<double>("total");
+    QTest::newRow("rate locked, dose/implant") << 3 << 3 << 500.0 << 50.0 << 10.0 << "CourseRxF" << "600" << 600.0
+                                               << 50.0 << 12.0 << 1200.0;
+    QTest::newRow("dose/implant locked, rate") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseDoseRate" << "40" << 600.0
+                                               << 40.0 << 15.0 << 1200.0;
+    QTest::newRow("time locked, rate") << 3 << 4 << 600.0 << 50.0 << 12.0 << "CourseDoseRate" << "40" << 480.0
+                                       << 40.0 << 12.0 << 960.0;
+    QTest::newRow("time locked, dose/implant") << 3 << 4 << 500.0 << 40.0 << 12.0 << "CourseRxF" << "600" << 600.0
+                                               << 50.0 << 12.0 << 1200.0;
+    QTest::newRow("dose/implant locked, time") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseTime" << "10" << 600.0
+                                               << 60.0 << 10.0 << 1200.0;
+    QTest::newRow("rate locked, time") << 3 << 3 << 600.0 << 50.0 << 12.0 << "CourseTime" << "10" << 500.0 << 50.0
+                                       << 10.0 << 1000.0;
+    QTest::newRow("dose/implant locked, rate 0") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseDoseRate" << "0"
+                                                 << 600.0 << 0.0 << 0.0 << 1200.0;
+    QTest::newRow("implants") << 3 << 3 << 600.0 << 50.0 << 12.0 << "CourseNumF" << "3" << 600.0 << 50.0 << 12.0
+                              << 1800.0;
+    QTest::newRow("perm, Pd-103") << 4 << 2 << 200.0 << 5.0 << 0.0 << "CourseDoseRate" << "10" << 200.0 << 10.0
+                                  << 0.0 << 10 * 1.44 * 408.0;
+  }
+  void implantArithmetic() {
+    QFETCH(int, type);
+    QFETCH(int, lock);
+    QFETCH(double, rx);
+    QFETCH(double, rate);
+    QFETCH(double, hours);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, rxAfter);
+    QFETCH(double, rateAfter);
+    QFETCH(double, hoursAfter);
+    QFETCH(double, total);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = type;
+    c.isotope = 103;
+    c.LDRLockedField = lock;
+    c.numFractions = 2;
+    c.RxFrac = rx;
+    c.doseRate = rate;
+    c.time = hours;
+    Refresh(w);
+    const int before = w.courseRecomputeCount;
+    Type(w, field, typed);
+    QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
+    QVERIFY(qAbs(c.doseRate - rateAfter) < 1e-9);
+    QVERIFY(qAbs(c.time - hoursAfter) < 1e-9);
+    QVERIFY2(qAbs(c.totalDose - total) < 1e-6, qPrintable(QString::number(c.totalDose)));
+    QCOMPARE(w.CourseTD()->text(), QString::number(total, 'f', 1));
+    QVERIFY(w.courseRecomputeCount > before);
+  }
+
+  // Steps, the larger step with Control, and the one-sided limits.
+  void arrows_data() {
+    QTest::addColumn<QString>("arrows");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("larger");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("total up with Control") << "CourseTDArrows" << 0 << "totalDose" << 10.0 << true << true << 110.0
+                                           << "CourseTD" << "110.0";
+    QTest::newRow("total up to the limit") << "CourseTDArrows" << 0 << "totalDose" << 99990.0 << true << false
+                                           << 99999.9 << "CourseTD" << "99999.9";
+    QTest::newRow("total down to 0") << "CourseTDArrows" << 0 << "totalDose" << 15.0 << false << false << 0.0
+                                     << "CourseTD" << "0.0";
+    QTest::newRow("Rx % down to 1") << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 1.5 << false << false << 1.0
+                                    << "CourseDoseRxPct" << "1.0";
+    QTest::newRow("Rx % up with Control to 200") << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 198.0 << true
+                                                 << true << 200.0 << "CourseDoseRxPct" << "200.0";
+    QTest::newRow("Rx % 500 down") << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 500.0 << false << false << 499.0
+                                   << "CourseDoseRxPct" << "499.0";
+    QTest::newRow("Tx % 0.5 up") << "CourseDoseTxPctArrows" << 0 << "doseTxPct" << 0.5 << true << false << 1.5
+                                 << "CourseDoseTxPct" << "1.5";
+    QTest::newRow("perm dose rate") << "CourseDRArrows" << 4 << "doseRate" << 10.0 << true << false << 10.1
+                                    << "CourseDoseRate" << "10.10";
+    QTest::newRow("perm dose rate, Control") << "CourseDRArrows" << 4 << "doseRate" << 10.0 << false << true << 9.5
+                                             << "CourseDoseRate" << "9.50";
+    QTest::newRow("LDR dose rate") << "CourseDRArrows" << 3 << "doseRate" << 10.0 << true << false << 11.0
+                                   << "CourseDoseRate" << "11.00";
+    QTest::newRow("RBE down to 0") << "CourseRBEArrows" << 0 << "RBE" << 0.05 << false << false << 0.0 << "CourseRBE"
+                                   << "0.00";
+    QTest::newRow("RBE shown value stored") << "CourseRBEArrows" << 0 << "RBE" << 1.234 << true << false << 1.33
+                                            << "CourseRBE" << "1.33";
+    QTest::newRow("time up with Control") << "CourseTimeArrows" << 3 << "time" << 998.0 << true << true << 999.0
+                                          << "CourseTime" << "999.00";
+    QTest::newRow("Rx fraction down") << "CourseRxFArrows" << 0 << "RxFrac" << 3.0 << false << true << 0.0
+                                      << "CourseRxF" << "0.0";
+  }
+  void arrows() {
+    QFETCH(QString, arrows);
+    QFETCH(int, type);
+    QFETCH(QString, quantity);
+    QFETCH(double, start);
+    QFETCH(bool, up);
+    QFETCH(bool, larger);
+    QFETCH(double, expected);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = type;
+    c.EBRTLockedField = 1;
+    c.LDRLockedField = 2;
+    Quantity(c, quantity) = start;
+    Refresh(w);
+    Quantity(c, quantity) = start;
+    const int before = w.courseRecomputeCount;
+    auto *a = Find<UpDownArrows>(w, arrows);
+    if (up)
+      emit a->Up(larger);
+    else
+      emit a->Down(larger);
+    QVERIFY2(qAbs(Quantity(c, quantity) - expected) < 1e-9, qPrintable(QString::number(Quantity(c, quantity))));
+    QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
+    QCOMPARE(w.courseRecomputeCount - before, 1);
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  void fractionArrows_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("larger");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("3 down with Control") << 3 << false << true << 0;
+    QTest::newRow("998 up with Control") << 998 << true << true << 999;
+    QTest::newRow("30 up") << 30 << true << false << 31;
+  }
+  void fractionArrows() {
+    QFETCH(int, start);
+    QFETCH(bool, up);
+    QFETCH(bool, larger);
+    QFETCH(int, expected);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.EBRTLockedField = 2; // dose per fraction held: the total follows
+    c.numFractions = start;
+    Refresh(w);
+    auto *a = Find<UpDownArrows>(w, "CourseNumFArrows");
+    if (up)
+      emit a->Up(larger);
+    else
+      emit a->Down(larger);
+    QCOMPARE(c.numFractions, expected);
+    QCOMPARE(w.CourseNumF()->text(), QString::number(expected));
+    QCOMPARE(c.totalDose, expected * 200.0);
+  }
+
+  // Which fields a modality and lock show and let the user edit.
+  // E visible and enabled, D visible and disabled, H hidden.
+  void fieldsByModality_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QString>("lockOn");
+    // CourseTD, TDArrows, TDLock, NumF, NumFLock, BID, RxF, RxFLock, DoseRate, DRLock, Time, TimeLock, Isotope, TxDays
+    QTest::newRow("EBRT total locked") << 0 << 0 << "DDEEEEEEHHHHHE" << "CourseTDLock";
+    QTest::newRow("EBRT fractions locked") << 0 << 1 << "EEEDEEEEHHHHHE" << "CourseNumFLock";
+    QTest::newRow("SRS dose/fraction locked") << 1 << 2 << "EEEEEEDEHHHHHE" << "CourseRxFLock";
+    QTest::newRow("SBRT total locked") << 5 << 0 << "DDEEEEEEHHHHHE" << "CourseTDLock";
+    QTest::newRow("HDR total locked") << 2 << 0 << "DDEEEEEEHHHHEE" << "CourseTDLock";
+    QTest::newRow("LDR dose/implant locked") << 3 << 2 << "DHHEHHDEEEEEEH" << "CourseRxFLock";
+    QTest::newRow("LDR rate locked") << 3 << 3 << "DHHEHHEEDEEEEH" << "CourseDRLock";
+    QTest::newRow("LDR time locked") << 3 << 4 << "DHHEHHEEEEDEEH" << "CourseTimeLock";
+    QTest::newRow("Perm") << 4 << 2 << "DHHHHHHHEHHHEH" << "";
+  }
+  void fieldsByModality() {
+    QFETCH(int, type);
+    QFETCH(int, lock);
+    QFETCH(QString, states);
+    QFETCH(QString, lockOn);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = type;
+    c.EBRTLockedField = lock;
+    c.LDRLockedField = lock;
+    Refresh(w);
+    const char *names[] = {"CourseTD",       "CourseTDArrows", "CourseTDLock",   "CourseNumF",     "CourseNumFLock",
+                           "CourseBIDCheckBox", "CourseRxF",   "CourseRxFLock",  "CourseDoseRate", "CourseDRLock",
+                           "CourseTime",     "CourseTimeLock", "CourseIsotopeMenu", "CourseTxDaysPerWkMenu"};
+    for (int i = 0; i < 14; ++i) {
+      QWidget *ctl = Find<QWidget>(w, QString::fromLatin1(names[i]));
+      const QChar want = states[i];
+      const QChar got = !ctl->isVisibleTo(&w) ? 'H' : ctl->isEnabled() ? 'E' : 'D';
+      QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2, expected %3").arg(names[i]).arg(got).arg(want)));
+    }
+    QCOMPARE(w.CourseTD()->isReadOnly(), type == 3 || type == 4);
+    for (const char *name : {"CourseTDLock", "CourseNumFLock", "CourseRxFLock", "CourseDRLock", "CourseTimeLock"}) {
+      auto *b = Find<QRadioButton>(w, QString::fromLatin1(name));
+      if (b->isVisibleTo(&w))
+        QCOMPARE(b->isChecked(), lockOn == QLatin1String(name));
+    }
+  }
+
+  // SRS and SBRT warn of more than 5 fractions; other modalities never do.
+  void fractionsColour_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("SRS 5") << 1 << 5 << false;
+    QTest::newRow("SRS 6") << 1 << 6 << true;
+    QTest::newRow("SBRT 6") << 5 << 6 << true;
+    QTest::newRow("EBRT 30") << 0 << 30 << false;
+    QTest::newRow("HDR 6") << 2 << 6 << false;
+  }
+  void fractionsColour() {
+    QFETCH(int, type);
+    QFETCH(int, fractions);
+    QFETCH(bool, warned);
+    QelWndw &w = Fresh();
+    gCourseNum = 2;
+    gCourse[2].type = type;
+    gCourse[2].numFractions = fractions;
+    Refresh(w);
+    const QPalette p = w.CourseNumF()->palette();
+    QCOMPARE(p.color(QPalette::Base), warned ? gLightRedC : gCourseColor[2]);
+    QCOMPARE(p.color(QPalette::Text), warned ? gWhiteC : gBlackC);
+    QCOMPARE(w.CourseTD()->palette().color(QPalette::Base), gCourseColor[2]);
+  }
+
+  // A lock button writes its course's own lock field and changes no value.
+  void lockButtons() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = 3;
+    c.LDRLockedField = 3;
+    c.EBRTLockedField = 1;
+    Refresh(w);
+    const RegimenClass before = c;
+    const int recomputes = w.courseRecomputeCount;
+    w.CourseRxFLock()->click();
+    QCOMPARE(c.LDRLockedField, 2);
+    QCOMPARE(c.EBRTLockedField, 1);
+    QCOMPARE(c.totalDose, before.totalDose);
+    QCOMPARE(c.RxFrac, before.RxFrac);
+    QCOMPARE(w.courseRecomputeCount, recomputes);
+    QVERIFY(!w.CourseRxF()->isEnabled());
+    QVERIFY(!w.CourseRxFLockDirty);
+  }
+
+  // Course buttons choose the active course; the inclusion text names the
+  // course by number.
+  void courseButtons() {
+    QelWndw &w = Fresh();
+    gCourse[2].name = QStringLiteral("Boost");
+    gCourse[2].include = true;
+    gCourse[2].simulation = true;
+    const int before = w.courseRecomputeCount;
+    w.BevelButton2()->click();
+    QCOMPARE(gCourseNum, 2);
+    QCOMPARE(w.courseRecomputeCount - before, 1);
+    w.UpdateBtns();
+    QVERIFY(w.BevelButton2()->isChecked());
+    QVERIFY(!w.BevelButton0()->isChecked());
+    QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is included as a simulation")));
+    QCOMPARE(w.CourseTitle()->text(), QStringLiteral("Boost"));
+    QVERIFY(!w.course2BtnDirty);
+
+    gCourse[2].include = false;
+    w.UpdateBtns();
+    QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is currently NOT included")));
+    gCourse[2].include = true;
+    gCourse[2].simulation = false;
+    gCourse[2].sequence = 7;
+    w.UpdateBtns();
+    QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("BEDn from Course 3 will be summed")));
+    QCOMPARE(w.CourseSequence()->text(), QStringLiteral("?"));
+
+    // The check boxes turn the stored flag over and recompute.
+    w.CourseSimCheckBox()->click();
+    QVERIFY(gCourse[2].simulation);
+    w.CoursePlanCheckBox()->click();
+    QVERIFY(gCourse[2].planComplete);
+    w.CourseIncludeCheckBox()->click();
+    QVERIFY(!gCourse[2].include);
+    QCOMPARE(w.courseRecomputeCount - before, 4);
+  }
+
+  // The radionuclide menu sets nuclide and RBE; a permanent implant's total
+  // follows the new half-life.
+  void radionuclideMenu_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("rbe");
+    QTest::addColumn<QString>("halfLife");
+    QTest::newRow("Co-60") << 0 << 60 << 1.0 << "5.26 years";
+    QTest::newRow("Pd-103") << 1 << 103 << 1.9 << "17.0 days";
+    QTest::newRow("I-125") << 2 << 125 << 1.4 << "59.4 days";
+    QTest::newRow("Cs-137") << 3 << 137 << 1.0 << "30 years";
+    QTest::newRow("Rn-222") << 6 << 222 << 1.0 << "3.8 days";
+    QTest::newRow("Ra-226") << 7 << 226 << 1.0 << "1600 years";
+  }
+  void radionuclideMenu() {
+    QFETCH(int, row);
+    QFETCH(int, code);
+    QFETCH(double, rbe);
+    QFETCH(QString, halfLife);
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = 4;
+    c.doseRate = 10;
+    Refresh(w);
+    const int before = w.courseRecomputeCount;
+    emit w.CourseIsotopeMenu()->activated(row);
+    QCOMPARE(c.isotope, code);
+    QCOMPARE(c.RBE, rbe);
+    QCOMPARE(c.totalDose, 10 * 1.44 * GetIsotopeThalf(code));
+    QCOMPARE(w.courseRecomputeCount - before, 1);
+    w.UpdateBtns();
+    QCOMPARE(w.CourseThalfText()->text(), halfLife);
+    QCOMPARE(w.CourseIsotopeMenu()->currentIndex(), row);
+    QCOMPARE(w.CourseRBE()->text(), QString::number(rbe, 'f', 2));
+  }
+
+  // The modality sets the RBE that belongs to it and keeps every dose.
+  void modalityMenu() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.type = 2;
+    c.isotope = 125;
+    c.RBE = 1.4;
+    Refresh(w);
+    emit w.CourseTypeMenu()->activated(0); // EBRT
+    QCOMPARE(c.type, 0);
+    QCOMPARE(w.CourseRBE()->text(), QStringLiteral("1.00"));
+    emit w.CourseTypeMenu()->activated(3); // HDR
+    QCOMPARE(c.type, 2);
+    QCOMPARE(c.RBE, 1.4);
+    emit w.CourseTypeMenu()->activated(1); // SBRT
+    QCOMPARE(c.type, 5);
+    QCOMPARE(c.totalDose, 6000.0);
+    QCOMPARE(c.numFractions, 30);
+    // Showing the course's modality in the menu is not a choice.
+    w.UpdateBtns();
+    QCOMPARE(w.CourseTypeMenu()->currentIndex(), 1);
+    QCOMPARE(c.type, 5);
+    QVERIFY(!w.courseTypeDirty);
+  }
+
+  // The weekly schedule recounts the course's length before the recompute.
+  void weeklySchedule() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    Refresh(w);
+    const int before = w.courseRecomputeCount;
+    emit w.CourseTxDaysPerWkMenu()->activated(2);
+    QCOMPARE(c.TxDaysPerWk, 3);
+    RegimenClass copy = c;
+    QCOMPARE(c.numDays, CalcNumDays(copy));
+    const int threeDays = c.numDays;
+    w.CourseBIDCheckBox()->click();
+    QVERIFY(c.BID);
+    QVERIFY(c.numDays < threeDays);
+    QCOMPARE(w.courseRecomputeCount - before, 2);
+    // Showing the schedule is not a choice.
+    c.TxDaysPerWk = 5;
+    w.UpdateBtns();
+    QCOMPARE(w.CourseTxDaysPerWkMenu()->currentIndex(), 4);
+    QCOMPARE(c.TxDaysPerWk, 5);
+    QVERIFY(w.CourseBIDCheckBox()->isChecked());
+    QCOMPARE(w.courseRecomputeCount - before, 2);
+  }
+
+  // The title stores every keystroke; the preset menu stores its item.
+  void title() {
+    QelWndw &w = Fresh();
+    Type(w, "CourseTitle", "Boost");
+    QCOMPARE(gCourse[0].name, QStringLiteral("Boost"));
+    QAction item(QStringLiteral("Concomitant Boost"));
+    emit w.CourseTitlePopupArrow()->ContextualMenuAction(&item);
+    QCOMPARE(gCourse[0].name, QStringLiteral("Concomitant Boost"));
+    QCOMPARE(w.CourseTitle()->text(), QStringLiteral("Concomitant Boost"));
+    // Another course shown: its title is written, not stored anywhere.
+    gCourse[1].name = QStringLiteral("Primary");
+    w.BevelButton1()->click();
+    w.UpdateBtns();
+    QCOMPARE(gCourse[0].name, QStringLiteral("Concomitant Boost"));
+    QCOMPARE(gCourse[1].name, QStringLiteral("Primary"));
+  }
+
+  // A value the program writes never re-enters the course, even after a
+  // click into the field that no edit followed; and the click leaves no
+  // flag behind.
+  void programWritesNeverReenter() {
+    QelWndw &w = Fresh();
+    gCourse[0].EBRTLockedField = 1;
+    gCourse[1].EBRTLockedField = 1;
+    gCourse[1].totalDose = 4500;
+    gCourse[1].numFractions = 25;
+    gCourse[1].RxFrac = 180;
+    Refresh(w);
+    QTest::mouseClick(w.CourseTD(), Qt::LeftButton);
+    QTest::keyClick(w.CourseRxF(), Qt::Key_A); // a refused key
+    QCoreApplication::processEvents();
+    QVERIFY(!w.courseTDDirty);
+    QVERIFY(!w.CourseRxFDirty);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("200.0"));
+    const int before = w.courseRecomputeCount;
+    w.BevelButton1()->click();
+    w.UpdateBtns();
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("4500.0"));
+    QCOMPARE(gCourse[1].numFractions, 25);
+    QCOMPARE(gCourse[1].RxFrac, 180.0);
+    QCOMPARE(gCourse[0].totalDose, 6000.0);
+    QCOMPARE(w.courseRecomputeCount - before, 1); // the course choice only
+    // Lock buttons and check boxes written by the refresh stay quiet too.
+    QCOMPARE(gCourse[1].EBRTLockedField, 1);
+  }
+};
+
+QTEST_MAIN(TestQelWndwCourse)
+#include "test_qelwndw_course.moc"
