@@ -71,6 +71,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   BindButtons();
+  InstallResultHandlers();
   UpdateOpenerButtons();
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
@@ -156,8 +157,6 @@ void QelWndw::Event_Open() {
 }
 
 void QelWndw::UpdateAllTreatment() {}
-
-void QelWndw::HandleTRChanged() {}
 
 void QelWndw::InitCourseList() {
   for (int c = 0; c < kCourseListColumns; ++c)

@@ -73,7 +73,9 @@ const QList<ExpectedControl> &Expected() {
       {"GARatioCanvas", "Canvas", QRect(306, 186, 30, 20), QString(), 0},
       {"Separator2", "Separator", QRect(299, 128, 5, 85), QString(), 0},
       {"IMRGroupBox", "QGroupBox", QRect(20, 235, 960, 400), "Integrated Multicourse Regimen (IMR)", 12},
-      {"AbsDoseInNumDays", "QLabel", QRect(129, 258, 201, 22), "0000 cGy", 12},
+      // The layout's "0000 cGy" is replaced at once by the recompute that
+      // opening the window runs; no course of a fresh plan is included.
+      {"AbsDoseInNumDays", "QLabel", QRect(129, 258, 201, 22), "0 cGy in 0 day", 12},
       {"StaticText12", "QLabel", QRect(32, 543, 130, 20), "Total dose (cGy):", 12},
       {"CourseNumFLabel", "QLabel", QRect(32, 573, 81, 20), "# Fractions:", 12},
       {"CourseRxFLabel", "QLabel", QRect(32, 603, 138, 20), "Rx fraction (cGy):", 12},
@@ -296,7 +298,8 @@ private slots:
     for (int c : w.CourseListBox()->ColumnWidths())
       sum += c;
     QCOMPARE(sum, 934);
-    QCOMPARE(w.CourseListBox()->Heading(10), QStringLiteral("Acute BEDn"));
+    // The layout's "Acute BEDn" is rewritten by the recompute at open.
+    QCOMPARE(w.CourseListBox()->Heading(10), QStringLiteral("A BEDn"));
     QCOMPARE(w.CourseListBox()->ColumnType(2), ListBox::CellType::CheckBox);
     QVERIFY(!w.TotalsListBox()->HasHeading());
     QCOMPARE(w.CourseListBox()->HeadingHeight() + 8 * w.CourseListBox()->RowHeight() +
@@ -356,23 +359,25 @@ private slots:
     w.ProlifCheckBox()->setChecked(true);
     w.GenericBtn()->setChecked(true);
     w.ABMenu()->addItem(QStringLiteral("none"));
-    w.AbsDoseInNumDays()->setText(QStringLiteral("7000 cGy in 46 days"));
-    const char *const rows[][14] = {
-        {"1", "Primary", "", "EBRT", "5000", "25", "200", "01/05/2026", "02/06/2026", "33", "60.0", "83.3", "0.0", "0"},
-        {"2", "Boost", "", "EBRT", "2000", "10", "200", "02/09/2026", "02/20/2026", "12", "24.0", "33.3", "0.0", "2"},
-    };
-    for (const auto &row : rows) {
-      QStringList cells;
-      for (const char *cell : row)
-        cells << QString::fromUtf8(cell);
-      w.CourseListBox()->AddRow(cells);
-      w.CourseListBox()->SetCellCheck(w.CourseListBox()->RowCount() - 1, 2, true);
+    // The demonstration plan itself: a primary course and a boost, through
+    // the recompute, so the BED box, the lists and the totals show values.
+    for (int i = 0; i < 8; ++i) {
+      gCourse[i].Init(i);
+      gCourse[i].include = false;
     }
-    for (int i = 2; i < 8; ++i)
-      w.CourseListBox()->AddRow({QString::number(i + 1), QStringLiteral("Course #%1").arg(i + 1), QString(),
-                                 QStringLiteral("EBRT")});
-    w.TotalsListBox()->AddRow({"", "Total", "", "", "7000", "35", "", "01/05/2026", "02/20/2026", "47", "84.0",
-                               "116.7", "0.0", ""});
+    const auto plan = [](int i, const char *name, int fractions, const QelDate &start) {
+      RegimenClass &c = gCourse[i];
+      c.name = QString::fromUtf8(name);
+      c.numFractions = fractions;
+      c.RxFrac = 200;
+      c.totalDose = 200.0 * fractions;
+      c.startDate = start;
+      c.include = true;
+    };
+    plan(0, "Primary", 25, QelDate::FromYMD(2026, 1, 5));
+    plan(1, "Boost", 10, QelDate::FromYMD(2026, 2, 16));
+    gCourseNum = 0;
+    w.HandleTRChanged();
     w.BevelButton0()->setChecked(true);
     w.CourseTitle()->setText(QStringLiteral("Primary"));
     w.CourseIncludeCheckBox()->setChecked(true);
