@@ -13,7 +13,6 @@
 #include "state/globals.h"
 #include "widgets/graphics.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -29,7 +28,13 @@ QString Fmt(double value, const char *pattern) {
 
 // The short date of the lists, the same in every locale: "Dec 16, 2026".
 QString AbbreviatedDate(const QelDate &date) {
-  return QLocale::c().toString(date.ToQDate(), QStringLiteral("MMM d, yyyy"));
+  static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = date.Month();
+  if (month < 1 || month > 12)
+    return {};
+  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) +
+         QStringLiteral(", ") + QString::number(date.Year());
 }
 
 bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
@@ -410,7 +415,14 @@ void QelWndw::BuildCourseList() {
     mCourseListBox->SetHeading(11, QStringLiteral("na"));
     mCourseListBox->SetHeading(12, QStringLiteral("na"));
   }
-  mCourseListBox->DeleteAllRows();
+  // The eight rows are rewritten in place once they exist: the same cells as
+  // deleting and adding them, without resizing the list each time.
+  mCourseListBox->SetListIndex(-1);
+  if (mCourseListBox->RowCount() != kNumCourses) {
+    mCourseListBox->DeleteAllRows();
+    for (int i = 0; i < kNumCourses; ++i)
+      mCourseListBox->AddRow({});
+  }
   const QString twoSpaces = QStringLiteral("  ");
   for (int i = 0; i < kNumCourses; ++i) {
     const RegimenClass &c = gCourse[i];
@@ -428,10 +440,13 @@ void QelWndw::BuildCourseList() {
       days += QStringLiteral("(") + Fmt(r, "-#") + QStringLiteral(")");
     const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
     // The list is never sorted, so row i is course i.
-    mCourseListBox->AddRow({QString::number(i + 1), c.name, QString(), type, Fmt(c.totalDose, "#####.0"),
-                            Fmt(GetNumFractions(c), "###"), Fmt(c.RxFrac, "####.0"), AbbreviatedDate(c.startDate),
-                            AbbreviatedDate(c.endDate), days, Fmt(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
-                            Fmt(c.LateBED, "-####.00") + twoSpaces + lateName, correction, Fmt(c.gap, "###")});
+    const QString cells[kCourseListColumns] = {
+        QString::number(i + 1), c.name, QString(), type, Fmt(c.totalDose, "#####.0"),
+        Fmt(GetNumFractions(c), "###"), Fmt(c.RxFrac, "####.0"), AbbreviatedDate(c.startDate),
+        AbbreviatedDate(c.endDate), days, Fmt(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
+        Fmt(c.LateBED, "-####.00") + twoSpaces + lateName, correction, Fmt(c.gap, "###")};
+    for (int col = 0; col < kCourseListColumns; ++col)
+      mCourseListBox->SetCell(i, col, cells[col]);
     mCourseListBox->SetCellCheck(i, 2, c.include);
   }
   mCourseListBox->SetListIndex(-1);
