@@ -410,6 +410,45 @@ private slots:
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("40"));
   }
 
+  // Cell backgrounds: the course colour where the course counts in the
+  // schedule or carries the column's mark, else the alternating fill; a
+  // marked BED cell gets a black frame.
+  void courseListBackground_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<bool>("acuteMark");
+    QTest::addColumn<bool>("courseColour");
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("left out, number column") << 3 << 0 << false << false << true << false;
+    QTest::newRow("left out, title, odd row") << 3 << 1 << false << false << false << false;
+    QTest::newRow("left out, title, even row") << 2 << 1 << false << false << false << false;
+    QTest::newRow("included, title") << 3 << 1 << true << false << true << false;
+    QTest::newRow("left out, marked acute cell") << 3 << 10 << false << true << true << true;
+    QTest::newRow("left out, mark on the other column") << 3 << 11 << false << true << false << false;
+  }
+  void courseListBackground() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, include);
+    QFETCH(bool, acuteMark);
+    QFETCH(bool, courseColour);
+    QFETCH(bool, frame);
+    ResetPlan();
+    gCourse[row].include = include;
+    gCourse[row].AcuteIntended = acuteMark;
+    QImage image(40, 15, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+      QPainter p(&image);
+      Graphics g(&p, 40, 15);
+      QVERIFY(QelWndw::instance().CourseListBox_CellBackgroundPaint(g, row, column));
+    }
+    const QColor fill = courseColour ? gCourseColor[row] : (row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));
+    QCOMPARE(QColor(image.pixel(20, 7)), fill);
+    QCOMPARE(QColor(image.pixel(0, 0)), frame ? QColor(0, 0, 0) : fill);
+  }
+
   // A click on a BED cell moves the single intended mark.
   void intendedMarks() {
     ResetPlan();
