@@ -72,6 +72,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   CreateControls();
   BindButtons();
   BindCourseControls();
+  InstallResultHandlers();
   UpdateOpenerButtons();
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
@@ -155,8 +156,6 @@ void QelWndw::Event_Open() {
   UpdateDocuments(this);
   UpdatePlots();
 }
-
-void QelWndw::HandleTRChanged() {}
 
 void QelWndw::InitCourseList() {
   for (int c = 0; c < kCourseListColumns; ++c)

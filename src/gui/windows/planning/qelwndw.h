@@ -22,6 +22,9 @@
 #include <functional>
 #include <vector>
 
+class Graphics;
+class RegimenClass;
+
 // The window's controls in the order the layout creates them: the patient
 // and staff header groups, the biology group, the IMR group and the bottom
 // button row. X(kind, name) for each; the name is the control's objectName
@@ -214,6 +217,38 @@ public:
   // inclusion check boxes.
   void InitCourseList();
 
+  // ---- Recompute and result displays (qelwndw_results.cpp) ----
+  // The ESC window's solve and refresh, run once the totals stand; skipped
+  // while unset (the ESC window registers it).
+  std::function<void()> escRecompute;
+  void CalcTreatmentBED();
+  double CalcMaxEndDay(int skipCourse) const;
+  void CalcTotalDays();
+  void UpdateBED();
+  void UpdateCalendar();
+  void UpdateCalendarCourse();
+  // The five texts of the BED box and the colour of its main line.
+  struct BEDBoxTexts {
+    QString title, main, mainSuffix, second, secondSuffix;
+    QColor mainColor;
+  };
+  static BEDBoxTexts GetBEDBoxTexts();
+  void UpdateBED2(Graphics *g) const;
+  void UpdateFormula();
+  void DrawFormula(Graphics *g) const;
+  static QString GetFormula(const RegimenClass &course);
+  static void AppendProliferation(QString &formula);
+  void BuildCourseList();
+  void BuildCourseTotals();
+  bool CourseListBox_CellBackgroundPaint(Graphics &g, int row, int column) const;
+  bool CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const;
+  bool CourseListBox_MouseDown(int x, int y);
+  bool CourseListBox_CellClick(int row, int column, int x, int y);
+  void CourseListBox_CellAction(int row, int column);
+  void CourseListBox_Change();
+  bool TotalsListBox_CellBackgroundPaint(Graphics &g, int row, int column) const;
+  bool TotalsListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const;
+
   // ---- Menu commands the window handles ----
   // Each returns true when it handled the command. A command whose
   // operation is not available (see IsCommandAvailable) returns false and
@@ -374,6 +409,8 @@ private:
   void ClearEditFlags();
   void CloseOtherWindows();
   void UpdateOpenerButtons();
+  // Connects the result canvases and the two course lists to their handlers.
+  void InstallResultHandlers();
   // The active course when course is -1; -1 when course is out of range.
   static int CourseIndex(int course);
   // Runs what another window registered for the button; false when none did.

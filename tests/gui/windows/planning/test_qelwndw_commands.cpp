@@ -114,7 +114,10 @@ private slots:
       QCOMPARE(c.numFractions, 5);
       QCOMPARE(c.TxDaysPerWk, 3);
       QCOMPARE(c.startDate, before.startDate);
-      QCOMPARE(c.endDate, before.endDate);
+      // The paste recomputes the plan, which lays out the end from the start
+      // and length: the same as the source's.
+      QCOMPARE(c.endDate, gCourse[1].endDate);
+      QCOMPARE(c.numDays, gCourse[1].numDays);
       QCOMPARE(c.bColor, ownColour);
       QCOMPARE(c.courseNum, target);
       QVERIFY(!c.AcuteIntended);

@@ -74,7 +74,9 @@ const QList<ExpectedControl> &Expected() {
       {"GARatioCanvas", "Canvas", QRect(306, 186, 30, 20), QString(), 0},
       {"Separator2", "Separator", QRect(299, 128, 5, 85), QString(), 0},
       {"IMRGroupBox", "QGroupBox", QRect(20, 235, 960, 400), "Integrated Multicourse Regimen (IMR)", 12},
-      {"AbsDoseInNumDays", "QLabel", QRect(129, 258, 201, 22), "0000 cGy", 12},
+      // The layout's "0000 cGy" is replaced at once by the recompute that
+      // opening the window runs; no course of a fresh plan is included.
+      {"AbsDoseInNumDays", "QLabel", QRect(129, 258, 201, 22), "0 cGy in 0 day", 12},
       {"StaticText12", "QLabel", QRect(32, 543, 130, 20), "Total dose (cGy):", 12},
       {"CourseNumFLabel", "QLabel", QRect(32, 573, 81, 20), "# Fractions:", 12},
       {"CourseRxFLabel", "QLabel", QRect(32, 603, 138, 20), "Rx fraction (cGy):", 12},
@@ -87,7 +89,7 @@ const QList<ExpectedControl> &Expected() {
       {"CourseTimeLock", "QRadioButton", QRect(852, 543, 60, 20), "Lock", 12},
       {"CourseDRLock", "QRadioButton", QRect(852, 513, 60, 20), "Lock", 12},
       {"CourseTypeMenu", "QComboBox", QRect(445, 481, 105, 20), "EBRT", 12},
-      {"CourseIsotopeMenu", "QComboBox", QRect(445, 513, 105, 20), "Co-60", 12},
+      {"CourseIsotopeMenu", "QComboBox", QRect(445, 513, 105, 20), "I-125", 12},
       {"CourseRBELabel", "QLabel", QRect(710, 573, 40, 20), "RBE:", 12},
       {"StaticText60", "QLabel", QRect(370, 481, 65, 20), "Modality:", 12},
       {"CourseRadionuclideLabel", "QLabel", QRect(347, 513, 88, 20), "Radionuclide:", 12},
@@ -97,9 +99,9 @@ const QList<ExpectedControl> &Expected() {
       {"BevelButton3", "BevelButton", QRect(387, 450, 105, 22), "Course 4", 12},
       {"StaticText62", "QLabel", QRect(32, 481, 37, 20), "Title:", 12},
       {"CourseIncludeCheckBox", "QCheckBox", QRect(624, 481, 80, 20), "Include", 12},
-      {"CourseThalfText", "QLabel", QRect(560, 513, 60, 20), "73.8 days", 10},
+      {"CourseThalfText", "QLabel", QRect(560, 513, 60, 20), "59.4 days", 10},
       {"CourseTitlePopupArrow", "PopupArrow", QRect(350, 486, 10, 10), QString(), 0},
-      {"CourseTxDaysPerWkMenu", "QComboBox", QRect(179, 513, 60, 20), "1", 12},
+      {"CourseTxDaysPerWkMenu", "QComboBox", QRect(179, 513, 60, 20), "5", 12},
       {"CourseTxDaysLabel", "QLabel", QRect(32, 513, 97, 20), "Tx days/week:", 12},
       {"CourseListBox", "ListBox", QRect(32, 285, 934, 142), QString(), 10},
       {"ESCBtn", "BevelButton", QRect(647, 257, 210, 24), "Equivalent Single Course", 12},
@@ -114,7 +116,7 @@ const QList<ExpectedControl> &Expected() {
       {"InclText", "QTextEdit", QRect(350, 551, 264, 38), "", 10},
       {"CoursePlanCheckBox", "QCheckBox", QRect(861, 481, 110, 20), "RTP complete", 12},
       {"CourseRxPctLabel", "QLabel", QRect(644, 603, 107, 20), "Rx to % isodose:", 12},
-      {"CourseTitle", "QLineEdit", QRect(73, 481, 270, 20), "", 12},
+      {"CourseTitle", "QLineEdit", QRect(73, 481, 270, 20), "Course #1", 12},
       {"CourseTD", "QLineEdit", QRect(179, 543, 60, 20), "6000.0", 12},
       {"CourseNumF", "QLineEdit", QRect(179, 573, 60, 20), "30", 12},
       {"CourseRxF", "QLineEdit", QRect(179, 603, 60, 20), "200.0", 12},
@@ -123,7 +125,7 @@ const QList<ExpectedControl> &Expected() {
       {"CourseTime", "QLineEdit", QRect(761, 543, 60, 20), "", 12},
       {"CourseRBE", "QLineEdit", QRect(761, 573, 60, 20), "1.00", 12},
       {"GraphBtn", "BevelButton", QRect(866, 257, 100, 24), "Graphs", 12},
-      {"CourseSequence", "QLabel", QRect(246, 513, 100, 20), "Concomitant", 12},
+      {"CourseSequence", "QLabel", QRect(246, 513, 100, 20), "Sequential", 12},
       {"ToleranceBtn", "BevelButton", QRect(334, 257, 185, 24), "Normal Tissue Tolerance...", 12},
       {"CourseTDArrows", "UpDownArrows", QRect(246, 542, 13, 23), QString(), 0},
       {"CourseNumFArrows", "UpDownArrows", QRect(246, 572, 13, 23), QString(), 0},
@@ -299,7 +301,8 @@ private slots:
     for (int c : w.CourseListBox()->ColumnWidths())
       sum += c;
     QCOMPARE(sum, 934);
-    QCOMPARE(w.CourseListBox()->Heading(10), QStringLiteral("Acute BEDn"));
+    // The layout's "Acute BEDn" is rewritten by the recompute at open.
+    QCOMPARE(w.CourseListBox()->Heading(10), QStringLiteral("A BEDn"));
     QCOMPARE(w.CourseListBox()->ColumnType(2), ListBox::CellType::CheckBox);
     QVERIFY(!w.TotalsListBox()->HasHeading());
     QCOMPARE(w.CourseListBox()->HeadingHeight() + 8 * w.CourseListBox()->RowHeight() +
@@ -359,23 +362,25 @@ private slots:
     w.ProlifCheckBox()->setChecked(true);
     w.GenericBtn()->setChecked(true);
     w.ABMenu()->addItem(QStringLiteral("none"));
-    w.AbsDoseInNumDays()->setText(QStringLiteral("7000 cGy in 46 days"));
-    const char *const rows[][14] = {
-        {"1", "Primary", "", "EBRT", "5000", "25", "200", "01/05/2026", "02/06/2026", "33", "60.0", "83.3", "0.0", "0"},
-        {"2", "Boost", "", "EBRT", "2000", "10", "200", "02/09/2026", "02/20/2026", "12", "24.0", "33.3", "0.0", "2"},
-    };
-    for (const auto &row : rows) {
-      QStringList cells;
-      for (const char *cell : row)
-        cells << QString::fromUtf8(cell);
-      w.CourseListBox()->AddRow(cells);
-      w.CourseListBox()->SetCellCheck(w.CourseListBox()->RowCount() - 1, 2, true);
+    // The demonstration plan itself: a primary course and a boost, through
+    // the recompute, so the BED box, the lists and the totals show values.
+    for (int i = 0; i < 8; ++i) {
+      gCourse[i].Init(i);
+      gCourse[i].include = false;
     }
-    for (int i = 2; i < 8; ++i)
-      w.CourseListBox()->AddRow({QString::number(i + 1), QStringLiteral("Course #%1").arg(i + 1), QString(),
-                                 QStringLiteral("EBRT")});
-    w.TotalsListBox()->AddRow({"", "Total", "", "", "7000", "35", "", "01/05/2026", "02/20/2026", "47", "84.0",
-                               "116.7", "0.0", ""});
+    const auto plan = [](int i, const char *name, int fractions, const QelDate &start) {
+      RegimenClass &c = gCourse[i];
+      c.name = QString::fromUtf8(name);
+      c.numFractions = fractions;
+      c.RxFrac = 200;
+      c.totalDose = 200.0 * fractions;
+      c.startDate = start;
+      c.include = true;
+    };
+    plan(0, "Primary", 25, QelDate::FromYMD(2026, 1, 5));
+    plan(1, "Boost", 10, QelDate::FromYMD(2026, 2, 16));
+    gCourseNum = 0;
+    w.HandleTRChanged();
     w.BevelButton0()->setChecked(true);
     w.CourseTitle()->setText(QStringLiteral("Primary"));
     w.CourseIncludeCheckBox()->setChecked(true);

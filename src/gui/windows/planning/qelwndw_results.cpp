@@ -1,0 +1,575 @@
+// The planning window's central recompute and the displays it refreshes: the
+// course schedule (gaps, dates, sequence codes), the plan totals, the BED
+// box, the formula line, the course list and its totals row.
+
+#include "windows/planning/qelwndw.h"
+
+#include "model/dose.h"
+#include "model/regimen.h"
+#include "platform/numberformat.h"
+#include "platform/qeldate.h"
+#include "printing/refresh.h"
+#include "schedule/scheduler.h"
+#include "state/globals.h"
+#include "widgets/graphics.h"
+
+
+#include <cmath>
+
+namespace {
+
+// A number by its pattern; a value that is not finite shows nothing rather
+// than "nan" or "inf".
+QString Fmt(double value, const char *pattern) {
+  if (!std::isfinite(value))
+    return {};
+  return FormatNumber(value, QString::fromLatin1(pattern));
+}
+
+// The short date of the lists, the same in every locale: "Dec 16, 2026".
+QString AbbreviatedDate(const QelDate &date) {
+  static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = date.Month();
+  if (month < 1 || month > 12)
+    return {};
+  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) +
+         QStringLiteral(", ") + QString::number(date.Year());
+}
+
+bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
+
+const QColor kWhiteFill(255, 255, 255);
+const QColor kGreyFill(240, 240, 240);
+const QColor kDarkRedText(192, 0, 0);
+const QColor kGreyText(128, 128, 128);
+
+// The text cut down, with an ellipsis, until it fits width on one line.
+QString Condensed(const Graphics &g, const QString &text, double width) {
+  if (g.StringWidth(text) <= width)
+    return text;
+  const QString ellipsis = QString(QChar(0x2026));
+  qsizetype lo = 0, hi = text.size();
+  while (lo < hi) { // the longest prefix that fits with the ellipsis
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (g.StringWidth(text.left(mid) + ellipsis) <= width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return text.left(lo) + ellipsis;
+}
+
+} // namespace
+
+void QelWndw::InstallResultHandlers() {
+  mBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateBED2(&g); };
+  mStdFormula->paint = [this](Graphics &g, const QRect &) { DrawFormula(&g); };
+  mCourseListBox->cellBackgroundPaint = [this](Graphics &g, int row, int column) {
+    return CourseListBox_CellBackgroundPaint(g, row, column);
+  };
+  mCourseListBox->cellTextPaint = [this](Graphics &g, int row, int column, int x, int y) {
+    return CourseListBox_CellTextPaint(g, row, column, x, y);
+  };
+  mCourseListBox->mouseDown = [this](int x, int y) { return CourseListBox_MouseDown(x, y); };
+  mCourseListBox->cellClick = [this](int row, int column, int x, int y) {
+    return CourseListBox_CellClick(row, column, x, y);
+  };
+  connect(mCourseListBox, &ListBox::CellAction, this,
+          [this](int row, int column) { CourseListBox_CellAction(row, column); });
+  connect(mCourseListBox, &ListBox::Change, this, [this] { CourseListBox_Change(); });
+  mTotalsListBox->cellBackgroundPaint = [this](Graphics &g, int row, int column) {
+    return TotalsListBox_CellBackgroundPaint(g, row, column);
+  };
+  mTotalsListBox->cellTextPaint = [this](Graphics &g, int row, int column, int x, int y) {
+    return TotalsListBox_CellTextPaint(g, row, column, x, y);
+  };
+  mTotalsListBox->setEnabled(false);
+  BuildCourseList();
+}
+
+// ---- The recompute ----
+
+void QelWndw::HandleTRChanged() {
+  gCalendarChanged = true;
+  // Every length first: the gaps, sequence codes and the plan's last end all
+  // read them, so a single pass leaves the final state. Lengths count whole
+  // days from the start, so taking the start to noon first changes none.
+  for (RegimenClass &c : gCourse) {
+    c.startDate = c.startDate.AtNoon();
+    CalcCourseDays(c);
+  }
+  UpdateDpF2();
+  UpdateCalendar();
+  UpdateBtns();
+  CalcTreatmentBED();
+  UpdateBED();
+  if (escRecompute)
+    escRecompute();
+  UpdateCalendarWndw();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void QelWndw::CalcTreatmentBED() {
+  gMinStartDate = QelDate::FromSeconds(CalcMinStartDay(-1));
+  gMaxEndDate = QelDate::FromSeconds(CalcMaxEndDay(-1));
+  const double minStart = gMinStartDate.TotalSeconds();
+  for (RegimenClass &c : gCourse) {
+    // An included course counts its kick-off from the plan's first day, one
+    // left out from its own.
+    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds());
+    CalcCourseBED(c);
+  }
+  gAcuteBED = gLateBED = gAcutePC = gLateRC = gTDF = 0;
+  for (const RegimenClass &c : gCourse) {
+    if (!Counts(c))
+      continue;
+    gAcuteBED += c.AcuteBED;
+    gLateBED += c.LateBED;
+    gAcutePC += c.AcutePC;
+    gLateRC += c.LateRC;
+    gTDF += c.AcuteBED;
+  }
+}
+
+double QelWndw::CalcMaxEndDay(int skipCourse) const {
+  double latest = 0;
+  bool any = false;
+  for (int j = 0; j < kNumCourses; ++j) {
+    const RegimenClass &c = gCourse[j];
+    if (j == skipCourse || !Counts(c))
+      continue;
+    const double end = c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay;
+    if (!any || end > latest)
+      latest = end;
+    any = true;
+  }
+  return QelDate::FromSeconds(any ? latest : 0).AtNoon().TotalSeconds();
+}
+
+void QelWndw::CalcTotalDays() {
+  gTotalDays = 0;
+  for (RegimenClass &c : gCourse)
+    c.endDate = QelDate::FromSeconds(c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay);
+  double first = 0, last = 0;
+  bool any = false;
+  for (const RegimenClass &c : gCourse) {
+    if (!Counts(c))
+      continue;
+    if (!any || c.startDate.TotalSeconds() < first)
+      first = c.startDate.TotalSeconds();
+    if (!any || c.endDate.TotalSeconds() > last)
+      last = c.endDate.TotalSeconds();
+    any = true;
+  }
+  if (any)
+    gTotalDays = int(std::lround((last - first) / gSecondsPerDay)) + 1;
+}
+
+void QelWndw::UpdateBED() {
+  CalcTotalDays();
+  gTotalDose = gTotalAcutePC = gTotalLatePC = 0;
+  gTotalNumFractions = 0;
+  for (const RegimenClass &c : gCourse) {
+    if (!Counts(c))
+      continue;
+    gTotalDose += c.totalDose;
+    gTotalAcutePC += c.AcutePC;
+    gTotalLatePC += c.LateRC;
+    gTotalNumFractions += GetNumFractions(c);
+  }
+  mBEDCanvas->update();
+  UpdateFormula();
+  BuildCourseList();
+  mAbsDoseInNumDays->setText(Fmt(gTotalDose, "#####") + QStringLiteral(" cGy in ") + Fmt(gTotalDays, "###") +
+                             QStringLiteral(" day") + (gTotalDays > 1 ? QStringLiteral("s") : QString()));
+}
+
+// ---- Schedule ----
+
+void QelWndw::UpdateCalendar() {
+  if (!gCalendarChanged)
+    return;
+  gCalendarChanged = false;
+
+  // Gaps: free days after the latest end among the counting courses of lower
+  // index (an end mark is the first day after a course's last day).
+  gCourse[0].gap = 0;
+  for (int i = 1; i < kNumCourses; ++i) {
+    RegimenClass &c = gCourse[i];
+    c.gap = 0;
+    if (!c.include)
+      continue;
+    double latest = 0;
+    for (int n = i - 1; n >= 0; --n) {
+      const RegimenClass &e = gCourse[n];
+      if (!Counts(e))
+        continue;
+      const double mark = e.startDate.TotalSeconds() + e.numDays * gSecondsPerDay;
+      if (mark > latest)
+        latest = mark;
+    }
+    if (latest > 0) {
+      const double g = std::trunc((c.startDate.TotalSeconds() - latest) / gSecondsPerDay);
+      if (g > 0)
+        c.gap = int(std::min<double>(g, kMaxCourseDays));
+    }
+  }
+
+  for (RegimenClass &c : gCourse) {
+    c.startDate = c.startDate.AtNoon();
+    c.endDate = c.numDays < 1 ? c.startDate : c.startDate.AddDays(c.numDays - 1).AtNoon();
+  }
+
+  // Sequence: a course lying within another included course is concomitant;
+  // one that only overlaps others is overlapping.
+  for (int i = 0; i < kNumCourses; ++i) {
+    RegimenClass &c = gCourse[i];
+    c.sequence = 0;
+    if (!c.include)
+      continue;
+    int score = 0;
+    for (int j = 0; j < kNumCourses; ++j) {
+      const RegimenClass &o = gCourse[j];
+      if (j == i || !o.include)
+        continue;
+      if (c.startDate < o.startDate) {
+        if (c.endDate >= o.startDate)
+          score += 1;
+      } else if (c.startDate <= o.endDate) {
+        score += c.endDate <= o.endDate ? 1000 : 1;
+      }
+    }
+    if (score > 0)
+      c.sequence = score < 1000 ? 1 : 2;
+  }
+}
+
+void QelWndw::UpdateCalendarCourse() {
+  // The calendar refresh acts only while that window is shown; it decides
+  // itself whether it shows the plan's courses.
+  UpdateCalendarWndw();
+}
+
+// ---- BED box ----
+
+QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
+  const auto F = [](double x) { return Fmt(x, "-####.00"); };
+  const auto S = [](double x) { return QStringLiteral("(") + Fmt(x, "##.0") + QStringLiteral(")"); };
+  const auto Query = [](double x) { return std::isfinite(x) && x < 0 ? QStringLiteral("?") : QString(); };
+  BEDBoxTexts t;
+  if (gModel == 0) {
+    t.title = QStringLiteral("Biologically Effective Dose");
+    const QString acute = QStringLiteral("Acute BED = ") + F(gAcuteBED) + QStringLiteral(" Gy") + Query(gAcuteBED);
+    const QString late = QStringLiteral("Late BED = ") + F(gLateBED) + QStringLiteral(" Gy") + Query(gLateBED);
+    t.main = gAcuteEffects ? acute : late;
+    t.second = gAcuteEffects ? late : acute;
+    t.mainSuffix = S(gAcuteEffects ? gABAcute : gABLate);
+    t.secondSuffix = S(gAcuteEffects ? gABLate : gABAcute);
+  } else if (gModel == 1) {
+    t.title = QStringLiteral("Time Dose Factor");
+    t.main = QStringLiteral("TDF = ") + F(gTDF) + Query(gTDF);
+  }
+  const double B = GetBED(gAcuteEffects);
+  const double C = GetPC(gAcuteEffects);
+  t.mainColor = QColor(0, 0, 0);
+  if (gInclProlif) {
+    if (C > B)
+      t.mainColor = QColor(255, 64, 64);
+  } else if (B < 0) {
+    t.mainColor = QColor(128, 32, 32);
+  }
+  return t;
+}
+
+void QelWndw::UpdateBED2(Graphics *g) const {
+  if (!g || (gModel != 0 && gModel != 1))
+    return;
+  const BEDBoxTexts t = GetBEDBoxTexts();
+  const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
+                &secondSuffix = t.secondSuffix;
+  const QColor mainColor = t.mainColor;
+
+  const int W = int(g->Width());
+  const int H = int(g->Height());
+  const int H2 = H / 2;
+  g->SetTextFont(QStringLiteral("System"));
+  g->SetItalic(false);
+
+  g->SetForeColor(gBlackC);
+  g->SetBold(true);
+  g->SetTextSize(12);
+  g->DrawString(title, (W - int(g->StringWidth(title))) / 2, 6 + 2 + g->TextAscent());
+
+  g->SetForeColor(mainColor);
+  g->SetTextSize(20);
+  const int wM = int(g->StringWidth(main));
+  const int ascent20 = g->TextAscent();
+  g->SetTextSize(18);
+  const int wS = int(g->StringWidth(mainSuffix));
+  const int ascent18 = g->TextAscent();
+  const int xMain = (W - wM - wS) / 2;
+  g->SetTextSize(20);
+  g->DrawString(main, xMain, int(H2 + ascent20 / 2.0));
+  g->SetTextSize(18);
+  g->DrawString(mainSuffix, xMain + wM, H2 + ascent18);
+
+  g->SetForeColor(gBlackC);
+  g->SetBold(false);
+  g->SetTextSize(12);
+  const int ascent12 = g->TextAscent();
+  const int height12 = g->TextHeight();
+  const int w2 = int(g->StringWidth(second));
+  g->SetTextSize(10);
+  const int ws2 = int(g->StringWidth(secondSuffix));
+  const int x2 = (W - w2 - ws2) / 2;
+  const int ys = H - 8 - g->TextHeight() + g->TextAscent();
+  g->DrawString(secondSuffix, x2 + w2, ys);
+  g->SetTextSize(12);
+  g->DrawString(second, x2, ys - height12 + ascent12);
+}
+
+// ---- Formula line ----
+
+void QelWndw::UpdateFormula() { mStdFormula->update(); }
+
+void QelWndw::AppendProliferation(QString &formula) {
+  if (!gInclProlif)
+    return;
+  formula += gGenericProlif ? QStringLiteral("-k(T-Tk)") : QStringLiteral("-((0.693*T)/(a*Tpot))");
+}
+
+QString QelWndw::GetFormula(const RegimenClass &course) {
+  static const QString lq = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
+  QString f;
+  if (gModel == 0) {
+    switch (course.type) {
+    case RegimenClass::kEBRT:
+      f = lq;
+      break;
+    case RegimenClass::kSRS:
+    case RegimenClass::kHDR:
+    case RegimenClass::kSBRT: {
+      const int mode = GetLQMode(gAcuteEffects);
+      if (mode == 0)
+        f = lq;
+      else if (mode == 1)
+        f = QStringLiteral("LQ-L: BED=N*(DT*[RBE+(DT/(a/b))] + [(g/a)*(d-DT)]) for d > DT");
+      break;
+    }
+    case RegimenClass::kLDR:
+      f = QStringLiteral("LQ: BED=R*T*[RBE+((g*R*T)/(a/b))] | g=(2/uT)*(1-((1-exp(-uT))/uT)), u=0.693/Thalf repair");
+      break;
+    case RegimenClass::kPerm:
+      f = QStringLiteral("LQ: BED=(R0/L)*[RBE+(R0/((u+L)*(a/b)))] | u=0.693/Thalf repair, L=0.693/Thalf decay");
+      break;
+    default:
+      return {};
+    }
+    AppendProliferation(f);
+  } else if (gModel == 1) {
+    switch (course.type) {
+    case RegimenClass::kEBRT:
+    case RegimenClass::kSRS:
+    case RegimenClass::kHDR:
+    case RegimenClass::kSBRT:
+      f = QStringLiteral("TDF=1e-3*N*d^") + Fmt(course.TDFdPower, "-#.000") + QStringLiteral("*(T/N)^") +
+          Fmt(course.TDFTNPower, "-#.000") + QStringLiteral("*RBE");
+      break;
+    case RegimenClass::kLDR:
+      f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=(1-e^-1.35LT)/(1.35*L)");
+      break;
+    case RegimenClass::kPerm:
+      f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=1/(1.35*L)");
+      break;
+    default:
+      break;
+    }
+  }
+  return f;
+}
+
+void QelWndw::DrawFormula(Graphics *g) const {
+  if (!g || gCourseNum < 0 || gCourseNum >= kNumCourses)
+    return;
+  const RegimenClass &c = gCourse[gCourseNum];
+  g->SetForeColor(gBlackC);
+  g->SetTextFont(QStringLiteral("System"));
+  g->SetTextSize(9);
+  g->SetBold(false);
+  g->SetItalic(false);
+  const double limit = g->Width() - 1;
+  g->DrawString(Condensed(*g, GetFormula(c), limit), 0, g->TextAscent());
+}
+
+// ---- Course list ----
+
+void QelWndw::BuildCourseList() {
+  if (gModel == 0) {
+    mCourseListBox->SetHeading(10, QStringLiteral("A BEDn"));
+    mCourseListBox->SetHeading(11, QStringLiteral("L BEDn"));
+    mCourseListBox->SetHeading(12, gAcuteEffects ? QStringLiteral("Repop.") : QStringLiteral("Repair"));
+  } else if (gModel == 1) {
+    mCourseListBox->SetHeading(10, QStringLiteral("TDFn"));
+    mCourseListBox->SetHeading(11, QStringLiteral("na"));
+    mCourseListBox->SetHeading(12, QStringLiteral("na"));
+  }
+  // The eight rows are rewritten in place once they exist: the same cells as
+  // deleting and adding them, without resizing the list each time.
+  mCourseListBox->SetListIndex(-1);
+  if (mCourseListBox->RowCount() != kNumCourses) {
+    mCourseListBox->DeleteAllRows();
+    for (int i = 0; i < kNumCourses; ++i)
+      mCourseListBox->AddRow({});
+  }
+  const QString twoSpaces = QStringLiteral("  ");
+  for (int i = 0; i < kNumCourses; ++i) {
+    const RegimenClass &c = gCourse[i];
+    QString acuteName, lateName;
+    if (gModel == 0) {
+      acuteName = GetLQModeName(true, c.type);
+      lateName = GetLQModeName(false, c.type);
+    }
+    QString correction;
+    if (gInclProlif && gModel == 0)
+      correction = gAcuteEffects ? Fmt(-c.AcutePC, "-###.00") : Fmt(c.LateRC, "##.000");
+    const int r = CalcRepopDays(c);
+    QString days = Fmt(c.numDays, "###");
+    if (r - c.numDays < 0)
+      days += QStringLiteral("(") + Fmt(r, "-#") + QStringLiteral(")");
+    const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
+    // The list is never sorted, so row i is course i.
+    const QString cells[kCourseListColumns] = {
+        QString::number(i + 1), c.name, QString(), type, Fmt(c.totalDose, "#####.0"),
+        Fmt(GetNumFractions(c), "###"), Fmt(c.RxFrac, "####.0"), AbbreviatedDate(c.startDate),
+        AbbreviatedDate(c.endDate), days, Fmt(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
+        Fmt(c.LateBED, "-####.00") + twoSpaces + lateName, correction, Fmt(c.gap, "###")};
+    for (int col = 0; col < kCourseListColumns; ++col)
+      mCourseListBox->SetCell(i, col, cells[col]);
+    mCourseListBox->SetCellCheck(i, 2, c.include);
+  }
+  mCourseListBox->SetListIndex(-1);
+  BuildCourseTotals();
+}
+
+bool QelWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int column) const {
+  if (row < 0 || row >= kNumCourses)
+    return false;
+  const RegimenClass &c = gCourse[row];
+  const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
+  const bool courseColour = column == 0 || c.include || marked;
+  g.SetForeColor(courseColour ? gCourseColor[row] : (row % 2 == 0 ? kWhiteFill : kGreyFill));
+  g.FillRect(0, 0, g.Width(), g.Height());
+  if (marked) {
+    g.SetForeColor(gBlackC);
+    g.DrawRect(0, 0, g.Width(), g.Height());
+  }
+  return true;
+}
+
+// The list's own text drawing keeps to its palette, so the cell's colour
+// and style are applied here and the text drawn with them.
+bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
+  if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
+    return false;
+  const RegimenClass &c = gCourse[row];
+  const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
+  QColor colour(0, 0, 0);
+  if (column != 0) {
+    if (!c.include)
+      colour = marked ? kDarkRedText : kGreyText;
+    else if (c.simulation)
+      colour = kGreyText;
+    else if (marked)
+      colour = kDarkRedText;
+  }
+  g.SetForeColor(colour);
+  g.SetBold(row == gCourseNum);
+  g.SetUnderline(row == gCourseNum && column == 0);
+  g.DrawString(mCourseListBox->Cell(row, column), x, y);
+  return true;
+}
+
+bool QelWndw::CourseListBox_MouseDown(int, int) {
+  courseListDirty = true;
+  return false;
+}
+
+bool QelWndw::CourseListBox_CellClick(int row, int column, int, int) {
+  if (!courseListDirty || row < 0 || row >= kNumCourses || (column != 10 && column != 11))
+    return false;
+  RegimenClass &c = gCourse[row];
+  bool RegimenClass::*mark = column == 10 ? &RegimenClass::AcuteIntended : &RegimenClass::LateIntended;
+  if (c.*mark) {
+    c.*mark = false;
+  } else {
+    for (RegimenClass &o : gCourse)
+      o.AcuteIntended = o.LateIntended = false;
+    c.*mark = true;
+  }
+  return false;
+}
+
+void QelWndw::CourseListBox_CellAction(int row, int column) {
+  if (!courseListDirty)
+    return;
+  courseListDirty = false;
+  if (row < 0 || row >= kNumCourses || column != 2)
+    return;
+  gCourse[row].include = mCourseListBox->CellCheck(row, column);
+  HandleTRChanged();
+}
+
+void QelWndw::CourseListBox_Change() {
+  if (!courseListDirty)
+    return;
+  courseListDirty = false;
+  const int index = mCourseListBox->ListIndex();
+  if (index < 0 || index >= kNumCourses)
+    return;
+  // Making a course active: its controls, then the recompute.
+  gCourseNum = index;
+  UpdateAllTreatment();
+  HandleTRChanged();
+  repaint();
+}
+
+// ---- Totals row ----
+
+void QelWndw::BuildCourseTotals() {
+  ListBox *list = mTotalsListBox;
+  if (list->RowCount() != 1) {
+    list->DeleteAllRows();
+    list->AddRow({QString()});
+  }
+  bool anyCounts = false;
+  for (const RegimenClass &c : gCourse)
+    anyCounts = anyCounts || Counts(c);
+  list->SetCell(0, 1, QStringLiteral("Total"));
+  list->SetCell(0, 4, Fmt(gTotalDose, "#####.0"));
+  list->SetCell(0, 5, Fmt(gTotalNumFractions, "###"));
+  // With no course counting the plan has no dates; the stand-in values
+  // (today, the zero date) would only mislead.
+  list->SetCell(0, 7, anyCounts ? AbbreviatedDate(gMinStartDate) : QString());
+  list->SetCell(0, 8, anyCounts ? AbbreviatedDate(gMaxEndDate) : QString());
+  list->SetCell(0, 9, Fmt(gTotalDays, "###"));
+  list->SetCell(0, 10, Fmt(gAcuteBED, "####.00"));
+  list->SetCell(0, 11, Fmt(gLateBED, "####.00"));
+  QString correction;
+  if (gModel == 0 && gInclProlif)
+    correction = Fmt(gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
+  list->SetCell(0, 12, correction);
+}
+
+bool QelWndw::TotalsListBox_CellBackgroundPaint(Graphics &g, int row, int) const {
+  g.SetForeColor(row % 2 == 0 ? kWhiteFill : kGreyFill);
+  g.FillRect(0, 0, g.Width(), g.Height());
+  return true;
+}
+
+bool QelWndw::TotalsListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
+  g.SetForeColor(QColor(0, 0, 0));
+  g.DrawString(mTotalsListBox->Cell(row, column), x, y);
+  return true;
+}

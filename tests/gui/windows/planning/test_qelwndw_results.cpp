@@ -1,0 +1,468 @@
+#include "guisupport.h"
+#include "testsupport.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/radionuclide.h"
+#include "model/regimen.h"
+#include "platform/numberformat.h"
+#include "platform/qeldate.h"
+#include "state/globals.h"
+#include "widgets/graphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Whole plans through the real window: the expected values are worked out
+// here from the dose formulas and the calendar, not through the dose model.
+
+QelDate Day(int month, int day) { return QelDate::FromYMD(2026, month, day); }
+
+QString Date(const QelDate &d) { return QLocale::c().toString(d.ToQDate(), QStringLiteral("MMM d, yyyy")); }
+
+// An EBRT course on weekdays, Monday to Friday.
+void Ebrt(int i, int fractions, double perFraction, const QelDate &start, bool include = true) {
+  RegimenClass &c = gCourse[i];
+  c.type = RegimenClass::kEBRT;
+  c.numFractions = fractions;
+  c.RxFrac = perFraction;
+  c.totalDose = fractions * perFraction;
+  c.startDate = start;
+  c.include = include;
+}
+
+// LQ: n d (1 + d / (α/β)), d in Gy.
+double LQ(int n, double dCGy, double ab) {
+  const double d = dCGy / 100.0;
+  return n * d * (1.0 + d / ab);
+}
+
+// A permanent implant: (R0 / λ) (1 + R0 / ((μ + λ) α/β)), with the
+// program's 0.693 for ln 2 in both rates.
+double Perm(double rateCGyH, double halfLifeH, double repairHalfH, double ab) {
+  const double r = rateCGyH / 100.0, lambda = 0.693 / halfLifeH, mu = 0.693 / repairHalfH;
+  return r / lambda * (1.0 + r / ((mu + lambda) * ab));
+}
+
+struct CourseExpect {
+  int course;
+  QString days;     // column 9
+  double acute, late; // Gy (or TDF)
+  QString correction; // column 12
+  int gap;
+  int sequence;
+  QString start, end;
+};
+
+struct Scenario {
+  const char *name;
+  std::function<void()> setup;
+  QList<CourseExpect> courses;
+  QString totalDose, fractions, start, end, days, acute, late, correction;
+  QString label, boxMain, boxSecond, formula;
+  QColor boxColour = QColor(0, 0, 0);
+};
+
+const QString kLQ = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
+
+QList<Scenario> Scenarios() {
+  QList<Scenario> s;
+  const auto F = [](double v) { return FormatNumber(v, QStringLiteral("-####.00")); };
+
+  {
+    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
+    s.append({"one EBRT course", [] { Ebrt(0, 30, 200, Day(1, 5)); },
+              {{0, "40", a, l, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+              "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), "",
+              "6000 cGy in 40 days", "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy", kLQ});
+  }
+  {
+    // Jan 5 .. Feb 6 (25 weekdays), then Feb 16 .. Feb 27: nine free days.
+    const double a0 = LQ(25, 200, 10), l0 = LQ(25, 200, 3), a1 = LQ(10, 200, 10), l1 = LQ(10, 200, 3);
+    s.append({"two EBRT courses with a gap",
+              [] {
+                Ebrt(0, 25, 200, Day(1, 5));
+                Ebrt(1, 10, 200, Day(2, 16));
+              },
+              {{0, "33", a0, l0, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
+               {1, "12", a1, l1, "", 9, 0, Date(Day(2, 16)), Date(Day(2, 27))}},
+              "7000.0", "35", Date(Day(1, 5)), Date(Day(2, 27)), "54", F(a0 + a1), F(l0 + l1), "",
+              "7000 cGy in 54 days", "Acute BED = " + F(a0 + a1) + " Gy", "Late BED = " + F(l0 + l1) + " Gy",
+              kLQ});
+  }
+  {
+    // The simulation lies within course 1 and counts nowhere, but makes
+    // both courses overlap; the course left out counts nowhere at all.
+    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
+    s.append({"simulation and a course left out",
+              [] {
+                Ebrt(0, 30, 200, Day(1, 5));
+                Ebrt(1, 10, 300, Day(1, 5));
+                gCourse[1].simulation = true;
+                Ebrt(2, 5, 400, Day(3, 2), false);
+              },
+              {{0, "40", a, l, "", 0, 1, Date(Day(1, 5)), Date(Day(2, 13))},
+               {1, "12", LQ(10, 300, 10), LQ(10, 300, 3), "", 0, 2, Date(Day(1, 5)), Date(Day(1, 16))},
+               {2, "5", LQ(5, 400, 10), LQ(5, 400, 3), "", 0, 0, Date(Day(3, 2)), Date(Day(3, 6))}},
+              "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), "",
+              "6000 cGy in 40 days", "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy", kLQ});
+  }
+  {
+    // The completed course counts in every total and the elapsed days, but
+    // the plan's first start is the first course not yet complete.
+    const double a = 2 * LQ(10, 200, 10), l = 2 * LQ(10, 200, 3);
+    s.append({"RTP-complete course",
+              [] {
+                Ebrt(0, 10, 200, Day(1, 5));
+                gCourse[0].planComplete = true;
+                Ebrt(1, 10, 200, Day(2, 2));
+              },
+              {{0, "12", a / 2, l / 2, "", 0, 0, Date(Day(1, 5)), Date(Day(1, 16))},
+               {1, "12", a / 2, l / 2, "", 16, 0, Date(Day(2, 2)), Date(Day(2, 13))}},
+              "4000.0", "20", Date(Day(2, 2)), Date(Day(2, 13)), "40", F(a), F(l), "", "4000 cGy in 40 days",
+              "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy", kLQ});
+  }
+  {
+    // 40 days, 39 of them repopulating, 28 before kick-off: 11 days at 0.1 Gy.
+    const double a = LQ(30, 200, 10) - 1.1, l = LQ(30, 200, 3);
+    s.append({"repopulation on",
+              [] {
+                gInclProlif = true;
+                gGenericProlif = true;
+                Ebrt(0, 30, 200, Day(1, 5));
+              },
+              {{0, "40(39)", a, l, "-1.10", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+              "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), "-1.10",
+              "6000 cGy in 40 days", "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy",
+              kLQ + "-k(T-Tk)"});
+  }
+  {
+    // A negative total keeps its sign and is flagged; the correction
+    // exceeds it, so the line turns red.
+    const double pc = 39 * 2.0, a = LQ(30, 100, 10) - pc, l = LQ(30, 100, 3);
+    Scenario n{"negative total",
+               [] {
+                 gInclProlif = true;
+                 Ebrt(0, 30, 100, Day(1, 5));
+                 gCourse[0].k = 2;
+                 gCourse[0].Tk = 0;
+               },
+               {{0, "40(39)", a, l, F(-pc).trimmed(), 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+               "3000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), F(-pc),
+               "3000 cGy in 40 days", "Acute BED = " + F(a) + " Gy?", "Late BED = " + F(l) + " Gy",
+               kLQ + "-k(T-Tk)"};
+    n.boxColour = QColor(255, 64, 64);
+    s.append(n);
+  }
+  {
+    const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
+    Scenario t{"TDF model",
+               [] {
+                 gModel = 1;
+                 Ebrt(0, 30, 200, Day(1, 5));
+               },
+               {{0, "40", tdf, tdf, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+               "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(tdf), F(tdf), "",
+               "6000 cGy in 40 days", "TDF = " + F(tdf), "", "TDF=1e-3*N*d^1.538*(T/N)^-0.169*RBE"};
+    s.append(t);
+  }
+  {
+    // Course 2 lies within course 1; course 3 starts within course 1 and
+    // ends after it; course 1 overlaps both.
+    s.append({"overlapping and concomitant",
+              [] {
+                Ebrt(0, 20, 200, Day(1, 5));
+                Ebrt(1, 10, 200, Day(1, 12));
+                Ebrt(2, 10, 200, Day(1, 26));
+              },
+              {{0, "26", LQ(20, 200, 10), LQ(20, 200, 3), "", 0, 1, Date(Day(1, 5)), Date(Day(1, 30))},
+               {1, "12", LQ(10, 200, 10), LQ(10, 200, 3), "", 0, 2, Date(Day(1, 12)), Date(Day(1, 23))},
+               {2, "12", LQ(10, 200, 10), LQ(10, 200, 3), "", 0, 1, Date(Day(1, 26)), Date(Day(2, 6))}},
+              "8000.0", "40", Date(Day(1, 5)), Date(Day(2, 6)), "33", F(LQ(40, 200, 10)), F(LQ(40, 200, 3)), "",
+              "8000 cGy in 33 days", "Acute BED = " + F(LQ(40, 200, 10)) + " Gy",
+              "Late BED = " + F(LQ(40, 200, 3)) + " Gy", kLQ});
+  }
+  {
+    const double perm = Perm(7, GetIsotopeThalf(125), 1.5, 10), permL = Perm(7, GetIsotopeThalf(125), 1.5, 3);
+    const double a = LQ(25, 200, 10) + LQ(5, 700, 10) + perm, l = LQ(25, 200, 3) + LQ(5, 700, 3) + permL;
+    Scenario m{"mixed modalities",
+               [] {
+                 Ebrt(0, 25, 200, Day(1, 5));
+                 Ebrt(1, 5, 700, Day(2, 16));
+                 gCourse[1].type = RegimenClass::kHDR;
+                 RegimenClass &p = gCourse[2];
+                 p.type = RegimenClass::kPerm;
+                 p.isotope = 125;
+                 p.doseRate = 7;
+                 p.Thalf = 1.5;
+                 p.numFractions = 1;
+                 p.totalDose = 7 * GetIsotopeThalf(125) / 0.693;
+                 p.startDate = Day(3, 2);
+                 p.include = true;
+                 gCourseNum = 1;
+               },
+               {{0, "33", LQ(25, 200, 10), LQ(25, 200, 3), "", 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
+                {1, "5", LQ(5, 700, 10), LQ(5, 700, 3), "", 9, 0, Date(Day(2, 16)), Date(Day(2, 20))},
+                {2, "", perm, permL, "", 9, 0, Date(Day(3, 2)), ""}},
+               "", "31", Date(Day(1, 5)), "", "", F(a), F(l), "", "", "Acute BED = " + F(a) + " Gy",
+               "Late BED = " + F(l) + " Gy", kLQ};
+    s.append(m);
+  }
+  {
+    // Nothing counts: zero totals, and no made-up plan dates.
+    s.append({"nothing counts", [] { Ebrt(0, 30, 200, Day(1, 5), false); },
+              {{0, "40", LQ(30, 200, 10), LQ(30, 200, 3), "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+              "0.0", "0", "", "", "0", "0.00", "0.00", "", "0 cGy in 0 day", "Acute BED = 0.00 Gy",
+              "Late BED = 0.00 Gy", kLQ});
+  }
+  return s;
+}
+
+// Everything the recompute shows, for comparing one recompute with the next.
+QStringList Snapshot(QelWndw &w) {
+  QStringList out;
+  for (ListBox *list : {w.CourseListBox(), w.TotalsListBox()})
+    for (int r = 0; r < list->RowCount(); ++r)
+      for (int c = 0; c < list->ColumnCount(); ++c)
+        out << list->Cell(r, c) + (list->CellCheck(r, c) ? "[x]" : "");
+  for (int c = 10; c <= 12; ++c)
+    out << w.CourseListBox()->Heading(c);
+  const auto box = QelWndw::GetBEDBoxTexts();
+  out << box.title << box.main << box.mainSuffix << box.second << box.secondSuffix << box.mainColor.name();
+  out << w.AbsDoseInNumDays()->text() << QelWndw::GetFormula(gCourse[gCourseNum]);
+  for (const RegimenClass &c : gCourse)
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+               .arg(c.numDays)
+               .arg(c.gap)
+               .arg(c.sequence)
+               .arg(c.startDate.TotalSeconds())
+               .arg(c.endDate.TotalSeconds())
+               .arg(c.AcuteBED, 0, 'g', 17)
+               .arg(c.LateBED, 0, 'g', 17);
+  out << QString::number(gTotalDays) << QString::number(gMaxEndDate.TotalSeconds())
+      << QString::number(gMinStartDate.TotalSeconds());
+  return out;
+}
+
+} // namespace
+
+class TestQelWndwResults : public QObject {
+  Q_OBJECT
+private:
+  TestEnv *mEnv = nullptr;
+
+  void ResetPlan() {
+    InitGlobals();
+    for (int i = 0; i < kNumCourses; ++i) {
+      gCourse[i].Init(i);
+      gCourse[i].include = false;
+      gCourse[i].startDate = Day(6, 1);
+    }
+    gCourseNum = 0;
+  }
+
+private slots:
+  void initTestCase() {
+    mEnv = new TestEnv;
+    InitGlobals();
+    QelWndw::instance();
+  }
+  void cleanupTestCase() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    delete mEnv;
+  }
+
+  void plan_data() {
+    QTest::addColumn<int>("index");
+    const auto all = Scenarios();
+    for (int i = 0; i < all.size(); ++i)
+      QTest::newRow(all[i].name) << i;
+  }
+  void plan() {
+    QFETCH(int, index);
+    const Scenario sc = Scenarios()[index];
+    ResetPlan();
+    sc.setup();
+    QelWndw &w = QelWndw::instance();
+    w.HandleTRChanged();
+    const QStringList first = Snapshot(w);
+
+    ListBox *list = w.CourseListBox();
+    QCOMPARE(list->RowCount(), 8);
+    QCOMPARE(list->ListIndex(), -1);
+    for (const CourseExpect &e : sc.courses) {
+      const int r = e.course;
+      const QString tag = QStringLiteral("course %1").arg(r + 1);
+      QVERIFY2(list->Cell(r, 0) == QString::number(r + 1), qPrintable(tag));
+      QCOMPARE(list->CellCheck(r, 2), gCourse[r].include);
+      if (!e.days.isEmpty())
+        QCOMPARE(list->Cell(r, 9), e.days);
+      QCOMPARE(list->Cell(r, 10).section("  ", 0, 0), FormatNumber(e.acute, "-####.00"));
+      if (gModel == 0) {
+        QCOMPARE(list->Cell(r, 11).section("  ", 0, 0), FormatNumber(e.late, "-####.00"));
+        QVERIFY(list->Cell(r, 10).endsWith("  LQ"));
+      } else {
+        QVERIFY(list->Cell(r, 10).endsWith("  "));
+      }
+      QCOMPARE(list->Cell(r, 12), e.correction);
+      QCOMPARE(list->Cell(r, 13), QString::number(e.gap));
+      QCOMPARE(gCourse[r].sequence, e.sequence);
+      QCOMPARE(list->Cell(r, 7), e.start);
+      if (!e.end.isEmpty())
+        QCOMPARE(list->Cell(r, 8), e.end);
+    }
+
+    ListBox *totals = w.TotalsListBox();
+    QCOMPARE(totals->RowCount(), 1);
+    QCOMPARE(totals->Cell(0, 1), QStringLiteral("Total"));
+    if (!sc.totalDose.isEmpty())
+      QCOMPARE(totals->Cell(0, 4), sc.totalDose);
+    QCOMPARE(totals->Cell(0, 5), sc.fractions);
+    QCOMPARE(totals->Cell(0, 7), sc.start);
+    if (!sc.end.isEmpty() || sc.start.isEmpty())
+      QCOMPARE(totals->Cell(0, 8), sc.end);
+    if (!sc.days.isEmpty())
+      QCOMPARE(totals->Cell(0, 9), sc.days);
+    QCOMPARE(totals->Cell(0, 10), sc.acute.trimmed());
+    QCOMPARE(totals->Cell(0, 11), sc.late.trimmed());
+    QCOMPARE(totals->Cell(0, 12), sc.correction);
+    for (int c : {0, 2, 3, 6, 13})
+      QCOMPARE(totals->Cell(0, c), QString());
+    if (!sc.label.isEmpty())
+      QCOMPARE(w.AbsDoseInNumDays()->text(), sc.label);
+
+    const auto box = QelWndw::GetBEDBoxTexts();
+    QCOMPARE(box.main, sc.boxMain);
+    QCOMPARE(box.second, sc.boxSecond);
+    QCOMPARE(box.mainColor, sc.boxColour);
+    QCOMPARE(QelWndw::GetFormula(gCourse[gCourseNum]), sc.formula);
+    for (const QString &text : first)
+      QVERIFY2(!text.contains("nan", Qt::CaseInsensitive) && !text.contains("inf", Qt::CaseInsensitive) &&
+                   !text.contains("1904"),
+               qPrintable(text));
+
+    // One recompute leaves the final state.
+    w.HandleTRChanged();
+    QCOMPARE(Snapshot(w), first);
+  }
+
+  // The box's texts by model and effect, and its suffixes.
+  void boxTexts() {
+    ResetPlan();
+    Ebrt(0, 30, 200, Day(1, 5));
+    QelWndw &w = QelWndw::instance();
+    gAcuteEffects = false;
+    w.HandleTRChanged();
+    auto box = QelWndw::GetBEDBoxTexts();
+    QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
+    QVERIFY(box.main.startsWith("Late BED = "));
+    QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
+    QCOMPARE(box.secondSuffix, QStringLiteral("(10.0)"));
+    QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
+    gModel = 1;
+    w.HandleTRChanged();
+    box = QelWndw::GetBEDBoxTexts();
+    QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
+    QCOMPARE(box.mainSuffix, QString());
+    QCOMPARE(box.secondSuffix, QString());
+    QCOMPARE(w.CourseListBox()->Heading(10), QStringLiteral("TDFn"));
+    QCOMPARE(w.CourseListBox()->Heading(11), QStringLiteral("na"));
+
+    // The canvas draws: some pixels differ from the empty surface.
+    gModel = 0;
+    w.HandleTRChanged();
+    QImage image(426, 84, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      Graphics g(&p, 426, 84);
+      w.UpdateBED2(&g);
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(inked > 200);
+  }
+
+  // Ticking "Incl." in the list recomputes with the course; a press that
+  // was not the user's does nothing.
+  void includeFromList() {
+    ResetPlan();
+    Ebrt(0, 30, 200, Day(1, 5));
+    Ebrt(1, 10, 200, Day(3, 2), false);
+    QelWndw &w = QelWndw::instance();
+    w.HandleTRChanged();
+    w.CourseListBox()->SetCellCheck(1, 2, true);
+    w.courseListDirty = false;
+    w.CourseListBox_CellAction(1, 2);
+    QVERIFY(!gCourse[1].include);
+    w.courseListDirty = true;
+    w.CourseListBox_CellAction(1, 2);
+    QVERIFY(gCourse[1].include);
+    QVERIFY(!w.courseListDirty);
+    QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("40"));
+  }
+
+  // Cell backgrounds: the course colour where the course counts in the
+  // schedule or carries the column's mark, else the alternating fill; a
+  // marked BED cell gets a black frame.
+  void courseListBackground_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<bool>("acuteMark");
+    QTest::addColumn<bool>("courseColour");
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("left out, number column") << 3 << 0 << false << false << true << false;
+    QTest::newRow("left out, title, odd row") << 3 << 1 << false << false << false << false;
+    QTest::newRow("left out, title, even row") << 2 << 1 << false << false << false << false;
+    QTest::newRow("included, title") << 3 << 1 << true << false << true << false;
+    QTest::newRow("left out, marked acute cell") << 3 << 10 << false << true << true << true;
+    QTest::newRow("left out, mark on the other column") << 3 << 11 << false << true << false << false;
+  }
+  void courseListBackground() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, include);
+    QFETCH(bool, acuteMark);
+    QFETCH(bool, courseColour);
+    QFETCH(bool, frame);
+    ResetPlan();
+    gCourse[row].include = include;
+    gCourse[row].AcuteIntended = acuteMark;
+    QImage image(40, 15, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+      QPainter p(&image);
+      Graphics g(&p, 40, 15);
+      QVERIFY(QelWndw::instance().CourseListBox_CellBackgroundPaint(g, row, column));
+    }
+    const QColor fill = courseColour ? gCourseColor[row] : (row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));
+    QCOMPARE(QColor(image.pixel(20, 7)), fill);
+    QCOMPARE(QColor(image.pixel(0, 0)), frame ? QColor(0, 0, 0) : fill);
+  }
+
+  // A click on a BED cell moves the single intended mark.
+  void intendedMarks() {
+    ResetPlan();
+    gCourse[4].LateIntended = true;
+    QelWndw &w = QelWndw::instance();
+    w.courseListDirty = true;
+    w.CourseListBox_CellClick(2, 10, 0, 0);
+    QVERIFY(gCourse[2].AcuteIntended);
+    QVERIFY(!gCourse[4].LateIntended);
+    w.CourseListBox_CellClick(2, 10, 0, 0);
+    for (const RegimenClass &c : gCourse)
+      QVERIFY(!c.AcuteIntended && !c.LateIntended);
+  }
+};
+
+QTEST_MAIN(TestQelWndwResults)
+#include "test_qelwndw_results.moc"
