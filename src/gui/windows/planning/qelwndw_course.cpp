@@ -467,10 +467,13 @@ void QelWndw::CourseTitle_TextChange() {
   courseTitleDirty = false;
   RegimenClass &c = gCourse[gCourseNum];
   c.name = mCourseTitle->text();
-  if (mCourseListBox && mCourseListBox->isVisible())
-    mCourseListBox->update();
+  // A new title changes no dose: the list and the calendar are redrawn, the
+  // plan is not recomputed.
+  BuildCourseList();
+  if (c.include)
+    UpdateCalendarCourse();
   UpdateDocuments(this);
-  update();
+  repaint();
 }
 
 void QelWndw::UpdateCourseTitle() {

@@ -602,6 +602,8 @@ private slots:
     QelWndw &w = Fresh();
     Type(w, "CourseTitle", "Boost");
     QCOMPARE(gCourse[0].name, QStringLiteral("Boost"));
+    // The course list shows the new title at once, without a recompute.
+    QCOMPARE(w.CourseListBox()->Cell(0, 1), QStringLiteral("Boost"));
     QAction item(QStringLiteral("Concomitant Boost"));
     emit w.CourseTitlePopupArrow()->ContextualMenuAction(&item);
     QCOMPARE(gCourse[0].name, QStringLiteral("Concomitant Boost"));
