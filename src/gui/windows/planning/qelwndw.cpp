@@ -74,6 +74,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   BindCourseControls();
   InstallResultHandlers();
   UpdateOpenerButtons();
+  InstallHeader(); // header fields, staff menus, New and the open refresh
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
 

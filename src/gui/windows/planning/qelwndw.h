@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -359,6 +360,55 @@ public:
   static constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
   // How many recomputes the course editing has asked for (tests read it).
   int courseRecomputeCount = 0;
+
+  // ---- Patient header, staff menus, new and open (qelwndw_header.cpp,
+  // qelwndw_files.cpp) ----
+  void DoNew();
+  // Opens a plan of the patient folder by its file name; false when the
+  // folder or the file is not there.
+  bool DoOpenPatient(const QString &name);
+  // Header updaters: copy the stored values into the fields.
+  void UpdateName();
+  void UpdateID();
+  void UpdateRevision();
+  void UpdateMisc();
+  void UpdateSite();
+  void UpdateGender();
+  void UpdateDoctorName();
+  void UpdateResidentName();
+  void UpdatePlannerName();
+  void UpdateHeader(); // all nine, in that order
+  void UpdateCalendarPatientInfo();
+  // Change handlers; each acts only while its field's user-edit flag is set.
+  void PatientName_TextChange();
+  void PatientID_TextChange();
+  void PatientSite_TextChange();
+  void PatientMisc_TextChange();
+  void PatientRevision_TextChange();
+  void DoctorName_TextChange();
+  void ResidentName_TextChange();
+  void PlannerName_TextChange();
+  void PatientMaleBtn_Action();
+  void PatientFemaleBtn_Action();
+  // The popup menus beside the header fields.
+  static constexpr int kRecentPatients = 20;
+  // The newest plan files of the patient folder, newest first.
+  static QStringList RecentPatientFiles();
+  void PatientPopupArrow_ConstructContextualMenu(QMenu *menu);
+  void PatientPopupArrow_ContextualMenuAction(const QString &item);
+  void PatientSitePopup_ConstructContextualMenu(QMenu *menu);
+  void DoctorPopupArrow_ConstructContextualMenu(QMenu *menu);
+  void ResidentPopupArrow_ConstructContextualMenu(QMenu *menu);
+  void UserPopupArrow_ConstructContextualMenu(QMenu *menu);
+  // Site and staff choices: arrow is the arrow's press flag.
+  void ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
+                       void (QelWndw::*change)());
+  void PatientInfoBtn_Action();
+  // The refresh that follows New and every open.
+  void RefreshAfterPlanChange();
+  // Calendar window's patient line, when that window registers it.
+  static inline std::function<void(bool onlyIfVisible)> calendarPatientInfo;
+  void InstallHeader();
 
   // ---- User-edit flags ----
   // Set by a control's mouse or key handler, consumed by its change handler,

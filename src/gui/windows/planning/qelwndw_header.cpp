@@ -1,0 +1,336 @@
+#include "windows/planning/qelwndw.h"
+#include "windows/planning/patientinfodialog.h"
+
+#include "model/savecommands.h"
+#include "platform/uiseam.h"
+#include "printing/refresh.h"
+#include "state/globals.h"
+#include "state/persons.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+struct SiteGroup {
+  const char *entry;
+  std::initializer_list<const char *> items;
+};
+
+const SiteGroup kSites[] = {
+    {"Head+Neck",
+     {"Lip", "Oral Cavity", "Pharynx", "Oropharynx", "Hypopharynx", "Larynx", "Paranasal Sinuses", "Salivary Glands",
+      "Thyroid Gland"}},
+    {"Digestive System",
+     {"Esophagus", "Stomach", "Small Intestine", "Colon", "Rectum", "Anal Canal", "Liver", "Gallbladder",
+      "Extrahepatic Bile Ducts", "Ampulla of Vater", "Pancreas"}},
+    {"Thorax", {"Lung", "Pleural Mesothelioma"}},
+    {"Musculoskeletal", {"Bone", "Soft Tissue Sarcoma"}},
+    {"Skin", {"Carcinoma of the Skin", "Melanoma of the Skin"}},
+    {"Breast", {}},
+    {"Gynecologic",
+     {"Vulva", "Vagina", "Cervix Uteri", "Corpus Uteri", "Ovary", "Fallopian Tube", "Gestational Trophoblastic Tumor"}},
+    {"Genitourinary", {"Penis", "Prostate", "Testis", "Kidney", "Renal Pelvis", "Ureter", "Urinary Bladder", "Urethra"}},
+    {"Ophthalmic",
+     {"Uveal Melanoma", "Retinoblastoma", "Eyelid Carcinoma", "Conjunctival Carcinoma", "Lacrimal Gland Carcinoma",
+      "Conjunctival Melanoma", "Sarcoma of the Orbit"}},
+    {"CNS", {"Brain", "Spinal Cord"}},
+    {"Lymphomas", {"Hodgkin's Disease", "Non-Hodgkin's Lymphoma"}},
+};
+
+void AddStaff(QMenu *menu, const PersonsListClass &list) {
+  for (const auto &person : list.persons)
+    menu->addAction(person ? person->name : QString());
+}
+
+} // namespace
+
+void QelWndw::InstallHeader() {
+  struct Field {
+    QLineEdit *field;
+    bool *flag;
+    void (QelWndw::*change)();
+  };
+  const Field fields[] = {
+      {mPatientName, &nameDirty, &QelWndw::PatientName_TextChange},
+      {mPatientID, &idDirty, &QelWndw::PatientID_TextChange},
+      {mPatientSite, &patientSiteDirty, &QelWndw::PatientSite_TextChange},
+      {mPatientMisc, &miscDirty, &QelWndw::PatientMisc_TextChange},
+      {mPatientRevision, &revisionDirty, &QelWndw::PatientRevision_TextChange},
+      {mDoctorName, &doctorDirty, &QelWndw::DoctorName_TextChange},
+      {mResidentName, &residentDirty, &QelWndw::ResidentName_TextChange},
+      {mPlannerName, &plannerNameDirty, &QelWndw::PlannerName_TextChange},
+  };
+  // Only the user's typing sets a flag; the program's own writes pass by.
+  for (const Field &f : fields)
+    connect(f.field, &QLineEdit::textEdited, this, [this, f] {
+      *f.flag = true;
+      (this->*f.change)();
+    });
+  connect(mPatientMaleBtn, &QRadioButton::clicked, this, [this] {
+    maleDirty = true;
+    PatientMaleBtn_Action();
+  });
+  connect(mPatientFemaleBtn, &QRadioButton::clicked, this, [this] {
+    femaleDirty = true;
+    PatientFemaleBtn_Action();
+  });
+
+  struct Arrow {
+    PopupArrow *arrow;
+    bool *press;
+    void (QelWndw::*build)(QMenu *);
+  };
+  const Arrow arrows[] = {
+      {mPatientPopupArrow, &patientDisclosureDirty, &QelWndw::PatientPopupArrow_ConstructContextualMenu},
+      {mPatientSitePopup, &sitePopupDirty, &QelWndw::PatientSitePopup_ConstructContextualMenu},
+      {mDoctorPopupArrow, &doctorDisclosureDirty, &QelWndw::DoctorPopupArrow_ConstructContextualMenu},
+      {mResidentPopupArrow, &residentDisclosureDirty, &QelWndw::ResidentPopupArrow_ConstructContextualMenu},
+      {mUserPopupArrow, &plannerDisclosureDirty, &QelWndw::UserPopupArrow_ConstructContextualMenu},
+  };
+  for (const Arrow &a : arrows) {
+    connect(a.arrow, &PopupArrow::MouseDown, this, [a] { *a.press = true; });
+    connect(a.arrow, &PopupArrow::ConstructContextualMenu, this,
+            [this, a](QMenu *menu, int, int) { (this->*a.build)(menu); });
+  }
+  connect(mPatientPopupArrow, &PopupArrow::ContextualMenuAction, this,
+          [this](QAction *item) { PatientPopupArrow_ContextualMenuAction(item ? item->text() : QString()); });
+  connect(mPatientSitePopup, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
+    if (item)
+      ChooseIntoField(sitePopupDirty, patientSiteDirty, mPatientSite, item->text(), &QelWndw::PatientSite_TextChange);
+  });
+  connect(mDoctorPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
+    if (item)
+      ChooseIntoField(doctorDisclosureDirty, doctorDirty, mDoctorName, item->text(), &QelWndw::DoctorName_TextChange);
+  });
+  connect(mResidentPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
+    if (item)
+      ChooseIntoField(residentDisclosureDirty, residentDirty, mResidentName, item->text(),
+                      &QelWndw::ResidentName_TextChange);
+  });
+  connect(mUserPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
+    if (item)
+      ChooseIntoField(plannerDisclosureDirty, plannerNameDirty, mPlannerName, item->text(),
+                      &QelWndw::PlannerName_TextChange);
+  });
+  connect(mPatientInfoBtn, &QAbstractButton::clicked, this, &QelWndw::PatientInfoBtn_Action);
+
+  // The window's own refresh comes before what other windows add.
+  afterPlanOpened.insert(afterPlanOpened.begin(), [this] { RefreshAfterPlanChange(); });
+  afterRestore.insert(afterRestore.begin(), [this] { UpdateHeader(); });
+  SetPlanCommand(QStringLiteral("DoNew"), [] {
+    if (QelWndw::exists())
+      QelWndw::instance().DoNew();
+  });
+}
+
+// ---- Updaters ----
+
+void QelWndw::UpdateName() { mPatientName->setText(gPatient.name); }
+void QelWndw::UpdateID() { mPatientID->setText(gPatient.ID); }
+void QelWndw::UpdateRevision() { mPatientRevision->setText(gPatient.revision); }
+void QelWndw::UpdateMisc() { mPatientMisc->setText(gPatient.misc); }
+void QelWndw::UpdateSite() { mPatientSite->setText(gPatient.site); }
+void QelWndw::UpdateDoctorName() { mDoctorName->setText(gDoctorName); }
+void QelWndw::UpdateResidentName() { mResidentName->setText(gResidentName); }
+void QelWndw::UpdatePlannerName() { mPlannerName->setText(gPlannerName); }
+
+void QelWndw::UpdateGender() {
+  const bool male = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
+  mPatientMaleBtn->setChecked(male);
+  mPatientFemaleBtn->setChecked(!male);
+}
+
+void QelWndw::UpdateHeader() {
+  UpdateName();
+  UpdateID();
+  UpdateRevision();
+  UpdateMisc();
+  UpdateSite();
+  UpdateGender();
+  UpdateDoctorName();
+  UpdateResidentName();
+  UpdatePlannerName();
+}
+
+void QelWndw::UpdateCalendarPatientInfo() {
+  if (calendarPatientInfo)
+    calendarPatientInfo(true);
+}
+
+// ---- Change handlers ----
+
+namespace {
+// Consumes the flag; false when the change did not come from the user.
+bool Take(bool &flag) {
+  if (!flag)
+    return false;
+  flag = false;
+  return true;
+}
+} // namespace
+
+void QelWndw::PatientName_TextChange() {
+  if (!Take(nameDirty))
+    return;
+  gPatient.name = mPatientName->text();
+  UpdateCalendarPatientInfo();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void QelWndw::PatientID_TextChange() {
+  if (!Take(idDirty))
+    return;
+  gPatient.ID = mPatientID->text();
+  UpdateCalendarPatientInfo();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void QelWndw::PatientSite_TextChange() {
+  if (!Take(patientSiteDirty))
+    return;
+  gPatient.site = mPatientSite->text();
+  UpdateCalendarPatientInfo();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void QelWndw::PatientMisc_TextChange() {
+  if (!Take(miscDirty))
+    return;
+  gPatient.misc = mPatientMisc->text();
+  UpdateDocuments(this);
+}
+
+void QelWndw::PatientRevision_TextChange() {
+  if (!Take(revisionDirty))
+    return;
+  gPatient.revision = mPatientRevision->text();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void QelWndw::DoctorName_TextChange() {
+  if (!Take(doctorDirty))
+    return;
+  gDoctorName = mDoctorName->text();
+  UpdateCalendarPatientInfo();
+  UpdateDocuments(this);
+}
+
+void QelWndw::ResidentName_TextChange() {
+  if (!Take(residentDirty))
+    return;
+  gResidentName = mResidentName->text();
+  if (calendarPatientInfo)
+    calendarPatientInfo(false);
+  UpdateDocuments(this);
+}
+
+void QelWndw::PlannerName_TextChange() {
+  if (!Take(plannerNameDirty))
+    return;
+  gPlannerName = mPlannerName->text();
+  if (calendarPatientInfo)
+    calendarPatientInfo(false);
+  UpdateDocuments(this);
+}
+
+void QelWndw::PatientMaleBtn_Action() {
+  if (!Take(maleDirty))
+    return;
+  gPatient.gender = QStringLiteral("M");
+  UpdateGender();
+  if (calendarPatientInfo)
+    calendarPatientInfo(false);
+  UpdateDocuments(this);
+  repaint();
+}
+
+void QelWndw::PatientFemaleBtn_Action() {
+  if (!Take(femaleDirty))
+    return;
+  gPatient.gender = QStringLiteral("F");
+  UpdateGender();
+  if (calendarPatientInfo)
+    calendarPatientInfo(false);
+  UpdateDocuments(this);
+  repaint();
+}
+
+// ---- Menus ----
+
+QStringList QelWndw::RecentPatientFiles() {
+  const QString folder = GetPatientFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return {};
+  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const QFileInfo &f) {
+                               return f.fileName().startsWith(QLatin1Char('.')) ||
+                                      !f.fileName().endsWith(QLatin1String(".qel"), Qt::CaseInsensitive);
+                             }),
+              files.end());
+  // Newest first; equal times by name so that the order is stable.
+  std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+    const QDateTime ta = a.lastModified(), tb = b.lastModified();
+    return ta != tb ? ta > tb : a.fileName() < b.fileName();
+  });
+  QStringList names;
+  for (const QFileInfo &f : files) {
+    if (names.size() >= kRecentPatients)
+      break;
+    names << f.fileName();
+  }
+  return names;
+}
+
+void QelWndw::PatientPopupArrow_ConstructContextualMenu(QMenu *menu) {
+  for (const QString &name : RecentPatientFiles())
+    menu->addAction(name);
+}
+
+void QelWndw::PatientPopupArrow_ContextualMenuAction(const QString &item) {
+  if (!Take(patientDisclosureDirty))
+    return;
+  // The menu is built afresh each time, so a plan that has gone since is
+  // off it the next time it opens.
+  const QString folder = GetPatientFolder();
+  if (folder.isEmpty() || !QFileInfo(QDir(folder).filePath(item)).isFile()) {
+    MsgBox(QStringLiteral("The plan file \"") + item + QStringLiteral("\" could not be found."));
+    return;
+  }
+  DoOpenPatient(item);
+  repaint();
+}
+
+void QelWndw::PatientSitePopup_ConstructContextualMenu(QMenu *menu) {
+  for (const SiteGroup &g : kSites) {
+    if (g.items.size() == 0) {
+      menu->addAction(QString::fromUtf8(g.entry));
+      continue;
+    }
+    QMenu *sub = menu->addMenu(QString::fromUtf8(g.entry));
+    for (const char *item : g.items)
+      sub->addAction(QString::fromUtf8(item));
+  }
+}
+
+void QelWndw::DoctorPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gDoctors); }
+void QelWndw::ResidentPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gResidents); }
+void QelWndw::UserPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gPlanners); }
+
+void QelWndw::ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
+                              void (QelWndw::*change)()) {
+  if (!Take(pressFlag))
+    return;
+  fieldFlag = true;
+  field->setText(text);
+  (this->*change)();
+  repaint();
+}
+
+void QelWndw::PatientInfoBtn_Action() { PatientWndw::instance().OpenOn(this); }

@@ -1,0 +1,470 @@
+#include "guisupport.h"
+#include "testsupport.h"
+#include "windows/planning/patientinfodialog.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/planfile.h"
+#include "state/globals.h"
+#include "state/persons.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestQelWndwHeader : public QObject {
+  Q_OBJECT
+private:
+  TestEnv *mEnv = nullptr;
+  QTemporaryDir *mPatients = nullptr;
+
+  QelWndw &Fresh() {
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    InitGlobals();
+    mEnv->ui.Clear();
+    QDir(mPatients->path()).removeRecursively();
+    QDir().mkpath(mPatients->path());
+    gPrefs.patientsFolder = mPatients->path();
+    return QelWndw::instance();
+  }
+
+  QString Patients(const QString &name) const { return QDir(mPatients->path()).filePath(name); }
+
+  static void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // A plan that differs from a new one in every part New resets.
+  static void MakeBusyPlan() {
+    gPatient.name = "Doe, Jane";
+    gPatient.ID = "12345";
+    gPatient.site = "Lung";
+    gPatient.misc = "misc";
+    gPatient.revision = "2";
+    gPatient.gender = "F";
+    gPatient.stage = "T2";
+    gPatient.emailOK = false;
+    gDoctorName = "Dr A";
+    gResidentName = "Dr B";
+    gPlannerName = "C";
+    gInclProlif = true;
+    gGenericProlif = false;
+    gPresetName = "preset";
+    gPlotAutoX = false;
+    gPlotHiY = 90;
+    gModel = 1;
+    gLQModeLate = 1;
+    gGARatioAcute = 2;
+    gUse2ABLate = false;
+    gFontName = "Other";
+    gFontSizeIndex = 3;
+    gAuto2WeekOutlook = false;
+    for (int i = 0; i < kNumCourses; ++i) {
+      gCourse[i].totalDose = 1000 + 100 * i;
+      gCourse[i].numFractions = 5 + i;
+      gCourse[i].include = true;
+    }
+    gAlt.name = "alt";
+    gAlt.targetBED = 50;
+  }
+
+private slots:
+  void initTestCase() {
+    mEnv = new TestEnv;
+    mPatients = new QTemporaryDir;
+  }
+  void cleanupTestCase() {
+    if (PatientWndw::exists())
+      delete &PatientWndw::instance();
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    delete mPatients;
+    delete mEnv;
+  }
+
+  void newResetsThePlanAndKeepsTheRest() {
+    QelWndw &w = Fresh();
+    MakeBusyPlan();
+    gCourseNum = 3;
+    gAcuteEffects = false;
+    gABAcute = 7;
+    gABLate = 4;
+    gPrefs.holidays = "Canada";
+    gHolidaysFileName = "none";
+    w.setWindowTitle("Qel: old.qel");
+    gFileName = "old.qel";
+
+    QVERIFY(QelWndw::IsCommandAvailable("DoNew"));
+    QVERIFY(w.FileNew());
+
+    QCOMPARE(gFileName, QString());
+    QCOMPARE(w.windowTitle(), QString("Qel"));
+    QCOMPARE(gPatient.name, QString());
+    QCOMPARE(gPatient.gender, QString("M"));
+    QVERIFY(gPatient.emailOK);
+    QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
+    QVERIFY(!gInclProlif);
+    QVERIFY(gGenericProlif);
+    QCOMPARE(gPresetName, QString("none"));
+    QCOMPARE(gHolidaysFileName, QString("Canada"));
+    QVERIFY(gPlotAutoX);
+    QCOMPARE(gPlotHiY, 200.0);
+    QCOMPARE(gModel, 0);
+    QCOMPARE(gLQModeLate, 0);
+    QCOMPARE(gGARatioAcute, 5.0);
+    QVERIFY(gUse2ABLate);
+    QCOMPARE(gFontName, QString("System"));
+    QCOMPARE(gFontSizeIndex, 0);
+    QVERIFY(gAuto2WeekOutlook);
+    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    // The late pair is shown: only it goes back; the acute pair stays.
+    QCOMPARE(gABLate, 3.0);
+    QCOMPARE(gLateName, QString("none"));
+    QCOMPARE(gABAcute, 7.0);
+    // What New leaves alone.
+    QCOMPARE(gCourseNum, 3);
+    QVERIFY(!gAcuteEffects);
+    for (int i = 0; i < kNumCourses; ++i) {
+      QCOMPARE(gCourse[i].totalDose, 6000.0);
+      QCOMPARE(gCourse[i].include, i == 0);
+    }
+    QCOMPARE(gAlt.name, QString("Equivalent regimen"));
+    QCOMPARE(gAlt.numFractions, gCourse[0].numFractions);
+    QCOMPARE(gAlt.targetBED, 0.0);
+    // The header shows the new plan.
+    QCOMPARE(w.PatientName()->text(), QString());
+    QVERIFY(w.PatientMaleBtn()->isChecked());
+  }
+
+  void openRestoresASavedPlan() {
+    QelWndw &w = Fresh();
+    MakeBusyPlan();
+    // The file holds the plan as the recompute leaves it.
+    w.RefreshAfterPlanChange();
+    const QByteArray saved = PlanFileImage();
+    QVERIFY(WritePlanFile(Patients("Doe plan.qel")));
+    w.DoNew();
+    QVERIFY(PlanFileImage() != saved);
+
+    mEnv->ui.openFileAnswers.push_back(Patients("Doe plan.qel"));
+    QVERIFY(w.FileOpen());
+    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(gFileName, QString("Doe plan.qel"));
+    QCOMPARE(w.windowTitle(), QString("Qel: Doe plan.qel"));
+    QCOMPARE(w.PatientName()->text(), QString("Doe, Jane"));
+    QCOMPARE(w.ResidentName()->text(), QString("Dr B"));
+    QVERIFY(w.PatientFemaleBtn()->isChecked());
+    QVERIFY(mEnv->ui.messages.isEmpty());
+
+    // Cancelling the dialog changes nothing.
+    w.DoNew();
+    const QByteArray fresh = PlanFileImage();
+    QVERIFY(w.FileOpen());
+    QCOMPARE(PlanFileImage(), fresh);
+    QCOMPARE(w.windowTitle(), QString("Qel"));
+  }
+
+  void badFilesLeaveThePlan_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QByteArray image;
+    {
+      InitGlobals();
+      MakeBusyPlan();
+      image = PlanFileImage();
+    }
+    QTest::newRow("truncated") << image.left(image.size() / 2) << QString(kPlanDamagedMessage);
+    QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff') << QString(kPlanDamagedMessage);
+    QTest::newRow("empty") << QByteArray() << QString(kPlanDamagedMessage);
+    QTest::newRow("version 101") << QByteArray("\x00\x00\x00\x65", 4) + image.mid(4)
+                                 << QString(kPlanTooOldMessage);
+    QTest::newRow("version 0") << QByteArray(64, '\0') << QString(kPlanTooOldMessage);
+  }
+  void badFilesLeaveThePlan() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QelWndw &w = Fresh();
+    gPatient.name = "Kept";
+    w.UpdateName();
+    gFileName = "kept.qel";
+    w.setWindowTitle("Qel: kept.qel");
+    const QByteArray before = PlanFileImage();
+    WriteBytes(Patients("bad.qel"), bytes);
+
+    QVERIFY(!w.OpenFile(Patients("bad.qel")));
+    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(gFileName, QString("kept.qel"));
+    QCOMPARE(w.windowTitle(), QString("Qel: kept.qel"));
+    QCOMPARE(w.PatientName()->text(), QString("Kept"));
+    QCOMPARE(mEnv->ui.messages, QStringList{message});
+  }
+
+  void missingFileOpensNothing() {
+    QelWndw &w = Fresh();
+    QVERIFY(!w.OpenFile(Patients("gone.qel")));
+    QVERIFY(!w.DoOpenPatient("gone.qel"));
+    QVERIFY(!w.DoOpenPatient("../escape.qel"));
+    QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
+  void recentMenuListsTheNewestPlans() {
+    QelWndw &w = Fresh();
+    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    for (int i = 0; i < 25; ++i) {
+      const QString path = Patients(QString("p%1.qel").arg(i, 2, 10, QChar('0')));
+      WriteBytes(path, "x");
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.setFileTime(base.addSecs(60 * i), QFileDevice::FileModificationTime));
+    }
+    WriteBytes(Patients(".hidden.qel"), "x");
+    WriteBytes(Patients("notes.txt"), "x");
+    QDir(mPatients->path()).mkdir("folder.qel");
+
+    QStringList expected;
+    for (int i = 24; i >= 5; --i)
+      expected << QString("p%1.qel").arg(i, 2, 10, QChar('0'));
+    QCOMPARE(QelWndw::RecentPatientFiles(), expected);
+
+    QMenu menu;
+    w.PatientPopupArrow_ConstructContextualMenu(&menu);
+    QCOMPARE(menu.actions().size(), QelWndw::kRecentPatients);
+    QCOMPARE(menu.actions().first()->text(), QString("p24.qel"));
+
+    // A plan deleted after the menu was built: reported, nothing opened, and
+    // the next menu no longer has it.
+    QFile::remove(Patients("p24.qel"));
+    w.patientDisclosureDirty = true;
+    w.PatientPopupArrow_ContextualMenuAction("p24.qel");
+    QCOMPARE(mEnv->ui.messages.size(), 1);
+    QVERIFY(mEnv->ui.messages.first().contains("p24.qel"));
+    QCOMPARE(w.windowTitle(), QString("Qel"));
+    QCOMPARE(QelWndw::RecentPatientFiles().first(), QString("p23.qel"));
+    QVERIFY(!QelWndw::RecentPatientFiles().contains("p24.qel"));
+
+    // Without a press on the arrow a choice is ignored.
+    mEnv->ui.Clear();
+    w.PatientPopupArrow_ContextualMenuAction("p24.qel");
+    QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
+  void recentMenuOpensThePlan() {
+    QelWndw &w = Fresh();
+    gPatient.name = "Recent";
+    QVERIFY(WritePlanFile(Patients("recent.qel")));
+    w.DoNew();
+    w.patientDisclosureDirty = true;
+    w.PatientPopupArrow_ContextualMenuAction("recent.qel");
+    QCOMPARE(gPatient.name, QString("Recent"));
+    QCOMPARE(w.windowTitle(), QString("Qel: recent.qel"));
+    QVERIFY(!w.patientDisclosureDirty);
+  }
+
+  void staffMenusFillTheirFields_data() {
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("doctors") << "DoctorPopupArrow" << "DoctorName";
+    QTest::newRow("residents") << "ResidentPopupArrow" << "ResidentName";
+    QTest::newRow("planners") << "UserPopupArrow" << "PlannerName";
+  }
+  void staffMenusFillTheirFields() {
+    QFETCH(QString, arrow);
+    QFETCH(QString, field);
+    QelWndw &w = Fresh();
+    for (PersonsListClass *list : {&gDoctors, &gResidents, &gPlanners}) {
+      list->persons.clear();
+      for (const char *n : {"Ann", "Bo", ""}) {
+        auto p = std::make_shared<PersonClass>();
+        p->name = QString::fromLatin1(n) + (list == &gDoctors ? "D" : list == &gResidents ? "R" : "P");
+        list->persons << p;
+      }
+      list->numPersons = 3;
+    }
+    const QString suffix = field == "DoctorName" ? "D" : field == "ResidentName" ? "R" : "P";
+    auto *popup = w.findChild<PopupArrow *>(arrow);
+    auto *edit = w.findChild<QLineEdit *>(field);
+    QVERIFY(popup && edit);
+    QString *stored = field == "DoctorName" ? &gDoctorName : field == "ResidentName" ? &gResidentName : &gPlannerName;
+
+    emit popup->MouseDown(1, 1);
+    QMenu menu;
+    emit popup->ConstructContextualMenu(&menu, 1, 1);
+    QStringList texts;
+    for (QAction *a : menu.actions())
+      texts << a->text();
+    QCOMPARE(texts, (QStringList{"Ann" + suffix, "Bo" + suffix, suffix}));
+    emit popup->ContextualMenuAction(menu.actions().at(1));
+    QCOMPARE(edit->text(), "Bo" + suffix);
+    QCOMPARE(*stored, "Bo" + suffix);
+
+    // A choice without a press first is ignored.
+    emit popup->ContextualMenuAction(menu.actions().at(0));
+    QCOMPARE(*stored, "Bo" + suffix);
+  }
+
+  void siteMenuWritesTheItemAlone() {
+    QelWndw &w = Fresh();
+    QMenu menu;
+    emit w.PatientSitePopup()->MouseDown(1, 1);
+    emit w.PatientSitePopup()->ConstructContextualMenu(&menu, 1, 1);
+    QCOMPARE(menu.actions().size(), 11);
+    QCOMPARE(menu.actions().at(5)->text(), QString("Breast"));
+    QMenu *headNeck = menu.actions().at(0)->menu();
+    QVERIFY(headNeck);
+    QCOMPARE(headNeck->actions().first()->text(), QString("Lip"));
+    emit w.PatientSitePopup()->ContextualMenuAction(headNeck->actions().first());
+    QCOMPARE(gPatient.site, QString("Lip"));
+    QCOMPARE(w.PatientSite()->text(), QString("Lip"));
+  }
+
+  void headerEditsReachThePlanOnlyFromTheUser() {
+    QelWndw &w = Fresh();
+    w.setWindowTitle("Qel: x.qel");
+    QTest::keyClicks(w.PatientName(), " Roe ");
+    QCOMPARE(gPatient.name, QString(" Roe "));
+    QTest::keyClicks(w.PatientMisc(), "m");
+    QCOMPARE(gPatient.misc, QString("m"));
+    // The program's write does not travel back.
+    gPatient.ID = "A";
+    w.PatientID()->setText("typed by program");
+    QCOMPARE(gPatient.ID, QString("A"));
+    QTest::mouseClick(w.PatientFemaleBtn(), Qt::LeftButton);
+    QCOMPARE(gPatient.gender, QString("F"));
+    QTest::mouseClick(w.PatientMaleBtn(), Qt::LeftButton);
+    QCOMPARE(gPatient.gender, QString("M"));
+    QCOMPARE(w.windowTitle(), QString("Qel: x.qel"));
+  }
+
+  void genderShown_data() {
+    QTest::addColumn<QString>("gender");
+    QTest::addColumn<bool>("male");
+    QTest::newRow("M") << "M" << true;
+    QTest::newRow("m") << "male" << true;
+    QTest::newRow("F") << "F" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("other") << "x" << false;
+  }
+  void genderShown() {
+    QFETCH(QString, gender);
+    QFETCH(bool, male);
+    QelWndw &w = Fresh();
+    gPatient.gender = gender;
+    w.UpdateGender();
+    QCOMPARE(w.PatientMaleBtn()->isChecked(), male);
+    QCOMPARE(w.PatientFemaleBtn()->isChecked(), !male);
+    QCOMPARE(gPatient.gender, gender);
+  }
+
+  void dialogDefaultAndCancel() {
+    QelWndw &w = Fresh();
+    gPatient.stage = "T1";
+    gPatient.protocol = "P";
+    gPatient.emailcc = "a@b.org";
+    gPatient.emailOK = false;
+    PatientWndw &d = PatientWndw::instance();
+    d.OpenOn(&w);
+    QCOMPARE(d.Stage()->text(), QString("T1"));
+    QVERIFY(!d.emailOK()->isChecked());
+    QTest::keyClicks(d.Stage(), "x");
+    QCOMPARE(gPatient.stage, QString("T1x"));
+    QTest::mouseClick(d.emailOK(), Qt::LeftButton);
+    QVERIFY(gPatient.emailOK);
+    QVERIFY(d.emailOK()->isChecked());
+    QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
+    QCOMPARE(gPatient.stage + gPatient.protocol + gPatient.emailcc, QString());
+    QVERIFY(gPatient.emailOK);
+    QVERIFY(d.isVisible());
+    QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(gPatient.stage, QString("T1"));
+    QCOMPARE(gPatient.protocol, QString("P"));
+    QCOMPARE(gPatient.emailcc, QString("a@b.org"));
+    QVERIFY(!gPatient.emailOK);
+
+    // Default then OK keeps the defaults.
+    d.OpenOn(&w);
+    QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
+    QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(gPatient.stage + gPatient.protocol + gPatient.emailcc, QString());
+    QVERIFY(gPatient.emailOK);
+  }
+
+  void dialogRefusesBadCopyAddresses() {
+    QelWndw &w = Fresh();
+    PatientWndw &d = PatientWndw::instance();
+    d.OpenOn(&w);
+    d.EmailCC()->setFocus();
+    d.EmailCC()->setPlainText("ok@x.org, Bob <evil@x.org>");
+    QCOMPARE(gPatient.emailcc, QString("ok@x.org, Bob <evil@x.org>"));
+    QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QCOMPARE(mEnv->ui.messages.size(), 1);
+    QVERIFY(mEnv->ui.messages.first().contains("\"Bob\""));
+    QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
+  }
+
+  void copyAddressValidation_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("empty") << "" << true << "";
+    QTest::newRow("one") << "a.b@example.org" << true << "";
+    QTest::newRow("several lines") << "a@x.org\nb@y.org, c@z.org;d@w.org" << true << "";
+    QTest::newRow("angle brackets") << "<a@x.org>" << false << "<a@x.org>";
+    QTest::newRow("display name") << "a@x.org Bob" << false << "Bob";
+    QTest::newRow("header injection") << "a@x.org\r\nBcc: b@y.org" << false << "Bcc:";
+    QTest::newRow("no domain dot") << "a@localhost" << false << "a@localhost";
+    QTest::newRow("two at") << "a@b@c.org" << false << "a@b@c.org";
+    QTest::newRow("quotes") << "\"a\"@x.org" << false << "\"a\"@x.org";
+    QTest::newRow("double dot") << "a..b@x.org" << false << "a..b@x.org";
+    QTest::newRow("control char") << QString("a@x.org") + QChar(0x07) << false << QString("a@x.org") + QChar(0x07);
+  }
+  void copyAddressValidation() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, bad);
+    QString found;
+    QCOMPARE(PatientWndw::ValidateEmailCC(text, &found), ok);
+    if (!ok)
+      QCOMPARE(found, bad);
+  }
+
+  void dialogLayoutAndGallery() {
+    QelWndw &w = Fresh();
+    gPatient.stage = "T2 N0 M0";
+    gPatient.protocol = "RTOG 0000";
+    gPatient.emailcc = "nurse@clinic.example.org\nphysicist@clinic.example.org";
+    PatientWndw &d = PatientWndw::instance();
+    d.OpenOn(&w);
+    const QList<ExpectedControl> expected = {
+        {"StaticText1", "QLabel", QRect(20, 14, 100, 20), "Disease stage:"},
+        {"Stage", "QLineEdit", QRect(130, 13, 375, 22), "T2 N0 M0"},
+        {"StaticText3", "QLabel", QRect(20, 46, 100, 20), "Tx protocol:"},
+        {"Protocol", "QLineEdit", QRect(130, 45, 375, 22), "RTOG 0000"},
+        {"GroupBox1", "QGroupBox", QRect(20, 87, 485, 152), "Email Settings for this Patient"},
+        {"emailOK", "QCheckBox", QRect(40, 113, 445, 20),
+         "Allow email regarding this patient to be sent to doctors and planners"},
+        {"StaticText5", "QLabel", QRect(40, 141, 334, 20), "When emailing the doctor, send cc notifications to:"},
+        {"EmailCC", "QPlainTextEdit", QRect(40, 165, 445, 52), ""},
+        {"DefaultBtn", "QPushButton", QRect(20, 258, 80, 20), "Default"},
+        {"CancelBtn", "QPushButton", QRect(333, 258, 80, 20), "Cancel"},
+        {"OKBtn", "QPushButton", QRect(425, 258, 80, 20), "OK"},
+    };
+    const QStringList diffs = CompareControls(&d, expected);
+    QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join('\n')));
+    QCOMPARE(CheckControlLayout(&d), QStringList());
+    QCOMPARE(d.size(), QSize(525, 300));
+    QCOMPARE(d.windowTitle(), QString("Qel Patient Info"));
+    QVERIFY(!RenderToGallery(&d).isEmpty());
+    QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
+  }
+};
+
+QTEST_MAIN(TestQelWndwHeader)
+#include "test_qelwndw_header.moc"
