@@ -123,6 +123,8 @@ void QelWndw::InstallHeader() {
     if (QelWndw::exists())
       QelWndw::instance().DoNew();
   });
+  // The instance is not registered yet while it is being built.
+  UpdateOpenerButtons();
 }
 
 // ---- Updaters ----

@@ -184,9 +184,10 @@ private slots:
   void openerButtons() {
     QelWndw &w = Fresh();
     for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn(),
-             w.ResetBtn()})
+             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    // New is the window's own.
+    QVERIFY(w.ResetBtn()->isEnabled());
     // The preview and the user guide are there.
     QVERIFY(w.PreviewBtn()->isEnabled());
     QVERIFY(w.HelpBtn()->isEnabled());
@@ -224,8 +225,8 @@ private slots:
   // New Patient asks first; No changes nothing. File > New asks nothing.
   void newPatientAsksFirst() {
     QelWndw &w = Fresh();
-    QVERIFY(!w.FileNew());
-    QVERIFY(!w.EnableMenuItems().fileNewEnabled);
+    // The window's own New is there from the start; a stand-in counts calls.
+    QVERIFY(w.EnableMenuItems().fileNewEnabled);
     int resets = 0;
     QelWndw::SetPlanCommand(QStringLiteral("DoNew"), [&] { ++resets; });
     QVERIFY(w.ResetBtn()->isEnabled());

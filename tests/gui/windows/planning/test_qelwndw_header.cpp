@@ -100,6 +100,7 @@ private slots:
     gFileName = "old.qel";
 
     QVERIFY(QelWndw::IsCommandAvailable("DoNew"));
+    QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(w.FileNew());
 
     QCOMPARE(gFileName, QString());

@@ -280,9 +280,11 @@ private slots:
     // The Open event has shown the active course (a new one).
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("6000.0"));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             w.PatientMaleBtn(), w.PatientFemaleBtn(), w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(),
+             w.PatientFemaleBtn(), w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(),
              w.GenericBtn(), w.Use2ABCheckBox(), w.UseTangentCheckBox(), w.CourseIncludeCheckBox()})
       QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
+    // The header shows the new plan's patient, whose gender is "M".
+    QVERIFY(w.PatientMaleBtn()->isChecked());
     QCOMPARE(w.ABMenu()->count(), 0);
     QCOMPARE(w.BioModelMenu()->count(), 2);
     QCOMPARE(w.CourseTypeMenu()->itemText(5), QStringLiteral("Perm"));
