@@ -73,6 +73,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   BindButtons();
   BindCourseControls();
   InstallResultHandlers();
+  InstallDocuments(); // documents and export
   UpdateOpenerButtons();
   InstallHeader(); // header fields, staff menus, New and the open refresh
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };

@@ -250,6 +250,19 @@ public:
   bool TotalsListBox_CellBackgroundPaint(Graphics &g, int row, int column) const;
   bool TotalsListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const;
 
+  // ---- Documents and the BED table export (qelwndw_documents.cpp, qelwndw_export.cpp) ----
+  // Registers the plan and course comparison documents and the export.
+  void InstallDocuments();
+  // Pages of the plan and comparison documents: four included courses a page.
+  static int CountPages();
+  // Entries 0..3 of list: the gCourse index of each column of the page, or -1.
+  static void GetCourseList(int page, int list[4]);
+  static void DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages);
+  static void DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages);
+  // The table text the export writes, one entry a line.
+  static QStringList BEDTableLines();
+  void DoExport();
+
   // ---- Menu commands the window handles ----
   // Each returns true when it handled the command. A command whose
   // operation is not available (see IsCommandAvailable) returns false and

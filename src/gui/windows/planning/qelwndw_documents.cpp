@@ -1,0 +1,448 @@
+// The planning window's two paged documents: the plan document and the
+// course comparison document, four included courses a page.
+
+#include "windows/planning/qelwndw.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+#include "model/regimen.h"
+#include "platform/numberformat.h"
+#include "printing/pageframe.h"
+#include "printing/printing.h"
+#include "state/globals.h"
+#include "state/textcolor.h"
+#include "widgets/graphics.h"
+
+#include <functional>
+
+namespace {
+
+constexpr QColor kWarningRed{192, 64, 64};
+
+// Modality sets of the rows, one bit per course type.
+constexpr unsigned Bit(int type) { return 1u << type; }
+constexpr unsigned kEvery = 0x3Fu;
+constexpr unsigned kBrachy = Bit(RegimenClass::kHDR) | Bit(RegimenClass::kLDR) | Bit(RegimenClass::kPerm);
+constexpr unsigned kLowRate = Bit(RegimenClass::kLDR) | Bit(RegimenClass::kPerm);
+constexpr unsigned kFractionated = kEvery & ~Bit(RegimenClass::kPerm);
+constexpr unsigned kBIDTypes =
+    Bit(RegimenClass::kEBRT) | Bit(RegimenClass::kSRS) | Bit(RegimenClass::kHDR) | Bit(RegimenClass::kSBRT);
+
+bool InSet(unsigned set, int type) { return type >= 0 && type < 6 && (set & Bit(type)) != 0; }
+
+// Text with "<sub>" ... "</sub>" marks, drawn through the graphics context so
+// that it honours the context's origin and clip.
+void DrawSubscripted(Graphics *g, const QString &text, int x, int y) {
+  static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
+  QString rest = text;
+  double left = x;
+  const double size = g->TextSize();
+  const int drop = g->TextHeight() - g->TextAscent() + 1;
+  while (!rest.isEmpty()) {
+    const int open = rest.indexOf(kOpen);
+    const QString head = open < 0 ? rest : rest.left(open);
+    if (!head.isEmpty()) {
+      g->DrawString(head, left, y);
+      left += g->StringWidth(head);
+    }
+    if (open < 0)
+      break;
+    const int close = rest.indexOf(kClose, open + kOpen.size());
+    const QString sub = close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
+    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
+    if (!sub.isEmpty()) {
+      if (size >= 12)
+        g->SetTextSize(size - 2);
+      g->DrawString(sub, left, y + drop);
+      left += g->StringWidth(sub);
+      g->SetTextSize(size);
+    }
+  }
+}
+
+// A text shortened, with an ellipsis, to one line of the given width.
+QString Condensed(const Graphics *g, const QString &text, int width) {
+  if (g->StringWidth(text) <= width)
+    return text;
+  QString t = text;
+  const QString dots = QStringLiteral("\u2026");
+  while (!t.isEmpty() && g->StringWidth(t + dots) > width)
+    t.chop(1);
+  return t + dots;
+}
+
+QString HalfLifeText(double hours) {
+  const double days = hours / 24.0;
+  if (days < 365.25)
+    return FormatNumber(days, QStringLiteral("###.0")) + QStringLiteral(" days");
+  const double years = days / 365.25;
+  if (years < 10)
+    return FormatNumber(years, QStringLiteral("###.00")) + QStringLiteral(" years");
+  return FormatNumber(years, QStringLiteral("####")) + QStringLiteral(" years");
+}
+
+QString BEDText(double bed, double ab, bool acute, int type) {
+  return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
+         QStringLiteral("</sub>  ") + GetLQModeName(acute, type);
+}
+
+void SetFont(Graphics *g, int size, bool bold = false) {
+  g->SetTextFont(QStringLiteral("System"));
+  g->SetTextSize(size);
+  g->SetBold(bold);
+  g->SetItalic(false);
+}
+
+// The shared table of both documents: columns, the page's courses and the
+// row procedure.
+struct Table {
+  Graphics *g = nullptr;
+  int list[4] = {-1, -1, -1, -1};
+  int X[5] = {0, 0, 0, 0, 0};
+  int V = 0, L = 0, A = 0, W = 0;
+  int y = 0;
+  bool planDocument = true; // simulation grey, the advance after a row
+  double DT = 0;
+
+  enum Draw { kText, kCondensed, kSubscripted };
+
+  // The value of a cell, or a null text for an empty cell.
+  using Value = std::function<QString(const RegimenClass &)>;
+  // The colour of a filled cell given its normal colour.
+  using Colour = std::function<QColor(const RegimenClass &, const QColor &)>;
+
+  const RegimenClass *Column(int i) const {
+    if (list[i] < 0 || list[i] >= kNumCourses)
+      return nullptr;
+    const RegimenClass &c = gCourse[list[i]];
+    if (planDocument && !c.include)
+      return nullptr;
+    return c.totalDose > 0 ? &c : nullptr;
+  }
+
+  void Row(const QString &label, bool labelWrap, unsigned types = 0, const Value &value = {},
+           Draw draw = kText, const Colour &colour = {}) {
+    if (!planDocument)
+      y += L;
+    g->SetForeColor(gBlackC);
+    g->DrawString(label, X[0], y, labelWrap ? V : 0);
+    if (value) {
+      for (int i = 0; i < 4; ++i) {
+        const RegimenClass *c = Column(i);
+        if (!c || !InSet(types, c->type))
+          continue;
+        const QString text = value(*c);
+        if (text.isNull())
+          continue;
+        QColor normal = planDocument && c->simulation ? gMediumGrayC : gBlackC;
+        g->SetForeColor(colour ? colour(*c, normal) : normal);
+        if (draw == kSubscripted)
+          DrawSubscripted(g, text, X[i + 1], y);
+        else if (draw == kCondensed)
+          g->DrawString(Condensed(g, text, V), X[i + 1], y, V);
+        else
+          g->DrawString(text, X[i + 1], y, V);
+      }
+    }
+    g->SetForeColor(gBlackC);
+    if (planDocument)
+      y += L;
+  }
+
+  void EmptyRow() { y += L; }
+
+  void CourseNumberRow() {
+    if (!planDocument)
+      y += L;
+    g->SetForeColor(gBlackC);
+    g->DrawString(QStringLiteral("IMR Plan:"), X[0], y);
+    for (int i = 0; i < 4; ++i) {
+      const RegimenClass *c = Column(i);
+      if (!c)
+        continue;
+      g->SetForeColor(c->bColor);
+      g->FillRect(X[i + 1], y - A, V, L);
+      g->SetForeColor(gBlackC);
+      g->DrawString(QStringLiteral("Course ") + QString::number(c->courseNum + 1), X[i + 1], y);
+    }
+    if (planDocument)
+      y += L;
+  }
+
+  QColor RxColour(const RegimenClass &c, const QColor &normal) const {
+    if (c.type != RegimenClass::kLDR && c.RxFrac >= 100.0 * DT)
+      return kWarningRed;
+    return normal;
+  }
+
+  // From "IMR Plan:" through the brachytherapy group; the groups' leading
+  // empty lines differ between the documents and are drawn by the caller.
+  void UpperRows(const std::function<void(const QString &)> &heading) {
+    CourseNumberRow();
+    Row(QStringLiteral("Title"), false, kEvery, [](const RegimenClass &c) { return c.name.isNull() ? QString("") : c.name; },
+        kCondensed);
+    Row(QStringLiteral("Modality"), false, kEvery,
+        [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
+    if (!planDocument)
+      EmptyRow();
+    if (gInclProlif) {
+      heading(QStringLiteral("Repopulation:"));
+      const auto days = [](double v) { return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days"); };
+      if (gGenericProlif) {
+        Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
+        Row(QStringLiteral("k"), false, kEvery, [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
+      } else {
+        Row(QStringLiteral("Alpha"), false, kEvery,
+            [](const RegimenClass &c) { return FormatNumber(c.Alpha, QStringLiteral("##.000")); });
+        Row(QStringLiteral("Tpot"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tpot); });
+      }
+      Row(QStringLiteral("Correction"), true, kEvery,
+          [](const RegimenClass &c) { return FormatNumber(-c.GetPC(gAcuteEffects), QStringLiteral("-#####.00")); });
+      if (!planDocument)
+        EmptyRow();
+    }
+    heading(QStringLiteral("Brachytherapy:"));
+    Row(QStringLiteral("Radionuclide"), true, kBrachy, [](const RegimenClass &c) { return GetIsotopeName(c.isotope); });
+    Row(QStringLiteral("Thalf"), true, kBrachy, [](const RegimenClass &c) { return HalfLifeText(GetIsotopeThalf(c.isotope)); });
+    Row(QStringLiteral("Initial dose rate"), true, kLowRate,
+        [](const RegimenClass &c) { return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr"); });
+    Row(QStringLiteral("LDR duration"), true, Bit(RegimenClass::kLDR),
+        [](const RegimenClass &c) { return FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr"); });
+    Row(QStringLiteral("Repair Thalf (hr)"), true, kLowRate,
+        [](const RegimenClass &c) { return FormatNumber(c.Thalf, QStringLiteral("##.00")); });
+    EmptyRow();
+  }
+
+  // From "# fractions" through the model rows.
+  void LowerRows() {
+    const auto cgy = [](double v, const char *pattern) {
+      return FormatNumber(v, QString::fromLatin1(pattern)) + QStringLiteral(" cGy");
+    };
+    const auto pct = [](double v) { return FormatNumber(v, QStringLiteral("###.0")) + QStringLiteral(" %"); };
+    Row(QStringLiteral("# fractions"), true, kFractionated,
+        [](const RegimenClass &c) { return FormatNumber(GetNumFractions(c), QStringLiteral("###")); });
+    Row(planDocument ? QStringLiteral("Rx fraction") : QStringLiteral("Rx dose/fraction"), true, kFractionated,
+        [cgy](const RegimenClass &c) { return cgy(c.RxFrac, "####.0"); }, kText,
+        [this](const RegimenClass &c, const QColor &normal) { return RxColour(c, normal); });
+    Row(QStringLiteral("Rx to % isodose line"), true, kEvery, [pct](const RegimenClass &c) { return pct(c.doseRxPct); });
+    Row(QStringLiteral("Calc BED to % of Rx"), true, kEvery, [pct](const RegimenClass &c) { return pct(c.doseTxPct); });
+    Row(QStringLiteral("Dose/fraction"), true, kFractionated,
+        [cgy](const RegimenClass &c) { return cgy(GetDosePerFraction(c), "####.0"); });
+    Row(QStringLiteral("Total dose"), true, kEvery, [cgy](const RegimenClass &c) { return cgy(c.totalDose, "#####"); });
+    Row(QStringLiteral("RBE"), true, kEvery, [](const RegimenClass &c) { return FormatNumber(c.RBE, QStringLiteral("##.00")); });
+    Row(QStringLiteral("BID"), true, kBIDTypes,
+        [](const RegimenClass &c) { return c.BID ? QStringLiteral("BID") : QString(); });
+    if (planDocument)
+      Row(QStringLiteral("Sequence"), true, kEvery, [](const RegimenClass &c) {
+        return c.type == RegimenClass::kPerm ? QStringLiteral("NA") : GetCourseSequence(c.sequence);
+      });
+    Row(QStringLiteral("Course days"), true, kFractionated,
+        [](const RegimenClass &c) { return FormatNumber(c.numDays, QStringLiteral("###")); });
+    Row(QStringLiteral("Gap days"), true, kEvery,
+        [](const RegimenClass &c) { return c.gap >= 0 ? FormatNumber(c.gap, QStringLiteral("###")) : QString(); });
+    if (gModel == 1) {
+      Row(QStringLiteral("TDFn"), true, kEvery,
+          [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
+    } else if (gModel == 0) {
+      Row(QStringLiteral("Acute BEDn"), true, kEvery,
+          [](const RegimenClass &c) { return BEDText(c.AcuteBED, gABAcute, true, c.type); }, kSubscripted);
+      Row(QStringLiteral("Late BEDn"), true, kEvery,
+          [](const RegimenClass &c) { return BEDText(c.LateBED, gABLate, false, c.type); }, kSubscripted);
+    }
+  }
+};
+
+// The page frame and the biology block; returns the y below the block and
+// leaves the table's font, geometry and course list in t.
+void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int page, int pages) {
+  t.g = g;
+  g->SetForeColor(gWhiteC);
+  g->FillRect(x, y, width, height);
+  SetPageMargins(x, y, width, height);
+  DrawPageFooter(g, page, pages);
+  t.W = gRightMargin - gLeftMargin;
+  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, t.W);
+  SetFont(g, 12);
+  yy += g->TextHeight();
+
+  const bool acute = gAcuteEffects;
+  const QString effect = acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions");
+  const QString tissue = acute ? gAcuteName : gLateName;
+  const double ab = GetABRatio(acute);
+  t.DT = GetDTDose(acute);
+  g->SetForeColor(gBlackC);
+  const auto line = [&](const QString &text) {
+    g->DrawString(text, gLeftMargin, yy);
+    yy += g->StringHeight(text, t.W);
+  };
+  if (gModel == 0) {
+    line(QStringLiteral("Biological model = LQ for ") + effect + QStringLiteral(":"));
+    QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
+    if (t.planDocument)
+      abLine += QStringLiteral(" Gy");
+    if (tissue != QStringLiteral("none"))
+      abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
+    line(abLine);
+    const QString dt = QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
+    DrawSubscripted(g, dt, gLeftMargin, yy);
+    yy += 2 * g->StringHeight(dt, t.W);
+    if (t.planDocument) {
+      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute);
+      line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
+    }
+  } else if (gModel == 1) {
+    line(QStringLiteral("Biological model = TDF"));
+  }
+
+  SetFont(g, 10);
+  t.L = g->TextHeight();
+  t.A = g->TextAscent();
+  const int C = t.W / 5;
+  t.X[0] = gLeftMargin;
+  for (int k = 1; k < 5; ++k)
+    t.X[k] = t.X[k - 1] + C;
+  t.V = C - 8;
+  t.y = yy;
+}
+
+void DrawTotals(Table &t) {
+  Graphics *g = t.g;
+  const QString heading = QStringLiteral("Biologically effective dose:");
+  g->SetForeColor(gBlackC);
+  SetFont(g, 12);
+  const int L12 = g->TextHeight();
+  g->DrawString(heading, gLeftMargin, t.y);
+  t.y += g->StringHeight(heading, t.W);
+  const auto total = [](double v) {
+    QString s = FormatNumber(v, QStringLiteral("-####.00"));
+    return s;
+  };
+  if (gModel == 1) {
+    g->SetBold(true);
+    g->SetForeColor(gBlackC);
+    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin, t.y);
+    t.y += g->StringHeight(heading, t.W);
+    g->SetBold(false);
+  } else if (gModel == 0) {
+    const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
+      g->SetBold(bold);
+      g->SetForeColor(gBlackC);
+      DrawSubscripted(g,
+                      name + total(bed) + QStringLiteral(" Gy") + (bed < 0 ? QStringLiteral("?") : QString()) +
+                          QStringLiteral("<sub>") + FormatForSubscript(ab) + QStringLiteral("</sub>"),
+                      gLeftMargin, t.y);
+      t.y += g->StringHeight(heading, t.W);
+    };
+    bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, gABAcute, gAcuteEffects);
+    bedLine(QStringLiteral("Total late BED = "), gLateBED, gABLate, !gAcuteEffects);
+    g->SetBold(false);
+  }
+  g->SetForeColor(gBlackC);
+  t.y += L12;
+  const auto line = [&](const QString &text) {
+    g->DrawString(text, gLeftMargin, t.y);
+    t.y += g->StringHeight(text, t.W);
+  };
+  line(QStringLiteral("Absolute dose:"));
+  line(QStringLiteral("Total dose = ") + FormatNumber(gTotalDose * 0.01, QStringLiteral("###.00")) + QStringLiteral(" Gy"));
+  line(QStringLiteral("delivered over ") + FormatNumber(gTotalDays, QStringLiteral("###")) + QStringLiteral(" days"));
+}
+
+class PlanDocument : public PrintableDocument {
+public:
+  int CountPages() override { return QelWndw::CountPages(); }
+  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
+    QelWndw::DrawPage(g, x, y, w, h, page, pages);
+  }
+};
+
+class CompareCoursesDocument : public PrintableDocument {
+public:
+  int CountPages() override { return QelWndw::CountPages(); }
+  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
+    QelWndw::DrawCCPage(g, x, y, w, h, page, pages);
+  }
+};
+
+} // namespace
+
+int QelWndw::CountPages() {
+  int n = 0;
+  for (int i = 0; i < kNumCourses; ++i)
+    if (gCourse[i].include)
+      ++n;
+  return n <= 4 ? 1 : (n + 3) / 4;
+}
+
+void QelWndw::GetCourseList(int page, int list[4]) {
+  for (int e = 0; e < 4; ++e)
+    list[e] = -1;
+  int current = 1, entry = 0;
+  for (int i = 0; i < kNumCourses; ++i) {
+    if (!gCourse[i].include)
+      continue;
+    list[entry++] = i;
+    if (entry == 4) {
+      if (current >= page)
+        return;
+      for (int e = 0; e < 4; ++e)
+        list[e] = -1;
+      ++current;
+      entry = 0;
+    }
+  }
+}
+
+void QelWndw::DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+  Table t;
+  t.planDocument = true;
+  GetCourseList(page, t.list);
+  if (!g)
+    return;
+  StartPage(t, g, x, y, width, height, page, pages);
+  t.y += t.L;
+  g->SetForeColor(gBlackC);
+
+  // The note above the course numbers; the total dose is not looked at.
+  for (int i = 0; i < 4; ++i) {
+    if (t.list[i] < 0 || t.list[i] >= kNumCourses)
+      continue;
+    const RegimenClass &c = gCourse[t.list[i]];
+    if (c.include && c.simulation) {
+      g->SetForeColor(gMediumGrayC);
+      g->DrawString(QStringLiteral("simulation only"), t.X[i + 1], t.y);
+    }
+  }
+  t.y += t.L;
+  t.UpperRows([&t](const QString &heading) {
+    t.EmptyRow();
+    t.Row(heading, true);
+  });
+  t.LowerRows();
+  t.EmptyRow();
+  DrawTotals(t);
+}
+
+void QelWndw::DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+  Table t;
+  t.planDocument = false;
+  GetCourseList(page, t.list);
+  if (!g)
+    return;
+  StartPage(t, g, x, y, width, height, page, pages);
+  t.UpperRows([&t](const QString &heading) { t.Row(heading, true); });
+  t.LowerRows();
+  g->SetForeColor(gBlackC);
+  SetFont(g, 12);
+}
+
+void QelWndw::InstallDocuments() {
+  static PlanDocument plan;
+  static CompareCoursesDocument compare;
+  RegisterDocument(kDocPlan, [] { return &plan; });
+  RegisterDocument(kDocCompareCourses, [] { return &compare; });
+  SetPlanCommand(QStringLiteral("DoExport"), [] {
+    if (QelWndw::exists())
+      QelWndw::instance().DoExport();
+  });
+}

@@ -1,0 +1,101 @@
+// The BED table export: the active course's BED for 1 to 50 fractions of
+// 20 to 1000 cGy, as a tab-separated text file.
+
+#include "windows/planning/qelwndw.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+#include "model/regimen.h"
+#include "model/savecommands.h"
+#include "platform/numberformat.h"
+#include "platform/textfile.h"
+#include "platform/uiseam.h"
+#include "state/globals.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kRows = 50;
+constexpr int kColumns = 50;
+constexpr double kDoseStep = 20.0; // cGy per fraction between columns
+
+// A cell that is not a number stays empty rather than printing "nan" or "inf".
+QString Cell(double value) {
+  return std::isfinite(value) ? FormatNumber(value, QStringLiteral("####.00")) : QString();
+}
+
+} // namespace
+
+QStringList QelWndw::BEDTableLines() {
+  // A working copy, so that the plan and its totals stay as they are.
+  RegimenClass copy;
+  copy.Init(0);
+  const int active = gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0;
+  gCourse[active].Copy(copy, true);
+
+  const bool acute = gAcuteEffects;
+  const double ab = GetABRatio(acute);
+  const int lqMode = GetLQMode(acute);
+  const double DT = GetDTDose(acute);
+  const double DTk = GetDTkFactor(acute);
+
+  QStringList lines;
+  QString header = QStringLiteral("NumF|DpF");
+  for (int j = 1; j <= kColumns; ++j)
+    header += QLatin1Char('\t') + Cell(kDoseStep * j);
+  lines << header;
+
+  copy.doseRxPct = 100;
+  copy.doseTxPct = 100;
+  for (int n = 1; n <= kRows; ++n) {
+    copy.numFractions = n;
+    QString line = QString::number(n);
+    for (int j = 1; j <= kColumns; ++j) {
+      copy.RxFrac = kDoseStep * j;
+      double value = 0;
+      switch (copy.type) {
+      case RegimenClass::kEBRT:
+        copy.totalDose = n * GetDosePerFraction(copy);
+        value = CalcBED(copy, ab);
+        break;
+      case RegimenClass::kSRS:
+      case RegimenClass::kHDR:
+      case RegimenClass::kSBRT:
+        copy.totalDose = n * GetDosePerFraction(copy);
+        value = CalcBEDSBRT(copy, copy.Alpha, ab, lqMode, DT, DTk, acute);
+        break;
+      case RegimenClass::kLDR:
+        copy.totalDose = n * GetDosePerFraction(copy);
+        value = n * CalcBEDLDR(copy, ab);
+        break;
+      case RegimenClass::kPerm:
+        copy.totalDose = 1.44 * copy.doseRate * GetIsotopeThalf(copy.isotope);
+        value = CalcBEDPerm(copy, ab);
+        break;
+      default:
+        value = std::nan("");
+        break;
+      }
+      line += QLatin1Char('\t') + Cell(value);
+    }
+    lines << line;
+  }
+  return lines;
+}
+
+void QelWndw::DoExport() {
+  const QStringList lines = BEDTableLines();
+  const QString folder = GetPatientFolder();
+  const QString suggested =
+      folder.isEmpty() ? QStringLiteral("QelBED.txt") : QDir(folder).filePath(QStringLiteral("QelBED.txt"));
+  const QString chosen =
+      UiSeam::Get().GetSaveFileName(QStringLiteral("Export BED table"), suggested, QString(), QStringLiteral("Save as..."));
+  if (chosen.isEmpty())
+    return;
+  QString error;
+  if (!WriteTextFileCR(chosen, lines, &error))
+    MsgBox(QStringLiteral("The BED table could not be saved as \"%1\": %2").arg(QDir::toNativeSeparators(chosen), error));
+}
