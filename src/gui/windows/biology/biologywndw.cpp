@@ -339,6 +339,10 @@ void BiologyWndw::ValidateCourse() {
     p.setColor(QPalette::Disabled, QPalette::Base, colour);
     f->setPalette(p);
   }
+  // The title is shown, not greyed: the field is disabled only so it takes no input.
+  QPalette p = mcourseName->palette();
+  p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+  mcourseName->setPalette(p);
   mcourseName->setText(pCourse->name);
 }
 
