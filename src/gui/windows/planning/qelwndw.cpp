@@ -72,6 +72,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   CreateControls();
   BindButtons();
   BindCourseControls();
+  BindBiologyControls(); // biology group
   InstallResultHandlers();
   InstallDocuments(); // documents and export
   UpdateOpenerButtons();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "refdata/tissue.h" // biology group
 #include "state/windowsstate.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
@@ -422,6 +423,52 @@ public:
   // Calendar window's patient line, when that window registers it.
   static inline std::function<void(bool onlyIfVisible)> calendarPatientInfo;
   void InstallHeader();
+
+  // ---- Biology group (qelwndw_biology.cpp) ----
+  void SetBioModel(int model);
+  void UpdateBioModel();
+  void UpdateAcuteBtns();
+  void UpdateRepopBtns();
+  void AcuteBtn_Action();
+  void LateBtn_Action();
+  void ProlifCheckBox_Action();
+  void GenericBtn_Action();
+  // Opens the biology sheet on the active course; recomputes after OK.
+  void StdBiologyBtn_Action();
+  void UpdateAB();
+  void UpdateDT();
+  void UpdateGARatio();
+  void UpdateUse2ABBtn();
+  void UpdateUseTangentBtn();
+  void UpdateLQMode();
+  void SetLQMode(int mode);
+  void LQModeMenu_Change(int row);
+  void UpdateABState();
+  void AlphaBetaField_TextChange();
+  void DTField_TextChange();
+  void GARatioField_TextChange();
+  void AlphaBetaArrows_Step(bool up, bool largerStep);
+  void DTArrows_Step(bool up, bool largerStep);
+  void GARatioArrows_Step(bool up, bool largerStep);
+  void Use2ABCheckBox_Action();
+  void UseTangentCheckBox_Action();
+  void UpdateABMenu();
+  void ABMenu_Change();
+  void GetNamedData(bool acute);
+  void InstallNamedData(const QelClass &tissue);
+  void SetName(const QString &name, bool acute);
+  QString GetName(bool acute) const;
+  void ValidateABRatio();
+  // How many recomputes the biology group has asked for (tests read it).
+  int biologyRecomputeCount = 0;
+
+private:
+  void BindBiologyControls();
+  void SetReactionType(bool acute);
+  void StoreABRatio(double value);
+  void BiologyChanged();
+
+public:
 
   // ---- User-edit flags ----
   // Set by a control's mouse or key handler, consumed by its change handler,

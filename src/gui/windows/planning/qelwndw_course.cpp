@@ -289,6 +289,7 @@ void QelWndw::SetActiveCourse(int index) {
 void QelWndw::UpdateAllTreatment() {
   if (gCourseNum < 0 || gCourseNum >= kNumCourses)
     return;
+  UpdateBioModel(), UpdateLQMode(), UpdateABState(), UpdateAB(), UpdateDT(), UpdateGARatio(); // biology group
   UpdateDoseRxPct();
   UpdateDoseTxPct();
   UpdateRBE();
@@ -316,7 +317,10 @@ void QelWndw::UpdateAllTreatment() {
   }
 }
 
-void QelWndw::UpdateBtns() { UpdateCourseBtns(); }
+void QelWndw::UpdateBtns() {
+  UpdateCourseBtns();
+  UpdateAcuteBtns(), UpdateRepopBtns(), UpdateUse2ABBtn(), UpdateUseTangentBtn(), UpdateABMenu(); // biology group
+}
 
 void QelWndw::UpdateCourseBtns() {
   if (gCourseNum < 0 || gCourseNum >= kNumCourses)

@@ -102,6 +102,7 @@ void QelWndw::HandleTRChanged() {
   UpdateDpF2();
   UpdateCalendar();
   UpdateBtns();
+  UpdateGARatio(); // biology group
   CalcTreatmentBED();
   UpdateBED();
   if (escRecompute)

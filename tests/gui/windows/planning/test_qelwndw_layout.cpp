@@ -46,7 +46,7 @@ const QList<ExpectedControl> &Expected() {
       {"PlannerName", "QLineEdit", QRect(797, 79, 150, 20), "", 12},
       {"GroupBox6", "QGroupBox", QRect(20, 116, 960, 110), "", 12},
       {"ProlifCheckBox", "QCheckBox", QRect(85, 187, 70, 20), "Include", 12},
-      {"ABMenu", "QComboBox", QRect(85, 157, 210, 20), "", 12},
+      {"ABMenu", "QComboBox", QRect(85, 157, 210, 20), "none", 12},
       {"ABMenuTitle", "QLabel", QRect(32, 157, 50, 20), "Library:", 12},
       {"BioModelMenu", "QComboBox", QRect(85, 127, 135, 20), "Linear Quadratic", 12},
       {"StaticText22", "QLabel", QRect(32, 127, 50, 20), "Model:", 12},
@@ -60,8 +60,8 @@ const QList<ExpectedControl> &Expected() {
       {"StdFormula", "Canvas", QRect(540, 211, 426, 12), QString(), 0},
       {"AlphaBetaCanvas", "Canvas", QRect(306, 126, 30, 20), QString(), 0},
       {"AlphaBetaLabel", "QLabel", QRect(470, 127, 65, 20), "Reactions:", 12},
-      {"AlphaBetaField", "QLineEdit", QRect(341, 127, 45, 20), "", 12},
-      {"DTField", "QLineEdit", QRect(341, 157, 45, 20), "", 12},
+      {"AlphaBetaField", "QLineEdit", QRect(341, 127, 45, 20), "10.00", 12},
+      {"DTField", "QLineEdit", QRect(341, 157, 45, 20), "20.00", 12},
       {"Use2ABCheckBox", "QCheckBox", QRect(408, 158, 20, 20), "", 12},
       {"Use2ABCanvas", "Canvas", QRect(428, 158, 30, 20), QString(), 0},
       {"DTCanvas", "Canvas", QRect(305, 157, 30, 20), QString(), 0},
@@ -69,7 +69,7 @@ const QList<ExpectedControl> &Expected() {
       {"DTArrows", "UpDownArrows", QRect(392, 156, 13, 23), QString(), 0},
       {"LQModeMenu", "QComboBox", QRect(230, 127, 65, 20), "LQ", 12},
       {"UseTangentCheckBox", "QCheckBox", QRect(408, 187, 50, 20), "Tan", 12},
-      {"GARatioField", "QLineEdit", QRect(341, 187, 45, 20), "", 12},
+      {"GARatioField", "QLineEdit", QRect(341, 187, 45, 20), "5.00", 12},
       {"GARatioArrows", "UpDownArrows", QRect(392, 186, 13, 23), QString(), 0},
       {"GARatioCanvas", "Canvas", QRect(306, 186, 30, 20), QString(), 0},
       {"Separator2", "Separator", QRect(299, 128, 5, 85), QString(), 0},
@@ -274,18 +274,20 @@ private slots:
   void initialStates() {
     QelWndw &w = QelWndw::instance();
     for (QLineEdit *field : {w.PatientName(), w.PatientID(), w.PatientSite(), w.PatientMisc(), w.PatientRevision(),
-                             w.DoctorName(), w.ResidentName(), w.PlannerName(), w.AlphaBetaField(), w.DTField(),
-                             w.GARatioField()})
+                             w.DoctorName(), w.ResidentName(), w.PlannerName()})
       QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    // The biology group shows the plan's acute values.
+    QCOMPARE(w.AlphaBetaField()->text(), QStringLiteral("10.00"));
+    QCOMPARE(w.DTField()->text(), QStringLiteral("20.00"));
+    QCOMPARE(w.GARatioField()->text(), QStringLiteral("5.00"));
     // The Open event has shown the active course (a new one).
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("6000.0"));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             w.PatientFemaleBtn(), w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(),
-             w.GenericBtn(), w.Use2ABCheckBox(), w.UseTangentCheckBox(), w.CourseIncludeCheckBox()})
+             w.PatientFemaleBtn(), w.LateBtn(), w.ProlifCheckBox(), w.CourseIncludeCheckBox()})
       QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
     // The header shows the new plan's patient, whose gender is "M".
     QVERIFY(w.PatientMaleBtn()->isChecked());
-    QCOMPARE(w.ABMenu()->count(), 0);
+    QCOMPARE(w.ABMenu()->count(), 1); // "none": no biology file in the test folder
     QCOMPARE(w.BioModelMenu()->count(), 2);
     QCOMPARE(w.CourseTypeMenu()->itemText(5), QStringLiteral("Perm"));
     QCOMPARE(w.CourseIsotopeMenu()->count(), 8);

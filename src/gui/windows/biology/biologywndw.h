@@ -1,0 +1,140 @@
+#pragma once
+
+#include "model/regimen.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+
+#define BIOLOGY_WNDW_CONTROLS(X) \
+  X(QPushButton, PushButton1) \
+  X(QPushButton, PushButton2) \
+  X(QPushButton, DefaultBtn) \
+  X(QGroupBox, GroupBox1) \
+  X(QLabel, StaticText11) \
+  X(QLabel, StaticText12) \
+  X(QLabel, StaticText13) \
+  X(QLabel, StaticText14) \
+  X(QLabel, StaticText15) \
+  X(QLabel, StaticText16) \
+  X(QLabel, StaticText17) \
+  X(QLabel, StaticText18) \
+  X(QLabel, StaticText19) \
+  X(QLabel, StaticText20) \
+  X(QLabel, StaticText35) \
+  X(QLabel, StaticText36) \
+  X(QCheckBox, LQUseKCheckBox) \
+  X(QLineEdit, LQAlphaField) \
+  X(QLineEdit, LQTpotField) \
+  X(QLineEdit, LQThalfField) \
+  X(QLineEdit, LQkField) \
+  X(QLineEdit, LQTkField) \
+  X(QLineEdit, LQTgapField) \
+  X(QLineEdit, LQLateRepairField) \
+  X(QLabel, StaticText39) \
+  X(QLabel, StaticText40) \
+  X(QCheckBox, LQUseLateRepairCheckBox) \
+  X(QLabel, StaticText351) \
+  X(QCheckBox, LQUseTminus1CheckBox) \
+  X(QLabel, StaticText361) \
+  X(QLabel, LQTxLabel) \
+  X(QGroupBox, GroupBox4) \
+  X(QLabel, StaticText31) \
+  X(QLabel, StaticText32) \
+  X(QLabel, StaticText33) \
+  X(QLabel, StaticText34) \
+  X(QLineEdit, TDFdPower) \
+  X(QLineEdit, TDFTNPower) \
+  X(QLabel, StaticText1) \
+  X(QLineEdit, courseName) \
+  X(QPushButton, CopyToAllBtn) \
+  X(QGroupBox, GroupBox5) \
+  X(QLabel, StaticText38) \
+  X(QLineEdit, DTkField) \
+  X(QLabel, StaticText37)
+
+// The biology parameter sheet: edits the repopulation, repair and TDF
+// parameters of one course (gActiveCourse) and the plan's LQ-L slope
+// modifier. A window-modal dialog over its opener, created for each showing
+// and destroyed when it closes; it recomputes nothing itself and leaves
+// gBiologyDirty for its opener.
+class BiologyWndw : public QDialog {
+  Q_OBJECT
+public:
+  // The open sheet, or a new one over parent bound to gActiveCourse, which
+  // must be set.
+  static BiologyWndw *instance(QWidget *parent);
+  static BiologyWndw *current();
+  ~BiologyWndw() override;
+
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 539;
+
+#define BIOLOGY_WNDW_ACCESSOR(Kind, Name) \
+  Kind *Name() const { return m##Name; }
+  BIOLOGY_WNDW_CONTROLS(BIOLOGY_WNDW_ACCESSOR)
+#undef BIOLOGY_WNDW_ACCESSOR
+
+  void Event_Open();
+  void Event_Activate();
+  void Init();
+  void UpdateAll();
+  void UpdateAlpha();
+  void UpdateTpot();
+  void UpdateThalf();
+  void Updatek();
+  void UpdateTk();
+  void UpdateTgap();
+  void UpdateLateRepair();
+  void UpdateTDFdPower();
+  void UpdateTDFTNPower();
+  void UpdateDTk();
+  void UpdateUseK();
+  void UpdateUseLateRepair();
+  void UpdateUseTminus1();
+  void UpdateTx();
+  void PushBio();
+  void PopBio();
+  void ValidateCourse();
+  void CopyToAllCourses();
+
+  void PushButton1_Action(); // OK
+  void PushButton2_Action(); // Cancel
+  void DefaultBtn_Action();
+  void CopyToAllBtn_Action();
+
+  RegimenClass *pCourse = nullptr;
+
+  bool alphaDirty = false, TpotDirty = false, ThalfDirty = false, kDirty = false, TkDirty = false,
+       TgapDirty = false, lateRepairDirty = false, TDFdDirty = false, TDFTNDirty = false, DTkDirty = false;
+  bool useKDirty = false, useLateRepairDirty = false, useTminus1Dirty = false;
+
+  double saveAlpha = 0, saveTpot = 0, saveThalf = 0, savek = 0, saveTk = 0, saveTgap = 0, saveTDFdPower = 0,
+         saveTDFTNPower = 0;
+  bool saveUseK = false;
+
+protected:
+  bool event(QEvent *e) override;
+  void reject() override;
+
+private:
+  explicit BiologyWndw(QWidget *parent);
+  void CreateControls();
+  void BindControls();
+
+  // What Cancel also gives back: the values outside the nine of the
+  // snapshot, and every course that Copy to All Courses wrote into.
+  double saveLateRepair = 0, saveDTkAcute = 1, saveDTkLate = 1;
+  bool saveUseLateRepair = false, saveUseTminus1 = false;
+  bool copied = false;
+  std::array<RegimenClass, 9> saveOthers; // the eight plan courses, then the ESC course
+
+#define BIOLOGY_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
+  BIOLOGY_WNDW_CONTROLS(BIOLOGY_WNDW_MEMBER)
+#undef BIOLOGY_WNDW_MEMBER
+};

@@ -1,0 +1,412 @@
+#include "testsupport.h"
+#include "windows/biology/biologywndw.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/dose.h"
+#include "model/planfile.h"
+#include "platform/binarystream.h"
+#include "refdata/tissue.h"
+#include "state/globals.h"
+
+#include <QtTest>
+
+namespace {
+
+QelClass Tissue(const QString &name, double ab, double lo, double hi, bool useK) {
+  QelClass t;
+  t.name = name;
+  t.abRatio = ab;
+  t.abRatioMin = lo;
+  t.abRatioMax = hi;
+  t.DT = 2 * ab;
+  t.gaRatio = 5;
+  t.alpha = 0.35;
+  t.Tpot = 3.5;
+  t.Thalf = 0.75;
+  t.k = 0.9;
+  t.Tk = 21;
+  t.useK = useK;
+  t.TDFdPower = 1.4;
+  t.TDFTNPower = -0.11;
+  t.LateRepair = 0.25;
+  t.useLateRepair = true;
+  t.useTminus1 = false;
+  return t;
+}
+
+// The whole open plan as the plan file stores it.
+QByteArray PlanBytes() {
+  BinaryWriter out;
+  SaveFile(&out);
+  return out.Data();
+}
+
+} // namespace
+
+class TestQelWndwBiology : public QObject {
+  Q_OBJECT
+private:
+  TestEnv *mEnv = nullptr;
+
+  QelWndw &Fresh() {
+    if (BiologyWndw::current())
+      delete BiologyWndw::current();
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    InitGlobals();
+    mEnv->ui.Clear();
+    QelWndw &w = QelWndw::instance();
+    w.UpdateAllTreatment();
+    w.UpdateBtns();
+    return w;
+  }
+
+  template <typename T> static T *Find(QWidget &w, const QString &name) {
+    T *c = w.findChild<T *>(name);
+    if (!c)
+      qFatal("no control %s", qPrintable(name));
+    return c;
+  }
+
+  static void Type(QLineEdit *f, const QString &text) {
+    f->setFocus();
+    f->selectAll();
+    QTest::keyClicks(f, text);
+  }
+
+  static void ChooseRow(QComboBox *menu, int row) {
+    menu->setCurrentIndex(row);
+    emit menu->activated(row);
+  }
+
+  BiologyWndw *OpenSheet(QelWndw &w) {
+    QTest::mouseClick(w.StdBiologyBtn(), Qt::LeftButton);
+    BiologyWndw *s = BiologyWndw::current();
+    if (!s)
+      qFatal("sheet did not open");
+    return s;
+  }
+
+private slots:
+  void initTestCase() { mEnv = new TestEnv; }
+  void cleanupTestCase() {
+    if (BiologyWndw::current())
+      delete BiologyWndw::current();
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    delete mEnv;
+  }
+
+  // Typing alpha/beta drives a tied DT and the gamma/alpha shown.
+  void abChain_data() {
+    QTest::addColumn<int>("lqMode");
+    QTest::addColumn<bool>("tied");
+    QTest::addColumn<bool>("tangent");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<QString>("dtShown");
+    QTest::addColumn<QString>("gaShown");
+    QTest::addColumn<bool>("dtEnabled");
+    QTest::addColumn<bool>("gaEnabled");
+    QTest::newRow("LQ-L tied tangent k=1") << 1 << true << true << 1.0 << "25.00" << "5.00" << false << false;
+    QTest::newRow("LQ-L tied tangent k=2") << 1 << true << true << 2.0 << "25.00" << "10.00" << false << false;
+    QTest::newRow("LQ-L untied tangent") << 1 << false << true << 1.0 << "20.00" << "4.20" << true << false;
+    QTest::newRow("LQ-L untied free ga") << 1 << false << false << 1.0 << "20.00" << "3.00" << true << true;
+    QTest::newRow("LQ tied tangent") << 0 << true << true << 1.0 << "25.00" << "5.00" << false << false;
+    QTest::newRow("LQ untied free ga") << 0 << false << false << 1.0 << "20.00" << "3.00" << false << false;
+  }
+  void abChain() {
+    QFETCH(int, lqMode);
+    QFETCH(bool, tied);
+    QFETCH(bool, tangent);
+    QFETCH(double, k);
+    QFETCH(QString, dtShown);
+    QFETCH(QString, gaShown);
+    QFETCH(bool, dtEnabled);
+    QFETCH(bool, gaEnabled);
+    QelWndw &w = Fresh();
+    gLQModeAcute = lqMode;
+    gUse2ABAcute = tied;
+    gUseTangentAcute = tangent;
+    gDTkAcute = k;
+    gDTAcute = 20;
+    gGARatioAcute = 3;
+    w.UpdateAllTreatment();
+    w.UpdateBtns();
+    Type(w.AlphaBetaField(), "12.5");
+    QCOMPARE(gABAcute, 12.5);
+    QCOMPARE(w.DTField()->text(), dtShown);
+    QCOMPARE(gDTAcute, tied ? 25.0 : 20.0);
+    QCOMPARE(w.GARatioField()->text(), gaShown);
+    QCOMPARE(w.DTField()->isEnabled(), dtEnabled);
+    QCOMPARE(w.GARatioField()->isEnabled(), gaEnabled);
+    QVERIFY(w.AlphaBetaField()->isEnabled());
+    QCOMPARE(gABLate, 3.0); // the other reaction type is untouched
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // A zero alpha/beta is never stored: the text stays, the last good value
+  // holds, and the next digit goes on from there.
+  void zeroAlphaBetaHeld() {
+    QelWndw &w = Fresh();
+    gLQModeAcute = 1;
+    w.UpdateAllTreatment();
+    const int before = w.biologyRecomputeCount;
+    Type(w.AlphaBetaField(), "0");
+    QCOMPARE(gABAcute, 10.0);
+    QCOMPARE(w.AlphaBetaField()->text(), QString("0"));
+    QCOMPARE(w.biologyRecomputeCount, before);
+    QTest::keyClicks(w.AlphaBetaField(), ".5");
+    QCOMPARE(gABAcute, 0.5);
+    QCOMPARE(gDTAcute, 1.0);
+    QCOMPARE(w.GARatioField()->text(), QString("5.00"));
+    QCOMPARE(mEnv->ui.beeps, 0);
+    // Two decimal points beep and show the stored value again.
+    QTest::keyClicks(w.AlphaBetaField(), ".");
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(w.AlphaBetaField()->text(), QString("0.50"));
+    QCOMPARE(gABAcute, 0.5);
+    // DT and gamma/alpha refuse 0 the same way.
+    gUse2ABAcute = false;
+    gUseTangentAcute = false;
+    w.UpdateAllTreatment();
+    Type(w.DTField(), "0");
+    QCOMPARE(gDTAcute, 1.0);
+    Type(w.GARatioField(), "0");
+    QCOMPARE(gGARatioAcute, 5.0);
+  }
+
+  void arrows_data() {
+    QTest::addColumn<QString>("arrows");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("larger");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("ab down clamps") << "AlphaBetaArrows" << 0.15 << false << false << 0.1;
+    QTest::newRow("ab ctrl down clamps") << "AlphaBetaArrows" << 0.4 << false << true << 0.1;
+    QTest::newRow("ab 35 down") << "AlphaBetaArrows" << 35.0 << false << false << 34.9;
+    QTest::newRow("ab 35 up") << "AlphaBetaArrows" << 35.0 << true << false << 30.0;
+    QTest::newRow("ab ctrl up") << "AlphaBetaArrows" << 10.0 << true << true << 10.5;
+    QTest::newRow("dt up") << "DTArrows" << 20.0 << true << false << 20.1;
+    QTest::newRow("dt ctrl down clamps") << "DTArrows" << 0.3 << false << true << 0.1;
+    QTest::newRow("ga ctrl up clamps") << "GARatioArrows" << 9.99 << true << true << 10.0;
+    QTest::newRow("ga down clamps") << "GARatioArrows" << 0.015 << false << false << 0.01;
+  }
+  void arrows() {
+    QFETCH(QString, arrows);
+    QFETCH(double, start);
+    QFETCH(bool, up);
+    QFETCH(bool, larger);
+    QFETCH(double, expected);
+    QelWndw &w = Fresh();
+    gLQModeAcute = 1;
+    gUse2ABAcute = false;
+    gUseTangentAcute = false;
+    if (arrows == "AlphaBetaArrows")
+      gABAcute = start;
+    else if (arrows == "DTArrows")
+      gDTAcute = start;
+    else
+      gGARatioAcute = start;
+    w.UpdateAllTreatment();
+    auto *control = Find<UpDownArrows>(w, arrows);
+    if (up)
+      emit control->Up(larger);
+    else
+      emit control->Down(larger);
+    const double got = arrows == "AlphaBetaArrows" ? gABAcute : arrows == "DTArrows" ? gDTAcute : gGARatioAcute;
+    QVERIFY2(qAbs(got - expected) < 1e-9, qPrintable(QString::number(got)));
+  }
+
+  void modelSwitch() {
+    QelWndw &w = Fresh();
+    gInclProlif = true;
+    w.UpdateBtns();
+    ChooseRow(w.BioModelMenu(), 1);
+    QCOMPARE(gModel, 1);
+    for (QWidget *c : std::initializer_list<QWidget *>{w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(), w.GenericBtn(),
+                                                       w.AlphaBetaField(), w.LQModeMenu(), w.ABMenu(), w.DTField()})
+      QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    QVERIFY(w.StdBiologyBtn()->isEnabled());
+    ChooseRow(w.BioModelMenu(), 0);
+    QCOMPARE(gModel, 0);
+    for (QWidget *c : std::initializer_list<QWidget *>{w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(), w.GenericBtn(),
+                                                       w.AlphaBetaField(), w.LQModeMenu(), w.ABMenu()})
+      QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+    QVERIFY(w.ProlifCheckBox()->isChecked());
+    QVERIFY(gInclProlif);
+  }
+
+  void reactionSwitch() {
+    QelWndw &w = Fresh();
+    gLQModeAcute = 1;
+    gLQModeLate = 0;
+    gABLate = 2.5;
+    w.UpdateAllTreatment();
+    QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
+    QVERIFY(!gAcuteEffects);
+    QCOMPARE(w.AlphaBetaField()->text(), QString("2.50"));
+    QCOMPARE(w.DTField()->text(), QString("5.00"));
+    QCOMPARE(w.LQModeMenu()->currentIndex(), 0);
+    QCOMPARE(gABAcute, 10.0);
+    QCOMPARE(gLQModeAcute, 1);
+    QTest::mouseClick(w.AcuteBtn(), Qt::LeftButton);
+    QVERIFY(gAcuteEffects);
+    QCOMPARE(w.AlphaBetaField()->text(), QString("10.00"));
+    QCOMPARE(w.LQModeMenu()->currentIndex(), 1);
+    // A mode choice belongs to the reaction type shown.
+    ChooseRow(w.LQModeMenu(), 0);
+    QCOMPARE(gLQModeAcute, 0);
+    QCOMPARE(gLQModeLate, 0);
+  }
+
+  void repopulationBoxes() {
+    QelWndw &w = Fresh();
+    const bool first = gInclProlif;
+    const int before = w.biologyRecomputeCount;
+    QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
+    QCOMPARE(gInclProlif, !first);
+    QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
+    QCOMPARE(gInclProlif, first);
+    QCOMPARE(w.biologyRecomputeCount, before + 2);
+    // Refreshes never toggle the global.
+    w.UpdateBtns();
+    w.HandleTRChanged();
+    QCOMPARE(gInclProlif, first);
+    const bool generic = gGenericProlif;
+    QTest::mouseClick(w.GenericBtn(), Qt::LeftButton);
+    QCOMPARE(gGenericProlif, !generic);
+    QCOMPARE(w.GenericBtn()->isChecked(), !generic);
+  }
+
+  // A library choice installs its values for the reaction shown and its
+  // course parameters into every course and the ESC course.
+  void tissueMenu_data() {
+    QTest::addColumn<bool>("acute");
+    QTest::newRow("acute") << true;
+    QTest::newRow("late") << false;
+  }
+  void tissueMenu() {
+    QFETCH(bool, acute);
+    QelWndw &w = Fresh();
+    gFileDataValid = true;
+    gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, true)};
+    gLate = {Tissue("Cord", 2, 1.5, 2.5, false)};
+    gGenericProlif = false;
+    gAcuteEffects = acute;
+    gLQModeAcute = gLQModeLate = 1;
+    w.UpdateAllTreatment();
+    w.UpdateBtns();
+    QCOMPARE(w.ABMenu()->count(), acute ? 3 : 2);
+    QCOMPARE(w.ABMenu()->itemText(0), QString("none"));
+    ChooseRow(w.ABMenu(), 1);
+    const double ab = acute ? 10 : 2;
+    QCOMPARE(GetABRatio(acute), ab);
+    QCOMPARE(GetDTDose(acute), 2 * ab);
+    QCOMPARE(acute ? gGARatioAcute : gGARatioLate, 5.0);
+    QCOMPARE(w.GetName(acute), acute ? QString("Skin") : QString("Cord"));
+    QCOMPARE(GetABRatio(!acute), acute ? 3.0 : 10.0);
+    for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gCourse[7], &gAlt}) {
+      QCOMPARE(c->Alpha, 0.35);
+      QCOMPARE(c->Tpot, 3.5);
+      QCOMPARE(c->Thalf, 0.75);
+      QCOMPARE(c->k, 0.9);
+      QCOMPARE(c->Tk, 21.0);
+      QCOMPARE(c->TDFdPower, 1.4);
+      QCOMPARE(c->TDFTNPower, -0.11);
+      QCOMPARE(c->LateRepair, 0.25);
+      QVERIFY(c->useLateRepair);
+      QVERIFY(!c->useTminus1);
+    }
+    QVERIFY(!gGenericProlif);
+    QCOMPARE(w.AlphaBetaField()->text(), QString::number(ab, 'f', 2));
+    QCOMPARE(w.ABMenu()->currentIndex(), 1);
+    // Inside the range the choice stays, outside it drops to "none".
+    // (bounds are inside; typing drops it at the first keystroke outside).
+    SetABRatio(acute ? 12 : 2.5, acute);
+    w.ValidateABRatio();
+    QCOMPARE(w.GetName(acute), acute ? QString("Skin") : QString("Cord"));
+    SetABRatio(acute ? 12.5 : 2.6, acute);
+    w.ValidateABRatio();
+    QCOMPARE(w.GetName(acute), QString("none"));
+    QCOMPARE(w.ABMenu()->currentIndex(), 0);
+  }
+
+  void tissueNoneAndGeneric() {
+    QelWndw &w = Fresh();
+    gFileDataValid = true;
+    gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, true)};
+    gGenericProlif = false;
+    w.HandleTRChanged();
+    const QByteArray before = PlanBytes();
+    ChooseRow(w.ABMenu(), 0);
+    QCOMPARE(PlanBytes(), before);
+    ChooseRow(w.ABMenu(), 2);
+    QVERIFY(gGenericProlif);
+    QVERIFY(w.GenericBtn()->isChecked());
+    ChooseRow(w.ABMenu(), 1);
+    QVERIFY(gGenericProlif);
+    // Without the biology file the popup offers "none" alone, names kept.
+    gFileDataValid = false;
+    w.UpdateABMenu();
+    QCOMPARE(w.ABMenu()->count(), 1);
+    QCOMPARE(gAcuteName, QString("Skin"));
+  }
+
+  // ---- The biology sheet from the planning window ----
+
+  void sheetOkRecomputesOnce() {
+    QelWndw &w = Fresh();
+    const int before = w.biologyRecomputeCount;
+    BiologyWndw *s = OpenSheet(w);
+    QCOMPARE(s->pCourse, &gCourse[gCourseNum]);
+    QCOMPARE(s->windowModality(), Qt::WindowModal);
+    QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
+    QVERIFY(gBiologyDirty);
+    QCOMPARE(w.biologyRecomputeCount, before + 1);
+    QTRY_VERIFY(!BiologyWndw::current());
+  }
+
+  // Cancel gives back every value the sheet can change, the courses a copy
+  // wrote into included, and recomputes nothing.
+  void sheetCancelRestoresExactly() {
+    QelWndw &w = Fresh();
+    gCourse[0].Tk = 27.123456;
+    gCourse[0].Alpha = 0.3333333;
+    gAlt.Tpot = 7.77;
+    const QByteArray before = PlanBytes();
+    const RegimenClass altBefore = gAlt;
+    const int recomputes = w.biologyRecomputeCount;
+    BiologyWndw *s = OpenSheet(w);
+    Type(s->LQAlphaField(), "0.5");
+    Type(s->LQTpotField(), "9");
+    Type(s->LQTkField(), "30");
+    Type(s->LQLateRepairField(), "0.4");
+    Type(s->DTkField(), "1.5");
+    Type(s->TDFTNPower(), "-0.2");
+    QTest::mouseClick(s->LQUseKCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(s->LQUseLateRepairCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
+    QCOMPARE(gCourse[0].Alpha, 0.5);
+    QCOMPARE(gCourse[0].LateRepair, 0.4);
+    QCOMPARE(gDTkAcute, 1.5);
+    QCOMPARE(gCourse[0].TDFTNPower, -0.2);
+    QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
+    QCOMPARE(gCourse[3].Alpha, 0.5);
+    QCOMPARE(gAlt.Tpot, 9.0);
+    QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
+    // Arm a field and leave it: the rewrite on Cancel is no entry.
+    QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
+    QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
+    QVERIFY(!gBiologyDirty);
+    QCOMPARE(w.biologyRecomputeCount, recomputes);
+    QCOMPARE(PlanBytes(), before);
+    QCOMPARE(gCourse[0].Tk, 27.123456);
+    QCOMPARE(gAlt.Tpot, altBefore.Tpot);
+    QCOMPARE(gAlt.Alpha, altBefore.Alpha);
+    QCOMPARE(gAlt.useK, altBefore.useK);
+    QCOMPARE(gDTkAcute, 1.0);
+  }
+};
+
+QTEST_MAIN(TestQelWndwBiology)
+#include "test_qelwndw_biology.moc"
