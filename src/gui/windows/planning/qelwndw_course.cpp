@@ -289,10 +289,16 @@ void QelWndw::SetActiveCourse(int index) {
 void QelWndw::UpdateAllTreatment() {
   if (gCourseNum < 0 || gCourseNum >= kNumCourses)
     return;
-  UpdateBioModel(), UpdateLQMode(), UpdateABState(), UpdateAB(), UpdateDT(), UpdateGARatio(); // biology group
+  UpdateBioModel();
+  UpdateLQMode();
   UpdateDoseRxPct();
   UpdateDoseTxPct();
   UpdateRBE();
+  UpdateABState();
+  UpdateAB();
+  UpdateDT();
+  UpdateGARatio();
+  UpdateHeader();
   switch (gCourse[gCourseNum].type) {
   case 0:
   case 1:
