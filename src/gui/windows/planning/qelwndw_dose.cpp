@@ -11,8 +11,27 @@
 #include "widgets/numericentry.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
+
+// Text that does not parse is refused with a beep, the flag cleared with it
+// and, where restore is given, the stored value shown again, so that rewrite
+// is never taken as an edit. Otherwise the value is taken only while the
+// user's edit flag is set, and taking it clears the flag.
+bool TakeEntry(bool parsed, bool &dirty, const std::function<void()> &restore) {
+  if (!parsed) {
+    dirty = false;
+    Beep();
+    if (restore)
+      restore();
+    return false;
+  }
+  if (!dirty)
+    return false;
+  dirty = false;
+  return true;
+}
 
 RegimenClass &Active() { return gCourse[gCourseNum]; }
 
@@ -105,21 +124,10 @@ void QelWndw::UpdateDoseRxPct() { Write(mCourseDoseRxPct, Fixed(Active().doseRxP
 void QelWndw::UpdateDoseTxPct() { Write(mCourseDoseTxPct, Fixed(Active().doseTxPct, 1)); }
 
 // ---- Change handlers ----
-// Text that does not parse is refused with a beep and the stored value shown
-// again; the flag is cleared with it, so that rewrite is never taken as an
-// edit and the course and its other fields stay as they were.
-
 void QelWndw::CourseTD_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseTD->text(), v)) {
-    courseTDDirty = false;
-    Beep();
-    UpdateTD();
+  if (!TakeEntry(IsPosNumeric(mCourseTD->text(), v), courseTDDirty, [this] { UpdateTD(); }))
     return;
-  }
-  if (!courseTDDirty)
-    return;
-  courseTDDirty = false;
   RegimenClass &c = Active();
   switch (c.EBRTLockedField) {
   case 1:
@@ -139,15 +147,8 @@ void QelWndw::CourseTD_TextChange() {
 
 void QelWndw::CourseNumF_TextChange() {
   int n = 0;
-  if (!IsPosInteger(mCourseNumF->text(), n)) {
-    courseNFDirty = false;
-    Beep();
-    UpdateNF();
+  if (!TakeEntry(IsPosInteger(mCourseNumF->text(), n), courseNFDirty, [this] { UpdateNF(); }))
     return;
-  }
-  if (!courseNFDirty)
-    return;
-  courseNFDirty = false;
   RegimenClass &c = Active();
   switch (c.type) {
   case 0:
@@ -175,15 +176,8 @@ void QelWndw::CourseNumF_TextChange() {
 
 void QelWndw::CourseRxF_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseRxF->text(), v)) {
-    CourseRxFDirty = false;
-    Beep();
-    UpdateDpF();
+  if (!TakeEntry(IsPosNumeric(mCourseRxF->text(), v), CourseRxFDirty, [this] { UpdateDpF(); }))
     return;
-  }
-  if (!CourseRxFDirty)
-    return;
-  CourseRxFDirty = false;
   RegimenClass &c = Active();
   switch (c.type) {
   case 0:
@@ -220,15 +214,8 @@ void QelWndw::CourseRxF_TextChange() {
 
 void QelWndw::CourseDoseRate_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseDoseRate->text(), v)) {
-    courseDRDirty = false;
-    Beep();
-    UpdateDoseRate();
+  if (!TakeEntry(IsPosNumeric(mCourseDoseRate->text(), v), courseDRDirty, [this] { UpdateDoseRate(); }))
     return;
-  }
-  if (!courseDRDirty)
-    return;
-  courseDRDirty = false;
   RegimenClass &c = Active();
   if (c.type == 3) {
     if (c.LDRLockedField == 2) {
@@ -252,15 +239,8 @@ void QelWndw::CourseDoseRate_TextChange() {
 
 void QelWndw::CourseTime_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseTime->text(), v)) {
-    courseTimeDirty = false;
-    Beep();
-    UpdateTime();
+  if (!TakeEntry(IsPosNumeric(mCourseTime->text(), v), courseTimeDirty, [this] { UpdateTime(); }))
     return;
-  }
-  if (!courseTimeDirty)
-    return;
-  courseTimeDirty = false;
   RegimenClass &c = Active();
   if (c.LDRLockedField == 2) {
     c.time = v;
@@ -277,15 +257,8 @@ void QelWndw::CourseTime_TextChange() {
 
 void QelWndw::CourseRBE_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseRBE->text(), v)) {
-    courseRBEDirty = false;
-    Beep();
-    UpdateRBE();
+  if (!TakeEntry(IsPosNumeric(mCourseRBE->text(), v), courseRBEDirty, [this] { UpdateRBE(); }))
     return;
-  }
-  if (!courseRBEDirty)
-    return;
-  courseRBEDirty = false;
   Active().RBE = v;
   CourseChanged();
 }
@@ -294,14 +267,8 @@ void QelWndw::CourseRBE_TextChange() {
 // it is refused like text that does not parse, and the stored value shown.
 void QelWndw::CourseDoseRxPct_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseDoseRxPct->text(), v)) {
-    courseDoseRxPctDirty = false;
-    Beep();
+  if (!TakeEntry(IsPosNumeric(mCourseDoseRxPct->text(), v), courseDoseRxPctDirty, {}))
     return;
-  }
-  if (!courseDoseRxPctDirty)
-    return;
-  courseDoseRxPctDirty = false;
   if (!(v > 0)) {
     Beep();
     UpdateDoseRxPct();
@@ -314,14 +281,8 @@ void QelWndw::CourseDoseRxPct_TextChange() {
 
 void QelWndw::CourseDoseTxPct_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mCourseDoseTxPct->text(), v)) {
-    courseDoseTxPctDirty = false;
-    Beep();
+  if (!TakeEntry(IsPosNumeric(mCourseDoseTxPct->text(), v), courseDoseTxPctDirty, {}))
     return;
-  }
-  if (!courseDoseTxPctDirty)
-    return;
-  courseDoseTxPctDirty = false;
   if (!(v > 0)) {
     Beep();
     UpdateDoseTxPct();
