@@ -24,7 +24,7 @@ QStringList SplitLines(const QString &text) {
   return lines;
 }
 
-bool ReadTextFile(const QString &path, QString *text, QString *error) {
+bool ReadFileBytes(const QString &path, QByteArray *bytes, QString *error) {
   if (QFileInfo(path).isDir()) {
     if (error)
       *error = QStringLiteral("%1 is a folder, not a file").arg(path);
@@ -36,12 +36,19 @@ bool ReadTextFile(const QString &path, QString *text, QString *error) {
       *error = f.errorString();
     return false;
   }
-  const QByteArray bytes = f.readAll();
+  *bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
     if (error)
       *error = f.errorString();
     return false;
   }
+  return true;
+}
+
+bool ReadTextFile(const QString &path, QString *text, QString *error) {
+  QByteArray bytes;
+  if (!ReadFileBytes(path, &bytes, error))
+    return false;
   QString s = QString::fromUtf8(bytes);
   // Editors on some systems start UTF-8 files with a byte-order mark; it is
   // not part of the first line.

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Splits text into lines at CR, LF or CR LF. A final line end does not make
 // an extra empty line.
 QStringList SplitLines(const QString &text);
+
+// Reads a whole file's bytes. False (with a reason) when it is a folder or
+// cannot be opened or read.
+bool ReadFileBytes(const QString &path, QByteArray *bytes, QString *error = nullptr);
 
 // Reads a whole file as UTF-8 text. False (with a reason) when it cannot be
 // opened or read.

@@ -245,17 +245,11 @@ bool LoadPreferences() {
   }
   const QString ioMessage =
       QFileInfo(folder).fileName() + QStringLiteral(" an IO exception occurred in LoadPreferences");
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QByteArray bytes;
+  if (!ReadFileBytes(path, &bytes)) {
     MsgBox(ioMessage);
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    MsgBox(ioMessage);
-    return false;
-  }
-  file.close();
   BinaryReader in(bytes);
   gPrefs.Read(in);
   if (!in.Ok()) {

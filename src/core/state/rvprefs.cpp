@@ -206,17 +206,11 @@ bool LoadRVPreferences() {
     WriteRVFile(path);
     return false;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QByteArray bytes;
+  if (!ReadFileBytes(path, &bytes)) {
     MsgBox(ioMessage);
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    MsgBox(ioMessage);
-    return false;
-  }
-  file.close();
   BinaryReader in(bytes);
   gRVPrefs.Read(in);
   if (!in.Ok()) {
