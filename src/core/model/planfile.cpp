@@ -354,7 +354,78 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   return in.Ok() ? ReadOutcome::Ok : ReadOutcome::Damaged;
 }
 
+// Walks the head as ReadHead does, keeping only the scan's fields.
+void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
+  for (const PlanField &f : fields) {
+    if (v < f.minV)
+      continue;
+    switch (f.kind) {
+    case PlanField::Count: *static_cast<qint32 *>(f.target) = in.ReadInt32(); break;
+    case PlanField::Int:
+    case PlanField::ReservedInt: in.ReadInt32(); break;
+    case PlanField::Dbl:
+    case PlanField::ReservedDbl: in.ReadDouble(); break;
+    case PlanField::Bool:
+    case PlanField::ReservedBool: in.ReadBoolean(); break;
+    case PlanField::Text: {
+      const QString text = in.ReadPString();
+      if (f.target == &gPatient.name)
+        gTempPatientName = text;
+      else if (f.target == &gDoctorName)
+        gTempDoctorName = text;
+      else if (f.target == &gPatient.ID)
+        gTempPatientID = text;
+      break;
+    }
+    case PlanField::Color:
+    case PlanField::GridColor:
+    case PlanField::ReservedText: in.ReadPString(); break;
+    }
+  }
+}
+
 } // namespace
+
+bool ScanPlanFile(BinaryReader *in) {
+  if (!in)
+    return false;
+  in->Rewind();
+  const qint32 v = in->ReadInt32();
+  if (!in->Ok())
+    return false;
+  if (v < kFirstReadable)
+    return true;
+
+  qint32 courseCount = 0;
+  ScanHead(*in, HeadFields(&courseCount), v);
+  if (!in->Ok())
+    return false;
+
+  // The equivalent course lands where the first block will overwrite it.
+  gTempCourse[0].Read(*in);
+  qint64 blocks = courseCount;
+  if (v == kSixteenBlocks)
+    blocks = 16;
+  else if (v < kSixteenBlocks)
+    blocks = 4;
+  if (v >= kStoredCount && !in->CheckCount(blocks, kMaxCourseBlocks, CourseBlock::kMinBytes))
+    return false;
+  for (qint64 i = 0; i < blocks && in->Ok(); ++i) {
+    RegimenClass &c = gTempCourse[std::min<qint64>(i, kNumCourses - 1)];
+    c.Read(*in);
+    c.courseNum = int(i);
+  }
+  if (!in->Ok())
+    return false;
+
+  if (v >= kUserHolidays) {
+    // The block appends; the scan's list is this file's alone.
+    gTempHolidays.Init();
+    if (!gTempHolidays.ReadBinary(*in, v))
+      return false;
+  }
+  return true;
+}
 
 bool SaveFile(BinaryWriter *out) {
   if (!out)

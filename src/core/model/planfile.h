@@ -22,6 +22,15 @@ bool SaveFile(BinaryWriter *out);
 // beep) and leave the plan as it was. False then, and when given no reader.
 bool LoadFile(BinaryReader *in);
 
+// Picks the patient's name and ID, the doctor, the course blocks and the
+// user holidays of a plan image into gTempPatientName, gTempPatientID,
+// gTempDoctorName, gTempCourse and gTempHolidays, reading from the image's
+// start and leaving the open plan alone. A field the image's version lacks
+// keeps its old value; an image of version 101 or less gives nothing. False
+// when given no reader, or when the image ran short or held an impossible
+// count: the fields then hold what was read before that point.
+bool ScanPlanFile(BinaryReader *in);
+
 // The messages LoadFile shows.
 inline constexpr const char *kPlanDamagedMessage = "The Qel plan file appears to be damaged.";
 inline constexpr const char *kPlanTooOldMessage =

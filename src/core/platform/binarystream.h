@@ -37,6 +37,11 @@ public:
   QByteArray ReadBytes(qint64 n);
 
   bool Ok() const { return mOk; }
+  // Back to the first byte, good again.
+  void Rewind() {
+    mPos = 0;
+    mOk = true;
+  }
   void SetBad() { mOk = false; }
   bool AtEnd() const { return mPos >= mData.size(); }
   qint64 Position() const { return mPos; }

@@ -183,8 +183,9 @@ private slots:
     QCOMPARE(gPatient.name, QStringLiteral("Other"));
   }
 
-  // Random byte changes of a valid file: whatever the reader makes of them,
-  // it must not crash, and a refused file must change nothing.
+  // Random byte changes of a valid file: whatever the reader and the scan
+  // make of them, they must not crash, and a refused file must change
+  // nothing.
   void randomCorruptionNeverCrashes() {
     QRandomGenerator rng(20261216);
     QElapsedTimer timer;
@@ -202,6 +203,10 @@ private slots:
       if (rng.bounded(4) == 0)
         b.truncate(rng.bounded(qint64(b.size())));
       const QByteArray before = PlanFileImage();
+      // The scan of the same bytes never crashes and never touches the plan.
+      BinaryReader scan(b);
+      ScanPlanFile(&scan);
+      QCOMPARE(PlanFileImage(), before);
       if (!LoadPlanImage(b)) {
         ++refused;
         QCOMPARE(PlanFileImage(), before);

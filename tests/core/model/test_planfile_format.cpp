@@ -888,6 +888,94 @@ private slots:
     QCOMPARE(gIsoEffectPlotData[12].BED, -7.0);
   }
 
+  // The scan picks the patient, doctor, course blocks and user holidays of
+  // every layout, from the image's start, and leaves the open plan alone.
+  void scanAcrossLayouts_data() { olderLayouts_data(); }
+  void scanAcrossLayouts() {
+    QFETCH(int, v);
+    SetPreviousMarkers();
+    gTempPatientID = QStringLiteral("keptID");
+    gTempHolidays.Init();
+    MyDateClass stale;
+    stale.name = QStringLiteral("stale");
+    gTempHolidays.dateList.append(stale);
+    for (int i = 0; i < kNumCourses; ++i)
+      gTempCourse[i].name = QStringLiteral("Temp %1").arg(i + 1);
+    const QByteArray openPlan = PlanFileImage();
+    PlanFields plan;
+    plan.v = v;
+    BinaryReader in(PlanFixture(plan));
+    in.ReadInt32(); // a reader that has already moved on
+    QVERIFY(ScanPlanFile(&in));
+
+    QCOMPARE(PlanFileImage(), openPlan);
+    QVERIFY(mEnv.ui.messages.isEmpty());
+    QCOMPARE(gTempPatientName, QStringLiteral("Doe"));
+    QCOMPARE(gTempDoctorName, QStringLiteral("Doc"));
+    QCOMPARE(gTempPatientID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("keptID"));
+    const int blocks = BlocksOf(plan);
+    for (int i = 0; i < kNumCourses; ++i) {
+      const int lastBlock = i == 7 ? blocks : i + 1;
+      if (i < blocks) {
+        QCOMPARE(gTempCourse[i].name, QStringLiteral("Block %1").arg(lastBlock));
+        QCOMPARE(gTempCourse[i].courseNum, lastBlock - 1);
+      } else {
+        QCOMPARE(gTempCourse[i].name, QStringLiteral("Temp %1").arg(i + 1));
+      }
+    }
+    if (v > 104) {
+      QCOMPARE(gTempHolidays.dateList.size(), 1);
+      QCOMPARE(gTempHolidays.dateList[0].name, QStringLiteral("Skip"));
+    } else {
+      QCOMPARE(gTempHolidays.dateList.size(), 1);
+      QCOMPARE(gTempHolidays.dateList[0].name, QStringLiteral("stale"));
+    }
+  }
+
+  // Blocks beyond the eighth all land in the last element, which keeps the
+  // last block's number.
+  void scanOfVersion107() {
+    PlanFields plan;
+    plan.v = 107;
+    BinaryReader in(PlanFixture(plan));
+    QVERIFY(ScanPlanFile(&in));
+    QCOMPARE(gTempCourse[7].name, QStringLiteral("Block 16"));
+    QCOMPARE(gTempCourse[7].courseNum, 15);
+    QCOMPARE(gTempCourse[6].courseNum, 6);
+  }
+
+  // Too old to hold anything: accepted, nothing taken. No reader, a short
+  // image or an impossible count: refused, nothing of the plan touched.
+  void scanRefusals() {
+    gTempPatientName = QStringLiteral("kept");
+    gTempCourse[0].name = QStringLiteral("kept course");
+    PlanFields old;
+    old.v = 101;
+    BinaryReader oldIn(PlanFixture(old));
+    QVERIFY(ScanPlanFile(&oldIn));
+    QCOMPARE(gTempPatientName, QStringLiteral("kept"));
+    QCOMPARE(gTempCourse[0].name, QStringLiteral("kept course"));
+
+    QVERIFY(!ScanPlanFile(nullptr));
+
+    const QByteArray openPlan = PlanFileImage();
+    PlanFields plan;
+    const QByteArray whole = PlanFixture(plan);
+    BinaryReader shortIn(whole.left(whole.size() / 2));
+    QVERIFY(!ScanPlanFile(&shortIn));
+    QCOMPARE(gTempPatientName, QStringLiteral("Doe")); // what was read before the end
+
+    plan.courseCount = std::numeric_limits<qint32>::max();
+    plan.blocksWritten = 2;
+    BinaryReader hostile(PlanFixture(plan));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!ScanPlanFile(&hostile));
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(PlanFileImage(), openPlan);
+    QVERIFY(mEnv.ui.messages.isEmpty());
+  }
+
   void noStreamIsRefused() {
     QVERIFY(!SaveFile(nullptr));
     QVERIFY(!LoadFile(nullptr));

@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+class BinaryReader;
 class Graphics;
 class RegimenClass;
 
@@ -381,6 +382,10 @@ public:
   // Opens a plan of the patient folder by its file name; false when the
   // folder or the file is not there.
   bool DoOpenPatient(const QString &name);
+  // Reads the patient, doctor, courses and user holidays of a plan image
+  // into the gTemp fields without touching the open plan (see
+  // ScanPlanFile); false when given no reader or a damaged image.
+  static bool LoadFileScan(BinaryReader *in);
   // Header updaters: copy the stored values into the fields.
   void UpdateName();
   void UpdateID();

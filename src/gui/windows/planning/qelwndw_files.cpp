@@ -1,5 +1,6 @@
 #include "windows/planning/qelwndw.h"
 
+#include "model/planfile.h"
 #include "model/savecommands.h"
 #include "platform/qeldate.h"
 #include "printing/refresh.h"
@@ -100,3 +101,5 @@ bool QelWndw::DoOpenPatient(const QString &name) {
     return false;
   return OpenFile(item.absoluteFilePath());
 }
+
+bool QelWndw::LoadFileScan(BinaryReader *in) { return ScanPlanFile(in); }

@@ -4,6 +4,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/planfile.h"
+#include "platform/qeldate.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -205,6 +206,40 @@ private slots:
     QCOMPARE(mEnv->ui.messages, QStringList{message});
   }
 
+  // The database's temporary image is named as the patient's plan would be
+  // in the patient folder; any other name is kept as it stands.
+  void openedFileNames_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("expected");
+    const QString today = QelDate::Today().SQLDateText();
+    QTest::newRow("image of a known patient") << "QelTempFileImage.qel" << "Doe" << "42" << "Lung"
+                                              << "Doe_42_Lung_3.qel";
+    QTest::newRow("image of an empty header")
+        << "QelTempFileImage.qel" << "" << "" << "" << "Unknown_" + today + "_unknown site_3.qel";
+    QTest::newRow("other name kept") << "Some Plan.v2.QEL" << "Doe" << "42" << "Lung" << "Some Plan.v2.QEL";
+  }
+  void openedFileNames() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    QFETCH(QString, site);
+    QFETCH(QString, expected);
+    QelWndw &w = Fresh();
+    gPatient.name = name;
+    gPatient.ID = id;
+    gPatient.site = site;
+    gPatient.revision = "3";
+    QVERIFY(WritePlanFile(Patients(file)));
+    w.DoNew();
+    QVERIFY(w.DoOpenPatient(file));
+    QCOMPARE(gFileName, expected);
+    QCOMPARE(w.windowTitle(), "Qel: " + expected);
+    QCOMPARE(gPatient.name, name);
+  }
+
   void missingFileOpensNothing() {
     QelWndw &w = Fresh();
     QVERIFY(!w.OpenFile(Patients("gone.qel")));
@@ -339,6 +374,38 @@ private slots:
     QTest::mouseClick(w.PatientMaleBtn(), Qt::LeftButton);
     QCOMPARE(gPatient.gender, QString("M"));
     QCOMPARE(w.windowTitle(), QString("Qel: x.qel"));
+  }
+
+  // Which edits refresh the calendar window's patient line: the name, ID,
+  // site and doctor only while that window shows; the resident, the planner
+  // and the gender also while it is hidden; the misc and version fields never.
+  void calendarLineFollowsTheEdits_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("calls");
+    QTest::newRow("name") << "PatientName" << "visible";
+    QTest::newRow("ID") << "PatientID" << "visible";
+    QTest::newRow("site") << "PatientSite" << "visible";
+    QTest::newRow("doctor") << "DoctorName" << "visible";
+    QTest::newRow("resident") << "ResidentName" << "always";
+    QTest::newRow("planner") << "PlannerName" << "always";
+    QTest::newRow("female") << "PatientFemaleBtn" << "always";
+    QTest::newRow("misc") << "PatientMisc" << "";
+    QTest::newRow("version") << "PatientRevision" << "";
+  }
+  void calendarLineFollowsTheEdits() {
+    QFETCH(QString, control);
+    QFETCH(QString, calls);
+    QelWndw &w = Fresh();
+    QStringList got;
+    QelWndw::calendarPatientInfo = [&got](bool onlyIfVisible) { got << (onlyIfVisible ? "visible" : "always"); };
+    QWidget *c = w.centralWidget()->findChild<QWidget *>(control);
+    QVERIFY(c);
+    if (auto *field = qobject_cast<QLineEdit *>(c))
+      QTest::keyClicks(field, "x");
+    else
+      QTest::mouseClick(c, Qt::LeftButton);
+    QelWndw::calendarPatientInfo = nullptr;
+    QCOMPARE(got, calls.isEmpty() ? QStringList() : QStringList{calls});
   }
 
   void genderShown_data() {
