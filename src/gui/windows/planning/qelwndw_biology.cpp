@@ -6,6 +6,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
+#include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-QString Fixed2(double v) { return QString::number(v, 'f', 2); }
+QString Fixed2(double v) { return FormatNumber(v, QStringLiteral("##.00")); }
 
 void Write(QLineEdit *field, const QString &text) {
   if (field->text() != text)
@@ -90,7 +91,11 @@ void QelWndw::BindBiologyControls() {
     UseTangentCheckBox_Action();
   });
   mABMenu->installEventFilter(new BioPressFlag(mABMenu, &namedDataDirty));
-  connect(mABMenu, &QComboBox::activated, this, [this](int) {
+  connect(mABMenu, &QComboBox::activated, this, [this](int row) {
+    // Picking the row already shown changes nothing: it must not lay the
+    // tissue's values again over what was edited since it was chosen.
+    if (mABMenu->itemText(row) == GetName(gAcuteEffects))
+      return;
     abMenuDirty = true;
     namedDataDirty = true;
     ABMenu_Change();
@@ -489,10 +494,15 @@ void QelWndw::GetNamedData(bool acute) {
   for (const QelClass &t : list) {
     if (t.name != name)
       continue;
-    // Alpha/beta first, so that a tied DT is twice the new value.
-    SetABRatio(t.abRatio, acute);
-    SetDTDose(t.DT, acute);
-    SetGARatio(t.gaRatio, acute);
+    // Alpha/beta first, so that a tied DT is twice the new value. A value
+    // the formulas divide by that the file leaves at 0 is not taken: the
+    // last good one holds.
+    if (t.abRatio > 0)
+      SetABRatio(t.abRatio, acute);
+    if (t.DT > 0 || GetUse2AB(acute))
+      SetDTDose(t.DT, acute);
+    if (t.gaRatio > 0)
+      SetGARatio(t.gaRatio, acute);
     (acute ? gABAcuteMin : gABLateMin) = t.abRatioMin;
     (acute ? gABAcuteMax : gABLateMax) = t.abRatioMax;
     InstallNamedData(t);

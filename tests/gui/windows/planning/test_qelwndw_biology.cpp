@@ -352,6 +352,82 @@ private slots:
     QCOMPARE(gAcuteName, QString("Skin"));
   }
 
+  // Picking again the tissue already shown is no new choice: what was
+  // edited since it was installed stays.
+  void tissueRechosenKeepsEdits() {
+    QelWndw &w = Fresh();
+    gFileDataValid = true;
+    gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, false)};
+    gLQModeAcute = 1;
+    gUse2ABAcute = false;
+    gUseTangentAcute = false;
+    w.HandleTRChanged();
+    w.UpdateAllTreatment();
+    ChooseRow(w.ABMenu(), 1);
+    QCOMPARE(gDTAcute, 20.0);
+    Type(w.DTField(), "15");
+    QCOMPARE(gDTAcute, 15.0);
+    Type(w.GARatioField(), "4");
+    gCourse[2].Tpot = 9;
+    gAlt.Alpha = 0.2;
+    const int recomputes = w.biologyRecomputeCount;
+    ChooseRow(w.ABMenu(), 1);
+    QCOMPARE(gDTAcute, 15.0);
+    QCOMPARE(gGARatioAcute, 4.0);
+    QCOMPARE(gCourse[2].Tpot, 9.0);
+    QCOMPARE(gAlt.Alpha, 0.2);
+    QCOMPARE(w.biologyRecomputeCount, recomputes);
+    QCOMPARE(w.GetName(true), QString("Skin"));
+    // Another tissue is a choice, and so is the same one once dropped.
+    ChooseRow(w.ABMenu(), 2);
+    QCOMPARE(gABAcute, 9.0);
+    QCOMPARE(gCourse[2].Tpot, 3.5);
+    Type(w.AlphaBetaField(), "20");
+    QCOMPARE(w.GetName(true), QString("none"));
+    ChooseRow(w.ABMenu(), 2);
+    QCOMPARE(gABAcute, 9.0);
+    QCOMPARE(w.AlphaBetaField()->text(), QString("9.00"));
+  }
+
+  // A tissue whose file entry leaves alpha/beta, DT or gamma/alpha at 0
+  // installs the rest; the values the formulas divide by keep their last
+  // good values.
+  void tissueZeroValuesHold_data() {
+    QTest::addColumn<bool>("tied");
+    QTest::addColumn<double>("dt");
+    QTest::newRow("DT free") << false << 17.0;
+    QTest::newRow("DT tied") << true << 20.0;
+  }
+  void tissueZeroValuesHold() {
+    QFETCH(bool, tied);
+    QFETCH(double, dt);
+    QelWndw &w = Fresh();
+    QelClass blank = Tissue("Blank", 0, 0, 0, false);
+    blank.DT = 0;
+    blank.gaRatio = 0;
+    blank.Tpot = 6;
+    gFileDataValid = true;
+    gLate = {blank};
+    gAcuteEffects = false;
+    gLQModeLate = 1;
+    gABLate = 10;
+    gDTLate = 17;
+    gGARatioLate = 3;
+    gUse2ABLate = tied;
+    gUseTangentLate = false;
+    w.HandleTRChanged();
+    w.UpdateAllTreatment();
+    ChooseRow(w.ABMenu(), 1);
+    QCOMPARE(w.GetName(false), QString("Blank"));
+    QCOMPARE(gABLate, 10.0);
+    QCOMPARE(GetDTDose(false), dt);
+    QCOMPARE(gGARatioLate, 3.0);
+    QCOMPARE(gCourse[4].Tpot, 6.0);
+    QCOMPARE(gAlt.Tpot, 6.0);
+    QCOMPARE(w.AlphaBetaField()->text(), QString("10.00"));
+    QCOMPARE(w.GARatioField()->text(), QString("3.00"));
+  }
+
   // ---- The biology sheet from the planning window ----
 
   void sheetOkRecomputesOnce() {
@@ -363,6 +439,29 @@ private slots:
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QVERIFY(gBiologyDirty);
     QCOMPARE(w.biologyRecomputeCount, before + 1);
+    QTRY_VERIFY(!BiologyWndw::current());
+  }
+
+  // The sheet refuses a DT k factor of 0; the gamma/alpha shown here goes on
+  // from the last good factor once the sheet is closed with OK.
+  void sheetRefusesZeroK() {
+    QelWndw &w = Fresh();
+    gLQModeAcute = 1;
+    gUse2ABAcute = false;
+    gUseTangentAcute = true;
+    gABAcute = 10;
+    gDTAcute = 20;
+    w.UpdateAllTreatment();
+    w.UpdateBtns();
+    QCOMPARE(w.GARatioField()->text(), QString("5.00"));
+    BiologyWndw *s = OpenSheet(w);
+    Type(s->DTkField(), "0");
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(gDTkAcute, 1.0);
+    Type(s->DTkField(), "2");
+    QCOMPARE(gDTkAcute, 2.0);
+    QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
+    QCOMPARE(w.GARatioField()->text(), QString("10.00"));
     QTRY_VERIFY(!BiologyWndw::current());
   }
 
