@@ -5,12 +5,16 @@
 #include "windows/biology/biologywndw.h"
 
 #include "model/dose.h"
+#include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
 #include "widgets/controltable.h"
 #include "widgets/numericentry.h"
 
 #include <QEvent>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -120,8 +124,6 @@ const std::array<ControlSpec, 45> kControls = {{
      .fontSize = 10, .parent = "GroupBox5", .alignment = kWrap},
 }};
 
-QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-
 void Write(QLineEdit *field, const QString &text) {
   if (field->text() != text)
     field->setText(text);
@@ -146,6 +148,22 @@ protected:
 
 private:
   bool *mFlag;
+};
+
+// Runs a check when the field loses the focus, which ends an entry.
+class DTkEntryEnd : public QObject {
+public:
+  DTkEntryEnd(QObject *owner, std::function<void()> check) : QObject(owner), mCheck(std::move(check)) {}
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::FocusOut)
+      mCheck();
+    return false;
+  }
+
+private:
+  std::function<void()> mCheck;
 };
 
 // The ten values that Copy to All Courses carries.
@@ -189,6 +207,9 @@ BiologyWndw::BiologyWndw(QWidget *parent) : QDialog(parent) {
 }
 
 BiologyWndw::~BiologyWndw() {
+  // The field may lose the focus while the sheet is taken down; by then
+  // there is nothing left to check it against.
+  delete mDTkEntryEnd;
   if (gSheet == this)
     gSheet = nullptr;
 }
@@ -200,6 +221,10 @@ void BiologyWndw::CreateControls() {
 #undef BIOLOGY_WNDW_FIND
   for (QLabel *l : {mStaticText12, mStaticText361, mStaticText37})
     l->setWordWrap(true);
+  // The slope modifier belongs to no course: its field stays white.
+  QPalette dtk = mDTkField->palette();
+  dtk.setColor(QPalette::Base, gWhiteC);
+  mDTkField->setPalette(dtk);
   mcourseName->setFrame(false);
   mcourseName->setFocusPolicy(Qt::NoFocus);
   for (QPushButton *b : {mPushButton1, mPushButton2, mDefaultBtn, mCopyToAllBtn})
@@ -244,12 +269,16 @@ void BiologyWndw::BindControls() {
       *flag = true;
       double v = 0;
       const bool ok = anySign ? IsAllNumeric(field->text(), v) : IsPosNumeric(field->text(), v);
-      // The slope modifier multiplies the tangent: 0 is no factor.
-      if (!ok || (isDTk && !(v > 0))) {
+      if (!ok) {
         Beep();
         (this->*filler)();
         return;
       }
+      // The slope modifier divides the tangent, so 0 is no factor; but "0"
+      // and "0." start every entry below 1, so such a text waits for the
+      // entry to end (the field losing the focus) before it is refused.
+      if (isDTk && !(v > 0))
+        return;
       *flag = false;
       if (!pCourse)
         return;
@@ -259,6 +288,16 @@ void BiologyWndw::BindControls() {
         store(v);
     });
   }
+
+  // A DTk entry that ends at no factor is refused: beep, last good value.
+  mDTkEntryEnd = new DTkEntryEnd(mDTkField, [this] {
+    double v = 0;
+    if (pCourse && !(IsPosNumeric(mDTkField->text(), v) && v > 0)) {
+      Beep();
+      UpdateDTk();
+    }
+  });
+  mDTkField->installEventFilter(mDTkEntryEnd);
 
   struct Box {
     QCheckBox *box;
@@ -365,27 +404,33 @@ void BiologyWndw::UpdateAll() {
   UpdateTDFTNPower();
 }
 
-void BiologyWndw::UpdateAlpha() { Write(mLQAlphaField, Fixed(pCourse->Alpha, 3)); }
-void BiologyWndw::UpdateTpot() { Write(mLQTpotField, Fixed(pCourse->Tpot, 3)); }
-void BiologyWndw::UpdateThalf() { Write(mLQThalfField, Fixed(pCourse->Thalf, 3)); }
-void BiologyWndw::Updatek() { Write(mLQkField, Fixed(pCourse->k, 3)); }
-void BiologyWndw::UpdateTk() { Write(mLQTkField, Fixed(pCourse->Tk, 2)); }
-void BiologyWndw::UpdateTgap() { Write(mLQTgapField, Fixed(pCourse->Tgap, 2)); }
-void BiologyWndw::UpdateLateRepair() { Write(mLQLateRepairField, Fixed(pCourse->LateRepair, 3)); }
-void BiologyWndw::UpdateTDFdPower() { Write(mTDFdPower, Fixed(pCourse->TDFdPower, 3)); }
-void BiologyWndw::UpdateTDFTNPower() { Write(mTDFTNPower, Fixed(pCourse->TDFTNPower, 3)); }
-void BiologyWndw::UpdateDTk() { Write(mDTkField, Fixed(GetDTkFactor(gAcuteEffects), 3)); }
+void BiologyWndw::UpdateAlpha() { Write(mLQAlphaField, FormatNumber(pCourse->Alpha, QStringLiteral("##.000"))); }
+void BiologyWndw::UpdateTpot() { Write(mLQTpotField, FormatNumber(pCourse->Tpot, QStringLiteral("###.000"))); }
+void BiologyWndw::UpdateThalf() { Write(mLQThalfField, FormatNumber(pCourse->Thalf, QStringLiteral("##.000"))); }
+void BiologyWndw::Updatek() { Write(mLQkField, FormatNumber(pCourse->k, QStringLiteral("##.000"))); }
+void BiologyWndw::UpdateTk() { Write(mLQTkField, FormatNumber(pCourse->Tk, QStringLiteral("##.00"))); }
+void BiologyWndw::UpdateTgap() { Write(mLQTgapField, FormatNumber(pCourse->Tgap, QStringLiteral("###.00"))); }
+void BiologyWndw::UpdateLateRepair() {
+  Write(mLQLateRepairField, FormatNumber(pCourse->LateRepair, QStringLiteral("#.000")));
+}
+void BiologyWndw::UpdateTDFdPower() { Write(mTDFdPower, FormatNumber(pCourse->TDFdPower, QStringLiteral("-##.000"))); }
+void BiologyWndw::UpdateTDFTNPower() {
+  Write(mTDFTNPower, FormatNumber(pCourse->TDFTNPower, QStringLiteral("-##.000")));
+}
+void BiologyWndw::UpdateDTk() { Write(mDTkField, FormatNumber(GetDTkFactor(gAcuteEffects), QStringLiteral("#.000"))); }
 void BiologyWndw::UpdateUseK() { SetCheck(mLQUseKCheckBox, pCourse->useK); }
 void BiologyWndw::UpdateUseLateRepair() { SetCheck(mLQUseLateRepairCheckBox, pCourse->useLateRepair); }
 void BiologyWndw::UpdateUseTminus1() { SetCheck(mLQUseTminus1CheckBox, pCourse->useTminus1); }
 
 void BiologyWndw::UpdateTx() {
-  mLQTxLabel->setText(QString::number(pCourse->useTminus1 ? pCourse->numDays - 1 : pCourse->numDays));
+  const int days = pCourse->useTminus1 ? pCourse->numDays - 1 : pCourse->numDays;
+  mLQTxLabel->setText(FormatNumber(days, QStringLiteral("###")));
 }
 
 void BiologyWndw::PushBio() {
   if (!pCourse)
     return;
+  saveCourse = pCourse;
   saveTpot = pCourse->Tpot;
   saveThalf = pCourse->Thalf;
   savek = pCourse->k;
@@ -407,30 +452,33 @@ void BiologyWndw::PushBio() {
 }
 
 void BiologyWndw::PopBio() {
-  if (!pCourse)
+  // The values go back into the course they were taken from, even should the
+  // sheet have been bound to another course since.
+  RegimenClass *const c = saveCourse;
+  if (!c)
     return;
   // Other courses first: when the sheet edits the ESC course, the copy wrote
   // it onto itself, and its own values come back below.
   if (copied) {
     for (int i = 0; i < kNumCourses; ++i)
-      if (&gCourse[i] != pCourse)
+      if (&gCourse[i] != c)
         CopyBiology(saveOthers[static_cast<size_t>(i)], gCourse[i]);
-    if (&gAlt != pCourse)
+    if (&gAlt != c)
       CopyBiology(saveOthers[kNumCourses], gAlt);
     copied = false;
   }
-  pCourse->Tpot = saveTpot;
-  pCourse->Thalf = saveThalf;
-  pCourse->k = savek;
-  pCourse->Tk = saveTk;
-  pCourse->Alpha = saveAlpha;
-  pCourse->Tgap = saveTgap;
-  pCourse->useK = saveUseK;
-  pCourse->TDFdPower = saveTDFdPower;
-  pCourse->TDFTNPower = saveTDFTNPower;
-  pCourse->LateRepair = saveLateRepair;
-  pCourse->useLateRepair = saveUseLateRepair;
-  pCourse->useTminus1 = saveUseTminus1;
+  c->Tpot = saveTpot;
+  c->Thalf = saveThalf;
+  c->k = savek;
+  c->Tk = saveTk;
+  c->Alpha = saveAlpha;
+  c->Tgap = saveTgap;
+  c->useK = saveUseK;
+  c->TDFdPower = saveTDFdPower;
+  c->TDFTNPower = saveTDFTNPower;
+  c->LateRepair = saveLateRepair;
+  c->useLateRepair = saveUseLateRepair;
+  c->useTminus1 = saveUseTminus1;
   gDTkAcute = saveDTkAcute;
   gDTkLate = saveDTkLate;
 }

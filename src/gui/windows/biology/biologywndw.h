@@ -129,9 +129,11 @@ private:
 
   // What Cancel also gives back: the values outside the nine of the
   // snapshot, and every course that Copy to All Courses wrote into.
+  RegimenClass *saveCourse = nullptr; // the course the snapshot was taken of
   double saveLateRepair = 0, saveDTkAcute = 1, saveDTkLate = 1;
   bool saveUseLateRepair = false, saveUseTminus1 = false;
   bool copied = false;
+  QObject *mDTkEntryEnd = nullptr; // refuses a DTk entry that ends at 0
   std::array<RegimenClass, 9> saveOthers; // the eight plan courses, then the ESC course
 
 #define BIOLOGY_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;

@@ -3,8 +3,10 @@
 #include "windows/biology/biologywndw.h"
 
 #include "model/dose.h"
+#include "platform/numberformat.h"
 #include "state/globals.h"
 
+#include <QClipboard>
 #include <QtTest>
 
 namespace {
@@ -66,6 +68,69 @@ const QList<ExpectedControl> &Expected() {
       {"StaticText34", "QLabel", QRect(314, 453, 300, 15), "Raise T/N to this power (default = -0.169)", 10},
   };
   return expected;
+}
+
+// The value each numeric field edits, in the course the tests bind (course 3),
+// and the field's display pattern.
+double &Value(const QString &field) {
+  RegimenClass &c = gCourse[2];
+  if (field == "LQAlphaField")
+    return c.Alpha;
+  if (field == "LQTpotField")
+    return c.Tpot;
+  if (field == "LQThalfField")
+    return c.Thalf;
+  if (field == "LQkField")
+    return c.k;
+  if (field == "LQTkField")
+    return c.Tk;
+  if (field == "LQTgapField")
+    return c.Tgap;
+  if (field == "LQLateRepairField")
+    return c.LateRepair;
+  if (field == "TDFdPower")
+    return c.TDFdPower;
+  if (field == "TDFTNPower")
+    return c.TDFTNPower;
+  return gAcuteEffects ? gDTkAcute : gDTkLate;
+}
+
+const QList<std::pair<QString, QString>> &NumericFields() {
+  static const QList<std::pair<QString, QString>> fields = {
+      {"LQAlphaField", "##.000"}, {"LQTpotField", "###.000"},      {"LQThalfField", "##.000"},
+      {"LQkField", "##.000"},     {"LQTkField", "##.00"},          {"LQTgapField", "###.00"},
+      {"LQLateRepairField", "#.000"}, {"TDFdPower", "-##.000"},    {"TDFTNPower", "-##.000"},
+      {"DTkField", "#.000"},
+  };
+  return fields;
+}
+
+// Every value the sheet can change in one course.
+struct Bio {
+  double Alpha, Tpot, Thalf, k, Tk, Tgap, LateRepair, TDFdPower, TDFTNPower;
+  bool useK, useLateRepair, useTminus1;
+  QString name;
+  bool operator==(const Bio &) const = default;
+};
+
+Bio BioOf(const RegimenClass &c) {
+  return {c.Alpha, c.Tpot,       c.Thalf, c.k,   c.Tk, c.Tgap, c.LateRepair, c.TDFdPower, c.TDFTNPower,
+          c.useK,  c.useLateRepair, c.useTminus1, c.name};
+}
+
+void SetOdd(RegimenClass &c, double base) {
+  c.Alpha = base + 0.0123456;
+  c.Tpot = base + 3.333333;
+  c.Thalf = base + 0.777777;
+  c.k = base + 0.0912345;
+  c.Tk = base + 27.123456;
+  c.Tgap = base + 13.987654;
+  c.LateRepair = base + 0.1111111;
+  c.TDFdPower = base + 1.4444444;
+  c.TDFTNPower = -base - 0.2222222;
+  c.useK = false;
+  c.useLateRepair = true;
+  c.useTminus1 = true;
 }
 
 } // namespace
@@ -222,7 +287,6 @@ private slots:
     QTest::newRow("tdf d negative") << "TDFdPower" << "-1.5" << true << -1.5;
     QTest::newRow("tdf tn") << "TDFTNPower" << "-0.2" << true << -0.2;
     QTest::newRow("dtk") << "DTkField" << "1.25" << true << 1.25;
-    QTest::newRow("dtk zero refused") << "DTkField" << "0" << false << 1.0;
   }
   void fields() {
     QFETCH(QString, field);
@@ -286,6 +350,311 @@ private slots:
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
     QVERIFY(!gCourse[2].useTminus1);
     QCOMPARE(s->LQTxLabel()->text(), QString("40"));
+  }
+
+  // Every numeric field with its limits: zero and large values are taken as
+  // typed, a minus key only where the sign is allowed (refused silently
+  // elsewhere), a letter refused (with a beep only in the TDF powers), and a
+  // pasted negative value refused with a beep and the stored value shown.
+  void fieldLimits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("beeps");
+    for (const auto &[name, pattern] : NumericFields()) {
+      const QByteArray n = name.toUtf8();
+      const bool anySign = name.startsWith("TDF");
+      if (name != "DTkField")
+        QTest::newRow(n + " zero") << name << "0" << false << true << 0.0 << 0;
+      QTest::newRow(n + " large") << name << "98765.4321" << false << true << 98765.4321 << 0;
+      QTest::newRow(n + " minus key") << name << "-2" << false << true << (anySign ? -2.0 : 2.0) << 0;
+      QTest::newRow(n + " letter") << name << "x" << false << false << 0.0 << (anySign ? 1 : 0);
+      QTest::newRow(n + " pasted negative") << name << "-3" << true << anySign << -3.0 << (anySign ? 0 : 1);
+      QTest::newRow(n + " pasted word") << name << "abc" << true << false << 0.0 << 1;
+    }
+  }
+  void fieldLimits() {
+    QFETCH(QString, field);
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(bool, stored);
+    QFETCH(double, value);
+    QFETCH(int, beeps);
+    BiologyWndw *s = Fresh();
+    Value(field) = 1.23456;
+    s->UpdateAll();
+    auto *f = s->findChild<QLineEdit *>(field);
+    QVERIFY(f);
+    const QString shown = f->text();
+    if (paste) {
+      QGuiApplication::clipboard()->setText(input);
+      f->selectAll();
+      f->paste();
+    } else {
+      Type(f, input);
+    }
+    QCOMPARE(mEnv->ui.beeps, beeps);
+    QCOMPARE(Value(field), stored ? value : 1.23456);
+    if (!stored)
+      QCOMPARE(f->text(), shown);
+  }
+
+  // Each filler writes its value with the field's own pattern, rounding half
+  // away from zero; a negative power that rounds to zero shows no sign.
+  void displayPatterns() {
+    BiologyWndw *s = Fresh();
+    for (const auto &[name, pattern] : NumericFields())
+      Value(name) = 1234.5678;
+    gCourse[2].Tk = 2.675;
+    gCourse[2].TDFdPower = -0.0004;
+    gCourse[2].TDFTNPower = -12.3456;
+    gCourse[2].numDays = 7;
+    gCourse[2].useTminus1 = true;
+    s->UpdateAll();
+    const QHash<QString, QString> expected = {
+        {"LQAlphaField", "1234.568"}, {"LQTpotField", "1234.568"},       {"LQThalfField", "1234.568"},
+        {"LQkField", "1234.568"},     {"LQTkField", "2.68"},             {"LQTgapField", "1234.57"},
+        {"LQLateRepairField", "1234.568"}, {"TDFdPower", "0.000"},       {"TDFTNPower", "-12.346"},
+        {"DTkField", "1234.568"},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+      QCOMPARE(s->findChild<QLineEdit *>(it.key())->text(), it.value());
+    QCOMPARE(s->LQTxLabel()->text(), QString("6"));
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // The slope modifier: a value below 1 can be typed from its leading zero,
+  // an entry that ends at 0 is refused with a beep and the last good value
+  // shown, and the effects in view choose the factor edited.
+  void dtkEntry() {
+    BiologyWndw *s = Fresh();
+    s->show();
+    s->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    Type(s->DTkField(), "0.5");
+    QCOMPARE(gDTkAcute, 0.5);
+    QCOMPARE(mEnv->ui.beeps, 0);
+    Type(s->DTkField(), "0.0");
+    QCOMPARE(gDTkAcute, 0.5);
+    QCOMPARE(mEnv->ui.beeps, 0);
+    s->LQAlphaField()->setFocus();
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(s->DTkField()->text(), QString("0.500"));
+    QCOMPARE(gDTkAcute, 0.5);
+    QCOMPARE(gDTkLate, 1.0);
+    // Leaving a good entry costs nothing.
+    s->DTkField()->setFocus();
+    s->LQAlphaField()->setFocus();
+    QCOMPARE(mEnv->ui.beeps, 1);
+
+    gAcuteEffects = false;
+    s->UpdateAll();
+    QCOMPARE(s->DTkField()->text(), QString("1.000"));
+    Type(s->DTkField(), "2.25");
+    QCOMPARE(gDTkLate, 2.25);
+    QCOMPARE(gDTkAcute, 0.5);
+    // OK with a 0 still in the field keeps the last good factor.
+    Type(s->DTkField(), "0");
+    QPointer<BiologyWndw> sheet(s);
+    QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
+    QTRY_VERIFY(sheet.isNull());
+    QCOMPARE(gDTkLate, 2.25);
+  }
+
+  // "Auto" and "Enable" store their flag in the course and nothing more; a
+  // value set without a click leaves the course alone.
+  void checkBoxes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("auto") << "LQUseKCheckBox";
+    QTest::newRow("enable") << "LQUseLateRepairCheckBox";
+    QTest::newRow("tx-1") << "LQUseTminus1CheckBox";
+  }
+  void checkBoxes() {
+    QFETCH(QString, box);
+    BiologyWndw *s = Fresh();
+    RegimenClass &c = gCourse[2];
+    bool &flag = box == "LQUseKCheckBox" ? c.useK : box == "LQUseLateRepairCheckBox" ? c.useLateRepair : c.useTminus1;
+    auto *b = s->findChild<QCheckBox *>(box);
+    const bool was = flag;
+    QCOMPARE(b->isChecked(), was);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(flag, !was);
+    QCOMPARE(b->isChecked(), !was);
+    for (QLineEdit *f : s->findChildren<QLineEdit *>())
+      QVERIFY2(f == s->courseName() || (f->isEnabled() && !f->isReadOnly()), qPrintable(f->objectName()));
+    b->setChecked(was);
+    QCOMPARE(flag, !was);
+  }
+
+  // Default writes the nine values and leaves late repair, both of its
+  // neighbours' switches, the slope modifier, the title, the snapshot and the
+  // answer to the opener alone.
+  void defaultLeavesTheRest() {
+    BiologyWndw *s = Fresh();
+    SetOdd(gCourse[2], 0);
+    gCourse[2].name = "Boost";
+    gDTkAcute = 1.7;
+    s->Event_Open();
+    const Bio before = BioOf(gCourse[2]);
+    QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
+    const RegimenClass &c = gCourse[2];
+    QCOMPARE(c.Alpha, 0.3);
+    QCOMPARE(c.Tpot, 5.0);
+    QCOMPARE(c.Thalf, 1.5);
+    QCOMPARE(c.k, 0.1);
+    QCOMPARE(c.Tk, 28.0);
+    QCOMPARE(c.Tgap, 14.0);
+    QVERIFY(c.useK);
+    QCOMPARE(c.TDFdPower, 1.538);
+    QCOMPARE(c.TDFTNPower, -0.169);
+    QCOMPARE(c.LateRepair, before.LateRepair);
+    QCOMPARE(c.useLateRepair, before.useLateRepair);
+    QCOMPARE(c.useTminus1, before.useTminus1);
+    QCOMPARE(c.name, QString("Boost"));
+    QCOMPARE(gDTkAcute, 1.7);
+    QCOMPARE(s->saveTk, before.Tk);
+    QVERIFY(!gBiologyDirty);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    QCOMPARE(s->LQThalfField()->text(), QString("1.500"));
+    QCOMPARE(s->LQkField()->text(), QString("0.100"));
+    QCOMPARE(s->TDFTNPower()->text(), QString("-0.169"));
+    QVERIFY(s->LQUseKCheckBox()->isChecked());
+  }
+
+  // Copy to All Courses carries the ten values into the seven other plan
+  // courses and the ESC course, from a plan course or from the ESC course,
+  // never late repair, its switch or a title; it tells the user once and
+  // leaves the answer to the opener alone.
+  void copyToAll_data() {
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("from a plan course") << false;
+    QTest::newRow("from the ESC course") << true;
+  }
+  void copyToAll() {
+    QFETCH(bool, esc);
+    Fresh();
+    delete BiologyWndw::current();
+    for (int i = 0; i < kNumCourses; ++i)
+      gCourse[i].name = QString("Course %1").arg(i + 1);
+    gAlt.name = "ESC";
+    RegimenClass &from = esc ? gAlt : gCourse[2];
+    SetOdd(from, 5);
+    from.useTminus1 = true;
+    gActiveCourse = &from;
+    QList<Bio> before;
+    for (const RegimenClass &c : gCourse)
+      before << BioOf(c);
+    before << BioOf(gAlt);
+    BiologyWndw *s = BiologyWndw::instance(nullptr);
+    const QColor colour = esc ? QColor(gWhiteC) : gCourseColor[2];
+    for (QLineEdit *f : s->findChildren<QLineEdit *>())
+      QCOMPARE(f->palette().color(QPalette::Base), f == s->DTkField() ? QColor(gWhiteC) : colour);
+    QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
+    QCOMPARE(mEnv->ui.messages,
+             QStringList{"These settings have been copied to the ESC course and all other IMR courses."});
+    QVERIFY(!gBiologyDirty);
+    const Bio source = BioOf(from);
+    QList<RegimenClass *> all;
+    for (RegimenClass &c : gCourse)
+      all << &c;
+    all << &gAlt;
+    for (int i = 0; i < all.size(); ++i) {
+      const RegimenClass &c = *all[i];
+      const Bio got = BioOf(c);
+      QCOMPARE(got.Alpha, source.Alpha);
+      QCOMPARE(got.Tpot, source.Tpot);
+      QCOMPARE(got.Thalf, source.Thalf);
+      QCOMPARE(got.k, source.k);
+      QCOMPARE(got.Tk, source.Tk);
+      QCOMPARE(got.Tgap, source.Tgap);
+      QCOMPARE(got.useK, source.useK);
+      QCOMPARE(got.useTminus1, source.useTminus1);
+      QCOMPARE(got.TDFdPower, source.TDFdPower);
+      QCOMPARE(got.TDFTNPower, source.TDFTNPower);
+      if (&c == &from)
+        continue;
+      QCOMPARE(got.LateRepair, before[i].LateRepair);
+      QCOMPARE(got.useLateRepair, before[i].useLateRepair);
+      QCOMPARE(got.name, before[i].name);
+    }
+  }
+
+  // Cancel gives back all thirteen values exactly, in the edited course and
+  // in every course a copy wrote into, whatever was typed, clicked, copied
+  // or defaulted, a field armed and left included; the next opening shows the
+  // restored values and snapshots them afresh.
+  void cancelRestoresExactly_data() {
+    QTest::addColumn<bool>("acute");
+    QTest::newRow("acute effects") << true;
+    QTest::newRow("late effects") << false;
+  }
+  void cancelRestoresExactly() {
+    QFETCH(bool, acute);
+    BiologyWndw *s = Fresh();
+    for (int i = 0; i < kNumCourses; ++i)
+      SetOdd(gCourse[i], i);
+    SetOdd(gAlt, 9);
+    gAcuteEffects = acute;
+    gDTkAcute = 1.0123456;
+    gDTkLate = 0.9876543;
+    s->Event_Open();
+    QList<Bio> before;
+    for (const RegimenClass &c : gCourse)
+      before << BioOf(c);
+    before << BioOf(gAlt);
+    QPointer<BiologyWndw> sheet(s);
+    s->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    for (const auto &[name, pattern] : NumericFields())
+      Type(s->findChild<QLineEdit *>(name), "4.5");
+    for (QCheckBox *b : {s->LQUseKCheckBox(), s->LQUseLateRepairCheckBox(), s->LQUseTminus1CheckBox()})
+      QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(gCourse[2].LateRepair, 4.5);
+    QCOMPARE(acute ? gDTkAcute : gDTkLate, 4.5);
+    QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
+    QCOMPARE(gAlt.Tk, 4.5);
+    QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
+    QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
+    QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
+    QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
+    QVERIFY(!gBiologyDirty);
+    QCOMPARE(mEnv->ui.beeps, 0);
+    for (int i = 0; i < kNumCourses; ++i)
+      QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString("course %1").arg(i + 1)));
+    QVERIFY(BioOf(gAlt) == before[kNumCourses]);
+    QCOMPARE(gDTkAcute, 1.0123456);
+    QCOMPARE(gDTkLate, 0.9876543);
+    QTRY_VERIFY(sheet.isNull());
+
+    s = BiologyWndw::instance(nullptr);
+    QCOMPARE(s->LQTkField()->text(), QString("29.12"));
+    QCOMPARE(s->saveTk, 29.123456);
+    QCOMPARE(s->LQUseTminus1CheckBox()->isChecked(), true);
+  }
+
+  // Coming back to the sheet shows every value afresh, the slope modifier
+  // included; should the sheet meanwhile have been bound to another course,
+  // Cancel still gives the snapshot back to the course it came from.
+  void activationRereads() {
+    BiologyWndw *s = Fresh();
+    const double alpha = gCourse[2].Alpha;
+    const Bio alt = BioOf(gAlt);
+    gCourse[2].Tgap = 3.5;
+    gDTkAcute = 1.25;
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(s, &activate);
+    QCOMPARE(s->LQTgapField()->text(), QString("3.50"));
+    QCOMPARE(s->DTkField()->text(), QString("1.250"));
+    Type(s->LQAlphaField(), "0.9");
+    gActiveCourse = &gAlt;
+    QApplication::sendEvent(s, &activate);
+    QCOMPARE(s->pCourse, &gAlt);
+    QCOMPARE(s->LQAlphaField()->palette().color(QPalette::Base), QColor(gWhiteC));
+    QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
+    QCOMPARE(gCourse[2].Alpha, alpha);
+    QVERIFY(BioOf(gAlt) == alt);
   }
 };
 
