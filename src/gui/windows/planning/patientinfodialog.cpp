@@ -1,6 +1,7 @@
 #include "windows/planning/patientinfodialog.h"
 
 #include "platform/uiseam.h"
+#include "printing/printing.h"
 #include "printing/refresh.h"
 #include "state/globals.h"
 #include "widgets/controltable.h"
@@ -48,6 +49,13 @@ const std::array<ControlSpec, 11> kControls = {{
     {.name = "OKBtn", .kind = ControlKind::PushButton, .left = 425, .top = 258, .width = 80, .height = 20,
      .text = "OK", .tabIndex = 1, .helpTag = "Keeps changes and exits."},
 }};
+
+// The copy list's entries: what lies between commas, semicolons, blanks and
+// line ends.
+QStringList CopyEntries(const QString &text) {
+  static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+  return text.split(separators, Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -180,8 +188,7 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
   // characters anywhere, one "@", and a dotted domain.
   static const QRegularExpression address(
       QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~.-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$)"));
-  static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
-  const QStringList entries = text.split(separators, Qt::SkipEmptyParts);
+  const QStringList entries = CopyEntries(text);
   for (const QString &entry : entries) {
     const bool ok = address.match(entry).hasMatch() && !entry.startsWith(QLatin1Char('.')) &&
                     !entry.contains(QLatin1String("..")) && entry.size() <= 254;
@@ -210,6 +217,9 @@ void PatientWndw::OKBtn_Action() {
                                                         "separated by commas or on lines of their own."));
     return;
   }
+  // Kept as a plain comma-separated list: whatever later puts it into a mail
+  // header never meets a line break from the text area.
+  gPatient.emailcc = CopyEntries(gPatient.emailcc).join(QStringLiteral(", "));
   accept();
 }
 
@@ -235,6 +245,7 @@ void PatientWndw::reject() { CancelBtn_Action(); }
 
 void PatientWndw::done(int result) {
   QDialog::done(result);
-  if (parentWidget())
-    UpdateDocuments(parentWidget());
+  // These fields belong to the patient's database record as much as to the
+  // plan: the preview follows as for a change in the database window.
+  UpdateDocumentsFrom(kDocPatientDatabase);
 }
