@@ -70,12 +70,19 @@ void QelWndw::DoNew() {
   gAlt.name = QStringLiteral("Equivalent regimen");
   gAlt.type = 0;
 
-  UpdateCalendarWndw();
-  RefreshAfterPlanChange();
-  // The other windows' steps (ESC presets and solve, the database's week
-  // lists) follow the window's own refresh.
+  // The window's own controls and the recompute first; then the other
+  // windows' steps (ESC presets and solve, the database's week lists); the
+  // calendar, the preview and the plots last, so that they show what those
+  // steps leave.
+  UpdateABMenu();
+  UpdateBtns();
+  UpdateAllTreatment();
+  HandleTRChanged();
   for (std::size_t i = 1; i < afterPlanOpened.size(); ++i)
     afterPlanOpened[i]();
+  UpdateCalendarWndw();
+  UpdateDocuments(this);
+  UpdatePlots();
 }
 
 void QelWndw::RefreshAfterPlanChange() {

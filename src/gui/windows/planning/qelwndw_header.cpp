@@ -269,7 +269,10 @@ QStringList QelWndw::RecentPatientFiles() {
   const QString folder = GetPatientFolder();
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     return {};
-  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+  // Hidden is asked for so that only the leading-dot rule below decides:
+  // a plan the file system merely flags as hidden is still listed.
+  QFileInfoList files =
+      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
   files.erase(std::remove_if(files.begin(), files.end(),
                              [](const QFileInfo &f) {
                                return f.fileName().startsWith(QLatin1Char('.')) ||
@@ -310,6 +313,11 @@ void QelWndw::PatientPopupArrow_ContextualMenuAction(const QString &item) {
 }
 
 void QelWndw::PatientSitePopup_ConstructContextualMenu(QMenu *menu) {
+  // Clearing a menu leaves the submenus of its last build behind as its
+  // children; drop them so that each press does not add ten more.
+  for (QMenu *old : menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+    if (old->menuAction() && !menu->actions().contains(old->menuAction()))
+      delete old;
   for (const SiteGroup &g : kSites) {
     if (g.items.size() == 0) {
       menu->addAction(QString::fromUtf8(g.entry));

@@ -5,6 +5,8 @@
 
 #include "model/planfile.h"
 #include "platform/qeldate.h"
+#include "printing/refresh.h"
+#include "schedule/holiday.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -141,6 +143,154 @@ private slots:
     // The header shows the new plan.
     QCOMPARE(w.PatientName()->text(), QString());
     QVERIFY(w.PatientMaleBtn()->isChecked());
+  }
+
+  // Every value New lists goes back, whichever reaction type is shown; of
+  // the tissue pairs only the shown one, and the state New does not list
+  // (active course, shown reaction, transition doses, the user holidays
+  // that are not dated) stays as it was.
+  void newResetsEveryListedValue_data() {
+    QTest::addColumn<bool>("acuteShown");
+    QTest::newRow("acute shown") << true;
+    QTest::newRow("late shown") << false;
+  }
+  void newResetsEveryListedValue() {
+    QFETCH(bool, acuteShown);
+    QelWndw &w = Fresh();
+    MakeBusyPlan();
+    gAcuteEffects = acuteShown;
+    gCourseNum = 4;
+    gAcuteName = "Skin";
+    gLateName = "Cord";
+    gABAcute = 7;
+    gABLate = 4;
+    gDTAcute = 15;
+    gDTLate = 5;
+    gPlotAcute = gPlotLate = false;
+    gPlotLowY = 5;
+    gPlotFirstX = 3;
+    gPlotLastX = 70;
+    gPlotLateFactor = 2;
+    gPlotDivisions = 4;
+    gPlotAutoY = gPlotNTCPasBED = false;
+    gLQModeAcute = 1;
+    gDTkAcute = 2;
+    gDTkLate = 3;
+    gGARatioLate = 1;
+    gUse2ABAcute = gUseTangentAcute = gUseTangentLate = false;
+    const QColor defaultAcute = gAcuteColor, defaultCurve = gBEDColor[3];
+    gAcuteColor = QColor(1, 2, 3);
+    gBEDColor[3] = QColor(4, 5, 6);
+    g2WeekOutlookStartDate = 0;
+    MyDateClass dated;
+    dated.schedule = 8;
+    dated.year = 2030;
+    dated.month = 5;
+    dated.day = 6;
+    MyDateClass yearly;
+    yearly.schedule = 0;
+    yearly.month = 7;
+    yearly.day = 4;
+    gUserHolidays.dateList = {dated, yearly};
+    gUserHolidays.numDays = 2;
+    gAlt.BID = true;
+    gAlt.doseRate = 30;
+    gAlt.time = 5;
+    gAlt.matchTR = gAlt.autoStart = false;
+    gAlt.type = 2;
+
+    w.DoNew();
+
+    QVERIFY(gPlotAcute && gPlotLate);
+    QCOMPARE(gPlotLowY, 0.0);
+    QCOMPARE(gPlotHiY, 200.0);
+    QCOMPARE(gPlotFirstX, 0);
+    QCOMPARE(gPlotLastX, 50);
+    QCOMPARE(gPlotLateFactor, 1.0);
+    QCOMPARE(gPlotDivisions, 10);
+    QVERIFY(gPlotAutoY && gPlotAutoX && gPlotNTCPasBED);
+    QCOMPARE(gLQModeAcute, 0);
+    QCOMPARE(gLQModeLate, 0);
+    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(gDTkLate, 1.0);
+    QCOMPARE(gGARatioAcute, 5.0);
+    QCOMPARE(gGARatioLate, 5.0);
+    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
+    QCOMPARE(gAcuteColor, defaultAcute);
+    QCOMPARE(gBEDColor[3], defaultCurve);
+    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    QCOMPARE(gUserHolidays.dateList, QList<MyDateClass>{yearly});
+    QCOMPARE(gUserHolidays.numDays, 1);
+    QCOMPARE(gPatient.stage, QString());
+    QVERIFY(gPatient.emailOK);
+
+    // The shown pair goes back to its default, the other pair stays.
+    QCOMPARE(gAcuteName, acuteShown ? QString("none") : QString("Skin"));
+    QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
+    QCOMPARE(gLateName, acuteShown ? QString("Cord") : QString("none"));
+    QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
+    QCOMPARE(gDTAcute, 15.0);
+    QCOMPARE(gDTLate, 5.0);
+    QCOMPARE(gAcuteEffects, acuteShown);
+
+    // The active course stays active, a default course left out.
+    QCOMPARE(gCourseNum, 4);
+    QVERIFY(!gCourse[4].include);
+    QCOMPARE(gCourse[4].totalDose, 6000.0);
+    QCOMPARE(gCourse[4].name, QString("Course #5"));
+
+    // The equivalent course repeats course 1 and follows the plan.
+    QVERIFY(!gAlt.BID);
+    QCOMPARE(gAlt.totalDose, 6000.0);
+    QCOMPARE(gAlt.numFractions, 30);
+    QCOMPARE(gAlt.RxFrac, 200.0);
+    QCOMPARE(gAlt.numDays, gCourse[0].numDays);
+    QCOMPARE(gAlt.doseRate, 0.0);
+    QCOMPARE(gAlt.time, 0.0);
+    QVERIFY(gAlt.matchTR && gAlt.autoStart);
+    QCOMPARE(gAlt.type, 0);
+
+    // The totals are those of course 1 alone.
+    QCOMPARE(gTotalDose, 6000.0);
+    QCOMPARE(gTotalNumFractions, 30);
+  }
+
+  // The other windows' steps run after the window's own recompute, and the
+  // calendar, the preview and the plots follow last, so that none of them is
+  // left showing what was there before those steps.
+  void newRefreshesTheViewsLast() {
+    struct Calendar : CalendarView {
+      QStringList *log;
+      explicit Calendar(QStringList *l) : log(l) {}
+      bool IsShown() const override { return true; }
+      void BuildCalendarCourseList() override { *log << "calendar"; }
+      void UpdateFields() override {}
+      void UpdateButtons() override {}
+      void UpdateMenus() override {}
+      void Redraw() override {}
+    };
+    struct Plots : PlotView {
+      QStringList *log;
+      explicit Plots(QStringList *l) : log(l) {}
+      bool IsShown() const override { return true; }
+      void UpdateMenu() override {}
+      void UpdatePlots() override { *log << "plots"; }
+    };
+    QelWndw &w = Fresh();
+    QStringList log;
+    Calendar calendar(&log);
+    Plots plots(&log);
+    SetCalendarView([&calendar] { return &calendar; });
+    SetPlotView([&plots] { return &plots; });
+    w.afterPlanOpened.push_back([&log] { log << "other windows"; });
+
+    w.DoNew();
+    SetCalendarView({});
+    SetPlotView({});
+    QCOMPARE(log.count("other windows"), 1);
+    QCOMPARE(log.mid(log.indexOf("other windows")), (QStringList{"other windows", "calendar", "plots"}));
+    // The recompute itself refreshed them before.
+    QVERIFY(log.indexOf("plots") < log.indexOf("other windows"));
   }
 
   void openRestoresASavedPlan() {
@@ -289,6 +439,35 @@ private slots:
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
+  // A plan saved again moves to the top and is listed once; plans of the
+  // same time keep a fixed order; an empty folder gives an empty menu.
+  void recentMenuOrderAndRepeats() {
+    QelWndw &w = Fresh();
+    QMenu empty;
+    w.PatientPopupArrow_ConstructContextualMenu(&empty);
+    QVERIFY(empty.actions().isEmpty());
+
+    const QDateTime base = QDateTime::currentDateTime().addDays(-2);
+    const struct {
+      const char *name;
+      int minutes;
+    } files[] = {{"b.qel", 10}, {"a.qel", 10}, {"old.qel", 1}, {"mid.QEL", 5}};
+    for (const auto &f : files) {
+      WriteBytes(Patients(f.name), "x");
+      QFile file(Patients(f.name));
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(base.addSecs(60 * f.minutes), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{"a.qel", "b.qel", "mid.QEL", "old.qel"}));
+
+    {
+      QFile file(Patients("old.qel"));
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(base.addSecs(60 * 20), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{"old.qel", "a.qel", "b.qel", "mid.QEL"}));
+  }
+
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
     gPatient.name = "Recent";
@@ -356,6 +535,23 @@ private slots:
     emit w.PatientSitePopup()->ContextualMenuAction(headNeck->actions().first());
     QCOMPARE(gPatient.site, QString("Lip"));
     QCOMPARE(w.PatientSite()->text(), QString("Lip"));
+  }
+
+  // Each press rebuilds the site menu in the arrow's own menu; the
+  // submenus of earlier builds do not pile up behind it.
+  void siteMenuRebuildsWithoutLeftovers() {
+    QelWndw &w = Fresh();
+    PopupArrow *arrow = w.PatientSitePopup();
+    QMenu *menu = arrow->Menu();
+    for (int press = 0; press < 3; ++press) {
+      emit arrow->MouseDown(1, 1);
+      menu->clear();
+      emit arrow->ConstructContextualMenu(menu, 1, 1);
+    }
+    QCOMPARE(menu->actions().size(), 11);
+    QCOMPARE(menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 10);
+    emit arrow->ContextualMenuAction(menu->actions().at(2)->menu()->actions().at(1));
+    QCOMPARE(gPatient.site, QString("Pleural Mesothelioma"));
   }
 
   void headerEditsReachThePlanOnlyFromTheUser() {
