@@ -247,11 +247,9 @@ bool QelWndw::OpenFile(const QString &path) {
   for (const auto &step : afterPlanOpened)
     step();
   // The preview and the plots show what the other windows have just worked
-  // out (the equivalent course among it), so they are drawn again after them.
-  if (afterPlanOpened.size() > 1) {
-    UpdateDocuments(this);
-    UpdatePlots();
-  }
+  // out (the equivalent course among it), so they come last.
+  UpdateDocuments(this);
+  UpdatePlots();
   return loaded;
 }
 

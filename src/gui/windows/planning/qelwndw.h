@@ -200,9 +200,9 @@ public:
   // What the window's position record sees of it.
   PositionedWindow *Positioned() { return &mPositioned; }
 
-  // Brings every display up to date after a plan was opened (the window's
-  // fields and buttons, the recompute, the ESC and database windows, the
-  // documents and plots); the windows that do so add their steps here.
+  // Brings the windows up to date after a plan was opened: the window's own
+  // fields, buttons and recompute first, then the steps the ESC and database
+  // windows add here; the preview and the plots follow them.
   std::vector<std::function<void()>> afterPlanOpened;
   // The rest of the Open event once the restore file is in and the window's
   // own refresh has run: the ESC window's presets and results.
@@ -423,7 +423,7 @@ public:
   void ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
                        void (QelWndw::*change)());
   void PatientInfoBtn_Action();
-  // The refresh that follows New and every open.
+  // The window's own refresh after every open: fields, buttons, recompute.
   void RefreshAfterPlanChange();
   // Calendar window's patient line, when that window registers it.
   static inline std::function<void(bool onlyIfVisible)> calendarPatientInfo;

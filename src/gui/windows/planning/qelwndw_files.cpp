@@ -91,8 +91,6 @@ void QelWndw::RefreshAfterPlanChange() {
   UpdateAllTreatment();
   UpdateHeader();
   HandleTRChanged();
-  UpdateDocuments(this);
-  UpdatePlots();
 }
 
 bool QelWndw::DoOpenPatient(const QString &name) {
