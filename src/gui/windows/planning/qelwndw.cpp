@@ -151,6 +151,8 @@ void QelWndw::Event_Open() {
   Init();
   LoadRestore(); // reports its own failures; the window shows whatever plan is there
   namedDataDirty = false;
+  UpdateABMenu();
+  SetBioModel(gModel);
   InitCourseList();
   UpdateAllTreatment();
   HandleTRChanged();

@@ -2,6 +2,7 @@
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
+#include "model/planfile.h"
 #include "model/restore.h"
 #include "model/savecommands.h"
 #include "state/globals.h"
@@ -37,6 +38,22 @@ private slots:
     QCOMPARE(w.Positioned()->Left(), w.geometry().left());
     delete &w;
     QVERIFY(!QelWndw::exists());
+  }
+
+  // The window opens on the restored plan's model, with the biology group
+  // set for it.
+  void opensOnTheRestoredModel() {
+    TestEnv env;
+    InitGlobals();
+    gModel = 1;
+    QVERIFY(WritePlanFile(RestoreFilePath()));
+    InitGlobals();
+    QelWndw &w = QelWndw::instance();
+    QCOMPARE(gModel, 1);
+    QCOMPARE(w.BioModelMenu()->currentText(), QStringLiteral("TDF"));
+    QVERIFY(!w.AcuteBtn()->isEnabled());
+    QVERIFY(!w.LateBtn()->isEnabled());
+    delete &w;
   }
 
   void titleFollowsSavesThroughTheHook() {
