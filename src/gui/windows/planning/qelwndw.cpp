@@ -75,7 +75,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   InstallResultHandlers();
   InstallDocuments(); // documents and export
   UpdateOpenerButtons();
-  InstallHeader(); // header fields, staff menus, New and the open refresh
+  InstallHeader(); // New and the refreshes after an open
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
 

@@ -7,7 +7,6 @@
 
 #include "model/dose.h"
 #include "platform/numberformat.h"
-#include "platform/uiseam.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
 #include "widgets/pictures.h"
