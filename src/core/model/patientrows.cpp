@@ -1,7 +1,7 @@
 #include "model/patientrows.h"
 
 #include "model/planfile.h"
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "platform/appfolders.h"
 #include "state/appdb.h"
 #include "platform/textfile.h"

@@ -1,10 +1,10 @@
 #include "app/app.h"
 
-#include "app/launchwndw.h"
-#include "app/menus.h"
+#include "windows/launch/launchwndw.h"
+#include "services/menus.h"
 #include "app/windowregistry.h"
 #include "platform/uiseam.h"
-#include "printing/printing.h"
+#include "services/printing.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "schedule/holidayfile.h"

@@ -1,10 +1,10 @@
 #include "app/windowregistry.h"
 
 #include "app/app.h"
-#include "app/menus.h"
-#include "app/versioncheck.h"
-#include "printing/helpwndw.h"
-#include "printing/previewwndw.h"
+#include "services/menus.h"
+#include "services/versioncheck.h"
+#include "windows/readme/helpwndw.h"
+#include "windows/preview/previewwndw.h"
 #include "windows/planning/qelwndw.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/makersite.h"
+#include "services/makersite.h"
 
 #include "platform/version.h"
 

@@ -1,6 +1,6 @@
-#include "app/menus.h"
+#include "services/menus.h"
 
-#include "printing/printing.h"
+#include "services/printing.h"
 #include "state/globals.h"
 
 #include <QAction>

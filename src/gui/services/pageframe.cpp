@@ -1,6 +1,6 @@
-#include "printing/pageframe.h"
+#include "services/pageframe.h"
 
-#include "printing/printing.h"
+#include "services/printing.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
 #include "widgets/resources.h"

@@ -1,8 +1,8 @@
-#include "printing/plotfilecommands.h"
+#include "services/plotfilecommands.h"
 
-#include "app/filetypes.h"
+#include "services/filetypes.h"
 
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"

@@ -1,4 +1,4 @@
-#include "printing/printing.h"
+#include "services/printing.h"
 
 #include "state/globals.h"
 #include "widgets/graphics.h"

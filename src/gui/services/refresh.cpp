@@ -1,6 +1,6 @@
-#include "printing/refresh.h"
+#include "services/refresh.h"
 
-#include "printing/printing.h"
+#include "services/printing.h"
 #include "state/globals.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 
 #include "model/planfile.h"
 #include "platform/appfolders.h"

@@ -1,13 +1,13 @@
-#include "app/versioncheck.h"
+#include "services/versioncheck.h"
 
-#include "app/aboutwndw.h"
+#include "windows/about/aboutwndw.h"
 #include "app/app.h"
-#include "app/halvexwndw.h"
-#include "app/makersite.h"
+#include "windows/maker/halvexwndw.h"
+#include "services/makersite.h"
 #include "platform/httpget.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
-#include "printing/helpwndw.h"
+#include "windows/readme/helpwndw.h"
 #include "state/globals.h"
 
 #include <QApplication>

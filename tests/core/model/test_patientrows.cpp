@@ -6,7 +6,7 @@
 
 #include "model/patientrows.h"
 #include "model/planfile.h"
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"

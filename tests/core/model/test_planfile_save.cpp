@@ -5,7 +5,7 @@
 
 #include "model/planfile.h"
 #include "model/restore.h"
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "platform/appfolders.h"
 #include "state/globals.h"
 

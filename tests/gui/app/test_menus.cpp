@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/menus.h"
+#include "services/menus.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "widgets/menubar.h"

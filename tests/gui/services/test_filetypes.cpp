@@ -1,4 +1,4 @@
-#include "app/filetypes.h"
+#include "services/filetypes.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "printing/plotfilecommands.h"
+#include "services/plotfilecommands.h"
 #include "state/globals.h"
 
 #include "testsupport.h"

@@ -1,6 +1,6 @@
-#include "printing/pageframe.h"
-#include "printing/printing.h"
-#include "printing/refresh.h"
+#include "services/pageframe.h"
+#include "services/printing.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
 

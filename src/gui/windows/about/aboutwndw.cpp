@@ -1,7 +1,7 @@
-#include "app/aboutwndw.h"
+#include "windows/about/aboutwndw.h"
 
-#include "app/makersite.h"
-#include "app/versioncheck.h"
+#include "services/makersite.h"
+#include "services/versioncheck.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"

@@ -1,4 +1,4 @@
-#include "app/launchwndw.h"
+#include "windows/launch/launchwndw.h"
 
 #include "widgets/resources.h"
 #include "widgets/controltable.h"

@@ -1,6 +1,6 @@
-#include "app/halvexwndw.h"
+#include "windows/maker/halvexwndw.h"
 
-#include "app/makersite.h"
+#include "services/makersite.h"
 #include "widgets/canvas.h"
 #include "widgets/controltable.h"
 #include "widgets/graphics.h"

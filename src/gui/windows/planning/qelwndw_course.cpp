@@ -7,7 +7,7 @@
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
-#include "printing/refresh.h"
+#include "services/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "widgets/numericentry.h"

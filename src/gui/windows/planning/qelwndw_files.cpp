@@ -1,9 +1,9 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/planfile.h"
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/refresh.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"

@@ -1,9 +1,9 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/planning/patientinfodialog.h"
 
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "platform/uiseam.h"
-#include "printing/refresh.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
 

@@ -8,7 +8,7 @@
 #include "model/regimen.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"

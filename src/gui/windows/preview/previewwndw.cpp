@@ -1,4 +1,4 @@
-#include "printing/previewwndw.h"
+#include "windows/preview/previewwndw.h"
 
 #include "state/globals.h"
 #include "widgets/canvas.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/printing.h"
+#include "services/printing.h"
 #include "state/windowsstate.h"
 
 #include <QMainWindow>

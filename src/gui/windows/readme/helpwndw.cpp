@@ -1,9 +1,9 @@
-#include "printing/helpwndw.h"
+#include "windows/readme/helpwndw.h"
 
-#include "app/makersite.h"
+#include "services/makersite.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
-#include "printing/pageframe.h"
+#include "services/pageframe.h"
 #include "state/globals.h"
 #include "state/help.h"
 #include "widgets/controltable.h"

@@ -1,4 +1,4 @@
-#include "app/launchwndw.h"
+#include "windows/launch/launchwndw.h"
 #include "guisupport.h"
 
 #include <QLabel>

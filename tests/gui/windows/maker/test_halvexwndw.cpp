@@ -1,5 +1,5 @@
-#include "app/halvexwndw.h"
-#include "app/makersite.h"
+#include "windows/maker/halvexwndw.h"
+#include "services/makersite.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "widgets/canvas.h"

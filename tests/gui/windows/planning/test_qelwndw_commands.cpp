@@ -4,7 +4,7 @@
 
 #include "model/regimen.h"
 #include "model/restore.h"
-#include "printing/printing.h"
+#include "services/printing.h"
 #include "state/globals.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 
 #include "model/planfile.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/refresh.h"
 #include "schedule/holiday.h"
 #include "state/globals.h"
 #include "state/persons.h"

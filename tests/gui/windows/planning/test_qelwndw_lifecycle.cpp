@@ -4,7 +4,7 @@
 
 #include "model/planfile.h"
 #include "model/restore.h"
-#include "model/savecommands.h"
+#include "services/savecommands.h"
 #include "state/globals.h"
 
 #include <QtTest>

@@ -4,8 +4,8 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/planfile.h"
-#include "printing/printing.h"
-#include "printing/refresh.h"
+#include "services/printing.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 
 #include <QDir>
