@@ -2,7 +2,7 @@
 
 #include "services/filetypes.h"
 
-#include "services/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"

@@ -1,27 +1,11 @@
 #include "services/refresh.h"
 
+#include "services/planevents.h"
 #include "services/printing.h"
 #include "state/globals.h"
 
 #include <QAbstractButton>
 #include <QWidget>
-
-namespace {
-
-std::function<CalendarView *()> &CalendarAccessor() {
-  static std::function<CalendarView *()> accessor;
-  return accessor;
-}
-
-std::function<PlotView *()> &PlotAccessor() {
-  static std::function<PlotView *()> accessor;
-  return accessor;
-}
-
-} // namespace
-
-void SetCalendarView(std::function<CalendarView *()> accessor) { CalendarAccessor() = std::move(accessor); }
-void SetPlotView(std::function<PlotView *()> accessor) { PlotAccessor() = std::move(accessor); }
 
 void UpdateDocumentsFrom(int changedDocument) {
   PreviewView *preview = Preview();
@@ -39,16 +23,18 @@ void UpdateDocuments(QWidget *window) {
   UpdateDocumentsFrom(printable ? printable->PrintedDocumentNumber() : -1);
 }
 
-void UpdatePlots() {
-  PlotView *plots = PlotAccessor() ? PlotAccessor()() : nullptr;
+void UpdatePlots() { emit PlanEvents::Get().plotsNeedRefresh(); }
+
+void UpdateCalendarWndw() { emit PlanEvents::Get().calendarNeedsRefresh(); }
+
+void RefreshPlotView(PlotView *plots) {
   if (!plots || !plots->IsShown())
     return;
   plots->UpdateMenu();
   plots->UpdatePlots();
 }
 
-void UpdateCalendarWndw() {
-  CalendarView *calendar = CalendarAccessor() ? CalendarAccessor()() : nullptr;
+void RefreshCalendarView(CalendarView *calendar) {
   if (!calendar || !calendar->IsShown())
     return;
   gCalendarListDirty = true;

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <functional>
-
 class QAbstractButton;
 class QWidget;
 
-// After a change, the window that made it brings the views of the plan that
-// are on screen up to date, in this order: UpdateCalendarWndw,
-// UpdateDocuments, UpdatePlots. Hidden views are left alone.
+// After a change, the views of the plan that are on screen are brought up to
+// date, in this order: the calendar, the documents, the plots. The event
+// hub's wiring runs them after each event; hidden views are left alone.
 
-// The calendar window as the refresh sees it; it registers an accessor that
-// returns it, creating it hidden when needed.
+// The calendar window as its refresh sees it.
 class CalendarView {
 public:
   virtual ~CalendarView() = default;
@@ -22,7 +19,7 @@ public:
   virtual void Redraw() = 0; // the whole window, background included
 };
 
-// The Graphs window as the refresh sees it.
+// The Graphs window as its refresh sees it.
 class PlotView {
 public:
   virtual ~PlotView() = default;
@@ -31,8 +28,13 @@ public:
   virtual void UpdatePlots() = 0; // recomputes, redraws, then UpdateDocuments with itself
 };
 
-void SetCalendarView(std::function<CalendarView *()> accessor);
-void SetPlotView(std::function<PlotView *()> accessor);
+// The refresh of a calendar view, run when the hub asks for one: while it is
+// shown, its course list (marked dirty first), fields, buttons and menus,
+// then a full redraw. Null does nothing.
+void RefreshCalendarView(CalendarView *calendar);
+// The refresh of a plot view: while it is shown, its plot popup, then its
+// plot. Null does nothing.
+void RefreshPlotView(PlotView *plots);
 
 // Refreshes the preview, while it is shown, when the change made in `window`
 // can affect its document: the patient database list follows only the
@@ -43,10 +45,9 @@ void UpdateDocuments(QWidget *window);
 // The same, with the number of the document the changing window prints
 // (-1 for none).
 void UpdateDocumentsFrom(int changedDocument);
-// While the Graphs window is shown: its plot popup, then its plot.
+// Asks the Graphs window for its refresh, through the event hub.
 void UpdatePlots();
-// While the calendar window is shown: its course list (marked dirty first),
-// fields, buttons and menus, then a full redraw.
+// Asks the calendar window for its refresh, through the event hub.
 void UpdateCalendarWndw();
 // Puts a course selector button down exactly when `course` is the active
 // course; a button already right is not written.

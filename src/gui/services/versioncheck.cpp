@@ -1,13 +1,9 @@
 #include "services/versioncheck.h"
 
-#include "windows/about/aboutwndw.h"
-#include "app/app.h"
-#include "windows/maker/halvexwndw.h"
 #include "services/makersite.h"
 #include "platform/httpget.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
-#include "windows/readme/helpwndw.h"
 #include "state/globals.h"
 
 #include <QApplication>
@@ -150,24 +146,3 @@ void CheckForVersionUpdate(bool verbose) {
     break;
   }
 }
-
-namespace {
-
-void BringToFront(QWidget &w) {
-  w.show();
-  w.raise();
-  w.activateWindow();
-}
-
-} // namespace
-
-void RegisterAboutAndHelp(QelApp &app) {
-  app.checkForVersionUpdate = [](bool verbose) { CheckForVersionUpdate(verbose); };
-  app.SetWindowOpener(QStringLiteral("QelAboutWndw"), [] { BringToFront(QelAboutWndw::instance()); });
-  app.SetWindowOpener(QStringLiteral("HalvexWndw"), [] { BringToFront(HalvexWndw::instance()); });
-  app.SetWindowOpener(QStringLiteral("HelpWndw"), [] { BringToFront(HelpWndw::instance()); });
-  app.SetWindowOpener(QStringLiteral("DoHelp"), [] { DoHelp(); });
-  app.SetWindowOpener(QStringLiteral("DoOnlineHelp"), [] { DoOnlineHelp(); });
-}
-
-void RegisterAboutAndHelp() { RegisterAboutAndHelp(App()); }

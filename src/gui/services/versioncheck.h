@@ -6,8 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QelApp;
-
 // The release the maker's version-information file names: its first
 // Tab-separated field as text (R, shown to the user) and the whole number it
 // begins with (X, compared with the running version).
@@ -63,12 +61,3 @@ inline constexpr const char *kAboutNoConnection =
     "This application has detected an error while trying to connect to the world wide web. Please check your "
     "settings and try again.";
 } // namespace VersionMessages
-
-// Hands the version check to the application (its start-up runs it quietly
-// when the preferences ask for it; Help > "Check For Updates..." runs it
-// verbosely) and registers the openers of the about, maker's information
-// and read-me windows and of the two user guides.
-void RegisterAboutAndHelp(QelApp &app);
-// The same for the application object in force (App()); call it once that
-// object exists.
-void RegisterAboutAndHelp();

@@ -1,4 +1,5 @@
 #include "services/pageframe.h"
+#include "services/planevents.h"
 #include "services/printing.h"
 #include "services/refresh.h"
 #include "state/globals.h"
@@ -153,8 +154,6 @@ private slots:
     UnregisterDocument(kDocPlan);
     UnregisterDocument(kDocGraphs);
     SetPreviewView({});
-    SetCalendarView({});
-    SetPlotView({});
   }
 
   void printsEveryPageWithHeaderAndFooter() {
@@ -457,12 +456,18 @@ private slots:
   void calendarAndPlotsOnlyWhenShown() {
     FakeCalendar calendar;
     FakePlots plots;
-    // Nothing registered yet: nothing happens.
+    // Nobody listening yet: nothing happens.
     UpdateCalendarWndw();
     UpdatePlots();
     UpdateDocuments(nullptr);
-    SetCalendarView([&calendar] { return &calendar; });
-    SetPlotView([&plots] { return &plots; });
+    RefreshCalendarView(nullptr);
+    RefreshPlotView(nullptr);
+    // The views hear the requests through the hub, as their windows will.
+    QObject context;
+    QObject::connect(&PlanEvents::Get(), &PlanEvents::calendarNeedsRefresh, &context,
+                     [&calendar] { RefreshCalendarView(&calendar); });
+    QObject::connect(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh, &context,
+                     [&plots] { RefreshPlotView(&plots); });
     UpdateCalendarWndw();
     UpdatePlots();
     QVERIFY(calendar.calls.isEmpty());

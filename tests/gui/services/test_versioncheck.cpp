@@ -1,5 +1,7 @@
 #include "windows/about/aboutwndw.h"
 #include "app/app.h"
+#include "app/windowregistry.h"
+#include "services/appactions.h"
 #include "services/makersite.h"
 #include "services/versioncheck.h"
 #include "platform/httpget.h"
@@ -216,7 +218,7 @@ private slots:
     RegisterAboutAndHelp(app);
     QVERIFY(app.checkForVersionUpdate);
     for (const char *name : {"QelAboutWndw", "HalvexWndw", "HelpWndw", "DoHelp", "DoOnlineHelp"})
-      QVERIFY2(app.HasWindowOpener(QString::fromLatin1(name)), name);
+      QVERIFY2(AppActions::IsAvailable(QString::fromLatin1(name)), name);
     mServer->body = "174";
     app.checkForVersionUpdate(false);
     QVERIFY(mEnv->ui.messages.isEmpty());

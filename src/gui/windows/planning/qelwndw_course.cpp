@@ -7,6 +7,7 @@
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
+#include "services/planevents.h"
 #include "services/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
@@ -284,6 +285,7 @@ void QelWndw::SetActiveCourse(int index) {
   gCourseNum = index;
   UpdateAllTreatment();
   CourseChanged();
+  emit PlanEvents::Get().activeCourseChanged();
 }
 
 void QelWndw::UpdateAllTreatment() {

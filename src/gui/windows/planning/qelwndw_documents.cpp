@@ -8,6 +8,7 @@
 #include "model/regimen.h"
 #include "platform/numberformat.h"
 #include "services/pageframe.h"
+#include "services/appactions.h"
 #include "services/printing.h"
 #include "state/globals.h"
 #include "state/textcolor.h"
@@ -441,7 +442,7 @@ void QelWndw::InstallDocuments() {
   static CompareCoursesDocument compare;
   RegisterDocument(kDocPlan, [] { return &plan; });
   RegisterDocument(kDocCompareCourses, [] { return &compare; });
-  SetPlanCommand(QStringLiteral("DoExport"), [] {
+  AppActions::Register(QStringLiteral("DoExport"), [] {
     if (QelWndw::exists())
       QelWndw::instance().DoExport();
   });

@@ -1,8 +1,10 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/planning/patientinfodialog.h"
 
-#include "services/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/uiseam.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -116,15 +118,10 @@ void QelWndw::InstallHeader() {
   });
   connect(mPatientInfoBtn, &QAbstractButton::clicked, this, &QelWndw::PatientInfoBtn_Action);
 
-  // The window's own refresh comes before what other windows add.
-  afterPlanOpened.insert(afterPlanOpened.begin(), [this] { RefreshAfterPlanChange(); });
-  afterRestore.insert(afterRestore.begin(), [this] { UpdateHeader(); });
-  SetPlanCommand(QStringLiteral("DoNew"), [] {
+  AppActions::Register(QStringLiteral("DoNew"), [] {
     if (QelWndw::exists())
       QelWndw::instance().DoNew();
   });
-  // The instance is not registered yet while it is being built.
-  UpdateOpenerButtons();
 }
 
 // ---- Updaters ----
@@ -156,10 +153,7 @@ void QelWndw::UpdateHeader() {
   UpdatePlannerName();
 }
 
-void QelWndw::UpdateCalendarPatientInfo() {
-  if (calendarPatientInfo)
-    calendarPatientInfo(true);
-}
+void QelWndw::UpdateCalendarPatientInfo() { emit PlanEvents::Get().patientChanged(true); }
 
 // ---- Change handlers ----
 
@@ -227,8 +221,7 @@ void QelWndw::ResidentName_TextChange() {
   if (!Take(residentDirty))
     return;
   gResidentName = mResidentName->text();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
 }
 
@@ -236,8 +229,7 @@ void QelWndw::PlannerName_TextChange() {
   if (!Take(plannerNameDirty))
     return;
   gPlannerName = mPlannerName->text();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
 }
 
@@ -246,8 +238,7 @@ void QelWndw::PatientMaleBtn_Action() {
     return;
   gPatient.gender = QStringLiteral("M");
   UpdateGender();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
   repaint();
 }
@@ -257,8 +248,7 @@ void QelWndw::PatientFemaleBtn_Action() {
     return;
   gPatient.gender = QStringLiteral("F");
   UpdateGender();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
   repaint();
 }
