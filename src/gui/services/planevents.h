@@ -24,7 +24,8 @@ signals:
   // An Open has finished and the planning window shows the plan: the file
   // was read, or found damaged and the plan kept as it was.
   void opened();
-  // At start, the restore file was read and the planning window shows it.
+  // At start, the planning window shows the plan of the restore file (or,
+  // when that could not be read, the plan it starts with).
   void restored();
   // New: the plan was reset to a new one (not an Open).
   void newPlan();
