@@ -201,14 +201,6 @@ public:
   // What the window's position record sees of it.
   PositionedWindow *Positioned() { return &mPositioned; }
 
-  // Brings the windows up to date after a plan was opened: the window's own
-  // fields, buttons and recompute first, then the steps the ESC and database
-  // windows add here; the preview and the plots follow them.
-  std::vector<std::function<void()>> afterPlanOpened;
-  // The rest of the Open event once the restore file is in and the window's
-  // own refresh has run: the ESC window's presets and results.
-  std::vector<std::function<void()>> afterRestore;
-
   // ---- Refreshes that the course editing and results code provide ----
   // Writes the active course, the biology settings and the patient header
   // into the controls. Does nothing until that code lands.
@@ -222,9 +214,6 @@ public:
   void InitCourseList();
 
   // ---- Recompute and result displays (qelwndw_results.cpp) ----
-  // The ESC window's solve and refresh, run once the totals stand; skipped
-  // while unset (the ESC window registers it).
-  std::function<void()> escRecompute;
   void CalcTreatmentBED();
   double CalcMaxEndDay(int skipCourse) const;
   void CalcTotalDays();
@@ -296,13 +285,11 @@ public:
 
   // ---- Other windows and plan operations ----
   // The buttons that show another window (CalendarBtn, PatientDatabaseBtn,
-  // PreviewBtn, ESCBtn, GraphBtn, ToleranceBtn, MakeupBtn) and HelpBtn stay
-  // disabled until that window registers what the button does.
-  static void SetOpener(const QString &buttonName, std::function<void()> open);
-  // Plan operations that other code provides: "DoNew" (File > New and the
-  // New Patient button, after its question) and "DoExport" (File > Export).
-  static void SetPlanCommand(const QString &name, std::function<void()> command);
-  static bool IsCommandAvailable(const QString &name);
+  // PreviewBtn, ESCBtn, GraphBtn, ToleranceBtn, MakeupBtn, StdBiologyBtn) and
+  // HelpBtn trigger that window's action (AppActions) and are enabled while
+  // the application offers it. The plan operations are actions too: "DoNew"
+  // (File > New and the New Patient button, after its question) and
+  // "DoExport" (File > Export), which the window registers itself.
 
   // The bottom row and the top row of the IMR group.
   void PrintBtn_Action();
@@ -455,8 +442,6 @@ public:
   void PatientInfoBtn_Action();
   // The window's own refresh after every open: fields, buttons, recompute.
   void RefreshAfterPlanChange();
-  // Calendar window's patient line, when that window registers it.
-  static inline std::function<void(bool onlyIfVisible)> calendarPatientInfo;
   void InstallHeader();
 
   // ---- Biology group (qelwndw_biology.cpp) ----
@@ -498,11 +483,12 @@ public:
   void ValidateABRatio();
   // How many recomputes the biology group has asked for (tests read it).
   int biologyRecomputeCount = 0;
+  // The recompute after the biology changed (the group or the sheet).
+  void BiologyChanged();
 
 private:
   void SetReactionType(bool acute);
   void StoreABRatio(double value);
-  void BiologyChanged();
 
 public:
 
@@ -554,13 +540,12 @@ private:
   void CourseChanged();
   void ClearEditFlags();
   void CloseOtherWindows();
-  void UpdateOpenerButtons();
+  // The buttons that trigger actions follow whether they are offered.
+  void FollowActions();
   // Connects the result canvases and the two course lists to their handlers.
   void InstallResultHandlers();
   // The active course when course is -1; -1 when course is out of range.
   static int CourseIndex(int course);
-  // Runs what another window registered for the button; false when none did.
-  bool RunOpener(const QString &buttonName);
 
 #define QEL_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   QEL_WNDW_CONTROLS(QEL_WNDW_MEMBER)

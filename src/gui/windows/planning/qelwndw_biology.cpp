@@ -10,7 +10,7 @@
 #include "refdata/tissue.h"
 #include "state/globals.h"
 #include "widgets/pictures.h"
-#include "windows/biology/biologywndw.h"
+#include "services/appactions.h"
 
 #include <QApplication>
 
@@ -104,14 +104,9 @@ void QelWndw::StdBiologyBtn_Action() {
     return;
   gActiveCourse = &gCourse[gCourseNum];
   gBiologyDirty = false;
-  // Window-modal: the planning window takes no input until the sheet has
-  // closed, and only then does the recompute run.
-  BiologyWndw *sheet = BiologyWndw::instance(this);
-  connect(sheet, &QDialog::finished, this, [this] {
-    if (gBiologyDirty)
-      BiologyChanged();
-  });
-  sheet->open();
+  // The sheet is window-modal on this window: it takes no input until the
+  // sheet has closed, and only then, through the hub, does the recompute run.
+  AppActions::Trigger(QStringLiteral("BiologyWndw"));
 }
 
 void QelWndw::BiologyChanged() {

@@ -7,7 +7,8 @@
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
-#include "printing/refresh.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 
@@ -216,6 +217,7 @@ void QelWndw::SetActiveCourse(int index) {
   gCourseNum = index;
   UpdateAllTreatment();
   CourseChanged();
+  emit PlanEvents::Get().activeCourseChanged();
 }
 
 void QelWndw::UpdateAllTreatment() {

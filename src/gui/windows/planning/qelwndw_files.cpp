@@ -1,9 +1,9 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/planfile.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/planevents.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
@@ -70,19 +70,13 @@ void QelWndw::DoNew() {
   gAlt.name = QStringLiteral("Equivalent regimen");
   gAlt.type = 0;
 
-  // The window's own controls and the recompute first; then the other
-  // windows' steps (ESC presets and solve, the database's week lists); the
-  // calendar, the preview and the plots last, so that they show what those
-  // steps leave.
+  // The window's own controls and the recompute first; the hub then has the
+  // other windows take the new plan up, and the views follow last.
   UpdateABMenu();
   UpdateBtns();
   UpdateAllTreatment();
   HandleTRChanged();
-  for (std::size_t i = 1; i < afterPlanOpened.size(); ++i)
-    afterPlanOpened[i]();
-  UpdateCalendarWndw();
-  UpdateDocuments(this);
-  UpdatePlots();
+  emit PlanEvents::Get().newPlan();
 }
 
 void QelWndw::RefreshAfterPlanChange() {

@@ -1,9 +1,11 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/planning/patientinfodialog.h"
 
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/uiseam.h"
-#include "printing/refresh.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -47,15 +49,10 @@ void AddStaff(QMenu *menu, const PersonsListClass &list) {
 } // namespace
 
 void QelWndw::InstallHeader() {
-  // The window's own refresh comes before what other windows add.
-  afterPlanOpened.insert(afterPlanOpened.begin(), [this] { RefreshAfterPlanChange(); });
-  afterRestore.insert(afterRestore.begin(), [this] { UpdateHeader(); });
-  SetPlanCommand(QStringLiteral("DoNew"), [] {
+  AppActions::Register(QStringLiteral("DoNew"), [] {
     if (QelWndw::exists())
       QelWndw::instance().DoNew();
   });
-  // The instance is not registered yet while it is being built.
-  UpdateOpenerButtons();
 }
 
 // ---- Updaters ----
@@ -87,10 +84,7 @@ void QelWndw::UpdateHeader() {
   UpdatePlannerName();
 }
 
-void QelWndw::UpdateCalendarPatientInfo() {
-  if (calendarPatientInfo)
-    calendarPatientInfo(true);
-}
+void QelWndw::UpdateCalendarPatientInfo() { emit PlanEvents::Get().patientChanged(true); }
 
 // ---- Change handlers ----
 
@@ -148,8 +142,7 @@ void QelWndw::ResidentName_TextChange() {
   if (!residentDirty.Take())
     return;
   gResidentName = mResidentName->text();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
 }
 
@@ -157,8 +150,7 @@ void QelWndw::PlannerName_TextChange() {
   if (!plannerNameDirty.Take())
     return;
   gPlannerName = mPlannerName->text();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
 }
 
@@ -167,8 +159,7 @@ void QelWndw::PatientMaleBtn_Action() {
     return;
   gPatient.gender = QStringLiteral("M");
   UpdateGender();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
   repaint();
 }
@@ -178,8 +169,7 @@ void QelWndw::PatientFemaleBtn_Action() {
     return;
   gPatient.gender = QStringLiteral("F");
   UpdateGender();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
   repaint();
 }

@@ -8,7 +8,7 @@
 #include "model/regimen.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/planevents.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
@@ -105,11 +105,7 @@ void QelWndw::HandleTRChanged() {
   UpdateGARatio(); // biology group
   CalcTreatmentBED();
   UpdateBED();
-  if (escRecompute)
-    escRecompute();
-  UpdateCalendarWndw();
-  UpdateDocuments(this);
-  UpdatePlots();
+  emit PlanEvents::Get().recomputed();
 }
 
 void QelWndw::CalcTreatmentBED() {
@@ -248,9 +244,9 @@ void QelWndw::UpdateCalendar() {
 }
 
 void QelWndw::UpdateCalendarCourse() {
-  // The calendar refresh acts only while that window is shown; it decides
-  // itself whether it shows the plan's courses.
-  UpdateCalendarWndw();
+  // The calendar refreshes only while it is shown; it decides itself whether
+  // it shows the plan's courses.
+  emit PlanEvents::Get().courseListChanged();
 }
 
 // ---- BED box ----
@@ -533,6 +529,7 @@ void QelWndw::CourseListBox_Change() {
   gCourseNum = index;
   UpdateAllTreatment();
   HandleTRChanged();
+  emit PlanEvents::Get().activeCourseChanged();
   repaint();
 }
 
