@@ -25,6 +25,7 @@
 #include <vector>
 
 class BinaryReader;
+struct CourseEditResult;
 class Graphics;
 class RegimenClass;
 
@@ -224,11 +225,9 @@ public:
   // The ESC window's solve and refresh, run once the totals stand; skipped
   // while unset (the ESC window registers it).
   std::function<void()> escRecompute;
-  void CalcTreatmentBED();
-  double CalcMaxEndDay(int skipCourse) const;
-  void CalcTotalDays();
+  // The totals line and the result displays, from the totals the recompute
+  // stored.
   void UpdateBED();
-  void UpdateCalendar();
   void UpdateCalendarCourse();
   // The five texts of the BED box and the colour of its main line.
   struct BEDBoxTexts {
@@ -331,9 +330,6 @@ public:
   void SetCourseIsotope(RegimenClass &course, int row);
   static int GetIsotopeMenuIndex(int code);
   void UpdateThalf();
-  // The active course and the shown reaction's tissue back to their defaults
-  // (New); refreshes nothing.
-  void SetDefaultAB();
   void SetSimulation(RegimenClass &course, bool on);
   void UpdateCourseTitle();
   void UpdateTD();
@@ -370,9 +366,6 @@ public:
   void CourseRBEArrows_Step(bool up, bool largerStep);
   void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
   void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
-  // The most fractions a course can be given dates for; counts derived from
-  // a lock never exceed it.
-  static constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
   // How many recomputes the course editing has asked for (tests read it).
   int courseRecomputeCount = 0;
 
@@ -521,6 +514,9 @@ private:
   void BindCourseControls();
   // The recompute and repaint that follow every accepted course edit.
   void CourseChanged();
+  // Shows what a course edit computed besides the edited field, then
+  // recomputes; a refused value beeps and its field shows the stored value.
+  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)());
   void ClearEditFlags();
   void CloseOtherWindows();
   void UpdateOpenerButtons();
