@@ -26,6 +26,7 @@
 #include <vector>
 
 class BinaryReader;
+struct CourseEditResult;
 class Graphics;
 class RegimenClass;
 
@@ -214,11 +215,9 @@ public:
   void InitCourseList();
 
   // ---- Recompute and result displays (qelwndw_results.cpp) ----
-  void CalcTreatmentBED();
-  double CalcMaxEndDay(int skipCourse) const;
-  void CalcTotalDays();
+  // The totals line and the result displays, from the totals the recompute
+  // stored.
   void UpdateBED();
-  void UpdateCalendar();
   void UpdateCalendarCourse();
   // The five texts of the BED box and the colour of its main line.
   struct BEDBoxTexts {
@@ -319,9 +318,6 @@ public:
   void SetCourseIsotope(RegimenClass &course, int row);
   static int GetIsotopeMenuIndex(int code);
   void UpdateThalf();
-  // The active course and the shown reaction's tissue back to their defaults
-  // (New); refreshes nothing.
-  void SetDefaultAB();
   void SetSimulation(RegimenClass &course, bool on);
   void UpdateCourseTitle();
   void UpdateTD();
@@ -383,9 +379,6 @@ public:
   void CourseRBEArrows_Step(bool up, bool largerStep);
   void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
   void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
-  // The most fractions a course can be given dates for; counts derived from
-  // a lock never exceed it.
-  static constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
   // How many recomputes the course editing has asked for (tests read it).
   int courseRecomputeCount = 0;
 
@@ -538,6 +531,9 @@ private:
   void BindControls();
   // The recompute and repaint that follow every accepted course edit.
   void CourseChanged();
+  // Shows what a course edit computed besides the edited field, then
+  // recomputes; a refused value beeps and its field shows the stored value.
+  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)());
   void ClearEditFlags();
   void CloseOtherWindows();
   // The buttons that trigger actions follow whether they are offered.

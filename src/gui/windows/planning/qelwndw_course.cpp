@@ -359,48 +359,6 @@ void QelWndw::UpdateThalf() {
   SetTextIfChanged(mCourseThalfText, text);
 }
 
-void QelWndw::SetDefaultAB() {
-  RegimenClass &c = gCourse[gCourseNum];
-  c.Alpha = 0.3;
-  c.Tpot = 5.0;
-  c.Tgap = 14.0;
-  c.doseRxPct = 100;
-  c.doseTxPct = 100;
-  if (gAcuteEffects) {
-    gAcuteName = QStringLiteral("none");
-    gABAcute = 10;
-    gABAcuteMin = gABAcuteMax = 10;
-    c.Thalf = 1.5;
-  } else {
-    gLateName = QStringLiteral("none");
-    gABLate = 3;
-    gABLateMin = gABLateMax = 3;
-  }
-  auto set = [&c](double total, int n, double perFraction) {
-    c.totalDose = total;
-    c.numFractions = n;
-    c.RxFrac = perFraction;
-  };
-  switch (c.type) {
-  case 0:
-  case 2:
-  case 3:
-  case 4:
-    if (gAcuteEffects)
-      set(6000, 30, 200);
-    else
-      set(4500, 25, 180);
-    break;
-  case 1: set(2000, 5, 400); break;
-  // The late defaults name no SBRT doses: the course keeps its own.
-  case 5:
-    if (gAcuteEffects)
-      set(2000, 2, 1000);
-    break;
-  default: break;
-  }
-}
-
 // ---- Title, flags and schedule ----
 
 void QelWndw::CourseTitle_TextChange() {
