@@ -7,6 +7,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "platform/uiseam.h"
+#include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "widgets/numericentry.h"
 
@@ -149,6 +150,14 @@ void QelWndw::CourseNumF_TextChange() {
   int n = 0;
   if (!TakeEntry(IsPosInteger(mCourseNumF->text(), n), courseNFDirty, [this] { UpdateNF(); }))
     return;
+  // More fractions than the schedule lays out would leave the course's dates
+  // short of its fractions.
+  if (n > kMaxFractions) {
+    Beep();
+    MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
+    UpdateNF();
+    return;
+  }
   RegimenClass &c = Active();
   switch (c.type) {
   case 0:

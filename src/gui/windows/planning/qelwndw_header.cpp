@@ -2,6 +2,7 @@
 #include "windows/planning/patientinfodialog.h"
 
 #include "model/savecommands.h"
+#include "platform/binarystream.h"
 #include "platform/uiseam.h"
 #include "printing/refresh.h"
 #include "state/globals.h"
@@ -171,10 +172,26 @@ bool Take(bool &flag) {
   flag = false;
   return true;
 }
+
+// The same for a header field, whose text the plan file and the patient
+// database keep whole only up to a bound: a longer text is refused with a
+// word to the user, and the field shows the text it held before.
+bool TakeText(bool &flag, QLineEdit *field, const QString &current) {
+  if (!Take(flag))
+    return false;
+  if (FitsPString(field->text()))
+    return true;
+  Beep();
+  MsgBox(QStringLiteral("This entry is too long: a plan keeps at most %1 characters here (fewer when they are "
+                        "accented or from another alphabet).")
+             .arg(kMaxPStringBytes));
+  field->setText(current);
+  return false;
+}
 } // namespace
 
 void QelWndw::PatientName_TextChange() {
-  if (!Take(nameDirty))
+  if (!TakeText(nameDirty, mPatientName, gPatient.name))
     return;
   gPatient.name = mPatientName->text();
   UpdateCalendarPatientInfo();
@@ -183,7 +200,7 @@ void QelWndw::PatientName_TextChange() {
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (!Take(idDirty))
+  if (!TakeText(idDirty, mPatientID, gPatient.ID))
     return;
   gPatient.ID = mPatientID->text();
   UpdateCalendarPatientInfo();
@@ -192,7 +209,7 @@ void QelWndw::PatientID_TextChange() {
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (!Take(patientSiteDirty))
+  if (!TakeText(patientSiteDirty, mPatientSite, gPatient.site))
     return;
   gPatient.site = mPatientSite->text();
   UpdateCalendarPatientInfo();
@@ -201,14 +218,14 @@ void QelWndw::PatientSite_TextChange() {
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (!Take(miscDirty))
+  if (!TakeText(miscDirty, mPatientMisc, gPatient.misc))
     return;
   gPatient.misc = mPatientMisc->text();
   UpdateDocuments(this);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (!Take(revisionDirty))
+  if (!TakeText(revisionDirty, mPatientRevision, gPatient.revision))
     return;
   gPatient.revision = mPatientRevision->text();
   UpdateDocuments(this);
@@ -216,7 +233,7 @@ void QelWndw::PatientRevision_TextChange() {
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (!Take(doctorDirty))
+  if (!TakeText(doctorDirty, mDoctorName, gDoctorName))
     return;
   gDoctorName = mDoctorName->text();
   UpdateCalendarPatientInfo();
@@ -224,7 +241,7 @@ void QelWndw::DoctorName_TextChange() {
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (!Take(residentDirty))
+  if (!TakeText(residentDirty, mResidentName, gResidentName))
     return;
   gResidentName = mResidentName->text();
   if (calendarPatientInfo)
@@ -233,7 +250,7 @@ void QelWndw::ResidentName_TextChange() {
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (!Take(plannerNameDirty))
+  if (!TakeText(plannerNameDirty, mPlannerName, gPlannerName))
     return;
   gPlannerName = mPlannerName->text();
   if (calendarPatientInfo)

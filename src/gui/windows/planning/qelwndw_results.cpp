@@ -13,8 +13,8 @@
 #include "state/globals.h"
 #include "widgets/graphics.h"
 
-
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -172,6 +172,9 @@ void QelWndw::UpdateBED() {
   CalcTotalDays();
   gTotalDose = gTotalAcutePC = gTotalLatePC = 0;
   gTotalNumFractions = 0;
+  // Every course's count is bounded when it is read or typed, so the plan's
+  // total always fits.
+  static_assert(qint64(kNumCourses) * kMaxFractions <= std::numeric_limits<qint32>::max());
   for (const RegimenClass &c : gCourse) {
     if (!Counts(c))
       continue;
