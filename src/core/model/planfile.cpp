@@ -234,16 +234,15 @@ constexpr int kCourseTypeCodes = 16;
 
 bool HoldableType(const RegimenClass &c) { return c.type >= 0 && c.type < kCourseTypeCodes; }
 
-// No program writes a course whose entries are not numbers or whose dates lie
-// thousands of years away; taking them would carry NaN or absurd lengths into
-// the calendar and every BED. The results (BED, TDF, NTCP ...) are not
-// checked: the recompute after reading replaces them.
 constexpr double kDateLimit = 1e11; // seconds, about 3000 years either side of 1904
 
 bool PlausibleDate(double seconds) { return std::isfinite(seconds) && std::abs(seconds) <= kDateLimit; }
 
-// A course holds at most as many fractions as the schedule can lay out; no
-// program writes a negative count.
+// No program writes a course whose entries are not numbers or whose dates lie
+// thousands of years away; taking them would carry NaN or absurd lengths into
+// the calendar and every BED. The results (BED, TDF, NTCP ...) are not
+// checked: the recompute after reading replaces them. A course holds at most
+// as many fractions as the schedule can lay out, and never fewer than none.
 bool PlausibleCourse(const RegimenClass &c) {
   if (!HoldableType(c))
     return false;
