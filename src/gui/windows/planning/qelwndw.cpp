@@ -71,12 +71,11 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   BindButtons();
-  BindCourseControls();
-  BindBiologyControls(); // biology group
+  BindControls();
   InstallResultHandlers();
   InstallDocuments(); // documents and export
   UpdateOpenerButtons();
-  InstallHeader(); // header fields, staff menus, New and the open refresh
+  InstallHeader(); // New and the refreshes after an open
   PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
 }
 
@@ -131,7 +130,7 @@ void QelWndw::Init() {
 }
 
 void QelWndw::ClearEditFlags() {
-  for (bool *flag :
+  for (EditFlag *flag :
        {&course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty, &course4BtnDirty, &course5BtnDirty,
         &course6BtnDirty, &course7BtnDirty, &courseTypeDirty, &courseIsotopeDirty, &courseTitleDirty,
         &courseTitleDisclosureDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty, &coursePlanDirty,
@@ -139,7 +138,7 @@ void QelWndw::ClearEditFlags() {
         &courseDRLockDirty, &courseTDDirty, &courseNFDirty, &CourseRxFDirty, &courseDRDirty, &courseTimeDirty,
         &courseRBEDirty, &courseDoseRxPctDirty, &courseDoseTxPctDirty, &bioModelDirty, &acuteDirty, &lateDirty,
         &proliferationDirty, &genericDirty, &abRatioDirty, &DTDirty, &gaRatioDirty, &lqModelDirty, &use2abDirty,
-        &useTangentDirty, &abMenuDirty, &namedDataDirty, &courseListDirty, &nameDirty, &idDirty, &patientSiteDirty,
+        &useTangentDirty, &abMenuDirty, &courseListDirty, &nameDirty, &idDirty, &patientSiteDirty,
         &miscDirty, &revisionDirty, &maleDirty, &femaleDirty, &patientDisclosureDirty, &sitePopupDirty, &doctorDirty,
         &residentDirty, &plannerNameDirty, &doctorDisclosureDirty, &residentDisclosureDirty, &plannerDisclosureDirty})
     *flag = false;
@@ -150,7 +149,6 @@ void QelWndw::Event_Open() {
     return;
   Init();
   LoadRestore(); // reports its own failures; the window shows whatever plan is there
-  namedDataDirty = false;
   UpdateABMenu();
   SetBioModel(gModel);
   InitCourseList();

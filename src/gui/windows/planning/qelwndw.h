@@ -9,6 +9,7 @@
 #include "widgets/listbox.h"
 #include "widgets/popuparrow.h"
 #include "widgets/separator.h"
+#include "widgets/windowkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -361,6 +362,31 @@ public:
   void CourseDoseRxPct_TextChange();
   void CourseDoseTxPct_TextChange();
   void CourseTitle_TextChange();
+  // The course buttons, popups, check boxes and locks.
+  void BevelButton0_Action();
+  void BevelButton1_Action();
+  void BevelButton2_Action();
+  void BevelButton3_Action();
+  void BevelButton4_Action();
+  void BevelButton5_Action();
+  void BevelButton6_Action();
+  void BevelButton7_Action();
+  void CourseTypeMenu_Change(int row);
+  void CourseIsotopeMenu_Change(int row);
+  void CourseTxDaysPerWkMenu_Change(int row);
+  void CourseIncludeCheckBox_Action();
+  void CoursePlanCheckBox_Action();
+  void CourseSimCheckBox_Action();
+  void CourseBIDCheckBox_Action();
+  void CourseTDLock_Action();
+  void CourseNumFLock_Action();
+  void CourseRxFLock_Action();
+  void CourseTimeLock_Action();
+  void CourseDRLock_Action();
+  // The preset titles, built afresh at each press; a chosen one becomes the
+  // course's title as if typed.
+  void CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu);
+  void CourseTitlePopupArrow_ContextualMenuAction(const QString &item);
   // The arrow steppers; largerStep while Control is held.
   void CourseTDArrows_Step(bool up, bool largerStep);
   void CourseNumFArrows_Step(bool up, bool largerStep);
@@ -419,8 +445,12 @@ public:
   void DoctorPopupArrow_ConstructContextualMenu(QMenu *menu);
   void ResidentPopupArrow_ConstructContextualMenu(QMenu *menu);
   void UserPopupArrow_ConstructContextualMenu(QMenu *menu);
-  // Site and staff choices: arrow is the arrow's press flag.
-  void ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
+  // Site and staff choices: each is taken only after a press on its arrow.
+  void PatientSitePopup_ContextualMenuAction(const QString &item);
+  void DoctorPopupArrow_ContextualMenuAction(const QString &item);
+  void ResidentPopupArrow_ContextualMenuAction(const QString &item);
+  void UserPopupArrow_ContextualMenuAction(const QString &item);
+  void ChooseIntoField(EditFlag &pressFlag, EditFlag &fieldFlag, QLineEdit *field, const QString &text,
                        void (QelWndw::*change)());
   void PatientInfoBtn_Action();
   // The window's own refresh after every open: fields, buttons, recompute.
@@ -431,6 +461,7 @@ public:
 
   // ---- Biology group (qelwndw_biology.cpp) ----
   void SetBioModel(int model);
+  void BioModelMenu_Change(int row);
   void UpdateBioModel();
   void UpdateAcuteBtns();
   void UpdateRepopBtns();
@@ -458,7 +489,8 @@ public:
   void Use2ABCheckBox_Action();
   void UseTangentCheckBox_Action();
   void UpdateABMenu();
-  void ABMenu_Change();
+  // A tissue chosen from the menu: its values replace the shown reaction's.
+  void ABMenu_Change(int row);
   void GetNamedData(bool acute);
   void InstallNamedData(const QelClass &tissue);
   void SetName(const QString &name, bool acute);
@@ -468,37 +500,34 @@ public:
   int biologyRecomputeCount = 0;
 
 private:
-  void BindBiologyControls();
   void SetReactionType(bool acute);
   void StoreABRatio(double value);
   void BiologyChanged();
 
 public:
 
-  // ---- User-edit flags ----
-  // Set by a control's mouse or key handler, consumed by its change handler,
-  // so that values the program writes never re-enter the plan.
-  bool course0BtnDirty = false, course1BtnDirty = false, course2BtnDirty = false, course3BtnDirty = false,
-       course4BtnDirty = false, course5BtnDirty = false, course6BtnDirty = false, course7BtnDirty = false;
-  bool courseTypeDirty = false, courseIsotopeDirty = false;
-  bool courseTitleDirty = false, courseTitleDisclosureDirty = false;
-  bool courseBIDDirty = false, courseIncludeDirty = false, courseSimDirty = false, coursePlanDirty = false;
-  bool courseTxDaysPerWkDirty = false;
-  bool courseTDLockDirty = false, courseNFLockDirty = false, CourseRxFLockDirty = false, courseTimeLockDirty = false,
-       courseDRLockDirty = false;
-  bool courseTDDirty = false, courseNFDirty = false, CourseRxFDirty = false;
-  bool courseDRDirty = false, courseTimeDirty = false;
-  bool courseRBEDirty = false, courseDoseRxPctDirty = false, courseDoseTxPctDirty = false;
-  bool bioModelDirty = false, acuteDirty = false, lateDirty = false, proliferationDirty = false, genericDirty = false;
-  bool abRatioDirty = false, DTDirty = false, gaRatioDirty = false;
-  bool lqModelDirty = false, use2abDirty = false, useTangentDirty = false;
-  bool abMenuDirty = false, namedDataDirty = false;
-  bool courseListDirty = false;
-  bool nameDirty = false, idDirty = false, patientSiteDirty = false, miscDirty = false, revisionDirty = false,
-       maleDirty = false, femaleDirty = false;
-  bool patientDisclosureDirty = false, sitePopupDirty = false;
-  bool doctorDirty = false, residentDirty = false, plannerNameDirty = false;
-  bool doctorDisclosureDirty = false, residentDisclosureDirty = false, plannerDisclosureDirty = false;
+  // ---- User-edit flags (widgets/windowkit.h) ----
+  // Raised by the user's own key or click on a control, consumed by its
+  // handler, so that values the program writes never re-enter the plan.
+  EditFlag course0BtnDirty, course1BtnDirty, course2BtnDirty, course3BtnDirty, course4BtnDirty, course5BtnDirty,
+      course6BtnDirty, course7BtnDirty;
+  EditFlag courseTypeDirty, courseIsotopeDirty;
+  EditFlag courseTitleDirty, courseTitleDisclosureDirty;
+  EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, coursePlanDirty;
+  EditFlag courseTxDaysPerWkDirty;
+  EditFlag courseTDLockDirty, courseNFLockDirty, CourseRxFLockDirty, courseTimeLockDirty, courseDRLockDirty;
+  EditFlag courseTDDirty, courseNFDirty, CourseRxFDirty;
+  EditFlag courseDRDirty, courseTimeDirty;
+  EditFlag courseRBEDirty, courseDoseRxPctDirty, courseDoseTxPctDirty;
+  EditFlag bioModelDirty, acuteDirty, lateDirty, proliferationDirty, genericDirty;
+  EditFlag abRatioDirty, DTDirty, gaRatioDirty;
+  EditFlag lqModelDirty, use2abDirty, useTangentDirty;
+  EditFlag abMenuDirty;
+  EditFlag courseListDirty;
+  EditFlag nameDirty, idDirty, patientSiteDirty, miscDirty, revisionDirty, maleDirty, femaleDirty;
+  EditFlag patientDisclosureDirty, sitePopupDirty;
+  EditFlag doctorDirty, residentDirty, plannerNameDirty;
+  EditFlag doctorDisclosureDirty, residentDisclosureDirty, plannerDisclosureDirty;
 
   // The alpha/beta range of the chosen tissue, Gy.
   double gABAcuteMin = 0, gABAcuteMax = 0, gABLateMin = 0, gABLateMax = 0;
@@ -518,7 +547,9 @@ private:
   void InstallMenus();
   void CreateControls();
   void BindButtons();
-  void BindCourseControls();
+  // Wires the header, biology and course controls from their bindings table
+  // (qelwndw_bindings.cpp).
+  void BindControls();
   // The recompute and repaint that follow every accepted course edit.
   void CourseChanged();
   void ClearEditFlags();

@@ -12,38 +12,12 @@
 #include "widgets/numericentry.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
-
-// Text that does not parse is refused with a beep, the flag cleared with it
-// and, where restore is given, the stored value shown again, so that rewrite
-// is never taken as an edit. Otherwise the value is taken only while the
-// user's edit flag is set, and taking it clears the flag.
-bool TakeEntry(bool parsed, bool &dirty, const std::function<void()> &restore) {
-  if (!parsed) {
-    dirty = false;
-    Beep();
-    if (restore)
-      restore();
-    return false;
-  }
-  if (!dirty)
-    return false;
-  dirty = false;
-  return true;
-}
 
 RegimenClass &Active() { return gCourse[gCourseNum]; }
 
 QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-
-// Writes a field only when its text differs, so a refresh doesn't disturb
-// the caret of a field that already shows the value.
-void Write(QLineEdit *field, const QString &text) {
-  if (field->text() != text)
-    field->setText(text);
-}
 
 // The whole part of total / perDose, as many fractions as a course can be
 // given dates for at most; 0 when there is no dose per fraction.
@@ -63,9 +37,9 @@ double Quotient(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 // ---- Display operations ----
 
-void QelWndw::UpdateTD() { Write(mCourseTD, Fixed(Active().totalDose, 1)); }
+void QelWndw::UpdateTD() { SetTextIfChanged(mCourseTD, Fixed(Active().totalDose, 1)); }
 
-void QelWndw::UpdateNF() { Write(mCourseNumF, QString::number(GetNumFractions(Active()))); }
+void QelWndw::UpdateNF() { SetTextIfChanged(mCourseNumF, QString::number(GetNumFractions(Active()))); }
 
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = Active();
@@ -87,7 +61,7 @@ void QelWndw::UpdateDpF() {
     break;
   default: break;
   }
-  Write(mCourseRxF, Fixed(c.RxFrac, 1));
+  SetTextIfChanged(mCourseRxF, Fixed(c.RxFrac, 1));
   UpdateDpF2();
 }
 
@@ -102,9 +76,9 @@ void QelWndw::UpdateCourseEBRTTotalDose() {
   UpdateTD();
 }
 
-void QelWndw::UpdateDoseRate() { Write(mCourseDoseRate, Fixed(Active().doseRate, 2)); }
+void QelWndw::UpdateDoseRate() { SetTextIfChanged(mCourseDoseRate, Fixed(Active().doseRate, 2)); }
 
-void QelWndw::UpdateTime() { Write(mCourseTime, Fixed(Active().time, 2)); }
+void QelWndw::UpdateTime() { SetTextIfChanged(mCourseTime, Fixed(Active().time, 2)); }
 
 void QelWndw::UpdateCourseLDRTotalDose() {
   RegimenClass &c = Active();
@@ -118,11 +92,11 @@ void QelWndw::UpdateCoursePermTotalDose() {
   UpdateTD();
 }
 
-void QelWndw::UpdateRBE() { Write(mCourseRBE, Fixed(Active().RBE, 2)); }
+void QelWndw::UpdateRBE() { SetTextIfChanged(mCourseRBE, Fixed(Active().RBE, 2)); }
 
-void QelWndw::UpdateDoseRxPct() { Write(mCourseDoseRxPct, Fixed(Active().doseRxPct, 1)); }
+void QelWndw::UpdateDoseRxPct() { SetTextIfChanged(mCourseDoseRxPct, Fixed(Active().doseRxPct, 1)); }
 
-void QelWndw::UpdateDoseTxPct() { Write(mCourseDoseTxPct, Fixed(Active().doseTxPct, 1)); }
+void QelWndw::UpdateDoseTxPct() { SetTextIfChanged(mCourseDoseTxPct, Fixed(Active().doseTxPct, 1)); }
 
 // ---- Change handlers ----
 void QelWndw::CourseTD_TextChange() {

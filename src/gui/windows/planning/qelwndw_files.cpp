@@ -86,7 +86,6 @@ void QelWndw::DoNew() {
 }
 
 void QelWndw::RefreshAfterPlanChange() {
-  namedDataDirty = false;
   UpdateBtns();
   UpdateAllTreatment();
   UpdateHeader();

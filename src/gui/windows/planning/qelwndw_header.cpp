@@ -48,75 +48,6 @@ void AddStaff(QMenu *menu, const PersonsListClass &list) {
 } // namespace
 
 void QelWndw::InstallHeader() {
-  struct Field {
-    QLineEdit *field;
-    bool *flag;
-    void (QelWndw::*change)();
-  };
-  const Field fields[] = {
-      {mPatientName, &nameDirty, &QelWndw::PatientName_TextChange},
-      {mPatientID, &idDirty, &QelWndw::PatientID_TextChange},
-      {mPatientSite, &patientSiteDirty, &QelWndw::PatientSite_TextChange},
-      {mPatientMisc, &miscDirty, &QelWndw::PatientMisc_TextChange},
-      {mPatientRevision, &revisionDirty, &QelWndw::PatientRevision_TextChange},
-      {mDoctorName, &doctorDirty, &QelWndw::DoctorName_TextChange},
-      {mResidentName, &residentDirty, &QelWndw::ResidentName_TextChange},
-      {mPlannerName, &plannerNameDirty, &QelWndw::PlannerName_TextChange},
-  };
-  // Only the user's typing sets a flag; the program's own writes pass by.
-  for (const Field &f : fields)
-    connect(f.field, &QLineEdit::textEdited, this, [this, f] {
-      *f.flag = true;
-      (this->*f.change)();
-    });
-  connect(mPatientMaleBtn, &QRadioButton::clicked, this, [this] {
-    maleDirty = true;
-    PatientMaleBtn_Action();
-  });
-  connect(mPatientFemaleBtn, &QRadioButton::clicked, this, [this] {
-    femaleDirty = true;
-    PatientFemaleBtn_Action();
-  });
-
-  struct Arrow {
-    PopupArrow *arrow;
-    bool *press;
-    void (QelWndw::*build)(QMenu *);
-  };
-  const Arrow arrows[] = {
-      {mPatientPopupArrow, &patientDisclosureDirty, &QelWndw::PatientPopupArrow_ConstructContextualMenu},
-      {mPatientSitePopup, &sitePopupDirty, &QelWndw::PatientSitePopup_ConstructContextualMenu},
-      {mDoctorPopupArrow, &doctorDisclosureDirty, &QelWndw::DoctorPopupArrow_ConstructContextualMenu},
-      {mResidentPopupArrow, &residentDisclosureDirty, &QelWndw::ResidentPopupArrow_ConstructContextualMenu},
-      {mUserPopupArrow, &plannerDisclosureDirty, &QelWndw::UserPopupArrow_ConstructContextualMenu},
-  };
-  for (const Arrow &a : arrows) {
-    connect(a.arrow, &PopupArrow::MouseDown, this, [a] { *a.press = true; });
-    connect(a.arrow, &PopupArrow::ConstructContextualMenu, this,
-            [this, a](QMenu *menu, int, int) { (this->*a.build)(menu); });
-  }
-  connect(mPatientPopupArrow, &PopupArrow::ContextualMenuAction, this,
-          [this](QAction *item) { PatientPopupArrow_ContextualMenuAction(item ? item->text() : QString()); });
-  connect(mPatientSitePopup, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(sitePopupDirty, patientSiteDirty, mPatientSite, item->text(), &QelWndw::PatientSite_TextChange);
-  });
-  connect(mDoctorPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(doctorDisclosureDirty, doctorDirty, mDoctorName, item->text(), &QelWndw::DoctorName_TextChange);
-  });
-  connect(mResidentPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(residentDisclosureDirty, residentDirty, mResidentName, item->text(),
-                      &QelWndw::ResidentName_TextChange);
-  });
-  connect(mUserPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(plannerDisclosureDirty, plannerNameDirty, mPlannerName, item->text(),
-                      &QelWndw::PlannerName_TextChange);
-  });
-  connect(mPatientInfoBtn, &QAbstractButton::clicked, this, &QelWndw::PatientInfoBtn_Action);
-
   // The window's own refresh comes before what other windows add.
   afterPlanOpened.insert(afterPlanOpened.begin(), [this] { RefreshAfterPlanChange(); });
   afterRestore.insert(afterRestore.begin(), [this] { UpdateHeader(); });
@@ -130,19 +61,19 @@ void QelWndw::InstallHeader() {
 
 // ---- Updaters ----
 
-void QelWndw::UpdateName() { mPatientName->setText(gPatient.name); }
-void QelWndw::UpdateID() { mPatientID->setText(gPatient.ID); }
-void QelWndw::UpdateRevision() { mPatientRevision->setText(gPatient.revision); }
-void QelWndw::UpdateMisc() { mPatientMisc->setText(gPatient.misc); }
-void QelWndw::UpdateSite() { mPatientSite->setText(gPatient.site); }
-void QelWndw::UpdateDoctorName() { mDoctorName->setText(gDoctorName); }
-void QelWndw::UpdateResidentName() { mResidentName->setText(gResidentName); }
-void QelWndw::UpdatePlannerName() { mPlannerName->setText(gPlannerName); }
+void QelWndw::UpdateName() { SetTextIfChanged(mPatientName, gPatient.name); }
+void QelWndw::UpdateID() { SetTextIfChanged(mPatientID, gPatient.ID); }
+void QelWndw::UpdateRevision() { SetTextIfChanged(mPatientRevision, gPatient.revision); }
+void QelWndw::UpdateMisc() { SetTextIfChanged(mPatientMisc, gPatient.misc); }
+void QelWndw::UpdateSite() { SetTextIfChanged(mPatientSite, gPatient.site); }
+void QelWndw::UpdateDoctorName() { SetTextIfChanged(mDoctorName, gDoctorName); }
+void QelWndw::UpdateResidentName() { SetTextIfChanged(mResidentName, gResidentName); }
+void QelWndw::UpdatePlannerName() { SetTextIfChanged(mPlannerName, gPlannerName); }
 
 void QelWndw::UpdateGender() {
   const bool male = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
-  mPatientMaleBtn->setChecked(male);
-  mPatientFemaleBtn->setChecked(!male);
+  SetCheckedIfChanged(mPatientMaleBtn, male);
+  SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
 
 void QelWndw::UpdateHeader() {
@@ -165,19 +96,11 @@ void QelWndw::UpdateCalendarPatientInfo() {
 // ---- Change handlers ----
 
 namespace {
-// Consumes the flag; false when the change did not come from the user.
-bool Take(bool &flag) {
-  if (!flag)
-    return false;
-  flag = false;
-  return true;
-}
-
-// The same for a header field, whose text the plan file and the patient
-// database keep whole only up to a bound: a longer text is refused with a
-// word to the user, and the field shows the text it held before.
-bool TakeText(bool &flag, QLineEdit *field, const QString &current) {
-  if (!Take(flag))
+// Takes the user's edit of a header field, whose text the plan file and the
+// patient database keep whole only up to a bound: a longer text is refused
+// with a word to the user, and the field shows the text it held before.
+bool TakeText(EditFlag &flag, QLineEdit *field, const QString &current) {
+  if (!flag.Take())
     return false;
   if (FitsPString(field->text()))
     return true;
@@ -185,7 +108,7 @@ bool TakeText(bool &flag, QLineEdit *field, const QString &current) {
   MsgBox(QStringLiteral("This entry is too long: a plan keeps at most %1 characters here (fewer when they are "
                         "accented or from another alphabet).")
              .arg(kMaxPStringBytes));
-  field->setText(current);
+  SetTextIfChanged(field, current);
   return false;
 }
 } // namespace
@@ -259,7 +182,7 @@ void QelWndw::PlannerName_TextChange() {
 }
 
 void QelWndw::PatientMaleBtn_Action() {
-  if (!Take(maleDirty))
+  if (!maleDirty.Take())
     return;
   gPatient.gender = QStringLiteral("M");
   UpdateGender();
@@ -270,7 +193,7 @@ void QelWndw::PatientMaleBtn_Action() {
 }
 
 void QelWndw::PatientFemaleBtn_Action() {
-  if (!Take(femaleDirty))
+  if (!femaleDirty.Take())
     return;
   gPatient.gender = QStringLiteral("F");
   UpdateGender();
@@ -316,7 +239,7 @@ void QelWndw::PatientPopupArrow_ConstructContextualMenu(QMenu *menu) {
 }
 
 void QelWndw::PatientPopupArrow_ContextualMenuAction(const QString &item) {
-  if (!Take(patientDisclosureDirty))
+  if (!patientDisclosureDirty.Take())
     return;
   // The menu is built afresh each time, so a plan that has gone since is
   // off it the next time it opens.
@@ -350,9 +273,27 @@ void QelWndw::DoctorPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(m
 void QelWndw::ResidentPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gResidents); }
 void QelWndw::UserPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gPlanners); }
 
-void QelWndw::ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
+void QelWndw::PatientSitePopup_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(sitePopupDirty, patientSiteDirty, mPatientSite, item, &QelWndw::PatientSite_TextChange);
+}
+
+void QelWndw::DoctorPopupArrow_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(doctorDisclosureDirty, doctorDirty, mDoctorName, item, &QelWndw::DoctorName_TextChange);
+}
+
+void QelWndw::ResidentPopupArrow_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(residentDisclosureDirty, residentDirty, mResidentName, item, &QelWndw::ResidentName_TextChange);
+}
+
+void QelWndw::UserPopupArrow_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(plannerDisclosureDirty, plannerNameDirty, mPlannerName, item, &QelWndw::PlannerName_TextChange);
+}
+
+// The chosen item goes into the field as if typed: the field's flag is set
+// for its change handler.
+void QelWndw::ChooseIntoField(EditFlag &pressFlag, EditFlag &fieldFlag, QLineEdit *field, const QString &text,
                               void (QelWndw::*change)()) {
-  if (!Take(pressFlag))
+  if (!pressFlag.Take())
     return;
   fieldFlag = true;
   field->setText(text);
