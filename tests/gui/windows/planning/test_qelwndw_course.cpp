@@ -149,6 +149,29 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
+  // A course holds no more fractions than its schedule lays out: the most is
+  // taken, a larger count typed is refused with a word to the user and the
+  // field shows the count the course keeps.
+  void fractionsBeyondTheScheduleAreRefused() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    Refresh(w);
+    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    Type(w, "CourseNumF", "20000");
+    QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("A course can have at most 10000 fractions.")});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(c.numFractions, 2000);
+    QCOMPARE(Find<QLineEdit>(w, "CourseNumF")->text(), QStringLiteral("2000"));
+    // The course laid out with the most fractions stays whole.
+    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    c.include = true;
+    w.HandleTRChanged();
+    QVERIFY(c.numDays >= kMaxFractions);
+    QCOMPARE(gTotalNumFractions, kMaxFractions);
+  }
+
   // The calculation percentage enters the dose per fraction; the total dose
   // follows only where the lock derives it.
   void percentagesAndRBE() {
