@@ -13,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QtTest>
 #include <optional>
 
@@ -70,14 +69,7 @@ public:
   }
   // The server notices a closed socket a moment later.
   bool SessionGone(const QString &pid) const {
-    QElapsedTimer t;
-    t.start();
-    while (SessionAlive(pid)) {
-      if (t.elapsed() > 5000)
-        return false;
-      QThread::msleep(20);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !SessionAlive(pid); }, 5000);
   }
 
 private:
@@ -164,6 +156,7 @@ private slots:
   void cleanup() {
     AppDB().Init();
     AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    AppDB().timeOutSecond = std::chrono::seconds(1);
     gDoctors.Init();
     admin.reset();
     env.reset();
@@ -279,6 +272,8 @@ private slots:
   // is a server error like any other and ends this client's connection.
   void queryWaitsOnlyTheTimeOut() {
     gPrefs.databaseTimeOut = "1";
+    // A second of the time-out lasts a fifth of one here.
+    AppDB().timeOutSecond = std::chrono::milliseconds(200);
     Connect();
     QElapsedTimer timer;
     timer.start();

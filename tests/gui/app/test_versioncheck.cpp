@@ -56,6 +56,10 @@ private:
   QHash<QTcpSocket *, QByteArray> mBuffers;
 };
 
+// One second of the updates time-out, shortened: the rows where the server
+// never answers wait a few of these.
+constexpr int kSecondMs = 200;
+
 const QString kNewer = QStringLiteral("A newer version (175) of this application is available for download.");
 const QString kNoNet = QString::fromLatin1(VersionMessages::kNoConnection);
 
@@ -78,6 +82,7 @@ private slots:
     QVERIFY(mServer->listen(QHostAddress::LocalHost));
     Maker::SetWebAddress(mServer->Address());
     SetNetworkConnectionTest({});
+    SetUpdatesTimeOutSecond(std::chrono::milliseconds(kSecondMs));
     gPrefs.updatesTimeout = 30;
   }
 
@@ -85,6 +90,7 @@ private slots:
     mServer.reset();
     Maker::SetWebAddress({});
     SetNetworkConnectionTest({});
+    SetUpdatesTimeOutSecond(std::chrono::seconds(1));
   }
 
   void readsTheFirstField_data() {
@@ -164,7 +170,7 @@ private slots:
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
-    ticker.start(100);
+    ticker.start(kSecondMs / 10);
     QElapsedTimer clock;
     clock.start();
     CheckForVersionUpdate(verbose);
@@ -186,7 +192,7 @@ private slots:
       QVERIFY(!d.alternateVisible);
     }
     if (hang) {
-      QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+      QVERIFY2(clock.elapsed() >= kSecondMs * 9 / 10 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
       QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }
   }
@@ -206,7 +212,7 @@ private slots:
 
   void largeRepliesAreRefused() {
     mServer->body = QByteArray("175\t") + QByteArray(200 * 1024, 'x');
-    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), 5);
+    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), std::chrono::seconds(5));
     QVERIFY(!r.ok);
     QVERIFY(r.body.isEmpty());
   }
@@ -260,6 +266,10 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.Timer1->isActive());
+    // The clock ticks as often within the shortened wait as it would within
+    // the real one.
+    const int interval = w.Timer1->interval();
+    w.Timer1->setInterval(kSecondMs);
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     bool wheelShown = false;
     QTimer::singleShot(50, &w, [&] { wheelShown = w.ProgressWheel1->isVisible(); });
@@ -279,6 +289,7 @@ private slots:
       QVERIFY(wheelShown);
       QVERIFY2(ticks.count() >= 1, "the clock stopped while the reply was awaited");
     }
+    w.Timer1->setInterval(interval);
     w.close();
   }
 };
