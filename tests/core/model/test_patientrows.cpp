@@ -163,7 +163,7 @@ private slots:
     QCOMPARE(r.doctor, QStringLiteral("Dr. A"));
     QVERIFY(r.emailOK);
     QCOMPARE(r.image, PlanFileImage());
-    QCOMPARE(FileBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
+    QCOMPARE(ReadBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
 
     QCOMPARE(r.courseNames.mid(0, 3), (QStringList{"Phase 1", "Phase 2", "Phase 3"}));
     QCOMPARE(r.courseNames.mid(3), QStringList(5, QStringLiteral("not included")));
@@ -297,7 +297,7 @@ private slots:
     const QByteArray image = PlanFileImage();
     const QString patients = GetPatientFolder();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
-    QCOMPARE(FileBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
+    QCOMPARE(ReadBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -349,12 +349,6 @@ private slots:
     QCOMPARE(ValidSQLStrg(QStringLiteral("O'Neil")), QStringLiteral("O''Neil"));
     QCOMPARE(ValidSQLStrg(QStringLiteral("''")), QStringLiteral("''''"));
     QCOMPARE(ValidSQLStrg(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
-  }
-
-private:
-  static QByteArray FileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 };
 

@@ -13,15 +13,6 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
-QByteArray FileBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return f.readAll();
-}
-} // namespace
-
 class TestPlanFileSave : public QObject {
   Q_OBJECT
   std::optional<TestEnv> env;
@@ -89,7 +80,7 @@ private slots:
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
     DoSave();
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(titles, QStringList{"Qel: Doe_7_Lung.qel"});
     QVERIFY(!gUserCanceled);
@@ -99,7 +90,7 @@ private slots:
     DoSave();
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
   }
 
   void typedNameIsWrittenButSuggestedNameShown() {
@@ -184,12 +175,12 @@ private slots:
     QCOMPARE(RestoreFilePath(), path);
     QVERIFY(!QFile::exists(path));
     QVERIFY(LoadRestore()); // first start: made from the start-up plan
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
 
     gPatient.name = QStringLiteral("Edited");
     gCourse[1].include = true;
     QVERIFY(SaveRestore());
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
 
     InitGlobals(); // next run
     QVERIFY(LoadRestore());
