@@ -1,3 +1,4 @@
+#include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/qelwndw.h"
@@ -46,16 +47,11 @@ QByteArray PlanBytes() {
 class TestQelWndwBiology : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
 
   QelWndw &Fresh() {
-    if (BiologyWndw::current())
-      delete BiologyWndw::current();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QelWndw &w = QelWndw::instance();
+    QelWndw &w = mFixture->Fresh();
     w.UpdateAllTreatment();
     w.UpdateBtns();
     return w;
@@ -88,14 +84,11 @@ private:
   }
 
 private slots:
-  void initTestCase() { mEnv = new TestEnv; }
-  void cleanupTestCase() {
-    if (BiologyWndw::current())
-      delete BiologyWndw::current();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mEnv;
+  void initTestCase() {
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
   }
+  void cleanupTestCase() { mFixture.reset(); }
 
   // Typing alpha/beta drives a tied DT and the gamma/alpha shown.
   void abChain_data() {

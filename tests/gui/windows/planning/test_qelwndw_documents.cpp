@@ -1,4 +1,5 @@
 #include "guipdf.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
@@ -55,16 +56,11 @@ double LQ(int n, double dCGy, double ab) {
 
 class TestQelWndwDocuments : public QObject {
   Q_OBJECT
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   QTemporaryDir mDir;
 
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    return QelWndw::instance();
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
 
   // Prints the planning window's document (gWhichPreview) and returns its pages.
   QStringList Print(QelWndw &w) {
@@ -78,16 +74,15 @@ class TestQelWndwDocuments : public QObject {
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     QString missing;
     QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
   void cleanupTestCase() {
     if (PreviewWndw::exists())
       delete &PreviewWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mEnv;
+    mFixture.reset();
   }
 
   void courseLists_data() {
