@@ -45,7 +45,6 @@ export TMPDIR="$work/tmp"
 print_times() {
   local junit=$1
   [ -s "$junit" ] || return 0
-  echo
   echo "Test times, slowest first:"
   grep -o '<testcase name="[^"]*" classname="[^"]*" time="[^"]*" status="[^"]*"' "$junit" |
     sed -E 's/.*name="([^"]*)".*time="([^"]*)".*status="([^"]*)"/\2 \1 \3/' |
