@@ -9,7 +9,7 @@
 
 #include "model/patientrows.h"
 #include "model/planfile.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "state/appdb.h"

@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
@@ -49,6 +50,9 @@ class TestQelWndwBiology : public QObject {
 private:
   std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
+  // Offers the biology sheet and wires it to the planning window, as at
+  // start-up.
+  QelApp *mApp = nullptr;
 
   QelWndw &Fresh() {
     QelWndw &w = mFixture->Fresh();
@@ -87,8 +91,13 @@ private slots:
   void initTestCase() {
     mFixture = std::make_unique<PlanningWindowFixture>();
     mEnv = &mFixture->env;
+    mApp = new QelApp;
   }
-  void cleanupTestCase() { mFixture.reset(); }
+  void cleanupTestCase() {
+    ClosePlanningWindows();
+    delete mApp;
+    mFixture.reset();
+  }
 
   // Typing alpha/beta drives a tied DT and the gamma/alpha shown.
   void abChain_data() {

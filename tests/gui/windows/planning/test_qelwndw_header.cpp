@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
@@ -6,7 +7,9 @@
 
 #include "model/planfile.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "schedule/holiday.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -22,6 +25,8 @@ class TestQelWndwHeader : public QObject {
 private:
   std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
+  // Wires the windows together through the event hub, as at start-up.
+  QelApp *mApp = nullptr;
 
   QelWndw &Fresh() { return mFixture->Fresh(); }
   QString Patients(const QString &name) const { return mFixture->Patients(name); }
@@ -30,8 +35,13 @@ private slots:
   void initTestCase() {
     mFixture = std::make_unique<PlanningWindowFixture>();
     mEnv = &mFixture->env;
+    mApp = new QelApp;
   }
-  void cleanupTestCase() { mFixture.reset(); }
+  void cleanupTestCase() {
+    ClosePlanningWindows();
+    delete mApp;
+    mFixture.reset();
+  }
 
   void newResetsThePlanAndKeepsTheRest() {
     QelWndw &w = Fresh();
@@ -45,7 +55,7 @@ private slots:
     w.setWindowTitle("Qel: old.qel");
     gFileName = "old.qel";
 
-    QVERIFY(QelWndw::IsCommandAvailable("DoNew"));
+    QVERIFY(AppActions::IsAvailable("DoNew"));
     QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(w.FileNew());
 
@@ -223,13 +233,14 @@ private slots:
     QStringList log;
     Calendar calendar(&log);
     Plots plots(&log);
-    SetCalendarView([&calendar] { return &calendar; });
-    SetPlotView([&plots] { return &plots; });
-    w.afterPlanOpened.push_back([&log] { log << "other windows"; });
-
-    w.DoNew();
-    SetCalendarView({});
-    SetPlotView({});
+    {
+      QObject views;
+      PlanEvents &hub = PlanEvents::Get();
+      connect(&hub, &PlanEvents::calendarNeedsRefresh, &views, [&calendar] { RefreshCalendarView(&calendar); });
+      connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
+      connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << "other windows"; });
+      w.DoNew();
+    }
     QCOMPARE(log.count("other windows"), 1);
     QCOMPARE(log.mid(log.indexOf("other windows")), (QStringList{"other windows", "calendar", "plots"}));
     // The recompute itself refreshed them before.
@@ -536,14 +547,15 @@ private slots:
     QFETCH(QString, calls);
     QelWndw &w = Fresh();
     QStringList got;
-    QelWndw::calendarPatientInfo = [&got](bool onlyIfVisible) { got << (onlyIfVisible ? "visible" : "always"); };
+    QObject calendarLine;
+    connect(&PlanEvents::Get(), &PlanEvents::patientChanged, &calendarLine,
+            [&got](bool onlyIfVisible) { got << (onlyIfVisible ? "visible" : "always"); });
     QWidget *c = w.centralWidget()->findChild<QWidget *>(control);
     QVERIFY(c);
     if (auto *field = qobject_cast<QLineEdit *>(c))
       QTest::keyClicks(field, "x");
     else
       QTest::mouseClick(c, Qt::LeftButton);
-    QelWndw::calendarPatientInfo = nullptr;
     QCOMPARE(got, calls.isEmpty() ? QStringList() : QStringList{calls});
   }
 

@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
@@ -5,13 +6,15 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/planfile.h"
-#include "printing/printing.h"
-#include "printing/refresh.h"
+#include "services/printing.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -39,6 +42,8 @@ class TestQelWndwOpen : public QObject {
 private:
   std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
+  // Wires the windows together through the event hub, as at start-up.
+  QelApp *mApp = nullptr;
 
   QelWndw &Fresh() { return mFixture->Fresh(); }
   QString Patients(const QString &name) const { return mFixture->Patients(name); }
@@ -47,16 +52,15 @@ private slots:
   void initTestCase() {
     mFixture = std::make_unique<PlanningWindowFixture>();
     mEnv = &mFixture->env;
+    mApp = new QelApp;
   }
   void cleanupTestCase() {
     SetPreviewView({});
-    SetPlotView({});
+    ClosePlanningWindows();
+    delete mApp;
     mFixture.reset();
   }
-  void cleanup() {
-    SetPreviewView({});
-    SetPlotView({});
-  }
+  void cleanup() { SetPreviewView({}); }
 
   void openingThroughTheDialogRestoresEveryCourse() {
     QelWndw &w = Fresh();
@@ -84,8 +88,7 @@ private slots:
   // refreshed.
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
-    int refreshes = 0;
-    w.afterPlanOpened.push_back([&refreshes] { ++refreshes; });
+    QSignalSpy refreshes(&PlanEvents::Get(), &PlanEvents::opened);
     QVERIFY(WritePlanFile(Patients("soon gone.qel")));
     QVERIFY(QFile::remove(Patients("soon gone.qel")));
     mEnv->ui.openFileAnswers.push_back(Patients("soon gone.qel"));
@@ -93,10 +96,9 @@ private slots:
     QVERIFY(!w.OpenFile(Patients("soon gone.qel")));
     QVERIFY(!w.OpenFile(QString()));
     QVERIFY(!w.OpenFile(mFixture->PatientsFolder())); // a folder is no plan file
-    QCOMPARE(refreshes, 0);
+    QCOMPARE(refreshes.count(), 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QCOMPARE(w.windowTitle(), QString("Qel"));
-    w.afterPlanOpened.pop_back();
   }
 
   // The preview and the plots are drawn after every other window has taken
@@ -121,12 +123,14 @@ private slots:
     RecordingPlots plots;
     plots.log = &log;
     SetPreviewView([&preview] { return &preview; });
-    SetPlotView([&plots] { return &plots; });
     gWhichPreview = kDocPlan;
-    w.afterPlanOpened.push_back([&log] { log << QStringLiteral("other window"); });
-
-    QCOMPARE(w.OpenFile(Patients("plan.qel")), good);
-    w.afterPlanOpened.pop_back();
+    {
+      QObject windows;
+      PlanEvents &hub = PlanEvents::Get();
+      connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
+      connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
+      QCOMPARE(w.OpenFile(Patients("plan.qel")), good);
+    }
     QVERIFY(log.contains("other window"));
     QCOMPARE(log.mid(log.lastIndexOf("other window") + 1), (QStringList{"preview", "plots"}));
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
