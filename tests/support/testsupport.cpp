@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QStandardPaths>
 
 FakeUi::FakeUi() { UiSeam::Set(this); }
@@ -126,6 +127,18 @@ void TestEnv::InstallShippedData(const QString &folderName) {
     QFile::remove(to + QLatin1Char('/') + rel);
     QFile::copy(f, to + QLatin1Char('/') + rel);
   }
+}
+
+QByteArray ReadBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+  f.write(bytes);
 }
 
 bool ServersExpected() { return qEnvironmentVariableIsSet("QEL_TEST_SERVERS"); }

@@ -67,6 +67,12 @@ private:
   QTemporaryDir mDir;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+// Writes a file whole, making its folder first; fails the running test when
+// the file cannot be opened.
+void WriteBytes(const QString &path, const QByteArray &bytes);
+
 // True when the test command started the loopback servers (QEL_TEST_SERVERS);
 // tests that need a server fail, not skip, when they are missing then.
 bool ServersExpected();

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
-HttpResult HttpGet(const QUrl &url, int timeoutSeconds, qint64 maxBytes) {
+HttpResult HttpGet(const QUrl &url, std::chrono::milliseconds timeout, qint64 maxBytes) {
   HttpResult result;
   if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
     result.error = QStringLiteral("not an http address");
     return result;
   }
-  const int ms = std::clamp(timeoutSeconds, 1, 24 * 3600) * 1000;
+  const int ms = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 1, 24 * 3600 * 1000));
 
   QNetworkAccessManager manager;
   QNetworkRequest request(url);

@@ -10,11 +10,18 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 std::function<bool()> &ConnectionTest() {
   static std::function<bool()> test;
   return test;
+}
+
+std::chrono::milliseconds &TimeOutSecond() {
+  static std::chrono::milliseconds length = std::chrono::seconds(1);
+  return length;
 }
 
 bool &CheckRunning() {
@@ -71,6 +78,8 @@ int RunningVersionNumber() { return QelVersion::kMajor * 100 + QelVersion::kMino
 
 void SetNetworkConnectionTest(std::function<bool()> test) { ConnectionTest() = std::move(test); }
 
+void SetUpdatesTimeOutSecond(std::chrono::milliseconds length) { TimeOutSecond() = length; }
+
 bool HasNetworkConnection() {
   if (ConnectionTest())
     return ConnectionTest()();
@@ -88,7 +97,8 @@ VersionCheck FetchVersionCheck(int runningV) {
     check.outcome = VersionOutcome::NoNetwork;
     return check;
   }
-  const HttpResult reply = HttpGet(Maker::ServerUrl(QString::fromLatin1(Maker::kVersionInfoPath)), gPrefs.updatesTimeout);
+  const HttpResult reply = HttpGet(Maker::ServerUrl(QString::fromLatin1(Maker::kVersionInfoPath)),
+                                   std::max(1, gPrefs.updatesTimeout) * TimeOutSecond());
   const std::optional<ReleaseInfo> release = reply.ok ? ParseVersionInfo(reply.body) : std::nullopt;
   if (!release) {
     check.outcome = VersionOutcome::CouldNotCheck;

@@ -17,13 +17,6 @@
 
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 // The lookup as a plain walk through the window, the way the files were
 // always read: the reference for the indexed lookup.
 QString ScanKeyWordValue(const QStringList &lines, const QString &key, int n, int first, int last) {
@@ -34,11 +27,6 @@ QString ScanKeyWordValue(const QStringList &lines, const QString &key, int n, in
     return n >= 1 && n <= fields.size() && !fields.at(n - 1).isEmpty() ? fields.at(n - 1) : QStringLiteral("0");
   }
   return QStringLiteral("0");
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A shipped reference data file with 100,000 lines that name no key the

@@ -18,19 +18,6 @@ QStringList Describe(const PersonsListClass &list) {
   return out;
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return f.readAll();
-}
-
 } // namespace
 
 class TestSettingsPersons : public QObject {

@@ -64,6 +64,10 @@ private:
   QHash<QTcpSocket *, QByteArray> mBuffers;
 };
 
+// One second of the updates time-out, shortened: the rows where the server
+// never answers wait a few of these.
+constexpr int kSecondMs = 200;
+
 // A hostile server on a thread of its own, so that it floods as fast as the
 // connection takes the bytes, whatever the client's thread does: it answers
 // one request with a chunked reply of 1 MiB chunks, up to `total` bytes, and
@@ -161,6 +165,7 @@ private slots:
     QVERIFY(mServer->listen(QHostAddress::LocalHost));
     Maker::SetWebAddress(mServer->Address());
     SetNetworkConnectionTest({});
+    SetUpdatesTimeOutSecond(std::chrono::milliseconds(kSecondMs));
     gPrefs.updatesTimeout = 30;
   }
 
@@ -168,6 +173,7 @@ private slots:
     mServer.reset();
     Maker::SetWebAddress({});
     SetNetworkConnectionTest({});
+    SetUpdatesTimeOutSecond(std::chrono::seconds(1));
   }
 
   void readsTheFirstField_data() {
@@ -257,7 +263,7 @@ private slots:
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
-    ticker.start(100);
+    ticker.start(kSecondMs / 10);
     QElapsedTimer clock;
     clock.start();
     CheckForVersionUpdate(verbose);
@@ -279,7 +285,7 @@ private slots:
       QVERIFY(!d.alternateVisible);
     }
     if (hang) {
-      QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+      QVERIFY2(clock.elapsed() >= kSecondMs * 9 / 10 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
       QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }
   }
@@ -299,7 +305,7 @@ private slots:
 
   void largeRepliesAreRefused() {
     mServer->body = QByteArray("175\t") + QByteArray(200 * 1024, 'x');
-    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), 5);
+    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), std::chrono::seconds(5));
     QVERIFY(!r.ok);
     QVERIFY(r.body.isEmpty());
   }
@@ -314,7 +320,7 @@ private slots:
     const qint64 peakBefore = PeakMemoryKiB();
     QElapsedTimer clock;
     clock.start();
-    const HttpResult r = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/Qel/VersionInfo.txt").arg(port)), 10);
+    const HttpResult r = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/Qel/VersionInfo.txt").arg(port)), std::chrono::seconds(10));
     const qint64 ms = clock.elapsed();
     const qint64 grownKiB = PeakMemoryKiB() - peakBefore;
     QVERIFY(!r.ok);
@@ -330,7 +336,7 @@ private slots:
     ChunkedFlood small(0);
     const quint16 smallPort = small.Start();
     QVERIFY(smallPort != 0);
-    const HttpResult empty = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/v").arg(smallPort)), 5);
+    const HttpResult empty = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/v").arg(smallPort)), std::chrono::seconds(5));
     QVERIFY(empty.ok);
     QVERIFY(empty.body.isEmpty());
   }
@@ -347,7 +353,7 @@ private slots:
     QFETCH(qint64, size);
     QFETCH(bool, ok);
     mServer->body = QByteArray(size, '5');
-    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), 5);
+    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), std::chrono::seconds(5));
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.body.size(), ok ? size : 0);
   }
@@ -401,6 +407,10 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.Timer1->isActive());
+    // The clock ticks as often within the shortened wait as it would within
+    // the real one.
+    const int interval = w.Timer1->interval();
+    w.Timer1->setInterval(kSecondMs);
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     bool wheelShown = false;
     QTimer::singleShot(50, &w, [&] { wheelShown = w.ProgressWheel1->isVisible(); });
@@ -420,6 +430,7 @@ private slots:
       QVERIFY(wheelShown);
       QVERIFY2(ticks.count() >= 1, "the clock stopped while the reply was awaited");
     }
+    w.Timer1->setInterval(interval);
     w.close();
   }
 };

@@ -1,3 +1,4 @@
+#include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -36,17 +37,11 @@ double &Quantity(RegimenClass &c, const QString &name) {
 class TestQelWndwCourse : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
 
   // A fresh window on a fresh plan; course 1 active and shown.
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QelWndw &w = QelWndw::instance();
-    return w;
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
 
   // Writes the active course into the controls as the recompute does.
   static void Refresh(QelWndw &w) {
@@ -72,12 +67,11 @@ private:
   }
 
 private slots:
-  void initTestCase() { mEnv = new TestEnv; }
-  void cleanupTestCase() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mEnv;
+  void initTestCase() {
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
   }
+  void cleanupTestCase() { mFixture.reset(); }
 
   // Total dose, fractions and dose per fraction under each lock, from a
   // course of 6000 cGy in 30 fractions of 200 cGy.

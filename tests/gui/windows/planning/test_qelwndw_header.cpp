@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -26,78 +26,24 @@
 class TestQelWndwHeader : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   // Wires the windows together through the event hub, as at start-up.
   QelApp *mApp = nullptr;
-  QTemporaryDir *mPatients = nullptr;
 
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QDir(mPatients->path()).removeRecursively();
-    QDir().mkpath(mPatients->path());
-    gPrefs.patientsFolder = mPatients->path();
-    return QelWndw::instance();
-  }
-
-  QString Patients(const QString &name) const { return QDir(mPatients->path()).filePath(name); }
-
-  static void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-
-  // A plan that differs from a new one in every part New resets.
-  static void MakeBusyPlan() {
-    gPatient.name = "Doe, Jane";
-    gPatient.ID = "12345";
-    gPatient.site = "Lung";
-    gPatient.misc = "misc";
-    gPatient.revision = "2";
-    gPatient.gender = "F";
-    gPatient.stage = "T2";
-    gPatient.emailOK = false;
-    gDoctorName = "Dr A";
-    gResidentName = "Dr B";
-    gPlannerName = "C";
-    gInclProlif = true;
-    gGenericProlif = false;
-    gPresetName = "preset";
-    gPlotAutoX = false;
-    gPlotHiY = 90;
-    gModel = 1;
-    gLQModeLate = 1;
-    gGARatioAcute = 2;
-    gUse2ABLate = false;
-    gFontName = "Other";
-    gFontSizeIndex = 3;
-    gAuto2WeekOutlook = false;
-    for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].totalDose = 1000 + 100 * i;
-      gCourse[i].numFractions = 5 + i;
-      gCourse[i].include = true;
-    }
-    gAlt.name = "alt";
-    gAlt.targetBED = 50;
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
+  QString Patients(const QString &name) const { return mFixture->Patients(name); }
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     mApp = new QelApp;
-    mPatients = new QTemporaryDir;
   }
   void cleanupTestCase() {
-    if (PatientWndw::exists())
-      delete &PatientWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mPatients;
+    ClosePlanningWindows();
     delete mApp;
-    delete mEnv;
+    mFixture.reset();
   }
 
   void newResetsThePlanAndKeepsTheRest() {
@@ -421,7 +367,7 @@ private slots:
     }
     WriteBytes(Patients(".hidden.qel"), "x");
     WriteBytes(Patients("notes.txt"), "x");
-    QDir(mPatients->path()).mkdir("folder.qel");
+    QDir(mFixture->PatientsFolder()).mkdir("folder.qel");
 
     QStringList expected;
     for (int i = 24; i >= 5; --i)

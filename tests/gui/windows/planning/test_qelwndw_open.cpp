@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
@@ -18,7 +19,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -46,60 +46,25 @@ struct RecordingPlots : PlotView {
 class TestQelWndwOpen : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   // Wires the windows together through the event hub, as at start-up.
   QelApp *mApp = nullptr;
-  QTemporaryDir *mPatients = nullptr;
 
-  QelWndw &Fresh() {
-    if (PatientWndw::exists())
-      delete &PatientWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QDir(mPatients->path()).removeRecursively();
-    QDir().mkpath(mPatients->path());
-    gPrefs.patientsFolder = mPatients->path();
-    return QelWndw::instance();
-  }
-
-  QString Patients(const QString &name) const { return QDir(mPatients->path()).filePath(name); }
-
-  // A plan whose every course and header field differs from a new one.
-  static void MakeBusyPlan() {
-    gPatient.name = "Roe, Sam";
-    gPatient.ID = "777";
-    gPatient.site = "Prostate";
-    gPatient.stage = "T3";
-    gPatient.protocol = "P-9";
-    gPatient.emailcc = "a@x.org";
-    gPatient.emailOK = false;
-    gDoctorName = "Dr D";
-    gPlannerName = "Pl";
-    for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].name = QString("Course %1 of Sam").arg(i);
-      gCourse[i].totalDose = 2000 + 50 * i;
-      gCourse[i].numFractions = 10 + i;
-      gCourse[i].include = i % 2 == 0;
-    }
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
+  QString Patients(const QString &name) const { return mFixture->Patients(name); }
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     mApp = new QelApp;
-    mPatients = new QTemporaryDir;
   }
   void cleanupTestCase() {
     SetPreviewView({});
-    if (PatientWndw::exists())
-      delete &PatientWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mPatients;
+    ClosePlanningWindows();
     delete mApp;
-    delete mEnv;
+    mFixture.reset();
   }
   void cleanup() { SetPreviewView({}); }
 
@@ -116,9 +81,9 @@ private slots:
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Select a Qel file"});
     QCOMPARE(PlanFileImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
-      QCOMPARE(gCourse[i].name, QString("Course %1 of Sam").arg(i));
-      QCOMPARE(gCourse[i].numFractions, 10 + i);
-      QCOMPARE(gCourse[i].include, i % 2 == 0);
+      QCOMPARE(gCourse[i].name, BusyCourseName(i));
+      QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
+      QCOMPARE(gCourse[i].include, BusyCourseIncluded(i));
     }
     QCOMPARE(gPatient.protocol, QString("P-9"));
     QCOMPARE(w.windowTitle(), QString("Qel: Roe.qel"));
@@ -192,7 +157,7 @@ private slots:
     w.DoOpenFile();
     QVERIFY(!w.OpenFile(Patients("soon gone.qel")));
     QVERIFY(!w.OpenFile(QString()));
-    QVERIFY(!w.OpenFile(mPatients->path())); // a folder is no plan file
+    QVERIFY(!w.OpenFile(mFixture->PatientsFolder())); // a folder is no plan file
     QCOMPARE(refreshes.count(), 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QCOMPARE(w.windowTitle(), QString("Qel"));
