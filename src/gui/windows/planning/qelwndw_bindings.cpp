@@ -108,4 +108,7 @@ void QelWndw::BindControls() {
   for (std::span<const B> table : {std::span<const B>(kHeaderBindings), std::span<const B>(kBiologyBindings),
                                    std::span<const B>(kCourseBindings)})
     BindEvents(this, centralWidget(), table);
+  // The end of an entry is no user-only signal of its own.
+  for (QLineEdit *field : {mCourseTD, mCourseNumF, mCourseRxF})
+    connect(field, &QLineEdit::editingFinished, this, [this, field] { CourseField_EditingFinished(field); });
 }

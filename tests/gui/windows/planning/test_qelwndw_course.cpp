@@ -4,9 +4,12 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/courseedit.h"
+#include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -61,6 +64,19 @@ private:
     return c;
   }
 
+  // A click on the upper or lower half of a pair of arrows, with Control
+  // for the larger step. The window is shown, as the user sees it.
+  static void Click(UpDownArrows *arrows, bool up, bool larger) {
+    QWidget *window = arrows->window();
+    if (!window->isVisible()) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    QVERIFY(arrows->isVisible() && arrows->isEnabled());
+    QTest::mouseClick(arrows, Qt::LeftButton, larger ? Qt::ControlModifier : Qt::NoModifier,
+                      QPoint(arrows->width() / 2, up ? 3 : arrows->height() - 3));
+  }
+
   // Types text over the whole contents of a field, key by key.
   static void Type(QelWndw &w, const QString &field, const QString &text) {
     auto *f = Find<QLineEdit>(w, field);
@@ -92,31 +108,30 @@ private slots:
     QTest::addColumn<double>("rxAfter");
     QTest::addColumn<QString>("partner");
     QTest::addColumn<QString>("partnerText");
+    QTest::addColumn<int>("passing"); // keystrokes on the way whose count would pass the bound
     QTest::newRow("fractions locked, total typed") << 0 << 1 << 200.0 << "CourseTD" << "4500" << 4500.0 << 30 << 150.0
-                                                   << "CourseRxF" << "150.0";
+                                                   << "CourseRxF" << "150.0" << 0;
     QTest::newRow("dose/fraction locked, total typed, whole part")
-        << 0 << 2 << 200.0 << "CourseTD" << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF" << "25";
+        << 0 << 2 << 200.0 << "CourseTD" << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF" << "25" << 0;
     QTest::newRow("total locked, dose/fraction typed, whole part")
-        << 0 << 0 << 200.0 << "CourseRxF" << "180" << 6000.0 << 33 << 180.0 << "CourseNumF" << "33";
+        << 0 << 0 << 200.0 << "CourseRxF" << "180" << 6000.0 << 33 << 180.0 << "CourseNumF" << "33" << 2;
     QTest::newRow("total locked, fractions typed") << 0 << 0 << 200.0 << "CourseNumF" << "25" << 6000.0 << 25 << 240.0
-                                                   << "CourseRxF" << "240.0";
+                                                   << "CourseRxF" << "240.0" << 0;
     QTest::newRow("total locked, no fractions") << 0 << 0 << 200.0 << "CourseNumF" << "0" << 6000.0 << 0 << 0.0
-                                                << "CourseRxF" << "0.0";
+                                                << "CourseRxF" << "0.0" << 0;
     QTest::newRow("fractions locked, dose/fraction typed")
-        << 0 << 1 << 200.0 << "CourseRxF" << "180" << 5400.0 << 30 << 180.0 << "CourseTD" << "5400.0";
+        << 0 << 1 << 200.0 << "CourseRxF" << "180" << 5400.0 << 30 << 180.0 << "CourseTD" << "5400.0" << 0;
     QTest::newRow("dose/fraction locked, fractions typed")
-        << 0 << 2 << 200.0 << "CourseNumF" << "25" << 5000.0 << 25 << 200.0 << "CourseTD" << "5000.0";
+        << 0 << 2 << 200.0 << "CourseNumF" << "25" << 5000.0 << 25 << 200.0 << "CourseTD" << "5000.0" << 0;
     QTest::newRow("SRS, fractions locked") << 1 << 1 << 200.0 << "CourseTD" << "2000" << 2000.0 << 30 << (2000.0 / 30)
-                                           << "CourseRxF" << "66.7";
+                                           << "CourseRxF" << "66.7" << 0;
     QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << "CourseRxF" << "700" << 6000.0 << 8 << 700.0
-                                       << "CourseNumF" << "8";
-    // Counts a lock derives stay within what a course can be given dates for.
-    QTest::newRow("tiny dose/fraction locked, clamped") << 5 << 2 << 0.01 << "CourseTD" << "99999" << 99999.0 << 200
-                                                        << 0.01 << "CourseNumF" << "200";
-    QTest::newRow("partly typed dose/fraction, clamped")
-        << 0 << 0 << 200.0 << "CourseRxF" << "0.1" << 6000.0 << 200 << 0.1 << "CourseNumF" << "200";
+                                       << "CourseNumF" << "8" << 1;
+    // A lock derives counts up to what a course can be given dates for.
+    QTest::newRow("dose/fraction locked, count at the bound")
+        << 5 << 2 << 30.0 << "CourseTD" << "6000" << 6000.0 << 200 << 30.0 << "CourseNumF" << "200" << 0;
     QTest::newRow("dose/fraction 0 gives no fractions")
-        << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0";
+        << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0" << 0;
   }
   void lockArithmetic() {
     QFETCH(int, type);
@@ -129,6 +144,7 @@ private slots:
     QFETCH(double, rxAfter);
     QFETCH(QString, partner);
     QFETCH(QString, partnerText);
+    QFETCH(int, passing);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
     c.type = type;
@@ -145,7 +161,9 @@ private slots:
     QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
     QCOMPARE(Find<QLineEdit>(w, partner)->text(), partnerText);
     QCOMPARE(Find<QLineEdit>(w, field)->text(), typed); // the edited field keeps what was typed
-    QCOMPARE(w.courseRecomputeCount - before, typed.size()); // one recompute per accepted keystroke
+    // One recompute per accepted keystroke; the ones on the way that would
+    // pass the bound are held back without a beep while the entry goes on.
+    QCOMPARE(w.courseRecomputeCount - before, typed.size() - passing);
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -342,11 +360,7 @@ private slots:
     Refresh(w);
     Quantity(c, quantity) = start;
     const int before = w.courseRecomputeCount;
-    auto *a = Find<UpDownArrows>(w, arrows);
-    if (up)
-      emit a->Up(larger);
-    else
-      emit a->Down(larger);
+    Click(Find<UpDownArrows>(w, arrows), up, larger);
     QVERIFY2(qAbs(Quantity(c, quantity) - expected) < 1e-9, qPrintable(QString::number(Quantity(c, quantity))));
     QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
     QCOMPARE(w.courseRecomputeCount - before, 1);
@@ -359,7 +373,8 @@ private slots:
     QTest::addColumn<bool>("larger");
     QTest::addColumn<int>("expected");
     QTest::newRow("3 down with Control") << 3 << false << true << 0;
-    QTest::newRow("998 up with Control") << 998 << true << true << 999;
+    QTest::newRow("198 up with Control, to the bound") << 198 << true << true << kMaxLockedFractions;
+    QTest::newRow("at the bound, up") << kMaxLockedFractions << true << false << kMaxLockedFractions;
     QTest::newRow("30 up") << 30 << true << false << 31;
   }
   void fractionArrows() {
@@ -372,14 +387,130 @@ private slots:
     c.EBRTLockedField = 2; // dose per fraction held: the total follows
     c.numFractions = start;
     Refresh(w);
-    auto *a = Find<UpDownArrows>(w, "CourseNumFArrows");
-    if (up)
-      emit a->Up(larger);
-    else
-      emit a->Down(larger);
+    Click(Find<UpDownArrows>(w, "CourseNumFArrows"), up, larger);
     QCOMPARE(c.numFractions, expected);
     QCOMPARE(w.CourseNumF()->text(), QString::number(expected));
     QCOMPARE(c.totalDose, expected * 200.0);
+  }
+
+  // However a count arrives, past the bound it is refused: a beep, the
+  // stored values shown again, and the course's total, count and dose per
+  // fraction as they were.
+  void countsPastTheBound() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Ends an entry as the user does, by moving on with Tab.
+    const auto moveOn = [](QLineEdit *field) {
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_Tab);
+      QVERIFY(!field->hasFocus());
+    };
+
+    // Typed: "201" fractions under the held total; "20" was taken on the
+    // way. The entry ends: a beep, and the stored count again.
+    c.EBRTLockedField = 0;
+    Refresh(w);
+    w.CourseNumF()->setFocus();
+    Type(w, "CourseNumF", "201");
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QCOMPARE(c.numFractions, 20);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("300.0"));
+    moveOn(w.CourseNumF());
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("20"));
+    QCOMPARE(c.totalDose, 6000.0);
+
+    // Derived by the lock: a dose per fraction that would give 6000
+    // fractions.
+    mEnv->ui.Clear();
+    w.CourseRxF()->setFocus();
+    Type(w, "CourseRxF", "1");
+    QCOMPARE(c.RxFrac, 300.0);
+    QCOMPARE(c.numFractions, 20);
+    moveOn(w.CourseRxF());
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("300.0"));
+
+    // Held dose per fraction, total typed: 2010 cGy of 10 would be 201.
+    mEnv->ui.Clear();
+    c.EBRTLockedField = 2;
+    c.RxFrac = 10;
+    Refresh(w);
+    Type(w, "CourseTD", "2010");
+    QCOMPARE(c.totalDose, 201.0);
+    QCOMPARE(c.numFractions, 20);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("20"));
+    moveOn(w.CourseTD());
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("201.0"));
+    // The next entry starts afresh: a good total, then on, no beep.
+    Type(w, "CourseTD", "1500");
+    moveOn(w.CourseTD());
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(c.numFractions, 150);
+
+    // The arrows: a dose per fraction one step lower would give 206; the
+    // step is refused at once.
+    mEnv->ui.Clear();
+    c.EBRTLockedField = 0;
+    c.totalDose = 6000;
+    c.RxFrac = 30;
+    c.numFractions = kMaxLockedFractions;
+    Refresh(w);
+    Click(w.CourseRxFArrows(), false, false);
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(c.RxFrac, 30.0);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("30.0"));
+    QCOMPARE(c.numFractions, kMaxLockedFractions);
+    QCOMPARE(c.totalDose, 6000.0);
+    // The fraction arrows stop at the bound without a beep.
+    Click(w.CourseNumFArrows(), true, true);
+    QCOMPARE(c.numFractions, kMaxLockedFractions);
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCoreApplication::processEvents(); // the turn of the last key ends
+    QVERIFY(!w.courseTDDirty && !w.courseNFDirty && !w.CourseRxFDirty);
+    w.hide();
+  }
+
+  // Every course field rounds through the shared formatter with its own
+  // pattern, so a value reads the same in the field and in the label, and an
+  // arrow step stores the value as shown.
+  void numberFormats() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.EBRTLockedField = 1;
+    c.RxFrac = 0.35;
+    c.totalDose = 10.5;
+    c.RBE = 1.005;
+    c.doseRxPct = 99.95;
+    Refresh(w);
+    c.totalDose = 10.5;
+    w.UpdateTD();
+    const QString perFraction = FormatNumber(0.35, QStringLiteral("####.0"));
+    QCOMPARE(w.CourseRxF()->text(), perFraction);
+    QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = ") + perFraction + QStringLiteral(" cGy"));
+    QCOMPARE(w.CourseTD()->text(), FormatNumber(10.5, QStringLiteral("#####.0")));
+    QCOMPARE(w.CourseRBE()->text(), FormatNumber(1.005, QStringLiteral("##.00")));
+    QCOMPARE(w.CourseDoseRxPct()->text(), FormatNumber(99.95, QStringLiteral("###.0")));
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("30"));
+
+    // One step up from 0.35: the course holds what the field shows.
+    Click(w.CourseRxFArrows(), true, false);
+    QCOMPARE(w.CourseRxF()->text(), FormatNumber(1.35, QStringLiteral("####.0")));
+    QCOMPARE(c.RxFrac, w.CourseRxF()->text().toDouble());
+    QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = ") + w.CourseRxF()->text() + QStringLiteral(" cGy"));
+
+    // Implant fields: two decimals for rate and time.
+    c.type = RegimenClass::kLDR;
+    c.doseRate = 12.345;
+    c.time = 0.125;
+    Refresh(w);
+    QCOMPARE(w.CourseDoseRate()->text(), FormatNumber(12.345, QStringLiteral("###.00")));
+    QCOMPARE(w.CourseTime()->text(), FormatNumber(0.125, QStringLiteral("###.00")));
+    w.hide();
   }
 
   // Which fields a modality and lock show and let the user edit.
@@ -421,6 +552,26 @@ private slots:
       QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2, expected %3").arg(names[i]).arg(got).arg(want)));
     }
     QCOMPARE(w.CourseTD()->isReadOnly(), type == 3 || type == 4);
+    // A locked field looks locked: the platform's grey text, whatever colour
+    // the course or a warning gives the text while it can be edited.
+    for (QLineEdit *field : {w.CourseTD(), w.CourseNumF(), w.CourseRxF(), w.CourseDoseRate(), w.CourseTime()}) {
+      if (!field->isVisibleTo(&w) || field->isEnabled())
+        continue;
+      const QColor grey = QApplication::palette(field).color(QPalette::Disabled, QPalette::Text);
+      QCOMPARE(field->palette().color(QPalette::Disabled, QPalette::Text), grey);
+      QCOMPARE(field->palette().color(QPalette::Disabled, QPalette::Text),
+               w.CourseTD()->palette().color(QPalette::Disabled, QPalette::Text));
+      // And so it is drawn.
+      field->window()->show();
+      QVERIFY(QTest::qWaitForWindowExposed(field->window()));
+      const QImage image = field->grab().toImage();
+      bool greyInk = false;
+      for (int y = 0; y < image.height() && !greyInk; ++y)
+        for (int x = 0; x < image.width() && !greyInk; ++x)
+          greyInk = QColor(image.pixel(x, y)) == grey;
+      QVERIFY2(greyInk || field->text().isEmpty(), qPrintable(field->objectName()));
+    }
+    w.hide();
     for (const char *name : {"CourseTDLock", "CourseNumFLock", "CourseRxFLock", "CourseDRLock", "CourseTimeLock"}) {
       auto *b = Find<QRadioButton>(w, QString::fromLatin1(name));
       if (b->isVisibleTo(&w))
