@@ -148,13 +148,8 @@ namespace {
 // dialog when the user confirmed it, and gSaveLandscape follows it.
 void RunPageSetupDialog() {
   QPrinter &printer = Printer();
-  if (!gPS.isValid()) {
-    // The platform's default page, drawn edge to edge of its printable area.
-    QPageLayout fresh = printer.pageLayout();
-    if (!fresh.isValid())
-      fresh = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-    gPS = fresh;
-  }
+  if (!gPS.isValid())
+    gPS = PlatformPageLayout();
   printer.setPageLayout(gPS);
   if (UiSeam::Get().PageSetupDialog(printer) && printer.pageLayout().isValid())
     gPS = printer.pageLayout();
