@@ -194,7 +194,8 @@ void SetEnabledTextColour(QWidget *control, const QColor &colour) {
   QPalette p = control->palette();
   p.setColor(QPalette::Active, QPalette::Text, colour);
   p.setColor(QPalette::Inactive, QPalette::Text, colour);
-  p.setColor(QPalette::Disabled, QPalette::Text, QApplication::palette(control).color(QPalette::Disabled, QPalette::Text));
+  p.setColor(QPalette::Disabled, QPalette::Text,
+             QApplication::palette(control).color(QPalette::Disabled, QPalette::Text));
   control->setPalette(p);
 }
 

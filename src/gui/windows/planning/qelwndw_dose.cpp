@@ -88,9 +88,13 @@ void QelWndw::UpdateCoursePermTotalDose() {
 
 void QelWndw::UpdateRBE() { SetTextIfChanged(mCourseRBE, FormatNumber(Active().RBE, kRBEPattern)); }
 
-void QelWndw::UpdateDoseRxPct() { SetTextIfChanged(mCourseDoseRxPct, FormatNumber(Active().doseRxPct, kPercentPattern)); }
+void QelWndw::UpdateDoseRxPct() {
+  SetTextIfChanged(mCourseDoseRxPct, FormatNumber(Active().doseRxPct, kPercentPattern));
+}
 
-void QelWndw::UpdateDoseTxPct() { SetTextIfChanged(mCourseDoseTxPct, FormatNumber(Active().doseTxPct, kPercentPattern)); }
+void QelWndw::UpdateDoseTxPct() {
+  SetTextIfChanged(mCourseDoseTxPct, FormatNumber(Active().doseTxPct, kPercentPattern));
+}
 
 // ---- Change handlers ----
 // Each parses its field, has the course's edit rule take the value and shows

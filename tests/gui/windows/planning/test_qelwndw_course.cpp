@@ -501,7 +501,8 @@ private slots:
     Click(w.CourseRxFArrows(), true, false);
     QCOMPARE(w.CourseRxF()->text(), FormatNumber(1.35, QStringLiteral("####.0")));
     QCOMPARE(c.RxFrac, w.CourseRxF()->text().toDouble());
-    QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = ") + w.CourseRxF()->text() + QStringLiteral(" cGy"));
+    QCOMPARE(w.CourseRxF2Label()->text(),
+             QStringLiteral("Dose/frac = ") + w.CourseRxF()->text() + QStringLiteral(" cGy"));
 
     // Implant fields: two decimals for rate and time.
     c.type = RegimenClass::kLDR;
