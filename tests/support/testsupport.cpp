@@ -1,10 +1,12 @@
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
+#include "state/globals.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 FakeUi::FakeUi() { UiSeam::Set(this); }
@@ -141,4 +143,30 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
   p->address = address;
   p->mailSent = mailSent;
   return p;
+}
+
+QString RandomText(quint32 seed, int bytes) {
+  // One-, two- and three-byte letters: Latin, Greek and Cyrillic, CJK.
+  static const char32_t kFirst[] = {U'a', U'\u03b1', U'\u0430', U'\u4e00'};
+  static const int kCount[] = {26, 25, 32, 2000};
+  QRandomGenerator rng(seed);
+  QString text;
+  int used = 0;
+  while (used < bytes) {
+    const int script = int(rng.bounded(4));
+    const char32_t code = kFirst[script] + char32_t(rng.bounded(kCount[script]));
+    QString letter = QString::fromUcs4(&code, 1);
+    const int size = int(letter.toUtf8().size());
+    if (used + size > bytes)
+      letter = QString(QLatin1Char(char('a' + rng.bounded(26))));
+    text += letter;
+    used += int(letter.toUtf8().size());
+  }
+  return text;
+}
+
+void FillHeaderWithLongestText(quint32 seed) {
+  for (QString *field : {&gPatient.name, &gPatient.ID, &gPatient.site, &gPatient.revision, &gDoctorName,
+                         &gResidentName, &gPlannerName})
+    *field = RandomText(seed++, 255);
 }

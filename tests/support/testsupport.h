@@ -83,6 +83,14 @@ constexpr int TimeBudgetMs(int ms) {
 #endif
 }
 
+// A text of exactly `bytes` bytes of UTF-8, in letters of several alphabets
+// drawn at random so that nothing can compress it.
+QString RandomText(quint32 seed, int bytes);
+// Gives every header field that a patient row keys or indexes (name, ID,
+// site, version, the three staff names) the longest text the planning window
+// takes: 255 bytes of such letters.
+void FillHeaderWithLongestText(quint32 seed);
+
 // A staff member as the lists and tables hold one.
 std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const QString &days, const QString &address,
                                         double mailSent = 0);

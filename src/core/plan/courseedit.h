@@ -7,6 +7,7 @@
 // shows the quantities the result names again.
 
 #include "model/regimen.h"
+#include "schedule/scheduler.h"
 
 #include <QFlags>
 
@@ -39,11 +40,12 @@ struct CourseEditResult {
   bool operator==(const CourseEditResult &) const = default;
 };
 
-// The most fractions a course can be given dates for. Every way a count
-// arrives keeps to it: a typed count, one a lock derives, the arrows' upper
-// limit. An edit that would pass it is refused and changes nothing, so a
-// course never holds a count its schedule cannot build.
-inline constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
+// The most fractions a course holds: the schedule's bound (kMaxFractions),
+// which a plan file keeps to as well. Every way a count arrives keeps to it:
+// a typed count, one a lock derives, the arrows' upper limit. An edit that
+// would pass it is refused and changes nothing, so a course never holds a
+// count its schedule cannot lay out.
+inline constexpr int kMaxLockedFractions = kMaxFractions;
 
 // ---- Setting a quantity (values at least 0, as the fields accept them) ----
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,6 +21,9 @@ PlanTotals RecomputePlan(PlanCourses courses) {
   PlanTotals totals;
   CalcTreatmentBED(courses, totals);
   totals.totalDays = CalcTotalDays(courses);
+  // Every course's count is bounded when it is read or typed, so the plan's
+  // total always fits.
+  static_assert(qint64(kNumCourses) * kMaxFractions <= std::numeric_limits<qint32>::max());
   for (const RegimenClass &c : courses) {
     if (!Counts(c))
       continue;

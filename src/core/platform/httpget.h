@@ -16,8 +16,9 @@ struct HttpResult {
 };
 
 // GET url, giving up after timeoutSeconds (at least 1). A reply larger than
-// maxBytes is abandoned as a failure. Redirects are followed only when they
-// do not go from https to http.
+// maxBytes is abandoned as a failure as soon as it passes that size, whatever
+// its transfer encoding: no more than maxBytes + 1 bytes of it are ever held.
+// Redirects are followed only when they do not go from https to http.
 HttpResult HttpGet(const QUrl &url, int timeoutSeconds, qint64 maxBytes = 64 * 1024);
 
 // True when the computer has a network interface, other than loopback, that

@@ -52,17 +52,18 @@ std::optional<ReleaseInfo> ParseVersionInfo(const QByteArray &body) {
   field = field.trimmed();
   if (field.isEmpty() || field.size() > kMaxReleaseText)
     return std::nullopt;
-  static const QRegularExpression leading(QStringLiteral("^([0-9]{1,9})(?![0-9])"));
+  static const QRegularExpression leading(QStringLiteral("^([0-9]{1,9})(?![0-9])[0-9.]*"));
   const QRegularExpressionMatch m = leading.match(field);
   if (!m.hasMatch())
     return std::nullopt;
   ReleaseInfo info;
-  info.text = field;
+  // Only the release number's digits and dots are ever shown: whatever else
+  // the field holds (words, control or direction-changing characters) is the
+  // server's, not ours to put in a message.
+  info.text = m.captured(0);
+  while (info.text.endsWith(QLatin1Char('.')))
+    info.text.chop(1);
   info.number = m.captured(1).toLongLong();
-  // Control characters have no place in a message box.
-  for (QChar &c : info.text)
-    if (c.category() == QChar::Other_Control)
-      c = QLatin1Char(' ');
   return info;
 }
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
-// The release the maker's version-information file names: its first
-// Tab-separated field as text (R, shown to the user) and the whole number it
-// begins with (X, compared with the running version).
+// The release the maker's version-information file names: the digits and
+// dots its first Tab-separated field begins with (R, shown to the user) and
+// the whole number it begins with (X, compared with the running version).
 struct ReleaseInfo {
   QString text;
   long long number = 0;

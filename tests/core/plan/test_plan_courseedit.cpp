@@ -178,7 +178,7 @@ private slots:
     QTest::newRow("tiny dose/fraction held, total set") << 5 << 2 << F::TotalDose << 99999.0;
     QTest::newRow("total held, small dose/fraction set") << 0 << 0 << F::RxFrac << 0.1;
     QTest::newRow("total held, count typed") << 0 << 0 << F::Fractions << double(kMaxLockedFractions + 1);
-    QTest::newRow("dose/fraction held, count typed") << 1 << 2 << F::Fractions << 5000.0;
+    QTest::newRow("dose/fraction held, count typed") << 1 << 2 << F::Fractions << 20000.0;
     QTest::newRow("LDR implants typed") << 3 << 2 << F::Fractions << double(kMaxLockedFractions + 1);
   }
   void countsPastTheBoundAreRefused() {
@@ -414,8 +414,8 @@ private slots:
     QTest::newRow("30 up") << 30 << true << false << 31;
     QTest::newRow("30 down, larger") << 30 << false << true << 25;
     QTest::newRow("3 down, larger, to 0") << 3 << false << true << 0;
-    QTest::newRow("198 up, larger, to the bound") << 198 << true << true << kMaxLockedFractions;
-    QTest::newRow("5000 down") << 5000 << false << false << 4999;
+    QTest::newRow("near the bound up, larger, to it") << kMaxLockedFractions - 2 << true << true << kMaxLockedFractions;
+    QTest::newRow("beyond the bound down") << 50000 << false << false << 49999;
     QTest::newRow("-3 up") << -3 << true << false << -2;
     QTest::newRow("largest count up") << INT_MAX << true << true << kMaxLockedFractions;
     QTest::newRow("smallest count down") << INT_MIN << false << true << 0;

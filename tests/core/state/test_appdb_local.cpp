@@ -4,6 +4,8 @@
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
+#include "model/patientrows.h"
+#include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -373,6 +375,28 @@ private slots:
     QVERIFY(env->ui.messages.at(0).startsWith("Local database error from MyInsertRecord: "));
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect("Test", "SELECT count(*) AS n FROM Patients", rs));
+  }
+
+  // The longest text the planning window takes in each field that the row
+  // keys or indexes, in letters of several alphabets that nothing can
+  // compress, saves as a row, is found again by its key, and saves again.
+  void longestHeaderFieldsSave() {
+    ConnectFresh();
+    FillHeaderWithLongestText(28);
+    const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
+    QVERIFY(key.toUtf8().size() > 1000);
+    for (int save = 0; save < 2; ++save) {
+      AddPatientToDatabase();
+      QCOMPARE(env->ui.messages, QStringList());
+      std::unique_ptr<RecordSet> rs;
+      QVERIFY(AppDB().MySQLSelect("test", "SELECT Filename, Name, Doctor, Resident, Planner FROM Patients", rs));
+      QCOMPARE(rs->RowCount(), 1);
+      QCOMPARE(rs->FieldText("Filename"), key);
+      QCOMPARE(rs->FieldText("Name"), gPatient.name);
+      QCOMPARE(rs->FieldText("Doctor"), gDoctorName);
+      QCOMPARE(rs->FieldText("Resident"), gResidentName);
+      QCOMPARE(rs->FieldText("Planner"), gPlannerName);
+    }
   }
 
   void recordSetReadsTolerantly() {

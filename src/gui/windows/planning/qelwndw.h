@@ -530,9 +530,11 @@ private:
   void CourseChanged();
   // Shows what a course edit computed besides the edited field, then
   // recomputes; a refused value beeps and its field shows the stored value.
-  // typed: the field of a typed count, total or dose per fraction, whose
-  // refusal waits for the end of the entry.
-  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(), QLineEdit *typed = nullptr);
+  // countField: the total, fractions or dose per fraction field whose entry
+  // the edit took; such an edit is refused only for the number of fractions.
+  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(),
+                       QLineEdit *countField = nullptr);
+  void RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)());
   // The end of an entry (Return, or the focus leaving the field): a refused
   // count still shown is refused with a beep and the stored values return.
   void CourseField_EditingFinished(QLineEdit *field);

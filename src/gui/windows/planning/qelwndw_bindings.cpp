@@ -109,6 +109,5 @@ void QelWndw::BindControls() {
                                    std::span<const B>(kCourseBindings)})
     BindEvents(this, centralWidget(), table);
   // The end of an entry is no user-only signal of its own.
-  for (QLineEdit *field : {mCourseTD, mCourseNumF, mCourseRxF})
-    connect(field, &QLineEdit::editingFinished, this, [this, field] { CourseField_EditingFinished(field); });
+  connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });
 }

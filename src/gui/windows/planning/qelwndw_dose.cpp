@@ -8,6 +8,7 @@
 #include "plan/courseedit.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
+#include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "widgets/numericentry.h"
 
@@ -100,21 +101,21 @@ void QelWndw::UpdateDoseTxPct() {
 // Each parses its field, has the course's edit rule take the value and shows
 // what the rule computed besides it; the field keeps the text as typed.
 
-void QelWndw::ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(), QLineEdit *typed) {
+void QelWndw::ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(), QLineEdit *countField) {
   if (edit.refused) {
-    // A count past the bound may be a step on the way to a good one ("1" on
-    // the way to "180"): the course keeps its values, and the typed text
-    // stays until the entry ends. An arrow's step ends at once.
-    if (typed && !mStepping) {
-      mPendingField = typed;
+    // A dose per fraction is typed from its first digit on, and a first
+    // digit can give more fractions than the whole value will ("0" on the way
+    // to "0.5"): the course keeps its values and the typed text stays until
+    // the entry ends. Every other refusal, and an arrow's step, ends at once.
+    if (countField == mCourseRxF && !mStepping) {
+      mPendingField = countField;
       mPendingShow = showStored;
       return;
     }
-    Beep();
-    (this->*showStored)();
+    RefuseCount(countField != nullptr, showStored);
     return;
   }
-  if (typed && typed == mPendingField)
+  if (countField && countField == mPendingField)
     mPendingField = nullptr;
   const CourseFields changed = edit.changed;
   if (changed & CourseField::TotalDose)
@@ -217,8 +218,16 @@ void QelWndw::CourseField_EditingFinished(QLineEdit *field) {
   if (!mPendingField || field != mPendingField)
     return;
   mPendingField = nullptr;
+  RefuseCount(true, mPendingShow);
+}
+
+// A refused entry beeps and the stored values return; one refused for the
+// number of fractions says why.
+void QelWndw::RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)()) {
   Beep();
-  (this->*mPendingShow)();
+  if (tooManyFractions)
+    MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
+  (this->*showStored)();
 }
 
 void QelWndw::CourseTDArrows_Step(bool up, bool largerStep) {

@@ -15,6 +15,7 @@
 #include "widgets/graphics.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 

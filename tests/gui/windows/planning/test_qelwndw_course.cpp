@@ -108,30 +108,29 @@ private slots:
     QTest::addColumn<double>("rxAfter");
     QTest::addColumn<QString>("partner");
     QTest::addColumn<QString>("partnerText");
-    QTest::addColumn<int>("passing"); // keystrokes on the way whose count would pass the bound
     QTest::newRow("fractions locked, total typed") << 0 << 1 << 200.0 << "CourseTD" << "4500" << 4500.0 << 30 << 150.0
-                                                   << "CourseRxF" << "150.0" << 0;
+                                                   << "CourseRxF" << "150.0";
     QTest::newRow("dose/fraction locked, total typed, whole part")
-        << 0 << 2 << 200.0 << "CourseTD" << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF" << "25" << 0;
+        << 0 << 2 << 200.0 << "CourseTD" << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF" << "25";
     QTest::newRow("total locked, dose/fraction typed, whole part")
-        << 0 << 0 << 200.0 << "CourseRxF" << "180" << 6000.0 << 33 << 180.0 << "CourseNumF" << "33" << 2;
+        << 0 << 0 << 200.0 << "CourseRxF" << "180" << 6000.0 << 33 << 180.0 << "CourseNumF" << "33";
     QTest::newRow("total locked, fractions typed") << 0 << 0 << 200.0 << "CourseNumF" << "25" << 6000.0 << 25 << 240.0
-                                                   << "CourseRxF" << "240.0" << 0;
+                                                   << "CourseRxF" << "240.0";
     QTest::newRow("total locked, no fractions") << 0 << 0 << 200.0 << "CourseNumF" << "0" << 6000.0 << 0 << 0.0
-                                                << "CourseRxF" << "0.0" << 0;
+                                                << "CourseRxF" << "0.0";
     QTest::newRow("fractions locked, dose/fraction typed")
-        << 0 << 1 << 200.0 << "CourseRxF" << "180" << 5400.0 << 30 << 180.0 << "CourseTD" << "5400.0" << 0;
+        << 0 << 1 << 200.0 << "CourseRxF" << "180" << 5400.0 << 30 << 180.0 << "CourseTD" << "5400.0";
     QTest::newRow("dose/fraction locked, fractions typed")
-        << 0 << 2 << 200.0 << "CourseNumF" << "25" << 5000.0 << 25 << 200.0 << "CourseTD" << "5000.0" << 0;
+        << 0 << 2 << 200.0 << "CourseNumF" << "25" << 5000.0 << 25 << 200.0 << "CourseTD" << "5000.0";
     QTest::newRow("SRS, fractions locked") << 1 << 1 << 200.0 << "CourseTD" << "2000" << 2000.0 << 30 << (2000.0 / 30)
-                                           << "CourseRxF" << "66.7" << 0;
+                                           << "CourseRxF" << "66.7";
     QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << "CourseRxF" << "700" << 6000.0 << 8 << 700.0
-                                       << "CourseNumF" << "8" << 1;
-    // A lock derives counts up to what a course can be given dates for.
+                                       << "CourseNumF" << "8";
+    // A lock derives counts up to the most a course holds.
     QTest::newRow("dose/fraction locked, count at the bound")
-        << 5 << 2 << 30.0 << "CourseTD" << "6000" << 6000.0 << 200 << 30.0 << "CourseNumF" << "200" << 0;
+        << 5 << 2 << 30.0 << "CourseTD" << "300000" << 300000.0 << kMaxFractions << 30.0 << "CourseNumF" << "10000";
     QTest::newRow("dose/fraction 0 gives no fractions")
-        << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0" << 0;
+        << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0";
   }
   void lockArithmetic() {
     QFETCH(int, type);
@@ -144,7 +143,6 @@ private slots:
     QFETCH(double, rxAfter);
     QFETCH(QString, partner);
     QFETCH(QString, partnerText);
-    QFETCH(int, passing);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
     c.type = type;
@@ -161,10 +159,31 @@ private slots:
     QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
     QCOMPARE(Find<QLineEdit>(w, partner)->text(), partnerText);
     QCOMPARE(Find<QLineEdit>(w, field)->text(), typed); // the edited field keeps what was typed
-    // One recompute per accepted keystroke; the ones on the way that would
-    // pass the bound are held back without a beep while the entry goes on.
-    QCOMPARE(w.courseRecomputeCount - before, typed.size() - passing);
+    QCOMPARE(w.courseRecomputeCount - before, typed.size()); // one recompute per accepted keystroke
     QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // A course holds no more fractions than its schedule lays out: the most is
+  // taken, a larger count typed is refused with a word to the user and the
+  // field shows the count the course keeps.
+  void fractionsBeyondTheScheduleAreRefused() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    Refresh(w);
+    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    Type(w, "CourseNumF", "20000");
+    QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("A course can have at most 10000 fractions.")});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(c.numFractions, 2000);
+    QCOMPARE(Find<QLineEdit>(w, "CourseNumF")->text(), QStringLiteral("2000"));
+    // The course laid out with the most fractions stays whole.
+    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    c.include = true;
+    w.HandleTRChanged();
+    QVERIFY(c.numDays >= kMaxFractions);
+    QCOMPARE(gTotalNumFractions, kMaxFractions);
   }
 
   // The calculation percentage enters the dose per fraction; the total dose
@@ -373,7 +392,7 @@ private slots:
     QTest::addColumn<bool>("larger");
     QTest::addColumn<int>("expected");
     QTest::newRow("3 down with Control") << 3 << false << true << 0;
-    QTest::newRow("198 up with Control, to the bound") << 198 << true << true << kMaxLockedFractions;
+    QTest::newRow("near the bound, up with Control") << kMaxLockedFractions - 2 << true << true << kMaxLockedFractions;
     QTest::newRow("at the bound, up") << kMaxLockedFractions << true << false << kMaxLockedFractions;
     QTest::newRow("30 up") << 30 << true << false << 31;
   }
@@ -399,76 +418,80 @@ private slots:
   void countsPastTheBound() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
+    const QStringList told{QStringLiteral("A course can have at most 10000 fractions.")};
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // Ends an entry as the user does, by moving on with Tab.
-    const auto moveOn = [](QLineEdit *field) {
-      field->setFocus();
-      QTest::keyClick(field, Qt::Key_Tab);
-      QVERIFY(!field->hasFocus());
-    };
 
-    // Typed: "201" fractions under the held total; "20" was taken on the
-    // way. The entry ends: a beep, and the stored count again.
+    // Typed: "10001" fractions under the held total is refused at once, the
+    // count taken on the way stays.
     c.EBRTLockedField = 0;
     Refresh(w);
-    w.CourseNumF()->setFocus();
-    Type(w, "CourseNumF", "201");
-    QCOMPARE(mEnv->ui.beeps, 0);
-    QCOMPARE(c.numFractions, 20);
-    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("300.0"));
-    moveOn(w.CourseNumF());
+    Type(w, "CourseNumF", "10001");
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("20"));
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(c.numFractions, 1000);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1000"));
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("6.0"));
     QCOMPARE(c.totalDose, 6000.0);
 
-    // Derived by the lock: a dose per fraction that would give 6000
-    // fractions.
+    // Derived by the lock from a typed dose per fraction: 60000 cGy in
+    // fractions of 5 would be 12000. A first digit may be on its way to a good
+    // value, so the refusal comes as the entry ends, here with Tab.
+    mEnv->ui.Clear();
+    c.totalDose = 60000;
+    c.RxFrac = 2000;
+    c.numFractions = 30;
+    Refresh(w);
+    w.CourseRxF()->setFocus();
+    Type(w, "CourseRxF", "5");
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QCOMPARE(c.RxFrac, 2000.0);
+    QCOMPARE(c.numFractions, 30);
+    QTest::keyClick(w.CourseRxF(), Qt::Key_Tab);
+    QVERIFY(!w.CourseRxF()->hasFocus());
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("2000.0"));
+    // On the way to a good value: "5", then "50" gives 1200; no beep.
     mEnv->ui.Clear();
     w.CourseRxF()->setFocus();
-    Type(w, "CourseRxF", "1");
-    QCOMPARE(c.RxFrac, 300.0);
-    QCOMPARE(c.numFractions, 20);
-    moveOn(w.CourseRxF());
-    QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("300.0"));
+    Type(w, "CourseRxF", "50");
+    QTest::keyClick(w.CourseRxF(), Qt::Key_Tab);
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QCOMPARE(c.numFractions, 1200);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1200"));
 
-    // Held dose per fraction, total typed: 2010 cGy of 10 would be 201.
+    // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001.
     mEnv->ui.Clear();
     c.EBRTLockedField = 2;
     c.RxFrac = 10;
     Refresh(w);
-    Type(w, "CourseTD", "2010");
-    QCOMPARE(c.totalDose, 201.0);
-    QCOMPARE(c.numFractions, 20);
-    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("20"));
-    moveOn(w.CourseTD());
+    Type(w, "CourseTD", "100010");
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(w.CourseTD()->text(), QStringLiteral("201.0"));
-    // The next entry starts afresh: a good total, then on, no beep.
-    Type(w, "CourseTD", "1500");
-    moveOn(w.CourseTD());
-    QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(c.numFractions, 150);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(c.totalDose, 10001.0);
+    QCOMPARE(c.numFractions, 1000);
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("10001.0"));
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1000"));
 
-    // The arrows: a dose per fraction one step lower would give 206; the
-    // step is refused at once.
+    // The arrows: a dose per fraction one step lower would give 11111.
     mEnv->ui.Clear();
     c.EBRTLockedField = 0;
-    c.totalDose = 6000;
-    c.RxFrac = 30;
-    c.numFractions = kMaxLockedFractions;
+    c.totalDose = 100000;
+    c.RxFrac = 10;
+    c.numFractions = kMaxFractions;
     Refresh(w);
     Click(w.CourseRxFArrows(), false, false);
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(c.RxFrac, 30.0);
-    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("30.0"));
-    QCOMPARE(c.numFractions, kMaxLockedFractions);
-    QCOMPARE(c.totalDose, 6000.0);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(c.RxFrac, 10.0);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("10.0"));
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QCOMPARE(c.totalDose, 100000.0);
     // The fraction arrows stop at the bound without a beep.
     Click(w.CourseNumFArrows(), true, true);
-    QCOMPARE(c.numFractions, kMaxLockedFractions);
+    QCOMPARE(c.numFractions, kMaxFractions);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCoreApplication::processEvents(); // the turn of the last key ends
     QVERIFY(!w.courseTDDirty && !w.courseNFDirty && !w.CourseRxFDirty);

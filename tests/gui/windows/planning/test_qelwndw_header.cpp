@@ -14,11 +14,14 @@
 #include "state/persons.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
 
 class TestQelWndwHeader : public QObject {
   Q_OBJECT
@@ -578,6 +581,61 @@ private slots:
     QTest::mouseClick(w.PatientMaleBtn(), Qt::LeftButton);
     QCOMPARE(gPatient.gender, QString("M"));
     QCOMPARE(w.windowTitle(), QString("Qel: x.qel"));
+  }
+
+  // Each header field keeps what a plan file and the patient database hold
+  // whole: a longer text, typed or pasted, is refused with a word to the
+  // user, and the field and the plan keep the text they had.
+  void longTextIsRefusedAtEntry_data() {
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"PatientName", "PatientID", "PatientSite", "PatientMisc", "PatientRevision", "DoctorName",
+                             "ResidentName", "PlannerName"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+  void longTextIsRefusedAtEntry() {
+    QFETCH(QString, control);
+    QelWndw &w = Fresh();
+    const std::map<QString, QString *> model{
+        {"PatientName", &gPatient.name}, {"PatientID", &gPatient.ID},           {"PatientSite", &gPatient.site},
+        {"PatientMisc", &gPatient.misc}, {"PatientRevision", &gPatient.revision}, {"DoctorName", &gDoctorName},
+        {"ResidentName", &gResidentName}, {"PlannerName", &gPlannerName}};
+    QString &value = *model.at(control);
+    auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
+    QVERIFY(field);
+    const QString refused =
+        QStringLiteral("This entry is too long: a plan keeps at most 255 characters here (fewer when they are "
+                       "accented or from another alphabet).");
+    const auto paste = [field](const QString &text) {
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(field, QKeySequence::SelectAll);
+      QTest::keySequence(field, QKeySequence::Paste);
+    };
+
+    const QString longest = QString(127, QChar(0xE9)) + QLatin1Char('a'); // 255 bytes of UTF-8
+    paste(longest);
+    QCOMPARE(value, longest);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "b");
+    QCOMPARE(mEnv->ui.messages, QStringList{refused});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(value, longest);
+    QCOMPARE(field->text(), longest);
+
+    // 3,000 characters of names from many alphabets.
+    const QString names = QStringLiteral("Müller-Łukasiewicz 王 Ωμέγα ");
+    QString huge;
+    for (int i = 0; huge.size() < 3000; ++i)
+      huge += names.at(i % names.size());
+    paste(huge);
+    QCOMPARE(mEnv->ui.messages, (QStringList{refused, refused}));
+    QCOMPARE(value, longest);
+    QCOMPARE(field->text(), longest);
+
+    const QString plain(255, QLatin1Char('x'));
+    paste(plain);
+    QCOMPARE(value, plain);
+    QCOMPARE(mEnv->ui.messages.size(), 2);
   }
 
   // Which edits refresh the calendar window's patient line: the name, ID,

@@ -9,13 +9,19 @@
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "widgets/listbox.h"
+#include "widgets/menubar.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -117,6 +123,62 @@ private slots:
     QCOMPARE(gPatient.protocol, QString("P-9"));
     QCOMPARE(w.windowTitle(), QString("Qel: Roe.qel"));
     QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
+  // Hostile plans chosen through the window's Open command: each is refused
+  // as damaged, and the plan, its totals and the BED box stay those of the
+  // plan that was open.
+  void hostilePlansOpenedFromTheMenu_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("INT_MAX fractions") << "max";
+    QTest::newRow("INT_MIN fractions") << "min";
+    QTest::newRow("acute alpha/beta NaN") << "nan";
+  }
+  void hostilePlansOpenedFromTheMenu() {
+    QFETCH(QString, what);
+    QelWndw &w = Fresh();
+    MakeBusyPlan();
+    w.RefreshAfterPlanChange();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QByteArray image = PlanFileImage();
+    const QelWndw::BEDBoxTexts box = QelWndw::GetBEDBoxTexts();
+    const qint32 fractions = gTotalNumFractions;
+    const QString totals = w.findChild<ListBox *>("TotalsListBox")->Cell(0, 5);
+    QCOMPARE(totals, QString::number(fractions));
+
+    if (what == "max")
+      gCourse[0].numFractions = std::numeric_limits<qint32>::max();
+    else if (what == "min")
+      gCourse[2].numFractions = std::numeric_limits<qint32>::min();
+    else
+      gABAcute = qQNaN();
+    QVERIFY(WritePlanFile(Patients("hostile.qel")));
+    QVERIFY(LoadPlanImage(image));
+    w.RefreshAfterPlanChange();
+
+    mEnv->ui.openFileAnswers.push_back(Patients("hostile.qel"));
+    // File > Open..., chosen in the menu as a user does.
+    QAction *open = FindMenuItem(w.findChild<QMenuBar *>(), QStringLiteral("FileOpen"));
+    QVERIFY(open);
+    auto *menu = qobject_cast<QMenu *>(open->parent());
+    QVERIFY(menu);
+    menu->popup(w.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(open->isEnabled());
+    menu->setActiveAction(open);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Select a Qel file"});
+    QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
+    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(gTotalNumFractions, fractions);
+    QCOMPARE(w.findChild<ListBox *>("TotalsListBox")->Cell(0, 5), totals);
+    const QelWndw::BEDBoxTexts after = QelWndw::GetBEDBoxTexts();
+    QCOMPARE(after.main, box.main);
+    QCOMPARE(after.mainSuffix, box.mainSuffix);
+    QCOMPARE(after.second, box.second);
+    QCOMPARE(w.windowTitle(), QString("Qel"));
+    w.hide();
   }
 
   // A file gone before it is read: false, no message, and no window is
