@@ -103,12 +103,13 @@ QStringList CheckControlLayout(QWidget *window) {
   return faults;
 }
 
-QString RenderToGallery(QWidget *window) {
+QString RenderToGallery(QWidget *window, const QString &name) {
   const QString folder = QStringLiteral(QEL_GALLERY_DIR);
   if (!QDir().mkpath(folder))
     return QString();
   window->ensurePolished();
   const QPixmap picture = window->grab();
-  const QString path = folder + QLatin1Char('/') + window->objectName() + QStringLiteral(".png");
+  const QString path =
+      folder + QLatin1Char('/') + (name.isEmpty() ? window->objectName() : name) + QStringLiteral(".png");
   return picture.save(path, "PNG") ? path : QString();
 }

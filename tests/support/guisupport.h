@@ -31,6 +31,7 @@ QStringList CompareControls(QWidget *window, const QList<ExpectedControl> &expec
 // same parent overlap. One line per fault.
 QStringList CheckControlLayout(QWidget *window);
 
-// Renders the window offscreen into <build>/gallery/<objectName>.png and
-// returns the file's path (empty when it could not be written).
-QString RenderToGallery(QWidget *window);
+// Renders the window offscreen into <build>/gallery/<objectName>.png (or
+// <name>.png when a name is given) and returns the file's path (empty when
+// it could not be written).
+QString RenderToGallery(QWidget *window, const QString &name = QString());

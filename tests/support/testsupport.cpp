@@ -30,8 +30,9 @@ UiSeam::Button FakeUi::ShowDialog(const Dialog &dialog) {
 
 void FakeUi::Beep() { ++beeps; }
 
-QString FakeUi::GetOpenFileName(const QString &title, const QString &, const QString &) {
+QString FakeUi::GetOpenFileName(const QString &title, const QString &, const QString &filter) {
   fileDialogTitles << title;
+  fileDialogFilters << filter;
   if (openFileAnswers.empty())
     return {};
   QString s = openFileAnswers.front();
@@ -39,9 +40,10 @@ QString FakeUi::GetOpenFileName(const QString &title, const QString &, const QSt
   return s;
 }
 
-QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &,
+QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter,
                                 const QString &prompt) {
   fileDialogTitles << title;
+  fileDialogFilters << filter;
   suggestedPaths << suggestedPath;
   savePrompts << prompt;
   if (saveFileAnswers.empty())
@@ -86,6 +88,7 @@ void FakeUi::Clear() {
   dialogs.clear();
   beeps = 0;
   fileDialogTitles.clear();
+  fileDialogFilters.clear();
   suggestedPaths.clear();
   savePrompts.clear();
   dialogAnswers.clear();

@@ -33,6 +33,7 @@ public:
   QList<Dialog> dialogs;               // every dialog shown
   int beeps = 0;
   QStringList fileDialogTitles;        // titles of the file dialogs asked for
+  QStringList fileDialogFilters;       // and their filters
   QStringList suggestedPaths;          // what GetSaveFileName was offered
   QStringList savePrompts;             // and the prompts it was given
   std::deque<Button> dialogAnswers;    // next answers of ShowDialog

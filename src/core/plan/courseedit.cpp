@@ -4,6 +4,7 @@
 #include "model/radionuclide.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,16 +20,22 @@ bool IsFractionated(const RegimenClass &c) {
   }
 }
 
-// The whole part of total / perDose, as many fractions as a course can be
-// given dates for at most; 0 when there is no dose per fraction.
-int LockedFractions(double total, double perDose) {
+// The whole part of total / perDose; 0 when there is no dose per fraction,
+// none when the count would pass what a course can be given dates for. A
+// quotient a rounding error short of a whole number (6000 / 200.00000000001)
+// counts as that number.
+std::optional<int> LockedFractions(double total, double perDose) {
   if (!(perDose > 0) || !(total > 0))
     return 0;
-  const double q = std::floor(total / perDose);
-  if (!std::isfinite(q) || q >= kMaxLockedFractions)
-    return kMaxLockedFractions;
+  const double q = std::floor(total / perDose * (1 + 1e-12));
+  if (!std::isfinite(q) || q > kMaxLockedFractions)
+    return std::nullopt;
   return static_cast<int>(q);
 }
+
+bool CountFits(int fractions) { return fractions <= kMaxLockedFractions; }
+
+constexpr CourseEditResult kRefused{{}, false, true};
 
 // A zero divisor gives 0 rather than a division.
 double Quotient(double a, double b) { return b > 0 ? a / b : 0.0; }
@@ -51,16 +58,22 @@ CourseEditResult SetCourseTotalDose(RegimenClass &c, double totalDose) {
     c.totalDose = totalDose;
     SpreadTotalDose(c);
     return Changed(CourseField::RxFrac);
-  case 2:
+  case 2: {
+    const std::optional<int> n = LockedFractions(totalDose, GetDosePerFraction(c));
+    if (!n)
+      return kRefused;
     c.totalDose = totalDose;
-    SetNumFractions(c, LockedFractions(c.totalDose, GetDosePerFraction(c)));
+    SetNumFractions(c, *n);
     return Changed(CourseField::Fractions);
+  }
   default:
     return Changed({});
   }
 }
 
 CourseEditResult SetCourseFractions(RegimenClass &c, int fractions) {
+  if (c.type != RegimenClass::kPerm && !CountFits(fractions))
+    return kRefused;
   if (IsFractionated(c)) {
     if (c.EBRTLockedField == 0) {
       SetNumFractions(c, fractions);
@@ -87,8 +100,13 @@ CourseEditResult SetCourseRxFrac(RegimenClass &c, double rxFrac) {
   CourseFields changed = CourseField::TissueDose;
   if (IsFractionated(c)) {
     if (c.EBRTLockedField == 0) {
+      RegimenClass trial = c;
+      trial.RxFrac = rxFrac;
+      const std::optional<int> n = LockedFractions(c.totalDose, GetDosePerFraction(trial));
+      if (!n)
+        return kRefused;
       c.RxFrac = rxFrac;
-      SetNumFractions(c, LockedFractions(c.totalDose, GetDosePerFraction(c)));
+      SetNumFractions(c, *n);
       changed |= CourseField::Fractions;
     } else if (c.EBRTLockedField == 1) {
       c.RxFrac = rxFrac;
@@ -189,7 +207,7 @@ struct Stepper {
 
 constexpr Stepper kSteppers[] = {
     {CourseField::TotalDose, &RegimenClass::totalDose, {20, 100, 0, 99999.9}},
-    {CourseField::Fractions, nullptr, {1, 5, 0, 999}},
+    {CourseField::Fractions, nullptr, {1, 5, 0, kMaxLockedFractions}},
     {CourseField::RxFrac, &RegimenClass::RxFrac, {1, 5, 0, 9999.9}},
     {CourseField::Time, &RegimenClass::time, {1, 5, 0, 999}},
     {CourseField::DoseRate, &RegimenClass::doseRate, {1, 5, 0, 9999}},
@@ -225,10 +243,10 @@ StepRule CourseStepRule(CourseField field, int courseType) {
   return s ? s->rule : StepRule{0, 0, 0, 0};
 }
 
-void StepCourseField(RegimenClass &c, CourseField field, bool up, bool larger) {
+double SteppedCourseValue(const RegimenClass &c, CourseField field, bool up, bool larger) {
   const Stepper *s = FindStepper(field);
   if (!s)
-    return;
+    return 0;
   const StepRule rule = CourseStepRule(field, c.type);
   if (!s->quantity) {
     // In 64 bits: a count near the end of the int range steps without
@@ -239,9 +257,18 @@ void StepCourseField(RegimenClass &c, CourseField field, bool up, bool larger) {
       n = qint64(rule.upper);
     if (!up && n < qint64(rule.lower))
       n = qint64(rule.lower);
-    SetNumFractions(c, static_cast<int>(n));
-    return;
+    return static_cast<double>(n);
   }
-  double &value = c.*(s->quantity);
-  value = Stepped(value, up, larger ? rule.largerStep : rule.step, rule.lower, rule.upper);
+  return Stepped(c.*(s->quantity), up, larger ? rule.largerStep : rule.step, rule.lower, rule.upper);
+}
+
+void StepCourseField(RegimenClass &c, CourseField field, bool up, bool larger) {
+  const Stepper *s = FindStepper(field);
+  if (!s)
+    return;
+  const double value = SteppedCourseValue(c, field, up, larger);
+  if (!s->quantity)
+    SetNumFractions(c, static_cast<int>(value));
+  else
+    c.*(s->quantity) = value;
 }

@@ -7,6 +7,7 @@
 // shows the quantities the result names again.
 
 #include "model/regimen.h"
+#include "schedule/scheduler.h"
 
 #include <QFlags>
 
@@ -39,24 +40,30 @@ struct CourseEditResult {
   bool operator==(const CourseEditResult &) const = default;
 };
 
-// The most fractions a course can be given dates for: counts derived under a
-// lock never exceed it.
-inline constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
+// The most fractions a course holds: the schedule's bound (kMaxFractions),
+// which a plan file keeps to as well. Every way a count arrives keeps to it:
+// a typed count, one a lock derives, the arrows' upper limit. An edit that
+// would pass it is refused and changes nothing, so a course never holds a
+// count its schedule cannot lay out.
+inline constexpr int kMaxLockedFractions = kMaxFractions;
 
 // ---- Setting a quantity (values at least 0, as the fields accept them) ----
 
 // Total dose, by the fractionated lock whatever the modality (the field is
 // read-only for implants): fractions held, the dose per fraction follows;
 // dose per fraction held, the whole part of total / dose per fraction gives
-// the fractions and the total stays as entered.
+// the fractions and the total stays as entered (refused when that count
+// passes kMaxLockedFractions).
 CourseEditResult SetCourseTotalDose(RegimenClass &course, double totalDose);
 // Fractions (LDR: implants). Fractionated: total held, the dose per fraction
 // follows; dose per fraction held, the total follows. LDR: the count whatever
-// the lock, then the implant total. Perm: nothing.
+// the lock, then the implant total. Perm: nothing. A count above
+// kMaxLockedFractions is refused.
 CourseEditResult SetCourseFractions(RegimenClass &course, int fractions);
 // Prescribed dose per fraction or per implant, stored as given. Fractionated:
-// total held, the whole part of total / dose gives the fractions; fractions
-// held, the total follows. LDR: dose rate held, the time follows; time held,
+// total held, the whole part of total / dose gives the fractions (refused
+// when that count passes kMaxLockedFractions); fractions held, the total
+// follows. LDR: dose rate held, the time follows; time held,
 // the dose rate follows; then the implant total. Perm: nothing.
 CourseEditResult SetCourseRxFrac(RegimenClass &course, double rxFrac);
 // LDR: dose per implant held, the time follows; time held, the dose per
@@ -96,5 +103,9 @@ struct StepRule {
 // modality. Fractions step as whole numbers within the same rule. Single
 // quantities only; TissueDose has no arrows.
 StepRule CourseStepRule(CourseField field, int courseType);
+// The value one step of the arrows gives the quantity, without storing it:
+// the window shows it and applies it as an edit, so the step obeys the lock
+// and the bounds like a typed value. Fractions come as whole numbers.
+double SteppedCourseValue(const RegimenClass &course, CourseField field, bool up, bool larger);
 // Steps the quantity of the course and stores the result.
 void StepCourseField(RegimenClass &course, CourseField field, bool up, bool larger);

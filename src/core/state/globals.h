@@ -472,8 +472,8 @@ inline auto &gDestHeight = gPlotState.gDestHeight;
 
 // ---- Printing and preview ----
 struct PrintState {
-  // US Letter portrait, the layout every document is drawn for until the
-  // page setup dialog changes it.
+  // US Letter portrait until start-up takes the platform's default page;
+  // afterwards only the page setup and print dialogs change it.
   QPageLayout gPS{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)};
   QString gPrintSettings;
   bool gSaveLandscape = false;

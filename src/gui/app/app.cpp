@@ -246,6 +246,7 @@ void QelApp::Event_Open() {
   mStarted = false;
   Init();
   InitGlobals();
+  StartPrinterSetup();
 
   LaunchWndw &launch = LaunchWndw::instance();
   AppDB().launchMessage = [this](const QString &text) { LaunchMessage(text); };

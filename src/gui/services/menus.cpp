@@ -202,6 +202,22 @@ QMenuBar *InstallMenuBar(QWidget *window, MenuBarId id) {
   return bar;
 }
 
+QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSize &size, bool fixed) {
+  auto *content = new QWidget(window);
+  content->setObjectName(window->objectName() + QStringLiteral("Content"));
+  window->setCentralWidget(content);
+  QMenuBar *bar = InstallMenuBar(window, id);
+  const int barHeight = bar->isNativeMenuBar() ? 0 : bar->sizeHint().height();
+  // The content has its size before the window is first shown too, so
+  // that whatever measures against it does so from the start.
+  content->resize(size);
+  if (fixed)
+    window->setFixedSize(size.width(), size.height() + barHeight);
+  else
+    window->resize(size.width(), size.height() + barHeight);
+  return content;
+}
+
 void QelMenuBarEnable(QMenuBar *bar) {
   const QString course = QStringLiteral("Course #") + QString::number(gCourseNum + 1);
   const struct {

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QMainWindow;
 class QMenuBar;
+class QSize;
 class QWidget;
 
 // The program's seven menu bars. Each window with menus of its own installs
@@ -23,6 +25,13 @@ const MenuBarSpec &MenuBarTable(MenuBarId id);
 // window's top edge. window null: a bar with no window (on macOS the bar
 // shown while the front window has none of its own). Returns the bar.
 QMenuBar *InstallMenuBar(QWidget *window, MenuBarId id);
+
+// Gives a window whose controls are placed by coordinates a menu bar above
+// them: a content area of `size` (named after the window, "HelpWndwContent")
+// becomes its central widget, the bar is installed, and the window takes
+// the bar's height on top where the bar lies inside it. fixed: the window
+// keeps that size. Returns the content area, where the controls belong.
+QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSize &size, bool fixed);
 
 // ---- The windows' menu-enabling events, as far as their bars go ----
 

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSystem = QStringLiteral("System");
@@ -67,13 +69,16 @@ int DrawPageHeader(Graphics *g, int x, int y, int w) {
 
   const QString billing = QStringLiteral("Billing code: ") + OrBlank(gPrefs.billingCode, 15);
   const int y1 = y + a;
-  g->DrawString(billing, x + w - static_cast<int>(g->StringWidth(billing)) - 2, y1);
+  const int billingWidth = static_cast<int>(g->StringWidth(billing));
+  g->DrawString(billing, x + w - billingWidth - 2, y1);
 
   g->SetBold(true);
   const QString patient = QStringLiteral("Patient name: ") + OrBlank(gPatient.name, 23) + QStringLiteral(", ID: ") +
                           OrBlank(gPatient.ID, 15);
-  g->DrawString(patient, x, y1, w);
-  const int y2 = y1 + g->StringHeight(patient, w);
+  // A long name wraps before the billing code rather than running under it.
+  const int patientWidth = std::max(w / 2, w - billingWidth - 12);
+  g->DrawString(patient, x, y1, patientWidth);
+  const int y2 = y1 + g->StringHeight(patient, patientWidth);
 
   QString staff = QStringLiteral("Doctor: ") + OrBlank(gDoctorName, 15);
   if (gResidentName.size() >= 1)

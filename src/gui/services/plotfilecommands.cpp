@@ -20,7 +20,7 @@ void ReportIOFailure(const QString &path, const char *where) {
 
 } // namespace
 
-QString PlainTextFilter() { return QStringLiteral("Text files (*.txt);;All files (*)"); }
+QString PlainTextFilter() { return QtFileDialogFilter(FileTypes::Text().name); }
 
 QString AllPicturesFilter() { return QtFileDialogFilter(ImageTypes::All()); }
 

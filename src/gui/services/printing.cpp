@@ -10,7 +10,9 @@
 #include <QMap>
 #include <QPainter>
 #include <QPointer>
+#include <QLocale>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 
 #include <algorithm>
@@ -124,6 +126,19 @@ QPrinter &Printer() {
   return *printer;
 }
 
+QPageLayout PlatformPageLayout() {
+  QPageLayout layout = Printer().pageLayout();
+  if (QPrinterInfo::defaultPrinter().isNull()) {
+    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    layout.setPageSize(QPageSize(inches ? QPageSize::Letter : QPageSize::A4));
+  }
+  if (!layout.isValid())
+    layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+  return layout;
+}
+
+void StartPrinterSetup() { gPS = PlatformPageLayout(); }
+
 int PageWidth() { return gPS.isValid() ? gPS.paintRectPoints().width() : 0; }
 int PageHeight() { return gPS.isValid() ? gPS.paintRectPoints().height() : 0; }
 
@@ -133,13 +148,8 @@ namespace {
 // dialog when the user confirmed it, and gSaveLandscape follows it.
 void RunPageSetupDialog() {
   QPrinter &printer = Printer();
-  if (!gPS.isValid()) {
-    // The platform's default page, drawn edge to edge of its printable area.
-    QPageLayout fresh = printer.pageLayout();
-    if (!fresh.isValid())
-      fresh = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-    gPS = fresh;
-  }
+  if (!gPS.isValid())
+    gPS = PlatformPageLayout();
   printer.setPageLayout(gPS);
   if (UiSeam::Get().PageSetupDialog(printer) && printer.pageLayout().isValid())
     gPS = printer.pageLayout();

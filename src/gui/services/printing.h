@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
@@ -93,6 +94,15 @@ constexpr int kPageResolution = 72;
 // Width and Height of gPS: the printable area in page units.
 int PageWidth();
 int PageHeight();
+
+// The page the platform offers by default: the paper and margins of the
+// default printer, or with no printer installed the locale's paper (US Letter
+// where the locale measures in inches, A4 elsewhere) with the print engine's
+// own margins.
+QPageLayout PlatformPageLayout();
+// Start-up takes the printer setup from the platform, so that documents are
+// laid out for the paper the user will print on before any page setup.
+void StartPrinterSetup();
 
 // Makes sure gPS exists: when it does not, creates it, runs the page setup
 // dialog and takes the landscape flag, as DoPageSetup does without refitting

@@ -7,13 +7,18 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -117,7 +122,36 @@ bool SetTextIfChanged(QLineEdit *field, const QString &text) {
   if (field->text() == text)
     return false;
   field->setText(text);
+  // A value the program shows reads from its start, however long; the
+  // field the user types in keeps the cursor where the typing left it.
+  if (!field->hasFocus())
+    field->setCursorPosition(0);
   return true;
+}
+
+int TextRoom(const QLineEdit *field) {
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->rect();
+  option.lineWidth =
+      field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+  const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+  const QMargins margins = field->textMargins();
+  // A line edit keeps 2 pixels free on either side of its text.
+  return contents.width() - margins.left() - margins.right() - 4;
+}
+
+void FitFontToText(QLineEdit *field, int pixelSize, int smallestPixelSize) {
+  QFont font = field->font();
+  int size = pixelSize;
+  for (; size > smallestPixelSize; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(field->text()) <= TextRoom(field))
+      break;
+  }
+  font.setPixelSize(size);
+  if (field->font() != font)
+    field->setFont(font);
 }
 
 bool SetTextIfChanged(QLabel *label, const QString &text) {
@@ -154,6 +188,15 @@ bool SetEnabledIfChanged(QWidget *control, bool on) {
     return false;
   control->setEnabled(on);
   return true;
+}
+
+void SetEnabledTextColour(QWidget *control, const QColor &colour) {
+  QPalette p = control->palette();
+  p.setColor(QPalette::Active, QPalette::Text, colour);
+  p.setColor(QPalette::Inactive, QPalette::Text, colour);
+  p.setColor(QPalette::Disabled, QPalette::Text,
+             QApplication::palette(control).color(QPalette::Disabled, QPalette::Text));
+  control->setPalette(p);
 }
 
 // ---- Bindings ----

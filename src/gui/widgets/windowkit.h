@@ -41,6 +41,7 @@
 // handler that does not fit, throws BindingError: a table mistake stops the
 // window from being built at all, and every test that opens it fails.
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -111,6 +112,16 @@ bool SetTextIfChanged(QTextEdit *area, const QString &plainText);
 bool SetCheckedIfChanged(QAbstractButton *button, bool on);
 bool SetCurrentIndexIfChanged(QComboBox *popup, int row);
 bool SetEnabledIfChanged(QWidget *control, bool on);
+// The colour of a field's text while it can be edited. A disabled field
+// keeps the platform's grey text, so a locked value looks locked whatever
+// colour the field's state gives its text.
+void SetEnabledTextColour(QWidget *control, const QColor &colour);
+// The width a line edit has for its text.
+int TextRoom(const QLineEdit *field);
+// A value longer than its field still shows whole: the field's font shrinks
+// from pixelSize, no further than smallestPixelSize, until the text fits, and
+// returns to pixelSize when it fits again.
+void FitFontToText(QLineEdit *field, int pixelSize, int smallestPixelSize);
 
 // ---- Event bindings ----
 

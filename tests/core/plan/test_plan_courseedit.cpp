@@ -122,11 +122,13 @@ private slots:
                                        << 700.0 << (nf | d);
     QTest::newRow("SBRT, dose/fraction locked") << 5 << 2 << 200.0 << 100.0 << 100.0 << F::Fractions << 3.0 << 600.0
                                                 << 3 << 200.0 << td;
-    // Counts a lock derives stay within what a course can be given dates for.
-    QTest::newRow("tiny dose/fraction locked, clamped") << 5 << 2 << 0.01 << 100.0 << 100.0 << F::TotalDose
-                                                        << 99999.0 << 99999.0 << 200 << 0.01 << nf;
-    QTest::newRow("small dose/fraction set, clamped") << 0 << 0 << 200.0 << 100.0 << 100.0 << F::RxFrac << 0.1
-                                                      << 6000.0 << 200 << 0.1 << (nf | d);
+    // A lock derives the whole part up to the count a course can be given
+    // dates for; a rounding error does not lose a fraction.
+    QTest::newRow("derived count at the bound") << 5 << 2 << 10.0 << 100.0 << 100.0 << F::TotalDose
+                                                << 10.0 * kMaxLockedFractions << 10.0 * kMaxLockedFractions
+                                                << kMaxLockedFractions << 10.0 << nf;
+    QTest::newRow("quotient a rounding error short") << 0 << 2 << (0.1 + 0.2) << 100.0 << 100.0 << F::TotalDose
+                                                    << 60.0 << 60.0 << 200 << (0.1 + 0.2) << nf;
     QTest::newRow("dose/fraction 0 gives no fractions") << 0 << 0 << 200.0 << 100.0 << 100.0 << F::RxFrac << 0.0
                                                         << 6000.0 << 0 << 0.0 << (nf | d);
     QTest::newRow("total 0 under a held dose/fraction") << 0 << 2 << 200.0 << 100.0 << 100.0 << F::TotalDose << 0.0
@@ -164,6 +166,37 @@ private slots:
     QCOMPARE(r.changed, changed);
     QVERIFY(r.recompute);
     QVERIFY(!r.refused);
+  }
+
+  // Every way a count arrives keeps to the bound: an edit that would pass it
+  // is refused and the course stays as it was, total and fractions agreeing.
+  void countsPastTheBoundAreRefused_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<CourseField>("field");
+    QTest::addColumn<double>("value");
+    QTest::newRow("tiny dose/fraction held, total set") << 5 << 2 << F::TotalDose << 99999.0;
+    QTest::newRow("total held, small dose/fraction set") << 0 << 0 << F::RxFrac << 0.1;
+    QTest::newRow("total held, count typed") << 0 << 0 << F::Fractions << double(kMaxLockedFractions + 1);
+    QTest::newRow("dose/fraction held, count typed") << 1 << 2 << F::Fractions << 20000.0;
+    QTest::newRow("LDR implants typed") << 3 << 2 << F::Fractions << double(kMaxLockedFractions + 1);
+  }
+  void countsPastTheBoundAreRefused() {
+    QFETCH(int, type);
+    QFETCH(int, lock);
+    QFETCH(CourseField, field);
+    QFETCH(double, value);
+    RegimenClass c = Course(type);
+    c.EBRTLockedField = lock;
+    c.LDRLockedField = lock;
+    if (lock == 2 && type != 3)
+      c.RxFrac = 0.01;
+    const Doses before(c);
+    const CourseEditResult r = Set(c, field, value);
+    QVERIFY(r.refused);
+    QVERIFY(!r.recompute);
+    QCOMPARE(Doses(c), before);
+    QVERIFY(c.numFractions <= kMaxLockedFractions);
   }
 
   // LDR implants (2 of them) under each lock, and the permanent implant.
@@ -381,10 +414,10 @@ private slots:
     QTest::newRow("30 up") << 30 << true << false << 31;
     QTest::newRow("30 down, larger") << 30 << false << true << 25;
     QTest::newRow("3 down, larger, to 0") << 3 << false << true << 0;
-    QTest::newRow("998 up, larger, to 999") << 998 << true << true << 999;
-    QTest::newRow("5000 down") << 5000 << false << false << 4999;
+    QTest::newRow("near the bound up, larger, to it") << kMaxLockedFractions - 2 << true << true << kMaxLockedFractions;
+    QTest::newRow("beyond the bound down") << 50000 << false << false << 49999;
     QTest::newRow("-3 up") << -3 << true << false << -2;
-    QTest::newRow("largest count up") << INT_MAX << true << true << 999;
+    QTest::newRow("largest count up") << INT_MAX << true << true << kMaxLockedFractions;
     QTest::newRow("smallest count down") << INT_MIN << false << true << 0;
   }
   void fractionSteps() {
@@ -404,7 +437,7 @@ private slots:
   void stepRules() {
     QCOMPARE(CourseStepRule(F::DoseRate, RegimenClass::kPerm), (StepRule{0.1, 0.5, 0, 9999}));
     QCOMPARE(CourseStepRule(F::DoseRate, RegimenClass::kLDR), (StepRule{1, 5, 0, 9999}));
-    QCOMPARE(CourseStepRule(F::Fractions, RegimenClass::kEBRT), (StepRule{1, 5, 0, 999}));
+    QCOMPARE(CourseStepRule(F::Fractions, RegimenClass::kEBRT), (StepRule{1, 5, 0, double(kMaxLockedFractions)}));
     RegimenClass c = Course(RegimenClass::kEBRT);
     const Doses before(c);
     StepCourseField(c, F::TissueDose, true, true);

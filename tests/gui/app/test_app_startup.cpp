@@ -9,6 +9,7 @@
 #include "model/restore.h"
 #include "platform/appfolders.h"
 #include "state/appdb.h"
+#include "services/printing.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
 
@@ -114,6 +115,12 @@ private slots:
     QVERIFY(!LaunchWndw::instance().isVisible());
     QVERIFY(QelWndw::instance().isVisible());
     QCOMPARE(QelWndw::instance().windowTitle(), QStringLiteral("Qel"));
+    // Pages are laid out for the platform's paper and margins from the start.
+    const QPageLayout platform = PlatformPageLayout();
+    QVERIFY(platform.isValid());
+    QVERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
+    QCOMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
+    QVERIFY(!gPS.margins(QPageLayout::Point).isNull());
     QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
     // The planning window wrote the default plan as the restore file.
     QVERIFY(QFileInfo::exists(RestoreFilePath()));

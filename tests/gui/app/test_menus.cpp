@@ -4,7 +4,11 @@
 #include "guisupport.h"
 #include "testsupport.h"
 #include "widgets/menubar.h"
+#include "services/printing.h"
+#include "windows/about/aboutwndw.h"
+#include "windows/maker/halvexwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/readme/helpwndw.h"
 
 #include "state/globals.h"
 
@@ -15,6 +19,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -529,6 +536,64 @@ private slots:
     gWhichPreview = document;
     MenuRouter::EnableMenuItems(w.bar);
     QCOMPARE(w.Item("FilePrint")->text(), caption);
+  }
+
+  // The windows without menus of their own carry the application's bar,
+  // so its shortcuts work while they are in front and File > Print prints
+  // the read-me.
+  void windowsUnderTheApplicationsBar_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("about") << "QelAboutWndw";
+    QTest::newRow("maker") << "HalvexWndw";
+    QTest::newRow("read-me") << "HelpWndw";
+  }
+  void windowsUnderTheApplicationsBar() {
+    QFETCH(QString, window);
+    gQelHelp.text = QStringLiteral("First line of the read-me\nQel reads its plans carefully.");
+    gQelHelp.valid = true;
+    QMainWindow *w = nullptr;
+    if (window == QLatin1String("QelAboutWndw"))
+      w = &QelAboutWndw::instance();
+    else if (window == QLatin1String("HalvexWndw"))
+      w = &HalvexWndw::instance();
+    else
+      w = &HelpWndw::instance();
+    auto *bar = qobject_cast<QMenuBar *>(w->menuWidget());
+    QVERIFY(bar);
+    QCOMPARE(bar->objectName(), QStringLiteral("AppMenuBar"));
+    const QStringList got = Dump(bar);
+    const QStringList want = ExpectedBar(MenuBarId::App);
+    for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i)
+      QCOMPARE(got.value(i), want.value(i));
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // The bar sits above the controls, not over them.
+    QVERIFY(bar->isVisible());
+    QVERIFY(ContentOf(w)->y() >= bar->height());
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(mEnv->ui.pageSetupDialogs, 1);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("front.pdf"));
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(pdf);
+    mEnv->ui.printAnswers = {true};
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(mEnv->ui.printDialogs, 1);
+    if (window == QLatin1String("HelpWndw")) {
+      QProcess text;
+      text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+      QVERIFY(text.waitForFinished(30000));
+      const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+      QVERIFY2(printed.contains(QStringLiteral("First line of the read-me")), qPrintable(printed));
+      QVERIFY2(printed.contains(QStringLiteral("Qel reads its plans carefully.")), qPrintable(printed));
+    }
+    w->close();
+    if (window == QLatin1String("HalvexWndw"))
+      delete &HalvexWndw::instance();
+    else if (window == QLatin1String("HelpWndw"))
+      delete &HelpWndw::instance();
   }
 
   // The planning window's Edit and Window menus, as the user sees them, for

@@ -1,4 +1,5 @@
 #include "services/plotfilecommands.h"
+#include "services/filetypes.h"
 #include "state/globals.h"
 
 #include "testsupport.h"
@@ -185,8 +186,18 @@ private slots:
              qPrintable(Ui().messages.first()));
   }
 
+  // The text dialogs offer the program's own text type, which any file may
+  // be (a text file is known by its type code, not by a name ending).
   void filters() {
-    QVERIFY(PlainTextFilter().contains(QStringLiteral("*.txt")));
+    QCOMPARE(PlainTextFilter(), QtFileDialogFilter(FileTypes::Text().name));
+    QCOMPARE(PlainTextFilter(), QtFileDialogFilter(QStringLiteral("text")));
+    QVERIFY(!PlainTextFilter().contains(QStringLiteral("*.txt")));
+    LoadDataPoints();
+    SavePictureSettings();
+    LoadPictureSettings();
+    QCOMPARE(Ui().fileDialogFilters, QStringList(3, PlainTextFilter()));
+    LoadPicture();
+    QCOMPARE(Ui().fileDialogFilters.last(), AllPicturesFilter());
     for (const char *ext : {"*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.pct", "*.pict", "*.png", "*.bmp", "*.psd", "*.ps",
                             "*.gif"})
       QVERIFY2(AllPicturesFilter().contains(QLatin1String(ext)), ext);

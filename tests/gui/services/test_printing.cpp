@@ -14,6 +14,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QPageLayout>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -172,6 +175,55 @@ private slots:
       QVERIFY2(text.contains(QStringLiteral(" page %1 of 3").arg(i + 1)), qPrintable(text));
       QVERIFY2(text.contains(QStringLiteral("Plan content of page %1").arg(i + 1)), qPrintable(text));
     }
+  }
+
+  // Start-up takes the platform's page: the documents are laid out on its
+  // printable area and the PDF's sheets have its paper size.
+  void platformPageIsPrinted() {
+    StartPrinterSetup();
+    const QPageLayout platform = PlatformPageLayout();
+    QVERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(nullptr));
+    QCOMPARE(mPlan.size, platform.paintRectPoints().size());
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {mPdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QSizeF paper = platform.fullRectPoints().size();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
+    QVERIFY2(m.hasMatch(), qPrintable(out));
+    QCOMPARE(qRound(m.captured(1).toDouble()), qRound(paper.width()));
+    QCOMPARE(qRound(m.captured(2).toDouble()), qRound(paper.height()));
+  }
+
+  // A patient line too long for the page wraps before the billing code
+  // instead of running under it.
+  void longPatientNameWrapsBeforeTheBillingCode() {
+    gPatient.name = QStringLiteral("Demonstration-Longname, Alexandra Marguerite Josephine");
+    gPatient.ID = QStringLiteral("DEMO-20260105-0001");
+    gPrefs.billingCode = QStringLiteral("77300");
+    QImage image(612, 792, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Graphics g(&painter, 612, 792);
+    SetPageMargins(0, 0, 612, 792);
+    const int width = gRightMargin - gLeftMargin;
+    g.SetTextSize(12);
+    const int billingLeft =
+        gLeftMargin + width - static_cast<int>(g.StringWidth(QStringLiteral("Billing code: 77300"))) - 2;
+    g.SetBold(true);
+    const int lh = g.TextHeight();
+    const int bottom = DrawPageHeader(&g, gLeftMargin, gTopMargin, width);
+    QVERIFY(bottom >= gTopMargin + g.TextAscent() + 3 * lh); // two lines of patient, one of staff
+    // Left of the billing code, on its line, the patient text leaves a gap.
+    const int y0 = gTopMargin, y1 = gTopMargin + lh;
+    bool inkInGap = false;
+    for (int y = y0; y < y1; ++y)
+      for (int x = billingLeft - 6; x < billingLeft - 1; ++x)
+        inkInGap |= QColor(image.pixel(x, y)).lightness() < 128;
+    QVERIFY(!inkInGap);
   }
 
   void emptyFieldsPrintBlanks() {

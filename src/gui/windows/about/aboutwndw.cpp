@@ -1,5 +1,7 @@
 #include "windows/about/aboutwndw.h"
 
+#include "services/menus.h"
+
 #include "services/makersite.h"
 #include "services/versioncheck.h"
 #include "platform/uiseam.h"
@@ -114,7 +116,7 @@ bool QelAboutWndw::exists() { return !Instance().isNull(); }
 
 void QelAboutWndw::SetClockSource(std::function<QTime()> source) { ClockSource() = std::move(source); }
 
-QelAboutWndw::QelAboutWndw() : QWidget(nullptr) {
+QelAboutWndw::QelAboutWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   Event_Open();
@@ -129,7 +131,7 @@ void QelAboutWndw::Layout() {
   mBackdrop = QPixmap(QStringLiteral(":/QelAboutBkgNew550x350.png"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("About Qel"));
-  setFixedSize(kWidth, kHeight);
+  mContent = InstallMenuBarAboveContent(this, MenuBarId::App, QSize(kWidth, kHeight), true);
   setAttribute(Qt::WA_OpaquePaintEvent, !mBackdrop.isNull());
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
@@ -138,7 +140,7 @@ void QelAboutWndw::Layout() {
 }
 
 void QelAboutWndw::CreateControls() {
-  const auto controls = BuildControls(this, kControls);
+  const auto controls = BuildControls(mContent, kControls);
   ClockCanvas = qobject_cast<Canvas *>(controls.value(QStringLiteral("ClockCanvas")));
   Version = qobject_cast<QLabel *>(controls.value(QStringLiteral("Version")));
   StaticText2 = qobject_cast<QLabel *>(controls.value(QStringLiteral("StaticText2")));
@@ -187,11 +189,11 @@ void QelAboutWndw::Event_Close() { Timer1->stop(); }
 bool QelAboutWndw::event(QEvent *e) {
   if (e->type() == QEvent::WindowActivate)
     Event_Activate();
-  return QWidget::event(e);
+  return QMainWindow::event(e);
 }
 
 void QelAboutWndw::showEvent(QShowEvent *e) {
-  QWidget::showEvent(e);
+  QMainWindow::showEvent(e);
   // Some window systems never activate a window shown behind another; the
   // clock runs from its first showing all the same.
   Event_Activate();
@@ -205,9 +207,9 @@ void QelAboutWndw::closeEvent(QCloseEvent *e) {
 void QelAboutWndw::paintEvent(QPaintEvent *) {
   QPainter p(this);
   if (mBackdrop.isNull())
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(mContent->geometry(), Qt::white);
   else
-    p.drawPixmap(rect(), mBackdrop);
+    p.drawPixmap(mContent->geometry(), mBackdrop);
 }
 
 void QelAboutWndw::ClockCanvas_Paint(Graphics &g) {

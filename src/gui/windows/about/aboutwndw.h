@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QTime>
-#include <QWidget>
+#include <QMainWindow>
 
 #include <array>
 #include <functional>
@@ -32,7 +32,7 @@ ClockHands ComputeClockHands(int width, int height, const QTime &time);
 // the running version, the credits, the maker's web-site button and a check
 // for a newer release. Closing it destroys it; the next instance() builds a
 // fresh one.
-class QelAboutWndw : public QWidget {
+class QelAboutWndw : public QMainWindow {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.
@@ -87,4 +87,5 @@ private:
   void Event_Close();
 
   QPixmap mBackdrop;
+  QWidget *mContent = nullptr; // below the menu bar: the controls and the backdrop
 };

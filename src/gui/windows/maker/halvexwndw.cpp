@@ -1,5 +1,7 @@
 #include "windows/maker/halvexwndw.h"
 
+#include "services/menus.h"
+
 #include "services/makersite.h"
 #include "widgets/canvas.h"
 #include "widgets/controltable.h"
@@ -55,13 +57,13 @@ const QImage &HalvexWndw::Logo() {
   return logo;
 }
 
-HalvexWndw::HalvexWndw() : QWidget(nullptr) {
+HalvexWndw::HalvexWndw() : QMainWindow(nullptr) {
   setObjectName(QStringLiteral("HalvexWndw"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Halvex"));
-  setFixedSize(kWidth, kHeight);
+  QWidget *content = InstallMenuBarAboveContent(this, MenuBarId::App, QSize(kWidth, kHeight), true);
 
-  const auto controls = BuildControls(this, kControls);
+  const auto controls = BuildControls(content, kControls);
   Canvas1 = qobject_cast<Canvas *>(controls.value(QStringLiteral("Canvas1")));
   StaticText1 = qobject_cast<QLabel *>(controls.value(QStringLiteral("StaticText1")));
   URLBtn = qobject_cast<QPushButton *>(controls.value(QStringLiteral("URLBtn")));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
+#include <QMainWindow>
 
 class Canvas;
 class Graphics;
@@ -11,7 +11,7 @@ class QPushButton;
 // The maker's information window: the maker's logo, who distributes the
 // program and how to reach them, the maker's services, and a button that
 // opens the maker's web site. Holds no state.
-class HalvexWndw : public QWidget {
+class HalvexWndw : public QMainWindow {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.

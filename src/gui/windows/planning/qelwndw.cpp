@@ -256,20 +256,6 @@ int QelWndw::CourseIndex(int course) {
   return course >= 0 && course < kNumCourses ? course : -1;
 }
 
-QelWndw::MenuItemsState QelWndw::EnableMenuItems() const {
-  MenuItemsState state;
-  const int active = CourseIndex(-1);
-  const QString label = QStringLiteral("Course #") + QString::number((active < 0 ? 0 : active) + 1);
-  state.cutCourse = QStringLiteral("Cut ") + label;
-  state.copyCourse = QStringLiteral("Copy ") + label;
-  state.pasteCourse = QStringLiteral("Paste ") + label;
-  state.clearCourse = QStringLiteral("Clear ") + label;
-  state.pasteCourseEnabled = gRegimenClipboardValid;
-  state.fileNewEnabled = AppActions::IsAvailable(QStringLiteral("DoNew"));
-  state.fileExportEnabled = AppActions::IsAvailable(QStringLiteral("DoExport"));
-  return state;
-}
-
 bool QelWndw::EditCopyCourse(int course) {
   const int i = CourseIndex(course);
   if (i < 0)

@@ -2,6 +2,7 @@
 
 #include "model/regimen.h"
 #include "refdata/tissue.h" // biology group
+#include "services/printing.h"
 #include "state/windowsstate.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
@@ -27,6 +28,7 @@
 
 class BinaryReader;
 struct CourseEditResult;
+enum class CourseField : unsigned;
 class Graphics;
 class RegimenClass;
 
@@ -167,7 +169,7 @@ class RegimenClass;
 // The planning window: the program's main window, one instance for the whole
 // run. Closing it ends the program after the user confirms. It holds no plan
 // of its own: its controls show and edit the module state.
-class QelWndw : public QMainWindow {
+class QelWndw : public QMainWindow, public PrintableWindow {
   Q_OBJECT
 public:
   // The one instance; created on first use, which runs its Open event. Start-
@@ -253,6 +255,9 @@ public:
   // The table text the export writes, one entry a line.
   static QStringList BEDTableLines();
   void DoExport();
+  // Printing this window prints the plan, whatever the preview last showed.
+  PrintableDocument *PrintedDocument() override;
+  int PrintedDocumentNumber() const override { return kDocPlan; }
 
   // ---- Menu commands the window handles ----
   // Each returns true when it handled the command. A command whose
@@ -270,14 +275,6 @@ public:
   bool EditPasteCourse(int course = -1);
   bool EditClearCourse(int course = -1);
 
-  // What the Edit and File menus show while this window is in front.
-  struct MenuItemsState {
-    QString cutCourse, copyCourse, pasteCourse, clearCourse; // "Cut Course #3", ...
-    bool pasteCourseEnabled = false;
-    bool fileNewEnabled = false;
-    bool fileExportEnabled = false;
-  };
-  MenuItemsState EnableMenuItems() const;
 
   // The open dialog, then the chosen plan replaces the open one.
   void DoOpenFile();
@@ -533,7 +530,19 @@ private:
   void CourseChanged();
   // Shows what a course edit computed besides the edited field, then
   // recomputes; a refused value beeps and its field shows the stored value.
-  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)());
+  // countField: the total, fractions or dose per fraction field whose entry
+  // the edit took; such an edit is refused only for the number of fractions.
+  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(),
+                       QLineEdit *countField = nullptr);
+  void RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)());
+  // The end of an entry (Return, or the focus leaving the field): a refused
+  // count still shown is refused with a beep and the stored values return.
+  void CourseField_EditingFinished(QLineEdit *field);
+  QLineEdit *mPendingField = nullptr;
+  void (QelWndw::*mPendingShow)() = nullptr;
+  bool mStepping = false;
+  void StepField(QLineEdit *field, CourseField quantity, const QString &pattern, EditFlag &flag,
+                 void (QelWndw::*handler)(), bool up, bool largerStep);
   void ClearEditFlags();
   void CloseOtherWindows();
   // The buttons that trigger actions follow whether they are offered.

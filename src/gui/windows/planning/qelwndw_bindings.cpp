@@ -108,4 +108,6 @@ void QelWndw::BindControls() {
   for (std::span<const B> table : {std::span<const B>(kHeaderBindings), std::span<const B>(kBiologyBindings),
                                    std::span<const B>(kCourseBindings)})
     BindEvents(this, centralWidget(), table);
+  // The end of an entry is no user-only signal of its own.
+  connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });
 }

@@ -19,8 +19,8 @@ namespace {
 void SetColours(QWidget *w, const QColor &background, const QColor &text) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, background);
-  p.setColor(QPalette::Text, text);
   w->setPalette(p);
+  SetEnabledTextColour(w, text);
 }
 
 void SetBackground(QWidget *w, const QColor &background) {
@@ -223,6 +223,7 @@ void QelWndw::SetActiveCourse(int index) {
 void QelWndw::UpdateAllTreatment() {
   if (gCourseNum < 0 || gCourseNum >= kNumCourses)
     return;
+  mPendingField = nullptr; // every field shows the stored value again
   UpdateBioModel();
   UpdateLQMode();
   UpdateDoseRxPct();

@@ -14,6 +14,7 @@
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -127,6 +128,8 @@ struct Table {
       y += L;
     g->SetForeColor(gBlackC);
     g->DrawString(label, X[0], y, labelWrap ? V : 0);
+    // A label that wraps on a narrow page takes the lines it needs.
+    const int extra = labelWrap ? std::max(0, g->StringHeight(label, V) - g->StringHeight(label, 0)) : 0;
     if (value) {
       for (int i = 0; i < 4; ++i) {
         const RegimenClass *c = Column(i);
@@ -148,6 +151,7 @@ struct Table {
     g->SetForeColor(gBlackC);
     if (planDocument)
       y += L;
+    y += extra;
   }
 
   void EmptyRow() { y += L; }
@@ -437,10 +441,18 @@ void QelWndw::DrawCCPage(Graphics *g, int x, int y, int width, int height, int p
   SetFont(g, 12);
 }
 
-void QelWndw::InstallDocuments() {
+namespace {
+PrintableDocument *ThePlanDocument() {
   static PlanDocument plan;
+  return &plan;
+}
+} // namespace
+
+PrintableDocument *QelWndw::PrintedDocument() { return ThePlanDocument(); }
+
+void QelWndw::InstallDocuments() {
   static CompareCoursesDocument compare;
-  RegisterDocument(kDocPlan, [] { return &plan; });
+  RegisterDocument(kDocPlan, [] { return ThePlanDocument(); });
   RegisterDocument(kDocCompareCourses, [] { return &compare; });
   AppActions::Register(QStringLiteral("DoExport"), [] {
     if (QelWndw::exists())

@@ -6,6 +6,7 @@
 
 #include "model/dose.h"
 #include "plan/courseedit.h"
+#include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
@@ -18,43 +19,53 @@ namespace {
 
 RegimenClass &Active() { return gCourse[gCourseNum]; }
 
-QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+// The fields' number patterns. Every field and label goes through the one
+// formatter, so a value rounds the same way wherever it is shown, and an
+// arrow step, which applies the text it shows, stores what the user sees.
+const QString kTotalPattern = QStringLiteral("#####.0");
+const QString kCountPattern = QStringLiteral("###");
+const QString kPerFractionPattern = QStringLiteral("####.0");
+const QString kRatePattern = QStringLiteral("###.00"); // dose rate and time
+const QString kRBEPattern = QStringLiteral("##.00");
+const QString kPercentPattern = QStringLiteral("###.0");
 
 } // namespace
 
 // ---- Display operations ----
 
-void QelWndw::UpdateTD() { SetTextIfChanged(mCourseTD, Fixed(Active().totalDose, 1)); }
+// A permanent implant's total can need more digits than the field's width
+// holds at the usual size.
+void QelWndw::UpdateTD() {
+  SetTextIfChanged(mCourseTD, FormatNumber(Active().totalDose, kTotalPattern));
+  FitFontToText(mCourseTD, 12, 8);
+}
 
-void QelWndw::UpdateNF() { SetTextIfChanged(mCourseNumF, QString::number(GetNumFractions(Active()))); }
+void QelWndw::UpdateNF() { SetTextIfChanged(mCourseNumF, FormatNumber(GetNumFractions(Active()), kCountPattern)); }
 
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = Active();
-  QPalette p = mCourseRxF->palette();
   switch (c.type) {
   case 0:
   case 1:
   case 2:
   case 5: {
     const double threshold = GetDTDose(gAcuteEffects) * 100.0;
-    p.setColor(QPalette::Text, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
-    mCourseRxF->setPalette(p);
+    SetEnabledTextColour(mCourseRxF, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
     break;
   }
   case 3:
   case 4:
-    p.setColor(QPalette::Text, gBlackC);
-    mCourseRxF->setPalette(p);
+    SetEnabledTextColour(mCourseRxF, gBlackC);
     break;
   default: break;
   }
-  SetTextIfChanged(mCourseRxF, Fixed(c.RxFrac, 1));
+  SetTextIfChanged(mCourseRxF, FormatNumber(c.RxFrac, kPerFractionPattern));
   UpdateDpF2();
 }
 
 void QelWndw::UpdateDpF2() {
-  mCourseRxF2Label->setText(QStringLiteral("Dose/frac = ") + Fixed(GetDosePerFraction(Active()), 1) +
-                            QStringLiteral(" cGy"));
+  mCourseRxF2Label->setText(QStringLiteral("Dose/frac = ") +
+                            FormatNumber(GetDosePerFraction(Active()), kPerFractionPattern) + QStringLiteral(" cGy"));
 }
 
 void QelWndw::UpdateCourseEBRTTotalDose() {
@@ -62,9 +73,9 @@ void QelWndw::UpdateCourseEBRTTotalDose() {
   UpdateTD();
 }
 
-void QelWndw::UpdateDoseRate() { SetTextIfChanged(mCourseDoseRate, Fixed(Active().doseRate, 2)); }
+void QelWndw::UpdateDoseRate() { SetTextIfChanged(mCourseDoseRate, FormatNumber(Active().doseRate, kRatePattern)); }
 
-void QelWndw::UpdateTime() { SetTextIfChanged(mCourseTime, Fixed(Active().time, 2)); }
+void QelWndw::UpdateTime() { SetTextIfChanged(mCourseTime, FormatNumber(Active().time, kRatePattern)); }
 
 void QelWndw::UpdateCourseLDRTotalDose() {
   CalcCourseLDRTotalDose(Active());
@@ -76,22 +87,36 @@ void QelWndw::UpdateCoursePermTotalDose() {
   UpdateTD();
 }
 
-void QelWndw::UpdateRBE() { SetTextIfChanged(mCourseRBE, Fixed(Active().RBE, 2)); }
+void QelWndw::UpdateRBE() { SetTextIfChanged(mCourseRBE, FormatNumber(Active().RBE, kRBEPattern)); }
 
-void QelWndw::UpdateDoseRxPct() { SetTextIfChanged(mCourseDoseRxPct, Fixed(Active().doseRxPct, 1)); }
+void QelWndw::UpdateDoseRxPct() {
+  SetTextIfChanged(mCourseDoseRxPct, FormatNumber(Active().doseRxPct, kPercentPattern));
+}
 
-void QelWndw::UpdateDoseTxPct() { SetTextIfChanged(mCourseDoseTxPct, Fixed(Active().doseTxPct, 1)); }
+void QelWndw::UpdateDoseTxPct() {
+  SetTextIfChanged(mCourseDoseTxPct, FormatNumber(Active().doseTxPct, kPercentPattern));
+}
 
 // ---- Change handlers ----
 // Each parses its field, has the course's edit rule take the value and shows
 // what the rule computed besides it; the field keeps the text as typed.
 
-void QelWndw::ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)()) {
+void QelWndw::ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(), QLineEdit *countField) {
   if (edit.refused) {
-    Beep();
-    (this->*showStored)();
+    // A dose per fraction is typed from its first digit on, and a first
+    // digit can give more fractions than the whole value will ("0" on the way
+    // to "0.5"): the course keeps its values and the typed text stays until
+    // the entry ends. Every other refusal, and an arrow's step, ends at once.
+    if (countField == mCourseRxF && !mStepping) {
+      mPendingField = countField;
+      mPendingShow = showStored;
+      return;
+    }
+    RefuseCount(countField != nullptr, showStored);
     return;
   }
+  if (countField && countField == mPendingField)
+    mPendingField = nullptr;
   const CourseFields changed = edit.changed;
   if (changed & CourseField::TotalDose)
     UpdateTD();
@@ -119,29 +144,21 @@ void QelWndw::CourseTD_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseTD->text(), v), courseTDDirty, [this] { UpdateTD(); }))
     return;
-  ApplyCourseEdit(SetCourseTotalDose(Active(), v), &QelWndw::UpdateTD);
+  ApplyCourseEdit(SetCourseTotalDose(Active(), v), &QelWndw::UpdateTD, mCourseTD);
 }
 
 void QelWndw::CourseNumF_TextChange() {
   int n = 0;
   if (!TakeEntry(IsPosInteger(mCourseNumF->text(), n), courseNFDirty, [this] { UpdateNF(); }))
     return;
-  // More fractions than the schedule lays out would leave the course's dates
-  // short of its fractions.
-  if (n > kMaxFractions) {
-    Beep();
-    MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
-    UpdateNF();
-    return;
-  }
-  ApplyCourseEdit(SetCourseFractions(Active(), n), &QelWndw::UpdateNF);
+  ApplyCourseEdit(SetCourseFractions(Active(), n), &QelWndw::UpdateNF, mCourseNumF);
 }
 
 void QelWndw::CourseRxF_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseRxF->text(), v), CourseRxFDirty, [this] { UpdateDpF(); }))
     return;
-  ApplyCourseEdit(SetCourseRxFrac(Active(), v), &QelWndw::UpdateDpF);
+  ApplyCourseEdit(SetCourseRxFrac(Active(), v), &QelWndw::UpdateDpF, mCourseRxF);
 }
 
 void QelWndw::CourseDoseRate_TextChange() {
@@ -182,65 +199,73 @@ void QelWndw::CourseDoseTxPct_TextChange() {
 }
 
 // ---- Arrow steppers ----
-// The course's step rule moves the value; the field is then written with
-// its flag set, so its change handler takes the value as typed.
+// The course's step rule gives the next value; the field shows it and is
+// applied with its flag set, as if typed, so the step goes through the lock
+// and the bounds like any entry and stores the value as shown. A refused
+// step beeps and shows the stored value again.
+
+void QelWndw::StepField(QLineEdit *field, CourseField quantity, const QString &pattern, EditFlag &flag,
+                        void (QelWndw::*handler)(), bool up, bool largerStep) {
+  const double value = SteppedCourseValue(Active(), quantity, up, largerStep);
+  flag = true;
+  field->setText(FormatNumber(value, pattern));
+  mStepping = true;
+  (this->*handler)();
+  mStepping = false;
+}
+
+void QelWndw::CourseField_EditingFinished(QLineEdit *field) {
+  if (!mPendingField || field != mPendingField)
+    return;
+  mPendingField = nullptr;
+  RefuseCount(true, mPendingShow);
+}
+
+// A refused entry beeps and the stored values return; one refused for the
+// number of fractions says why.
+void QelWndw::RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)()) {
+  Beep();
+  if (tooManyFractions)
+    MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
+  (this->*showStored)();
+}
 
 void QelWndw::CourseTDArrows_Step(bool up, bool largerStep) {
-  RegimenClass &c = Active();
-  StepCourseField(c, CourseField::TotalDose, up, largerStep);
-  courseTDDirty = true;
-  mCourseTD->setText(Fixed(c.totalDose, 1));
-  CourseTD_TextChange();
+  StepField(mCourseTD, CourseField::TotalDose, kTotalPattern, courseTDDirty, &QelWndw::CourseTD_TextChange, up,
+            largerStep);
 }
 
 void QelWndw::CourseNumFArrows_Step(bool up, bool largerStep) {
-  RegimenClass &c = Active();
-  StepCourseField(c, CourseField::Fractions, up, largerStep);
-  courseNFDirty = true;
-  mCourseNumF->setText(QString::number(GetNumFractions(c)));
-  CourseNumF_TextChange();
+  StepField(mCourseNumF, CourseField::Fractions, kCountPattern, courseNFDirty, &QelWndw::CourseNumF_TextChange, up,
+            largerStep);
 }
 
 void QelWndw::CourseRxFArrows_Step(bool up, bool largerStep) {
-  StepCourseField(Active(), CourseField::RxFrac, up, largerStep);
-  CourseRxFDirty = true;
-  UpdateDpF();
-  CourseRxF_TextChange();
+  StepField(mCourseRxF, CourseField::RxFrac, kPerFractionPattern, CourseRxFDirty, &QelWndw::CourseRxF_TextChange, up,
+            largerStep);
 }
 
 void QelWndw::CourseTimeArrows_Step(bool up, bool largerStep) {
-  StepCourseField(Active(), CourseField::Time, up, largerStep);
-  courseTimeDirty = true;
-  UpdateTime();
-  CourseTime_TextChange();
+  StepField(mCourseTime, CourseField::Time, kRatePattern, courseTimeDirty, &QelWndw::CourseTime_TextChange, up,
+            largerStep);
 }
 
 void QelWndw::CourseDRArrows_Step(bool up, bool largerStep) {
-  StepCourseField(Active(), CourseField::DoseRate, up, largerStep);
-  courseDRDirty = true;
-  UpdateDoseRate();
-  CourseDoseRate_TextChange();
+  StepField(mCourseDoseRate, CourseField::DoseRate, kRatePattern, courseDRDirty, &QelWndw::CourseDoseRate_TextChange,
+            up, largerStep);
 }
 
 void QelWndw::CourseRBEArrows_Step(bool up, bool largerStep) {
-  StepCourseField(Active(), CourseField::RBE, up, largerStep);
-  courseRBEDirty = true;
-  UpdateRBE();
-  CourseRBE_TextChange();
+  StepField(mCourseRBE, CourseField::RBE, kRBEPattern, courseRBEDirty, &QelWndw::CourseRBE_TextChange, up,
+            largerStep);
 }
 
 void QelWndw::CourseDoseRxPctArrows_Step(bool up, bool largerStep) {
-  RegimenClass &c = Active();
-  StepCourseField(c, CourseField::DoseRxPct, up, largerStep);
-  courseDoseRxPctDirty = true;
-  mCourseDoseRxPct->setText(Fixed(c.doseRxPct, 1));
-  CourseDoseRxPct_TextChange();
+  StepField(mCourseDoseRxPct, CourseField::DoseRxPct, kPercentPattern, courseDoseRxPctDirty,
+            &QelWndw::CourseDoseRxPct_TextChange, up, largerStep);
 }
 
 void QelWndw::CourseDoseTxPctArrows_Step(bool up, bool largerStep) {
-  RegimenClass &c = Active();
-  StepCourseField(c, CourseField::DoseTxPct, up, largerStep);
-  courseDoseTxPctDirty = true;
-  mCourseDoseTxPct->setText(Fixed(c.doseTxPct, 1));
-  CourseDoseTxPct_TextChange();
+  StepField(mCourseDoseTxPct, CourseField::DoseTxPct, kPercentPattern, courseDoseTxPctDirty,
+            &QelWndw::CourseDoseTxPct_TextChange, up, largerStep);
 }

@@ -354,8 +354,10 @@ bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int 
   return true;
 }
 
+// The press's flag lasts for the press alone: a press that selects nothing
+// new (a row already selected) leaves no flag behind for a later refresh.
 bool QelWndw::CourseListBox_MouseDown(int, int) {
-  courseListDirty = true;
+  courseListDirty.Raise();
   return false;
 }
 
@@ -385,8 +387,14 @@ void QelWndw::CourseListBox_CellAction(int row, int column) {
 }
 
 void QelWndw::CourseListBox_Change() {
-  if (!courseListDirty)
+  if (!courseListDirty) {
+    // The list selects the row of a ticked check box after the tick has
+    // rebuilt it. The list shows no selection between choices, so that the
+    // next click on that row is a change that makes its course active.
+    if (mCourseListBox->ListIndex() >= 0)
+      mCourseListBox->SetListIndex(-1);
     return;
+  }
   courseListDirty = false;
   const int index = mCourseListBox->ListIndex();
   if (index < 0 || index >= kNumCourses)

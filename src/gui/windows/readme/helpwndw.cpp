@@ -1,5 +1,7 @@
 #include "windows/readme/helpwndw.h"
 
+#include "services/menus.h"
+
 #include "services/makersite.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -47,16 +50,16 @@ HelpWndw &HelpWndw::instance() {
   return *Instance();
 }
 
-HelpWndw::HelpWndw() : QWidget(nullptr) {
+HelpWndw::HelpWndw() : QMainWindow(nullptr) {
   setObjectName(QStringLiteral("HelpWndw"));
   setWindowTitle(QStringLiteral("Qel Read Me"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint);
   setMinimumSize(64, 64);
   setMaximumSize(32000, 32000);
-  resize(640, 480);
+  mContent = InstallMenuBarAboveContent(this, MenuBarId::App, QSize(640, 480), false);
 
-  const auto controls = BuildControls(this, kControls);
+  const auto controls = BuildControls(mContent, kControls);
   HelpField = qobject_cast<QPlainTextEdit *>(controls.value(QStringLiteral("HelpField")));
   HelpBtn = qobject_cast<QPushButton *>(controls.value(QStringLiteral("HelpBtn")));
   OnlineBtn = qobject_cast<QPushButton *>(controls.value(QStringLiteral("OnlineBtn")));
@@ -86,17 +89,21 @@ void HelpWndw::Event_Open() {
 }
 
 void HelpWndw::resizeEvent(QResizeEvent *event) {
-  QWidget::resizeEvent(event);
+  QMainWindow::resizeEvent(event);
   HandleResize();
 }
 
 void HelpWndw::HandleResize() {
   if (!HelpField)
     return;
+  // The content fills the window below the bar, whether or not the window's
+  // layout has placed it yet.
+  const auto *bar = qobject_cast<const QMenuBar *>(menuWidget());
+  const int w = width(), h = height() - (bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0);
   // The text area is anchored to all four sides; the buttons keep to the bottom.
-  HelpField->setGeometry(20, 20, std::max(0, width() - 40), std::max(0, height() - 80));
-  HelpBtn->move(20, height() - 42);
-  OnlineBtn->move(190, height() - 42);
+  HelpField->setGeometry(20, 20, std::max(0, w - 40), std::max(0, h - 80));
+  HelpBtn->move(20, h - 42);
+  OnlineBtn->move(190, h - 42);
 }
 
 void HelpWndw::HelpBtn_Action() { DoHelp(); }

@@ -2,14 +2,14 @@
 
 #include "services/printing.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 class QPlainTextEdit;
 class QPushButton;
 
 // The read-me window: the read-me text read at start, two buttons that open
 // the user guide, and printing of the text over as many pages as it needs.
-class HelpWndw : public QWidget, public PrintableWindow, public PrintableDocument {
+class HelpWndw : public QMainWindow, public PrintableWindow, public PrintableDocument {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.
@@ -38,6 +38,8 @@ protected:
 private:
   HelpWndw();
   void Event_Open();
+
+  QWidget *mContent = nullptr; // below the menu bar
 };
 
 // Opens the local user guide ("Index.htm" in the folder "QelUserGuide"

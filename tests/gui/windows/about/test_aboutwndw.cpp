@@ -74,7 +74,7 @@ private slots:
     QelAboutWndw &w = QelAboutWndw::instance();
     QCOMPARE(w.objectName(), QStringLiteral("QelAboutWndw"));
     QCOMPARE(w.windowTitle(), QStringLiteral("About Qel"));
-    QCOMPARE(w.size(), QSize(550, 350));
+    QCOMPARE(ContentOf(&w)->size(), QSize(550, 350));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     const Qt::WindowFlags f = w.windowFlags();
     QVERIFY(f & Qt::WindowCloseButtonHint);
@@ -186,9 +186,11 @@ private slots:
     const QString path = RenderToGallery(&w);
     QVERIFY(!path.isEmpty());
     const QImage img(path);
-    QCOMPARE(img.size(), QSize(550, 350));
-    QVERIFY(qGray(img.pixel(10, 10)) < 100);          // the title band
-    QVERIFY(Near(img.pixel(28 + 64, 34 + 63), gLightBlueC)); // the clock's hub
+    QCOMPARE(img.size(), w.size());
+    const int top = ContentOf(&w)->y(); // below the menu bar
+    QCOMPARE(img.height() - top, 350);
+    QVERIFY(qGray(img.pixel(10, top + 10)) < 100);          // the title band
+    QVERIFY(Near(img.pixel(28 + 64, top + 34 + 63), gLightBlueC)); // the clock's hub
     w.close();
     QelAboutWndw::SetClockSource({});
   }

@@ -265,8 +265,8 @@ private slots:
     QCOMPARE(s->courseName()->text(), gCourse[2].name);
     QCOMPARE(s->LQAlphaField()->palette().color(QPalette::Base), gCourseColor[2]);
     QCOMPARE(s->DTkField()->palette().color(QPalette::Base), QColor(Qt::white));
-    const QString path = RenderToGallery(s);
-    QVERIFY(!path.isEmpty());
+    // The gallery's picture comes from the demonstration plan (test_gallery).
+    QVERIFY(!s->grab().isNull());
   }
 
   // Each field's parser and limits: accepted text is stored as typed,

@@ -45,7 +45,7 @@ private slots:
     HalvexWndw &w = HalvexWndw::instance();
     QCOMPARE(w.objectName(), QStringLiteral("HalvexWndw"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Halvex"));
-    QCOMPARE(w.size(), QSize(480, 252));
+    QCOMPARE(ContentOf(&w)->size(), QSize(480, 252));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -80,10 +80,12 @@ private slots:
     const QString path = RenderToGallery(&w);
     QVERIFY(!path.isEmpty());
     const QImage img(path);
-    QCOMPARE(img.size(), QSize(480, 252));
+    QCOMPARE(img.size(), w.size());
+    const int top = ContentOf(&w)->y(); // below the menu bar
+    QCOMPARE(img.height() - top, 252);
     // The window's own background shows through the logo's white corner.
-    QCOMPARE(img.pixel(22, 16), img.pixel(5, 5));
-    QVERIFY(qBlue(img.pixel(120, 60)) > qRed(img.pixel(120, 60)) + 40); // the blue hexagon
+    QCOMPARE(img.pixel(22, top + 16), img.pixel(5, top + 5));
+    QVERIFY(qBlue(img.pixel(120, top + 60)) > qRed(img.pixel(120, top + 60)) + 40); // the blue hexagon
     w.hide();
   }
 };

@@ -55,32 +55,6 @@ private slots:
     mFixture.reset();
   }
 
-  // The four course items name the active course; Paste only while the
-  // clipboard holds a course, from the first copy on.
-  void menuCaptionsFollowTheActiveCourse_data() {
-    QTest::addColumn<int>("course");
-    QTest::addColumn<QString>("label");
-    QTest::newRow("first") << 0 << "Course #1";
-    QTest::newRow("fifth") << 4 << "Course #5";
-    QTest::newRow("last") << 7 << "Course #8";
-  }
-  void menuCaptionsFollowTheActiveCourse() {
-    QFETCH(int, course);
-    QFETCH(QString, label);
-    QelWndw &w = Fresh();
-    gCourseNum = course;
-    QelWndw::MenuItemsState m = w.EnableMenuItems();
-    QCOMPARE(m.cutCourse, "Cut " + label);
-    QCOMPARE(m.copyCourse, "Copy " + label);
-    QCOMPARE(m.pasteCourse, "Paste " + label);
-    QCOMPARE(m.clearCourse, "Clear " + label);
-    QVERIFY(!m.pasteCourseEnabled);
-    QVERIFY(w.EditCopyCourse());
-    QVERIFY(w.EnableMenuItems().pasteCourseEnabled);
-    w.EditClearCourse();
-    QVERIFY(w.EnableMenuItems().pasteCourseEnabled);
-  }
-
   // With nothing on the clipboard Paste changes nothing, says nothing and
   // reports the command as not handled.
   void pasteWithEmptyClipboardDoesNothing() {
@@ -228,11 +202,11 @@ private slots:
   void newPatientAsksFirst() {
     QelWndw &w = Fresh();
     // The window's own New is there from the start; a stand-in counts calls.
-    QVERIFY(w.EnableMenuItems().fileNewEnabled);
+    QVERIFY(AppActions::IsAvailable(QStringLiteral("DoNew")));
     int resets = 0;
     const auto doNew = AppActions::Register(QStringLiteral("DoNew"), [&] { ++resets; });
     QVERIFY(w.ResetBtn()->isEnabled());
-    QVERIFY(w.EnableMenuItems().fileNewEnabled);
+    QVERIFY(AppActions::IsAvailable(QStringLiteral("DoNew")));
 
     mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Cancel);
     w.ResetBtn_Action();

@@ -5,9 +5,12 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/courseedit.h"
+#include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -54,6 +57,19 @@ private:
     if (!c)
       qFatal("no control %s", qPrintable(name));
     return c;
+  }
+
+  // A click on the upper or lower half of a pair of arrows, with Control
+  // for the larger step. The window is shown, as the user sees it.
+  static void Click(UpDownArrows *arrows, bool up, bool larger) {
+    QWidget *window = arrows->window();
+    if (!window->isVisible()) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    QVERIFY(arrows->isVisible() && arrows->isEnabled());
+    QTest::mouseClick(arrows, Qt::LeftButton, larger ? Qt::ControlModifier : Qt::NoModifier,
+                      QPoint(arrows->width() / 2, up ? 3 : arrows->height() - 3));
   }
 
   // Types text over the whole contents of a field, key by key.
@@ -104,11 +120,9 @@ private slots:
                                            << "CourseRxF" << "66.7";
     QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << "CourseRxF" << "700" << 6000.0 << 8 << 700.0
                                        << "CourseNumF" << "8";
-    // Counts a lock derives stay within what a course can be given dates for.
-    QTest::newRow("tiny dose/fraction locked, clamped") << 5 << 2 << 0.01 << "CourseTD" << "99999" << 99999.0 << 200
-                                                        << 0.01 << "CourseNumF" << "200";
-    QTest::newRow("partly typed dose/fraction, clamped")
-        << 0 << 0 << 200.0 << "CourseRxF" << "0.1" << 6000.0 << 200 << 0.1 << "CourseNumF" << "200";
+    // A lock derives counts up to the most a course holds.
+    QTest::newRow("dose/fraction locked, count at the bound")
+        << 5 << 2 << 30.0 << "CourseTD" << "300000" << 300000.0 << kMaxFractions << 30.0 << "CourseNumF" << "10000";
     QTest::newRow("dose/fraction 0 gives no fractions")
         << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0";
   }
@@ -359,11 +373,7 @@ private slots:
     Refresh(w);
     Quantity(c, quantity) = start;
     const int before = w.courseRecomputeCount;
-    auto *a = Find<UpDownArrows>(w, arrows);
-    if (up)
-      emit a->Up(larger);
-    else
-      emit a->Down(larger);
+    Click(Find<UpDownArrows>(w, arrows), up, larger);
     QVERIFY2(qAbs(Quantity(c, quantity) - expected) < 1e-9, qPrintable(QString::number(Quantity(c, quantity))));
     QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
     QCOMPARE(w.courseRecomputeCount - before, 1);
@@ -376,7 +386,8 @@ private slots:
     QTest::addColumn<bool>("larger");
     QTest::addColumn<int>("expected");
     QTest::newRow("3 down with Control") << 3 << false << true << 0;
-    QTest::newRow("998 up with Control") << 998 << true << true << 999;
+    QTest::newRow("near the bound, up with Control") << kMaxLockedFractions - 2 << true << true << kMaxLockedFractions;
+    QTest::newRow("at the bound, up") << kMaxLockedFractions << true << false << kMaxLockedFractions;
     QTest::newRow("30 up") << 30 << true << false << 31;
   }
   void fractionArrows() {
@@ -389,14 +400,135 @@ private slots:
     c.EBRTLockedField = 2; // dose per fraction held: the total follows
     c.numFractions = start;
     Refresh(w);
-    auto *a = Find<UpDownArrows>(w, "CourseNumFArrows");
-    if (up)
-      emit a->Up(larger);
-    else
-      emit a->Down(larger);
+    Click(Find<UpDownArrows>(w, "CourseNumFArrows"), up, larger);
     QCOMPARE(c.numFractions, expected);
     QCOMPARE(w.CourseNumF()->text(), QString::number(expected));
     QCOMPARE(c.totalDose, expected * 200.0);
+  }
+
+  // However a count arrives, past the bound it is refused: a beep, the
+  // stored values shown again, and the course's total, count and dose per
+  // fraction as they were.
+  void countsPastTheBound() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    const QStringList told{QStringLiteral("A course can have at most 10000 fractions.")};
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // Typed: "10001" fractions under the held total is refused at once, the
+    // count taken on the way stays.
+    c.EBRTLockedField = 0;
+    Refresh(w);
+    Type(w, "CourseNumF", "10001");
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(c.numFractions, 1000);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1000"));
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("6.0"));
+    QCOMPARE(c.totalDose, 6000.0);
+
+    // Derived by the lock from a typed dose per fraction: 60000 cGy in
+    // fractions of 5 would be 12000. A first digit may be on its way to a good
+    // value, so the refusal comes as the entry ends, here with Tab.
+    mEnv->ui.Clear();
+    c.totalDose = 60000;
+    c.RxFrac = 2000;
+    c.numFractions = 30;
+    Refresh(w);
+    w.CourseRxF()->setFocus();
+    Type(w, "CourseRxF", "5");
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QCOMPARE(c.RxFrac, 2000.0);
+    QCOMPARE(c.numFractions, 30);
+    QTest::keyClick(w.CourseRxF(), Qt::Key_Tab);
+    QVERIFY(!w.CourseRxF()->hasFocus());
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("2000.0"));
+    // On the way to a good value: "5", then "50" gives 1200; no beep.
+    mEnv->ui.Clear();
+    w.CourseRxF()->setFocus();
+    Type(w, "CourseRxF", "50");
+    QTest::keyClick(w.CourseRxF(), Qt::Key_Tab);
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QCOMPARE(c.numFractions, 1200);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1200"));
+
+    // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001.
+    mEnv->ui.Clear();
+    c.EBRTLockedField = 2;
+    c.RxFrac = 10;
+    Refresh(w);
+    Type(w, "CourseTD", "100010");
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(c.totalDose, 10001.0);
+    QCOMPARE(c.numFractions, 1000);
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("10001.0"));
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1000"));
+
+    // The arrows: a dose per fraction one step lower would give 11111.
+    mEnv->ui.Clear();
+    c.EBRTLockedField = 0;
+    c.totalDose = 100000;
+    c.RxFrac = 10;
+    c.numFractions = kMaxFractions;
+    Refresh(w);
+    Click(w.CourseRxFArrows(), false, false);
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(mEnv->ui.messages, told);
+    QCOMPARE(c.RxFrac, 10.0);
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("10.0"));
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QCOMPARE(c.totalDose, 100000.0);
+    // The fraction arrows stop at the bound without a beep.
+    Click(w.CourseNumFArrows(), true, true);
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCoreApplication::processEvents(); // the turn of the last key ends
+    QVERIFY(!w.courseTDDirty && !w.courseNFDirty && !w.CourseRxFDirty);
+    w.hide();
+  }
+
+  // Every course field rounds through the shared formatter with its own
+  // pattern, so a value reads the same in the field and in the label, and an
+  // arrow step stores the value as shown.
+  void numberFormats() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    c.EBRTLockedField = 1;
+    c.RxFrac = 0.35;
+    c.totalDose = 10.5;
+    c.RBE = 1.005;
+    c.doseRxPct = 99.95;
+    Refresh(w);
+    c.totalDose = 10.5;
+    w.UpdateTD();
+    const QString perFraction = FormatNumber(0.35, QStringLiteral("####.0"));
+    QCOMPARE(w.CourseRxF()->text(), perFraction);
+    QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = ") + perFraction + QStringLiteral(" cGy"));
+    QCOMPARE(w.CourseTD()->text(), FormatNumber(10.5, QStringLiteral("#####.0")));
+    QCOMPARE(w.CourseRBE()->text(), FormatNumber(1.005, QStringLiteral("##.00")));
+    QCOMPARE(w.CourseDoseRxPct()->text(), FormatNumber(99.95, QStringLiteral("###.0")));
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("30"));
+
+    // One step up from 0.35: the course holds what the field shows.
+    Click(w.CourseRxFArrows(), true, false);
+    QCOMPARE(w.CourseRxF()->text(), FormatNumber(1.35, QStringLiteral("####.0")));
+    QCOMPARE(c.RxFrac, w.CourseRxF()->text().toDouble());
+    QCOMPARE(w.CourseRxF2Label()->text(),
+             QStringLiteral("Dose/frac = ") + w.CourseRxF()->text() + QStringLiteral(" cGy"));
+
+    // Implant fields: two decimals for rate and time.
+    c.type = RegimenClass::kLDR;
+    c.doseRate = 12.345;
+    c.time = 0.125;
+    Refresh(w);
+    QCOMPARE(w.CourseDoseRate()->text(), FormatNumber(12.345, QStringLiteral("###.00")));
+    QCOMPARE(w.CourseTime()->text(), FormatNumber(0.125, QStringLiteral("###.00")));
+    w.hide();
   }
 
   // Which fields a modality and lock show and let the user edit.
@@ -438,6 +570,26 @@ private slots:
       QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2, expected %3").arg(names[i]).arg(got).arg(want)));
     }
     QCOMPARE(w.CourseTD()->isReadOnly(), type == 3 || type == 4);
+    // A locked field looks locked: the platform's grey text, whatever colour
+    // the course or a warning gives the text while it can be edited.
+    for (QLineEdit *field : {w.CourseTD(), w.CourseNumF(), w.CourseRxF(), w.CourseDoseRate(), w.CourseTime()}) {
+      if (!field->isVisibleTo(&w) || field->isEnabled())
+        continue;
+      const QColor grey = QApplication::palette(field).color(QPalette::Disabled, QPalette::Text);
+      QCOMPARE(field->palette().color(QPalette::Disabled, QPalette::Text), grey);
+      QCOMPARE(field->palette().color(QPalette::Disabled, QPalette::Text),
+               w.CourseTD()->palette().color(QPalette::Disabled, QPalette::Text));
+      // And so it is drawn.
+      field->window()->show();
+      QVERIFY(QTest::qWaitForWindowExposed(field->window()));
+      const QImage image = field->grab().toImage();
+      bool greyInk = false;
+      for (int y = 0; y < image.height() && !greyInk; ++y)
+        for (int x = 0; x < image.width() && !greyInk; ++x)
+          greyInk = QColor(image.pixel(x, y)) == grey;
+      QVERIFY2(greyInk || field->text().isEmpty(), qPrintable(field->objectName()));
+    }
+    w.hide();
     for (const char *name : {"CourseTDLock", "CourseNumFLock", "CourseRxFLock", "CourseDRLock", "CourseTimeLock"}) {
       auto *b = Find<QRadioButton>(w, QString::fromLatin1(name));
       if (b->isVisibleTo(&w))

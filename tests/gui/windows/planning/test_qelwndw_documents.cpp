@@ -4,7 +4,10 @@
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
+#include "model/dose.h"
+#include "plan/courseedit.h"
 #include "model/regimen.h"
+#include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "windows/preview/previewwndw.h"
 #include "services/printing.h"
@@ -62,8 +65,8 @@ class TestQelWndwDocuments : public QObject {
 
   QelWndw &Fresh() { return mFixture->Fresh(); }
 
-  // Prints the planning window's document (gWhichPreview) and returns its pages.
-  QStringList Print(QelWndw &w) {
+  // Prints what printing `w` prints and returns the pages' texts.
+  QStringList Print(QWidget &w) {
     mPrintout.Direct(Printer());
     mEnv->ui.printAnswers = {true, true};
     if (!DoPrint(&w))
@@ -135,6 +138,140 @@ private slots:
     QVERIFY(!text.contains(QStringLiteral("Rx dose/fraction")));
   }
 
+  // The printed numbers are the model's: per course and in the totals,
+  // worked out here from the LQ formula for two sequential courses without
+  // repopulation.
+  void planDocumentPrintsTheBED() {
+    QelWndw &w = Fresh();
+    gWhichPreview = kDocPlan;
+    gInclProlif = false;
+    Course(0, 30, 200);
+    Course(1, 5, 300);
+    w.HandleTRChanged();
+    const double abA = GetABRatio(true), abL = GetABRatio(false);
+    const double acute[2] = {LQ(30, 200, abA), LQ(5, 300, abA)};
+    const double late[2] = {LQ(30, 200, abL), LQ(5, 300, abL)};
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY(std::abs(gCourse[i].AcuteBED - acute[i]) < 1e-6);
+      QVERIFY(std::abs(gCourse[i].LateBED - late[i]) < 1e-6);
+    }
+    const QString text = Print(w).value(0);
+    const QStringList order = {
+        "Acute BEDn", FormatNumber(acute[0], "####.0") + " Gy", FormatNumber(acute[1], "####.0") + " Gy",
+        "Late BEDn", FormatNumber(late[0], "####.0") + " Gy", FormatNumber(late[1], "####.0") + " Gy",
+        "Total acute BED = " + FormatNumber(acute[0] + acute[1], "-####.00") + " Gy",
+        "Total late BED = " + FormatNumber(late[0] + late[1], "-####.00") + " Gy",
+        "Total dose = 75.00 Gy"};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    QCOMPARE(FormatNumber(acute[0], "####.0"), QStringLiteral("72.0"));
+  }
+
+  // A TDF plan prints each course's TDF and the plan's, and no BED rows.
+  void tdfPlanDocument() {
+    QelWndw &w = Fresh();
+    gWhichPreview = kDocPlan;
+    gModel = 1;
+    Course(0, 30, 200);
+    Course(1, 10, 250);
+    w.HandleTRChanged();
+    QVERIFY(gCourse[0].AcuteBED > 0 && gCourse[1].AcuteBED > 0);
+    QVERIFY(std::abs(gTDF - (gCourse[0].AcuteBED + gCourse[1].AcuteBED)) < 1e-6);
+    const QString text = Print(w).value(0);
+    const QStringList order = {"Biological model = TDF", "TDFn", FormatNumber(gCourse[0].AcuteBED, "####.0"),
+                               FormatNumber(gCourse[1].AcuteBED, "####.0"), "Biologically e",
+                               "TDF = " + FormatNumber(gTDF, "-####.00")};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    QVERIFY(!text.contains(QStringLiteral("Acute BEDn")));
+    QVERIFY(!text.contains(QStringLiteral("Total acute BED")));
+    QVERIFY(!text.contains(QStringLiteral("Alpha/Beta")));
+  }
+
+  // With repopulation the rows of the chosen kind, and the correction the
+  // model made to each course.
+  void repopulationRows_data() {
+    QTest::addColumn<bool>("generic");
+    QTest::newRow("generic") << true;
+    QTest::newRow("from Tpot") << false;
+  }
+  void repopulationRows() {
+    QFETCH(bool, generic);
+    QelWndw &w = Fresh();
+    gWhichPreview = kDocPlan;
+    gInclProlif = true;
+    gGenericProlif = generic;
+    Course(0, 35, 200); // seven weeks: past the kick-off
+    gCourse[0].Tk = 21;
+    gCourse[0].k = 0.9;
+    gCourse[0].Alpha = 0.35;
+    gCourse[0].Tpot = 3;
+    w.HandleTRChanged();
+    QVERIFY(gCourse[0].GetPC(gAcuteEffects) != 0);
+    const QString text = Print(w).value(0);
+    const QStringList order =
+        generic ? QStringList{"Repopulation:", "Tk", "21.00 days", "k", "0.900", "Correction",
+                              FormatNumber(-gCourse[0].GetPC(gAcuteEffects), "-#####.00"), "Brachytherapy:"}
+                : QStringList{"Repopulation:", "Alpha", "0.350", "Tpot", "3.00 days", "Correction",
+                              FormatNumber(-gCourse[0].GetPC(gAcuteEffects), "-#####.00"), "Brachytherapy:"};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    // The course's BED is the LQ value less the correction.
+    const double bed = LQ(35, 200, GetABRatio(true)) - gCourse[0].GetPC(true);
+    QVERIFY(std::abs(gCourse[0].AcuteBED - bed) < 1e-6);
+    QVERIFY2(text.contains(FormatNumber(bed, "####.0") + " Gy"), qPrintable(text));
+  }
+
+  // A dose per fraction at or above the transition dose prints in the
+  // warning red; below it, black.
+  void rxFractionWarningRed_data() {
+    QTest::addColumn<double>("perFraction");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("below") << 200.0 << false;
+    QTest::newRow("at the transition dose") << 0.0 << true;
+    QTest::newRow("above") << 2400.0 << true;
+  }
+  void rxFractionWarningRed() {
+    QFETCH(double, perFraction);
+    QFETCH(bool, red);
+    QelWndw &w = Fresh();
+    const double dt = GetDTDose(gAcuteEffects) * 100.0;
+    QVERIFY(dt > 200);
+    const double d = perFraction > 0 ? perFraction : dt;
+    Course(0, 3, d);
+    gCourse[0].type = RegimenClass::kSBRT;
+    w.HandleTRChanged();
+    QImage page(PageWidth() * 2, PageHeight() * 2, QImage::Format_RGB32);
+    {
+      QPainter painter(&page);
+      painter.scale(2, 2);
+      Graphics g(&painter, PageWidth(), PageHeight());
+      QelWndw::DrawPage(&g, 0, 0, PageWidth(), PageHeight(), 1, 1);
+    }
+    int warning = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        warning += QColor(page.pixel(x, y)) == QColor(192, 64, 64);
+    QCOMPARE(warning > 0, red);
+  }
+
+  // A permanent implant has no sequence: "NA"; its total dose and BED print.
+  void permanentImplantPrintsNA() {
+    QelWndw &w = Fresh();
+    gWhichPreview = kDocPlan;
+    Course(0, 25, 180);
+    RegimenClass &perm = gCourse[1];
+    perm.include = true;
+    perm.type = RegimenClass::kPerm;
+    perm.isotope = 125;
+    perm.doseRate = 7;
+    CalcCoursePermTotalDose(perm); // as entering the rate does
+    w.HandleTRChanged();
+    QVERIFY(perm.totalDose > 14000);
+    const QString text = Print(w).value(0);
+    const QStringList order = {"Radionuclide", "I-125", "Initial dose rate", "7.00 cGy/hr", "Total dose",
+                               "4500 cGy", FormatNumber(perm.totalDose, "#####") + " cGy", "Sequence", "NA",
+                               "Acute BEDn", FormatNumber(perm.AcuteBED, "####.0") + " Gy"};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+  }
+
   void planDocumentPages_data() {
     QTest::addColumn<int>("courses");
     QTest::addColumn<int>("pages");
@@ -165,6 +302,35 @@ private slots:
       QVERIFY(!printed[1].contains(QStringLiteral("Course 1 ")));
   }
 
+  // The window's Print button prints the plan whatever the preview last
+  // showed, a number read from a plan file that names no document included.
+  void printButtonPrintsThePlan_data() {
+    QTest::addColumn<int>("shown");
+    QTest::newRow("plan") << int(kDocPlan);
+    QTest::newRow("comparison") << int(kDocCompareCourses);
+    QTest::newRow("calendar, not registered") << int(kDocCalendar);
+    QTest::newRow("out of range") << 17;
+  }
+  void printButtonPrintsThePlan() {
+    QFETCH(int, shown);
+    QelWndw &w = Fresh();
+    gWhichPreview = shown;
+    Course(0, 25, 180);
+    w.HandleTRChanged();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    mPrintout.Direct(Printer());
+    mEnv->ui.printAnswers = {true};
+    QTest::mouseClick(w.PrintBtn(), Qt::LeftButton);
+    const QStringList pages = mPrintout.Pages();
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages[0].contains(QStringLiteral("Biologically e")), qPrintable(pages[0]));
+    QVERIFY2(pages[0].contains(QStringLiteral("Total dose = 45.00 Gy")), qPrintable(pages[0]));
+    QVERIFY2(pages[0].contains(QStringLiteral("Rx to % isodose line")), qPrintable(pages[0]));
+    QCOMPARE(gWhichPreview, shown);
+    w.hide();
+  }
+
   void comparisonDocumentShowsEveryCourse() {
     QelWndw &w = Fresh();
     gWhichPreview = kDocCompareCourses;
@@ -174,7 +340,8 @@ private slots:
     gCourse[2].type = RegimenClass::kPerm;
     gCourse[2].totalDose = 14500;
     w.HandleTRChanged();
-    const QStringList pages = Print(w);
+    // The comparison prints from the preview, which shows it.
+    const QStringList pages = Print(PreviewWndw::instance());
     QCOMPARE(pages.size(), 1);
     const QString text = pages[0];
     for (int i = 1; i <= 3; ++i)
@@ -207,7 +374,7 @@ private slots:
       Printer().setOutputFormat(QPrinter::PdfFormat);
       Printer().setOutputFileName(pdf);
       mEnv->ui.printAnswers = {true, true};
-      QVERIFY(DoPrint(&w));
+      QVERIFY(DoPrint(doc == kDocPlan ? static_cast<QWidget *>(&w) : &PreviewWndw::instance()));
       QVERIFY(QFile::exists(pdf));
     }
   }

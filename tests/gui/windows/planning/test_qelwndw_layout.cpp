@@ -7,6 +7,7 @@
 #include "state/globals.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QtTest>
 
 namespace {
@@ -321,6 +322,93 @@ private slots:
     QVERIFY(w.ToleranceBtn()->IconPicture().isNull());
   }
 
+  // Every control's help tag: the tagged ones with their text, all others
+  // none (labels, arrows, canvases, "More...", the lists).
+  void everyControlsHelpTag() {
+    static const QHash<QString, QString> kTags = {
+    {"PrintBtn", "Prints the calculation."},
+    {"HelpBtn", "Opens a local copy of the user guide in your web browser. Note: the internet version of the user guide may contain more up-to-date information than your local version. You can access the internet version from the Help menu. "},
+    {"PreviewBtn", "Opens the document preview window and sets the displayed document to be the Qel."},
+    {"CalendarBtn", "Opens the Course Calendar window."},
+    {"PatientDatabaseBtn", "Opens the Patient Database window."},
+    {"SaveBtn", "Saves the current patient in the SQL database."},
+    {"ResetBtn", "Resets the calculator to default values."},
+    {"PatientPopupArrow", "Select a name from the list of recent patients or enter manually in the edit field."},
+    {"PatientSitePopup", "Select a treatment site from this list or enter manually in the field on the left."},
+    {"PatientName", "Enter the patient name here."},
+    {"PatientID", "Enter the patient identifier here."},
+    {"PatientSite", "The treatment site."},
+    {"PatientMisc", "Enter any additional patient related information here."},
+    {"PatientRevision", "Enter an optional version identifier (e.g. 1,2,2a,3b, etc...) for the plan here. The version identifier is incorporated into the patient filename so changing the version will result in a new file and new entry in the patient database. Note that previous versions of the patient must be manually deleted from the Patients folder and SQL database."},
+    {"DoctorPopupArrow", "Select a doctor name or enter manually in the edit field."},
+    {"UserPopupArrow", "Select a planner name or enter manually in the edit field."},
+    {"ResidentPopupArrow", "Select a resident name or enter manually in the edit field."},
+    {"DoctorName", "Enter the doctor name here."},
+    {"ResidentName", "Enter the resident or another doctor name here."},
+    {"PlannerName", "Enter the planner's name here."},
+    {"ProlifCheckBox", "Enables cell repopulation correction using either the more generic k parameter method or the more complex Alpha, Tpot and Time parameters."},
+    {"ABMenu", "Select the alpha/beta ratio and repopulation parameters from data for various tissues which is stored in the QelData.txt file. See the help window for more information about this file and how you can modify it."},
+    {"BioModelMenu", "Select between the linear-quadratic (LQ) and older TDF calculation models."},
+    {"AcuteBtn", "Adjusts the LQ model for acute reactions."},
+    {"LateBtn", "Adjusts the LQ model for late reactions."},
+    {"GenericBtn", "Enables a simpler, more generic version of the LQ repopulation model based on a single parameter k."},
+    {"AlphaBetaField", "The LQ alpha/beta ratio."},
+    {"DTField", "The LQ-L transition dose DT in Gy."},
+    {"Use2ABCheckBox", "Constrains the LQ-L transition dose DT to equal twice the alpha/beta ratio."},
+    {"LQModeMenu", "Select between linear-quadratic (LQ) and linear-quadratic-linear (LQ-L) dose-response. To enable LQ-L calculations you must set the course modality to SBRT, SRS or HDR and also select LQ-L from this menu. All other course modalities (e.g. EBRT) ignore this menu setting and assume LQ response."},
+    {"UseTangentCheckBox", "Constrains the LQ-L final slope (gamma) to be the tangent to the LQ formula at DT."},
+    {"GARatioField", "The LQ-L gamma/alpha ratio. Note: when DT is constrained to be twice the alpha/beta ratio and the final slope gamma is also constrained to be the tangent at DT, then gamma/alpha = 5. This approximation is intended only for hypothetical modeling of dose response. It should not be used for any clinical purposes."},
+    {"ToleranceBtn", "Click to select normal tissue tolerance data."},
+    {"MakeupBtn", "opens the makeup course calculator."},
+    {"ESCBtn", "Opens the ESC window."},
+    {"GraphBtn", "Opens the BED Graphs window."},
+    {"BevelButton0", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton1", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton2", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton3", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton4", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton5", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton6", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"BevelButton7", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
+    {"CourseTitle", "The name of this course (e.g. Primary, Boost, etc...)"},
+    {"CourseTitlePopupArrow", "Select a course title or enter manually in the title edit field."},
+    {"CourseTypeMenu", "Select the modality to be used to deliver the treatment."},
+    {"CourseIncludeCheckBox", "Checking this box includes this course in schedules and includes BEDn from this course in the calculation of total BED."},
+    {"CourseSimCheckBox", "When a course is marked as a simulation it is included in scheduling functions but is not included in the calculation of total BED."},
+    {"CoursePlanCheckBox", "When checked, indicates that the treatment plan for this course has been completed. For example, check this box to identify a previous treatment for calculation of recovery from late reactions."},
+    {"CourseTxDaysPerWkMenu", "Select the number of treatment days per week."},
+    {"CourseIsotopeMenu", "Select the radionuclide used for the brachytherapy treatment."},
+    {"CourseDoseRate", "The dose rate."},
+    {"CourseDRLock", "Locks the dose rate. When the dose rate is locked, changing the implant time field will therefore change the total dose and vice versa."},
+    {"CourseTD", "The total dose."},
+    {"CourseTDLock", "Locks the total dose. When the total dose is locked, changing the dose per fraction field will therefore change the number of fractions in order to maintain the locked total dose."},
+    {"CourseTime", "The implant duration in hours."},
+    {"CourseTimeLock", "Locks the implant time. When the time is locked, changing the dose rate field will therefore change the total dose and vice versa."},
+    {"CourseBIDCheckBox", "When checked, the fractions will be delivered twice daily (BID)."},
+    {"CourseNumF", "The number of fractions."},
+    {"CourseNumFLock", "Locks the number of fractions. When the number of fractions is locked, changing the dose per fraction field will therefore change the total dose and vice versa."},
+    {"CourseRBE", "The Relative Biological Effect (RBE) for the modality and energy used in this course."},
+    {"CourseRxF", "The dose per fraction."},
+    {"CourseRxFLock", "Locks the dose per fraction. When the dose per fraction is locked, changing the number of fractions field will therefore change the total dose and vice versa."},
+    {"CourseDoseTxPct", "BED will be calculated to this % of the prescribed (Rx) dose. To calculate BED to the Rx target volume set this field to 100%. If a critical site receives a dose different from the Rx dose (e.g. cord dose is 105% of the Rx dose) enter the difference here to calculate BED to the critical site."},
+    {"CourseDoseRxPct", "The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. For most calculations simply set this field to 100%."},
+    };
+    QWidget *content = QelWndw::instance().centralWidget();
+    QStringList faults;
+    int tagged = 0;
+    for (QWidget *c : content->findChildren<QWidget *>()) {
+      const QString name = c->objectName();
+      if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || c->isWindow())
+        continue;
+      const QString want = kTags.value(name);
+      tagged += !want.isEmpty();
+      if (c->toolTip() != want)
+        faults << name + QStringLiteral(": \"") + c->toolTip() + QStringLiteral("\", expected \"") + want + '"';
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(tagged, kTags.size()); // every tagged control exists
+  }
+
   void helpTags_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tag");
@@ -343,70 +431,6 @@ private slots:
     QWidget *c = QelWndw::instance().centralWidget()->findChild<QWidget *>(name);
     QVERIFY(c);
     QCOMPARE(c->toolTip(), tag);
-  }
-
-  // The demonstration plan as the gallery shows it. The fields are filled
-  // here the way the course refresh will, so the picture shows the layout
-  // with realistic text in every field.
-  void gallery() {
-    QelWndw &w = QelWndw::instance();
-    w.PatientName()->setText(QStringLiteral("Doe, Jane"));
-    w.PatientID()->setText(QStringLiteral("123-45-678"));
-    w.PatientSite()->setText(QStringLiteral("Head and neck"));
-    w.PatientMisc()->setText(QStringLiteral("Re-irradiation"));
-    w.PatientRevision()->setText(QStringLiteral("2a"));
-    w.PatientFemaleBtn()->setChecked(true);
-    w.DoctorName()->setText(QStringLiteral("Dr. Alvarez"));
-    w.ResidentName()->setText(QStringLiteral("Dr. Chen"));
-    w.PlannerName()->setText(QStringLiteral("K. Osei"));
-    w.AlphaBetaField()->setText(QStringLiteral("10.0"));
-    w.DTField()->setText(QStringLiteral("20.0"));
-    w.GARatioField()->setText(QStringLiteral("5.00"));
-    w.AcuteBtn()->setChecked(true);
-    w.ProlifCheckBox()->setChecked(true);
-    w.GenericBtn()->setChecked(true);
-    w.ABMenu()->addItem(QStringLiteral("none"));
-    // The demonstration plan itself: a primary course and a boost, through
-    // the recompute, so the BED box, the lists and the totals show values.
-    for (int i = 0; i < 8; ++i) {
-      gCourse[i].Init(i);
-      gCourse[i].include = false;
-    }
-    const auto plan = [](int i, const char *name, int fractions, const QelDate &start) {
-      RegimenClass &c = gCourse[i];
-      c.name = QString::fromUtf8(name);
-      c.numFractions = fractions;
-      c.RxFrac = 200;
-      c.totalDose = 200.0 * fractions;
-      c.startDate = start;
-      c.include = true;
-    };
-    plan(0, "Primary", 25, QelDate::FromYMD(2026, 1, 5));
-    plan(1, "Boost", 10, QelDate::FromYMD(2026, 2, 16));
-    gCourseNum = 0;
-    w.HandleTRChanged();
-    w.BevelButton0()->setChecked(true);
-    w.CourseTitle()->setText(QStringLiteral("Primary"));
-    w.CourseIncludeCheckBox()->setChecked(true);
-    w.CourseTxDaysPerWkMenu()->setCurrentIndex(4);
-    w.CourseSequence()->setText(QStringLiteral("Sequential"));
-    w.CourseTD()->setText(QStringLiteral("5000"));
-    w.CourseNumF()->setText(QStringLiteral("25"));
-    w.CourseRxF()->setText(QStringLiteral("200.00"));
-    w.CourseDoseRate()->setText(QStringLiteral("50.0"));
-    w.CourseTime()->setText(QStringLiteral("0.00"));
-    w.CourseRBE()->setText(QStringLiteral("1.00"));
-    w.CourseDoseTxPct()->setText(QStringLiteral("100.0"));
-    w.CourseDoseRxPct()->setText(QStringLiteral("100.0"));
-    w.CourseTDLock()->setChecked(true);
-    w.InclText()->setPlainText(
-        QStringLiteral("This course is included in the schedule and in the total BED."));
-    w.CourseRxF2Label()->setText(QStringLiteral("Dose/frac=200.0 cGy"));
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QString path = RenderToGallery(&w);
-    QVERIFY(!path.isEmpty());
-    QCOMPARE(QImage(path).size(), w.size());
   }
 };
 

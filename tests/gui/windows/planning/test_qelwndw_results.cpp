@@ -352,6 +352,203 @@ private slots:
     QCOMPARE(Snapshot(w), first);
   }
 
+  // The formula line for every model, modality, LQ mode and repopulation
+  // setting; the texts are written out here as the user reads them.
+  void formulaLine_data() {
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("lqMode");
+    QTest::addColumn<int>("prolif"); // 0 off, 1 generic, 2 from Tpot
+    QTest::addColumn<QString>("formula");
+    const QString lq = "LQ: BED=N*d*[RBE+(d/(a/b))]";
+    const QString lql = "LQ-L: BED=N*(DT*[RBE+(DT/(a/b))] + [(g/a)*(d-DT)]) for d > DT";
+    const QString ldr = "LQ: BED=R*T*[RBE+((g*R*T)/(a/b))] | g=(2/uT)*(1-((1-exp(-uT))/uT)), u=0.693/Thalf repair";
+    const QString perm = "LQ: BED=(R0/L)*[RBE+(R0/((u+L)*(a/b)))] | u=0.693/Thalf repair, L=0.693/Thalf decay";
+    const QString generic = "-k(T-Tk)", tpot = "-((0.693*T)/(a*Tpot))";
+    QTest::newRow("LQ EBRT") << 0 << 0 << 0 << 0 << lq;
+    QTest::newRow("LQ EBRT under LQ-L") << 0 << 0 << 1 << 1 << lq + generic;
+    for (const auto &[type, name] : {std::pair{1, "SRS"}, std::pair{2, "HDR"}, std::pair{5, "SBRT"}}) {
+      QTest::addRow("LQ %s", name) << 0 << type << 0 << 0 << lq;
+      QTest::addRow("LQ-L %s", name) << 0 << type << 1 << 0 << lql;
+      QTest::addRow("LQ-L %s, generic", name) << 0 << type << 1 << 1 << lql + generic;
+      QTest::addRow("LQ %s, Tpot", name) << 0 << type << 0 << 2 << lq + tpot;
+      QTest::addRow("unknown mode %s, generic", name) << 0 << type << 7 << 1 << generic;
+    }
+    QTest::newRow("LQ LDR") << 0 << 3 << 0 << 0 << ldr;
+    QTest::newRow("LQ LDR, generic") << 0 << 3 << 1 << 1 << ldr + generic;
+    QTest::newRow("LQ Perm, Tpot") << 0 << 4 << 0 << 2 << perm + tpot;
+    QTest::newRow("LQ Perm") << 0 << 4 << 1 << 0 << perm;
+    QTest::newRow("LQ unknown modality") << 0 << 9 << 0 << 1 << "";
+    for (const auto &[type, name] : {std::pair{0, "EBRT"}, std::pair{1, "SRS"}, std::pair{2, "HDR"},
+                                     std::pair{5, "SBRT"}})
+      QTest::addRow("TDF %s, generic", name) << 1 << type << 1 << 1 << "TDF=1e-3*N*d^1.538*(T/N)^-0.169*RBE";
+    QTest::newRow("TDF LDR") << 1 << 3 << 0 << 1 << "TDF=4.76e-3*r^1.35*Teq*RBE where Teq=(1-e^-1.35LT)/(1.35*L)";
+    QTest::newRow("TDF Perm") << 1 << 4 << 0 << 2 << "TDF=4.76e-3*r^1.35*Teq*RBE where Teq=1/(1.35*L)";
+    QTest::newRow("TDF unknown modality") << 1 << 9 << 0 << 0 << "";
+    QTest::newRow("unknown model") << 2 << 0 << 0 << 1 << "";
+  }
+  void formulaLine() {
+    QFETCH(int, model);
+    QFETCH(int, type);
+    QFETCH(int, lqMode);
+    QFETCH(int, prolif);
+    QFETCH(QString, formula);
+    ResetPlan();
+    gModel = model;
+    gAcuteEffects = true;
+    gLQModeAcute = lqMode;
+    gLQModeLate = lqMode == 0 ? 1 : 0; // the other effect's mode is not read
+    gInclProlif = prolif != 0;
+    gGenericProlif = prolif == 1;
+    RegimenClass c = gCourse[0];
+    c.type = type;
+    QCOMPARE(QelWndw::GetFormula(c), formula);
+  }
+
+  // The line follows the active course, chosen with its button, and is
+  // drawn on one line however long.
+  void formulaLineFollowsTheActiveCourse() {
+    ResetPlan();
+    Ebrt(0, 30, 200, Day(1, 5));
+    gCourse[3].type = RegimenClass::kPerm;
+    gInclProlif = true;
+    QelWndw &w = QelWndw::instance();
+    w.HandleTRChanged();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.BevelButton3(), Qt::LeftButton);
+    QCOMPARE(gCourseNum, 3);
+    const QString perm = QelWndw::GetFormula(gCourse[3]);
+    QVERIFY(perm.startsWith("LQ: BED=(R0/L)") && perm.endsWith("decay-k(T-Tk)"));
+    // Drawn condensed into the canvas's one line: ink only in the top line.
+    QImage image(w.StdFormula()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      Graphics g(&p, image.width(), image.height());
+      w.DrawFormula(&g);
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(inked > 100);
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
+    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(QelWndw::GetFormula(gCourse[0]), QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
+    w.hide();
+  }
+
+  // The box's texts, their colours and their places in the layout's canvas:
+  // the title along the top, the selected total in the middle, the other
+  // total 8 pixels above the bottom, each band centred.
+  void bedBoxPlaces_data() {
+    QTest::addColumn<bool>("acute");
+    QTest::addColumn<double>("acuteBED");
+    QTest::addColumn<double>("lateBED");
+    QTest::addColumn<bool>("prolif");
+    QTest::addColumn<double>("correction");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("acute") << true << 72.0 << 100.0 << false << 0.0 << "Acute BED = 72.00 Gy"
+                           << "Late BED = 100.00 Gy" << QColor(0, 0, 0);
+    QTest::newRow("late") << false << 72.0 << 100.0 << false << 0.0 << "Late BED = 100.00 Gy"
+                          << "Acute BED = 72.00 Gy" << QColor(0, 0, 0);
+    QTest::newRow("negative, no corrections") << true << -3.5 << -1.0 << false << 0.0 << "Acute BED = -3.50 Gy?"
+                                              << "Late BED = -1.00 Gy?" << QColor(128, 32, 32);
+    QTest::newRow("correction above the total") << true << 20.0 << 40.0 << true << 25.0 << "Acute BED = 20.00 Gy"
+                                                << "Late BED = 40.00 Gy" << QColor(255, 64, 64);
+    QTest::newRow("zero") << true << 0.0 << 0.0 << true << 0.0 << "Acute BED = 0.00 Gy" << "Late BED = 0.00 Gy"
+                          << QColor(0, 0, 0);
+  }
+  void bedBoxPlaces() {
+    QFETCH(bool, acute);
+    QFETCH(double, acuteBED);
+    QFETCH(double, lateBED);
+    QFETCH(bool, prolif);
+    QFETCH(double, correction);
+    QFETCH(QString, main);
+    QFETCH(QString, second);
+    QFETCH(QColor, colour);
+    ResetPlan();
+    gAcuteEffects = acute;
+    gAcuteBED = acuteBED;
+    gLateBED = lateBED;
+    gInclProlif = prolif;
+    gAcutePC = correction;
+    gLateRC = correction;
+    const auto box = QelWndw::GetBEDBoxTexts();
+    QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
+    QCOMPARE(box.main, main);
+    QCOMPARE(box.second, second);
+    QCOMPARE(box.mainSuffix, acute ? QStringLiteral("(10.0)") : QStringLiteral("(3.0)"));
+    QCOMPARE(box.secondSuffix, acute ? QStringLiteral("(3.0)") : QStringLiteral("(10.0)"));
+    QCOMPARE(box.mainColor, colour);
+
+    const int W = 426, H = 84;
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      Graphics g(&p, W, H);
+      QelWndw::instance().UpdateBED2(&g);
+    }
+    // Each row's ink: its left and right ends, and whether any is coloured.
+    struct Row {
+      int left = -1, right = -1;
+      bool coloured = false;
+    };
+    QList<Row> rows(H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const QColor c(image.pixel(x, y));
+        if (c.lightness() > 200)
+          continue;
+        Row &r = rows[y];
+        r.left = r.left < 0 ? x : r.left;
+        r.right = x;
+        r.coloured |= c.red() - c.green() > 60;
+      }
+    const auto inked = [&rows](int y) { return rows[y].right >= 0; };
+    const auto centred = [&rows, W](int from, int to) {
+      int left = W, right = -1;
+      for (int y = from; y <= to; ++y)
+        if (rows[y].right >= 0) {
+          left = std::min(left, rows[y].left);
+          right = std::max(right, rows[y].right);
+        }
+      return right >= 0 && std::abs(left - (W - 1 - right)) <= 3;
+    };
+    // The title: from 8 pixels below the top edge, centred.
+    int top = 0;
+    while (top < H && !inked(top))
+      ++top;
+    int titleBottom = top;
+    while (titleBottom + 1 < H && inked(titleBottom + 1))
+      ++titleBottom;
+    QVERIFY2(top >= 8 && top < 14, qPrintable(QString::number(top)));
+    QVERIFY(titleBottom < H / 2 - 8);
+    QVERIFY(centred(top, titleBottom));
+    // The selected total across the middle, centred with its suffix.
+    // (the rows of the line and the top of its lowered suffix).
+    QVERIFY(inked(H / 2));
+    QVERIFY(centred(H / 2 - 6, H / 2 + 8));
+    // The other total ends 8 pixels above the bottom edge.
+    int bottom = H - 1;
+    while (bottom > 0 && !inked(bottom))
+      --bottom;
+    QVERIFY2(bottom <= H - 8 && bottom > H - 16, qPrintable(QString::number(bottom)));
+    // Only the main line takes the colour.
+    bool coloured = false;
+    for (int y = 0; y < H; ++y) {
+      coloured |= rows[y].coloured;
+      if (rows[y].coloured)
+        QVERIFY2(y > titleBottom && y < bottom - 6, qPrintable(QString::number(y)));
+    }
+    QCOMPARE(coloured, colour != QColor(0, 0, 0));
+  }
+
   // The box's texts by model and effect, and its suffixes.
   void boxTexts() {
     ResetPlan();
@@ -391,23 +588,49 @@ private slots:
     QVERIFY(inked > 200);
   }
 
-  // Ticking "Incl." in the list recomputes with the course; a press that
-  // was not the user's does nothing.
+  // Ticking "Incl." with the mouse recomputes with the course; a click on
+  // that row afterwards makes the course active, and no click leaves the
+  // list's edit flag behind.
   void includeFromList() {
     ResetPlan();
     Ebrt(0, 30, 200, Day(1, 5));
     Ebrt(1, 10, 200, Day(3, 2), false);
     QelWndw &w = QelWndw::instance();
     w.HandleTRChanged();
-    w.CourseListBox()->SetCellCheck(1, 2, true);
-    w.courseListDirty = false;
-    w.CourseListBox_CellAction(1, 2);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ListBox *list = w.CourseListBox();
+    const auto click = [list](int row, int column) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(row, column).center());
+      QCoreApplication::processEvents();
+    };
+
+    // A check box written by the program is no edit.
+    list->SetCellCheck(1, 2, true);
+    w.HandleTRChanged();
     QVERIFY(!gCourse[1].include);
-    w.courseListDirty = true;
-    w.CourseListBox_CellAction(1, 2);
+    QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("30"));
+
+    click(1, 2);
     QVERIFY(gCourse[1].include);
-    QVERIFY(!w.courseListDirty);
+    QCOMPARE(gCourseNum, 0);
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("40"));
+    QVERIFY(!w.courseListDirty);
+
+    click(1, 1);
+    QCOMPARE(gCourseNum, 1);
+    QVERIFY(w.BevelButton1()->isChecked());
+    QVERIFY(!w.courseListDirty);
+
+    click(1, 2);
+    QVERIFY(!gCourse[1].include);
+    QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("30"));
+    click(0, 3);
+    QCOMPARE(gCourseNum, 0);
+    click(0, 3); // the active course's row again: nothing changes
+    QCOMPARE(gCourseNum, 0);
+    QVERIFY(!w.courseListDirty);
+    w.hide();
   }
 
   // Cell backgrounds: the course colour where the course counts in the
@@ -449,18 +672,31 @@ private slots:
     QCOMPARE(QColor(image.pixel(0, 0)), frame ? QColor(0, 0, 0) : fill);
   }
 
-  // A click on a BED cell moves the single intended mark.
+  // A click on a BED cell moves the single intended mark (and, like any
+  // click on a row, makes that course active); a second click removes it.
   void intendedMarks() {
     ResetPlan();
     gCourse[4].LateIntended = true;
     QelWndw &w = QelWndw::instance();
-    w.courseListDirty = true;
-    w.CourseListBox_CellClick(2, 10, 0, 0);
+    w.HandleTRChanged();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ListBox *list = w.CourseListBox();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2, 10).center());
     QVERIFY(gCourse[2].AcuteIntended);
     QVERIFY(!gCourse[4].LateIntended);
-    w.CourseListBox_CellClick(2, 10, 0, 0);
+    QCOMPARE(gCourseNum, 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2, 10).center());
     for (const RegimenClass &c : gCourse)
       QVERIFY(!c.AcuteIntended && !c.LateIntended);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(5, 11).center());
+    QVERIFY(gCourse[5].LateIntended);
+    QVERIFY(!gCourse[5].AcuteIntended);
+    // Elsewhere in a row: no mark.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(3, 9).center());
+    QVERIFY(!gCourse[3].AcuteIntended && !gCourse[3].LateIntended);
+    QVERIFY(gCourse[5].LateIntended);
+    w.hide();
   }
 };
 

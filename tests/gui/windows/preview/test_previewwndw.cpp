@@ -238,15 +238,16 @@ private slots:
     QCOMPARE(w.numPages, 3);
   }
 
-  void galleryShowsTheFirstPage() {
+  void showsTheFirstPage() {
     gPatient.name = QStringLiteral("Doe, Jane");
     gPatient.ID = QStringLiteral("A-1234");
     gDoctorName = QStringLiteral("Dr. Who");
     gVersion = QStringLiteral("Version 1.7.4");
     PreviewWndw &w = Fresh();
-    const QString path = RenderToGallery(&w);
-    QVERIFY(!path.isEmpty());
-    const QImage img = QImage(path).convertToFormat(QImage::Format_RGB32);
+    // The gallery's picture shows the real plan document (test_gallery);
+    // this one shows the test's stand-in document.
+    w.ensurePolished();
+    const QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(img.size(), w.size());
     const QPoint canvas = w.Canvas1->mapTo(&w, QPoint(0, 0));
     // The white page starts at the canvas's corner and carries the page's

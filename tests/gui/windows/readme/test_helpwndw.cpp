@@ -89,7 +89,7 @@ private slots:
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCOMPARE(w.objectName(), QStringLiteral("HelpWndw"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel Read Me"));
-    QCOMPARE(w.size(), QSize(640, 480));
+    QCOMPARE(ContentOf(&w)->size(), QSize(640, 480));
     QCOMPARE(w.minimumSize(), QSize(64, 64));
     QCOMPARE(w.maximumSize(), QSize(32000, 32000));
     QVERIFY(!w.isVisible());
@@ -121,11 +121,12 @@ private slots:
     HelpWndw &w = HelpWndw::instance();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.resize(500, 300);
+    const int bar = ContentOf(&w)->y(); // the menu bar above the text
+    w.resize(500, 300 + bar);
     QCOMPARE(w.HelpBtn->geometry().topLeft(), QPoint(20, 258));
     QCOMPARE(w.OnlineBtn->geometry().topLeft(), QPoint(190, 258));
     QCOMPARE(w.HelpField->geometry(), QRect(20, 20, 460, 220));
-    w.resize(640, 480);
+    w.resize(640, 480 + bar);
     QCOMPARE(w.HelpField->geometry(), QRect(20, 20, 600, 400));
     QCOMPARE(w.HelpBtn->geometry().topLeft(), QPoint(20, 438));
     w.hide();
@@ -267,7 +268,8 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString path = RenderToGallery(&w);
     QVERIFY(!path.isEmpty());
-    QCOMPARE(QImage(path).size(), QSize(640, 480));
+    QCOMPARE(QImage(path).size(), w.size());
+    QCOMPARE(ContentOf(&w)->size(), QSize(640, 480));
     w.hide();
   }
 };

@@ -1,0 +1,166 @@
+// The gallery: the program started as a user starts it, the demonstration
+// plan opened through File > Open, and the windows rendered as they then
+// stand into build/gallery/ for people to look at. Every value in the
+// pictures comes from the plan; the test writes nothing into a control.
+
+#include "app/app.h"
+#include "demoplan.h"
+#include "guisupport.h"
+#include "testsupport.h"
+#include "windows/biology/biologywndw.h"
+#include "windows/launch/launchwndw.h"
+#include "windows/planning/qelwndw.h"
+#include "windows/preview/previewwndw.h"
+
+#include "platform/appfolders.h"
+#include "widgets/menubar.h"
+#include "platform/numberformat.h"
+#include "services/printing.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Whether the field shows its whole text: the text's width within the
+// room the line edit leaves for it.
+bool ShowsWholeText(QLineEdit *field) {
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->rect();
+  option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+  const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+  const QMargins margins = field->textMargins();
+  // Qt keeps a further 2 pixels free on each side of the text.
+  const int width = room.width() - margins.left() - margins.right() - 4;
+  return field->fontMetrics().horizontalAdvance(field->text()) <= width;
+}
+
+} // namespace
+
+class TestGallery : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TestEnv> mEnv;
+  std::unique_ptr<QelApp> mApp;
+  QString mPlan;
+
+  QelWndw &Planning() { return QelWndw::instance(); }
+
+private slots:
+  void initTestCase() {
+    mEnv = std::make_unique<TestEnv>();
+    AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), mEnv->AppFolder());
+    mPlan = WriteDemonstrationPlan(mEnv->AppPath(QStringLiteral("QelPatients")));
+    QVERIFY(!mPlan.isEmpty());
+    mApp = std::make_unique<QelApp>();
+    mApp->Event_Open();
+    QVERIFY(QelWndw::exists());
+    QelWndw &w = Planning();
+    QVERIFY(w.isVisible());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // File > Open, chosen in the menu, answered with the plan.
+    mEnv->ui.openFileAnswers = {mPlan};
+    auto *bar = qobject_cast<QMenuBar *>(w.menuWidget());
+    QVERIFY(bar);
+    QAction *open = FindMenuItem(bar, QStringLiteral("FileOpen"));
+    QVERIFY(open);
+    auto *menu = qobject_cast<QMenu *>(open->parent());
+    QVERIFY(menu);
+    menu->popup(w.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(open->isEnabled());
+    menu->setActiveAction(open);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(mEnv->ui.fileDialogTitles.value(0), QStringLiteral("Select a Qel file"));
+    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260105"));
+    QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+  void cleanupTestCase() {
+    if (BiologyWndw::current())
+      delete BiologyWndw::current();
+    if (PreviewWndw::exists())
+      delete &PreviewWndw::instance();
+    if (QelWndw::exists())
+      delete &QelWndw::instance();
+    delete &LaunchWndw::instance();
+    if (mApp)
+      mApp->Event_Close();
+    AppDB().Init();
+    mApp.reset();
+    mEnv.reset();
+  }
+
+  // The planning window with each kind of course active, chosen with its
+  // course button.
+  void planningWindow_data() {
+    QTest::addColumn<int>("course");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("EBRT") << DemoPlan::kEBRT << "QelWndw-EBRT";
+    QTest::newRow("LDR") << DemoPlan::kLDR << "QelWndw-LDR";
+    QTest::newRow("Perm") << DemoPlan::kPerm << "QelWndw-Perm";
+  }
+  void planningWindow() {
+    QFETCH(int, course);
+    QFETCH(QString, picture);
+    QelWndw &w = Planning();
+    BevelButton *const buttons[] = {w.BevelButton0(), w.BevelButton1(), w.BevelButton2(), w.BevelButton3(),
+                                    w.BevelButton4(), w.BevelButton5(), w.BevelButton6(), w.BevelButton7()};
+    QTest::mouseClick(buttons[course], Qt::LeftButton);
+    QCOMPARE(gCourseNum, course);
+    QCOMPARE(w.CourseTitle()->text(), gCourse[course].name);
+    // Every number field of the course shows its whole value.
+    for (QLineEdit *field : {w.CourseTD(), w.CourseNumF(), w.CourseRxF(), w.CourseDoseRate(), w.CourseTime(),
+                             w.CourseRBE(), w.CourseDoseRxPct(), w.CourseDoseTxPct()})
+      if (field->isVisible())
+        QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + ": " + field->text()));
+    if (course == DemoPlan::kPerm) {
+      QCOMPARE(w.CourseTD()->text().size(), 8);
+      QCOMPARE(w.CourseTD()->text(), FormatNumber(gCourse[course].totalDose, QStringLiteral("#####.0")));
+    }
+    const QString path = RenderToGallery(&w, picture);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QImage(path).size(), w.size());
+  }
+
+  // The biology sheet of the active course, opened with its button.
+  void biologySheet() {
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
+    QTest::mouseClick(w.StdBiologyBtn(), Qt::LeftButton);
+    QTRY_VERIFY(BiologyWndw::current() && BiologyWndw::current()->isVisible());
+    BiologyWndw *sheet = BiologyWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QCOMPARE(sheet->courseName()->text(), gCourse[0].name);
+    QVERIFY(!RenderToGallery(sheet).isEmpty());
+    QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton);
+    QTRY_VERIFY(!BiologyWndw::current() || !BiologyWndw::current()->isVisible());
+  }
+
+  // The preview of the plan document, opened with the Preview button.
+  void preview() {
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
+    QCOMPARE(gWhichPreview, int(kDocPlan));
+    QTRY_VERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
+    PreviewWndw &p = PreviewWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QCOMPARE(p.DocumentMenu->currentText(), QStringLiteral("Qel"));
+    QCOMPARE(p.numPages, 2); // five included courses, four a page
+    const QString path = RenderToGallery(&p);
+    QVERIFY(!path.isEmpty());
+  }
+};
+
+QTEST_MAIN(TestGallery)
+#include "test_gallery.moc"
