@@ -4,8 +4,8 @@
 
 #include "testsupport.h"
 
-#include "model/patientrows.h"
-#include "model/planfile.h"
+#include "plan/patientrows.h"
+#include "plan/planfile.h"
 #include "model/savecommands.h"
 #include "state/appdb.h"
 #include "state/globals.h"

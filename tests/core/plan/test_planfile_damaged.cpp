@@ -4,7 +4,7 @@
 #include "testsupport.h"
 
 #include "model/dose.h"
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"

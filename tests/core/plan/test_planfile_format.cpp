@@ -5,7 +5,7 @@
 #include "testsupport.h"
 
 #include "model/courseblock.h"
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "platform/version.h"
 #include "state/globals.h"

@@ -3,8 +3,8 @@
 
 #include "testsupport.h"
 
-#include "model/planfile.h"
-#include "model/restore.h"
+#include "plan/planfile.h"
+#include "plan/restore.h"
 #include "model/savecommands.h"
 #include "platform/appfolders.h"
 #include "state/globals.h"

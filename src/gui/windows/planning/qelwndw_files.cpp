@@ -1,6 +1,6 @@
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "model/savecommands.h"
 #include "platform/qeldate.h"
 #include "printing/refresh.h"

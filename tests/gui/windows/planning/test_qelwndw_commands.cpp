@@ -3,7 +3,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/regimen.h"
-#include "model/restore.h"
+#include "plan/restore.h"
 #include "printing/printing.h"
 #include "state/globals.h"
 

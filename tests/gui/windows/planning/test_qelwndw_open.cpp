@@ -3,7 +3,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "printing/printing.h"
 #include "printing/refresh.h"
 #include "state/globals.h"
