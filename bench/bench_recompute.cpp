@@ -8,6 +8,8 @@
 #include "platform/uiseam.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
@@ -35,7 +37,7 @@ void SetUpPlan() {
   gInclProlif = true;
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
-    c.Init(i);
+    c.Init(i, gPrefs.Week());
     c.include = true;
     c.numFractions = 30;
     c.RxFrac = 200;
@@ -77,11 +79,13 @@ int main(int argc, char *argv[]) {
 
   const double bare = Time(
       [] {
-        const double ref = CalcMinStartDay(-1);
+        const double ref = CalcMinStartDay(-1, gCourse);
+        const Biology bio = PlanBiology();
+        const HolidayLists holidays = PlanHolidays();
         for (RegimenClass &c : gCourse) {
-          CalcCourseDays(c);
-          CalcCoursePC(c, ref);
-          CalcCourseBED(c);
+          CalcCourseDays(c, holidays);
+          CalcCoursePC(c, ref, bio, gCourse);
+          CalcCourseBED(c, bio);
           gSink = gSink + c.AcuteBED;
         }
       },

@@ -3,7 +3,7 @@
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "refdata/keyword.h"
-#include "state/globals.h"
+#include "refdata/refdatastate.h"
 
 #include <QDir>
 
@@ -36,7 +36,7 @@ PresetList ReadPresetLines(const QStringList &lines, int first, int last) {
   return list;
 }
 
-bool LoadAltPresets() {
+bool LoadAltPresets(RefDataState &data) {
   QStringList buffer;
   const QString folder = ReferenceDataFolder();
   if (folder.isEmpty())
@@ -55,8 +55,8 @@ bool LoadAltPresets() {
     MsgBox(QStringLiteral("QelPresets.txt an IO exception occurred in LoadAltPresets"));
     return false;
   }
-  gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
-  gBufferOffset = 0;
-  gPresets = ReadPresetLines(buffer, gBufferOffset, gBufferNumLines);
+  data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+  data.gBufferOffset = 0;
+  data.gPresets = ReadPresetLines(buffer, data.gBufferOffset, data.gBufferNumLines);
   return true;
 }

@@ -23,6 +23,8 @@ public:
   double time = 0.0;
   double doseTxPct = 0.0;
   double doseRxPct = 0.0;
+
+  friend bool operator==(const PresetClass &, const PresetClass &) = default;
 };
 
 using PresetList = QList<PresetClass>;
@@ -33,6 +35,8 @@ constexpr int kMaxPresets = 1000;
 // line), searching buffer lines first..last; counts above kMaxPresets are cut.
 PresetList ReadPresetLines(const QStringList &lines, int first, int last);
 
-// Reads QelPresets.txt from the QelData folder into gPresets.
+struct RefDataState;
+
+// Reads QelPresets.txt from the QelData folder into data.gPresets.
 // False when it is missing or could not be read; the caller warns.
-bool LoadAltPresets();
+bool LoadAltPresets(RefDataState &data);

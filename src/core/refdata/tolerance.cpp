@@ -7,7 +7,7 @@
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
-#include "state/globals.h"
+#include "refdata/refdatastate.h"
 
 #include <QDir>
 
@@ -151,10 +151,6 @@ void SetAlpha(ToleranceClass *t, double value, int column) {
   t->alpha[AlphaElement(column)] = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 100.0);
 }
 
-double GetAlpha(const ToleranceClass *t) { return GetAlpha(t, gTDColumn); }
-
-void SetAlpha(ToleranceClass *t, double value) { SetAlpha(t, value, gTDColumn); }
-
 ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last) {
   const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last);
   const int count = std::min(KeyWordInt(lines, QStringLiteral("numItems"), 2, first, last), kMaxTolerances);
@@ -171,16 +167,16 @@ QString ToleranceFileName(const QString &preference) {
   return preference;
 }
 
-KeywordFileStatus LoadToleranceTable(const QString &folder) {
+KeywordFileStatus LoadToleranceTable(const QString &folder, const QString &toleranceFile, RefDataState &data) {
   QStringList buffer;
-  const QString path = QDir(folder).filePath(ToleranceFileName(gPrefs.toleranceFile));
+  const QString path = QDir(folder).filePath(ToleranceFileName(toleranceFile));
   const KeywordFileStatus status = ReadKeywordFile(path, QStringLiteral("QelTolerance"), &buffer);
   switch (status) {
   case KeywordFileStatus::Read:
-    gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
-    gBufferOffset = 0;
-    gTolerance = ReadToleranceLines(buffer, gBufferOffset, gBufferNumLines);
-    gToleranceDataValid = true;
+    data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+    data.gBufferOffset = 0;
+    data.gTolerance = ReadToleranceLines(buffer, data.gBufferOffset, data.gBufferNumLines);
+    data.gToleranceDataValid = true;
     break;
   case KeywordFileStatus::WrongKind:
     Beep();

@@ -10,6 +10,7 @@
 #include "schedule/holidayfile.h"
 #include "state/appdb.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 #include "state/persons.h"
 #include "state/prefsfile.h"
 #include "state/rvprefs.h"
@@ -342,7 +343,7 @@ void QelApp::LoadDataFiles() {
     MsgBox(QStringLiteral("WARNING: The file QelPresets in the QelData folder could not be found."));
 
   LaunchMessage(QStringLiteral("Loading holidays"));
-  if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidaysFileName))
+  if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidays, gHolidaysFileName))
     MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
            QStringLiteral(" in the QelHolidays folder could not be found."));
 

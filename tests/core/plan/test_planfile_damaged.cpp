@@ -8,6 +8,8 @@
 #include "platform/binarystream.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -290,13 +292,13 @@ private slots:
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
       course.include = true;
-      CalcCourseDays(course);
+      CalcCourseDays(course, PlanHolidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       gInclProlif = true;
       course.useTminus1 = true;
-      QVERIFY(CalcRepopDays(course) >= 0);
+      QVERIFY(CalcRepopDays(course, PlanBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
-      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6);
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, PlanBiology());
     }
     if (field == "ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
@@ -324,10 +326,10 @@ private slots:
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;
-    CalcCourseBED(gCourse[1]);
+    CalcCourseBED(gCourse[1], PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
-    CalcCourseDays(gCourse[1]);
+    CalcCourseDays(gCourse[1], PlanHolidays());
     QCOMPARE(gCourse[1].numDays, 33);
     QCOMPARE(PlanFileImage(), image);
   }

@@ -385,7 +385,7 @@ private slots:
   // ---- course block ----
   void courseBlockRoundTrip() {
     RegimenClass a;
-    a.Init(4);
+    a.Init(4, gPrefs.Week());
     a.savedosePerFrac = 187.5;
     a.savetotalDose = -12.9;
     a.name = QStringLiteral("Boost");

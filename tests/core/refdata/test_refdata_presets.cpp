@@ -2,6 +2,7 @@
 
 #include "refdata/preset.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 
 #include <QDir>
 #include <QFile>

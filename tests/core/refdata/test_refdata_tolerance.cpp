@@ -4,6 +4,7 @@
 #include "refdata/tissue.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -291,7 +291,7 @@ bool QelWndw::EditCutCourse(int course) {
   if (i < 0)
     return false;
   EditCopyCourse(i);
-  gCourse[i].Init(i);
+  gCourse[i].Init(i, gPrefs.Week());
   UpdateAllTreatment();
   HandleTRChanged();
   return true;
@@ -311,7 +311,7 @@ bool QelWndw::EditClearCourse(int course) {
   const int i = CourseIndex(course);
   if (i < 0)
     return false;
-  gCourse[i].Init(i);
+  gCourse[i].Init(i, gPrefs.Week());
   UpdateAllTreatment();
   HandleTRChanged();
   return true;

@@ -10,6 +10,7 @@
 #include "platform/uiseam.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/numericentry.h"
 #include "widgets/pictures.h"
 #include "windows/biology/biologywndw.h"
@@ -242,7 +243,7 @@ void QelWndw::UpdateDT() { Write(mDTField, Fixed2(GetDTDose(gAcuteEffects))); }
 
 void QelWndw::UpdateGARatio() {
   const bool a = gAcuteEffects;
-  Write(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a)));
+  Write(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
 }
 
 void QelWndw::UpdateUse2ABBtn() {
@@ -416,7 +417,7 @@ void QelWndw::GARatioArrows_Step(bool up, bool largerStep) {
   if (!mGARatioArrows->isEnabled())
     return;
   const bool a = gAcuteEffects;
-  const double start = CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a);
+  const double start = CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
   const double v = Step(start, up, largerStep, 0.01, 0.05, 0.01, 10);
   SetGARatio(v, a);
   UpdateGARatio();

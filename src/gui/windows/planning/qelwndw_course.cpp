@@ -10,6 +10,7 @@
 #include "printing/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 #include "widgets/numericentry.h"
 
 #include <QEvent>
@@ -161,7 +162,7 @@ void QelWndw::BindCourseControls() {
     courseTxDaysPerWkDirty = false;
     RegimenClass &c = gCourse[gCourseNum];
     SetCourseFrac(c, row + 1);
-    c.numDays = CalcNumDays(c);
+    c.numDays = CalcNumDays(c, PlanHolidays());
     UpdateAllTreatment();
     CourseChanged();
   });
@@ -194,7 +195,7 @@ void QelWndw::BindCourseControls() {
        [this] {
          RegimenClass &c = gCourse[gCourseNum];
          c.BID = !c.BID;
-         c.numDays = CalcNumDays(c);
+         c.numDays = CalcNumDays(c, PlanHolidays());
          CourseChanged();
        }},
   };

@@ -10,6 +10,7 @@
 #include "printing/pageframe.h"
 #include "printing/printing.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
@@ -287,7 +288,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     DrawSubscripted(g, dt, gLeftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
-      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute);
+      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute, PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
   } else if (gModel == 1) {

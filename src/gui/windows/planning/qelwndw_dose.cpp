@@ -8,6 +8,7 @@
 #include "model/radionuclide.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/numericentry.h"
 
 #include <cmath>

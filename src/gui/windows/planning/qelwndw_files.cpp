@@ -1,12 +1,13 @@
 #include "windows/planning/qelwndw.h"
 
-#include "plan/planfile.h"
 #include "model/savecommands.h"
+#include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "printing/refresh.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 #include "state/textcolor.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ void QelWndw::DoNew() {
   gPresetName = QStringLiteral("none");
   setWindowTitle(QStringLiteral("Qel"));
   gHolidaysFileName = gPrefs.holidays;
-  ClearUserHolidays();
+  ClearUserHolidays(gUserHolidays);
   gCalendarChanged = true;
   gPlotAcute = true;
   gPlotLate = true;
@@ -54,14 +55,14 @@ void QelWndw::DoNew() {
   g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
   SetDefaultAB();
   for (int i = 0; i < kNumCourses; ++i)
-    gCourse[i].Init(i);
+    gCourse[i].Init(i, gPrefs.Week());
   gCourse[0].include = true;
-  gAlt.Init(0);
+  gAlt.Init(0, gPrefs.Week());
   gAlt.BID = false;
   gAlt.totalDose = gCourse[0].totalDose;
   gAlt.numFractions = gCourse[0].numFractions;
   gAlt.RxFrac = gCourse[0].RxFrac;
-  gAlt.numDays = CalcNumDays(gAlt);
+  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
   gAlt.doseRate = 0;
   gAlt.time = 0;
   gAlt.matchTR = true;

@@ -11,6 +11,8 @@
 #include "printing/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 #include "widgets/graphics.h"
 
 
@@ -95,9 +97,10 @@ void QelWndw::HandleTRChanged() {
   // Every length first: the gaps, sequence codes and the plan's last end all
   // read them, so a single pass leaves the final state. Lengths count whole
   // days from the start, so taking the start to noon first changes none.
+  const HolidayLists holidays = PlanHolidays();
   for (RegimenClass &c : gCourse) {
     c.startDate = c.startDate.AtNoon();
-    CalcCourseDays(c);
+    CalcCourseDays(c, holidays);
   }
   UpdateDpF2();
   UpdateCalendar();
@@ -113,14 +116,15 @@ void QelWndw::HandleTRChanged() {
 }
 
 void QelWndw::CalcTreatmentBED() {
-  gMinStartDate = QelDate::FromSeconds(CalcMinStartDay(-1));
+  gMinStartDate = QelDate::FromSeconds(CalcMinStartDay(-1, gCourse));
   gMaxEndDate = QelDate::FromSeconds(CalcMaxEndDay(-1));
   const double minStart = gMinStartDate.TotalSeconds();
+  const Biology bio = PlanBiology();
   for (RegimenClass &c : gCourse) {
     // An included course counts its kick-off from the plan's first day, one
     // left out from its own.
-    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds());
-    CalcCourseBED(c);
+    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds(), bio, gCourse);
+    CalcCourseBED(c, bio);
   }
   gAcuteBED = gLateBED = gAcutePC = gLateRC = gTDF = 0;
   for (const RegimenClass &c : gCourse) {
@@ -435,7 +439,7 @@ void QelWndw::BuildCourseList() {
     QString correction;
     if (gInclProlif && gModel == 0)
       correction = gAcuteEffects ? Fmt(-c.AcutePC, "-###.00") : Fmt(c.LateRC, "##.000");
-    const int r = CalcRepopDays(c);
+    const int r = CalcRepopDays(c, PlanBiology());
     QString days = Fmt(c.numDays, "###");
     if (r - c.numDays < 0)
       days += QStringLiteral("(") + Fmt(r, "-#") + QStringLiteral(")");

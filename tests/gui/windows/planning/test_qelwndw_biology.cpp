@@ -7,6 +7,7 @@
 #include "platform/binarystream.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 

@@ -369,7 +369,7 @@ private slots:
     // The demonstration plan itself: a primary course and a boost, through
     // the recompute, so the BED box, the lists and the totals show values.
     for (int i = 0; i < 8; ++i) {
-      gCourse[i].Init(i);
+      gCourse[i].Init(i, gPrefs.Week());
       gCourse[i].include = false;
     }
     const auto plan = [](int i, const char *name, int fractions, const QelDate &start) {
