@@ -10,10 +10,11 @@
 #include "schedule/holidayfile.h"
 #include "state/appdb.h"
 #include "state/globals.h"
-#include "state/refdatafiles.h"
 #include "state/persons.h"
 #include "state/prefsfile.h"
+#include "state/refdatafiles.h"
 #include "state/rvprefs.h"
+#include "widgets/windowadapter.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
@@ -66,8 +67,7 @@ void QelApp::Init() {
     disconnect(qapp, &QCoreApplication::aboutToQuit, this, nullptr);
     connect(qapp, &QCoreApplication::aboutToQuit, this, &QelApp::Event_Close);
   }
-  WindowsStateClass::SetWindowAccessor(QelWindowId::Planning,
-                                       [] { return QelWndw::instance().Positioned(); });
+  RegisterPositionedWindow(QelWindowId::Planning, [] { return QelWndw::instance().Positioned(); });
 #ifdef Q_OS_MACOS
   // A bar with no window is the one the system shows while the front window
   // has none of its own. Other platforms have no such bar.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/printing.h"
-#include "state/windowsstate.h"
+#include "widgets/windowadapter.h"
 
 #include <QMainWindow>
 

@@ -479,5 +479,5 @@ void TestDoseFinite::damagedDayCountsDoNotOverflow() {
   QCOMPARE(CalcAcutePC(c, reference, PlanBiology()), 9.0 + INT_MAX + 1.0);
 }
 
-QTEST_MAIN(TestDoseFinite)
+QTEST_GUILESS_MAIN(TestDoseFinite)
 #include "test_dose_finite.moc"

@@ -399,5 +399,5 @@ void TestDoseModel::unknownModalityGivesZero() {
   QCOMPARE(c.AcuteBED, 0.0);
 }
 
-QTEST_MAIN(TestDoseModel)
+QTEST_GUILESS_MAIN(TestDoseModel)
 #include "test_dose_model.moc"

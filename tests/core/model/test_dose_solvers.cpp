@@ -294,5 +294,5 @@ void TestDoseSolvers::roundTrip() {
   QCOMPARE_NEAR(got, target, target * 1e-9);
 }
 
-QTEST_MAIN(TestDoseSolvers)
+QTEST_GUILESS_MAIN(TestDoseSolvers)
 #include "test_dose_solvers.moc"

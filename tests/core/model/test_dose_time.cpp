@@ -184,5 +184,5 @@ void TestDoseTime::coursePCStoresBoth() {
   QCOMPARE_NEAR(c.LateBED, 50.0, 1e-9);
 }
 
-QTEST_MAIN(TestDoseTime)
+QTEST_GUILESS_MAIN(TestDoseTime)
 #include "test_dose_time.moc"

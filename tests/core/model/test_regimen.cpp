@@ -211,5 +211,5 @@ void TestRegimen::copyCarriesEveryOtherProperty() {
   QCOMPARE(dst.NTCP_comment, QStringLiteral("rectum"));
 }
 
-QTEST_MAIN(TestRegimen)
+QTEST_GUILESS_MAIN(TestRegimen)
 #include "test_regimen.moc"

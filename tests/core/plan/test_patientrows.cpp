@@ -409,5 +409,5 @@ private:
   }
 };
 
-QTEST_MAIN(TestPatientRows)
+QTEST_GUILESS_MAIN(TestPatientRows)
 #include "test_patientrows.moc"

@@ -335,5 +335,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPlanFileDamaged)
+QTEST_GUILESS_MAIN(TestPlanFileDamaged)
 #include "test_planfile_damaged.moc"

@@ -983,5 +983,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPlanFileFormat)
+QTEST_GUILESS_MAIN(TestPlanFileFormat)
 #include "test_planfile_format.moc"

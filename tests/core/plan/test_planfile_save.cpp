@@ -223,5 +223,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPlanFileSave)
+QTEST_GUILESS_MAIN(TestPlanFileSave)
 #include "test_planfile_save.moc"

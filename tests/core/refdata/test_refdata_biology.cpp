@@ -262,5 +262,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataBiology)
+QTEST_GUILESS_MAIN(TestRefdataBiology)
 #include "test_refdata_biology.moc"

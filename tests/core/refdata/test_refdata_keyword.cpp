@@ -324,5 +324,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataKeyword)
+QTEST_GUILESS_MAIN(TestRefdataKeyword)
 #include "test_refdata_keyword.moc"

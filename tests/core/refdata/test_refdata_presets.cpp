@@ -165,5 +165,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataPresets)
+QTEST_GUILESS_MAIN(TestRefdataPresets)
 #include "test_refdata_presets.moc"

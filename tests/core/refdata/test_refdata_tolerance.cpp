@@ -394,5 +394,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataTolerance)
+QTEST_GUILESS_MAIN(TestRefdataTolerance)
 #include "test_refdata_tolerance.moc"

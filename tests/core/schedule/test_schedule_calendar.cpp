@@ -440,5 +440,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestScheduleCalendar)
+QTEST_GUILESS_MAIN(TestScheduleCalendar)
 #include "test_schedule_calendar.moc"

@@ -819,5 +819,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestScheduleHolidays)
+QTEST_GUILESS_MAIN(TestScheduleHolidays)
 #include "test_schedule_holidays.moc"

@@ -535,5 +535,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestDatabaseLocal)
+QTEST_GUILESS_MAIN(TestDatabaseLocal)
 #include "test_appdb_local.moc"

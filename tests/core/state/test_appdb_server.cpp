@@ -482,5 +482,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestDatabaseServer)
+QTEST_GUILESS_MAIN(TestDatabaseServer)
 #include "test_appdb_server.moc"

@@ -577,5 +577,5 @@ void TestSettingsPrefs::saveNeverCreatesAndReportsFailure() {
   QVERIFY(!QFileInfo::exists(env->PrefsFolder() + QStringLiteral("/missing")));
 }
 
-QTEST_MAIN(TestSettingsPrefs)
+QTEST_GUILESS_MAIN(TestSettingsPrefs)
 #include "test_settings_prefs.moc"

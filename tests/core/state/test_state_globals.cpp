@@ -393,5 +393,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestStateGlobals)
+QTEST_GUILESS_MAIN(TestStateGlobals)
 #include "test_state_globals.moc"

@@ -2,13 +2,13 @@
 
 #include "model/regimen.h"
 #include "refdata/tissue.h" // biology group
-#include "state/windowsstate.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
 #include "widgets/listbox.h"
 #include "widgets/popuparrow.h"
 #include "widgets/separator.h"
+#include "widgets/windowadapter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
