@@ -24,6 +24,8 @@ inline constexpr int kMaxCourseDays = 10000000;
 struct TreatmentWeek {
   int TxDaysPerWk = 5;
   std::array<bool, 7> dayEnabled{false, true, true, true, true, true, false};
+
+  friend bool operator==(const TreatmentWeek &, const TreatmentWeek &) = default;
 };
 
 // One treatment course of a plan: prescription, schedule, biology, bookkeeping
@@ -150,4 +152,6 @@ public:
   // The course block of the plan file (model/courseblock.cpp).
   void Write(BinaryWriter &out) const;
   void Read(BinaryReader &in);
+
+  friend bool operator==(const RegimenClass &, const RegimenClass &) = default;
 };

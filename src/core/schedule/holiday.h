@@ -78,4 +78,6 @@ public:
   // whole block was read; false (reader turned bad, list untouched) when the
   // stream is short or its count cannot be right.
   bool ReadBinary(BinaryReader &reader, int version);
+
+  friend bool operator==(const HolidayClass &, const HolidayClass &) = default;
 };

@@ -132,6 +132,8 @@ struct PlanState {
   bool gListNTTasBED = false;
 
   bool gUserCanceled = false;  // the last save dialog was cancelled
+
+  friend bool operator==(const PlanState &, const PlanState &) = default;
 };
 inline PlanState gPlanState;
 inline auto &gCourse = gPlanState.gCourse;
@@ -193,6 +195,8 @@ struct BiologyState {
   double gLateRC = 0;
 
   bool gBiologyDirty = false;  // the biology sheet closed with OK
+
+  friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };
 inline BiologyState gBiologyState;
 inline auto &gModel = gBiologyState.gModel;
@@ -253,6 +257,8 @@ struct PrefsState {
   QString gConnectionAddress;
   QString gConnectionUsername;
   bool gMailSent = false;  // the scheduled mail went out in this hour
+
+  friend bool operator==(const PrefsState &, const PrefsState &) = default;
 };
 inline PrefsState gPrefsState;
 inline auto &gPrefs = gPrefsState.gPrefs;
@@ -286,6 +292,8 @@ struct CalendarState {
   qint32 gCalendarFontSizeIndex = 0;
   bool gAuto2WeekOutlook = true;
   double g2WeekOutlookStartDate = 0;  // date seconds; InitGlobals: those of gMinStartDate
+
+  friend bool operator==(const CalendarState &, const CalendarState &) = default;
 };
 inline CalendarState gCalendarState;
 inline auto &gMinStartDate = gCalendarState.gMinStartDate;
@@ -379,6 +387,8 @@ struct PlotState {
   double gDestTop = 0;
   double gDestWidth = 1;
   double gDestHeight = 1;
+
+  friend bool operator==(const PlotState &, const PlotState &) = default;
 };
 inline PlotState gPlotState;
 inline auto &gWhichPlot = gPlotState.gWhichPlot;
@@ -467,6 +477,8 @@ struct PrintState {
   qint32 gTopMargin = 0;
   qint32 gBottomMargin = 0;
   QString gVersion;  // page footer text; the planning window sets it
+
+  friend bool operator==(const PrintState &, const PrintState &) = default;
 };
 inline PrintState gPrintState;
 inline auto &gPS = gPrintState.gPS;

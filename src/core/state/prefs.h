@@ -73,4 +73,6 @@ public:
   void InitResidents();
   void InitPlanners();
   void Copy(const PrefsClass &source);
+
+  friend bool operator==(const PrefsClass &, const PrefsClass &) = default;
 };

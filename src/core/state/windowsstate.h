@@ -93,4 +93,6 @@ public:
 private:
   void ReadScreen();
   static PositionedWindow *WindowOf(QelWindowId which);
+
+  friend bool operator==(const WindowsStateClass &, const WindowsStateClass &) = default;
 };

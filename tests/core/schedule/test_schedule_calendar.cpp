@@ -160,6 +160,42 @@ private slots:
     QCOMPARE(Steps(weekends, "2015-04-04", 1, 1), QStringList{"2015-04-12"});
   }
 
+  // The lists handed in decide, not the plan's: a window may schedule a
+  // course around other lists while the plan's stay as they are.
+  void listsHandedInDecide()
+  {
+    const RegimenClass c = Course();
+    HolidayClass national;
+    HolidayClass user;
+    national.Init();
+    user.Init();
+    CloseDay("2015-03-05"); // in the plan's national list only
+    AddHolidayToList(2015, 3, 10, true, user);
+    const HolidayLists lists{national, user};
+    QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, lists), 0);
+    QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, lists), 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanHolidays()), 0);
+    QVERIFY(gUserHolidays.dateList.isEmpty());
+
+    // Three fractions from Wednesday the 4th, daily on weekdays: Thursday the
+    // 5th is closed in one set of lists only.
+    RegimenClass course = Course();
+    course.startDate = QelDate::FromYMD(2015, 3, 4);
+    course.numFractions = 3;
+    QCOMPARE(CalcNumDays(course, lists), 3);
+    QCOMPARE(CalcNumDays(course, PlanHolidays()), 6);
+    // The national rules of a month and the default weekdays come from the
+    // arguments too.
+    national.dateList << gHolidays.dateList.first();
+    national.dateList.last().name = QStringLiteral("Closed");
+    QCOMPARE(GetHolidays(3, 2015, national), QStringLiteral("Closed"));
+    QCOMPARE(IsNationalHoliday(3, 5, 2015, national, TreatmentWeek{}), 1);
+    TreatmentWeek noThursday;
+    noThursday.dayEnabled[4] = false;
+    QCOMPARE(IsNationalHoliday(3, 12, 2015, national, noThursday), 3);
+  }
+
   void timeOfDayIsKept()
   {
     const RegimenClass c = Course();
