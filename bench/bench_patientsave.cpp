@@ -9,7 +9,7 @@
 
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "state/appdb.h"

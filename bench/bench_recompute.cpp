@@ -1,20 +1,19 @@
-// Times the planning window's central recompute on a plan of eight included
-// courses of 30 fractions, with every window hidden, beside the bare dose-
-// model work of the same plan (lengths, corrections, BED): the difference is
-// what the schedule, the totals and the rebuilt lists and labels cost.
+// Times the plan recompute on a plan of eight included courses of 30
+// fractions with repopulation on: the computation alone (lengths, schedule,
+// corrections, BED and totals, no widget touched), and the planning window's
+// central recompute with the window shown, its repaint included. Each call is
+// timed on its own; min, median and max are printed in microseconds.
 
 #include "app/app.h"
-#include "model/dose.h"
+#include "plan/recompute.h"
 #include "platform/uiseam.h"
-#include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
-#include "state/planholidays.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +32,6 @@ public:
 };
 
 void SetUpPlan() {
-  InitGlobals();
   gInclProlif = true;
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
@@ -46,18 +44,40 @@ void SetUpPlan() {
   }
 }
 
-// Median microseconds per call over several rounds.
-template <typename F> double Time(F &&work, int calls) {
-  std::vector<double> rounds;
-  for (int r = 0; r < 15; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-      work();
-    rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-                     calls);
+// Counts the paint events a widget receives, to show the timed calls paint.
+class PaintCounter : public QObject {
+public:
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return QObject::eventFilter(watched, event);
   }
-  std::sort(rounds.begin(), rounds.end());
-  return rounds[rounds.size() / 2];
+};
+
+struct Figures {
+  double min, median, max;
+};
+
+// Times each of `calls` calls on its own, after a few untimed ones.
+template <typename F> Figures Time(F &&work, int calls) {
+  for (int i = 0; i < 20; ++i)
+    work();
+  std::vector<double> us;
+  us.reserve(calls);
+  for (int i = 0; i < calls; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(us.begin(), us.end());
+  return {us.front(), us[us.size() / 2], us.back()};
+}
+
+void Print(const char *what, const Figures &f) {
+  std::printf("%-44s min %9.2f us  median %9.2f us  max %9.2f us\n", what, f.min, f.median, f.max);
 }
 
 volatile double gSink = 0;
@@ -77,22 +97,34 @@ int main(int argc, char *argv[]) {
   QelWndw &w = QelWndw::instance(); // created hidden
   SetUpPlan();
 
-  const double bare = Time(
+  const Figures core = Time(
       [] {
-        const double ref = CalcMinStartDay(-1, gCourse);
-        const Biology bio = PlanBiology();
-        const HolidayLists holidays = PlanHolidays();
-        for (RegimenClass &c : gCourse) {
-          CalcCourseDays(c, holidays);
-          CalcCoursePC(c, ref, bio, gCourse);
-          CalcCourseBED(c, bio);
-          gSink = gSink + c.AcuteBED;
-        }
+        RecomputeOpenPlan();
+        gSink = gSink + gAcuteBED + gTotalDose;
       },
-      2000);
-  const double full = Time([&w] { w.HandleTRChanged(); }, 2000);
-  std::printf("HandleTRChanged %.2f us, bare dose model %.2f us, ratio %.1f (visible: %d)\n", full, bare,
-              full / bare, w.isVisible() ? 1 : 0);
+      5000);
+
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w, 5000)) {
+    std::fprintf(stderr, "the planning window was not exposed\n");
+    return 1;
+  }
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  w.BEDCanvas()->installEventFilter(&counter);
+  const int calls = 300;
+  const Figures window = Time(
+      [&w] {
+        w.HandleTRChanged();
+        QCoreApplication::processEvents(); // the repaint the recompute asked for
+      },
+      calls);
+
+  Print("recompute alone", core);
+  Print("HandleTRChanged, window shown, with repaint", window);
+  std::printf("BED box painted %d times in %d calls (window visible: %d)\n", counter.paints, calls + 20,
+              w.isVisible() ? 1 : 0);
+  w.BEDCanvas()->removeEventFilter(&counter);
   delete &w;
   UiSeam::Set(nullptr);
   return 0;

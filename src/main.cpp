@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/filetypes.h"
+#include "services/filetypes.h"
 #include "widgets/dialogseam.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "plan/patientrows.h"
 
 #include "plan/planfile.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "state/appdb.h"
 #include "platform/textfile.h"
@@ -66,22 +66,6 @@ QString ValidSQLStrg(const QString &text) {
   QString out = text;
   out.replace(QLatin1Char('\''), QStringLiteral("''"));
   return out;
-}
-
-void SavePatientToDatabase() {
-  if (gPrefs.saveLocalPatient) {
-    DoSave();
-    // A cancelled local save does not stop the database save.
-    gUserCanceled = false;
-  }
-  AddPatientToDatabase();
-  PlanWindowHooks &hooks = PlanHooks();
-  if (hooks.patientDatabaseVisible && hooks.patientDatabaseVisible()) {
-    if (hooks.buildPatientDBList)
-      hooks.buildPatientDBList();
-    if (hooks.updateWeekLists)
-      hooks.updateWeekLists();
-  }
 }
 
 namespace {

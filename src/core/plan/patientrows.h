@@ -5,8 +5,6 @@
 // The open plan as one row of the table Patients: the patient, the staff, the
 // whole plan image and each course's name, start date and plan flag.
 
-// The "Save to Database" buttons: the optional local save, then the row.
-void SavePatientToDatabase();
 // Replaces the plan's row (found by its key, letter case ignored) with a new
 // one; delete and insert are one transaction, so a failed insert keeps the old
 // row.

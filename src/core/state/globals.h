@@ -311,6 +311,11 @@ inline auto &g2WeekOutlookStartDate = gCalendarState.g2WeekOutlookStartDate;
 
 // ---- Plots: selection, frame, curves and styles, stored curves, background picture ----
 struct PlotState {
+  // Defined once, out of line: inlined into every caller, the copies of the
+  // measured points' initializer lists draw a false -Wuninitialized from GCC
+  // at -O3.
+  PlotState();
+
   qint32 gWhichPlot = 0;
   qint32 gPlotWidth = 500;
   qint32 gPlotHeight = 500;

@@ -1,5 +1,7 @@
 #include "state/globals.h"
 
+PlotState::PlotState() = default;
+
 namespace {
 
 // Each reset assigns its group a fresh instance, which carries every default,

@@ -1,10 +1,12 @@
 #include "app/app.h"
 
-#include "app/launchwndw.h"
-#include "app/menus.h"
+#include "windows/launch/launchwndw.h"
+#include "services/menus.h"
 #include "app/windowregistry.h"
 #include "platform/uiseam.h"
-#include "printing/printing.h"
+#include "services/appactions.h"
+#include "services/printing.h"
+#include "services/quitting.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "schedule/holidayfile.h"
@@ -42,7 +44,8 @@ QelApp &App() {
   return *Current();
 }
 
-QelApp::QelApp() : QObject(nullptr) {
+QelApp::QelApp() : QObject(nullptr), quitting(Quitting::Confirmed()) {
+  Quitting::Reset();
   Current() = this;
   BindMenuHandlers();
   RegisterWindows();
@@ -96,21 +99,7 @@ QString QelApp::OpenerOfItem(const QString &itemName) {
   return openers.value(itemName);
 }
 
-void QelApp::SetWindowOpener(const QString &name, std::function<void()> open) {
-  if (open)
-    mOpeners.insert(name, std::move(open));
-  else
-    mOpeners.remove(name);
-}
-
-bool QelApp::HasWindowOpener(const QString &name) const { return mOpeners.contains(name); }
-
-void QelApp::OpenWindow(const QString &name) {
-  // A copy: opening may replace the opener.
-  const std::function<void()> open = mOpeners.value(name);
-  if (open)
-    open();
-}
+void QelApp::OpenWindow(const QString &name) { AppActions::Trigger(name); }
 
 void QelApp::ShowPlanningWindow() {
   QelWndw &planning = QelWndw::instance();
@@ -126,7 +115,7 @@ void QelApp::BindMenuHandlers() {
     const QString opener = OpenerOfItem(item);
     MenuRouter::Available available;
     if (!opener.isEmpty())
-      available = [this, opener] { return HasWindowOpener(opener); };
+      available = [opener] { return AppActions::IsAvailable(opener); };
     else if (item == QLatin1String("HelpUpdates"))
       available = [this] { return static_cast<bool>(checkForVersionUpdate); };
     MenuRouter::RegisterApplication(this, item, std::move(handler), std::move(available));
@@ -375,19 +364,18 @@ void QelApp::Event_OpenDocument(const QString &path) {
   QelWndw::instance().OpenFile(path); // reports its own failures
 }
 
-void QelApp::Quit() {
-  mQuitRequested = true;
-  // Queued: the planning window's close is still being handled, and a quit
-  // now would send it a second close event.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-}
+void QelApp::Quit() { Quitting::Request(); }
+
+bool QelApp::SystemQuitRequested() const { return Quitting::BySystem(); }
+
+bool QelApp::QuitRequested() const { return Quitting::Requested(); }
 
 bool QelApp::eventFilter(QObject *watched, QEvent *event) {
   if (watched == QCoreApplication::instance()) {
     if (event->type() == QEvent::Quit) {
       // The framework closes the windows next: the planning window lets
       // itself close without asking.
-      mSystemQuit = true;
+      Quitting::BySystem() = true;
     } else if (event->type() == QEvent::FileOpen) {
       Event_OpenDocument(static_cast<QFileOpenEvent *>(event)->file());
       return true;

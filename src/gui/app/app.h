@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
@@ -21,8 +20,9 @@ public:
   QelApp();
   ~QelApp() override;
 
-  // The user confirmed quitting, or the system quits the application.
-  bool quitting = false;
+  // The user confirmed quitting, or the system quits the application. The
+  // planning window, whose close ends the program, shares it (Quitting).
+  bool &quitting;
 
   void Init();
   // The start-up sequence.
@@ -38,8 +38,8 @@ public:
   void Quit();
   // True while the application, rather than the user's click on the close
   // box, is closing the windows.
-  bool SystemQuitRequested() const { return mSystemQuit; }
-  bool QuitRequested() const { return mQuitRequested; }
+  bool SystemQuitRequested() const;
+  bool QuitRequested() const;
   bool Started() const { return mStarted; }
 
   // Windows that other parts of the program build join start-up here.
@@ -71,16 +71,10 @@ public:
   bool _HelpLocal_Action(int index);
   bool _HelpUpdates_Action(int index);
 
-  // The windows and services the commands bring up join here as they are
-  // built, under the window's class name ("CalendarWndw", "PreviewWndw", ...)
-  // or the service's name ("DoHelp", "DoOnlineHelp"). open reaches the window
-  // through its accessor and shows it (in front when already visible). A
-  // command whose opener is missing is offered disabled. An empty open
-  // removes it.
-  void SetWindowOpener(const QString &name, std::function<void()> open);
-  bool HasWindowOpener(const QString &name) const;
-  // The names the application's commands wait for, by item name: what an
-  // item needs before it is offered (empty: nothing).
+  // The action each of the application's commands opens, by item name: the
+  // opener of a window or service (AppActions) that the item needs before it
+  // is offered (empty: nothing). A command whose opener is missing is
+  // offered disabled.
   static QString OpenerOfItem(const QString &itemName);
 
   // The application's bar on a platform with a bar of its own (macOS): shown
@@ -102,10 +96,7 @@ private:
 
   bool mStarted = false;
   bool mClosed = false;
-  bool mSystemQuit = false;
-  bool mQuitRequested = false;
   QStringList mPendingDocuments;
-  QHash<QString, std::function<void()>> mOpeners;
   QPointer<QMenuBar> mAppMenuBar;
 };
 

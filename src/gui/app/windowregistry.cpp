@@ -1,11 +1,18 @@
 #include "app/windowregistry.h"
 
 #include "app/app.h"
-#include "app/menus.h"
-#include "app/versioncheck.h"
-#include "printing/helpwndw.h"
-#include "printing/previewwndw.h"
+#include "app/planwiring.h"
+#include "services/appactions.h"
+#include "services/menus.h"
+#include "services/planevents.h"
+#include "services/versioncheck.h"
+#include "state/globals.h"
+#include "windows/about/aboutwndw.h"
+#include "windows/biology/biologywndw.h"
+#include "windows/maker/halvexwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/preview/previewwndw.h"
+#include "windows/readme/helpwndw.h"
 
 namespace {
 
@@ -15,13 +22,35 @@ void ShowInFront(QWidget &window) {
   window.activateWindow();
 }
 
+// The biology sheet, window-modal on the planning window. Once it has closed
+// with changed parameters, the hub tells the plan to follow.
+void OpenBiologySheet() {
+  BiologyWndw *sheet = BiologyWndw::instance(&QelWndw::instance());
+  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [] {
+    if (gBiologyDirty)
+      emit PlanEvents::Get().biologyChanged();
+  });
+  sheet->open();
+}
+
 } // namespace
+
+void RegisterAboutAndHelp(QelApp &app) {
+  app.checkForVersionUpdate = [](bool verbose) { CheckForVersionUpdate(verbose); };
+  AppActions::Register(QStringLiteral("QelAboutWndw"), [] { ShowInFront(QelAboutWndw::instance()); });
+  AppActions::Register(QStringLiteral("HalvexWndw"), [] { ShowInFront(HalvexWndw::instance()); });
+  AppActions::Register(QStringLiteral("HelpWndw"), [] { ShowInFront(HelpWndw::instance()); });
+  AppActions::Register(QStringLiteral("DoHelp"), [] { DoHelp(); });
+  AppActions::Register(QStringLiteral("DoOnlineHelp"), [] { DoOnlineHelp(); });
+}
+
+void RegisterAboutAndHelp() { RegisterAboutAndHelp(App()); }
 
 void RegisterWindows() {
   RegisterAboutAndHelp();
-  QelWndw::SetOpener(QStringLiteral("HelpBtn"), [] { DoHelp(); });
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
-  App().SetWindowOpener(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
-  QelWndw::SetOpener(QStringLiteral("PreviewBtn"), [] { ShowInFront(PreviewWndw::instance()); });
+  AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
+  AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  WirePlanEvents();
 }

@@ -6,7 +6,7 @@
 
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"
@@ -190,7 +190,6 @@ private slots:
   void cleanup() {
     AppDB().Init();
     AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    PlanHooks() = PlanWindowHooks();
     gLocalDBConnected = false;
     gServerDBConnected = false;
     env.reset();
@@ -199,9 +198,9 @@ private slots:
   void savedTwiceGivesOneRowHoldingThePlan() {
     MakeONeilPlan();
     const QelDate before = QelDate::Now();
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     gCourse[0].totalDose = 5040; // an edit between the two saves
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     QVERIFY(env->ui.messages.isEmpty());
 
     const QList<Row> rows = ReadRows();
@@ -235,9 +234,9 @@ private slots:
 
   void keysThatDifferInLetterCaseReplaceTheRow() {
     MakeONeilPlan();
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     gPatient.name = QStringLiteral("O'NEIL");
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].filename, QStringLiteral("O'NEIL_7_Lung.qel"));
@@ -262,13 +261,13 @@ private slots:
     MakeONeilPlan();
     gPatient.name = QStringLiteral("Other");
     gPatient.ID = QStringLiteral("1");
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     gPatient.ID = QStringLiteral("7");
     gPatient.name = first;
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     gPatient.name = second;
     gDoctorName = QStringLiteral("Dr. B");
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     QVERIFY(env->ui.messages.isEmpty());
     QStringList stored;
     for (const Row &r : ReadRows()) {
@@ -288,7 +287,7 @@ private slots:
     QVERIFY(QDir(env->AppFolder()).mkdir(QString::fromLatin1(kTempImageName)));
     MakeONeilPlan();
     QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName)));
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('|')));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
@@ -299,11 +298,11 @@ private slots:
 
   void changedIdentityAddsARow() {
     MakeONeilPlan();
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     gPatient.revision = QStringLiteral("2");
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     gPatient.site.clear(); // no site part in the key
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 3);
     QStringList keys;
@@ -326,10 +325,10 @@ private slots:
           QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients FOR EACH ROW EXECUTE FUNCTION refuse()")));
     }
     MakeONeilPlan();
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     QVERIFY(env->ui.messages.isEmpty());
     gDoctorName = QStringLiteral("Boom");
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     // The layer's own message; the server connection is closed after it.
     QCOMPARE(env->ui.messages.size(), Backend() == "postgres" ? 2 : 1);
     QVERIFY(env->ui.messages[0].contains(QStringLiteral("MyInsertRecord")));
@@ -344,7 +343,7 @@ private slots:
 
   void fetchedImageBecomesATemporaryPlanFile() {
     MakeONeilPlan();
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     const QByteArray image = PlanFileImage();
     const QString patients = GetPatientFolder();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
@@ -354,7 +353,7 @@ private slots:
 
   void unknownKeyWritesNothing() {
     MakeONeilPlan();
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     const QString patients = GetPatientFolder();
     // Letter case counts when fetching, and a quote cannot widen the match.
     for (const QString &key : {QStringLiteral("nobody.qel"), QStringLiteral("o'neil_7_lung.qel"),
@@ -364,34 +363,11 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  void cancelledLocalSaveStillWritesTheRow() {
-    MakeONeilPlan();
-    gPrefs.saveLocalPatient = true;
-    SavePatientToDatabase(); // the fake dialog cancels
-    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
-    QVERIFY(!gUserCanceled);
-    QCOMPARE(ReadRows().size(), 1);
-  }
-
-  void visibleDatabaseWindowIsRefreshed() {
-    QStringList calls;
-    PlanHooks().patientDatabaseVisible = [] { return true; };
-    PlanHooks().buildPatientDBList = [&] { calls << "list:" + QString::number(ReadRows().size()); };
-    PlanHooks().updateWeekLists = [&] { calls << "weeks"; };
-    SavePatientToDatabase();
-    QCOMPARE(calls, (QStringList{"list:1", "weeks"}));
-
-    calls.clear();
-    PlanHooks().patientDatabaseVisible = [] { return false; };
-    SavePatientToDatabase();
-    QVERIFY(calls.isEmpty());
-  }
-
   void withoutConnectionNothingIsWritten() {
     AppDB().Init();
     gLocalDBConnected = false;
     gServerDBConnected = false;
-    SavePatientToDatabase();
+    AddPatientToDatabase();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("Unknown.qel")), QStringLiteral("unknown.qel"));
     QVERIFY(env->ui.messages.isEmpty());
   }

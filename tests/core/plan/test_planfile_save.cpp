@@ -1,11 +1,11 @@
-// Plan file names, the patients folder, File > Save / Save As through the
-// save dialog, and the restore file kept between runs.
+// Plan file names, the patients folder, and the restore file kept between
+// runs.
 
 #include "testsupport.h"
 
 #include "plan/planfile.h"
+#include "plan/planfilename.h"
 #include "plan/restore.h"
-#include "model/savecommands.h"
 #include "platform/appfolders.h"
 #include "state/globals.h"
 
@@ -25,7 +25,6 @@ QByteArray FileBytes(const QString &path) {
 class TestPlanFileSave : public QObject {
   Q_OBJECT
   std::optional<TestEnv> env;
-  QStringList titles;
 
   QString Patients() const { return env->AppPath(QStringLiteral("QelPatients")); }
 
@@ -33,13 +32,8 @@ private slots:
   void init() {
     env.emplace();
     InitGlobals();
-    titles.clear();
-    PlanHooks().setTitle = [this](const QString &t) { titles.append(t); };
   }
-  void cleanup() {
-    PlanHooks() = PlanWindowHooks();
-    env.reset();
-  }
+  void cleanup() { env.reset(); }
 
   void buildFileName_data() {
     QTest::addColumn<QString>("name");
@@ -67,74 +61,6 @@ private slots:
     const QString built = BuildFileName(name, id, site, revision);
     QCOMPARE(built, expected);
     QVERIFY(AppFolders::IsPlainFileName(built));
-  }
-
-  void emptyPatientIsOfferedUnderDefaults() {
-    const QString today = QelDate::Today().SQLDateText();
-    DoSaveAs();
-    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
-    QCOMPARE(env->ui.savePrompts, QStringList{"Save as..."});
-    QCOMPARE(env->ui.suggestedPaths,
-             QStringList{QDir(Patients()).filePath(QStringLiteral("Unknown_%1_unknown site.qel").arg(today))});
-    QVERIFY(gUserCanceled);
-    QVERIFY(titles.isEmpty());
-    QVERIFY(QDir(Patients()).isEmpty());
-    QCOMPARE(gFileName, QString());
-  }
-
-  void saveWritesThePlanAndNamesTheWindow() {
-    gPatient.name = QStringLiteral("Doe");
-    gPatient.ID = QStringLiteral("7");
-    gPatient.site = QStringLiteral("Lung");
-    const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
-    env->ui.saveFileAnswers = {path, path};
-    DoSave();
-    QCOMPARE(FileBytes(path), PlanFileImage());
-    QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
-    QCOMPARE(titles, QStringList{"Qel: Doe_7_Lung.qel"});
-    QVERIFY(!gUserCanceled);
-
-    // Saving again asks again, with the same suggestion.
-    gCourse[0].totalDose = 4500;
-    DoSave();
-    QCOMPARE(env->ui.suggestedPaths.size(), 2);
-    QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
-    QCOMPARE(FileBytes(path), PlanFileImage());
-  }
-
-  void typedNameIsWrittenButSuggestedNameShown() {
-    gPatient.name = QStringLiteral("Doe");
-    gPatient.ID = QStringLiteral("7");
-    gPatient.site = QStringLiteral("Lung");
-    gFileName = QStringLiteral("older.qel");
-    const QString typed = QDir(Patients()).filePath(QStringLiteral("mine.qel"));
-    env->ui.saveFileAnswers = {typed};
-    DoSave(); // the built name differs from gFileName: Save As
-    QVERIFY(QFile::exists(typed));
-    QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
-    QCOMPARE(titles, QStringList{"Qel: Doe_7_Lung.qel"});
-  }
-
-  void cancelLeavesEverything() {
-    gFileName = QStringLiteral("kept.qel");
-    gUserCanceled = false;
-    DoSaveAs();
-    QVERIFY(gUserCanceled);
-    QCOMPARE(gFileName, QStringLiteral("kept.qel"));
-    QVERIFY(titles.isEmpty());
-    QVERIFY(env->ui.messages.isEmpty());
-  }
-
-  void failedWriteIsReportedAndChangesNoName() {
-    gFileName = QStringLiteral("kept.qel");
-    gUserCanceled = true;
-    env->ui.saveFileAnswers = {env->AppPath(QStringLiteral("no such folder/x.qel"))};
-    DoSaveAs();
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages[0].startsWith(QStringLiteral("The plan could not be saved")));
-    QCOMPARE(gFileName, QStringLiteral("kept.qel"));
-    QVERIFY(titles.isEmpty());
-    QVERIFY(!gUserCanceled);
   }
 
   void patientsFolderPreference_data() {
@@ -168,14 +94,6 @@ private slots:
       QVERIFY(QDir(Patients()).exists());
     }
     QVERIFY(env->ui.messages.isEmpty());
-  }
-
-  void hostilePatientFieldsStayInThePatientsFolder() {
-    gPatient.name = QStringLiteral("../../escape");
-    gPatient.ID = QStringLiteral("/tmp/x");
-    DoSaveAs();
-    QCOMPARE(env->ui.suggestedPaths.size(), 1);
-    QCOMPARE(QFileInfo(env->ui.suggestedPaths[0]).absolutePath(), QFileInfo(Patients()).absoluteFilePath());
   }
 
   // ---- restore file ----

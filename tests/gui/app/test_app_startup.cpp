@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/launchwndw.h"
+#include "windows/launch/launchwndw.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"

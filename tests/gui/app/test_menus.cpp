@@ -1,5 +1,6 @@
 #include "app/app.h"
-#include "app/menus.h"
+#include "services/appactions.h"
+#include "services/menus.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "widgets/menubar.h"
@@ -371,7 +372,7 @@ private slots:
     QVERIFY(!w.Item("WindowQel")->isChecked());
 
     int calendarShown = 0;
-    App().SetWindowOpener(QStringLiteral("CalendarWndw"), [&] {
+    AppActions::Register(QStringLiteral("CalendarWndw"), [&] {
       QVERIFY(!gCalendarChanged); // cleared before the window shows
       ++calendarShown;
     });
@@ -383,7 +384,7 @@ private slots:
     QCOMPARE(calendarShown, 1);
     QVERIFY(!gCalendarChanged);
     QCOMPARE(checks, 1);
-    App().SetWindowOpener(QStringLiteral("CalendarWndw"), nullptr);
+    AppActions::Register(QStringLiteral("CalendarWndw"), nullptr);
     App().checkForVersionUpdate = nullptr;
     MenuRouter::EnableMenuItems(w.bar);
     QVERIFY(!w.Item("WindowCourseCalendar")->isEnabled());
@@ -393,11 +394,11 @@ private slots:
   // still reaches the application.
   void commandsWithoutItemsStillRun() {
     int help = 0;
-    App().SetWindowOpener(QStringLiteral("HelpWndw"), [&] { ++help; });
+    AppActions::Register(QStringLiteral("HelpWndw"), [&] { ++help; });
     QVERIFY(MenuRouter::Dispatch(QStringLiteral("FileQelHelp"), 0, nullptr));
     QVERIFY(MenuRouter::Dispatch(QStringLiteral("HelpReadMe"), 3, nullptr));
     QCOMPARE(help, 2);
-    App().SetWindowOpener(QStringLiteral("HelpWndw"), nullptr);
+    AppActions::Register(QStringLiteral("HelpWndw"), nullptr);
     QVERIFY(!MenuRouter::Dispatch(QStringLiteral("NoSuchItem"), 0, nullptr));
   }
 
@@ -421,12 +422,12 @@ private slots:
 
     // The preferences open on the planning window, which is shown first.
     bool planningShown = false;
-    App().SetWindowOpener(QStringLiteral("QelPrefsWndw1"),
+    AppActions::Register(QStringLiteral("QelPrefsWndw1"),
                           [&] { planningShown = QelWndw::instance().isVisible(); });
     QVERIFY(w.Show());
     w.Choose("FilePreferences");
     QVERIFY(planningShown);
-    App().SetWindowOpener(QStringLiteral("QelPrefsWndw1"), nullptr);
+    AppActions::Register(QStringLiteral("QelPrefsWndw1"), nullptr);
     QelWndw::instance().hide();
   }
 

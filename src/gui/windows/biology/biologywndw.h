@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "widgets/windowkit.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -107,12 +108,31 @@ public:
   void PushButton2_Action(); // Cancel
   void DefaultBtn_Action();
   void CopyToAllBtn_Action();
+  // Each field stores its value in the course as it is typed; text that is
+  // no number is refused with a beep and the stored value shown again.
+  void LQAlphaField_TextChange();
+  void LQTpotField_TextChange();
+  void LQThalfField_TextChange();
+  void LQkField_TextChange();
+  void LQTkField_TextChange();
+  void LQTgapField_TextChange();
+  void LQLateRepairField_TextChange();
+  void TDFdPower_TextChange();
+  void TDFTNPower_TextChange();
+  // The slope modifier: an entry that ends (the field losing the focus) at
+  // no factor is refused.
+  void DTkField_TextChange();
+  void DTkField_EntryEnd();
+  void LQUseKCheckBox_Action();
+  void LQUseLateRepairCheckBox_Action();
+  void LQUseTminus1CheckBox_Action();
 
   RegimenClass *pCourse = nullptr;
 
-  bool alphaDirty = false, TpotDirty = false, ThalfDirty = false, kDirty = false, TkDirty = false,
-       TgapDirty = false, lateRepairDirty = false, TDFdDirty = false, TDFTNDirty = false, DTkDirty = false;
-  bool useKDirty = false, useLateRepairDirty = false, useTminus1Dirty = false;
+  // User-edit flags (widgets/windowkit.h).
+  EditFlag alphaDirty, TpotDirty, ThalfDirty, kDirty, TkDirty, TgapDirty, lateRepairDirty, TDFdDirty, TDFTNDirty,
+      DTkDirty;
+  EditFlag useKDirty, useLateRepairDirty, useTminus1Dirty;
 
   double saveAlpha = 0, saveTpot = 0, saveThalf = 0, savek = 0, saveTk = 0, saveTgap = 0, saveTDFdPower = 0,
          saveTDFTNPower = 0;
@@ -124,8 +144,11 @@ protected:
 
 private:
   explicit BiologyWndw(QWidget *parent);
-  void CreateControls();
-  void BindControls();
+  void CreateControls(); // biologywndw_layout.cpp
+  void BindControls();   // biologywndw_bindings.cpp
+  // A typed number into a value of the course.
+  void EnterCourseValue(QLineEdit *field, Entry entry, EditFlag &flag, void (BiologyWndw::*showStored)(),
+                        double RegimenClass::*value);
 
   // What Cancel also gives back: the values outside the nine of the
   // snapshot, and every course that Copy to All Courses wrote into.

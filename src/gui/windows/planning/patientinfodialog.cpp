@@ -1,8 +1,8 @@
 #include "windows/planning/patientinfodialog.h"
 
 #include "platform/uiseam.h"
-#include "printing/printing.h"
-#include "printing/refresh.h"
+#include "services/printing.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 #include "widgets/controltable.h"
 

@@ -1,16 +1,18 @@
 #include "windows/planning/qelwndw.h"
 
-#include "app/menus.h"
-
-#include "app/app.h"
-#include "app/filetypes.h"
+#include "services/appactions.h"
+#include "services/filetypes.h"
+#include "services/menus.h"
+#include "services/planevents.h"
+#include "services/quitting.h"
 #include "plan/patientrows.h"
-#include "printing/printing.h"
-#include "printing/refresh.h"
+#include "services/printing.h"
+#include "services/refresh.h"
 #include "model/patient.h"
 #include "plan/planfile.h"
 #include "plan/restore.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
+#include "services/savecommands.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
 #include "state/globals.h"
@@ -40,20 +42,20 @@ void ReportIO(const QString &fileName) {
   MsgBox(fileName + QStringLiteral(" an IO exception occurred in OpenFile"));
 }
 
-// What other windows registered for the buttons that show them, and the
-// plan operations other code provides.
-QHash<QString, std::function<void()>> &Openers() {
-  static QHash<QString, std::function<void()>> openers;
-  return openers;
-}
-QHash<QString, std::function<void()>> &PlanCommands() {
-  static QHash<QString, std::function<void()>> commands;
-  return commands;
-}
+// The buttons that trigger an action, and the action each triggers.
+struct ActionButton {
+  const char *button;
+  const char *action;
+};
+constexpr ActionButton kActionButtons[] = {
+    {"CalendarBtn", "CalendarWndw"}, {"PatientDatabaseBtn", "PatientDatabaseWndw"},
+    {"PreviewBtn", "PreviewWndw"},   {"ESCBtn", "ESCWndw"},
+    {"GraphBtn", "PlotWndw"},        {"ToleranceBtn", "ToleranceWndw"},
+    {"MakeupBtn", "MakeupWndw"},     {"HelpBtn", "DoHelp"},
+    {"StdBiologyBtn", "BiologyWndw"}, {"ResetBtn", "DoNew"},
+};
 
-// The buttons that wait for an opener.
-const char *const kOpenerButtons[] = {"CalendarBtn", "PatientDatabaseBtn", "PreviewBtn", "ESCBtn",
-                                      "GraphBtn",    "ToleranceBtn",       "MakeupBtn",  "HelpBtn"};
+bool Trigger(const char *action) { return AppActions::Trigger(QString::fromLatin1(action)); }
 
 } // namespace
 
@@ -71,18 +73,14 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   BindButtons();
-  BindCourseControls();
-  BindBiologyControls(); // biology group
+  BindControls();
   InstallResultHandlers();
   InstallDocuments(); // documents and export
-  UpdateOpenerButtons();
-  InstallHeader(); // header fields, staff menus, New and the open refresh
-  PlanHooks().setTitle = [this](const QString &title) { setWindowTitle(title); };
+  InstallHeader(); // New as an application action
+  FollowActions();
 }
 
-QelWndw::~QelWndw() {
-  PlanHooks().setTitle = nullptr;
-}
+QelWndw::~QelWndw() = default;
 
 void QelWndw::Layout() {
   setObjectName(QStringLiteral("QelWndw"));
@@ -131,7 +129,7 @@ void QelWndw::Init() {
 }
 
 void QelWndw::ClearEditFlags() {
-  for (bool *flag :
+  for (EditFlag *flag :
        {&course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty, &course4BtnDirty, &course5BtnDirty,
         &course6BtnDirty, &course7BtnDirty, &courseTypeDirty, &courseIsotopeDirty, &courseTitleDirty,
         &courseTitleDisclosureDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty, &coursePlanDirty,
@@ -139,27 +137,24 @@ void QelWndw::ClearEditFlags() {
         &courseDRLockDirty, &courseTDDirty, &courseNFDirty, &CourseRxFDirty, &courseDRDirty, &courseTimeDirty,
         &courseRBEDirty, &courseDoseRxPctDirty, &courseDoseTxPctDirty, &bioModelDirty, &acuteDirty, &lateDirty,
         &proliferationDirty, &genericDirty, &abRatioDirty, &DTDirty, &gaRatioDirty, &lqModelDirty, &use2abDirty,
-        &useTangentDirty, &abMenuDirty, &namedDataDirty, &courseListDirty, &nameDirty, &idDirty, &patientSiteDirty,
+        &useTangentDirty, &abMenuDirty, &courseListDirty, &nameDirty, &idDirty, &patientSiteDirty,
         &miscDirty, &revisionDirty, &maleDirty, &femaleDirty, &patientDisclosureDirty, &sitePopupDirty, &doctorDirty,
         &residentDirty, &plannerNameDirty, &doctorDisclosureDirty, &residentDisclosureDirty, &plannerDisclosureDirty})
     *flag = false;
 }
 
 void QelWndw::Event_Open() {
-  if (App().quitting)
+  if (Quitting::Confirmed())
     return;
   Init();
   LoadRestore(); // reports its own failures; the window shows whatever plan is there
-  namedDataDirty = false;
   UpdateABMenu();
   SetBioModel(gModel);
   InitCourseList();
   UpdateAllTreatment();
   HandleTRChanged();
-  for (const auto &step : afterRestore)
-    step();
-  UpdateDocuments(this);
-  UpdatePlots();
+  UpdateHeader();
+  emit PlanEvents::Get().restored();
 }
 
 void QelWndw::InitCourseList() {
@@ -178,12 +173,12 @@ bool QelWndw::Event_CancelClose(bool appQuitting) {
     d.cancelVisible = true;
     d.alternateVisible = false;
     if (UiSeam::Get().ShowDialog(d) != UiSeam::Button::Action) {
-      App().quitting = false;
+      Quitting::Confirmed() = false;
       return true;
     }
   }
   CloseOtherWindows();
-  App().quitting = true;
+  Quitting::Confirmed() = true;
   return false;
 }
 
@@ -200,12 +195,12 @@ void QelWndw::Event_Close() {
   gWindowsStates.QelWndwTop = geometry().top();
   gWindowsStates.QelWndwLeft = geometry().left();
   SaveRestore(); // a restore file that cannot be written does not stop the quit
-  if (App().quitting)
-    App().Quit();
+  if (Quitting::Confirmed())
+    Quitting::Request();
 }
 
 void QelWndw::closeEvent(QCloseEvent *event) {
-  if (Event_CancelClose(App().SystemQuitRequested())) {
+  if (Event_CancelClose(Quitting::BySystem())) {
     event->ignore();
     return;
   }
@@ -246,12 +241,10 @@ bool QelWndw::OpenFile(const QString &path) {
       gFileName = info.fileName();
     setWindowTitle(QStringLiteral("Qel: ") + gFileName);
   }
-  for (const auto &step : afterPlanOpened)
-    step();
-  // The preview and the plots show what the other windows have just worked
-  // out (the equivalent course among it), so they come last.
-  UpdateDocuments(this);
-  UpdatePlots();
+  // Whether read or found damaged, the windows show the plan as it now
+  // stands: this window first, then the others through the hub.
+  RefreshAfterPlanChange();
+  emit PlanEvents::Get().opened();
   return loaded;
 }
 
@@ -272,8 +265,8 @@ QelWndw::MenuItemsState QelWndw::EnableMenuItems() const {
   state.pasteCourse = QStringLiteral("Paste ") + label;
   state.clearCourse = QStringLiteral("Clear ") + label;
   state.pasteCourseEnabled = gRegimenClipboardValid;
-  state.fileNewEnabled = IsCommandAvailable(QStringLiteral("DoNew"));
-  state.fileExportEnabled = IsCommandAvailable(QStringLiteral("DoExport"));
+  state.fileNewEnabled = AppActions::IsAvailable(QStringLiteral("DoNew"));
+  state.fileExportEnabled = AppActions::IsAvailable(QStringLiteral("DoExport"));
   return state;
 }
 
@@ -317,13 +310,7 @@ bool QelWndw::EditClearCourse(int course) {
   return true;
 }
 
-bool QelWndw::FileNew() {
-  const auto command = PlanCommands().value(QStringLiteral("DoNew"));
-  if (!command)
-    return false;
-  command();
-  return true;
-}
+bool QelWndw::FileNew() { return Trigger("DoNew"); }
 
 bool QelWndw::FileOpen() {
   DoOpenFile();
@@ -340,13 +327,7 @@ bool QelWndw::FileSaveAs() {
   return true;
 }
 
-bool QelWndw::FileExport() {
-  const auto command = PlanCommands().value(QStringLiteral("DoExport"));
-  if (!command)
-    return false;
-  command();
-  return true;
-}
+bool QelWndw::FileExport() { return Trigger("DoExport"); }
 
 void QelWndw::DoOpenFile() {
   const QString chosen = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a Qel file"), GetPatientFolder(),
@@ -357,40 +338,11 @@ void QelWndw::DoOpenFile() {
 
 // ---- Buttons ----
 
-void QelWndw::SetOpener(const QString &buttonName, std::function<void()> open) {
-  if (open)
-    Openers().insert(buttonName, std::move(open));
-  else
-    Openers().remove(buttonName);
-  if (exists())
-    instance().UpdateOpenerButtons();
-}
-
-void QelWndw::SetPlanCommand(const QString &name, std::function<void()> command) {
-  if (command)
-    PlanCommands().insert(name, std::move(command));
-  else
-    PlanCommands().remove(name);
-  if (exists())
-    instance().UpdateOpenerButtons();
-}
-
-bool QelWndw::IsCommandAvailable(const QString &name) { return static_cast<bool>(PlanCommands().value(name)); }
-
-void QelWndw::UpdateOpenerButtons() {
+void QelWndw::FollowActions() {
   QWidget *content = centralWidget();
-  for (const char *name : kOpenerButtons)
-    if (auto *button = content->findChild<QAbstractButton *>(QString::fromLatin1(name)))
-      button->setEnabled(static_cast<bool>(Openers().value(QString::fromLatin1(name))));
-  mResetBtn->setEnabled(IsCommandAvailable(QStringLiteral("DoNew")));
-}
-
-bool QelWndw::RunOpener(const QString &buttonName) {
-  const auto open = Openers().value(buttonName);
-  if (!open)
-    return false;
-  open();
-  return true;
+  for (const ActionButton &b : kActionButtons)
+    if (auto *button = content->findChild<QAbstractButton *>(QString::fromLatin1(b.button)))
+      AppActions::FollowEnabled(button, QString::fromLatin1(b.action));
 }
 
 void QelWndw::BindButtons() {
@@ -408,18 +360,18 @@ void QelWndw::BindButtons() {
 }
 
 void QelWndw::PrintBtn_Action() { DoPrint(this); }
-void QelWndw::HelpBtn_Action() { RunOpener(QStringLiteral("HelpBtn")); }
-void QelWndw::CalendarBtn_Action() { RunOpener(QStringLiteral("CalendarBtn")); }
-void QelWndw::PatientDatabaseBtn_Action() { RunOpener(QStringLiteral("PatientDatabaseBtn")); }
-void QelWndw::ToleranceBtn_Action() { RunOpener(QStringLiteral("ToleranceBtn")); }
-void QelWndw::MakeupBtn_Action() { RunOpener(QStringLiteral("MakeupBtn")); }
-void QelWndw::ESCBtn_Action() { RunOpener(QStringLiteral("ESCBtn")); }
-void QelWndw::GraphBtn_Action() { RunOpener(QStringLiteral("GraphBtn")); }
+void QelWndw::HelpBtn_Action() { Trigger("DoHelp"); }
+void QelWndw::CalendarBtn_Action() { Trigger("CalendarWndw"); }
+void QelWndw::PatientDatabaseBtn_Action() { Trigger("PatientDatabaseWndw"); }
+void QelWndw::ToleranceBtn_Action() { Trigger("ToleranceWndw"); }
+void QelWndw::MakeupBtn_Action() { Trigger("MakeupWndw"); }
+void QelWndw::ESCBtn_Action() { Trigger("ESCWndw"); }
+void QelWndw::GraphBtn_Action() { Trigger("PlotWndw"); }
 
 void QelWndw::PreviewBtn_Action() {
-  // The registered opener shows the preview window; it then switches to the
-  // plan document unless it shows it already.
-  if (!RunOpener(QStringLiteral("PreviewBtn")))
+  // The action shows the preview window; it then switches to the plan
+  // document unless it shows it already.
+  if (!Trigger("PreviewWndw"))
     return;
   if (gWhichPreview != kDocPlan) {
     gWhichPreview = kDocPlan;
@@ -433,8 +385,7 @@ void QelWndw::PreviewBtn_Action() {
 void QelWndw::SaveBtn_Action() { SavePatientToDatabase(); }
 
 void QelWndw::ResetBtn_Action() {
-  const auto doNew = PlanCommands().value(QStringLiteral("DoNew"));
-  if (!doNew)
+  if (!AppActions::IsAvailable(QStringLiteral("DoNew")))
     return;
   UiSeam::Dialog d;
   d.icon = UiSeam::Icon::Caution;
@@ -444,5 +395,5 @@ void QelWndw::ResetBtn_Action() {
   d.cancelVisible = true;
   d.alternateVisible = false;
   if (UiSeam::Get().ShowDialog(d) == UiSeam::Button::Action)
-    doNew();
+    Trigger("DoNew");
 }

@@ -9,6 +9,7 @@
 #include "widgets/popuparrow.h"
 #include "widgets/separator.h"
 #include "widgets/windowadapter.h"
+#include "widgets/windowkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <vector>
 
 class BinaryReader;
+struct CourseEditResult;
 class Graphics;
 class RegimenClass;
 
@@ -200,14 +202,6 @@ public:
   // What the window's position record sees of it.
   PositionedWindow *Positioned() { return &mPositioned; }
 
-  // Brings the windows up to date after a plan was opened: the window's own
-  // fields, buttons and recompute first, then the steps the ESC and database
-  // windows add here; the preview and the plots follow them.
-  std::vector<std::function<void()>> afterPlanOpened;
-  // The rest of the Open event once the restore file is in and the window's
-  // own refresh has run: the ESC window's presets and results.
-  std::vector<std::function<void()>> afterRestore;
-
   // ---- Refreshes that the course editing and results code provide ----
   // Writes the active course, the biology settings and the patient header
   // into the controls. Does nothing until that code lands.
@@ -221,14 +215,9 @@ public:
   void InitCourseList();
 
   // ---- Recompute and result displays (qelwndw_results.cpp) ----
-  // The ESC window's solve and refresh, run once the totals stand; skipped
-  // while unset (the ESC window registers it).
-  std::function<void()> escRecompute;
-  void CalcTreatmentBED();
-  double CalcMaxEndDay(int skipCourse) const;
-  void CalcTotalDays();
+  // The totals line and the result displays, from the totals the recompute
+  // stored.
   void UpdateBED();
-  void UpdateCalendar();
   void UpdateCalendarCourse();
   // The five texts of the BED box and the colour of its main line.
   struct BEDBoxTexts {
@@ -295,13 +284,11 @@ public:
 
   // ---- Other windows and plan operations ----
   // The buttons that show another window (CalendarBtn, PatientDatabaseBtn,
-  // PreviewBtn, ESCBtn, GraphBtn, ToleranceBtn, MakeupBtn) and HelpBtn stay
-  // disabled until that window registers what the button does.
-  static void SetOpener(const QString &buttonName, std::function<void()> open);
-  // Plan operations that other code provides: "DoNew" (File > New and the
-  // New Patient button, after its question) and "DoExport" (File > Export).
-  static void SetPlanCommand(const QString &name, std::function<void()> command);
-  static bool IsCommandAvailable(const QString &name);
+  // PreviewBtn, ESCBtn, GraphBtn, ToleranceBtn, MakeupBtn, StdBiologyBtn) and
+  // HelpBtn trigger that window's action (AppActions) and are enabled while
+  // the application offers it. The plan operations are actions too: "DoNew"
+  // (File > New and the New Patient button, after its question) and
+  // "DoExport" (File > Export), which the window registers itself.
 
   // The bottom row and the top row of the IMR group.
   void PrintBtn_Action();
@@ -331,9 +318,6 @@ public:
   void SetCourseIsotope(RegimenClass &course, int row);
   static int GetIsotopeMenuIndex(int code);
   void UpdateThalf();
-  // The active course and the shown reaction's tissue back to their defaults
-  // (New); refreshes nothing.
-  void SetDefaultAB();
   void SetSimulation(RegimenClass &course, bool on);
   void UpdateCourseTitle();
   void UpdateTD();
@@ -361,6 +345,31 @@ public:
   void CourseDoseRxPct_TextChange();
   void CourseDoseTxPct_TextChange();
   void CourseTitle_TextChange();
+  // The course buttons, popups, check boxes and locks.
+  void BevelButton0_Action();
+  void BevelButton1_Action();
+  void BevelButton2_Action();
+  void BevelButton3_Action();
+  void BevelButton4_Action();
+  void BevelButton5_Action();
+  void BevelButton6_Action();
+  void BevelButton7_Action();
+  void CourseTypeMenu_Change(int row);
+  void CourseIsotopeMenu_Change(int row);
+  void CourseTxDaysPerWkMenu_Change(int row);
+  void CourseIncludeCheckBox_Action();
+  void CoursePlanCheckBox_Action();
+  void CourseSimCheckBox_Action();
+  void CourseBIDCheckBox_Action();
+  void CourseTDLock_Action();
+  void CourseNumFLock_Action();
+  void CourseRxFLock_Action();
+  void CourseTimeLock_Action();
+  void CourseDRLock_Action();
+  // The preset titles, built afresh at each press; a chosen one becomes the
+  // course's title as if typed.
+  void CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu);
+  void CourseTitlePopupArrow_ContextualMenuAction(const QString &item);
   // The arrow steppers; largerStep while Control is held.
   void CourseTDArrows_Step(bool up, bool largerStep);
   void CourseNumFArrows_Step(bool up, bool largerStep);
@@ -370,9 +379,6 @@ public:
   void CourseRBEArrows_Step(bool up, bool largerStep);
   void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
   void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
-  // The most fractions a course can be given dates for; counts derived from
-  // a lock never exceed it.
-  static constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
   // How many recomputes the course editing has asked for (tests read it).
   int courseRecomputeCount = 0;
 
@@ -419,18 +425,21 @@ public:
   void DoctorPopupArrow_ConstructContextualMenu(QMenu *menu);
   void ResidentPopupArrow_ConstructContextualMenu(QMenu *menu);
   void UserPopupArrow_ConstructContextualMenu(QMenu *menu);
-  // Site and staff choices: arrow is the arrow's press flag.
-  void ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
+  // Site and staff choices: each is taken only after a press on its arrow.
+  void PatientSitePopup_ContextualMenuAction(const QString &item);
+  void DoctorPopupArrow_ContextualMenuAction(const QString &item);
+  void ResidentPopupArrow_ContextualMenuAction(const QString &item);
+  void UserPopupArrow_ContextualMenuAction(const QString &item);
+  void ChooseIntoField(EditFlag &pressFlag, EditFlag &fieldFlag, QLineEdit *field, const QString &text,
                        void (QelWndw::*change)());
   void PatientInfoBtn_Action();
   // The window's own refresh after every open: fields, buttons, recompute.
   void RefreshAfterPlanChange();
-  // Calendar window's patient line, when that window registers it.
-  static inline std::function<void(bool onlyIfVisible)> calendarPatientInfo;
   void InstallHeader();
 
   // ---- Biology group (qelwndw_biology.cpp) ----
   void SetBioModel(int model);
+  void BioModelMenu_Change(int row);
   void UpdateBioModel();
   void UpdateAcuteBtns();
   void UpdateRepopBtns();
@@ -458,7 +467,8 @@ public:
   void Use2ABCheckBox_Action();
   void UseTangentCheckBox_Action();
   void UpdateABMenu();
-  void ABMenu_Change();
+  // A tissue chosen from the menu: its values replace the shown reaction's.
+  void ABMenu_Change(int row);
   void GetNamedData(bool acute);
   void InstallNamedData(const QelClass &tissue);
   void SetName(const QString &name, bool acute);
@@ -466,39 +476,37 @@ public:
   void ValidateABRatio();
   // How many recomputes the biology group has asked for (tests read it).
   int biologyRecomputeCount = 0;
+  // The recompute after the biology changed (the group or the sheet).
+  void BiologyChanged();
 
 private:
-  void BindBiologyControls();
   void SetReactionType(bool acute);
   void StoreABRatio(double value);
-  void BiologyChanged();
 
 public:
 
-  // ---- User-edit flags ----
-  // Set by a control's mouse or key handler, consumed by its change handler,
-  // so that values the program writes never re-enter the plan.
-  bool course0BtnDirty = false, course1BtnDirty = false, course2BtnDirty = false, course3BtnDirty = false,
-       course4BtnDirty = false, course5BtnDirty = false, course6BtnDirty = false, course7BtnDirty = false;
-  bool courseTypeDirty = false, courseIsotopeDirty = false;
-  bool courseTitleDirty = false, courseTitleDisclosureDirty = false;
-  bool courseBIDDirty = false, courseIncludeDirty = false, courseSimDirty = false, coursePlanDirty = false;
-  bool courseTxDaysPerWkDirty = false;
-  bool courseTDLockDirty = false, courseNFLockDirty = false, CourseRxFLockDirty = false, courseTimeLockDirty = false,
-       courseDRLockDirty = false;
-  bool courseTDDirty = false, courseNFDirty = false, CourseRxFDirty = false;
-  bool courseDRDirty = false, courseTimeDirty = false;
-  bool courseRBEDirty = false, courseDoseRxPctDirty = false, courseDoseTxPctDirty = false;
-  bool bioModelDirty = false, acuteDirty = false, lateDirty = false, proliferationDirty = false, genericDirty = false;
-  bool abRatioDirty = false, DTDirty = false, gaRatioDirty = false;
-  bool lqModelDirty = false, use2abDirty = false, useTangentDirty = false;
-  bool abMenuDirty = false, namedDataDirty = false;
-  bool courseListDirty = false;
-  bool nameDirty = false, idDirty = false, patientSiteDirty = false, miscDirty = false, revisionDirty = false,
-       maleDirty = false, femaleDirty = false;
-  bool patientDisclosureDirty = false, sitePopupDirty = false;
-  bool doctorDirty = false, residentDirty = false, plannerNameDirty = false;
-  bool doctorDisclosureDirty = false, residentDisclosureDirty = false, plannerDisclosureDirty = false;
+  // ---- User-edit flags (widgets/windowkit.h) ----
+  // Raised by the user's own key or click on a control, consumed by its
+  // handler, so that values the program writes never re-enter the plan.
+  EditFlag course0BtnDirty, course1BtnDirty, course2BtnDirty, course3BtnDirty, course4BtnDirty, course5BtnDirty,
+      course6BtnDirty, course7BtnDirty;
+  EditFlag courseTypeDirty, courseIsotopeDirty;
+  EditFlag courseTitleDirty, courseTitleDisclosureDirty;
+  EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, coursePlanDirty;
+  EditFlag courseTxDaysPerWkDirty;
+  EditFlag courseTDLockDirty, courseNFLockDirty, CourseRxFLockDirty, courseTimeLockDirty, courseDRLockDirty;
+  EditFlag courseTDDirty, courseNFDirty, CourseRxFDirty;
+  EditFlag courseDRDirty, courseTimeDirty;
+  EditFlag courseRBEDirty, courseDoseRxPctDirty, courseDoseTxPctDirty;
+  EditFlag bioModelDirty, acuteDirty, lateDirty, proliferationDirty, genericDirty;
+  EditFlag abRatioDirty, DTDirty, gaRatioDirty;
+  EditFlag lqModelDirty, use2abDirty, useTangentDirty;
+  EditFlag abMenuDirty;
+  EditFlag courseListDirty;
+  EditFlag nameDirty, idDirty, patientSiteDirty, miscDirty, revisionDirty, maleDirty, femaleDirty;
+  EditFlag patientDisclosureDirty, sitePopupDirty;
+  EditFlag doctorDirty, residentDirty, plannerNameDirty;
+  EditFlag doctorDisclosureDirty, residentDisclosureDirty, plannerDisclosureDirty;
 
   // The alpha/beta range of the chosen tissue, Gy.
   double gABAcuteMin = 0, gABAcuteMax = 0, gABLateMin = 0, gABLateMax = 0;
@@ -518,18 +526,22 @@ private:
   void InstallMenus();
   void CreateControls();
   void BindButtons();
-  void BindCourseControls();
+  // Wires the header, biology and course controls from their bindings table
+  // (qelwndw_bindings.cpp).
+  void BindControls();
   // The recompute and repaint that follow every accepted course edit.
   void CourseChanged();
+  // Shows what a course edit computed besides the edited field, then
+  // recomputes; a refused value beeps and its field shows the stored value.
+  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)());
   void ClearEditFlags();
   void CloseOtherWindows();
-  void UpdateOpenerButtons();
+  // The buttons that trigger actions follow whether they are offered.
+  void FollowActions();
   // Connects the result canvases and the two course lists to their handlers.
   void InstallResultHandlers();
   // The active course when course is -1; -1 when course is out of range.
   static int CourseIndex(int course);
-  // Runs what another window registered for the button; false when none did.
-  bool RunOpener(const QString &buttonName);
 
 #define QEL_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   QEL_WNDW_CONTROLS(QEL_WNDW_MEMBER)

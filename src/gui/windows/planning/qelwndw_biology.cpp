@@ -7,16 +7,13 @@
 
 #include "model/dose.h"
 #include "platform/numberformat.h"
-#include "platform/uiseam.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "widgets/numericentry.h"
 #include "widgets/pictures.h"
-#include "windows/biology/biologywndw.h"
+#include "services/appactions.h"
 
 #include <QApplication>
-#include <QEvent>
 
 #include <cmath>
 
@@ -24,115 +21,10 @@ namespace {
 
 QString Fixed2(double v) { return FormatNumber(v, QStringLiteral("##.00")); }
 
-void Write(QLineEdit *field, const QString &text) {
-  if (field->text() != text)
-    field->setText(text);
-}
-
-void Enable(QWidget *w, bool on) {
-  if (w->isEnabled() != on)
-    w->setEnabled(on);
-}
-
 // The value as the field shows it, two decimals.
 double AsShown(double v) { return std::round(v * 100.0) / 100.0; }
 
-// A press on a control arms its flag; the click goes on as usual.
-class BioPressFlag : public QObject {
-public:
-  BioPressFlag(QObject *owner, bool *flag) : QObject(owner), mFlag(flag) {}
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::MouseButtonPress)
-      *mFlag = true;
-    return false;
-  }
-
-private:
-  bool *mFlag;
-};
-
 } // namespace
-
-void QelWndw::BindBiologyControls() {
-  // Popups, radio buttons and boxes act on their user-only signals, so a
-  // value written by a refresh never reaches the model.
-  connect(mBioModelMenu, &QComboBox::activated, this, [this](int row) {
-    bioModelDirty = false;
-    SetBioModel(row);
-  });
-  connect(mAcuteBtn, &QRadioButton::clicked, this, [this] {
-    acuteDirty = true;
-    AcuteBtn_Action();
-  });
-  connect(mLateBtn, &QRadioButton::clicked, this, [this] {
-    lateDirty = true;
-    LateBtn_Action();
-  });
-  connect(mProlifCheckBox, &QCheckBox::clicked, this, [this] {
-    proliferationDirty = true;
-    ProlifCheckBox_Action();
-  });
-  connect(mGenericBtn, &QCheckBox::clicked, this, [this] {
-    genericDirty = true;
-    GenericBtn_Action();
-  });
-  connect(mStdBiologyBtn, &QPushButton::clicked, this, [this] { StdBiologyBtn_Action(); });
-  connect(mLQModeMenu, &QComboBox::activated, this, [this](int row) {
-    lqModelDirty = true;
-    LQModeMenu_Change(row);
-  });
-  connect(mUse2ABCheckBox, &QCheckBox::clicked, this, [this] {
-    use2abDirty = true;
-    Use2ABCheckBox_Action();
-  });
-  connect(mUseTangentCheckBox, &QCheckBox::clicked, this, [this] {
-    useTangentDirty = true;
-    UseTangentCheckBox_Action();
-  });
-  mABMenu->installEventFilter(new BioPressFlag(mABMenu, &namedDataDirty));
-  connect(mABMenu, &QComboBox::activated, this, [this](int row) {
-    // Picking the row already shown changes nothing: it must not lay the
-    // tissue's values again over what was edited since it was chosen.
-    if (mABMenu->itemText(row) == GetName(gAcuteEffects))
-      return;
-    abMenuDirty = true;
-    namedDataDirty = true;
-    ABMenu_Change();
-  });
-
-  struct FieldBinding {
-    QLineEdit *field;
-    bool *flag;
-    void (QelWndw::*handler)();
-  };
-  const FieldBinding fields[] = {
-      {mAlphaBetaField, &abRatioDirty, &QelWndw::AlphaBetaField_TextChange},
-      {mDTField, &DTDirty, &QelWndw::DTField_TextChange},
-      {mGARatioField, &gaRatioDirty, &QelWndw::GARatioField_TextChange},
-  };
-  for (const FieldBinding &b : fields) {
-    bool *flag = b.flag;
-    InstallKeyFilter(b.field, PosNumeric, [flag] { *flag = true; });
-    b.field->installEventFilter(new BioPressFlag(b.field, flag));
-    const auto handler = b.handler;
-    connect(b.field, &QLineEdit::textEdited, this, [this, flag, handler] {
-      *flag = true;
-      (this->*handler)();
-    });
-  }
-  const std::pair<UpDownArrows *, void (QelWndw::*)(bool, bool)> arrows[] = {
-      {mAlphaBetaArrows, &QelWndw::AlphaBetaArrows_Step},
-      {mDTArrows, &QelWndw::DTArrows_Step},
-      {mGARatioArrows, &QelWndw::GARatioArrows_Step},
-  };
-  for (const auto &[control, step] : arrows) {
-    const auto handler = step;
-    connect(control, &UpDownArrows::Up, this, [this, handler](bool larger) { (this->*handler)(true, larger); });
-    connect(control, &UpDownArrows::Down, this, [this, handler](bool larger) { (this->*handler)(false, larger); });
-  }
-}
 
 // ---- Model, reaction type, repopulation ----
 
@@ -148,29 +40,27 @@ void QelWndw::SetBioModel(int model) {
   BiologyChanged();
 }
 
-void QelWndw::UpdateBioModel() {
-  if (mBioModelMenu->currentIndex() != gModel)
-    mBioModelMenu->setCurrentIndex(gModel);
+void QelWndw::BioModelMenu_Change(int row) {
+  if (bioModelDirty.Take())
+    SetBioModel(row);
 }
+
+void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, gModel); }
 
 void QelWndw::UpdateAcuteBtns() {
   const bool lq = gModel == 0;
-  Enable(mAcuteBtn, lq);
-  Enable(mLateBtn, lq);
-  if (mAcuteBtn->isChecked() != gAcuteEffects)
-    mAcuteBtn->setChecked(gAcuteEffects);
-  if (mLateBtn->isChecked() == gAcuteEffects)
-    mLateBtn->setChecked(!gAcuteEffects);
+  SetEnabledIfChanged(mAcuteBtn, lq);
+  SetEnabledIfChanged(mLateBtn, lq);
+  SetCheckedIfChanged(mAcuteBtn, gAcuteEffects);
+  SetCheckedIfChanged(mLateBtn, !gAcuteEffects);
 }
 
 void QelWndw::UpdateRepopBtns() {
   const bool lq = gModel == 0;
-  Enable(mProlifCheckBox, lq);
-  Enable(mGenericBtn, lq);
-  if (mProlifCheckBox->isChecked() != gInclProlif)
-    mProlifCheckBox->setChecked(gInclProlif);
-  if (mGenericBtn->isChecked() != gGenericProlif)
-    mGenericBtn->setChecked(gGenericProlif);
+  SetEnabledIfChanged(mProlifCheckBox, lq);
+  SetEnabledIfChanged(mGenericBtn, lq);
+  SetCheckedIfChanged(mProlifCheckBox, gInclProlif);
+  SetCheckedIfChanged(mGenericBtn, gGenericProlif);
 }
 
 void QelWndw::SetReactionType(bool acute) {
@@ -185,31 +75,27 @@ void QelWndw::SetReactionType(bool acute) {
 }
 
 void QelWndw::AcuteBtn_Action() {
-  if (!acuteDirty)
+  if (!acuteDirty.Take())
     return;
-  acuteDirty = false;
   SetReactionType(true);
 }
 
 void QelWndw::LateBtn_Action() {
-  if (!lateDirty)
+  if (!lateDirty.Take())
     return;
-  lateDirty = false;
   SetReactionType(false);
 }
 
 void QelWndw::ProlifCheckBox_Action() {
-  if (!proliferationDirty)
+  if (!proliferationDirty.Take())
     return;
-  proliferationDirty = false;
   gInclProlif = !gInclProlif;
   BiologyChanged();
 }
 
 void QelWndw::GenericBtn_Action() {
-  if (!genericDirty)
+  if (!genericDirty.Take())
     return;
-  genericDirty = false;
   gGenericProlif = !gGenericProlif;
   BiologyChanged();
 }
@@ -219,14 +105,9 @@ void QelWndw::StdBiologyBtn_Action() {
     return;
   gActiveCourse = &gCourse[gCourseNum];
   gBiologyDirty = false;
-  // Window-modal: the planning window takes no input until the sheet has
-  // closed, and only then does the recompute run.
-  BiologyWndw *sheet = BiologyWndw::instance(this);
-  connect(sheet, &QDialog::finished, this, [this] {
-    if (gBiologyDirty)
-      BiologyChanged();
-  });
-  sheet->open();
+  // The sheet is window-modal on this window: it takes no input until the
+  // sheet has closed, and only then, through the hub, does the recompute run.
+  AppActions::Trigger(QStringLiteral("BiologyWndw"));
 }
 
 void QelWndw::BiologyChanged() {
@@ -237,30 +118,25 @@ void QelWndw::BiologyChanged() {
 
 // ---- Alpha/beta, DT, gamma/alpha ----
 
-void QelWndw::UpdateAB() { Write(mAlphaBetaField, Fixed2(GetABRatio(gAcuteEffects))); }
+void QelWndw::UpdateAB() { SetTextIfChanged(mAlphaBetaField, Fixed2(GetABRatio(gAcuteEffects))); }
 
-void QelWndw::UpdateDT() { Write(mDTField, Fixed2(GetDTDose(gAcuteEffects))); }
+void QelWndw::UpdateDT() { SetTextIfChanged(mDTField, Fixed2(GetDTDose(gAcuteEffects))); }
 
 void QelWndw::UpdateGARatio() {
   const bool a = gAcuteEffects;
-  Write(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
+  SetTextIfChanged(mGARatioField,
+                   Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
 }
 
-void QelWndw::UpdateUse2ABBtn() {
-  if (mUse2ABCheckBox->isChecked() != GetUse2AB(gAcuteEffects))
-    mUse2ABCheckBox->setChecked(GetUse2AB(gAcuteEffects));
-}
+void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(gAcuteEffects)); }
 
-void QelWndw::UpdateUseTangentBtn() {
-  if (mUseTangentCheckBox->isChecked() != GetUseTangent(gAcuteEffects))
-    mUseTangentCheckBox->setChecked(GetUseTangent(gAcuteEffects));
-}
+void QelWndw::UpdateUseTangentBtn() { SetCheckedIfChanged(mUseTangentCheckBox, GetUseTangent(gAcuteEffects)); }
 
 void QelWndw::UpdateLQMode() {
-  Enable(mLQModeMenu, gModel == 0);
+  SetEnabledIfChanged(mLQModeMenu, gModel == 0);
   const int mode = GetLQMode(gAcuteEffects);
-  if (mode >= 0 && mode < mLQModeMenu->count() && mLQModeMenu->currentIndex() != mode)
-    mLQModeMenu->setCurrentIndex(mode);
+  if (mode >= 0 && mode < mLQModeMenu->count())
+    SetCurrentIndexIfChanged(mLQModeMenu, mode);
 }
 
 void QelWndw::SetLQMode(int mode) {
@@ -276,9 +152,8 @@ void QelWndw::SetLQMode(int mode) {
 }
 
 void QelWndw::LQModeMenu_Change(int row) {
-  if (!lqModelDirty)
+  if (!lqModelDirty.Take())
     return;
-  lqModelDirty = false;
   SetLQMode(row);
 }
 
@@ -292,13 +167,13 @@ void QelWndw::UpdateABState() {
   const bool ga = lql && !GetUseTangent(gAcuteEffects);
   for (QWidget *w : {static_cast<QWidget *>(mAlphaBetaLabel), static_cast<QWidget *>(mAlphaBetaField),
                      static_cast<QWidget *>(mAlphaBetaArrows)})
-    Enable(w, ab);
-  Enable(mUse2ABCheckBox, constraints);
-  Enable(mUseTangentCheckBox, constraints);
-  Enable(mDTField, dt);
-  Enable(mDTArrows, dt);
-  Enable(mGARatioField, ga);
-  Enable(mGARatioArrows, ga);
+    SetEnabledIfChanged(w, ab);
+  SetEnabledIfChanged(mUse2ABCheckBox, constraints);
+  SetEnabledIfChanged(mUseTangentCheckBox, constraints);
+  SetEnabledIfChanged(mDTField, dt);
+  SetEnabledIfChanged(mDTArrows, dt);
+  SetEnabledIfChanged(mGARatioField, ga);
+  SetEnabledIfChanged(mGARatioArrows, ga);
   // Each symbol shows the picture of its canvas's state.
   const struct {
     Canvas *canvas;
@@ -324,14 +199,8 @@ void QelWndw::UpdateABState() {
 // way to "0.5") leaves the text as typed and keeps the last good value.
 void QelWndw::AlphaBetaField_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mAlphaBetaField->text(), v)) {
-    Beep();
-    UpdateAB();
+  if (!TakeNumber(mAlphaBetaField, Entry::PosNumeric, abRatioDirty, v, [this] { UpdateAB(); }))
     return;
-  }
-  if (!abRatioDirty)
-    return;
-  abRatioDirty = false;
   if (!(v > 0))
     return;
   StoreABRatio(v);
@@ -352,14 +221,8 @@ void QelWndw::StoreABRatio(double v) {
 
 void QelWndw::DTField_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mDTField->text(), v)) {
-    Beep();
-    UpdateDT();
+  if (!TakeNumber(mDTField, Entry::PosNumeric, DTDirty, v, [this] { UpdateDT(); }))
     return;
-  }
-  if (!DTDirty)
-    return;
-  DTDirty = false;
   if (!(v > 0))
     return;
   SetDTDose(v, gAcuteEffects);
@@ -369,14 +232,8 @@ void QelWndw::DTField_TextChange() {
 
 void QelWndw::GARatioField_TextChange() {
   double v = 0;
-  if (!IsPosNumeric(mGARatioField->text(), v)) {
-    Beep();
-    UpdateGARatio();
+  if (!TakeNumber(mGARatioField, Entry::PosNumeric, gaRatioDirty, v, [this] { UpdateGARatio(); }))
     return;
-  }
-  if (!gaRatioDirty)
-    return;
-  gaRatioDirty = false;
   if (!(v > 0))
     return;
   SetGARatio(v, gAcuteEffects);
@@ -425,9 +282,8 @@ void QelWndw::GARatioArrows_Step(bool up, bool largerStep) {
 }
 
 void QelWndw::Use2ABCheckBox_Action() {
-  if (!use2abDirty)
+  if (!use2abDirty.Take())
     return;
-  use2abDirty = false;
   bool &tied = gAcuteEffects ? gUse2ABAcute : gUse2ABLate;
   tied = !tied;
   UpdateDT();
@@ -437,9 +293,8 @@ void QelWndw::Use2ABCheckBox_Action() {
 }
 
 void QelWndw::UseTangentCheckBox_Action() {
-  if (!useTangentDirty)
+  if (!useTangentDirty.Take())
     return;
-  useTangentDirty = false;
   bool &tangent = gAcuteEffects ? gUseTangentAcute : gUseTangentLate;
   tangent = !tangent;
   UpdateGARatio();
@@ -451,8 +306,8 @@ void QelWndw::UseTangentCheckBox_Action() {
 
 void QelWndw::UpdateABMenu() {
   const bool lq = gModel == 0;
-  Enable(mABMenu, lq);
-  Enable(mABMenuTitle, lq);
+  SetEnabledIfChanged(mABMenu, lq);
+  SetEnabledIfChanged(mABMenuTitle, lq);
   QSignalBlocker block(mABMenu);
   mABMenu->clear();
   mABMenu->addItem(QStringLiteral("none"));
@@ -470,16 +325,17 @@ void QelWndw::UpdateABMenu() {
   SetName(mABMenu->itemText(row), gAcuteEffects);
 }
 
-void QelWndw::ABMenu_Change() {
-  if (!abMenuDirty)
+void QelWndw::ABMenu_Change(int row) {
+  if (!abMenuDirty.Take())
     return;
-  abMenuDirty = false;
+  // Picking the row already shown changes nothing: it must not lay the
+  // tissue's values again over what was edited since it was chosen.
+  if (mABMenu->itemText(row) == GetName(gAcuteEffects))
+    return;
+  // A tissue the user chose lays its values over the shown reaction's.
   SetName(mABMenu->currentText(), gAcuteEffects);
-  if (namedDataDirty) {
-    namedDataDirty = false;
-    if (GetName(gAcuteEffects) != QStringLiteral("none"))
-      GetNamedData(gAcuteEffects);
-  }
+  if (GetName(gAcuteEffects) != QStringLiteral("none"))
+    GetNamedData(gAcuteEffects);
   UpdateABState();
   UpdateAB();
   UpdateBtns();

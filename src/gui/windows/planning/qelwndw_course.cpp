@@ -7,41 +7,15 @@
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
-#include "printing/refresh.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planholidays.h"
-#include "widgets/numericentry.h"
 
-#include <QEvent>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
-
-// Sets a flag when the watched control is pressed. The flag is cleared again
-// once the press has been handled, so a press that no edit follows never
-// leaves it set: the change handlers run within the event that edits.
-class PressFlag : public QObject {
-public:
-  PressFlag(QObject *owner, bool *flag) : QObject(owner), mFlag(flag) {}
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-      RaiseFor(mFlag, this);
-    return QObject::eventFilter(watched, event);
-  }
-
-public:
-  static void RaiseFor(bool *flag, QObject *context) {
-    *flag = true;
-    QTimer::singleShot(0, context, [flag] { *flag = false; });
-  }
-
-private:
-  bool *mFlag;
-};
 
 void SetColours(QWidget *w, const QColor &background, const QColor &text) {
   QPalette p = w->palette();
@@ -84,199 +58,158 @@ void QelWndw::CourseChanged() {
   update();
 }
 
-void QelWndw::BindCourseControls() {
-  // Line edits: a key or a press marks the field as being edited; the change
-  // handler runs only for the user's own edits (textEdited), never for text
-  // the program writes.
-  struct FieldBinding {
-    QLineEdit *field;
-    bool *flag;
-    KeyFilter filter;
-    void (QelWndw::*handler)();
-  };
-  const FieldBinding fields[] = {
-      {mCourseTD, &courseTDDirty, PosNumeric, &QelWndw::CourseTD_TextChange},
-      {mCourseNumF, &courseNFDirty, PosInteger, &QelWndw::CourseNumF_TextChange},
-      {mCourseRxF, &CourseRxFDirty, PosNumeric, &QelWndw::CourseRxF_TextChange},
-      {mCourseDoseRate, &courseDRDirty, PosNumeric, &QelWndw::CourseDoseRate_TextChange},
-      {mCourseTime, &courseTimeDirty, PosNumeric, &QelWndw::CourseTime_TextChange},
-      {mCourseRBE, &courseRBEDirty, PosNumeric, &QelWndw::CourseRBE_TextChange},
-      {mCourseDoseRxPct, &courseDoseRxPctDirty, PosNumeric, &QelWndw::CourseDoseRxPct_TextChange},
-      {mCourseDoseTxPct, &courseDoseTxPctDirty, PosNumeric, &QelWndw::CourseDoseTxPct_TextChange},
-      {mCourseTitle, &courseTitleDirty, {}, &QelWndw::CourseTitle_TextChange},
-  };
-  for (const FieldBinding &b : fields) {
-    bool *flag = b.flag;
-    if (b.filter)
-      InstallKeyFilter(b.field, b.filter, [this, flag] { PressFlag::RaiseFor(flag, this); });
-    else
-      InstallKeyFilter(b.field, [](const QString &) { return false; }, [this, flag] { PressFlag::RaiseFor(flag, this); });
-    b.field->installEventFilter(new PressFlag(b.field, flag));
-    const auto handler = b.handler;
-    // Any edit the field reports is the user's (typing, paste, undo).
-    connect(b.field, &QLineEdit::textEdited, this, [this, flag, handler] {
-      *flag = true;
-      (this->*handler)();
-    });
+// ---- Course buttons, popups, check boxes and locks ----
+// Each acts only on its control's user-edit flag; the bindings table
+// (qelwndw_bindings.cpp) raises it for the user's click or choice.
+
+void QelWndw::BevelButton0_Action() {
+  if (course0BtnDirty.Take())
+    SetActiveCourse(0);
+}
+void QelWndw::BevelButton1_Action() {
+  if (course1BtnDirty.Take())
+    SetActiveCourse(1);
+}
+void QelWndw::BevelButton2_Action() {
+  if (course2BtnDirty.Take())
+    SetActiveCourse(2);
+}
+void QelWndw::BevelButton3_Action() {
+  if (course3BtnDirty.Take())
+    SetActiveCourse(3);
+}
+void QelWndw::BevelButton4_Action() {
+  if (course4BtnDirty.Take())
+    SetActiveCourse(4);
+}
+void QelWndw::BevelButton5_Action() {
+  if (course5BtnDirty.Take())
+    SetActiveCourse(5);
+}
+void QelWndw::BevelButton6_Action() {
+  if (course6BtnDirty.Take())
+    SetActiveCourse(6);
+}
+void QelWndw::BevelButton7_Action() {
+  if (course7BtnDirty.Take())
+    SetActiveCourse(7);
+}
+
+void QelWndw::CourseTypeMenu_Change(int row) {
+  if (!courseTypeDirty.Take() || row < 0 || row >= 6)
+    return;
+  SetCourseType(gCourse[gCourseNum], gCourseMenuToType[row]);
+  CourseChanged();
+}
+
+void QelWndw::CourseIsotopeMenu_Change(int row) {
+  if (!courseIsotopeDirty.Take() || row < 0 || row >= 8)
+    return;
+  SetCourseIsotope(gCourse[gCourseNum], row);
+  UpdateAllTreatment();
+  CourseChanged();
+}
+
+void QelWndw::CourseTxDaysPerWkMenu_Change(int row) {
+  if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
+    return;
+  RegimenClass &c = gCourse[gCourseNum];
+  SetCourseFrac(c, row + 1);
+  c.numDays = CalcNumDays(c, PlanHolidays());
+  UpdateAllTreatment();
+  CourseChanged();
+}
+
+void QelWndw::CourseIncludeCheckBox_Action() {
+  if (!courseIncludeDirty.Take())
+    return;
+  RegimenClass &c = gCourse[gCourseNum];
+  c.include = !c.include;
+  CourseChanged();
+}
+
+void QelWndw::CoursePlanCheckBox_Action() {
+  if (!coursePlanDirty.Take())
+    return;
+  RegimenClass &c = gCourse[gCourseNum];
+  c.planComplete = !c.planComplete;
+  CourseChanged();
+}
+
+void QelWndw::CourseSimCheckBox_Action() {
+  if (!courseSimDirty.Take())
+    return;
+  RegimenClass &c = gCourse[gCourseNum];
+  SetSimulation(c, !c.simulation);
+  update();
+}
+
+void QelWndw::CourseBIDCheckBox_Action() {
+  if (!courseBIDDirty.Take())
+    return;
+  RegimenClass &c = gCourse[gCourseNum];
+  c.BID = !c.BID;
+  c.numDays = CalcNumDays(c, PlanHolidays());
+  CourseChanged();
+}
+
+// A lock button writes its course's own lock field and changes no value.
+void QelWndw::CourseTDLock_Action() {
+  if (!courseTDLockDirty.Take())
+    return;
+  gCourse[gCourseNum].EBRTLockedField = 0;
+  UpdateLockBtns();
+}
+
+void QelWndw::CourseNumFLock_Action() {
+  if (!courseNFLockDirty.Take())
+    return;
+  gCourse[gCourseNum].EBRTLockedField = 1;
+  UpdateLockBtns();
+}
+
+void QelWndw::CourseRxFLock_Action() {
+  if (!CourseRxFLockDirty.Take())
+    return;
+  RegimenClass &c = gCourse[gCourseNum];
+  if (c.type == 3)
+    c.LDRLockedField = 2;
+  else if (c.type != 4)
+    c.EBRTLockedField = 2;
+  UpdateLockBtns();
+}
+
+void QelWndw::CourseTimeLock_Action() {
+  if (!courseTimeLockDirty.Take())
+    return;
+  gCourse[gCourseNum].LDRLockedField = 4;
+  UpdateLockBtns();
+}
+
+void QelWndw::CourseDRLock_Action() {
+  if (!courseDRLockDirty.Take())
+    return;
+  gCourse[gCourseNum].LDRLockedField = 3;
+  UpdateLockBtns();
+}
+
+void QelWndw::CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu) {
+  for (const auto &[entry, items] : TitlePresets()) {
+    QMenu *sub = menu->addMenu(entry);
+    for (const QString &item : items)
+      sub->addAction(item);
   }
+}
 
-  // Buttons, boxes and popups: their user-only signals carry the flag
-  // straight to the handler, so no flag outlives its click.
-  BevelButton *const courseBtns[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
-                                               mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
-  bool *const courseFlags[kNumCourses] = {&course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty,
-                                          &course4BtnDirty, &course5BtnDirty, &course6BtnDirty, &course7BtnDirty};
-  for (int i = 0; i < kNumCourses; ++i) {
-    courseBtns[i]->setCheckable(true);
-    bool *flag = courseFlags[i];
-    connect(courseBtns[i], &QPushButton::clicked, this, [this, flag, i] {
-      *flag = true;
-      if (!*flag)
-        return;
-      *flag = false;
-      SetActiveCourse(i);
-    });
-  }
-
-  connect(mCourseTypeMenu, &QComboBox::activated, this, [this](int row) {
-    courseTypeDirty = true;
-    if (!courseTypeDirty || row < 0 || row >= 6)
-      return;
-    courseTypeDirty = false;
-    SetCourseType(gCourse[gCourseNum], gCourseMenuToType[row]);
-    CourseChanged();
-  });
-  connect(mCourseIsotopeMenu, &QComboBox::activated, this, [this](int row) {
-    courseIsotopeDirty = true;
-    if (!courseIsotopeDirty || row < 0 || row >= 8)
-      return;
-    courseIsotopeDirty = false;
-    SetCourseIsotope(gCourse[gCourseNum], row);
-    UpdateAllTreatment();
-    CourseChanged();
-  });
-  connect(mCourseTxDaysPerWkMenu, &QComboBox::activated, this, [this](int row) {
-    courseTxDaysPerWkDirty = true;
-    if (!courseTxDaysPerWkDirty || row < 0 || row >= 7)
-      return;
-    courseTxDaysPerWkDirty = false;
-    RegimenClass &c = gCourse[gCourseNum];
-    SetCourseFrac(c, row + 1);
-    c.numDays = CalcNumDays(c, PlanHolidays());
-    UpdateAllTreatment();
-    CourseChanged();
-  });
-
-  struct Toggle {
-    QCheckBox *box;
-    bool *flag;
-    std::function<void()> act;
-  };
-  const Toggle toggles[] = {
-      {mCourseIncludeCheckBox, &courseIncludeDirty,
-       [this] {
-         RegimenClass &c = gCourse[gCourseNum];
-         c.include = !c.include;
-         CourseChanged();
-       }},
-      {mCoursePlanCheckBox, &coursePlanDirty,
-       [this] {
-         RegimenClass &c = gCourse[gCourseNum];
-         c.planComplete = !c.planComplete;
-         CourseChanged();
-       }},
-      {mCourseSimCheckBox, &courseSimDirty,
-       [this] {
-         RegimenClass &c = gCourse[gCourseNum];
-         SetSimulation(c, !c.simulation);
-         update();
-       }},
-      {mCourseBIDCheckBox, &courseBIDDirty,
-       [this] {
-         RegimenClass &c = gCourse[gCourseNum];
-         c.BID = !c.BID;
-         c.numDays = CalcNumDays(c, PlanHolidays());
-         CourseChanged();
-       }},
-  };
-  for (const Toggle &t : toggles) {
-    bool *flag = t.flag;
-    auto act = t.act;
-    connect(t.box, &QCheckBox::clicked, this, [flag, act] {
-      *flag = true;
-      if (!*flag)
-        return;
-      *flag = false;
-      act();
-    });
-  }
-
-  struct LockBinding {
-    QRadioButton *button;
-    bool *flag;
-    std::function<void(RegimenClass &)> write;
-  };
-  const LockBinding locks[] = {
-      {mCourseTDLock, &courseTDLockDirty, [](RegimenClass &c) { c.EBRTLockedField = 0; }},
-      {mCourseNumFLock, &courseNFLockDirty, [](RegimenClass &c) { c.EBRTLockedField = 1; }},
-      {mCourseRxFLock, &CourseRxFLockDirty,
-       [](RegimenClass &c) {
-         if (c.type == 3)
-           c.LDRLockedField = 2;
-         else if (c.type != 4)
-           c.EBRTLockedField = 2;
-       }},
-      {mCourseTimeLock, &courseTimeLockDirty, [](RegimenClass &c) { c.LDRLockedField = 4; }},
-      {mCourseDRLock, &courseDRLockDirty, [](RegimenClass &c) { c.LDRLockedField = 3; }},
-  };
-  for (const LockBinding &l : locks) {
-    bool *flag = l.flag;
-    auto write = l.write;
-    connect(l.button, &QRadioButton::clicked, this, [this, flag, write] {
-      *flag = true;
-      if (!*flag)
-        return;
-      *flag = false;
-      write(gCourse[gCourseNum]);
-      UpdateLockBtns();
-    });
-  }
-
-  // The preset title menu, built afresh at each click. Only a chosen item
-  // raises its flag, so a menu closed without a choice leaves none set.
-  connect(mCourseTitlePopupArrow, &PopupArrow::ConstructContextualMenu, this, [](QMenu *menu, int, int) {
-    for (const auto &[entry, items] : TitlePresets()) {
-      QMenu *sub = menu->addMenu(entry);
-      for (const QString &item : items)
-        sub->addAction(item);
-    }
-  });
-  connect(mCourseTitlePopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    courseTitleDisclosureDirty = true;
-    if (!item || !courseTitleDisclosureDirty)
-      return;
-    courseTitleDisclosureDirty = false;
-    courseTitleDirty = true;
-    mCourseTitle->setText(item->text());
-    CourseTitle_TextChange();
-    update();
-  });
-
-  const std::pair<UpDownArrows *, void (QelWndw::*)(bool, bool)> arrows[] = {
-      {mCourseTDArrows, &QelWndw::CourseTDArrows_Step},
-      {mCourseNumFArrows, &QelWndw::CourseNumFArrows_Step},
-      {mCourseRxFArrows, &QelWndw::CourseRxFArrows_Step},
-      {mCourseTimeArrows, &QelWndw::CourseTimeArrows_Step},
-      {mCourseDRArrows, &QelWndw::CourseDRArrows_Step},
-      {mCourseRBEArrows, &QelWndw::CourseRBEArrows_Step},
-      {mCourseDoseRxPctArrows, &QelWndw::CourseDoseRxPctArrows_Step},
-      {mCourseDoseTxPctArrows, &QelWndw::CourseDoseTxPctArrows_Step},
-  };
-  for (const auto &[control, step] : arrows) {
-    const auto handler = step;
-    connect(control, &UpDownArrows::Up, this, [this, handler](bool larger) { (this->*handler)(true, larger); });
-    connect(control, &UpDownArrows::Down, this, [this, handler](bool larger) { (this->*handler)(false, larger); });
-  }
+// Only a chosen item raises the arrow's flag, so a menu closed without a
+// choice leaves none set.
+void QelWndw::CourseTitlePopupArrow_ContextualMenuAction(const QString &item) {
+  if (!courseTitleDisclosureDirty.Take())
+    return;
+  courseTitleDirty = true;
+  mCourseTitle->setText(item);
+  CourseTitle_TextChange();
+  update();
 }
 
 // ---- Active course and the refreshes ----
@@ -285,6 +218,7 @@ void QelWndw::SetActiveCourse(int index) {
   gCourseNum = index;
   UpdateAllTreatment();
   CourseChanged();
+  emit PlanEvents::Get().activeCourseChanged();
 }
 
 void QelWndw::UpdateAllTreatment() {
@@ -336,8 +270,7 @@ void QelWndw::UpdateCourseBtns() {
   BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
                                             mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
   for (int i = 0; i < kNumCourses; ++i)
-    if (buttons[i]->isChecked() != (i == gCourseNum))
-      buttons[i]->setChecked(i == gCourseNum);
+    SetCheckedIfChanged(buttons[i], i == gCourseNum);
 
   const QString n = QStringLiteral("Course ") + QString::number(gCourseNum + 1);
   QString text;
@@ -350,8 +283,7 @@ void QelWndw::UpdateCourseBtns() {
   else
     text = n + QStringLiteral(" is currently NOT included in scheduling or the calculation of total BED. To include "
                               "this course click the 'include' checkbox.");
-  if (mInclText->toPlainText() != text)
-    mInclText->setPlainText(text);
+  SetTextIfChanged(mInclText, text);
 
   const QColor colour = gCourseColor[gCourseNum];
   for (QWidget *w : std::initializer_list<QWidget *>{mCourseTD, mCourseRxF, mCourseDoseRate, mCourseTime, mCourseRBE,
@@ -359,24 +291,24 @@ void QelWndw::UpdateCourseBtns() {
     SetBackground(w, colour);
 
   const int typeRow = c.type >= 0 && c.type < gCourseTypeToMenu.size() ? gCourseTypeToMenu[c.type] : 0;
-  mCourseTypeMenu->setCurrentIndex(typeRow);
-  mCourseIsotopeMenu->setCurrentIndex(GetIsotopeMenuIndex(c.isotope));
-  mCourseBIDCheckBox->setChecked(c.BID);
+  SetCurrentIndexIfChanged(mCourseTypeMenu, typeRow);
+  SetCurrentIndexIfChanged(mCourseIsotopeMenu, GetIsotopeMenuIndex(c.isotope));
+  SetCheckedIfChanged(mCourseBIDCheckBox, c.BID);
 
   const QColor seqColour = c.sequence == 1 ? gDarkRedC : c.sequence == 2 ? gBrightRedC : gBlackC;
-  mCourseSequence->setText(c.sequence == 0   ? QStringLiteral("Sequential")
-                           : c.sequence == 1 ? QStringLiteral("Overlapping")
-                           : c.sequence == 2 ? QStringLiteral("Concomitant")
-                                             : QStringLiteral("?"));
+  SetTextIfChanged(mCourseSequence, c.sequence == 0   ? QStringLiteral("Sequential")
+                                    : c.sequence == 1 ? QStringLiteral("Overlapping")
+                                    : c.sequence == 2 ? QStringLiteral("Concomitant")
+                                                      : QStringLiteral("?"));
   QPalette sp = mCourseSequence->palette();
   sp.setColor(QPalette::WindowText, seqColour);
   mCourseSequence->setPalette(sp);
 
-  mCourseSimCheckBox->setChecked(c.simulation);
-  mCourseIncludeCheckBox->setChecked(c.include);
-  mCoursePlanCheckBox->setChecked(c.planComplete);
+  SetCheckedIfChanged(mCourseSimCheckBox, c.simulation);
+  SetCheckedIfChanged(mCourseIncludeCheckBox, c.include);
+  SetCheckedIfChanged(mCoursePlanCheckBox, c.planComplete);
   if (c.TxDaysPerWk >= 1 && c.TxDaysPerWk <= 7)
-    mCourseTxDaysPerWkMenu->setCurrentIndex(c.TxDaysPerWk - 1);
+    SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, c.TxDaysPerWk - 1);
 
   UpdateThalf();
   UpdateCourseTitle();
@@ -425,49 +357,7 @@ void QelWndw::UpdateThalf() {
     const double y = d / 365.25;
     text = (y < 10 ? QString::number(y, 'f', 2) : QString::number(y, 'f', 0)) + QStringLiteral(" years");
   }
-  mCourseThalfText->setText(text);
-}
-
-void QelWndw::SetDefaultAB() {
-  RegimenClass &c = gCourse[gCourseNum];
-  c.Alpha = 0.3;
-  c.Tpot = 5.0;
-  c.Tgap = 14.0;
-  c.doseRxPct = 100;
-  c.doseTxPct = 100;
-  if (gAcuteEffects) {
-    gAcuteName = QStringLiteral("none");
-    gABAcute = 10;
-    gABAcuteMin = gABAcuteMax = 10;
-    c.Thalf = 1.5;
-  } else {
-    gLateName = QStringLiteral("none");
-    gABLate = 3;
-    gABLateMin = gABLateMax = 3;
-  }
-  auto set = [&c](double total, int n, double perFraction) {
-    c.totalDose = total;
-    c.numFractions = n;
-    c.RxFrac = perFraction;
-  };
-  switch (c.type) {
-  case 0:
-  case 2:
-  case 3:
-  case 4:
-    if (gAcuteEffects)
-      set(6000, 30, 200);
-    else
-      set(4500, 25, 180);
-    break;
-  case 1: set(2000, 5, 400); break;
-  // The late defaults name no SBRT doses: the course keeps its own.
-  case 5:
-    if (gAcuteEffects)
-      set(2000, 2, 1000);
-    break;
-  default: break;
-  }
+  SetTextIfChanged(mCourseThalfText, text);
 }
 
 // ---- Title, flags and schedule ----
@@ -488,9 +378,7 @@ void QelWndw::CourseTitle_TextChange() {
 }
 
 void QelWndw::UpdateCourseTitle() {
-  const QString &name = gCourse[gCourseNum].name;
-  if (mCourseTitle->text() != name)
-    mCourseTitle->setText(name);
+  SetTextIfChanged(mCourseTitle, gCourse[gCourseNum].name);
 }
 
 void QelWndw::SetSimulation(RegimenClass &course, bool on) {
@@ -567,7 +455,7 @@ void QelWndw::UpdateLockBtns() {
 
   // The radio buttons share a parent, so setting one on turns the others
   // off; none of them reacts, their handlers only answer clicks.
-  auto lockOn = [](QRadioButton *b) { b->setChecked(true); };
+  auto lockOn = [](QRadioButton *b) { SetCheckedIfChanged(b, true); };
   if (fractionated) {
     const int lock = c.EBRTLockedField;
     if (lock == 0)

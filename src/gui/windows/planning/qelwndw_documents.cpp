@@ -7,8 +7,9 @@
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "platform/numberformat.h"
-#include "printing/pageframe.h"
-#include "printing/printing.h"
+#include "services/pageframe.h"
+#include "services/appactions.h"
+#include "services/printing.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "state/textcolor.h"
@@ -411,7 +412,7 @@ void QelWndw::InstallDocuments() {
   static CompareCoursesDocument compare;
   RegisterDocument(kDocPlan, [] { return &plan; });
   RegisterDocument(kDocCompareCourses, [] { return &compare; });
-  SetPlanCommand(QStringLiteral("DoExport"), [] {
+  AppActions::Register(QStringLiteral("DoExport"), [] {
     if (QelWndw::exists())
       QelWndw::instance().DoExport();
   });

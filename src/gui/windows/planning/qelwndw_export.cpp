@@ -6,7 +6,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/numberformat.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"

@@ -1,9 +1,11 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/planning/patientinfodialog.h"
 
-#include "model/savecommands.h"
+#include "plan/planfilename.h"
 #include "platform/uiseam.h"
-#include "printing/refresh.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -47,101 +49,27 @@ void AddStaff(QMenu *menu, const PersonsListClass &list) {
 } // namespace
 
 void QelWndw::InstallHeader() {
-  struct Field {
-    QLineEdit *field;
-    bool *flag;
-    void (QelWndw::*change)();
-  };
-  const Field fields[] = {
-      {mPatientName, &nameDirty, &QelWndw::PatientName_TextChange},
-      {mPatientID, &idDirty, &QelWndw::PatientID_TextChange},
-      {mPatientSite, &patientSiteDirty, &QelWndw::PatientSite_TextChange},
-      {mPatientMisc, &miscDirty, &QelWndw::PatientMisc_TextChange},
-      {mPatientRevision, &revisionDirty, &QelWndw::PatientRevision_TextChange},
-      {mDoctorName, &doctorDirty, &QelWndw::DoctorName_TextChange},
-      {mResidentName, &residentDirty, &QelWndw::ResidentName_TextChange},
-      {mPlannerName, &plannerNameDirty, &QelWndw::PlannerName_TextChange},
-  };
-  // Only the user's typing sets a flag; the program's own writes pass by.
-  for (const Field &f : fields)
-    connect(f.field, &QLineEdit::textEdited, this, [this, f] {
-      *f.flag = true;
-      (this->*f.change)();
-    });
-  connect(mPatientMaleBtn, &QRadioButton::clicked, this, [this] {
-    maleDirty = true;
-    PatientMaleBtn_Action();
-  });
-  connect(mPatientFemaleBtn, &QRadioButton::clicked, this, [this] {
-    femaleDirty = true;
-    PatientFemaleBtn_Action();
-  });
-
-  struct Arrow {
-    PopupArrow *arrow;
-    bool *press;
-    void (QelWndw::*build)(QMenu *);
-  };
-  const Arrow arrows[] = {
-      {mPatientPopupArrow, &patientDisclosureDirty, &QelWndw::PatientPopupArrow_ConstructContextualMenu},
-      {mPatientSitePopup, &sitePopupDirty, &QelWndw::PatientSitePopup_ConstructContextualMenu},
-      {mDoctorPopupArrow, &doctorDisclosureDirty, &QelWndw::DoctorPopupArrow_ConstructContextualMenu},
-      {mResidentPopupArrow, &residentDisclosureDirty, &QelWndw::ResidentPopupArrow_ConstructContextualMenu},
-      {mUserPopupArrow, &plannerDisclosureDirty, &QelWndw::UserPopupArrow_ConstructContextualMenu},
-  };
-  for (const Arrow &a : arrows) {
-    connect(a.arrow, &PopupArrow::MouseDown, this, [a] { *a.press = true; });
-    connect(a.arrow, &PopupArrow::ConstructContextualMenu, this,
-            [this, a](QMenu *menu, int, int) { (this->*a.build)(menu); });
-  }
-  connect(mPatientPopupArrow, &PopupArrow::ContextualMenuAction, this,
-          [this](QAction *item) { PatientPopupArrow_ContextualMenuAction(item ? item->text() : QString()); });
-  connect(mPatientSitePopup, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(sitePopupDirty, patientSiteDirty, mPatientSite, item->text(), &QelWndw::PatientSite_TextChange);
-  });
-  connect(mDoctorPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(doctorDisclosureDirty, doctorDirty, mDoctorName, item->text(), &QelWndw::DoctorName_TextChange);
-  });
-  connect(mResidentPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(residentDisclosureDirty, residentDirty, mResidentName, item->text(),
-                      &QelWndw::ResidentName_TextChange);
-  });
-  connect(mUserPopupArrow, &PopupArrow::ContextualMenuAction, this, [this](QAction *item) {
-    if (item)
-      ChooseIntoField(plannerDisclosureDirty, plannerNameDirty, mPlannerName, item->text(),
-                      &QelWndw::PlannerName_TextChange);
-  });
-  connect(mPatientInfoBtn, &QAbstractButton::clicked, this, &QelWndw::PatientInfoBtn_Action);
-
-  // The window's own refresh comes before what other windows add.
-  afterPlanOpened.insert(afterPlanOpened.begin(), [this] { RefreshAfterPlanChange(); });
-  afterRestore.insert(afterRestore.begin(), [this] { UpdateHeader(); });
-  SetPlanCommand(QStringLiteral("DoNew"), [] {
+  AppActions::Register(QStringLiteral("DoNew"), [] {
     if (QelWndw::exists())
       QelWndw::instance().DoNew();
   });
-  // The instance is not registered yet while it is being built.
-  UpdateOpenerButtons();
 }
 
 // ---- Updaters ----
 
-void QelWndw::UpdateName() { mPatientName->setText(gPatient.name); }
-void QelWndw::UpdateID() { mPatientID->setText(gPatient.ID); }
-void QelWndw::UpdateRevision() { mPatientRevision->setText(gPatient.revision); }
-void QelWndw::UpdateMisc() { mPatientMisc->setText(gPatient.misc); }
-void QelWndw::UpdateSite() { mPatientSite->setText(gPatient.site); }
-void QelWndw::UpdateDoctorName() { mDoctorName->setText(gDoctorName); }
-void QelWndw::UpdateResidentName() { mResidentName->setText(gResidentName); }
-void QelWndw::UpdatePlannerName() { mPlannerName->setText(gPlannerName); }
+void QelWndw::UpdateName() { SetTextIfChanged(mPatientName, gPatient.name); }
+void QelWndw::UpdateID() { SetTextIfChanged(mPatientID, gPatient.ID); }
+void QelWndw::UpdateRevision() { SetTextIfChanged(mPatientRevision, gPatient.revision); }
+void QelWndw::UpdateMisc() { SetTextIfChanged(mPatientMisc, gPatient.misc); }
+void QelWndw::UpdateSite() { SetTextIfChanged(mPatientSite, gPatient.site); }
+void QelWndw::UpdateDoctorName() { SetTextIfChanged(mDoctorName, gDoctorName); }
+void QelWndw::UpdateResidentName() { SetTextIfChanged(mResidentName, gResidentName); }
+void QelWndw::UpdatePlannerName() { SetTextIfChanged(mPlannerName, gPlannerName); }
 
 void QelWndw::UpdateGender() {
   const bool male = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
-  mPatientMaleBtn->setChecked(male);
-  mPatientFemaleBtn->setChecked(!male);
+  SetCheckedIfChanged(mPatientMaleBtn, male);
+  SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
 
 void QelWndw::UpdateHeader() {
@@ -156,25 +84,12 @@ void QelWndw::UpdateHeader() {
   UpdatePlannerName();
 }
 
-void QelWndw::UpdateCalendarPatientInfo() {
-  if (calendarPatientInfo)
-    calendarPatientInfo(true);
-}
+void QelWndw::UpdateCalendarPatientInfo() { emit PlanEvents::Get().patientChanged(true); }
 
 // ---- Change handlers ----
 
-namespace {
-// Consumes the flag; false when the change did not come from the user.
-bool Take(bool &flag) {
-  if (!flag)
-    return false;
-  flag = false;
-  return true;
-}
-} // namespace
-
 void QelWndw::PatientName_TextChange() {
-  if (!Take(nameDirty))
+  if (!nameDirty.Take())
     return;
   gPatient.name = mPatientName->text();
   UpdateCalendarPatientInfo();
@@ -183,7 +98,7 @@ void QelWndw::PatientName_TextChange() {
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (!Take(idDirty))
+  if (!idDirty.Take())
     return;
   gPatient.ID = mPatientID->text();
   UpdateCalendarPatientInfo();
@@ -192,7 +107,7 @@ void QelWndw::PatientID_TextChange() {
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (!Take(patientSiteDirty))
+  if (!patientSiteDirty.Take())
     return;
   gPatient.site = mPatientSite->text();
   UpdateCalendarPatientInfo();
@@ -201,14 +116,14 @@ void QelWndw::PatientSite_TextChange() {
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (!Take(miscDirty))
+  if (!miscDirty.Take())
     return;
   gPatient.misc = mPatientMisc->text();
   UpdateDocuments(this);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (!Take(revisionDirty))
+  if (!revisionDirty.Take())
     return;
   gPatient.revision = mPatientRevision->text();
   UpdateDocuments(this);
@@ -216,7 +131,7 @@ void QelWndw::PatientRevision_TextChange() {
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (!Take(doctorDirty))
+  if (!doctorDirty.Take())
     return;
   gDoctorName = mDoctorName->text();
   UpdateCalendarPatientInfo();
@@ -224,41 +139,37 @@ void QelWndw::DoctorName_TextChange() {
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (!Take(residentDirty))
+  if (!residentDirty.Take())
     return;
   gResidentName = mResidentName->text();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (!Take(plannerNameDirty))
+  if (!plannerNameDirty.Take())
     return;
   gPlannerName = mPlannerName->text();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
 }
 
 void QelWndw::PatientMaleBtn_Action() {
-  if (!Take(maleDirty))
+  if (!maleDirty.Take())
     return;
   gPatient.gender = QStringLiteral("M");
   UpdateGender();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
   repaint();
 }
 
 void QelWndw::PatientFemaleBtn_Action() {
-  if (!Take(femaleDirty))
+  if (!femaleDirty.Take())
     return;
   gPatient.gender = QStringLiteral("F");
   UpdateGender();
-  if (calendarPatientInfo)
-    calendarPatientInfo(false);
+  emit PlanEvents::Get().patientChanged(false);
   UpdateDocuments(this);
   repaint();
 }
@@ -299,7 +210,7 @@ void QelWndw::PatientPopupArrow_ConstructContextualMenu(QMenu *menu) {
 }
 
 void QelWndw::PatientPopupArrow_ContextualMenuAction(const QString &item) {
-  if (!Take(patientDisclosureDirty))
+  if (!patientDisclosureDirty.Take())
     return;
   // The menu is built afresh each time, so a plan that has gone since is
   // off it the next time it opens.
@@ -333,9 +244,27 @@ void QelWndw::DoctorPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(m
 void QelWndw::ResidentPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gResidents); }
 void QelWndw::UserPopupArrow_ConstructContextualMenu(QMenu *menu) { AddStaff(menu, gPlanners); }
 
-void QelWndw::ChooseIntoField(bool &pressFlag, bool &fieldFlag, QLineEdit *field, const QString &text,
+void QelWndw::PatientSitePopup_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(sitePopupDirty, patientSiteDirty, mPatientSite, item, &QelWndw::PatientSite_TextChange);
+}
+
+void QelWndw::DoctorPopupArrow_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(doctorDisclosureDirty, doctorDirty, mDoctorName, item, &QelWndw::DoctorName_TextChange);
+}
+
+void QelWndw::ResidentPopupArrow_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(residentDisclosureDirty, residentDirty, mResidentName, item, &QelWndw::ResidentName_TextChange);
+}
+
+void QelWndw::UserPopupArrow_ContextualMenuAction(const QString &item) {
+  ChooseIntoField(plannerDisclosureDirty, plannerNameDirty, mPlannerName, item, &QelWndw::PlannerName_TextChange);
+}
+
+// The chosen item goes into the field as if typed: the field's flag is set
+// for its change handler.
+void QelWndw::ChooseIntoField(EditFlag &pressFlag, EditFlag &fieldFlag, QLineEdit *field, const QString &text,
                               void (QelWndw::*change)()) {
-  if (!Take(pressFlag))
+  if (!pressFlag.Take())
     return;
   fieldFlag = true;
   field->setText(text);

@@ -1,20 +1,19 @@
-// The planning window's central recompute and the displays it refreshes: the
-// course schedule (gaps, dates, sequence codes), the plan totals, the BED
-// box, the formula line, the course list and its totals row.
+// The planning window's central recompute and the displays it refreshes
+// after the plan's own recompute: the plan totals, the BED box, the formula
+// line, the course list and its totals row.
 
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
 #include "model/regimen.h"
+#include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/planevents.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 #include "widgets/graphics.h"
-
 
 #include <cmath>
 
@@ -93,97 +92,16 @@ void QelWndw::InstallResultHandlers() {
 // ---- The recompute ----
 
 void QelWndw::HandleTRChanged() {
-  gCalendarChanged = true;
-  // Every length first: the gaps, sequence codes and the plan's last end all
-  // read them, so a single pass leaves the final state. Lengths count whole
-  // days from the start, so taking the start to noon first changes none.
-  const HolidayLists holidays = PlanHolidays();
-  for (RegimenClass &c : gCourse) {
-    c.startDate = c.startDate.AtNoon();
-    CalcCourseDays(c, holidays);
-  }
+  // The plan first: the displays below show what it leaves.
+  RecomputeOpenPlan();
   UpdateDpF2();
-  UpdateCalendar();
   UpdateBtns();
   UpdateGARatio(); // biology group
-  CalcTreatmentBED();
   UpdateBED();
-  if (escRecompute)
-    escRecompute();
-  UpdateCalendarWndw();
-  UpdateDocuments(this);
-  UpdatePlots();
-}
-
-void QelWndw::CalcTreatmentBED() {
-  gMinStartDate = QelDate::FromSeconds(CalcMinStartDay(-1, gCourse));
-  gMaxEndDate = QelDate::FromSeconds(CalcMaxEndDay(-1));
-  const double minStart = gMinStartDate.TotalSeconds();
-  const Biology bio = PlanBiology();
-  for (RegimenClass &c : gCourse) {
-    // An included course counts its kick-off from the plan's first day, one
-    // left out from its own.
-    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds(), bio, gCourse);
-    CalcCourseBED(c, bio);
-  }
-  gAcuteBED = gLateBED = gAcutePC = gLateRC = gTDF = 0;
-  for (const RegimenClass &c : gCourse) {
-    if (!Counts(c))
-      continue;
-    gAcuteBED += c.AcuteBED;
-    gLateBED += c.LateBED;
-    gAcutePC += c.AcutePC;
-    gLateRC += c.LateRC;
-    gTDF += c.AcuteBED;
-  }
-}
-
-double QelWndw::CalcMaxEndDay(int skipCourse) const {
-  double latest = 0;
-  bool any = false;
-  for (int j = 0; j < kNumCourses; ++j) {
-    const RegimenClass &c = gCourse[j];
-    if (j == skipCourse || !Counts(c))
-      continue;
-    const double end = c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay;
-    if (!any || end > latest)
-      latest = end;
-    any = true;
-  }
-  return QelDate::FromSeconds(any ? latest : 0).AtNoon().TotalSeconds();
-}
-
-void QelWndw::CalcTotalDays() {
-  gTotalDays = 0;
-  for (RegimenClass &c : gCourse)
-    c.endDate = QelDate::FromSeconds(c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay);
-  double first = 0, last = 0;
-  bool any = false;
-  for (const RegimenClass &c : gCourse) {
-    if (!Counts(c))
-      continue;
-    if (!any || c.startDate.TotalSeconds() < first)
-      first = c.startDate.TotalSeconds();
-    if (!any || c.endDate.TotalSeconds() > last)
-      last = c.endDate.TotalSeconds();
-    any = true;
-  }
-  if (any)
-    gTotalDays = int(std::lround((last - first) / gSecondsPerDay)) + 1;
+  emit PlanEvents::Get().recomputed();
 }
 
 void QelWndw::UpdateBED() {
-  CalcTotalDays();
-  gTotalDose = gTotalAcutePC = gTotalLatePC = 0;
-  gTotalNumFractions = 0;
-  for (const RegimenClass &c : gCourse) {
-    if (!Counts(c))
-      continue;
-    gTotalDose += c.totalDose;
-    gTotalAcutePC += c.AcutePC;
-    gTotalLatePC += c.LateRC;
-    gTotalNumFractions += GetNumFractions(c);
-  }
   mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
@@ -191,70 +109,10 @@ void QelWndw::UpdateBED() {
                              QStringLiteral(" day") + (gTotalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
-// ---- Schedule ----
-
-void QelWndw::UpdateCalendar() {
-  if (!gCalendarChanged)
-    return;
-  gCalendarChanged = false;
-
-  // Gaps: free days after the latest end among the counting courses of lower
-  // index (an end mark is the first day after a course's last day).
-  gCourse[0].gap = 0;
-  for (int i = 1; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.gap = 0;
-    if (!c.include)
-      continue;
-    double latest = 0;
-    for (int n = i - 1; n >= 0; --n) {
-      const RegimenClass &e = gCourse[n];
-      if (!Counts(e))
-        continue;
-      const double mark = e.startDate.TotalSeconds() + e.numDays * gSecondsPerDay;
-      if (mark > latest)
-        latest = mark;
-    }
-    if (latest > 0) {
-      const double g = std::trunc((c.startDate.TotalSeconds() - latest) / gSecondsPerDay);
-      if (g > 0)
-        c.gap = int(std::min<double>(g, kMaxCourseDays));
-    }
-  }
-
-  for (RegimenClass &c : gCourse) {
-    c.startDate = c.startDate.AtNoon();
-    c.endDate = c.numDays < 1 ? c.startDate : c.startDate.AddDays(c.numDays - 1).AtNoon();
-  }
-
-  // Sequence: a course lying within another included course is concomitant;
-  // one that only overlaps others is overlapping.
-  for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.sequence = 0;
-    if (!c.include)
-      continue;
-    int score = 0;
-    for (int j = 0; j < kNumCourses; ++j) {
-      const RegimenClass &o = gCourse[j];
-      if (j == i || !o.include)
-        continue;
-      if (c.startDate < o.startDate) {
-        if (c.endDate >= o.startDate)
-          score += 1;
-      } else if (c.startDate <= o.endDate) {
-        score += c.endDate <= o.endDate ? 1000 : 1;
-      }
-    }
-    if (score > 0)
-      c.sequence = score < 1000 ? 1 : 2;
-  }
-}
-
 void QelWndw::UpdateCalendarCourse() {
-  // The calendar refresh acts only while that window is shown; it decides
-  // itself whether it shows the plan's courses.
-  UpdateCalendarWndw();
+  // The calendar refreshes only while it is shown; it decides itself whether
+  // it shows the plan's courses.
+  emit PlanEvents::Get().courseListChanged();
 }
 
 // ---- BED box ----
@@ -537,6 +395,7 @@ void QelWndw::CourseListBox_Change() {
   gCourseNum = index;
   UpdateAllTreatment();
   HandleTRChanged();
+  emit PlanEvents::Get().activeCourseChanged();
   repaint();
 }
 

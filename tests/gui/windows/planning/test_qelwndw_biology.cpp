@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/qelwndw.h"
@@ -48,6 +49,9 @@ class TestQelWndwBiology : public QObject {
   Q_OBJECT
 private:
   TestEnv *mEnv = nullptr;
+  // Offers the biology sheet and wires it to the planning window, as at
+  // start-up.
+  QelApp *mApp = nullptr;
 
   QelWndw &Fresh() {
     if (BiologyWndw::current())
@@ -89,12 +93,16 @@ private:
   }
 
 private slots:
-  void initTestCase() { mEnv = new TestEnv; }
+  void initTestCase() {
+    mEnv = new TestEnv;
+    mApp = new QelApp;
+  }
   void cleanupTestCase() {
     if (BiologyWndw::current())
       delete BiologyWndw::current();
     if (QelWndw::exists())
       delete &QelWndw::instance();
+    delete mApp;
     delete mEnv;
   }
 

@@ -4,7 +4,8 @@
 
 #include "model/regimen.h"
 #include "plan/restore.h"
-#include "printing/printing.h"
+#include "services/appactions.h"
+#include "services/printing.h"
 #include "state/globals.h"
 
 #include <QtTest>
@@ -33,6 +34,8 @@ class TestQelWndwCommands : public QObject {
   Q_OBJECT
 private:
   TestEnv *mEnv = nullptr;
+  // Registers the openers of the windows that exist, as at start-up.
+  QelApp *mApp = nullptr;
 
   QelWndw &Fresh() {
     if (QelWndw::exists())
@@ -43,13 +46,16 @@ private:
   }
 
 private slots:
-  void initTestCase() { mEnv = new TestEnv; }
+  void initTestCase() {
+    mEnv = new TestEnv;
+    mApp = new QelApp;
+  }
   void cleanupTestCase() {
     if (QelWndw::exists())
       delete &QelWndw::instance();
-    for (const char *name : {"CalendarBtn", "PreviewBtn", "ESCBtn"})
-      QelWndw::SetOpener(QString::fromLatin1(name), nullptr);
-    QelWndw::SetPlanCommand(QStringLiteral("DoNew"), nullptr);
+    for (const char *name : {"CalendarWndw", "ESCWndw"})
+      AppActions::Register(QString::fromLatin1(name), nullptr);
+    delete mApp;
     delete mEnv;
   }
 
@@ -180,7 +186,7 @@ private slots:
   }
 
   // The buttons of windows that are not there stay disabled until the
-  // window registers its opener; then a click opens it.
+  // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
     for (QPushButton *b : std::initializer_list<QPushButton *>{
@@ -195,31 +201,31 @@ private slots:
     QVERIFY(w.SaveBtn()->isEnabled());
 
     int opened = 0;
-    QelWndw::SetOpener(QStringLiteral("CalendarBtn"), [&] { ++opened; });
+    AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
     QVERIFY(!w.ESCBtn()->isEnabled());
     w.show();
     QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
     QCOMPARE(opened, 1);
-    QelWndw::SetOpener(QStringLiteral("CalendarBtn"), nullptr);
+    AppActions::Register(QStringLiteral("CalendarWndw"), nullptr);
     QVERIFY(!w.CalendarBtn()->isEnabled());
 
     // A window created after the registration starts with the button on.
-    QelWndw::SetOpener(QStringLiteral("ESCBtn"), [&] { ++opened; });
+    AppActions::Register(QStringLiteral("ESCWndw"), [&] { ++opened; });
     QVERIFY(Fresh().ESCBtn()->isEnabled());
-    QelWndw::SetOpener(QStringLiteral("ESCBtn"), nullptr);
+    AppActions::Register(QStringLiteral("ESCWndw"), nullptr);
   }
 
   // Document Preview shows the preview and switches it to the plan.
   void previewSwitchesToThePlan() {
     QelWndw &w = Fresh();
     int shown = 0;
-    QelWndw::SetOpener(QStringLiteral("PreviewBtn"), [&] { ++shown; });
+    const auto preview = AppActions::Register(QStringLiteral("PreviewWndw"), [&] { ++shown; });
     gWhichPreview = kDocESC;
     w.PreviewBtn_Action();
     QCOMPARE(shown, 1);
     QCOMPARE(gWhichPreview, int(kDocPlan));
-    QelWndw::SetOpener(QStringLiteral("PreviewBtn"), nullptr);
+    AppActions::Register(QStringLiteral("PreviewWndw"), preview);
   }
 
   // New Patient asks first; No changes nothing. File > New asks nothing.
@@ -228,7 +234,7 @@ private slots:
     // The window's own New is there from the start; a stand-in counts calls.
     QVERIFY(w.EnableMenuItems().fileNewEnabled);
     int resets = 0;
-    QelWndw::SetPlanCommand(QStringLiteral("DoNew"), [&] { ++resets; });
+    const auto doNew = AppActions::Register(QStringLiteral("DoNew"), [&] { ++resets; });
     QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(w.EnableMenuItems().fileNewEnabled);
 
@@ -249,8 +255,9 @@ private slots:
     QVERIFY(w.FileNew());
     QCOMPARE(resets, 2);
     QCOMPARE(mEnv->ui.dialogs.size(), 2);
-    QelWndw::SetPlanCommand(QStringLiteral("DoNew"), nullptr);
+    AppActions::Register(QStringLiteral("DoNew"), nullptr);
     QVERIFY(!w.ResetBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("DoNew"), doNew);
   }
 
   // File > Open: the dialog's title, and a cancelled dialog leaves the plan.

@@ -4,8 +4,8 @@
 
 #include "model/regimen.h"
 #include "platform/uiseam.h"
-#include "printing/previewwndw.h"
-#include "printing/printing.h"
+#include "windows/preview/previewwndw.h"
+#include "services/printing.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"

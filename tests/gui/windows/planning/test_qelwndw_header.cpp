@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
@@ -5,7 +6,9 @@
 
 #include "plan/planfile.h"
 #include "platform/qeldate.h"
-#include "printing/refresh.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "schedule/holiday.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -21,6 +24,8 @@ class TestQelWndwHeader : public QObject {
   Q_OBJECT
 private:
   TestEnv *mEnv = nullptr;
+  // Wires the windows together through the event hub, as at start-up.
+  QelApp *mApp = nullptr;
   QTemporaryDir *mPatients = nullptr;
 
   QelWndw &Fresh() {
@@ -79,6 +84,7 @@ private:
 private slots:
   void initTestCase() {
     mEnv = new TestEnv;
+    mApp = new QelApp;
     mPatients = new QTemporaryDir;
   }
   void cleanupTestCase() {
@@ -87,6 +93,7 @@ private slots:
     if (QelWndw::exists())
       delete &QelWndw::instance();
     delete mPatients;
+    delete mApp;
     delete mEnv;
   }
 
@@ -102,7 +109,7 @@ private slots:
     w.setWindowTitle("Qel: old.qel");
     gFileName = "old.qel";
 
-    QVERIFY(QelWndw::IsCommandAvailable("DoNew"));
+    QVERIFY(AppActions::IsAvailable("DoNew"));
     QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(w.FileNew());
 
@@ -280,13 +287,14 @@ private slots:
     QStringList log;
     Calendar calendar(&log);
     Plots plots(&log);
-    SetCalendarView([&calendar] { return &calendar; });
-    SetPlotView([&plots] { return &plots; });
-    w.afterPlanOpened.push_back([&log] { log << "other windows"; });
-
-    w.DoNew();
-    SetCalendarView({});
-    SetPlotView({});
+    {
+      QObject views;
+      PlanEvents &hub = PlanEvents::Get();
+      connect(&hub, &PlanEvents::calendarNeedsRefresh, &views, [&calendar] { RefreshCalendarView(&calendar); });
+      connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
+      connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << "other windows"; });
+      w.DoNew();
+    }
     QCOMPARE(log.count("other windows"), 1);
     QCOMPARE(log.mid(log.indexOf("other windows")), (QStringList{"other windows", "calendar", "plots"}));
     // The recompute itself refreshed them before.
@@ -593,14 +601,15 @@ private slots:
     QFETCH(QString, calls);
     QelWndw &w = Fresh();
     QStringList got;
-    QelWndw::calendarPatientInfo = [&got](bool onlyIfVisible) { got << (onlyIfVisible ? "visible" : "always"); };
+    QObject calendarLine;
+    connect(&PlanEvents::Get(), &PlanEvents::patientChanged, &calendarLine,
+            [&got](bool onlyIfVisible) { got << (onlyIfVisible ? "visible" : "always"); });
     QWidget *c = w.centralWidget()->findChild<QWidget *>(control);
     QVERIFY(c);
     if (auto *field = qobject_cast<QLineEdit *>(c))
       QTest::keyClicks(field, "x");
     else
       QTest::mouseClick(c, Qt::LeftButton);
-    QelWndw::calendarPatientInfo = nullptr;
     QCOMPARE(got, calls.isEmpty() ? QStringList() : QStringList{calls});
   }
 

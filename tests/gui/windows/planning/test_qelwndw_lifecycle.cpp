@@ -4,7 +4,7 @@
 
 #include "plan/planfile.h"
 #include "plan/restore.h"
-#include "model/savecommands.h"
+#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QtTest>
@@ -56,15 +56,19 @@ private slots:
     delete &w;
   }
 
-  void titleFollowsSavesThroughTheHook() {
+  // A save elsewhere names the window after the file, through the hub; once
+  // the window is gone, a save names nothing.
+  void titleFollowsSavesThroughTheHub() {
     TestEnv env;
+    QelApp app;
     InitGlobals();
     QelWndw &w = QelWndw::instance();
-    QVERIFY(PlanHooks().setTitle);
-    PlanHooks().setTitle(QStringLiteral("Qel: Smith.qel"));
+    gFileName = QStringLiteral("Smith.qel");
+    emit PlanEvents::Get().planSaved();
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel: Smith.qel"));
     delete &w;
-    QVERIFY(!PlanHooks().setTitle);
+    emit PlanEvents::Get().planSaved();
+    QVERIFY(!QelWndw::exists());
   }
 };
 

@@ -1,16 +1,19 @@
+#include "app/app.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
 #include "plan/planfile.h"
-#include "printing/printing.h"
-#include "printing/refresh.h"
+#include "services/printing.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
 #include "state/globals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +41,8 @@ class TestQelWndwOpen : public QObject {
   Q_OBJECT
 private:
   TestEnv *mEnv = nullptr;
+  // Wires the windows together through the event hub, as at start-up.
+  QelApp *mApp = nullptr;
   QTemporaryDir *mPatients = nullptr;
 
   QelWndw &Fresh() {
@@ -77,22 +82,20 @@ private:
 private slots:
   void initTestCase() {
     mEnv = new TestEnv;
+    mApp = new QelApp;
     mPatients = new QTemporaryDir;
   }
   void cleanupTestCase() {
     SetPreviewView({});
-    SetPlotView({});
     if (PatientWndw::exists())
       delete &PatientWndw::instance();
     if (QelWndw::exists())
       delete &QelWndw::instance();
     delete mPatients;
+    delete mApp;
     delete mEnv;
   }
-  void cleanup() {
-    SetPreviewView({});
-    SetPlotView({});
-  }
+  void cleanup() { SetPreviewView({}); }
 
   void openingThroughTheDialogRestoresEveryCourse() {
     QelWndw &w = Fresh();
@@ -120,8 +123,7 @@ private slots:
   // refreshed.
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
-    int refreshes = 0;
-    w.afterPlanOpened.push_back([&refreshes] { ++refreshes; });
+    QSignalSpy refreshes(&PlanEvents::Get(), &PlanEvents::opened);
     QVERIFY(WritePlanFile(Patients("soon gone.qel")));
     QVERIFY(QFile::remove(Patients("soon gone.qel")));
     mEnv->ui.openFileAnswers.push_back(Patients("soon gone.qel"));
@@ -129,10 +131,9 @@ private slots:
     QVERIFY(!w.OpenFile(Patients("soon gone.qel")));
     QVERIFY(!w.OpenFile(QString()));
     QVERIFY(!w.OpenFile(mPatients->path())); // a folder is no plan file
-    QCOMPARE(refreshes, 0);
+    QCOMPARE(refreshes.count(), 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QCOMPARE(w.windowTitle(), QString("Qel"));
-    w.afterPlanOpened.pop_back();
   }
 
   // The preview and the plots are drawn after every other window has taken
@@ -157,12 +158,14 @@ private slots:
     RecordingPlots plots;
     plots.log = &log;
     SetPreviewView([&preview] { return &preview; });
-    SetPlotView([&plots] { return &plots; });
     gWhichPreview = kDocPlan;
-    w.afterPlanOpened.push_back([&log] { log << QStringLiteral("other window"); });
-
-    QCOMPARE(w.OpenFile(Patients("plan.qel")), good);
-    w.afterPlanOpened.pop_back();
+    {
+      QObject windows;
+      PlanEvents &hub = PlanEvents::Get();
+      connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
+      connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
+      QCOMPARE(w.OpenFile(Patients("plan.qel")), good);
+    }
     QVERIFY(log.contains("other window"));
     QCOMPARE(log.mid(log.lastIndexOf("other window") + 1), (QStringList{"preview", "plots"}));
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);

@@ -1,0 +1,247 @@
+#include "plan/courseedit.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+
+#include <cmath>
+
+namespace {
+
+bool IsFractionated(const RegimenClass &c) {
+  switch (c.type) {
+  case RegimenClass::kEBRT:
+  case RegimenClass::kSRS:
+  case RegimenClass::kHDR:
+  case RegimenClass::kSBRT:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The whole part of total / perDose, as many fractions as a course can be
+// given dates for at most; 0 when there is no dose per fraction.
+int LockedFractions(double total, double perDose) {
+  if (!(perDose > 0) || !(total > 0))
+    return 0;
+  const double q = std::floor(total / perDose);
+  if (!std::isfinite(q) || q >= kMaxLockedFractions)
+    return kMaxLockedFractions;
+  return static_cast<int>(q);
+}
+
+// A zero divisor gives 0 rather than a division.
+double Quotient(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+// The dose per fraction that spreads the total over the fractions; none
+// without fractions.
+void SpreadTotalDose(RegimenClass &c) {
+  SetDosePerFraction(c, c.numFractions > 0 ? c.totalDose / GetNumFractions(c) : 0.0);
+}
+
+CourseEditResult Changed(CourseFields fields) { return {fields, true, false}; }
+
+} // namespace
+
+// ---- Setting a quantity ----
+
+CourseEditResult SetCourseTotalDose(RegimenClass &c, double totalDose) {
+  switch (c.EBRTLockedField) {
+  case 1:
+    c.totalDose = totalDose;
+    SpreadTotalDose(c);
+    return Changed(CourseField::RxFrac);
+  case 2:
+    c.totalDose = totalDose;
+    SetNumFractions(c, LockedFractions(c.totalDose, GetDosePerFraction(c)));
+    return Changed(CourseField::Fractions);
+  default:
+    return Changed({});
+  }
+}
+
+CourseEditResult SetCourseFractions(RegimenClass &c, int fractions) {
+  if (IsFractionated(c)) {
+    if (c.EBRTLockedField == 0) {
+      SetNumFractions(c, fractions);
+      SpreadTotalDose(c);
+      return Changed(CourseField::RxFrac);
+    }
+    if (c.EBRTLockedField == 2) {
+      SetNumFractions(c, fractions);
+      c.totalDose = GetNumFractions(c) * GetDosePerFraction(c);
+      return Changed(CourseField::TotalDose);
+    }
+    return Changed({});
+  }
+  if (c.type == RegimenClass::kLDR) {
+    c.numFractions = fractions;
+    CalcCourseLDRTotalDose(c);
+    return Changed(CourseField::TotalDose);
+  }
+  return Changed({});
+}
+
+CourseEditResult SetCourseRxFrac(RegimenClass &c, double rxFrac) {
+  // The dose at the calculation point follows RxFrac whatever the lock.
+  CourseFields changed = CourseField::TissueDose;
+  if (IsFractionated(c)) {
+    if (c.EBRTLockedField == 0) {
+      c.RxFrac = rxFrac;
+      SetNumFractions(c, LockedFractions(c.totalDose, GetDosePerFraction(c)));
+      changed |= CourseField::Fractions;
+    } else if (c.EBRTLockedField == 1) {
+      c.RxFrac = rxFrac;
+      c.totalDose = c.numFractions * GetDosePerFraction(c);
+      changed |= CourseField::TotalDose;
+    }
+  } else if (c.type == RegimenClass::kLDR) {
+    if (c.LDRLockedField == 3) {
+      c.RxFrac = rxFrac;
+      c.time = Quotient(GetDosePerFraction(c), c.doseRate);
+      changed |= CourseField::Time;
+    } else if (c.LDRLockedField == 4) {
+      c.RxFrac = rxFrac;
+      c.doseRate = Quotient(GetDosePerFraction(c), c.time);
+      changed |= CourseField::DoseRate;
+    }
+    CalcCourseLDRTotalDose(c);
+    changed |= CourseField::TotalDose;
+  }
+  return Changed(changed);
+}
+
+CourseEditResult SetCourseDoseRate(RegimenClass &c, double doseRate) {
+  if (c.type == RegimenClass::kLDR) {
+    CourseFields changed = CourseField::TotalDose;
+    if (c.LDRLockedField == 2) {
+      c.doseRate = doseRate;
+      c.time = Quotient(GetDosePerFraction(c), c.doseRate);
+      changed |= CourseField::Time;
+    } else if (c.LDRLockedField == 4) {
+      c.doseRate = doseRate;
+      SetDosePerFraction(c, c.doseRate * c.time);
+      changed |= CourseField::RxFrac;
+    }
+    CalcCourseLDRTotalDose(c);
+    return Changed(changed);
+  }
+  if (c.type == RegimenClass::kPerm) {
+    c.doseRate = doseRate;
+    CalcCoursePermTotalDose(c);
+    return Changed(CourseField::TotalDose);
+  }
+  return {{}, false, false};
+}
+
+CourseEditResult SetCourseTime(RegimenClass &c, double hours) {
+  CourseFields changed = CourseField::TotalDose;
+  if (c.LDRLockedField == 2) {
+    c.time = hours;
+    c.doseRate = Quotient(GetDosePerFraction(c), c.time);
+    changed |= CourseField::DoseRate;
+  } else if (c.LDRLockedField == 3) {
+    c.time = hours;
+    SetDosePerFraction(c, c.doseRate * c.time);
+    changed |= CourseField::RxFrac;
+  }
+  CalcCourseLDRTotalDose(c);
+  return Changed(changed);
+}
+
+CourseEditResult SetCourseRBE(RegimenClass &c, double rbe) {
+  c.RBE = rbe;
+  return Changed({});
+}
+
+CourseEditResult SetCourseDoseRxPct(RegimenClass &c, double percent) {
+  if (!(percent > 0))
+    return {{}, false, true};
+  c.doseRxPct = percent;
+  return Changed(CourseField::TissueDose);
+}
+
+CourseEditResult SetCourseDoseTxPct(RegimenClass &c, double percent) {
+  if (!(percent > 0))
+    return {{}, false, true};
+  c.doseTxPct = percent;
+  c.totalDose = c.numFractions * GetDosePerFraction(c);
+  return Changed(CourseField::TotalDose | CourseField::TissueDose);
+}
+
+// ---- Totals ----
+
+void CalcCourseEBRTTotalDose(RegimenClass &c) { c.totalDose = GetNumFractions(c) * GetDosePerFraction(c); }
+
+void CalcCourseLDRTotalDose(RegimenClass &c) { c.totalDose = GetNumFractions(c) * GetDosePerFraction(c); }
+
+void CalcCoursePermTotalDose(RegimenClass &c) { c.totalDose = (c.doseRate * 1.44) * GetIsotopeThalf(c.isotope); }
+
+// ---- Arrow steps ----
+
+namespace {
+
+struct Stepper {
+  CourseField field;
+  double RegimenClass::*quantity; // nullptr: fractions, stepped as whole numbers
+  StepRule rule;
+};
+
+constexpr Stepper kSteppers[] = {
+    {CourseField::TotalDose, &RegimenClass::totalDose, {20, 100, 0, 99999.9}},
+    {CourseField::Fractions, nullptr, {1, 5, 0, 999}},
+    {CourseField::RxFrac, &RegimenClass::RxFrac, {1, 5, 0, 9999.9}},
+    {CourseField::Time, &RegimenClass::time, {1, 5, 0, 999}},
+    {CourseField::DoseRate, &RegimenClass::doseRate, {1, 5, 0, 9999}},
+    {CourseField::RBE, &RegimenClass::RBE, {0.1, 0.5, 0, 999}},
+    {CourseField::DoseRxPct, &RegimenClass::doseRxPct, {1, 5, 1, 200}},
+    {CourseField::DoseTxPct, &RegimenClass::doseTxPct, {1, 5, 1, 200}},
+};
+// A permanent implant's initial rate is a few cGy an hour.
+constexpr StepRule kPermDoseRateRule{0.1, 0.5, 0, 9999};
+
+const Stepper *FindStepper(CourseField field) {
+  for (const Stepper &s : kSteppers)
+    if (s.field == field)
+      return &s;
+  return nullptr;
+}
+
+double Stepped(double value, bool up, double step, double lower, double upper) {
+  if (up) {
+    value += step;
+    return value > upper ? upper : value;
+  }
+  value -= step;
+  return value < lower ? lower : value;
+}
+
+} // namespace
+
+StepRule CourseStepRule(CourseField field, int courseType) {
+  if (field == CourseField::DoseRate && courseType == RegimenClass::kPerm)
+    return kPermDoseRateRule;
+  const Stepper *s = FindStepper(field);
+  return s ? s->rule : StepRule{0, 0, 0, 0};
+}
+
+void StepCourseField(RegimenClass &c, CourseField field, bool up, bool larger) {
+  const Stepper *s = FindStepper(field);
+  if (!s)
+    return;
+  const StepRule rule = CourseStepRule(field, c.type);
+  if (!s->quantity) {
+    // In 64 bits: a count near the end of the int range steps without
+    // overflowing before it is held at the limit.
+    const qint64 step = qint64(larger ? rule.largerStep : rule.step);
+    qint64 n = GetNumFractions(c) + (up ? step : -step);
+    if (up && n > qint64(rule.upper))
+      n = qint64(rule.upper);
+    if (!up && n < qint64(rule.lower))
+      n = qint64(rule.lower);
+    SetNumFractions(c, static_cast<int>(n));
+    return;
+  }
+  double &value = c.*(s->quantity);
+  value = Stepped(value, up, larger ? rule.largerStep : rule.step, rule.lower, rule.upper);
+}

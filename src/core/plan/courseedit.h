@@ -1,0 +1,100 @@
+#pragma once
+
+// The edit rules of a course's dose quantities: what setting one of them
+// does to the others under the course's lock and modality, and the steps and
+// limits of the arrows beside them. They act on the course they are given and
+// read nothing else, so any window can edit any course with them; the window
+// shows the quantities the result names again.
+
+#include "model/regimen.h"
+
+#include <QFlags>
+
+// The shown quantities of a course that an edit can change.
+enum class CourseField : unsigned {
+  TotalDose = 1u << 0,
+  Fractions = 1u << 1,
+  RxFrac = 1u << 2,      // the prescribed dose per fraction (or per implant)
+  DoseRate = 1u << 3,
+  Time = 1u << 4,        // LDR implant time
+  TissueDose = 1u << 5,  // the dose per fraction at the calculation point, derived from RxFrac and the percentages
+  RBE = 1u << 6,
+  DoseRxPct = 1u << 7,
+  DoseTxPct = 1u << 8,
+};
+Q_DECLARE_FLAGS(CourseFields, CourseField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(CourseFields)
+
+// What an edit did. `changed` names the quantities, besides the one set, that
+// the rule computed and that must be shown again (RxFrac includes what
+// TissueDose names). A value taken under a lock that holds it changes nothing,
+// yet the plan is still recomputed; `recompute` is false only where the
+// quantity does not belong to the course's modality at all. A refused value
+// leaves the course as it was.
+struct CourseEditResult {
+  CourseFields changed;
+  bool recompute = true;
+  bool refused = false;
+
+  bool operator==(const CourseEditResult &) const = default;
+};
+
+// The most fractions a course can be given dates for: counts derived under a
+// lock never exceed it.
+inline constexpr int kMaxLockedFractions = RegimenClass::kFractionDates - 1;
+
+// ---- Setting a quantity (values at least 0, as the fields accept them) ----
+
+// Total dose, by the fractionated lock whatever the modality (the field is
+// read-only for implants): fractions held, the dose per fraction follows;
+// dose per fraction held, the whole part of total / dose per fraction gives
+// the fractions and the total stays as entered.
+CourseEditResult SetCourseTotalDose(RegimenClass &course, double totalDose);
+// Fractions (LDR: implants). Fractionated: total held, the dose per fraction
+// follows; dose per fraction held, the total follows. LDR: the count whatever
+// the lock, then the implant total. Perm: nothing.
+CourseEditResult SetCourseFractions(RegimenClass &course, int fractions);
+// Prescribed dose per fraction or per implant, stored as given. Fractionated:
+// total held, the whole part of total / dose gives the fractions; fractions
+// held, the total follows. LDR: dose rate held, the time follows; time held,
+// the dose rate follows; then the implant total. Perm: nothing.
+CourseEditResult SetCourseRxFrac(RegimenClass &course, double rxFrac);
+// LDR: dose per implant held, the time follows; time held, the dose per
+// implant follows; then the implant total. Perm: the total from the initial
+// rate. Other modalities have no dose rate: nothing changes and nothing is
+// recomputed.
+CourseEditResult SetCourseDoseRate(RegimenClass &course, double doseRate);
+// LDR implant time, by the LDR lock whatever the modality (the field exists
+// only for LDR): dose per implant held, the dose rate follows; dose rate
+// held, the dose per implant follows; then the implant total.
+CourseEditResult SetCourseTime(RegimenClass &course, double hours);
+CourseEditResult SetCourseRBE(RegimenClass &course, double rbe);
+// The two percentages refuse 0, which would make the dose per fraction a
+// division by zero. The Rx isodose changes only the dose at the calculation
+// point; the calculation percentage also gives the total n × d.
+CourseEditResult SetCourseDoseRxPct(RegimenClass &course, double percent);
+CourseEditResult SetCourseDoseTxPct(RegimenClass &course, double percent);
+
+// ---- Totals that follow from the other quantities ----
+// Fractionated courses and LDR: fractions × dose per fraction at the
+// calculation point.
+void CalcCourseEBRTTotalDose(RegimenClass &course);
+void CalcCourseLDRTotalDose(RegimenClass &course);
+// Permanent implant: initial rate × 1.44 × the radionuclide's half-life.
+void CalcCoursePermTotalDose(RegimenClass &course);
+
+// ---- Arrow steps ----
+// Up adds the step and holds at the upper limit, Down subtracts it and holds
+// at the lower one; each compares with its own limit only, so a value beyond
+// the other limit steps back towards the range. The larger step is the one
+// taken while Control is held.
+struct StepRule {
+  double step = 1, largerStep = 5, lower = 0, upper = 0;
+  bool operator==(const StepRule &) const = default;
+};
+// The rule of a quantity's arrows; the dose rate's steps depend on the
+// modality. Fractions step as whole numbers within the same rule. Single
+// quantities only; TissueDose has no arrows.
+StepRule CourseStepRule(CourseField field, int courseType);
+// Steps the quantity of the course and stores the result.
+void StepCourseField(RegimenClass &course, CourseField field, bool up, bool larger);

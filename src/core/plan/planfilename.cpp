@@ -1,0 +1,50 @@
+#include "plan/planfilename.h"
+
+#include "plan/planfile.h"
+#include "platform/appfolders.h"
+#include "platform/qeldate.h"
+#include "state/globals.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString GetPatientName() { return gPatient.name.isEmpty() ? QStringLiteral("Unknown") : gPatient.name; }
+
+QString GetPatientID() { return gPatient.ID.isEmpty() ? QelDate::Today().SQLDateText() : gPatient.ID; }
+
+QString GetPatientSite() { return gPatient.site.isEmpty() ? QStringLiteral("unknown site") : gPatient.site; }
+
+QString BuildFileName(const QString &name, const QString &id, const QString &site, const QString &revision) {
+  QString stem = name;
+  for (const QString *part : {&id, &site, &revision})
+    if (!part->isEmpty())
+      stem += QLatin1Char('_') + *part;
+  return AppFolders::SanitizeFileName(stem) + QStringLiteral(".qel");
+}
+
+QString PlanFileName() { return BuildFileName(GetPatientName(), GetPatientID(), GetPatientSite(), gPatient.revision); }
+
+QString GetPatientFolder() {
+  const QString pref = gPrefs.patientsFolder;
+  if (!pref.isEmpty()) {
+    const QFileInfo info(pref);
+    if (info.exists() && info.isDir())
+      return info.absoluteFilePath();
+  }
+  const QString app = AppFolders::ApplicationFolder();
+  if (app.isEmpty())
+    return {};
+  const QString child = QDir(app).filePath(QStringLiteral("QelPatients"));
+  if (!QFileInfo(child).isDir())
+    QDir(app).mkdir(QStringLiteral("QelPatients"));
+  return QFileInfo(child).isDir() ? child : app;
+}
+
+PlanSaveResult SavePlanAs(const QString &path, const QString &name) {
+  PlanSaveResult result;
+  if (WritePlanFile(path, &result.error)) {
+    result.outcome = PlanSaveOutcome::Saved;
+    gFileName = name;
+  }
+  return result;
+}

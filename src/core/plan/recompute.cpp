@@ -1,0 +1,188 @@
+#include "plan/recompute.h"
+
+#include "model/dose.h"
+#include "schedule/scheduler.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
+
+} // namespace
+
+PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayLists &holidays) {
+  // Every length first: the gaps, sequence codes and the plan's last end all
+  // read them, so a single pass leaves the final state.
+  CalcCourseLengths(courses, holidays);
+  CalcCourseSchedule(courses);
+  PlanTotals totals;
+  CalcTreatmentBED(courses, bio, totals);
+  totals.totalDays = CalcTotalDays(courses);
+  for (const RegimenClass &c : courses) {
+    if (!Counts(c))
+      continue;
+    totals.totalDose += c.totalDose;
+    totals.totalNumFractions += GetNumFractions(c);
+  }
+  return totals;
+}
+
+void CalcCourseLengths(PlanCourses courses, const HolidayLists &holidays) {
+  // Lengths count whole days from the start, so taking the start to noon
+  // first changes none.
+  for (RegimenClass &c : courses) {
+    c.startDate = c.startDate.AtNoon();
+    CalcCourseDays(c, holidays);
+  }
+}
+
+void CalcCourseSchedule(PlanCourses courses) {
+  // Gaps: free days after the latest end among the counting courses of lower
+  // index (an end mark is the first day after a course's last day).
+  courses[0].gap = 0;
+  for (int i = 1; i < kNumCourses; ++i) {
+    RegimenClass &c = courses[i];
+    c.gap = 0;
+    if (!c.include)
+      continue;
+    double latest = 0;
+    for (int n = i - 1; n >= 0; --n) {
+      const RegimenClass &e = courses[n];
+      if (!Counts(e))
+        continue;
+      const double mark = e.startDate.TotalSeconds() + e.numDays * gSecondsPerDay;
+      if (mark > latest)
+        latest = mark;
+    }
+    if (latest > 0) {
+      const double g = std::trunc((c.startDate.TotalSeconds() - latest) / gSecondsPerDay);
+      if (g > 0)
+        c.gap = int(std::min<double>(g, kMaxCourseDays));
+    }
+  }
+
+  for (RegimenClass &c : courses) {
+    c.startDate = c.startDate.AtNoon();
+    c.endDate = c.numDays < 1 ? c.startDate : c.startDate.AddDays(c.numDays - 1).AtNoon();
+  }
+
+  // Sequence: a course lying within another included course is concomitant;
+  // one that only overlaps others is overlapping.
+  for (int i = 0; i < kNumCourses; ++i) {
+    RegimenClass &c = courses[i];
+    c.sequence = 0;
+    if (!c.include)
+      continue;
+    int score = 0;
+    for (int j = 0; j < kNumCourses; ++j) {
+      const RegimenClass &o = courses[j];
+      if (j == i || !o.include)
+        continue;
+      if (c.startDate < o.startDate) {
+        if (c.endDate >= o.startDate)
+          score += 1;
+      } else if (c.startDate <= o.endDate) {
+        score += c.endDate <= o.endDate ? 1000 : 1;
+      }
+    }
+    if (score > 0)
+      c.sequence = score < 1000 ? 1 : 2;
+  }
+}
+
+double PlanMinStartDay(ConstPlanCourses courses, int skipCourse) {
+  QelDate candidate = QelDate::Today();
+  for (int pass = 0; pass < 2; ++pass) {
+    int taken = 0;
+    for (int i = 0; i < kNumCourses; ++i) {
+      if (i == skipCourse)
+        continue;
+      const RegimenClass &c = courses[i];
+      if (c.simulation || c.planComplete || (pass == 0 && !c.include))
+        continue;
+      if (taken == 0 || c.startDate < candidate)
+        candidate = c.startDate;
+      ++taken;
+    }
+    if (taken > 0)
+      break;
+  }
+  return candidate.AtNoon().TotalSeconds();
+}
+
+double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse) {
+  double latest = 0;
+  bool any = false;
+  for (int j = 0; j < kNumCourses; ++j) {
+    const RegimenClass &c = courses[j];
+    if (j == skipCourse || !Counts(c))
+      continue;
+    const double end = c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay;
+    if (!any || end > latest)
+      latest = end;
+    any = true;
+  }
+  return QelDate::FromSeconds(any ? latest : 0).AtNoon().TotalSeconds();
+}
+
+void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &totals) {
+  totals.minStartDate = QelDate::FromSeconds(PlanMinStartDay(courses, -1));
+  totals.maxEndDate = QelDate::FromSeconds(CalcMaxEndDay(courses, -1));
+  const double minStart = totals.minStartDate.TotalSeconds();
+  for (RegimenClass &c : courses) {
+    // An included course counts its kick-off from the plan's first day, one
+    // left out from its own.
+    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds(), bio, courses);
+    CalcCourseBED(c, bio);
+  }
+  totals.acuteBED = totals.lateBED = totals.acutePC = totals.lateRC = 0;
+  for (const RegimenClass &c : courses) {
+    if (!Counts(c))
+      continue;
+    totals.acuteBED += c.AcuteBED;
+    totals.lateBED += c.LateBED;
+    totals.acutePC += c.AcutePC;
+    totals.lateRC += c.LateRC;
+  }
+}
+
+qint32 CalcTotalDays(PlanCourses courses) {
+  for (RegimenClass &c : courses)
+    c.endDate = QelDate::FromSeconds(c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay);
+  double first = 0, last = 0;
+  bool any = false;
+  for (const RegimenClass &c : courses) {
+    if (!Counts(c))
+      continue;
+    if (!any || c.startDate.TotalSeconds() < first)
+      first = c.startDate.TotalSeconds();
+    if (!any || c.endDate.TotalSeconds() > last)
+      last = c.endDate.TotalSeconds();
+    any = true;
+  }
+  return any ? qint32(std::lround((last - first) / gSecondsPerDay)) + 1 : 0;
+}
+
+void RecomputeOpenPlan() {
+  const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+  gCalendarChanged = false;
+  gMinStartDate = t.minStartDate;
+  gMaxEndDate = t.maxEndDate;
+  gAcuteBED = t.acuteBED;
+  gLateBED = t.lateBED;
+  gAcutePC = t.acutePC;
+  gLateRC = t.lateRC;
+  // The TDF total is the acute column's sum, which holds TDF values under
+  // that model.
+  gTDF = t.acuteBED;
+  gTotalDays = t.totalDays;
+  gTotalDose = t.totalDose;
+  // The totals row reads the correction sums under their own names.
+  gTotalAcutePC = t.acutePC;
+  gTotalLatePC = t.lateRC;
+  gTotalNumFractions = t.totalNumFractions;
+}

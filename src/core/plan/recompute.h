@@ -1,0 +1,66 @@
+#pragma once
+
+// The plan recompute: from the eight courses as they stand, each course's
+// length, its gap, dates and sequence code, its repopulation and late-repair
+// corrections and its BED, and the plan's totals. It keeps no state between
+// calls; every call recomputes all eight courses. A course counts in the
+// totals while it is included and not a simulation.
+
+#include "model/biology.h"
+#include "model/regimen.h"
+#include "platform/qeldate.h"
+#include "schedule/holidaylookup.h"
+#include "state/globals.h"
+
+#include <span>
+
+using PlanCourses = std::span<RegimenClass, kNumCourses>;
+using ConstPlanCourses = std::span<const RegimenClass, kNumCourses>;
+
+// What the recompute sums over the counting courses, and the plan's dates.
+struct PlanTotals {
+  QelDate minStartDate; // the first start among the courses not yet complete, at noon (see PlanMinStartDay)
+  QelDate maxEndDate;   // the last end, at noon; the zero date when no course counts
+  double acuteBED = 0;  // Gy; under the TDF model the summed TDF
+  double lateBED = 0;
+  double acutePC = 0;   // Gy, repopulation
+  double lateRC = 0;    // late repair, a fraction per course
+  double totalDose = 0; // cGy
+  qint32 totalNumFractions = 0;
+  qint32 totalDays = 0; // elapsed days from the first start to the last end, both counted; 0 when none counts
+};
+
+// The whole recompute, in the order each step needs: lengths, schedule,
+// corrections and BED, elapsed days, sums. The courses are updated in place;
+// they are scheduled around the holiday lists given and computed with the
+// biology given.
+PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayLists &holidays);
+
+// ---- Its steps, for windows that need one of them ----
+// Every course's start at noon, then its length in days by modality.
+void CalcCourseLengths(PlanCourses courses, const HolidayLists &holidays);
+// Gaps (free days after the latest end among the counting courses of lower
+// index), start and end dates at noon, and sequence codes (0 sequential,
+// 1 overlapping another included course, 2 within one). Reads the lengths.
+void CalcCourseSchedule(PlanCourses courses);
+// The earliest start at noon among the included courses that are neither
+// simulations nor complete, else among all courses that are neither, else
+// today; the course of index skipCourse (-1 for none) left out. Seconds.
+double PlanMinStartDay(ConstPlanCourses courses, int skipCourse);
+// The latest end at noon among the counting courses, skipCourse left out;
+// the zero date at noon when none counts. Seconds.
+double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse);
+// Each course's corrections and BED: an included course counts its
+// repopulation kick-off from the plan's first start, one left out from its
+// own. Then the BED and correction sums of the counting courses, with the
+// plan's first start and last end, into totals.
+void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &totals);
+// Rewrites every course's end date from its start and length (a course of
+// 0 days ends the day before it starts) and returns the elapsed days.
+qint32 CalcTotalDays(PlanCourses courses);
+
+// Runs the recompute on the open plan, with its biology and holiday lists,
+// and stores its totals in the module state the windows read (gMinStartDate,
+// gAcuteBED, gTotalDose, ...); the schedule it lays out clears
+// gCalendarChanged.
+void RecomputeOpenPlan();

@@ -1,0 +1,72 @@
+#include "app/planwiring.h"
+
+#include "services/planevents.h"
+#include "services/refresh.h"
+#include "state/globals.h"
+#include "windows/planning/qelwndw.h"
+
+#include <QPointer>
+
+namespace {
+
+// Owns the connections made here, so that wiring again replaces them.
+QPointer<QObject> &Wiring() {
+  static QPointer<QObject> wiring;
+  return wiring;
+}
+
+// The views last, in this order, after every event that can change what they
+// show. The planning window prints no numbered document: the preview follows
+// it as it follows any window.
+void RefreshViews(PlanEvents &hub, QObject *wiring, void (PlanEvents::*event)(), bool calendar) {
+  if (calendar)
+    QObject::connect(&hub, event, wiring, &UpdateCalendarWndw);
+  QObject::connect(&hub, event, wiring, [] { UpdateDocuments(nullptr); });
+  QObject::connect(&hub, event, wiring, &UpdatePlots);
+}
+
+} // namespace
+
+void WirePlanEvents() {
+  PlanEvents &hub = PlanEvents::Get();
+  delete Wiring();
+  Wiring() = new QObject(&hub);
+  QObject *wiring = Wiring();
+
+  // The recompute: the ESC window's solve comes here when that window lands,
+  // so that the views show its equivalent course; then the views.
+  RefreshViews(hub, wiring, &PlanEvents::recomputed, true);
+
+  // Open: the planning window has shown the plan (its recompute included);
+  // the other windows take it up, then the preview and the plots.
+  QObject::connect(&hub, &PlanEvents::opened, wiring, [&hub] { emit hub.planReplaced(); });
+  RefreshViews(hub, wiring, &PlanEvents::opened, false);
+
+  // New: the planning window has shown the new plan; the other windows take
+  // it up, then the calendar, the preview and the plots.
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
+  RefreshViews(hub, wiring, &PlanEvents::newPlan, true);
+
+  // The restore file at start: the ESC window's presets and results come
+  // here when that window lands; then the preview and the plots.
+  RefreshViews(hub, wiring, &PlanEvents::restored, false);
+
+  // An included course renamed: the calendar shows its title.
+  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring, &UpdateCalendarWndw);
+
+  // The biology sheet closed with changes: the plan is recomputed.
+  QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {
+    if (QelWndw::exists())
+      QelWndw::instance().BiologyChanged();
+  });
+
+  // A file save names the planning window after the file.
+  QObject::connect(&hub, &PlanEvents::planSaved, wiring, [] {
+    if (QelWndw::exists())
+      QelWndw::instance().setWindowTitle(QStringLiteral("Qel: ") + gFileName);
+  });
+
+  // Waiting for their windows: patientChanged (the calendar's patient line),
+  // activeCourseChanged (the calendar's course buttons) and savedToDatabase
+  // (the database window, while shown, rebuilds its list and week lists).
+}

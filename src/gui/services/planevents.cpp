@@ -1,0 +1,6 @@
+#include "services/planevents.h"
+
+PlanEvents &PlanEvents::Get() {
+  static PlanEvents hub;
+  return hub;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+// The one place where the windows hear what happened to the plan. A window
+// never calls another: it emits here what it did, and the application wires
+// the other windows and the views to these signals, once, in the order their
+// refreshes must run (app/planwiring.cpp).
+//
+// Each event is emitted by the code that made the change, after its own
+// controls show it. The view signals at the end are emitted by the wiring
+// (and by UpdateCalendarWndw and UpdatePlots): windows that show the plan
+// connect to them.
+class PlanEvents : public QObject {
+  Q_OBJECT
+public:
+  // The hub; it lives as long as the program.
+  static PlanEvents &Get();
+
+signals:
+  // ---- What happened ----
+  // The central recompute has run: schedules, dates, BED and totals stand.
+  void recomputed();
+  // An Open has finished and the planning window shows the plan: the file
+  // was read, or found damaged and the plan kept as it was.
+  void opened();
+  // At start, the planning window shows the plan of the restore file (or,
+  // when that could not be read, the plan it starts with).
+  void restored();
+  // New: the plan was reset to a new one (not an Open).
+  void newPlan();
+  // A course's entry in the course lists changed without a recompute (an
+  // included course was renamed).
+  void courseListChanged();
+  // Another course became the active one.
+  void activeCourseChanged();
+  // A patient or staff field of the header changed. onlyIfVisible: the
+  // calendar's patient line follows only while the calendar is shown (name,
+  // ID, site, doctor); otherwise it follows also while hidden (resident,
+  // planner, gender).
+  void patientChanged(bool onlyIfVisible);
+  // The biology sheet closed with changed parameters.
+  void biologyChanged();
+  // The plan was written to a file; gFileName names it.
+  void planSaved();
+  // The plan's row was written to the patient database.
+  void savedToDatabase();
+
+  // ---- What the other windows and the views do about it ----
+  // After an Open or a New, before the views: windows that keep state of
+  // their own from the plan take the new one up (the ESC window's presets
+  // and solve, the database window's week lists).
+  void planReplaced();
+  // The calendar window, while shown, rebuilds its course list, fields,
+  // buttons and menus and redraws.
+  void calendarNeedsRefresh();
+  // The Graphs window, while shown, updates its plot menu and redraws.
+  void plotsNeedRefresh();
+
+private:
+  PlanEvents() = default;
+};

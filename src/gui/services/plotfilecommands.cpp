@@ -1,0 +1,100 @@
+#include "services/plotfilecommands.h"
+
+#include "services/filetypes.h"
+
+#include "plan/planfilename.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+#include "state/globals.h"
+#include "state/plotfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+void ReportIOFailure(const QString &path, const char *where) {
+  MsgBox(QFileInfo(path).fileName() + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
+}
+
+} // namespace
+
+QString PlainTextFilter() { return QStringLiteral("Text files (*.txt);;All files (*)"); }
+
+QString AllPicturesFilter() { return QtFileDialogFilter(ImageTypes::All()); }
+
+void LoadDataPoints() {
+  const QString dataFolder = AppFolders::DataFolder(QStringLiteral("QelData"));
+  const QString start = (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir()) ? dataFolder : QString();
+  const QString path = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a data points file"), start,
+                                                     PlainTextFilter());
+  if (path.isEmpty() || !QFileInfo(path).isFile())
+    return;
+
+  DataPoints points;
+  if (!ReadDataPointsFile(path, &points)) {
+    ReportIOFailure(path, "LoadDataPoints");
+    return;
+  }
+  if (points.x.isEmpty()) {
+    MsgBox(QStringLiteral("this data file is empty or badly formated"));
+    return;
+  }
+  gXData = points.x;
+  gYData = points.y;
+  MsgBox(QString::number(points.x.size()) + QStringLiteral(" (x,y) data pairs were loaded"));
+}
+
+void LoadPicture() {
+  const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), AllPicturesFilter());
+  gBkgPictureFolderItem = path;
+  if (path.isEmpty() || !QFileInfo(path).isFile())
+    return;
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QImage picture = reader.read();
+  if (picture.isNull() && reader.error() == QImageReader::DeviceError) {
+    ReportIOFailure(path, "LoadPicture");
+    return;
+  }
+  // A file that is no picture leaves none.
+  gBkgPicture = picture;
+}
+
+void SavePictureSettings() {
+  QString name;
+  QString folder;
+  if (!gBkgPictureFolderItem.isEmpty()) {
+    const QFileInfo picture(gBkgPictureFolderItem);
+    name = picture.fileName();
+    folder = picture.absolutePath();
+  } else {
+    name = QStringLiteral("Unknown");
+    folder = GetPatientFolder();
+  }
+  if (folder.isEmpty())
+    return;
+  const QString suggested = QDir(folder).filePath(name + QLatin1String(kPictureSettingsSuffix));
+  const QString path = UiSeam::Get().GetSaveFileName(QStringLiteral("Save Picture Settings File"), suggested,
+                                                     PlainTextFilter(),
+                                                     QStringLiteral("Save plot background picture settings as..."));
+  if (path.isEmpty())
+    return;
+  QString error;
+  if (!WritePictureSettingsFile(path, CurrentPictureSettings(), name, &error))
+    MsgBox(QStringLiteral("The picture settings could not be saved as \"%1\": %2")
+               .arg(QFileInfo(path).fileName(), error));
+}
+
+void LoadPictureSettings() {
+  const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), PlainTextFilter());
+  if (path.isEmpty() || !QFileInfo(path).isFile())
+    return;
+  PictureSettings settings;
+  if (!ReadPictureSettingsFile(path, &settings)) {
+    ReportIOFailure(path, "LoadPictureSettings");
+    return;
+  }
+  ApplyPictureSettings(settings);
+}

@@ -1,0 +1,54 @@
+#include "services/refresh.h"
+
+#include "services/planevents.h"
+#include "services/printing.h"
+#include "state/globals.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+void UpdateDocumentsFrom(int changedDocument) {
+  PreviewView *preview = Preview();
+  if (!preview || !preview->IsShown())
+    return;
+  const int shown = NormalizedDocument(gWhichPreview);
+  if ((shown == kDocPatientDatabase || shown == kDocGraphs) && changedDocument != shown)
+    return;
+  preview->Validate();
+  preview->UpdateWindow();
+}
+
+void UpdateDocuments(QWidget *window) {
+  const auto *printable = dynamic_cast<const PrintableWindow *>(window);
+  UpdateDocumentsFrom(printable ? printable->PrintedDocumentNumber() : -1);
+}
+
+void UpdatePlots() { emit PlanEvents::Get().plotsNeedRefresh(); }
+
+void UpdateCalendarWndw() { emit PlanEvents::Get().calendarNeedsRefresh(); }
+
+void RefreshPlotView(PlotView *plots) {
+  if (!plots || !plots->IsShown())
+    return;
+  plots->UpdateMenu();
+  plots->UpdatePlots();
+}
+
+void RefreshCalendarView(CalendarView *calendar) {
+  if (!calendar || !calendar->IsShown())
+    return;
+  gCalendarListDirty = true;
+  calendar->BuildCalendarCourseList();
+  calendar->UpdateFields();
+  calendar->UpdateButtons();
+  calendar->UpdateMenus();
+  calendar->Redraw();
+}
+
+void Update1CourseBtn(QAbstractButton *button, int course) {
+  if (!button)
+    return;
+  const bool down = course == gCourseNum;
+  if (button->isChecked() != down)
+    button->setChecked(down);
+}

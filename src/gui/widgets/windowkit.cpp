@@ -1,0 +1,380 @@
+#include "widgets/windowkit.h"
+
+#include "platform/uiseam.h"
+#include "widgets/arrows.h"
+#include "widgets/numericentry.h"
+#include "widgets/popuparrow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <vector>
+
+// ---- EditFlag ----
+
+namespace {
+
+// Event loop turns, counted only while a raised flag waits for one to end:
+// a flag raised in turn n reads as down once the count has moved on.
+unsigned gTurn = 1;
+QPointer<QCoreApplication> gTurnEndPostedFor;
+
+void EndTurnSoon() {
+  QCoreApplication *app = QCoreApplication::instance();
+  if (app == nullptr || gTurnEndPostedFor == app)
+    return;
+  gTurnEndPostedFor = app;
+  // A zero-time timer runs once the event loop has finished what it is
+  // delivering now, the key or click that raised the flag included.
+  QTimer::singleShot(0, app, [] {
+    gTurnEndPostedFor = nullptr;
+    ++gTurn;
+  });
+}
+
+} // namespace
+
+EditFlag &EditFlag::operator=(bool up) {
+  mMode = up ? Mode::Held : Mode::Down;
+  return *this;
+}
+
+EditFlag::operator bool() const {
+  switch (mMode) {
+  case Mode::Down: return false;
+  case Mode::Held: return true;
+  case Mode::Turn: return mTurn == gTurn;
+  }
+  return false;
+}
+
+void EditFlag::Raise() {
+  mMode = Mode::Turn;
+  mTurn = gTurn;
+  EndTurnSoon();
+}
+
+void EditFlag::Hold() { mMode = Mode::Held; }
+
+void EditFlag::Release() {
+  if (mMode != Mode::Held)
+    return;
+  Raise();
+}
+
+bool EditFlag::Take() {
+  const bool up = static_cast<bool>(*this);
+  mMode = Mode::Down;
+  return up;
+}
+
+// ---- Numeric entries ----
+
+bool ParseEntry(const QString &text, Entry entry, double &value) {
+  value = 0;
+  switch (entry) {
+  case Entry::Text: return false;
+  case Entry::PosNumeric: return IsPosNumeric(text, value);
+  case Entry::AllNumeric: return IsAllNumeric(text, value);
+  case Entry::PosInteger: {
+    int n = 0;
+    const bool ok = IsPosInteger(text, n);
+    value = n;
+    return ok;
+  }
+  }
+  return false;
+}
+
+bool TakeEntry(bool parsed, EditFlag &flag, const std::function<void()> &showStored) {
+  if (!parsed) {
+    flag = false;
+    Beep();
+    if (showStored)
+      showStored();
+    return false;
+  }
+  return flag.Take();
+}
+
+bool TakeNumber(const QLineEdit *field, Entry entry, EditFlag &flag, double &value,
+                const std::function<void()> &showStored) {
+  return TakeEntry(ParseEntry(field->text(), entry, value), flag, showStored);
+}
+
+// ---- Programme writes ----
+
+bool SetTextIfChanged(QLineEdit *field, const QString &text) {
+  if (field->text() == text)
+    return false;
+  field->setText(text);
+  return true;
+}
+
+bool SetTextIfChanged(QLabel *label, const QString &text) {
+  if (label->text() == text)
+    return false;
+  label->setText(text);
+  return true;
+}
+
+bool SetTextIfChanged(QTextEdit *area, const QString &plainText) {
+  if (area->toPlainText() == plainText)
+    return false;
+  area->setPlainText(plainText);
+  return true;
+}
+
+bool SetCheckedIfChanged(QAbstractButton *button, bool on) {
+  if (button->isChecked() == on)
+    return false;
+  button->setChecked(on);
+  return true;
+}
+
+bool SetCurrentIndexIfChanged(QComboBox *popup, int row) {
+  if (popup->currentIndex() == row)
+    return false;
+  popup->setCurrentIndex(row);
+  return true;
+}
+
+bool SetEnabledIfChanged(QWidget *control, bool on) {
+  // The control's own setting, not what a disabled parent makes of it.
+  if (!control->testAttribute(Qt::WA_ForceDisabled) == on)
+    return false;
+  control->setEnabled(on);
+  return true;
+}
+
+// ---- Bindings ----
+
+namespace {
+
+const char *EventName(Event event) {
+  switch (event) {
+  case Event::TextEdited: return "TextEdited";
+  case Event::Clicked: return "Clicked";
+  case Event::Activated: return "Activated";
+  case Event::ArrowStep: return "ArrowStep";
+  case Event::MouseDown: return "MouseDown";
+  case Event::MenuBuild: return "MenuBuild";
+  case Event::MenuChoice: return "MenuChoice";
+  }
+  return "?";
+}
+
+// The control kind each event needs, as the error names it.
+const char *KindName(Event event) {
+  switch (event) {
+  case Event::TextEdited: return "QLineEdit";
+  case Event::Clicked: return "button";
+  case Event::Activated: return "QComboBox";
+  case Event::ArrowStep: return "UpDownArrows";
+  case Event::MouseDown:
+  case Event::MenuBuild:
+  case Event::MenuChoice: return "PopupArrow";
+  }
+  return "?";
+}
+
+bool IsKind(QWidget *control, Event event) {
+  switch (event) {
+  case Event::TextEdited: return qobject_cast<QLineEdit *>(control) != nullptr;
+  case Event::Clicked: return qobject_cast<QAbstractButton *>(control) != nullptr;
+  case Event::Activated: return qobject_cast<QComboBox *>(control) != nullptr;
+  case Event::ArrowStep: return qobject_cast<UpDownArrows *>(control) != nullptr;
+  case Event::MouseDown:
+  case Event::MenuBuild:
+  case Event::MenuChoice: return qobject_cast<PopupArrow *>(control) != nullptr;
+  }
+  return false;
+}
+
+// The handler alternatives (see EventBinding::Handler) an event can call.
+bool Fits(Event event, int shape) {
+  switch (event) {
+  case Event::TextEdited:
+  case Event::Clicked: return shape == 1;
+  case Event::Activated: return shape == 2;
+  case Event::ArrowStep: return shape == 3;
+  case Event::MouseDown: return shape == 0 || shape == 1;
+  case Event::MenuBuild: return shape == 4;
+  case Event::MenuChoice: return shape == 5;
+  }
+  return false;
+}
+
+[[noreturn]] void Fail(const char *control, Event event, const QString &what) {
+  throw BindingError(QStringLiteral("%1 binding of \"%2\": %3")
+                         .arg(QString::fromLatin1(EventName(event)), QString::fromUtf8(control), what)
+                         .toStdString());
+}
+
+// Raises its control's flags on a key or mouse press; the press goes on.
+class PressRaiser : public QObject {
+public:
+  explicit PressRaiser(QWidget *control) : QObject(control) {
+    setObjectName(QLatin1String(kName));
+    control->installEventFilter(this);
+  }
+  static constexpr const char *kName = "qel_press_raiser";
+  void Add(EditFlag *flag) { mFlags.push_back(flag); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      for (EditFlag *flag : mFlags)
+        flag->Raise();
+      break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::vector<EditFlag *> mFlags;
+};
+
+void RaiseOnPress(QWidget *control, EditFlag *flag) {
+  PressRaiser *raiser = nullptr;
+  for (QObject *child : control->children())
+    if (child->objectName() == QLatin1String(PressRaiser::kName))
+      raiser = dynamic_cast<PressRaiser *>(child);
+  if (raiser == nullptr)
+    raiser = new PressRaiser(control);
+  raiser->Add(flag);
+}
+
+KeyFilter KeyFilterOf(Entry entry) {
+  switch (entry) {
+  case Entry::PosNumeric: return PosNumeric;
+  case Entry::PosInteger: return PosInteger;
+  case Entry::AllNumeric: return AllNumeric;
+  case Entry::Text: break;
+  }
+  return {};
+}
+
+} // namespace
+
+namespace windowkit_detail {
+
+void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry,
+          Calls calls) {
+  const QString name = QString::fromUtf8(control);
+  const QList<QWidget *> found = root->findChildren<QWidget *>(name);
+  if (found.isEmpty())
+    Fail(control, event, QStringLiteral("no control of that name"));
+  if (found.size() > 1)
+    Fail(control, event, QStringLiteral("%1 controls of that name").arg(found.size()));
+  QWidget *w = found.first();
+  if (!IsKind(w, event))
+    Fail(control, event,
+         QStringLiteral("a %1, not a %2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                               QString::fromLatin1(KindName(event))));
+  if (!Fits(event, calls.shape))
+    Fail(control, event, QStringLiteral("the handler does not fit the event"));
+  if (entry != Entry::Text && event != Event::TextEdited)
+    Fail(control, event, QStringLiteral("a number entry belongs to a TextEdited binding"));
+
+  auto raise = [flag] {
+    if (flag)
+      flag->Raise();
+  };
+  switch (event) {
+  case Event::TextEdited: {
+    auto *field = static_cast<QLineEdit *>(w);
+    // The key filter goes in first, so that the press raiser, installed
+    // after it, sees every key, also one the filter then refuses.
+    if (entry != Entry::Text)
+      InstallKeyFilter(field, KeyFilterOf(entry));
+    if (flag)
+      RaiseOnPress(field, flag);
+    QObject::connect(field, &QLineEdit::textEdited, context, [raise, call = std::move(calls.action)] {
+      raise();
+      call();
+    });
+    break;
+  }
+  case Event::Clicked:
+    if (flag)
+      RaiseOnPress(w, flag);
+    QObject::connect(static_cast<QAbstractButton *>(w), &QAbstractButton::clicked, context,
+                     [raise, call = std::move(calls.action)] {
+                       raise();
+                       call();
+                     });
+    break;
+  case Event::Activated:
+    if (flag)
+      RaiseOnPress(w, flag);
+    QObject::connect(static_cast<QComboBox *>(w), &QComboBox::activated, context,
+                     [raise, call = std::move(calls.row)](int row) {
+                       raise();
+                       call(row);
+                     });
+    break;
+  case Event::ArrowStep: {
+    auto *arrows = static_cast<UpDownArrows *>(w);
+    QObject::connect(arrows, &UpDownArrows::Up, context, [raise, call = calls.step](bool larger) {
+      raise();
+      call(true, larger);
+    });
+    QObject::connect(arrows, &UpDownArrows::Down, context, [raise, call = std::move(calls.step)](bool larger) {
+      raise();
+      call(false, larger);
+    });
+    break;
+  }
+  case Event::MouseDown: {
+    auto *arrow = static_cast<PopupArrow *>(w);
+    if (flag) {
+      // The menu opens after the press and the choice comes back later, so
+      // the flag is held while the menu is open, and let go when it closes
+      // (the choice arrives before the flag drops) or when it never opened.
+      QObject::connect(arrow->Menu(), &QMenu::aboutToHide, context, [flag] { flag->Release(); });
+      QObject::connect(arrow, &PopupArrow::MouseDown, context, [arrow, flag] {
+        flag->Hold();
+        QTimer::singleShot(0, arrow, [arrow, flag] {
+          if (!arrow->Menu()->isVisible())
+            flag->Release();
+        });
+      });
+    }
+    if (calls.action)
+      QObject::connect(arrow, &PopupArrow::MouseDown, context, [call = std::move(calls.action)] { call(); });
+    break;
+  }
+  case Event::MenuBuild:
+    QObject::connect(static_cast<PopupArrow *>(w), &PopupArrow::ConstructContextualMenu, context,
+                     [raise, call = std::move(calls.build)](QMenu *menu) {
+                       raise();
+                       call(menu);
+                     });
+    break;
+  case Event::MenuChoice:
+    QObject::connect(static_cast<PopupArrow *>(w), &PopupArrow::ContextualMenuAction, context,
+                     [raise, call = std::move(calls.choice)](QAction *item) {
+                       if (item == nullptr)
+                         return;
+                       raise();
+                       call(item->text());
+                     });
+    break;
+  }
+}
+
+} // namespace windowkit_detail

@@ -1,0 +1,57 @@
+// The biology sheet's user events: which handler each control calls and
+// which edit flag it raises.
+
+#include "windows/biology/biologywndw.h"
+
+#include <QEvent>
+
+namespace {
+
+using B = EventBinding<BiologyWndw>;
+using W = BiologyWndw;
+
+constexpr B kBindings[] = {
+    {"PushButton1", Event::Clicked, &W::PushButton1_Action},
+    {"PushButton2", Event::Clicked, &W::PushButton2_Action},
+    {"DefaultBtn", Event::Clicked, &W::DefaultBtn_Action},
+    {"CopyToAllBtn", Event::Clicked, &W::CopyToAllBtn_Action},
+    {"LQUseKCheckBox", Event::Clicked, &W::LQUseKCheckBox_Action, &W::useKDirty},
+    {"LQAlphaField", Event::TextEdited, &W::LQAlphaField_TextChange, &W::alphaDirty, Entry::PosNumeric},
+    {"LQTpotField", Event::TextEdited, &W::LQTpotField_TextChange, &W::TpotDirty, Entry::PosNumeric},
+    {"LQThalfField", Event::TextEdited, &W::LQThalfField_TextChange, &W::ThalfDirty, Entry::PosNumeric},
+    {"LQkField", Event::TextEdited, &W::LQkField_TextChange, &W::kDirty, Entry::PosNumeric},
+    {"LQTkField", Event::TextEdited, &W::LQTkField_TextChange, &W::TkDirty, Entry::PosNumeric},
+    {"LQTgapField", Event::TextEdited, &W::LQTgapField_TextChange, &W::TgapDirty, Entry::PosNumeric},
+    {"LQLateRepairField", Event::TextEdited, &W::LQLateRepairField_TextChange, &W::lateRepairDirty,
+     Entry::PosNumeric},
+    {"LQUseLateRepairCheckBox", Event::Clicked, &W::LQUseLateRepairCheckBox_Action, &W::useLateRepairDirty},
+    {"LQUseTminus1CheckBox", Event::Clicked, &W::LQUseTminus1CheckBox_Action, &W::useTminus1Dirty},
+    {"TDFdPower", Event::TextEdited, &W::TDFdPower_TextChange, &W::TDFdDirty, Entry::AllNumeric},
+    {"TDFTNPower", Event::TextEdited, &W::TDFTNPower_TextChange, &W::TDFTNDirty, Entry::AllNumeric},
+    {"DTkField", Event::TextEdited, &W::DTkField_TextChange, &W::DTkDirty, Entry::PosNumeric},
+};
+
+// Calls the sheet's entry-end check when the DTk field loses the focus.
+class DTkEntryEnd : public QObject {
+public:
+  explicit DTkEntryEnd(BiologyWndw *sheet) : QObject(sheet->DTkField()), mSheet(sheet) {
+    sheet->DTkField()->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::FocusOut)
+      mSheet->DTkField_EntryEnd();
+    return false;
+  }
+
+private:
+  BiologyWndw *mSheet;
+};
+
+} // namespace
+
+void BiologyWndw::BindControls() {
+  BindEvents(this, this, kBindings);
+  mDTkEntryEnd = new DTkEntryEnd(this);
+}

@@ -1,0 +1,87 @@
+#include "windows/launch/launchwndw.h"
+
+#include "widgets/resources.h"
+#include "widgets/controltable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <array>
+
+namespace {
+
+QPointer<LaunchWndw> &Instance() {
+  static QPointer<LaunchWndw> window;
+  return window;
+}
+
+const std::array<ControlSpec, 1> kControls = {{
+    {.name = "Message", .kind = ControlKind::Label, .left = 20, .top = 186, .width = 460, .height = 20,
+     .fontSize = 12, .alignment = Qt::AlignLeft | Qt::AlignVCenter},
+}};
+
+} // namespace
+
+LaunchWndw &LaunchWndw::instance() {
+  if (Instance().isNull())
+    Instance() = new LaunchWndw;
+  return *Instance();
+}
+
+LaunchWndw::LaunchWndw() : QWidget(nullptr) {
+  Layout();
+  CreateControls();
+}
+
+LaunchWndw::~LaunchWndw() = default;
+
+void LaunchWndw::Layout() {
+  setObjectName(QStringLiteral("LaunchWndw"));
+  EnsureQelResources();
+  mBackdrop = QPixmap(QStringLiteral(":/QelNewLaunchBkg500x225.png"));
+  // A utility window with a title and no buttons. It does not stay on top:
+  // the warnings of start-up must come up in front of it.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QStringLiteral("Qel"));
+  setFixedSize(kWidth, kHeight);
+  setAttribute(Qt::WA_OpaquePaintEvent); // the backdrop covers every pixel
+  CentreOnScreen();
+}
+
+void LaunchWndw::CreateControls() {
+  const auto controls = BuildControls(this, kControls);
+  mMessage = qobject_cast<QLabel *>(controls.value(QStringLiteral("Message")));
+}
+
+void LaunchWndw::CentreOnScreen() {
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.left() + (avail.width() - kWidth) / 2, avail.top() + (avail.height() - kHeight) / 2);
+  }
+}
+
+void LaunchWndw::ShowMessage(const QString &text) {
+  mMessage->setText(text);
+  UpdateWindow();
+}
+
+void LaunchWndw::UpdateWindow() {
+  if (isVisible()) {
+    repaint();
+    // A window shown moments ago may not be mapped yet; let the window
+    // system's expose and paint events through, but not the user's input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  emit Updated(mMessage->text());
+}
+
+void LaunchWndw::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  if (mBackdrop.isNull())
+    p.fillRect(rect(), Qt::white);
+  else
+    p.drawPixmap(rect(), mBackdrop);
+}

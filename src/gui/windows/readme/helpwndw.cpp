@@ -1,0 +1,162 @@
+#include "windows/readme/helpwndw.h"
+
+#include "services/makersite.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+#include "services/pageframe.h"
+#include "state/globals.h"
+#include "state/help.h"
+#include "widgets/controltable.h"
+#include "widgets/graphics.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+QPointer<HelpWndw> &Instance() {
+  static QPointer<HelpWndw> window;
+  return window;
+}
+
+constexpr int kTextSize = 10;
+
+const std::array<ControlSpec, 3> kControls = {{
+    {.name = "HelpField", .kind = ControlKind::EditArea, .left = 20, .top = 20, .width = 600, .height = 400,
+     .fontSize = kTextSize, .tabIndex = 0},
+    {.name = "HelpBtn", .kind = ControlKind::PushButton, .left = 20, .top = 438, .width = 150, .height = 22,
+     .text = "Local User Guide", .fontSize = 12, .tabIndex = 1,
+     .helpTag = "Opens the user guide in your web browser."},
+    {.name = "OnlineBtn", .kind = ControlKind::PushButton, .left = 190, .top = 438, .width = 150, .height = 22,
+     .text = "Online User Guide", .fontSize = 12, .tabIndex = 2,
+     .helpTag = "Opens the user guide in your web browser."},
+}};
+
+} // namespace
+
+HelpWndw &HelpWndw::instance() {
+  if (Instance().isNull())
+    Instance() = new HelpWndw;
+  return *Instance();
+}
+
+HelpWndw::HelpWndw() : QWidget(nullptr) {
+  setObjectName(QStringLiteral("HelpWndw"));
+  setWindowTitle(QStringLiteral("Qel Read Me"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowMaximizeButtonHint);
+  setMinimumSize(64, 64);
+  setMaximumSize(32000, 32000);
+  resize(640, 480);
+
+  const auto controls = BuildControls(this, kControls);
+  HelpField = qobject_cast<QPlainTextEdit *>(controls.value(QStringLiteral("HelpField")));
+  HelpBtn = qobject_cast<QPushButton *>(controls.value(QStringLiteral("HelpBtn")));
+  OnlineBtn = qobject_cast<QPushButton *>(controls.value(QStringLiteral("OnlineBtn")));
+
+  HelpField->setReadOnly(true);
+  HelpField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette p = HelpField->palette();
+  p.setColor(QPalette::Base, Qt::white);
+  p.setColor(QPalette::Text, Qt::black);
+  // The selection is hidden while the window is not the active one.
+  p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  HelpField->setPalette(p);
+
+  connect(HelpBtn, &QPushButton::clicked, this, &HelpWndw::HelpBtn_Action);
+  connect(OnlineBtn, &QPushButton::clicked, this, &HelpWndw::OnlineBtn_Action);
+  Event_Open();
+}
+
+HelpWndw::~HelpWndw() = default;
+
+void HelpWndw::Event_Open() {
+  if (gQelHelp.valid)
+    HelpField->setPlainText(gQelHelp.text);
+  else
+    HelpField->setPlainText(gQelHelp.fileName + QStringLiteral(" not found."));
+}
+
+void HelpWndw::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  HandleResize();
+}
+
+void HelpWndw::HandleResize() {
+  if (!HelpField)
+    return;
+  // The text area is anchored to all four sides; the buttons keep to the bottom.
+  HelpField->setGeometry(20, 20, std::max(0, width() - 40), std::max(0, height() - 80));
+  HelpBtn->move(20, height() - 42);
+  OnlineBtn->move(190, height() - 42);
+}
+
+void HelpWndw::HelpBtn_Action() { DoHelp(); }
+
+void HelpWndw::OnlineBtn_Action() { DoOnlineHelp(); }
+
+void HelpWndw::DrawPage(Graphics *g, int x, int y, int w, int h, int, int) {
+  if (!g)
+    return;
+  SetPageMargins(x, y, w, h);
+  const int bottom = DrawPageFooter(g, 1, -1);
+  const int width = gRightMargin - gLeftMargin;
+  const int height = bottom - gTopMargin;
+
+  g->SetForeColor(gBlackC);
+  g->SetTextFont(QStringLiteral("System"));
+  g->SetTextSize(kTextSize);
+  g->SetBold(false);
+  g->SetItalic(false);
+  const int lh = std::max(1, g->TextHeight());
+  const int ascent = g->TextAscent();
+  const QStringList lines = g->WrapLines(HelpField->toPlainText(), width);
+  // At least one line a page, so even a page frame with no room left ends.
+  const qsizetype perPage = std::max(1, height / lh);
+
+  int page = 1;
+  for (qsizetype first = 0; first < lines.size(); first += perPage) {
+    if (first > 0) {
+      // A context that is no printer (a preview) has only one sheet.
+      if (!g->NextPage())
+        return;
+      ++page;
+      DrawPageFooter(g, page, -1);
+      g->SetForeColor(gBlackC);
+      g->SetTextFont(QStringLiteral("System"));
+      g->SetTextSize(kTextSize);
+    }
+    const qsizetype last = std::min(lines.size(), first + perPage);
+    for (qsizetype i = first; i < last; ++i)
+      g->DrawString(lines[i], gLeftMargin, gTopMargin + ascent + static_cast<int>(i - first) * lh);
+  }
+}
+
+void DoHelp() {
+  const QString appFolder = AppFolders::ApplicationFolder();
+  if (!appFolder.isEmpty()) {
+    const QFileInfo folder(QDir(appFolder).filePath(QStringLiteral("QelUserGuide")));
+    if (folder.exists() && folder.isDir()) {
+      const QFileInfo index(QDir(folder.filePath()).filePath(QStringLiteral("Index.htm")));
+      if (index.exists() && index.isFile()) {
+        OpenWebAddress(QUrl::fromLocalFile(index.absoluteFilePath()));
+        return;
+      }
+    }
+  }
+  MsgBox(QStringLiteral("The file 'Index.htm' must be in the 'QelUserGuide' folder in the Qel application folder. "
+                        "You may need to reinstall Qel."));
+  HelpWndw &readMe = HelpWndw::instance();
+  if (!readMe.isVisible())
+    readMe.show();
+}
+
+void DoOnlineHelp() { OpenWebAddress(Maker::ServerUrl(QString::fromLatin1(Maker::kOnlineGuidePath))); }

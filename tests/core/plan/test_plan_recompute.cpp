@@ -1,0 +1,411 @@
+#include "testsupport.h"
+
+#include "model/radionuclide.h"
+#include "model/regimen.h"
+#include "plan/recompute.h"
+#include "platform/qeldate.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+
+#include <QtTest>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace QTest {
+template <> char *toString(const QelDate &d) {
+  const QString text = d.ToQDate().toString(Qt::ISODate) + QStringLiteral(" (%1 s)").arg(d.TotalSeconds(), 0, 'f', 0);
+  return qstrdup(qPrintable(text));
+}
+} // namespace QTest
+
+namespace {
+
+// Whole plans without a window: the expected values are worked out here from
+// the dose formulas and the calendar (no holiday list is loaded, so a course
+// runs Monday to Friday), not through the dose model.
+
+QelDate Day(int month, int day) { return QelDate::FromYMD(2026, month, day); }
+
+void Ebrt(int i, int fractions, double perFraction, const QelDate &start, bool include = true) {
+  RegimenClass &c = gCourse[i];
+  c.type = RegimenClass::kEBRT;
+  c.numFractions = fractions;
+  c.RxFrac = perFraction;
+  c.totalDose = fractions * perFraction;
+  c.startDate = start;
+  c.include = include;
+}
+
+// LQ: n d (1 + d / (α/β)), d in Gy.
+double LQ(int n, double dCGy, double ab) {
+  const double d = dCGy / 100.0;
+  return n * d * (1.0 + d / ab);
+}
+
+// A permanent implant with the program's 0.693 for ln 2 in both rates.
+double Perm(double rateCGyH, double halfLifeH, double repairHalfH, double ab) {
+  const double r = rateCGyH / 100.0, lambda = 0.693 / halfLifeH, mu = 0.693 / repairHalfH;
+  return r / lambda * (1.0 + r / ((mu + lambda) * ab));
+}
+
+struct CourseExpect {
+  int course;
+  int days;
+  int gap;
+  int sequence;
+  QelDate start, end;
+  double acute, late; // Gy (or TDF)
+  // Checked where given: the corrections are computed whether or not they
+  // are applied.
+  double acutePC = qQNaN(), lateRC = qQNaN();
+};
+
+struct Scenario {
+  const char *name;
+  std::function<void()> setup;
+  QList<CourseExpect> courses;
+  double totalDose;
+  int fractions;
+  QelDate start, end;
+  int days;
+  double acute, late, acutePC = qQNaN(), lateRC = qQNaN();
+};
+
+QList<Scenario> Scenarios() {
+  QList<Scenario> s;
+  {
+    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
+    s.append({"one EBRT course", [] { Ebrt(0, 30, 200, Day(1, 5)); },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l}}, 6000, 30, Day(1, 5), Day(2, 13), 40, a, l});
+  }
+  {
+    // Jan 5 .. Feb 6 (25 weekdays), then Feb 16 .. Feb 27: nine free days.
+    const double a0 = LQ(25, 200, 10), l0 = LQ(25, 200, 3), a1 = LQ(10, 200, 10), l1 = LQ(10, 200, 3);
+    s.append({"two courses with a gap",
+              [] {
+                Ebrt(0, 25, 200, Day(1, 5));
+                Ebrt(1, 10, 200, Day(2, 16));
+              },
+              {{0, 33, 0, 0, Day(1, 5), Day(2, 6), a0, l0}, {1, 12, 9, 0, Day(2, 16), Day(2, 27), a1, l1}}, 7000, 35,
+              Day(1, 5), Day(2, 27), 54, a0 + a1, l0 + l1});
+  }
+  {
+    // The simulation lies within course 1 and counts nowhere, but makes
+    // both courses overlap; the course left out counts nowhere at all and
+    // gets neither a gap nor a sequence.
+    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
+    s.append({"simulation and a course left out",
+              [] {
+                Ebrt(0, 30, 200, Day(1, 5));
+                Ebrt(1, 10, 300, Day(1, 5));
+                gCourse[1].simulation = true;
+                Ebrt(2, 5, 400, Day(3, 2), false);
+              },
+              {{0, 40, 0, 1, Day(1, 5), Day(2, 13), a, l},
+               {1, 12, 0, 2, Day(1, 5), Day(1, 16), LQ(10, 300, 10), LQ(10, 300, 3)},
+               {2, 5, 0, 0, Day(3, 2), Day(3, 6), LQ(5, 400, 10), LQ(5, 400, 3)}},
+              6000, 30, Day(1, 5), Day(2, 13), 40, a, l});
+  }
+  {
+    // A simulation is never the earlier course of a gap.
+    s.append({"gap past a simulation",
+              [] {
+                Ebrt(0, 5, 200, Day(1, 5));
+                Ebrt(1, 5, 200, Day(1, 12));
+                gCourse[1].simulation = true;
+                Ebrt(2, 5, 200, Day(1, 19));
+              },
+              {{1, 5, 2, 0, Day(1, 12), Day(1, 16), LQ(5, 200, 10), LQ(5, 200, 3)},
+               {2, 5, 9, 0, Day(1, 19), Day(1, 23), LQ(5, 200, 10), LQ(5, 200, 3)}},
+              2000, 10, Day(1, 5), Day(1, 23), 19, 2 * LQ(5, 200, 10), 2 * LQ(5, 200, 3)});
+  }
+  {
+    // The completed course counts in every total and the elapsed days, but
+    // the plan's first start is the first course not yet complete.
+    const double a = LQ(10, 200, 10), l = LQ(10, 200, 3);
+    s.append({"RTP-complete course",
+              [] {
+                Ebrt(0, 10, 200, Day(1, 5));
+                gCourse[0].planComplete = true;
+                Ebrt(1, 10, 200, Day(2, 2));
+              },
+              {{0, 12, 0, 0, Day(1, 5), Day(1, 16), a, l}, {1, 12, 16, 0, Day(2, 2), Day(2, 13), a, l}}, 4000, 20,
+              Day(2, 2), Day(2, 13), 40, 2 * a, 2 * l});
+  }
+  {
+    // 40 days, 39 of them repopulating, 28 before kick-off: 11 days at 0.1 Gy.
+    const double a = LQ(30, 200, 10) - 1.1, l = LQ(30, 200, 3);
+    s.append({"repopulation on",
+              [] {
+                gInclProlif = true;
+                Ebrt(0, 30, 200, Day(1, 5));
+              },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.1, 0}}, 6000, 30, Day(1, 5), Day(2, 13), 40, a, l, 1.1, 0});
+  }
+  {
+    // The same plan with the corrections off: computed over all 40 days
+    // (the first day no longer left out), but not applied.
+    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
+    s.append({"repopulation off",
+              [] { Ebrt(0, 30, 200, Day(1, 5)); },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.2}}, 6000, 30, Day(1, 5), Day(2, 13), 40, a, l,
+              1.2});
+  }
+  {
+    // An included course counts its kick-off from the plan's first start,
+    // one left out from its own: course 2 starts after the kick-off, so it
+    // repopulates over its 11 days, its 30-day gap and one more day, while
+    // the same course left out does not repopulate at all.
+    s.append({"kick-off from the plan's start",
+              [] {
+                gInclProlif = true;
+                Ebrt(0, 10, 200, Day(1, 5));
+                Ebrt(1, 10, 200, Day(2, 16));
+                Ebrt(2, 10, 200, Day(2, 16), false);
+              },
+              {{0, 12, 0, 0, Day(1, 5), Day(1, 16), LQ(10, 200, 10), LQ(10, 200, 3), 0},
+               {1, 12, 30, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10) - 4.2, LQ(10, 200, 3), 4.2},
+               {2, 12, 0, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10), LQ(10, 200, 3), 0}},
+              4000, 20, Day(1, 5), Day(2, 27), 54, 2 * LQ(10, 200, 10) - 4.2, 2 * LQ(10, 200, 3), 4.2});
+  }
+  {
+    // Course 1 is repaired for the 16 days until course 2 starts.
+    const double rc = 3.6525 * 16 / 365.25;
+    s.append({"late repair",
+              [] {
+                gInclProlif = true;
+                Ebrt(0, 10, 200, Day(1, 5));
+                gCourse[0].useLateRepair = true;
+                gCourse[0].LateRepair = 3.6525;
+                Ebrt(1, 10, 200, Day(2, 2));
+              },
+              {{0, 12, 0, 0, Day(1, 5), Day(1, 16), LQ(10, 200, 10), LQ(10, 200, 3) * (1 - rc), 0, rc},
+               {1, 12, 16, 0, Day(2, 2), Day(2, 13), LQ(10, 200, 10) - 1.1, LQ(10, 200, 3), 1.1, 0}},
+              4000, 20, Day(1, 5), Day(2, 13), 40, 2 * LQ(10, 200, 10) - 1.1, LQ(10, 200, 3) * (2 - rc), 1.1, rc});
+  }
+  {
+    const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
+    s.append({"TDF model",
+              [] {
+                gModel = 1;
+                Ebrt(0, 30, 200, Day(1, 5));
+              },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), tdf, tdf}}, 6000, 30, Day(1, 5), Day(2, 13), 40, tdf, tdf});
+  }
+  {
+    // Course 2 lies within course 1; course 3 starts within course 1 and
+    // ends after it; course 1 overlaps both.
+    s.append({"overlapping and concomitant",
+              [] {
+                Ebrt(0, 20, 200, Day(1, 5));
+                Ebrt(1, 10, 200, Day(1, 12));
+                Ebrt(2, 10, 200, Day(1, 26));
+              },
+              {{0, 26, 0, 1, Day(1, 5), Day(1, 30), LQ(20, 200, 10), LQ(20, 200, 3)},
+               {1, 12, 0, 2, Day(1, 12), Day(1, 23), LQ(10, 200, 10), LQ(10, 200, 3)},
+               {2, 12, 0, 1, Day(1, 26), Day(2, 6), LQ(10, 200, 10), LQ(10, 200, 3)}},
+              8000, 40, Day(1, 5), Day(2, 6), 33, LQ(40, 200, 10), LQ(40, 200, 3)});
+  }
+  {
+    const double perm = Perm(7, GetIsotopeThalf(125), 1.5, 10), permL = Perm(7, GetIsotopeThalf(125), 1.5, 3);
+    const int permDays = int(std::lround(GetIsotopeThalf(125) / 24.0 * 1.44));
+    s.append({"mixed modalities",
+              [] {
+                Ebrt(0, 25, 200, Day(1, 5));
+                Ebrt(1, 5, 700, Day(2, 16));
+                gCourse[1].type = RegimenClass::kHDR;
+                RegimenClass &p = gCourse[2];
+                p.type = RegimenClass::kPerm;
+                p.isotope = 125;
+                p.doseRate = 7;
+                p.numFractions = 1;
+                p.totalDose = 100;
+                p.startDate = Day(3, 2);
+                p.include = true;
+              },
+              {{0, 33, 0, 0, Day(1, 5), Day(2, 6), LQ(25, 200, 10), LQ(25, 200, 3)},
+               {1, 5, 9, 0, Day(2, 16), Day(2, 20), LQ(5, 700, 10), LQ(5, 700, 3)},
+               {2, permDays, 9, 0, Day(3, 2), Day(3, 2).AddDays(permDays - 1), perm, permL}},
+              8600, 31, Day(1, 5), Day(3, 2).AddDays(permDays - 1), 57 + permDays - 1,
+              LQ(25, 200, 10) + LQ(5, 700, 10) + perm, LQ(25, 200, 3) + LQ(5, 700, 3) + permL});
+  }
+  {
+    // An implant of no time lasts 0 days: it ends the day before it starts,
+    // and its end mark for a later gap is its start.
+    s.append({"course of no days",
+              [] {
+                RegimenClass &c = gCourse[0];
+                c.type = RegimenClass::kLDR;
+                c.numFractions = 1;
+                c.time = 0;
+                c.RxFrac = 500;
+                c.totalDose = 500;
+                c.startDate = Day(1, 5);
+                c.include = true;
+                Ebrt(1, 5, 200, Day(1, 8));
+              },
+              {{0, 0, 0, 0, Day(1, 5), Day(1, 4), 5.0, 5.0},
+               {1, 7, 3, 0, Day(1, 8), Day(1, 14), LQ(5, 200, 10), LQ(5, 200, 3)}},
+              1500, 6, Day(1, 5), Day(1, 14), 10, 5 + LQ(5, 200, 10), 5 + LQ(5, 200, 3)});
+  }
+  {
+    // Nothing counts: no totals; the first start falls back to the courses
+    // left out, the last end is the zero date.
+    s.append({"nothing counts", [] { Ebrt(0, 30, 200, Day(1, 5), false); },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), LQ(30, 200, 10), LQ(30, 200, 3)}}, 0, 0, Day(1, 5),
+              QelDate::FromSeconds(0).AtNoon(), 0, 0, 0});
+  }
+  return s;
+}
+
+// The values the recompute writes into a course.
+struct Derived {
+  int numDays, gap, sequence;
+  QelDate startDate, endDate;
+  double AcuteBED, LateBED, AcutePC, LateRC;
+  explicit Derived(const RegimenClass &c)
+      : numDays(c.numDays), gap(c.gap), sequence(c.sequence), startDate(c.startDate), endDate(c.endDate),
+        AcuteBED(c.AcuteBED), LateBED(c.LateBED), AcutePC(c.AcutePC), LateRC(c.LateRC) {}
+  bool operator==(const Derived &) const = default;
+};
+
+} // namespace
+
+class TestPlanRecompute : public QObject {
+  Q_OBJECT
+private:
+  TestEnv *mEnv = nullptr;
+
+  // Eight courses left out, starting on June 1 (all of them Monday starts
+  // or later), none active in anything.
+  static void ResetPlan() {
+    InitGlobals();
+    for (int i = 0; i < kNumCourses; ++i) {
+      gCourse[i].Init(i, gPrefs.Week());
+      gCourse[i].include = false;
+      gCourse[i].startDate = Day(6, 1);
+    }
+  }
+
+private slots:
+  void initTestCase() { mEnv = new TestEnv; }
+  void cleanupTestCase() { delete mEnv; }
+
+  void plan_data() {
+    QTest::addColumn<int>("index");
+    const auto all = Scenarios();
+    for (int i = 0; i < all.size(); ++i)
+      QTest::newRow(all[i].name) << i;
+  }
+  void plan() {
+    QFETCH(int, index);
+    const Scenario sc = Scenarios()[index];
+    ResetPlan();
+    sc.setup();
+    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+
+    for (const CourseExpect &e : sc.courses) {
+      const RegimenClass &c = gCourse[e.course];
+      const QByteArray tag = "course " + QByteArray::number(e.course + 1);
+      QVERIFY2(c.numDays == e.days, tag + " days " + QByteArray::number(c.numDays));
+      QVERIFY2(c.gap == e.gap, tag + " gap " + QByteArray::number(c.gap));
+      QVERIFY2(c.sequence == e.sequence, tag + " sequence " + QByteArray::number(c.sequence));
+      QCOMPARE(c.startDate, e.start);
+      QCOMPARE(c.endDate, e.end);
+      QCOMPARE_NEAR(c.AcuteBED, e.acute, 1e-9);
+      QCOMPARE_NEAR(c.LateBED, e.late, 1e-9);
+      if (!std::isnan(e.acutePC))
+        QCOMPARE_NEAR(c.AcutePC, e.acutePC, 1e-9);
+      if (!std::isnan(e.lateRC))
+        QCOMPARE_NEAR(c.LateRC, e.lateRC, 1e-12);
+    }
+    QCOMPARE(t.totalDose, sc.totalDose);
+    QCOMPARE(t.totalNumFractions, sc.fractions);
+    QCOMPARE(t.minStartDate, sc.start);
+    QCOMPARE(t.maxEndDate, sc.end);
+    QCOMPARE(t.totalDays, sc.days);
+    QCOMPARE_NEAR(t.acuteBED, sc.acute, 1e-9);
+    QCOMPARE_NEAR(t.lateBED, sc.late, 1e-9);
+    if (!std::isnan(sc.acutePC))
+      QCOMPARE_NEAR(t.acutePC, sc.acutePC, 1e-9);
+    if (!std::isnan(sc.lateRC))
+      QCOMPARE_NEAR(t.lateRC, sc.lateRC, 1e-12);
+
+    // One recompute leaves the final state.
+    QList<Derived> first;
+    for (const RegimenClass &c : gCourse)
+      first << Derived(c);
+    const PlanTotals again = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+    for (int i = 0; i < kNumCourses; ++i)
+      QVERIFY2(Derived(gCourse[i]) == first[i], qPrintable(QString::number(i)));
+    QCOMPARE(again.acuteBED, t.acuteBED);
+    QCOMPARE(again.maxEndDate, t.maxEndDate);
+  }
+
+  // Today stands in for the first start when no course qualifies, and a
+  // course can be left out of the first start and the last end.
+  void planDates() {
+    ResetPlan();
+    for (RegimenClass &c : gCourse)
+      c.simulation = true;
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, -1)), QelDate::Today());
+
+    ResetPlan();
+    Ebrt(0, 5, 200, Day(3, 2));
+    Ebrt(1, 5, 200, Day(1, 5));
+    Ebrt(2, 5, 200, Day(2, 2), false);
+    CalcCourseLengths(gCourse, PlanHolidays());
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, -1)), Day(1, 5));
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, 1)), Day(3, 2));
+    QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(gCourse, -1)), Day(3, 6));
+    QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(gCourse, 0)), Day(1, 9));
+    // Left out as well as skipped: the courses left out stand in.
+    gCourse[0].include = gCourse[1].include = false;
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, 1)), Day(2, 2));
+  }
+
+  // The open plan's recompute stores exactly what the recompute returns
+  // where the windows read it; recomputing a copy leaves the open plan alone.
+  void openPlanAndCopies() {
+    ResetPlan();
+    gInclProlif = true;
+    Ebrt(0, 25, 200, Day(1, 5));
+    Ebrt(1, 10, 300, Day(1, 5));
+    gCourse[1].simulation = true;
+    Ebrt(2, 5, 400, Day(2, 16));
+    Ebrt(3, 8, 250, Day(3, 2), false);
+    std::array<RegimenClass, kNumCourses> copy;
+    std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
+
+    const PlanTotals t = RecomputePlan(copy, PlanBiology(), PlanHolidays());
+    QCOMPARE(gCourse[0].AcuteBED, 0.0); // the open plan untouched
+    QCOMPARE(gTotalDose, 0.0);
+
+    gCalendarChanged = true;
+    RecomputeOpenPlan();
+    QVERIFY(!gCalendarChanged);
+    for (int i = 0; i < kNumCourses; ++i)
+      QVERIFY2(Derived(gCourse[i]) == Derived(copy[i]), qPrintable(QString::number(i)));
+    QCOMPARE(gMinStartDate, t.minStartDate);
+    QCOMPARE(gMaxEndDate, t.maxEndDate);
+    QCOMPARE(gAcuteBED, t.acuteBED);
+    QCOMPARE(gTDF, t.acuteBED);
+    QCOMPARE(gLateBED, t.lateBED);
+    QCOMPARE(gAcutePC, t.acutePC);
+    QCOMPARE(gTotalAcutePC, t.acutePC);
+    QCOMPARE(gLateRC, t.lateRC);
+    QCOMPARE(gTotalLatePC, t.lateRC);
+    QCOMPARE(gTotalDose, t.totalDose);
+    QCOMPARE(gTotalNumFractions, t.totalNumFractions);
+    QCOMPARE(gTotalDays, t.totalDays);
+    QCOMPARE(t.totalDose, 7000.0);
+    QCOMPARE(t.totalNumFractions, 30);
+    QVERIFY(t.acutePC > 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPlanRecompute)
+#include "test_plan_recompute.moc"

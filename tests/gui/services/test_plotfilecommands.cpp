@@ -1,0 +1,185 @@
+#include "services/plotfilecommands.h"
+#include "state/globals.h"
+
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+class TestPlotFileCommands : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestEnv> mEnv;
+
+  FakeUi &Ui() { return mEnv->ui; }
+
+  QString Write(const QString &name, const QByteArray &bytes) {
+    const QString path = mEnv->AppPath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+      qFatal("cannot write fixture");
+    f.write(bytes);
+    return path;
+  }
+
+  static QList<double> BuiltInX() { return {0, 94.2, 184.3, 325.6, 506.8, 665.8, 829, 991.3, 1144.8}; }
+
+private slots:
+  void init() {
+    mEnv = std::make_unique<TestEnv>();
+    InitGlobals();
+  }
+  void cleanup() { mEnv.reset(); }
+
+  void loadDataPoints_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("pairs"); // 0: the points stay as they were
+
+    QByteArray twelve("Dose\tSurviving fraction\n");
+    for (int i = 0; i < 12; ++i)
+      twelve += QByteArray::number(100 * i) + "\t" + QByteArray::number(1.0 / (i + 1)) + "\n";
+    QByteArray many;
+    for (int i = 0; i < 250; ++i)
+      many += QByteArray::number(i) + "\t0.5\n";
+    QTest::newRow("heading and 12 pairs") << twelve << "12 (x,y) data pairs were loaded" << 12;
+    QTest::newRow("250 pairs") << many << "200 (x,y) data pairs were loaded" << 200;
+    QTest::newRow("no pair") << QByteArray("// nothing\n\n42\nx\ty\n") << "this data file is empty or badly formated"
+                             << 0;
+    QTest::newRow("empty") << QByteArray() << "this data file is empty or badly formated" << 0;
+  }
+  void loadDataPoints() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QFETCH(int, pairs);
+    Ui().openFileAnswers = {Write(QStringLiteral("points.txt"), file)};
+    LoadDataPoints();
+    QCOMPARE(Ui().fileDialogTitles, QStringList{QStringLiteral("Select a data points file")});
+    QCOMPARE(Ui().messages, QStringList{message});
+    if (pairs == 0) {
+      QCOMPARE(gXData, BuiltInX());
+    } else {
+      QCOMPARE(gXData.size(), pairs);
+      QCOMPARE(gYData.size(), pairs);
+      QCOMPARE(gXData.first(), 0.0);
+    }
+  }
+
+  void loadDataPointsCancelledOrMissing() {
+    LoadDataPoints(); // cancelled
+    Ui().openFileAnswers = {mEnv->AppPath(QStringLiteral("gone.txt"))};
+    LoadDataPoints();
+    QDir().mkpath(mEnv->AppPath(QStringLiteral("folder.txt")));
+    Ui().openFileAnswers = {mEnv->AppPath(QStringLiteral("folder.txt"))};
+    LoadDataPoints();
+    QVERIFY(Ui().messages.isEmpty());
+    QCOMPARE(gXData, BuiltInX());
+  }
+
+  void loadPicture() {
+    QImage png(8, 6, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    const QString path = mEnv->AppPath(QStringLiteral("backdrop.png"));
+    QVERIFY(png.save(path));
+
+    Ui().openFileAnswers = {path};
+    LoadPicture();
+    QCOMPARE(gBkgPictureFolderItem, path);
+    QCOMPARE(gBkgPicture.size(), QSize(8, 6));
+    QVERIFY(!gPlotPic); // showing it is the dialog's business
+    QCOMPARE(gSrcWidth, 500);
+
+    // Cancelling forgets the file but keeps the picture.
+    LoadPicture();
+    QVERIFY(gBkgPictureFolderItem.isEmpty());
+    QCOMPARE(gBkgPicture.size(), QSize(8, 6));
+
+    // A file that is no picture leaves none.
+    const QString junk = Write(QStringLiteral("junk.png"), QByteArray("not a picture"));
+    Ui().openFileAnswers = {junk};
+    LoadPicture();
+    QCOMPARE(gBkgPictureFolderItem, junk);
+    QVERIFY(gBkgPicture.isNull());
+    QVERIFY(Ui().messages.isEmpty());
+  }
+
+  void saveSettingsSuggestsNameAndFolder() {
+    // No picture file known: "Unknown" in the patients folder.
+    SavePictureSettings();
+    QCOMPARE(Ui().fileDialogTitles.last(), QStringLiteral("Save Picture Settings File"));
+    QCOMPARE(Ui().savePrompts.last(), QStringLiteral("Save plot background picture settings as..."));
+    QCOMPARE(Ui().suggestedPaths.last(),
+             QDir(mEnv->AppPath(QStringLiteral("QelPatients"))).filePath(QStringLiteral("Unknown_QelPictureSettings.txt")));
+
+    // A picture file known: its name, in its folder.
+    QDir().mkpath(mEnv->AppPath(QStringLiteral("pics")));
+    gBkgPictureFolderItem = mEnv->AppPath(QStringLiteral("pics/scan.jpg"));
+    SavePictureSettings();
+    QCOMPARE(Ui().suggestedPaths.last(),
+             mEnv->AppPath(QStringLiteral("pics/scan.jpg_QelPictureSettings.txt")));
+    QVERIFY(Ui().messages.isEmpty()); // cancelled: nothing written, nothing said
+  }
+
+  void settingsRoundTrip() {
+    gSrcLeft = 12;
+    gSrcTop = -4;
+    gSrcWidth = 640;
+    gSrcHeight = 480;
+    gDestLeft = 0.125;
+    gDestTop = 0.2;
+    gDestWidth = 0.75;
+    gDestHeight = 1.0 / 3.0;
+    const QString path = mEnv->AppPath(QStringLiteral("saved.txt"));
+    Ui().saveFileAnswers = {path};
+    SavePictureSettings();
+    QVERIFY(Ui().messages.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().split('\r').value(1), QByteArray("Unknown"));
+
+    InitGlobals();
+    Ui().openFileAnswers = {path};
+    LoadPictureSettings();
+    QCOMPARE(gSrcLeft, 12);
+    QCOMPARE(gSrcTop, -4);
+    QCOMPARE(gSrcWidth, 640);
+    QCOMPARE(gSrcHeight, 480);
+    QCOMPARE(gDestLeft, 0.125);
+    QCOMPARE(gDestTop, 0.2);
+    QCOMPARE(gDestWidth, 0.75);
+    QCOMPARE(gDestHeight, 1.0 / 3.0);
+    QVERIFY(Ui().messages.isEmpty());
+  }
+
+  void loadSettingsCancelledChangesNothing() {
+    gSrcLeft = 77;
+    LoadPictureSettings();
+    Ui().openFileAnswers = {mEnv->AppPath(QStringLiteral("absent.txt"))};
+    LoadPictureSettings();
+    QCOMPARE(gSrcLeft, 77);
+    QCOMPARE(gDestWidth, 1.0);
+  }
+
+  void saveFailureIsReported() {
+    Ui().saveFileAnswers = {mEnv->AppPath(QStringLiteral("no/such/folder/x.txt"))};
+    SavePictureSettings();
+    QCOMPARE(Ui().messages.size(), 1);
+    QVERIFY2(Ui().messages.first().startsWith(QStringLiteral("The picture settings could not be saved as \"x.txt\"")),
+             qPrintable(Ui().messages.first()));
+  }
+
+  void filters() {
+    QVERIFY(PlainTextFilter().contains(QStringLiteral("*.txt")));
+    for (const char *ext : {"*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.pct", "*.pict", "*.png", "*.bmp", "*.psd", "*.ps",
+                            "*.gif"})
+      QVERIFY2(AllPicturesFilter().contains(QLatin1String(ext)), ext);
+  }
+};
+
+QTEST_MAIN(TestPlotFileCommands)
+#include "test_plotfilecommands.moc"

@@ -1,0 +1,535 @@
+#include "services/pageframe.h"
+#include "services/planevents.h"
+#include "services/printing.h"
+#include "services/refresh.h"
+#include "state/globals.h"
+#include "widgets/graphics.h"
+
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A document drawn by the page protocol, with a line of its own content on
+// each page; it records what it was asked to draw.
+class TestDocument : public PrintableDocument {
+public:
+  explicit TestDocument(QString name, int pages) : mName(std::move(name)), mPages(pages) {}
+  int CountPages() override { return mPages; }
+  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
+    if (!g)
+      return;
+    drawn << QStringLiteral("%1/%2").arg(page).arg(pages);
+    size = QSize(w, h);
+    g->ClearRect(x, y, w, h);
+    SetPageMargins(x, y, w, h);
+    footerY = DrawPageFooter(g, page, pages);
+    headerY = DrawPageHeader(g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
+    g->SetTextSize(12);
+    g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), gLeftMargin, headerY + 20);
+  }
+  QStringList drawn;
+  QSize size;
+  int headerY = 0;
+  int footerY = 0;
+
+private:
+  QString mName;
+  int mPages;
+};
+
+// A window that prints a document of its own.
+class TestWindow : public QWidget, public PrintableWindow {
+public:
+  TestWindow(PrintableDocument *doc, int number) : mDoc(doc), mNumber(number) {}
+  PrintableDocument *PrintedDocument() override { return mDoc; }
+  int PrintedDocumentNumber() const override { return mNumber; }
+
+private:
+  PrintableDocument *mDoc;
+  int mNumber;
+};
+
+// Plays a user who picks landscape in the page setup dialog before
+// answering it.
+class LandscapeUi : public FakeUi {
+public:
+  bool PageSetupDialog(QPrinter &printer) override {
+    const bool ok = FakeUi::PageSetupDialog(printer);
+    if (ok)
+      printer.setPageOrientation(QPageLayout::Landscape);
+    return ok;
+  }
+};
+
+struct FakePreview : PreviewView {
+  bool shown = false;
+  QStringList calls;
+  bool IsShown() const override { return shown; }
+  void AdjustToPrinter() override { calls << QStringLiteral("AdjustToPrinter"); }
+  void Validate() override { calls << QStringLiteral("Validate"); }
+  void UpdateWindow() override { calls << QStringLiteral("UpdateWindow"); }
+};
+
+struct FakeCalendar : CalendarView {
+  bool shown = false;
+  QStringList calls;
+  bool dirtyWhenBuilt = false;
+  bool IsShown() const override { return shown; }
+  void BuildCalendarCourseList() override {
+    dirtyWhenBuilt = gCalendarListDirty;
+    calls << QStringLiteral("Build");
+  }
+  void UpdateFields() override { calls << QStringLiteral("Fields"); }
+  void UpdateButtons() override { calls << QStringLiteral("Buttons"); }
+  void UpdateMenus() override { calls << QStringLiteral("Menus"); }
+  void Redraw() override { calls << QStringLiteral("Redraw"); }
+};
+
+struct FakePlots : PlotView {
+  bool shown = false;
+  QStringList calls;
+  bool IsShown() const override { return shown; }
+  void UpdateMenu() override { calls << QStringLiteral("UpdateMenu"); }
+  void UpdatePlots() override { calls << QStringLiteral("UpdatePlots"); }
+};
+
+QString Simplified(const QString &s) { return s.simplified(); }
+
+} // namespace
+
+class TestPrinting : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestEnv> mEnv;
+  QTemporaryDir mDir;
+  QString mPdf;
+  TestDocument mPlan{QStringLiteral("Plan"), 3};
+  TestDocument mGraphs{QStringLiteral("Graphs"), 1};
+
+  // Text of the PDF, one entry per page.
+  QStringList PdfPages() {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), mPdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+      return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+      pages.removeLast();
+    return pages;
+  }
+
+private slots:
+  void initTestCase() {
+    mEnv = std::make_unique<TestEnv>();
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+  }
+
+  void init() {
+    InitGlobals();
+    UiSeam::Set(&mEnv->ui); // a test's own fake may have replaced it
+    mEnv->ui.Clear();
+    mPdf = mDir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentTestFunction()));
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(mPdf);
+    mPlan = TestDocument(QStringLiteral("Plan"), 3);
+    mGraphs = TestDocument(QStringLiteral("Graphs"), 1);
+    RegisterDocument(kDocPlan, [this] { return &mPlan; });
+    RegisterDocument(kDocGraphs, [this] { return &mGraphs; });
+  }
+
+  void cleanup() {
+    UnregisterDocument(kDocPlan);
+    UnregisterDocument(kDocGraphs);
+    SetPreviewView({});
+  }
+
+  void printsEveryPageWithHeaderAndFooter() {
+    gPatient.name = QStringLiteral("Doe, Jane");
+    gPatient.ID = QStringLiteral("A-1234");
+    gDoctorName = QStringLiteral("Dr. Who");
+    gResidentName = QStringLiteral("R. Esident");
+    gPlannerName = QStringLiteral("P. Lanner");
+    gPrefs.billingCode = QStringLiteral("77301");
+    gPrefs.clinicName = QStringLiteral("North Clinic");
+    gVersion = QStringLiteral("Version 1.7.4");
+    mEnv->ui.printAnswers = {true};
+
+    QVERIFY(DoPrint(nullptr));
+    QCOMPARE(mEnv->ui.printDialogs, 1);
+    QCOMPARE(mPlan.drawn, (QStringList{"1/3", "2/3", "3/3"}));
+    QCOMPARE(mPlan.size, QSize(612, 792)); // US Letter at 72 units per inch
+
+    const QStringList pages = PdfPages();
+    QCOMPARE(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const QString text = Simplified(pages[i]);
+      QVERIFY2(text.contains(QStringLiteral("Billing code: 77301")), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("Patient name: Doe, Jane, ID: A-1234")), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("Doctor: Dr. Who, Resident: R. Esident")), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("calculation by: P. Lanner")), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("Qel Version 1.7.4, North Clinic, ")), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral(" page %1 of 3").arg(i + 1)), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral("Plan content of page %1").arg(i + 1)), qPrintable(text));
+    }
+  }
+
+  void emptyFieldsPrintBlanks() {
+    gPrefs.billingCode.clear();
+    gPrefs.clinicName.clear();
+    gResidentName = QStringLiteral("R. Esident");
+    mPlan = TestDocument(QStringLiteral("Plan"), 1);
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(nullptr));
+    const QStringList pages = PdfPages();
+    QCOMPARE(pages.size(), 1);
+    const QString text = Simplified(pages[0]);
+    QVERIFY2(text.contains(QStringLiteral("Billing code: _______________")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Patient name: _______________________, ID: _______________")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Doctor: _______________, Resident: R. Esident")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("calculation by: ________________")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(", clinic: ________________, ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" page 1 of 1")), qPrintable(text));
+  }
+
+  void cancelPrintsNothing() {
+    mEnv->ui.printAnswers = {false};
+    QVERIFY(!DoPrint(nullptr));
+    QCOMPARE(mEnv->ui.printDialogs, 1);
+    QVERIFY(mPlan.drawn.isEmpty());
+    QVERIFY(!QFile::exists(mPdf));
+  }
+
+  // A printable window prints its own document; any other window, and none,
+  // prints the previewed one, the plan standing in for unknown numbers.
+  void whatEachWindowPrints_data() {
+    QTest::addColumn<bool>("ownWindow");
+    QTest::addColumn<int>("whichPreview");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("graphs window") << true << int(kDocPlan) << "Graphs" << 1;
+    QTest::newRow("no window, plan previewed") << false << int(kDocPlan) << "Plan" << 3;
+    QTest::newRow("no window, graphs previewed") << false << int(kDocGraphs) << "Graphs" << 1;
+    QTest::newRow("no window, number 7") << false << 7 << "Plan" << 3;
+    QTest::newRow("no window, number -1") << false << -1 << "Plan" << 3;
+  }
+  void whatEachWindowPrints() {
+    QFETCH(bool, ownWindow);
+    QFETCH(int, whichPreview);
+    QFETCH(QString, printed);
+    QFETCH(int, pages);
+    gWhichPreview = whichPreview;
+    TestWindow window(&mGraphs, kDocGraphs);
+    QWidget other;
+    QWidget *target = ownWindow ? static_cast<QWidget *>(&window) : &other;
+    QCOMPARE(GetNumPages(target), pages);
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(target));
+    TestDocument &doc = printed == QLatin1String("Plan") ? mPlan : mGraphs;
+    QCOMPARE(doc.drawn.size(), pages);
+    QCOMPARE(PdfPages().size(), pages);
+    QCOMPARE(gWhichPreview, whichPreview); // printing never changes it
+  }
+
+  void unregisteredDocumentPrintsABlankPage() {
+    UnregisterDocument(kDocPlan);
+    QCOMPARE(GetNumPages(nullptr), 1);
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(nullptr));
+    QCOMPARE(PdfPages().size(), 1);
+  }
+
+  void pageSetup_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void pageSetup() {
+    QFETCH(bool, confirm);
+    LandscapeUi ui;
+    ui.printAnswers = {confirm};
+    FakePreview preview;
+    SetPreviewView([&preview] { return &preview; });
+    gSaveLandscape = true; // refreshed from the setup, even on cancel
+    const QPageLayout before = gPS;
+
+    DoPageSetup();
+    QCOMPARE(ui.pageSetupDialogs, 1);
+    QCOMPARE(gSaveLandscape, confirm);
+    QCOMPARE(gPS.orientation() == QPageLayout::Landscape, confirm);
+    if (confirm) {
+      QCOMPARE(PageWidth(), 792);
+      QCOMPARE(PageHeight(), 612);
+    } else {
+      QVERIFY(gPS.isEquivalentTo(before));
+    }
+    // Hidden or not, the preview is refitted and redrawn.
+    QCOMPARE(preview.calls, (QStringList{"AdjustToPrinter", "Validate", "UpdateWindow"}));
+
+    // A landscape setup lays out the printed page across.
+    ui.printAnswers = {true};
+    QVERIFY(DoPrint(nullptr));
+    QCOMPARE(mPlan.size, confirm ? QSize(792, 612) : QSize(612, 792));
+  }
+
+  void validatePrinterOnlyWhenMissing() {
+    ValidatePrinter();
+    QCOMPARE(mEnv->ui.pageSetupDialogs, 0);
+    gPS = QPageLayout();
+    mEnv->ui.printAnswers = {false};
+    ValidatePrinter();
+    QCOMPARE(mEnv->ui.pageSetupDialogs, 1);
+    QVERIFY(gPS.isValid());
+    QVERIFY(PageWidth() > 0 && PageHeight() > 0);
+  }
+
+  void pageMargins_data() {
+    QTest::addColumn<QRect>("page");
+    QTest::addColumn<QList<int>>("frame"); // pageLeft, pageRight, pageTop, pageBottom
+    QTest::newRow("letter at origin") << QRect(0, 0, 612, 792) << QList<int>{28, 597, 7, 784};
+    QTest::newRow("scrolled preview") << QRect(-100, -50, 612, 792) << QList<int>{-71, 497, -42, 734};
+    QTest::newRow("landscape") << QRect(0, 0, 792, 612) << QList<int>{28, 777, 7, 604};
+  }
+  void pageMargins() {
+    QFETCH(QRect, page);
+    QFETCH(QList<int>, frame);
+    SetPageMargins(page.x(), page.y(), page.width(), page.height());
+    QCOMPARE((QList<int>{gPageLeft, gPageRight, gPageTop, gPageBottom}), frame);
+    QCOMPARE(gLeftMargin, gPageLeft + 4);
+    QCOMPARE(gRightMargin, gPageRight - 4);
+    QCOMPARE(gTopMargin, gPageTop + 4);
+    QCOMPARE(gBottomMargin, gPageBottom - 4);
+  }
+
+  // The y the header and footer hand back move with the lines they wrap.
+  void headerAndFooterBounds() {
+    QImage image(612, 792, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Graphics g(&painter, 612, 792);
+    SetPageMargins(0, 0, 612, 792);
+    const int width = gRightMargin - gLeftMargin;
+
+    g.SetBold(true);
+    g.SetTextSize(12);
+    const int a12 = g.TextAscent();
+    const int lh12 = g.TextHeight();
+    const int headerShort = DrawPageHeader(&g, gLeftMargin, gTopMargin, width);
+    QCOMPARE(headerShort, gTopMargin + a12 + 2 * lh12);
+    QVERIFY(g.Bold());
+    QCOMPARE(g.TextSize(), 12.0);
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+      words << QStringLiteral("Dr");
+    gDoctorName = words.join(QLatin1Char(' '));
+    const int staffHeight = g.StringHeight(QStringLiteral("Doctor: ") + gDoctorName, width);
+    QVERIFY(staffHeight >= 2 * lh12);
+    const int headerLong = DrawPageHeader(&g, gLeftMargin, gTopMargin, width);
+    QCOMPARE(headerLong - headerShort, staffHeight - lh12);
+
+    g.SetBold(false);
+    g.SetTextSize(10);
+    const int lh10 = g.TextHeight();
+    const int footerShort = DrawPageFooter(&g, 1, 1);
+    QCOMPARE(footerShort, gBottomMargin - 2 - lh10 + g.TextAscent() - lh10 - 2 * lh10);
+    QVERIFY(!g.Bold());
+    QCOMPARE(g.TextSize(), 10.0);
+    words.clear();
+    for (int i = 0; i < 60; ++i)
+      words << QStringLiteral("Clinic");
+    gPrefs.clinicName = words.join(QLatin1Char(' '));
+    const int footerLong = DrawPageFooter(&g, 1, 1);
+    QVERIFY(footerShort - footerLong >= lh10);
+    QCOMPARE((footerShort - footerLong) % lh10, 0);
+    QVERIFY(DrawPageHeader(nullptr, 5, 6, 7) == 6);
+  }
+
+  void footerWithoutPageCount() {
+    mPlan = TestDocument(QStringLiteral("Plan"), 1);
+    struct NoCount : PrintableDocument {
+      void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
+        SetPageMargins(x, y, w, h);
+        DrawPageFooter(g, 4, -1);
+      }
+    } doc;
+    RegisterDocument(kDocPlan, [&doc] { return &doc; });
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(nullptr));
+    const QString text = Simplified(PdfPages().value(0));
+    QVERIFY2(text.contains(QStringLiteral(" page 4")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral(" of ")), qPrintable(text));
+  }
+
+  // The read-me prints as one page that runs on over further sheets of the
+  // same job, a footer on each.
+  void pageRunsOnOverSheets() {
+    struct Sheets : PrintableDocument {
+      void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
+        for (int sheet = 1; sheet <= 3; ++sheet) {
+          if (sheet > 1 && !g->NextPage())
+            return;
+          SetPageMargins(x, y, w, h);
+          DrawPageFooter(g, sheet, -1);
+        }
+      }
+    } doc;
+    struct ReadMe : QWidget, PrintableWindow {
+      PrintableDocument *doc = nullptr;
+      PrintableDocument *PrintedDocument() override { return doc; }
+      int PrintedDocumentNumber() const override { return -1; }
+    } window;
+    window.doc = &doc;
+    QCOMPARE(GetNumPages(&window), 1);
+    mEnv->ui.printAnswers = {true};
+    QVERIFY(DoPrint(&window));
+    const QStringList pages = PdfPages();
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(Simplified(pages[2]).contains(QStringLiteral(" page 3")));
+    QVERIFY(mPlan.drawn.isEmpty());
+  }
+
+  // The preview draws the same page shifted by its scroll offsets; what lies
+  // beyond the page is left alone.
+  void previewDrawsShiftedPages() {
+    const QPoint offsets[2] = {{0, 0}, {-20, -700}};
+    const QRgb logoBlue = qRgb(0x1f, 0x4e, 0x9a);
+    for (int i = 0; i < 2; ++i) {
+      QImage img(612, 792, QImage::Format_RGB32);
+      img.fill(Qt::gray);
+      QPainter painter(&img);
+      Graphics g(&painter, 612, 792);
+      DrawDocumentPage(&g, 9, offsets[i].x(), offsets[i].y(), 2, 3); // 9 stands for the plan
+      painter.end();
+      QCOMPARE(img.pixel(611, 791), i == 0 ? qRgb(255, 255, 255) : QColor(Qt::gray).rgb());
+      // The logo's corner: (gLeftMargin, gBottomMargin - 32) of the page.
+      const QPoint logo = QPoint(32 + 16, 780 - 32 + 16) + offsets[i];
+      QCOMPARE(img.pixel(logo), logoBlue);
+    }
+    QCOMPARE(mPlan.drawn, (QStringList{"2/3", "2/3"}));
+    QVERIFY(QFile::exists(QStringLiteral(":/Qel logo_32x32.png")));
+  }
+
+  // Which changes refresh the preview, and only while it is shown.
+  void updateDocuments_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("previewed");
+    QTest::addColumn<int>("changed"); // document of the window that changed; -1 none
+    QTest::addColumn<bool>("refreshed");
+    QTest::newRow("hidden") << false << int(kDocPlan) << int(kDocPlan) << false;
+    QTest::newRow("plan, any window") << true << int(kDocPlan) << int(kDocGraphs) << true;
+    QTest::newRow("ESC, from no window") << true << int(kDocESC) << -1 << true;
+    QTest::newRow("calendar, from the plan") << true << int(kDocCalendar) << int(kDocPlan) << true;
+    QTest::newRow("compare, from the database") << true << int(kDocCompareCourses) << int(kDocPatientDatabase) << true;
+    QTest::newRow("number 9 counts as plan") << true << 9 << int(kDocESC) << true;
+    QTest::newRow("database, from the plan") << true << int(kDocPatientDatabase) << int(kDocPlan) << false;
+    QTest::newRow("database, from itself") << true << int(kDocPatientDatabase) << int(kDocPatientDatabase) << true;
+    QTest::newRow("graphs, from ESC") << true << int(kDocGraphs) << int(kDocESC) << false;
+    QTest::newRow("graphs, from itself") << true << int(kDocGraphs) << int(kDocGraphs) << true;
+  }
+  void updateDocuments() {
+    QFETCH(bool, shown);
+    QFETCH(int, previewed);
+    QFETCH(int, changed);
+    QFETCH(bool, refreshed);
+    FakePreview preview;
+    preview.shown = shown;
+    SetPreviewView([&preview] { return &preview; });
+    gWhichPreview = previewed;
+    TestWindow window(&mPlan, changed);
+    UpdateDocuments(changed < 0 ? nullptr : &window);
+    QCOMPARE(preview.calls, refreshed ? (QStringList{"Validate", "UpdateWindow"}) : QStringList{});
+  }
+
+  void calendarAndPlotsOnlyWhenShown() {
+    FakeCalendar calendar;
+    FakePlots plots;
+    // Nobody listening yet: nothing happens.
+    UpdateCalendarWndw();
+    UpdatePlots();
+    UpdateDocuments(nullptr);
+    RefreshCalendarView(nullptr);
+    RefreshPlotView(nullptr);
+    // The views hear the requests through the hub, as their windows will.
+    QObject context;
+    QObject::connect(&PlanEvents::Get(), &PlanEvents::calendarNeedsRefresh, &context,
+                     [&calendar] { RefreshCalendarView(&calendar); });
+    QObject::connect(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh, &context,
+                     [&plots] { RefreshPlotView(&plots); });
+    UpdateCalendarWndw();
+    UpdatePlots();
+    QVERIFY(calendar.calls.isEmpty());
+    QVERIFY(plots.calls.isEmpty());
+    QVERIFY(!gCalendarListDirty);
+
+    calendar.shown = plots.shown = true;
+    UpdateCalendarWndw();
+    UpdatePlots();
+    QCOMPARE(calendar.calls, (QStringList{"Build", "Fields", "Buttons", "Menus", "Redraw"}));
+    QVERIFY(calendar.dirtyWhenBuilt);
+    QCOMPARE(plots.calls, (QStringList{"UpdateMenu", "UpdatePlots"}));
+  }
+
+  void courseButtonsFollowTheActiveCourse() {
+    QList<QPushButton *> buttons;
+    QWidget host;
+    for (int i = 0; i < 8; ++i) {
+      auto *b = new QPushButton(&host);
+      b->setCheckable(true);
+      buttons << b;
+    }
+    buttons[0]->setChecked(true);
+    buttons[3]->setChecked(false);
+    QSignalSpy spy5(buttons[5], &QPushButton::toggled);
+    gCourseNum = 3;
+    for (int i = 0; i < 8; ++i)
+      Update1CourseBtn(buttons[i], i);
+    for (int i = 0; i < 8; ++i)
+      QCOMPARE(buttons[i]->isChecked(), i == 3);
+    QCOMPARE(spy5.count(), 0); // already right: not written
+    Update1CourseBtn(nullptr, 0);
+  }
+
+  void frontmostWindowIsAPlainDocumentWindow() {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    QWidget tool(nullptr, Qt::Tool);
+    QVERIFY(GetFrontmostWindow() == nullptr);
+    tool.show();
+    QVERIFY(GetFrontmostWindow() == nullptr);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCOMPARE(GetFrontmostWindow(), &main);
+    QWidget second;
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    second.activateWindow();
+    QTRY_COMPARE(GetFrontmostWindow(), &second);
+    second.hide();
+    QCOMPARE(GetFrontmostWindow(), &main);
+  }
+
+  void documentCaptions() {
+    QCOMPARE(DocumentCaption(kDocCompareCourses), QStringLiteral("Compare Courses"));
+    QCOMPARE(DocumentCaption(42), QStringLiteral("Qel"));
+    QCOMPARE(PrintItemCaption(kDocPatientDatabase), QStringLiteral("Print Database Query..."));
+    QCOMPARE(PrintItemCaption(kDocGraphs), QStringLiteral("Print..."));
+    QCOMPARE(PrintItemCaption(7), QStringLiteral("Print..."));
+    QCOMPARE(PrintItemCaption(kDocPlan), QStringLiteral("Print Qel..."));
+  }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"

@@ -1,0 +1,183 @@
+// File > Save and Save As through the save dialog, and the "Save to
+// Database" command: what the user is asked and told, and what the windows
+// hear through the event hub.
+
+#include "testsupport.h"
+
+#include "plan/patientrows.h"
+#include "plan/planfile.h"
+#include "plan/planfilename.h"
+#include "platform/qeldate.h"
+#include "services/planevents.h"
+#include "services/savecommands.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+QByteArray FileBytes(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return f.readAll();
+}
+
+int CountRows() {
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT Filename FROM Patients"), rs))
+    return -1;
+  int rows = 0;
+  for (; !rs->AtEnd(); rs->MoveNext())
+    ++rows;
+  rs->Close();
+  return rows;
+}
+
+} // namespace
+
+class TestSaveCommands : public QObject {
+  Q_OBJECT
+  std::optional<TestEnv> env;
+  // The file names the hub reported saved, in order.
+  QStringList saved;
+  QMetaObject::Connection savedConnection;
+
+  QString Patients() const { return env->AppPath(QStringLiteral("QelPatients")); }
+
+  // The local database, empty.
+  bool ConnectLocal() {
+    gPrefs.databaseLocation = 0;
+    AppDB().Init();
+    if (!AppDB().ConnectToLocalDatabase())
+      return false;
+    gLocalDBConnected = true;
+    return true;
+  }
+
+private slots:
+  void init() {
+    env.emplace();
+    InitGlobals();
+    saved.clear();
+    savedConnection = connect(&PlanEvents::Get(), &PlanEvents::planSaved, this, [this] { saved << gFileName; });
+  }
+  void cleanup() {
+    disconnect(savedConnection);
+    AppDB().Init();
+    gLocalDBConnected = false;
+    env.reset();
+  }
+
+  void emptyPatientIsOfferedUnderDefaults() {
+    const QString today = QelDate::Today().SQLDateText();
+    DoSaveAs();
+    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
+    QCOMPARE(env->ui.savePrompts, QStringList{"Save as..."});
+    QCOMPARE(env->ui.suggestedPaths,
+             QStringList{QDir(Patients()).filePath(QStringLiteral("Unknown_%1_unknown site.qel").arg(today))});
+    QVERIFY(gUserCanceled);
+    QVERIFY(saved.isEmpty());
+    QVERIFY(QDir(Patients()).isEmpty());
+    QCOMPARE(gFileName, QString());
+  }
+
+  void saveWritesThePlanAndNamesTheWindow() {
+    gPatient.name = QStringLiteral("Doe");
+    gPatient.ID = QStringLiteral("7");
+    gPatient.site = QStringLiteral("Lung");
+    const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
+    env->ui.saveFileAnswers = {path, path};
+    DoSave();
+    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
+    QCOMPARE(saved, QStringList{"Doe_7_Lung.qel"});
+    QVERIFY(!gUserCanceled);
+
+    // Saving again asks again, with the same suggestion.
+    gCourse[0].totalDose = 4500;
+    DoSave();
+    QCOMPARE(env->ui.suggestedPaths.size(), 2);
+    QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
+    QCOMPARE(FileBytes(path), PlanFileImage());
+  }
+
+  void typedNameIsWrittenButSuggestedNameShown() {
+    gPatient.name = QStringLiteral("Doe");
+    gPatient.ID = QStringLiteral("7");
+    gPatient.site = QStringLiteral("Lung");
+    gFileName = QStringLiteral("older.qel");
+    const QString typed = QDir(Patients()).filePath(QStringLiteral("mine.qel"));
+    env->ui.saveFileAnswers = {typed};
+    DoSave(); // the built name differs from gFileName: Save As
+    QVERIFY(QFile::exists(typed));
+    QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
+    QCOMPARE(saved, QStringList{"Doe_7_Lung.qel"});
+  }
+
+  void cancelLeavesEverything() {
+    gFileName = QStringLiteral("kept.qel");
+    gUserCanceled = false;
+    DoSaveAs();
+    QVERIFY(gUserCanceled);
+    QCOMPARE(gFileName, QStringLiteral("kept.qel"));
+    QVERIFY(saved.isEmpty());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void failedWriteIsReportedAndChangesNoName() {
+    gFileName = QStringLiteral("kept.qel");
+    gUserCanceled = true;
+    env->ui.saveFileAnswers = {env->AppPath(QStringLiteral("no such folder/x.qel"))};
+    DoSaveAs();
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages[0].startsWith(QStringLiteral("The plan could not be saved")));
+    QCOMPARE(gFileName, QStringLiteral("kept.qel"));
+    QVERIFY(saved.isEmpty());
+    QVERIFY(!gUserCanceled);
+  }
+
+  void hostilePatientFieldsStayInThePatientsFolder() {
+    gPatient.name = QStringLiteral("../../escape");
+    gPatient.ID = QStringLiteral("/tmp/x");
+    DoSaveAs();
+    QCOMPARE(env->ui.suggestedPaths.size(), 1);
+    QCOMPARE(QFileInfo(env->ui.suggestedPaths[0]).absolutePath(), QFileInfo(Patients()).absoluteFilePath());
+  }
+
+  void cancelledLocalSaveStillWritesTheRow() {
+    QVERIFY(ConnectLocal());
+    gPatient.name = QStringLiteral("O'Neil");
+    gPrefs.saveLocalPatient = true;
+    SavePatientToDatabase(); // the fake dialog cancels
+    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
+    QVERIFY(!gUserCanceled);
+    QCOMPARE(CountRows(), 1);
+    QVERIFY(saved.isEmpty());
+  }
+
+  // The database window hears of every save once the row is in, and of
+  // nothing else.
+  void databaseWindowHearsOfTheSave() {
+    QVERIFY(ConnectLocal());
+    gPatient.name = QStringLiteral("O'Neil");
+    QStringList calls;
+    const auto connection = connect(&PlanEvents::Get(), &PlanEvents::savedToDatabase, this,
+                                    [&calls] { calls << "list:" + QString::number(CountRows()); });
+    SavePatientToDatabase();
+    QCOMPARE(calls, (QStringList{"list:1"}));
+    SavePatientToDatabase(); // the row is replaced
+    QCOMPARE(calls, (QStringList{"list:1", "list:1"}));
+    DoSaveAs(); // a file save is no database save
+    disconnect(connection);
+    QCOMPARE(calls.size(), 2);
+  }
+};
+
+QTEST_MAIN(TestSaveCommands)
+#include "test_savecommands.moc"
