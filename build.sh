@@ -42,6 +42,7 @@ install_missing() {
   fi
 }
 
+# Arguments: extra -D options for CMake.
 configure_and_build() {
   local sanitize=OFF
   [ "${QEL_SANITIZE:-0}" = 1 ] && sanitize=ON
@@ -49,7 +50,7 @@ configure_and_build() {
   # value changed, so a new BUILD_TYPE or QEL_SANITIZE always takes effect.
   local generator=()
   [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
-  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" -DQEL_SANITIZE="$sanitize" >/dev/null
+  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" -DQEL_SANITIZE="$sanitize" "$@" >/dev/null
   cmake --build "$build_dir" --parallel "$(nproc)"
 }
 
@@ -72,7 +73,9 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    configure_and_build
+    # Everything CI builds: the sanitizer copies of the hostile-input tests,
+    # the benchmarks and the picture generator with its test.
+    configure_and_build -DQEL_SANITIZER_TESTS=ON -DQEL_BENCHMARKS=ON -DQEL_PICTURES=ON
     exec tests/run-tests.sh "$build_dir"
     ;;
   *)

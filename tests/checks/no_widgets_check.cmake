@@ -5,7 +5,7 @@
 
 execute_process(COMMAND ${PYTHON} ${CHECK} --nm ${NM} --library ${PLANTED} --widgets ${WIDGETS}
                 RESULT_VARIABLE planted_result OUTPUT_VARIABLE planted_out ERROR_VARIABLE planted_err
-                TIMEOUT 100)
+                TIMEOUT 60)
 message(STATUS "planted library: exit ${planted_result}\n${planted_out}${planted_err}")
 if(NOT planted_result EQUAL 1)
   message(FATAL_ERROR "the check let a library that calls a widget pass (exit ${planted_result})")
@@ -16,7 +16,7 @@ endif()
 
 execute_process(COMMAND ${PYTHON} ${CHECK} --nm ${NM} --library ${CORE} --widgets ${WIDGETS}
                 RESULT_VARIABLE core_result OUTPUT_VARIABLE core_out ERROR_VARIABLE core_err
-                TIMEOUT 100)
+                TIMEOUT 60)
 if(NOT core_result EQUAL 0)
   message(FATAL_ERROR "the core library needs Qt Widgets (exit ${core_result}):\n${core_out}${core_err}")
 endif()

@@ -1,10 +1,13 @@
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
+#include "state/globals.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
 #include <QStandardPaths>
 
 FakeUi::FakeUi() { UiSeam::Set(this); }
@@ -126,6 +129,18 @@ void TestEnv::InstallShippedData(const QString &folderName) {
   }
 }
 
+QByteArray ReadBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+  f.write(bytes);
+}
+
 bool ServersExpected() { return qEnvironmentVariableIsSet("QEL_TEST_SERVERS"); }
 
 std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const QString &days, const QString &address,
@@ -138,4 +153,30 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
   p->address = address;
   p->mailSent = mailSent;
   return p;
+}
+
+QString RandomText(quint32 seed, int bytes) {
+  // One-, two- and three-byte letters: Latin, Greek and Cyrillic, CJK.
+  static const char32_t kFirst[] = {U'a', U'\u03b1', U'\u0430', U'\u4e00'};
+  static const int kCount[] = {26, 25, 32, 2000};
+  QRandomGenerator rng(seed);
+  QString text;
+  int used = 0;
+  while (used < bytes) {
+    const int script = int(rng.bounded(4));
+    const char32_t code = kFirst[script] + char32_t(rng.bounded(kCount[script]));
+    QString letter = QString::fromUcs4(&code, 1);
+    const int size = int(letter.toUtf8().size());
+    if (used + size > bytes)
+      letter = QString(QLatin1Char(char('a' + rng.bounded(26))));
+    text += letter;
+    used += int(letter.toUtf8().size());
+  }
+  return text;
+}
+
+void FillHeaderWithLongestText(quint32 seed) {
+  for (QString *field : {&gPatient.name, &gPatient.ID, &gPatient.site, &gPatient.revision, &gDoctorName,
+                         &gResidentName, &gPlannerName})
+    *field = RandomText(seed++, 255);
 }

@@ -67,6 +67,12 @@ private:
   QTemporaryDir mDir;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+// Writes a file whole, making its folder first; fails the running test when
+// the file cannot be opened.
+void WriteBytes(const QString &path, const QByteArray &bytes);
+
 // True when the test command started the loopback servers (QEL_TEST_SERVERS);
 // tests that need a server fail, not skip, when they are missing then.
 bool ServersExpected();
@@ -81,6 +87,14 @@ constexpr int TimeBudgetMs(int ms) {
   return ms;
 #endif
 }
+
+// A text of exactly `bytes` bytes of UTF-8, in letters of several alphabets
+// drawn at random so that nothing can compress it.
+QString RandomText(quint32 seed, int bytes);
+// Gives every header field that a patient row keys or indexes (name, ID,
+// site, version, the three staff names) the longest text the planning window
+// takes: 255 bytes of such letters.
+void FillHeaderWithLongestText(quint32 seed);
 
 // A staff member as the lists and tables hold one.
 std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const QString &days, const QString &address,

@@ -8,7 +8,9 @@
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
+#include "refdata/tolerance.h"
 #include "schedule/holidayfile.h"
+#include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/textcolor.h"
 
@@ -232,19 +234,48 @@ constexpr int kCourseTypeCodes = 16;
 
 bool HoldableType(const RegimenClass &c) { return c.type >= 0 && c.type < kCourseTypeCodes; }
 
+constexpr double kDateLimit = 1e11; // seconds, about 3000 years either side of 1904
+
+bool PlausibleDate(double seconds) { return std::isfinite(seconds) && std::abs(seconds) <= kDateLimit; }
+
 // No program writes a course whose entries are not numbers or whose dates lie
 // thousands of years away; taking them would carry NaN or absurd lengths into
 // the calendar and every BED. The results (BED, TDF, NTCP ...) are not
-// checked: the recompute after reading replaces them.
+// checked: the recompute after reading replaces them. A course holds at most
+// as many fractions as the schedule can lay out, and never fewer than none.
 bool PlausibleCourse(const RegimenClass &c) {
   if (!HoldableType(c))
     return false;
-  constexpr double kDateLimit = 1e11; // seconds, about 3000 years either side of 1904
+  if (c.numFractions < 0 || c.numFractions > kMaxFractions)
+    return false;
   for (double s : {c.startDate.TotalSeconds(), c.endDate.TotalSeconds()})
-    if (!std::isfinite(s) || std::abs(s) > kDateLimit)
+    if (!PlausibleDate(s))
       return false;
   for (double x : {c.RxFrac, c.totalDose, c.doseRate, c.time, c.RBE, c.Tk, c.TDFdPower, c.TDFTNPower, c.Tgap,
                    c.Thalf, c.k, c.Tpot, c.Alpha, c.Beta, c.LateRepair, c.NTCP_N0, c.doseTxPct, c.doseRxPct})
+    if (!std::isfinite(x))
+      return false;
+  return true;
+}
+
+// The head after its corrections: every number a number, the outlook's start
+// a date, and the tolerance choice one the tolerance tables can hold. The
+// plan's total TDF is a result, replaced by the recompute after reading.
+bool PlausibleHead(const std::vector<PlanField> &fields) {
+  for (const PlanField &f : fields)
+    if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
+      return false;
+  if (!PlausibleDate(g2WeekOutlookStartDate))
+    return false;
+  if (gTDColumn < 5 || gTDColumn > 10)
+    return false;
+  return gTDindex >= -1 && gTDindex < kMaxTolerances;
+}
+
+bool PlausibleCurve(const IsoEffectClass &c) {
+  if (c.courseNum < 0 || c.courseNum >= kNumCourses)
+    return false;
+  for (double x : {c.abRatio, c.BED, c.DT, c.gaRatio, c.RBE, c.RE1, c.DTk, c.alpha, c.beta, c.gamma, c.n, c.D0})
     if (!std::isfinite(x))
       return false;
   return true;
@@ -289,7 +320,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(gHolidaysFileName))
     gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses)
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields))
     return ReadOutcome::Damaged;
 
   gAlt.Read(in);
@@ -337,6 +368,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
       for (qint32 i = 0; i < n; ++i) {
         gXData[i] = in.ReadDouble();
         gYData[i] = in.ReadDouble();
+        if (!std::isfinite(gXData[i]) || !std::isfinite(gYData[i]))
+          return ReadOutcome::Damaged;
       }
     }
   }
@@ -347,8 +380,11 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
       if (!in.CheckCount(n, std::min<qint64>(kNumIsoEffectCurves, gIsoEffectPlotData.size()),
                          IsoEffectClass::kBlockBytes))
         return ReadOutcome::Damaged;
-      for (qint32 i = 0; i < n; ++i)
+      for (qint32 i = 0; i < n; ++i) {
         gIsoEffectPlotData[i].Read(in);
+        if (in.Ok() && !PlausibleCurve(gIsoEffectPlotData[i]))
+          return ReadOutcome::Damaged;
+      }
     }
   }
   return in.Ok() ? ReadOutcome::Ok : ReadOutcome::Damaged;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,9 @@ PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayL
   PlanTotals totals;
   CalcTreatmentBED(courses, bio, totals);
   totals.totalDays = CalcTotalDays(courses);
+  // Every course's count is bounded when it is read or typed, so the plan's
+  // total always fits.
+  static_assert(qint64(kNumCourses) * kMaxFractions <= std::numeric_limits<qint32>::max());
   for (const RegimenClass &c : courses) {
     if (!Counts(c))
       continue;

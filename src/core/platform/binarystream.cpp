@@ -19,7 +19,7 @@ void BinaryWriter::WriteDouble(double v) {
 void BinaryWriter::WriteBoolean(bool v) { mData.append(v ? '\1' : '\0'); }
 
 void BinaryWriter::WritePString(const QString &s) {
-  const QByteArray bytes = Utf8Cut(s, 255);
+  const QByteArray bytes = Utf8Cut(s, kMaxPStringBytes);
   mData.append(static_cast<char>(static_cast<quint8>(bytes.size())));
   mData.append(bytes);
 }
@@ -102,4 +102,12 @@ QByteArray Utf8Cut(const QString &s, int maxBytes) {
     --cut;
   bytes.truncate(cut);
   return bytes;
+}
+
+bool FitsPString(const QString &s) {
+  // Each UTF-16 unit takes at most three bytes of UTF-8: short text needs no
+  // conversion to tell.
+  if (s.size() * 3 <= kMaxPStringBytes)
+    return true;
+  return s.size() <= kMaxPStringBytes && s.toUtf8().size() <= kMaxPStringBytes;
 }

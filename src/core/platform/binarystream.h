@@ -59,5 +59,11 @@ private:
   bool mOk = true;
 };
 
+// The most bytes of UTF-8 text a PString holds.
+inline constexpr int kMaxPStringBytes = 255;
+
 // The UTF-8 bytes of s, cut to at most maxBytes without splitting a character.
-QByteArray Utf8Cut(const QString &s, int maxBytes = 255);
+QByteArray Utf8Cut(const QString &s, int maxBytes = kMaxPStringBytes);
+
+// True when s is stored whole in a PString.
+bool FitsPString(const QString &s);

@@ -512,7 +512,8 @@ bool RemoteDatabase::Connect() {
   db.setUserName(s.userName);
   db.setPassword(s.password);
   db.setDatabaseName(s.databaseName);
-  db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max(1, s.timeOut)));
+  const qint64 waitMs = qint64(std::max(1, s.timeOut)) * std::max<qint64>(1, s.second.count());
+  db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(std::max<qint64>(1, (waitMs + 999) / 1000)));
   const bool opened = db.open();
   // The driver keeps what it was given; the password need not stay there.
   db.setPassword(QString());
@@ -530,7 +531,7 @@ bool RemoteDatabase::Connect() {
   mSessionID = q.value(0).toString();
   // Every later answer is awaited within the same time-out as the connection,
   // so that a stalled server cannot hold the user interface indefinitely.
-  if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(std::max(1, s.timeOut)) * 1000)) ||
+  if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(waitMs)) ||
       !q.exec(QStringLiteral("SET client_min_messages = warning"))) {
     SetErrorFrom(q.lastError());
     mSessionID.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <utility>
@@ -83,6 +84,9 @@ struct DatabaseSettings {
   QString password;
   QString databaseName;
   int timeOut = 15;     // seconds, for connecting and for every answer
+  // How long one of those seconds lasts; tests shorten it. The connection
+  // waits whole seconds (the server driver's unit), at least one.
+  std::chrono::milliseconds second = std::chrono::seconds(1);
 };
 
 // One database: the local SQLite file or this client's session on the SQL

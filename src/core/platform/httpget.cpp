@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
-HttpResult HttpGet(const QUrl &url, int timeoutSeconds, qint64 maxBytes) {
+HttpResult HttpGet(const QUrl &url, std::chrono::milliseconds timeout, qint64 maxBytes) {
   HttpResult result;
   if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
     result.error = QStringLiteral("not an http address");
     return result;
   }
-  const int ms = std::clamp(timeoutSeconds, 1, 24 * 3600) * 1000;
+  const int ms = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 1, 24 * 3600 * 1000));
 
   QNetworkAccessManager manager;
   QNetworkRequest request(url);
@@ -25,27 +25,41 @@ HttpResult HttpGet(const QUrl &url, int timeoutSeconds, qint64 maxBytes) {
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
   QNetworkReply *reply = manager.get(request);
+  // The reply is taken piece by piece into a buffer of our own that never
+  // holds more than the cap and one byte, whatever the transfer encoding; a
+  // reply of unknown length (chunked) is cut as soon as it passes the cap.
+  // The bounded read buffer makes the transfer wait for us rather than pile
+  // up in memory meanwhile.
+  maxBytes = std::clamp<qint64>(maxBytes, 0, qint64(1) << 40);
+  reply->setReadBufferSize(maxBytes + 1);
+  QByteArray body;
+  bool tooLarge = false;
+  const auto drain = [&] {
+    while (!tooLarge && reply->bytesAvailable() > 0) {
+      body += reply->read(maxBytes + 1 - body.size());
+      if (body.size() > maxBytes) {
+        tooLarge = true;
+        body.clear();
+        reply->abort();
+      }
+    }
+  };
   QEventLoop loop;
   QTimer deadline;
   deadline.setSingleShot(true);
-  bool tooLarge = false;
   // The transfer time-out counts from the last byte; the deadline bounds the
   // whole request, so a server that trickles bytes cannot hold the caller.
   QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
     result.timedOut = true;
     reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-    if (received > maxBytes && !tooLarge) {
-      tooLarge = true;
-      reply->abort();
-    }
-  });
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   deadline.start(ms);
   if (!reply->isFinished())
     loop.exec();
   deadline.stop();
+  drain();
 
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() == QNetworkReply::TimeoutError)
@@ -57,13 +71,8 @@ HttpResult HttpGet(const QUrl &url, int timeoutSeconds, qint64 maxBytes) {
   } else if (result.status < 200 || result.status > 299) {
     result.error = QStringLiteral("HTTP status %1").arg(result.status);
   } else {
-    result.body = reply->readAll();
-    if (result.body.size() > maxBytes) {
-      result.body.clear();
-      result.error = QStringLiteral("reply too large");
-    } else {
-      result.ok = true;
-    }
+    result.body = body;
+    result.ok = true;
   }
   delete reply;
   return result;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+
 // A small HTTP client for fetching one short text file. It waits on the
 // calling (user-interface) thread for the whole reply while the event loop
 // keeps running, so timers fire and windows repaint meanwhile.
@@ -15,10 +17,12 @@ struct HttpResult {
   QString error;        // why it failed, for logs (never shown as a result)
 };
 
-// GET url, giving up after timeoutSeconds (at least 1). A reply larger than
-// maxBytes is abandoned as a failure. Redirects are followed only when they
-// do not go from https to http.
-HttpResult HttpGet(const QUrl &url, int timeoutSeconds, qint64 maxBytes = 64 * 1024);
+// GET url, giving up after timeout (between a millisecond and a day). A reply
+// larger than maxBytes is abandoned as a failure as soon as it passes that
+// size, whatever its transfer encoding: no more than maxBytes + 1 bytes of it
+// are ever held. Redirects are followed only when they do not go from https to
+// http.
+HttpResult HttpGet(const QUrl &url, std::chrono::milliseconds timeout, qint64 maxBytes = 64 * 1024);
 
 // True when the computer has a network interface, other than loopback, that
 // is up and running with an address.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -111,19 +112,35 @@ QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int
   return QStringLiteral("0");
 }
 
-double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last) {
+namespace {
+
+double KeyWordNumber(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok) {
+  const double v = PrefixDouble(GetKeyWordValue(lines, key, n, first, last));
+  if (!std::isfinite(v) && ok)
+    *ok = false;
+  return v;
+}
+
+} // namespace
+
+double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok) {
   // A number too large for a double (1e999) would carry an infinity into
   // every dose and BED computed from it; it counts as no number at all.
-  const double v = PrefixDouble(GetKeyWordValue(lines, key, n, first, last));
+  const double v = KeyWordNumber(lines, key, n, first, last, ok);
   return std::isfinite(v) ? v : 0.0;
 }
 
-int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last) {
-  return PrefixInt(GetKeyWordValue(lines, key, n, first, last));
+int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok) {
+  const double v = std::trunc(KeyWordNumber(lines, key, n, first, last, ok));
+  if (v >= double(std::numeric_limits<int>::min()) && v <= double(std::numeric_limits<int>::max()))
+    return int(v);
+  if (ok)
+    *ok = false;
+  return v > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
-bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last) {
-  return PrefixDouble(GetKeyWordValue(lines, key, n, first, last)) != 0.0;
+bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok) {
+  return KeyWordNumber(lines, key, n, first, last, ok) != 0.0;
 }
 
 KeywordFileStatus ReadKeywordFile(const QString &path, const QString &kind, QStringList *buffer) {
@@ -132,14 +149,17 @@ KeywordFileStatus ReadKeywordFile(const QString &path, const QString &kind, QStr
     return KeywordFileStatus::NotFound;
   if (info.isDir())
     return KeywordFileStatus::IOError;
-  QString text;
-  if (!ReadTextFile(path, &text))
+  // The line reader drops a byte-order mark, which would otherwise spoil
+  // the kind, and gives up on a line longer than any keyword line.
+  QStringList lines;
+  switch (ReadTextLines(path, kMaxTextLineBytes, &lines)) {
+  case TextLinesStatus::Ok:
+    break;
+  case TextLinesStatus::LineTooLong:
+    return KeywordFileStatus::WrongKind;
+  case TextLinesStatus::Failed:
     return KeywordFileStatus::IOError;
-  // Editors on some systems put a byte-order mark in front of UTF-8 text;
-  // it would otherwise spoil the kind.
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
-  QStringList lines = SplitLines(text);
+  }
   if (lines.isEmpty() || FirstField(lines.first()).compare(kind, Qt::CaseInsensitive) != 0)
     return KeywordFileStatus::WrongKind;
   lines.removeFirst();

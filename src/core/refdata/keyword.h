@@ -13,16 +13,19 @@ QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int
 
 // Typed reads of a keyword value: the number at the start of the field, that
 // number truncated to an integer, and a flag (number not 0). A number beyond
-// the range of a double reads as 0.
-double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last);
-int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last);
-bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last);
+// the range of a double reads as 0, and one beyond the 32-bit range as an
+// integer is clamped to it. No program writes such a number: each of them
+// also clears *ok, so that a loader can take its file for damaged.
+double KeyWordDouble(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok = nullptr);
+int KeyWordInt(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok = nullptr);
+bool KeyWordFlag(const QStringList &lines, const QString &key, int n, int first, int last, bool *ok = nullptr);
 
 // Outcome of reading one keyword file into a line buffer.
 enum class KeywordFileStatus {
   Read,      // kind matched; buffer holds the lines after line 1 (at least one)
   NotFound,  // no such file
-  WrongKind, // first field of line 1 is not the kind (an empty file too)
+  WrongKind, // not a file of the kind: field 1 of line 1 is not the kind (an
+             // empty file too), or a line is longer than any such file holds
   IOError,   // exists but could not be opened or read
 };
 

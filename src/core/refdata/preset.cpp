@@ -4,17 +4,21 @@
 #include "platform/uiseam.h"
 #include "refdata/keyword.h"
 #include "refdata/refdatastate.h"
+#include "schedule/scheduler.h"
 
 #include <QDir>
 
-PresetList ReadPresetLines(const QStringList &lines, int first, int last) {
-  const int count = std::min(KeyWordInt(lines, QStringLiteral("numPresets"), 2, first, last), kMaxPresets);
+PresetList ReadPresetLines(const QStringList &lines, int first, int last, bool *ok) {
+  bool fine = true;
+  const int count = KeyWordInt(lines, QStringLiteral("numPresets"), 2, first, last, &fine);
+  if (count > kMaxPresets)
+    fine = false;
   PresetList list;
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= count && fine; ++i) {
     const QString key = QStringLiteral("preset") + QString::number(i);
     auto text = [&](int n) { return GetKeyWordValue(lines, key, n, first, last); };
-    auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last); };
-    auto integer = [&](int n) { return KeyWordInt(lines, key, n, first, last); };
+    auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last, &fine); };
+    auto integer = [&](int n) { return KeyWordInt(lines, key, n, first, last, &fine); };
     PresetClass p;
     p.menuName = text(2);
     p.name = text(3);
@@ -31,9 +35,14 @@ PresetList ReadPresetLines(const QStringList &lines, int first, int last) {
     p.RBE = num(13);
     p.doseRxPct = num(14);
     p.doseTxPct = num(15);
+    // A preset becomes a course: it holds no more fractions than a course.
+    if (p.numFractions < 0 || p.numFractions > kMaxFractions)
+      fine = false;
     list.append(p);
   }
-  return list;
+  if (ok)
+    *ok = fine;
+  return fine ? list : PresetList();
 }
 
 bool LoadAltPresets(RefDataState &data) {
@@ -57,6 +66,13 @@ bool LoadAltPresets(RefDataState &data) {
   }
   data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
   data.gBufferOffset = 0;
-  data.gPresets = ReadPresetLines(buffer, data.gBufferOffset, data.gBufferNumLines);
+  bool ok = true;
+  PresetList presets = ReadPresetLines(buffer, data.gBufferOffset, data.gBufferNumLines, &ok);
+  if (!ok) {
+    Beep();
+    MsgBox(QStringLiteral("The QelPresets file appears to be damaged."));
+    return false;
+  }
+  data.gPresets = presets;
   return true;
 }

@@ -32,8 +32,10 @@ using PresetList = QList<PresetClass>;
 constexpr int kMaxPresets = 1000;
 
 // Presets from the keyword lines of a presets file (those after the kind
-// line), searching buffer lines first..last; counts above kMaxPresets are cut.
-PresetList ReadPresetLines(const QStringList &lines, int first, int last);
+// line), searching buffer lines first..last. A damaged file (a count above
+// kMaxPresets, a preset of more fractions than a course holds, a number no
+// program writes) clears *ok and gives no presets.
+PresetList ReadPresetLines(const QStringList &lines, int first, int last, bool *ok = nullptr);
 
 struct RefDataState;
 

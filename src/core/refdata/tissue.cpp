@@ -13,9 +13,9 @@ namespace {
 // The early files had no field 18; it is trusted from this writer version on.
 constexpr int kFirstVersionWithTminus1 = 170;
 
-QelClass ReadTissue(const QStringList &lines, const QString &key, int version, int first, int last) {
-  auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last); };
-  auto flag = [&](int n) { return KeyWordFlag(lines, key, n, first, last); };
+QelClass ReadTissue(const QStringList &lines, const QString &key, int version, int first, int last, bool &ok) {
+  auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last, &ok); };
+  auto flag = [&](int n) { return KeyWordFlag(lines, key, n, first, last, &ok); };
   QelClass t;
   t.name = GetKeyWordValue(lines, key, 2, first, last);
   t.abRatio = num(3);
@@ -38,20 +38,28 @@ QelClass ReadTissue(const QStringList &lines, const QString &key, int version, i
 }
 
 QelList ReadTissues(const QStringList &lines, const QString &countKey, const QString &base, int version,
-                    int first, int last) {
+                    int first, int last, bool &ok) {
   QelList list;
-  const int count = std::min(KeyWordInt(lines, countKey, 2, first, last), kMaxTissues);
-  for (int i = 1; i <= count; ++i)
-    list.append(ReadTissue(lines, base + QString::number(i), version, first, last));
+  const int count = KeyWordInt(lines, countKey, 2, first, last, &ok);
+  if (count > kMaxTissues)
+    ok = false;
+  for (int i = 1; i <= count && ok; ++i)
+    list.append(ReadTissue(lines, base + QString::number(i), version, first, last, ok));
   return list;
 }
 
 } // namespace
 
-void ReadBiologyLines(const QStringList &lines, int first, int last, QelList *acute, QelList *late) {
-  const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last);
-  *acute = ReadTissues(lines, QStringLiteral("numAcute"), QStringLiteral("acute"), version, first, last);
-  *late = ReadTissues(lines, QStringLiteral("numLate"), QStringLiteral("late"), version, first, last);
+bool ReadBiologyLines(const QStringList &lines, int first, int last, QelList *acute, QelList *late) {
+  bool ok = true;
+  const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last, &ok);
+  const QelList a = ReadTissues(lines, QStringLiteral("numAcute"), QStringLiteral("acute"), version, first, last, ok);
+  const QelList l = ReadTissues(lines, QStringLiteral("numLate"), QStringLiteral("late"), version, first, last, ok);
+  if (!ok)
+    return false;
+  *acute = a;
+  *late = l;
+  return true;
 }
 
 bool LoadBiology(RefDataState &data, const QString &toleranceFile) {
@@ -70,7 +78,11 @@ bool LoadBiology(RefDataState &data, const QString &toleranceFile) {
     data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
     data.gBufferOffset = 0;
     QelList acute, late;
-    ReadBiologyLines(buffer, data.gBufferOffset, data.gBufferNumLines, &acute, &late);
+    if (!ReadBiologyLines(buffer, data.gBufferOffset, data.gBufferNumLines, &acute, &late)) {
+      Beep();
+      MsgBox(QStringLiteral("The QelData file appears to be damaged."));
+      break;
+    }
     data.gAcute = acute;
     data.gLate = late;
     data.gFileDataValid = true;

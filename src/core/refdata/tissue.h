@@ -35,9 +35,10 @@ using QelList = QList<QelClass>;
 
 // Fills acute and late from the keyword lines of a biology file (the lines
 // after its kind line), searching buffer lines first..last. Lists are replaced
-// whole; counts above kMaxTissues are cut to it.
+// whole. False, with both lists left as they were, for a damaged file: a
+// count above kMaxTissues, or a number no program writes (KeyWordDouble).
 constexpr int kMaxTissues = 1000;
-void ReadBiologyLines(const QStringList &lines, int first, int last, QelList *acute, QelList *late);
+bool ReadBiologyLines(const QStringList &lines, int first, int last, QelList *acute, QelList *late);
 
 struct RefDataState;
 

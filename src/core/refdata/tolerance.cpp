@@ -26,11 +26,11 @@ const QString kDefaultLabels[3] = {QStringLiteral("1/3"), QStringLiteral("2/3"),
 
 QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
-ToleranceClass ReadRow(const QStringList &lines, int i, int version, int first, int last) {
+ToleranceClass ReadRow(const QStringList &lines, int i, int version, int first, int last, bool &ok) {
   const QString key = QStringLiteral("item") + QString::number(i);
   auto text = [&](int n) { return GetKeyWordValue(lines, key, n, first, last); };
-  auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last); };
-  auto flag = [&](int n) { return KeyWordFlag(lines, key, n, first, last); };
+  auto num = [&](int n) { return KeyWordDouble(lines, key, n, first, last, &ok); };
+  auto flag = [&](int n) { return KeyWordFlag(lines, key, n, first, last, &ok); };
 
   ToleranceClass t;
   t.organ = text(2);
@@ -151,13 +151,18 @@ void SetAlpha(ToleranceClass *t, double value, int column) {
   t->alpha[AlphaElement(column)] = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 100.0);
 }
 
-ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last) {
-  const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last);
-  const int count = std::min(KeyWordInt(lines, QStringLiteral("numItems"), 2, first, last), kMaxTolerances);
+ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last, bool *ok) {
+  bool fine = true;
+  const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last, &fine);
+  const int count = KeyWordInt(lines, QStringLiteral("numItems"), 2, first, last, &fine);
+  if (count > kMaxTolerances)
+    fine = false;
   ToleranceList rows;
-  for (int i = 1; i <= count; ++i)
-    rows.append(ReadRow(lines, i, version, first, last));
-  return rows;
+  for (int i = 1; i <= count && fine; ++i)
+    rows.append(ReadRow(lines, i, version, first, last, fine));
+  if (ok)
+    *ok = fine;
+  return fine ? rows : ToleranceList();
 }
 
 QString ToleranceFileName(const QString &preference) {
@@ -170,13 +175,21 @@ QString ToleranceFileName(const QString &preference) {
 KeywordFileStatus LoadToleranceTable(const QString &folder, const QString &toleranceFile, RefDataState &data) {
   QStringList buffer;
   const QString path = QDir(folder).filePath(ToleranceFileName(toleranceFile));
-  const KeywordFileStatus status = ReadKeywordFile(path, QStringLiteral("QelTolerance"), &buffer);
-  switch (status) {
-  case KeywordFileStatus::Read:
+  KeywordFileStatus status = ReadKeywordFile(path, QStringLiteral("QelTolerance"), &buffer);
+  if (status == KeywordFileStatus::Read) {
     data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
     data.gBufferOffset = 0;
-    data.gTolerance = ReadToleranceLines(buffer, data.gBufferOffset, data.gBufferNumLines);
-    data.gToleranceDataValid = true;
+    bool ok = true;
+    ToleranceList rows = ReadToleranceLines(buffer, data.gBufferOffset, data.gBufferNumLines, &ok);
+    if (ok) {
+      data.gTolerance = rows;
+      data.gToleranceDataValid = true;
+    } else {
+      status = KeywordFileStatus::WrongKind;
+    }
+  }
+  switch (status) {
+  case KeywordFileStatus::Read:
     break;
   case KeywordFileStatus::WrongKind:
     Beep();

@@ -55,9 +55,9 @@ constexpr int kMaxTolerances = 1000;
 constexpr const char *kDefaultToleranceFile = "QelTolerance.txt";
 
 // Rows of a tolerance file read from its keyword lines (those after the kind
-// line), searching buffer lines first..last. Counts above kMaxTolerances are
-// cut to it.
-ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last);
+// line), searching buffer lines first..last. A damaged file (a count above
+// kMaxTolerances, a number no program writes) clears *ok and gives no rows.
+ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last, bool *ok = nullptr);
 
 // The file name the preference toleranceFile stands for: "none", empty, or a
 // name that would leave the QelData folder all mean the default.
@@ -67,9 +67,10 @@ struct RefDataState;
 
 // The tolerance step of the start-up loading: reads the file named by the
 // preference toleranceFile from folder (QelData) into data.gTolerance.
-// Missing file: nothing happens. Wrong kind: beep and the damaged-file
-// message, the table is left as it was. An I/O failure is left to the caller
-// to report.
+// Missing file: nothing happens. Wrong kind, or contents ReadToleranceLines
+// takes for damaged (WrongKind is returned for both): beep and the
+// damaged-file message, the table is left as it was. An I/O failure is left
+// to the caller to report.
 KeywordFileStatus LoadToleranceTable(const QString &folder, const QString &toleranceFile, RefDataState &data);
 
 // The whole text of a tolerance file for rows, line by line, as the program

@@ -39,10 +39,11 @@ void HolidayClass::Init()
     monthName[i] = i < gMonthName.size() ? gMonthName.at(i) : QString();
 }
 
-bool HolidayClass::Read(const QString &text)
+bool HolidayClass::Read(const QString &text) { return ReadLines(SplitLines(text)); }
+
+bool HolidayClass::ReadLines(const QStringList &lines)
 {
   dateList.clear();
-  const QStringList lines = SplitLines(text);
   const QString header = lines.isEmpty() ? QString() : lines.first();
   if (!header.contains(QLatin1String("Qel Holidays"), Qt::CaseInsensitive)) {
     Beep();

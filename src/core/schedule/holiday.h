@@ -69,6 +69,8 @@ public:
   // (lines ended by CR, LF or CR LF) and updates the month names; false, after
   // a beep and a message, when the first line is not a holidays header.
   bool Read(const QString &text);
+  // The same for the file's lines, without their line ends.
+  bool ReadLines(const QStringList &lines);
   // The whole file, one element per line, without line ends.
   QStringList Write() const;
 

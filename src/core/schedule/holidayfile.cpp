@@ -45,17 +45,24 @@ bool LoadHolidays(HolidayClass &list, const QString &listName)
   const QFileInfo folder(AppFolders::DataFolder(QStringLiteral("QelHolidays")));
   if (!folder.isDir())
     return false;
-  QFile file(QDir(folder.filePath()).filePath(fileName));
-  if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+  const QString path = QDir(folder.filePath()).filePath(fileName);
+  if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly))
     return false;
 
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
+  QStringList lines;
+  switch (ReadTextLines(path, kMaxTextLineBytes, &lines)) {
+  case TextLinesStatus::Ok:
+    break;
+  case TextLinesStatus::LineTooLong:
+    // No holidays file holds such a line: the rest is not read.
+    Beep();
+    MsgBox(QStringLiteral("The Qel holidays file appears to be damaged."));
+    return false;
+  case TextLinesStatus::Failed:
     MsgBox(fileName + QStringLiteral(" an IO exception occurred in LoadHolidays"));
     return false;
   }
-  file.close();
-  return list.Read(QString::fromUtf8(bytes));
+  return list.ReadLines(lines);
 }
 
 bool SaveHolidays(const HolidayClass &list, const QString &path)

@@ -19,6 +19,7 @@ constexpr int kSaturday = 6;
 // years); a fraction count read from a damaged file cannot keep the
 // scheduler busy for longer.
 constexpr int kMaxTreatmentDays = 10000;
+static_assert(kMaxFractions <= kMaxTreatmentDays, "a course of the most fractions must fit the schedule");
 // Some 300,000 years either side of 1904: far beyond any plan, well inside
 // what the date arithmetic handles.
 constexpr double kMaxDateSeconds = 1e13;

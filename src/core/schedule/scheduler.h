@@ -17,6 +17,12 @@ inline constexpr int kMaxSearchDays = 3653;
 
 // Closed days come from the holiday lists given.
 
+// The most fractions (LDR: implants) a course holds: as many as the schedule
+// lays out on its own treatment days, one a day, so that no course ever has to
+// stop short of its fractions. A plan file asking for more is damaged, and the
+// planning window refuses a larger count.
+inline constexpr int kMaxFractions = 10000;
+
 // The next treatment day strictly after `day` for a course treated
 // `daysPerWeek` days a week (0 or less counts as 5, above 7 as 7).
 double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek, const HolidayLists &lists);

@@ -147,6 +147,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   settings.userName = p.databaseUsername;
   settings.password = p.databasePassword;
   settings.timeOut = TimeOutSeconds(p.databaseTimeOut);
+  settings.second = timeOutSecond;
 
   auto db = std::make_shared<RemoteDatabase>(settings);
   myRemoteDB = db;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -66,6 +67,8 @@ public:
   // system's order; tests replace it.
   std::function<QStringList()> networkAddresses;
   static QStringList SystemNetworkAddresses();
+  // How long one second of the server time-out lasts; tests shorten it.
+  std::chrono::milliseconds timeOutSecond = std::chrono::seconds(1);
 
   // The four tables of the program.
   static const QStringList &TableNames();

@@ -46,9 +46,10 @@ void PersonsListClass::Init() {
   persons.clear();
 }
 
-bool PersonsListClass::Read(const QString &text) {
+bool PersonsListClass::Read(const QString &text) { return ReadLines(SplitLines(text)); }
+
+bool PersonsListClass::ReadLines(const QStringList &lines) {
   persons.clear();
-  const QStringList lines = SplitLines(text);
   const QString header = lines.isEmpty() ? QString() : lines.first();
   bool result = false;
   if (header.compare(kHeader, Qt::CaseInsensitive) != 0) {
@@ -101,12 +102,20 @@ bool PersonsListClass::Load(const QString &fileName, bool useTable, const QStrin
            QString::number(2));
     return false;
   }
-  QString text;
-  if (info.isDir() || !ReadTextFile(path, &text)) {
+  QStringList lines;
+  switch (info.isDir() ? TextLinesStatus::Failed : ReadTextLines(path, kMaxTextLineBytes, &lines)) {
+  case TextLinesStatus::Ok:
+    break;
+  case TextLinesStatus::LineTooLong:
+    // No names file holds such a line; it is damaged like one without its
+    // header, and the list ends empty the same way.
+    lines = QStringList{QString()};
+    break;
+  case TextLinesStatus::Failed:
     MsgBox(ioMessage);
     return false;
   }
-  return Read(text);
+  return ReadLines(lines);
 }
 
 bool PersonsListClass::Save(const QString &fileName, bool useTable, const QString &tableName) {

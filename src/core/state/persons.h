@@ -49,6 +49,8 @@ public:
   // a beep and a message) when the header line is wrong; the list is then
   // empty.
   bool Read(const QString &text);
+  // The same for the file's lines, without their line ends.
+  bool ReadLines(const QStringList &lines);
   // Appends the whole list as the lines of a names file.
   void Write(QStringList &lines) const;
 

@@ -4,11 +4,10 @@
 #include "platform/textparse.h"
 #include "state/globals.h"
 
-#include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
 
 const char kPictureSettingsKind[] = "QelPictureSettings";
 const char kPictureSettingsSuffix[] = "_QelPictureSettings.txt";
@@ -25,13 +24,20 @@ bool IsDataNumber(const QString &field, double *value) {
 
 namespace {
 
-// Takes one line of a data points file; true when the 200th pair is in.
+// Takes one line of a data points file; true when the 200th pair is in. Only
+// the first two fields are looked at, however many the line holds.
 bool TakeDataLine(const QString &line, DataPoints &out) {
   if (line.startsWith(QLatin1String("//")))
     return false;
-  const QStringList fields = line.split(QLatin1Char('\t'));
+  const QStringView view(line);
+  const qsizetype tab = view.indexOf(QLatin1Char('\t'));
+  if (tab < 0)
+    return false;
+  const qsizetype next = view.indexOf(QLatin1Char('\t'), tab + 1);
+  const QStringView first = view.left(tab);
+  const QStringView second = next < 0 ? view.mid(tab + 1) : view.mid(tab + 1, next - tab - 1);
   double x = 0, y = 0;
-  if (fields.size() >= 2 && IsDataNumber(fields[0], &x) && IsDataNumber(fields[1], &y)) {
+  if (IsDataNumber(first.toString(), &x) && IsDataNumber(second.toString(), &y)) {
     out.x << x;
     out.y << y;
   }
@@ -40,43 +46,33 @@ bool TakeDataLine(const QString &line, DataPoints &out) {
 
 } // namespace
 
-bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error)
-      *error = file.errorString();
-    return false;
-  }
-  // Read piece by piece: only the first 200 pairs matter, however long the
-  // file is.
+bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error, bool *damaged) {
+  if (damaged)
+    *damaged = false;
+  // Line by line: only the first 200 pairs matter, however long the file is,
+  // and a line longer than any data line ends the reading at once.
+  TextLineReader reader(path, kMaxTextLineBytes);
   DataPoints staged;
-  QStringDecoder decode(QStringDecoder::Utf8);
-  QString pending;
-  bool full = false;
-  while (!full) {
-    const QByteArray chunk = file.read(64 * 1024);
-    if (chunk.isEmpty()) {
-      if (file.error() != QFileDevice::NoError) {
-        if (error)
-          *error = file.errorString();
-        return false;
-      }
+  QString line;
+  while (reader.Next(&line)) {
+    if (TakeDataLine(line, staged))
       break;
-    }
-    const QString text = decode(chunk);
-    pending += text;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < pending.size() && !full; ++i) {
-      const QChar c = pending.at(i);
-      if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-        full = TakeDataLine(pending.mid(start, i - start), staged);
-        start = i + 1;
-      }
-    }
-    pending = pending.mid(start);
   }
-  if (!full && !pending.isEmpty())
-    TakeDataLine(pending, staged);
+  switch (reader.GetStatus()) {
+  case TextLineReader::Status::LineTooLong:
+    if (damaged)
+      *damaged = true;
+    if (error)
+      *error = QStringLiteral("a line is longer than any line of a data points file");
+    return false;
+  case TextLineReader::Status::Failed:
+    if (error)
+      *error = reader.ErrorString();
+    return false;
+  case TextLineReader::Status::Reading:
+  case TextLineReader::Status::AtEnd:
+    break;
+  }
   *points = staged;
   return true;
 }
@@ -110,14 +106,27 @@ namespace {
 // The shortest text that reads back as the same double.
 QString RealText(double v) { return QString::number(std::isfinite(v) ? v : 0.0, 'g', QLocale::FloatingPointShortest); }
 
-double RealOf(const QStringList &lines, int index) {
+// A value no program writes (a number beyond the range of a double, a whole
+// number no Int32 holds) clears ok; it then reads as 0.
+double RealOf(const QStringList &lines, int index, bool &ok) {
   if (index >= lines.size())
     return 0;
   const double v = PrefixDouble(lines[index]);
-  return std::isfinite(v) ? v : 0;
+  if (std::isfinite(v))
+    return v;
+  ok = false;
+  return 0;
 }
 
-qint32 IntOf(const QStringList &lines, int index) { return index < lines.size() ? PrefixInt(lines[index]) : 0; }
+qint32 IntOf(const QStringList &lines, int index, bool &ok) {
+  if (index >= lines.size())
+    return 0;
+  const double v = std::trunc(PrefixDouble(lines[index]));
+  if (v >= double(std::numeric_limits<qint32>::min()) && v <= double(std::numeric_limits<qint32>::max()))
+    return qint32(v);
+  ok = false;
+  return 0;
+}
 
 } // namespace
 
@@ -134,16 +143,19 @@ QStringList PictureSettingsLines(const PictureSettings &s, const QString &pictur
           RealText(s.destTop)};
 }
 
-PictureSettings ParsePictureSettings(const QStringList &lines) {
+PictureSettings ParsePictureSettings(const QStringList &lines, bool *ok) {
+  bool fine = true;
   PictureSettings s;
-  s.srcLeft = IntOf(lines, 2);
-  s.srcTop = IntOf(lines, 3);
-  s.srcWidth = IntOf(lines, 4);
-  s.srcHeight = IntOf(lines, 5);
-  s.destWidth = RealOf(lines, 6);
-  s.destHeight = RealOf(lines, 7);
-  s.destLeft = RealOf(lines, 8);
-  s.destTop = RealOf(lines, 9);
+  s.srcLeft = IntOf(lines, 2, fine);
+  s.srcTop = IntOf(lines, 3, fine);
+  s.srcWidth = IntOf(lines, 4, fine);
+  s.srcHeight = IntOf(lines, 5, fine);
+  s.destWidth = RealOf(lines, 6, fine);
+  s.destHeight = RealOf(lines, 7, fine);
+  s.destLeft = RealOf(lines, 8, fine);
+  s.destTop = RealOf(lines, 9, fine);
+  if (ok)
+    *ok = fine;
   return s;
 }
 
@@ -152,22 +164,38 @@ bool WritePictureSettingsFile(const QString &path, const PictureSettings &settin
   return WriteTextFileCR(path, PictureSettingsLines(settings, pictureName), error);
 }
 
-bool ReadPictureSettingsFile(const QString &path, PictureSettings *settings, QString *error) {
-  // Ten short lines; a file far larger than that is not one, and only its
-  // first ten lines would count anyway.
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+bool ReadPictureSettingsFile(const QString &path, PictureSettings *settings, QString *error, bool *damaged) {
+  if (damaged)
+    *damaged = false;
+  // Ten short lines: only they are read, and a longer line than any of them
+  // can be ends the reading.
+  TextLineReader reader(path, kMaxTextLineBytes);
+  QStringList lines;
+  QString line;
+  while (lines.size() < 10 && reader.Next(&line))
+    lines.append(line);
+  bool fine = true;
+  PictureSettings read;
+  switch (reader.GetStatus()) {
+  case TextLineReader::Status::Failed:
     if (error)
-      *error = file.errorString();
+      *error = reader.ErrorString();
+    return false;
+  case TextLineReader::Status::LineTooLong:
+    fine = false;
+    break;
+  case TextLineReader::Status::Reading:
+  case TextLineReader::Status::AtEnd:
+    read = ParsePictureSettings(lines, &fine);
+    break;
+  }
+  if (!fine) {
+    if (damaged)
+      *damaged = true;
+    if (error)
+      *error = QStringLiteral("the file holds values no picture settings file holds");
     return false;
   }
-  const QByteArray head = file.read(64 * 1024);
-  if (file.error() != QFileDevice::NoError) {
-    if (error)
-      *error = file.errorString();
-    return false;
-  }
-  const QStringList lines = SplitLines(QString::fromUtf8(head)).mid(0, 10);
-  *settings = ParsePictureSettings(lines);
+  *settings = read;
   return true;
 }

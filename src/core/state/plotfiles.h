@@ -26,9 +26,11 @@ struct DataPoints {
 bool IsDataNumber(const QString &field, double *value = nullptr);
 
 // Reads the file as a data points file. The file is read only as far as the
-// 200th pair. False (with a reason) when it cannot be opened or read; then
-// `points` is left as it was.
-bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error = nullptr);
+// 200th pair. False (with a reason) when it cannot be opened or read, and
+// when it is damaged: a line longer than any data line (*damaged then set);
+// `points` is then left as it was.
+bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error = nullptr,
+                        bool *damaged = nullptr);
 
 // The picture settings: source rectangle in the picture's pixels, destination
 // rectangle as fractions of the plot.
@@ -56,11 +58,19 @@ void ApplyPictureSettings(const PictureSettings &settings);
 QStringList PictureSettingsLines(const PictureSettings &settings, const QString &pictureName);
 // Reads the values back from the lines of a file. Lines 1 and 2 are not
 // checked; a missing line, or one that does not begin with a number, gives 0.
-PictureSettings ParsePictureSettings(const QStringList &lines);
+// A number no program writes there (beyond the range of a double, or a whole
+// number no Int32 holds) clears *ok and reads as 0.
+PictureSettings ParsePictureSettings(const QStringList &lines, bool *ok = nullptr);
 
 // Writes the file through QSaveFile (CR line ends). False with a reason.
 bool WritePictureSettingsFile(const QString &path, const PictureSettings &settings, const QString &pictureName,
                               QString *error = nullptr);
-// Reads the file. False with a reason when it cannot be read; `settings` is
-// then left as it was.
-bool ReadPictureSettingsFile(const QString &path, PictureSettings *settings, QString *error = nullptr);
+// Reads the file. False with a reason when it cannot be read, and when it is
+// damaged (*damaged then set): a line longer than any of its lines, or a value
+// ParsePictureSettings refuses; `settings` is then left as it was.
+bool ReadPictureSettingsFile(const QString &path, PictureSettings *settings, QString *error = nullptr,
+                             bool *damaged = nullptr);
+
+// The messages the plot file commands show for a damaged file.
+inline constexpr const char *kDataPointsDamagedMessage = "The data points file appears to be damaged.";
+inline constexpr const char *kPictureSettingsDamagedMessage = "The picture settings file appears to be damaged.";

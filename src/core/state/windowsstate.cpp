@@ -138,12 +138,15 @@ void WindowsStateClass::Install() {
 }
 
 void WindowsStateClass::Read(BinaryReader &in) {
+  const auto damaged = [] {
+    Beep();
+    MsgBox(QStringLiteral("The Qel Window States file appears to be damaged."));
+  };
   const QString header = in.ReadPString();
   if (!in.Ok())
     return;
   if (header.compare(kHeader, Qt::CaseInsensitive) != 0) {
-    Beep();
-    MsgBox(QStringLiteral("The Qel Window States file appears to be damaged."));
+    damaged();
     return;
   }
   in.ReadInt32(); // version of the writer: one layout for all
@@ -158,6 +161,14 @@ void WindowsStateClass::Read(BinaryReader &in) {
     in.ReadBoolean();
   if (!in.Ok())
     return; // cut short: nothing changes
+  // No screen has places or sizes beyond what window systems address (16
+  // bits); the geometry arithmetic of a window placed there would overflow.
+  for (int i = 0; i < 14; ++i) {
+    if (v[i] < (i < 12 ? -kMaxWindowCoordinate : 0) || v[i] > kMaxWindowCoordinate) {
+      damaged();
+      return;
+    }
+  }
   QelWndwTop = v[0];
   QelWndwLeft = v[1];
   ESCWndwTop = v[2];

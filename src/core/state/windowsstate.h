@@ -34,6 +34,10 @@ public:
   virtual void SetBounds(const QRect &bounds) = 0;
 };
 
+// The largest window position (either sign) and size the record takes from
+// its file: what window systems address.
+inline constexpr qint32 kMaxWindowCoordinate = 32767;
+
 // The six main windows whose positions the record keeps.
 enum class QelWindowId { Planning, ESC, Calendar, PatientDatabase, Preview, Graphs };
 
@@ -67,6 +71,9 @@ public:
 
   void Init();
   void Install();
+  // A file of another kind, or one holding a place or size beyond
+  // kMaxWindowCoordinate, is damaged: a beep and a message, and nothing
+  // changes.
   void Read(BinaryReader &in);
   void Write(BinaryWriter &out) const;
   void ValidateTopLeft(PositionedWindow &window, qint32 &top, qint32 &left) const;

@@ -33,8 +33,14 @@ void LoadDataPoints() {
     return;
 
   DataPoints points;
-  if (!ReadDataPointsFile(path, &points)) {
-    ReportIOFailure(path, "LoadDataPoints");
+  bool damaged = false;
+  if (!ReadDataPointsFile(path, &points, nullptr, &damaged)) {
+    if (damaged) {
+      Beep();
+      MsgBox(QString::fromLatin1(kDataPointsDamagedMessage));
+    } else {
+      ReportIOFailure(path, "LoadDataPoints");
+    }
     return;
   }
   if (points.x.isEmpty()) {
@@ -92,8 +98,14 @@ void LoadPictureSettings() {
   if (path.isEmpty() || !QFileInfo(path).isFile())
     return;
   PictureSettings settings;
-  if (!ReadPictureSettingsFile(path, &settings)) {
-    ReportIOFailure(path, "LoadPictureSettings");
+  bool damaged = false;
+  if (!ReadPictureSettingsFile(path, &settings, nullptr, &damaged)) {
+    if (damaged) {
+      Beep();
+      MsgBox(QString::fromLatin1(kPictureSettingsDamagedMessage));
+    } else {
+      ReportIOFailure(path, "LoadPictureSettings");
+    }
     return;
   }
   ApplyPictureSettings(settings);

@@ -10,11 +10,18 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 std::function<bool()> &ConnectionTest() {
   static std::function<bool()> test;
   return test;
+}
+
+std::chrono::milliseconds &TimeOutSecond() {
+  static std::chrono::milliseconds length = std::chrono::seconds(1);
+  return length;
 }
 
 bool &CheckRunning() {
@@ -52,23 +59,26 @@ std::optional<ReleaseInfo> ParseVersionInfo(const QByteArray &body) {
   field = field.trimmed();
   if (field.isEmpty() || field.size() > kMaxReleaseText)
     return std::nullopt;
-  static const QRegularExpression leading(QStringLiteral("^([0-9]{1,9})(?![0-9])"));
+  static const QRegularExpression leading(QStringLiteral("^([0-9]{1,9})(?![0-9])[0-9.]*"));
   const QRegularExpressionMatch m = leading.match(field);
   if (!m.hasMatch())
     return std::nullopt;
   ReleaseInfo info;
-  info.text = field;
+  // Only the release number's digits and dots are ever shown: whatever else
+  // the field holds (words, control or direction-changing characters) is the
+  // server's, not ours to put in a message.
+  info.text = m.captured(0);
+  while (info.text.endsWith(QLatin1Char('.')))
+    info.text.chop(1);
   info.number = m.captured(1).toLongLong();
-  // Control characters have no place in a message box.
-  for (QChar &c : info.text)
-    if (c.category() == QChar::Other_Control)
-      c = QLatin1Char(' ');
   return info;
 }
 
 int RunningVersionNumber() { return QelVersion::kMajor * 100 + QelVersion::kMinor * 10 + QelVersion::kFix; }
 
 void SetNetworkConnectionTest(std::function<bool()> test) { ConnectionTest() = std::move(test); }
+
+void SetUpdatesTimeOutSecond(std::chrono::milliseconds length) { TimeOutSecond() = length; }
 
 bool HasNetworkConnection() {
   if (ConnectionTest())
@@ -87,7 +97,8 @@ VersionCheck FetchVersionCheck(int runningV) {
     check.outcome = VersionOutcome::NoNetwork;
     return check;
   }
-  const HttpResult reply = HttpGet(Maker::ServerUrl(QString::fromLatin1(Maker::kVersionInfoPath)), gPrefs.updatesTimeout);
+  const HttpResult reply = HttpGet(Maker::ServerUrl(QString::fromLatin1(Maker::kVersionInfoPath)),
+                                   std::max(1, gPrefs.updatesTimeout) * TimeOutSecond());
   const std::optional<ReleaseInfo> release = reply.ok ? ParseVersionInfo(reply.body) : std::nullopt;
   if (!release) {
     check.outcome = VersionOutcome::CouldNotCheck;

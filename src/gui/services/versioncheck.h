@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
-// The release the maker's version-information file names: its first
-// Tab-separated field as text (R, shown to the user) and the whole number it
-// begins with (X, compared with the running version).
+// The release the maker's version-information file names: the digits and
+// dots its first Tab-separated field begins with (R, shown to the user) and
+// the whole number it begins with (X, compared with the running version).
 struct ReleaseInfo {
   QString text;
   long long number = 0;
@@ -33,9 +34,13 @@ struct VersionCheck {
 };
 
 // Fetches the version-information file from the maker's server (time-out
-// gPrefs.updatesTimeout seconds) and compares its release with runningV.
-// Waits with the event loop running. Nothing downloaded is ever run.
+// gPrefs.updatesTimeout seconds, at least one) and compares its release with
+// runningV. Waits with the event loop running. Nothing downloaded is ever run.
 VersionCheck FetchVersionCheck(int runningV);
+
+// How long one second of the updates time-out lasts: a second, unless a test
+// shortens it so that a server that never answers costs it little time.
+void SetUpdatesTimeOutSecond(std::chrono::milliseconds length);
 
 // The running version as the files carry it: major * 100 + minor * 10 + fix.
 int RunningVersionNumber();

@@ -5,18 +5,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-constexpr int kFirstRepeatMs = 400;
-constexpr int kRepeatMs = 60;
-} // namespace
-
 UpDownArrows::UpDownArrows(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   mRepeat.setSingleShot(false);
   connect(&mRepeat, &QTimer::timeout, this, [this] {
-    mRepeat.setInterval(kRepeatMs);
+    mRepeat.setInterval(mRepeatMs);
     Step();
   });
+}
+
+void UpDownArrows::SetRepeatDelays(int firstMs, int repeatMs) {
+  mFirstRepeatMs = firstMs;
+  mRepeatMs = repeatMs;
 }
 
 void UpDownArrows::Step() {
@@ -52,7 +52,7 @@ void UpDownArrows::mousePressEvent(QMouseEvent *event) {
     emit Down(larger);
   // A handler may have disabled or hidden the arrows.
   if (mPressed != Half::None && isEnabled() && isVisible()) {
-    mRepeat.setInterval(kFirstRepeatMs);
+    mRepeat.setInterval(mFirstRepeatMs);
     mRepeat.start();
   }
 }

@@ -14,6 +14,10 @@ public:
 
   QSize sizeHint() const override { return QSize(13, 23); }
 
+  // How long a held arrow waits before it repeats, and then between steps.
+  // Tests shorten them.
+  void SetRepeatDelays(int firstMs, int repeatMs);
+
 signals:
   void Up(bool largerStep);
   void Down(bool largerStep);
@@ -31,4 +35,6 @@ private:
 
   Half mPressed = Half::None;
   QTimer mRepeat;
+  int mFirstRepeatMs = 400;
+  int mRepeatMs = 60;
 };

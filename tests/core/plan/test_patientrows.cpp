@@ -2,6 +2,7 @@
 // temporary plan file. Runs against a real SQLite file, and against the
 // PostgreSQL server when the test command started one.
 
+#include "testdatabase.h"
 #include "testsupport.h"
 
 #include "plan/patientrows.h"
@@ -14,50 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
 #include <optional>
 
 namespace {
-
-struct ServerConfig {
-  QString host, port, user, password, database;
-};
-
-std::optional<ServerConfig> ReadConfig() {
-  ServerConfig c{qEnvironmentVariable("QEL_TEST_PG_HOST"), qEnvironmentVariable("QEL_TEST_PG_PORT"),
-                 qEnvironmentVariable("QEL_TEST_PG_USER"), qEnvironmentVariable("QEL_TEST_PG_PASSWORD"),
-                 qEnvironmentVariable("QEL_TEST_PG_DATABASE")};
-  if (c.host.isEmpty() || c.port.isEmpty() || c.user.isEmpty() || c.database.isEmpty())
-    return std::nullopt;
-  return c;
-}
-
-bool AdminExec(const ServerConfig &c, const QString &sql) {
-  bool ok = false;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rows-admin"));
-    db.setHostName(c.host);
-    db.setPort(c.port.toInt());
-    db.setUserName(c.user);
-    db.setPassword(c.password);
-    db.setDatabaseName(c.database);
-    if (db.open()) {
-      QSqlQuery q(db);
-      ok = q.exec(QStringLiteral("SET client_min_messages = warning")) && q.exec(sql);
-      if (!ok)
-        qWarning() << sql << q.lastError().text();
-    } else {
-      qWarning() << "admin connection:" << db.lastError().text();
-    }
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("rows-admin"));
-  return ok;
-}
 
 struct Row {
   QString filename, name, id, site, doctor;
@@ -112,9 +74,9 @@ void MakeONeilPlan() {
 
 class TestPatientRows : public QObject {
   Q_OBJECT
-  std::optional<ServerConfig> config = ReadConfig();
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<OwnServerDatabase> ownDatabase;
   std::optional<TestEnv> env;
-  QString ownDatabase;
 
   // The backend of the current data row; fresh: with an empty Patients table.
   bool Connect(bool fresh = true) {
@@ -130,14 +92,9 @@ class TestPatientRows : public QObject {
         return false;
       gLocalDBConnected = true;
     } else {
-      if (fresh && !AdminExec(*config, QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
+      if (fresh && !RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
         return false;
-      gPrefs.databaseLocation = 1;
-      gPrefs.databaseHost = config->host + ":" + config->port;
-      gPrefs.databaseUsername = config->user;
-      gPrefs.databasePassword = config->password;
-      gPrefs.databaseName = config->database;
-      AppDB().networkAddresses = [] { return QStringList{"192.0.2.7"}; };
+      UseTestServer(*config);
       if (!AppDB().ConnectToRemoteDatabase())
         return false;
       gServerDBConnected = true;
@@ -159,29 +116,21 @@ private slots:
   void initTestCase() {
     if (!config)
       return;
-    ownDatabase = QStringLiteral("qeltest_%1").arg(QCoreApplication::applicationPid());
-    QVERIFY(AdminExec(*config, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ownDatabase)));
-    QVERIFY(AdminExec(*config, QStringLiteral("CREATE DATABASE %1").arg(ownDatabase)));
-    config->database = ownDatabase;
+    ownDatabase.emplace(*config);
+    QVERIFY(ownDatabase->Created());
+    config = ownDatabase->Config();
   }
 
   void cleanupTestCase() {
-    if (!config)
-      return;
     AppDB().Init();
-    ServerConfig shared = *config;
-    shared.database = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
-    AdminExec(shared, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ownDatabase));
+    ownDatabase.reset();
   }
 
   void init() {
     QFETCH_GLOBAL(QString, backend);
     mBackend = backend;
-    if (backend == "postgres" && !config) {
-      if (ServersExpected())
-        QFAIL("QEL_TEST_SERVERS is set but the QEL_TEST_PG_* variables are missing");
-      QSKIP("no test server (run through tests/run-tests.sh)");
-    }
+    if (backend == "postgres")
+      QEL_REQUIRE_TEST_SERVER(config);
     env.emplace();
     InitGlobals();
     QVERIFY(Connect());
@@ -213,7 +162,7 @@ private slots:
     QCOMPARE(r.doctor, QStringLiteral("Dr. A"));
     QVERIFY(r.emailOK);
     QCOMPARE(r.image, PlanFileImage());
-    QCOMPARE(FileBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
+    QCOMPARE(ReadBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
 
     QCOMPARE(r.courseNames.mid(0, 3), (QStringList{"Phase 1", "Phase 2", "Phase 3"}));
     QCOMPARE(r.courseNames.mid(3), QStringList(5, QStringLiteral("not included")));
@@ -347,7 +296,7 @@ private slots:
     const QByteArray image = PlanFileImage();
     const QString patients = GetPatientFolder();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
-    QCOMPARE(FileBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
+    QCOMPARE(ReadBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -376,12 +325,6 @@ private slots:
     QCOMPARE(ValidSQLStrg(QStringLiteral("O'Neil")), QStringLiteral("O''Neil"));
     QCOMPARE(ValidSQLStrg(QStringLiteral("''")), QStringLiteral("''''"));
     QCOMPARE(ValidSQLStrg(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
-  }
-
-private:
-  static QByteArray FileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 };
 

@@ -6,6 +6,7 @@
 #include "model/dose.h"
 #include "plan/planfile.h"
 #include "platform/binarystream.h"
+#include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -223,9 +225,10 @@ private slots:
   }
 
   // Course values no program writes, as a file can carry them. Numbers that
-  // are no numbers make the file damaged; day counts are held within their
-  // bound; everything else is taken, and laying the courses out and
-  // computing their time factors afterwards overflows nowhere.
+  // are no numbers, and fraction counts the schedule cannot lay out, make the
+  // file damaged; day counts are held within their bound; everything else is
+  // taken, and laying the courses out and computing their time factors
+  // afterwards overflows nowhere.
   void hostileCourseValues_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
@@ -236,8 +239,11 @@ private slots:
     QTest::newRow("numDays INT_MIN") << "numDays" << kMin << false;
     QTest::newRow("gap INT_MAX") << "gap" << kMax << false;
     QTest::newRow("gap INT_MIN") << "gap" << kMin << false;
-    QTest::newRow("fractions INT_MAX") << "fractions" << kMax << false;
-    QTest::newRow("fractions INT_MIN") << "fractions" << kMin << false;
+    QTest::newRow("fractions INT_MAX") << "fractions" << kMax << true;
+    QTest::newRow("fractions INT_MIN") << "fractions" << kMin << true;
+    QTest::newRow("fractions -1") << "fractions" << -1.0 << true;
+    QTest::newRow("fractions beyond the schedule") << "fractions" << double(kMaxFractions + 1) << true;
+    QTest::newRow("fractions the schedule can hold") << "fractions" << double(kMaxFractions) << false;
     QTest::newRow("days per week INT_MIN") << "perWeek" << kMin << false;
     QTest::newRow("days per week INT_MAX") << "perWeek" << kMax << false;
     QTest::newRow("LDR time huge") << "ldrTime" << 1e300 << false;
@@ -302,6 +308,82 @@ private slots:
     }
     if (field == "ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
+  }
+
+  // The head's numbers that are no numbers, a start of the outlook that is no
+  // date, a tolerance choice no table holds, points and curves that are no
+  // numbers: each makes the file damaged. Written by the program's own writer
+  // from a plan holding the value, so the rest of the file is sound.
+  void hostileHeadAndTail_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    const double nan = qQNaN();
+    const double inf = qInf();
+    QTest::newRow("acute alpha/beta NaN") << "abAcute" << nan;
+    QTest::newRow("late alpha/beta infinite") << "abLate" << inf;
+    QTest::newRow("acute DT NaN") << "dtAcute" << nan;
+    QTest::newRow("late DT -infinite") << "dtLate" << -inf;
+    QTest::newRow("acute gamma/alpha NaN") << "gaAcute" << nan;
+    QTest::newRow("late gamma/alpha infinite") << "gaLate" << inf;
+    QTest::newRow("late DT factor infinite") << "dtkLate" << inf;
+    QTest::newRow("outlook start NaN") << "outlook" << nan;
+    QTest::newRow("outlook start beyond any calendar") << "outlook" << 1e15;
+    QTest::newRow("plot frame NaN") << "lowY" << nan;
+    QTest::newRow("picture frame infinite") << "destWidth" << inf;
+    QTest::newRow("isoeffect dose limit NaN") << "isoTDmax" << nan;
+    QTest::newRow("tolerance dose infinite") << "tdDose" << inf;
+    QTest::newRow("tolerance column 4") << "tdColumn" << 4.0;
+    QTest::newRow("tolerance column 11") << "tdColumn" << 11.0;
+    QTest::newRow("tolerance index -2") << "tdIndex" << -2.0;
+    QTest::newRow("tolerance index beyond any table") << "tdIndex" << double(kMaxTolerances);
+    QTest::newRow("tolerance index INT_MAX") << "tdIndex" << 2147483647.0;
+    QTest::newRow("survival dose NaN") << "pointX" << nan;
+    QTest::newRow("surviving fraction infinite") << "pointY" << inf;
+    QTest::newRow("curve alpha/beta NaN") << "curveAB" << nan;
+    QTest::newRow("curve BED infinite") << "curveBED" << inf;
+    QTest::newRow("curve of course 9") << "curveCourse" << 8.0;
+    QTest::newRow("curve of course -1") << "curveCourse" << -1.0;
+  }
+
+  void hostileHeadAndTail() {
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    const QByteArray before = PlanFileImage();
+    const std::map<QString, double *> doubles{
+        {"abAcute", &gABAcute},     {"abLate", &gABLate},        {"dtAcute", &gDTAcute},
+        {"dtLate", &gDTLate},       {"gaAcute", &gGARatioAcute}, {"gaLate", &gGARatioLate},
+        {"dtkLate", &gDTkLate},     {"outlook", &g2WeekOutlookStartDate},
+        {"lowY", &gPlotLowY},       {"destWidth", &gDestWidth},  {"isoTDmax", &gIsoEffectTDmax},
+        {"tdDose", &gTDDosePerFraction}, {"pointX", &gXData[1]}, {"pointY", &gYData[2]},
+        {"curveAB", &gIsoEffectPlotData[4].abRatio},             {"curveBED", &gIsoEffectPlotData[15].BED}};
+    if (const auto it = doubles.find(field); it != doubles.end())
+      *it->second = value;
+    else if (field == "tdColumn")
+      gTDColumn = qint32(value);
+    else if (field == "tdIndex")
+      gTDindex = qint32(value);
+    else
+      gIsoEffectPlotData[9].courseNum = qint32(value);
+    const QByteArray hostile = PlanFileImage();
+    QVERIFY(LoadPlanImage(before));
+    mEnv.ui.Clear();
+    CheckRefused(hostile, kPlanDamagedMessage);
+  }
+
+  // The limits themselves are a plan's own values.
+  void headAtItsLimitsOpens() {
+    gTDColumn = 10;
+    gTDindex = kMaxTolerances - 1;
+    g2WeekOutlookStartDate = -1e11;
+    gIsoEffectPlotData[2].courseNum = 7;
+    gABAcute = -std::numeric_limits<double>::max();
+    gTDF = qQNaN(); // a result: the recompute after reading replaces it
+    const QByteArray image = PlanFileImage();
+    InitGlobals();
+    QVERIFY(LoadPlanImage(image));
+    QVERIFY(mEnv.ui.messages.isEmpty());
+    QCOMPARE(gTDindex, kMaxTolerances - 1);
+    QCOMPARE(gIsoEffectPlotData[2].courseNum, 7);
   }
 
   // Type codes 6 to 15 name no modality but fit the tables indexed by type:

@@ -309,6 +309,7 @@ void MutatePlan() {
                     &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs,
                     &gLQModeAcute, &gLQModeLate})
     *p = 100 + n++;
+  gTDColumn = 9; // a tolerance column the tables hold
   gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,

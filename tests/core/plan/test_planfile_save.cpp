@@ -13,15 +13,6 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
-QByteArray FileBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return f.readAll();
-}
-} // namespace
-
 class TestPlanFileSave : public QObject {
   Q_OBJECT
   std::optional<TestEnv> env;
@@ -102,12 +93,12 @@ private slots:
     QCOMPARE(RestoreFilePath(), path);
     QVERIFY(!QFile::exists(path));
     QVERIFY(LoadRestore()); // first start: made from the start-up plan
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
 
     gPatient.name = QStringLiteral("Edited");
     gCourse[1].include = true;
     QVERIFY(SaveRestore());
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
 
     InitGlobals(); // next run
     QVERIFY(LoadRestore());

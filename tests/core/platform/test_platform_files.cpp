@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "platform/textfile.h"
 
 #include <QtTest>
@@ -5,13 +7,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return f.readAll();
-}
 
 // Root writes into read-only folders regardless of their mode, so while the
 // tests run as root the write is made under another user id.

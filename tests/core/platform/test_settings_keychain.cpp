@@ -290,7 +290,10 @@ void TestSettingsKeychain::answerOfEarlierSessionIsDropped() {
   Secrets::WritePassword(QStringLiteral("a"), QStringLiteral("x"), QString(), [&](bool) { called = true; });
   Secrets::ResetSession();
   QCOMPARE(Secrets::PendingChanges(), 0);
-  QTest::qWait(20);
+  // Once a call queued now has run, every answer queued before it has come.
+  bool drained = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { drained = true; }, Qt::QueuedConnection);
+  QTRY_VERIFY(drained);
   QVERIFY(!called);
   QVERIFY(env->ui.messages.isEmpty());
 }

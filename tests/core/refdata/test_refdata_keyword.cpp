@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
+#include "platform/textfile.h"
 #include "refdata/keyword.h"
+#include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
@@ -16,13 +18,6 @@
 
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 // The lookup as a plain walk through the window, the way the files were
 // always read: the reference for the indexed lookup.
 QString ScanKeyWordValue(const QStringList &lines, const QString &key, int n, int first, int last) {
@@ -33,11 +28,6 @@ QString ScanKeyWordValue(const QStringList &lines, const QString &key, int n, in
     return n >= 1 && n <= fields.size() && !fields.at(n - 1).isEmpty() ? fields.at(n - 1) : QStringLiteral("0");
   }
   return QStringLiteral("0");
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A shipped reference data file with 100,000 lines that name no key the
@@ -263,6 +253,107 @@ private slots:
     QCOMPARE(KeyWordFlag(lines, "k", 2, 0, 0), flag);
   }
 
+  // A number no program writes clears the flag of every typed read; the
+  // value read stays as above.
+  void numbersNoProgramWrites_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("doubleOk");
+    QTest::addColumn<bool>("intOk");
+    QTest::newRow("ordinary") << "12.5" << true << true;
+    QTest::newRow("no number at all") << "abc" << true << true;
+    QTest::newRow("largest double") << "1.7e308" << true << false;
+    QTest::newRow("beyond double range") << "1e999" << false << false;
+    QTest::newRow("beyond double range, negative") << "-1e999" << false << false;
+    QTest::newRow("whole number beyond 32 bits") << "3000000000" << true << false;
+    QTest::newRow("largest 32-bit number") << "2147483647.9" << true << true;
+  }
+  void numbersNoProgramWrites() {
+    QFETCH(QString, text);
+    QFETCH(bool, doubleOk);
+    QFETCH(bool, intOk);
+    const QStringList lines{QStringLiteral("k\t") + text};
+    bool ok = true;
+    KeyWordDouble(lines, "k", 2, 0, 0, &ok);
+    QCOMPARE(ok, doubleOk);
+    ok = true;
+    KeyWordFlag(lines, "k", 2, 0, 0, &ok);
+    QCOMPARE(ok, doubleOk);
+    ok = true;
+    KeyWordInt(lines, "k", 2, 0, 0, &ok);
+    QCOMPARE(ok, intOk);
+  }
+
+  // Counts beyond what a table holds, numbers beyond a double and lines longer
+  // than any keyword line make a reference file damaged: a beep, the file's
+  // message, and what the program had loaded before stays as it was.
+  void hostileFilesAreDamaged_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    const QString bio = QStringLiteral("The QelData file appears to be damaged.");
+    const QString tol = QStringLiteral("The QelTolerance file appears to be damaged.");
+    const QString pre = QStringLiteral("The QelPresets file appears to be damaged.");
+    const QByteArray tissue = "\tT\t10\t8\t12\t0.3\t5\t0.5\t0\t0\t1\n";
+    const QByteArray longLine = "acute1\t" + QByteArray(kMaxTextLineBytes, 'n') + "\n";
+    QTest::newRow("tissue count INT_MAX") << "QelBiology" << QByteArray("numLate\t2147483647\nlate1" + tissue) << bio;
+    QTest::newRow("tissue count one beyond") << "QelBiology"
+                                             << "numAcute\t" + QByteArray::number(kMaxTissues + 1) + "\nacute1" + tissue
+                                             << bio;
+    QTest::newRow("tissue count beyond a double") << "QelBiology" << QByteArray("numAcute\t1e999\nacute1" + tissue)
+                                                  << bio;
+    QTest::newRow("alpha/beta beyond a double")
+        << "QelBiology" << QByteArray("numAcute\t1\nacute1\tT\t1e999\t8\t12\n") << bio;
+    QTest::newRow("flag beyond a double") << "QelBiology"
+                                          << QByteArray("numAcute\t1\nacute1\tT\t10\t8\t12\t0\t0\t0\t0\t0\t-1e999\n")
+                                          << bio;
+    QTest::newRow("version beyond a double") << "QelBiology" << QByteArray("version\t1e999\nnumAcute\t0\n") << bio;
+    QTest::newRow("biology line too long") << "QelBiology" << "numAcute\t1\n" + longLine << bio;
+    QTest::newRow("tolerance count one beyond")
+        << "QelTolerance" << "numItems\t" + QByteArray::number(kMaxTolerances + 1) + "\nitem1\tLung\n" << tol;
+    QTest::newRow("tolerance count beyond 32 bits") << "QelTolerance" << QByteArray("numItems\t1e20\n") << tol;
+    QTest::newRow("TD50 beyond a double")
+        << "QelTolerance" << QByteArray("version\t174\nnumItems\t1\nitem1\tLung\t3\t0.1\t0.1\t0.1\t1\t1\t1\t1e400\n")
+        << tol;
+    QTest::newRow("tolerance line too long") << "QelTolerance" << longLine << tol;
+    QTest::newRow("preset count beyond the list") << "QelPresets" << QByteArray("numPresets\t99999999\npreset1\tA\n")
+                                                  << pre;
+    QTest::newRow("preset of more fractions than a course holds")
+        << "QelPresets" << QByteArray("numPresets\t1\npreset1\tM\tN\tEBRT\t0\t6000\t10001\n") << pre;
+    QTest::newRow("preset of negative fractions")
+        << "QelPresets" << QByteArray("numPresets\t1\npreset1\tM\tN\tEBRT\t0\t6000\t-1\n") << pre;
+    QTest::newRow("preset dose beyond 32 bits")
+        << "QelPresets" << QByteArray("numPresets\t1\npreset1\tM\tN\tEBRT\t0\t1e10\t30\n") << pre;
+    QTest::newRow("preset line too long") << "QelPresets" << "numPresets\t1\n" + longLine << pre;
+  }
+  void hostileFilesAreDamaged() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    TestEnv env;
+    env.InstallShippedData(QStringLiteral("QelData"));
+    InitGlobals();
+    QVERIFY(LoadBiology());
+    QVERIFY(LoadAltPresets());
+    const QStringList before = Loaded();
+    const PresetList presets = gPresets;
+    QVERIFY(!gAcute.isEmpty() && !gTolerance.isEmpty() && !presets.isEmpty());
+    env.ui.Clear();
+
+    WriteBytes(env.AppPath(QStringLiteral("QelData/%1.txt").arg(file)), file.toUtf8() + '\n' + body);
+    QElapsedTimer clock;
+    clock.start();
+    if (file == QLatin1String("QelPresets"))
+      QVERIFY(!LoadAltPresets());
+    else
+      QCOMPARE(LoadBiology(), file != QLatin1String("QelBiology"));
+    QVERIFY2(clock.elapsed() < TimeBudgetMs(1000), qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(env.ui.messages, QStringList{message});
+    QCOMPARE(env.ui.beeps, 1);
+    QCOMPARE(Loaded(), before);
+    QCOMPARE(gPresets.size(), presets.size());
+    QCOMPARE(gPresets.first().menuName, presets.first().menuName);
+  }
+
   void lineEnds_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("CR") << QByteArray("QelPresets\rnumPresets\t2\rpreset1\tA");
@@ -292,6 +383,8 @@ private slots:
     QTest::newRow("empty file") << QByteArray() << wrong << QStringList{};
     QTest::newRow("other kind") << QByteArray("QelPresets\nx") << wrong << QStringList{};
     QTest::newRow("kind with trailing blank") << QByteArray("QelTolerance \nx") << wrong << QStringList{};
+    QTest::newRow("a line longer than any keyword line")
+        << "QelTolerance\nx\n" + QByteArray(kMaxTextLineBytes + 1, '\t') << wrong << QStringList{};
   }
   void kindLine() {
     QFETCH(QByteArray, bytes);

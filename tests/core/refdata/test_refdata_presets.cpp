@@ -62,8 +62,8 @@ private slots:
     QTest::newRow("numPresets 2.9") << "numPresets\t2.9\npreset1\tA\npreset2\tB\npreset3\tC\n"
                                     << QStringList{"A", "B"};
     QTest::newRow("line missing") << "numPresets\t3\npreset2\tB\npreset1\tA\n" << QStringList{"A", "B", "0"};
-    QTest::newRow("absurd count capped") << "numPresets\t99999999\npreset1\tA\n"
-                                         << QStringList(kMaxPresets, "0");
+    QTest::newRow("the most presets a list holds") << "numPresets\t" + QString::number(kMaxPresets) + "\npreset1\tA\n"
+                                                  << QStringList(kMaxPresets, "0");
   }
   void counts() {
     QFETCH(QString, body);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <limits>
@@ -452,6 +453,34 @@ private slots:
     QVERIFY(!LoadHolidays(gHolidays, QStringLiteral("Missing")));
     QVERIFY(gHolidays.dateList.isEmpty()); // a failed load leaves the list empty
     QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A line longer than any holidays line (20 MiB without a line end, after
+  // the header or in place of it) makes the file damaged, at once: the list
+  // stays empty, whatever it held.
+  void loadRefusesAHugeLine_data()
+  {
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("after the header") << QByteArray("Qel Holidays\n0\t1\t1\t0\t1\tNew Year\n");
+    QTest::newRow("in place of the header") << QByteArray();
+  }
+  void loadRefusesAHugeLine()
+  {
+    QFETCH(QByteArray, head);
+    QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
+    QFile f(env->AppPath(QStringLiteral("QelHolidays/Huge.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(head + QByteArray(20 * 1024 * 1024, '\t'));
+    f.close();
+    gHolidays.dateList << Entry(0, 7, 4, 0, 1);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!LoadHolidays(gHolidays, QStringLiteral("Huge")));
+    QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(gHolidays.numDays, 0);
+    QCOMPARE(env->ui.beeps, 1);
+    QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel holidays file appears to be damaged.")});
   }
 
   void loadRefusesNamesOutsideTheFolder_data()

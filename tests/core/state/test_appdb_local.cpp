@@ -1,9 +1,12 @@
 // The database layer on the local SQLite file: creating the file and its
 // tables, the four requests and their failures, and the staff tables.
 
+#include "testdatabase.h"
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
+#include "plan/patientrows.h"
+#include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -14,50 +17,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 #include <optional>
-
-namespace {
-
-// A connection of the test's own to the same file, to look at what the
-// program wrote without going through the layer under test.
-class RawSqlite {
-public:
-  explicit RawSqlite(const QString &file) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-    db.setDatabaseName(file);
-    db.open();
-  }
-  ~RawSqlite() { QSqlDatabase::removeDatabase(kName); }
-  QSqlDatabase Db() const { return QSqlDatabase::database(kName); }
-  QList<QVariantList> Rows(const QString &sql, const QVariantList &params = {}) const {
-    QSqlQuery q(Db());
-    q.prepare(sql);
-    for (const QVariant &v : params)
-      q.addBindValue(v);
-    QList<QVariantList> rows;
-    if (!q.exec()) {
-      qWarning() << q.lastError().text();
-      return rows;
-    }
-    while (q.next()) {
-      QVariantList row;
-      for (int i = 0; i < q.record().count(); ++i)
-        row.append(q.value(i));
-      rows.append(row);
-    }
-    return rows;
-  }
-
-private:
-  static inline const QString kName = QStringLiteral("test-raw");
-};
-
-} // namespace
 
 class TestDatabaseLocal : public QObject {
   Q_OBJECT
@@ -104,7 +65,7 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
 
     AppDB().Init(); // let go of the file before looking at it
-    RawSqlite raw(DefaultFile());
+    RawDatabase raw(DefaultFile());
     const auto tables = raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     QStringList names;
     for (const auto &row : tables)
@@ -147,13 +108,13 @@ private slots:
 
   void existingFileOpenedUnchanged() {
     {
-      RawSqlite raw(DefaultFile());
-      QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients")));
+      RawDatabase raw(DefaultFile());
+      raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients")));
     }
     QVERIFY(AppDB().ConnectToLocalDatabase());
     QCOMPARE(launch, QStringList{"QelDatabase.sqlite found"});
     AppDB().Init();
-    RawSqlite raw(DefaultFile());
+    RawDatabase raw(DefaultFile());
     QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).size(), 1);
   }
 
@@ -168,9 +129,9 @@ private slots:
   void patientIndexes() {
     QFETCH(bool, oldFile);
     if (oldFile) {
-      RawSqlite raw(DefaultFile());
-      QVERIFY(QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
-      QVERIFY(QSqlQuery(raw.Db()).exec(QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Ann.qel', 'Ann')")));
+      RawDatabase raw(DefaultFile());
+      QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
+      QVERIFY(raw.Exec(QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Ann.qel', 'Ann')")));
     }
     QVERIFY(AppDB().ConnectToLocalDatabase());
     QVERIFY(env->ui.messages.isEmpty());
@@ -200,7 +161,7 @@ private slots:
       QVERIFY2(byDates.contains(QStringLiteral("INDEX PatientsCourse%1Date").arg(k)), qPrintable(byDates));
 
     AppDB().Init();
-    RawSqlite raw(DefaultFile());
+    RawDatabase raw(DefaultFile());
     QStringList indexes;
     for (const auto &row : raw.Rows("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' "
                                     "AND sql IS NOT NULL ORDER BY name"))
@@ -216,13 +177,13 @@ private slots:
 
   void oldFileWithoutPatientsTableStaysAsItWas() {
     {
-      RawSqlite raw(DefaultFile());
-      QVERIFY(QSqlQuery(raw.Db()).exec(AppDatabase::CreateSQLNamesTableMessage(QStringLiteral("Doctors"))));
+      RawDatabase raw(DefaultFile());
+      QVERIFY(raw.Exec(AppDatabase::CreateSQLNamesTableMessage(QStringLiteral("Doctors"))));
     }
     QVERIFY(AppDB().ConnectToLocalDatabase());
     QVERIFY(env->ui.messages.isEmpty());
     AppDB().Init();
-    RawSqlite raw(DefaultFile());
+    RawDatabase raw(DefaultFile());
     QCOMPARE(raw.Rows("SELECT name FROM sqlite_master WHERE sql IS NOT NULL").size(), 1);
   }
 
@@ -373,6 +334,28 @@ private slots:
     QVERIFY(env->ui.messages.at(0).startsWith("Local database error from MyInsertRecord: "));
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect("Test", "SELECT count(*) AS n FROM Patients", rs));
+  }
+
+  // The longest text the planning window takes in each field that the row
+  // keys or indexes, in letters of several alphabets that nothing can
+  // compress, saves as a row, is found again by its key, and saves again.
+  void longestHeaderFieldsSave() {
+    ConnectFresh();
+    FillHeaderWithLongestText(28);
+    const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
+    QVERIFY(key.toUtf8().size() > 1000);
+    for (int save = 0; save < 2; ++save) {
+      AddPatientToDatabase();
+      QCOMPARE(env->ui.messages, QStringList());
+      std::unique_ptr<RecordSet> rs;
+      QVERIFY(AppDB().MySQLSelect("test", "SELECT Filename, Name, Doctor, Resident, Planner FROM Patients", rs));
+      QCOMPARE(rs->RowCount(), 1);
+      QCOMPARE(rs->FieldText("Filename"), key);
+      QCOMPARE(rs->FieldText("Name"), gPatient.name);
+      QCOMPARE(rs->FieldText("Doctor"), gDoctorName);
+      QCOMPARE(rs->FieldText("Resident"), gResidentName);
+      QCOMPARE(rs->FieldText("Planner"), gPlannerName);
+    }
   }
 
   void recordSetReadsTolerantly() {

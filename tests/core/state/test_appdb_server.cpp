@@ -2,103 +2,43 @@
 // starts on loopback: connecting, this client's own connection, the tables,
 // errors that close the connection, and the staff tables.
 
+#include "testdatabase.h"
 #include "testsupport.h"
 
+#include "plan/patientrows.h"
+#include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "state/prefs.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
 #include <QtTest>
 #include <optional>
 
 namespace {
 
-struct ServerConfig {
-  QString host, port, user, password, database;
-};
-
-std::optional<ServerConfig> ReadConfig() {
-  ServerConfig c{qEnvironmentVariable("QEL_TEST_PG_HOST"), qEnvironmentVariable("QEL_TEST_PG_PORT"),
-                 qEnvironmentVariable("QEL_TEST_PG_USER"), qEnvironmentVariable("QEL_TEST_PG_PASSWORD"),
-                 qEnvironmentVariable("QEL_TEST_PG_DATABASE")};
-  if (c.host.isEmpty() || c.port.isEmpty() || c.user.isEmpty() || c.database.isEmpty())
-    return std::nullopt;
-  return c;
-}
-
-// A session of the test's own on the server, beside the program's.
-class Admin {
+// The test's own session on the server, beside the program's.
+class Admin : public RawDatabase {
 public:
-  explicit Admin(const ServerConfig &c) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kName);
-    db.setHostName(c.host);
-    db.setPort(c.port.toInt());
-    db.setUserName(c.user);
-    db.setPassword(c.password);
-    db.setDatabaseName(c.database);
-    if (!db.open())
-      qWarning() << "admin connection:" << db.lastError().text();
-    Exec(QStringLiteral("SET client_min_messages = warning"));
-  }
-  ~Admin() {
-    QSqlDatabase::database(kName, false).close();
-    QSqlDatabase::removeDatabase(kName);
-  }
-  bool Exec(const QString &sql) const {
-    QSqlQuery q(QSqlDatabase::database(kName));
-    if (!q.exec(sql)) {
-      qWarning() << sql << q.lastError().text();
-      return false;
-    }
-    return true;
-  }
-  QVariant Value(const QString &sql) const {
-    QSqlQuery q(QSqlDatabase::database(kName));
-    if (!q.exec(sql) || !q.next())
-      return {};
-    return q.value(0);
-  }
+  using RawDatabase::RawDatabase;
   QString Pid() const { return Value(QStringLiteral("SELECT pg_backend_pid()")).toString(); }
   bool SessionAlive(const QString &pid) const {
     return Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid.toInt())).toInt() > 0;
   }
   // The server notices a closed socket a moment later.
   bool SessionGone(const QString &pid) const {
-    QElapsedTimer t;
-    t.start();
-    while (SessionAlive(pid)) {
-      if (t.elapsed() > 5000)
-        return false;
-      QThread::msleep(20);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !SessionAlive(pid); }, 5000);
   }
-
-private:
-  static inline const QString kName = QStringLiteral("test-admin");
 };
 
 } // namespace
 
-#define NEED_SERVER()                                                                                                 \
-  do {                                                                                                               \
-    if (!config) {                                                                                                   \
-      if (ServersExpected())                                                                                         \
-        QFAIL("QEL_TEST_SERVERS is set but the QEL_TEST_PG_* variables are missing");                                \
-      QSKIP("no test server (run through tests/run-tests.sh)");                                                      \
-    }                                                                                                                \
-  } while (0)
-
 class TestDatabaseServer : public QObject {
   Q_OBJECT
 
-  std::optional<ServerConfig> config = ReadConfig();
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<OwnServerDatabase> ownDatabase;
   std::optional<TestEnv> env;
   std::optional<Admin> admin;
 
@@ -123,34 +63,20 @@ private slots:
     if (!config)
       return;
     sharedDatabase = config->database;
-    {
-      Admin shared(*config);
-      QVERIFY(shared.Exec(QStringLiteral("DROP DATABASE IF EXISTS qeltest_%1 WITH (FORCE)").arg(QCoreApplication::applicationPid())));
-      QVERIFY(shared.Exec(QStringLiteral("CREATE DATABASE qeltest_%1").arg(QCoreApplication::applicationPid())));
-    }
-    config->database = QStringLiteral("qeltest_%1").arg(QCoreApplication::applicationPid());
+    ownDatabase.emplace(*config);
+    QVERIFY(ownDatabase->Created());
+    config = ownDatabase->Config();
   }
 
-  void cleanupTestCase() {
-    if (!config)
-      return;
-    const QString mine = config->database;
-    config->database = sharedDatabase;
-    Admin shared(*config);
-    shared.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mine));
-  }
+  void cleanupTestCase() { ownDatabase.reset(); }
 
   void init() {
-    NEED_SERVER();
+    QEL_REQUIRE_TEST_SERVER(config);
     env.emplace();
     admin.emplace(*config);
     DropTables();
     gPrefs = PrefsClass();
-    gPrefs.databaseLocation = 1;
-    gPrefs.databaseHost = config->host + ":" + config->port;
-    gPrefs.databaseUsername = config->user;
-    gPrefs.databasePassword = config->password;
-    gPrefs.databaseName = config->database;
+    UseTestServer(*config);
     gPrefsLoaded = true;
     gLocalDBConnected = false;
     gServerDBConnected = false;
@@ -158,12 +84,12 @@ private slots:
     gConnectionAddress.clear();
     gConnectionUsername.clear();
     AppDB().Init();
-    AppDB().networkAddresses = [] { return QStringList{"192.0.2.7"}; };
   }
 
   void cleanup() {
     AppDB().Init();
     AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    AppDB().timeOutSecond = std::chrono::seconds(1);
     gDoctors.Init();
     admin.reset();
     env.reset();
@@ -192,14 +118,8 @@ private slots:
   }
 
   QStringList PatientIndexes() const {
-    QStringList names;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("test-admin")));
-    if (!q.exec("SELECT indexname || ': ' || regexp_replace(indexdef, '^.* USING btree ', '') FROM pg_indexes "
-                "WHERE tablename = 'patients' AND indexname <> 'patients_pkey' ORDER BY indexname"))
-      return {q.lastError().text()};
-    while (q.next())
-      names.append(q.value(0).toString());
-    return names;
+    return admin->Column("SELECT indexname || ': ' || regexp_replace(indexdef, '^.* USING btree ', '') FROM pg_indexes "
+                         "WHERE tablename = 'patients' AND indexname <> 'patients_pkey' ORDER BY indexname");
   }
 
   // Made with the table, and on a server whose table has none yet; the key
@@ -279,6 +199,8 @@ private slots:
   // is a server error like any other and ends this client's connection.
   void queryWaitsOnlyTheTimeOut() {
     gPrefs.databaseTimeOut = "1";
+    // A second of the time-out lasts a fifth of one here.
+    AppDB().timeOutSecond = std::chrono::milliseconds(200);
     Connect();
     QElapsedTimer timer;
     timer.start();
@@ -432,6 +354,28 @@ private slots:
       seen.append(p->name + "|" + (p->email ? "T" : "F") + "|" + p->mailDays + "|" + p->address);
     seen.sort();
     QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org", "pat o'neil|T|7|p@example.org"}));
+  }
+
+  // The longest text the planning window takes in each field that the row
+  // keys or indexes, in letters of several alphabets that nothing can
+  // compress, saves as a row, is found again by its key, and saves again.
+  void longestHeaderFieldsSave() {
+    Connect();
+    FillHeaderWithLongestText(28);
+    const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
+    QVERIFY(key.toUtf8().size() > 1000);
+    for (int save = 0; save < 2; ++save) {
+      AddPatientToDatabase();
+      QCOMPARE(env->ui.messages, QStringList());
+      std::unique_ptr<RecordSet> rs;
+      QVERIFY(AppDB().MySQLSelect("test", "SELECT Filename, Name, Doctor, Resident, Planner FROM Patients", rs));
+      QCOMPARE(rs->RowCount(), 1);
+      QCOMPARE(rs->FieldText("Filename"), key);
+      QCOMPARE(rs->FieldText("Name"), gPatient.name);
+      QCOMPARE(rs->FieldText("Doctor"), gDoctorName);
+      QCOMPARE(rs->FieldText("Resident"), gResidentName);
+      QCOMPARE(rs->FieldText("Planner"), gPlannerName);
+    }
   }
 
   void recordsAndDatesOnServer() {

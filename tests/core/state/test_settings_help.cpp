@@ -5,14 +5,6 @@
 
 #include <QtTest>
 
-namespace {
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-} // namespace
-
 class TestSettingsHelp : public QObject {
   Q_OBJECT
 private slots:

@@ -3,6 +3,8 @@
 #include "state/globals.h"
 #include "state/persons.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -16,19 +18,6 @@ QStringList Describe(const PersonsListClass &list) {
   return out;
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return f.readAll();
-}
-
 } // namespace
 
 class TestSettingsPersons : public QObject {
@@ -39,6 +28,7 @@ private slots:
   void readsNamesText_data();
   void readsNamesText();
   void damagedHeaderEmptiesList();
+  void hugeLineIsDamaged();
   void saveAndLoadRoundTrip();
   void missingFileOrFolderLeavesList();
   void unreadableFileIsReported();
@@ -115,6 +105,23 @@ void TestSettingsPersons::damagedHeaderEmptiesList() {
     QCOMPARE(env->ui.beeps, 1);
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel names file appears to be damaged.")});
   }
+}
+
+// A line longer than any names line is a damaged file, like one without its
+// header: the list ends empty, and the rest of the file is never read.
+void TestSettingsPersons::hugeLineIsDamaged() {
+  const QString folder = env->AppPath(QStringLiteral("QelStaff"));
+  QDir().mkpath(folder);
+  WriteBytes(folder + QStringLiteral("/QelDoctors.txt"), "Qel Names\rAnn\r" + QByteArray(20 * 1024 * 1024, 'x'));
+  PersonsListClass list;
+  QVERIFY(list.Read(QStringLiteral("Qel Names\rAnn\r")));
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(!list.Load(QStringLiteral("QelDoctors.txt"), false, QStringLiteral("Doctors")));
+  QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+  QCOMPARE(list.numPersons, 0);
+  QCOMPARE(env->ui.beeps, 1);
+  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel names file appears to be damaged.")});
 }
 
 void TestSettingsPersons::saveAndLoadRoundTrip() {

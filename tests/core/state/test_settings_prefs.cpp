@@ -1,3 +1,4 @@
+#include "testsettings.h"
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
@@ -10,19 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return f.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 // A preferences file as a writer of the given version laid it out: only the
 // items that version had, with values that differ from every default.
@@ -110,23 +98,16 @@ private slots:
   void saveNeverCreatesAndReportsFailure();
 
 private:
-  std::unique_ptr<TestEnv> env;
-  MemoryCredentialStore store;
-  QString PrefsPath() const { return env->PrefsFolder() + QStringLiteral("/QelPreferences"); }
+  std::unique_ptr<SettingsFixture> settings;
+  QString PrefsPath() const { return settings->PrefsPath(QStringLiteral("QelPreferences")); }
 };
 
 void TestSettingsPrefs::init() {
-  env = std::make_unique<TestEnv>();
-  store = MemoryCredentialStore();
-  CredentialStore::Set(&store);
-  Secrets::ResetSession();
+  settings = std::make_unique<SettingsFixture>();
   gPrefs.Init();
 }
 
-void TestSettingsPrefs::cleanup() {
-  CredentialStore::Set(nullptr);
-  env.reset();
-}
+void TestSettingsPrefs::cleanup() { settings.reset(); }
 
 void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
   // Start-up: load, and save when the load says no file was read.
@@ -169,8 +150,8 @@ void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
   // The built-in database password is a default: never in the file, and not
   // in the store either, since nobody entered it.
   QVERIFY(!ReadBytes(PrefsPath()).contains("pimbo"));
-  QVERIFY(store.entries.isEmpty());
-  QCOMPARE(store.changes, 0);
+  QVERIFY(settings->store.entries.isEmpty());
+  QCOMPARE(settings->store.changes, 0);
 
   // The second start reads what the first wrote.
   gPrefs.holidays = QStringLiteral("changed");
@@ -179,7 +160,7 @@ void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
   QCOMPARE(gPrefs.holidays, QStringLiteral("USA"));
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
   QCOMPARE(gPrefs.version, 174);
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsPrefs::everyPropertyRoundTripsAndNoPasswordIsWritten() {
@@ -267,7 +248,7 @@ void TestSettingsPrefs::everyPropertyRoundTripsAndNoPasswordIsWritten() {
   QCOMPARE(p.databaseName, expected.databaseName);
   QCOMPARE(p.toleranceFile, expected.toleranceFile);
   QCOMPARE(p.version, 174);
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsPrefs::olderLayoutsRead_data() {
@@ -298,7 +279,7 @@ void TestSettingsPrefs::olderLayoutsRead() {
     d = true;
 
   QVERIFY(LoadPreferences());
-  QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(QLatin1Char('|'))));
+  QVERIFY2(settings->env.ui.messages.isEmpty(), qPrintable(settings->env.ui.messages.join(QLatin1Char('|'))));
   const PrefsClass &p = gPrefs;
   QCOMPARE(p.version, version);
   QCOMPARE(p.databaseLocation, 1);
@@ -360,7 +341,7 @@ void TestSettingsPrefs::passwordsInOlderFileMoveToStore_data() {
 
 void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
   QFETCH(bool, deferred);
-  store.deferred = deferred;
+  settings->store.deferred = deferred;
   PrefsFixture fixture;
   fixture.version = 150;
   fixture.smtpPassword = QStringLiteral("old-smtp-pw");
@@ -375,8 +356,8 @@ void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
     QVERIFY(ReadBytes(PrefsPath()).contains("old-db-pw"));
     QTRY_COMPARE(Secrets::PendingChanges(), 0);
   }
-  QCOMPARE(store.entries.value(QStringLiteral("smtpPassword")), QStringLiteral("old-smtp-pw"));
-  QCOMPARE(store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("old-db-pw"));
+  QCOMPARE(settings->store.entries.value(QStringLiteral("smtpPassword")), QStringLiteral("old-smtp-pw"));
+  QCOMPARE(settings->store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("old-db-pw"));
   QCOMPARE(gPrefs.version, 150); // still the version of the file that was read
 
   // The file has lost them at once and still holds everything else.
@@ -388,11 +369,11 @@ void TestSettingsPrefs::passwordsInOlderFileMoveToStore() {
   QCOMPARE(gPrefs.smtpPassword, QStringLiteral("old-smtp-pw"));
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("old-db-pw"));
   QCOMPARE(gPrefs.holidays, QStringLiteral("Canada"));
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsPrefs::migrationNeverUndoesALaterSave() {
-  store.deferred = true;
+  settings->store.deferred = true;
   PrefsFixture fixture;
   fixture.databasePassword = QStringLiteral("old-db-pw");
   WriteBytes(PrefsPath(), fixture.Bytes());
@@ -402,7 +383,7 @@ void TestSettingsPrefs::migrationNeverUndoesALaterSave() {
   gPrefs.clinicName = QStringLiteral("Saved meanwhile");
   QVERIFY(SavePreferences());
   QTRY_COMPARE(Secrets::PendingChanges(), 0);
-  QCOMPARE(store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("old-db-pw"));
+  QCOMPARE(settings->store.entries.value(QStringLiteral("databasePassword")), QStringLiteral("old-db-pw"));
   QVERIFY(!ReadBytes(PrefsPath()).contains("old-db-pw"));
   gPrefs.Init();
   QVERIFY(LoadPreferences());
@@ -420,7 +401,7 @@ void TestSettingsPrefs::nothingStoredGivesDefaultPasswords() {
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
   QCOMPARE(gPrefs.smtpPassword, QString());
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsPrefs::defaultNeverReplacesStoredPassword_data() {
@@ -437,9 +418,9 @@ void TestSettingsPrefs::defaultNeverReplacesStoredPassword() {
   // the file, saving the defaults that stand in for it must leave them be.
   QFETCH(QString, situation);
   QFETCH(QString, databasePassword);
-  store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
-  store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
-  const auto stored = store.entries;
+  settings->store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
+  settings->store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
+  const auto stored = settings->store.entries;
   PrefsFixture fixture;
   if (situation == QLatin1String("damaged")) {
     fixture.kind = QStringLiteral("Qel Window States");
@@ -447,41 +428,41 @@ void TestSettingsPrefs::defaultNeverReplacesStoredPassword() {
   } else if (situation == QLatin1String("cut")) {
     WriteBytes(PrefsPath(), fixture.Bytes().left(40));
   } else if (situation == QLatin1String("silent")) {
-    store.available = false;
+    settings->store.available = false;
   }
   Secrets::LoadAll({QStringLiteral("databasePassword"), QStringLiteral("smtpPassword")});
-  store.available = true;
+  settings->store.available = true;
 
   LoadPreferences();
   QCOMPARE(gPrefs.databasePassword, databasePassword);
   QVERIFY(SavePreferences());
   QVERIFY(SavePreferences());
-  QCOMPARE(store.entries, stored);
-  QCOMPARE(store.changes, 0);
+  QCOMPARE(settings->store.entries, stored);
+  QCOMPARE(settings->store.changes, 0);
 }
 
 void TestSettingsPrefs::changedPasswordsReachStore() {
-  store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
-  store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
+  settings->store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
+  settings->store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
   WriteBytes(PrefsPath(), PrefsFixture().Bytes());
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("real-db"));
 
   // Saving what was loaded sends nothing.
   QVERIFY(SavePreferences());
-  QCOMPARE(store.changes, 0);
+  QCOMPARE(settings->store.changes, 0);
 
   // The user types a new SMTP password and puts the database one back to
   // the built-in one: no entry stands for the default, so the entry goes.
   gPrefs.smtpPassword = QStringLiteral("new-smtp");
   gPrefs.databasePassword = QStringLiteral("pimbo");
   QVERIFY(SavePreferences());
-  QCOMPARE(store.entries, (QHash<QString, QString>{{QStringLiteral("smtpPassword"), QStringLiteral("new-smtp")}}));
+  QCOMPARE(settings->store.entries, (QHash<QString, QString>{{QStringLiteral("smtpPassword"), QStringLiteral("new-smtp")}}));
 
   // Clearing the SMTP password removes it as well.
   gPrefs.smtpPassword.clear();
   QVERIFY(SavePreferences());
-  QVERIFY(store.entries.isEmpty());
+  QVERIFY(settings->store.entries.isEmpty());
 
   Secrets::ResetSession();
   gPrefs.Init();
@@ -489,11 +470,11 @@ void TestSettingsPrefs::changedPasswordsReachStore() {
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("pimbo"));
   QCOMPARE(gPrefs.smtpPassword, QString());
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsPrefs::passwordsStayInFileWhileNoStoreAnswers() {
-  store.available = false;
+  settings->store.available = false;
   PrefsFixture fixture;
   fixture.databasePassword = QStringLiteral("old-db-pw");
   const QByteArray original = fixture.Bytes();
@@ -503,13 +484,13 @@ void TestSettingsPrefs::passwordsStayInFileWhileNoStoreAnswers() {
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("old-db-pw"));
   // Rewriting now would lose the password for good.
   QCOMPARE(ReadBytes(PrefsPath()), original);
-  QCOMPARE(env->ui.messages.size(), 1);
-  QVERIFY(!env->ui.messages.first().contains(QStringLiteral("old-db-pw")));
+  QCOMPARE(settings->env.ui.messages.size(), 1);
+  QVERIFY(!settings->env.ui.messages.first().contains(QStringLiteral("old-db-pw")));
 }
 
 void TestSettingsPrefs::sessionKeepsPasswordsWhenNoStoreAnswers() {
   QVERIFY(!LoadPreferences());
-  store.available = false;
+  settings->store.available = false;
   gPrefs.smtpPassword = QStringLiteral("session-smtp");
   gPrefs.databasePassword = QStringLiteral("session-db");
   QVERIFY(SavePreferences());
@@ -518,14 +499,14 @@ void TestSettingsPrefs::sessionKeepsPasswordsWhenNoStoreAnswers() {
   QVERIFY(!bytes.contains("session-smtp"));
   QVERIFY(!bytes.contains("session-db"));
   // Told once, and the message never carries a password.
-  QCOMPARE(env->ui.messages.size(), 1);
-  QVERIFY(!env->ui.messages.first().contains(QStringLiteral("session-")));
+  QCOMPARE(settings->env.ui.messages.size(), 1);
+  QVERIFY(!settings->env.ui.messages.first().contains(QStringLiteral("session-")));
 
   gPrefs.Init();
   QVERIFY(LoadPreferences());
   QCOMPARE(gPrefs.smtpPassword, QStringLiteral("session-smtp"));
   QCOMPARE(gPrefs.databasePassword, QStringLiteral("session-db"));
-  QCOMPARE(env->ui.messages.size(), 1);
+  QCOMPARE(settings->env.ui.messages.size(), 1);
 }
 
 void TestSettingsPrefs::damagedKindChangesNothing() {
@@ -535,18 +516,18 @@ void TestSettingsPrefs::damagedKindChangesNothing() {
   WriteBytes(PrefsPath(), original);
 
   QVERIFY(LoadPreferences()); // start-up must not overwrite it
-  QCOMPARE(env->ui.beeps, 1);
-  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel Preferences file appears to be damaged.")});
+  QCOMPARE(settings->env.ui.beeps, 1);
+  QCOMPARE(settings->env.ui.messages, QStringList{QStringLiteral("The Qel Preferences file appears to be damaged.")});
   QCOMPARE(gPrefs.emailTime, 4);
   QCOMPARE(gPrefs.holidays, QStringLiteral("USA"));
   QCOMPARE(ReadBytes(PrefsPath()), original);
 
   // The kind matches whatever its capitals.
-  env->ui.Clear();
+  settings->env.ui.Clear();
   fixture.kind = QStringLiteral("QEL PREFERENCES");
   WriteBytes(PrefsPath(), fixture.Bytes());
   QVERIFY(LoadPreferences());
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
   QCOMPARE(gPrefs.emailTime, 9);
 }
 
@@ -555,7 +536,7 @@ void TestSettingsPrefs::cutFileIsReportedAndChangesNothing() {
   const QByteArray whole = fixture.Bytes();
   WriteBytes(PrefsPath(), whole.left(whole.size() - 20));
   QVERIFY(!LoadPreferences());
-  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("prefs an IO exception occurred in LoadPreferences")});
+  QCOMPARE(settings->env.ui.messages, QStringList{QStringLiteral("prefs an IO exception occurred in LoadPreferences")});
   QCOMPARE(gPrefs.emailTime, 4); // read before the cut, but not kept
   QCOMPARE(gPrefs.smtpPort, QStringLiteral("25"));
 }
@@ -571,10 +552,10 @@ void TestSettingsPrefs::saveNeverCreatesAndReportsFailure() {
 
   // No preferences folder at all: nothing is read or written.
   QVERIFY(QDir(PrefsPath()).removeRecursively());
-  AppFolders::SetPreferencesFolderOverride(env->PrefsFolder() + QStringLiteral("/missing"));
+  AppFolders::SetPreferencesFolderOverride(settings->env.PrefsFolder() + QStringLiteral("/missing"));
   QVERIFY(!LoadPreferences());
   QVERIFY(!SavePreferences());
-  QVERIFY(!QFileInfo::exists(env->PrefsFolder() + QStringLiteral("/missing")));
+  QVERIFY(!QFileInfo::exists(settings->env.PrefsFolder() + QStringLiteral("/missing")));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsPrefs)

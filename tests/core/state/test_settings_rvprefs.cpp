@@ -1,3 +1,4 @@
+#include "testsettings.h"
 #include "testsupport.h"
 
 #include "platform/binarystream.h"
@@ -8,19 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return f.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 // The one layout, as any writer version puts it.
 QByteArray RVFile(const QString &kind, qint32 version, const QString &password) {
@@ -64,23 +52,16 @@ private slots:
   void lostFileKeepsStoredPassword();
 
 private:
-  std::unique_ptr<TestEnv> env;
-  MemoryCredentialStore store;
-  QString Path() const { return env->PrefsFolder() + QStringLiteral("/QelRVPreferences"); }
+  std::unique_ptr<SettingsFixture> settings;
+  QString Path() const { return settings->PrefsPath(QStringLiteral("QelRVPreferences")); }
 };
 
 void TestSettingsRVPrefs::init() {
-  env = std::make_unique<TestEnv>();
-  store = MemoryCredentialStore();
-  CredentialStore::Set(&store);
-  Secrets::ResetSession();
+  settings = std::make_unique<SettingsFixture>();
   gRVPrefs.Init();
 }
 
-void TestSettingsRVPrefs::cleanup() {
-  CredentialStore::Set(nullptr);
-  env.reset();
-}
+void TestSettingsRVPrefs::cleanup() { settings.reset(); }
 
 void TestSettingsRVPrefs::firstStartWritesDefaults() {
   QVERIFY(!LoadRVPreferences());
@@ -113,11 +94,11 @@ void TestSettingsRVPrefs::firstStartWritesDefaults() {
   // No built-in password, and nothing written to the store.
   QCOMPARE(RVPrefsClass().databasePassword, QString());
   QCOMPARE(gRVPrefs.databasePassword, QString());
-  QVERIFY(store.entries.isEmpty());
-  QCOMPARE(store.changes, 0);
+  QVERIFY(settings->store.entries.isEmpty());
+  QCOMPARE(settings->store.changes, 0);
 
   QVERIFY(LoadRVPreferences());
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsRVPrefs::roundTripKeepsPasswordOutOfFile() {
@@ -168,7 +149,7 @@ void TestSettingsRVPrefs::anyVersionReadsWithOneLayout() {
   WriteBytes(Path(), RVFile(QStringLiteral("RV Preferences"), version, QString()));
   gRVPrefs.databasePassword = QStringLiteral("stale");
   QVERIFY(LoadRVPreferences());
-  QVERIFY(env->ui.messages.isEmpty());
+  QVERIFY(settings->env.ui.messages.isEmpty());
   QCOMPARE(gRVPrefs.version, version);
   QCOMPARE(gRVPrefs.databaseLocation, 1);
   QCOMPARE(gRVPrefs.emailTime, 22);
@@ -186,7 +167,7 @@ void TestSettingsRVPrefs::passwordInFileMovesToStore() {
   WriteBytes(Path(), RVFile(QStringLiteral("RV Preferences"), 160, QStringLiteral("legacy-pw")));
   QVERIFY(LoadRVPreferences());
   QCOMPARE(gRVPrefs.databasePassword, QStringLiteral("legacy-pw"));
-  QCOMPARE(store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("legacy-pw"));
+  QCOMPARE(settings->store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("legacy-pw"));
   QVERIFY(!ReadBytes(Path()).contains("legacy-pw"));
 
   gRVPrefs.Init();
@@ -199,8 +180,8 @@ void TestSettingsRVPrefs::damagedKindChangesNothing() {
   const QByteArray original = RVFile(QStringLiteral("Qel Preferences"), 174, QString());
   WriteBytes(Path(), original);
   QVERIFY(LoadRVPreferences());
-  QCOMPARE(env->ui.beeps, 1);
-  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The RV Preferences file appears to be damaged.")});
+  QCOMPARE(settings->env.ui.beeps, 1);
+  QCOMPARE(settings->env.ui.messages, QStringList{QStringLiteral("The RV Preferences file appears to be damaged.")});
   QCOMPARE(gRVPrefs.databaseHost, QStringLiteral("127.0.0.1"));
   QCOMPARE(gRVPrefs.emailTime, 4);
   QCOMPARE(ReadBytes(Path()), original);
@@ -212,12 +193,12 @@ void TestSettingsRVPrefs::saveNeverCreates() {
 }
 
 void TestSettingsRVPrefs::lostFileKeepsStoredPassword() {
-  store.entries.insert(QStringLiteral("rvDatabasePassword"), QStringLiteral("rv-real"));
+  settings->store.entries.insert(QStringLiteral("rvDatabasePassword"), QStringLiteral("rv-real"));
   QVERIFY(!LoadRVPreferences());
   QCOMPARE(gRVPrefs.databasePassword, QStringLiteral("rv-real"));
   QVERIFY(SaveRVPreferences());
-  QCOMPARE(store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("rv-real"));
-  QCOMPARE(store.changes, 0);
+  QCOMPARE(settings->store.entries.value(QStringLiteral("rvDatabasePassword")), QStringLiteral("rv-real"));
+  QCOMPARE(settings->store.changes, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsRVPrefs)

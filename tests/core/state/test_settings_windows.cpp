@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A window with a 22-pixel title bar above its content area.
@@ -73,6 +75,8 @@ private slots:
   void installUpdateAndValidate();
   void layoutRoundTrip();
   void damagedHeaderChangesNothing();
+  void placesNoScreenHasAreDamaged_data();
+  void placesNoScreenHasAreDamaged();
 };
 
 void TestSettingsWindows::initArrangesFromScreen_data() {
@@ -239,6 +243,53 @@ void TestSettingsWindows::damagedHeaderChangesNothing() {
   QCOMPARE(env.ui.messages, QStringList{QStringLiteral("The Qel Window States file appears to be damaged.")});
   QCOMPARE(s.QelWndwTop, 5);
   QCOMPARE(s.ESCWndwTop, 0);
+}
+
+// A place or size no window system addresses makes the file damaged, and
+// nothing changes; the limits themselves are taken.
+void TestSettingsWindows::placesNoScreenHasAreDamaged_data() {
+  QTest::addColumn<int>("index"); // of the fourteen values, in file order
+  QTest::addColumn<qint32>("value");
+  QTest::addColumn<bool>("damaged");
+  QTest::newRow("top INT_MAX") << 0 << std::numeric_limits<qint32>::max() << true;
+  QTest::newRow("left INT_MIN") << 1 << std::numeric_limits<qint32>::min() << true;
+  QTest::newRow("plot left just beyond") << 11 << -kMaxWindowCoordinate - 1 << true;
+  QTest::newRow("plot width INT_MAX") << 12 << std::numeric_limits<qint32>::max() << true;
+  QTest::newRow("plot height negative") << 13 << -1 << true;
+  QTest::newRow("farthest place") << 10 << -kMaxWindowCoordinate << false;
+  QTest::newRow("largest size") << 13 << kMaxWindowCoordinate << false;
+}
+
+void TestSettingsWindows::placesNoScreenHasAreDamaged() {
+  QFETCH(int, index);
+  QFETCH(qint32, value);
+  QFETCH(bool, damaged);
+  TestEnv env;
+  BinaryWriter out;
+  out.WritePString(QStringLiteral("Qel Window States"));
+  for (int i = 0; i < 8; ++i)
+    out.WriteInt32(i == 0 ? 174 : 0);
+  for (int i = 0; i < 14; ++i)
+    out.WriteInt32(i == index ? value : 100 + i);
+  for (int i = 0; i < 2; ++i)
+    out.WriteInt32(0);
+  for (int i = 0; i < 8; ++i)
+    out.WriteBoolean(true);
+  WindowsStateClass s;
+  s.QelWndwTop = 5;
+  BinaryReader in(out.Data());
+  s.Read(in);
+  QVERIFY(in.Ok());
+  if (damaged) {
+    QCOMPARE(env.ui.beeps, 1);
+    QCOMPARE(env.ui.messages, QStringList{QStringLiteral("The Qel Window States file appears to be damaged.")});
+    QCOMPARE(s.QelWndwTop, 5);
+    QCOMPARE(s.PlotWndwHeight, 0);
+  } else {
+    QVERIFY(env.ui.messages.isEmpty());
+    QCOMPARE(s.ESCWndwTop, 102);
+    QCOMPARE(index == 10 ? s.PlotWndwTop : s.PlotWndwHeight, value);
+  }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsWindows)

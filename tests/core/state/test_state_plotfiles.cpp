@@ -1,8 +1,10 @@
 #include "state/globals.h"
+#include "platform/textfile.h"
 #include "state/plotfiles.h"
 
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,6 +84,38 @@ private slots:
       QVERIFY(points.x[i] > points.x[i - 1]);
   }
 
+  // A line longer than any data line, 20 MiB of letters or of tabs, makes
+  // the file damaged at once, and the points stay as they were. A long line
+  // within the bound is read for its first two fields only.
+  void dataPointsHugeLine_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("20 MiB without a line end") << QByteArray(20 * 1024 * 1024, '7') << true;
+    QTest::newRow("20 MiB of tabs") << QByteArray(20 * 1024 * 1024, '\t') << true;
+    QTest::newRow("after good pairs") << Pairs(5) + QByteArray(20 * 1024 * 1024, 'x') << true;
+    QTest::newRow("one byte beyond the bound") << "1\t2" + QByteArray(kMaxTextLineBytes - 2, '\t') << true;
+    QTest::newRow("at the bound: many fields") << "1\t2" + QByteArray(kMaxTextLineBytes - 3, '\t') << false;
+  }
+  void dataPointsHugeLine() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, damaged);
+    const QString path = Write(file);
+    DataPoints points;
+    points.x = {5};
+    points.y = {6};
+    QString error;
+    bool isDamaged = !damaged;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ReadDataPointsFile(path, &points, &error, &isDamaged), !damaged);
+    QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(isDamaged, damaged);
+    if (damaged)
+      QVERIFY(!error.isEmpty());
+    QCOMPARE(points.x, QList<double>{damaged ? 5.0 : 1.0});
+    QCOMPARE(points.y, QList<double>{damaged ? 6.0 : 2.0});
+  }
+
   void dataPointsMissingFileLeavesPoints() {
     DataPoints points;
     points.x = {1};
@@ -143,10 +177,10 @@ private slots:
     QTest::newRow("any text file") << QByteArray("hello\nworld\n10\n20\n30\n40\n0.5\n0.6\n0.7\n0.8\n")
                                    << QList<double>{10, 20, 30, 40, 0.5, 0.6, 0.7, 0.8};
     QTest::newRow("non-numeric lines give 0")
-        << QByteArray("QelPictureSettings\nx\nabc\n12abc\n16.9\n\n.5x\nnan\n1e999\n-2\n")
+        << QByteArray("QelPictureSettings\nx\nabc\n12abc\n16.9\n\n.5x\nnan\ne999\n-2\n")
         << QList<double>{0, 12, 16, 0, 0.5, 0, 0, -2};
-    QTest::newRow("huge whole numbers clamp") << QByteArray("k\nn\n1e20\n-1e20\n0\n0\n1\n1\n0\n0\n")
-                                              << QList<double>{2147483647.0, -2147483648.0, 0, 0, 1, 1, 0, 0};
+    QTest::newRow("the 32-bit range") << QByteArray("k\nn\n2147483647\n-2147483648.5\n0\n0\n1\n1\n0\n0\n")
+                                      << QList<double>{2147483647.0, -2147483648.0, 0, 0, 1, 1, 0, 0};
     QTest::newRow("empty file") << QByteArray() << QList<double>{0, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CR line ends") << QByteArray("k\rn\r5\r6\r7\r8\r0.1\r0.2\r0.3\r0.4\r")
                                   << QList<double>{5, 6, 7, 8, 0.1, 0.2, 0.3, 0.4};
@@ -159,6 +193,33 @@ private slots:
     const QList<double> got{double(s.srcLeft), double(s.srcTop), double(s.srcWidth), double(s.srcHeight),
                             s.destWidth,       s.destHeight,     s.destLeft,         s.destTop};
     QCOMPARE(got, expected);
+  }
+
+  // Values no program writes there, and a line longer than any of its lines:
+  // the file is damaged and the settings in hand stay as they were.
+  void pictureSettingsDamaged_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray head = "QelPictureSettings\npic.png\n";
+    QTest::newRow("whole number beyond 32 bits") << head + "1e20\n0\n0\n0\n1\n1\n0\n0\n";
+    QTest::newRow("negative beyond 32 bits") << head + "0\n-2147483649\n0\n0\n1\n1\n0\n0\n";
+    QTest::newRow("fraction beyond a double") << head + "0\n0\n10\n10\n1\n1\n1e999\n0\n";
+    QTest::newRow("20 MiB first line") << QByteArray(20 * 1024 * 1024, 'x');
+    QTest::newRow("20 MiB of tabs as the last value") << head + "0\n0\n10\n10\n1\n1\n0\n" +
+                                                            QByteArray(20 * 1024 * 1024, '\t');
+  }
+  void pictureSettingsDamaged() {
+    QFETCH(QByteArray, file);
+    PictureSettings s;
+    s.srcLeft = 77;
+    QString error;
+    bool damaged = false;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!ReadPictureSettingsFile(Write(file), &s, &error, &damaged));
+    QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(damaged);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(s.srcLeft, 77);
   }
 
   void pictureSettingsGlobals() {

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "windows/launch/launchwndw.h"
 #include "guisupport.h"
+#include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -12,8 +13,6 @@
 #include "state/prefsfile.h"
 
 #include <QCloseEvent>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -37,20 +36,7 @@ QStringList Warnings(const QStringList &messages) {
   return w;
 }
 
-QStringList Tables(const QString &file) {
-  QStringList tables;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
-    db.setDatabaseName(file);
-    if (db.open())
-      for (const QString &t : db.tables())
-        tables << t.toLower();
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
-  tables.sort();
-  return tables;
-}
+QStringList Tables(const QString &file) { return RawDatabase(file).Tables(); }
 
 // Writes the preferences file with the defaults, changed by edit.
 template <class F>

@@ -52,6 +52,8 @@ private slots:
     QTest::newRow("no pair") << QByteArray("// nothing\n\n42\nx\ty\n") << "this data file is empty or badly formated"
                              << 0;
     QTest::newRow("empty") << QByteArray() << "this data file is empty or badly formated" << 0;
+    QTest::newRow("a line longer than any data line")
+        << "1\t0.5\n" + QByteArray(20 * 1024 * 1024, '\t') << "The data points file appears to be damaged." << 0;
   }
   void loadDataPoints() {
     QFETCH(QByteArray, file);
@@ -154,6 +156,16 @@ private slots:
     QCOMPARE(gDestWidth, 0.75);
     QCOMPARE(gDestHeight, 1.0 / 3.0);
     QVERIFY(Ui().messages.isEmpty());
+  }
+
+  void damagedSettingsChangeNothing() {
+    gSrcLeft = 77;
+    Ui().openFileAnswers = {Write(QStringLiteral("hostile.txt"), "QelPictureSettings\nx\n1e20\n0\n5\n5\n1\n1\n0\n0\n")};
+    LoadPictureSettings();
+    QCOMPARE(Ui().messages, QStringList{QStringLiteral("The picture settings file appears to be damaged.")});
+    QCOMPARE(Ui().beeps, 1);
+    QCOMPARE(gSrcLeft, 77);
+    QCOMPARE(gSrcWidth, 500);
   }
 
   void loadSettingsCancelledChangesNothing() {

@@ -5,17 +5,15 @@
 #include "state/globals.h"
 #include "widgets/graphics.h"
 
+#include "guipdf.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -114,36 +112,26 @@ class TestPrinting : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TestEnv> mEnv;
-  QTemporaryDir mDir;
+  PdfPrintout mPrintout;
   QString mPdf;
   TestDocument mPlan{QStringLiteral("Plan"), 3};
   TestDocument mGraphs{QStringLiteral("Graphs"), 1};
 
   // Text of the PDF, one entry per page.
-  QStringList PdfPages() {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), mPdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-      return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-      pages.removeLast();
-    return pages;
-  }
+  QStringList PdfPages() const { return mPrintout.Pages(); }
 
 private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
-    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    QString missing;
+    QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
 
   void init() {
     InitGlobals();
     UiSeam::Set(&mEnv->ui); // a test's own fake may have replaced it
     mEnv->ui.Clear();
-    mPdf = mDir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentTestFunction()));
-    Printer().setOutputFormat(QPrinter::PdfFormat);
-    Printer().setOutputFileName(mPdf);
+    mPdf = mPrintout.Direct(Printer());
     mPlan = TestDocument(QStringLiteral("Plan"), 3);
     mGraphs = TestDocument(QStringLiteral("Graphs"), 1);
     RegisterDocument(kDocPlan, [this] { return &mPlan; });

@@ -21,13 +21,6 @@
 
 namespace {
 
-QByteArray FileBytes(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return f.readAll();
-}
-
 int CountRows() {
   std::unique_ptr<RecordSet> rs;
   if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT Filename FROM Patients"), rs))
@@ -94,7 +87,7 @@ private slots:
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
     DoSave();
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{"Doe_7_Lung.qel"});
     QVERIFY(!gUserCanceled);
@@ -104,7 +97,7 @@ private slots:
     DoSave();
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
-    QCOMPARE(FileBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanFileImage());
   }
 
   void typedNameIsWrittenButSuggestedNameShown() {

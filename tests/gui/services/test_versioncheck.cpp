@@ -10,12 +10,18 @@
 #include "widgets/progresswheel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -58,6 +64,85 @@ private:
   QHash<QTcpSocket *, QByteArray> mBuffers;
 };
 
+// One second of the updates time-out, shortened: the rows where the server
+// never answers wait a few of these.
+constexpr int kSecondMs = 200;
+
+// A hostile server on a thread of its own, so that it floods as fast as the
+// connection takes the bytes, whatever the client's thread does: it answers
+// one request with a chunked reply of 1 MiB chunks, up to `total` bytes, and
+// stops as soon as the client closes the connection.
+class ChunkedFlood : public QThread {
+public:
+  explicit ChunkedFlood(qint64 total) : mTotal(total) {}
+  ~ChunkedFlood() override {
+    mStop = true;
+    wait(10000);
+  }
+
+  // Starts the thread and waits (bounded) until it listens; 0 when it could not.
+  quint16 Start() {
+    start();
+    mListening.tryAcquire(1, 5000);
+    return mPort;
+  }
+  qint64 Sent() const { return mSent; }
+
+protected:
+  void run() override {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost)) {
+      mListening.release();
+      return;
+    }
+    mPort = server.serverPort();
+    mListening.release();
+    if (!server.waitForNewConnection(10000))
+      return;
+    QTcpSocket *s = server.nextPendingConnection();
+    QByteArray request;
+    QElapsedTimer clock;
+    clock.start();
+    while (!request.contains("\r\n\r\n") && clock.elapsed() < 10000 && s->waitForReadyRead(1000))
+      request += s->readAll();
+    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray chunk = "100000\r\n" + QByteArray(1024 * 1024, '7') + "\r\n";
+    while (!mStop && mSent < mTotal && s->state() == QAbstractSocket::ConnectedState && clock.elapsed() < 20000) {
+      s->write(chunk);
+      mSent += 1024 * 1024;
+      while (s->bytesToWrite() > 0 && s->state() == QAbstractSocket::ConnectedState && !mStop &&
+             clock.elapsed() < 20000)
+        s->waitForBytesWritten(100);
+    }
+    if (mSent >= mTotal) {
+      s->write("0\r\n\r\n");
+      s->waitForBytesWritten(1000);
+    }
+    s->disconnectFromHost();
+    if (s->state() != QAbstractSocket::UnconnectedState)
+      s->waitForDisconnected(1000);
+    delete s;
+  }
+
+private:
+  const qint64 mTotal;
+  std::atomic<qint64> mSent{0};
+  std::atomic<bool> mStop{false};
+  std::atomic<quint16> mPort{0};
+  QSemaphore mListening;
+};
+
+// The peak resident memory of this process so far, in KiB.
+qint64 PeakMemoryKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
 const QString kNewer = QStringLiteral("A newer version (175) of this application is available for download.");
 const QString kNoNet = QString::fromLatin1(VersionMessages::kNoConnection);
 
@@ -80,6 +165,7 @@ private slots:
     QVERIFY(mServer->listen(QHostAddress::LocalHost));
     Maker::SetWebAddress(mServer->Address());
     SetNetworkConnectionTest({});
+    SetUpdatesTimeOutSecond(std::chrono::milliseconds(kSecondMs));
     gPrefs.updatesTimeout = 30;
   }
 
@@ -87,6 +173,7 @@ private slots:
     mServer.reset();
     Maker::SetWebAddress({});
     SetNetworkConnectionTest({});
+    SetUpdatesTimeOutSecond(std::chrono::seconds(1));
   }
 
   void readsTheFirstField_data() {
@@ -104,6 +191,11 @@ private slots:
     QTest::newRow("sign") << QByteArray("-5") << false << "" << 0LL;
     QTest::newRow("huge number") << QByteArray("99999999999999999999") << false << "" << 0LL;
     QTest::newRow("long text") << QByteArray("175 ").append(QByteArray(100, 'x')) << false << "" << 0LL;
+    // Only the release's digits and dots are ever shown.
+    QTest::newRow("words after the number") << QByteArray("175 beta\tQel.zip") << true << "175" << 175LL;
+    QTest::newRow("direction override") << QByteArray("175\xE2\x80\xAEpiz.exe") << true << "175" << 175LL;
+    QTest::newRow("control characters") << QByteArray("1.7.5\x07\x1b[31m") << true << "1.7.5" << 1LL;
+    QTest::newRow("trailing dots") << QByteArray("1.7.5..") << true << "1.7.5" << 1LL;
   }
   void readsTheFirstField() {
     QFETCH(QByteArray, body);
@@ -137,6 +229,11 @@ private slots:
                    << (verbose ? QStringList{QStringLiteral("Your version is prerelease, the current release is 173")}
                                : QStringList())
                    << QString();
+      row("release with a direction override")
+          << 200 << QByteArray("173\xE2\x80\xAE\tQel.zip") << false << verbose
+          << (verbose ? QStringList{QStringLiteral("Your version is prerelease, the current release is 173")}
+                      : QStringList())
+          << QString();
       row("dotted release") << 200 << QByteArray("1.7.5\tQel.zip\tx") << false << verbose
                             << (verbose ? QStringList{QStringLiteral(
                                               "Your version is prerelease, the current release is 1.7.5")}
@@ -166,7 +263,7 @@ private slots:
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
-    ticker.start(100);
+    ticker.start(kSecondMs / 10);
     QElapsedTimer clock;
     clock.start();
     CheckForVersionUpdate(verbose);
@@ -188,7 +285,7 @@ private slots:
       QVERIFY(!d.alternateVisible);
     }
     if (hang) {
-      QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+      QVERIFY2(clock.elapsed() >= kSecondMs * 9 / 10 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
       QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }
   }
@@ -208,9 +305,57 @@ private slots:
 
   void largeRepliesAreRefused() {
     mServer->body = QByteArray("175\t") + QByteArray(200 * 1024, 'x');
-    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), 5);
+    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), std::chrono::seconds(5));
     QVERIFY(!r.ok);
     QVERIFY(r.body.isEmpty());
+  }
+
+  // A reply of unknown length is cut as soon as it passes the cap: a 2 GiB
+  // chunked reply costs a fraction of a second and a few megabytes, not the
+  // whole transfer held in memory.
+  void chunkedFloodIsCutAtTheCap() {
+    ChunkedFlood flood(qint64(2) * 1024 * 1024 * 1024);
+    const quint16 port = flood.Start();
+    QVERIFY(port != 0);
+    const qint64 peakBefore = PeakMemoryKiB();
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResult r = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/Qel/VersionInfo.txt").arg(port)), std::chrono::seconds(10));
+    const qint64 ms = clock.elapsed();
+    const qint64 grownKiB = PeakMemoryKiB() - peakBefore;
+    QVERIFY(!r.ok);
+    QVERIFY(!r.timedOut);
+    QVERIFY(r.body.isEmpty());
+    QCOMPARE(r.error, QStringLiteral("reply too large"));
+    qInfo("2 GiB chunked reply: cut after %lld ms, %lld MiB sent, peak memory grew by %lld KiB", ms,
+          flood.Sent() / (1024 * 1024), grownKiB);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grownKiB)));
+
+    // A chunked reply within the cap is read whole.
+    ChunkedFlood small(0);
+    const quint16 smallPort = small.Start();
+    QVERIFY(smallPort != 0);
+    const HttpResult empty = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/v").arg(smallPort)), std::chrono::seconds(5));
+    QVERIFY(empty.ok);
+    QVERIFY(empty.body.isEmpty());
+  }
+
+  // The cap holds at the byte: a reply of exactly the cap is taken, one
+  // byte more is refused, with and without a stated length.
+  void capAtTheByte_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("at the cap") << qint64(64 * 1024) << true;
+    QTest::newRow("one beyond") << qint64(64 * 1024 + 1) << false;
+  }
+  void capAtTheByte() {
+    QFETCH(qint64, size);
+    QFETCH(bool, ok);
+    mServer->body = QByteArray(size, '5');
+    const HttpResult r = HttpGet(Maker::ServerUrl(QStringLiteral("/Qel/VersionInfo.txt")), std::chrono::seconds(5));
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.body.size(), ok ? size : 0);
   }
 
   void registrationHandsOverTheCheckAndTheWindows() {
@@ -262,6 +407,10 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.Timer1->isActive());
+    // The clock ticks as often within the shortened wait as it would within
+    // the real one.
+    const int interval = w.Timer1->interval();
+    w.Timer1->setInterval(kSecondMs);
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     bool wheelShown = false;
     QTimer::singleShot(50, &w, [&] { wheelShown = w.ProgressWheel1->isVisible(); });
@@ -281,6 +430,7 @@ private slots:
       QVERIFY(wheelShown);
       QVERIFY2(ticks.count() >= 1, "the clock stopped while the reply was awaited");
     }
+    w.Timer1->setInterval(interval);
     w.close();
   }
 };

@@ -50,7 +50,9 @@ private slots:
   // Holding an arrow repeats the step until it is released; disabling the
   // arrows stops the repeat.
   void arrowsRepeatWhileHeld() {
+    constexpr int kFirstMs = 40, kRepeatMs = 10;
     UpDownArrows arrows;
+    arrows.SetRepeatDelays(kFirstMs, kRepeatMs);
     arrows.resize(13, 23);
     arrows.show();
     QSignalSpy ups(&arrows, &UpDownArrows::Up);
@@ -58,13 +60,14 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(ups.count() >= 3, 2000);
     QTest::mouseRelease(&arrows, Qt::LeftButton, Qt::NoModifier, QPoint(6, 3));
     const int afterRelease = ups.count();
-    QTest::qWait(200);
+    // Nothing to wait for but the steps that must not come: several repeats.
+    QTest::qWait(4 * kRepeatMs);
     QCOMPARE(ups.count(), afterRelease);
 
     QTest::mousePress(&arrows, Qt::LeftButton, Qt::NoModifier, QPoint(6, 3));
     arrows.setEnabled(false);
     const int afterDisable = ups.count();
-    QTest::qWait(600);
+    QTest::qWait(kFirstMs + 4 * kRepeatMs);
     QCOMPARE(ups.count(), afterDisable);
   }
 

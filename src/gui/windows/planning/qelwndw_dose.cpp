@@ -7,6 +7,7 @@
 #include "model/dose.h"
 #include "plan/courseedit.h"
 #include "platform/uiseam.h"
+#include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/numericentry.h"
@@ -126,6 +127,14 @@ void QelWndw::CourseNumF_TextChange() {
   int n = 0;
   if (!TakeEntry(IsPosInteger(mCourseNumF->text(), n), courseNFDirty, [this] { UpdateNF(); }))
     return;
+  // More fractions than the schedule lays out would leave the course's dates
+  // short of its fractions.
+  if (n > kMaxFractions) {
+    Beep();
+    MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
+    UpdateNF();
+    return;
+  }
   ApplyCourseEdit(SetCourseFractions(Active(), n), &QelWndw::UpdateNF);
 }
 

@@ -2,6 +2,7 @@
 #include "windows/planning/patientinfodialog.h"
 
 #include "plan/planfilename.h"
+#include "platform/binarystream.h"
 #include "platform/uiseam.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
@@ -88,8 +89,26 @@ void QelWndw::UpdateCalendarPatientInfo() { emit PlanEvents::Get().patientChange
 
 // ---- Change handlers ----
 
+namespace {
+// Takes the user's edit of a header field, whose text the plan file and the
+// patient database keep whole only up to a bound: a longer text is refused
+// with a word to the user, and the field shows the text it held before.
+bool TakeText(EditFlag &flag, QLineEdit *field, const QString &current) {
+  if (!flag.Take())
+    return false;
+  if (FitsPString(field->text()))
+    return true;
+  Beep();
+  MsgBox(QStringLiteral("This entry is too long: a plan keeps at most %1 characters here (fewer when they are "
+                        "accented or from another alphabet).")
+             .arg(kMaxPStringBytes));
+  SetTextIfChanged(field, current);
+  return false;
+}
+} // namespace
+
 void QelWndw::PatientName_TextChange() {
-  if (!nameDirty.Take())
+  if (!TakeText(nameDirty, mPatientName, gPatient.name))
     return;
   gPatient.name = mPatientName->text();
   UpdateCalendarPatientInfo();
@@ -98,7 +117,7 @@ void QelWndw::PatientName_TextChange() {
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (!idDirty.Take())
+  if (!TakeText(idDirty, mPatientID, gPatient.ID))
     return;
   gPatient.ID = mPatientID->text();
   UpdateCalendarPatientInfo();
@@ -107,7 +126,7 @@ void QelWndw::PatientID_TextChange() {
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (!patientSiteDirty.Take())
+  if (!TakeText(patientSiteDirty, mPatientSite, gPatient.site))
     return;
   gPatient.site = mPatientSite->text();
   UpdateCalendarPatientInfo();
@@ -116,14 +135,14 @@ void QelWndw::PatientSite_TextChange() {
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (!miscDirty.Take())
+  if (!TakeText(miscDirty, mPatientMisc, gPatient.misc))
     return;
   gPatient.misc = mPatientMisc->text();
   UpdateDocuments(this);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (!revisionDirty.Take())
+  if (!TakeText(revisionDirty, mPatientRevision, gPatient.revision))
     return;
   gPatient.revision = mPatientRevision->text();
   UpdateDocuments(this);
@@ -131,7 +150,7 @@ void QelWndw::PatientRevision_TextChange() {
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (!doctorDirty.Take())
+  if (!TakeText(doctorDirty, mDoctorName, gDoctorName))
     return;
   gDoctorName = mDoctorName->text();
   UpdateCalendarPatientInfo();
@@ -139,7 +158,7 @@ void QelWndw::DoctorName_TextChange() {
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (!residentDirty.Take())
+  if (!TakeText(residentDirty, mResidentName, gResidentName))
     return;
   gResidentName = mResidentName->text();
   emit PlanEvents::Get().patientChanged(false);
@@ -147,7 +166,7 @@ void QelWndw::ResidentName_TextChange() {
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (!plannerNameDirty.Take())
+  if (!TakeText(plannerNameDirty, mPlannerName, gPlannerName))
     return;
   gPlannerName = mPlannerName->text();
   emit PlanEvents::Get().patientChanged(false);

@@ -16,6 +16,7 @@
 #include "widgets/graphics.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/qelwndw.h"
@@ -48,19 +49,14 @@ QByteArray PlanBytes() {
 class TestQelWndwBiology : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   // Offers the biology sheet and wires it to the planning window, as at
   // start-up.
   QelApp *mApp = nullptr;
 
   QelWndw &Fresh() {
-    if (BiologyWndw::current())
-      delete BiologyWndw::current();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QelWndw &w = QelWndw::instance();
+    QelWndw &w = mFixture->Fresh();
     w.UpdateAllTreatment();
     w.UpdateBtns();
     return w;
@@ -94,16 +90,14 @@ private:
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     mApp = new QelApp;
   }
   void cleanupTestCase() {
-    if (BiologyWndw::current())
-      delete BiologyWndw::current();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
+    ClosePlanningWindows();
     delete mApp;
-    delete mEnv;
+    mFixture.reset();
   }
 
   // Typing alpha/beta drives a tied DT and the gamma/alpha shown.

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -33,30 +34,25 @@ void MakeDistinct(int index, const QString &title, double totalDose) {
 class TestQelWndwCommands : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   // Registers the openers of the windows that exist, as at start-up.
   QelApp *mApp = nullptr;
 
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    return QelWndw::instance();
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     mApp = new QelApp;
   }
   void cleanupTestCase() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
+    ClosePlanningWindows();
     for (const char *name : {"CalendarWndw", "ESCWndw"})
       AppActions::Register(QString::fromLatin1(name), nullptr);
     delete mApp;
-    delete mEnv;
+    mFixture.reset();
   }
 
   // The four course items name the active course; Paste only while the

@@ -1,3 +1,4 @@
+#include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -37,17 +38,11 @@ double &Quantity(RegimenClass &c, const QString &name) {
 class TestQelWndwCourse : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
 
   // A fresh window on a fresh plan; course 1 active and shown.
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QelWndw &w = QelWndw::instance();
-    return w;
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
 
   // Writes the active course into the controls as the recompute does.
   static void Refresh(QelWndw &w) {
@@ -73,12 +68,11 @@ private:
   }
 
 private slots:
-  void initTestCase() { mEnv = new TestEnv; }
-  void cleanupTestCase() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mEnv;
+  void initTestCase() {
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
   }
+  void cleanupTestCase() { mFixture.reset(); }
 
   // Total dose, fractions and dose per fraction under each lock, from a
   // course of 6000 cGy in 30 fractions of 200 cGy.
@@ -148,6 +142,29 @@ private slots:
     QCOMPARE(Find<QLineEdit>(w, field)->text(), typed); // the edited field keeps what was typed
     QCOMPARE(w.courseRecomputeCount - before, typed.size()); // one recompute per accepted keystroke
     QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // A course holds no more fractions than its schedule lays out: the most is
+  // taken, a larger count typed is refused with a word to the user and the
+  // field shows the count the course keeps.
+  void fractionsBeyondTheScheduleAreRefused() {
+    QelWndw &w = Fresh();
+    RegimenClass &c = gCourse[0];
+    Refresh(w);
+    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    Type(w, "CourseNumF", "20000");
+    QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("A course can have at most 10000 fractions.")});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(c.numFractions, 2000);
+    QCOMPARE(Find<QLineEdit>(w, "CourseNumF")->text(), QStringLiteral("2000"));
+    // The course laid out with the most fractions stays whole.
+    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    c.include = true;
+    w.HandleTRChanged();
+    QVERIFY(c.numDays >= kMaxFractions);
+    QCOMPARE(gTotalNumFractions, kMaxFractions);
   }
 
   // The calculation percentage enters the dose per fraction; the total dose

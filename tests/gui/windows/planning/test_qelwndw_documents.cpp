@@ -1,3 +1,5 @@
+#include "guipdf.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
@@ -15,25 +17,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
-
-// Texts of a PDF, one entry per page.
-QStringList PdfPages(const QString &pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0)
-    return {};
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-    pages.removeLast();
-  return pages;
-}
 
 // The first of the texts that is missing from `text` in this order, or "".
 QString FirstOutOfOrder(const QString &text, const QStringList &texts) {
@@ -67,40 +56,33 @@ double LQ(int n, double dCGy, double ab) {
 
 class TestQelWndwDocuments : public QObject {
   Q_OBJECT
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   QTemporaryDir mDir;
 
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    return QelWndw::instance();
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
 
   // Prints the planning window's document (gWhichPreview) and returns its pages.
   QStringList Print(QelWndw &w) {
-    const QString pdf = mDir.filePath(QStringLiteral("%1-%2.pdf").arg(QTest::currentTestFunction()).arg(mPrints++));
-    Printer().setOutputFormat(QPrinter::PdfFormat);
-    Printer().setOutputFileName(pdf);
+    mPrintout.Direct(Printer());
     mEnv->ui.printAnswers = {true, true};
     if (!DoPrint(&w))
       return {};
-    return PdfPages(pdf);
+    return mPrintout.Pages();
   }
-  int mPrints = 0;
+  PdfPrintout mPrintout;
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
-    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
+    QString missing;
+    QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
   void cleanupTestCase() {
     if (PreviewWndw::exists())
       delete &PreviewWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mEnv;
+    mFixture.reset();
   }
 
   void courseLists_data() {

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
@@ -14,87 +15,35 @@
 #include "state/persons.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
 
 class TestQelWndwHeader : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   // Wires the windows together through the event hub, as at start-up.
   QelApp *mApp = nullptr;
-  QTemporaryDir *mPatients = nullptr;
 
-  QelWndw &Fresh() {
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QDir(mPatients->path()).removeRecursively();
-    QDir().mkpath(mPatients->path());
-    gPrefs.patientsFolder = mPatients->path();
-    return QelWndw::instance();
-  }
-
-  QString Patients(const QString &name) const { return QDir(mPatients->path()).filePath(name); }
-
-  static void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-
-  // A plan that differs from a new one in every part New resets.
-  static void MakeBusyPlan() {
-    gPatient.name = "Doe, Jane";
-    gPatient.ID = "12345";
-    gPatient.site = "Lung";
-    gPatient.misc = "misc";
-    gPatient.revision = "2";
-    gPatient.gender = "F";
-    gPatient.stage = "T2";
-    gPatient.emailOK = false;
-    gDoctorName = "Dr A";
-    gResidentName = "Dr B";
-    gPlannerName = "C";
-    gInclProlif = true;
-    gGenericProlif = false;
-    gPresetName = "preset";
-    gPlotAutoX = false;
-    gPlotHiY = 90;
-    gModel = 1;
-    gLQModeLate = 1;
-    gGARatioAcute = 2;
-    gUse2ABLate = false;
-    gFontName = "Other";
-    gFontSizeIndex = 3;
-    gAuto2WeekOutlook = false;
-    for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].totalDose = 1000 + 100 * i;
-      gCourse[i].numFractions = 5 + i;
-      gCourse[i].include = true;
-    }
-    gAlt.name = "alt";
-    gAlt.targetBED = 50;
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
+  QString Patients(const QString &name) const { return mFixture->Patients(name); }
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     mApp = new QelApp;
-    mPatients = new QTemporaryDir;
   }
   void cleanupTestCase() {
-    if (PatientWndw::exists())
-      delete &PatientWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mPatients;
+    ClosePlanningWindows();
     delete mApp;
-    delete mEnv;
+    mFixture.reset();
   }
 
   void newResetsThePlanAndKeepsTheRest() {
@@ -418,7 +367,7 @@ private slots:
     }
     WriteBytes(Patients(".hidden.qel"), "x");
     WriteBytes(Patients("notes.txt"), "x");
-    QDir(mPatients->path()).mkdir("folder.qel");
+    QDir(mFixture->PatientsFolder()).mkdir("folder.qel");
 
     QStringList expected;
     for (int i = 24; i >= 5; --i)
@@ -578,6 +527,61 @@ private slots:
     QTest::mouseClick(w.PatientMaleBtn(), Qt::LeftButton);
     QCOMPARE(gPatient.gender, QString("M"));
     QCOMPARE(w.windowTitle(), QString("Qel: x.qel"));
+  }
+
+  // Each header field keeps what a plan file and the patient database hold
+  // whole: a longer text, typed or pasted, is refused with a word to the
+  // user, and the field and the plan keep the text they had.
+  void longTextIsRefusedAtEntry_data() {
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"PatientName", "PatientID", "PatientSite", "PatientMisc", "PatientRevision", "DoctorName",
+                             "ResidentName", "PlannerName"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+  void longTextIsRefusedAtEntry() {
+    QFETCH(QString, control);
+    QelWndw &w = Fresh();
+    const std::map<QString, QString *> model{
+        {"PatientName", &gPatient.name}, {"PatientID", &gPatient.ID},           {"PatientSite", &gPatient.site},
+        {"PatientMisc", &gPatient.misc}, {"PatientRevision", &gPatient.revision}, {"DoctorName", &gDoctorName},
+        {"ResidentName", &gResidentName}, {"PlannerName", &gPlannerName}};
+    QString &value = *model.at(control);
+    auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
+    QVERIFY(field);
+    const QString refused =
+        QStringLiteral("This entry is too long: a plan keeps at most 255 characters here (fewer when they are "
+                       "accented or from another alphabet).");
+    const auto paste = [field](const QString &text) {
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(field, QKeySequence::SelectAll);
+      QTest::keySequence(field, QKeySequence::Paste);
+    };
+
+    const QString longest = QString(127, QChar(0xE9)) + QLatin1Char('a'); // 255 bytes of UTF-8
+    paste(longest);
+    QCOMPARE(value, longest);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "b");
+    QCOMPARE(mEnv->ui.messages, QStringList{refused});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(value, longest);
+    QCOMPARE(field->text(), longest);
+
+    // 3,000 characters of names from many alphabets.
+    const QString names = QStringLiteral("Müller-Łukasiewicz 王 Ωμέγα ");
+    QString huge;
+    for (int i = 0; huge.size() < 3000; ++i)
+      huge += names.at(i % names.size());
+    paste(huge);
+    QCOMPARE(mEnv->ui.messages, (QStringList{refused, refused}));
+    QCOMPARE(value, longest);
+    QCOMPARE(field->text(), longest);
+
+    const QString plain(255, QLatin1Char('x'));
+    paste(plain);
+    QCOMPARE(value, plain);
+    QCOMPARE(mEnv->ui.messages.size(), 2);
   }
 
   // Which edits refresh the calendar window's patient line: the name, ID,

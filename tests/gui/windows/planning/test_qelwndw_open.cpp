@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
@@ -9,13 +10,18 @@
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "widgets/listbox.h"
+#include "widgets/menubar.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -40,60 +46,25 @@ struct RecordingPlots : PlotView {
 class TestQelWndwOpen : public QObject {
   Q_OBJECT
 private:
+  std::unique_ptr<PlanningWindowFixture> mFixture;
   TestEnv *mEnv = nullptr;
   // Wires the windows together through the event hub, as at start-up.
   QelApp *mApp = nullptr;
-  QTemporaryDir *mPatients = nullptr;
 
-  QelWndw &Fresh() {
-    if (PatientWndw::exists())
-      delete &PatientWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    InitGlobals();
-    mEnv->ui.Clear();
-    QDir(mPatients->path()).removeRecursively();
-    QDir().mkpath(mPatients->path());
-    gPrefs.patientsFolder = mPatients->path();
-    return QelWndw::instance();
-  }
-
-  QString Patients(const QString &name) const { return QDir(mPatients->path()).filePath(name); }
-
-  // A plan whose every course and header field differs from a new one.
-  static void MakeBusyPlan() {
-    gPatient.name = "Roe, Sam";
-    gPatient.ID = "777";
-    gPatient.site = "Prostate";
-    gPatient.stage = "T3";
-    gPatient.protocol = "P-9";
-    gPatient.emailcc = "a@x.org";
-    gPatient.emailOK = false;
-    gDoctorName = "Dr D";
-    gPlannerName = "Pl";
-    for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].name = QString("Course %1 of Sam").arg(i);
-      gCourse[i].totalDose = 2000 + 50 * i;
-      gCourse[i].numFractions = 10 + i;
-      gCourse[i].include = i % 2 == 0;
-    }
-  }
+  QelWndw &Fresh() { return mFixture->Fresh(); }
+  QString Patients(const QString &name) const { return mFixture->Patients(name); }
 
 private slots:
   void initTestCase() {
-    mEnv = new TestEnv;
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
     mApp = new QelApp;
-    mPatients = new QTemporaryDir;
   }
   void cleanupTestCase() {
     SetPreviewView({});
-    if (PatientWndw::exists())
-      delete &PatientWndw::instance();
-    if (QelWndw::exists())
-      delete &QelWndw::instance();
-    delete mPatients;
+    ClosePlanningWindows();
     delete mApp;
-    delete mEnv;
+    mFixture.reset();
   }
   void cleanup() { SetPreviewView({}); }
 
@@ -110,13 +81,69 @@ private slots:
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Select a Qel file"});
     QCOMPARE(PlanFileImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
-      QCOMPARE(gCourse[i].name, QString("Course %1 of Sam").arg(i));
-      QCOMPARE(gCourse[i].numFractions, 10 + i);
-      QCOMPARE(gCourse[i].include, i % 2 == 0);
+      QCOMPARE(gCourse[i].name, BusyCourseName(i));
+      QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
+      QCOMPARE(gCourse[i].include, BusyCourseIncluded(i));
     }
     QCOMPARE(gPatient.protocol, QString("P-9"));
     QCOMPARE(w.windowTitle(), QString("Qel: Roe.qel"));
     QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
+  // Hostile plans chosen through the window's Open command: each is refused
+  // as damaged, and the plan, its totals and the BED box stay those of the
+  // plan that was open.
+  void hostilePlansOpenedFromTheMenu_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("INT_MAX fractions") << "max";
+    QTest::newRow("INT_MIN fractions") << "min";
+    QTest::newRow("acute alpha/beta NaN") << "nan";
+  }
+  void hostilePlansOpenedFromTheMenu() {
+    QFETCH(QString, what);
+    QelWndw &w = Fresh();
+    MakeBusyPlan();
+    w.RefreshAfterPlanChange();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QByteArray image = PlanFileImage();
+    const QelWndw::BEDBoxTexts box = QelWndw::GetBEDBoxTexts();
+    const qint32 fractions = gTotalNumFractions;
+    const QString totals = w.findChild<ListBox *>("TotalsListBox")->Cell(0, 5);
+    QCOMPARE(totals, QString::number(fractions));
+
+    if (what == "max")
+      gCourse[0].numFractions = std::numeric_limits<qint32>::max();
+    else if (what == "min")
+      gCourse[2].numFractions = std::numeric_limits<qint32>::min();
+    else
+      gABAcute = qQNaN();
+    QVERIFY(WritePlanFile(Patients("hostile.qel")));
+    QVERIFY(LoadPlanImage(image));
+    w.RefreshAfterPlanChange();
+
+    mEnv->ui.openFileAnswers.push_back(Patients("hostile.qel"));
+    // File > Open..., chosen in the menu as a user does.
+    QAction *open = FindMenuItem(w.findChild<QMenuBar *>(), QStringLiteral("FileOpen"));
+    QVERIFY(open);
+    auto *menu = qobject_cast<QMenu *>(open->parent());
+    QVERIFY(menu);
+    menu->popup(w.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(open->isEnabled());
+    menu->setActiveAction(open);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Select a Qel file"});
+    QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
+    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(gTotalNumFractions, fractions);
+    QCOMPARE(w.findChild<ListBox *>("TotalsListBox")->Cell(0, 5), totals);
+    const QelWndw::BEDBoxTexts after = QelWndw::GetBEDBoxTexts();
+    QCOMPARE(after.main, box.main);
+    QCOMPARE(after.mainSuffix, box.mainSuffix);
+    QCOMPARE(after.second, box.second);
+    QCOMPARE(w.windowTitle(), QString("Qel"));
+    w.hide();
   }
 
   // A file gone before it is read: false, no message, and no window is
@@ -130,7 +157,7 @@ private slots:
     w.DoOpenFile();
     QVERIFY(!w.OpenFile(Patients("soon gone.qel")));
     QVERIFY(!w.OpenFile(QString()));
-    QVERIFY(!w.OpenFile(mPatients->path())); // a folder is no plan file
+    QVERIFY(!w.OpenFile(mFixture->PatientsFolder())); // a folder is no plan file
     QCOMPARE(refreshes.count(), 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QCOMPARE(w.windowTitle(), QString("Qel"));

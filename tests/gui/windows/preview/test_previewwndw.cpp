@@ -6,6 +6,7 @@
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
 
+#include "guipdf.h"
 #include "guisupport.h"
 #include "testsupport.h"
 
@@ -16,12 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -132,7 +130,7 @@ class TestPreviewWndw : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TestEnv> mEnv;
-  QTemporaryDir mDir;
+  PdfPrintout mPrintout;
   QString mPdf;
   TestDocument mPlan{QStringLiteral("Plan"), 3};
   TestDocument mGraphs{QStringLiteral("Graphs"), 1};
@@ -145,35 +143,17 @@ class TestPreviewWndw : public QObject {
     return PreviewWndw::instance();
   }
 
-  QStringList PdfPages() {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), mPdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-      return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-      pages.removeLast();
-    return pages;
-  }
+  QStringList PdfPages() const { return mPrintout.Pages(); }
 
   // Page `page` of the printed PDF at 72 pixels per inch: one pixel per page
   // unit, the scale of the preview.
-  QImage PdfPageImage(int page) {
-    const QString prefix = mDir.filePath(QStringLiteral("page%1").arg(page));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-                                         QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), mPdf, prefix});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-      return {};
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-  }
+  QImage PdfPageImage(int page) const { return mPrintout.PageImage(page, 72); }
 
 private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
-    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty());
-    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    QString missing;
+    QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
 
   void init() {
@@ -181,9 +161,7 @@ private slots:
     UiSeam::Set(&mEnv->ui);
     mEnv->ui.Clear();
     mLandscapeUi.Clear();
-    mPdf = mDir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentTestFunction()));
-    Printer().setOutputFormat(QPrinter::PdfFormat);
-    Printer().setOutputFileName(mPdf);
+    mPdf = mPrintout.Direct(Printer());
     mPlan = TestDocument(QStringLiteral("Plan"), 3);
     mGraphs = TestDocument(QStringLiteral("Graphs"), 1);
     RegisterDocument(kDocPlan, [this] { return &mPlan; });

@@ -1,3 +1,4 @@
+#include "guipdf.h"
 #include "services/makersite.h"
 #include "guisupport.h"
 #include "platform/appfolders.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -30,20 +30,11 @@ class TestHelpWndw : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TestEnv> mEnv;
-  QTemporaryDir mDir;
+  PdfPrintout mPrintout;
   QString mPdf;
   QList<QUrl> mOpened;
 
-  QStringList PdfPages() {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), mPdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-      return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-      pages.removeLast();
-    return pages;
-  }
+  QStringList PdfPages() const { return mPrintout.Pages(); }
 
   // How many lines of read-me text one printed page holds.
   static int LinesPerPage() {
@@ -68,7 +59,8 @@ private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
     SetWebAddressOpener([this](const QUrl &url) { mOpened << url; });
-    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+    QString missing;
+    QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
   void cleanupTestCase() {
     SetWebAddressOpener({});
@@ -80,9 +72,7 @@ private slots:
     UiSeam::Set(&mEnv->ui);
     mEnv->ui.Clear();
     mOpened.clear();
-    mPdf = mDir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentTestFunction()));
-    Printer().setOutputFormat(QPrinter::PdfFormat);
-    Printer().setOutputFileName(mPdf);
+    mPdf = mPrintout.Direct(Printer());
     QDir(mEnv->AppPath(QStringLiteral("QelUserGuide"))).removeRecursively();
     QFile::remove(mEnv->AppPath(QStringLiteral("QelUserGuide")));
   }

@@ -1,0 +1,133 @@
+#include "testdatabase.h"
+
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString NewConnectionName() {
+  static int count = 0;
+  return QStringLiteral("test-raw-%1").arg(++count);
+}
+
+} // namespace
+
+std::optional<TestServerConfig> TestServerFromEnvironment() {
+  TestServerConfig c{qEnvironmentVariable("QEL_TEST_PG_HOST"), qEnvironmentVariable("QEL_TEST_PG_PORT"),
+                     qEnvironmentVariable("QEL_TEST_PG_USER"), qEnvironmentVariable("QEL_TEST_PG_PASSWORD"),
+                     qEnvironmentVariable("QEL_TEST_PG_DATABASE")};
+  if (c.host.isEmpty() || c.port.isEmpty() || c.user.isEmpty() || c.database.isEmpty())
+    return std::nullopt;
+  return c;
+}
+
+RawDatabase::RawDatabase(const QString &sqliteFile) : mName(NewConnectionName()) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
+  db.setDatabaseName(sqliteFile);
+  if (!db.open())
+    qWarning() << "test connection:" << db.lastError().text();
+}
+
+RawDatabase::RawDatabase(const TestServerConfig &server) : mName(NewConnectionName()) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mName);
+  db.setHostName(server.host);
+  db.setPort(server.port.toInt());
+  db.setUserName(server.user);
+  db.setPassword(server.password);
+  db.setDatabaseName(server.database);
+  if (!db.open()) {
+    qWarning() << "test connection:" << db.lastError().text();
+    return;
+  }
+  Exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+RawDatabase::~RawDatabase() {
+  QSqlDatabase::database(mName, false).close();
+  QSqlDatabase::removeDatabase(mName);
+}
+
+bool RawDatabase::IsOpen() const { return QSqlDatabase::database(mName, false).isOpen(); }
+
+bool RawDatabase::Exec(const QString &sql) const {
+  QSqlQuery q(QSqlDatabase::database(mName, false));
+  if (!q.exec(sql)) {
+    qWarning() << sql << q.lastError().text();
+    return false;
+  }
+  return true;
+}
+
+QVariant RawDatabase::Value(const QString &sql) const {
+  QSqlQuery q(QSqlDatabase::database(mName, false));
+  if (!q.exec(sql) || !q.next())
+    return {};
+  return q.value(0);
+}
+
+QList<QVariantList> RawDatabase::Rows(const QString &sql, const QVariantList &params) const {
+  QSqlQuery q(QSqlDatabase::database(mName, false));
+  q.prepare(sql);
+  for (const QVariant &v : params)
+    q.addBindValue(v);
+  QList<QVariantList> rows;
+  if (!q.exec()) {
+    qWarning() << sql << q.lastError().text();
+    return rows;
+  }
+  while (q.next()) {
+    QVariantList row;
+    for (int i = 0; i < q.record().count(); ++i)
+      row.append(q.value(i));
+    rows.append(row);
+  }
+  return rows;
+}
+
+QStringList RawDatabase::Column(const QString &sql) const {
+  QSqlQuery q(QSqlDatabase::database(mName, false));
+  if (!q.exec(sql))
+    return {q.lastError().text()};
+  QStringList values;
+  while (q.next())
+    values.append(q.value(0).toString());
+  return values;
+}
+
+QStringList RawDatabase::Tables() const {
+  QStringList tables;
+  for (const QString &t : QSqlDatabase::database(mName, false).tables())
+    tables << t.toLower();
+  tables.sort();
+  return tables;
+}
+
+OwnServerDatabase::OwnServerDatabase(const TestServerConfig &shared) : mShared(shared), mOwn(shared) {
+  mOwn.database = QStringLiteral("qeltest_%1").arg(QCoreApplication::applicationPid());
+  const RawDatabase admin(mShared);
+  mCreated = admin.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mOwn.database)) &&
+             admin.Exec(QStringLiteral("CREATE DATABASE %1").arg(mOwn.database));
+}
+
+OwnServerDatabase::~OwnServerDatabase() {
+  // The program's own session may still be on it; FORCE ends it.
+  const RawDatabase admin(mShared);
+  admin.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mOwn.database));
+}
+
+void UseTestServer(const TestServerConfig &server) {
+  gPrefs.databaseLocation = 1;
+  gPrefs.databaseHost = server.host + QLatin1Char(':') + server.port;
+  gPrefs.databaseUsername = server.user;
+  gPrefs.databasePassword = server.password;
+  gPrefs.databaseName = server.database;
+  AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
+}
