@@ -3,10 +3,12 @@
 // equivalent-course window and the plots make for every point of a curve.
 // courseBEDAgainstHandInlined sets the course BED of a million varied courses
 // beside a loop that writes the same formulas out by hand, so the cost of the
-// dose model's structure (calls, dispatch, global reads) shows as a ratio.
+// dose model's structure (calls, dispatch, reads of the Biology it is
+// handed) shows as a ratio.
 
 #include "model/dose.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -38,7 +40,7 @@ void BenchDose::initTestCase() {
   const QelDate start = QelDate::FromYMD(2026, 1, 5);
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
-    c.Init(i);
+    c.Init(i, gPrefs.Week());
     c.type = types[i];
     c.include = true;
     c.startDate = start.AddDays(45 * i);
@@ -55,10 +57,12 @@ void BenchDose::initTestCase() {
 void BenchDose::planBEDWithTimeCorrections() {
   const double reference = gCourse[0].startDate.TotalSeconds();
   QBENCHMARK {
+    // The recompute takes the plan's biology once per pass, as the program does.
+    const Biology bio = PlanBiology();
     double total = 0;
     for (int i = 0; i < kNumCourses; ++i) {
-      CalcCoursePC(gCourse[i], reference);
-      CalcCourseBED(gCourse[i]);
+      CalcCoursePC(gCourse[i], reference, bio, gCourse);
+      CalcCourseBED(gCourse[i], bio);
       total += gCourse[i].AcuteBED + gCourse[i].LateBED;
     }
     mSink = total;
@@ -67,18 +71,20 @@ void BenchDose::planBEDWithTimeCorrections() {
 
 void BenchDose::inverseSolveEBRT() {
   const RegimenClass &c = gCourse[0];
+  const Biology bio = PlanBiology();
   double target = 72;
   QBENCHMARK {
-    mSink = CalcEBRTDosePerFraction(c, target, 1.5, 10);
+    mSink = CalcEBRTDosePerFraction(c, target, 1.5, 10, bio);
     target += 1e-9;
   }
 }
 
 void BenchDose::inverseSolveSBRTLQL() {
   const RegimenClass &c = gCourse[2];
+  const Biology bio = PlanBiology();
   double target = 240;
   QBENCHMARK {
-    mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, 1, 20, 1, true);
+    mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, 1, 20, 1, true, bio);
     target += 1e-9;
   }
 }
@@ -205,10 +211,10 @@ double HandInlinedPass(int kind, std::vector<RegimenClass> &pool) {
   return sum;
 }
 
-double CourseBEDPass(std::vector<RegimenClass> &pool) {
+double CourseBEDPass(std::vector<RegimenClass> &pool, const Biology &bio) {
   double sum = 0;
   for (RegimenClass &c : pool) {
-    CalcCourseBED(c);
+    CalcCourseBED(c, bio);
     sum += c.AcuteBED + c.LateBED;
   }
   return sum;
@@ -240,6 +246,7 @@ void BenchDose::courseBEDAgainstHandInlined() {
   gUseTangentAcute = gUseTangentLate = true;
   gDTkAcute = gDTkLate = 1;
   std::vector<RegimenClass> pool = VariedCourses(kind);
+  const Biology bio = PlanBiology();
 
   // The two loops take turns pass by pass (a thousand courses each), and
   // each keeps its fastest pass: on a shared, busy machine that is the figure
@@ -252,7 +259,7 @@ void BenchDose::courseBEDAgainstHandInlined() {
     double ms = 0;
     double hs = 0;
     for (int p = 0; p < kPasses; ++p) {
-      modelBest = std::min(modelBest, Seconds([&] { ms += CourseBEDPass(pool); }));
+      modelBest = std::min(modelBest, Seconds([&] { ms += CourseBEDPass(pool, bio); }));
       handBest = std::min(handBest, Seconds([&] { hs += HandInlinedPass(kind, pool); }));
     }
     modelSum = ms;

@@ -7,8 +7,8 @@
 //   bench_patientsave [rows [real saves before the bulk fill]]
 //   (defaults 100000 and 10000)
 
-#include "model/patientrows.h"
-#include "model/planfile.h"
+#include "plan/patientrows.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"

@@ -35,7 +35,7 @@ void SetUpPlan() {
   gInclProlif = true;
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
-    c.Init(i);
+    c.Init(i, gPrefs.Week());
     c.include = true;
     c.numFractions = 30;
     c.RxFrac = 200;

@@ -1,7 +1,7 @@
 #include "demoplan.h"
 
 #include "model/dose.h"
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "model/regimen.h"
 #include "plan/courseedit.h"
 #include "platform/qeldate.h"
@@ -13,7 +13,7 @@ namespace {
 
 RegimenClass &Course(int index, int type, const char *title, const QelDate &start) {
   RegimenClass &c = gCourse[index];
-  c.Init(index);
+  c.Init(index, gPrefs.Week());
   c.type = type;
   c.name = QString::fromUtf8(title);
   c.startDate = start;

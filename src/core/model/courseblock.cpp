@@ -3,7 +3,6 @@
 #include "model/regimen.h"
 #include "platform/binarystream.h"
 #include "platform/version.h"
-#include "schedule/scheduler.h"
 
 #include <algorithm>
 

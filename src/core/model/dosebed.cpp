@@ -1,7 +1,5 @@
 #include "model/dose.h"
 
-#include "state/globals.h"
-
 #include <cmath>
 
 using namespace DoseKernel;
@@ -10,12 +8,12 @@ using DoseConst::kGyPerCGy;
 namespace {
 
 // BED (or TDF) of a fractionated course from its tissue dose per fraction D.
-inline double FractionatedBED(const RegimenClass &c, double D, int n, double x) {
-  switch (gModel) {
+inline double FractionatedBED(const RegimenClass &c, double D, int n, double x, const Biology &bio) {
+  switch (bio.model) {
   case 0:
     return LQBED(D * kGyPerCGy, n, c.RBE, x);
   case 1:
-    return TDFFractionated(c, D, n);
+    return TDFFractionated(c, D, n, c.gap);
   default:
     return 0.0;
   }
@@ -38,12 +36,12 @@ inline double PermTDF(const RegimenClass &c, double lambda) {
 
 // LQ or LQ-L BED of an SRS, HDR or SBRT course under the LQ model, by the
 // effect's own mode.
-inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute) {
-  switch (acute ? gLQModeAcute : gLQModeLate) {
+inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute, const Biology &bio) {
+  switch (bio.LQMode(acute)) {
   case 0:
     return LQBED(D * kGyPerCGy, n, c.RBE, x);
   case 1:
-    return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute), acute ? gDTkAcute : gDTkLate, acute);
+    return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
   default:
     return 0.0;
   }
@@ -51,12 +49,12 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
 
 } // namespace
 
-double CalcBED(const RegimenClass &course, double x) {
-  return FiniteOrZero(FractionatedBED(course, TissueDose(course), course.numFractions, x));
+double CalcBED(const RegimenClass &course, double x, const Biology &bio) {
+  return FiniteOrZero(FractionatedBED(course, TissueDose(course), course.numFractions, x, bio));
 }
 
-double CalcBEDLDR(const RegimenClass &course, double x) {
-  switch (gModel) {
+double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio) {
+  switch (bio.model) {
   case 0: {
     const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
     return FiniteOrZero(LDRImplantBED(TissueDose(course) * kGyPerCGy, g, course.RBE, x));
@@ -68,9 +66,9 @@ double CalcBEDLDR(const RegimenClass &course, double x) {
   }
 }
 
-double CalcBEDPerm(const RegimenClass &course, double x) {
+double CalcBEDPerm(const RegimenClass &course, double x, const Biology &bio) {
   const double lambda = GetIsotopeLambda(course.isotope);
-  switch (gModel) {
+  switch (bio.model) {
   case 0:
     return FiniteOrZero(PermBED(course, lambda, RateOfHalfTime(course.Thalf), x));
   case 1:
@@ -81,20 +79,20 @@ double CalcBEDPerm(const RegimenClass &course, double x) {
 }
 
 double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, int lqMode, double DT, double DTk,
-                   bool acute) {
-  if (gModel == 1 || (gModel == 0 && lqMode == 0))
-    return CalcBED(course, x);
-  if (gModel != 0 || lqMode != 1)
+                   bool acute, const Biology &bio) {
+  if (bio.model == 1 || (bio.model == 0 && lqMode == 0))
+    return CalcBED(course, x, bio);
+  if (bio.model != 0 || lqMode != 1)
     return 0.0;
   const double D = TissueDose(course);
-  return FiniteOrZero(LQLBED(D, D * kGyPerCGy, course.numFractions, course.RBE, x, DT, DTk, acute));
+  return FiniteOrZero(LQLBED(D, D * kGyPerCGy, course.numFractions, course.RBE, x, DT, DTk, acute, bio));
 }
 
 // The central recompute calls this for every course after every edit and the
 // plots for every point of a curve: what both effects share (the tissue dose,
 // the repair factor, a TDF value) is computed once.
-void CalcCourseBED(RegimenClass &course) {
-  const int model = gModel;
+void CalcCourseBED(RegimenClass &course, const Biology &bio) {
+  const int model = bio.model;
   double acute = 0.0;
   double late = 0.0;
   switch (course.type) {
@@ -104,10 +102,10 @@ void CalcCourseBED(RegimenClass &course) {
     if (model == 0) {
       const double d = D * kGyPerCGy;
       const double dn = d * n;
-      acute = LQBEDOfTotal(d, dn, course.RBE, gABAcute);
-      late = LQBEDOfTotal(d, dn, course.RBE, gABLate);
+      acute = LQBEDOfTotal(d, dn, course.RBE, bio.abAcute);
+      late = LQBEDOfTotal(d, dn, course.RBE, bio.abLate);
     } else if (model == 1) {
-      acute = late = TDFFractionated(course, D, n);
+      acute = late = TDFFractionated(course, D, n, course.gap);
     }
     break;
   }
@@ -117,10 +115,10 @@ void CalcCourseBED(RegimenClass &course) {
     const double D = TissueDose(course);
     const int n = course.numFractions;
     if (model == 0) {
-      acute = HypofractionatedBED(course, D, n, gABAcute, true);
-      late = HypofractionatedBED(course, D, n, gABLate, false);
+      acute = HypofractionatedBED(course, D, n, bio.abAcute, true, bio);
+      late = HypofractionatedBED(course, D, n, bio.abLate, false, bio);
     } else if (model == 1) {
-      acute = late = TDFFractionated(course, D, n);
+      acute = late = TDFFractionated(course, D, n, course.gap);
     }
     break;
   }
@@ -130,8 +128,8 @@ void CalcCourseBED(RegimenClass &course) {
     if (model == 0) {
       const double d = TissueDose(course) * kGyPerCGy;
       const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
-      acute = n * LDRImplantBED(d, g, course.RBE, gABAcute);
-      late = n * LDRImplantBED(d, g, course.RBE, gABLate);
+      acute = n * LDRImplantBED(d, g, course.RBE, bio.abAcute);
+      late = n * LDRImplantBED(d, g, course.RBE, bio.abLate);
     } else if (model == 1) {
       acute = late = n * LDRImplantTDF(course);
     }
@@ -141,8 +139,8 @@ void CalcCourseBED(RegimenClass &course) {
     const double lambda = GetIsotopeLambda(course.isotope);
     if (model == 0) {
       const double mu = RateOfHalfTime(course.Thalf);
-      acute = PermBED(course, lambda, mu, gABAcute);
-      late = PermBED(course, lambda, mu, gABLate);
+      acute = PermBED(course, lambda, mu, bio.abAcute);
+      late = PermBED(course, lambda, mu, bio.abLate);
     } else if (model == 1) {
       acute = late = PermTDF(course, lambda);
     }
@@ -155,7 +153,7 @@ void CalcCourseBED(RegimenClass &course) {
     course.LateBED = 0.0;
     return;
   }
-  if (model == 0 && gInclProlif) {
+  if (model == 0 && bio.inclProlif) {
     acute = acute - course.AcutePC;
     late = late * (1.0 - course.LateRC);
   }

@@ -8,9 +8,9 @@
 // The functions of dose.h are the interface; they turn what is still not
 // finite at the end into 0.
 
+#include "model/biology.h"
 #include "model/doseconst.h"
 #include "model/regimen.h"
-#include "state/globals.h"
 
 #include <cmath>
 
@@ -55,40 +55,42 @@ inline double LDRImplantBED(double d, double g, double rbe, double x) {
   return x > 0 ? d * (rbe + (d * g) / x) : d * rbe;
 }
 
-inline bool UseTangent(bool acute) { return acute ? gUseTangentAcute : gUseTangentLate; }
-
-inline double GammaOverAlpha(double ab, double DT, double k, bool acute) {
-  if (!UseTangent(acute))
-    return acute ? gGARatioAcute : gGARatioLate;
+inline double GammaOverAlpha(double ab, double DT, double k, bool acute, const Biology &bio) {
+  if (!bio.UseTangent(acute))
+    return bio.GARatio(acute);
   // Without an α/β the LQ curve has no finite slope to follow.
   if (ab == 0)
     return 0.0;
   return k * (1.0 + 2.0 * DT / ab);
 }
 
-inline double TransitionDose(bool acute) {
-  if (acute ? gUse2ABAcute : gUse2ABLate)
-    return 2.0 * (acute ? gABAcute : gABLate);
-  return acute ? gDTAcute : gDTLate;
+inline double TransitionDose(bool acute, const Biology &bio) {
+  if (bio.Use2AB(acute))
+    return 2.0 * bio.AB(acute);
+  return bio.DT(acute);
 }
 
 // Whole-course LQ-L BED; D is the tissue dose per fraction in cGy, d in Gy.
-inline double LQLBED(double D, double d, int n, double rbe, double x, double DT, double DTk, bool acute) {
+inline double LQLBED(double D, double d, int n, double rbe, double x, double DT, double DTk, bool acute,
+                     const Biology &bio) {
   if (D < DoseConst::kCGyPerGy * DT)
     return LQBED(d, n, rbe, x);
   if (x > 0) {
-    const double ga = GammaOverAlpha(x, DT, DTk, acute);
+    const double ga = GammaOverAlpha(x, DT, DTk, acute, bio);
     return n * (DT * (rbe + DT / x) + ga * (d - DT));
   }
   return 0.0;
 }
 
 // TDF of a fractionated course from its tissue dose per fraction D in cGy.
-inline double TDFFractionated(const RegimenClass &c, double D, int n) {
+// A course of the plan (index 1..7) that is included and no simulation adds
+// the gap before it to its overall time; the equivalent course (index 0)
+// and a simulation stand alone.
+inline double TDFFractionated(const RegimenClass &c, double D, int n, int gap) {
   double T = c.numDays;
   const int idx = c.courseNum;
   if (idx > 0 && idx < kNumCourses && c.include && !c.simulation)
-    T += gCourse[idx].gap;
+    T += gap;
   // An overall time of 0 has no time factor (the exponent is negative).
   if (T <= 0)
     return 0.0;

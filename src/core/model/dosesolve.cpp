@@ -1,7 +1,5 @@
 #include "model/dose.h"
 
-#include "state/globals.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -22,17 +20,18 @@ inline double LargerRoot(double a, double b, double E) {
   return std::max(l * (-b + s), l * (-b - s));
 }
 
-inline double WithCorrection(double target, double correction) {
-  return gInclProlif ? target + correction : target;
+inline double WithCorrection(double target, double correction, const Biology &bio) {
+  return bio.inclProlif ? target + correction : target;
 }
 
-double EBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab) {
+double EBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab,
+                           const Biology &bio) {
   if (target < 0)
     target = 0;
   const int n = GetNumFractions(course);
-  switch (gModel) {
+  switch (bio.model) {
   case 0: {
-    const double E = (n != 0 && target > 0) ? WithCorrection(target, correction) / n : 0.0;
+    const double E = (n != 0 && target > 0) ? WithCorrection(target, correction, bio) / n : 0.0;
     // Only an α/β of exactly 0 has no quadratic term to solve.
     const double a = ab != 0 ? 1.0 / ab : 0.0;
     double d = LargerRoot(a, course.RBE, E);
@@ -62,13 +61,14 @@ double EBRTDosePerFraction(const RegimenClass &course, double target, double cor
 }
 
 // The LDR prescription per implant.
-double LDRDosePerImplant(const RegimenClass &course, double target, double correction, double ab) {
+double LDRDosePerImplant(const RegimenClass &course, double target, double correction, double ab,
+                         const Biology &bio) {
   if (target < 0)
     target = 0;
-  switch (gModel) {
+  switch (bio.model) {
   case 0: {
     const int n = GetNumFractions(course);
-    const double E = (n > 0 && target > 0) ? WithCorrection(target, correction) / n : 0.0;
+    const double E = (n > 0 && target > 0) ? WithCorrection(target, correction, bio) / n : 0.0;
     const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
     const double a = ab != 0 ? g / ab : 0.0;
     double d = LargerRoot(a, course.RBE, E);
@@ -96,13 +96,13 @@ double LDRDosePerImplant(const RegimenClass &course, double target, double corre
 
 // The initial dose rate of a permanent implant, cGy/h (no prescription
 // conversion: the implant is prescribed by its rate).
-double PermDoseRate(const RegimenClass &course, double target, double correction, double ab) {
+double PermDoseRate(const RegimenClass &course, double target, double correction, double ab, const Biology &bio) {
   if (target < 0)
     target = 0;
   const double lambda = GetIsotopeLambda(course.isotope);
-  switch (gModel) {
+  switch (bio.model) {
   case 0: {
-    const double E = target > 0 ? WithCorrection(target, correction) : 0.0;
+    const double E = target > 0 ? WithCorrection(target, correction, bio) : 0.0;
     const double mu = RateOfHalfTime(course.Thalf);
     const double a = ab != 0 ? 1.0 / (ab * lambda * (mu + lambda)) : 0.0;
     const double R0 = std::fabs(LargerRoot(a, course.RBE / lambda, E));
@@ -123,19 +123,19 @@ double PermDoseRate(const RegimenClass &course, double target, double correction
 }
 
 double SBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab, int lqMode,
-                           double DT, double k, bool acute) {
+                           double DT, double k, bool acute, const Biology &bio) {
   const int n = GetNumFractions(course);
   if (!(target > 0) || n < 1)
     return 0.0;
-  switch (gModel) {
+  switch (bio.model) {
   case 0:
     if (!(ab > 0))
       return 0.0;
     if (lqMode == 0)
-      return EBRTDosePerFraction(course, target, correction, ab);
+      return EBRTDosePerFraction(course, target, correction, ab, bio);
     if (lqMode == 1) {
-      const double I = WithCorrection(target, correction);
-      const double ga = GammaOverAlpha(ab, DT, k, acute);
+      const double I = WithCorrection(target, correction, bio);
+      const double ga = GammaOverAlpha(ab, DT, k, acute, bio);
       if (DT == 0 || ga == 0)
         return 0.0;
       double M = DT * (1.0 + (I / (DT * n) - (course.RBE + DT / ab)) / ga);
@@ -146,12 +146,12 @@ double SBRTDosePerFraction(const RegimenClass &course, double target, double cor
       // would return a dose whose BED misses the target whenever the Rx and
       // calculation percentages differ.
       if (kCGyPerGy * M < kCGyPerGy * DT)
-        return EBRTDosePerFraction(course, target, correction, ab);
+        return EBRTDosePerFraction(course, target, correction, ab, bio);
       return RxFromTissue(course, kCGyPerGy * M);
     }
     return 0.0;
   case 1:
-    return EBRTDosePerFraction(course, target, correction, ab);
+    return EBRTDosePerFraction(course, target, correction, ab, bio);
   default:
     return 0.0;
   }
@@ -159,19 +159,22 @@ double SBRTDosePerFraction(const RegimenClass &course, double target, double cor
 
 } // namespace
 
-double CalcEBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab) {
-  return FiniteOrZero(EBRTDosePerFraction(course, target, correction, ab));
+double CalcEBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab,
+                               const Biology &bio) {
+  return FiniteOrZero(EBRTDosePerFraction(course, target, correction, ab, bio));
 }
 
-double CalcLDRDosePerFraction(const RegimenClass &course, double target, double correction, double ab) {
-  return FiniteOrZero(LDRDosePerImplant(course, target, correction, ab));
+double CalcLDRDosePerFraction(const RegimenClass &course, double target, double correction, double ab,
+                              const Biology &bio) {
+  return FiniteOrZero(LDRDosePerImplant(course, target, correction, ab, bio));
 }
 
-double CalcPermDoseRate(const RegimenClass &course, double target, double correction, double ab) {
-  return FiniteOrZero(PermDoseRate(course, target, correction, ab));
+double CalcPermDoseRate(const RegimenClass &course, double target, double correction, double ab,
+                        const Biology &bio) {
+  return FiniteOrZero(PermDoseRate(course, target, correction, ab, bio));
 }
 
 double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double correction, double /*alpha*/,
-                               double ab, int lqMode, double DT, double k, bool acute) {
-  return FiniteOrZero(SBRTDosePerFraction(course, target, correction, ab, lqMode, DT, k, acute));
+                               double ab, int lqMode, double DT, double k, bool acute, const Biology &bio) {
+  return FiniteOrZero(SBRTDosePerFraction(course, target, correction, ab, lqMode, DT, k, acute, bio));
 }

@@ -1,20 +1,20 @@
 #include "model/dose.h"
 
-#include "state/globals.h"
+#include "platform/qeldate.h"
 
 namespace {
 constexpr double kDay = QelDate::kSecondsPerDay;
 }
 
-int CalcRepopDays(const RegimenClass &course) {
+int CalcRepopDays(const RegimenClass &course, const Biology &bio) {
   // Checked before the subtraction: a damaged day count must not overflow.
   if (course.numDays <= 0)
     return 0;
-  return (gInclProlif && course.useTminus1) ? course.numDays - 1 : course.numDays;
+  return (bio.inclProlif && course.useTminus1) ? course.numDays - 1 : course.numDays;
 }
 
-double CalcAcutePC(const RegimenClass &course, double reference) {
-  const int h = CalcRepopDays(course);
+double CalcAcutePC(const RegimenClass &course, double reference, const Biology &bio) {
+  const int h = CalcRepopDays(course, bio);
   double days = 0.0;
   if (reference > 0) {
     const double start = course.startDate.TotalSeconds();
@@ -28,7 +28,7 @@ double CalcAcutePC(const RegimenClass &course, double reference) {
     }
   }
   double rate;
-  if (gGenericProlif) {
+  if (bio.genericProlif) {
     rate = course.k;
   } else {
     const double at = course.Alpha * course.Tpot;
@@ -37,17 +37,18 @@ double CalcAcutePC(const RegimenClass &course, double reference) {
   return days > 0 ? DoseKernel::FiniteOrZero(days * rate) : 0.0;
 }
 
-double CalcLateRepair(const RegimenClass &course, double reference) {
+double CalcLateRepair(const RegimenClass &course, double reference, std::span<const RegimenClass> plan) {
   if (!course.useLateRepair)
     return 0.0;
   double f = -1.0; // seconds to the nearest following course, none yet
   if (reference > 0) {
     const double end = course.startDate.TotalSeconds() + course.numDays * kDay;
     // Course 0 is never a following course: it is the plan's first course.
-    for (int i = 1; i < kNumCourses; ++i) {
-      if (i == course.courseNum || !gCourse[i].include)
+    const int courses = int(plan.size());
+    for (int i = 1; i < courses; ++i) {
+      if (i == course.courseNum || !plan[i].include)
         continue;
-      const double diff = gCourse[i].startDate.TotalSeconds() - end;
+      const double diff = plan[i].startDate.TotalSeconds() - end;
       if (diff > 0 && (f < 0 || diff < f))
         f = diff;
     }
@@ -61,7 +62,7 @@ double CalcLateRepair(const RegimenClass &course, double reference) {
   return rc;
 }
 
-void CalcCoursePC(RegimenClass &course, double reference) {
-  course.AcutePC = CalcAcutePC(course, reference);
-  course.LateRC = CalcLateRepair(course, reference);
+void CalcCoursePC(RegimenClass &course, double reference, const Biology &bio, std::span<const RegimenClass> plan) {
+  course.AcutePC = CalcAcutePC(course, reference, bio);
+  course.LateRC = CalcLateRepair(course, reference, plan);
 }

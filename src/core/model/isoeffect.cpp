@@ -2,7 +2,6 @@
 
 #include "platform/binarystream.h"
 #include "platform/colortext.h"
-#include "state/textcolor.h"
 
 void IsoEffectClass::Write(BinaryWriter &out) const {
   out.WriteBoolean(enable);

@@ -56,4 +56,6 @@ public:
   // Reads one curve block; a stream error is left for the caller to see on
   // the reader (the plan reader stages and checks it).
   void Read(BinaryReader &in);
+
+  friend bool operator==(const IsoEffectClass &, const IsoEffectClass &) = default;
 };

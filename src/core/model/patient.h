@@ -19,4 +19,6 @@ public:
 
   // Empty identity, gender "M", e-mail allowed.
   void Init();
+
+  friend bool operator==(const PatientClass &, const PatientClass &) = default;
 };

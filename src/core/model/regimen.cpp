@@ -1,8 +1,8 @@
 #include "model/regimen.h"
 
-#include "state/globals.h"
+#include "model/coursecolor.h"
 
-void RegimenClass::Init(int courseIndex) {
+void RegimenClass::Init(int courseIndex, const TreatmentWeek &week) {
   // A fresh record gives the table defaults; what Init must leave alone is
   // carried across.
   const double keepPP = ppPC;
@@ -20,7 +20,7 @@ void RegimenClass::Init(int courseIndex) {
   name = QStringLiteral("Course #") + QString::number(courseNum + 1);
   startDate = QelDate::Today();
   endDate = QelDate::Today();
-  InitTxDays();
+  InitTxDays(week);
 }
 
 void RegimenClass::Copy(RegimenClass &dest, bool keepName) const {
@@ -50,21 +50,21 @@ void RegimenClass::Copy(RegimenClass &dest, bool keepName) const {
     dest.name = QStringLiteral("copy of ") + name;
 }
 
-void RegimenClass::SetDayEnabled(int weekday, bool enabled) {
+void RegimenClass::SetDayEnabled(int weekday, bool enabled, const TreatmentWeek &preference) {
   if (weekday < 0 || weekday > 6)
     return;
   dayEnabled[weekday] = enabled;
   numEnabledDays = CalcEnabledDays();
   if (numEnabledDays <= 0) {
     for (int d = 0; d < 7; ++d)
-      dayEnabled[d] = gPrefs.dayEnabled[d];
+      dayEnabled[d] = preference.dayEnabled[d];
     numEnabledDays = CalcEnabledDays();
   }
 }
 
-void RegimenClass::InitTxDays() {
-  TxDaysPerWk = gPrefs.TxDaysPerWk;
+void RegimenClass::InitTxDays(const TreatmentWeek &week) {
+  TxDaysPerWk = week.TxDaysPerWk;
   for (int d = 0; d < 7; ++d)
-    dayEnabled[d] = gPrefs.dayEnabled[d];
+    dayEnabled[d] = week.dayEnabled[d];
   numEnabledDays = CalcEnabledDays();
 }

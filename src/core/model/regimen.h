@@ -10,6 +10,24 @@
 class BinaryReader;
 class BinaryWriter;
 
+// The courses of a plan.
+constexpr int kNumCourses = 8;
+
+// The bound of a course's length and of the gap before it, in days (some
+// 27,000 years): a value read from a file or computed from one is kept
+// within it, so that sums of days never overflow.
+inline constexpr int kMaxCourseDays = 10000000;
+
+// The treatment weekdays a new course takes, the site's preference: treatment
+// days (not fractions) per week and the weekdays, Sunday first. The defaults
+// are the shipped preference, Monday to Friday.
+struct TreatmentWeek {
+  int TxDaysPerWk = 5;
+  std::array<bool, 7> dayEnabled{false, true, true, true, true, true, false};
+
+  friend bool operator==(const TreatmentWeek &, const TreatmentWeek &) = default;
+};
+
 // One treatment course of a plan: prescription, schedule, biology, bookkeeping
 // flags and the results of the last recompute. Doses in cGy, dose rates in
 // cGy/h, implant and repair times in hours, biological times in days.
@@ -86,9 +104,9 @@ public:
   bool LateIntended = false;
   bool useTminus1 = true;
 
-  // Defaults of a new course with the given index (0..7). Reads gCourseColor
-  // and the weekday preferences of gPrefs.
-  void Init(int courseIndex);
+  // Defaults of a new course with the given index (0..7): its colour from
+  // gCourseColor and the given treatment weekdays.
+  void Init(int courseIndex, const TreatmentWeek &week);
   // Copies this course into dest, which keeps its index, colour and ppPC. The
   // intended flags are cleared; without keepName the name gets "copy of ".
   void Copy(RegimenClass &dest, bool keepName) const;
@@ -100,9 +118,9 @@ public:
         ++n;
     return n;
   }
-  // Clearing the last weekday falls back to the preference weekdays, so a
-  // course always has a treatment weekday while the preferences name one.
-  void SetDayEnabled(int weekday, bool enabled);
+  // Clearing the last weekday falls back to the preference weekdays given,
+  // so a course always has a treatment weekday while the preferences name one.
+  void SetDayEnabled(int weekday, bool enabled, const TreatmentWeek &preference);
   // -1 when all seven are enabled.
   int FirstDisabledDay() const {
     for (int d = 0; d < 7; ++d)
@@ -124,7 +142,7 @@ public:
         return d;
     return -1;
   }
-  void InitTxDays();
+  void InitTxDays(const TreatmentWeek &week);
 
   double GetPC(bool acute) const { return acute ? AcutePC : LateRC; }
   double GetBED(bool acute) const { return acute ? AcuteBED : LateBED; }
@@ -134,4 +152,6 @@ public:
   // The course block of the plan file (model/courseblock.cpp).
   void Write(BinaryWriter &out) const;
   void Read(BinaryReader &in);
+
+  friend bool operator==(const RegimenClass &, const RegimenClass &) = default;
 };

@@ -5,6 +5,7 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 #include "state/textcolor.h"
 
 namespace {
@@ -69,7 +70,7 @@ void ResetOpenPlanForNew() {
   // The national list the preferences name, also when the closed plan had
   // chosen another; of the plan's own closed days only the dated ones go.
   gHolidaysFileName = gPrefs.holidays;
-  ClearUserHolidays();
+  ClearUserHolidays(gUserHolidays);
   gCalendarChanged = true;
 
   ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY,
@@ -88,16 +89,16 @@ void ResetOpenPlanForNew() {
 
   SetDefaultAB(gCourse[gCourseNum]);
   for (int i = 0; i < kNumCourses; ++i)
-    gCourse[i].Init(i);
+    gCourse[i].Init(i, gPrefs.Week());
   gCourse[0].include = true;
 
   // The equivalent course repeats the first course and follows the plan.
-  gAlt.Init(0);
+  gAlt.Init(0, gPrefs.Week());
   gAlt.BID = false;
   gAlt.totalDose = gCourse[0].totalDose;
   gAlt.numFractions = gCourse[0].numFractions;
   gAlt.RxFrac = gCourse[0].RxFrac;
-  gAlt.numDays = CalcNumDays(gAlt);
+  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
   gAlt.doseRate = 0;
   gAlt.time = 0;
   gAlt.matchTR = true;

@@ -1,6 +1,6 @@
 #include "plan/planfilename.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/appfolders.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"

@@ -2,6 +2,8 @@
 
 #include "model/dose.h"
 #include "schedule/scheduler.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +15,13 @@ bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
 
 } // namespace
 
-PlanTotals RecomputePlan(PlanCourses courses) {
+PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayLists &holidays) {
   // Every length first: the gaps, sequence codes and the plan's last end all
   // read them, so a single pass leaves the final state.
-  CalcCourseLengths(courses);
+  CalcCourseLengths(courses, holidays);
   CalcCourseSchedule(courses);
   PlanTotals totals;
-  CalcTreatmentBED(courses, totals);
+  CalcTreatmentBED(courses, bio, totals);
   totals.totalDays = CalcTotalDays(courses);
   // Every course's count is bounded when it is read or typed, so the plan's
   // total always fits.
@@ -33,12 +35,12 @@ PlanTotals RecomputePlan(PlanCourses courses) {
   return totals;
 }
 
-void CalcCourseLengths(PlanCourses courses) {
+void CalcCourseLengths(PlanCourses courses, const HolidayLists &holidays) {
   // Lengths count whole days from the start, so taking the start to noon
   // first changes none.
   for (RegimenClass &c : courses) {
     c.startDate = c.startDate.AtNoon();
-    CalcCourseDays(c);
+    CalcCourseDays(c, holidays);
   }
 }
 
@@ -131,15 +133,15 @@ double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse) {
   return QelDate::FromSeconds(any ? latest : 0).AtNoon().TotalSeconds();
 }
 
-void CalcTreatmentBED(PlanCourses courses, PlanTotals &totals) {
+void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &totals) {
   totals.minStartDate = QelDate::FromSeconds(PlanMinStartDay(courses, -1));
   totals.maxEndDate = QelDate::FromSeconds(CalcMaxEndDay(courses, -1));
   const double minStart = totals.minStartDate.TotalSeconds();
   for (RegimenClass &c : courses) {
     // An included course counts its kick-off from the plan's first day, one
     // left out from its own.
-    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds());
-    CalcCourseBED(c);
+    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds(), bio, courses);
+    CalcCourseBED(c, bio);
   }
   totals.acuteBED = totals.lateBED = totals.acutePC = totals.lateRC = 0;
   for (const RegimenClass &c : courses) {
@@ -170,7 +172,7 @@ qint32 CalcTotalDays(PlanCourses courses) {
 }
 
 void RecomputeOpenPlan() {
-  const PlanTotals t = RecomputePlan(gCourse);
+  const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
   gCalendarChanged = false;
   gMinStartDate = t.minStartDate;
   gMaxEndDate = t.maxEndDate;

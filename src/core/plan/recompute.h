@@ -6,8 +6,10 @@
 // calls; every call recomputes all eight courses. A course counts in the
 // totals while it is included and not a simulation.
 
+#include "model/biology.h"
 #include "model/regimen.h"
 #include "platform/qeldate.h"
+#include "schedule/holidaylookup.h"
 #include "state/globals.h"
 
 #include <span>
@@ -29,12 +31,14 @@ struct PlanTotals {
 };
 
 // The whole recompute, in the order each step needs: lengths, schedule,
-// corrections and BED, elapsed days, sums. The courses are updated in place.
-PlanTotals RecomputePlan(PlanCourses courses);
+// corrections and BED, elapsed days, sums. The courses are updated in place;
+// they are scheduled around the holiday lists given and computed with the
+// biology given.
+PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayLists &holidays);
 
 // ---- Its steps, for windows that need one of them ----
 // Every course's start at noon, then its length in days by modality.
-void CalcCourseLengths(PlanCourses courses);
+void CalcCourseLengths(PlanCourses courses, const HolidayLists &holidays);
 // Gaps (free days after the latest end among the counting courses of lower
 // index), start and end dates at noon, and sequence codes (0 sequential,
 // 1 overlapping another included course, 2 within one). Reads the lengths.
@@ -50,12 +54,13 @@ double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse);
 // repopulation kick-off from the plan's first start, one left out from its
 // own. Then the BED and correction sums of the counting courses, with the
 // plan's first start and last end, into totals.
-void CalcTreatmentBED(PlanCourses courses, PlanTotals &totals);
+void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &totals);
 // Rewrites every course's end date from its start and length (a course of
 // 0 days ends the day before it starts) and returns the elapsed days.
 qint32 CalcTotalDays(PlanCourses courses);
 
-// Runs the recompute on the open plan and stores its totals in the module
-// state the windows read (gMinStartDate, gAcuteBED, gTotalDose, ...); the
-// schedule it lays out clears gCalendarChanged.
+// Runs the recompute on the open plan, with its biology and holiday lists,
+// and stores its totals in the module state the windows read (gMinStartDate,
+// gAcuteBED, gTotalDose, ...); the schedule it lays out clears
+// gCalendarChanged.
 void RecomputeOpenPlan();

@@ -3,7 +3,6 @@
 #include "platform/appfolders.h"
 #include "platform/textfile.h"
 #include "platform/textparse.h"
-#include "state/globals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,10 +110,6 @@ QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int
     return fields.at(n - 1);
   }
   return QStringLiteral("0");
-}
-
-QString GetKeyWordValue(const QStringList &lines, const QString &key, int n) {
-  return GetKeyWordValue(lines, key, n, gBufferOffset, gBufferNumLines);
 }
 
 namespace {

@@ -10,8 +10,6 @@
 // field 1 equals key; "0" when none matches or that field is missing or
 // empty. The range is clipped to the list.
 QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int first, int last);
-// The same over the window gBufferOffset..gBufferNumLines.
-QString GetKeyWordValue(const QStringList &lines, const QString &key, int n);
 
 // Typed reads of a keyword value: the number at the start of the field, that
 // number truncated to an integer, and a flag (number not 0). A number beyond

@@ -3,8 +3,8 @@
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "refdata/keyword.h"
+#include "refdata/refdatastate.h"
 #include "schedule/scheduler.h"
-#include "state/globals.h"
 
 #include <QDir>
 
@@ -45,7 +45,7 @@ PresetList ReadPresetLines(const QStringList &lines, int first, int last, bool *
   return fine ? list : PresetList();
 }
 
-bool LoadAltPresets() {
+bool LoadAltPresets(RefDataState &data) {
   QStringList buffer;
   const QString folder = ReferenceDataFolder();
   if (folder.isEmpty())
@@ -64,15 +64,15 @@ bool LoadAltPresets() {
     MsgBox(QStringLiteral("QelPresets.txt an IO exception occurred in LoadAltPresets"));
     return false;
   }
-  gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
-  gBufferOffset = 0;
+  data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+  data.gBufferOffset = 0;
   bool ok = true;
-  PresetList presets = ReadPresetLines(buffer, gBufferOffset, gBufferNumLines, &ok);
+  PresetList presets = ReadPresetLines(buffer, data.gBufferOffset, data.gBufferNumLines, &ok);
   if (!ok) {
     Beep();
     MsgBox(QStringLiteral("The QelPresets file appears to be damaged."));
     return false;
   }
-  gPresets = presets;
+  data.gPresets = presets;
   return true;
 }

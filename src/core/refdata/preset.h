@@ -23,6 +23,8 @@ public:
   double time = 0.0;
   double doseTxPct = 0.0;
   double doseRxPct = 0.0;
+
+  friend bool operator==(const PresetClass &, const PresetClass &) = default;
 };
 
 using PresetList = QList<PresetClass>;
@@ -35,6 +37,8 @@ constexpr int kMaxPresets = 1000;
 // program writes) clears *ok and gives no presets.
 PresetList ReadPresetLines(const QStringList &lines, int first, int last, bool *ok = nullptr);
 
-// Reads QelPresets.txt from the QelData folder into gPresets.
+struct RefDataState;
+
+// Reads QelPresets.txt from the QelData folder into data.gPresets.
 // False when it is missing or could not be read; the caller warns.
-bool LoadAltPresets();
+bool LoadAltPresets(RefDataState &data);

@@ -3,8 +3,8 @@
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "refdata/keyword.h"
+#include "refdata/refdatastate.h"
 #include "refdata/tolerance.h"
-#include "state/globals.h"
 
 #include <QDir>
 
@@ -62,11 +62,11 @@ bool ReadBiologyLines(const QStringList &lines, int first, int last, QelList *ac
   return true;
 }
 
-bool LoadBiology() {
+bool LoadBiology(RefDataState &data, const QString &toleranceFile) {
   static const QString kIOFailure = QStringLiteral("QelBiology.txt an IO exception occurred in LoadBiology");
   QStringList buffer;
   bool result = false;
-  gToleranceDataValid = false;
+  data.gToleranceDataValid = false;
 
   const QString folder = ReferenceDataFolder();
   if (folder.isEmpty())
@@ -75,17 +75,17 @@ bool LoadBiology() {
   switch (ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelBiology.txt")), QStringLiteral("QelBiology"),
                           &buffer)) {
   case KeywordFileStatus::Read: {
-    gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
-    gBufferOffset = 0;
+    data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+    data.gBufferOffset = 0;
     QelList acute, late;
-    if (!ReadBiologyLines(buffer, gBufferOffset, gBufferNumLines, &acute, &late)) {
+    if (!ReadBiologyLines(buffer, data.gBufferOffset, data.gBufferNumLines, &acute, &late)) {
       Beep();
       MsgBox(QStringLiteral("The QelData file appears to be damaged."));
       break;
     }
-    gAcute = acute;
-    gLate = late;
-    gFileDataValid = true;
+    data.gAcute = acute;
+    data.gLate = late;
+    data.gFileDataValid = true;
     result = true;
     break;
   }
@@ -103,7 +103,7 @@ bool LoadBiology() {
   // The tolerance table is independent of the tissue library: it is read even
   // when the biology file is missing or damaged.
   buffer.clear();
-  if (LoadToleranceTable(folder) == KeywordFileStatus::IOError) {
+  if (LoadToleranceTable(folder, toleranceFile, data) == KeywordFileStatus::IOError) {
     MsgBox(kIOFailure);
     return false;
   }

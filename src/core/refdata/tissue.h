@@ -26,6 +26,8 @@ public:
   double LateRepair = 0.0;
   bool useLateRepair = false;
   bool useTminus1 = false;
+
+  friend bool operator==(const QelClass &, const QelClass &) = default;
 };
 
 // gAcute and gLate are lists of this kind.
@@ -38,7 +40,10 @@ using QelList = QList<QelClass>;
 constexpr int kMaxTissues = 1000;
 bool ReadBiologyLines(const QStringList &lines, int first, int last, QelList *acute, QelList *late);
 
-// Reads QelBiology.txt into gAcute/gLate, then the tolerance table, both from
-// the QelData folder beside the application. True when the biology file was
-// read; the caller warns otherwise.
-bool LoadBiology();
+struct RefDataState;
+
+// Reads QelBiology.txt into data.gAcute/gLate, then the tolerance table named
+// by the preference toleranceFile, both from the QelData folder beside the
+// application. True when the biology file was read; the caller warns
+// otherwise.
+bool LoadBiology(RefDataState &data, const QString &toleranceFile);

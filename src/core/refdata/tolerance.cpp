@@ -7,7 +7,7 @@
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
-#include "state/globals.h"
+#include "refdata/refdatastate.h"
 
 #include <QDir>
 
@@ -151,10 +151,6 @@ void SetAlpha(ToleranceClass *t, double value, int column) {
   t->alpha[AlphaElement(column)] = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 100.0);
 }
 
-double GetAlpha(const ToleranceClass *t) { return GetAlpha(t, gTDColumn); }
-
-void SetAlpha(ToleranceClass *t, double value) { SetAlpha(t, value, gTDColumn); }
-
 ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last, bool *ok) {
   bool fine = true;
   const int version = KeyWordInt(lines, QStringLiteral("version"), 2, first, last, &fine);
@@ -176,18 +172,18 @@ QString ToleranceFileName(const QString &preference) {
   return preference;
 }
 
-KeywordFileStatus LoadToleranceTable(const QString &folder) {
+KeywordFileStatus LoadToleranceTable(const QString &folder, const QString &toleranceFile, RefDataState &data) {
   QStringList buffer;
-  const QString path = QDir(folder).filePath(ToleranceFileName(gPrefs.toleranceFile));
+  const QString path = QDir(folder).filePath(ToleranceFileName(toleranceFile));
   KeywordFileStatus status = ReadKeywordFile(path, QStringLiteral("QelTolerance"), &buffer);
   if (status == KeywordFileStatus::Read) {
-    gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
-    gBufferOffset = 0;
+    data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
+    data.gBufferOffset = 0;
     bool ok = true;
-    ToleranceList rows = ReadToleranceLines(buffer, gBufferOffset, gBufferNumLines, &ok);
+    ToleranceList rows = ReadToleranceLines(buffer, data.gBufferOffset, data.gBufferNumLines, &ok);
     if (ok) {
-      gTolerance = rows;
-      gToleranceDataValid = true;
+      data.gTolerance = rows;
+      data.gToleranceDataValid = true;
     } else {
       status = KeywordFileStatus::WrongKind;
     }

@@ -39,6 +39,8 @@ public:
   // The record has no binary form: consumes nothing.
   void Read(BinaryReader &in);
   void WriteComments(QStringList &out, int row) const;
+
+  friend bool operator==(const ToleranceClass &, const ToleranceClass &) = default;
 };
 
 using ToleranceList = QList<ToleranceClass>;
@@ -48,9 +50,6 @@ using ToleranceList = QList<ToleranceClass>;
 // 0 and is left alone. SetAlpha keeps the value within 0..100.
 double GetAlpha(const ToleranceClass *t, int column);
 void SetAlpha(ToleranceClass *t, double value, int column);
-// The same for the column chosen in the tolerance window (gTDColumn).
-double GetAlpha(const ToleranceClass *t);
-void SetAlpha(ToleranceClass *t, double value);
 
 constexpr int kMaxTolerances = 1000;
 constexpr const char *kDefaultToleranceFile = "QelTolerance.txt";
@@ -64,12 +63,15 @@ ToleranceList ReadToleranceLines(const QStringList &lines, int first, int last, 
 // name that would leave the QelData folder all mean the default.
 QString ToleranceFileName(const QString &preference);
 
+struct RefDataState;
+
 // The tolerance step of the start-up loading: reads the file named by the
-// preference toleranceFile from folder (QelData) into gTolerance. Missing
-// file: nothing happens. Wrong kind, or contents ReadToleranceLines takes for
-// damaged (WrongKind is returned for both): beep and the damaged-file
-// message, the table is left as it was. An I/O failure is left to the caller to report.
-KeywordFileStatus LoadToleranceTable(const QString &folder);
+// preference toleranceFile from folder (QelData) into data.gTolerance.
+// Missing file: nothing happens. Wrong kind, or contents ReadToleranceLines
+// takes for damaged (WrongKind is returned for both): beep and the
+// damaged-file message, the table is left as it was. An I/O failure is left
+// to the caller to report.
+KeywordFileStatus LoadToleranceTable(const QString &folder, const QString &toleranceFile, RefDataState &data);
 
 // The whole text of a tolerance file for rows, line by line, as the program
 // writes it (current layout, this program's version).

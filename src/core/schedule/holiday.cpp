@@ -4,7 +4,6 @@
 #include "platform/textfile.h"
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
-#include "state/globals.h"
 
 namespace {
 

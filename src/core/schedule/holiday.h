@@ -9,6 +9,11 @@
 class BinaryReader;
 class BinaryWriter;
 
+// 1..12; 0 stands for no month
+inline const QList<QString> gMonthName = {"?",      "January",   "February", "March",    "April",
+                                          "May",    "June",      "July",     "August",   "September",
+                                          "October", "November", "December"};
+
 // One holiday rule. `schedule` picks the kind of rule: 0 a fixed date
 // (month/day), 1..7 the n-th weekday of the month where the code is the
 // weekday (1 = Sunday .. 7 = Saturday) and `day` is n (5 or more = the last
@@ -75,4 +80,6 @@ public:
   // whole block was read; false (reader turned bad, list untouched) when the
   // stream is short or its count cannot be right.
   bool ReadBinary(BinaryReader &reader, int version);
+
+  friend bool operator==(const HolidayClass &, const HolidayClass &) = default;
 };

@@ -4,7 +4,6 @@
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "schedule/holiday.h"
-#include "state/globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +27,9 @@ bool IsValidHolidayListName(const QString &listName)
   return IsNone(listName) || AppFolders::IsPlainFileName(FileNameOf(listName));
 }
 
-bool LoadHolidays(const QString &listName)
+bool LoadHolidays(HolidayClass &list, const QString &listName)
 {
-  gHolidays.Init();
+  list.Init();
   if (IsNone(listName))
     return true;
 
@@ -63,15 +62,15 @@ bool LoadHolidays(const QString &listName)
     MsgBox(fileName + QStringLiteral(" an IO exception occurred in LoadHolidays"));
     return false;
   }
-  return gHolidays.ReadLines(lines);
+  return list.ReadLines(lines);
 }
 
-bool SaveHolidays(const QString &path)
+bool SaveHolidays(const HolidayClass &list, const QString &path)
 {
   if (path.isEmpty())
     return false;
   QString error;
-  if (!WriteTextFileCR(path, gHolidays.Write(), &error)) {
+  if (!WriteTextFileCR(path, list.Write(), &error)) {
     MsgBox(QFileInfo(path).fileName() + QStringLiteral(" an IO exception occurred in SaveHolidays"));
     return false;
   }

@@ -2,19 +2,21 @@
 
 #include <QString>
 
-// Empties gHolidays and fills it from "<name>.txt" in QelHolidays. True for
+class HolidayClass;
+
+// Empties the list and fills it from "<name>.txt" in QelHolidays. True for
 // "none" (list left empty) or a file with a valid header; false when the name
 // is not a plain file name, the folder or file is missing, or the file is
 // damaged.
-bool LoadHolidays(const QString &listName);
+bool LoadHolidays(HolidayClass &list, const QString &listName);
 
 // True when a list name read from a plan file or a menu may be used: "none",
 // or a name that (with ".txt") is a plain file name inside QelHolidays.
 // Callers store "none" in its place otherwise.
 bool IsValidHolidayListName(const QString &listName);
 
-// Writes gHolidays as a holidays text file at `path`, replacing an old file
+// Writes the list as a holidays text file at `path`, replacing an old file
 // only when the whole new one was written. An empty path (the user gave no
 // file) gives false; a write failure is reported in a message box and gives
 // false.
-bool SaveHolidays(const QString &path);
+bool SaveHolidays(const HolidayClass &list, const QString &path);

@@ -3,7 +3,6 @@
 #include "model/regimen.h"
 #include "platform/qeldate.h"
 #include "schedule/holiday.h"
-#include "state/globals.h"
 
 #include <QHash>
 
@@ -229,49 +228,51 @@ CivilDay CivilDayOf(double seconds) {
   return d;
 }
 
-int IsAnyHoliday(const RegimenClass &course, const CivilDay &d) {
+int IsAnyHoliday(const RegimenClass &course, const CivilDay &d, const HolidayLists &lists) {
   if (!course.dayEnabled[d.weekday - 1])
     return 1;
-  int code = CodeAt(gHolidays, FirstDated(NationalIndex().Of(gHolidays.dateList), d.year, d.month, d.day));
+  const HolidayClass &national = lists.national;
+  const HolidayClass &user = lists.user;
+  int code = CodeAt(national, FirstDated(NationalIndex().Of(national.dateList), d.year, d.month, d.day));
   if (code >= 0)
     return code;
-  code = CodeAt(gUserHolidays, FirstDated(UserIndex().Of(gUserHolidays.dateList), d.year, d.month, d.day));
+  code = CodeAt(user, FirstDated(UserIndex().Of(user.dateList), d.year, d.month, d.day));
   if (code >= 0)
     return code;
-  code = CodeAt(gHolidays,
-                FirstRecurring(NationalIndex().Of(gHolidays.dateList), d.year, d.month, d.day, d.weekday));
+  code = CodeAt(national,
+                FirstRecurring(NationalIndex().Of(national.dateList), d.year, d.month, d.day, d.weekday));
   return code >= 0 ? code : 0;
 }
 
-int IsAnyHoliday(const RegimenClass &course, int month, int day, int year) {
+int IsAnyHoliday(const RegimenClass &course, int month, int day, int year, const HolidayLists &lists) {
   CivilDay d;
   d.year = year;
   d.month = month;
   d.day = day;
   d.weekday = WeekdayOf(month, day, year);
-  return IsAnyHoliday(course, d);
+  return IsAnyHoliday(course, d, lists);
 }
 
-int IsNationalHoliday(int month, int day, int year) {
+int IsNationalHoliday(int month, int day, int year, const HolidayClass &national, const TreatmentWeek &defaults) {
   const int weekday = WeekdayOf(month, day, year);
-  const int offset = gPrefs.dayEnabled[weekday - 1] ? 0 : 3;
+  const int offset = defaults.dayEnabled[weekday - 1] ? 0 : 3;
   const int code =
-      CodeAt(gHolidays, FirstRecurring(NationalIndex().Of(gHolidays.dateList), year, month, day, weekday));
+      CodeAt(national, FirstRecurring(NationalIndex().Of(national.dateList), year, month, day, weekday));
   if (code < 0)
     return offset;
   // A CLOSED code near the top of the range must not overflow.
   return code > std::numeric_limits<int>::max() - offset ? std::numeric_limits<int>::max() : code + offset;
 }
 
-bool IsUserHoliday(int month, int day, int year) {
-  return FirstDated(UserIndex().Of(gUserHolidays.dateList), year, month, day) >= 0;
+bool IsUserHoliday(int month, int day, int year, const HolidayClass &user) {
+  return FirstDated(UserIndex().Of(user.dateList), year, month, day) >= 0;
 }
 
-QString GetHolidays(int month, int year) {
+QString GetHolidays(int month, int year, const HolidayClass &national) {
   QStringList names;
-  if (const QList<qsizetype> *rules = NationalIndex().Of(gHolidays.dateList).RecurringOf(month)) {
+  if (const QList<qsizetype> *rules = NationalIndex().Of(national.dateList).RecurringOf(month)) {
     for (const qsizetype pos : *rules) {
-      const MyDateClass &e = gHolidays.dateList.at(pos);
+      const MyDateClass &e = national.dateList.at(pos);
       if (YearApplies(e, year))
         names << e.name;
     }
@@ -279,8 +280,8 @@ QString GetHolidays(int month, int year) {
   return names.join(QStringLiteral(", "));
 }
 
-void AddHolidayToList(int year, int month, int day, bool add) {
-  QList<MyDateClass> &list = gUserHolidays.dateList;
+void AddHolidayToList(int year, int month, int day, bool add, HolidayClass &user) {
+  QList<MyDateClass> &list = user.dateList;
   ListIndex &index = UserIndex();
   index.Of(list);
   qsizetype last = -1;
@@ -302,11 +303,11 @@ void AddHolidayToList(int year, int month, int day, bool add) {
   } else if (!add && last >= 0) {
     list.removeAt(last);
   }
-  gUserHolidays.numDays = int(list.size());
+  user.numDays = int(list.size());
 }
 
-void ClearUserHolidays() {
-  QList<MyDateClass> &list = gUserHolidays.dateList;
+void ClearUserHolidays(HolidayClass &user) {
+  QList<MyDateClass> &list = user.dateList;
   list.removeIf([](const MyDateClass &e) { return e.schedule == kDated; });
-  gUserHolidays.numDays = int(list.size());
+  user.numDays = int(list.size());
 }

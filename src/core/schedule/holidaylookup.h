@@ -1,13 +1,22 @@
 #pragma once
 
+#include "model/regimen.h"
+#include "schedule/holiday.h"
+
 #include <QString>
 #include <QtGlobal>
 
-class RegimenClass;
+// The two holiday lists a day is looked up in: the national list and the
+// plan's own (user) holidays. The lists are referred to, not copied; they
+// must outlive the value.
+struct HolidayLists {
+  const HolidayClass &national;
+  const HolidayClass &user;
+};
 
-// Whether the department treats a course on a day, from the national list
-// gHolidays, the plan's user holidays gUserHolidays and the weekdays of the
-// course or of the preferences. Months 1..12, four-digit years.
+// Whether the department treats a course on a day, from the national list,
+// the plan's user holidays and the weekdays of the course or of the
+// preferences. Months 1..12, four-digit years.
 //
 // The lookups keep an index of each list (dated entries by day, rules by
 // month), rebuilt on the first lookup after the list changed, so their cost
@@ -16,18 +25,18 @@ class RegimenClass;
 
 // 0 an ordinary day, 1 closed for this course (not one of its weekdays, a
 // closed holiday or a skip day), 2 an open holiday.
-int IsAnyHoliday(const RegimenClass &course, int month, int day, int year);
+int IsAnyHoliday(const RegimenClass &course, int month, int day, int year, const HolidayLists &lists);
 // The CLOSED code of the first recurring national holiday on the day, plus 3
 // when the day is not one of the default treatment weekdays.
-int IsNationalHoliday(int month, int day, int year);
+int IsNationalHoliday(int month, int day, int year, const HolidayClass &national, const TreatmentWeek &defaults);
 // True when the day is one of the plan's skip days.
-bool IsUserHoliday(int month, int day, int year);
+bool IsUserHoliday(int month, int day, int year, const HolidayClass &user);
 // Names of the recurring national holidays of a month, joined by ", ".
-QString GetHolidays(int month, int year);
+QString GetHolidays(int month, int year, const HolidayClass &national);
 // Adds (once) or removes (the last copy of) a skip day.
-void AddHolidayToList(int year, int month, int day, bool add);
+void AddHolidayToList(int year, int month, int day, bool add, HolidayClass &user);
 // Removes every skip day.
-void ClearUserHolidays();
+void ClearUserHolidays(HolidayClass &user);
 
 class MyDateClass;
 // True when the entry's rule names the date (year filter included for the
@@ -45,4 +54,4 @@ struct CivilDay {
 // The day holding the given total seconds, through its Julian day number.
 CivilDay CivilDayOf(double seconds);
 // IsAnyHoliday for a day already split into its parts.
-int IsAnyHoliday(const RegimenClass &course, const CivilDay &day);
+int IsAnyHoliday(const RegimenClass &course, const CivilDay &day, const HolidayLists &lists);

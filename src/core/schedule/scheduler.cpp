@@ -4,7 +4,6 @@
 #include "model/regimen.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
-#include "state/globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +47,10 @@ class Stepper {
 public:
   // `budget`, when given, counts down the days all searches may still
   // examine; at zero every search comes back empty.
-  Stepper(const RegimenClass &course, qint64 *budget) : mCourse(course), mBudget(budget) {}
+  Stepper(const RegimenClass &course, const HolidayLists &lists, qint64 *budget)
+      : mCourse(course), mLists(lists), mBudget(budget) {}
 
-  bool IsClosed(const CivilDay &d) const { return IsAnyHoliday(mCourse, d) == 1; }
+  bool IsClosed(const CivilDay &d) const { return IsAnyHoliday(mCourse, d, mLists) == 1; }
   bool IsClosed(double day) const { return IsClosed(CivilDayOf(day)); }
 
   // The first day after `from` (never `from` itself) that passes the test,
@@ -118,10 +118,12 @@ public:
 
 private:
   const RegimenClass &mCourse;
+  const HolidayLists &mLists;
   qint64 *mBudget;
 };
 
-std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k, qint64 *budget = nullptr)
+std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k, const HolidayLists &lists,
+                                   qint64 *budget = nullptr)
 {
   if (!HasTreatmentWeekday(course))
     return std::nullopt; // every day is closed for it
@@ -133,7 +135,7 @@ std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k
   if (e <= 0 || e > 7)
     e = 7;
 
-  const Stepper s(course, budget);
+  const Stepper s(course, lists, budget);
   const int wd = WeekdayIndex(day);
   const bool weekend = !IsWorkday(wd);
 
@@ -188,14 +190,14 @@ int RoundDays(double days)
 
 } // namespace
 
-double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek)
+double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek, const HolidayLists &lists)
 {
-  if (auto next = TryNextTxDay(course, day, daysPerWeek))
+  if (auto next = TryNextTxDay(course, day, daysPerWeek, lists))
     return *next;
   return day + kDay;
 }
 
-int CalcNumDays(RegimenClass &course)
+int CalcNumDays(RegimenClass &course, const HolidayLists &lists)
 {
   if (course.TxDaysPerWk < 1)
     course.TxDaysPerWk = 5;
@@ -226,21 +228,21 @@ int CalcNumDays(RegimenClass &course)
     // the rest of the course then runs day by day instead of searching again.
     std::optional<double> next;
     if (searching)
-      next = TryNextTxDay(course, current, course.TxDaysPerWk, &budget);
+      next = TryNextTxDay(course, current, course.TxDaysPerWk, lists, &budget);
     searching = next.has_value();
     current = next ? *next : current + kDay;
   }
   return int(std::floor((current - start) / kDay)) + 1;
 }
 
-void CalcCourseDays(RegimenClass &course)
+void CalcCourseDays(RegimenClass &course, const HolidayLists &lists)
 {
   switch (course.type) {
   case RegimenClass::kEBRT:
   case RegimenClass::kSRS:
   case RegimenClass::kHDR:
   case RegimenClass::kSBRT:
-    course.numDays = CalcNumDays(course);
+    course.numDays = CalcNumDays(course, lists);
     break;
   case RegimenClass::kLDR: {
     const double n = course.numFractions;
@@ -258,15 +260,16 @@ void CalcCourseDays(RegimenClass &course)
   }
 }
 
-double CalcMinStartDay(int skipCourse)
+double CalcMinStartDay(int skipCourse, std::span<const RegimenClass> plan)
 {
   QelDate candidate = QelDate::Today();
+  const int courses = int(plan.size());
   for (int pass = 0; pass < 2; ++pass) {
     int taken = 0;
-    for (int i = 0; i < kNumCourses; ++i) {
+    for (int i = 0; i < courses; ++i) {
       if (i == skipCourse)
         continue;
-      const RegimenClass &c = gCourse[i];
+      const RegimenClass &c = plan[i];
       if (c.simulation || c.planComplete || (pass == 0 && !c.include))
         continue;
       if (taken == 0 || c.startDate < candidate)

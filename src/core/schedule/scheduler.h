@@ -1,6 +1,9 @@
 #pragma once
 
-class RegimenClass;
+#include "model/regimen.h"
+#include "schedule/holidaylookup.h"
+
+#include <span>
 
 // The fraction scheduler and course lengths. Dates are total seconds since
 // 1904 (QelDate); every step adds whole days, so the time of day is kept.
@@ -9,10 +12,10 @@ class RegimenClass;
 // no sensible calendar closes a course for ten years.
 inline constexpr int kMaxSearchDays = 3653;
 
-// The bound of a course's length and of the gap before it, in days (some
-// 27,000 years): a value read from a file or computed from one is kept
-// within it, so that sums of days never overflow.
-inline constexpr int kMaxCourseDays = 10000000;
+// kMaxCourseDays, the bound of a course's length, lives with the course
+// record.
+
+// Closed days come from the holiday lists given.
 
 // The most fractions (LDR: implants) a course holds: as many as the schedule
 // lays out on its own treatment days, one a day, so that no course ever has to
@@ -22,14 +25,15 @@ inline constexpr int kMaxFractions = 10000;
 
 // The next treatment day strictly after `day` for a course treated
 // `daysPerWeek` days a week (0 or less counts as 5, above 7 as 7).
-double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek);
+double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek, const HolidayLists &lists);
 // Lays out the fraction dates from the start date and returns the days from
 // the first to the last treatment day, both counted. Stores 5 as the course's
 // days per week when it is below 1.
-int CalcNumDays(RegimenClass &course);
+int CalcNumDays(RegimenClass &course, const HolidayLists &lists);
 // Sets numDays by modality: the fraction dates for EBRT, SRS, HDR and SBRT,
 // the implant times for LDR, the half-life for permanent implants.
-void CalcCourseDays(RegimenClass &course);
-// The plan's earliest start at 12:00:00 in seconds, leaving out the course
-// of index `skipCourse` (-1 for none); today when no course qualifies.
-double CalcMinStartDay(int skipCourse);
+void CalcCourseDays(RegimenClass &course, const HolidayLists &lists);
+// The earliest start of the plan's courses at 12:00:00 in seconds, leaving
+// out the course of index `skipCourse` (-1 for none); today when no course
+// qualifies.
+double CalcMinStartDay(int skipCourse, std::span<const RegimenClass> plan);

@@ -18,14 +18,17 @@
 #include <QPageSize>
 #include <QString>
 
+#include "model/biology.h"     // gLQModeName
+#include "model/coursecolor.h" // gCourseColor
 #include "model/isoeffect.h"
 #include "model/patient.h"
-#include "model/regimen.h"
+#include "model/regimen.h"     // kNumCourses
 #include "platform/qeldate.h"
 #include "refdata/preset.h"
+#include "refdata/refdatastate.h"
 #include "refdata/tissue.h"
 #include "refdata/tolerance.h"
-#include "schedule/holiday.h"
+#include "schedule/holiday.h"  // gMonthName
 #include "state/help.h"
 #include "state/persons.h"
 #include "state/prefs.h"
@@ -36,7 +39,6 @@
 // objects; a second call gives the same state as the first.
 void InitGlobals();
 
-constexpr int kNumCourses = 8;
 constexpr int kNumIsoEffectCurves = 16;
 
 // ---- Angles and time ----
@@ -70,37 +72,24 @@ inline constexpr QColor gCyanC{0, 255, 255};
 inline constexpr QColor gBlueC{96, 150, 255};
 inline constexpr QColor gTanC{229, 191, 146};
 
-// ---- Palette: course and outlook day colours ----
-inline constexpr QColor gCourse0Color{255, 255, 224};
-inline constexpr QColor gCourse1Color{216, 255, 216};
-inline constexpr QColor gCourse2Color{192, 224, 255};
-inline constexpr QColor gCourse3Color{255, 224, 224};
-inline constexpr QColor gCourse4Color{229, 191, 146};
-inline constexpr QColor gCourse5Color{200, 224, 192};
-inline constexpr QColor gCourse6Color{212, 255, 255};
-inline constexpr QColor gCourse7Color{240, 200, 240};
-// 0..7 courses, 8 white, 9 black
-inline constexpr QColor gCourseColor[10] = {gCourse0Color, gCourse1Color, gCourse2Color, gCourse3Color, gCourse4Color,
-                                            gCourse5Color, gCourse6Color, gCourse7Color, gWhiteC,       gBlackC};
+// ---- Palette: outlook day colours (the course colours, gCourseColor, live with the course record) ----
 // outlook days 0..6, 7 black
 inline constexpr QColor gDayColor[8] = {gLightRedC, gOrangeC, gYellowC, gGreenC, gCyanC, gBlueC, gTanC, gBlackC};
 // grey level of the second outlook week's day lists
 inline constexpr qint32 gGray = 240;
 
 // ---- Lookup tables ----
+// (gLQModeName lives with the biology settings, gMonthName with the holiday
+// lists, and kNumCourses with the course record: lower layers read them.)
 // by course type code
 inline const QList<QString> gCourseName = {"EBRT", "SRS", "HDR", "LDR", "Perm", "SBRT", "?", "?",
                                            "?",    "?",   "?",   "?",   "?",    "?",    "?", "?"};
 // menu order EBRT, SBRT, SRS, HDR, LDR, Perm
 inline const QList<qint32> gCourseMenuToType = {0, 5, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline const QList<qint32> gCourseTypeToMenu = {0, 2, 3, 4, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-inline const QList<QString> gLQModeName = {"LQ", "LQ-L", "?"};
 // mass numbers of the isotope menu
 inline const QList<qint32> gIsotope = {60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0};
 inline const QList<qint32> gMonthLen = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // 1-based
-inline const QList<QString> gMonthName = {"?",      "January",   "February", "March",    "April",
-                                          "May",    "June",      "July",     "August",   "September",
-                                          "October", "November", "December"};
 inline const QList<QString> gWeekDays = {"S", "M", "T", "W", "T", "F", "S"};  // from Sunday
 inline const QList<QString> gLongWeekDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
@@ -143,6 +132,8 @@ struct PlanState {
   bool gListNTTasBED = false;
 
   bool gUserCanceled = false;  // the last save dialog was cancelled
+
+  friend bool operator==(const PlanState &, const PlanState &) = default;
 };
 inline PlanState gPlanState;
 inline auto &gCourse = gPlanState.gCourse;
@@ -204,6 +195,8 @@ struct BiologyState {
   double gLateRC = 0;
 
   bool gBiologyDirty = false;  // the biology sheet closed with OK
+
+  friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };
 inline BiologyState gBiologyState;
 inline auto &gModel = gBiologyState.gModel;
@@ -233,17 +226,8 @@ inline auto &gAcutePC = gBiologyState.gAcutePC;
 inline auto &gLateRC = gBiologyState.gLateRC;
 inline auto &gBiologyDirty = gBiologyState.gBiologyDirty;
 
-// ---- Reference data (filled by the reference data loaders) ----
-struct RefDataState {
-  QList<QelClass> gAcute;
-  QList<QelClass> gLate;
-  bool gFileDataValid = false;
-  QList<ToleranceClass> gTolerance;
-  bool gToleranceDataValid = false;
-  QList<PresetClass> gPresets;
-  qint32 gBufferOffset = 0;
-  qint32 gBufferNumLines = 0;
-};
+// ---- Reference data (filled by the reference data loaders; the group,
+// RefDataState, is declared with them) ----
 inline RefDataState gRefDataState;
 inline auto &gAcute = gRefDataState.gAcute;
 inline auto &gLate = gRefDataState.gLate;
@@ -273,6 +257,8 @@ struct PrefsState {
   QString gConnectionAddress;
   QString gConnectionUsername;
   bool gMailSent = false;  // the scheduled mail went out in this hour
+
+  friend bool operator==(const PrefsState &, const PrefsState &) = default;
 };
 inline PrefsState gPrefsState;
 inline auto &gPrefs = gPrefsState.gPrefs;
@@ -306,6 +292,8 @@ struct CalendarState {
   qint32 gCalendarFontSizeIndex = 0;
   bool gAuto2WeekOutlook = true;
   double g2WeekOutlookStartDate = 0;  // date seconds; InitGlobals: those of gMinStartDate
+
+  friend bool operator==(const CalendarState &, const CalendarState &) = default;
 };
 inline CalendarState gCalendarState;
 inline auto &gMinStartDate = gCalendarState.gMinStartDate;
@@ -323,6 +311,11 @@ inline auto &g2WeekOutlookStartDate = gCalendarState.g2WeekOutlookStartDate;
 
 // ---- Plots: selection, frame, curves and styles, stored curves, background picture ----
 struct PlotState {
+  // Defined once, out of line: inlined into every caller, the copies of the
+  // measured points' initializer lists draw a false -Wuninitialized from GCC
+  // at -O3.
+  PlotState();
+
   qint32 gWhichPlot = 0;
   qint32 gPlotWidth = 500;
   qint32 gPlotHeight = 500;
@@ -399,6 +392,8 @@ struct PlotState {
   double gDestTop = 0;
   double gDestWidth = 1;
   double gDestHeight = 1;
+
+  friend bool operator==(const PlotState &, const PlotState &) = default;
 };
 inline PlotState gPlotState;
 inline auto &gWhichPlot = gPlotState.gWhichPlot;
@@ -487,6 +482,8 @@ struct PrintState {
   qint32 gTopMargin = 0;
   qint32 gBottomMargin = 0;
   QString gVersion;  // page footer text; the planning window sets it
+
+  friend bool operator==(const PrintState &, const PrintState &) = default;
 };
 inline PrintState gPrintState;
 inline auto &gPS = gPrintState.gPS;

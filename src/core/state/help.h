@@ -12,4 +12,6 @@ public:
   // Reads the file called name in the application folder into text.
   void Load(const QString &name);
   void Init();
+
+  friend bool operator==(const HelpClass &, const HelpClass &) = default;
 };

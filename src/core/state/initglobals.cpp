@@ -1,5 +1,7 @@
 #include "state/globals.h"
 
+PlotState::PlotState() = default;
+
 namespace {
 
 // Each reset assigns its group a fresh instance, which carries every default,
@@ -46,11 +48,11 @@ void ResetPlan() {
   // Courses take their colour and the treatment weekdays of the preferences,
   // so the preferences must have been reset before.
   for (int i = 0; i < kNumCourses; ++i) {
-    gCourse[i].Init(i);
-    gTempCourse[i].Init(i);
+    gCourse[i].Init(i, gPrefs.Week());
+    gTempCourse[i].Init(i, gPrefs.Week());
   }
-  gRegimenClipboard.Init(0);
-  gAlt.Init(0);
+  gRegimenClipboard.Init(0, gPrefs.Week());
+  gAlt.Init(0, gPrefs.Week());
   gAlt.name = QStringLiteral("Equivalent regimen");
   gAlt.bColor = gWhiteC;
 }

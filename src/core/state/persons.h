@@ -15,6 +15,8 @@ public:
   double mailSent = 0; // seconds, as the program stores date-times; never in the names file
 
   void Init();
+
+  friend bool operator==(const PersonClass &, const PersonClass &) = default;
 };
 
 // A name without an address is given this mail domain, one that can never
@@ -27,6 +29,20 @@ class PersonsListClass {
 public:
   qint32 numPersons = 0;
   QList<std::shared_ptr<PersonClass>> persons;
+
+  // Lists are equal when they hold equal persons in the same order (not
+  // necessarily the same objects).
+  friend bool operator==(const PersonsListClass &a, const PersonsListClass &b) {
+    if (a.numPersons != b.numPersons || a.persons.size() != b.persons.size())
+      return false;
+    for (qsizetype i = 0; i < a.persons.size(); ++i) {
+      const PersonClass *p = a.persons.at(i).get();
+      const PersonClass *q = b.persons.at(i).get();
+      if (p != q && (!p || !q || !(*p == *q)))
+        return false;
+    }
+    return true;
+  }
 
   void Init();
   // Replaces the list with the persons of a names file's text. False (after

@@ -19,6 +19,14 @@ qint32 PrefsClass::CalcEnabledDays() const {
   return count;
 }
 
+TreatmentWeek PrefsClass::Week() const {
+  TreatmentWeek week;
+  week.TxDaysPerWk = TxDaysPerWk;
+  for (int d = 0; d < 7; ++d)
+    week.dayEnabled[d] = dayEnabled[d];
+  return week;
+}
+
 void PrefsClass::SetDayEnabled(qint32 day, bool enabled) {
   if (day < 0 || day > 6)
     return;

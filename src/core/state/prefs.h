@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "model/regimen.h"
 #include "platform/version.h"
 
 class BinaryReader;
@@ -61,6 +62,8 @@ public:
   void Read(BinaryReader &in);
   void Write(BinaryWriter &out);
   qint32 CalcEnabledDays() const;
+  // The treatment weekdays a new course takes.
+  TreatmentWeek Week() const;
   void SetDayEnabled(qint32 day, bool enabled);
   void InitDatabaseSettings();
   void InitSMTPSettings();
@@ -70,4 +73,6 @@ public:
   void InitResidents();
   void InitPlanners();
   void Copy(const PrefsClass &source);
+
+  friend bool operator==(const PrefsClass &, const PrefsClass &) = default;
 };

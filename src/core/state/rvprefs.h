@@ -42,6 +42,8 @@ public:
   // True when the last Read found a password in the file itself (a file of
   // an older writer): the caller moves it to the credential store.
   bool passwordReadFromFile = false;
+
+  friend bool operator==(const RVPrefsClass &, const RVPrefsClass &) = default;
 };
 
 // Name of the settings file in the preferences folder.

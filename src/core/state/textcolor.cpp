@@ -1,76 +1,11 @@
 #include "state/textcolor.h"
 
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/numberformat.h"
 #include "state/globals.h"
-
-namespace {
-
-const QString kSubOpen = QStringLiteral("<sub>");
-const QString kSubClose = QStringLiteral("</sub>");
-
-// Fonts on screen carry pixel sizes that stand for points (a 12-point label
-// fits a 20-pixel field), printer fonts point sizes; keep whichever is set.
-int FontSize(const QFont &f) {
-  if (f.pixelSize() > 0)
-    return f.pixelSize();
-  return int(std::lround(f.pointSizeF()));
-}
-
-void SetFontSize(QFont &f, int size) {
-  if (f.pixelSize() > 0)
-    f.setPixelSize(size);
-  else
-    f.setPointSize(size);
-}
-
-} // namespace
-
-void DrawSubscriptedString(QPainter &g, const QString &text, int x, int y) {
-  QString rest = text;
-  int left = x;
-  while (true) {
-    const int open = rest.indexOf(kSubOpen);
-    if (open < 0) {
-      if (!rest.isEmpty())
-        g.drawText(left, y, rest);
-      return;
-    }
-    int close = rest.indexOf(kSubClose, open + kSubOpen.size());
-    // An unclosed subscript runs to the end of the text.
-    const QString head = rest.left(open);
-    const QString sub = close < 0 ? rest.mid(open + kSubOpen.size())
-                                  : rest.mid(open + kSubOpen.size(), close - open - kSubOpen.size());
-    const QString tail = close < 0 ? QString() : rest.mid(close + kSubClose.size());
-
-    QFont font = g.font();
-    const QFontMetrics fm(font, g.device());
-    const int drop = fm.height() - fm.ascent() + 1;
-    const int w1 = head.isEmpty() ? 0 : fm.horizontalAdvance(head);
-    const int size = FontSize(font);
-    if (!head.isEmpty())
-      g.drawText(left, y, head);
-
-    QFont subFont = font;
-    if (size >= 12)
-      SetFontSize(subFont, size - 2);
-    int w2 = 0;
-    if (!sub.isEmpty()) {
-      g.setFont(subFont);
-      w2 = QFontMetrics(subFont, g.device()).horizontalAdvance(sub);
-      g.drawText(left + w1, y + drop, sub);
-      g.setFont(font);
-    }
-    left += w1 + w2;
-    rest = tail;
-  }
-}
 
 QString FormatForSubscript(double x) {
   const long long n = std::llround(100.0 * x);

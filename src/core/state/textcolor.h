@@ -5,13 +5,8 @@
 
 #include "platform/colortext.h"  // HexToColor, for the plan and curve readers
 
-class QPainter;
-
-// Draws text in which subscripts are marked "<sub>" … "</sub>", with (x, y)
-// the left end and baseline. A subscript sits H − A + 1 pixels below the
-// baseline and is two points smaller at 12 points and above.
-void DrawSubscriptedString(QPainter &g, const QString &text, int x, int y);
-// A number for a subscript, with no more decimals than it needs (10, 3.5, 1.25).
+// A number for a subscript ("<sub>" … "</sub>", drawn by the graphics
+// context), with no more decimals than it needs (10, 3.5, 1.25).
 QString FormatForSubscript(double x);
 
 bool FontAvailable(const QString &name);

@@ -4,8 +4,6 @@
 #include "platform/uiseam.h"
 #include "platform/version.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <array>
 
 namespace {
@@ -20,17 +18,6 @@ std::array<WindowsStateClass::WindowAccessor, 6> &Accessors() {
 WindowsStateClass::ScreenSource &Screen() {
   static WindowsStateClass::ScreenSource source;
   return source;
-}
-
-ScreenGeometry PrimaryScreen() {
-  ScreenGeometry g;
-  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
-    return g;
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    g.full = screen->geometry();
-    g.available = screen->availableGeometry();
-  }
-  return g;
 }
 
 // Moves a window's bounds to left/top and keeps their size.
@@ -69,7 +56,7 @@ PositionedWindow *WindowsStateClass::WindowOf(QelWindowId which) {
 }
 
 void WindowsStateClass::ReadScreen() {
-  const ScreenGeometry g = Screen() ? Screen()() : PrimaryScreen();
+  const ScreenGeometry g = Screen() ? Screen()() : ScreenGeometry();
   mainScreenHeight = g.full.height();
   mainScreenWidth = g.full.width();
   mainScreenAvailHeight = g.available.height();

@@ -13,7 +13,8 @@ struct ScreenGeometry {
   QRect available;
 };
 
-// A window as the positions record sees it. Top, left, width and height are
+// A window as the positions record sees it (the widgets' side adapts real
+// windows to it). Top, left, width and height are
 // those of the content area below the title bar; the bounds are the whole
 // window, title bar included, and setting them moves and sizes it at once.
 class PositionedWindow {
@@ -31,46 +32,6 @@ public:
   virtual void SetHeight(int height) = 0;
   virtual QRect Bounds() const = 0;
   virtual void SetBounds(const QRect &bounds) = 0;
-};
-
-// Adapts a top-level QWidget (or anything with its geometry calls) without
-// pulling widgets into the core library. The accessor is asked on every use,
-// so a window keeps one adapter of its own and answers with its address
-// rather than making a new one each time.
-template <class W>
-class WidgetWindowAdapter : public PositionedWindow {
-public:
-  explicit WidgetWindowAdapter(W *widget) : mW(widget) {}
-  int Top() const override { return mW->geometry().top(); }
-  int Left() const override { return mW->geometry().left(); }
-  int Width() const override { return mW->geometry().width(); }
-  int Height() const override { return mW->geometry().height(); }
-  int MinWidth() const override { return mW->minimumWidth(); }
-  int MinHeight() const override { return mW->minimumHeight(); }
-  void SetTop(int top) override {
-    QRect g = mW->geometry();
-    g.moveTop(top);
-    mW->setGeometry(g);
-  }
-  void SetLeft(int left) override {
-    QRect g = mW->geometry();
-    g.moveLeft(left);
-    mW->setGeometry(g);
-  }
-  void SetWidth(int width) override { mW->resize(width, mW->height()); }
-  void SetHeight(int height) override { mW->resize(mW->width(), height); }
-  QRect Bounds() const override { return mW->frameGeometry(); }
-  void SetBounds(const QRect &bounds) override {
-    // The frame is what the title bar and borders add to the content area.
-    const QRect frame = mW->frameGeometry();
-    const QRect content = mW->geometry();
-    mW->move(bounds.topLeft());
-    mW->resize(bounds.width() - (frame.width() - content.width()),
-               bounds.height() - (frame.height() - content.height()));
-  }
-
-private:
-  W *mW;
 };
 
 // The largest window position (either sign) and size the record takes from
@@ -131,12 +92,14 @@ public:
   // The returned object stays owned by whoever made it.
   using WindowAccessor = std::function<PositionedWindow *()>;
   static void SetWindowAccessor(QelWindowId which, WindowAccessor accessor);
-  // Where the main screen is read; by default the primary screen of the
-  // running QGuiApplication (all zero without one).
+  // Where the main screen is read; all zero until the windows' side hands
+  // in a source.
   using ScreenSource = std::function<ScreenGeometry()>;
   static void SetScreenSource(ScreenSource source);
 
 private:
   void ReadScreen();
   static PositionedWindow *WindowOf(QelWindowId which);
+
+  friend bool operator==(const WindowsStateClass &, const WindowsStateClass &) = default;
 };

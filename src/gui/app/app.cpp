@@ -14,7 +14,9 @@
 #include "state/globals.h"
 #include "state/persons.h"
 #include "state/prefsfile.h"
+#include "state/refdatafiles.h"
 #include "state/rvprefs.h"
+#include "widgets/windowadapter.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
@@ -68,8 +70,7 @@ void QelApp::Init() {
     disconnect(qapp, &QCoreApplication::aboutToQuit, this, nullptr);
     connect(qapp, &QCoreApplication::aboutToQuit, this, &QelApp::Event_Close);
   }
-  WindowsStateClass::SetWindowAccessor(QelWindowId::Planning,
-                                       [] { return QelWndw::instance().Positioned(); });
+  RegisterPositionedWindow(QelWindowId::Planning, [] { return QelWndw::instance().Positioned(); });
 #ifdef Q_OS_MACOS
   // A bar with no window is the one the system shows while the front window
   // has none of its own. Other platforms have no such bar.
@@ -332,7 +333,7 @@ void QelApp::LoadDataFiles() {
     MsgBox(QStringLiteral("WARNING: The file QelPresets in the QelData folder could not be found."));
 
   LaunchMessage(QStringLiteral("Loading holidays"));
-  if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidaysFileName))
+  if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidays, gHolidaysFileName))
     MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
            QStringLiteral(" in the QelHolidays folder could not be found."));
 

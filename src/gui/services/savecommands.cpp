@@ -1,6 +1,6 @@
 #include "services/savecommands.h"
 
-#include "model/patientrows.h"
+#include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "platform/uiseam.h"
 #include "services/planevents.h"

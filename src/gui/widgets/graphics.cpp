@@ -241,6 +241,35 @@ void Graphics::DrawString(const QString &text, double x, double y, double wrapWi
   }
 }
 
+void Graphics::DrawSubscriptedString(const QString &text, double x, double y) {
+  static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
+  QString rest = text;
+  double left = x;
+  const double size = TextSize();
+  const int drop = TextHeight() - TextAscent() + 1;
+  while (!rest.isEmpty()) {
+    const qsizetype open = rest.indexOf(kOpen);
+    const QString head = open < 0 ? rest : rest.left(open);
+    if (!head.isEmpty()) {
+      DrawString(head, left, y);
+      left += StringWidth(head);
+    }
+    if (open < 0)
+      break;
+    const qsizetype close = rest.indexOf(kClose, open + kOpen.size());
+    const QString sub =
+        close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
+    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
+    if (!sub.isEmpty()) {
+      if (size >= 12)
+        SetTextSize(size - 2);
+      DrawString(sub, left, y + drop);
+      left += StringWidth(sub);
+      SetTextSize(size);
+    }
+  }
+}
+
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!mPainter || !Finite(x1, y1, x2, y2) || !CutToLimit(x1, y1, x2, y2))
     return;

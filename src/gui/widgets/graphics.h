@@ -93,6 +93,11 @@ public:
 
   // ---- Drawing ----
   void DrawString(const QString &text, double x, double y, double wrapWidth = 0);
+  // Text in which subscripts are marked "<sub>" … "</sub>" (an unclosed mark
+  // runs to the end), on one line with its baseline at y: a subscript sits
+  // TextHeight() − TextAscent() + 1 below the baseline and is two sizes
+  // smaller from size 12 up. The text size is the caller's again afterwards.
+  void DrawSubscriptedString(const QString &text, double x, double y);
   void DrawLine(double x1, double y1, double x2, double y2);
   // One segment of a dashed line: dashes of 10 pixel steps and gaps of 10
   // steps, counted in distinct whole-pixel points along the segment. phase

@@ -9,6 +9,7 @@
 
 #include "model/dose.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -145,54 +146,54 @@ const QMap<QString, DoseFunction> &Functions() {
       {"CalcRxFraction", [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
       {"CalcCourseBED",
        [](Probe &p) {
-         CalcCourseBED(p.course);
+         CalcCourseBED(p.course, PlanBiology());
          return Outputs{p.course.AcuteBED, p.course.LateBED};
        }},
-      {"CalcBED", [](Probe &p) { return Outputs{CalcBED(p.course, p.x)}; }},
+      {"CalcBED", [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
       {"CalcBEDSBRT",
        [](Probe &p) {
-         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, p.lqMode, p.DT, p.k, p.acute)};
+         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, p.lqMode, p.DT, p.k, p.acute, PlanBiology())};
        }},
-      {"CalcBEDLDR", [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x)}; }},
-      {"CalcBEDPerm", [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x)}; }},
+      {"CalcBEDLDR", [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
+      {"CalcBEDPerm", [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
       {"GetMu", [](Probe &p) { return Outputs{GetMu(p.course)}; }},
       {"CalcDT", [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
-      {"CalcGammaOverAlpha", [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute)}; }},
-      {"CalcGamma", [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute)}; }},
+      {"CalcGammaOverAlpha", [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
+      {"CalcGamma", [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
       {"CalcD0",
        [](Probe &p) {
          double n = std::numeric_limits<double>::quiet_NaN();
-         const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n);
+         const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, PlanBiology());
          return Outputs{D0, n, CalcDQ(D0, n)};
        }},
       {"CalcDQ", [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
       {"CalcEBRTDosePerFraction",
-       [](Probe &p) { return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab)}; }},
+       [](Probe &p) { return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
       {"CalcLDRDosePerFraction",
-       [](Probe &p) { return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab)}; }},
+       [](Probe &p) { return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
       {"CalcPermDoseRate",
-       [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab)}; }},
+       [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
       {"CalcSBRTDosePerFraction",
        [](Probe &p) {
          return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, p.lqMode, p.DT,
-                                                p.k, p.acute)};
+                                                p.k, p.acute, PlanBiology())};
        }},
       {"CalcRepopDays",
        [](Probe &p) {
-         const int h = CalcRepopDays(p.course);
+         const int h = CalcRepopDays(p.course, PlanBiology());
          // Counted days are never negative.
          return Outputs{h < 0 ? std::numeric_limits<double>::quiet_NaN() : double(h)};
        }},
-      {"CalcAcutePC", [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference)}; }},
+      {"CalcAcutePC", [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, PlanBiology())}; }},
       {"CalcLateRepair",
        [](Probe &p) {
-         const double rc = CalcLateRepair(p.course, p.reference);
+         const double rc = CalcLateRepair(p.course, p.reference, gCourse);
          return Outputs{rc < 0 || rc > 1 ? std::numeric_limits<double>::quiet_NaN() : rc};
        }},
       {"CalcCoursePC",
        [](Probe &p) {
-         CalcCoursePC(p.course, p.reference);
-         CalcCourseBED(p.course);
+         CalcCoursePC(p.course, p.reference, PlanBiology(), gCourse);
+         CalcCourseBED(p.course, PlanBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
        }},
       {"radionuclides",
@@ -431,22 +432,22 @@ void TestDoseFinite::noFiniteSolutionIsZero() {
 // removes the quadratic term); those answers stay what they always were.
 void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   c.type = RegimenClass::kPerm;
   c.doseRate = 7;
   c.Thalf = 1e-310;
   QCOMPARE(GetMu(c), 0.0);
   // R/λ = 144 Gy, RBE 1, and no quadratic term.
-  QVERIFY(std::fabs(CalcBEDPerm(c, 10) - 144.0) < 1e-9);
-  CalcCourseBED(c);
+  QVERIFY(std::fabs(CalcBEDPerm(c, 10, PlanBiology()) - 144.0) < 1e-9);
+  CalcCourseBED(c, PlanBiology());
   QVERIFY(std::fabs(c.LateBED - 144.0) < 1e-9);
 
   c.type = RegimenClass::kLDR;
   c.RxFrac = 6000;
   c.numFractions = 2;
   c.time = 100;
-  QCOMPARE(CalcBEDLDR(c, 3), 60.0);
-  CalcCourseBED(c);
+  QCOMPARE(CalcBEDLDR(c, 3, PlanBiology()), 60.0);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 120.0);
 
   // A transition dose of infinity (2·α/β overflowing) keeps a course in LQ.
@@ -456,27 +457,27 @@ void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
   gLQModeLate = 1;
   gABLate = DBL_MAX;
   QCOMPARE(GetDTDose(false), 0.0);
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.LateBED, 60.0 * (1.0 + 20.0 / DBL_MAX));
 }
 
 void TestDoseFinite::damagedDayCountsDoNotOverflow() {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   gInclProlif = true;
   c.useTminus1 = true;
   c.numDays = INT_MIN;
-  QCOMPARE(CalcRepopDays(c), 0);
+  QCOMPARE(CalcRepopDays(c, PlanBiology()), 0);
   c.numDays = INT_MAX;
-  QCOMPARE(CalcRepopDays(c), INT_MAX - 1);
+  QCOMPARE(CalcRepopDays(c, PlanBiology()), INT_MAX - 1);
   // Repopulation already running at the start counts h + gap + 1 days.
   c.numDays = 10;
   c.gap = INT_MAX;
   c.Tk = -1e6;
   c.k = 1;
   const double reference = c.startDate.TotalSeconds();
-  QCOMPARE(CalcAcutePC(c, reference), 9.0 + INT_MAX + 1.0);
+  QCOMPARE(CalcAcutePC(c, reference, PlanBiology()), 9.0 + INT_MAX + 1.0);
 }
 
-QTEST_MAIN(TestDoseFinite)
+QTEST_GUILESS_MAIN(TestDoseFinite)
 #include "test_dose_finite.moc"

@@ -2,6 +2,7 @@
 
 #include "model/dose.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace {
 
 RegimenClass Course(int type, double rxFrac, int n) {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   c.type = type;
   c.RxFrac = rxFrac;
   c.numFractions = n;
@@ -170,13 +171,13 @@ void TestDoseModel::zeroPercentagesGiveNoDose() {
   RegimenClass c = Course(0, 200, 30);
   c.doseRxPct = 0;
   QCOMPARE(GetDosePerFraction(c), 0.0);
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QVERIFY(std::isfinite(c.AcuteBED));
   QCOMPARE(c.AcuteBED, 0.0);
   c.doseRxPct = 100;
   c.doseTxPct = 0;
   QCOMPARE(CalcRxFraction(c, 200), 0.0);
-  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10, PlanBiology()), 0.0);
 }
 
 void TestDoseModel::radionuclides_data() {
@@ -234,10 +235,10 @@ void TestDoseModel::lqlTail() {
   QFETCH(double, D0);
   QFETCH(double, Dq);
   QCOMPARE(CalcDT(ab), 2 * ab);
-  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true), gammaOverAlpha, 1e-12);
-  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false), alpha * gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true, PlanBiology()), gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false, PlanBiology()), alpha * gammaOverAlpha, 1e-12);
   double gotN = -1;
-  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN);
+  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN, PlanBiology());
   QCOMPARE_NEAR(gotN, n, n * 1e-12);
   QCOMPARE_NEAR(gotD0, D0, 1e-12);
   QCOMPARE_NEAR(CalcDQ(gotD0, gotN), Dq, 1e-9);
@@ -247,19 +248,19 @@ void TestDoseModel::lqlTail() {
 void TestDoseModel::lqlTailWithTangentOff() {
   gUseTangentLate = false;
   SetGARatio(3, false);
-  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false), 3.0);
-  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false), 3.0);
-  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false), 0.6000000000000001);
-  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true), 5.0); // acute still follows the tangent
+  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, PlanBiology()), 3.0);
+  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, PlanBiology()), 3.0);
+  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, PlanBiology()), 0.6000000000000001);
+  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true, PlanBiology()), 5.0); // acute still follows the tangent
   // Divisions the tail leaves open stay finite.
   double n = -1;
-  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true), 0.0);
-  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n), 0.0);
+  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true, PlanBiology()), 0.0);
+  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n, PlanBiology()), 0.0);
   QCOMPARE(n, 0.0);
-  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n), 0.0);
+  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n, PlanBiology()), 0.0);
   // A negative α/β is no division by zero: the tangent rule still applies.
-  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true), -3.0);
-  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n), 1 / 0.9, 1e-12);
+  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true, PlanBiology()), -3.0);
+  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n, PlanBiology()), 1 / 0.9, 1e-12);
   QCOMPARE_NEAR(n, std::exp(-3.6), 1e-15);
 }
 
@@ -309,7 +310,7 @@ void TestDoseModel::courseBED() {
   c.time = time;
   c.doseRate = doseRate;
   c.AcuteBED = -1;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, acute, tol);
   QCOMPARE_NEAR(c.LateBED, late, tol);
 }
@@ -319,48 +320,48 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
   RegimenClass &c = gCourse[2];
   c.include = true;
   c.gap = 7;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 96.19540824993247, 1e-9);
 
   c.simulation = true; // a simulation stands alone
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
 
   RegimenClass alt = c; // index 0 never adds a gap
   alt.simulation = false;
   alt.courseNum = 0;
-  QCOMPARE_NEAR(CalcBED(alt, 10), 98.85320205739794, 1e-9);
+  QCOMPARE_NEAR(CalcBED(alt, 10, PlanBiology()), 98.85320205739794, 1e-9);
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {
   gModel = 1;
   RegimenClass c = Course(0, 200, 30);
   c.numDays = 0;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
   // One fraction counts even when the course holds none.
   c.numDays = 1;
   c.numFractions = 0;
-  QCOMPARE_NEAR(CalcBED(c, 10), 0.001 * std::pow(200.0, 1.538), 1e-9);
+  QCOMPARE_NEAR(CalcBED(c, 10, PlanBiology()), 0.001 * std::pow(200.0, 1.538), 1e-9);
 }
 
 void TestDoseModel::ldrWithoutImplantTimeHasNoQuadraticTerm() {
   RegimenClass c = Course(3, 6000, 1);
   c.time = 0;
-  QCOMPARE(CalcBEDLDR(c, 10), 60.0);
+  QCOMPARE(CalcBEDLDR(c, 10, PlanBiology()), 60.0);
   c.RBE = 1.5;
-  QCOMPARE(CalcBEDLDR(c, 3), 90.0);
+  QCOMPARE(CalcBEDLDR(c, 3, PlanBiology()), 90.0);
   // α/β of 0 drops the quadratic term in every LQ form, and LQ-L above DT is 0.
   c = Course(0, 200, 30);
-  QCOMPARE(CalcBED(c, 0), 60.0);
+  QCOMPARE(CalcBED(c, 0, PlanBiology()), 60.0);
   c.time = 120;
-  QCOMPARE(CalcBEDLDR(c, 0), 2.0);
+  QCOMPARE(CalcBEDLDR(c, 0, PlanBiology()), 2.0);
   c = Course(4, 200, 1);
   c.doseRate = 7;
-  QCOMPARE_NEAR(CalcBEDPerm(c, -1), 144.0, 1e-9);
+  QCOMPARE_NEAR(CalcBEDPerm(c, -1, PlanBiology()), 144.0, 1e-9);
   c = Course(5, 2000, 3);
-  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, 1, 6, 1, false), 0.0);
+  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, 1, 6, 1, false, PlanBiology()), 0.0);
 }
 
 void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
@@ -368,15 +369,15 @@ void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
   c.AcutePC = 5;
   c.LateRC = 0.25;
   gInclProlif = true;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 75.0, 1e-9);
   // Recomputing does not compound the corrections.
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
 
   gModel = 1;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 98.85320205739794, 1e-9);
 }
@@ -388,15 +389,15 @@ void TestDoseModel::unknownModalityGivesZero() {
   c.AcutePC = 5;
   c.LateRC = 0.5;
   gInclProlif = true;
-  CalcCourseBED(c);
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
   gModel = 2;
   c.type = 0;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
 }
 
-QTEST_MAIN(TestDoseModel)
+QTEST_GUILESS_MAIN(TestDoseModel)
 #include "test_dose_model.moc"

@@ -2,6 +2,7 @@
 
 #include "model/dose.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 #include <cmath>
@@ -12,7 +13,7 @@ enum Kind { kEBRT, kLDR, kPerm, kSBRT };
 
 RegimenClass Course(int type) {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   c.type = type;
   switch (type) {
   case RegimenClass::kSRS:
@@ -39,21 +40,21 @@ double SolveInto(RegimenClass &c, double target, double correction, bool acute) 
   double r = 0;
   switch (c.type) {
   case RegimenClass::kEBRT:
-    r = CalcEBRTDosePerFraction(c, target, correction, ab);
+    r = CalcEBRTDosePerFraction(c, target, correction, ab, PlanBiology());
     c.RxFrac = r;
     break;
   case RegimenClass::kLDR:
-    r = CalcLDRDosePerFraction(c, target, correction, ab);
+    r = CalcLDRDosePerFraction(c, target, correction, ab, PlanBiology());
     c.RxFrac = r;
     c.doseRate = GetDosePerFraction(c) / c.time; // the TDF form reads the rate
     break;
   case RegimenClass::kPerm:
-    r = CalcPermDoseRate(c, target, correction, ab);
+    r = CalcPermDoseRate(c, target, correction, ab, PlanBiology());
     c.doseRate = r;
     break;
   default:
     r = CalcSBRTDosePerFraction(c, target, correction, c.Alpha, ab, GetLQMode(acute), GetDTDose(acute),
-                                GetDTkFactor(acute), acute);
+                                GetDTkFactor(acute), acute, PlanBiology());
     c.RxFrac = r;
     break;
   }
@@ -173,10 +174,10 @@ void TestDoseSolvers::solverValues() {
   c.time = time;
   double got = 0;
   switch (kind) {
-  case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab); break;
-  case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab); break;
-  case kPerm: got = CalcPermDoseRate(c, target, correction, ab); break;
-  default: got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, 1, 2 * ab, 1, true); break;
+  case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, PlanBiology()); break;
+  case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, PlanBiology()); break;
+  case kPerm: got = CalcPermDoseRate(c, target, correction, ab, PlanBiology()); break;
+  default: got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, 1, 2 * ab, 1, true, PlanBiology()); break;
   }
   QCOMPARE_NEAR(got, expected, tol);
 }
@@ -186,32 +187,32 @@ void TestDoseSolvers::sbrtModeZeroIsEBRT() {
   c.doseRxPct = 90;
   c.RBE = 1.3;
   for (double target : {10.0, 50.0, 240.0})
-    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, 0, 20, 1, true),
-             CalcEBRTDosePerFraction(c, target, 0, 10));
-  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, 2, 20, 1, true), 0.0);
+    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, 0, 20, 1, true, PlanBiology()),
+             CalcEBRTDosePerFraction(c, target, 0, 10, PlanBiology()));
+  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, 2, 20, 1, true, PlanBiology()), 0.0);
   gModel = 1;
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, 1, 20, 1, true), CalcEBRTDosePerFraction(c, 98, 0, 10));
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, 1, 20, 1, true, PlanBiology()), CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()));
   gModel = 3;
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, 1, 20, 1, true), 0.0);
-  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10), 0.0);
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10), 0.0);
-  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, 1, 20, 1, true, PlanBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::tdfSolversWithoutTimeGiveZero() {
   gModel = 1;
   RegimenClass c = Course(RegimenClass::kEBRT);
   c.numDays = 0;
-  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
   c = Course(RegimenClass::kLDR);
   c.time = 0;
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
   c.time = 48;
   c.RBE = 0;
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
   c = Course(RegimenClass::kPerm);
   c.RBE = 0;
-  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10), 0.0);
+  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
@@ -221,12 +222,12 @@ void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
   gLQModeAcute = 1;
   RegimenClass c = Course(RegimenClass::kSBRT);
   gDTAcute = -2;
-  const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, GetDTDose(true), 1, true);
+  const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, GetDTDose(true), 1, true, PlanBiology());
   QCOMPARE_NEAR(solved, 6733.333333333333, 1e-9);
   c.RxFrac = solved;
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 120.0, 1e-9);
-  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, 0, 1, true), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, 0, 1, true, PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::roundTrip_data() {
@@ -288,10 +289,10 @@ void TestDoseSolvers::roundTrip() {
 
   const double solved = SolveInto(c, target, correction, acute);
   QVERIFY(solved > 0);
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   const double got = c.GetBED(acute);
   QCOMPARE_NEAR(got, target, target * 1e-9);
 }
 
-QTEST_MAIN(TestDoseSolvers)
+QTEST_GUILESS_MAIN(TestDoseSolvers)
 #include "test_dose_solvers.moc"

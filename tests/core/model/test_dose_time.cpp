@@ -2,6 +2,7 @@
 
 #include "model/dose.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 #include <cmath>
@@ -49,10 +50,10 @@ void TestDoseTime::repopulationDays() {
   QFETCH(bool, tMinus1);
   gInclProlif = prolif;
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   c.numDays = numDays;
   c.useTminus1 = tMinus1;
-  QTEST(CalcRepopDays(c), "expected");
+  QTEST(CalcRepopDays(c, PlanBiology()), "expected");
 }
 
 void TestDoseTime::acuteRepopulation_data() {
@@ -86,17 +87,17 @@ void TestDoseTime::acuteRepopulation() {
   gInclProlif = true;
   gGenericProlif = generic;
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   c.startDate = kStart.AddDays(startAfterRef);
   c.numDays = numDays;
   c.gap = gap;
   c.Tk = Tk;
   c.Tpot = Tpot;
   if (hasReference) {
-    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds()), expected, 1e-9);
+    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds(), PlanBiology()), expected, 1e-9);
   } else {
-    QCOMPARE(CalcAcutePC(c, 0), expected);
-    QCOMPARE(CalcAcutePC(c, -86400), expected);
+    QCOMPARE(CalcAcutePC(c, 0, PlanBiology()), expected);
+    QCOMPARE(CalcAcutePC(c, -86400, PlanBiology()), expected);
   }
 }
 
@@ -133,7 +134,7 @@ void TestDoseTime::lateRepair() {
   RegimenClass &next = gCourse[nextIndex];
   next.include = nextIncluded;
   next.startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + daysAfterEnd) * 86400.0);
-  QTEST(CalcLateRepair(c, reference), "expected");
+  QTEST(CalcLateRepair(c, reference, gCourse), "expected");
 }
 
 void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
@@ -151,7 +152,7 @@ void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
   gCourse[6].startDate = QelDate::FromSeconds(end + 100 * 86400.0);
   gCourse[5].include = true;
   gCourse[5].startDate = kStart.AddDays(-30); // earlier courses never count
-  QCOMPARE_NEAR(CalcLateRepair(c, end), 0.5 * 100 / 365.25, 1e-12);
+  QCOMPARE_NEAR(CalcLateRepair(c, end, gCourse), 0.5 * 100 / 365.25, 1e-12);
 
   // The course never follows itself, and the equivalent course (index 0)
   // searches all of 1..7.
@@ -159,7 +160,7 @@ void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
   RegimenClass alt = c;
   alt.courseNum = 0;
   alt.startDate = kStart;
-  QCOMPARE_NEAR(CalcLateRepair(alt, end), 0.5 * 50 / 365.25, 1e-12);
+  QCOMPARE_NEAR(CalcLateRepair(alt, end, gCourse), 0.5 * 50 / 365.25, 1e-12);
 }
 
 void TestDoseTime::coursePCStoresBoth() {
@@ -172,16 +173,16 @@ void TestDoseTime::coursePCStoresBoth() {
   c.useLateRepair = true;
   gCourse[2].include = true;
   gCourse[2].startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + 365.25) * 86400.0);
-  CalcCoursePC(c, kStart.TotalSeconds());
+  CalcCoursePC(c, kStart.TotalSeconds(), PlanBiology(), gCourse);
   QCOMPARE_NEAR(c.AcutePC, 1.1, 1e-9);
   QCOMPARE_NEAR(c.LateRC, 0.5, 1e-12);
 
   // Through the course BED the two corrections cut 72 Gy to 70.9 Gy and the
   // late 100 Gy in half.
-  CalcCourseBED(c);
+  CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 70.9, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 50.0, 1e-9);
 }
 
-QTEST_MAIN(TestDoseTime)
+QTEST_GUILESS_MAIN(TestDoseTime)
 #include "test_dose_time.moc"

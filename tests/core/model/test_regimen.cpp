@@ -48,7 +48,7 @@ void TestRegimen::initGivesDefaultsOfCourse2() {
   RegimenClass c;
   c.totalDose = 1;
   c.include = true;
-  c.Init(2);
+  c.Init(2, gPrefs.Week());
 
   QCOMPARE(c.courseNum, 2);
   QCOMPARE(c.name, QStringLiteral("Course #3"));
@@ -94,12 +94,12 @@ void TestRegimen::initGivesDefaultsOfCourse2() {
 
 void TestRegimen::initKeepsWhatItMustNotTouch() {
   RegimenClass c;
-  c.Init(1);
+  c.Init(1, gPrefs.Week());
   c.fractionDate.fill(5.0);
   c.ppPC = 9;
   c.AcuteBED = 70;
   c.AcutePC = 3;
-  c.Init(1);
+  c.Init(1, gPrefs.Week());
   for (int i = 0; i < 200; ++i)
     QCOMPARE(c.fractionDate[i], 0.0);
   QCOMPARE(c.fractionDate[200], 5.0);
@@ -110,17 +110,17 @@ void TestRegimen::initKeepsWhatItMustNotTouch() {
 
 void TestRegimen::clearingLastWeekdayRestoresPreferences() {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   SetWeekdays(c, {2});
-  c.SetDayEnabled(2, false);
+  c.SetDayEnabled(2, false, gPrefs.Week());
   QCOMPARE(c.numEnabledDays, 5);
   for (int d = 0; d < 7; ++d)
     QCOMPARE(c.dayEnabled[d], d >= 1 && d <= 5);
 
   // An ordinary change only recounts.
-  c.SetDayEnabled(6, true);
+  c.SetDayEnabled(6, true, gPrefs.Week());
   QCOMPARE(c.numEnabledDays, 6);
-  c.SetDayEnabled(1, false);
+  c.SetDayEnabled(1, false, gPrefs.Week());
   QCOMPARE(c.numEnabledDays, 5);
   QVERIFY(!c.dayEnabled[1]);
 }
@@ -151,9 +151,9 @@ void TestRegimen::weekdaySearches() {
 
 void TestRegimen::copyNamesAndKeepsDestinationIdentity() {
   RegimenClass src, dst, again;
-  src.Init(3);
-  dst.Init(5);
-  again.Init(6);
+  src.Init(3, gPrefs.Week());
+  dst.Init(5, gPrefs.Week());
+  again.Init(6, gPrefs.Week());
   src.name = QStringLiteral("Boost");
   src.AcuteIntended = true;
   src.LateIntended = true;
@@ -179,8 +179,8 @@ void TestRegimen::copyNamesAndKeepsDestinationIdentity() {
 
 void TestRegimen::copyCarriesEveryOtherProperty() {
   RegimenClass src, dst;
-  src.Init(1);
-  dst.Init(4);
+  src.Init(1, gPrefs.Week());
+  dst.Init(4, gPrefs.Week());
   src.useTminus1 = false;
   src.type = RegimenClass::kLDR;
   src.RxFrac = 700;
@@ -211,5 +211,5 @@ void TestRegimen::copyCarriesEveryOtherProperty() {
   QCOMPARE(dst.NTCP_comment, QStringLiteral("rectum"));
 }
 
-QTEST_MAIN(TestRegimen)
+QTEST_GUILESS_MAIN(TestRegimen)
 #include "test_regimen.moc"

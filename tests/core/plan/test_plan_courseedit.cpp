@@ -66,7 +66,7 @@ private:
   // A default course: 6000 cGy in 30 fractions of 200 cGy, both percentages 100.
   static RegimenClass Course(int type) {
     RegimenClass c;
-    c.Init(0);
+    c.Init(0, gPrefs.Week());
     c.type = type;
     return c;
   }

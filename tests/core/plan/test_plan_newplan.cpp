@@ -1,11 +1,12 @@
 #include "testsupport.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "model/regimen.h"
 #include "plan/newplan.h"
 #include "platform/qeldate.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 
 #include <QtTest>
 
@@ -188,7 +189,7 @@ private slots:
     QCOMPARE(alt.numFractions, gCourse[0].numFractions);
     QCOMPARE(alt.RxFrac, gCourse[0].RxFrac);
     RegimenClass first = gCourse[0];
-    QCOMPARE(alt.numDays, CalcNumDays(first));
+    QCOMPARE(alt.numDays, CalcNumDays(first, PlanHolidays()));
     QCOMPARE(alt.doseRate, 0.0);
     QCOMPARE(alt.targetBED, 0.0);
     QVERIFY(alt.matchTR && alt.autoStart && !alt.BID);

@@ -5,6 +5,8 @@
 #include "plan/recompute.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 
 #include <QtTest>
 
@@ -282,7 +284,7 @@ private:
   static void ResetPlan() {
     InitGlobals();
     for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].Init(i);
+      gCourse[i].Init(i, gPrefs.Week());
       gCourse[i].include = false;
       gCourse[i].startDate = Day(6, 1);
     }
@@ -303,7 +305,7 @@ private slots:
     const Scenario sc = Scenarios()[index];
     ResetPlan();
     sc.setup();
-    const PlanTotals t = RecomputePlan(gCourse);
+    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
 
     for (const CourseExpect &e : sc.courses) {
       const RegimenClass &c = gCourse[e.course];
@@ -336,7 +338,7 @@ private slots:
     QList<Derived> first;
     for (const RegimenClass &c : gCourse)
       first << Derived(c);
-    const PlanTotals again = RecomputePlan(gCourse);
+    const PlanTotals again = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(Derived(gCourse[i]) == first[i], qPrintable(QString::number(i)));
     QCOMPARE(again.acuteBED, t.acuteBED);
@@ -355,7 +357,7 @@ private slots:
     Ebrt(0, 5, 200, Day(3, 2));
     Ebrt(1, 5, 200, Day(1, 5));
     Ebrt(2, 5, 200, Day(2, 2), false);
-    CalcCourseLengths(gCourse);
+    CalcCourseLengths(gCourse, PlanHolidays());
     QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, -1)), Day(1, 5));
     QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, 1)), Day(3, 2));
     QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(gCourse, -1)), Day(3, 6));
@@ -378,7 +380,7 @@ private slots:
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
 
-    const PlanTotals t = RecomputePlan(copy);
+    const PlanTotals t = RecomputePlan(copy, PlanBiology(), PlanHolidays());
     QCOMPARE(gCourse[0].AcuteBED, 0.0); // the open plan untouched
     QCOMPARE(gTotalDose, 0.0);
 

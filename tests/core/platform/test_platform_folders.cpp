@@ -89,5 +89,5 @@ void TestPlatformFolders::seedingCopiesOnlyShippedData() {
   QCOMPARE(top, (QStringList{"QelData", "QelHolidays", "ReadMe.txt"}));
 }
 
-QTEST_MAIN(TestPlatformFolders)
+QTEST_GUILESS_MAIN(TestPlatformFolders)
 #include "test_platform_folders.moc"

@@ -167,5 +167,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPlatformLines)
+QTEST_GUILESS_MAIN(TestPlatformLines)
 #include "test_platform_lines.moc"

@@ -340,5 +340,5 @@ void TestSettingsKeychain::firstStartWritesNothingToStore() {
   QVERIFY(env->ui.messages.isEmpty());
 }
 
-QTEST_MAIN(TestSettingsKeychain)
+QTEST_GUILESS_MAIN(TestSettingsKeychain)
 #include "test_settings_keychain.moc"

@@ -2,6 +2,7 @@
 
 #include "refdata/tissue.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -261,5 +262,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataBiology)
+QTEST_GUILESS_MAIN(TestRefdataBiology)
 #include "test_refdata_biology.moc"

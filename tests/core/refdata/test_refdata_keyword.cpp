@@ -6,6 +6,7 @@
 #include "refdata/tissue.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -416,5 +417,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataKeyword)
+QTEST_GUILESS_MAIN(TestRefdataKeyword)
 #include "test_refdata_keyword.moc"

@@ -2,6 +2,7 @@
 
 #include "refdata/preset.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,5 +165,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataPresets)
+QTEST_GUILESS_MAIN(TestRefdataPresets)
 #include "test_refdata_presets.moc"

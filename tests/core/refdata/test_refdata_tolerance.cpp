@@ -4,6 +4,7 @@
 #include "refdata/tissue.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -393,5 +394,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestRefdataTolerance)
+QTEST_GUILESS_MAIN(TestRefdataTolerance)
 #include "test_refdata_tolerance.moc"

@@ -7,6 +7,7 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 
 #include <QElapsedTimer>
 #include <limits>
@@ -26,7 +27,7 @@ QString Iso(double seconds) { return QelDate::FromSeconds(seconds).ToQDate().toS
 RegimenClass Course(int weekdayMask = kMonToFri)
 {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   c.type = RegimenClass::kEBRT;
   for (int i = 0; i < 7; ++i)
     c.dayEnabled[i] = (weekdayMask >> i) & 1;
@@ -61,7 +62,7 @@ QStringList Steps(const RegimenClass &c, const QString &from, int k, int count)
   QStringList out;
   double day = Noon(from);
   for (int i = 0; i < count; ++i) {
-    day = GetNextTxDay(c, day, k);
+    day = GetNextTxDay(c, day, k, PlanHolidays());
     out << Iso(day);
   }
   return out;
@@ -148,22 +149,58 @@ private slots:
     QCOMPARE(Steps(c, "2015-03-13", 5, 1), QStringList{"2015-03-16"});
 
     // A skip day where a fixed step lands, and one in a search's way.
-    AddHolidayToList(2015, 3, 25, true);
+    AddHolidayToList(2015, 3, 25, true, gUserHolidays);
     QCOMPARE(Steps(c, "2015-03-23", 3, 2), QString("2015-03-26 2015-03-30").split(' '));
     QCOMPARE(Steps(c, "2015-03-24", 5, 1), QStringList{"2015-03-26"});
 
     // A course treated at weekends only, once a week, with the next
     // Saturday closed: no weekday can take it; the next open day does.
     const RegimenClass weekends = Course(0b1000001);
-    AddHolidayToList(2015, 4, 11, true);
+    AddHolidayToList(2015, 4, 11, true, gUserHolidays);
     QCOMPARE(Steps(weekends, "2015-04-04", 1, 1), QStringList{"2015-04-12"});
+  }
+
+  // The lists handed in decide, not the plan's: a window may schedule a
+  // course around other lists while the plan's stay as they are.
+  void listsHandedInDecide()
+  {
+    const RegimenClass c = Course();
+    HolidayClass national;
+    HolidayClass user;
+    national.Init();
+    user.Init();
+    CloseDay("2015-03-05"); // in the plan's national list only
+    AddHolidayToList(2015, 3, 10, true, user);
+    const HolidayLists lists{national, user};
+    QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, lists), 0);
+    QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, lists), 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanHolidays()), 0);
+    QVERIFY(gUserHolidays.dateList.isEmpty());
+
+    // Three fractions from Wednesday the 4th, daily on weekdays: Thursday the
+    // 5th is closed in one set of lists only.
+    RegimenClass course = Course();
+    course.startDate = QelDate::FromYMD(2015, 3, 4);
+    course.numFractions = 3;
+    QCOMPARE(CalcNumDays(course, lists), 3);
+    QCOMPARE(CalcNumDays(course, PlanHolidays()), 6);
+    // The national rules of a month and the default weekdays come from the
+    // arguments too.
+    national.dateList << gHolidays.dateList.first();
+    national.dateList.last().name = QStringLiteral("Closed");
+    QCOMPARE(GetHolidays(3, 2015, national), QStringLiteral("Closed"));
+    QCOMPARE(IsNationalHoliday(3, 5, 2015, national, TreatmentWeek{}), 1);
+    TreatmentWeek noThursday;
+    noThursday.dayEnabled[4] = false;
+    QCOMPARE(IsNationalHoliday(3, 12, 2015, national, noThursday), 3);
   }
 
   void timeOfDayIsKept()
   {
     const RegimenClass c = Course();
     const double morning = QelDate::FromYMD(2015, 3, 6, 8, 30).TotalSeconds();
-    const QelDate next = QelDate::FromSeconds(GetNextTxDay(c, morning, 5));
+    const QelDate next = QelDate::FromSeconds(GetNextTxDay(c, morning, 5, PlanHolidays()));
     QCOMPARE(next, QelDate::FromYMD(2015, 3, 9, 8, 30));
   }
 
@@ -172,17 +209,17 @@ private slots:
     // No treatment weekday at all: every day is closed for the course.
     const RegimenClass none = Course(0);
     const double from = Noon("2015-03-02");
-    const double next = GetNextTxDay(none, from, 5);
+    const double next = GetNextTxDay(none, from, 5, PlanHolidays());
     QVERIFY(next > from);
 
     // Ten years of skip days in the way.
     RegimenClass c = Course("2015-03-02", 5);
     for (QDate d(2015, 3, 3); d < QDate(2026, 1, 1); d = d.addDays(1))
-      AddHolidayToList(d.year(), d.month(), d.day(), true);
+      AddHolidayToList(d.year(), d.month(), d.day(), true, gUserHolidays);
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(GetNextTxDay(c, from, 2) > from);
-    QVERIFY(CalcNumDays(c) >= 5);
+    QVERIFY(GetNextTxDay(c, from, 2, PlanHolidays()) > from);
+    QVERIFY(CalcNumDays(c, PlanHolidays()) >= 5);
     QVERIFY(timer.elapsed() < 30000);
   }
 
@@ -214,7 +251,7 @@ private slots:
       CloseDay(closedDay);
     RegimenClass c = Course("2015-03-02", fractions, perWeek, bid);
     c.fractionDate.fill(-1);
-    QCOMPARE(CalcNumDays(c), days);
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), days);
     QCOMPARE(c.TxDaysPerWk, perWeek < 1 ? 5 : perWeek);
     QCOMPARE(c.fractionDate[0], 0.0);
     QCOMPARE(c.fractionDate[1], Noon("2015-03-02"));
@@ -229,27 +266,27 @@ private slots:
   void courseLengthDetails()
   {
     RegimenClass bid = Course("2015-03-02", 30, 5, true);
-    CalcNumDays(bid);
+    CalcNumDays(bid, PlanHolidays());
     QCOMPARE(bid.fractionDate[2], bid.fractionDate[1]);
     QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-03"));
     QCOMPARE(Iso(bid.fractionDate[29]), QStringLiteral("2015-03-20"));
 
     // A closed day moves both fractions of a twice-daily day.
     CloseDay("2015-03-03");
-    CalcNumDays(bid);
+    CalcNumDays(bid, PlanHolidays());
     QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-04"));
     QCOMPARE(Iso(bid.fractionDate[4]), QStringLiteral("2015-03-04"));
     gHolidays.dateList.clear();
 
     // Only fractions 1..199 get dates; the length counts every fraction.
     RegimenClass many = Course("2015-03-02", 250);
-    QCOMPARE(CalcNumDays(many), 49 * 7 + 5);
+    QCOMPARE(CalcNumDays(many, PlanHolidays()), 49 * 7 + 5);
     QVERIFY(many.fractionDate[199] > 0);
     QCOMPARE(many.fractionDate[200], 0.0);
 
     // The start day counts even when it is closed.
     RegimenClass onSunday = Course("2015-03-01", 2);
-    QCOMPARE(CalcNumDays(onSunday), 2);
+    QCOMPARE(CalcNumDays(onSunday, PlanHolidays()), 2);
   }
 
   void daylightSavingChange()
@@ -257,7 +294,7 @@ private slots:
     // 2024-03-10 and 2024-11-03 move the clocks in New York.
     for (const QString &start : {QStringLiteral("2024-03-04"), QStringLiteral("2024-10-28")}) {
       RegimenClass c = Course(start, 15);
-      QCOMPARE(CalcNumDays(c), 19);
+      QCOMPARE(CalcNumDays(c, PlanHolidays()), 19);
       for (int i = 1; i <= 15; ++i) {
         const QelDate d = QelDate::FromSeconds(c.fractionDate[i]);
         QCOMPARE(d.Hour(), 12);
@@ -275,20 +312,20 @@ private slots:
     timer.start();
     RegimenClass huge = Course("2015-03-02", 2000000000);
     huge.TxDaysPerWk = 1000;
-    const int days = CalcNumDays(huge);
+    const int days = CalcNumDays(huge, PlanHolidays());
     QVERIFY(days > 200);
     QVERIFY(timer.elapsed() < 30000);
 
     RegimenClass none = Course("2015-03-02", 30);
     none.dayEnabled.fill(false);
     none.numEnabledDays = 0;
-    QVERIFY(CalcNumDays(none) >= 30);
+    QVERIFY(CalcNumDays(none, PlanHolidays()) >= 30);
 
     // A start that is no date lays out nothing and gives no wild length.
     for (double start : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300}) {
       RegimenClass broken = Course("2015-03-02", 30);
       broken.startDate = QelDate::FromSeconds(start);
-      QCOMPARE(CalcNumDays(broken), 1);
+      QCOMPARE(CalcNumDays(broken, PlanHolidays()), 1);
       QCOMPARE(broken.fractionDate[1], 0.0);
     }
   }
@@ -322,7 +359,7 @@ private slots:
     c.Tgap = 14;
     c.isotope = isotope;
     c.numDays = 77;
-    CalcCourseDays(c);
+    CalcCourseDays(c, PlanHolidays());
     QCOMPARE(c.numDays, days);
   }
 
@@ -333,21 +370,21 @@ private slots:
     gCourse[2].include = true;
     gCourse[5].include = true;
     gCourse[5].startDate = QelDate::FromYMD(2015, 2, 1, 9, 15);
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::FromYMD(2015, 2, 1));
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(5)), QelDate::FromYMD(2015, 6, 12));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::FromYMD(2015, 2, 1));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(5, gCourse)), QelDate::FromYMD(2015, 6, 12));
     gCourse[2].startDate = QelDate::FromYMD(2015, 2, 1);
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::FromYMD(2015, 2, 1));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::FromYMD(2015, 2, 1));
 
     // Nothing included: any course that is neither simulated nor complete.
     gCourse[2].include = gCourse[5].include = false;
     gCourse[0].simulation = true;
     gCourse[1].planComplete = true;
     gCourse[0].startDate = gCourse[1].startDate = QelDate::FromYMD(2014, 1, 1);
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::FromYMD(2015, 2, 1));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::FromYMD(2015, 2, 1));
 
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].simulation = true;
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1)), QelDate::Today());
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::Today());
   }
 
   void dayCell()
@@ -393,7 +430,7 @@ private slots:
     };
     for (int i = 0; i < 100000; ++i) {
       const QDate d = firstSkip.addDays(3 * i);
-      AddHolidayToList(d.year(), d.month(), d.day(), true);
+      AddHolidayToList(d.year(), d.month(), d.day(), true, gUserHolidays);
     }
     QCOMPARE(gUserHolidays.dateList.size(), 100000);
     CloseDay("2015-12-25");
@@ -411,7 +448,7 @@ private slots:
     QElapsedTimer timer;
     timer.start();
     for (RegimenClass &c : gCourse)
-      CalcCourseDays(c);
+      CalcCourseDays(c, PlanHolidays());
     const qint64 ms = timer.elapsed();
     QVERIFY2(ms < TimeBudgetMs(2000), qPrintable(QStringLiteral("laying out the courses took %1 ms").arg(ms)));
 
@@ -431,7 +468,7 @@ private slots:
         if (QDate(e.year, e.month, e.day) <= until)
           gUserHolidays.dateList << e;
       QVERIFY(gUserHolidays.dateList.size() < 3000);
-      CalcCourseDays(shortCourse);
+      CalcCourseDays(shortCourse, PlanHolidays());
       gUserHolidays.dateList = all;
       for (int f = 1; f < RegimenClass::kFractionDates - 1; ++f)
         QCOMPARE(Iso(shortCourse.fractionDate[f]), Iso(c.fractionDate[f]));
@@ -439,5 +476,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestScheduleCalendar)
+QTEST_GUILESS_MAIN(TestScheduleCalendar)
 #include "test_schedule_calendar.moc"

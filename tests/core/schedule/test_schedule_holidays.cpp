@@ -8,6 +8,7 @@
 #include "schedule/holidayfile.h"
 #include "schedule/holidaylookup.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ MyDateClass Entry(int year, int month, int day, int schedule, int closed, const 
 RegimenClass Course(int weekdayMask = 0b0111110)
 {
   RegimenClass c;
-  c.Init(0);
+  c.Init(0, gPrefs.Week());
   for (int i = 0; i < 7; ++i)
     c.dayEnabled[i] = (weekdayMask >> i) & 1;
   c.numEnabledDays = c.CalcEnabledDays();
@@ -226,21 +227,21 @@ private slots:
                        << Entry(0, 3, 4, 0, 1, QStringLiteral("closed Wednesday"))
                        << Entry(0, 3, 5, 0, 2, QStringLiteral("open Thursday"));
     const RegimenClass weekdays = Course();
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 7, 2015), 1); // not a treatment weekday beats an open holiday
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 8, 2015), 1);
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 4, 2015), 1);
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 5, 2015), 2);
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 6, 2015), 0);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 7, 2015, PlanHolidays()), 1); // not a treatment weekday beats an open holiday
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 8, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 4, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 5, 2015, PlanHolidays()), 2);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 6, 2015, PlanHolidays()), 0);
     const RegimenClass withSaturday = Course(0b1111110);
-    QCOMPARE(IsAnyHoliday(withSaturday, 3, 14, 2015), 0);
-    QCOMPARE(IsAnyHoliday(withSaturday, 3, 7, 2015), 2);
+    QCOMPARE(IsAnyHoliday(withSaturday, 3, 14, 2015, PlanHolidays()), 0);
+    QCOMPARE(IsAnyHoliday(withSaturday, 3, 7, 2015, PlanHolidays()), 2);
 
-    QCOMPARE(IsNationalHoliday(3, 4, 2015), 1);
-    QCOMPARE(IsNationalHoliday(3, 5, 2015), 2);
-    QCOMPARE(IsNationalHoliday(3, 6, 2015), 0);
-    QCOMPARE(IsNationalHoliday(3, 14, 2015), 3); // Saturday without holiday
+    QCOMPARE(IsNationalHoliday(3, 4, 2015, gHolidays, gPrefs.Week()), 1);
+    QCOMPARE(IsNationalHoliday(3, 5, 2015, gHolidays, gPrefs.Week()), 2);
+    QCOMPARE(IsNationalHoliday(3, 6, 2015, gHolidays, gPrefs.Week()), 0);
+    QCOMPARE(IsNationalHoliday(3, 14, 2015, gHolidays, gPrefs.Week()), 3); // Saturday without holiday
     gHolidays.dateList << Entry(0, 3, 21, 0, 1);
-    QCOMPARE(IsNationalHoliday(3, 21, 2015), 4); // closed holiday on a Saturday
+    QCOMPARE(IsNationalHoliday(3, 21, 2015, gHolidays, gPrefs.Week()), 4); // closed holiday on a Saturday
   }
 
   void firstMatchDecidesInFixedOrder()
@@ -249,68 +250,68 @@ private slots:
     // A dated national entry closes its day, but is no holiday for the
     // calendar's marks and list of names.
     gHolidays.dateList << Entry(2015, 3, 10, 8, 1, QStringLiteral("dated"));
-    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015), 1);
-    QCOMPARE(IsNationalHoliday(3, 10, 2015), 0);
-    QCOMPARE(GetHolidays(3, 2015), QString());
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsNationalHoliday(3, 10, 2015, gHolidays, gPrefs.Week()), 0);
+    QCOMPARE(GetHolidays(3, 2015, gHolidays), QString());
 
     // A disabled dated national entry wins over a user holiday on that day.
     gHolidays.dateList << Entry(2015, 3, 11, 8, 0);
-    AddHolidayToList(2015, 3, 11, true);
-    QCOMPARE(IsAnyHoliday(c, 3, 11, 2015), 0);
+    AddHolidayToList(2015, 3, 11, true, gUserHolidays);
+    QCOMPARE(IsAnyHoliday(c, 3, 11, 2015, PlanHolidays()), 0);
 
     // A user holiday wins over a recurring open holiday.
     gHolidays.dateList << Entry(0, 3, 12, 0, 2);
-    AddHolidayToList(2015, 3, 12, true);
-    QCOMPARE(IsAnyHoliday(c, 3, 12, 2015), 1);
+    AddHolidayToList(2015, 3, 12, true, gUserHolidays);
+    QCOMPARE(IsAnyHoliday(c, 3, 12, 2015, PlanHolidays()), 1);
 
     // Of two recurring entries the earlier one decides.
     gHolidays.dateList << Entry(0, 3, 13, 0, 2) << Entry(0, 3, 13, 0, 1);
-    QCOMPARE(IsAnyHoliday(c, 3, 13, 2015), 2);
-    QCOMPARE(IsNationalHoliday(3, 13, 2015), 2);
+    QCOMPARE(IsAnyHoliday(c, 3, 13, 2015, PlanHolidays()), 2);
+    QCOMPARE(IsNationalHoliday(3, 13, 2015, gHolidays, gPrefs.Week()), 2);
     gHolidays.dateList << Entry(0, 3, 16, 0, 0) << Entry(0, 3, 16, 0, 1);
-    QCOMPARE(IsAnyHoliday(c, 3, 16, 2015), 0);
+    QCOMPARE(IsAnyHoliday(c, 3, 16, 2015, PlanHolidays()), 0);
   }
 
   void userHolidays()
   {
     const RegimenClass c = Course();
-    AddHolidayToList(2015, 3, 4, true);
-    AddHolidayToList(2015, 3, 4, true);
+    AddHolidayToList(2015, 3, 4, true, gUserHolidays);
+    AddHolidayToList(2015, 3, 4, true, gUserHolidays);
     QCOMPARE(gUserHolidays.dateList.size(), 1);
     QCOMPARE(gUserHolidays.numDays, 1);
     QCOMPARE(gUserHolidays.dateList.first(),
              Entry(2015, 3, 4, 8, 1, QStringLiteral("unknown"), QStringLiteral("user defined")));
-    QVERIFY(IsUserHoliday(3, 4, 2015));
-    QVERIFY(!IsUserHoliday(3, 4, 2016));
-    QCOMPARE(IsAnyHoliday(c, 3, 4, 2015), 1);
-    QCOMPARE(IsNationalHoliday(3, 4, 2015), 0);
+    QVERIFY(IsUserHoliday(3, 4, 2015, gUserHolidays));
+    QVERIFY(!IsUserHoliday(3, 4, 2016, gUserHolidays));
+    QCOMPARE(IsAnyHoliday(c, 3, 4, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsNationalHoliday(3, 4, 2015, gHolidays, gPrefs.Week()), 0);
 
-    AddHolidayToList(2015, 3, 5, false); // not listed: nothing happens
+    AddHolidayToList(2015, 3, 5, false, gUserHolidays); // not listed: nothing happens
     QCOMPARE(gUserHolidays.dateList.size(), 1);
 
     // Two copies of a day: removing takes the later one only.
     gUserHolidays.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("second"));
-    AddHolidayToList(2015, 3, 4, false);
+    AddHolidayToList(2015, 3, 4, false, gUserHolidays);
     QCOMPARE(gUserHolidays.dateList.size(), 1);
     QCOMPARE(gUserHolidays.dateList.first().name, QStringLiteral("unknown"));
-    QVERIFY(IsUserHoliday(3, 4, 2015));
+    QVERIFY(IsUserHoliday(3, 4, 2015, gUserHolidays));
 
     // An entry of year 0 (older plan files) marks its day every year, and a
     // click on that day can take it away again.
     gUserHolidays.dateList << Entry(0, 7, 1, 8, 1);
-    QVERIFY(IsUserHoliday(7, 1, 2020));
-    QCOMPARE(IsAnyHoliday(c, 7, 1, 2020), 1);
-    AddHolidayToList(2020, 7, 1, true);
+    QVERIFY(IsUserHoliday(7, 1, 2020, gUserHolidays));
+    QCOMPARE(IsAnyHoliday(c, 7, 1, 2020, PlanHolidays()), 1);
+    AddHolidayToList(2020, 7, 1, true, gUserHolidays);
     QCOMPARE(gUserHolidays.dateList.size(), 2);
-    AddHolidayToList(2020, 7, 1, false);
-    QVERIFY(!IsUserHoliday(7, 1, 2021));
+    AddHolidayToList(2020, 7, 1, false, gUserHolidays);
+    QVERIFY(!IsUserHoliday(7, 1, 2021, gUserHolidays));
 
     gUserHolidays.dateList << Entry(0, 1, 1, 0, 1, QStringLiteral("not a skip day"));
-    ClearUserHolidays();
+    ClearUserHolidays(gUserHolidays);
     QCOMPARE(gUserHolidays.dateList.size(), 1);
     QCOMPARE(gUserHolidays.numDays, 1);
     gUserHolidays.dateList.clear();
-    ClearUserHolidays();
+    ClearUserHolidays(gUserHolidays);
     QCOMPARE(gUserHolidays.numDays, 0);
   }
 
@@ -320,11 +321,11 @@ private slots:
                        << Entry(2016, 11, 1, 0, 1, QStringLiteral("Only 2016"))
                        << Entry(2015, 11, 20, 8, 1, QStringLiteral("Dated"))
                        << Entry(0, 11, 4, 5, 0, QStringLiteral("Thanksgiving"));
-    QCOMPARE(GetHolidays(11, 2015), QStringLiteral("Veterans Day, Thanksgiving"));
-    QCOMPARE(GetHolidays(11, 2016), QStringLiteral("Veterans Day, Only 2016, Thanksgiving"));
-    QCOMPARE(GetHolidays(10, 2015), QString());
+    QCOMPARE(GetHolidays(11, 2015, gHolidays), QStringLiteral("Veterans Day, Thanksgiving"));
+    QCOMPARE(GetHolidays(11, 2016, gHolidays), QStringLiteral("Veterans Day, Only 2016, Thanksgiving"));
+    QCOMPARE(GetHolidays(10, 2015, gHolidays), QString());
     gUserHolidays.dateList << Entry(0, 10, 1, 0, 1, QStringLiteral("user"));
-    QCOMPARE(GetHolidays(10, 2015), QString());
+    QCOMPARE(GetHolidays(10, 2015, gHolidays), QString());
   }
 
   void textRoundTrip()
@@ -438,18 +439,18 @@ private slots:
 
     for (const QString &name : {QStringLiteral("Test"), QStringLiteral("Test.txt")}) {
       gHolidays.dateList.clear();
-      QVERIFY2(LoadHolidays(name), qPrintable(name));
+      QVERIFY2(LoadHolidays(gHolidays, name), qPrintable(name));
       QCOMPARE(gHolidays.numDays, 3);
       QCOMPARE(gHolidays.monthName[1], QStringLiteral("Janvier"));
     }
     for (const QString &name : {QStringLiteral("none"), QStringLiteral("NONE")}) {
-      QVERIFY(LoadHolidays(name));
+      QVERIFY(LoadHolidays(gHolidays, name));
       QVERIFY(gHolidays.dateList.isEmpty());
       QCOMPARE(gHolidays.monthName[1], QStringLiteral("January"));
     }
-    QVERIFY(LoadHolidays(QStringLiteral("Test")));
+    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("Test")));
     QVERIFY(IsValidHolidayListName(QStringLiteral("Missing")));
-    QVERIFY(!LoadHolidays(QStringLiteral("Missing")));
+    QVERIFY(!LoadHolidays(gHolidays, QStringLiteral("Missing")));
     QVERIFY(gHolidays.dateList.isEmpty()); // a failed load leaves the list empty
     QVERIFY(env->ui.messages.isEmpty());
   }
@@ -474,7 +475,7 @@ private slots:
     gHolidays.dateList << Entry(0, 7, 4, 0, 1);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!LoadHolidays(QStringLiteral("Huge")));
+    QVERIFY(!LoadHolidays(gHolidays, QStringLiteral("Huge")));
     QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(gHolidays.dateList.isEmpty());
     QCOMPARE(gHolidays.numDays, 0);
@@ -500,22 +501,22 @@ private slots:
     WriteFile(env->AppPath(QStringLiteral("Secret.txt")), kSample);
     WriteFile(env->AppPath(QStringLiteral("QelHolidays/.Secret.txt")), kSample);
     QVERIFY(!IsValidHolidayListName(name));
-    QVERIFY(!LoadHolidays(name));
+    QVERIFY(!LoadHolidays(gHolidays, name));
     QVERIFY(gHolidays.dateList.isEmpty());
   }
 
   void shippedUnitedStatesList()
   {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QVERIFY(LoadHolidays(QStringLiteral("USA")));
+    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
     QCOMPARE(gHolidays.numDays, 17);
     QVERIFY(env->ui.messages.isEmpty());
-    QCOMPARE(IsNationalHoliday(11, 28, 2024), 1); // Thanksgiving
-    QCOMPARE(IsNationalHoliday(11, 21, 2024), 0);
-    QCOMPARE(IsNationalHoliday(5, 27, 2024), 1); // Memorial Day
-    QCOMPARE(IsNationalHoliday(1, 15, 2024), 2); // Martin Luther King Jr. Day, open
-    QCOMPARE(IsNationalHoliday(12, 25, 2024), 1);
-    QCOMPARE(GetHolidays(11, 2024), QStringLiteral("Veterans Day, Thanksgiving Day"));
+    QCOMPARE(IsNationalHoliday(11, 28, 2024, gHolidays, gPrefs.Week()), 1); // Thanksgiving
+    QCOMPARE(IsNationalHoliday(11, 21, 2024, gHolidays, gPrefs.Week()), 0);
+    QCOMPARE(IsNationalHoliday(5, 27, 2024, gHolidays, gPrefs.Week()), 1); // Memorial Day
+    QCOMPARE(IsNationalHoliday(1, 15, 2024, gHolidays, gPrefs.Week()), 2); // Martin Luther King Jr. Day, open
+    QCOMPARE(IsNationalHoliday(12, 25, 2024, gHolidays, gPrefs.Week()), 1);
+    QCOMPARE(GetHolidays(11, 2024, gHolidays), QStringLiteral("Veterans Day, Thanksgiving Day"));
     QCOMPARE(gHolidays.monthName[9], QStringLiteral("September"));
   }
 
@@ -525,7 +526,7 @@ private slots:
   void shippedUnitedStatesListMatchesTheFederalCalendar()
   {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QVERIFY(LoadHolidays(QStringLiteral("USA")));
+    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
     const char *const closedDays[] = {
         "2024-01-01", "2024-05-27", "2024-07-04", "2024-09-02", "2024-11-28", "2024-12-25",
         "2025-01-01", "2025-05-26", "2025-07-04", "2025-09-01", "2025-11-27", "2025-12-25",
@@ -546,18 +547,18 @@ private slots:
     for (QDate d(2024, 1, 1); d.year() <= 2027; d = d.addDays(1)) {
       if (d.dayOfWeek() > 5)
         continue;
-      const int code = IsNationalHoliday(d.month(), d.day(), d.year());
+      const int code = IsNationalHoliday(d.month(), d.day(), d.year(), gHolidays, gPrefs.Week());
       QVERIFY2(code == expected.value(d, 0), qPrintable(d.toString(Qt::ISODate)));
       holidays += code != 0;
     }
     QCOMPARE(holidays, int(expected.size()));
 
     const RegimenClass c = Course();
-    QCOMPARE(IsAnyHoliday(c, 7, 3, 2026), 1);
-    QCOMPARE(IsAnyHoliday(c, 12, 31, 2027), 1);
-    QCOMPARE(IsAnyHoliday(c, 7, 2, 2026), 0);
-    QVERIFY(GetHolidays(7, 2026).contains(QStringLiteral("Independence Day (observed)")));
-    QVERIFY(!GetHolidays(7, 2025).contains(QStringLiteral("observed")));
+    QCOMPARE(IsAnyHoliday(c, 7, 3, 2026, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(c, 12, 31, 2027, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(c, 7, 2, 2026, PlanHolidays()), 0);
+    QVERIFY(GetHolidays(7, 2026, gHolidays).contains(QStringLiteral("Independence Day (observed)")));
+    QVERIFY(!GetHolidays(7, 2025, gHolidays).contains(QStringLiteral("observed")));
   }
 
   void saveAndLoadBack()
@@ -565,19 +566,19 @@ private slots:
     gHolidays.Read(QString::fromLatin1(kSample));
     const QString folder = env->AppPath(QStringLiteral("QelHolidays"));
     QDir().mkpath(folder);
-    QVERIFY(SaveHolidays(folder + QStringLiteral("/Mine.txt")));
+    QVERIFY(SaveHolidays(gHolidays, folder + QStringLiteral("/Mine.txt")));
     QFile f(folder + QStringLiteral("/Mine.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("Qel Holidays\r// lines"));
     QVERIFY(!bytes.contains('\n'));
     const QList<MyDateClass> saved = gHolidays.dateList;
-    QVERIFY(LoadHolidays(QStringLiteral("Mine")));
+    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("Mine")));
     QCOMPARE(gHolidays.dateList, saved);
 
-    QVERIFY(!SaveHolidays(QString())); // the user gave no file
+    QVERIFY(!SaveHolidays(gHolidays, QString())); // the user gave no file
     QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(!SaveHolidays(folder + QStringLiteral("/no/such/folder/x.txt")));
+    QVERIFY(!SaveHolidays(gHolidays, folder + QStringLiteral("/no/such/folder/x.txt")));
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.first().contains(QStringLiteral("x.txt")));
   }
@@ -697,7 +698,7 @@ private slots:
       case 1: // skip days clicked on and off
         for (int i = 0; i < 40; ++i) {
           const QDate d = QDate(2014, 1, 1).addDays(rng.bounded(3 * 365));
-          AddHolidayToList(d.year(), d.month(), d.day(), rng.bounded(3) != 0);
+          AddHolidayToList(d.year(), d.month(), d.day(), rng.bounded(3) != 0, gUserHolidays);
         }
         break;
       case 2: // entries changed in place
@@ -711,15 +712,15 @@ private slots:
         break;
       case 3: { // a list replaced by a copy of an earlier one
         const HolidayClass saved = gUserHolidays;
-        AddHolidayToList(2015, 6, 15, true);
-        QVERIFY(IsUserHoliday(6, 15, 2015));
+        AddHolidayToList(2015, 6, 15, true, gUserHolidays);
+        QVERIFY(IsUserHoliday(6, 15, 2015, gUserHolidays));
         gUserHolidays = saved;
         if (!gHolidays.dateList.isEmpty())
           gHolidays.dateList.removeFirst();
         break;
       }
       case 4:
-        ClearUserHolidays();
+        ClearUserHolidays(gUserHolidays);
         gHolidays.dateList.prepend(RandomEntry(rng, false));
         break;
       default:
@@ -728,17 +729,17 @@ private slots:
       }
       for (QDate d(2014, 1, 1); d <= QDate(2016, 12, 31); d = d.addDays(1)) {
         const int m = d.month(), day = d.day(), y = d.year();
-        if (IsAnyHoliday(everyDay, m, day, y) != naive::AnyHoliday(everyDay, d) ||
-            IsAnyHoliday(weekdays, m, day, y) != naive::AnyHoliday(weekdays, d) ||
-            IsNationalHoliday(m, day, y) != naive::NationalHoliday(d) ||
-            IsUserHoliday(m, day, y) != naive::UserHoliday(d))
+        if (IsAnyHoliday(everyDay, m, day, y, PlanHolidays()) != naive::AnyHoliday(everyDay, d) ||
+            IsAnyHoliday(weekdays, m, day, y, PlanHolidays()) != naive::AnyHoliday(weekdays, d) ||
+            IsNationalHoliday(m, day, y, gHolidays, gPrefs.Week()) != naive::NationalHoliday(d) ||
+            IsUserHoliday(m, day, y, gUserHolidays) != naive::UserHoliday(d))
           QFAIL(qPrintable(QStringLiteral("round %1, %2").arg(round).arg(d.toString(Qt::ISODate))));
         const CivilDay civil = CivilDayOf(QelDate::FromQDate(d).TotalSeconds());
-        QCOMPARE(IsAnyHoliday(weekdays, civil), naive::AnyHoliday(weekdays, d));
+        QCOMPARE(IsAnyHoliday(weekdays, civil, PlanHolidays()), naive::AnyHoliday(weekdays, d));
       }
       for (int y : {2014, 2015, 2016, 2017})
         for (int m = 0; m <= 13; ++m)
-          QCOMPARE(GetHolidays(m, y), naive::MonthNames(m, y));
+          QCOMPARE(GetHolidays(m, y, gHolidays), naive::MonthNames(m, y));
     }
   }
 
@@ -834,18 +835,18 @@ private slots:
     gUserHolidays.dateList << parsed;
     const RegimenClass c = Course(0b1111111);
     for (int d = 1; d <= 31; ++d) {
-      IsAnyHoliday(c, 3, d, 2015);
-      IsNationalHoliday(3, d, 2015);
-      IsUserHoliday(3, d, 2015);
+      IsAnyHoliday(c, 3, d, 2015, PlanHolidays());
+      IsNationalHoliday(3, d, 2015, gHolidays, gPrefs.Week());
+      IsUserHoliday(3, d, 2015, gUserHolidays);
     }
-    QCOMPARE(IsNationalHoliday(3, 7, 2015), std::numeric_limits<int>::max()); // a Saturday: saturates
-    AddHolidayToList(parsed.year, parsed.month, parsed.day, true);
-    AddHolidayToList(parsed.year, parsed.month, parsed.day, false);
+    QCOMPARE(IsNationalHoliday(3, 7, 2015, gHolidays, gPrefs.Week()), std::numeric_limits<int>::max()); // a Saturday: saturates
+    AddHolidayToList(parsed.year, parsed.month, parsed.day, true, gUserHolidays);
+    AddHolidayToList(parsed.year, parsed.month, parsed.day, false, gUserHolidays);
     for (const MyDateClass &e : gHolidays.dateList)
       for (int d : {std::numeric_limits<int>::min(), -7, 0, 28, std::numeric_limits<int>::max()})
         HolidayMatches(e, 3, d, 2015, 7);
   }
 };
 
-QTEST_MAIN(TestScheduleHolidays)
+QTEST_GUILESS_MAIN(TestScheduleHolidays)
 #include "test_schedule_holidays.moc"

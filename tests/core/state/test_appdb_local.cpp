@@ -5,7 +5,7 @@
 #include "testsupport.h"
 
 #include "platform/appfolders.h"
-#include "model/patientrows.h"
+#include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
@@ -518,5 +518,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestDatabaseLocal)
+QTEST_GUILESS_MAIN(TestDatabaseLocal)
 #include "test_appdb_local.moc"

@@ -5,7 +5,7 @@
 #include "testdatabase.h"
 #include "testsupport.h"
 
-#include "model/patientrows.h"
+#include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
@@ -426,5 +426,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestDatabaseServer)
+QTEST_GUILESS_MAIN(TestDatabaseServer)
 #include "test_appdb_server.moc"

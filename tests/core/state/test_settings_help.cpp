@@ -79,5 +79,5 @@ void TestSettingsHelp::shippedReadMeLoads() {
   QVERIFY(help.text.contains(QStringLiteral("Research use only")));
 }
 
-QTEST_MAIN(TestSettingsHelp)
+QTEST_GUILESS_MAIN(TestSettingsHelp)
 #include "test_settings_help.moc"

@@ -211,5 +211,5 @@ void TestSettingsPersons::shippedListsLoad() {
   }
 }
 
-QTEST_MAIN(TestSettingsPersons)
+QTEST_GUILESS_MAIN(TestSettingsPersons)
 #include "test_settings_persons.moc"

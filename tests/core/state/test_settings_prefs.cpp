@@ -558,5 +558,5 @@ void TestSettingsPrefs::saveNeverCreatesAndReportsFailure() {
   QVERIFY(!QFileInfo::exists(settings->env.PrefsFolder() + QStringLiteral("/missing")));
 }
 
-QTEST_MAIN(TestSettingsPrefs)
+QTEST_GUILESS_MAIN(TestSettingsPrefs)
 #include "test_settings_prefs.moc"

@@ -201,5 +201,5 @@ void TestSettingsRVPrefs::lostFileKeepsStoredPassword() {
   QCOMPARE(settings->store.changes, 0);
 }
 
-QTEST_MAIN(TestSettingsRVPrefs)
+QTEST_GUILESS_MAIN(TestSettingsRVPrefs)
 #include "test_settings_rvprefs.moc"

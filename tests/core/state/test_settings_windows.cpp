@@ -3,7 +3,6 @@
 #include "platform/binarystream.h"
 #include "state/windowsstate.h"
 
-#include <QWidget>
 #include <QtTest>
 
 #include <limits>
@@ -78,7 +77,6 @@ private slots:
   void damagedHeaderChangesNothing();
   void placesNoScreenHasAreDamaged_data();
   void placesNoScreenHasAreDamaged();
-  void widgetAdapterMovesContentAndBounds();
 };
 
 void TestSettingsWindows::initArrangesFromScreen_data() {
@@ -294,22 +292,5 @@ void TestSettingsWindows::placesNoScreenHasAreDamaged() {
   }
 }
 
-void TestSettingsWindows::widgetAdapterMovesContentAndBounds() {
-  QWidget widget;
-  widget.setMinimumSize(490, 560);
-  widget.setGeometry(100, 100, 600, 600);
-  WidgetWindowAdapter<QWidget> w(&widget);
-  w.SetTop(150);
-  w.SetLeft(60);
-  QCOMPARE(widget.geometry(), QRect(60, 150, 600, 600));
-  QCOMPARE(w.MinWidth(), 490);
-  const int titleBar = w.Top() - w.Bounds().top();
-  const int frameExtra = w.Bounds().height() - w.Height();
-  w.SetBounds(QRect(20, 30, w.Bounds().width(), 700));
-  QCOMPARE(w.Bounds().topLeft(), QPoint(20, 30));
-  QCOMPARE(w.Top(), 30 + titleBar);
-  QCOMPARE(w.Height(), 700 - frameExtra);
-}
-
-QTEST_MAIN(TestSettingsWindows)
+QTEST_GUILESS_MAIN(TestSettingsWindows)
 #include "test_settings_windows.moc"

@@ -2,9 +2,19 @@
 
 #include "platform/colortext.h"
 #include "platform/version.h"
+#include "schedule/holidaylookup.h"
 #include "state/globals.h"
 
 #include <QtTest>
+
+#include <concepts>
+
+// Every group of the module state compares by value.
+static_assert(std::equality_comparable<PlanState> && std::equality_comparable<BiologyState> &&
+              std::equality_comparable<RefDataState> && std::equality_comparable<PrefsState> &&
+              std::equality_comparable<CalendarState> && std::equality_comparable<PlotState> &&
+              std::equality_comparable<PrintState> && std::equality_comparable<RegimenClass> &&
+              std::equality_comparable<PatientClass>);
 
 // The start-up state that every window and computation relies on.
 class TestStateGlobals : public QObject {
@@ -277,8 +287,14 @@ private slots:
   }
 
   // Every group is reset by InitGlobals, down to the last value of each:
-  // change values all through every group, then expect the defaults back.
+  // change values all through every group, then expect each group to equal
+  // a fresh one again (those InitGlobals fills beyond their defaults, as a
+  // first call left them).
   void everyGroupIsReset() {
+    const PlanState freshPlan = gPlanState;
+    const PrefsState freshPrefs = gPrefsState;
+    const CalendarState freshCalendar = gCalendarState;
+    const PlotState freshPlots = gPlotState;
     // Plan
     gTempDoctorName = "Dr";
     gTempHolidays.numDays = 3;
@@ -333,65 +349,62 @@ private slots:
     gSaveLandscape = true;
     gWhichPreview = 3;
     gBottomMargin = 700;
+    // The changes reach every group.
+    QVERIFY(!(gPlanState == freshPlan));
+    QVERIFY(!(gBiologyState == BiologyState{}));
+    QVERIFY(!(gRefDataState == RefDataState{}));
+    QVERIFY(!(gPrefsState == freshPrefs));
+    QVERIFY(!(gCalendarState == freshCalendar));
+    QVERIFY(!(gPlotState == freshPlots));
+    QVERIFY(!(gPrintState == PrintState{}));
 
     InitGlobals();
 
-    QCOMPARE(gTempDoctorName, QString());
-    QCOMPARE(gTempHolidays.numDays, 0);
-    QCOMPARE(gTotalNumFractions, 0);
-    QCOMPARE(gTDindex, -1);
-    QCOMPARE(gTDDosePerFraction, 180.0);
-    QVERIFY(!gListNTTasBED);
-    QVERIFY(!gUserCanceled);
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QVERIFY(gPlanState == freshPlan);
+    QVERIFY(gBiologyState == BiologyState{});
+    QVERIFY(gRefDataState == RefDataState{});
+    QVERIFY(gPrefsState == freshPrefs);
+    QVERIFY(gCalendarState == freshCalendar);
+    QVERIFY(gPlotState == freshPlots);
+    QVERIFY(gPrintState == PrintState{});
+  }
 
-    QVERIFY(!gBiologyDirty);
-    QCOMPARE(gLateName, QStringLiteral("none"));
-    QCOMPARE(gLateRC, 0.0);
-    QVERIFY(gGenericProlif);
+  // Equality sees a change in any one member, deep inside a group too.
+  void groupEqualityComparesEveryMember() {
+    const PlanState plan = gPlanState;
+    gCourse[7].fractionDate[200] = 1;
+    QVERIFY(!(gPlanState == plan));
+    gCourse[7].fractionDate[200] = plan.gCourse[7].fractionDate[200];
+    gPatient.revision = QStringLiteral("B");
+    QVERIFY(!(gPlanState == plan));
+    gPatient.revision.clear();
+    QVERIFY(gPlanState == plan);
 
-    QVERIFY(!gFileDataValid);
-    QVERIFY(!gToleranceDataValid);
-    QCOMPARE(gBufferOffset, 0);
-    QCOMPARE(gBufferNumLines, 0);
+    const PrefsState prefs = gPrefsState;
+    gDoctors.persons.append(std::make_shared<PersonClass>());
+    gDoctors.numPersons = 1;
+    QVERIFY(!(gPrefsState == prefs));
+    // Equal persons in other objects make equal lists.
+    PersonsListClass copy;
+    copy.numPersons = 1;
+    copy.persons.append(std::make_shared<PersonClass>(*gDoctors.persons.first()));
+    QVERIFY(copy == gDoctors);
+    copy.persons.first()->mailDays = QStringLiteral("2");
+    QVERIFY(!(copy == gDoctors));
 
-    QVERIFY(!gPrefsLoaded);
-    QCOMPARE(gPrefsListIndex, 0);
-    QVERIFY(!gRVPrefsLoaded);
-    QCOMPARE(gWindowsStates.CalendarWndwLeft, 0);
-    QVERIFY(!gQelHelp.valid);
-    QVERIFY(!gLocalDBConnected && !gServerDBConnected);
-    QVERIFY(gConnectionUsername.isEmpty());
-    QVERIFY(!gMailSent);
+    const PlotState plots = gPlotState;
+    gIsoEffectPlotData[15].betaDashed = true;
+    QVERIFY(!(gPlotState == plots));
 
-    QCOMPARE(gMinStartDate, QelDate::Today());
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(gUserHolidays.numDays, 0);
-    QVERIFY(!gCalendarListDirty);
-    QCOMPARE(gCalendarFontSizeIndex, 0);
-    QVERIFY(gAuto2WeekOutlook);
-    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    const CalendarState calendar = gCalendarState;
+    AddHolidayToList(2026, 7, 3, true, gUserHolidays);
+    QVERIFY(!(gCalendarState == calendar));
 
-    QCOMPARE(gWhichPlot, 0);
-    QCOMPARE(gFontName, QStringLiteral("System"));
-    QVERIFY(gPlotLegend);
-    QVERIFY(!gLate2Dashed);
-    QVERIFY(!gBEDDashed[16]);
-    QCOMPARE(gPlotDataIndex, 0);
-    QCOMPARE(gYData[0], 1.0);
-    QVERIFY(!gPlotPic);
-    QVERIFY(gBkgPicture.isNull());
-    QVERIFY(gBkgPictureFolderItem.isEmpty());
-    QCOMPARE(gDestHeight, 1.0);
-
-    QCOMPARE(gPS.orientation(), QPageLayout::Portrait);
-    QCOMPARE(gPS.pageSize().id(), QPageSize::Letter);
-    QVERIFY(gPrintSettings.isEmpty());
-    QVERIFY(!gSaveLandscape);
-    QCOMPARE(gWhichPreview, 0);
-    QCOMPARE(gBottomMargin, 0);
+    const PrintState print = gPrintState;
+    gPS.setOrientation(QPageLayout::Landscape);
+    QVERIFY(!(gPrintState == print));
   }
 };
 
-QTEST_MAIN(TestStateGlobals)
+QTEST_GUILESS_MAIN(TestStateGlobals)
 #include "test_state_globals.moc"

@@ -238,5 +238,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestStatePlotFiles)
+QTEST_GUILESS_MAIN(TestStatePlotFiles)
 #include "test_state_plotfiles.moc"

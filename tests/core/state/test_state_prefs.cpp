@@ -215,5 +215,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestStatePrefs)
+QTEST_GUILESS_MAIN(TestStatePrefs)
 #include "test_state_prefs.moc"

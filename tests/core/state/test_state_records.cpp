@@ -185,5 +185,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestStateRecords)
+QTEST_GUILESS_MAIN(TestStateRecords)
 #include "test_state_records.moc"

@@ -5,83 +5,12 @@
 #include "state/textcolor.h"
 
 #include <QFontDatabase>
-#include <QImage>
-#include <QPainter>
 #include <QtTest>
-
-namespace {
-struct Segment {
-  QString text;
-  bool sub;
-};
-
-QImage Blank() {
-  QImage img(240, 60, QImage::Format_ARGB32);
-  img.fill(Qt::white);
-  return img;
-}
-
-QFont PixelFont(int size) {
-  QFont f;
-  f.setPixelSize(size);
-  return f;
-}
-
-// What a subscripted text must look like: each piece at the running x, a
-// subscript two sizes smaller from 12 up and dropped by H - A + 1.
-QImage Expected(const QList<Segment> &segments, int size, int x, int y) {
-  QImage img = Blank();
-  QPainter p(&img);
-  const QFontMetrics base(PixelFont(size), &img);
-  const int drop = base.height() - base.ascent() + 1;
-  for (const Segment &s : segments) {
-    const QFont f = PixelFont(s.sub && size >= 12 ? size - 2 : size);
-    p.setFont(f);
-    p.drawText(x, s.sub ? y + drop : y, s.text);
-    x += QFontMetrics(f, &img).horizontalAdvance(s.text);
-  }
-  return img;
-}
-} // namespace
-
-Q_DECLARE_METATYPE(QList<Segment>)
 
 class TestStateTextColor : public QObject {
   Q_OBJECT
 private slots:
   void init() { InitGlobals(); }
-
-  void drawSubscriptedString_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<QList<Segment>>("segments");
-    QTest::newRow("DT at 12") << "D<sub>T</sub> = " << 12
-                              << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
-    QTest::newRow("DT at 11 keeps the size")
-        << "D<sub>T</sub> = " << 11 << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
-    QTest::newRow("two subscripts") << "LQ<sub>10</sub>-L<sub>3</sub> x" << 16
-                                    << QList<Segment>{{"LQ", false}, {"10", true}, {"-L", false},
-                                                      {"3", true}, {" x", false}};
-    QTest::newRow("leading subscript") << "<sub>ab</sub>cd" << 14
-                                       << QList<Segment>{{"ab", true}, {"cd", false}};
-    QTest::newRow("empty pair moves nothing") << "Gy<sub></sub>X" << 14
-                                              << QList<Segment>{{"GyX", false}};
-    QTest::newRow("no markup") << "BED = 72.5 Gy" << 12 << QList<Segment>{{"BED = 72.5 Gy", false}};
-  }
-  void drawSubscriptedString() {
-    QFETCH(QString, text);
-    QFETCH(int, size);
-    QFETCH(QList<Segment>, segments);
-    QImage img = Blank();
-    {
-      QPainter p(&img);
-      p.setFont(PixelFont(size));
-      DrawSubscriptedString(p, text, 10, 30);
-      QCOMPARE(p.font().pixelSize(), size); // the caller's size is restored
-    }
-    QVERIFY(img != Blank()); // something was drawn at all
-    QCOMPARE(img, Expected(segments, size, 10, 30));
-  }
 
   void formatForSubscript_data() {
     QTest::addColumn<double>("x");

@@ -5,8 +5,8 @@
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
-#include "model/restore.h"
+#include "plan/planfile.h"
+#include "plan/restore.h"
 #include "platform/appfolders.h"
 #include "state/appdb.h"
 #include "services/printing.h"

@@ -4,8 +4,8 @@
 
 #include "testsupport.h"
 
-#include "model/patientrows.h"
-#include "model/planfile.h"
+#include "plan/patientrows.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/qeldate.h"
 #include "services/planevents.h"

@@ -42,7 +42,29 @@ struct Surface {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+struct Segment {
+  QString text;
+  bool sub;
+};
+
+// What a subscripted text must look like: each piece drawn plainly at the
+// running x, a subscript two sizes smaller from 12 up and dropped by
+// H - A + 1 of the caller's size.
+QImage ExpectedSubscripted(const QList<Segment> &segments, int size, double x, double y) {
+  Surface s(240, 60);
+  s.g.SetTextSize(size);
+  const int drop = s.g.TextHeight() - s.g.TextAscent() + 1;
+  for (const Segment &piece : segments) {
+    s.g.SetTextSize(piece.sub && size >= 12 ? size - 2 : size);
+    s.g.DrawString(piece.text, x, piece.sub ? y + drop : y);
+    x += s.g.StringWidth(piece.text);
+  }
+  return s.End();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Segment>)
 
 class TestGraphics : public QObject {
   Q_OBJECT
@@ -257,6 +279,49 @@ private slots:
     QVERIFY(t.Ink(0, 5));
     QVERIFY(t.Ink(119, 5));
     QVERIFY(!t.Ink(0, 6));
+  }
+
+  void drawSubscriptedString_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<Segment>>("segments");
+    QTest::newRow("DT at 12") << "D<sub>T</sub> = " << 12
+                              << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
+    QTest::newRow("DT at 11 keeps the size")
+        << "D<sub>T</sub> = " << 11 << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
+    QTest::newRow("two subscripts") << "LQ<sub>10</sub>-L<sub>3</sub> x" << 16
+                                    << QList<Segment>{{"LQ", false}, {"10", true}, {"-L", false},
+                                                      {"3", true}, {" x", false}};
+    QTest::newRow("leading subscript") << "<sub>ab</sub>cd" << 14
+                                       << QList<Segment>{{"ab", true}, {"cd", false}};
+    QTest::newRow("empty pair moves nothing") << "Gy<sub></sub>X" << 14
+                                              << QList<Segment>{{"GyX", false}};
+    QTest::newRow("unclosed subscript runs to the end") << "a<sub>bc" << 14
+                                                        << QList<Segment>{{"a", false}, {"bc", true}};
+    QTest::newRow("no markup") << "BED = 72.5 Gy" << 12 << QList<Segment>{{"BED = 72.5 Gy", false}};
+  }
+  void drawSubscriptedString() {
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(QList<Segment>, segments);
+    Surface s(240, 60);
+    s.g.SetTextSize(size);
+    s.g.DrawSubscriptedString(text, 10, 30);
+    QCOMPARE(s.g.TextSize(), double(size)); // the caller's size is restored
+    const QImage blank = Surface(240, 60).End();
+    QVERIFY(s.End() != blank); // something was drawn at all
+    QCOMPARE(s.End(), ExpectedSubscripted(segments, size, 10, 30));
+  }
+
+  // A subscript honours the context's origin and clip like any text.
+  void subscriptsFollowTheClip() {
+    Surface s(240, 60);
+    Graphics clip = s.g.Clip(100, 0, 140, 60);
+    clip.SetTextSize(16);
+    clip.DrawSubscriptedString(QStringLiteral("WW<sub>WW</sub>"), -20, 30);
+    const QRect ink = s.InkBox();
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(ink.left() >= 100);
   }
 
   void nextPageOnlyOnPrinters() {

@@ -8,6 +8,7 @@
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/numericentry.h"
 
 #include <QEvent>

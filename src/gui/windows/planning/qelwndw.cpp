@@ -5,12 +5,12 @@
 #include "services/menus.h"
 #include "services/planevents.h"
 #include "services/quitting.h"
-#include "model/patientrows.h"
+#include "plan/patientrows.h"
 #include "services/printing.h"
 #include "services/refresh.h"
 #include "model/patient.h"
-#include "model/planfile.h"
-#include "model/restore.h"
+#include "plan/planfile.h"
+#include "plan/restore.h"
 #include "plan/planfilename.h"
 #include "services/savecommands.h"
 #include "platform/uiseam.h"
@@ -270,7 +270,7 @@ bool QelWndw::EditCutCourse(int course) {
   if (i < 0)
     return false;
   EditCopyCourse(i);
-  gCourse[i].Init(i);
+  gCourse[i].Init(i, gPrefs.Week());
   UpdateAllTreatment();
   HandleTRChanged();
   return true;
@@ -290,7 +290,7 @@ bool QelWndw::EditClearCourse(int course) {
   const int i = CourseIndex(course);
   if (i < 0)
     return false;
-  gCourse[i].Init(i);
+  gCourse[i].Init(i, gPrefs.Week());
   UpdateAllTreatment();
   HandleTRChanged();
   return true;

@@ -10,6 +10,7 @@
 #include "widgets/listbox.h"
 #include "widgets/popuparrow.h"
 #include "widgets/separator.h"
+#include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "platform/numberformat.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/pictures.h"
 #include "services/appactions.h"
 
@@ -123,7 +124,8 @@ void QelWndw::UpdateDT() { SetTextIfChanged(mDTField, Fixed2(GetDTDose(gAcuteEff
 
 void QelWndw::UpdateGARatio() {
   const bool a = gAcuteEffects;
-  SetTextIfChanged(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a)));
+  SetTextIfChanged(mGARatioField,
+                   Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
 }
 
 void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(gAcuteEffects)); }
@@ -272,7 +274,7 @@ void QelWndw::GARatioArrows_Step(bool up, bool largerStep) {
   if (!mGARatioArrows->isEnabled())
     return;
   const bool a = gAcuteEffects;
-  const double start = CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a);
+  const double start = CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
   const double v = Step(start, up, largerStep, 0.01, 0.05, 0.01, 10);
   SetGARatio(v, a);
   UpdateGARatio();

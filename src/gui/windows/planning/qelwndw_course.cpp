@@ -11,6 +11,7 @@
 #include "services/refresh.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 
 #include <QMenu>
 
@@ -114,7 +115,7 @@ void QelWndw::CourseTxDaysPerWkMenu_Change(int row) {
     return;
   RegimenClass &c = gCourse[gCourseNum];
   SetCourseFrac(c, row + 1);
-  c.numDays = CalcNumDays(c);
+  c.numDays = CalcNumDays(c, PlanHolidays());
   UpdateAllTreatment();
   CourseChanged();
 }
@@ -148,7 +149,7 @@ void QelWndw::CourseBIDCheckBox_Action() {
     return;
   RegimenClass &c = gCourse[gCourseNum];
   c.BID = !c.BID;
-  c.numDays = CalcNumDays(c);
+  c.numDays = CalcNumDays(c, PlanHolidays());
   CourseChanged();
 }
 

@@ -11,6 +11,7 @@
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
@@ -31,36 +32,6 @@ constexpr unsigned kBIDTypes =
     Bit(RegimenClass::kEBRT) | Bit(RegimenClass::kSRS) | Bit(RegimenClass::kHDR) | Bit(RegimenClass::kSBRT);
 
 bool InSet(unsigned set, int type) { return type >= 0 && type < 6 && (set & Bit(type)) != 0; }
-
-// Text with "<sub>" ... "</sub>" marks, drawn through the graphics context so
-// that it honours the context's origin and clip.
-void DrawSubscripted(Graphics *g, const QString &text, int x, int y) {
-  static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
-  QString rest = text;
-  double left = x;
-  const double size = g->TextSize();
-  const int drop = g->TextHeight() - g->TextAscent() + 1;
-  while (!rest.isEmpty()) {
-    const int open = rest.indexOf(kOpen);
-    const QString head = open < 0 ? rest : rest.left(open);
-    if (!head.isEmpty()) {
-      g->DrawString(head, left, y);
-      left += g->StringWidth(head);
-    }
-    if (open < 0)
-      break;
-    const int close = rest.indexOf(kClose, open + kOpen.size());
-    const QString sub = close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
-    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
-    if (!sub.isEmpty()) {
-      if (size >= 12)
-        g->SetTextSize(size - 2);
-      g->DrawString(sub, left, y + drop);
-      left += g->StringWidth(sub);
-      g->SetTextSize(size);
-    }
-  }
-}
 
 // A text shortened, with an ellipsis, to one line of the given width.
 QString Condensed(const Graphics *g, const QString &text, int width) {
@@ -141,7 +112,7 @@ struct Table {
         QColor normal = planDocument && c->simulation ? gMediumGrayC : gBlackC;
         g->SetForeColor(colour ? colour(*c, normal) : normal);
         if (draw == kSubscripted)
-          DrawSubscripted(g, text, X[i + 1], y);
+          g->DrawSubscriptedString(text, X[i + 1], y);
         else if (draw == kCondensed)
           g->DrawString(Condensed(g, text, V), X[i + 1], y, V);
         else
@@ -289,10 +260,10 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
       abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
     line(abLine);
     const QString dt = QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
-    DrawSubscripted(g, dt, gLeftMargin, yy);
+    g->DrawSubscriptedString(dt, gLeftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
-      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute);
+      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute, PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
   } else if (gModel == 1) {
@@ -332,10 +303,9 @@ void DrawTotals(Table &t) {
     const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
       g->SetBold(bold);
       g->SetForeColor(gBlackC);
-      DrawSubscripted(g,
-                      name + total(bed) + QStringLiteral(" Gy") + (bed < 0 ? QStringLiteral("?") : QString()) +
-                          QStringLiteral("<sub>") + FormatForSubscript(ab) + QStringLiteral("</sub>"),
-                      gLeftMargin, t.y);
+      g->DrawSubscriptedString(name + total(bed) + QStringLiteral(" Gy") + (bed < 0 ? QStringLiteral("?") : QString()) +
+                                   QStringLiteral("<sub>") + FormatForSubscript(ab) + QStringLiteral("</sub>"),
+                               gLeftMargin, t.y);
       t.y += g->StringHeight(heading, t.W);
     };
     bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, gABAcute, gAcuteEffects);

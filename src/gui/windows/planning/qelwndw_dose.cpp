@@ -10,6 +10,7 @@
 #include "platform/uiseam.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/numericentry.h"
 
 #include <cmath>

@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QDir>
 
@@ -32,10 +33,11 @@ QString Cell(double value) {
 QStringList QelWndw::BEDTableLines() {
   // A working copy, so that the plan and its totals stay as they are.
   RegimenClass copy;
-  copy.Init(0);
+  copy.Init(0, gPrefs.Week());
   const int active = gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0;
   gCourse[active].Copy(copy, true);
 
+  const Biology bio = PlanBiology();
   const bool acute = gAcuteEffects;
   const double ab = GetABRatio(acute);
   const int lqMode = GetLQMode(acute);
@@ -59,21 +61,21 @@ QStringList QelWndw::BEDTableLines() {
       switch (copy.type) {
       case RegimenClass::kEBRT:
         copy.totalDose = n * GetDosePerFraction(copy);
-        value = CalcBED(copy, ab);
+        value = CalcBED(copy, ab, bio);
         break;
       case RegimenClass::kSRS:
       case RegimenClass::kHDR:
       case RegimenClass::kSBRT:
         copy.totalDose = n * GetDosePerFraction(copy);
-        value = CalcBEDSBRT(copy, copy.Alpha, ab, lqMode, DT, DTk, acute);
+        value = CalcBEDSBRT(copy, copy.Alpha, ab, lqMode, DT, DTk, acute, bio);
         break;
       case RegimenClass::kLDR:
         copy.totalDose = n * GetDosePerFraction(copy);
-        value = n * CalcBEDLDR(copy, ab);
+        value = n * CalcBEDLDR(copy, ab, bio);
         break;
       case RegimenClass::kPerm:
         copy.totalDose = 1.44 * copy.doseRate * GetIsotopeThalf(copy.isotope);
-        value = CalcBEDPerm(copy, ab);
+        value = CalcBEDPerm(copy, ab, bio);
         break;
       default:
         value = std::nan("");

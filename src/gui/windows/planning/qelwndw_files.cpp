@@ -1,7 +1,7 @@
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
 #include "plan/newplan.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/qeldate.h"
 #include "services/planevents.h"

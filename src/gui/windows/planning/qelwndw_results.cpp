@@ -12,6 +12,7 @@
 #include "services/planevents.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/graphics.h"
 
 #include <cmath>
@@ -297,7 +298,7 @@ void QelWndw::BuildCourseList() {
     QString correction;
     if (gInclProlif && gModel == 0)
       correction = gAcuteEffects ? Fmt(-c.AcutePC, "-###.00") : Fmt(c.LateRC, "##.000");
-    const int r = CalcRepopDays(c);
+    const int r = CalcRepopDays(c, PlanBiology());
     QString days = Fmt(c.numDays, "###");
     if (r - c.numDays < 0)
       days += QStringLiteral("(") + Fmt(r, "-#") + QStringLiteral(")");

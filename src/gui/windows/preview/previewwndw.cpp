@@ -390,5 +390,5 @@ bool PreviewWndw::eventFilter(QObject *watched, QEvent *event) {
 
 void RegisterPreviewWindow() {
   SetPreviewView([]() -> PreviewView * { return &PreviewWndw::instance(); });
-  WindowsStateClass::SetWindowAccessor(QelWindowId::Preview, [] { return PreviewWndw::instance().Positioned(); });
+  RegisterPositionedWindow(QelWindowId::Preview, [] { return PreviewWndw::instance().Positioned(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/printing.h"
-#include "state/windowsstate.h"
+#include "widgets/windowadapter.h"
 
 #include <QMainWindow>
 

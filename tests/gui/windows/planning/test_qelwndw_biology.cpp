@@ -5,10 +5,11 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 
 #include <QtTest>
 

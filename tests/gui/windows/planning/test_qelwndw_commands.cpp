@@ -4,7 +4,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/regimen.h"
-#include "model/restore.h"
+#include "plan/restore.h"
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "state/globals.h"

@@ -9,6 +9,7 @@
 #include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planholidays.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -751,7 +752,7 @@ private slots:
     emit w.CourseTxDaysPerWkMenu()->activated(2);
     QCOMPARE(c.TxDaysPerWk, 3);
     RegimenClass copy = c;
-    QCOMPARE(c.numDays, CalcNumDays(copy));
+    QCOMPARE(c.numDays, CalcNumDays(copy, PlanHolidays()));
     const int threeDays = c.numDays;
     w.CourseBIDCheckBox()->click();
     QVERIFY(c.BID);

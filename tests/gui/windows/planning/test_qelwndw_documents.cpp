@@ -12,6 +12,7 @@
 #include "windows/preview/previewwndw.h"
 #include "services/printing.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
 

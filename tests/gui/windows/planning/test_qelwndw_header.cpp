@@ -5,7 +5,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "services/appactions.h"
 #include "services/planevents.h"

@@ -2,8 +2,8 @@
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
-#include "model/restore.h"
+#include "plan/planfile.h"
+#include "plan/restore.h"
 #include "services/planevents.h"
 #include "state/globals.h"
 

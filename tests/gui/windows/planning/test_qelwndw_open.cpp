@@ -5,7 +5,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "services/printing.h"
 #include "services/planevents.h"
 #include "services/refresh.h"

@@ -259,7 +259,7 @@ private:
   void ResetPlan() {
     InitGlobals();
     for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].Init(i);
+      gCourse[i].Init(i, gPrefs.Week());
       gCourse[i].include = false;
       gCourse[i].startDate = Day(6, 1);
     }

@@ -1,6 +1,6 @@
-#include "model/restore.h"
+#include "plan/restore.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/appfolders.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"

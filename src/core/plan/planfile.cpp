@@ -1,4 +1,4 @@
-#include "model/planfile.h"
+#include "plan/planfile.h"
 
 #include <cmath>
 

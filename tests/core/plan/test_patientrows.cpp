@@ -5,8 +5,8 @@
 #include "testdatabase.h"
 #include "testsupport.h"
 
-#include "model/patientrows.h"
-#include "model/planfile.h"
+#include "plan/patientrows.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
@@ -328,5 +328,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPatientRows)
+QTEST_GUILESS_MAIN(TestPatientRows)
 #include "test_patientrows.moc"

@@ -3,9 +3,9 @@
 
 #include "testsupport.h"
 
-#include "model/planfile.h"
-#include "model/restore.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
+#include "plan/restore.h"
 #include "platform/appfolders.h"
 #include "state/globals.h"
 
@@ -132,5 +132,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPlanFileSave)
+QTEST_GUILESS_MAIN(TestPlanFileSave)
 #include "test_planfile_save.moc"

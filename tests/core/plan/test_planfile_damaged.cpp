@@ -4,11 +4,13 @@
 #include "testsupport.h"
 
 #include "model/dose.h"
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -296,13 +298,13 @@ private slots:
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
       course.include = true;
-      CalcCourseDays(course);
+      CalcCourseDays(course, PlanHolidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       gInclProlif = true;
       course.useTminus1 = true;
-      QVERIFY(CalcRepopDays(course) >= 0);
+      QVERIFY(CalcRepopDays(course, PlanBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
-      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6);
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, PlanBiology());
     }
     if (field == "ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
@@ -406,14 +408,14 @@ private slots:
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;
-    CalcCourseBED(gCourse[1]);
+    CalcCourseBED(gCourse[1], PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
-    CalcCourseDays(gCourse[1]);
+    CalcCourseDays(gCourse[1], PlanHolidays());
     QCOMPARE(gCourse[1].numDays, 33);
     QCOMPARE(PlanFileImage(), image);
   }
 };
 
-QTEST_MAIN(TestPlanFileDamaged)
+QTEST_GUILESS_MAIN(TestPlanFileDamaged)
 #include "test_planfile_damaged.moc"

@@ -1,6 +1,6 @@
-#include "model/patientrows.h"
+#include "plan/patientrows.h"
 
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "state/appdb.h"

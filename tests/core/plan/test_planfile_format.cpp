@@ -5,7 +5,7 @@
 #include "testsupport.h"
 
 #include "model/courseblock.h"
-#include "model/planfile.h"
+#include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "platform/version.h"
 #include "state/globals.h"
@@ -386,7 +386,7 @@ private slots:
   // ---- course block ----
   void courseBlockRoundTrip() {
     RegimenClass a;
-    a.Init(4);
+    a.Init(4, gPrefs.Week());
     a.savedosePerFrac = 187.5;
     a.savetotalDose = -12.9;
     a.name = QStringLiteral("Boost");
@@ -984,5 +984,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPlanFileFormat)
+QTEST_GUILESS_MAIN(TestPlanFileFormat)
 #include "test_planfile_format.moc"
