@@ -98,25 +98,7 @@ void CalcCourseSchedule(PlanCourses courses) {
   }
 }
 
-double PlanMinStartDay(ConstPlanCourses courses, int skipCourse) {
-  QelDate candidate = QelDate::Today();
-  for (int pass = 0; pass < 2; ++pass) {
-    int taken = 0;
-    for (int i = 0; i < kNumCourses; ++i) {
-      if (i == skipCourse)
-        continue;
-      const RegimenClass &c = courses[i];
-      if (c.simulation || c.planComplete || (pass == 0 && !c.include))
-        continue;
-      if (taken == 0 || c.startDate < candidate)
-        candidate = c.startDate;
-      ++taken;
-    }
-    if (taken > 0)
-      break;
-  }
-  return candidate.AtNoon().TotalSeconds();
-}
+double PlanMinStartDay(ConstPlanCourses courses, int skipCourse) { return CalcMinStartDay(skipCourse, courses); }
 
 double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse) {
   double latest = 0;
