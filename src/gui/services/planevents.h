@@ -45,6 +45,16 @@ signals:
   void planSaved();
   // The plan's row was written to the patient database.
   void savedToDatabase();
+  // Another window changed the equivalent single course gAlt (its fractions,
+  // twice-daily flag or treatment week): the ESC window drops its preset,
+  // solves again, shows the course and passes the change on (escChanged).
+  void escCourseEdited();
+  // The ESC course was solved or changed: the calendar, while it shows the
+  // ESC course, the preview and the plots follow. The plan is not recomputed.
+  void escChanged();
+  // A window asks the planning window to make course `course` (0..7) the
+  // active one, which recomputes the plan (the make-up installing its course).
+  void activeCourseRequested(int course);
 
   // ---- What the other windows and the views do about it ----
   // After an Open or a New, before the views: windows that keep state of
