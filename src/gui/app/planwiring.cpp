@@ -60,6 +60,21 @@ void WirePlanEvents() {
       QelWndw::instance().BiologyChanged();
   });
 
+  // Another window changed the plan's courses: the planning window shows them
+  // and recomputes (which refreshes the views).
+  QObject::connect(&hub, &PlanEvents::planEdited, wiring, [] {
+    if (!QelWndw::exists())
+      return;
+    QelWndw &w = QelWndw::instance();
+    w.UpdateAllTreatment();
+    w.HandleTRChanged();
+  });
+  // A window asks for another active course (the make-up's installed course).
+  QObject::connect(&hub, &PlanEvents::activeCourseRequested, wiring, [](int course) {
+    if (QelWndw::exists() && course >= 0 && course < kNumCourses)
+      QelWndw::instance().SetActiveCourse(course);
+  });
+
   // A file save names the planning window after the file.
   QObject::connect(&hub, &PlanEvents::planSaved, wiring, [] {
     if (QelWndw::exists())

@@ -52,6 +52,10 @@ signals:
   // The ESC course was solved or changed: the calendar, while it shows the
   // ESC course, the preview and the plots follow. The plan is not recomputed.
   void escChanged();
+  // Another window changed the plan's courses (a course's schedule, its
+  // start, a course installed): the planning window shows the active course
+  // again and runs the central recompute.
+  void planEdited();
   // A window asks the planning window to make course `course` (0..7) the
   // active one, which recomputes the plan (the make-up installing its course).
   void activeCourseRequested(int course);
