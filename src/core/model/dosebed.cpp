@@ -10,9 +10,9 @@ namespace {
 // BED (or TDF) of a fractionated course from its tissue dose per fraction D.
 inline double FractionatedBED(const RegimenClass &c, double D, int n, double x, const Biology &bio) {
   switch (bio.model) {
-  case 0:
+  case kModelLQ:
     return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case 1:
+  case kModelTDF:
     return TDFFractionated(c, D, n, c.gap);
   default:
     return 0.0;
@@ -38,9 +38,9 @@ inline double PermTDF(const RegimenClass &c, double lambda) {
 // effect's own mode.
 inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute, const Biology &bio) {
   switch (bio.LQMode(acute)) {
-  case 0:
+  case kLQModeLQ:
     return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case 1:
+  case kLQModeLQL:
     return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
   default:
     return 0.0;
@@ -55,11 +55,11 @@ double CalcBED(const RegimenClass &course, double x, const Biology &bio) {
 
 double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio) {
   switch (bio.model) {
-  case 0: {
+  case kModelLQ: {
     const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
     return FiniteOrZero(LDRImplantBED(TissueDose(course) * kGyPerCGy, g, course.RBE, x));
   }
-  case 1:
+  case kModelTDF:
     return FiniteOrZero(LDRImplantTDF(course));
   default:
     return 0.0;
@@ -69,20 +69,20 @@ double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio) {
 double CalcBEDPerm(const RegimenClass &course, double x, const Biology &bio) {
   const double lambda = GetIsotopeLambda(course.isotope);
   switch (bio.model) {
-  case 0:
+  case kModelLQ:
     return FiniteOrZero(PermBED(course, lambda, RateOfHalfTime(course.Thalf), x));
-  case 1:
+  case kModelTDF:
     return FiniteOrZero(PermTDF(course, lambda));
   default:
     return 0.0;
   }
 }
 
-double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, int lqMode, double DT, double DTk,
+double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, LQMode lqMode, double DT, double DTk,
                    bool acute, const Biology &bio) {
-  if (bio.model == 1 || (bio.model == 0 && lqMode == 0))
+  if (bio.model == kModelTDF || (bio.model == kModelLQ && lqMode == kLQModeLQ))
     return CalcBED(course, x, bio);
-  if (bio.model != 0 || lqMode != 1)
+  if (bio.model != kModelLQ || lqMode != kLQModeLQL)
     return 0.0;
   const double D = TissueDose(course);
   return FiniteOrZero(LQLBED(D, D * kGyPerCGy, course.numFractions, course.RBE, x, DT, DTk, acute, bio));
@@ -92,56 +92,56 @@ double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, int l
 // plots for every point of a curve: what both effects share (the tissue dose,
 // the repair factor, a TDF value) is computed once.
 void CalcCourseBED(RegimenClass &course, const Biology &bio) {
-  const int model = bio.model;
+  const BioModel model = bio.model;
   double acute = 0.0;
   double late = 0.0;
   switch (course.type) {
-  case RegimenClass::kEBRT: {
+  case kEBRT: {
     const double D = TissueDose(course);
     const int n = course.numFractions;
-    if (model == 0) {
+    if (model == kModelLQ) {
       const double d = D * kGyPerCGy;
       const double dn = d * n;
       acute = LQBEDOfTotal(d, dn, course.RBE, bio.abAcute);
       late = LQBEDOfTotal(d, dn, course.RBE, bio.abLate);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
     break;
   }
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT: {
+  case kSRS:
+  case kHDR:
+  case kSBRT: {
     const double D = TissueDose(course);
     const int n = course.numFractions;
-    if (model == 0) {
+    if (model == kModelLQ) {
       acute = HypofractionatedBED(course, D, n, bio.abAcute, true, bio);
       late = HypofractionatedBED(course, D, n, bio.abLate, false, bio);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
     break;
   }
-  case RegimenClass::kLDR: {
+  case kLDR: {
     // Repair between implants is complete, so implants simply add up.
     const int n = course.numFractions;
-    if (model == 0) {
+    if (model == kModelLQ) {
       const double d = TissueDose(course) * kGyPerCGy;
       const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
       acute = n * LDRImplantBED(d, g, course.RBE, bio.abAcute);
       late = n * LDRImplantBED(d, g, course.RBE, bio.abLate);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = n * LDRImplantTDF(course);
     }
     break;
   }
-  case RegimenClass::kPerm: {
+  case kPerm: {
     const double lambda = GetIsotopeLambda(course.isotope);
-    if (model == 0) {
+    if (model == kModelLQ) {
       const double mu = RateOfHalfTime(course.Thalf);
       acute = PermBED(course, lambda, mu, bio.abAcute);
       late = PermBED(course, lambda, mu, bio.abLate);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = PermTDF(course, lambda);
     }
     break;
@@ -153,7 +153,7 @@ void CalcCourseBED(RegimenClass &course, const Biology &bio) {
     course.LateBED = 0.0;
     return;
   }
-  if (model == 0 && bio.inclProlif) {
+  if (model == kModelLQ && bio.inclProlif) {
     acute = acute - course.AcutePC;
     late = late * (1.0 - course.LateRC);
   }

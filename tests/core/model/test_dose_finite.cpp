@@ -66,7 +66,7 @@ const std::vector<Knob> &Knobs() {
       {"courseNum", &kHostileInts, [](Probe &p, double v) { p.course.courseNum = Int(v); }},
       {"include", &kBools, [](Probe &p, double v) { p.course.include = v != 0; }},
       {"simulation", &kBools, [](Probe &p, double v) { p.course.simulation = v != 0; }},
-      {"type", &kHostileInts, [](Probe &p, double v) { p.course.type = Int(v); }},
+      {"type", &kHostileInts, [](Probe &p, double v) { p.course.type = Modality(Int(v)); }},
       {"TDFdPower", &kHostileDoubles, [](Probe &p, double v) { p.course.TDFdPower = v; }},
       {"TDFTNPower", &kHostileDoubles, [](Probe &p, double v) { p.course.TDFTNPower = v; }},
       {"Alpha", &kHostileDoubles, [](Probe &p, double v) { p.course.Alpha = v; }},
@@ -92,7 +92,7 @@ const std::vector<Knob> &Knobs() {
       {"lqMode", &kHostileInts, [](Probe &p, double v) { p.lqMode = Int(v); }},
       {"acute", &kBools, [](Probe &p, double v) { p.acute = v != 0; }},
       // The plan-wide parameters.
-      {"gModel", &kHostileInts, [](Probe &, double v) { gModel = Int(v); }},
+      {"gModel", &kHostileInts, [](Probe &, double v) { gModel = BioModel(Int(v)); }},
       {"gABAcute", &kHostileDoubles, [](Probe &, double v) { gABAcute = v; }},
       {"gABLate", &kHostileDoubles, [](Probe &, double v) { gABLate = v; }},
       {"gDTAcute", &kHostileDoubles, [](Probe &, double v) { gDTAcute = v; }},
@@ -101,8 +101,8 @@ const std::vector<Knob> &Knobs() {
       {"gDTkLate", &kHostileDoubles, [](Probe &, double v) { gDTkLate = v; }},
       {"gGARatioAcute", &kHostileDoubles, [](Probe &, double v) { gGARatioAcute = v; }},
       {"gGARatioLate", &kHostileDoubles, [](Probe &, double v) { gGARatioLate = v; }},
-      {"gLQModeAcute", &kHostileInts, [](Probe &, double v) { gLQModeAcute = Int(v); }},
-      {"gLQModeLate", &kHostileInts, [](Probe &, double v) { gLQModeLate = Int(v); }},
+      {"gLQModeAcute", &kHostileInts, [](Probe &, double v) { gLQModeAcute = LQMode(Int(v)); }},
+      {"gLQModeLate", &kHostileInts, [](Probe &, double v) { gLQModeLate = LQMode(Int(v)); }},
       {"gUse2ABAcute", &kBools, [](Probe &, double v) { gUse2ABAcute = v != 0; }},
       {"gUse2ABLate", &kBools, [](Probe &, double v) { gUse2ABLate = v != 0; }},
       {"gUseTangentAcute", &kBools, [](Probe &, double v) { gUseTangentAcute = v != 0; }},
@@ -152,7 +152,7 @@ const QMap<QString, DoseFunction> &Functions() {
       {"CalcBED", [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
       {"CalcBEDSBRT",
        [](Probe &p) {
-         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, p.lqMode, p.DT, p.k, p.acute, PlanBiology())};
+         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, PlanBiology())};
        }},
       {"CalcBEDLDR", [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
       {"CalcBEDPerm", [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
@@ -175,7 +175,7 @@ const QMap<QString, DoseFunction> &Functions() {
        [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
       {"CalcSBRTDosePerFraction",
        [](Probe &p) {
-         return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, p.lqMode, p.DT,
+         return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, LQMode(p.lqMode), p.DT,
                                                 p.k, p.acute, PlanBiology())};
        }},
       {"CalcRepopDays",
@@ -247,9 +247,9 @@ Plan CapturePlan() {
 }
 
 void RestorePlan(const Plan &plan) {
-  gModel = plan.model;
-  gLQModeAcute = plan.lqModeAcute;
-  gLQModeLate = plan.lqModeLate;
+  gModel = BioModel(plan.model);
+  gLQModeAcute = LQMode(plan.lqModeAcute);
+  gLQModeLate = LQMode(plan.lqModeLate);
   gABAcute = plan.abAcute;
   gABLate = plan.abLate;
   gDTAcute = plan.dtAcute;
@@ -285,14 +285,14 @@ Base MakeBase(const Scenario &s) {
     gCourse[i].useLateRepair = true;
     gCourse[i].LateRepair = 0.3;
   }
-  gModel = s.model;
-  gLQModeAcute = gLQModeLate = s.lqMode;
+  gModel = BioModel(s.model);
+  gLQModeAcute = gLQModeLate = LQMode(s.lqMode);
   gUseTangentAcute = gUseTangentLate = s.tangent;
   gInclProlif = true;
   Probe p;
   p.course = gCourse[1];
   p.course.courseNum = 1;
-  p.course.type = s.type;
+  p.course.type = Modality(s.type);
   p.course.time = 48;
   p.course.useLateRepair = true;
   p.course.LateRepair = 0.3;
@@ -454,7 +454,7 @@ void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
   c.type = RegimenClass::kSBRT;
   c.RxFrac = 2000;
   c.numFractions = 3;
-  gLQModeLate = 1;
+  gLQModeLate = kLQModeLQL;
   gABLate = DBL_MAX;
   QCOMPARE(GetDTDose(false), 0.0);
   CalcCourseBED(c, PlanBiology());

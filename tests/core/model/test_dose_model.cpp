@@ -12,7 +12,7 @@ namespace {
 RegimenClass Course(int type, double rxFrac, int n) {
   RegimenClass c;
   c.Init(0, gPrefs.Week());
-  c.type = type;
+  c.type = Modality(type);
   c.RxFrac = rxFrac;
   c.numFractions = n;
   return c;
@@ -123,9 +123,9 @@ void TestDoseModel::lqModeName() {
   QFETCH(int, acuteMode);
   QFETCH(int, lateMode);
   QFETCH(int, type);
-  gLQModeAcute = acuteMode;
-  gLQModeLate = lateMode;
-  QTEST(GetLQModeName(acute, type), "expected");
+  gLQModeAcute = LQMode(acuteMode);
+  gLQModeLate = LQMode(lateMode);
+  QTEST(GetLQModeName(acute, Modality(type)), "expected");
 }
 
 void TestDoseModel::dosePerFractionConversions_data() {
@@ -304,8 +304,8 @@ void TestDoseModel::courseBED() {
   QFETCH(double, acute);
   QFETCH(double, late);
   QFETCH(double, tol);
-  gModel = model;
-  gLQModeAcute = gLQModeLate = lqMode;
+  gModel = BioModel(model);
+  gLQModeAcute = gLQModeLate = LQMode(lqMode);
   RegimenClass c = Course(type, rxFrac, n);
   c.time = time;
   c.doseRate = doseRate;
@@ -316,7 +316,7 @@ void TestDoseModel::courseBED() {
 }
 
 void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
-  gModel = 1;
+  gModel = kModelTDF;
   RegimenClass &c = gCourse[2];
   c.include = true;
   c.gap = 7;
@@ -334,7 +334,7 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {
-  gModel = 1;
+  gModel = kModelTDF;
   RegimenClass c = Course(0, 200, 30);
   c.numDays = 0;
   CalcCourseBED(c, PlanBiology());
@@ -361,7 +361,7 @@ void TestDoseModel::ldrWithoutImplantTimeHasNoQuadraticTerm() {
   c.doseRate = 7;
   QCOMPARE_NEAR(CalcBEDPerm(c, -1, PlanBiology()), 144.0, 1e-9);
   c = Course(5, 2000, 3);
-  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, 1, 6, 1, false, PlanBiology()), 0.0);
+  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, kLQModeLQL, 6, 1, false, PlanBiology()), 0.0);
 }
 
 void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
@@ -376,7 +376,7 @@ void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
   CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
 
-  gModel = 1;
+  gModel = kModelTDF;
   CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 98.85320205739794, 1e-9);
@@ -393,8 +393,8 @@ void TestDoseModel::unknownModalityGivesZero() {
   CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
-  gModel = 2;
-  c.type = 0;
+  gModel = BioModel(2);
+  c.type = kEBRT;
   CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
 }

@@ -48,8 +48,8 @@ void MakeBusyPlan() {
   gPlotLateFactor = 2;
   gPlotDivisions = 4;
   gPlotAutoY = gPlotAutoX = gPlotNTCPasBED = false;
-  gModel = 1;
-  gLQModeAcute = gLQModeLate = 1;
+  gModel = kModelTDF;
+  gLQModeAcute = gLQModeLate = kLQModeLQL;
   gDTkAcute = 2;
   gDTkLate = 3;
   gGARatioAcute = 2;
@@ -226,7 +226,7 @@ private slots:
     gAcuteName = gLateName = "Tissue";
     gABAcute = gABLate = 8;
     RegimenClass c;
-    c.type = type;
+    c.type = Modality(type);
     c.totalDose = 1234;
     c.numFractions = 7;
     c.RxFrac = 99;

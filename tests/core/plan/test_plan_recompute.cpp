@@ -190,7 +190,7 @@ QList<Scenario> Scenarios() {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
     s.append({"TDF model",
               [] {
-                gModel = 1;
+                gModel = kModelTDF;
                 Ebrt(0, 30, 200, Day(1, 5));
               },
               {{0, 40, 0, 0, Day(1, 5), Day(2, 13), tdf, tdf}}, 6000, 30, Day(1, 5), Day(2, 13), 40, tdf, tdf});

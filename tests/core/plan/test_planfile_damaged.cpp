@@ -396,9 +396,9 @@ private slots:
 
   void typesWithoutModalityOpen() {
     QFETCH(int, type);
-    gCourse[1].type = type;
+    gCourse[1].type = Modality(type);
     gCourse[1].numDays = 33;
-    gAlt.type = type;
+    gAlt.type = Modality(type);
     const QByteArray image = PlanFileImage();
     InitGlobals();
     QVERIFY(LoadPlanImage(image));

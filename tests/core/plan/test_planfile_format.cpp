@@ -285,8 +285,8 @@ void SetPreviousMarkers() {
   gAcuteColor = QColor(201, 202, 203);
   gMajorGridColor = QColor(1, 1, 1);
   gFontName = QStringLiteral("PrevFont");
-  gLQModeAcute = 1;
-  gLQModeLate = 1;
+  gLQModeAcute = kLQModeLQL;
+  gLQModeLate = kLQModeLQL;
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
   MyDateClass d;
@@ -304,11 +304,13 @@ void SetPreviousMarkers() {
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
   qint32 n = 1;
-  for (qint32 *p : {&gModel, &gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight,
+  gModel = BioModel(100 + n++);
+  for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight,
                     &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex,
-                    &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs,
-                    &gLQModeAcute, &gLQModeLate})
+                    &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
     *p = 100 + n++;
+  gLQModeAcute = LQMode(100 + n++);
+  gLQModeLate = LQMode(100 + n++);
   gTDColumn = 9; // a tolerance column the tables hold
   gCourseNum = 6;
   double d = 0.5;
@@ -346,7 +348,7 @@ void MutatePlan() {
     r.name = QStringLiteral("Course %1").arg(i);
     r.totalDose = 4000 + i;
     r.include = i < 3;
-    r.type = i % 6;
+    r.type = Modality(i % 6);
     r.LateRepair = 0.1 * i;
     r.useLateRepair = true;
     r.AcuteIntended = i % 2;
@@ -626,7 +628,7 @@ private slots:
     gCourseNum = 5;
     gPlotWidth = 777;
     gNumXLogs = 4;
-    gLQModeLate = 1;
+    gLQModeLate = kLQModeLQL;
     g2WeekOutlookStartDate = 123456;
     gDTkLate = 2.5;
     gPatient.emailOK = false;

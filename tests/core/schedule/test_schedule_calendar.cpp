@@ -354,7 +354,7 @@ private slots:
     QFETCH(int, isotope);
     QFETCH(int, days);
     RegimenClass c = Course("2015-03-02", fractions);
-    c.type = type;
+    c.type = Modality(type);
     c.time = time;
     c.Tgap = 14;
     c.isotope = isotope;

@@ -244,7 +244,7 @@ private slots:
     gPatient.name = "Doe";
     gPrefs.clinicName = "Clinic";
     gABAcute = 8;
-    gModel = 1;
+    gModel = kModelTDF;
     gBEDColor[3] = Qt::green;
     gBEDHeavy[2] = true;
     gBEDColor[16] = Qt::green;

@@ -74,8 +74,8 @@ private slots:
     QFETCH(int, code);
     QFETCH(QString, label);
     QFETCH(QString, colour);
-    QCOMPARE(GetCourseSequence(code), label);
-    QCOMPARE(ColorToText(GetCourseSequenceColor(code)), colour);
+    QCOMPARE(GetCourseSequence(Sequence(code)), label);
+    QCOMPARE(ColorToText(GetCourseSequenceColor(Sequence(code))), colour);
   }
 
   void calendarLabelSize_data() {

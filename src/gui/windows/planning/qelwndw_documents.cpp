@@ -23,15 +23,22 @@ namespace {
 constexpr QColor kWarningRed{192, 64, 64};
 
 // Modality sets of the rows, one bit per course type.
-constexpr unsigned Bit(int type) { return 1u << type; }
+constexpr unsigned Bit(Modality type) { return 1u << type; }
+constexpr unsigned SetOf(bool (*member)(Modality)) {
+  unsigned set = 0;
+  for (Modality m : {kEBRT, kSRS, kHDR, kLDR, kPerm, kSBRT})
+    if (member(m))
+      set |= Bit(m);
+  return set;
+}
 constexpr unsigned kEvery = 0x3Fu;
-constexpr unsigned kBrachy = Bit(RegimenClass::kHDR) | Bit(RegimenClass::kLDR) | Bit(RegimenClass::kPerm);
-constexpr unsigned kLowRate = Bit(RegimenClass::kLDR) | Bit(RegimenClass::kPerm);
-constexpr unsigned kFractionated = kEvery & ~Bit(RegimenClass::kPerm);
-constexpr unsigned kBIDTypes =
-    Bit(RegimenClass::kEBRT) | Bit(RegimenClass::kSRS) | Bit(RegimenClass::kHDR) | Bit(RegimenClass::kSBRT);
+constexpr unsigned kBrachy = SetOf(IsBrachytherapy);
+constexpr unsigned kLowRate = SetOf(IsImplant);
+// Rows of a count of fractions or implants: every modality but Perm.
+constexpr unsigned kFractionated = kEvery & ~Bit(kPerm);
+constexpr unsigned kBIDTypes = SetOf(IsFractionated);
 
-bool InSet(unsigned set, int type) { return type >= 0 && type < 6 && (set & Bit(type)) != 0; }
+bool InSet(unsigned set, Modality type) { return type >= 0 && type < 6 && (set & Bit(type)) != 0; }
 
 // A text shortened, with an ellipsis, to one line of the given width.
 QString Condensed(const Graphics *g, const QString &text, int width) {
@@ -54,7 +61,7 @@ QString HalfLifeText(double hours) {
   return FormatNumber(years, QStringLiteral("####")) + QStringLiteral(" years");
 }
 
-QString BEDText(double bed, double ab, bool acute, int type) {
+QString BEDText(double bed, double ab, bool acute, Modality type) {
   return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
          QStringLiteral("</sub>  ") + GetLQModeName(acute, type);
 }
@@ -216,10 +223,10 @@ struct Table {
         [](const RegimenClass &c) { return FormatNumber(c.numDays, QStringLiteral("###")); });
     Row(QStringLiteral("Gap days"), true, kEvery,
         [](const RegimenClass &c) { return c.gap >= 0 ? FormatNumber(c.gap, QStringLiteral("###")) : QString(); });
-    if (gModel == 1) {
+    if (gModel == kModelTDF) {
       Row(QStringLiteral("TDFn"), true, kEvery,
           [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
-    } else if (gModel == 0) {
+    } else if (gModel == kModelLQ) {
       Row(QStringLiteral("Acute BEDn"), true, kEvery,
           [](const RegimenClass &c) { return BEDText(c.AcuteBED, gABAcute, true, c.type); }, kSubscripted);
       Row(QStringLiteral("Late BEDn"), true, kEvery,
@@ -251,7 +258,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     g->DrawString(text, gLeftMargin, yy);
     yy += g->StringHeight(text, t.W);
   };
-  if (gModel == 0) {
+  if (gModel == kModelLQ) {
     line(QStringLiteral("Biological model = LQ for ") + effect + QStringLiteral(":"));
     QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
     if (t.planDocument)
@@ -266,7 +273,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
       const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute, PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
-  } else if (gModel == 1) {
+  } else if (gModel == kModelTDF) {
     line(QStringLiteral("Biological model = TDF"));
   }
 
@@ -293,13 +300,13 @@ void DrawTotals(Table &t) {
     QString s = FormatNumber(v, QStringLiteral("-####.00"));
     return s;
   };
-  if (gModel == 1) {
+  if (gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
     g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin, t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
-  } else if (gModel == 0) {
+  } else if (gModel == kModelLQ) {
     const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
       g->SetBold(bold);
       g->SetForeColor(gBlackC);

@@ -127,7 +127,7 @@ private slots:
     QFETCH(bool, dtEnabled);
     QFETCH(bool, gaEnabled);
     QelWndw &w = Fresh();
-    gLQModeAcute = lqMode;
+    gLQModeAcute = LQMode(lqMode);
     gUse2ABAcute = tied;
     gUseTangentAcute = tangent;
     gDTkAcute = k;
@@ -151,7 +151,7 @@ private slots:
   // holds, and the next digit goes on from there.
   void zeroAlphaBetaHeld() {
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     w.UpdateAllTreatment();
     const int before = w.biologyRecomputeCount;
     Type(w.AlphaBetaField(), "0");
@@ -201,7 +201,7 @@ private slots:
     QFETCH(bool, larger);
     QFETCH(double, expected);
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = false;
     if (arrows == "AlphaBetaArrows")
@@ -241,8 +241,8 @@ private slots:
 
   void reactionSwitch() {
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
-    gLQModeLate = 0;
+    gLQModeAcute = kLQModeLQL;
+    gLQModeLate = kLQModeLQ;
     gABLate = 2.5;
     w.UpdateAllTreatment();
     QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
@@ -296,7 +296,7 @@ private slots:
     gLate = {Tissue("Cord", 2, 1.5, 2.5, false)};
     gGenericProlif = false;
     gAcuteEffects = acute;
-    gLQModeAcute = gLQModeLate = 1;
+    gLQModeAcute = gLQModeLate = kLQModeLQL;
     w.UpdateAllTreatment();
     w.UpdateBtns();
     QCOMPARE(w.ABMenu()->count(), acute ? 3 : 2);
@@ -361,7 +361,7 @@ private slots:
     QelWndw &w = Fresh();
     gFileDataValid = true;
     gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, false)};
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = false;
     w.HandleTRChanged();
@@ -412,7 +412,7 @@ private slots:
     gFileDataValid = true;
     gLate = {blank};
     gAcuteEffects = false;
-    gLQModeLate = 1;
+    gLQModeLate = kLQModeLQL;
     gABLate = 10;
     gDTLate = 17;
     gGARatioLate = 3;
@@ -449,7 +449,7 @@ private slots:
   // follows the factor the sheet was closed with.
   void sheetRefusesZeroK() {
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = true;
     gABAcute = 10;

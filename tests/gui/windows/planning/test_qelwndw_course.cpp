@@ -140,8 +140,8 @@ private slots:
     QFETCH(QString, partnerText);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
-    c.EBRTLockedField = lock;
+    c.type = Modality(type);
+    c.EBRTLockedField = EBRTLock(lock);
     c.RxFrac = rxFrac;
     c.totalDose = 6000;
     Refresh(w);
@@ -238,7 +238,7 @@ private slots:
     QFETCH(int, beeps);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = 1;
+    c.EBRTLockedField = kEBRTLockFractions;
     Refresh(w);
     Type(w, field, typed);
     QCOMPARE(Quantity(c, quantity), stored);
@@ -297,9 +297,9 @@ private slots:
     QFETCH(double, total);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
+    c.type = Modality(type);
     c.isotope = 103;
-    c.LDRLockedField = lock;
+    c.LDRLockedField = LDRLock(lock);
     c.numFractions = 2;
     c.RxFrac = rx;
     c.doseRate = rate;
@@ -367,9 +367,9 @@ private slots:
     QFETCH(QString, shown);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
-    c.EBRTLockedField = 1;
-    c.LDRLockedField = 2;
+    c.type = Modality(type);
+    c.EBRTLockedField = kEBRTLockFractions;
+    c.LDRLockedField = kLDRLockDosePerImplant;
     Quantity(c, quantity) = start;
     Refresh(w);
     Quantity(c, quantity) = start;
@@ -398,7 +398,7 @@ private slots:
     QFETCH(int, expected);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = 2; // dose per fraction held: the total follows
+    c.EBRTLockedField = kEBRTLockDosePerFraction; // dose per fraction held: the total follows
     c.numFractions = start;
     Refresh(w);
     Click(Find<UpDownArrows>(w, "CourseNumFArrows"), up, larger);
@@ -420,7 +420,7 @@ private slots:
 
     // Typed: "10001" fractions under the held total is refused at once, the
     // count taken on the way stays.
-    c.EBRTLockedField = 0;
+    c.EBRTLockedField = kEBRTLockTotalDose;
     Refresh(w);
     Type(w, "CourseNumF", "10001");
     QCOMPARE(mEnv->ui.beeps, 1);
@@ -459,7 +459,7 @@ private slots:
 
     // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001.
     mEnv->ui.Clear();
-    c.EBRTLockedField = 2;
+    c.EBRTLockedField = kEBRTLockDosePerFraction;
     c.RxFrac = 10;
     Refresh(w);
     Type(w, "CourseTD", "100010");
@@ -472,7 +472,7 @@ private slots:
 
     // The arrows: a dose per fraction one step lower would give 11111.
     mEnv->ui.Clear();
-    c.EBRTLockedField = 0;
+    c.EBRTLockedField = kEBRTLockTotalDose;
     c.totalDose = 100000;
     c.RxFrac = 10;
     c.numFractions = kMaxFractions;
@@ -499,7 +499,7 @@ private slots:
   void numberFormats() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = 1;
+    c.EBRTLockedField = kEBRTLockFractions;
     c.RxFrac = 0.35;
     c.totalDose = 10.5;
     c.RBE = 1.005;
@@ -557,9 +557,9 @@ private slots:
     QFETCH(QString, lockOn);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
-    c.EBRTLockedField = lock;
-    c.LDRLockedField = lock;
+    c.type = Modality(type);
+    c.EBRTLockedField = EBRTLock(lock);
+    c.LDRLockedField = LDRLock(lock);
     Refresh(w);
     const char *names[] = {"CourseTD",       "CourseTDArrows", "CourseTDLock",   "CourseNumF",     "CourseNumFLock",
                            "CourseBIDCheckBox", "CourseRxF",   "CourseRxFLock",  "CourseDoseRate", "CourseDRLock",
@@ -615,7 +615,7 @@ private slots:
     QFETCH(bool, warned);
     QelWndw &w = Fresh();
     gCourseNum = 2;
-    gCourse[2].type = type;
+    gCourse[2].type = Modality(type);
     gCourse[2].numFractions = fractions;
     Refresh(w);
     const QPalette p = w.CourseNumF()->palette();
@@ -628,9 +628,9 @@ private slots:
   void lockButtons() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = 3;
-    c.LDRLockedField = 3;
-    c.EBRTLockedField = 1;
+    c.type = kLDR;
+    c.LDRLockedField = kLDRLockDoseRate;
+    c.EBRTLockedField = kEBRTLockFractions;
     Refresh(w);
     const RegimenClass before = c;
     const int recomputes = w.courseRecomputeCount;
@@ -667,7 +667,7 @@ private slots:
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is currently NOT included")));
     gCourse[2].include = true;
     gCourse[2].simulation = false;
-    gCourse[2].sequence = 7;
+    gCourse[2].sequence = Sequence(7);
     w.UpdateBtns();
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("BEDn from Course 3 will be summed")));
     QCOMPARE(w.CourseSequence()->text(), QStringLiteral("?"));
@@ -703,7 +703,7 @@ private slots:
     QFETCH(QString, halfLife);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = 4;
+    c.type = kPerm;
     c.doseRate = 10;
     Refresh(w);
     const int before = w.courseRecomputeCount;
@@ -722,7 +722,7 @@ private slots:
   void modalityMenu() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = 2;
+    c.type = kHDR;
     c.isotope = 125;
     c.RBE = 1.4;
     Refresh(w);
@@ -791,8 +791,8 @@ private slots:
   // flag behind.
   void programWritesNeverReenter() {
     QelWndw &w = Fresh();
-    gCourse[0].EBRTLockedField = 1;
-    gCourse[1].EBRTLockedField = 1;
+    gCourse[0].EBRTLockedField = kEBRTLockFractions;
+    gCourse[1].EBRTLockedField = kEBRTLockFractions;
     gCourse[1].totalDose = 4500;
     gCourse[1].numFractions = 25;
     gCourse[1].RxFrac = 180;

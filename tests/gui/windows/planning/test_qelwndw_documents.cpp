@@ -171,7 +171,7 @@ private slots:
   void tdfPlanDocument() {
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
-    gModel = 1;
+    gModel = kModelTDF;
     Course(0, 30, 200);
     Course(1, 10, 250);
     w.HandleTRChanged();

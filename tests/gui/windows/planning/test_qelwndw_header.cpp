@@ -129,7 +129,7 @@ private slots:
     gPlotLateFactor = 2;
     gPlotDivisions = 4;
     gPlotAutoY = gPlotNTCPasBED = false;
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gDTkAcute = 2;
     gDTkLate = 3;
     gGARatioLate = 1;
@@ -153,7 +153,7 @@ private slots:
     gAlt.doseRate = 30;
     gAlt.time = 5;
     gAlt.matchTR = gAlt.autoStart = false;
-    gAlt.type = 2;
+    gAlt.type = kHDR;
 
     w.DoNew();
 

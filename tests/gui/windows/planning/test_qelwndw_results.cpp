@@ -163,7 +163,7 @@ QList<Scenario> Scenarios() {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
     Scenario t{"TDF model",
                [] {
-                 gModel = 1;
+                 gModel = kModelTDF;
                  Ebrt(0, 30, 200, Day(1, 5));
                },
                {{0, "40", tdf, tdf, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
@@ -394,14 +394,14 @@ private slots:
     QFETCH(int, prolif);
     QFETCH(QString, formula);
     ResetPlan();
-    gModel = model;
+    gModel = BioModel(model);
     gAcuteEffects = true;
-    gLQModeAcute = lqMode;
-    gLQModeLate = lqMode == 0 ? 1 : 0; // the other effect's mode is not read
+    gLQModeAcute = LQMode(lqMode);
+    gLQModeLate = lqMode == 0 ? kLQModeLQL : kLQModeLQ; // the other effect's mode is not read
     gInclProlif = prolif != 0;
     gGenericProlif = prolif == 1;
     RegimenClass c = gCourse[0];
-    c.type = type;
+    c.type = Modality(type);
     QCOMPARE(QelWndw::GetFormula(c), formula);
   }
 
@@ -562,7 +562,7 @@ private slots:
     QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
     QCOMPARE(box.secondSuffix, QStringLiteral("(10.0)"));
     QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
-    gModel = 1;
+    gModel = kModelTDF;
     w.HandleTRChanged();
     box = QelWndw::GetBEDBoxTexts();
     QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
@@ -572,7 +572,7 @@ private slots:
     QCOMPARE(w.CourseListBox()->Heading(11), QStringLiteral("na"));
 
     // The canvas draws: some pixels differ from the empty surface.
-    gModel = 0;
+    gModel = kModelLQ;
     w.HandleTRChanged();
     QImage image(426, 84, QImage::Format_ARGB32);
     image.fill(Qt::white);
