@@ -18,7 +18,7 @@ enum LQMode : qint32 {
 };
 
 // by LQ mode code
-inline const QList<QString> gLQModeName = {"LQ", "LQ-L", "?"};
+inline const QList<QString> gLQModeName = {QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")};
 
 // The settings the dose model computes with: the model, and for each effect
 // (acute, late) its α/β, LQ mode, transition dose and LQ-L tail, plus the two

@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const std::vector<double> kHostileDoubles = {
@@ -129,7 +131,7 @@ using DoseFunction = std::function<Outputs(Probe &)>;
 // The public dose functions, each reduced to the numbers it gives back.
 const QMap<QString, DoseFunction> &Functions() {
   static const QMap<QString, DoseFunction> functions = {
-      {"parameter accessors",
+      {u"parameter accessors"_s,
        [](Probe &p) {
          Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute), GetDTkFactor(p.acute), GetGARatio(p.acute),
                         GetBED(p.acute), GetPC(p.acute)};
@@ -137,66 +139,69 @@ const QMap<QString, DoseFunction> &Functions() {
          out.push_back(GetDTDose(p.acute));
          return out;
        }},
-      {"GetDosePerFraction", [](Probe &p) { return Outputs{GetDosePerFraction(p.course)}; }},
-      {"SetDosePerFraction",
+      {u"GetDosePerFraction"_s, [](Probe &p) { return Outputs{GetDosePerFraction(p.course)}; }},
+      {u"SetDosePerFraction"_s,
        [](Probe &p) {
          SetDosePerFraction(p.course, p.x);
          return Outputs{p.course.RxFrac, GetDosePerFraction(p.course)};
        }},
-      {"CalcRxFraction", [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
-      {"CalcCourseBED",
+      {u"CalcRxFraction"_s, [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
+      {u"CalcCourseBED"_s,
        [](Probe &p) {
          CalcCourseBED(p.course, PlanBiology());
          return Outputs{p.course.AcuteBED, p.course.LateBED};
        }},
-      {"CalcBED", [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
-      {"CalcBEDSBRT",
+      {u"CalcBED"_s, [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
+      {u"CalcBEDSBRT"_s,
        [](Probe &p) {
          return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, PlanBiology())};
        }},
-      {"CalcBEDLDR", [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
-      {"CalcBEDPerm", [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
-      {"GetMu", [](Probe &p) { return Outputs{GetMu(p.course)}; }},
-      {"CalcDT", [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
-      {"CalcGammaOverAlpha", [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
-      {"CalcGamma", [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
-      {"CalcD0",
+      {u"CalcBEDLDR"_s, [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
+      {u"CalcBEDPerm"_s, [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
+      {u"GetMu"_s, [](Probe &p) { return Outputs{GetMu(p.course)}; }},
+      {u"CalcDT"_s, [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
+      {u"CalcGammaOverAlpha"_s,
+       [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
+      {u"CalcGamma"_s, [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
+      {u"CalcD0"_s,
        [](Probe &p) {
          double n = std::numeric_limits<double>::quiet_NaN();
          const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, PlanBiology());
          return Outputs{D0, n, CalcDQ(D0, n)};
        }},
-      {"CalcDQ", [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
-      {"CalcEBRTDosePerFraction",
-       [](Probe &p) { return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
-      {"CalcLDRDosePerFraction",
+      {u"CalcDQ"_s, [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
+      {u"CalcEBRTDosePerFraction"_s,
+       [](Probe &p) {
+         return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())};
+       }},
+      {u"CalcLDRDosePerFraction"_s,
        [](Probe &p) { return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
-      {"CalcPermDoseRate",
+      {u"CalcPermDoseRate"_s,
        [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
-      {"CalcSBRTDosePerFraction",
+      {u"CalcSBRTDosePerFraction"_s,
        [](Probe &p) {
          return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, LQMode(p.lqMode), p.DT,
                                                 p.k, p.acute, PlanBiology())};
        }},
-      {"CalcRepopDays",
+      {u"CalcRepopDays"_s,
        [](Probe &p) {
          const int h = CalcRepopDays(p.course, PlanBiology());
          // Counted days are never negative.
          return Outputs{h < 0 ? std::numeric_limits<double>::quiet_NaN() : double(h)};
        }},
-      {"CalcAcutePC", [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, PlanBiology())}; }},
-      {"CalcLateRepair",
+      {u"CalcAcutePC"_s, [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, PlanBiology())}; }},
+      {u"CalcLateRepair"_s,
        [](Probe &p) {
          const double rc = CalcLateRepair(p.course, p.reference, gCourse);
          return Outputs{rc < 0 || rc > 1 ? std::numeric_limits<double>::quiet_NaN() : rc};
        }},
-      {"CalcCoursePC",
+      {u"CalcCoursePC"_s,
        [](Probe &p) {
          CalcCoursePC(p.course, p.reference, PlanBiology(), gCourse);
          CalcCourseBED(p.course, PlanBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
        }},
-      {"radionuclides",
+      {u"radionuclides"_s,
        [](Probe &p) {
          const int code = p.course.isotope;
          return Outputs{GetIsotopeThalf(code), GetIsotopeLambda(code), GetIsotopeRBE(code)};
@@ -315,7 +320,7 @@ QString Describe(const Scenario &s, const std::vector<std::pair<int, double>> &s
                      .arg(s.model)
                      .arg(s.type)
                      .arg(s.lqMode)
-                     .arg(s.tangent ? "on" : "off");
+                     .arg(s.tangent ? QStringLiteral("on") : QStringLiteral("off"));
   for (const auto &[knob, value] : settings)
     text += QStringLiteral(", %1 = %2").arg(QLatin1String(Knobs()[knob].name)).arg(value, 0, 'g', 17);
   return text;

@@ -39,7 +39,8 @@ struct BlockFields {
   double totalDose = 5000;
   QString name = QStringLiteral("Fixture");
   QString comment = QStringLiteral("note");
-  std::array<QString, 6> reserved{"string2", "string3", "string4", "string5", "string6", "string7"};
+  std::array<QString, 6> reserved{QStringLiteral("string2"), QStringLiteral("string3"), QStringLiteral("string4"),
+                                  QStringLiteral("string5"), QStringLiteral("string6"), QStringLiteral("string7")};
 };
 
 void WriteBlock(BinaryWriter &w, const BlockFields &s) {
@@ -456,7 +457,8 @@ private slots:
     BlockFields s;
     s.v = v;
     s.type = v < 100 ? v : 3;
-    s.reserved = {"x", "", "longer reserved text", "y", "z", "w"};
+    s.reserved = {QStringLiteral("x"), QStringLiteral(""),  QStringLiteral("longer reserved text"),
+                  QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w")};
     BinaryWriter w;
     WriteBlock(w, s);
     w.WriteInt32(0x5A5A5A5A); // whatever follows stays unread

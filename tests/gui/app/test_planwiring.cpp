@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Event = void (PlanEvents::*)();
@@ -64,11 +66,12 @@ private slots:
   void stepsFollowEachEvent_data() {
     QTest::addColumn<Event>("happened");
     QTest::addColumn<QStringList>("steps");
-    QTest::newRow("recomputed") << &PlanEvents::recomputed << QStringList{"calendar", "preview", "plots"};
-    QTest::newRow("opened") << &PlanEvents::opened << QStringList{"other windows", "preview", "plots"};
-    QTest::newRow("new") << &PlanEvents::newPlan << QStringList{"other windows", "calendar", "preview", "plots"};
-    QTest::newRow("restored") << &PlanEvents::restored << QStringList{"preview", "plots"};
-    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{"calendar"};
+    QTest::newRow("recomputed") << &PlanEvents::recomputed << QStringList{u"calendar"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("opened") << &PlanEvents::opened << QStringList{u"other windows"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("new") << &PlanEvents::newPlan
+                         << QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("restored") << &PlanEvents::restored << QStringList{u"preview"_s, u"plots"_s};
+    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{u"calendar"_s};
     QTest::newRow("active course") << &PlanEvents::activeCourseChanged << QStringList{};
     QTest::newRow("saved to the database") << &PlanEvents::savedToDatabase << QStringList{};
   }
@@ -88,7 +91,7 @@ private slots:
       WirePlanEvents();
       emit PlanEvents::Get().newPlan();
     }
-    QCOMPARE(mRecorder.log, (QStringList{"other windows", "calendar", "preview", "plots"}));
+    QCOMPARE(mRecorder.log, (QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s}));
   }
 };
 

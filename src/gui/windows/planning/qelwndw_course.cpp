@@ -16,6 +16,8 @@
 
 #include <QMenu>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void SetColours(QWidget *w, const QColor &background, const QColor &text) {
@@ -38,15 +40,19 @@ void Show(QWidget *w, bool on) {
 
 const QList<QPair<QString, QStringList>> &TitlePresets() {
   static const QList<QPair<QString, QStringList>> presets = {
-      {"Course #",
-       {"Course #1", "Course #2", "Course #3", "Course #4", "Course #5", "Course #6", "Course #7", "Course #8"}},
-      {"External Beam", {"Primary", "3D Conformal", "Arc", "Cone Down", "Electron", "EBRT", "IGRT", "IMRT", "Proton"}},
-      {"Boosts",
-       {"Boost 1", "Boost 2", "Concomitant Boost", "CyberKnife Boost", "Electron Boost", "IMRT Boost"}},
-      {"Radiosurgery", {"Radiosurgery", "CyberKnife", "GammaKnife", "BrainLab"}},
-      {"Brachytherapy", {"HDR", "LDR", "Mammosite", "Permanent Implant"}},
-      {"Planning", {"Simulation", "CT", "MR", "PET"}},
-      {"Misc", {"Hyperfractionation"}},
+      {u"Course #"_s,
+       {u"Course #1"_s, u"Course #2"_s, u"Course #3"_s, u"Course #4"_s, u"Course #5"_s, u"Course #6"_s, u"Course #7"_s,
+        u"Course #8"_s}},
+      {u"External Beam"_s,
+       {u"Primary"_s, u"3D Conformal"_s, u"Arc"_s, u"Cone Down"_s, u"Electron"_s, u"EBRT"_s, u"IGRT"_s, u"IMRT"_s,
+        u"Proton"_s}},
+      {u"Boosts"_s,
+       {u"Boost 1"_s, u"Boost 2"_s, u"Concomitant Boost"_s, u"CyberKnife Boost"_s, u"Electron Boost"_s,
+        u"IMRT Boost"_s}},
+      {u"Radiosurgery"_s, {u"Radiosurgery"_s, u"CyberKnife"_s, u"GammaKnife"_s, u"BrainLab"_s}},
+      {u"Brachytherapy"_s, {u"HDR"_s, u"LDR"_s, u"Mammosite"_s, u"Permanent Implant"_s}},
+      {u"Planning"_s, {u"Simulation"_s, u"CT"_s, u"MR"_s, u"PET"_s}},
+      {u"Misc"_s, {u"Hyperfractionation"_s}},
   };
   return presets;
 }

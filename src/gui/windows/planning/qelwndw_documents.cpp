@@ -162,15 +162,17 @@ struct Table {
   // empty lines differ between the documents and are drawn by the caller.
   void UpperRows(const std::function<void(const QString &)> &heading) {
     CourseNumberRow();
-    Row(QStringLiteral("Title"), false, kEvery, [](const RegimenClass &c) { return c.name.isNull() ? QString("") : c.name; },
-        kCondensed);
+    Row(QStringLiteral("Title"), false, kEvery,
+        [](const RegimenClass &c) { return c.name.isNull() ? QStringLiteral("") : c.name; }, kCondensed);
     Row(QStringLiteral("Modality"), false, kEvery,
         [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
     if (!planDocument)
       EmptyRow();
     if (gInclProlif) {
       heading(QStringLiteral("Repopulation:"));
-      const auto days = [](double v) { return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days"); };
+      const auto days = [](double v) -> QString {
+        return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days");
+      };
       if (gGenericProlif) {
         Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
         Row(QStringLiteral("k"), false, kEvery, [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
@@ -187,10 +189,12 @@ struct Table {
     heading(QStringLiteral("Brachytherapy:"));
     Row(QStringLiteral("Radionuclide"), true, kBrachy, [](const RegimenClass &c) { return GetIsotopeName(c.isotope); });
     Row(QStringLiteral("Thalf"), true, kBrachy, [](const RegimenClass &c) { return HalfLifeText(GetIsotopeThalf(c.isotope)); });
-    Row(QStringLiteral("Initial dose rate"), true, kLowRate,
-        [](const RegimenClass &c) { return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr"); });
-    Row(QStringLiteral("LDR duration"), true, Bit(RegimenClass::kLDR),
-        [](const RegimenClass &c) { return FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr"); });
+    Row(QStringLiteral("Initial dose rate"), true, kLowRate, [](const RegimenClass &c) -> QString {
+      return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr");
+    });
+    Row(QStringLiteral("LDR duration"), true, Bit(RegimenClass::kLDR), [](const RegimenClass &c) -> QString {
+      return FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr");
+    });
     Row(QStringLiteral("Repair Thalf (hr)"), true, kLowRate,
         [](const RegimenClass &c) { return FormatNumber(c.Thalf, QStringLiteral("##.00")); });
     EmptyRow();
@@ -198,10 +202,12 @@ struct Table {
 
   // From "# fractions" through the model rows.
   void LowerRows() {
-    const auto cgy = [](double v, const char *pattern) {
+    const auto cgy = [](double v, const char *pattern) -> QString {
       return FormatNumber(v, QString::fromLatin1(pattern)) + QStringLiteral(" cGy");
     };
-    const auto pct = [](double v) { return FormatNumber(v, QStringLiteral("###.0")) + QStringLiteral(" %"); };
+    const auto pct = [](double v) -> QString {
+      return FormatNumber(v, QStringLiteral("###.0")) + QStringLiteral(" %");
+    };
     Row(QStringLiteral("# fractions"), true, kFractionated,
         [](const RegimenClass &c) { return FormatNumber(GetNumFractions(c), QStringLiteral("###")); });
     Row(planDocument ? QStringLiteral("Rx fraction") : QStringLiteral("Rx dose/fraction"), true, kFractionated,
@@ -263,7 +269,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
     if (t.planDocument)
       abLine += QStringLiteral(" Gy");
-    if (tissue != QStringLiteral("none"))
+    if (tissue != u"none")
       abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
     line(abLine);
     const QString dt = QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");

@@ -120,7 +120,7 @@ void QelWndw::UpdateCalendarCourse() {
 
 QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
   const auto F = [](double x) { return Fmt(x, "-####.00"); };
-  const auto S = [](double x) { return QStringLiteral("(") + Fmt(x, "##.0") + QStringLiteral(")"); };
+  const auto S = [](double x) -> QString { return QStringLiteral("(") + Fmt(x, "##.0") + QStringLiteral(")"); };
   const auto Query = [](double x) { return std::isfinite(x) && x < 0 ? QStringLiteral("?") : QString(); };
   BEDBoxTexts t;
   if (gModel == kModelLQ) {

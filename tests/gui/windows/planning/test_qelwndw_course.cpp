@@ -14,24 +14,26 @@
 #include <QApplication>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The quantities of a course that the tables name.
 double &Quantity(RegimenClass &c, const QString &name) {
   static double dummy = 0;
-  if (name == "totalDose")
+  if (name == u"totalDose"_s)
     return c.totalDose;
-  if (name == "RxFrac")
+  if (name == u"RxFrac"_s)
     return c.RxFrac;
-  if (name == "doseRate")
+  if (name == u"doseRate"_s)
     return c.doseRate;
-  if (name == "time")
+  if (name == u"time"_s)
     return c.time;
-  if (name == "RBE")
+  if (name == u"RBE"_s)
     return c.RBE;
-  if (name == "doseRxPct")
+  if (name == u"doseRxPct"_s)
     return c.doseRxPct;
-  if (name == "doseTxPct")
+  if (name == u"doseTxPct"_s)
     return c.doseTxPct;
   return dummy;
 }
@@ -165,16 +167,16 @@ private slots:
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
     Refresh(w);
-    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     QCOMPARE(c.numFractions, kMaxFractions);
     QVERIFY(mEnv->ui.messages.isEmpty());
-    Type(w, "CourseNumF", "20000");
+    Type(w, u"CourseNumF"_s, u"20000"_s);
     QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("A course can have at most 10000 fractions.")});
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(c.numFractions, 2000);
-    QCOMPARE(Find<QLineEdit>(w, "CourseNumF")->text(), QStringLiteral("2000"));
+    QCOMPARE(Find<QLineEdit>(w, u"CourseNumF"_s)->text(), QStringLiteral("2000"));
     // The course laid out with the most fractions stays whole.
-    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     c.include = true;
     w.HandleTRChanged();
     QVERIFY(c.numDays >= kMaxFractions);
@@ -189,7 +191,7 @@ private slots:
     c.numFractions = 25;
     c.RxFrac = 200;
     Refresh(w);
-    Type(w, "CourseDoseTxPct", "105");
+    Type(w, u"CourseDoseTxPct"_s, u"105"_s);
     QCOMPARE(c.doseTxPct, 105.0);
     QCOMPARE(c.totalDose, 5250.0);
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("5250.0"));
@@ -201,14 +203,14 @@ private slots:
     Refresh(w);
     c.totalDose = 4000;
     w.UpdateTD();
-    Type(w, "CourseDoseRxPct", "80");
+    Type(w, u"CourseDoseRxPct"_s, u"80"_s);
     QCOMPARE(c.doseRxPct, 80.0);
     QCOMPARE(GetDosePerFraction(c), 200.0);
     QCOMPARE(c.totalDose, 4000.0);
 
-    Type(w, "CourseRBE", "0");
+    Type(w, u"CourseRBE"_s, u"0"_s);
     QCOMPARE(c.RBE, 0.0);
-    Type(w, "CourseDoseRxPct", "500");
+    Type(w, u"CourseDoseRxPct"_s, u"500"_s);
     QCOMPARE(c.doseRxPct, 500.0);
   }
 
@@ -401,7 +403,7 @@ private slots:
     c.EBRTLockedField = kEBRTLockDosePerFraction; // dose per fraction held: the total follows
     c.numFractions = start;
     Refresh(w);
-    Click(Find<UpDownArrows>(w, "CourseNumFArrows"), up, larger);
+    Click(Find<UpDownArrows>(w, u"CourseNumFArrows"_s), up, larger);
     QCOMPARE(c.numFractions, expected);
     QCOMPARE(w.CourseNumF()->text(), QString::number(expected));
     QCOMPARE(c.totalDose, expected * 200.0);
@@ -422,7 +424,7 @@ private slots:
     // count taken on the way stays.
     c.EBRTLockedField = kEBRTLockTotalDose;
     Refresh(w);
-    Type(w, "CourseNumF", "10001");
+    Type(w, u"CourseNumF"_s, u"10001"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(mEnv->ui.messages, told);
     QCOMPARE(c.numFractions, 1000);
@@ -439,7 +441,7 @@ private slots:
     c.numFractions = 30;
     Refresh(w);
     w.CourseRxF()->setFocus();
-    Type(w, "CourseRxF", "5");
+    Type(w, u"CourseRxF"_s, u"5"_s);
     QCOMPARE(mEnv->ui.beeps, 0);
     QCOMPARE(c.RxFrac, 2000.0);
     QCOMPARE(c.numFractions, 30);
@@ -451,7 +453,7 @@ private slots:
     // On the way to a good value: "5", then "50" gives 1200; no beep.
     mEnv->ui.Clear();
     w.CourseRxF()->setFocus();
-    Type(w, "CourseRxF", "50");
+    Type(w, u"CourseRxF"_s, u"50"_s);
     QTest::keyClick(w.CourseRxF(), Qt::Key_Tab);
     QCOMPARE(mEnv->ui.beeps, 0);
     QCOMPARE(c.numFractions, 1200);
@@ -462,7 +464,7 @@ private slots:
     c.EBRTLockedField = kEBRTLockDosePerFraction;
     c.RxFrac = 10;
     Refresh(w);
-    Type(w, "CourseTD", "100010");
+    Type(w, u"CourseTD"_s, u"100010"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(mEnv->ui.messages, told);
     QCOMPARE(c.totalDose, 10001.0);
@@ -567,8 +569,9 @@ private slots:
     for (int i = 0; i < 14; ++i) {
       QWidget *ctl = Find<QWidget>(w, QString::fromLatin1(names[i]));
       const QChar want = states[i];
-      const QChar got = !ctl->isVisibleTo(&w) ? 'H' : ctl->isEnabled() ? 'E' : 'D';
-      QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2, expected %3").arg(names[i]).arg(got).arg(want)));
+      const QChar got = !ctl->isVisibleTo(&w) ? u'H' : ctl->isEnabled() ? u'E' : u'D';
+      QVERIFY2(got == want,
+               qPrintable(QStringLiteral("%1: %2, expected %3").arg(QString::fromLatin1(names[i])).arg(got).arg(want)));
     }
     QCOMPARE(w.CourseTD()->isReadOnly(), type == 3 || type == 4);
     // A locked field looks locked: the platform's grey text, whatever colour
@@ -770,7 +773,7 @@ private slots:
   // The title stores every keystroke; the preset menu stores its item.
   void title() {
     QelWndw &w = Fresh();
-    Type(w, "CourseTitle", "Boost");
+    Type(w, u"CourseTitle"_s, u"Boost"_s);
     QCOMPARE(gCourse[0].name, QStringLiteral("Boost"));
     // The course list shows the new title at once, without a recompute.
     QCOMPARE(w.CourseListBox()->Cell(0, 1), QStringLiteral("Boost"));
