@@ -49,6 +49,9 @@ signals:
   // twice-daily flag or treatment week): the ESC window drops its preset,
   // solves again, shows the course and passes the change on (escChanged).
   void escCourseEdited();
+  // Another window loaded the ESC course anew and solved it (the make-up's
+  // calculation): the ESC window shows all of it again, its preset kept.
+  void escReplaced();
   // The ESC course was solved or changed: the calendar, while it shows the
   // ESC course, the preview and the plots follow. The plan is not recomputed.
   void escChanged();
