@@ -49,7 +49,7 @@ private slots:
   }
   void cleanupTestCase() {
     ClosePlanningWindows();
-    for (const char *name : {"CalendarWndw", "ESCWndw"})
+    for (const char *name : {"CalendarWndw", "PlotWndw"})
       AppActions::Register(QString::fromLatin1(name), nullptr);
     delete mApp;
     mFixture.reset();
@@ -156,12 +156,15 @@ private slots:
   }
 
   // The buttons of windows that are not there stay disabled until the
-  // application offers the window's action; then a click opens it.
+  // application offers the window's action; then a click opens it. The ESC
+  // window and the make-up sheet are there.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn()})
+    for (QPushButton *b : std::initializer_list<QPushButton *>{w.CalendarBtn(), w.PatientDatabaseBtn(),
+                                                               w.GraphBtn(), w.ToleranceBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(w.ESCBtn()->isEnabled());
+    QVERIFY(w.MakeupBtn()->isEnabled());
     // New is the window's own.
     QVERIFY(w.ResetBtn()->isEnabled());
     // The preview and the user guide are there.
@@ -173,7 +176,7 @@ private slots:
     int opened = 0;
     AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
-    QVERIFY(!w.ESCBtn()->isEnabled());
+    QVERIFY(!w.GraphBtn()->isEnabled());
     w.show();
     QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
     QCOMPARE(opened, 1);
@@ -181,9 +184,9 @@ private slots:
     QVERIFY(!w.CalendarBtn()->isEnabled());
 
     // A window created after the registration starts with the button on.
-    AppActions::Register(QStringLiteral("ESCWndw"), [&] { ++opened; });
-    QVERIFY(Fresh().ESCBtn()->isEnabled());
-    AppActions::Register(QStringLiteral("ESCWndw"), nullptr);
+    AppActions::Register(QStringLiteral("PlotWndw"), [&] { ++opened; });
+    QVERIFY(Fresh().GraphBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("PlotWndw"), nullptr);
   }
 
   // Document Preview shows the preview and switches it to the plan.
