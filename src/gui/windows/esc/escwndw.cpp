@@ -53,6 +53,13 @@ void SetFieldColours(QLineEdit *field, const QColor &text, const QColor &backgro
   field->setPalette(p);
 }
 
+// A number in an entry field: a long value still shows whole, in a smaller
+// font.
+void ShowNumber(QLineEdit *field, const QString &text) {
+  SetTextIfChanged(field, text);
+  FitFontToText(field, 12, 8);
+}
+
 void SetAreaText(QTextEdit *area, const QString &text, const QColor &colour) {
   QPalette p = area->palette();
   if (p.color(QPalette::Text) != colour) {
@@ -288,7 +295,7 @@ void ESCWndw::UpdateAltCourseBtns() {
 }
 
 void ESCWndw::UpdateAltNF() {
-  SetTextIfChanged(mAltNumFractions, FormatNumber(gAlt.numFractions, kCountPattern));
+  ShowNumber(mAltNumFractions, FormatNumber(gAlt.numFractions, kCountPattern));
   UpdateAltNFColours();
 }
 
@@ -299,17 +306,17 @@ void ESCWndw::UpdateAltNFColours() {
   SetFieldColours(mAltNumFractions, many ? gWhiteC : gBlackC, many ? gLightRedC : gWhiteC);
 }
 
-void ESCWndw::UpdateAltTime() { SetTextIfChanged(mAltTime, FormatNumber(gAlt.time, kTimePattern)); }
+void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(gAlt.time, kTimePattern)); }
 
-void ESCWndw::UpdateAltRBE() { SetTextIfChanged(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
+void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  SetTextIfChanged(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(gAcuteEffects)), kBEDPattern));
 }
 
-void ESCWndw::UpdateAltDoseRxPct() { SetTextIfChanged(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
 
-void ESCWndw::UpdateAltDoseTxPct() { SetTextIfChanged(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
   const bool unreachable = ESCUnreachable(gAlt, GetBED(gAcuteEffects));
