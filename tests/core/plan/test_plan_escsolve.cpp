@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The formulas the solve must meet, written out here from the model's
@@ -487,12 +489,12 @@ private slots:
   void texts_data() {
     QTest::addColumn<int>("isotope");
     QTest::addColumn<QString>("halfLife");
-    QTest::newRow("Ir-192") << 192 << "73.8 days";
-    QTest::newRow("Co-60") << 60 << "5.26 years";
-    QTest::newRow("Cs-137") << 137 << "30 years";
-    QTest::newRow("Ra-226") << 226 << "1600 years";
-    QTest::newRow("Au-198") << 198 << "2.7 days";
-    QTest::newRow("unknown: I-125's") << 7 << "59.4 days";
+    QTest::newRow("Ir-192") << 192 << u"73.8 days"_s;
+    QTest::newRow("Co-60") << 60 << u"5.26 years"_s;
+    QTest::newRow("Cs-137") << 137 << u"30 years"_s;
+    QTest::newRow("Ra-226") << 226 << u"1600 years"_s;
+    QTest::newRow("Au-198") << 198 << u"2.7 days"_s;
+    QTest::newRow("unknown: I-125's") << 7 << u"59.4 days"_s;
   }
   void texts() {
     QFETCH(int, isotope);
@@ -613,7 +615,7 @@ private slots:
       names << g.group;
       all << g.titles;
     }
-    QCOMPARE(names, QStringList({"External Beam", "Boosts", "Radiosurgery", "Brachytherapy", "Machines"}));
+    QCOMPARE(names, QStringList({u"External Beam"_s, u"Boosts"_s, u"Radiosurgery"_s, u"Brachytherapy"_s, u"Machines"_s}));
     QCOMPARE(all.size(), 30);
     QStringList unique = all;
     unique.removeDuplicates();

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Plan = std::array<RegimenClass, kNumCourses>;
@@ -52,23 +54,23 @@ private slots:
     QTest::addColumn<int>("makeup");
     QTest::addColumn<int>("fractions");
     // No tags: the effect shown decides, and course 8 is the intended one.
-    QTest::newRow("no tags, acute shown") << QStringList{"i", "i"} << true << true << 7 << 2 << 0;
-    QTest::newRow("no tags, late shown") << QStringList{"i", "i"} << false << false << 7 << 2 << 0;
-    QTest::newRow("only acute tags") << QStringList{"a30", "i12"} << false << true << 0 << 2 << 18;
-    QTest::newRow("only late tags") << QStringList{"l30", "i12"} << true << false << 0 << 2 << 18;
-    QTest::newRow("both kinds, acute shown") << QStringList{"l", "a30", "i10"} << true << true << 1 << 3 << 20;
-    QTest::newRow("both kinds, late shown") << QStringList{"l30", "a", "i10"} << false << false << 0 << 3 << 20;
-    QTest::newRow("several tagged, lowest wins") << QStringList{"", "", "a20", "a30"} << true << true << 2 << 7 << 20;
-    QTest::newRow("nothing included") << QStringList{"a25"} << true << true << 0 << 7 << 25;
-    QTest::newRow("last included course 7") << QStringList{"a40", "", "", "", "", "", "i10"} << true << true << 0 << 7
+    QTest::newRow("no tags, acute shown") << QStringList{u"i"_s, u"i"_s} << true << true << 7 << 2 << 0;
+    QTest::newRow("no tags, late shown") << QStringList{u"i"_s, u"i"_s} << false << false << 7 << 2 << 0;
+    QTest::newRow("only acute tags") << QStringList{u"a30"_s, u"i12"_s} << false << true << 0 << 2 << 18;
+    QTest::newRow("only late tags") << QStringList{u"l30"_s, u"i12"_s} << true << false << 0 << 2 << 18;
+    QTest::newRow("both kinds, acute shown") << QStringList{u"l"_s, u"a30"_s, u"i10"_s} << true << true << 1 << 3 << 20;
+    QTest::newRow("both kinds, late shown") << QStringList{u"l30"_s, u"a"_s, u"i10"_s} << false << false << 0 << 3 << 20;
+    QTest::newRow("several tagged, lowest wins") << QStringList{u""_s, u""_s, u"a20"_s, u"a30"_s} << true << true << 2 << 7 << 20;
+    QTest::newRow("nothing included") << QStringList{u"a25"_s} << true << true << 0 << 7 << 25;
+    QTest::newRow("last included course 7") << QStringList{u"a40"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"i10"_s} << true << true << 0 << 7
                                             << 30;
-    QTest::newRow("last included course 8") << QStringList{"a40", "", "", "", "", "", "", "i10"} << true << true << 0
+    QTest::newRow("last included course 8") << QStringList{u"a40"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"i10"_s} << true << true << 0
                                             << 7 << 30;
     QTest::newRow("course 3 last, course 6 intended")
-        << QStringList{"i5", "i5", "i5", "", "", "a30"} << true << true << 5 << 3 << 15;
-    QTest::newRow("more delivered than intended") << QStringList{"a30", "i20", "i20"} << true << true << 0 << 3 << 0;
-    QTest::newRow("included simulations count") << QStringList{"a30", "i10", "i10"} << true << true << 0 << 3 << 10;
-    QTest::newRow("intended course included") << QStringList{"ia30", "i10"} << true << true << 0 << 2 << 20;
+        << QStringList{u"i5"_s, u"i5"_s, u"i5"_s, u""_s, u""_s, u"a30"_s} << true << true << 5 << 3 << 15;
+    QTest::newRow("more delivered than intended") << QStringList{u"a30"_s, u"i20"_s, u"i20"_s} << true << true << 0 << 3 << 0;
+    QTest::newRow("included simulations count") << QStringList{u"a30"_s, u"i10"_s, u"i10"_s} << true << true << 0 << 3 << 10;
+    QTest::newRow("intended course included") << QStringList{u"ia30"_s, u"i10"_s} << true << true << 0 << 2 << 20;
   }
   void defaults() {
     QFETCH(QStringList, courses);
@@ -78,7 +80,7 @@ private slots:
     QFETCH(int, makeup);
     QFETCH(int, fractions);
     Plan p = PlanOf(courses);
-    if (QByteArray(QTest::currentDataTag()) == "included simulations count")
+    if (QLatin1StringView(QTest::currentDataTag()) == u"included simulations count")
       p[2].simulation = true;
     const MakeupChoice m = DefaultMakeup(p, acuteEffects);
     QCOMPARE(m.makeupAcute, acute);
@@ -132,7 +134,7 @@ private slots:
     QFETCH(int, fractions);
     QFETCH(double, owed);
     QFETCH(bool, can);
-    const Plan p = PlanOf({"a30", "i10", "i10"});
+    const Plan p = PlanOf({u"a30"_s, u"i10"_s, u"i10"_s});
     MakeupChoice m;
     m.intendedCourseNum = 0;
     m.makeupCourseNum = makeup;

@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // ---- What the solve must give, from the dose model's definitions ----
@@ -230,15 +232,15 @@ private slots:
     QTest::addColumn<QString>("fractions");
     QTest::addColumn<QString>("time");
     QTest::addColumn<double>("target");
-    QTest::newRow("EBRT LQ late") << int(kEBRT) << 0 << false << 0 << "25" << "" << 95.0;
-    QTest::newRow("SBRT LQ-L") << int(kSBRT) << 0 << true << 1 << "3" << "" << 240.0;
-    QTest::newRow("SBRT LQ") << int(kSBRT) << 0 << true << 0 << "5" << "" << 100.0;
-    QTest::newRow("SRS LQ-L late") << int(kSRS) << 0 << false << 1 << "1" << "" << 120.0;
-    QTest::newRow("HDR LQ") << int(kHDR) << 0 << true << 0 << "4" << "" << 39.2;
-    QTest::newRow("LDR LQ") << int(kLDR) << 0 << true << 0 << "2" << "48" << 90.0;
-    QTest::newRow("Perm LQ late") << int(kPerm) << 0 << false << 0 << "" << "" << 200.0;
-    QTest::newRow("EBRT TDF") << int(kEBRT) << 1 << true << 0 << "30" << "" << 98.0;
-    QTest::newRow("HDR TDF late") << int(kHDR) << 1 << false << 0 << "4" << "" << 60.0;
+    QTest::newRow("EBRT LQ late") << int(kEBRT) << 0 << false << 0 << u"25"_s << u""_s << 95.0;
+    QTest::newRow("SBRT LQ-L") << int(kSBRT) << 0 << true << 1 << u"3"_s << u""_s << 240.0;
+    QTest::newRow("SBRT LQ") << int(kSBRT) << 0 << true << 0 << u"5"_s << u""_s << 100.0;
+    QTest::newRow("SRS LQ-L late") << int(kSRS) << 0 << false << 1 << u"1"_s << u""_s << 120.0;
+    QTest::newRow("HDR LQ") << int(kHDR) << 0 << true << 0 << u"4"_s << u""_s << 39.2;
+    QTest::newRow("LDR LQ") << int(kLDR) << 0 << true << 0 << u"2"_s << u"48"_s << 90.0;
+    QTest::newRow("Perm LQ late") << int(kPerm) << 0 << false << 0 << u""_s << u""_s << 200.0;
+    QTest::newRow("EBRT TDF") << int(kEBRT) << 1 << true << 0 << u"30"_s << u""_s << 98.0;
+    QTest::newRow("HDR TDF late") << int(kHDR) << 1 << false << 0 << u"4"_s << u""_s << 60.0;
   }
   void modalities() {
     QFETCH(int, row);
@@ -353,18 +355,18 @@ private slots:
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("preset");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("target") << "target" << 1 << true;
-    QTest::newRow("Rx %") << "rx" << 1 << true;
-    QTest::newRow("match IMR BED") << "match" << 1 << true;
-    QTest::newRow("start day") << "start" << 1 << true;
-    QTest::newRow("fractions") << "fractions" << 1 << false;
-    QTest::newRow("BID") << "bid" << 1 << false;
-    QTest::newRow("modality") << "modality" << 1 << false;
-    QTest::newRow("radionuclide") << "isotope" << 3 << false;
-    QTest::newRow("days per week") << "days" << 1 << false;
-    QTest::newRow("time") << "time" << 3 << false;
-    QTest::newRow("title") << "title" << 1 << false;
-    QTest::newRow("fraction arrow") << "arrow" << 1 << false;
+    QTest::newRow("target") << u"target"_s << 1 << true;
+    QTest::newRow("Rx %") << u"rx"_s << 1 << true;
+    QTest::newRow("match IMR BED") << u"match"_s << 1 << true;
+    QTest::newRow("start day") << u"start"_s << 1 << true;
+    QTest::newRow("fractions") << u"fractions"_s << 1 << false;
+    QTest::newRow("BID") << u"bid"_s << 1 << false;
+    QTest::newRow("modality") << u"modality"_s << 1 << false;
+    QTest::newRow("radionuclide") << u"isotope"_s << 3 << false;
+    QTest::newRow("days per week") << u"days"_s << 1 << false;
+    QTest::newRow("time") << u"time"_s << 3 << false;
+    QTest::newRow("title") << u"title"_s << 1 << false;
+    QTest::newRow("fraction arrow") << u"arrow"_s << 1 << false;
   }
   void presetDeselection() {
     QFETCH(QString, edit);
@@ -374,29 +376,29 @@ private slots:
     Choose(w.AltPresetMenu(), preset);
     const QString name = TestPresets()[preset - 1].menuName;
     QCOMPARE(gPresetName, name);
-    if (edit == "target")
+    if (edit == u"target"_s)
       TargetAndFractions(w, QStringLiteral("50"), QString());
-    else if (edit == "rx")
+    else if (edit == u"rx"_s)
       Type(w.AltDoseRxPct(), QStringLiteral("90"));
-    else if (edit == "match")
+    else if (edit == u"match"_s)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
-    else if (edit == "start")
+    else if (edit == u"start"_s)
       QTest::mouseClick(w.AltStartDayCheckBox(), Qt::LeftButton);
-    else if (edit == "fractions")
+    else if (edit == u"fractions"_s)
       Type(w.AltNumFractions(), QStringLiteral("12"));
-    else if (edit == "bid")
+    else if (edit == u"bid"_s)
       QTest::mouseClick(w.AltBIDCheckBox(), Qt::LeftButton);
-    else if (edit == "modality")
+    else if (edit == u"modality"_s)
       Choose(w.AltCourseTypemenu(), kHDR);
-    else if (edit == "isotope")
+    else if (edit == u"isotope"_s)
       Choose(w.AltIsotopeMenu(), 1);
-    else if (edit == "days")
+    else if (edit == u"days"_s)
       Choose(w.AltTxDaysPerWkMenu(), 3);
-    else if (edit == "time")
+    else if (edit == u"time"_s)
       Type(w.AltTime(), QStringLiteral("30"));
-    else if (edit == "title")
+    else if (edit == u"title"_s)
       QTest::keyClicks(w.AltTitle(), QStringLiteral("x"));
-    else if (edit == "arrow")
+    else if (edit == u"arrow"_s)
       ClickArrow(w.AltNumFracArrows(), true);
     QCOMPARE(gPresetName == name, kept);
     QCOMPARE(w.AltPresetMenu()->currentIndex() == preset, kept);
@@ -434,14 +436,14 @@ private slots:
     QTest::addColumn<int>("beeps");
     QTest::addColumn<int>("messages");
     // The percentages keep the refused text; the course keeps its value.
-    QTest::newRow("Rx % zero") << "AltDoseRxPct" << "0" << "0" << 1 << 0;
-    QTest::newRow("Tx % zero") << "AltDoseTxPct" << "0.0" << "0.0" << 3 << 0;
-    QTest::newRow("Rx % letters") << "AltDoseRxPct" << "abc" << "100.0" << 0 << 0;
+    QTest::newRow("Rx % zero") << u"AltDoseRxPct"_s << u"0"_s << u"0"_s << 1 << 0;
+    QTest::newRow("Tx % zero") << u"AltDoseTxPct"_s << u"0.0"_s << u"0.0"_s << 3 << 0;
+    QTest::newRow("Rx % letters") << u"AltDoseRxPct"_s << u"abc"_s << u"100.0"_s << 0 << 0;
     // The course has at least one fraction, and no more than a schedule holds.
-    QTest::newRow("no fractions") << "AltNumFractions" << "0" << "30" << 1 << 0;
-    QTest::newRow("too many fractions") << "AltNumFractions" << "20000" << "2000" << 1 << 1;
-    QTest::newRow("fraction point") << "AltNumFractions" << "." << "30" << 0 << 0;
-    QTest::newRow("letters dropped, flag left") << "AltRBE" << "x" << "1.00" << 0 << 0;
+    QTest::newRow("no fractions") << u"AltNumFractions"_s << u"0"_s << u"30"_s << 1 << 0;
+    QTest::newRow("too many fractions") << u"AltNumFractions"_s << u"20000"_s << u"2000"_s << 1 << 1;
+    QTest::newRow("fraction point") << u"AltNumFractions"_s << u"."_s << u"30"_s << 0 << 0;
+    QTest::newRow("letters dropped, flag left") << u"AltRBE"_s << u"x"_s << u"1.00"_s << 0 << 0;
   }
   void refusedEntries() {
     QFETCH(QString, field);
@@ -474,21 +476,21 @@ private slots:
     QTest::addColumn<bool>("up");
     QTest::addColumn<bool>("control");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("fractions up") << "AltNumFractions" << "30" << true << false << "31";
-    QTest::newRow("fractions 1500 up") << "AltNumFractions" << "1500" << true << false << "999";
-    QTest::newRow("fractions 1500 down") << "AltNumFractions" << "1500" << false << false << "1499";
-    QTest::newRow("fractions 997 up, Control") << "AltNumFractions" << "997" << true << true << "999";
-    QTest::newRow("fractions 1 down") << "AltNumFractions" << "1" << false << false << "1";
-    QTest::newRow("fractions 3 down, Control") << "AltNumFractions" << "3" << false << true << "1";
-    QTest::newRow("RBE 0.05 down") << "AltRBE" << "0.05" << false << false << "0.00";
-    QTest::newRow("RBE 0.4 down, Control") << "AltRBE" << "0.4" << false << true << "0.00";
-    QTest::newRow("RBE up") << "AltRBE" << "1" << true << false << "1.10";
-    QTest::newRow("Rx % 198 up, Control") << "AltDoseRxPct" << "198" << true << true << "200.0";
-    QTest::newRow("Rx % 1.5 down") << "AltDoseRxPct" << "1.5" << false << false << "1.0";
-    QTest::newRow("Tx % 300 down") << "AltDoseTxPct" << "300" << false << false << "299.0";
-    QTest::newRow("Tx % 300 up") << "AltDoseTxPct" << "300" << true << false << "200.0";
-    QTest::newRow("target up, Control") << "AltTargetBED" << "70" << true << true << "75.00";
-    QTest::newRow("target 0.5 down") << "AltTargetBED" << "0.5" << false << false << "0.00";
+    QTest::newRow("fractions up") << u"AltNumFractions"_s << u"30"_s << true << false << u"31"_s;
+    QTest::newRow("fractions 1500 up") << u"AltNumFractions"_s << u"1500"_s << true << false << u"999"_s;
+    QTest::newRow("fractions 1500 down") << u"AltNumFractions"_s << u"1500"_s << false << false << u"1499"_s;
+    QTest::newRow("fractions 997 up, Control") << u"AltNumFractions"_s << u"997"_s << true << true << u"999"_s;
+    QTest::newRow("fractions 1 down") << u"AltNumFractions"_s << u"1"_s << false << false << u"1"_s;
+    QTest::newRow("fractions 3 down, Control") << u"AltNumFractions"_s << u"3"_s << false << true << u"1"_s;
+    QTest::newRow("RBE 0.05 down") << u"AltRBE"_s << u"0.05"_s << false << false << u"0.00"_s;
+    QTest::newRow("RBE 0.4 down, Control") << u"AltRBE"_s << u"0.4"_s << false << true << u"0.00"_s;
+    QTest::newRow("RBE up") << u"AltRBE"_s << u"1"_s << true << false << u"1.10"_s;
+    QTest::newRow("Rx % 198 up, Control") << u"AltDoseRxPct"_s << u"198"_s << true << true << u"200.0"_s;
+    QTest::newRow("Rx % 1.5 down") << u"AltDoseRxPct"_s << u"1.5"_s << false << false << u"1.0"_s;
+    QTest::newRow("Tx % 300 down") << u"AltDoseTxPct"_s << u"300"_s << false << false << u"299.0"_s;
+    QTest::newRow("Tx % 300 up") << u"AltDoseTxPct"_s << u"300"_s << true << false << u"200.0"_s;
+    QTest::newRow("target up, Control") << u"AltTargetBED"_s << u"70"_s << true << true << u"75.00"_s;
+    QTest::newRow("target 0.5 down") << u"AltTargetBED"_s << u"0.5"_s << false << false << u"0.00"_s;
   }
   void arrows() {
     QFETCH(QString, field);
@@ -587,14 +589,14 @@ private slots:
     QTest::addColumn<bool>("totalRed");
     QTest::addColumn<bool>("fieldRed");
     QTest::addColumn<bool>("boxRed");
-    QTest::newRow("EBRT 4") << int(kEBRT) << "4" << true << false << true;
-    QTest::newRow("EBRT 5") << int(kEBRT) << "5" << false << false << false;
-    QTest::newRow("SBRT 4") << int(kSBRT) << "4" << true << false << true;
-    QTest::newRow("SBRT 6") << int(kSBRT) << "6" << false << true << false;
-    QTest::newRow("SRS 6") << int(kSRS) << "6" << false << true << false;
-    QTest::newRow("SRS 5") << int(kSRS) << "5" << false << false << false;
-    QTest::newRow("SRS 4") << int(kSRS) << "4" << false << false << true;
-    QTest::newRow("HDR 1") << int(kHDR) << "1" << false << false << false;
+    QTest::newRow("EBRT 4") << int(kEBRT) << u"4"_s << true << false << true;
+    QTest::newRow("EBRT 5") << int(kEBRT) << u"5"_s << false << false << false;
+    QTest::newRow("SBRT 4") << int(kSBRT) << u"4"_s << true << false << true;
+    QTest::newRow("SBRT 6") << int(kSBRT) << u"6"_s << false << true << false;
+    QTest::newRow("SRS 6") << int(kSRS) << u"6"_s << false << true << false;
+    QTest::newRow("SRS 5") << int(kSRS) << u"5"_s << false << false << false;
+    QTest::newRow("SRS 4") << int(kSRS) << u"4"_s << false << false << true;
+    QTest::newRow("HDR 1") << int(kHDR) << u"1"_s << false << false << false;
   }
   void warnings() {
     QFETCH(int, row);
@@ -681,14 +683,14 @@ private slots:
     QTest::addColumn<int>("model");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("LQ") << 0
-                        << QStringList{"Biological model = LQ for acute reactions:", "Alpha/Beta = 10.00 Gy",
-                                       "Equivalent Single Course (ESC) Plan:", "Title = Equivalent regimen",
-                                       "Modality = EBRT", "RBE = 1.00", "Target BED = 72.00 Gy", "Total dose = 6000 cGy",
-                                       "Delivered dose/fraction = 200 cGy", "Rx to the 100 % isodose line",
-                                       "Calc BED to 100 % of the Rx", "Rx fraction = 200 cGy", "# Fractions = 30", "(time = "};
+                        << QStringList{u"Biological model = LQ for acute reactions:"_s, u"Alpha/Beta = 10.00 Gy"_s,
+                                       u"Equivalent Single Course (ESC) Plan:"_s, u"Title = Equivalent regimen"_s,
+                                       u"Modality = EBRT"_s, u"RBE = 1.00"_s, u"Target BED = 72.00 Gy"_s, u"Total dose = 6000 cGy"_s,
+                                       u"Delivered dose/fraction = 200 cGy"_s, u"Rx to the 100 % isodose line"_s,
+                                       u"Calc BED to 100 % of the Rx"_s, u"Rx fraction = 200 cGy"_s, u"# Fractions = 30"_s, u"(time = "_s};
     QTest::newRow("TDF") << 1
-                         << QStringList{"Biological model = TDF", "Equivalent Single Course (ESC) Plan:",
-                                        "Modality = EBRT", "Target BED = 72.00 Gy", "# Fractions = 30"};
+                         << QStringList{u"Biological model = TDF"_s, u"Equivalent Single Course (ESC) Plan:"_s,
+                                        u"Modality = EBRT"_s, u"Target BED = 72.00 Gy"_s, u"# Fractions = 30"_s};
   }
   void printedPage() {
     QFETCH(int, model);

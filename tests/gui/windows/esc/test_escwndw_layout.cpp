@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The window's 53 controls: name, class, rectangle in the content area,
@@ -16,59 +18,59 @@ namespace {
 // and font size in pixels (0: not checked).
 const QList<ExpectedControl> &Expected() {
   static const QList<ExpectedControl> expected = {
-      {"AltBEDCanvas", "Canvas", QRect(20, 22, 426, 84), QString(), 0},
-      {"GroupBox2", "QGroupBox", QRect(20, 118, 426, 506), "", 0},
-      {"TargetLabel", "QLabel", QRect(32, 130, 115, 20), "Target BED:", 12},
-      {"AltTargetBED", "QLineEdit", QRect(156, 130, 60, 20), QString(), 12},
-      {"AltTargetBEDArrows", "UpDownArrows", QRect(223, 129, 13, 23), QString(), 0},
-      {"AltMatchTRCheckBox", "QCheckBox", QRect(295, 130, 120, 20), "Match IMR BED", 12},
-      {"AltPCLabel", "QLabel", QRect(32, 160, 115, 20), "Repopulation:", 12},
-      {"AltPC", "QLabel", QRect(156, 160, 57, 20), QString(), 12},
-      {"AltStartDayCheckBox", "QCheckBox", QRect(295, 160, 147, 20), "Match IMR Calendar", 12},
-      {"StaticText8", "QLabel", QRect(32, 190, 115, 20), "Biological model:", 12},
-      {"AltBiologyBtn", "BevelButton", QRect(156, 190, 280, 20), "Repopulation Settings...", 12},
-      {"StaticText2", "QLabel", QRect(32, 220, 115, 20), "ESC Presets:", 12},
-      {"AltPresetMenu", "QComboBox", QRect(156, 220, 280, 20), QString(), 12},
-      {"StaticText1", "QLabel", QRect(32, 250, 115, 20), "Title:", 12},
-      {"AltTitle", "QLineEdit", QRect(156, 250, 265, 20), QString(), 12},
-      {"AltTitlePopupArrow", "PopupArrow", QRect(428, 256, 10, 13), QString(), 0},
-      {"StaticText5", "QLabel", QRect(32, 280, 115, 20), "Modality:", 12},
-      {"AltCourseTypemenu", "QComboBox", QRect(156, 280, 105, 20), QString(), 12},
-      {"StaticText6", "QLabel", QRect(32, 310, 115, 20), "Radionuclide:", 12},
-      {"AltIsotopeMenu", "QComboBox", QRect(156, 310, 105, 20), QString(), 12},
-      {"AltThalfText", "QLabel", QRect(279, 310, 101, 20), QString(), 10},
-      {"AltTxDaysLabel", "QLabel", QRect(32, 340, 115, 20), "Tx days/week:", 12},
-      {"AltTxDaysPerWkMenu", "QComboBox", QRect(156, 340, 105, 20), QString(), 12},
-      {"StaticText3", "QLabel", QRect(32, 370, 115, 20), "Total dose:", 12},
-      {"AltTotalDose", "QLabel", QRect(156, 370, 213, 20), QString(), 12},
-      {"AltNumFLabel", "QLabel", QRect(32, 400, 115, 20), "# Fractions:", 12},
-      {"AltNumFractions", "QLineEdit", QRect(156, 400, 60, 20), QString(), 12},
-      {"AltNumFracArrows", "UpDownArrows", QRect(223, 399, 13, 23), QString(), 0},
-      {"AltBIDCheckBox", "QCheckBox", QRect(243, 400, 55, 20), "BID", 12},
-      {"AltDaysText", "QLabel", QRect(310, 400, 128, 20), QString(), 10},
-      {"AltTxPctLabel", "QLabel", QRect(32, 430, 115, 20), "Calculate BED to:", 12},
-      {"AltDoseTxPct", "QLineEdit", QRect(156, 430, 60, 20), QString(), 12},
-      {"AltDoseTxPctArrows", "UpDownArrows", QRect(223, 429, 13, 23), QString(), 0},
-      {"AltTxPctLabel1", "QLabel", QRect(245, 429, 79, 20), "% of the Rx", 10},
-      {"AltRxPctLabel", "QLabel", QRect(32, 460, 115, 20), "Rx to % isodose:", 12},
-      {"AltDoseRxPct", "QLineEdit", QRect(156, 460, 60, 20), QString(), 12},
-      {"AltDoseRxPctArrows", "UpDownArrows", QRect(223, 459, 13, 23), QString(), 0},
-      {"AltDpfLabel", "QLabel", QRect(32, 510, 115, 20), "Rx fraction:", 14},
-      {"GroupBox1", "QGroupBox", QRect(156, 490, 280, 60), "", 0},
-      {"AltDosePerFraction", "QTextEdit", QRect(164, 500, 264, 26), QString(), 14},
-      {"AltDpF2Label", "QTextEdit", QRect(164, 526, 264, 17), QString(), 10},
-      {"AltTimeLabel", "QLabel", QRect(32, 562, 115, 20), "Time/fraction (hr):", 12},
-      {"AltTime", "QLineEdit", QRect(156, 562, 60, 20), QString(), 12},
-      {"AltTimeArrows", "UpDownArrows", QRect(223, 561, 13, 23), QString(), 0},
-      {"AltDRLabel", "QLabel", QRect(245, 562, 118, 20), "Dose rate (cGy/hr):", 12},
-      {"AltDoseRate", "QLabel", QRect(372, 562, 65, 20), QString(), 12},
-      {"AltRBELabel", "QLabel", QRect(32, 594, 115, 20), "RBE:", 12},
-      {"AltRBE", "QLineEdit", QRect(156, 594, 60, 20), QString(), 12},
-      {"AltRBEArrows", "UpDownArrows", QRect(223, 593, 13, 23), QString(), 0},
-      {"PrintBtn", "QPushButton", QRect(20, 638, 80, 20), "Print", 12},
-      {"PreviewBtn", "BevelButton", QRect(111, 636, 130, 24), "Doc. Preview", 12},
-      {"QelWndwBtn", "BevelButton", QRect(254, 636, 110, 24), "Qel", 12},
-      {"OKButton", "QPushButton", QRect(376, 638, 70, 20), "Hide", 12},
+      {u"AltBEDCanvas"_s, u"Canvas"_s, QRect(20, 22, 426, 84), QString(), 0},
+      {u"GroupBox2"_s, u"QGroupBox"_s, QRect(20, 118, 426, 506), u""_s, 0},
+      {u"TargetLabel"_s, u"QLabel"_s, QRect(32, 130, 115, 20), u"Target BED:"_s, 12},
+      {u"AltTargetBED"_s, u"QLineEdit"_s, QRect(156, 130, 60, 20), QString(), 12},
+      {u"AltTargetBEDArrows"_s, u"UpDownArrows"_s, QRect(223, 129, 13, 23), QString(), 0},
+      {u"AltMatchTRCheckBox"_s, u"QCheckBox"_s, QRect(295, 130, 120, 20), u"Match IMR BED"_s, 12},
+      {u"AltPCLabel"_s, u"QLabel"_s, QRect(32, 160, 115, 20), u"Repopulation:"_s, 12},
+      {u"AltPC"_s, u"QLabel"_s, QRect(156, 160, 57, 20), QString(), 12},
+      {u"AltStartDayCheckBox"_s, u"QCheckBox"_s, QRect(295, 160, 147, 20), u"Match IMR Calendar"_s, 12},
+      {u"StaticText8"_s, u"QLabel"_s, QRect(32, 190, 115, 20), u"Biological model:"_s, 12},
+      {u"AltBiologyBtn"_s, u"BevelButton"_s, QRect(156, 190, 280, 20), u"Repopulation Settings..."_s, 12},
+      {u"StaticText2"_s, u"QLabel"_s, QRect(32, 220, 115, 20), u"ESC Presets:"_s, 12},
+      {u"AltPresetMenu"_s, u"QComboBox"_s, QRect(156, 220, 280, 20), QString(), 12},
+      {u"StaticText1"_s, u"QLabel"_s, QRect(32, 250, 115, 20), u"Title:"_s, 12},
+      {u"AltTitle"_s, u"QLineEdit"_s, QRect(156, 250, 265, 20), QString(), 12},
+      {u"AltTitlePopupArrow"_s, u"PopupArrow"_s, QRect(428, 256, 10, 13), QString(), 0},
+      {u"StaticText5"_s, u"QLabel"_s, QRect(32, 280, 115, 20), u"Modality:"_s, 12},
+      {u"AltCourseTypemenu"_s, u"QComboBox"_s, QRect(156, 280, 105, 20), QString(), 12},
+      {u"StaticText6"_s, u"QLabel"_s, QRect(32, 310, 115, 20), u"Radionuclide:"_s, 12},
+      {u"AltIsotopeMenu"_s, u"QComboBox"_s, QRect(156, 310, 105, 20), QString(), 12},
+      {u"AltThalfText"_s, u"QLabel"_s, QRect(279, 310, 101, 20), QString(), 10},
+      {u"AltTxDaysLabel"_s, u"QLabel"_s, QRect(32, 340, 115, 20), u"Tx days/week:"_s, 12},
+      {u"AltTxDaysPerWkMenu"_s, u"QComboBox"_s, QRect(156, 340, 105, 20), QString(), 12},
+      {u"StaticText3"_s, u"QLabel"_s, QRect(32, 370, 115, 20), u"Total dose:"_s, 12},
+      {u"AltTotalDose"_s, u"QLabel"_s, QRect(156, 370, 213, 20), QString(), 12},
+      {u"AltNumFLabel"_s, u"QLabel"_s, QRect(32, 400, 115, 20), u"# Fractions:"_s, 12},
+      {u"AltNumFractions"_s, u"QLineEdit"_s, QRect(156, 400, 60, 20), QString(), 12},
+      {u"AltNumFracArrows"_s, u"UpDownArrows"_s, QRect(223, 399, 13, 23), QString(), 0},
+      {u"AltBIDCheckBox"_s, u"QCheckBox"_s, QRect(243, 400, 55, 20), u"BID"_s, 12},
+      {u"AltDaysText"_s, u"QLabel"_s, QRect(310, 400, 128, 20), QString(), 10},
+      {u"AltTxPctLabel"_s, u"QLabel"_s, QRect(32, 430, 115, 20), u"Calculate BED to:"_s, 12},
+      {u"AltDoseTxPct"_s, u"QLineEdit"_s, QRect(156, 430, 60, 20), QString(), 12},
+      {u"AltDoseTxPctArrows"_s, u"UpDownArrows"_s, QRect(223, 429, 13, 23), QString(), 0},
+      {u"AltTxPctLabel1"_s, u"QLabel"_s, QRect(245, 429, 79, 20), u"% of the Rx"_s, 10},
+      {u"AltRxPctLabel"_s, u"QLabel"_s, QRect(32, 460, 115, 20), u"Rx to % isodose:"_s, 12},
+      {u"AltDoseRxPct"_s, u"QLineEdit"_s, QRect(156, 460, 60, 20), QString(), 12},
+      {u"AltDoseRxPctArrows"_s, u"UpDownArrows"_s, QRect(223, 459, 13, 23), QString(), 0},
+      {u"AltDpfLabel"_s, u"QLabel"_s, QRect(32, 510, 115, 20), u"Rx fraction:"_s, 14},
+      {u"GroupBox1"_s, u"QGroupBox"_s, QRect(156, 490, 280, 60), u""_s, 0},
+      {u"AltDosePerFraction"_s, u"QTextEdit"_s, QRect(164, 500, 264, 26), QString(), 14},
+      {u"AltDpF2Label"_s, u"QTextEdit"_s, QRect(164, 526, 264, 17), QString(), 10},
+      {u"AltTimeLabel"_s, u"QLabel"_s, QRect(32, 562, 115, 20), u"Time/fraction (hr):"_s, 12},
+      {u"AltTime"_s, u"QLineEdit"_s, QRect(156, 562, 60, 20), QString(), 12},
+      {u"AltTimeArrows"_s, u"UpDownArrows"_s, QRect(223, 561, 13, 23), QString(), 0},
+      {u"AltDRLabel"_s, u"QLabel"_s, QRect(245, 562, 118, 20), u"Dose rate (cGy/hr):"_s, 12},
+      {u"AltDoseRate"_s, u"QLabel"_s, QRect(372, 562, 65, 20), QString(), 12},
+      {u"AltRBELabel"_s, u"QLabel"_s, QRect(32, 594, 115, 20), u"RBE:"_s, 12},
+      {u"AltRBE"_s, u"QLineEdit"_s, QRect(156, 594, 60, 20), QString(), 12},
+      {u"AltRBEArrows"_s, u"UpDownArrows"_s, QRect(223, 593, 13, 23), QString(), 0},
+      {u"PrintBtn"_s, u"QPushButton"_s, QRect(20, 638, 80, 20), u"Print"_s, 12},
+      {u"PreviewBtn"_s, u"BevelButton"_s, QRect(111, 636, 130, 24), u"Doc. Preview"_s, 12},
+      {u"QelWndwBtn"_s, u"BevelButton"_s, QRect(254, 636, 110, 24), u"Qel"_s, 12},
+      {u"OKButton"_s, u"QPushButton"_s, QRect(376, 638, 70, 20), u"Hide"_s, 12},
   };
   return expected;
 }
@@ -138,11 +140,11 @@ private slots:
   void popupItems_data() {
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("modality") << "AltCourseTypemenu" << QStringList{"EBRT", "SBRT", "SRS", "HDR", "LDR", "Perm"};
-    QTest::newRow("radionuclide") << "AltIsotopeMenu"
-                                  << QStringList{"Co-60", "Pd-103", "I-125", "Cs-137", "Ir-192", "Au-198",
-                                                 "Rn-222", "Ra-226"};
-    QTest::newRow("days per week") << "AltTxDaysPerWkMenu" << QStringList{"1", "2", "3", "4", "5", "6", "7"};
+    QTest::newRow("modality") << u"AltCourseTypemenu"_s << QStringList{u"EBRT"_s, u"SBRT"_s, u"SRS"_s, u"HDR"_s, u"LDR"_s, u"Perm"_s};
+    QTest::newRow("radionuclide") << u"AltIsotopeMenu"_s
+                                  << QStringList{u"Co-60"_s, u"Pd-103"_s, u"I-125"_s, u"Cs-137"_s, u"Ir-192"_s, u"Au-198"_s,
+                                                 u"Rn-222"_s, u"Ra-226"_s};
+    QTest::newRow("days per week") << u"AltTxDaysPerWkMenu"_s << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s};
   }
   void popupItems() {
     QFETCH(QString, popup);
@@ -160,8 +162,8 @@ private slots:
   // arrows, popup arrow, bevel buttons and canvas take no focus.
   void tabOrder() {
     ESCWndw &w = Fresh();
-    const QStringList fields = {"AltTargetBED", "AltTitle", "AltNumFractions", "AltTime",
-                                "AltRBE",       "AltDoseTxPct", "AltDoseRxPct"};
+    const QStringList fields = {u"AltTargetBED"_s, u"AltTitle"_s, u"AltNumFractions"_s, u"AltTime"_s,
+                                u"AltRBE"_s,       u"AltDoseTxPct"_s, u"AltDoseRxPct"_s};
     QStringList got;
     QWidget *x = w.AltTargetBED();
     for (int guard = 0; guard < 200 && got.size() < fields.size(); ++guard, x = x->nextInFocusChain())
@@ -181,42 +183,42 @@ private slots:
   // The help tags, word for word; controls not listed have none.
   void helpTags() {
     const QHash<QString, QString> tags = {
-        {"AltTargetBED", "Enter the desired BED or set the neighboring checkbox to automatically match the BED of the "
-                         "integrated multicourse regimen (IMR) of the Qel window. "},
-        {"AltMatchTRCheckBox",
-         "When checked, the target BED for this calculator will automatically match the BED calculated for the "
-         "Integrated Multicourse Regimen (IMR) of the Qel window. Uncheck this control to manually enter a "
-         "different target BED."},
-        {"AltStartDayCheckBox", "When checked, the ESC treatment start date will match the earliest start date of the "
-                                "IMR. Uncheck this control to manually enter a different ESC start date from the "
-                                "calendar."},
-        {"AltBiologyBtn",
-         "Press this button to reveal additional repopulation parameters and settings for the TDF calculation."},
-        {"AltPresetMenu", "These presets save time by automatically configuring the ESC calculator for common "
-                          "calculations. The settings are defined in the QelPresets file. New presets can be added "
-                          "to the file using a spreadsheet such as Excel."},
-        {"AltTitle", "The name of this course (e.g. CyberKnife, etc...)"},
-        {"AltTitlePopupArrow", "Select a title or enter manually in the title edit field."},
-        {"AltCourseTypemenu", "Select the modality to be used to deliver the treatment."},
-        {"AltIsotopeMenu", "Select the radionuclide used for the brachytherapy treatment."},
-        {"AltThalfText", "The radionuclide halflife (or avg life for permanent implants)."},
-        {"AltTxDaysPerWkMenu", "Select the number of treatment days per week."},
-        {"AltTotalDose", "The total dose of the equivalent single course."},
-        {"AltNumFractions", "The number of fractions in the equivalent single course regimen."},
-        {"AltBIDCheckBox", "When checked, the fractions will be delivered twice daily (BID)."},
-        {"AltDoseTxPct",
-         "BED will be calculated to this % of the prescribed (Rx) dose. To calculate BED to the Rx target volume "
-         "set this field to 100%. If a critical site receives a dose different from the Rx dose (e.g. cord dose is "
-         "105% of the Rx dose) enter the difference here to calculate BED to the critical site."},
-        {"AltDoseRxPct", "The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. "
-                         "For most calculations simply set this field to 100%."},
-        {"AltTime", "The implant duration for LDR brachytherapy."},
-        {"AltDoseRate", "The dose rate for LDR brachytherapy."},
-        {"AltRBE", "The relative biological effect for the modality."},
-        {"PrintBtn", "Prints the equivalent single course document."},
-        {"PreviewBtn", "Opens the document preview window and sets the window to display the ESC document."},
-        {"QelWndwBtn", "Opens the Qel window."},
-        {"OKButton", "Closes the ESC window."},
+        {u"AltTargetBED"_s, u"Enter the desired BED or set the neighboring checkbox to automatically match the BED of the "_s
+                         u"integrated multicourse regimen (IMR) of the Qel window. "_s},
+        {u"AltMatchTRCheckBox"_s,
+         u"When checked, the target BED for this calculator will automatically match the BED calculated for the "_s
+         u"Integrated Multicourse Regimen (IMR) of the Qel window. Uncheck this control to manually enter a "_s
+         u"different target BED."_s},
+        {u"AltStartDayCheckBox"_s, u"When checked, the ESC treatment start date will match the earliest start date of the "_s
+                                u"IMR. Uncheck this control to manually enter a different ESC start date from the "_s
+                                u"calendar."_s},
+        {u"AltBiologyBtn"_s,
+         u"Press this button to reveal additional repopulation parameters and settings for the TDF calculation."_s},
+        {u"AltPresetMenu"_s, u"These presets save time by automatically configuring the ESC calculator for common "_s
+                          u"calculations. The settings are defined in the QelPresets file. New presets can be added "_s
+                          u"to the file using a spreadsheet such as Excel."_s},
+        {u"AltTitle"_s, u"The name of this course (e.g. CyberKnife, etc...)"_s},
+        {u"AltTitlePopupArrow"_s, u"Select a title or enter manually in the title edit field."_s},
+        {u"AltCourseTypemenu"_s, u"Select the modality to be used to deliver the treatment."_s},
+        {u"AltIsotopeMenu"_s, u"Select the radionuclide used for the brachytherapy treatment."_s},
+        {u"AltThalfText"_s, u"The radionuclide halflife (or avg life for permanent implants)."_s},
+        {u"AltTxDaysPerWkMenu"_s, u"Select the number of treatment days per week."_s},
+        {u"AltTotalDose"_s, u"The total dose of the equivalent single course."_s},
+        {u"AltNumFractions"_s, u"The number of fractions in the equivalent single course regimen."_s},
+        {u"AltBIDCheckBox"_s, u"When checked, the fractions will be delivered twice daily (BID)."_s},
+        {u"AltDoseTxPct"_s,
+         u"BED will be calculated to this % of the prescribed (Rx) dose. To calculate BED to the Rx target volume "_s
+         u"set this field to 100%. If a critical site receives a dose different from the Rx dose (e.g. cord dose is "_s
+         u"105% of the Rx dose) enter the difference here to calculate BED to the critical site."_s},
+        {u"AltDoseRxPct"_s, u"The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. "_s
+                         u"For most calculations simply set this field to 100%."_s},
+        {u"AltTime"_s, u"The implant duration for LDR brachytherapy."_s},
+        {u"AltDoseRate"_s, u"The dose rate for LDR brachytherapy."_s},
+        {u"AltRBE"_s, u"The relative biological effect for the modality."_s},
+        {u"PrintBtn"_s, u"Prints the equivalent single course document."_s},
+        {u"PreviewBtn"_s, u"Opens the document preview window and sets the window to display the ESC document."_s},
+        {u"QelWndwBtn"_s, u"Opens the Qel window."_s},
+        {u"OKButton"_s, u"Closes the ESC window."_s},
     };
     ESCWndw &w = Fresh();
     for (const ExpectedControl &c : Expected()) {

@@ -20,34 +20,36 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The sheet's 22 controls as laid out: name, class, rectangle, text (null:
 // filled from the plan) and font size in pixels.
 const QList<ExpectedControl> &Expected() {
   static const QList<ExpectedControl> expected = {
-      {"TextArea1", "QTextEdit", QRect(20, 15, 270, 283), QString(), 10},
-      {"StaticText11", "QLabel", QRect(308, 27, 214, 20), "1. Calulate a makeup course for:", 12},
-      {"AcuteBtn", "QRadioButton", QRect(544, 14, 65, 20), "Acute", 12},
-      {"LateBtn", "QRadioButton", QRect(544, 40, 65, 20), "Late", 12},
-      {"StaticText10", "QLabel", QRect(621, 27, 68, 20), "reactions.", 12},
-      {"IntendedLabel", "QLabel", QRect(308, 78, 225, 15), "2. The intended regimen is course:", 12},
-      {"IntendedCourseMenu", "QComboBox", QRect(544, 77, 50, 20), QString(), 12},
-      {"IntendedCourseInfo", "QLabel", QRect(601, 76, 88, 20), QString(), 10},
-      {"IntendedBEDLabel", "QLabel", QRect(324, 108, 198, 18), QString(), 10},
-      {"IntendedBEDText", "QLabel", QRect(543, 108, 51, 18), QString(), 10},
-      {"DeliveredBEDLabel", "QLabel", QRect(324, 138, 198, 18), QString(), 10},
-      {"DeliveredBEDText", "QLabel", QRect(543, 138, 51, 18), QString(), 10},
-      {"MakeupBEDLabel", "QLabel", QRect(324, 168, 198, 18), QString(), 10},
-      {"MakeupBEDText", "QLabel", QRect(543, 168, 51, 18), QString(), 10},
-      {"StaticText1", "QLabel", QRect(308, 198, 215, 18), "3. Put the makeup in IMR course:", 12},
-      {"MakeupCourseMenu", "QComboBox", QRect(544, 198, 50, 20), QString(), 12},
-      {"NumFLabel", "QLabel", QRect(308, 228, 215, 20), "4. # Fractions in makeup course:", 12},
-      {"NumFractions", "QLineEdit", QRect(544, 228, 50, 22), QString(), 12},
-      {"NumFracArrows", "UpDownArrows", QRect(601, 228, 13, 23), QString(), 0},
-      {"DefaultBtn", "QPushButton", QRect(20, 310, 80, 20), "Default", 12},
-      {"CancelBtn", "QPushButton", QRect(393, 310, 80, 20), "Cancel", 12},
-      {"OKBtn", "QPushButton", QRect(489, 310, 191, 20), "Calculate Makeup Course", 12},
+      {u"TextArea1"_s, u"QTextEdit"_s, QRect(20, 15, 270, 283), QString(), 10},
+      {u"StaticText11"_s, u"QLabel"_s, QRect(308, 27, 214, 20), u"1. Calulate a makeup course for:"_s, 12},
+      {u"AcuteBtn"_s, u"QRadioButton"_s, QRect(544, 14, 65, 20), u"Acute"_s, 12},
+      {u"LateBtn"_s, u"QRadioButton"_s, QRect(544, 40, 65, 20), u"Late"_s, 12},
+      {u"StaticText10"_s, u"QLabel"_s, QRect(621, 27, 68, 20), u"reactions."_s, 12},
+      {u"IntendedLabel"_s, u"QLabel"_s, QRect(308, 78, 225, 15), u"2. The intended regimen is course:"_s, 12},
+      {u"IntendedCourseMenu"_s, u"QComboBox"_s, QRect(544, 77, 50, 20), QString(), 12},
+      {u"IntendedCourseInfo"_s, u"QLabel"_s, QRect(601, 76, 88, 20), QString(), 10},
+      {u"IntendedBEDLabel"_s, u"QLabel"_s, QRect(324, 108, 198, 18), QString(), 10},
+      {u"IntendedBEDText"_s, u"QLabel"_s, QRect(543, 108, 51, 18), QString(), 10},
+      {u"DeliveredBEDLabel"_s, u"QLabel"_s, QRect(324, 138, 198, 18), QString(), 10},
+      {u"DeliveredBEDText"_s, u"QLabel"_s, QRect(543, 138, 51, 18), QString(), 10},
+      {u"MakeupBEDLabel"_s, u"QLabel"_s, QRect(324, 168, 198, 18), QString(), 10},
+      {u"MakeupBEDText"_s, u"QLabel"_s, QRect(543, 168, 51, 18), QString(), 10},
+      {u"StaticText1"_s, u"QLabel"_s, QRect(308, 198, 215, 18), u"3. Put the makeup in IMR course:"_s, 12},
+      {u"MakeupCourseMenu"_s, u"QComboBox"_s, QRect(544, 198, 50, 20), QString(), 12},
+      {u"NumFLabel"_s, u"QLabel"_s, QRect(308, 228, 215, 20), u"4. # Fractions in makeup course:"_s, 12},
+      {u"NumFractions"_s, u"QLineEdit"_s, QRect(544, 228, 50, 22), QString(), 12},
+      {u"NumFracArrows"_s, u"UpDownArrows"_s, QRect(601, 228, 13, 23), QString(), 0},
+      {u"DefaultBtn"_s, u"QPushButton"_s, QRect(20, 310, 80, 20), u"Default"_s, 12},
+      {u"CancelBtn"_s, u"QPushButton"_s, QRect(393, 310, 80, 20), u"Cancel"_s, 12},
+      {u"OKBtn"_s, u"QPushButton"_s, QRect(489, 310, 191, 20), u"Calculate Makeup Course"_s, 12},
   };
   return expected;
 }
@@ -160,7 +162,7 @@ private slots:
       QStringList items;
       for (int i = 0; i < menu->count(); ++i)
         items << menu->itemText(i);
-      QCOMPARE(items, QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+      QCOMPARE(items, QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s}));
     }
   }
 
@@ -181,8 +183,8 @@ private slots:
 
   void tabOrderAndHelpTags() {
     MakeupWndw *s = Open();
-    const QStringList chain = {"NumFractions", "MakeupCourseMenu", "LateBtn",    "AcuteBtn", "OKBtn",
-                               "CancelBtn",    "DefaultBtn",       "IntendedCourseMenu", "TextArea1"};
+    const QStringList chain = {u"NumFractions"_s, u"MakeupCourseMenu"_s, u"LateBtn"_s,    u"AcuteBtn"_s, u"OKBtn"_s,
+                               u"CancelBtn"_s,    u"DefaultBtn"_s,       u"IntendedCourseMenu"_s, u"TextArea1"_s};
     QStringList got;
     QWidget *x = s->NumFractions();
     for (int guard = 0; guard < 100 && got.size() < chain.size(); ++guard, x = x->nextInFocusChain())
@@ -190,14 +192,14 @@ private slots:
         got << x->objectName();
     QCOMPARE(got, chain);
     const QHash<QString, QString> tags = {
-        {"AcuteBtn", "Calculate the makeup course to match the intended BED for acute reactions."},
-        {"LateBtn", "Calculate the makeup course to match the intended BED for late reactions."},
-        {"IntendedCourseMenu", "Select which course to use for the intended regimen."},
-        {"MakeupCourseMenu", "Select which course to use for the makeup."},
-        {"NumFractions", "The number of fractions to be used in the makeup course."},
-        {"DefaultBtn", "Resets the calculator to the initial defaults determined from the IMR table."},
-        {"CancelBtn", "Exits without calculating."},
-        {"OKBtn", "Calculates the makeup, installs it in the selected course, and then exits."},
+        {u"AcuteBtn"_s, u"Calculate the makeup course to match the intended BED for acute reactions."_s},
+        {u"LateBtn"_s, u"Calculate the makeup course to match the intended BED for late reactions."_s},
+        {u"IntendedCourseMenu"_s, u"Select which course to use for the intended regimen."_s},
+        {u"MakeupCourseMenu"_s, u"Select which course to use for the makeup."_s},
+        {u"NumFractions"_s, u"The number of fractions to be used in the makeup course."_s},
+        {u"DefaultBtn"_s, u"Resets the calculator to the initial defaults determined from the IMR table."_s},
+        {u"CancelBtn"_s, u"Exits without calculating."_s},
+        {u"OKBtn"_s, u"Calculates the makeup, installs it in the selected course, and then exits."_s},
     };
     for (const ExpectedControl &c : Expected())
       QCOMPARE(s->findChild<QWidget *>(c.name)->toolTip(), tags.value(c.name));
@@ -213,9 +215,9 @@ private slots:
     QTest::addColumn<QString>("intended");
     QTest::addColumn<QString>("delivered");
     QTest::addColumn<QString>("owed");
-    QTest::newRow("acute") << true << false << "Acute" << "72.00" << "24.00" << "48.00";
-    QTest::newRow("late") << false << false << "Late" << "100.00" << "33.33" << "66.67";
-    QTest::newRow("only acute tags, late shown") << false << true << "Acute" << "72.00" << "24.00" << "48.00";
+    QTest::newRow("acute") << true << false << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
+    QTest::newRow("late") << false << false << u"Late"_s << u"100.00"_s << u"33.33"_s << u"66.67"_s;
+    QTest::newRow("only acute tags, late shown") << false << true << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
   }
   void figures() {
     QFETCH(bool, acuteShown);
@@ -298,12 +300,12 @@ private slots:
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("owed");
-    QTest::newRow("the defaults") << "" << true << "48.00";
-    QTest::newRow("into the intended course") << "intended" << false << "48.00";
-    QTest::newRow("into a delivered course") << "delivered" << false << "48.00";
-    QTest::newRow("no fractions") << "zero" << false << "48.00";
-    QTest::newRow("nothing owed") << "nothing owed" << false << "0.00";
-    QTest::newRow("exactly delivered") << "all delivered" << false << "0.00";
+    QTest::newRow("the defaults") << u""_s << true << u"48.00"_s;
+    QTest::newRow("into the intended course") << u"intended"_s << false << u"48.00"_s;
+    QTest::newRow("into a delivered course") << u"delivered"_s << false << u"48.00"_s;
+    QTest::newRow("no fractions") << u"zero"_s << false << u"48.00"_s;
+    QTest::newRow("nothing owed") << u"nothing owed"_s << false << u"0.00"_s;
+    QTest::newRow("exactly delivered") << u"all delivered"_s << false << u"0.00"_s;
   }
   void calculateEnabled() {
     QFETCH(QString, change);
@@ -343,13 +345,13 @@ private slots:
     QTest::addColumn<bool>("up");
     QTest::addColumn<bool>("control");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("999 up") << "999" << true << false << "999";
-    QTest::newRow("997 up, Control") << "997" << true << true << "999";
-    QTest::newRow("1 down") << "1" << false << false << "1";
-    QTest::newRow("3 down, Control") << "3" << false << true << "1";
-    QTest::newRow("1500 down") << "1500" << false << false << "1499";
-    QTest::newRow("0 up") << "0" << true << false << "1";
-    QTest::newRow("20 up") << "20" << true << false << "21";
+    QTest::newRow("999 up") << u"999"_s << true << false << u"999"_s;
+    QTest::newRow("997 up, Control") << u"997"_s << true << true << u"999"_s;
+    QTest::newRow("1 down") << u"1"_s << false << false << u"1"_s;
+    QTest::newRow("3 down, Control") << u"3"_s << false << true << u"1"_s;
+    QTest::newRow("1500 down") << u"1500"_s << false << false << u"1499"_s;
+    QTest::newRow("0 up") << u"0"_s << true << false << u"1"_s;
+    QTest::newRow("20 up") << u"20"_s << true << false << u"21"_s;
   }
   void arrows() {
     QFETCH(QString, typed);
@@ -377,12 +379,12 @@ private slots:
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("0") << "0" << false << 0 << "0" << 0;
-    QTest::newRow("1500") << "1500" << false << 1500 << "1500" << 0;
-    QTest::newRow("letters dropped") << "ab" << false << 20 << "20" << 0;
-    QTest::newRow("pasted 12.0") << "12.0" << true << 12 << "12.0" << 0;
-    QTest::newRow("pasted 12.5") << "12.5" << true << 20 << "20" << 1;
-    QTest::newRow("pasted -3") << "-3" << true << 20 << "20" << 1;
+    QTest::newRow("0") << u"0"_s << false << 0 << u"0"_s << 0;
+    QTest::newRow("1500") << u"1500"_s << false << 1500 << u"1500"_s << 0;
+    QTest::newRow("letters dropped") << u"ab"_s << false << 20 << u"20"_s << 0;
+    QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0;
+    QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1;
+    QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1;
   }
   void typedFractions() {
     QFETCH(QString, text);
