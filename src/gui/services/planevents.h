@@ -65,8 +65,9 @@ signals:
 
   // ---- What the other windows and the views do about it ----
   // After an Open or a New, before the views: windows that keep state of
-  // their own from the plan take the new one up (the ESC window's presets
-  // and solve, the database window's week lists).
+  // their own from the plan take the new one up (the database window's week
+  // lists). The ESC window, which follows New and Open differently, is wired
+  // to those events themselves.
   void planReplaced();
   // The calendar window, while shown, rebuilds its course list, fields,
   // buttons and menus and redraws.

@@ -63,6 +63,13 @@ double PermRate(double B, double rbe, double ab, double lambda, double mu) {
 
 double Lambda(int isotope) { return 0.693 / GetIsotopeThalf(isotope); }
 
+// Rate (cGy/h) whose decaying-source TDF over T hours is B; over the whole
+// decay when T is 0.
+double TDFRate(double B, double rbe, double lambda, double T) {
+  const double O = T > 0 ? (1.0 - std::exp(-1.35 * lambda * T)) / (1.35 * lambda) : 1.0 / (1.35 * lambda);
+  return std::pow(B / (rbe * 0.00476 * O), 1.0 / 1.35);
+}
+
 double TDFDose(double B, int n, int days, double rbe) {
   return std::pow(B / (rbe * n * 0.001 * std::pow(double(days) / n, -0.169)), 1.0 / 1.538);
 }
@@ -241,6 +248,10 @@ private slots:
     QTest::newRow("Perm LQ late") << int(kPerm) << 0 << false << 0 << u""_s << u""_s << 200.0;
     QTest::newRow("EBRT TDF") << int(kEBRT) << 1 << true << 0 << u"30"_s << u""_s << 98.0;
     QTest::newRow("HDR TDF late") << int(kHDR) << 1 << false << 0 << u"4"_s << u""_s << 60.0;
+    QTest::newRow("SRS TDF") << int(kSRS) << 1 << true << 1 << u"1"_s << u""_s << 40.0;
+    QTest::newRow("HDR LQ-L late") << int(kHDR) << 0 << false << 1 << u"2"_s << u""_s << 150.0;
+    QTest::newRow("LDR TDF") << int(kLDR) << 1 << true << 0 << u"1"_s << u"48"_s << 100.0;
+    QTest::newRow("Perm TDF") << int(kPerm) << 1 << true << 0 << u""_s << u""_s << 150.0;
   }
   void modalities() {
     QFETCH(int, row);
@@ -266,14 +277,18 @@ private slots:
     const int n = gAlt.numFractions;
     if (row == kPerm) {
       QCOMPARE(rbe, GetIsotopeRBE(gAlt.isotope));
-      const double rate = 100.0 * PermRate(target, rbe, ab, Lambda(gAlt.isotope), 0.693 / gAlt.Thalf);
+      const double rate = model == 1 ? TDFRate(target, rbe, Lambda(gAlt.isotope), 0)
+                                     : 100.0 * PermRate(target, rbe, ab, Lambda(gAlt.isotope), 0.693 / gAlt.Thalf);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(rate, QStringLiteral("###.00")));
       QVERIFY(!w.AltDosePerFraction()->isVisibleTo(&w));
       QVERIFY(!w.AltNumFractions()->isVisibleTo(&w));
       return;
     }
     double expected = 0;
-    if (model == 1) {
+    if (model == 1 && row == kLDR) {
+      expected = 48 * TDFRate(target, rbe, Lambda(gAlt.isotope), 48);
+      QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, u"###.00"_s));
+    } else if (model == 1) {
       expected = TDFDose(target, n, gAlt.numDays, rbe);
     } else if (row == kLDR) {
       QCOMPARE(rbe, 1.4); // I-125, the course's radionuclide
