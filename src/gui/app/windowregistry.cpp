@@ -13,6 +13,7 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ void OpenBiologySheet() {
   sheet->open();
 }
 
+// The tolerance window, window-modal on the planning window; its OK tells the
+// hub itself when it changed the plan.
+void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(); }
+
 } // namespace
 
 void RegisterAboutAndHelp(QelApp &app) {
@@ -52,5 +57,6 @@ void RegisterWindows() {
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   WirePlanEvents();
 }

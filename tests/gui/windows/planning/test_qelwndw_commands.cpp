@@ -160,12 +160,13 @@ private slots:
   void openerButtons() {
     QelWndw &w = Fresh();
     for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn()})
+             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.MakeupBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     // New is the window's own.
     QVERIFY(w.ResetBtn()->isEnabled());
-    // The preview and the user guide are there.
+    // The preview, the tolerance window and the user guide are there.
     QVERIFY(w.PreviewBtn()->isEnabled());
+    QVERIFY(w.ToleranceBtn()->isEnabled());
     QVERIFY(w.HelpBtn()->isEnabled());
     QVERIFY(w.PrintBtn()->isEnabled());
     QVERIFY(w.SaveBtn()->isEnabled());
