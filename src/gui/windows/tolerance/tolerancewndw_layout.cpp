@@ -6,7 +6,7 @@
 
 #include "widgets/controltable.h"
 
-#include <QScrollBar>
+#include <QStyle>
 
 #include <array>
 
@@ -109,10 +109,13 @@ constexpr ListColumn kNTCPColumns[] = {
     {"a/b", 15},       {"BED", 15},        {"NTCP (%)", 15},
 };
 
+// The widths are shares of the room inside the frame that the rows have
+// beside the scroll bar, so that the last column is not hidden under it.
 template <size_t N> void SetColumns(ListBox *list, const ListColumn (&columns)[N]) {
+  const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   QList<int> widths;
   for (const ListColumn &c : columns)
-    widths << list->width() * c.percent / 100;
+    widths << room * c.percent / 100;
   list->SetColumnWidths(widths);
   for (size_t c = 0; c < N; ++c)
     list->SetHeading(static_cast<int>(c), QString::fromLatin1(columns[c].heading));
