@@ -210,7 +210,8 @@ void ListBox::SortRows(int column) {
 void ListBox::ShowRow(int row) {
   if (row < 0 || row >= RowCount())
     return;
-  const int visible = std::max(1, (viewport()->height() - HeadingHeight()) / mRowHeight);
+  UpdateScrollRange();
+  const int visible = std::max(1, VisibleRows());
   QScrollBar *bar = verticalScrollBar();
   if (row < bar->value())
     bar->setValue(row);
@@ -230,8 +231,14 @@ void ListBox::SetListIndex(int row) {
 
 int ListBox::FirstVisibleRow() const { return verticalScrollBar()->value(); }
 
+int ListBox::VisibleRows() const {
+  // From the list's own size inside its frame, which stands before the list
+  // is first shown and its viewport laid out.
+  return std::max(0, (contentsRect().height() - HeadingHeight()) / mRowHeight);
+}
+
 void ListBox::UpdateScrollRange() {
-  const int visible = std::max(0, (viewport()->height() - HeadingHeight()) / mRowHeight);
+  const int visible = VisibleRows();
   verticalScrollBar()->setRange(0, std::max(0, RowCount() - visible));
   verticalScrollBar()->setPageStep(std::max(1, visible));
 }

@@ -126,6 +126,7 @@ private:
     bool sortable = false;
   };
   void UpdateScrollRange();
+  int VisibleRows() const; // whole rows below the heading
   int FirstVisibleRow() const;
   void PaintCell(QPainter &painter, int row, int column, const QRect &r);
   void PaintHeading(QPainter &painter, int column, const QRect &r);

@@ -16,6 +16,7 @@
 #include "widgets/graphics.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -344,6 +345,30 @@ private slots:
     QVERIFY(w->XBEDCheckBox()->isChecked());
     QVERIFY(!w->BEDCheckBox()->isChecked());
     QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // The shipped table: its 28 organs, and the chosen one brought into view
+  // at the bottom of the sorted list.
+  void openingShowsTheChosenRow() {
+    if (ToleranceWndw::current())
+      delete ToleranceWndw::current();
+    InitGlobals();
+    RefDataState shipped;
+    QCOMPARE(LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData"), QString(), shipped),
+             KeywordFileStatus::Read);
+    gTolerance = shipped.gTolerance;
+    QCOMPARE(int(gTolerance.size()), 28);
+    gTDindex = 27;
+    ToleranceWndw *w = Show();
+    QVERIFY(w);
+    ListBox *list = w->ToleranceList();
+    const int row = list->ListIndex();
+    QCOMPARE(list->RowTag(row), 27);
+    QCOMPARE(list->Cell(row, 0), gTolerance[27].organ);
+    QCOMPARE(row, 27); // the last organ by name
+    const QRect cell = list->CellRect(row, 0);
+    QVERIFY(cell.top() >= list->HeadingHeight() && cell.bottom() < list->viewport()->height());
+    QVERIFY(list->verticalScrollBar()->isVisible());
   }
 
   // No chosen item (none, or one beyond the table, which opening leaves as
