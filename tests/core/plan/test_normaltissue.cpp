@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // An organ with α/β 3, DT 6, DT factor 1.2 and a different alpha and dose for
@@ -195,7 +197,7 @@ private slots:
       f -= 0.05;
     }
     // The values as the table prints them.
-    const QList<std::pair<int, QString>> shown = {{0, "83.35"}, {1, "69.54"}, {2, "49.18"}, {4, "7.79"}};
+    const QList<std::pair<int, QString>> shown = {{0, u"83.35"_s}, {1, u"69.54"_s}, {2, u"49.18"_s}, {4, u"7.79"_s}};
     for (const auto &[row, text] : shown)
       QCOMPARE(FormatNumber(table.levels[size_t(row)].ntcp * 100, QStringLiteral("###.00")), text);
     QCOMPARE(table.volumeLabel, QStringLiteral("1/3"));

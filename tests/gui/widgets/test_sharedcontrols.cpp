@@ -227,7 +227,8 @@ private slots:
     list.SetColumnWidths({60, 20});
     list.SetColumnType(1, ListBox::CellType::CheckBox);
     list.resize(100, 120);
-    const QStringList fruit = {"pear", "apple", "Apple", "banana"};
+    const QStringList fruit = {QStringLiteral("pear"), QStringLiteral("apple"), QStringLiteral("Apple"),
+                               QStringLiteral("banana")};
     for (int i = 0; i < fruit.size(); ++i) {
       list.AddRow({fruit[i]});
       list.SetRowTag(i, 10 + i);
@@ -242,7 +243,7 @@ private slots:
       order << list.Cell(r, 0);
       tags << list.RowTag(r);
     }
-    QCOMPARE(order, (QStringList{"Apple", "apple", "banana", "pear"}));
+    QCOMPARE(order, (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("pear")}));
     QCOMPARE(tags, (QList<int>{12, 11, 13, 10}));
     QVERIFY(list.CellCheck(3, 1));
     QVERIFY(!list.CellCheck(0, 1));
@@ -263,8 +264,8 @@ private slots:
     list.resize(100, 80);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.AddRow({"b", "1"});
-    list.AddRow({"a", "2"});
+    list.AddRow({QStringLiteral("b"), QStringLiteral("1")});
+    list.AddRow({QStringLiteral("a"), QStringLiteral("2")});
     list.SetColumnSortable(0, true);
     QList<int> headings;
     bool stop = false;

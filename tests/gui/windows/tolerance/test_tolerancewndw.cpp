@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The window's 31 controls: name, class, place in the window's content area
@@ -29,37 +31,37 @@ namespace {
 // and font size in pixels (0: the platform's size).
 const QList<ExpectedControl> &Expected() {
   static const QList<ExpectedControl> expected = {
-      {"GroupBox1", "QGroupBox", QRect(500, 434, 430, 115), "", 0},
-      {"TDDpF", "QLineEdit", QRect(748, 446, 55, 20), QString(), 12},
-      {"CourseNumFLabel", "QLabel", QRect(508, 446, 235, 20), "Assume NTT data conventional fractionation =", 10},
-      {"StaticText1", "QLabel", QRect(827, 448, 96, 16), "(e.g. 180-200cGy)", 10},
-      {"TDNumFArrows", "UpDownArrows", QRect(808, 445, 13, 23), QString(), 0},
-      {"AlphaBetaArrows", "UpDownArrows", QRect(603, 477, 13, 23), QString(), 0},
-      {"abRatio", "QLineEdit", QRect(543, 478, 55, 20), QString(), 12},
-      {"DTArrows", "UpDownArrows", QRect(603, 509, 13, 23), QString(), 0},
-      {"DT", "QLineEdit", QRect(543, 510, 55, 20), QString(), 12},
-      {"AlphaBetaCanvas", "Canvas", QRect(508, 478, 30, 20), QString(), 0},
-      {"DTCanvas", "Canvas", QRect(508, 510, 30, 20), QString(), 0},
-      {"lateRepairArrows", "UpDownArrows", QRect(754, 509, 13, 23), QString(), 0},
-      {"lateRepair", "QLineEdit", QRect(694, 510, 55, 20), QString(), 12},
-      {"CourseNumFLabel11", "QLabel", QRect(638, 510, 50, 20), "Repair:", 12},
-      {"AlphaArrows", "UpDownArrows", QRect(754, 477, 13, 23), QString(), 0},
-      {"alpha", "QLineEdit", QRect(694, 478, 55, 20), QString(), 12},
-      {"CourseNumFLabel1", "QLabel", QRect(638, 478, 50, 20), "Alpha:", 12},
-      {"GraphBtn", "BevelButton", QRect(793, 508, 130, 22), "Graphs", 12},
-      {"XBEDCheckBox", "QCheckBox", QRect(793, 478, 130, 20), "Plot NTCP vs BED", 12},
-      {"OKButton", "QPushButton", QRect(850, 564, 80, 20), "OK", 12},
-      {"CancelButton", "QPushButton", QRect(758, 564, 80, 20), "Cancel", 12},
-      {"ToleranceList", "ListBox", QRect(20, 26, 910, 378), QString(), 10},
-      {"Label5_5", "QLabel", QRect(337, 1, 160, 20), "5%/5yr  (cGy)", 12},
-      {"Label50_5", "QLabel", QRect(500, 1, 160, 20), "50%/5yr  (cGy)", 12},
-      {"StaticText5", "QLabel", QRect(20, 1, 169, 20), "Normal Tissue Tolerance:", 12},
-      {"NTCP", "QLabel", QRect(20, 559, 630, 30), QString(), 10},
-      {"NTCPList", "ListBox", QRect(20, 434, 460, 115), QString(), 10},
-      {"StaticText6", "QLabel", QRect(20, 409, 270, 20), "Normal Tissue Complication Probability:", 12},
-      {"BEDCheckBox", "QCheckBox", QRect(201, 1, 132, 20), "Show NTT as BED", 12},
-      {"Selection", "QLabel", QRect(500, 409, 428, 20), QString(), 12},
-      {"SaveButton", "QPushButton", QRect(666, 564, 80, 20), "Save as...", 12},
+      {u"GroupBox1"_s, u"QGroupBox"_s, QRect(500, 434, 430, 115), u""_s, 0},
+      {u"TDDpF"_s, u"QLineEdit"_s, QRect(748, 446, 55, 20), QString(), 12},
+      {u"CourseNumFLabel"_s, u"QLabel"_s, QRect(508, 446, 235, 20), u"Assume NTT data conventional fractionation ="_s, 10},
+      {u"StaticText1"_s, u"QLabel"_s, QRect(827, 448, 96, 16), u"(e.g. 180-200cGy)"_s, 10},
+      {u"TDNumFArrows"_s, u"UpDownArrows"_s, QRect(808, 445, 13, 23), QString(), 0},
+      {u"AlphaBetaArrows"_s, u"UpDownArrows"_s, QRect(603, 477, 13, 23), QString(), 0},
+      {u"abRatio"_s, u"QLineEdit"_s, QRect(543, 478, 55, 20), QString(), 12},
+      {u"DTArrows"_s, u"UpDownArrows"_s, QRect(603, 509, 13, 23), QString(), 0},
+      {u"DT"_s, u"QLineEdit"_s, QRect(543, 510, 55, 20), QString(), 12},
+      {u"AlphaBetaCanvas"_s, u"Canvas"_s, QRect(508, 478, 30, 20), QString(), 0},
+      {u"DTCanvas"_s, u"Canvas"_s, QRect(508, 510, 30, 20), QString(), 0},
+      {u"lateRepairArrows"_s, u"UpDownArrows"_s, QRect(754, 509, 13, 23), QString(), 0},
+      {u"lateRepair"_s, u"QLineEdit"_s, QRect(694, 510, 55, 20), QString(), 12},
+      {u"CourseNumFLabel11"_s, u"QLabel"_s, QRect(638, 510, 50, 20), u"Repair:"_s, 12},
+      {u"AlphaArrows"_s, u"UpDownArrows"_s, QRect(754, 477, 13, 23), QString(), 0},
+      {u"alpha"_s, u"QLineEdit"_s, QRect(694, 478, 55, 20), QString(), 12},
+      {u"CourseNumFLabel1"_s, u"QLabel"_s, QRect(638, 478, 50, 20), u"Alpha:"_s, 12},
+      {u"GraphBtn"_s, u"BevelButton"_s, QRect(793, 508, 130, 22), u"Graphs"_s, 12},
+      {u"XBEDCheckBox"_s, u"QCheckBox"_s, QRect(793, 478, 130, 20), u"Plot NTCP vs BED"_s, 12},
+      {u"OKButton"_s, u"QPushButton"_s, QRect(850, 564, 80, 20), u"OK"_s, 12},
+      {u"CancelButton"_s, u"QPushButton"_s, QRect(758, 564, 80, 20), u"Cancel"_s, 12},
+      {u"ToleranceList"_s, u"ListBox"_s, QRect(20, 26, 910, 378), QString(), 10},
+      {u"Label5_5"_s, u"QLabel"_s, QRect(337, 1, 160, 20), u"5%/5yr  (cGy)"_s, 12},
+      {u"Label50_5"_s, u"QLabel"_s, QRect(500, 1, 160, 20), u"50%/5yr  (cGy)"_s, 12},
+      {u"StaticText5"_s, u"QLabel"_s, QRect(20, 1, 169, 20), u"Normal Tissue Tolerance:"_s, 12},
+      {u"NTCP"_s, u"QLabel"_s, QRect(20, 559, 630, 30), QString(), 10},
+      {u"NTCPList"_s, u"ListBox"_s, QRect(20, 434, 460, 115), QString(), 10},
+      {u"StaticText6"_s, u"QLabel"_s, QRect(20, 409, 270, 20), u"Normal Tissue Complication Probability:"_s, 12},
+      {u"BEDCheckBox"_s, u"QCheckBox"_s, QRect(201, 1, 132, 20), u"Show NTT as BED"_s, 12},
+      {u"Selection"_s, u"QLabel"_s, QRect(500, 409, 428, 20), QString(), 12},
+      {u"SaveButton"_s, u"QPushButton"_s, QRect(666, 564, 80, 20), u"Save as..."_s, 12},
   };
   return expected;
 }
@@ -166,26 +168,26 @@ class TestToleranceWndw : public QObject {
   }
 
   static double &Value(const QString &field) {
-    if (field == "TDDpF")
+    if (field == "TDDpF"_L1)
       return gTDDosePerFraction;
     ToleranceClass &t = gTolerance[gTDindex];
-    if (field == "abRatio")
+    if (field == "abRatio"_L1)
       return t.abRatio;
-    if (field == "DT")
+    if (field == "DT"_L1)
       return t.DT;
-    if (field == "lateRepair")
+    if (field == "lateRepair"_L1)
       return t.LateRepair;
     return t.alpha[size_t(ToleranceVolume(gTDColumn))];
   }
 
   static UpDownArrows *ArrowsOf(ToleranceWndw *w, const QString &field) {
-    if (field == "TDDpF")
+    if (field == "TDDpF"_L1)
       return w->TDNumFArrows();
-    if (field == "abRatio")
+    if (field == "abRatio"_L1)
       return w->AlphaBetaArrows();
-    if (field == "DT")
+    if (field == "DT"_L1)
       return w->DTArrows();
-    if (field == "lateRepair")
+    if (field == "lateRepair"_L1)
       return w->lateRepairArrows();
     return w->AlphaArrows();
   }
@@ -207,7 +209,7 @@ private slots:
     QVERIFY(w);
     QCOMPARE(Expected().size(), 31);
     const QStringList faults = CompareControls(w, Expected()) + CheckControlLayout(w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     QCOMPARE(w->objectName(), QStringLiteral("ToleranceWndw"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Tolerance Doses"));
     QCOMPARE(w->size(), QSize(950, 604));
@@ -227,12 +229,12 @@ private slots:
     QVERIFY(!w->GraphBtn()->IconPicture().isNull());
     QVERIFY(w->OKButton()->isDefault());
 
-    const QStringList tolerance = {"Organ",     "a/b",       "DT",        "Alpha",     "Repair",    "1/3 Vol. ",
-                                   "2/3 Vol. ", "Whole    ", "1/3 Vol. ", "2/3 Vol. ", "Whole    ", "End Point"};
+    const QStringList tolerance = {u"Organ"_s,     u"a/b"_s,       u"DT"_s,        u"Alpha"_s,     u"Repair"_s,    u"1/3 Vol. "_s,
+                                   u"2/3 Vol. "_s, u"Whole    "_s, u"1/3 Vol. "_s, u"2/3 Vol. "_s, u"Whole    "_s, u"End Point"_s};
     QCOMPARE(w->ToleranceList()->ColumnCount(), 12);
     for (int c = 0; c < 12; ++c)
       QCOMPARE(w->ToleranceList()->Heading(c), tolerance[c]);
-    const QStringList ntcp = {"% Isodose", "Total Dose", "# Frac.", "Dose/Frac.", "a/b", "BED", "NTCP (%)"};
+    const QStringList ntcp = {u"% Isodose"_s, u"Total Dose"_s, u"# Frac."_s, u"Dose/Frac."_s, u"a/b"_s, u"BED"_s, u"NTCP (%)"_s};
     QCOMPARE(w->NTCPList()->ColumnCount(), 7);
     for (int c = 0; c < 7; ++c)
       QCOMPARE(w->NTCPList()->Heading(c), ntcp[c]);
@@ -252,9 +254,9 @@ private slots:
   // window's controls; labels, canvases, arrows and the Graphs button never
   // take the focus.
   void tabOrder() {
-    const QStringList expected = {"TDDpF",      "abRatio",       "DT",       "lateRepair", "alpha",
-                                  "XBEDCheckBox", "OKButton",    "CancelButton", "ToleranceList", "NTCPList",
-                                  "BEDCheckBox", "SaveButton"};
+    const QStringList expected = {u"TDDpF"_s,      u"abRatio"_s,       u"DT"_s,       u"lateRepair"_s, u"alpha"_s,
+                                  u"XBEDCheckBox"_s, u"OKButton"_s,    u"CancelButton"_s, u"ToleranceList"_s, u"NTCPList"_s,
+                                  u"BEDCheckBox"_s, u"SaveButton"_s};
     ToleranceWndw *w = Open();
     QVERIFY(w);
     QStringList got;
@@ -273,18 +275,18 @@ private slots:
 
   void helpTags() {
     const QHash<QString, QString> tags = {
-        {"TDDpF", "The conventional fraction size for which the selected NTT data was determined (e.g. 180 to 200 "
-                  "cGy/fraction)."},
-        {"abRatio", "NTT entry a/b ratio."},
-        {"DT", "NTT entry DT"},
-        {"lateRepair", "NTT entry late repair."},
-        {"alpha", "NTT entry alpha."},
-        {"GraphBtn", "Opens the BED Graphs window."},
-        {"OKButton", "Create a tolerance course and exit."},
-        {"CancelButton", "Exit without creating a tolerance course."},
-        {"ToleranceList", "A list of tolerance dose data."},
+        {u"TDDpF"_s, u"The conventional fraction size for which the selected NTT data was determined (e.g. 180 to 200 "_s
+                  u"cGy/fraction)."_s},
+        {u"abRatio"_s, u"NTT entry a/b ratio."_s},
+        {u"DT"_s, u"NTT entry DT"_s},
+        {u"lateRepair"_s, u"NTT entry late repair."_s},
+        {u"alpha"_s, u"NTT entry alpha."_s},
+        {u"GraphBtn"_s, u"Opens the BED Graphs window."_s},
+        {u"OKButton"_s, u"Create a tolerance course and exit."_s},
+        {u"CancelButton"_s, u"Exit without creating a tolerance course."_s},
+        {u"ToleranceList"_s, u"A list of tolerance dose data."_s},
     };
-    const QStringList ownTags = {"XBEDCheckBox", "BEDCheckBox", "SaveButton"};
+    const QStringList ownTags = {u"XBEDCheckBox"_s, u"BEDCheckBox"_s, u"SaveButton"_s};
     ToleranceWndw *w = Open();
     QVERIFY(w);
     for (const ExpectedControl &e : Expected()) {
@@ -329,11 +331,11 @@ private slots:
     ToleranceWndw *w = Open(kCord, 6);
     QVERIFY(w);
     ListBox *list = w->ToleranceList();
-    QCOMPARE(Column(list, 0), (QStringList{"brain", "Heart", "Lung", "Spinal cord"}));
+    QCOMPARE(Column(list, 0), (QStringList{u"brain"_s, u"Heart"_s, u"Lung"_s, u"Spinal cord"_s}));
     QCOMPARE((QList<int>{list->RowTag(0), list->RowTag(1), list->RowTag(2), list->RowTag(3)}),
              (QList<int>{kBrain, kHeart, kLung, kCord}));
-    QCOMPARE(RowTexts(list, 2), (QStringList{"Lung", "3.00", "6.00", "0.0999", "0.00", "4500", "3000", "1750", "6500",
-                                             "4000", "2450", "Pneumonitis"}));
+    QCOMPARE(RowTexts(list, 2), (QStringList{u"Lung"_s, u"3.00"_s, u"6.00"_s, u"0.0999"_s, u"0.00"_s, u"4500"_s, u"3000"_s, u"1750"_s, u"6500"_s,
+                                             u"4000"_s, u"2450"_s, u"Pneumonitis"_s}));
     QCOMPARE(list->ListIndex(), 3);
     QCOMPARE(gTDindex, kCord);
     QCOMPARE(w->Selection()->text(), QStringLiteral("5%/5yr tolerance to 10 cm of Spinal cord = 5000 cGy"));
@@ -472,7 +474,7 @@ private slots:
     QCOMPARE(w->Selection()->text(), QStringLiteral("50%/5yr tolerance to Whole Lung = 2450 cGy"));
     ClickHeading(list, 0);
     QCOMPARE(gTDColumn, 5);
-    QCOMPARE(Column(list, 0), (QStringList{"brain", "Heart", "Lung", "Spinal cord"}));
+    QCOMPARE(Column(list, 0), (QStringList{u"brain"_s, u"Heart"_s, u"Lung"_s, u"Spinal cord"_s}));
     QCOMPARE(list->ListIndex(), 2);
     QCOMPARE(gTDindex, kLung);
   }
@@ -624,14 +626,14 @@ private slots:
     const ToleranceList before = gTolerance;
     auto *f = w->findChild<QLineEdit *>(field);
     QVERIFY(f);
-    if (action.startsWith("type ")) {
+    if (action.startsWith("type "_L1)) {
       Type(f, action.mid(5));
-    } else if (action == "clear") {
+    } else if (action == "clear"_L1) {
       f->setFocus();
       f->selectAll();
       QTest::keyClick(f, Qt::Key_Backspace);
     } else {
-      ClickArrow(ArrowsOf(w, field), action.endsWith("up"), action.startsWith("control"));
+      ClickArrow(ArrowsOf(w, field), action.endsWith("up"_L1), action.startsWith("control"_L1));
     }
     QCOMPARE_NEAR(Value(field), expected, 1e-12);
     QCOMPARE(f->text(), shown);
@@ -651,7 +653,7 @@ private slots:
     for (int r = 0; r < 4; ++r)
       before << RowTexts(list, r);
     const QString sentence = w->NTCP()->text();
-    Type(w->abRatio(), "2.5");
+    Type(w->abRatio(), u"2.5"_s);
     QCOMPARE(gTolerance[kCord].abRatio, 2.5);
     QCOMPARE(list->Cell(3, 1), QStringLiteral("2.50"));
     for (int r = 0; r < 3; ++r)
@@ -666,7 +668,7 @@ private slots:
     ToleranceWndw *w = Open(-1, 5);
     QVERIFY(w);
     const ToleranceList before = gTolerance;
-    Type(w->abRatio(), "5");
+    Type(w->abRatio(), u"5"_s);
     QCOMPARE(w->abRatio()->text(), QStringLiteral("5"));
     ClickArrow(w->DTArrows(), true, false);
     QCOMPARE(w->DT()->text(), QStringLiteral("0"));
@@ -683,7 +685,7 @@ private slots:
     ToleranceWndw *w = Open(kLung, 5);
     QVERIFY(w);
     ClickCell(w->ToleranceList(), 2, 6);
-    Type(w->alpha(), "0.2");
+    Type(w->alpha(), u"0.2"_s);
     QCOMPARE(gTolerance[kLung].alpha[1], 0.2);
     QCOMPARE(gTolerance[kLung].alpha[0], 0.1);
     ClickHeading(w->ToleranceList(), 9);
@@ -703,7 +705,7 @@ private slots:
     QVERIFY(w);
     const QStringList cells = RowTexts(w->ToleranceList(), 2);
     const QString sentence = w->NTCP()->text();
-    Type(w->TDDpF(), "150");
+    Type(w->TDDpF(), u"150"_s);
     QCOMPARE(gTDDosePerFraction, 150.0);
     QCOMPARE(RowTexts(w->ToleranceList(), 2), cells);
     QVERIFY(w->NTCP()->text() != sentence);
@@ -730,10 +732,10 @@ private slots:
     QVERIFY(w);
     ListBox *list = w->NTCPList();
     QCOMPARE(list->RowCount(), 20);
-    QCOMPARE(RowTexts(list, 0), (QStringList{"100.0", "6000.0", "30", "200.0", "3.00", "100.00", "83.35%"}));
-    QCOMPARE(RowTexts(list, 1), (QStringList{"95.0", "5700.0", "30", "190.0", "3.00", "93.10", "69.54%"}));
-    QCOMPARE(RowTexts(list, 2), (QStringList{"90.0", "5400.0", "30", "180.0", "3.00", "86.40", "49.18%"}));
-    QCOMPARE(RowTexts(list, 4), (QStringList{"80.0", "4800.0", "30", "160.0", "3.00", "73.60", "7.79%"}));
+    QCOMPARE(RowTexts(list, 0), (QStringList{u"100.0"_s, u"6000.0"_s, u"30"_s, u"200.0"_s, u"3.00"_s, u"100.00"_s, u"83.35%"_s}));
+    QCOMPARE(RowTexts(list, 1), (QStringList{u"95.0"_s, u"5700.0"_s, u"30"_s, u"190.0"_s, u"3.00"_s, u"93.10"_s, u"69.54%"_s}));
+    QCOMPARE(RowTexts(list, 2), (QStringList{u"90.0"_s, u"5400.0"_s, u"30"_s, u"180.0"_s, u"3.00"_s, u"86.40"_s, u"49.18%"_s}));
+    QCOMPARE(RowTexts(list, 4), (QStringList{u"80.0"_s, u"4800.0"_s, u"30"_s, u"160.0"_s, u"3.00"_s, u"73.60"_s, u"7.79%"_s}));
     QCOMPARE(list->Cell(19, 0), QStringLiteral("5.0"));
     QCOMPARE(w->NTCP()->text(),
              QStringLiteral("For a/b=3.00, if 5%/5yr tolerance for 1/3 Lung=4500 cGy in 25 fractions of 180.0 cGy "
@@ -788,7 +790,7 @@ private slots:
     QCOMPARE(opened, 1);
     QCOMPARE(plots.count(), 2);
     // While the NTCP plot is chosen, every new computation redraws it.
-    Type(w->abRatio(), "4");
+    Type(w->abRatio(), u"4"_s);
     QVERIFY(plots.count() > 2);
     QVERIFY(w->isVisible());
     AppActions::Register(QStringLiteral("PlotWndw"), previous);
@@ -802,14 +804,14 @@ private slots:
   void saveRoundTrip() {
     ToleranceWndw *w = Open(kLung, 5);
     QVERIFY(w);
-    Type(w->abRatio(), "3.25");
+    Type(w->abRatio(), u"3.25"_s);
     const QString path = mEnv->AppPath(QStringLiteral("QelData/Edited.txt"));
     QDir(mEnv->AppPath(QStringLiteral("QelData"))).removeRecursively();
     mEnv->ui.saveFileAnswers = {path};
     QTest::mouseClick(w->SaveButton(), Qt::LeftButton);
-    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Save a Qel tolerance file"});
+    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Save a Qel tolerance file"_s});
     QCOMPARE(mEnv->ui.suggestedPaths, QStringList{mEnv->AppPath(QStringLiteral("QelData/MyQelTolerance.txt"))});
-    QCOMPARE(mEnv->ui.savePrompts, QStringList{"Save as..."});
+    QCOMPARE(mEnv->ui.savePrompts, QStringList{u"Save as..."_s});
     QVERIFY(mEnv->ui.messages.isEmpty());
     QVERIFY(!gUserCanceled);
     QVERIFY(w->isVisible());

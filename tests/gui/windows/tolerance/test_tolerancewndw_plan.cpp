@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 ToleranceClass Organ(const char *name, double ab, std::array<double, 4> td5, std::array<double, 4> td50) {
@@ -152,9 +154,9 @@ private slots:
     QPointer<ToleranceWndw> window(t);
     if (item >= 0)
       QVERIFY(!t->NTCP()->text().isEmpty());
-    if (leave == "cancel")
+    if (leave == "cancel"_L1)
       QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
-    else if (leave == "ok")
+    else if (leave == "ok"_L1)
       QTest::mouseClick(t->OKButton(), Qt::LeftButton);
     else
       QTest::keyClick(t, Qt::Key_Escape);
