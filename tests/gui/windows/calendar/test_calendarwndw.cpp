@@ -14,7 +14,11 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
+
+using Act = std::function<void(CalendarWndw &)>;
 
 const QString kIMRTitle = QStringLiteral("Integrated Multicourse Regimen (IMR) Calendar");
 const QString kESCTitle = QStringLiteral("Equivalent Single Course (ESC) Calendar");
@@ -57,6 +61,8 @@ int DarkestInCell(ListBox *list, const QImage &viewport, int row, int column) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Act)
 
 class TestCalendarWndw : public QObject {
   Q_OBJECT
@@ -291,6 +297,81 @@ private slots:
     QTest::mouseClick(c.PreviewBtn(), Qt::LeftButton);
     QCOMPARE(gWhichPreview, int(kDocCalendar));
     QVERIFY(Preview() && Preview()->IsShown());
+  }
+
+  // Print prints the calendar through the print dialog; Save to Database
+  // saves the plan's row.
+  void printAndSave() {
+    CalendarWndw &c = FreshCalendar();
+    QTest::mouseClick(c.PrintTRBtn(), Qt::LeftButton);
+    QCOMPARE(mFixture->env().ui.printDialogs, 1);
+    QSignalSpy saved(&PlanEvents::Get(), &PlanEvents::savedToDatabase);
+    QTest::mouseClick(c.SaveBtn(), Qt::LeftButton);
+    QCOMPARE(saved.count(), 1);
+  }
+
+  // The month and holiday controls hand their work to the month grids and
+  // then redraw: the plan is recomputed and the list built again.
+  void navigationRecomputes_data() {
+    QTest::addColumn<Act>("act");
+    QTest::newRow("Month <") << Act([](CalendarWndw &c) { QTest::mouseClick(c.MonthBack(), Qt::LeftButton); });
+    QTest::newRow("> Month") << Act([](CalendarWndw &c) { QTest::mouseClick(c.MonthFwd(), Qt::LeftButton); });
+    QTest::newRow("Near Future") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.CurrentMonthBtn(), Qt::LeftButton); });
+    QTest::newRow("Fit to Patient") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton); });
+    QTest::newRow("Clear Skip Days") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.ClearHolidaysBtn(), Qt::LeftButton); });
+    QTest::newRow("year up") << Act([](CalendarWndw &c) { Step(c.YearArrows(), true); });
+    QTest::newRow("year typed") << Act([](CalendarWndw &c) {
+      c.YearField()->setFocus();
+      c.YearField()->selectAll();
+      QTest::keyClick(c.YearField(), Qt::Key_Backspace);
+      QTest::keyClicks(c.YearField(), QStringLiteral("2"));
+    });
+    QTest::newRow("Auto Sequence Courses") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.AutoCalcBtn(), Qt::LeftButton); });
+  }
+  void navigationRecomputes() {
+    QFETCH(Act, act);
+    CalendarWndw &c = FreshCalendar();
+    gCourse[1].include = true;
+    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    act(c);
+    QCOMPARE(recomputes.count(), 1);
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+    QVERIFY(mFixture->env().ui.messages.isEmpty());
+  }
+
+  // A year being typed stays as typed while it is applied.
+  void typedYearStaysAsTyped() {
+    CalendarWndw &c = FreshCalendar();
+    c.YearField()->setFocus();
+    c.YearField()->selectAll();
+    QTest::keyClicks(c.YearField(), QStringLiteral("20"));
+    QCOMPARE(c.YearField()->text(), QStringLiteral("20"));
+    QTest::keyClicks(c.YearField(), QStringLiteral("27"));
+    QCOMPARE(c.YearField()->text(), QStringLiteral("2027"));
+    // A key that is no digit is refused; a text that is no whole number beeps.
+    QTest::keyClicks(c.YearField(), QStringLiteral("x"));
+    QCOMPARE(c.YearField()->text(), QStringLiteral("2027"));
+    const int beeps = mFixture->env().ui.beeps;
+    QTest::keyClicks(c.YearField(), QStringLiteral(".5"));
+    QCOMPARE(mFixture->env().ui.beeps, beeps + 1);
+  }
+
+  // Choosing a holiday list stores its name, loads it and recomputes.
+  void holidayListChoice() {
+    CalendarWndw &c = FreshCalendar();
+    QVERIFY(c.HolidaysMenu()->count() >= 1);
+    gHolidaysFileName = QStringLiteral("USA");
+    gHolidays.Init();
+    gHolidays.dateList.append(MyDateClass());
+    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    Choose(c.HolidaysMenu(), 0);
+    QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
+    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(recomputes.count(), 1);
   }
 
   // "Qel" brings the planning window back.
