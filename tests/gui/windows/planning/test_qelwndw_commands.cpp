@@ -159,9 +159,11 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.MakeupBtn()})
+    for (QPushButton *b :
+         std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.MakeupBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    // The calendar is there.
+    QVERIFY(w.CalendarBtn()->isEnabled());
     // New is the window's own.
     QVERIFY(w.ResetBtn()->isEnabled());
     // The preview, the tolerance window and the user guide are there.
@@ -172,7 +174,7 @@ private slots:
     QVERIFY(w.SaveBtn()->isEnabled());
 
     int opened = 0;
-    AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
+    const auto calendar = AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
     QVERIFY(!w.ESCBtn()->isEnabled());
     w.show();
@@ -180,6 +182,8 @@ private slots:
     QCOMPARE(opened, 1);
     AppActions::Register(QStringLiteral("CalendarWndw"), nullptr);
     QVERIFY(!w.CalendarBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("CalendarWndw"), calendar);
+    QVERIFY(w.CalendarBtn()->isEnabled());
 
     // A window created after the registration starts with the button on.
     AppActions::Register(QStringLiteral("ESCWndw"), [&] { ++opened; });
