@@ -16,6 +16,7 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ void OpenBiologySheet() {
   });
   sheet->open();
 }
+
+// The tolerance window, window-modal on the planning window; its OK tells the
+// hub itself when it changed the plan.
+void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(); }
 
 // The calendar: shown by its button and the Window menu; placed at start-up,
 // which builds it hidden; its automatic sequencing offered to the other
@@ -68,6 +73,7 @@ void RegisterWindows() {
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();
   WirePlanEvents();
 }

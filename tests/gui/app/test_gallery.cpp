@@ -12,6 +12,7 @@
 #include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 #include "platform/appfolders.h"
 #include "widgets/menubar.h"
@@ -94,6 +95,8 @@ private slots:
       delete BiologyWndw::current();
     if (PreviewWndw::exists())
       delete &PreviewWndw::instance();
+    if (ToleranceWndw::current())
+      delete ToleranceWndw::current();
     if (QelWndw::exists())
       delete &QelWndw::instance();
     delete &LaunchWndw::instance();
@@ -189,6 +192,28 @@ private slots:
     const QString path = RenderToGallery(&c);
     QVERIFY(!path.isEmpty());
     QCOMPARE(QImage(path).size(), c.size());
+  }
+
+  // The tolerance window over the first course, opened with its button, with
+  // an organ and a tolerance dose chosen by a click in the list; left with
+  // Cancel.
+  void toleranceWindow() {
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
+    QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
+    QTRY_VERIFY(ToleranceWndw::current() && ToleranceWndw::current()->isVisible());
+    ToleranceWndw *t = ToleranceWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    ListBox *list = t->ToleranceList();
+    QCOMPARE(list->RowCount(), 28);
+    const int lung = list->RowWithTag(19);
+    QCOMPARE(list->Cell(lung, 0), QStringLiteral("Lung"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(lung, 6).center());
+    QCOMPARE(t->Selection()->text(), QStringLiteral("5%/5yr tolerance to 2/3 of Lung = 3000 cGy"));
+    QVERIFY(t->NTCP()->text().startsWith(QStringLiteral("For a/b=3.00, if 5%/5yr tolerance for 2/3 Lung=3000 cGy")));
+    QVERIFY(!RenderToGallery(t).isEmpty());
+    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!ToleranceWndw::current());
   }
 };
 

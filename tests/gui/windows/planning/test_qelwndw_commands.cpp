@@ -159,15 +159,16 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(),
-                                                               w.ToleranceBtn(), w.MakeupBtn()})
+    for (QPushButton *b :
+         std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.MakeupBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     // The calendar is there.
     QVERIFY(w.CalendarBtn()->isEnabled());
     // New is the window's own.
     QVERIFY(w.ResetBtn()->isEnabled());
-    // The preview and the user guide are there.
+    // The preview, the tolerance window and the user guide are there.
     QVERIFY(w.PreviewBtn()->isEnabled());
+    QVERIFY(w.ToleranceBtn()->isEnabled());
     QVERIFY(w.HelpBtn()->isEnabled());
     QVERIFY(w.PrintBtn()->isEnabled());
     QVERIFY(w.SaveBtn()->isEnabled());
