@@ -11,12 +11,14 @@
 #include "widgets/windowadapter.h"
 #include "windows/about/aboutwndw.h"
 #include "windows/biology/biologywndw.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/maker/halvexwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 namespace {
 
@@ -57,6 +59,23 @@ void RegisterESCWindows() {
   App().showBehindPlanningWindow.push_back([] { ESCWndw::instance().show(); });
 }
 
+// The tolerance window, window-modal on the planning window; its OK tells the
+// hub itself when it changed the plan.
+void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(); }
+
+// The calendar: shown by its button and the Window menu; placed at start-up,
+// which builds it hidden; its automatic sequencing offered to the other
+// windows, also while it is hidden; and its printed calendar.
+void RegisterCalendarWindow() {
+  AppActions::Register(QStringLiteral("CalendarWndw"), [] {
+    gCalendarChanged = false;
+    ShowInFront(CalendarWndw::instance());
+  });
+  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { CalendarWndw::instance().DoAutoSequence(); });
+  RegisterPositionedWindow(QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); });
+  RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });
+}
+
 } // namespace
 
 void RegisterAboutAndHelp(QelApp &app) {
@@ -76,6 +95,8 @@ void RegisterWindows() {
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
+  RegisterCalendarWindow();
   RegisterESCWindows();
   WirePlanEvents();
 }

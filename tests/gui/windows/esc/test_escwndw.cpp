@@ -4,6 +4,7 @@
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionButton>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QtTest>
@@ -104,6 +106,16 @@ void Choose(QComboBox *box, int row) {
 void ClickArrow(UpDownArrows *arrows, bool up, bool control = false) {
   QTest::mouseClick(arrows, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier,
                     QPoint(arrows->width() / 2, up ? 4 : arrows->height() - 4));
+}
+
+// A click on a check box's or radio button's indicator.
+void ClickIndicator(QAbstractButton *button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const QStyle::SubElement indicator =
+      qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                    button->style()->subElementRect(indicator, &option, button).center());
 }
 
 // Chooses a menu item of a window's bar: its menu opened, the item made
@@ -201,6 +213,8 @@ private slots:
   void cleanupTestCase() {
     if (BiologyWndw::current())
       delete BiologyWndw::current();
+    if (CalendarWndw::exists())
+      delete &CalendarWndw::instance();
     if (ESCWndw::exists())
       delete &ESCWndw::instance();
     if (PreviewWndw::exists())
@@ -886,6 +900,33 @@ private slots:
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Lung SBRT"));
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("SBRT"));
     QCOMPARE(w.AltPresetMenu()->currentText(), QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
+  }
+
+  // The calendar in ESC mode and the ESC window edit one course: each shows
+  // what the other changed.
+  void calendarInESCMode() {
+    ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
+    Choose(w.AltPresetMenu(), 1);
+    QelWndw &planning = QelWndw::instance();
+    QTest::mouseClick(planning.CalendarBtn(), Qt::LeftButton);
+    CalendarWndw &c = CalendarWndw::instance();
+    QVERIFY(c.isVisible());
+    ClickIndicator(c.ERButton());
+    QCOMPARE(c.pCourse, &gAlt);
+    const int solves = w.solveCount;
+    ClickIndicator(c.CourseBIDCheckBox());
+    QVERIFY(gAlt.BID);
+    QVERIFY(w.solveCount > solves);
+    QVERIFY(w.AltBIDCheckBox()->isChecked());
+    QCOMPARE(w.AltPresetMenu()->currentText(), u"none"_s);
+    QCOMPARE(Rx(w), RxText(100.0 * LQDose(72, 15, 1, 10)));
+    // An edit in the ESC window reaches the calendar while it shows the ESC
+    // course.
+    w.activateWindow();
+    Type(w.AltNumFractions(), u"12"_s);
+    QCOMPARE(c.CourseNumF()->text(), u"12"_s);
+    ClickIndicator(c.TRButton());
+    c.close();
   }
 
   // Another window changed the ESC course's schedule (the calendar): the
