@@ -9,6 +9,7 @@
 #include "widgets/windowkit.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>

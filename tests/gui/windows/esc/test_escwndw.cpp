@@ -770,6 +770,10 @@ private slots:
 
     QTest::mouseClick(planning.ESCBtn(), Qt::LeftButton);
     ESCWndw &again = ESCWndw::instance();
+    // Its Qel button brings the planning window back.
+    planning.hide();
+    QTest::mouseClick(again.QelWndwBtn(), Qt::LeftButton);
+    QVERIFY(planning.isVisible());
     QVERIFY(again.isVisible());
     QCOMPARE(again.AltPresetMenu()->currentText(), TestPresets()[0].menuName);
     QCOMPARE(again.AltNumFractions()->text(), QStringLiteral("15"));
