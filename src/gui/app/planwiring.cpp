@@ -4,6 +4,7 @@
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "windows/calendar/calendarwndw.h"
+#include "windows/esc/escwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QPointer>
@@ -34,17 +35,25 @@ void WirePlanEvents() {
   Wiring() = new QObject(&hub);
   QObject *wiring = Wiring();
 
-  // The recompute: the ESC window's solve comes here when that window lands,
-  // so that the views show its equivalent course; then the views.
+  // The recompute: the ESC course is solved again (its window made, hidden,
+  // when there is none), so that the views show it; then the views.
+  QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] { ESCWndw::instance().PlanRecomputed(); });
   RefreshViews(hub, wiring, &PlanEvents::recomputed, true);
 
   // Open: the planning window has shown the plan (its recompute included);
-  // the other windows take it up, then the preview and the plots.
+  // the ESC window, while shown, its presets and course; the other windows
+  // take it up, then the preview and the plots.
+  QObject::connect(&hub, &PlanEvents::opened, wiring, [] {
+    if (ESCWndw::exists())
+      ESCWndw::instance().PlanOpened();
+  });
   QObject::connect(&hub, &PlanEvents::opened, wiring, [&hub] { emit hub.planReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::opened, false);
 
-  // New: the planning window has shown the new plan; the other windows take
-  // it up, then the calendar, the preview and the plots.
+  // New: the planning window has shown the new plan; the ESC window, shown
+  // or not, and the other windows take it up, then the calendar, the
+  // preview and the plots.
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] { ESCWndw::instance().PlanReplaced(); });
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
   // A hidden calendar takes the new plan up too, so that showing it shows the
   // new plan (after an Open it keeps what it showed until its next refresh).
@@ -54,9 +63,15 @@ void WirePlanEvents() {
   });
   RefreshViews(hub, wiring, &PlanEvents::newPlan, true);
 
-  // The restore file at start: the ESC window's presets and results come
-  // here when that window lands; then the preview and the plots.
+  // The restore file at start: the ESC window's presets and results, then
+  // the preview and the plots.
+  QObject::connect(&hub, &PlanEvents::restored, wiring, [] { ESCWndw::instance().PlanReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::restored, false);
+
+  // The ESC course changed in another window: its schedule (the calendar),
+  // or loaded anew (the make-up).
+  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring, [] { ESCWndw::instance().CourseEditedElsewhere(); });
+  QObject::connect(&hub, &PlanEvents::escReplaced, wiring, [] { ESCWndw::instance().CourseReplacedElsewhere(); });
 
   // The calendar's refresh, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring, [] {

@@ -12,7 +12,9 @@
 #include "windows/about/aboutwndw.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
+#include "windows/esc/escwndw.h"
 #include "windows/maker/halvexwndw.h"
+#include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
@@ -26,15 +28,35 @@ void ShowInFront(QWidget &window) {
   window.activateWindow();
 }
 
-// The biology sheet, window-modal on the planning window. Once it has closed
-// with changed parameters, the hub tells the plan to follow.
+// The biology sheet, window-modal on the window whose course it edits: the
+// planning window's active course, or the ESC window's course. Once it has
+// closed with changed parameters, the plan is recomputed through the hub, or
+// the ESC course alone is solved again.
 void OpenBiologySheet() {
-  BiologyWndw *sheet = BiologyWndw::instance(&QelWndw::instance());
-  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [] {
-    if (gBiologyDirty)
+  const bool esc = gActiveCourse == &gAlt;
+  QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
+  BiologyWndw *sheet = BiologyWndw::instance(over);
+  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [esc] {
+    if (!gBiologyDirty)
+      return;
+    if (!esc)
       emit PlanEvents::Get().biologyChanged();
+    else if (ESCWndw::exists())
+      ESCWndw::instance().BiologySheetClosed();
   });
   sheet->open();
+}
+
+// The ESC window: its opener (the planning window's button and the Window
+// menu), its document, its place in the window positions, and its showing
+// behind the planning window at start. The make-up sheet opens over the
+// planning window.
+void RegisterESCWindows() {
+  AppActions::Register(QStringLiteral("ESCWndw"), [] { ShowInFront(ESCWndw::instance()); });
+  AppActions::Register(QStringLiteral("MakeupWndw"), [] { MakeupWndw::instance(&QelWndw::instance())->open(); });
+  RegisterDocument(kDocESC, [] { return ESCWndw::Document(); });
+  RegisterPositionedWindow(QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); });
+  App().showBehindPlanningWindow.push_back([] { ESCWndw::instance().show(); });
 }
 
 // The tolerance window, window-modal on the planning window; its OK tells the
@@ -75,5 +97,6 @@ void RegisterWindows() {
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();
+  RegisterESCWindows();
   WirePlanEvents();
 }

@@ -49,6 +49,9 @@ signals:
   // twice-daily flag or treatment week): the ESC window drops its preset,
   // solves again, shows the course and passes the change on (escChanged).
   void escCourseEdited();
+  // Another window loaded the ESC course anew and solved it (the make-up's
+  // calculation): the ESC window shows all of it again, its preset kept.
+  void escReplaced();
   // The ESC course was solved or changed: the calendar, while it shows the
   // ESC course, the preview and the plots follow. The plan is not recomputed.
   void escChanged();
@@ -62,8 +65,9 @@ signals:
 
   // ---- What the other windows and the views do about it ----
   // After an Open or a New, before the views: windows that keep state of
-  // their own from the plan take the new one up (the ESC window's presets
-  // and solve, the database window's week lists).
+  // their own from the plan take the new one up (the database window's week
+  // lists). The ESC window, which follows New and Open differently, is wired
+  // to those events themselves.
   void planReplaced();
   // The calendar window, while shown, rebuilds its course list, fields,
   // buttons and menus and redraws.

@@ -9,7 +9,9 @@
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
+#include "windows/esc/escwndw.h"
 #include "windows/launch/launchwndw.h"
+#include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
@@ -93,6 +95,10 @@ private slots:
       delete &CalendarWndw::instance();
     if (BiologyWndw::current())
       delete BiologyWndw::current();
+    if (MakeupWndw::current())
+      delete MakeupWndw::current();
+    if (ESCWndw::exists())
+      delete &ESCWndw::instance();
     if (PreviewWndw::exists())
       delete &PreviewWndw::instance();
     if (ToleranceWndw::current())
@@ -165,6 +171,40 @@ private slots:
     QCOMPARE(p.numPages, 2); // five included courses, four a page
     const QString path = RenderToGallery(&p);
     QVERIFY(!path.isEmpty());
+  }
+
+  // The ESC window, brought up with the planning window's button, and its
+  // page in the preview, chosen with its Doc. Preview button.
+  void escWindow() {
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.ESCBtn(), Qt::LeftButton);
+    QVERIFY(ESCWndw::exists());
+    ESCWndw &esc = ESCWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&esc));
+    QCOMPARE(esc.AltTitle()->text(), gAlt.name);
+    QCOMPARE(esc.AltTargetBED()->text(), FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
+    for (QLineEdit *field : {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(),
+                             esc.AltDoseTxPct()})
+      QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + ": " + field->text()));
+    QVERIFY(!RenderToGallery(&esc).isEmpty());
+    QTest::mouseClick(esc.PreviewBtn(), Qt::LeftButton);
+    QCOMPARE(gWhichPreview, int(kDocESC));
+    PreviewWndw &p = PreviewWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QVERIFY(!RenderToGallery(&p, QStringLiteral("PreviewWndw-ESC")).isEmpty());
+  }
+
+  // The make-up sheet over the planning window, opened with its button.
+  void makeupSheet() {
+    QelWndw &w = Planning();
+    w.activateWindow();
+    QTest::mouseClick(w.MakeupBtn(), Qt::LeftButton);
+    QTRY_VERIFY(MakeupWndw::current() && MakeupWndw::current()->isVisible());
+    MakeupWndw *sheet = MakeupWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QVERIFY(!RenderToGallery(sheet).isEmpty());
+    QTest::mouseClick(sheet->CancelBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
   }
 
   // The course calendar, which start-up built hidden 40 pixels right of and

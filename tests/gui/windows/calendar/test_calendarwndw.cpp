@@ -6,9 +6,12 @@
 #include "demoplan.h"
 #include "testsupport.h"
 
+#include "plan/escsolve.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
 #include "services/printing.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 #include "widgets/graphics.h"
 
 #include <QPainter>
@@ -142,7 +145,9 @@ private slots:
     QVERIFY(gCourse[0].simulation);
     gAlt.type = RegimenClass::kPerm;
     const auto before = std::to_array(gCourse);
-    const RegimenClass alt = gAlt;
+    // Every recompute solves the ESC course again; nothing else changes it.
+    RegimenClass alt = gAlt;
+    SolveESC(alt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
