@@ -70,7 +70,7 @@ void WirePlanEvents() {
 
   // The ESC course changed in another window: its schedule (the calendar),
   // or loaded anew (the make-up).
-  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring, [] { ESCWndw::instance().CourseEditedElsewhere(); });
+  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring, [](bool dropsPreset) { ESCWndw::instance().CourseEditedElsewhere(dropsPreset); });
   QObject::connect(&hub, &PlanEvents::escReplaced, wiring, [] { ESCWndw::instance().CourseReplacedElsewhere(); });
 
   // The calendar's refresh, while it is shown.

@@ -46,9 +46,11 @@ signals:
   // The plan's row was written to the patient database.
   void savedToDatabase();
   // Another window changed the equivalent single course gAlt (its fractions,
-  // twice-daily flag or treatment week): the ESC window drops its preset,
-  // solves again, shows the course and passes the change on (escChanged).
-  void escCourseEdited();
+  // twice-daily flag or treatment week): the ESC window solves again, shows
+  // the course and passes the change on (escChanged). A change of the
+  // fractions or of the twice-daily flag drops its preset; a change of the
+  // treatment week keeps it (dropsPreset false).
+  void escCourseEdited(bool dropsPreset = true);
   // Another window loaded the ESC course anew and solved it (the make-up's
   // calculation): the ESC window shows all of it again, its preset kept.
   void escReplaced();

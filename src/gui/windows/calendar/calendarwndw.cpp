@@ -250,7 +250,7 @@ void CalendarWndw::RefreshForNewPlan() {
 
 void CalendarWndw::PlanEdited() { emit PlanEvents::Get().planEdited(); }
 
-void CalendarWndw::EscCourseEdited() { emit PlanEvents::Get().escCourseEdited(); }
+void CalendarWndw::EscCourseEdited(bool dropsPreset) { emit PlanEvents::Get().escCourseEdited(dropsPreset); }
 
 // ---- Modes ----
 

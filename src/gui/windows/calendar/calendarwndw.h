@@ -279,7 +279,7 @@ private:
   // A weekday box's click: the weekday is turned on or off.
   void daybox_Action(EditFlag &flag, int weekday);
   // The change of the ESC course passes to the ESC window, which solves it.
-  static void EscCourseEdited();
+  static void EscCourseEdited(bool dropsPreset = true);
   // A window's change of the plan's courses: the planning window recomputes.
   static void PlanEdited();
 

@@ -180,7 +180,7 @@ void CalendarWndw::HandleTxDaysChange() {
   if (TRCalendar)
     PlanEdited();
   else
-    EscCourseEdited();
+    EscCourseEdited(false); // the ESC course's week is not part of its preset
 }
 
 // ---- Fraction arrows ----

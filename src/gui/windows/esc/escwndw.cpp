@@ -192,8 +192,9 @@ void ESCWndw::PlanOpened() {
     mCourseControlsStale = true;
 }
 
-void ESCWndw::CourseEditedElsewhere() {
-  InvalidatePreset();
+void ESCWndw::CourseEditedElsewhere(bool dropsPreset) {
+  if (dropsPreset)
+    InvalidatePreset();
   CalcAltRegimen();
   UpdateAltAll();
   UpdateAltCourseBtns();

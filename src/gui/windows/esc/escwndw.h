@@ -181,7 +181,7 @@ public:
   void PlanOpened();
   // Another window changed the course's schedule: the preset goes, the
   // course is solved, shown and passed on.
-  void CourseEditedElsewhere();
+  void CourseEditedElsewhere(bool dropsPreset = true);
   // Another window loaded the course anew (the make-up): solved and shown,
   // the preset kept.
   void CourseReplacedElsewhere();

@@ -917,6 +917,12 @@ private slots:
     QVERIFY(c.isVisible());
     ClickIndicator(c.ERButton());
     QCOMPARE(c.pCourse, &gAlt);
+    // A change of the treatment week is solved and shown, the preset kept.
+    const int weekSolves = w.solveCount;
+    Choose(c.CourseTxDaysPerWkMenu(), 3);
+    QCOMPARE(gAlt.TxDaysPerWk, 4);
+    QVERIFY(w.solveCount > weekSolves);
+    QCOMPARE(w.AltPresetMenu()->currentText(), TestPresets()[0].menuName);
     const int solves = w.solveCount;
     ClickIndicator(c.CourseBIDCheckBox());
     QVERIFY(gAlt.BID);
