@@ -43,8 +43,13 @@ void AutoSequenceCourses(PlanCourses courses, const HolidayLists &lists)
     if (!std::isfinite(last))
       continue;
     const int perWeek = std::max(anchor->TxDaysPerWk, 5);
-    c->startDate = QelDate::FromSeconds(GetNextTxDay(*c, last, perWeek, lists));
-    c->numDays = CalcNumDays(*c, lists);
+    const double next = GetNextTxDay(*c, last, perWeek, lists);
+    // No day to treat it on within the search's reach (every day closed for
+    // it): the course keeps its dates, and the next follows it from there.
+    if (IsAnyHoliday(*c, CivilDayOf(next), lists) != 1) {
+      c->startDate = QelDate::FromSeconds(next);
+      c->numDays = CalcNumDays(*c, lists);
+    }
     anchor = &*c;
   }
 }

@@ -20,5 +20,6 @@ bool MoveStartToOpenDay(RegimenClass &course, const HolidayLists &lists);
 // with that course's weekly rule of at least five fractions a week, and its
 // fractions are laid out again from there. Courses that do not count keep
 // their dates and do not break the chain. Completed courses move like the
-// others, and no gap is left.
+// others, and no gap is left. A course closed on every day the search looks
+// at keeps its dates.
 void AutoSequenceCourses(PlanCourses courses, const HolidayLists &lists);

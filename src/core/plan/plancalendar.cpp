@@ -25,14 +25,12 @@ MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today)
 
 bool LoadPlanHolidayList()
 {
-  if (LoadHolidays(gHolidays, gHolidaysFileName)) {
-    gHolidaysMissingWarned.clear();
+  const bool anotherList = gHolidaysFileName != gHolidaysLoadedName;
+  gHolidaysLoadedName = gHolidaysFileName;
+  if (LoadHolidays(gHolidays, gHolidaysFileName))
     return true;
-  }
-  if (!HolidayListFileExists(gHolidaysFileName) && gHolidaysMissingWarned != gHolidaysFileName) {
-    gHolidaysMissingWarned = gHolidaysFileName;
+  if (anotherList && !HolidayListFileExists(gHolidaysFileName))
     MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
            QStringLiteral(" in the QelHolidays folder could not be found."));
-  }
   return false;
 }

@@ -12,9 +12,10 @@
 MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today);
 
 // Reads the national list that gHolidaysFileName names into gHolidays, as a
-// new or opened plan brings its list into force. A name whose file is
-// missing is kept, with the list empty, and reported: once, so that reading
-// the same missing list again says nothing more until a list has loaded. A
-// damaged file is reported by the reader. True when the list is in force
-// ("none" included).
+// new or opened plan, or a list chosen in the calendar, brings its list into
+// force; every read of a list goes through here. A name whose file is
+// missing is kept, with the list empty, and reported once: when it replaces
+// another name, not when the same list is read again (start-up reports the
+// list it starts with itself). A damaged file is reported by the reader.
+// True when the list is in force ("none" included).
 bool LoadPlanHolidayList();

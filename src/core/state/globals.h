@@ -285,7 +285,7 @@ struct CalendarState {
   HolidayClass gHolidays;                            // national list
   QString gHolidaysFileName = QStringLiteral("USA");  // without ".txt"; "none" = no national list
   HolidayClass gUserHolidays;                        // the plan's own
-  QString gHolidaysMissingWarned;  // the list name last reported missing; "" after a list loads
+  QString gHolidaysLoadedName;  // the list name gHolidays was last read for; InitGlobals: gHolidaysFileName
   bool gCalendarChanged = false;
   bool gCalendarDirty = false;
   bool gCalendarListDirty = false;
@@ -302,7 +302,7 @@ inline auto &gMaxEndDate = gCalendarState.gMaxEndDate;
 inline auto &gHolidays = gCalendarState.gHolidays;
 inline auto &gHolidaysFileName = gCalendarState.gHolidaysFileName;
 inline auto &gUserHolidays = gCalendarState.gUserHolidays;
-inline auto &gHolidaysMissingWarned = gCalendarState.gHolidaysMissingWarned;
+inline auto &gHolidaysLoadedName = gCalendarState.gHolidaysLoadedName;
 inline auto &gCalendarChanged = gCalendarState.gCalendarChanged;
 inline auto &gCalendarDirty = gCalendarState.gCalendarDirty;
 inline auto &gCalendarListDirty = gCalendarState.gCalendarListDirty;

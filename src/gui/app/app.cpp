@@ -7,9 +7,9 @@
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "services/quitting.h"
-#include "plan/plancalendar.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
+#include "schedule/holidayfile.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -333,8 +333,9 @@ void QelApp::LoadDataFiles() {
     MsgBox(QStringLiteral("WARNING: The file QelPresets in the QelData folder could not be found."));
 
   LaunchMessage(QStringLiteral("Loading holidays"));
-  if (gHolidays.dateList.isEmpty())
-    LoadPlanHolidayList();
+  if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidays, gHolidaysFileName))
+    MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
+           QStringLiteral(" in the QelHolidays folder could not be found."));
 
   LaunchMessage(QStringLiteral("Loading doctors"));
   if (gDoctors.persons.isEmpty() && !LoadDoctors())

@@ -11,6 +11,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QelDate Date(const QString &iso) { return QelDate::FromQDate(QDate::fromString(iso, Qt::ISODate)); }
@@ -143,11 +145,11 @@ private slots:
     QTest::addColumn<bool>("middleSimulation");
     QTest::addColumn<QStringList>("starts");
     QTest::newRow("all three count")
-        << true << false << QStringList{"2026-03-02", "2026-03-09", "2026-03-16", "2026-03-23"};
+        << true << false << QStringList{u"2026-03-02"_s, u"2026-03-09"_s, u"2026-03-16"_s, u"2026-03-23"_s};
     QTest::newRow("middle not included")
-        << false << false << QStringList{"2026-03-02", "2026-01-05", "2026-03-09", "2026-03-16"};
+        << false << false << QStringList{u"2026-03-02"_s, u"2026-01-05"_s, u"2026-03-09"_s, u"2026-03-16"_s};
     QTest::newRow("middle a simulation")
-        << true << true << QStringList{"2026-03-02", "2026-01-05", "2026-03-09", "2026-03-16"};
+        << true << true << QStringList{u"2026-03-02"_s, u"2026-01-05"_s, u"2026-03-09"_s, u"2026-03-16"_s};
   }
   void threeCourses()
   {
@@ -195,6 +197,23 @@ private slots:
     plan.Sequence();
     QCOMPARE(plan.Start(1), next);
     QCOMPARE(plan.Start(0), QStringLiteral("2026-03-02"));
+  }
+
+  // A course no day is open for stays where it is; the next course follows
+  // it from there.
+  void courseClosedEveryDayKeepsItsDates()
+  {
+    Plan plan;
+    for (int i : {0, 1, 2})
+      plan[i].include = true;
+    plan.Set(0, QStringLiteral("2026-03-02"), 5);
+    plan.Set(1, QStringLiteral("2026-01-05"), 5);
+    plan.Set(2, QStringLiteral("2026-01-05"), 5);
+    plan[1].dayEnabled.fill(false);
+    plan[1].numEnabledDays = 0;
+    plan.Sequence();
+    QCOMPARE(plan.Start(1), QStringLiteral("2026-01-05"));
+    QCOMPARE(plan.Start(2), QStringLiteral("2026-01-12"));
   }
 
   void nothingCountsNothingMoves()

@@ -13,9 +13,11 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kWarnUSA = QStringLiteral("WARNING: The file USA in the QelHolidays folder could not be found.");
+const QString kWarnFrance = QStringLiteral("WARNING: The file France in the QelHolidays folder could not be found.");
 
 } // namespace
 
@@ -42,29 +44,41 @@ private slots:
     for (const char *name : {"B.txt", "A.txt", ".Hidden.txt", "notes.rtf", ".txt"})
       WriteBytes(HolidayPath(QString::fromLatin1(name)), "Qel Holidays\r");
     QDir().mkpath(HolidayPath(QStringLiteral("Folder.txt")));
-    QCOMPARE(HolidayListNames(), (QStringList{"none", "A", "B", "notes.rtf"}));
+    QCOMPARE(HolidayListNames(), (QStringList{u"none"_s, u"A"_s, u"B"_s, u"notes.rtf"_s}));
   }
 
   // A new or opened plan brings its list into force; a list whose file is
-  // missing keeps its name, and says so once.
+  // missing keeps its name and says so once, when it comes in.
   void planListLoadsOrWarnsOnce()
   {
-    gHolidaysFileName = QStringLiteral("USA");
-    QVERIFY(!LoadPlanHolidayList());
-    QVERIFY(!LoadPlanHolidayList());
-    QCOMPARE(env->ui.messages, QStringList{kWarnUSA});
+    // The list start-up read (and reported itself) is not reported again.
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
+    QVERIFY(!LoadPlanHolidayList());
+    QVERIFY(env->ui.messages.isEmpty());
+
+    gHolidaysFileName = QStringLiteral("France");
+    QVERIFY(!LoadPlanHolidayList());
+    QVERIFY(!LoadPlanHolidayList());
+    QCOMPARE(env->ui.messages, QStringList{kWarnFrance});
+    QCOMPARE(gHolidaysFileName, QStringLiteral("France"));
     QVERIFY(gHolidays.dateList.isEmpty());
 
     env->InstallShippedData(QStringLiteral("QelHolidays"));
+    gHolidaysFileName = QStringLiteral("USA");
     QVERIFY(LoadPlanHolidayList());
     QCOMPARE(gHolidays.numDays, 17);
     QCOMPARE(GetHolidays(11, 2026, gHolidays), QStringLiteral("Veterans Day, Thanksgiving Day"));
 
-    // Once a list has loaded, the same name missing again is reported again.
+    // Its file gone, the same list read again empties it quietly.
     QFile::remove(HolidayPath(QStringLiteral("USA.txt")));
     QVERIFY(!LoadPlanHolidayList());
-    QCOMPARE(env->ui.messages, (QStringList{kWarnUSA, kWarnUSA}));
+    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(env->ui.messages.size(), 1);
+
+    // A plan bringing the missing list in again is told again.
+    gHolidaysFileName = QStringLiteral("France");
+    QVERIFY(!LoadPlanHolidayList());
+    QCOMPARE(env->ui.messages, (QStringList{kWarnFrance, kWarnFrance}));
 
     gHolidaysFileName = QStringLiteral("none");
     QVERIFY(LoadPlanHolidayList());

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The four month canvases where the calendar window has them, driving the
@@ -338,11 +340,11 @@ private slots:
     QTest::newRow("plain in the second month") << 2 << QPoint(80, 80) << none << int(D::CourseStartSet)
                                                << "2026-04-07" << QStringList() << "";
     QTest::newRow("shift") << 1 << QPoint(110, 80) << shift << int(D::SkipDayToggled) << unchanged
-                           << QStringList{"2026-03-11"} << "";
+                           << QStringList{u"2026-03-11"_s} << "";
     QTest::newRow("command") << 1 << QPoint(110, 80) << ctrl << int(D::OutlookStartSet) << unchanged
                              << QStringList() << "2026-03-11";
     QTest::newRow("shift and command") << 1 << QPoint(110, 80) << (shift | ctrl) << int(D::SkipDayToggled)
-                                       << unchanged << QStringList{"2026-03-11"} << "";
+                                       << unchanged << QStringList{u"2026-03-11"_s} << "";
     QTest::newRow("title band") << 1 << QPoint(110, 10) << none << int(D::None) << unchanged << QStringList() << "";
     QTest::newRow("weekday initials") << 1 << QPoint(110, 31) << none << int(D::None) << unchanged << QStringList()
                                       << "";
@@ -479,7 +481,7 @@ private slots:
   {
     QCOMPARE(CalendarEngine::HolidayListNames(), QStringList{QStringLiteral("none")});
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QCOMPARE(CalendarEngine::HolidayListNames(), (QStringList{"none", "USA"}));
+    QCOMPARE(CalendarEngine::HolidayListNames(), (QStringList{u"none"_s, u"USA"_s}));
     gHolidaysFileName = QStringLiteral("USA");
     QVERIFY(LoadHolidays(gHolidays, gHolidaysFileName));
     strip->Show(11, 2026);
@@ -521,9 +523,9 @@ private slots:
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<bool>("trCalendar");
     QTest::addColumn<QStringList>("lines");
-    const QStringList plan{"1. Prostate, 30 fractions in 40 days.", "3. Boost, 5 fractions in 5 days.",
-                           "4. Simulation, 1 fractions in 1 days."};
-    const QStringList esc{"1. Equivalent regimen, 12 fractions in 16 days."};
+    const QStringList plan{u"1. Prostate, 30 fractions in 40 days."_s, u"3. Boost, 5 fractions in 5 days."_s,
+                           u"4. Simulation, 1 fractions in 1 days."_s};
+    const QStringList esc{u"1. Equivalent regimen, 12 fractions in 16 days."_s};
     QTest::newRow("portrait") << false << true << plan;
     QTest::newRow("landscape") << true << true << plan;
     QTest::newRow("ESC, portrait") << false << false << esc;
