@@ -139,9 +139,11 @@ public:
   }
 };
 
-QImage RenderPage(bool trCalendar)
+QImage RenderPage(bool trCalendar, QSize size = QSize())
 {
-  QImage page(PageWidth(), PageHeight(), QImage::Format_RGB32);
+  if (size.isEmpty())
+    size = QSize(PageWidth(), PageHeight());
+  QImage page(size, QImage::Format_RGB32);
   page.fill(Qt::white);
   QPainter painter(&page);
   Graphics g(&painter, page.width(), page.height());
@@ -150,9 +152,11 @@ QImage RenderPage(bool trCalendar)
 }
 
 // The y at which the page's content starts: below the shared header.
-int PageContentTop()
+int PageContentTop(QSize size = QSize())
 {
-  QImage scratch(PageWidth(), PageHeight(), QImage::Format_RGB32);
+  if (size.isEmpty())
+    size = QSize(PageWidth(), PageHeight());
+  QImage scratch(size, QImage::Format_RGB32);
   QPainter painter(&scratch);
   Graphics g(&painter, scratch.width(), scratch.height());
   SetPageMargins(0, 0, scratch.width(), scratch.height());
@@ -576,6 +580,17 @@ private slots:
     // Nothing of the legend on the other side.
     const QPoint other = landscape ? QPoint(gLeftMargin, top + 480) : QPoint(gLeftMargin + 480, top);
     QCOMPARE(page.pixelColor(other + QPoint(2, 1)), gWhiteC);
+  }
+
+  // A square page counts as portrait: the legend goes under the months.
+  void squarePageHasTheLegendBelow()
+  {
+    SetCourse(0, QStringLiteral("2026-03-02"), 30, QStringLiteral("Prostate"));
+    strip->Show(3, 2026);
+    const QImage page = RenderPage(true, QSize(700, 700));
+    const int top = PageContentTop(QSize(700, 700));
+    QCOMPARE(page.pixelColor(gLeftMargin + 6, top + 485), gCourseColor[0]);
+    QCOMPARE(page.pixelColor(gLeftMargin + 486, top + 5), gWhiteC);
   }
 
   // A holiday line too long for its place ends in its band: the months
