@@ -111,7 +111,8 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
 {
   const QelDate now = QelDate::Today();
   g.SetForeColor(gBlackC);
-  g.SetTextFont(GetCalendarFont());
+  // The family resolved once for the month's forty-odd texts.
+  g.SetTextFont(Graphics::FontFamily(GetCalendarFont()));
   g.SetTextSize(GetCalendarLabelSize());
   g.SetBold(false);
   g.SetItalic(false);
