@@ -3,6 +3,7 @@
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QPointer>
@@ -45,14 +46,48 @@ void WirePlanEvents() {
   // New: the planning window has shown the new plan; the other windows take
   // it up, then the calendar, the preview and the plots.
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
+  // A hidden calendar takes the new plan up too, so that showing it shows the
+  // new plan (after an Open it keeps what it showed until its next refresh).
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] {
+    if (CalendarWndw::exists() && !CalendarWndw::instance().IsShown())
+      CalendarWndw::instance().RefreshForNewPlan();
+  });
   RefreshViews(hub, wiring, &PlanEvents::newPlan, true);
 
   // The restore file at start: the ESC window's presets and results come
   // here when that window lands; then the preview and the plots.
   RefreshViews(hub, wiring, &PlanEvents::restored, false);
 
-  // An included course renamed: the calendar shows its title.
-  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring, &UpdateCalendarWndw);
+  // The calendar's refresh, while it is shown.
+  QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring, [] {
+    RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr);
+  });
+
+  // An included course renamed: the calendar shows its title while it shows
+  // the plan's courses.
+  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring, [] {
+    if (CalendarWndw::exists())
+      CalendarWndw::instance().UpdateCalendarCourse();
+  });
+  // The ESC course changed: the calendar follows while it shows that course.
+  QObject::connect(&hub, &PlanEvents::escChanged, wiring, [] {
+    if (CalendarWndw::exists())
+      CalendarWndw::instance().AltUpdateCalendarCourse();
+  });
+  // A header edit: the calendar's patient line follows, while hidden too
+  // unless the edit asks for a shown calendar only.
+  QObject::connect(&hub, &PlanEvents::patientChanged, wiring, [](bool onlyIfVisible) {
+    if (!CalendarWndw::exists())
+      return;
+    CalendarWndw &calendar = CalendarWndw::instance();
+    if (!onlyIfVisible || calendar.IsShown())
+      calendar.UpdatePatientInfo();
+  });
+  // Another active course: the calendar's course buttons follow while shown.
+  QObject::connect(&hub, &PlanEvents::activeCourseChanged, wiring, [] {
+    if (CalendarWndw::exists() && CalendarWndw::instance().IsShown())
+      CalendarWndw::instance().UpdateButtons();
+  });
 
   // The biology sheet closed with changes: the plan is recomputed.
   QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {
@@ -81,7 +116,6 @@ void WirePlanEvents() {
       QelWndw::instance().setWindowTitle(QStringLiteral("Qel: ") + gFileName);
   });
 
-  // Waiting for their windows: patientChanged (the calendar's patient line),
-  // activeCourseChanged (the calendar's course buttons) and savedToDatabase
-  // (the database window, while shown, rebuilds its list and week lists).
+  // Waiting for its window: savedToDatabase (the database window, while
+  // shown, rebuilds its list and week lists).
 }

@@ -5,14 +5,18 @@
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/planevents.h"
+#include "services/printing.h"
 #include "services/versioncheck.h"
 #include "state/globals.h"
+#include "widgets/windowadapter.h"
 #include "windows/about/aboutwndw.h"
 #include "windows/biology/biologywndw.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/maker/halvexwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 namespace {
 
@@ -31,6 +35,23 @@ void OpenBiologySheet() {
       emit PlanEvents::Get().biologyChanged();
   });
   sheet->open();
+}
+
+// The tolerance window, window-modal on the planning window; its OK tells the
+// hub itself when it changed the plan.
+void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(); }
+
+// The calendar: shown by its button and the Window menu; placed at start-up,
+// which builds it hidden; its automatic sequencing offered to the other
+// windows, also while it is hidden; and its printed calendar.
+void RegisterCalendarWindow() {
+  AppActions::Register(QStringLiteral("CalendarWndw"), [] {
+    gCalendarChanged = false;
+    ShowInFront(CalendarWndw::instance());
+  });
+  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { CalendarWndw::instance().DoAutoSequence(); });
+  RegisterPositionedWindow(QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); });
+  RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });
 }
 
 } // namespace
@@ -52,5 +73,7 @@ void RegisterWindows() {
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
+  RegisterCalendarWindow();
   WirePlanEvents();
 }

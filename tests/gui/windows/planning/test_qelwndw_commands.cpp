@@ -159,19 +159,22 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn()})
+    for (QPushButton *b :
+         std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.MakeupBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    // The calendar is there.
+    QVERIFY(w.CalendarBtn()->isEnabled());
     // New is the window's own.
     QVERIFY(w.ResetBtn()->isEnabled());
-    // The preview and the user guide are there.
+    // The preview, the tolerance window and the user guide are there.
     QVERIFY(w.PreviewBtn()->isEnabled());
+    QVERIFY(w.ToleranceBtn()->isEnabled());
     QVERIFY(w.HelpBtn()->isEnabled());
     QVERIFY(w.PrintBtn()->isEnabled());
     QVERIFY(w.SaveBtn()->isEnabled());
 
     int opened = 0;
-    AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
+    const auto calendar = AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
     QVERIFY(!w.ESCBtn()->isEnabled());
     w.show();
@@ -179,6 +182,8 @@ private slots:
     QCOMPARE(opened, 1);
     AppActions::Register(QStringLiteral("CalendarWndw"), nullptr);
     QVERIFY(!w.CalendarBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("CalendarWndw"), calendar);
+    QVERIFY(w.CalendarBtn()->isEnabled());
 
     // A window created after the registration starts with the button on.
     AppActions::Register(QStringLiteral("ESCWndw"), [&] { ++opened; });
