@@ -27,9 +27,16 @@ std::array<quint64, 31> TreatedDays(std::span<const RegimenClass> courses, bool 
     const RegimenClass &c = courses[i];
     if (!singleCourse && !c.include)
       continue;
-    const int last = std::min(c.numFractions, kLastSearchedFraction);
-    for (int f = 0; f <= last; ++f) {
+    // Only the days of the course's own schedule: dates laid out for an
+    // earlier start (a course whose modality the recompute does not lay out
+    // day by day keeps those of its last layout) are not its days now.
+    const double first = c.startDate.AtNoon().TotalSeconds();
+    const double last = first + (double(c.numDays) - 1) * kDay;
+    const int lastFraction = std::min(c.numFractions, kLastSearchedFraction);
+    for (int f = 0; f <= lastFraction; ++f) {
       const double seconds = c.fractionDate[f];
+      if (!(seconds >= first && seconds <= last))
+        continue;
       const double offset = (seconds - firstNoon) / kDay;
       if (!(offset >= 0 && offset < length) || offset != std::floor(offset))
         continue;

@@ -89,7 +89,7 @@ struct MonthPalette {
 // What a month is built from.
 struct MonthCellsInput {
   // Plan mode: the plan's courses, each included one colouring the days of
-  // its fractions with its own colour. Single-course mode (the equivalent
+  // its fractions (those within its start and length) with its own colour. Single-course mode (the equivalent
   // course): the one course given, whose days take its colour in every
   // entry, while untreated days keep the weekday colour.
   std::span<const RegimenClass> courses;

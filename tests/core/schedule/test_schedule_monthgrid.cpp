@@ -291,6 +291,25 @@ private slots:
     QCOMPARE(CellOf(july, 31).cColorCount, 0);
   }
 
+  // Fraction dates left from a layout for another start (a brachytherapy
+  // course's, which the recompute does not lay out day by day) are not the
+  // course's days: only those within its start and length are coloured.
+  void datesOfAnEarlierLayoutAreNotShown()
+  {
+    Plan plan;
+    RegimenClass &c = plan.Add(Day(2026, 3, 2), 5);
+    c.startDate = Day(2026, 3, 16); // moved on, not laid out again
+    c.numDays = 16;
+    Cells cells = Build(plan, 3, 2026);
+    for (int day = 1; day <= 31; ++day)
+      QCOMPARE(CellOf(cells, day).cColorCount, 0);
+    plan.Relayout();
+    cells = Build(plan, 3, 2026);
+    QCOMPARE(CellOf(cells, 16).cColorCount, 1);
+    QCOMPARE(CellOf(cells, 20).cColorCount, 1);
+    QCOMPARE(CellOf(cells, 2).cColorCount, 0);
+  }
+
   void twiceADayColoursEachDayOnce()
   {
     Plan plan;
