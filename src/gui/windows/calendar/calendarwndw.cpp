@@ -5,6 +5,7 @@
 #include "windows/calendar/calendarwndw.h"
 
 #include "model/dose.h"
+#include "plan/plancalendar.h"
 #include "platform/numberformat.h"
 #include "schedule/holidayfile.h"
 #include "services/appactions.h"
@@ -357,16 +358,20 @@ void CalendarWndw::UpdateHolidaysMenu() {
   holidaysMenuDirty = false;
   if (mHolidaysMenu->count() == 0)
     return;
+  // A plan may name a list whose file is missing here: the name is the
+  // plan's and stays, shown in the popup, rather than turning into "none".
+  if (mHolidaysMenu->findText(gHolidaysFileName) < 0 && IsValidHolidayListName(gHolidaysFileName))
+    mHolidaysMenu->addItem(gHolidaysFileName);
   SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
   gHolidaysFileName = mHolidaysMenu->currentText();
-  LoadHolidays(gHolidays, gHolidaysFileName);
+  LoadPlanHolidayList();
 }
 
 void CalendarWndw::HolidaysMenu_Change(int row) {
   if (!holidaysMenuDirty.Take() || row < 0 || row >= mHolidaysMenu->count())
     return;
   gHolidaysFileName = mHolidaysMenu->itemText(row);
-  LoadHolidays(gHolidays, gHolidaysFileName);
+  LoadPlanHolidayList();
   UpdateCalendars();
   if (isVisible())
     repaint();
@@ -442,7 +447,7 @@ void CalendarWndw::Document::DrawPage(Graphics *g, int x, int y, int w, int h, i
 
 // Reads the list the Holidays popup chose again from its file.
 bool CalendarWndw::_FileOpenHolidays_Action() {
-  LoadHolidays(gHolidays, gHolidaysFileName);
+  LoadPlanHolidayList();
   UpdateCalendars();
   return true;
 }

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "testsupport.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include "plan/planfile.h"
@@ -9,6 +10,7 @@
 #include "state/globals.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QtTest>
 
@@ -125,6 +127,32 @@ private slots:
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");
     QCOMPARE(Env().ui.messages, (QStringList{kIslandMissing, kIslandMissing}));
+  }
+
+  // With the calendar shown, its refreshes keep the plan's missing list too:
+  // the popup shows the plan's name, not "none", and nothing more is said.
+  void missingListSurvivesTheShownCalendar()
+  {
+    QelWndw &w = mFixture->Fresh();
+    Env().InstallShippedData(QStringLiteral("QelHolidays"));
+    QFile::remove(Env().AppPath(QStringLiteral("QelHolidays/Island.txt")));
+    const QString plan = WriteIslandPlan();
+    Choose(w, "FileNew");
+    QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
+    CalendarWndw &calendar = CalendarWndw::instance();
+    QVERIFY(calendar.isVisible());
+    Env().ui.messages.clear();
+
+    Env().ui.openFileAnswers.push_back(plan);
+    Choose(w, "FileOpen");
+    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
+    QCOMPARE(calendar.HolidaysMenu()->currentText(), QStringLiteral("Island"));
+    // A change of the plan refreshes the calendar again.
+    QTest::mouseClick(calendar.BevelButton1(), Qt::LeftButton);
+    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
+    QCOMPARE(calendar.HolidaysMenu()->currentText(), QStringLiteral("Island"));
+    QCOMPARE(Env().ui.messages, QStringList{kIslandMissing});
+    calendar.close();
   }
 };
 
