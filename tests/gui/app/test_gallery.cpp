@@ -229,6 +229,9 @@ private slots:
     QCOMPARE(c.pCourse, &gCourse[DemoPlan::kEBRT]);
     QCOMPARE(c.CourseListBox()->Cell(DemoPlan::kHDR, 1), gCourse[DemoPlan::kHDR].name);
     QVERIFY(c.PatientNameText()->text().contains(gPatient.name));
+    // "Fit to Patient": the months of the plan's first courses.
+    QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton);
+    QCOMPARE(c.YearField()->text(), QString::number(gCourse[DemoPlan::kEBRT].startDate.ToQDate().year()));
     const QString path = RenderToGallery(&c);
     QVERIFY(!path.isEmpty());
     QCOMPARE(QImage(path).size(), c.size());
