@@ -98,8 +98,10 @@ void ListBox::SetHasHeading(bool on) {
 void ListBox::SetHeading(int column, const QString &text) {
   if (column < 0 || column >= ColumnCount())
     return;
+  if (mHeadings[column] == text)
+    return;
   mHeadings[column] = text;
-  viewport()->update();
+  viewport()->update(CellRect(-1, column));
 }
 
 QString ListBox::Heading(int column) const {
@@ -145,10 +147,13 @@ void ListBox::SetCell(int row, int column, const QString &text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
     return;
   QStringList &texts = mRows[row].texts;
+  if (column < texts.size() && texts[column] == text)
+    return;
   while (texts.size() <= column)
     texts << QString();
   texts[column] = text;
-  viewport()->update();
+  // A refresh that rewrites every cell repaints only the cells it changed.
+  viewport()->update(CellRect(row, column));
 }
 
 bool ListBox::CellCheck(int row, int column) const {
@@ -162,10 +167,12 @@ void ListBox::SetCellCheck(int row, int column, bool on) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
     return;
   QList<bool> &checks = mRows[row].checks;
+  if (column < checks.size() && checks[column] == on)
+    return;
   while (checks.size() <= column)
     checks << false;
   checks[column] = on;
-  viewport()->update();
+  viewport()->update(CellRect(row, column));
 }
 
 void ListBox::SetRowTag(int row, int tag) {
@@ -227,6 +234,12 @@ void ListBox::SetListIndex(int row) {
   mSelected = row;
   viewport()->update();
   emit Change();
+}
+
+void ListBox::UpdateRow(int row) {
+  if (row < 0 || row >= RowCount() || ColumnCount() == 0)
+    return;
+  viewport()->update(CellRect(row, 0).united(CellRect(row, ColumnCount() - 1)));
 }
 
 int ListBox::FirstVisibleRow() const { return verticalScrollBar()->value(); }

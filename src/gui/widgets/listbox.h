@@ -67,6 +67,10 @@ public:
   void SetCell(int row, int column, const QString &text);
   bool CellCheck(int row, int column) const;
   void SetCellCheck(int row, int column, bool on);
+  // A cell, a check or a heading written with the text it already has
+  // repaints nothing; one that changes repaints its own cell. An owner whose
+  // cell handlers paint a row differently (colour, weight) asks for the row.
+  void UpdateRow(int row);
   void SetRowTag(int row, int tag);
   int RowTag(int row) const; // 0 when never set
   // The first row whose tag is tag, -1 for none.
