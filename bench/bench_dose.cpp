@@ -1,14 +1,20 @@
 // Times the dose model where the program calls it most: the central recompute
 // of a plan's eight courses after every edit, and the inverse solves that the
 // equivalent-course window and the plots make for every point of a curve.
-// courseBEDAgainstHandInlined sets the course BED of a million varied courses
-// beside a loop that writes the same formulas out by hand, so the cost of the
-// dose model's structure (calls, dispatch, reads of the Biology it is
+// Every figure compares two sides run side by side (sidebyside.h): the plan
+// BED with its time corrections against the course BED alone, each inverse
+// solve against one forward course BED of the same course (what a solve
+// costs in forward evaluations), and the course BED of a thousand varied
+// courses against a loop that writes the same formulas out by hand over the
+// same array (goal: at most 1.5 times the hand-inlined loop), so the cost of
+// the dose model's structure (calls, dispatch, reads of the Biology it is
 // handed) shows as a ratio.
 
 #include "model/dose.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
+
+#include "sidebyside.h"
 
 #include <QtTest>
 
@@ -54,39 +60,72 @@ void BenchDose::initTestCase() {
   }
 }
 
+namespace {
+constexpr int kRounds = 21;
+} // namespace
+
 void BenchDose::planBEDWithTimeCorrections() {
   const double reference = gCourse[0].startDate.TotalSeconds();
-  QBENCHMARK {
-    // The recompute takes the plan's biology once per pass, as the program does.
-    const Biology bio = PlanBiology();
-    double total = 0;
-    for (int i = 0; i < kNumCourses; ++i) {
-      CalcCoursePC(gCourse[i], reference, bio, gCourse);
-      CalcCourseBED(gCourse[i], bio);
-      total += gCourse[i].AcuteBED + gCourse[i].LateBED;
-    }
-    mSink = total;
-  }
+  // The recompute takes the plan's biology once per pass, as the program does.
+  const auto r = bench::RunSideBySide(
+      kRounds, 20000,
+      [&] {
+        const Biology bio = PlanBiology();
+        double total = 0;
+        for (int i = 0; i < kNumCourses; ++i) {
+          CalcCoursePC(gCourse[i], reference, bio, gCourse);
+          CalcCourseBED(gCourse[i], bio);
+          total += gCourse[i].AcuteBED + gCourse[i].LateBED;
+        }
+        mSink = total;
+      },
+      [&] {
+        const Biology bio = PlanBiology();
+        double total = 0;
+        for (int i = 0; i < kNumCourses; ++i) {
+          CalcCourseBED(gCourse[i], bio);
+          total += gCourse[i].AcuteBED + gCourse[i].LateBED;
+        }
+        mSink = total;
+      });
+  bench::Print("eight courses: BED with time corrections vs course BED alone", "with time corrections (us/plan)",
+               "course BED alone (us/plan)", r, 1e6, "us");
 }
 
 void BenchDose::inverseSolveEBRT() {
-  const RegimenClass &c = gCourse[0];
+  RegimenClass c = gCourse[0];
   const Biology bio = PlanBiology();
   double target = 72;
-  QBENCHMARK {
-    mSink = CalcEBRTDosePerFraction(c, target, 1.5, 10, bio);
-    target += 1e-9;
-  }
+  const auto r = bench::RunSideBySide(
+      kRounds, 200000,
+      [&] {
+        mSink = CalcEBRTDosePerFraction(c, target, 1.5, 10, bio);
+        target += 1e-9;
+      },
+      [&] {
+        CalcCourseBED(c, bio);
+        mSink = c.AcuteBED;
+      });
+  bench::Print("EBRT dose per fraction for a BED vs one course BED", "inverse solve (us)", "forward course BED (us)", r,
+               1e6, "us");
 }
 
 void BenchDose::inverseSolveSBRTLQL() {
-  const RegimenClass &c = gCourse[2];
+  RegimenClass c = gCourse[2];
   const Biology bio = PlanBiology();
   double target = 240;
-  QBENCHMARK {
-    mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, kLQModeLQL, 20, 1, true, bio);
-    target += 1e-9;
-  }
+  const auto r = bench::RunSideBySide(
+      kRounds, 100000,
+      [&] {
+        mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, kLQModeLQL, 20, 1, true, bio);
+        target += 1e-9;
+      },
+      [&] {
+        CalcCourseBED(c, bio);
+        mSink = c.AcuteBED;
+      });
+  bench::Print("SBRT (LQ-L) dose per fraction for a BED vs one course BED", "inverse solve (us)",
+               "forward course BED (us)", r, 1e6, "us");
 }
 
 namespace {
@@ -94,7 +133,7 @@ namespace {
 enum Kind { kEBRTLQ, kSBRTLQL, kLDRLQ };
 
 constexpr int kPoolSize = 1000; // distinct courses
-constexpr int kPasses = 1000;   // 10^6 evaluations in all
+constexpr int kPassesPerTurn = 200;
 
 std::vector<RegimenClass> VariedCourses(int kind) {
   std::mt19937_64 rng(20261216 + kind);
@@ -220,12 +259,6 @@ double CourseBEDPass(std::vector<RegimenClass> &pool, const Biology &bio) {
   return sum;
 }
 
-template <typename F> double Seconds(F &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 } // namespace
 
 void BenchDose::courseBEDAgainstHandInlined_data() {
@@ -248,34 +281,22 @@ void BenchDose::courseBEDAgainstHandInlined() {
   std::vector<RegimenClass> pool = VariedCourses(kind);
   const Biology bio = PlanBiology();
 
-  // The two loops take turns pass by pass (a thousand courses each), and
-  // each keeps its fastest pass: on a shared, busy machine that is the figure
-  // least disturbed by other work. The sums cover all 10^6 courses.
-  double modelBest = 1e300;
-  double handBest = 1e300;
-  double modelSum = 0;
-  double handSum = 0;
-  for (int round = 0; round < 5; ++round) {
-    double ms = 0;
-    double hs = 0;
-    for (int p = 0; p < kPasses; ++p) {
-      modelBest = std::min(modelBest, Seconds([&] { ms += CourseBEDPass(pool, bio); }));
-      handBest = std::min(handBest, Seconds([&] { hs += HandInlinedPass(kind, pool); }));
-    }
-    modelSum = ms;
-    handSum = hs;
-  }
-  mSink = modelSum + handSum;
-  const double modelNs = modelBest / kPoolSize * 1e9;
-  const double handNs = handBest / kPoolSize * 1e9;
-  std::printf("%-10s CalcCourseBED %6.2f ns/course, hand-inlined %6.2f ns/course, ratio %.2f%s"
-              " (sums %.17g / %.17g)\n",
-              QTest::currentDataTag(), modelNs, handNs, modelNs / handNs, modelNs / handNs > 1.5 ? " ABOVE 1.5" : "",
-              modelSum, handSum);
-  std::fflush(stdout);
-  // The comparison is only fair if both loops compute the same thing.
+  // The comparison is only fair if both loops compute the same thing from
+  // the same array: one pass of each, compared to the last bit of their sum.
+  const double modelSum = CourseBEDPass(pool, bio);
+  const double handSum = HandInlinedPass(kind, pool);
+
+  double sink = 0;
+  const auto r = bench::RunSideBySide(
+      kRounds, kPassesPerTurn, [&] { sink += CourseBEDPass(pool, bio); },
+      [&] { sink += HandInlinedPass(kind, pool); });
+  mSink = sink;
+  // Per course, not per pass of a thousand.
+  bench::Print(qPrintable(QStringLiteral("%1: CalcCourseBED vs the hand-inlined loop, same array")
+                              .arg(QString::fromLatin1(QTest::currentDataTag()))),
+               "CalcCourseBED (ns/course)", "hand-inlined (ns/course)", r, 1e9 / kPoolSize, "ns", 1.5);
   QVERIFY(modelSum > 0);
-  QVERIFY2(std::fabs(modelSum - handSum) <= 1e-9 * std::fabs(modelSum),
+  QVERIFY2(modelSum == handSum,
            qPrintable(QStringLiteral("sums differ: %1 / %2").arg(modelSum, 0, 'g', 17).arg(handSum, 0, 'g', 17)));
 }
 

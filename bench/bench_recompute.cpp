@@ -1,26 +1,40 @@
-// Times the plan recompute on a plan of eight included courses of 30
-// fractions with repopulation on: the computation alone (lengths, schedule,
-// corrections, BED and totals, no widget touched), and the planning window's
-// central recompute with the window shown, its repaint included. Each call is
-// timed on its own; min, median and max are printed in microseconds.
+// Times the plan recompute after an edit, on a plan of eight included
+// external-beam courses with repopulation on, side by side (sidebyside.h):
+//
+// 1. In the core, a dose edit on one course followed by the whole plan
+//    recompute (RecomputeOpenPlan: lengths, schedule, corrections, BED and
+//    totals) against the same edit followed by the recompute's dose-model
+//    step alone (CalcTreatmentBED: corrections, BED and sums of the eight
+//    courses, no scheduling), at 30 and at 200 fractions a course. The ratio
+//    is what the rest of the recompute costs over its dose model. Goals for
+//    the whole recompute: under 50 us at 30 fractions, under 150 us at 200.
+// 2. In the planning window, shown offscreen and exposed: one keystroke typed
+//    into the dose-per-fraction field until the window has repainted what it
+//    changed (the event loop run until nothing is left), against a repaint
+//    of the whole window (QWidget::repaint). Goal for the keystroke: under
+//    4 ms. Paints are counted, to show the keystrokes do repaint.
+
+#include "sidebyside.h"
 
 #include "app/app.h"
+#include "plan/courseedit.h"
 #include "plan/recompute.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
+
+constexpr int kRounds = 21;
 
 class QuietUi : public UiSeam {
 public:
@@ -31,56 +45,63 @@ public:
   QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
 };
 
-void SetUpPlan() {
+void SetUpPlan(int fractions) {
   gInclProlif = true;
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.Init(i, gPrefs.Week());
+    c.type = RegimenClass::kEBRT;
     c.include = true;
-    c.numFractions = 30;
+    c.numFractions = fractions;
     c.RxFrac = 200;
-    c.totalDose = 6000;
+    c.totalDose = 200.0 * fractions;
     c.startDate = QelDate::FromYMD(2026, 1, 5).AddDays(7 * i);
   }
 }
 
-// Counts the paint events a widget receives, to show the timed calls paint.
+// Counts the paint events the window and its controls receive while on.
 class PaintCounter : public QObject {
 public:
+  bool on = false;
   int paints = 0;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Paint)
+    if (on && event->type() == QEvent::Paint)
       ++paints;
     return QObject::eventFilter(watched, event);
   }
 };
 
-struct Figures {
-  double min, median, max;
-};
-
-// Times each of `calls` calls on its own, after a few untimed ones.
-template <typename F> Figures Time(F &&work, int calls) {
-  for (int i = 0; i < 20; ++i)
-    work();
-  std::vector<double> us;
-  us.reserve(calls);
-  for (int i = 0; i < calls; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(us.begin(), us.end());
-  return {us.front(), us[us.size() / 2], us.back()};
-}
-
-void Print(const char *what, const Figures &f) {
-  std::printf("%-44s min %9.2f us  median %9.2f us  max %9.2f us\n", what, f.min, f.median, f.max);
-}
-
 volatile double gSink = 0;
+
+void CoreRecompute(int fractions, double goalUs) {
+  SetUpPlan(fractions);
+  RecomputeOpenPlan();
+  // The edit alternates between two doses, so that every recompute has a
+  // change to follow.
+  int edits = 0;
+  const auto edit = [&edits] { SetCourseRxFrac(gCourse[3], (++edits % 2) != 0 ? 210.0 : 200.0); };
+  const auto r = bench::RunSideBySide(
+      kRounds, 500,
+      [&] {
+        edit();
+        RecomputeOpenPlan();
+        gSink = gSink + gAcuteBED;
+      },
+      [&] {
+        edit();
+        PlanTotals totals;
+        CalcTreatmentBED(gCourse, PlanBiology(), totals);
+        gSink = gSink + totals.acuteBED;
+      });
+  const QByteArray title = QStringLiteral("dose edit on one of eight courses, %1 fractions each: the whole recompute vs "
+                                          "its dose-model step")
+                               .arg(fractions)
+                               .toUtf8();
+  bench::Print(title.constData(), "RecomputeOpenPlan (us)", "CalcTreatmentBED alone (us)", r, 1e6, "us");
+  bench::PrintGoal("RecomputeOpenPlan", r.a, 1e6, "us", goalUs);
+}
 
 } // namespace
 
@@ -94,37 +115,49 @@ int main(int argc, char *argv[]) {
   UiSeam::Set(&ui);
   QelApp app;
   InitGlobals();
-  QelWndw &w = QelWndw::instance(); // created hidden
-  SetUpPlan();
 
-  const Figures core = Time(
-      [] {
-        RecomputeOpenPlan();
-        gSink = gSink + gAcuteBED + gTotalDose;
-      },
-      5000);
+  std::printf("plan recompute, eight included courses:\n");
+  CoreRecompute(30, 50);
+  CoreRecompute(200, 150);
 
+  SetUpPlan(30);
+  QelWndw &w = QelWndw::instance();
+  w.HandleTRChanged();
   w.show();
   if (!QTest::qWaitForWindowExposed(&w, 5000)) {
     std::fprintf(stderr, "the planning window was not exposed\n");
     return 1;
   }
   QCoreApplication::processEvents();
+  QLineEdit *field = w.CourseRxF();
   PaintCounter counter;
-  w.BEDCanvas()->installEventFilter(&counter);
-  const int calls = 300;
-  const Figures window = Time(
-      [&w] {
-        w.HandleTRChanged();
-        QCoreApplication::processEvents(); // the repaint the recompute asked for
-      },
-      calls);
+  w.installEventFilter(&counter);
+  for (QWidget *child : w.findChildren<QWidget *>())
+    child->installEventFilter(&counter);
 
-  Print("recompute alone", core);
-  Print("HandleTRChanged, window shown, with repaint", window);
-  std::printf("BED box painted %d times in %d calls (window visible: %d)\n", counter.paints, calls + 20,
-              w.isVisible() ? 1 : 0);
-  w.BEDCanvas()->removeEventFilter(&counter);
+  // One keystroke at a time at the end of the field: its last digit goes and
+  // comes back, each time a dose edit the window follows.
+  int keys = 0;
+  const int reps = 20;
+  const auto r = bench::RunSideBySide(
+      kRounds, reps,
+      [&] {
+        counter.on = true;
+        QTest::keyClick(field, Qt::Key_End); // moves the cursor, edits nothing
+        QTest::keyClick(field, (keys++ % 2) == 0 ? Qt::Key_Backspace : Qt::Key_0);
+        QCoreApplication::processEvents(); // the repaint the edit asked for
+        counter.on = false;
+      },
+      [&] {
+        w.repaint();
+        QCoreApplication::processEvents();
+      });
+  std::printf("planning window, shown offscreen, eight courses of 30 fractions:\n");
+  bench::Print("a keystroke in the dose-per-fraction field to the repainted window vs a repaint of the whole window",
+               "keystroke to repainted window (ms)", "whole window repainted (ms)", r, 1e3, "ms");
+  bench::PrintGoal("keystroke to repainted window", r.a, 1e3, "ms", 4);
+  std::printf("    %d keystrokes, %d paint events after them (window visible: %d), the field reads \"%s\"\n", keys,
+              counter.paints, w.isVisible() ? 1 : 0, qPrintable(field->text()));
   delete &w;
   UiSeam::Set(nullptr);
   return 0;

@@ -29,6 +29,8 @@ enum Modality : qint32 {
   kSBRT = 5,
 };
 
+// A code that names a modality, not one of the codes 6 to 15 a file may hold.
+constexpr bool IsModality(Modality m) { return m >= kEBRT && m <= kSBRT; }
 // Given in fractions of a prescribed dose each: EBRT, SRS, HDR and SBRT.
 constexpr bool IsFractionated(Modality m) { return m == kEBRT || m == kSRS || m == kHDR || m == kSBRT; }
 // Implants prescribed by a dose rate and a source: LDR and Perm.
@@ -37,6 +39,8 @@ constexpr bool IsImplant(Modality m) { return m == kLDR || m == kPerm; }
 constexpr bool IsBrachytherapy(Modality m) { return m == kHDR || IsImplant(m); }
 // Few large fractions, where the LQ mode may choose LQ-L: SRS, HDR and SBRT.
 constexpr bool AllowsLQL(Modality m) { return m == kSRS || m == kHDR || m == kSBRT; }
+// External beam: EBRT, SRS and SBRT.
+constexpr bool IsExternalBeam(Modality m) { return m == kEBRT || m == kSRS || m == kSBRT; }
 // Stereotactic external beam, given in a few fractions: SRS and SBRT.
 constexpr bool IsStereotactic(Modality m) { return m == kSRS || m == kSBRT; }
 

@@ -175,7 +175,9 @@ void TestDoseSolvers::solverValues() {
   case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, PlanBiology()); break;
   case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, PlanBiology()); break;
   case kPerm: got = CalcPermDoseRate(c, target, correction, ab, PlanBiology()); break;
-  default: got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, kLQModeLQL, 2 * ab, 1, true, PlanBiology()); break;
+  default:
+    got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, kLQModeLQL, 2 * ab, 1, true, PlanBiology());
+    break;
   }
   QCOMPARE_NEAR(got, expected, tol);
 }
@@ -189,7 +191,8 @@ void TestDoseSolvers::sbrtModeZeroIsEBRT() {
              CalcEBRTDosePerFraction(c, target, 0, 10, PlanBiology()));
   QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, LQMode(2), 20, 1, true, PlanBiology()), 0.0);
   gModel = kModelTDF;
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()), CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()));
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()),
+           CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()));
   gModel = BioModel(3);
   QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()), 0.0);
   QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
@@ -220,7 +223,8 @@ void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
   gLQModeAcute = kLQModeLQL;
   RegimenClass c = Course(RegimenClass::kSBRT);
   gDTAcute = -2;
-  const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, GetDTDose(true), 1, true, PlanBiology());
+  const double solved =
+      CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, GetDTDose(true), 1, true, PlanBiology());
   QCOMPARE_NEAR(solved, 6733.333333333333, 1e-9);
   c.RxFrac = solved;
   CalcCourseBED(c, PlanBiology());

@@ -215,26 +215,30 @@ void TestRegimen::copyCarriesEveryOtherProperty() {
 
 void TestRegimen::modalityGroups_data() {
   QTest::addColumn<int>("code");
+  QTest::addColumn<bool>("modality");
+  QTest::addColumn<bool>("externalBeam");
   QTest::addColumn<bool>("fractionated");
   QTest::addColumn<bool>("implant");
   QTest::addColumn<bool>("brachytherapy");
   QTest::addColumn<bool>("allowsLQL");
   QTest::addColumn<bool>("stereotactic");
-  QTest::newRow("EBRT") << 0 << true << false << false << false << false;
-  QTest::newRow("SRS") << 1 << true << false << false << true << true;
-  QTest::newRow("HDR") << 2 << true << false << true << true << false;
-  QTest::newRow("LDR") << 3 << false << true << true << false << false;
-  QTest::newRow("Perm") << 4 << false << true << true << false << false;
-  QTest::newRow("SBRT") << 5 << true << false << false << true << true;
+  QTest::newRow("EBRT") << 0 << true << true << true << false << false << false << false;
+  QTest::newRow("SRS") << 1 << true << true << true << false << false << true << true;
+  QTest::newRow("HDR") << 2 << true << false << true << false << true << true << false;
+  QTest::newRow("LDR") << 3 << true << false << false << true << true << false << false;
+  QTest::newRow("Perm") << 4 << true << false << false << true << true << false << false;
+  QTest::newRow("SBRT") << 5 << true << true << true << false << false << true << true;
   // Codes a plan file may hold that name no modality belong to no group.
-  QTest::newRow("6") << 6 << false << false << false << false << false;
-  QTest::newRow("15") << 15 << false << false << false << false << false;
-  QTest::newRow("none") << int(kNoModality) << false << false << false << false << false;
+  QTest::newRow("6") << 6 << false << false << false << false << false << false << false;
+  QTest::newRow("15") << 15 << false << false << false << false << false << false << false;
+  QTest::newRow("none") << int(kNoModality) << false << false << false << false << false << false << false;
 }
 
 void TestRegimen::modalityGroups() {
   QFETCH(int, code);
   const Modality m = Modality(code);
+  QTEST(IsModality(m), "modality");
+  QTEST(IsExternalBeam(m), "externalBeam");
   QTEST(IsFractionated(m), "fractionated");
   QTEST(IsImplant(m), "implant");
   QTEST(IsBrachytherapy(m), "brachytherapy");

@@ -379,11 +379,11 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {u"FilePreferences"_s, u"WindowESCCalculator"_s, u"WindowCourseCalendar"_s,
-                                 u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
-    const QStringList ready = {
-        u"FilePageSetup"_s,         u"FilePrint"_s,  u"FileQuit"_s,  u"WindowQel"_s,    u"FileAbout"_s,
-        u"WindowDocumentPreview"_s, u"HelpReadMe"_s, u"HelpLocal"_s, u"HelpInternet"_s, u"HelpUpdates"_s};
+    const QStringList waiting = {u"FilePreferences"_s, u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
+    const QStringList ready = {u"FilePageSetup"_s,         u"FilePrint"_s,          u"FileQuit"_s,
+                               u"WindowQel"_s,             u"FileAbout"_s,          u"WindowDocumentPreview"_s,
+                               u"WindowCourseCalendar"_s,  u"HelpReadMe"_s,         u"HelpLocal"_s,
+                               u"HelpInternet"_s,          u"HelpUpdates"_s,        u"WindowESCCalculator"_s};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)

@@ -71,7 +71,9 @@ private slots:
     QTest::newRow("new") << &PlanEvents::newPlan
                          << QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s};
     QTest::newRow("restored") << &PlanEvents::restored << QStringList{u"preview"_s, u"plots"_s};
-    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{u"calendar"_s};
+    // A renamed course reaches the calendar window itself, which shows it
+    // only while it shows the plan's courses (the calendar's own tests).
+    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{};
     QTest::newRow("active course") << &PlanEvents::activeCourseChanged << QStringList{};
     QTest::newRow("saved to the database") << &PlanEvents::savedToDatabase << QStringList{};
   }

@@ -61,8 +61,8 @@ const QList<QPair<QString, QStringList>> &TitlePresets() {
 
 void QelWndw::CourseChanged() {
   ++courseRecomputeCount;
+  // The recompute refreshes what changed; the rest of the window stays.
   HandleTRChanged();
-  update();
 }
 
 // ---- Course buttons, popups, check boxes and locks ----
@@ -423,10 +423,10 @@ void QelWndw::UpdateLockBtns() {
     return;
   const RegimenClass &c = gCourse[gCourseNum];
   const Modality t = c.type;
+  if (!IsModality(t))
+    return;
   const bool fractionated = IsFractionated(t);
   const bool ldr = t == kLDR, perm = t == kPerm;
-  if (!fractionated && !IsImplant(t))
-    return;
 
   const bool radionuclide = IsBrachytherapy(t);
   for (QWidget *w : std::initializer_list<QWidget *>{mCourseRadionuclideLabel, mCourseIsotopeMenu, mCourseThalfText})

@@ -38,7 +38,7 @@ constexpr unsigned kLowRate = SetOf(IsImplant);
 constexpr unsigned kFractionated = kEvery & ~Bit(kPerm);
 constexpr unsigned kBIDTypes = SetOf(IsFractionated);
 
-bool InSet(unsigned set, Modality type) { return type >= 0 && type < 6 && (set & Bit(type)) != 0; }
+bool InSet(unsigned set, Modality type) { return IsModality(type) && (set & Bit(type)) != 0; }
 
 // A text shortened, with an ellipsis, to one line of the given width.
 QString Condensed(const Graphics *g, const QString &text, int width) {

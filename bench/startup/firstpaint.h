@@ -1,0 +1,43 @@
+#pragma once
+
+// Shared by the two programs bench_startup starts: waits for a window's
+// first paint, lets the event loop come back idle after it, then prints the
+// steady clock (nanoseconds, the clock every process on the machine shares)
+// and ends the process at once. Anything a program does after that point is
+// not start-up and is not waited for.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+class FirstPaintProbe : public QObject {
+public:
+  explicit FirstPaintProbe(QWidget *window) : mWindow(window) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (!mPainted && event->type() == QEvent::Paint && mWindow && watched->isWidgetType() &&
+        (watched == mWindow || mWindow->isAncestorOf(static_cast<QWidget *>(watched)))) {
+      mPainted = true;
+      // The whole window paints in this one pass; a zero timer fires once
+      // the loop has finished it and has nothing more queued before it.
+      QTimer::singleShot(0, [] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        _exit(0);
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPointer<QWidget> mWindow;
+  bool mPainted = false;
+};
