@@ -41,8 +41,8 @@ private:
 void BenchDose::initTestCase() {
   InitGlobals();
   gInclProlif = true;
-  gLQModeAcute = gLQModeLate = 1;
-  const int types[8] = {0, 0, 5, 2, 3, 4, 1, 0};
+  gLQModeAcute = gLQModeLate = kLQModeLQL;
+  const Modality types[8] = {kEBRT, kEBRT, kSBRT, kHDR, kLDR, kPerm, kSRS, kEBRT};
   const QelDate start = QelDate::FromYMD(2026, 1, 5);
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
@@ -117,7 +117,7 @@ void BenchDose::inverseSolveSBRTLQL() {
   const auto r = bench::RunSideBySide(
       kRounds, 100000,
       [&] {
-        mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, 1, 20, 1, true, bio);
+        mSink = CalcSBRTDosePerFraction(c, target, 1.5, c.Alpha, 10, kLQModeLQL, 20, 1, true, bio);
         target += 1e-9;
       },
       [&] {
@@ -270,11 +270,11 @@ void BenchDose::courseBEDAgainstHandInlined_data() {
 
 void BenchDose::courseBEDAgainstHandInlined() {
   QFETCH(int, kind);
-  gModel = 0;
+  gModel = kModelLQ;
   gInclProlif = true;
   gABAcute = 10;
   gABLate = 3;
-  gLQModeAcute = gLQModeLate = 1;
+  gLQModeAcute = gLQModeLate = kLQModeLQL;
   gUse2ABAcute = gUse2ABLate = true;
   gUseTangentAcute = gUseTangentLate = true;
   gDTkAcute = gDTkLate = 1;

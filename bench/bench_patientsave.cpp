@@ -41,8 +41,9 @@ public:
   QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
 };
 
-const QStringList kDoctors{"Dr. Adams", "Dr. Baker", "Dr. Chen", "Dr. Diaz", "Dr. Evans", "Dr. Fox"};
-const QStringList kPlanners{"Planner 1", "Planner 2", "Planner 3"};
+const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
+                           QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
+const QStringList kPlanners{QStringLiteral("Planner 1"), QStringLiteral("Planner 2"), QStringLiteral("Planner 3")};
 const QelDate kFirstStart = QelDate::FromYMD(2025, 1, 6);
 constexpr int kStartSpreadDays = 3 * 365; // the clinic's history the file holds
 
@@ -68,26 +69,27 @@ void MakePlan(int n, QRandomGenerator &rng) {
 // The row AddPatientToDatabase writes, for the bulk fill.
 DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &now) {
   DatabaseRecord rec;
-  rec.Column("Filename", BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
-  rec.Column("Name", GetPatientName());
-  rec.Column("ID", GetPatientID());
-  rec.Column("Site", gPatient.site);
-  rec.Column("Revision", gPatient.revision);
-  rec.Column("Doctor", gDoctorName);
-  rec.Column("Resident", gResidentName);
-  rec.Column("Planner", gPlannerName);
-  rec.Column("Gender", gPatient.gender);
-  rec.Column("Stage", gPatient.stage);
-  rec.Column("Protocol", gPatient.protocol);
-  rec.Column("Misc", gPatient.misc);
-  rec.Column("EmailCC", gPatient.emailcc);
-  rec.BooleanColumn("EmailOK", gPatient.emailOK);
-  rec.BlobColumn("QelFileImage", image);
+  rec.Column(QStringLiteral("Filename"),
+             BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
+  rec.Column(QStringLiteral("Name"), GetPatientName());
+  rec.Column(QStringLiteral("ID"), GetPatientID());
+  rec.Column(QStringLiteral("Site"), gPatient.site);
+  rec.Column(QStringLiteral("Revision"), gPatient.revision);
+  rec.Column(QStringLiteral("Doctor"), gDoctorName);
+  rec.Column(QStringLiteral("Resident"), gResidentName);
+  rec.Column(QStringLiteral("Planner"), gPlannerName);
+  rec.Column(QStringLiteral("Gender"), gPatient.gender);
+  rec.Column(QStringLiteral("Stage"), gPatient.stage);
+  rec.Column(QStringLiteral("Protocol"), gPatient.protocol);
+  rec.Column(QStringLiteral("Misc"), gPatient.misc);
+  rec.Column(QStringLiteral("EmailCC"), gPatient.emailcc);
+  rec.BooleanColumn(QStringLiteral("EmailOK"), gPatient.emailOK);
+  rec.BlobColumn(QStringLiteral("QelFileImage"), image);
   for (int i = 0; i < kNumCourses; ++i) {
     const QString p = QStringLiteral("Course%1").arg(i + 1);
-    rec.Column(p + "Name", gCourse[i].include ? gCourse[i].name : QStringLiteral("not included"));
-    rec.DateColumn(p + "Date", gCourse[i].include ? gCourse[i].startDate : now);
-    rec.BooleanColumn(p + "Plan", gCourse[i].planComplete);
+    rec.Column(p + QStringLiteral("Name"), gCourse[i].include ? gCourse[i].name : QStringLiteral("not included"));
+    rec.DateColumn(p + QStringLiteral("Date"), gCourse[i].include ? gCourse[i].startDate : now);
+    rec.BooleanColumn(p + QStringLiteral("Plan"), gCourse[i].planComplete);
   }
   return rec;
 }
@@ -158,9 +160,9 @@ void Breakdown(int rows) {
     DoSaveFileImage(QString::fromLatin1(kTempImageName));
     temp.push_back(double(timer.nsecsElapsed()) / 1e6);
     timer.start();
-    AppDB().MySQLExecute("begin transaction");
-    AppDB().MyInsertRecord("Patients", RowOfPlan(bytes, QelDate::Now()));
-    AppDB().MySQLExecute("rollback");
+    AppDB().MySQLExecute(QStringLiteral("begin transaction"));
+    AppDB().MyInsertRecord(QStringLiteral("Patients"), RowOfPlan(bytes, QelDate::Now()));
+    AppDB().MySQLExecute(QStringLiteral("rollback"));
     row.push_back(double(timer.nsecsElapsed()) / 1e6);
   }
   Print("  part: plan image in memory", Summarise(image), image.size());
@@ -170,9 +172,9 @@ void Breakdown(int rows) {
 
 int CountRows() {
   std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect("bench", "SELECT count(*) AS n FROM Patients", rs))
+  if (!AppDB().MySQLSelect(QStringLiteral("bench"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs))
     return -1;
-  return rs->FieldText("n").toInt();
+  return rs->FieldText(QStringLiteral("n")).toInt();
 }
 
 // The course-date window of the patient list, as the window builds it.
@@ -180,7 +182,7 @@ QString DateWindowQuery(const QString &a, const QString &b) {
   QString sql = QStringLiteral("SELECT * FROM Patients WHERE ");
   for (int k = 1; k <= 8; ++k)
     sql += QStringLiteral("%1((Course%2Name <> 'not included') AND (Course%2Date >= '%3') AND (Course%2Date <= '%4'))")
-               .arg(k == 1 ? "(" : " OR ")
+               .arg(k == 1 ? QStringLiteral("(") : QStringLiteral(" OR "))
                .arg(k)
                .arg(a, b);
   return sql + QStringLiteral(")");
@@ -198,11 +200,12 @@ std::pair<double, int> TimeList(const QString &caller, const QString &sql) {
   for (; !rs->AtEnd(); rs->MoveNext(), ++rows) {
     for (const char *c : {"Name", "ID", "Site", "Revision", "Doctor", "Resident", "Planner", "EmailCC"})
       sink += rs->FieldText(QLatin1String(c)).size();
-    sink += rs->FieldBoolean("EmailOK");
+    sink += rs->FieldBoolean(QStringLiteral("EmailOK"));
     for (int k = 1; k <= 8; ++k) {
       const QString p = QStringLiteral("Course%1").arg(k);
-      if (rs->FieldText(p + "Name") != QLatin1String("not included"))
-        sink += qint64(rs->FieldDate(p + "Date").TotalSeconds()) + rs->FieldBoolean(p + "Plan");
+      if (rs->FieldText(p + QStringLiteral("Name")) != QLatin1String("not included"))
+        sink += qint64(rs->FieldDate(p + QStringLiteral("Date")).TotalSeconds()) +
+                rs->FieldBoolean(p + QStringLiteral("Plan"));
     }
   }
   rs->Close();
@@ -222,12 +225,17 @@ void TimeQueries(int rows) {
     const QelDate a = kFirstStart.AddDays(30 + 50 * i);
     const QelDate b = a.AddDays(14);
     const QString sql = DateWindowQuery(a.SQLDateText(), b.SQLDateText());
-    auto [ms, n] = TimeList("BuildPatientDBList", sql);
+    auto [ms, n] = TimeList(QStringLiteral("BuildPatientDBList"), sql);
     window.push_back(ms);
     matched += n;
-    windowOrdered.push_back(TimeList("BuildPatientDBList", sql + " ORDER BY Course1Date").first);
-    leanList.push_back(TimeList("BuildPatientDBList", QString(sql).replace("SELECT *", listColumns)).first);
-    day.push_back(TimeList("UpdateWeekLists", DateWindowQuery(a.SQLDateText(), a.AddDays(1).SQLDateText())).first);
+    windowOrdered.push_back(
+        TimeList(QStringLiteral("BuildPatientDBList"), sql + QStringLiteral(" ORDER BY Course1Date")).first);
+    leanList.push_back(
+        TimeList(QStringLiteral("BuildPatientDBList"), QString(sql).replace(QStringLiteral("SELECT *"), listColumns))
+            .first);
+    day.push_back(
+        TimeList(QStringLiteral("UpdateWeekLists"), DateWindowQuery(a.SQLDateText(), a.AddDays(1).SQLDateText()))
+            .first);
   }
   std::printf("list queries over %d rows (%ld rows per fortnight on average):\n", rows, matched / 20);
   Print("  patient list, 2-week course-date window", Summarise(window), window.size());
@@ -278,10 +286,10 @@ int main(int argc, char **argv) {
   const QByteArray image = PlanFileImage();
   const QelDate now = QelDate::Now();
   QelDatabase &db = *AppDB().myLocalDB;
-  db.SQLExecute("begin transaction");
+  db.SQLExecute(QStringLiteral("begin transaction"));
   for (int n = realSaves; n < target; ++n) {
     MakePlan(n, rng);
-    if (!db.InsertRecord("Patients", RowOfPlan(image, now))) {
+    if (!db.InsertRecord(QStringLiteral("Patients"), RowOfPlan(image, now))) {
       std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
       return 1;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-RegimenClass &Course(int index, int type, const char *title, const QelDate &start) {
+RegimenClass &Course(int index, Modality type, const char *title, const QelDate &start) {
   RegimenClass &c = gCourse[index];
   c.Init(index, gPrefs.Week());
   c.type = type;
@@ -53,7 +53,7 @@ QString WriteDemonstrationPlan(const QString &folder) {
   ldr.RxFrac = 1000;
   ldr.doseRate = 50;
   ldr.time = 20;
-  ldr.LDRLockedField = 2;
+  ldr.LDRLockedField = kLDRLockDosePerImplant;
   ldr.totalDose = 2000;
 
   // A palladium implant at a high initial rate: its total takes eight

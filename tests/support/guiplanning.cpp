@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBusyModality[kNumCourses] = {RegimenClass::kHDR,  RegimenClass::kEBRT, RegimenClass::kSRS,
+constexpr Modality kBusyModality[kNumCourses] = {RegimenClass::kHDR,  RegimenClass::kEBRT, RegimenClass::kSRS,
                                             RegimenClass::kHDR,  RegimenClass::kLDR,  RegimenClass::kPerm,
                                             RegimenClass::kSBRT, RegimenClass::kEBRT};
 
@@ -62,8 +62,8 @@ void MakeBusyPlan() {
   gPresetName = QStringLiteral("preset");
   gPlotAutoX = false;
   gPlotHiY = 90;
-  gModel = 1;
-  gLQModeLate = 1;
+  gModel = kModelTDF;
+  gLQModeLate = kLQModeLQL;
   gGARatioAcute = 2;
   gUse2ABLate = false;
   gFontName = QStringLiteral("Other");

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QWidget;
 
 // One control as a window's table gives it: its name, the Qt class it must
@@ -11,6 +13,17 @@ class QWidget;
 // its text (label text, caption or field text; a null string skips the
 // check) and its font size in pixels (0 skips the check).
 struct ExpectedControl {
+  // A text of the table: a UTF-8 literal, or a QString (QString() for none).
+  struct Text {
+    Text(const char *utf8) : value(QString::fromUtf8(utf8)) {}
+    Text(QString s) : value(std::move(s)) {}
+    QString value;
+  };
+
+  ExpectedControl(Text controlName, Text qtClass, QRect rect, Text controlText, int pixels = 0)
+      : name(std::move(controlName.value)), className(std::move(qtClass.value)), geometry(rect),
+        text(std::move(controlText.value)), pixelSize(pixels) {}
+
   QString name;
   QString className;
   QRect geometry;

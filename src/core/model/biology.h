@@ -3,8 +3,22 @@
 #include <QList>
 #include <QString>
 
+// The dose model's calculation model. A plan file may hold any other code,
+// kept as read, under which nothing is computed.
+enum BioModel : qint32 {
+  kModelLQ = 0,   // linear-quadratic: BED
+  kModelTDF = 1,  // time-dose-fractionation factors
+};
+
+// The dose-response of an effect under the LQ model, for the courses that
+// allow LQ-L (AllowsLQL); a plan file may hold any other code, kept as read.
+enum LQMode : qint32 {
+  kLQModeLQ = 0,
+  kLQModeLQL = 1,  // linear-quadratic-linear above the transition dose
+};
+
 // by LQ mode code
-inline const QList<QString> gLQModeName = {"LQ", "LQ-L", "?"};
+inline const QList<QString> gLQModeName = {QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")};
 
 // The settings the dose model computes with: the model, and for each effect
 // (acute, late) its α/β, LQ mode, transition dose and LQ-L tail, plus the two
@@ -12,11 +26,11 @@ inline const QList<QString> gLQModeName = {"LQ", "LQ-L", "?"};
 // equivalent-course window may compute with a changed copy without touching
 // the plan's. The defaults are those of a new plan.
 struct Biology {
-  int model = 0;              // 0 LQ (BED), 1 TDF
+  BioModel model = kModelLQ;
   double abAcute = 10;        // Gy
   double abLate = 3;          // Gy
-  int lqModeAcute = 0;        // 0 LQ, 1 LQ-L
-  int lqModeLate = 0;
+  ::LQMode lqModeAcute = kLQModeLQ;  // qualified: LQMode below names the accessor
+  ::LQMode lqModeLate = kLQModeLQ;
   double dtAcute = 20;        // Gy, used while use2AB is off
   double dtLate = 6;          // Gy
   bool use2ABAcute = true;    // the transition dose follows 2·α/β
@@ -32,7 +46,7 @@ struct Biology {
 
   // true = acute
   double AB(bool acute) const { return acute ? abAcute : abLate; }
-  int LQMode(bool acute) const { return acute ? lqModeAcute : lqModeLate; }
+  ::LQMode LQMode(bool acute) const { return acute ? lqModeAcute : lqModeLate; }
   // The stored transition dose, whatever the 2·α/β switch says.
   double DT(bool acute) const { return acute ? dtAcute : dtLate; }
   bool Use2AB(bool acute) const { return acute ? use2ABAcute : use2ABLate; }

@@ -88,24 +88,24 @@ void RegimenClass::Read(BinaryReader &in) {
   int version = 0;
   const qint32 first = in.ReadInt32();
   if (first < kFirstVersioned) {
-    type = first;
+    type = Modality(first);
   } else {
     version = first;
-    type = in.ReadInt32();
+    type = Modality(in.ReadInt32());
   }
 
-  EBRTLockedField = in.ReadInt32();
+  EBRTLockedField = EBRTLock(in.ReadInt32());
   in.ReadInt32();
   in.ReadInt32();
   numDays = BoundedDays(in.ReadInt32());
   numFractions = in.ReadInt32();
-  LDRLockedField = in.ReadInt32();
+  LDRLockedField = LDRLock(in.ReadInt32());
   isotope = in.ReadInt32();
   gap = BoundedDays(in.ReadInt32());
   courseNum = in.ReadInt32();
   savedosePerFrac = in.ReadInt32();
   TxDaysPerWk = in.ReadInt32();
-  sequence = in.ReadInt32();
+  sequence = Sequence(in.ReadInt32());
   const qint32 mask = in.ReadInt32();
   savetotalDose = in.ReadInt32();
   savenumFractions = in.ReadInt32();

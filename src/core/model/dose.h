@@ -26,9 +26,9 @@ inline double GetDTDose(bool acute, const Biology &bio) {
   return DoseKernel::FiniteOrZero(DoseKernel::TransitionDose(acute, bio));
 }
 inline bool GetUseTangent(bool acute, const Biology &bio) { return bio.UseTangent(acute); }
-// "LQ" or "LQ-L" for courses that can use LQ-L (SRS, HDR, SBRT, or -1 for
-// none in particular), "LQ" for EBRT, LDR and Perm, "" for an unknown type.
-QString GetLQModeName(bool acute, int courseType, const Biology &bio);
+// "LQ" or "LQ-L" for courses that allow LQ-L (SRS, HDR, SBRT, or kNoModality
+// for none in particular), "LQ" for EBRT, LDR and Perm, "" for an unknown type.
+QString GetLQModeName(bool acute, Modality courseType, const Biology &bio);
 
 // ---- Course dose quantities (cGy) ----
 // Tissue dose per fraction at the calculation point: RxFrac·doseTxPct/doseRxPct.
@@ -54,7 +54,7 @@ inline void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k;
 }
 double CalcBED(const RegimenClass &course, double x, const Biology &bio);
 // alpha is accepted for the callers' sake and not used.
-double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, int lqMode, double DT,
+double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, LQMode lqMode, double DT,
                    double DTk, bool acute, const Biology &bio);
 double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio); // one implant
 double CalcBEDPerm(const RegimenClass &course, double x, const Biology &bio);
@@ -81,7 +81,7 @@ double CalcLDRDosePerFraction(const RegimenClass &course, double target, double 
 double CalcPermDoseRate(const RegimenClass &course, double target, double correction, double ab,
                         const Biology &bio); // cGy/h
 double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double correction, double alpha,
-                               double ab, int lqMode, double DT, double k, bool acute, const Biology &bio);
+                               double ab, LQMode lqMode, double DT, double k, bool acute, const Biology &bio);
 
 // ---- Time corrections; reference is a date in total seconds, 0 = none ----
 // plan holds the plan's courses by index: late repair runs until the nearest

@@ -10,9 +10,9 @@ namespace {
 // BED (or TDF) of a fractionated course from its tissue dose per fraction D.
 inline double FractionatedBED(const RegimenClass &c, double D, int n, double x, const Biology &bio) {
   switch (bio.model) {
-  case 0:
+  case kModelLQ:
     return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case 1:
+  case kModelTDF:
     return TDFFractionated(c, D, n, c.gap);
   default:
     return 0.0;
@@ -27,11 +27,11 @@ double CalcBED(const RegimenClass &course, double x, const Biology &bio) {
 
 double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio) {
   switch (bio.model) {
-  case 0: {
+  case kModelLQ: {
     const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
     return FiniteOrZero(LDRImplantBED(TissueDose(course) * kGyPerCGy, g, course.RBE, x));
   }
-  case 1:
+  case kModelTDF:
     return FiniteOrZero(LDRImplantTDF(course));
   default:
     return 0.0;
@@ -41,20 +41,20 @@ double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio) {
 double CalcBEDPerm(const RegimenClass &course, double x, const Biology &bio) {
   const double lambda = GetIsotopeLambda(course.isotope);
   switch (bio.model) {
-  case 0:
+  case kModelLQ:
     return FiniteOrZero(PermBED(course, lambda, RateOfHalfTime(course.Thalf), x));
-  case 1:
+  case kModelTDF:
     return FiniteOrZero(PermTDF(course, lambda));
   default:
     return 0.0;
   }
 }
 
-double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, int lqMode, double DT, double DTk,
+double CalcBEDSBRT(const RegimenClass &course, double /*alpha*/, double x, LQMode lqMode, double DT, double DTk,
                    bool acute, const Biology &bio) {
-  if (bio.model == 1 || (bio.model == 0 && lqMode == 0))
+  if (bio.model == kModelTDF || (bio.model == kModelLQ && lqMode == kLQModeLQ))
     return CalcBED(course, x, bio);
-  if (bio.model != 0 || lqMode != 1)
+  if (bio.model != kModelLQ || lqMode != kLQModeLQL)
     return 0.0;
   const double D = TissueDose(course);
   return FiniteOrZero(LQLBED(D, D * kGyPerCGy, course.numFractions, course.RBE, x, DT, DTk, acute, bio));

@@ -129,9 +129,9 @@ inline double PermTDF(const RegimenClass &c, double lambda) {
 // effect's own mode.
 inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute, const Biology &bio) {
   switch (bio.LQMode(acute)) {
-  case 0:
+  case kLQModeLQ:
     return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case 1:
+  case kLQModeLQL:
     return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
   default:
     return 0.0;
@@ -144,56 +144,56 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
 // over courses then runs without a call per course. What both effects share
 // (the tissue dose, the repair factor, a TDF value) is computed once.
 [[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const Biology &bio) {
-  const int model = bio.model;
+  const BioModel model = bio.model;
   double acute = 0.0;
   double late = 0.0;
   switch (course.type) {
-  case RegimenClass::kEBRT: {
+  case kEBRT: {
     const double D = TissueDose(course);
     const int n = course.numFractions;
-    if (model == 0) {
+    if (model == kModelLQ) {
       const double d = D * kGyPerCGy;
       const double dn = d * n;
       acute = LQBEDOfTotal(d, dn, course.RBE, bio.abAcute);
       late = LQBEDOfTotal(d, dn, course.RBE, bio.abLate);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
     break;
   }
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT: {
+  case kSRS:
+  case kHDR:
+  case kSBRT: {
     const double D = TissueDose(course);
     const int n = course.numFractions;
-    if (model == 0) {
+    if (model == kModelLQ) {
       acute = HypofractionatedBED(course, D, n, bio.abAcute, true, bio);
       late = HypofractionatedBED(course, D, n, bio.abLate, false, bio);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
     break;
   }
-  case RegimenClass::kLDR: {
+  case kLDR: {
     // Repair between implants is complete, so implants simply add up.
     const int n = course.numFractions;
-    if (model == 0) {
+    if (model == kModelLQ) {
       const double d = TissueDose(course) * kGyPerCGy;
       const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
       acute = n * LDRImplantBED(d, g, course.RBE, bio.abAcute);
       late = n * LDRImplantBED(d, g, course.RBE, bio.abLate);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = n * LDRImplantTDF(course);
     }
     break;
   }
-  case RegimenClass::kPerm: {
+  case kPerm: {
     const double lambda = GetIsotopeLambda(course.isotope);
-    if (model == 0) {
+    if (model == kModelLQ) {
       const double mu = RateOfHalfTime(course.Thalf);
       acute = PermBED(course, lambda, mu, bio.abAcute);
       late = PermBED(course, lambda, mu, bio.abLate);
-    } else if (model == 1) {
+    } else if (model == kModelTDF) {
       acute = late = PermTDF(course, lambda);
     }
     break;
@@ -205,7 +205,7 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
     course.LateBED = 0.0;
     return;
   }
-  if (model == 0 && bio.inclProlif) {
+  if (model == kModelLQ && bio.inclProlif) {
     acute = acute - course.AcutePC;
     late = late * (1.0 - course.LateRC);
   }

@@ -1,24 +1,12 @@
 #include "model/dose.h"
 
-QString GetLQModeName(bool acute, int courseType, const Biology &bio) {
-  int index;
-  switch (courseType) {
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT:
-  case -1:
-    index = bio.LQMode(acute);
+QString GetLQModeName(bool acute, Modality courseType, const Biology &bio) {
+  if (AllowsLQL(courseType) || courseType == kNoModality) {
+    qint32 index = bio.LQMode(acute);
     // A mode read unchecked from a plan file must not index past the table.
     if (index < 0 || index > 2)
       index = 2;
-    break;
-  case RegimenClass::kEBRT:
-  case RegimenClass::kLDR:
-  case RegimenClass::kPerm:
-    index = 0;
-    break;
-  default:
-    return QString();
+    return gLQModeName.at(index);
   }
-  return index < gLQModeName.size() ? gLQModeName.at(index) : QString();
+  return courseType == kEBRT || IsImplant(courseType) ? gLQModeName.at(kLQModeLQ) : QString();
 }

@@ -30,7 +30,7 @@ double EBRTDosePerFraction(const RegimenClass &course, double target, double cor
     target = 0;
   const int n = GetNumFractions(course);
   switch (bio.model) {
-  case 0: {
+  case kModelLQ: {
     const double E = (n != 0 && target > 0) ? WithCorrection(target, correction, bio) / n : 0.0;
     // Only an α/β of exactly 0 has no quadratic term to solve.
     const double a = ab != 0 ? 1.0 / ab : 0.0;
@@ -39,7 +39,7 @@ double EBRTDosePerFraction(const RegimenClass &course, double target, double cor
       d = 0;
     return RxFromTissue(course, kCGyPerGy * d);
   }
-  case 1: {
+  case kModelTDF: {
     if (!(target > 0))
       return 0.0;
     const double nn = n < 1 ? 1.0 : double(n);
@@ -66,7 +66,7 @@ double LDRDosePerImplant(const RegimenClass &course, double target, double corre
   if (target < 0)
     target = 0;
   switch (bio.model) {
-  case 0: {
+  case kModelLQ: {
     const int n = GetNumFractions(course);
     const double E = (n > 0 && target > 0) ? WithCorrection(target, correction, bio) / n : 0.0;
     const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
@@ -76,7 +76,7 @@ double LDRDosePerImplant(const RegimenClass &course, double target, double corre
       d = 0;
     return RxFromTissue(course, kCGyPerGy * d);
   }
-  case 1: {
+  case kModelTDF: {
     if (!(target > 0))
       return 0.0;
     const double lambda = GetIsotopeLambda(course.isotope);
@@ -101,14 +101,14 @@ double PermDoseRate(const RegimenClass &course, double target, double correction
     target = 0;
   const double lambda = GetIsotopeLambda(course.isotope);
   switch (bio.model) {
-  case 0: {
+  case kModelLQ: {
     const double E = target > 0 ? WithCorrection(target, correction, bio) : 0.0;
     const double mu = RateOfHalfTime(course.Thalf);
     const double a = ab != 0 ? 1.0 / (ab * lambda * (mu + lambda)) : 0.0;
     const double R0 = std::fabs(LargerRoot(a, course.RBE / lambda, E));
     return kCGyPerGy * R0;
   }
-  case 1: {
+  case kModelTDF: {
     if (!(target > 0))
       return 0.0;
     const double F = kTDFDecayScaleSolver / (kTDFDecayPower * lambda);
@@ -122,18 +122,18 @@ double PermDoseRate(const RegimenClass &course, double target, double correction
   }
 }
 
-double SBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab, int lqMode,
+double SBRTDosePerFraction(const RegimenClass &course, double target, double correction, double ab, LQMode lqMode,
                            double DT, double k, bool acute, const Biology &bio) {
   const int n = GetNumFractions(course);
   if (!(target > 0) || n < 1)
     return 0.0;
   switch (bio.model) {
-  case 0:
+  case kModelLQ:
     if (!(ab > 0))
       return 0.0;
-    if (lqMode == 0)
+    if (lqMode == kLQModeLQ)
       return EBRTDosePerFraction(course, target, correction, ab, bio);
-    if (lqMode == 1) {
+    if (lqMode == kLQModeLQL) {
       const double I = WithCorrection(target, correction, bio);
       const double ga = GammaOverAlpha(ab, DT, k, acute, bio);
       if (DT == 0 || ga == 0)
@@ -150,7 +150,7 @@ double SBRTDosePerFraction(const RegimenClass &course, double target, double cor
       return RxFromTissue(course, kCGyPerGy * M);
     }
     return 0.0;
-  case 1:
+  case kModelTDF:
     return EBRTDosePerFraction(course, target, correction, ab, bio);
   default:
     return 0.0;
@@ -175,6 +175,6 @@ double CalcPermDoseRate(const RegimenClass &course, double target, double correc
 }
 
 double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double correction, double /*alpha*/,
-                               double ab, int lqMode, double DT, double k, bool acute, const Biology &bio) {
+                               double ab, LQMode lqMode, double DT, double k, bool acute, const Biology &bio) {
   return FiniteOrZero(SBRTDosePerFraction(course, target, correction, ab, lqMode, DT, k, acute, bio));
 }

@@ -13,6 +13,61 @@ class BinaryWriter;
 // The courses of a plan.
 constexpr int kNumCourses = 8;
 
+// The codes a course keeps as numbers in the plan file. Each type has the
+// file's Int32 as its underlying type, so a code no release defines is kept as
+// read and written back unchanged; the predicates are false for such a code.
+
+// A course's modality, its `type`. Files may hold codes 6 to 15, which name no
+// modality (shown as "?", no BED).
+enum Modality : qint32 {
+  kNoModality = -1,  // an argument naming no course in particular; never stored
+  kEBRT = 0,
+  kSRS = 1,
+  kHDR = 2,
+  kLDR = 3,
+  kPerm = 4,
+  kSBRT = 5,
+};
+
+// A code that names a modality, not one of the codes 6 to 15 a file may hold.
+constexpr bool IsModality(Modality m) { return m >= kEBRT && m <= kSBRT; }
+// Given in fractions of a prescribed dose each: EBRT, SRS, HDR and SBRT.
+constexpr bool IsFractionated(Modality m) { return m == kEBRT || m == kSRS || m == kHDR || m == kSBRT; }
+// Implants prescribed by a dose rate and a source: LDR and Perm.
+constexpr bool IsImplant(Modality m) { return m == kLDR || m == kPerm; }
+// Delivered by a radionuclide, whose RBE the course takes: HDR, LDR and Perm.
+constexpr bool IsBrachytherapy(Modality m) { return m == kHDR || IsImplant(m); }
+// Few large fractions, where the LQ mode may choose LQ-L: SRS, HDR and SBRT.
+constexpr bool AllowsLQL(Modality m) { return m == kSRS || m == kHDR || m == kSBRT; }
+// External beam: EBRT, SRS and SBRT.
+constexpr bool IsExternalBeam(Modality m) { return m == kEBRT || m == kSRS || m == kSBRT; }
+// Stereotactic external beam, given in a few fractions: SRS and SBRT.
+constexpr bool IsStereotactic(Modality m) { return m == kSRS || m == kSBRT; }
+
+// Which of total dose, fractions and dose per fraction a fractionated course
+// holds while another is edited.
+enum EBRTLock : qint32 {
+  kEBRTLockTotalDose = 0,
+  kEBRTLockFractions = 1,
+  kEBRTLockDosePerFraction = 2,
+};
+
+// Which of dose per implant, dose rate and implant time an LDR course holds
+// while another is edited. The codes follow the fractionated ones.
+enum LDRLock : qint32 {
+  kLDRLockDosePerImplant = 2,
+  kLDRLockDoseRate = 3,
+  kLDRLockTime = 4,
+};
+
+// How a course lies against the plan's other included courses, as the
+// recompute finds it.
+enum Sequence : qint32 {
+  kSequential = 0,
+  kOverlapping = 1,  // overlaps another course
+  kConcomitant = 2,  // lies within another course
+};
+
 // The bound of a course's length and of the gap before it, in days (some
 // 27,000 years): a value read from a file or computed from one is kept
 // within it, so that sums of days never overflow.
@@ -38,14 +93,15 @@ struct TreatmentWeek {
 // with the plan file code.
 class RegimenClass {
 public:
-  // Modality codes of `type`.
-  enum Modality { kEBRT = 0, kSRS = 1, kHDR = 2, kLDR = 3, kPerm = 4, kSBRT = 5 };
+  // The modality codes, also as RegimenClass::kEBRT ...
+  using Modality = ::Modality;
+  using enum ::Modality;
 
   static constexpr int kFractionDates = 201; // fractionDate indices 0..200
   static constexpr int kWeekdaySlots = 8;    // dayEnabled indices 0..7, 7 unused
 
   // Properties in declared order with the defaults of a new course.
-  int EBRTLockedField = 0;  // 0 total dose, 1 fractions, 2 dose per fraction
+  EBRTLock EBRTLockedField = kEBRTLockTotalDose;
   double RxFrac = 200;  // cGy, prescribed to the doseRxPct line
   double totalDose = 6000;  // cGy
   int numFractions = 30;  // LDR: number of implants
@@ -55,8 +111,8 @@ public:
   int numDays = 40;  // first to last treatment day, inclusive
   double ppPC = 0;  // unused; never set, copied or stored
   bool include = false;
-  int type = 0;  // Modality
-  int LDRLockedField = 2;  // 2 dose per implant, 3 dose rate, 4 time
+  Modality type = kEBRT;
+  LDRLock LDRLockedField = kLDRLockDosePerImplant;
   double Thalf = 1.5;  // h, repair half-time
   int isotope = 125;  // radionuclide mass number
   double RBE = 1;
@@ -75,7 +131,7 @@ public:
   int TxDaysPerWk = 5;  // treatment days (not fractions) per week
   bool matchTR = true;
   double targetBED = 0;  // Gy
-  int sequence = 0;  // 0 sequential, 1 overlapping, 2 concomitant
+  Sequence sequence = kSequential;
   QelDate startDate = QelDate::Today();
   QColor bColor = QColor(255, 255, 255);
   std::array<double, kFractionDates> fractionDate{};  // total seconds, from index 1

@@ -8,18 +8,6 @@
 
 namespace {
 
-bool IsFractionated(const RegimenClass &c) {
-  switch (c.type) {
-  case RegimenClass::kEBRT:
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT:
-    return true;
-  default:
-    return false;
-  }
-}
-
 // The whole part of total / perDose; 0 when there is no dose per fraction,
 // none when the count would pass what a course can be given dates for. A
 // quotient a rounding error short of a whole number (6000 / 200.00000000001)
@@ -54,11 +42,11 @@ CourseEditResult Changed(CourseFields fields) { return {fields, true, false}; }
 
 CourseEditResult SetCourseTotalDose(RegimenClass &c, double totalDose) {
   switch (c.EBRTLockedField) {
-  case 1:
+  case kEBRTLockFractions:
     c.totalDose = totalDose;
     SpreadTotalDose(c);
     return Changed(CourseField::RxFrac);
-  case 2: {
+  case kEBRTLockDosePerFraction: {
     const std::optional<int> n = LockedFractions(totalDose, GetDosePerFraction(c));
     if (!n)
       return kRefused;
@@ -72,22 +60,22 @@ CourseEditResult SetCourseTotalDose(RegimenClass &c, double totalDose) {
 }
 
 CourseEditResult SetCourseFractions(RegimenClass &c, int fractions) {
-  if (c.type != RegimenClass::kPerm && !CountFits(fractions))
+  if (c.type != kPerm && !CountFits(fractions))
     return kRefused;
-  if (IsFractionated(c)) {
-    if (c.EBRTLockedField == 0) {
+  if (IsFractionated(c.type)) {
+    if (c.EBRTLockedField == kEBRTLockTotalDose) {
       SetNumFractions(c, fractions);
       SpreadTotalDose(c);
       return Changed(CourseField::RxFrac);
     }
-    if (c.EBRTLockedField == 2) {
+    if (c.EBRTLockedField == kEBRTLockDosePerFraction) {
       SetNumFractions(c, fractions);
       c.totalDose = GetNumFractions(c) * GetDosePerFraction(c);
       return Changed(CourseField::TotalDose);
     }
     return Changed({});
   }
-  if (c.type == RegimenClass::kLDR) {
+  if (c.type == kLDR) {
     c.numFractions = fractions;
     CalcCourseLDRTotalDose(c);
     return Changed(CourseField::TotalDose);
@@ -98,8 +86,8 @@ CourseEditResult SetCourseFractions(RegimenClass &c, int fractions) {
 CourseEditResult SetCourseRxFrac(RegimenClass &c, double rxFrac) {
   // The dose at the calculation point follows RxFrac whatever the lock.
   CourseFields changed = CourseField::TissueDose;
-  if (IsFractionated(c)) {
-    if (c.EBRTLockedField == 0) {
+  if (IsFractionated(c.type)) {
+    if (c.EBRTLockedField == kEBRTLockTotalDose) {
       RegimenClass trial = c;
       trial.RxFrac = rxFrac;
       const std::optional<int> n = LockedFractions(c.totalDose, GetDosePerFraction(trial));
@@ -108,17 +96,17 @@ CourseEditResult SetCourseRxFrac(RegimenClass &c, double rxFrac) {
       c.RxFrac = rxFrac;
       SetNumFractions(c, *n);
       changed |= CourseField::Fractions;
-    } else if (c.EBRTLockedField == 1) {
+    } else if (c.EBRTLockedField == kEBRTLockFractions) {
       c.RxFrac = rxFrac;
       c.totalDose = c.numFractions * GetDosePerFraction(c);
       changed |= CourseField::TotalDose;
     }
-  } else if (c.type == RegimenClass::kLDR) {
-    if (c.LDRLockedField == 3) {
+  } else if (c.type == kLDR) {
+    if (c.LDRLockedField == kLDRLockDoseRate) {
       c.RxFrac = rxFrac;
       c.time = Quotient(GetDosePerFraction(c), c.doseRate);
       changed |= CourseField::Time;
-    } else if (c.LDRLockedField == 4) {
+    } else if (c.LDRLockedField == kLDRLockTime) {
       c.RxFrac = rxFrac;
       c.doseRate = Quotient(GetDosePerFraction(c), c.time);
       changed |= CourseField::DoseRate;
@@ -130,13 +118,13 @@ CourseEditResult SetCourseRxFrac(RegimenClass &c, double rxFrac) {
 }
 
 CourseEditResult SetCourseDoseRate(RegimenClass &c, double doseRate) {
-  if (c.type == RegimenClass::kLDR) {
+  if (c.type == kLDR) {
     CourseFields changed = CourseField::TotalDose;
-    if (c.LDRLockedField == 2) {
+    if (c.LDRLockedField == kLDRLockDosePerImplant) {
       c.doseRate = doseRate;
       c.time = Quotient(GetDosePerFraction(c), c.doseRate);
       changed |= CourseField::Time;
-    } else if (c.LDRLockedField == 4) {
+    } else if (c.LDRLockedField == kLDRLockTime) {
       c.doseRate = doseRate;
       SetDosePerFraction(c, c.doseRate * c.time);
       changed |= CourseField::RxFrac;
@@ -144,7 +132,7 @@ CourseEditResult SetCourseDoseRate(RegimenClass &c, double doseRate) {
     CalcCourseLDRTotalDose(c);
     return Changed(changed);
   }
-  if (c.type == RegimenClass::kPerm) {
+  if (c.type == kPerm) {
     c.doseRate = doseRate;
     CalcCoursePermTotalDose(c);
     return Changed(CourseField::TotalDose);
@@ -154,11 +142,11 @@ CourseEditResult SetCourseDoseRate(RegimenClass &c, double doseRate) {
 
 CourseEditResult SetCourseTime(RegimenClass &c, double hours) {
   CourseFields changed = CourseField::TotalDose;
-  if (c.LDRLockedField == 2) {
+  if (c.LDRLockedField == kLDRLockDosePerImplant) {
     c.time = hours;
     c.doseRate = Quotient(GetDosePerFraction(c), c.time);
     changed |= CourseField::DoseRate;
-  } else if (c.LDRLockedField == 3) {
+  } else if (c.LDRLockedField == kLDRLockDoseRate) {
     c.time = hours;
     SetDosePerFraction(c, c.doseRate * c.time);
     changed |= CourseField::RxFrac;
@@ -236,8 +224,8 @@ double Stepped(double value, bool up, double step, double lower, double upper) {
 
 } // namespace
 
-StepRule CourseStepRule(CourseField field, int courseType) {
-  if (field == CourseField::DoseRate && courseType == RegimenClass::kPerm)
+StepRule CourseStepRule(CourseField field, Modality courseType) {
+  if (field == CourseField::DoseRate && courseType == kPerm)
     return kPermDoseRateRule;
   const Stepper *s = FindStepper(field);
   return s ? s->rule : StepRule{0, 0, 0, 0};

@@ -102,7 +102,7 @@ struct StepRule {
 // The rule of a quantity's arrows; the dose rate's steps depend on the
 // modality. Fractions step as whole numbers within the same rule. Single
 // quantities only; TissueDose has no arrows.
-StepRule CourseStepRule(CourseField field, int courseType);
+StepRule CourseStepRule(CourseField field, Modality courseType);
 // The value one step of the arrows gives the quantity, without storing it:
 // the window shows it and applies it as an edit, so the step obeys the lock
 // and the bounds like a typed value. Fractions come as whole numbers.

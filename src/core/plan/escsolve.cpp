@@ -11,13 +11,6 @@
 
 namespace {
 
-bool Fractionated(int type) {
-  return type == RegimenClass::kEBRT || type == RegimenClass::kSRS || type == RegimenClass::kHDR ||
-         type == RegimenClass::kSBRT;
-}
-
-bool KnownType(int type) { return Fractionated(type) || type == RegimenClass::kLDR || type == RegimenClass::kPerm; }
-
 // What the course is prescribed by: its initial dose rate for a permanent
 // implant, its dose per fraction (per implant) otherwise.
 double Prescription(const RegimenClass &esc) { return esc.type == RegimenClass::kPerm ? esc.doseRate : esc.RxFrac; }
@@ -34,7 +27,7 @@ double PermTotalDose(const RegimenClass &esc) {
 double ESCTarget(const RegimenClass &esc, double planTotal) { return esc.matchTR ? planTotal : esc.targetBED; }
 
 bool ESCUnreachable(const RegimenClass &esc, double planTotal) {
-  if (!KnownType(esc.type) || !(ESCTarget(esc, planTotal) > 0))
+  if (!IsModality(esc.type) || !(ESCTarget(esc, planTotal) > 0))
     return false;
   const double p = Prescription(esc);
   return !(p > 0) || !std::isfinite(p);
@@ -44,7 +37,7 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
                      std::span<const RegimenClass> plan, const HolidayLists &holidays) {
   // The selected effect's parameters.
   const double ab = bio.AB(acute);
-  const int lqMode = bio.LQMode(acute);
+  const LQMode lqMode = bio.LQMode(acute);
   const double DT = GetDTDose(acute, bio);
   const double DTk = bio.DTk(acute);
   const double T = ESCTarget(esc, planTotal);
@@ -115,7 +108,7 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
   esc.SetBED(DoseKernel::FiniteOrZero(bed), acute);
 
   switch (bio.model) {
-  case 0:
+  case kModelLQ:
     // The solvers added the correction to the target; the course's BED is
     // what remains without it.
     if (bio.inclProlif) {
@@ -123,7 +116,7 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
       esc.SetBED(net > 0 ? net : 0.0, acute);
     }
     break;
-  case 1:
+  case kModelTDF:
     esc.TDF = esc.GetBED(acute) > 0 ? esc.GetBED(acute) : 0.0;
     break;
   default:
@@ -132,18 +125,9 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
   return {T, esc.GetBED(acute), ESCUnreachable(esc, planTotal)};
 }
 
-void SetESCCourseType(RegimenClass &esc, int type) {
+void SetESCCourseType(RegimenClass &esc, Modality type) {
   esc.type = type;
-  switch (type) {
-  case RegimenClass::kHDR:
-  case RegimenClass::kLDR:
-  case RegimenClass::kPerm:
-    esc.RBE = GetIsotopeRBE(esc.isotope);
-    break;
-  default:
-    esc.RBE = 1;
-    break;
-  }
+  esc.RBE = IsBrachytherapy(type) ? GetIsotopeRBE(esc.isotope) : 1;
 }
 
 int ESCIsotopeRow(int massNumber) {
@@ -217,15 +201,15 @@ namespace {
 
 // The course type a preset's modality text names; -1 for none. The presets
 // file is edited by hand, so the letter case does not matter.
-int TypeOfModality(const QString &modality) {
-  static const std::pair<const char *, int> kModalities[] = {
+Modality TypeOfModality(const QString &modality) {
+  static const std::pair<const char *, Modality> kModalities[] = {
       {"EBRT", RegimenClass::kEBRT}, {"SRS", RegimenClass::kSRS},   {"HDR", RegimenClass::kHDR},
       {"LDR", RegimenClass::kLDR},   {"Perm", RegimenClass::kPerm}, {"SBRT", RegimenClass::kSBRT},
   };
   for (const auto &[text, type] : kModalities)
     if (modality.compare(QLatin1StringView(text), Qt::CaseInsensitive) == 0)
       return type;
-  return -1;
+  return kNoModality;
 }
 
 // The dose per implant that reaches the target with the course's present
@@ -248,8 +232,8 @@ void InstallPreset(RegimenClass &esc, const PresetClass &preset, double target, 
     esc.isotope = preset.isotope;
     esc.RBE = GetIsotopeRBE(preset.isotope);
   }
-  const int type = TypeOfModality(preset.modality);
-  if (type >= 0)
+  const Modality type = TypeOfModality(preset.modality);
+  if (type != kNoModality)
     SetESCCourseType(esc, type);
   if (preset.numFractions > 0)
     esc.numFractions = preset.numFractions;

@@ -53,7 +53,7 @@ bool ESCUnreachable(const RegimenClass &esc, double planTotal);
 
 // The modality and the RBE that goes with it: 1 for external beams, the
 // radionuclide's for brachytherapy.
-void SetESCCourseType(RegimenClass &esc, int type);
+void SetESCCourseType(RegimenClass &esc, Modality type);
 // The radionuclide of the popup row (0..7) and its RBE.
 void SetESCCourseIsotope(RegimenClass &esc, int row);
 // The popup row of a radionuclide's mass number; 0 for one it does not list.

@@ -112,40 +112,30 @@ void InstallMakeupCourse(RegimenClass &c, const RegimenClass &esc) {
   CopyCourseBiology(esc, c);
   SetCourseDoseRxPct(c, esc.doseRxPct);
   SetCourseDoseTxPct(c, esc.doseTxPct);
-  switch (c.type) {
-  case RegimenClass::kEBRT:
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT:
+  if (IsFractionated(c.type)) {
     // The count first, with the dose per fraction held; then the dose per
     // fraction with the count held, which gives the total.
-    c.EBRTLockedField = 2;
+    c.EBRTLockedField = kEBRTLockDosePerFraction;
     SetCourseFractions(c, GetNumFractions(esc));
-    c.EBRTLockedField = 1;
+    c.EBRTLockedField = kEBRTLockFractions;
     SetCourseRxFrac(c, esc.RxFrac);
-    break;
-  case RegimenClass::kLDR: {
+  } else if (c.type == kLDR) {
     // The time with the dose per implant held, then the dose with the time
     // held; the solved rate is the one the course keeps.
-    const int lock = c.LDRLockedField;
+    const LDRLock lock = c.LDRLockedField;
     SetCourseFractions(c, GetNumFractions(esc));
-    c.LDRLockedField = 2;
+    c.LDRLockedField = kLDRLockDosePerImplant;
     SetCourseTime(c, esc.time);
-    c.LDRLockedField = 4;
+    c.LDRLockedField = kLDRLockTime;
     SetCourseRxFrac(c, esc.RxFrac);
     c.doseRate = esc.doseRate;
     c.LDRLockedField = lock;
-    break;
-  }
-  case RegimenClass::kPerm:
+  } else if (c.type == kPerm) {
     SetNumFractions(c, GetNumFractions(esc));
     c.RxFrac = esc.RxFrac;
     SetCourseDoseRate(c, esc.doseRate);
-    break;
-  default:
-    break;
   }
   c.include = true;
   c.name = esc.name;
-  c.EBRTLockedField = 1;
+  c.EBRTLockedField = kEBRTLockFractions;
 }

@@ -20,19 +20,19 @@ template <class Group, class... T> void ResetMembers(Group &group, T Group::*...
 // The dose SetDefaultAB gives a course, by modality and effect shown; a
 // course without an entry keeps its dose.
 struct DefaultDose {
-  int type;
+  Modality type;
   bool acute;
   double totalDose;
   int numFractions;
   double RxFrac;
 };
 constexpr DefaultDose kDefaultDoses[] = {
-    {RegimenClass::kEBRT, true, 6000, 30, 200}, {RegimenClass::kEBRT, false, 4500, 25, 180},
-    {RegimenClass::kHDR, true, 6000, 30, 200},  {RegimenClass::kHDR, false, 4500, 25, 180},
-    {RegimenClass::kLDR, true, 6000, 30, 200},  {RegimenClass::kLDR, false, 4500, 25, 180},
-    {RegimenClass::kPerm, true, 6000, 30, 200}, {RegimenClass::kPerm, false, 4500, 25, 180},
-    {RegimenClass::kSRS, true, 2000, 5, 400},   {RegimenClass::kSRS, false, 2000, 5, 400},
-    {RegimenClass::kSBRT, true, 2000, 2, 1000},
+    {kEBRT, true, 6000, 30, 200}, {kEBRT, false, 4500, 25, 180},
+    {kHDR, true, 6000, 30, 200},  {kHDR, false, 4500, 25, 180},
+    {kLDR, true, 6000, 30, 200},  {kLDR, false, 4500, 25, 180},
+    {kPerm, true, 6000, 30, 200}, {kPerm, false, 4500, 25, 180},
+    {kSRS, true, 2000, 5, 400},   {kSRS, false, 2000, 5, 400},
+    {kSBRT, true, 2000, 2, 1000},
 };
 
 } // namespace
@@ -105,5 +105,5 @@ void ResetOpenPlanForNew() {
   gAlt.autoStart = true;
   gAlt.targetBED = 0;
   gAlt.name = QStringLiteral("Equivalent regimen");
-  gAlt.type = RegimenClass::kEBRT;
+  gAlt.type = kEBRT;
 }

@@ -251,9 +251,9 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   c.useLateRepair = row.useLateRepair;
   // The total dose first, spread over the fractions the course has, then the
   // fractions under the total dose's lock, which spreads it again.
-  c.EBRTLockedField = 1;
+  c.EBRTLockedField = kEBRTLockFractions;
   SetCourseTotalDose(c, dose);
-  c.EBRTLockedField = 0;
+  c.EBRTLockedField = kEBRTLockTotalDose;
   if (SetCourseFractions(c, n).refused)
     return ToleranceCourseOutcome::TooManyFractions;
 

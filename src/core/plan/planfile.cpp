@@ -24,12 +24,22 @@ namespace {
 // One field of the head (sections 1 to 4), in file order. A field is in the
 // file when its version is at least minV.
 struct PlanField {
-  enum Kind { Int, Dbl, Bool, Text, Color, GridColor, ReservedInt, ReservedDbl, ReservedBool, ReservedText, Count };
+  // Code: an Int32 held as one of the code enumerations, reached through
+  // toInt32 and fromInt32; every other kind names its target's type.
+  enum Kind { Int, Code, Dbl, Bool, Text, Color, GridColor, ReservedInt, ReservedDbl, ReservedBool, ReservedText,
+              Count };
   Kind kind;
   void *target;
   int minV;
   const char *reserved = nullptr;  // what a reserved text is written as
+  qint32 (*toInt32)(const void *) = nullptr;
+  void (*fromInt32)(void *, qint32) = nullptr;
 };
+
+// A code is read as any Int32 and kept as read, as the plain integers were:
+// the code enumerations take every Int32.
+template <typename E> qint32 CodeToInt32(const void *p) { return qint32(*static_cast<const E *>(p)); }
+template <typename E> void CodeFromInt32(void *p, qint32 v) { *static_cast<E *>(p) = E(v); }
 
 // Version gates of the plan file.
 constexpr int kFirstReadable = 102;    // older files hold nothing but V
@@ -51,6 +61,9 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   using F = PlanField;
   std::vector<F> t;
   auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
+  auto code = [&]<typename E>(E *p, int v) {
+    t.push_back({F::Code, p, v, nullptr, &CodeToInt32<E>, &CodeFromInt32<E>});
+  };
   auto ints = [&](std::initializer_list<qint32 *> ps, int v) {
     for (qint32 *p : ps)
       add(p ? F::Int : F::ReservedInt, p, v);
@@ -70,7 +83,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
 
   // Section 1: Int32.
   add(F::Int, &gCourseNum, 102);
-  add(F::Int, &gModel, 102);
+  code(&gModel, 102);
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&gPlotLastX, &gWhichPlot, &gFontSizeIndex}, 102);
@@ -78,7 +91,9 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
         &gTDindex},
        114);
   ints({&gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs, nullptr}, 130);
-  ints({&gLQModeAcute, &gLQModeLate, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
+  code(&gLQModeAcute, kLQModes);
+  code(&gLQModeLate, kLQModes);
+  ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
   dbls({&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
@@ -146,6 +161,7 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields) {
   for (const PlanField &f : fields) {
     switch (f.kind) {
     case PlanField::Int: s.head.emplace_back(*static_cast<qint32 *>(f.target)); break;
+    case PlanField::Code: s.head.emplace_back(f.toInt32(f.target)); break;
     case PlanField::Dbl: s.head.emplace_back(*static_cast<double *>(f.target)); break;
     case PlanField::Bool: s.head.emplace_back(*static_cast<bool *>(f.target)); break;
     case PlanField::Text: s.head.emplace_back(*static_cast<QString *>(f.target)); break;
@@ -168,6 +184,10 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
   for (size_t i = 0; i < fields.size(); ++i) {
     const PlanField &f = fields[i];
     const FieldValue &v = s.head[i];
+    if (f.kind == PlanField::Code) {
+      f.fromInt32(f.target, std::get<qint32>(v));
+      continue;
+    }
     std::visit([&f](const auto &value) {
       using T = std::decay_t<decltype(value)>;
       if constexpr (!std::is_same_v<T, std::monostate>)
@@ -187,6 +207,7 @@ void WriteHead(BinaryWriter &out, const std::vector<PlanField> &fields) {
   for (const PlanField &f : fields) {
     switch (f.kind) {
     case PlanField::Int: out.WriteInt32(*static_cast<qint32 *>(f.target)); break;
+    case PlanField::Code: out.WriteInt32(f.toInt32(f.target)); break;
     case PlanField::Count: out.WriteInt32(kNumCourses); break;
     case PlanField::Dbl: out.WriteDouble(*static_cast<double *>(f.target)); break;
     case PlanField::Bool: out.WriteBoolean(*static_cast<bool *>(f.target)); break;
@@ -208,6 +229,7 @@ void ReadHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
     switch (f.kind) {
     case PlanField::Int:
     case PlanField::Count: *static_cast<qint32 *>(f.target) = in.ReadInt32(); break;
+    case PlanField::Code: f.fromInt32(f.target, in.ReadInt32()); break;
     case PlanField::Dbl: *static_cast<double *>(f.target) = in.ReadDouble(); break;
     case PlanField::Bool: *static_cast<bool *>(f.target) = in.ReadBoolean(); break;
     case PlanField::Text: *static_cast<QString *>(f.target) = in.ReadPString(); break;
@@ -305,8 +327,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // number, which is held to the nearest entry.
   gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, 0, qint32(gFontSizes.size()) - 1);
   if (v < kLQModes) {
-    gLQModeAcute = 0;
-    gLQModeLate = 0;
+    gLQModeAcute = kLQModeLQ;
+    gLQModeLate = kLQModeLQ;
   }
   if (!(gTDDosePerFraction > 0))
     gTDDosePerFraction = 180;
@@ -401,6 +423,7 @@ void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
     switch (f.kind) {
     case PlanField::Count: *static_cast<qint32 *>(f.target) = in.ReadInt32(); break;
     case PlanField::Int:
+    case PlanField::Code:
     case PlanField::ReservedInt: in.ReadInt32(); break;
     case PlanField::Dbl:
     case PlanField::ReservedDbl: in.ReadDouble(); break;

@@ -78,7 +78,7 @@ void CalcCourseSchedule(PlanCourses courses) {
   // one that only overlaps others is overlapping.
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = courses[i];
-    c.sequence = 0;
+    c.sequence = kSequential;
     if (!c.include)
       continue;
     int score = 0;
@@ -94,7 +94,7 @@ void CalcCourseSchedule(PlanCourses courses) {
       }
     }
     if (score > 0)
-      c.sequence = score < 1000 ? 1 : 2;
+      c.sequence = score < 1000 ? kOverlapping : kConcomitant;
   }
 }
 

@@ -10,9 +10,11 @@ class BinaryReader;
 class BinaryWriter;
 
 // 1..12; 0 stands for no month
-inline const QList<QString> gMonthName = {"?",      "January",   "February", "March",    "April",
-                                          "May",    "June",      "July",     "August",   "September",
-                                          "October", "November", "December"};
+inline const QList<QString> gMonthName = {
+    QStringLiteral("?"),       QStringLiteral("January"),   QStringLiteral("February"), QStringLiteral("March"),
+    QStringLiteral("April"),   QStringLiteral("May"),       QStringLiteral("June"),     QStringLiteral("July"),
+    QStringLiteral("August"),  QStringLiteral("September"), QStringLiteral("October"),  QStringLiteral("November"),
+    QStringLiteral("December")};
 
 // One holiday rule. `schedule` picks the kind of rule: 0 a fixed date
 // (month/day), 1..7 the n-th weekday of the month where the code is the

@@ -250,26 +250,16 @@ int CalcNumDays(RegimenClass &course, const HolidayLists &lists)
 
 void CalcCourseDays(RegimenClass &course, const HolidayLists &lists)
 {
-  switch (course.type) {
-  case RegimenClass::kEBRT:
-  case RegimenClass::kSRS:
-  case RegimenClass::kHDR:
-  case RegimenClass::kSBRT:
+  if (IsFractionated(course.type)) {
     course.numDays = CalcNumDays(course, lists);
-    break;
-  case RegimenClass::kLDR: {
+  } else if (course.type == kLDR) {
     const double n = course.numFractions;
     double days = n * (course.time / 24.0);
     if (n > 1)
       days += course.Tgap * (n - 1);
     course.numDays = RoundDays(days);
-    break;
-  }
-  case RegimenClass::kPerm:
+  } else if (course.type == kPerm) {
     course.numDays = RoundDays(GetIsotopeThalf(course.isotope) / 24.0 * 1.44);
-    break;
-  default:
-    break;
   }
 }
 

@@ -404,7 +404,7 @@ QString AppDatabase::CreateSQLNamesTableMessage(const QString &table) {
 }
 
 QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
-  auto index = [](const QString &name, const QString &expression) {
+  auto index = [](const QString &name, const QString &expression) -> QString {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS Patients") + name + QStringLiteral(" ON Patients (") + expression +
            QStringLiteral(")");
   };

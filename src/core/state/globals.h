@@ -18,7 +18,7 @@
 #include <QPageSize>
 #include <QString>
 
-#include "model/biology.h"     // gLQModeName
+#include "model/biology.h"     // BioModel, LQMode, gLQModeName
 #include "model/coursecolor.h" // gCourseColor
 #include "model/isoeffect.h"
 #include "model/patient.h"
@@ -82,17 +82,26 @@ inline constexpr qint32 gGray = 240;
 // (gLQModeName lives with the biology settings, gMonthName with the holiday
 // lists, and kNumCourses with the course record: lower layers read them.)
 // by course type code
-inline const QList<QString> gCourseName = {"EBRT", "SRS", "HDR", "LDR", "Perm", "SBRT", "?", "?",
-                                           "?",    "?",   "?",   "?",   "?",    "?",    "?", "?"};
-// menu order EBRT, SBRT, SRS, HDR, LDR, Perm
-inline const QList<qint32> gCourseMenuToType = {0, 5, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+inline const QList<QString> gCourseName = {
+    QStringLiteral("EBRT"), QStringLiteral("SRS"),  QStringLiteral("HDR"), QStringLiteral("LDR"),
+    QStringLiteral("Perm"), QStringLiteral("SBRT"), QStringLiteral("?"),   QStringLiteral("?"),
+    QStringLiteral("?"),    QStringLiteral("?"),    QStringLiteral("?"),   QStringLiteral("?"),
+    QStringLiteral("?"),    QStringLiteral("?"),    QStringLiteral("?"),   QStringLiteral("?")};
+// menu order EBRT, SBRT, SRS, HDR, LDR, Perm; rows past the sixth, and codes
+// that name no modality, fall back to EBRT's
+inline const QList<Modality> gCourseMenuToType = {kEBRT, kSBRT, kSRS, kHDR, kLDR, kPerm, kEBRT, kEBRT,
+                                                  kEBRT, kEBRT, kEBRT, kEBRT, kEBRT, kEBRT, kEBRT, kEBRT};
 inline const QList<qint32> gCourseTypeToMenu = {0, 2, 3, 4, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // mass numbers of the isotope menu
 inline const QList<qint32> gIsotope = {60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0};
 inline const QList<qint32> gMonthLen = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // 1-based
-inline const QList<QString> gWeekDays = {"S", "M", "T", "W", "T", "F", "S"};  // from Sunday
-inline const QList<QString> gLongWeekDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                             "Thursday", "Friday", "Saturday"};
+// from Sunday
+inline const QList<QString> gWeekDays = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"),
+                                         QStringLiteral("W"), QStringLiteral("T"), QStringLiteral("F"),
+                                         QStringLiteral("S")};
+inline const QList<QString> gLongWeekDays = {
+    QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+    QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday")};
 // text sizes of the plot size steps; index 0 stands for the standard sizes
 inline const QList<qint32> gFontSizes = {0, 9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 30};
 inline const QList<qint32> gSubscriptSizes = {0, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
@@ -166,12 +175,12 @@ inline auto &gUserCanceled = gPlanState.gUserCanceled;
 
 // ---- Biological model: acute/late pairs and their totals ----
 struct BiologyState {
-  qint32 gModel = 0;         // 0 LQ (BED), 1 TDF
+  BioModel gModel = kModelLQ;
   bool gAcuteEffects = true; // windows show acute (true) or late (false)
   double gABAcute = 10;      // Gy
   double gABLate = 3;        // Gy
-  qint32 gLQModeAcute = 0;   // 0 LQ, 1 LQ-L
-  qint32 gLQModeLate = 0;
+  LQMode gLQModeAcute = kLQModeLQ;
+  LQMode gLQModeLate = kLQModeLQ;
   double gDTAcute = 20;      // Gy
   double gDTLate = 6;        // Gy
   bool gUse2ABAcute = true;

@@ -24,10 +24,12 @@ inline double GetDTkFactor(bool acute) { return acute ? gDTkAcute : gDTkLate; }
 inline void SetDTkFactor(double value, bool acute) { (acute ? gDTkAcute : gDTkLate) = value; }
 inline double GetGARatio(bool acute) { return acute ? gGARatioAcute : gGARatioLate; }
 inline void SetGARatio(double value, bool acute) { (acute ? gGARatioAcute : gGARatioLate) = value; }
-inline int GetLQMode(bool acute) { return acute ? gLQModeAcute : gLQModeLate; }
+inline LQMode GetLQMode(bool acute) { return acute ? gLQModeAcute : gLQModeLate; }
 inline bool GetUse2AB(bool acute) { return acute ? gUse2ABAcute : gUse2ABLate; }
 inline bool GetUseTangent(bool acute) { return acute ? gUseTangentAcute : gUseTangentLate; }
-inline QString GetLQModeName(bool acute, int courseType) { return GetLQModeName(acute, courseType, PlanBiology()); }
+inline QString GetLQModeName(bool acute, Modality courseType) {
+  return GetLQModeName(acute, courseType, PlanBiology());
+}
 inline double GetBED(bool acute) { return acute ? gAcuteBED : gLateBED; } // plan total
 // Plan total: acute repopulation or late repair.
 inline double GetPC(bool acute) { return acute ? gAcutePC : gLateRC; }

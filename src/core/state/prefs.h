@@ -22,30 +22,30 @@ inline constexpr const char *kDefaultSmtpServer = "localhost";
 // preferences window keeps a second one as its Cancel snapshot.
 class PrefsClass {
 public:
-  QString holidays = "USA";
+  QString holidays = QStringLiteral("USA");
   qint32 version = QelVersion::kV;
-  QString databaseHost = "127.0.0.1";
-  QString databasePort = "4430";
-  QString databaseUsername = kDefaultDatabaseUsername;
-  QString databasePassword = kDefaultDatabasePassword;
+  QString databaseHost = QStringLiteral("127.0.0.1");
+  QString databasePort = QStringLiteral("4430");
+  QString databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
+  QString databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
   qint32 databaseLocation = 0;  // 0 local file, 1 networked server
   QString smtpUsername;
   QString smtpPassword;
-  QString smtpServer = kDefaultSmtpServer;
+  QString smtpServer = QString::fromUtf8(kDefaultSmtpServer);
   bool smtpAuthenticate = false;
-  QString smtpPort = "25";
+  QString smtpPort = QStringLiteral("25");
   qint32 emailTime = 4;         // hour of the day of the scheduled e-mail
   qint32 numDays = 7;           // days ahead listed in the scheduled e-mail
   QString emailFromAddress;
-  QString databaseTimeOut = "15";
+  QString databaseTimeOut = QStringLiteral("15");
   bool emailEnable = false;
   bool doctorsSQL = false;
   bool residentsSQL = false;
   bool plannersSQL = false;
-  QString emailSubject = "Upcoming Patients";
+  QString emailSubject = QStringLiteral("Upcoming Patients");
   QString clinicName;
   bool saveLocalPatient = false;
-  QString billingCode = "77300";
+  QString billingCode = QStringLiteral("77300");
   bool autoDelete = false;
   qint32 autoDeleteDays = 60;
   QString patientsFolder;
@@ -55,7 +55,7 @@ public:
   qint32 updatesTimeout = 30;   // seconds
   QString databaseFile;
   QString databaseName;
-  QString toleranceFile = "QelTolerance.txt";
+  QString toleranceFile = QStringLiteral("QelTolerance.txt");
 
   void Init();
   // The preferences file's item layout; defined with the file's loader.

@@ -40,24 +40,24 @@ qint32 GetCalendarLabelSize() {
   return gFontSizes[gCalendarFontSizeIndex];
 }
 
-QString GetCourseSequence(qint32 code) {
+QString GetCourseSequence(Sequence code) {
   switch (code) {
-  case 0:
+  case kSequential:
     return QStringLiteral("Sequential");
-  case 1:
+  case kOverlapping:
     return QStringLiteral("Overlapping");
-  case 2:
+  case kConcomitant:
     return QStringLiteral("Concomitant");
   default:
     return QStringLiteral("?");
   }
 }
 
-QColor GetCourseSequenceColor(qint32 code) {
+QColor GetCourseSequenceColor(Sequence code) {
   switch (code) {
-  case 1:
+  case kOverlapping:
     return gDarkRedC;
-  case 2:
+  case kConcomitant:
     return gBrightRedC;
   default:
     return gBlackC;

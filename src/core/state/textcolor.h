@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+#include "model/regimen.h"         // Sequence
 #include "platform/colortext.h"  // HexToColor, for the plan and curve readers
 
 // A number for a subscript ("<sub>" … "</sub>", drawn by the graphics
@@ -18,8 +19,8 @@ QString GetCalendarFont();
 qint32 GetCalendarLabelSize();
 
 // "Sequential", "Overlapping", "Concomitant" or "?" for a course's sequence code.
-QString GetCourseSequence(qint32 code);
-QColor GetCourseSequenceColor(qint32 code);
+QString GetCourseSequence(Sequence code);
+QColor GetCourseSequenceColor(Sequence code);
 
 // Default curve colours and line styles of the plots (entries 0..15; 16 untouched).
 void InitBEDPlotColors();

@@ -267,7 +267,8 @@ void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, cons
     const bool everybody = p.name == all;
     const bool wants = everybody || (wantsEmail && wantsEmail(kind, p.name));
     if (wants) {
-      a->setText(everybody ? QStringLiteral("Send to ") + all : QStringLiteral("Send to ") + kind + QLatin1Char(' ') + p.name);
+      const QString recipient = everybody ? all : kind + QLatin1Char(' ') + p.name;
+      a->setText(QStringLiteral("Send to ") + recipient);
     } else {
       a->setEnabled(false);
       a->setText(kind + QLatin1Char(' ') + p.name + QStringLiteral(" does not want email"));

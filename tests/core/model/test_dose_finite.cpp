@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const std::vector<double> kHostileDoubles = {
@@ -66,7 +68,7 @@ const std::vector<Knob> &Knobs() {
       {"courseNum", &kHostileInts, [](Probe &p, double v) { p.course.courseNum = Int(v); }},
       {"include", &kBools, [](Probe &p, double v) { p.course.include = v != 0; }},
       {"simulation", &kBools, [](Probe &p, double v) { p.course.simulation = v != 0; }},
-      {"type", &kHostileInts, [](Probe &p, double v) { p.course.type = Int(v); }},
+      {"type", &kHostileInts, [](Probe &p, double v) { p.course.type = Modality(Int(v)); }},
       {"TDFdPower", &kHostileDoubles, [](Probe &p, double v) { p.course.TDFdPower = v; }},
       {"TDFTNPower", &kHostileDoubles, [](Probe &p, double v) { p.course.TDFTNPower = v; }},
       {"Alpha", &kHostileDoubles, [](Probe &p, double v) { p.course.Alpha = v; }},
@@ -92,7 +94,7 @@ const std::vector<Knob> &Knobs() {
       {"lqMode", &kHostileInts, [](Probe &p, double v) { p.lqMode = Int(v); }},
       {"acute", &kBools, [](Probe &p, double v) { p.acute = v != 0; }},
       // The plan-wide parameters.
-      {"gModel", &kHostileInts, [](Probe &, double v) { gModel = Int(v); }},
+      {"gModel", &kHostileInts, [](Probe &, double v) { gModel = BioModel(Int(v)); }},
       {"gABAcute", &kHostileDoubles, [](Probe &, double v) { gABAcute = v; }},
       {"gABLate", &kHostileDoubles, [](Probe &, double v) { gABLate = v; }},
       {"gDTAcute", &kHostileDoubles, [](Probe &, double v) { gDTAcute = v; }},
@@ -101,8 +103,8 @@ const std::vector<Knob> &Knobs() {
       {"gDTkLate", &kHostileDoubles, [](Probe &, double v) { gDTkLate = v; }},
       {"gGARatioAcute", &kHostileDoubles, [](Probe &, double v) { gGARatioAcute = v; }},
       {"gGARatioLate", &kHostileDoubles, [](Probe &, double v) { gGARatioLate = v; }},
-      {"gLQModeAcute", &kHostileInts, [](Probe &, double v) { gLQModeAcute = Int(v); }},
-      {"gLQModeLate", &kHostileInts, [](Probe &, double v) { gLQModeLate = Int(v); }},
+      {"gLQModeAcute", &kHostileInts, [](Probe &, double v) { gLQModeAcute = LQMode(Int(v)); }},
+      {"gLQModeLate", &kHostileInts, [](Probe &, double v) { gLQModeLate = LQMode(Int(v)); }},
       {"gUse2ABAcute", &kBools, [](Probe &, double v) { gUse2ABAcute = v != 0; }},
       {"gUse2ABLate", &kBools, [](Probe &, double v) { gUse2ABLate = v != 0; }},
       {"gUseTangentAcute", &kBools, [](Probe &, double v) { gUseTangentAcute = v != 0; }},
@@ -129,7 +131,7 @@ using DoseFunction = std::function<Outputs(Probe &)>;
 // The public dose functions, each reduced to the numbers it gives back.
 const QMap<QString, DoseFunction> &Functions() {
   static const QMap<QString, DoseFunction> functions = {
-      {"parameter accessors",
+      {u"parameter accessors"_s,
        [](Probe &p) {
          Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute), GetDTkFactor(p.acute), GetGARatio(p.acute),
                         GetBED(p.acute), GetPC(p.acute)};
@@ -137,66 +139,69 @@ const QMap<QString, DoseFunction> &Functions() {
          out.push_back(GetDTDose(p.acute));
          return out;
        }},
-      {"GetDosePerFraction", [](Probe &p) { return Outputs{GetDosePerFraction(p.course)}; }},
-      {"SetDosePerFraction",
+      {u"GetDosePerFraction"_s, [](Probe &p) { return Outputs{GetDosePerFraction(p.course)}; }},
+      {u"SetDosePerFraction"_s,
        [](Probe &p) {
          SetDosePerFraction(p.course, p.x);
          return Outputs{p.course.RxFrac, GetDosePerFraction(p.course)};
        }},
-      {"CalcRxFraction", [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
-      {"CalcCourseBED",
+      {u"CalcRxFraction"_s, [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
+      {u"CalcCourseBED"_s,
        [](Probe &p) {
          CalcCourseBED(p.course, PlanBiology());
          return Outputs{p.course.AcuteBED, p.course.LateBED};
        }},
-      {"CalcBED", [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
-      {"CalcBEDSBRT",
+      {u"CalcBED"_s, [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
+      {u"CalcBEDSBRT"_s,
        [](Probe &p) {
-         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, p.lqMode, p.DT, p.k, p.acute, PlanBiology())};
+         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, PlanBiology())};
        }},
-      {"CalcBEDLDR", [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
-      {"CalcBEDPerm", [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
-      {"GetMu", [](Probe &p) { return Outputs{GetMu(p.course)}; }},
-      {"CalcDT", [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
-      {"CalcGammaOverAlpha", [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
-      {"CalcGamma", [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
-      {"CalcD0",
+      {u"CalcBEDLDR"_s, [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
+      {u"CalcBEDPerm"_s, [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
+      {u"GetMu"_s, [](Probe &p) { return Outputs{GetMu(p.course)}; }},
+      {u"CalcDT"_s, [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
+      {u"CalcGammaOverAlpha"_s,
+       [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
+      {u"CalcGamma"_s, [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
+      {u"CalcD0"_s,
        [](Probe &p) {
          double n = std::numeric_limits<double>::quiet_NaN();
          const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, PlanBiology());
          return Outputs{D0, n, CalcDQ(D0, n)};
        }},
-      {"CalcDQ", [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
-      {"CalcEBRTDosePerFraction",
-       [](Probe &p) { return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
-      {"CalcLDRDosePerFraction",
-       [](Probe &p) { return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
-      {"CalcPermDoseRate",
-       [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
-      {"CalcSBRTDosePerFraction",
+      {u"CalcDQ"_s, [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
+      {u"CalcEBRTDosePerFraction"_s,
        [](Probe &p) {
-         return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, p.lqMode, p.DT,
+         return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())};
+       }},
+      {u"CalcLDRDosePerFraction"_s,
+       [](Probe &p) { return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
+      {u"CalcPermDoseRate"_s,
+       [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
+      {u"CalcSBRTDosePerFraction"_s,
+       [](Probe &p) {
+         return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, LQMode(p.lqMode), p.DT,
                                                 p.k, p.acute, PlanBiology())};
        }},
-      {"CalcRepopDays",
+      {u"CalcRepopDays"_s,
        [](Probe &p) {
          const int h = CalcRepopDays(p.course, PlanBiology());
          // Counted days are never negative.
          return Outputs{h < 0 ? std::numeric_limits<double>::quiet_NaN() : double(h)};
        }},
-      {"CalcAcutePC", [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, PlanBiology())}; }},
-      {"CalcLateRepair",
+      {u"CalcAcutePC"_s, [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, PlanBiology())}; }},
+      {u"CalcLateRepair"_s,
        [](Probe &p) {
          const double rc = CalcLateRepair(p.course, p.reference, gCourse);
          return Outputs{rc < 0 || rc > 1 ? std::numeric_limits<double>::quiet_NaN() : rc};
        }},
-      {"CalcCoursePC",
+      {u"CalcCoursePC"_s,
        [](Probe &p) {
          CalcCoursePC(p.course, p.reference, PlanBiology(), gCourse);
          CalcCourseBED(p.course, PlanBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
        }},
-      {"radionuclides",
+      {u"radionuclides"_s,
        [](Probe &p) {
          const int code = p.course.isotope;
          return Outputs{GetIsotopeThalf(code), GetIsotopeLambda(code), GetIsotopeRBE(code)};
@@ -247,9 +252,9 @@ Plan CapturePlan() {
 }
 
 void RestorePlan(const Plan &plan) {
-  gModel = plan.model;
-  gLQModeAcute = plan.lqModeAcute;
-  gLQModeLate = plan.lqModeLate;
+  gModel = BioModel(plan.model);
+  gLQModeAcute = LQMode(plan.lqModeAcute);
+  gLQModeLate = LQMode(plan.lqModeLate);
   gABAcute = plan.abAcute;
   gABLate = plan.abLate;
   gDTAcute = plan.dtAcute;
@@ -285,14 +290,14 @@ Base MakeBase(const Scenario &s) {
     gCourse[i].useLateRepair = true;
     gCourse[i].LateRepair = 0.3;
   }
-  gModel = s.model;
-  gLQModeAcute = gLQModeLate = s.lqMode;
+  gModel = BioModel(s.model);
+  gLQModeAcute = gLQModeLate = LQMode(s.lqMode);
   gUseTangentAcute = gUseTangentLate = s.tangent;
   gInclProlif = true;
   Probe p;
   p.course = gCourse[1];
   p.course.courseNum = 1;
-  p.course.type = s.type;
+  p.course.type = Modality(s.type);
   p.course.time = 48;
   p.course.useLateRepair = true;
   p.course.LateRepair = 0.3;
@@ -315,7 +320,7 @@ QString Describe(const Scenario &s, const std::vector<std::pair<int, double>> &s
                      .arg(s.model)
                      .arg(s.type)
                      .arg(s.lqMode)
-                     .arg(s.tangent ? "on" : "off");
+                     .arg(s.tangent ? QStringLiteral("on") : QStringLiteral("off"));
   for (const auto &[knob, value] : settings)
     text += QStringLiteral(", %1 = %2").arg(QLatin1String(Knobs()[knob].name)).arg(value, 0, 'g', 17);
   return text;
@@ -454,7 +459,7 @@ void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
   c.type = RegimenClass::kSBRT;
   c.RxFrac = 2000;
   c.numFractions = 3;
-  gLQModeLate = 1;
+  gLQModeLate = kLQModeLQL;
   gABLate = DBL_MAX;
   QCOMPARE(GetDTDose(false), 0.0);
   CalcCourseBED(c, PlanBiology());

@@ -13,7 +13,7 @@ namespace {
 RegimenClass Course(int type, double rxFrac, int n) {
   RegimenClass c;
   c.Init(0, gPrefs.Week());
-  c.type = type;
+  c.type = Modality(type);
   c.RxFrac = rxFrac;
   c.numFractions = n;
   return c;
@@ -125,9 +125,9 @@ void TestDoseModel::lqModeName() {
   QFETCH(int, acuteMode);
   QFETCH(int, lateMode);
   QFETCH(int, type);
-  gLQModeAcute = acuteMode;
-  gLQModeLate = lateMode;
-  QTEST(GetLQModeName(acute, type), "expected");
+  gLQModeAcute = LQMode(acuteMode);
+  gLQModeLate = LQMode(lateMode);
+  QTEST(GetLQModeName(acute, Modality(type)), "expected");
 }
 
 void TestDoseModel::dosePerFractionConversions_data() {
@@ -306,8 +306,8 @@ void TestDoseModel::courseBED() {
   QFETCH(double, acute);
   QFETCH(double, late);
   QFETCH(double, tol);
-  gModel = model;
-  gLQModeAcute = gLQModeLate = lqMode;
+  gModel = BioModel(model);
+  gLQModeAcute = gLQModeLate = LQMode(lqMode);
   RegimenClass c = Course(type, rxFrac, n);
   c.time = time;
   c.doseRate = doseRate;
@@ -318,7 +318,7 @@ void TestDoseModel::courseBED() {
 }
 
 void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
-  gModel = 1;
+  gModel = kModelTDF;
   RegimenClass &c = gCourse[2];
   c.include = true;
   c.gap = 7;
@@ -336,7 +336,7 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {
-  gModel = 1;
+  gModel = kModelTDF;
   RegimenClass c = Course(0, 200, 30);
   c.numDays = 0;
   CalcCourseBED(c, PlanBiology());
@@ -363,7 +363,7 @@ void TestDoseModel::ldrWithoutImplantTimeHasNoQuadraticTerm() {
   c.doseRate = 7;
   QCOMPARE_NEAR(CalcBEDPerm(c, -1, PlanBiology()), 144.0, 1e-9);
   c = Course(5, 2000, 3);
-  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, 1, 6, 1, false, PlanBiology()), 0.0);
+  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, kLQModeLQL, 6, 1, false, PlanBiology()), 0.0);
 }
 
 void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
@@ -378,7 +378,7 @@ void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
   CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
 
-  gModel = 1;
+  gModel = kModelTDF;
   CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 98.85320205739794, 1e-9);
@@ -395,8 +395,8 @@ void TestDoseModel::unknownModalityGivesZero() {
   CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
-  gModel = 2;
-  c.type = 0;
+  gModel = BioModel(2);
+  c.type = kEBRT;
   CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
 }
@@ -408,15 +408,15 @@ void TestDoseModel::unknownModalityGivesZero() {
 void TestDoseModel::inlinedCourseBEDMatchesTheFormulasBitForBit() {
   QRandomGenerator rng(1748);
   const auto uniform = [&rng](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
-  const int types[] = {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR, RegimenClass::kSBRT,
+  const Modality types[] = {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR, RegimenClass::kSBRT,
                        RegimenClass::kLDR,  RegimenClass::kPerm};
   for (int round = 0; round < 4000; ++round) {
     Biology bio;
-    bio.model = round % 5 == 4 ? 1 : 0;
+    bio.model = round % 5 == 4 ? kModelTDF : kModelLQ;
     bio.abAcute = uniform(1, 15);
     bio.abLate = uniform(1, 5);
-    bio.lqModeAcute = int(rng.bounded(2));
-    bio.lqModeLate = int(rng.bounded(2));
+    bio.lqModeAcute = LQMode(rng.bounded(2));
+    bio.lqModeLate = LQMode(rng.bounded(2));
     bio.use2ABAcute = rng.bounded(2) != 0;
     bio.use2ABLate = rng.bounded(2) != 0;
     bio.useTangentAcute = rng.bounded(2) != 0;

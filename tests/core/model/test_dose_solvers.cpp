@@ -9,9 +9,7 @@
 
 namespace {
 
-enum Kind { kEBRT, kLDR, kPerm, kSBRT };
-
-RegimenClass Course(int type) {
+RegimenClass Course(Modality type) {
   RegimenClass c;
   c.Init(0, gPrefs.Week());
   c.type = type;
@@ -166,9 +164,9 @@ void TestDoseSolvers::solverValues() {
   QFETCH(double, time);
   QFETCH(double, expected);
   QFETCH(double, tol);
-  gModel = model;
+  gModel = BioModel(model);
   gInclProlif = prolif;
-  RegimenClass c = Course(kind == kEBRT ? 0 : kind == kLDR ? 3 : kind == kPerm ? 4 : 5);
+  RegimenClass c = Course(Modality(kind));
   c.numFractions = n;
   c.doseTxPct = txPct;
   c.time = time;
@@ -177,7 +175,9 @@ void TestDoseSolvers::solverValues() {
   case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, PlanBiology()); break;
   case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, PlanBiology()); break;
   case kPerm: got = CalcPermDoseRate(c, target, correction, ab, PlanBiology()); break;
-  default: got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, 1, 2 * ab, 1, true, PlanBiology()); break;
+  default:
+    got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, kLQModeLQL, 2 * ab, 1, true, PlanBiology());
+    break;
   }
   QCOMPARE_NEAR(got, expected, tol);
 }
@@ -187,20 +187,21 @@ void TestDoseSolvers::sbrtModeZeroIsEBRT() {
   c.doseRxPct = 90;
   c.RBE = 1.3;
   for (double target : {10.0, 50.0, 240.0})
-    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, 0, 20, 1, true, PlanBiology()),
+    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, kLQModeLQ, 20, 1, true, PlanBiology()),
              CalcEBRTDosePerFraction(c, target, 0, 10, PlanBiology()));
-  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, 2, 20, 1, true, PlanBiology()), 0.0);
-  gModel = 1;
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, 1, 20, 1, true, PlanBiology()), CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()));
-  gModel = 3;
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, 1, 20, 1, true, PlanBiology()), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, LQMode(2), 20, 1, true, PlanBiology()), 0.0);
+  gModel = kModelTDF;
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()),
+           CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()));
+  gModel = BioModel(3);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()), 0.0);
   QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
   QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
   QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::tdfSolversWithoutTimeGiveZero() {
-  gModel = 1;
+  gModel = kModelTDF;
   RegimenClass c = Course(RegimenClass::kEBRT);
   c.numDays = 0;
   QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
@@ -219,15 +220,16 @@ void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
   // Above DT the tail is linear in the dose, so every DT but 0 has an answer
   // that the forward formula takes back to the target.
   gUse2ABAcute = false;
-  gLQModeAcute = 1;
+  gLQModeAcute = kLQModeLQL;
   RegimenClass c = Course(RegimenClass::kSBRT);
   gDTAcute = -2;
-  const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, GetDTDose(true), 1, true, PlanBiology());
+  const double solved =
+      CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, GetDTDose(true), 1, true, PlanBiology());
   QCOMPARE_NEAR(solved, 6733.333333333333, 1e-9);
   c.RxFrac = solved;
   CalcCourseBED(c, PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 120.0, 1e-9);
-  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, 1, 0, 1, true, PlanBiology()), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, 0, 1, true, PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::roundTrip_data() {
@@ -278,10 +280,10 @@ void TestDoseSolvers::roundTrip() {
   QFETCH(double, rbe);
   QFETCH(double, correction);
   QFETCH(double, target);
-  gModel = model;
-  gLQModeAcute = gLQModeLate = lqMode;
+  gModel = BioModel(model);
+  gLQModeAcute = gLQModeLate = LQMode(lqMode);
   gInclProlif = correction != 0;
-  RegimenClass c = Course(type);
+  RegimenClass c = Course(Modality(type));
   c.doseRxPct = rxPct;
   c.doseTxPct = txPct;
   c.RBE = rbe;

@@ -37,6 +37,8 @@ private slots:
   void weekdaySearches();
   void copyNamesAndKeepsDestinationIdentity();
   void copyCarriesEveryOtherProperty();
+  void modalityGroups_data();
+  void modalityGroups();
 
 private:
   TestEnv mEnv;
@@ -186,7 +188,7 @@ void TestRegimen::copyCarriesEveryOtherProperty() {
   src.RxFrac = 700;
   src.doseTxPct = 105;
   src.include = true;
-  src.sequence = 2;
+  src.sequence = kConcomitant;
   src.startDate = QelDate::FromYMD(2026, 3, 9);
   src.endDate = QelDate::FromYMD(2026, 4, 17);
   src.fractionDate[1] = src.startDate.TotalSeconds();
@@ -209,6 +211,39 @@ void TestRegimen::copyCarriesEveryOtherProperty() {
   QCOMPARE(dst.numEnabledDays, 2);
   QVERIFY(dst.dayEnabled[1] && dst.dayEnabled[3] && !dst.dayEnabled[2]);
   QCOMPARE(dst.NTCP_comment, QStringLiteral("rectum"));
+}
+
+void TestRegimen::modalityGroups_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<bool>("modality");
+  QTest::addColumn<bool>("externalBeam");
+  QTest::addColumn<bool>("fractionated");
+  QTest::addColumn<bool>("implant");
+  QTest::addColumn<bool>("brachytherapy");
+  QTest::addColumn<bool>("allowsLQL");
+  QTest::addColumn<bool>("stereotactic");
+  QTest::newRow("EBRT") << 0 << true << true << true << false << false << false << false;
+  QTest::newRow("SRS") << 1 << true << true << true << false << false << true << true;
+  QTest::newRow("HDR") << 2 << true << false << true << false << true << true << false;
+  QTest::newRow("LDR") << 3 << true << false << false << true << true << false << false;
+  QTest::newRow("Perm") << 4 << true << false << false << true << true << false << false;
+  QTest::newRow("SBRT") << 5 << true << true << true << false << false << true << true;
+  // Codes a plan file may hold that name no modality belong to no group.
+  QTest::newRow("6") << 6 << false << false << false << false << false << false << false;
+  QTest::newRow("15") << 15 << false << false << false << false << false << false << false;
+  QTest::newRow("none") << int(kNoModality) << false << false << false << false << false << false << false;
+}
+
+void TestRegimen::modalityGroups() {
+  QFETCH(int, code);
+  const Modality m = Modality(code);
+  QTEST(IsModality(m), "modality");
+  QTEST(IsExternalBeam(m), "externalBeam");
+  QTEST(IsFractionated(m), "fractionated");
+  QTEST(IsImplant(m), "implant");
+  QTEST(IsBrachytherapy(m), "brachytherapy");
+  QTEST(AllowsLQL(m), "allowsLQL");
+  QTEST(IsStereotactic(m), "stereotactic");
 }
 
 QTEST_GUILESS_MAIN(TestRegimen)

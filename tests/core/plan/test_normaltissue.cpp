@@ -42,7 +42,7 @@ ToleranceClass Lung() {
 
 RegimenClass Course(int type, int fractions, double rxFrac) {
   RegimenClass c;
-  c.type = type;
+  c.type = Modality(type);
   c.numFractions = fractions;
   c.RxFrac = rxFrac;
   c.totalDose = fractions * rxFrac;
@@ -116,7 +116,7 @@ private slots:
   // Under the TDF model the list shows the TDF of the same new course.
   void toleranceDoseTDF() {
     Biology tdf;
-    tdf.model = 1;
+    tdf.model = kModelTDF;
     RegimenClass c = Course(RegimenClass::kEBRT, 25, 180);
     const double expected = 25 * 0.001 * std::pow(180.0, c.TDFdPower) * std::pow(40.0 / 25, c.TDFTNPower);
     QCOMPARE_NEAR(ToleranceDoseBED(4500, 3, 180, tdf), expected, 1e-12);
@@ -283,7 +283,7 @@ private slots:
     QFETCH(bool, use2AB);
     QFETCH(double, transition);
     Biology plan;
-    plan.lqModeLate = 1;
+    plan.lqModeLate = kLQModeLQL;
     plan.use2ABLate = use2AB;
     plan.abLate = 10; // the plan's own, which must not enter
     plan.dtLate = 2;
@@ -357,7 +357,7 @@ private slots:
     c.time = 21;
     c.doseRxPct = 90;
     c.doseTxPct = 110;
-    c.EBRTLockedField = 2;
+    c.EBRTLockedField = kEBRTLockDosePerFraction;
     c.startDate = QelDate::FromYMD(2026, 3, 2);
     const RegimenClass before = c;
     ToleranceClass t = Lung();

@@ -46,9 +46,9 @@ QList<Row> ReadRows() {
     r.image = rs->FieldBytes(QStringLiteral("QelFileImage"));
     for (int k = 1; k <= 8; ++k) {
       const QString p = QStringLiteral("Course%1").arg(k);
-      r.courseNames.append(rs->FieldText(p + "Name"));
-      r.courseDates.append(rs->FieldDate(p + "Date"));
-      r.coursePlans.append(rs->FieldBoolean(p + "Plan"));
+      r.courseNames.append(rs->FieldText(p + QStringLiteral("Name")));
+      r.courseDates.append(rs->FieldDate(p + QStringLiteral("Date")));
+      r.coursePlans.append(rs->FieldBoolean(p + QStringLiteral("Plan")));
     }
     rows.append(r);
   }
@@ -86,7 +86,7 @@ class TestPatientRows : public QObject {
     gLocalDBConnected = false;
     gServerDBConnected = false;
     AppDB().Init();
-    if (backend == "sqlite") {
+    if (backend == u"sqlite") {
       gPrefs.databaseLocation = 0;
       if (!AppDB().ConnectToLocalDatabase())
         return false;
@@ -129,7 +129,7 @@ private slots:
   void init() {
     QFETCH_GLOBAL(QString, backend);
     mBackend = backend;
-    if (backend == "postgres")
+    if (backend == u"postgres")
       QEL_REQUIRE_TEST_SERVER(config);
     env.emplace();
     InitGlobals();
@@ -164,7 +164,8 @@ private slots:
     QCOMPARE(r.image, PlanFileImage());
     QCOMPARE(ReadBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
 
-    QCOMPARE(r.courseNames.mid(0, 3), (QStringList{"Phase 1", "Phase 2", "Phase 3"}));
+    QCOMPARE(r.courseNames.mid(0, 3),
+             (QStringList{QStringLiteral("Phase 1"), QStringLiteral("Phase 2"), QStringLiteral("Phase 3")}));
     QCOMPARE(r.courseNames.mid(3), QStringList(5, QStringLiteral("not included")));
     QCOMPARE(r.courseDates[1], gCourse[1].startDate);
     for (int k = 3; k < 8; ++k) {
@@ -197,11 +198,17 @@ private slots:
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("ascii") << "O'Neil" << "o'NEIL" << QStringList{"Other_1_Lung.qel", "o'NEIL_7_Lung.qel"};
-    QTest::newRow("beyond ascii") << "M\u00fcller" << "M\u00dcLLER"
-                                  << QStringList{"M\u00dcLLER_7_Lung.qel", "Other_1_Lung.qel"};
-    QTest::newRow("other letter") << "Muller" << "M\u00fcller"
-                                  << QStringList{"Muller_7_Lung.qel", "M\u00fcller_7_Lung.qel", "Other_1_Lung.qel"};
+    QTest::newRow("ascii") << QStringLiteral("O'Neil") << QStringLiteral("o'NEIL")
+                           << QStringList{QStringLiteral("Other_1_Lung.qel"), QStringLiteral("o'NEIL_7_Lung.qel")};
+    QTest::newRow("beyond ascii") << "M\u00fcller"
+                                  << "M\u00dcLLER"
+                                  << QStringList{QStringLiteral("M\u00dcLLER_7_Lung.qel"),
+                                                 QStringLiteral("Other_1_Lung.qel")};
+    QTest::newRow("other letter") << "Muller"
+                                  << "M\u00fcller"
+                                  << QStringList{QStringLiteral("Muller_7_Lung.qel"),
+                                                 QStringLiteral("M\u00fcller_7_Lung.qel"),
+                                                 QStringLiteral("Other_1_Lung.qel")};
   }
   void replacedRowMatchedWhateverTheCase() {
     QFETCH(QString, first);
@@ -237,7 +244,7 @@ private slots:
     MakeONeilPlan();
     QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName)));
     AddPatientToDatabase();
-    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('|')));
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].image, PlanFileImage());
@@ -258,11 +265,12 @@ private slots:
     for (const Row &r : rows)
       keys.append(r.filename);
     keys.sort();
-    QCOMPARE(keys, (QStringList{"O'Neil_7_2.qel", "O'Neil_7_Lung.qel", "O'Neil_7_Lung_2.qel"}));
+    QCOMPARE(keys, (QStringList{QStringLiteral("O'Neil_7_2.qel"), QStringLiteral("O'Neil_7_Lung.qel"),
+                                QStringLiteral("O'Neil_7_Lung_2.qel")}));
   }
 
   void failedInsertKeepsTheOldRow() {
-    if (Backend() == "sqlite") {
+    if (Backend() == u"sqlite") {
       QVERIFY(AppDB().MySQLExecute(QStringLiteral(
           "CREATE TRIGGER refuse BEFORE INSERT ON Patients WHEN NEW.Doctor = 'Boom' "
           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
@@ -279,11 +287,11 @@ private slots:
     gDoctorName = QStringLiteral("Boom");
     AddPatientToDatabase();
     // The layer's own message; the server connection is closed after it.
-    QCOMPARE(env->ui.messages.size(), Backend() == "postgres" ? 2 : 1);
+    QCOMPARE(env->ui.messages.size(), Backend() == u"postgres" ? 2 : 1);
     QVERIFY(env->ui.messages[0].contains(QStringLiteral("MyInsertRecord")));
 
     // A server error closes the connection; look again on a new one.
-    if (Backend() == "postgres")
+    if (Backend() == u"postgres")
       QVERIFY(Connect(false));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);

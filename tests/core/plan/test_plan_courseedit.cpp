@@ -67,7 +67,7 @@ private:
   static RegimenClass Course(int type) {
     RegimenClass c;
     c.Init(0, gPrefs.Week());
-    c.type = type;
+    c.type = Modality(type);
     return c;
   }
 
@@ -155,7 +155,7 @@ private slots:
     QFETCH(double, rxAfter);
     QFETCH(CourseFields, changed);
     RegimenClass c = Course(type);
-    c.EBRTLockedField = lock;
+    c.EBRTLockedField = EBRTLock(lock);
     c.RxFrac = rxFrac;
     c.doseTxPct = txPct;
     c.doseRxPct = rxPct;
@@ -187,8 +187,8 @@ private slots:
     QFETCH(CourseField, field);
     QFETCH(double, value);
     RegimenClass c = Course(type);
-    c.EBRTLockedField = lock;
-    c.LDRLockedField = lock;
+    c.EBRTLockedField = EBRTLock(lock);
+    c.LDRLockedField = LDRLock(lock);
     if (lock == 2 && type != 3)
       c.RxFrac = 0.01;
     const Doses before(c);
@@ -265,8 +265,8 @@ private slots:
     QFETCH(CourseFields, changed);
     RegimenClass c = Course(type);
     c.isotope = 103;
-    c.LDRLockedField = lock;
-    c.EBRTLockedField = 0;
+    c.LDRLockedField = LDRLock(lock);
+    c.EBRTLockedField = kEBRTLockTotalDose;
     c.numFractions = 2;
     c.RxFrac = rx;
     c.doseRate = rate;
@@ -308,7 +308,7 @@ private slots:
     QVERIFY(!r.refused);
     QCOMPARE(r.changed, CourseFields());
 
-    c.LDRLockedField = 3; // dose rate held: the dose per fraction follows
+    c.LDRLockedField = kLDRLockDoseRate; // dose rate held: the dose per fraction follows
     c.doseRate = 50;
     const CourseEditResult t = SetCourseTime(c, 2);
     QCOMPARE(c.RxFrac, 100.0);

@@ -65,7 +65,7 @@ double TDFRate(double B, double rbe, double lambda, double T) {
 // A course that starts on a Monday, 5 days a week, with its own target.
 RegimenClass Course(int type, int n, double target) {
   RegimenClass c;
-  c.type = type;
+  c.type = Modality(type);
   c.numFractions = n;
   c.matchTR = false;
   c.targetBED = target;
@@ -146,8 +146,8 @@ private slots:
     QFETCH(double, txPct);
 
     Biology bio;
-    bio.model = model;
-    bio.lqModeAcute = bio.lqModeLate = lqMode;
+    bio.model = BioModel(model);
+    bio.lqModeAcute = bio.lqModeLate = LQMode(lqMode);
     RegimenClass c = Course(type, fractions, target);
     c.doseRxPct = rxPct;
     c.doseTxPct = txPct;
@@ -326,7 +326,7 @@ private slots:
     QFETCH(double, time);
     QFETCH(double, txPct);
     Biology bio;
-    bio.model = model;
+    bio.model = BioModel(model);
     bio.abAcute = ab;
     RegimenClass c = Course(type, 5, 50);
     c.RBE = rbe;
@@ -422,7 +422,7 @@ private slots:
     RegimenClass c;
     c.isotope = isotope;
     c.RBE = 3.3;
-    SetESCCourseType(c, type);
+    SetESCCourseType(c, Modality(type));
     QCOMPARE(c.type, type);
     QCOMPARE(c.RBE, rbe);
   }

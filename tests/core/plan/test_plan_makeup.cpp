@@ -199,12 +199,12 @@ private slots:
     QFETCH(double, rxPct);
     QFETCH(double, txPct);
     Biology bio;
-    bio.model = model;
+    bio.model = BioModel(model);
     HolidayClass national, user;
     Plan plan;
 
     RegimenClass intended;
-    intended.type = type;
+    intended.type = Modality(type);
     intended.name = QStringLiteral("Prostate");
     intended.doseRxPct = rxPct;
     intended.doseTxPct = txPct;
@@ -224,8 +224,8 @@ private slots:
     course.courseNum = 4;
     course.doseRxPct = 80; // the course's own percentage before the install plays no part
     course.RxFrac = 123;
-    course.EBRTLockedField = 0;
-    course.LDRLockedField = 3;
+    course.EBRTLockedField = kEBRTLockTotalDose;
+    course.LDRLockedField = kLDRLockDoseRate;
     course.isotope = 125;
     course.RBE = 1.4;
     course.AcuteIntended = true;

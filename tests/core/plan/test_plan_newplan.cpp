@@ -16,22 +16,22 @@ namespace {
 void MakeBusyPlan() {
   gInclProlif = true;
   gGenericProlif = false;
-  gFileName = "old.qel";
-  gPatient.name = "Doe, Jane";
-  gPatient.ID = "12345";
-  gPatient.site = "Lung";
-  gPatient.stage = "T2";
-  gPatient.misc = "misc";
-  gPatient.protocol = "P1";
-  gPatient.gender = "F";
-  gPatient.emailcc = "cc@example.org";
-  gPatient.revision = "2";
+  gFileName = QStringLiteral("old.qel");
+  gPatient.name = QStringLiteral("Doe, Jane");
+  gPatient.ID = QStringLiteral("12345");
+  gPatient.site = QStringLiteral("Lung");
+  gPatient.stage = QStringLiteral("T2");
+  gPatient.misc = QStringLiteral("misc");
+  gPatient.protocol = QStringLiteral("P1");
+  gPatient.gender = QStringLiteral("F");
+  gPatient.emailcc = QStringLiteral("cc@example.org");
+  gPatient.revision = QStringLiteral("2");
   gPatient.emailOK = false;
-  gDoctorName = "Dr A";
-  gResidentName = "Dr B";
-  gPlannerName = "C";
-  gPresetName = "preset";
-  gHolidaysFileName = "none";
+  gDoctorName = QStringLiteral("Dr A");
+  gResidentName = QStringLiteral("Dr B");
+  gPlannerName = QStringLiteral("C");
+  gPresetName = QStringLiteral("preset");
+  gHolidaysFileName = QStringLiteral("none");
   MyDateClass dated;
   dated.schedule = 8;
   dated.year = 2030;
@@ -48,8 +48,8 @@ void MakeBusyPlan() {
   gPlotLateFactor = 2;
   gPlotDivisions = 4;
   gPlotAutoY = gPlotAutoX = gPlotNTCPasBED = false;
-  gModel = 1;
-  gLQModeAcute = gLQModeLate = 1;
+  gModel = kModelTDF;
+  gLQModeAcute = gLQModeLate = kLQModeLQL;
   gDTkAcute = 2;
   gDTkLate = 3;
   gGARatioAcute = 2;
@@ -59,7 +59,7 @@ void MakeBusyPlan() {
   gLate2Color = QColor(7, 8, 9);
   gMajorGridColor = QColor(10, 11, 12);
   gBEDColor[3] = QColor(4, 5, 6);
-  gFontName = "Other";
+  gFontName = QStringLiteral("Other");
   gFontSizeIndex = 3;
   gAuto2WeekOutlook = false;
   g2WeekOutlookStartDate = 0;
@@ -74,10 +74,10 @@ void MakeBusyPlan() {
     c.Alpha = 0.7;
     c.Thalf = 4;
     c.doseTxPct = 90;
-    c.name = "busy";
+    c.name = QStringLiteral("busy");
     c.startDate = QelDate::FromYMD(2020, 3, 3);
   }
-  gAlt.name = "alt";
+  gAlt.name = QStringLiteral("alt");
   gAlt.targetBED = 50;
   gAlt.BID = true;
   gAlt.doseRate = 30;
@@ -90,12 +90,12 @@ void MakeBusyPlan() {
 // What New leaves alone, set to values no default has. The tissue of both
 // effects is set: New gives back only the one shown.
 void SetKeptState(bool acuteShown) {
-  gPrefs.holidays = "Canada";
+  gPrefs.holidays = QStringLiteral("Canada");
   gCourseNum = 4;
   gAcuteEffects = acuteShown;
-  gAcuteName = "Skin";
+  gAcuteName = QStringLiteral("Skin");
   gABAcute = 7;
-  gLateName = "Cord";
+  gLateName = QStringLiteral("Cord");
   gABLate = 4;
   gDTAcute = 15;
   gDTLate = 5;
@@ -103,7 +103,7 @@ void SetKeptState(bool acuteShown) {
   gIsoEffectPlotData[2].enable = true;
   gPlotWidth = 640;
   gWhichPlot = 2;
-  gCalendarFontName = "Mono";
+  gCalendarFontName = QStringLiteral("Mono");
   gTDF = 12;
   MyDateClass yearly;
   yearly.schedule = 0;
@@ -150,14 +150,14 @@ private slots:
     QCOMPARE(gAcuteEffects, acuteShown);
     QCOMPARE(gDTAcute, 15.0);
     QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gAcuteName, acuteShown ? QString("none") : QString("Skin"));
+    QCOMPARE(gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
     QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QString("Cord") : QString("none"));
+    QCOMPARE(gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
     QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
     QCOMPARE(gXData[1], 99.0);
     QVERIFY(gIsoEffectPlotData[2].enable);
     QCOMPARE(gPlotWidth, 640);
-    QCOMPARE(gCalendarFontName, QString("Mono"));
+    QCOMPARE(gCalendarFontName, QStringLiteral("Mono"));
     QCOMPARE(gUserHolidays.numDays, 1); // only the dated closed days go
     QCOMPARE(gUserHolidays.dateList.first().schedule, 0);
   }
@@ -168,23 +168,23 @@ private slots:
   // equivalent course repeats it.
   void newAgainstTheStart() {
     InitGlobals();
-    gPrefs.holidays = "Canada";
+    gPrefs.holidays = QStringLiteral("Canada");
     ResetOpenPlanForNew();
     const QByteArray afterNew = PlanFileImage();
     const RegimenClass alt = gAlt;
 
     InitGlobals();
-    gPrefs.holidays = "Canada";
+    gPrefs.holidays = QStringLiteral("Canada");
     QVERIFY(!gPlotAutoX);
     gPlotAutoX = true;
     g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
     gPatient.Init();
-    gHolidaysFileName = "Canada";
+    gHolidaysFileName = QStringLiteral("Canada");
     gCourse[0].include = true;
     gAlt = alt;
     QCOMPARE(PlanFileImage(), afterNew);
 
-    QCOMPARE(alt.name, QString("Equivalent regimen"));
+    QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(alt.totalDose, gCourse[0].totalDose);
     QCOMPARE(alt.numFractions, gCourse[0].numFractions);
     QCOMPARE(alt.RxFrac, gCourse[0].RxFrac);
@@ -223,10 +223,10 @@ private slots:
     QFETCH(double, perFraction);
     InitGlobals();
     gAcuteEffects = acute;
-    gAcuteName = gLateName = "Tissue";
+    gAcuteName = gLateName = QStringLiteral("Tissue");
     gABAcute = gABLate = 8;
     RegimenClass c;
-    c.type = type;
+    c.type = Modality(type);
     c.totalDose = 1234;
     c.numFractions = 7;
     c.RxFrac = 99;
@@ -246,9 +246,9 @@ private slots:
     QCOMPARE(c.doseRxPct, 100.0);
     QCOMPARE(c.doseTxPct, 100.0);
     QCOMPARE(c.Thalf, acute ? 1.5 : 4.0); // the repair half-time belongs to the acute defaults
-    QCOMPARE(gAcuteName, acute ? QString("none") : QString("Tissue"));
+    QCOMPARE(gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
     QCOMPARE(gABAcute, acute ? 10.0 : 8.0);
-    QCOMPARE(gLateName, acute ? QString("Tissue") : QString("none"));
+    QCOMPARE(gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
     QCOMPARE(gABLate, acute ? 8.0 : 3.0);
   }
 };

@@ -190,7 +190,7 @@ QList<Scenario> Scenarios() {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
     s.append({"TDF model",
               [] {
-                gModel = 1;
+                gModel = kModelTDF;
                 Ebrt(0, 30, 200, Day(1, 5));
               },
               {{0, 40, 0, 0, Day(1, 5), Day(2, 13), tdf, tdf}}, 6000, 30, Day(1, 5), Day(2, 13), 40, tdf, tdf});
@@ -310,9 +310,9 @@ private slots:
     for (const CourseExpect &e : sc.courses) {
       const RegimenClass &c = gCourse[e.course];
       const QByteArray tag = "course " + QByteArray::number(e.course + 1);
-      QVERIFY2(c.numDays == e.days, tag + " days " + QByteArray::number(c.numDays));
-      QVERIFY2(c.gap == e.gap, tag + " gap " + QByteArray::number(c.gap));
-      QVERIFY2(c.sequence == e.sequence, tag + " sequence " + QByteArray::number(c.sequence));
+      QVERIFY2(c.numDays == e.days, QByteArray(tag + " days " + QByteArray::number(c.numDays)).constData());
+      QVERIFY2(c.gap == e.gap, QByteArray(tag + " gap " + QByteArray::number(c.gap)).constData());
+      QVERIFY2(c.sequence == e.sequence, QByteArray(tag + " sequence " + QByteArray::number(c.sequence)).constData());
       QCOMPARE(c.startDate, e.start);
       QCOMPARE(c.endDate, e.end);
       QCOMPARE_NEAR(c.AcuteBED, e.acute, 1e-9);

@@ -126,12 +126,12 @@ private slots:
     head.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
       head.ReadPString();
-    const qint64 offset = field == "altType"    ? head.Position() + 4
-                          : field == "active"   ? 4
-                          : field == "courses"  ? 16
-                          : field == "holidays" ? t.holidayCount
-                          : field == "points"   ? t.pointCount
-                                                : t.curveCount;
+    const qint64 offset = field == u"altType"    ? head.Position() + 4
+                          : field == u"active"   ? 4
+                          : field == u"courses"  ? 16
+                          : field == u"holidays" ? t.holidayCount
+                          : field == u"points"   ? t.pointCount
+                                                 : t.curveCount;
     // The offsets are right for the unchanged image.
     QCOMPARE(qFromBigEndian<qint32>(b.constData() + t.pointCount), 3);
     QCOMPARE(qFromBigEndian<qint32>(b.constData() + t.holidayCount), 1);
@@ -153,13 +153,13 @@ private slots:
     QFETCH(QString, what);
     const QByteArray before = PlanFileImage();
     RegimenClass &c = gCourse[4];
-    if (what == "start")
+    if (what == u"start")
       c.startDate = QelDate::FromSeconds(qQNaN());
-    else if (what == "end")
+    else if (what == u"end")
       c.endDate = QelDate::FromSeconds(qInf());
-    else if (what == "far")
+    else if (what == u"far")
       c.startDate = QelDate::FromSeconds(1e300);
-    else if (what == "dose")
+    else if (what == u"dose")
       c.RxFrac = qQNaN();
     else
       c.Thalf = qInf();
@@ -263,22 +263,22 @@ private slots:
     const QByteArray before = PlanFileImage();
     RegimenClass &c = gCourse[5];
     const auto asInt = [&] { return qint32(value); };
-    if (field == "numDays")
+    if (field == u"numDays")
       c.numDays = asInt();
-    else if (field == "gap")
+    else if (field == u"gap")
       c.gap = asInt();
-    else if (field == "fractions")
+    else if (field == u"fractions")
       c.numFractions = asInt();
-    else if (field == "perWeek")
+    else if (field == u"perWeek")
       c.TxDaysPerWk = asInt();
-    else if (field == "savedDose")
+    else if (field == u"savedDose")
       c.savedosePerFrac = value;
-    else if (field == "start")
+    else if (field == u"start")
       c.startDate = QelDate::FromSeconds(value);
     else {
       c.type = RegimenClass::kLDR;
-      (field == "ldrTime" ? c.time : c.Tgap) = value;
-      c.numFractions = field == "ldrTime" ? 1 : 3;
+      (field == u"ldrTime" ? c.time : c.Tgap) = value;
+      c.numFractions = field == u"ldrTime" ? 1 : 3;
     }
     const QByteArray hostile = PlanFileImage();
     QVERIFY(LoadPlanImage(before));
@@ -290,9 +290,9 @@ private slots:
     QVERIFY(LoadPlanImage(hostile));
     QVERIFY(mEnv.ui.messages.isEmpty());
     const int bound = value > 0 ? kMaxCourseDays : -kMaxCourseDays;
-    if (field == "numDays")
+    if (field == u"numDays")
       QCOMPARE(gCourse[5].numDays, bound);
-    if (field == "gap")
+    if (field == u"gap")
       QCOMPARE(gCourse[5].gap, bound);
     for (RegimenClass &course : gCourse) {
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
@@ -306,7 +306,7 @@ private slots:
       // A reference before the start: the whole course and its gap count.
       CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, PlanBiology());
     }
-    if (field == "ldrTime")
+    if (field == u"ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
   }
 
@@ -349,18 +349,27 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     const QByteArray before = PlanFileImage();
-    const std::map<QString, double *> doubles{
-        {"abAcute", &gABAcute},     {"abLate", &gABLate},        {"dtAcute", &gDTAcute},
-        {"dtLate", &gDTLate},       {"gaAcute", &gGARatioAcute}, {"gaLate", &gGARatioLate},
-        {"dtkLate", &gDTkLate},     {"outlook", &g2WeekOutlookStartDate},
-        {"lowY", &gPlotLowY},       {"destWidth", &gDestWidth},  {"isoTDmax", &gIsoEffectTDmax},
-        {"tdDose", &gTDDosePerFraction}, {"pointX", &gXData[1]}, {"pointY", &gYData[2]},
-        {"curveAB", &gIsoEffectPlotData[4].abRatio},             {"curveBED", &gIsoEffectPlotData[15].BED}};
+    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &gABAcute},
+                                              {QStringLiteral("abLate"), &gABLate},
+                                              {QStringLiteral("dtAcute"), &gDTAcute},
+                                              {QStringLiteral("dtLate"), &gDTLate},
+                                              {QStringLiteral("gaAcute"), &gGARatioAcute},
+                                              {QStringLiteral("gaLate"), &gGARatioLate},
+                                              {QStringLiteral("dtkLate"), &gDTkLate},
+                                              {QStringLiteral("outlook"), &g2WeekOutlookStartDate},
+                                              {QStringLiteral("lowY"), &gPlotLowY},
+                                              {QStringLiteral("destWidth"), &gDestWidth},
+                                              {QStringLiteral("isoTDmax"), &gIsoEffectTDmax},
+                                              {QStringLiteral("tdDose"), &gTDDosePerFraction},
+                                              {QStringLiteral("pointX"), &gXData[1]},
+                                              {QStringLiteral("pointY"), &gYData[2]},
+                                              {QStringLiteral("curveAB"), &gIsoEffectPlotData[4].abRatio},
+                                              {QStringLiteral("curveBED"), &gIsoEffectPlotData[15].BED}};
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
-    else if (field == "tdColumn")
+    else if (field == u"tdColumn")
       gTDColumn = qint32(value);
-    else if (field == "tdIndex")
+    else if (field == u"tdIndex")
       gTDindex = qint32(value);
     else
       gIsoEffectPlotData[9].courseNum = qint32(value);
@@ -396,9 +405,9 @@ private slots:
 
   void typesWithoutModalityOpen() {
     QFETCH(int, type);
-    gCourse[1].type = type;
+    gCourse[1].type = Modality(type);
     gCourse[1].numDays = 33;
-    gAlt.type = type;
+    gAlt.type = Modality(type);
     const QByteArray image = PlanFileImage();
     InitGlobals();
     QVERIFY(LoadPlanImage(image));

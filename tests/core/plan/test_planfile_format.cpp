@@ -39,7 +39,8 @@ struct BlockFields {
   double totalDose = 5000;
   QString name = QStringLiteral("Fixture");
   QString comment = QStringLiteral("note");
-  std::array<QString, 6> reserved{"string2", "string3", "string4", "string5", "string6", "string7"};
+  std::array<QString, 6> reserved{QStringLiteral("string2"), QStringLiteral("string3"), QStringLiteral("string4"),
+                                  QStringLiteral("string5"), QStringLiteral("string6"), QStringLiteral("string7")};
 };
 
 void WriteBlock(BinaryWriter &w, const BlockFields &s) {
@@ -286,8 +287,8 @@ void SetPreviousMarkers() {
   gAcuteColor = QColor(201, 202, 203);
   gMajorGridColor = QColor(1, 1, 1);
   gFontName = QStringLiteral("PrevFont");
-  gLQModeAcute = 1;
-  gLQModeLate = 1;
+  gLQModeAcute = kLQModeLQL;
+  gLQModeLate = kLQModeLQL;
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
   MyDateClass d;
@@ -305,11 +306,13 @@ void SetPreviousMarkers() {
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
   qint32 n = 1;
-  for (qint32 *p : {&gModel, &gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight,
+  gModel = BioModel(100 + n++);
+  for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight,
                     &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex,
-                    &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs,
-                    &gLQModeAcute, &gLQModeLate})
+                    &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
     *p = 100 + n++;
+  gLQModeAcute = LQMode(100 + n++);
+  gLQModeLate = LQMode(100 + n++);
   gTDColumn = 9; // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
   gCourseNum = 6;
@@ -348,7 +351,7 @@ void MutatePlan() {
     r.name = QStringLiteral("Course %1").arg(i);
     r.totalDose = 4000 + i;
     r.include = i < 3;
-    r.type = i % 6;
+    r.type = Modality(i % 6);
     r.LateRepair = 0.1 * i;
     r.useLateRepair = true;
     r.AcuteIntended = i % 2;
@@ -456,7 +459,8 @@ private slots:
     BlockFields s;
     s.v = v;
     s.type = v < 100 ? v : 3;
-    s.reserved = {"x", "", "longer reserved text", "y", "z", "w"};
+    s.reserved = {QStringLiteral("x"), QStringLiteral(""),  QStringLiteral("longer reserved text"),
+                  QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w")};
     BinaryWriter w;
     WriteBlock(w, s);
     w.WriteInt32(0x5A5A5A5A); // whatever follows stays unread
@@ -628,7 +632,7 @@ private slots:
     gCourseNum = 5;
     gPlotWidth = 777;
     gNumXLogs = 4;
-    gLQModeLate = 1;
+    gLQModeLate = kLQModeLQL;
     g2WeekOutlookStartDate = 123456;
     gDTkLate = 2.5;
     gPatient.emailOK = false;

@@ -65,19 +65,19 @@ private slots:
   void patientsFolderPreference() {
     QFETCH(QString, kind);
     const QString own = env->AppPath(QStringLiteral("MyPlans"));
-    if (kind == "folder") {
+    if (kind == u"folder") {
       QDir().mkpath(own);
       gPrefs.patientsFolder = own;
-    } else if (kind == "file") {
+    } else if (kind == u"file") {
       QFile f(own);
       QVERIFY(f.open(QIODevice::WriteOnly));
       gPrefs.patientsFolder = own;
-    } else if (kind == "removed") {
+    } else if (kind == u"removed") {
       gPrefs.patientsFolder = own + QStringLiteral("/gone");
     }
     QVERIFY(!QDir(Patients()).exists());
     const QString folder = GetPatientFolder();
-    if (kind == "folder") {
+    if (kind == u"folder") {
       QCOMPARE(QDir(folder).canonicalPath(), QDir(own).canonicalPath());
       QVERIFY(!QDir(Patients()).exists());
     } else {
@@ -120,14 +120,14 @@ private slots:
     gPatient.name = QStringLiteral("Open plan");
     QVERIFY(!LoadRestore());
     QCOMPARE(gPatient.name, QStringLiteral("Open plan"));
-    QCOMPARE(env->ui.messages, QStringList{kPlanDamagedMessage});
+    QCOMPARE(env->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
   }
 
   void unreadableRestoreFileNamesThePreferencesFolder() {
     QVERIFY(QDir().mkpath(RestoreFilePath())); // a folder where the file should be
     QVERIFY(!LoadRestore());
-    QCOMPARE(env->ui.messages,
-             QStringList{QDir(env->PrefsFolder()).dirName() + " an IO exception occurred in LoadRestore"});
+    QCOMPARE(env->ui.messages, QStringList{QDir(env->PrefsFolder()).dirName() +
+                                           QStringLiteral(" an IO exception occurred in LoadRestore")});
     QVERIFY(!SaveRestore());
   }
 };

@@ -45,16 +45,20 @@ void TestPlatformFiles::splitLines_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("empty") << "" << QStringList{};
-  QTest::newRow("one line, no end") << "a" << QStringList{"a"};
-  QTest::newRow("CR") << "a\rb\r" << QStringList{"a", "b"};
-  QTest::newRow("LF") << "a\nb\n" << QStringList{"a", "b"};
-  QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList{"a", "b"};
-  QTest::newRow("mixed") << "a\rb\nc\r\nd" << QStringList{"a", "b", "c", "d"};
-  QTest::newRow("empty line kept") << "a\r\n\r\nb" << QStringList{"a", "", "b"};
-  QTest::newRow("LF then CR is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
-  QTest::newRow("CR CR LF") << "a\r\r\n" << QStringList{"a", ""};
-  QTest::newRow("only a line end") << "\n" << QStringList{""};
-  QTest::newRow("tabs kept") << "\tx\t\r" << QStringList{"\tx\t"};
+  QTest::newRow("one line, no end") << QStringLiteral("a") << QStringList{QStringLiteral("a")};
+  QTest::newRow("CR") << QStringLiteral("a\rb\r") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+  QTest::newRow("LF") << QStringLiteral("a\nb\n") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+  QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+  QTest::newRow("mixed") << QStringLiteral("a\rb\nc\r\nd")
+                         << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d")};
+  QTest::newRow("empty line kept") << QStringLiteral("a\r\n\r\nb")
+                                   << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")};
+  QTest::newRow("LF then CR is two ends")
+      << QStringLiteral("a\n\rb") << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")};
+  QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("")};
+  QTest::newRow("only a line end") << QStringLiteral("\n") << QStringList{QStringLiteral("")};
+  QTest::newRow("tabs kept") << QStringLiteral("\tx\t\r") << QStringList{QStringLiteral("\tx\t")};
 }
 
 void TestPlatformFiles::splitLines() {

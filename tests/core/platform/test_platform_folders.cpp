@@ -86,7 +86,7 @@ void TestPlatformFolders::seedingCopiesOnlyShippedData() {
   QCOMPARE(FileBytes(user + QStringLiteral("/ReadMe.txt")), QByteArray("read me"));
   QStringList top = QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   top.sort();
-  QCOMPARE(top, (QStringList{"QelData", "QelHolidays", "ReadMe.txt"}));
+  QCOMPARE(top, (QStringList{QStringLiteral("QelData"), QStringLiteral("QelHolidays"), QStringLiteral("ReadMe.txt")}));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformFolders)

@@ -80,10 +80,12 @@ private slots:
   }
 
   void byteOrderMarkIsNoText() {
-    QCOMPARE(ReadAll(Write("\xEF\xBB\xBFQelPresets\nx"), 100).lines, (QStringList{"QelPresets", "x"}));
+    QCOMPARE(ReadAll(Write("\xEF\xBB\xBFQelPresets\nx"), 100).lines,
+             (QStringList{QStringLiteral("QelPresets"), QStringLiteral("x")}));
     QCOMPARE(ReadAll(Write("\xEF\xBB\xBF"), 100).lines, QStringList{});
     // Only at the start of the file.
-    QCOMPARE(ReadAll(Write("a\n\xEF\xBB\xBF"), 100).lines, (QStringList{"a", QStringLiteral("\uFEFF")}));
+    QCOMPARE(ReadAll(Write("a\n\xEF\xBB\xBF"), 100).lines,
+             (QStringList{QStringLiteral("a"), QStringLiteral("\uFEFF")}));
   }
 
   // The bound counts the bytes of a line without its end, the last line too.

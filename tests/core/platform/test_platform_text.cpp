@@ -115,7 +115,8 @@ void TestPlatformText::prefixDouble_data() {
   QTest::newRow("overflow") << "1e999" << std::numeric_limits<double>::infinity();
   QTest::newRow("negative overflow") << "-1e999" << -std::numeric_limits<double>::infinity();
   QTest::newRow("underflow") << "1e-999" << 0.0;
-  QTest::newRow("underflow without exponent") << "0." + QString(400, QLatin1Char('0')) + "1" << 0.0;
+  QTest::newRow("underflow without exponent")
+      << QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1") << 0.0;
 }
 
 void TestPlatformText::prefixDouble() {

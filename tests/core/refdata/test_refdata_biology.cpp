@@ -17,7 +17,7 @@ void WriteText(const QString &path, const QString &text) {
   f.write(text.toUtf8());
 }
 
-const char *kToleranceOneRow = "QelTolerance\nversion\t174\nnumItems\t1\nitem1\tLung\t3\n";
+const QString kToleranceOneRow = QStringLiteral("QelTolerance\nversion\t174\nnumItems\t1\nitem1\tLung\t3\n");
 
 } // namespace
 
@@ -28,10 +28,10 @@ private slots:
 
   void readsEveryFieldOfARecord() {
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"),
-              "QelBiology\nversion\t174\nnumAcute\t1\n"
-              "acute1\tMucosa\t10\t8\t15\t0.35\t2.9\t0.5\t0.8\t12\t1\t1.538\t-0.169\t20\t5\t0.25\t1\t1\n"
-              "numLate\t0\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")),
+              QStringLiteral("QelBiology\nversion\t174\nnumAcute\t1\n"
+                             "acute1\tMucosa\t10\t8\t15\t0.35\t2.9\t0.5\t0.8\t12\t1\t1.538\t-0.169\t20\t5\t0.25\t1\t1\n"
+                             "numLate\t0\n"));
     QVERIFY(LoadBiology());
     QCOMPARE(gAcute.size(), 1);
     QCOMPARE(gLate.size(), 0);
@@ -68,8 +68,9 @@ private slots:
     QFETCH(QString, versionLine);
     QFETCH(bool, expected);
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"),
-              "QelBiology\n" + versionLine + "numLate\t1\nlate1\tCord\t2\t1\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")),
+              QStringLiteral("QelBiology\n") + versionLine +
+                  QStringLiteral("numLate\t1\nlate1\tCord\t2\t1\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\n"));
     QVERIFY(LoadBiology());
     QCOMPARE(gLate.at(0).useTminus1, expected);
   }
@@ -78,22 +79,27 @@ private slots:
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("acuteNames");
     QTest::addColumn<QStringList>("lateNames");
-    QTest::newRow("count above the lines present") << "numAcute\t3\nacute1\tA\nacute2\tB\n"
-                                                   << QStringList{"A", "B", "0"} << QStringList{};
+    QTest::newRow("count above the lines present")
+        << QStringLiteral("numAcute\t3\nacute1\tA\nacute2\tB\n")
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0")} << QStringList{};
     QTest::newRow("lines beyond the count ignored")
-        << "numAcute\t2\nacute1\tA\nacute2\tB\nacute3\tC\nacute4\tD\nacute5\tE\n" << QStringList{"A", "B"}
-        << QStringList{};
-    QTest::newRow("fractional count") << "numAcute\t2.9\nacute1\tA\nacute2\tB\nacute3\tC\n"
-                                      << QStringList{"A", "B"} << QStringList{};
+        << QStringLiteral("numAcute\t2\nacute1\tA\nacute2\tB\nacute3\tC\nacute4\tD\nacute5\tE\n")
+        << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{};
+    QTest::newRow("fractional count") << QStringLiteral("numAcute\t2.9\nacute1\tA\nacute2\tB\nacute3\tC\n")
+                                      << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{};
     QTest::newRow("negative count") << "numAcute\t-2\nacute1\tA\n" << QStringList{} << QStringList{};
     QTest::newRow("lines in any order, kinds mixed")
-        << "late2\tL2\nacute2\tA2\nnumLate\t2\nlate1\tL1\nacute1\tA1\nnumAcute\t2\n" << QStringList{"A1", "A2"}
-        << QStringList{"L1", "L2"};
-    QTest::newRow("no acute, four late") << "numAcute\t0\nnumLate\t4\nlate1\ta\nlate2\tb\nlate3\tc\nlate4\td\n"
-                                         << QStringList{} << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("keys in capitals") << "NUMACUTE\t1\nACUTE1\tA\n" << QStringList{"A"} << QStringList{};
-    QTest::newRow("the most records a list holds") << "numLate\t" + QString::number(kMaxTissues) + "\nlate1\tA\n"
-                                                  << QStringList{} << QStringList(kMaxTissues, "0");
+        << QStringLiteral("late2\tL2\nacute2\tA2\nnumLate\t2\nlate1\tL1\nacute1\tA1\nnumAcute\t2\n")
+        << QStringList{QStringLiteral("A1"), QStringLiteral("A2")}
+        << QStringList{QStringLiteral("L1"), QStringLiteral("L2")};
+    QTest::newRow("no acute, four late")
+        << QStringLiteral("numAcute\t0\nnumLate\t4\nlate1\ta\nlate2\tb\nlate3\tc\nlate4\td\n") << QStringList{}
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    QTest::newRow("keys in capitals") << QStringLiteral("NUMACUTE\t1\nACUTE1\tA\n") << QStringList{QStringLiteral("A")}
+                                      << QStringList{};
+    QTest::newRow("the most records a list holds")
+        << QStringLiteral("numLate\t") + QString::number(kMaxTissues) + QStringLiteral("\nlate1\tA\n") << QStringList{}
+        << QStringList(kMaxTissues, QStringLiteral("0"));
   }
   void countsAndRecordLines() {
     QFETCH(QString, body);
@@ -102,7 +108,7 @@ private slots:
     if (lateNames.size() == kMaxTissues)
       lateNames[0] = QStringLiteral("A");
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiology\n" + body);
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")), QStringLiteral("QelBiology\n") + body);
     QVERIFY(LoadBiology());
     QVERIFY(gFileDataValid);
     QStringList acute, late;
@@ -118,9 +124,10 @@ private slots:
 
   void missingAndShortRecordsReadAsZero() {
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"),
-              "QelBiology\nversion\t174\nnumAcute\t2\nacute1 \tBlank after key\t10\t8\t12\t0.3\t5\t0.5\t0\t0\t1\n"
-              "acute2\tShort\t10\t\t12\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")),
+              QStringLiteral(
+                  "QelBiology\nversion\t174\nnumAcute\t2\nacute1 \tBlank after key\t10\t8\t12\t0.3\t5\t0.5\t0\t0\t1\n"
+                  "acute2\tShort\t10\t\t12\n"));
     QVERIFY(LoadBiology());
     const QelClass &missing = gAcute.at(0);
     QCOMPARE(missing.name, QStringLiteral("0"));
@@ -147,15 +154,16 @@ private slots:
     QFETCH(QString, field);
     QFETCH(bool, expected);
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"),
-              "QelBiology\nnumAcute\t1\nacute1\tT\t10\t8\t12\t0.3\t5\t0.5\t0\t0\t" + field + "\t1\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")),
+              QStringLiteral("QelBiology\nnumAcute\t1\nacute1\tT\t10\t8\t12\t0.3\t5\t0.5\t0\t0\t") + field +
+                  QStringLiteral("\t1\n"));
     QVERIFY(LoadBiology());
     QCOMPARE(gAcute.at(0).useK, expected);
   }
 
   void kindOnlyFileIsRead() {
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiology");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")), QStringLiteral("QelBiology"));
     QVERIFY(LoadBiology());
     QVERIFY(gFileDataValid);
     QCOMPARE(gAcute.size(), 0);
@@ -164,14 +172,15 @@ private slots:
 
   void damagedFileKeepsTheLibrary() {
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiology\nnumAcute\t1\nacute1\tKept\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")),
+              QStringLiteral("QelBiology\nnumAcute\t1\nacute1\tKept\n"));
     QVERIFY(LoadBiology());
     env.ui.Clear();
-    WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiologie\nnumAcute\t2\n");
-    WriteText(env.AppPath("QelData/QelTolerance.txt"), kToleranceOneRow);
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")), QStringLiteral("QelBiologie\nnumAcute\t2\n"));
+    WriteText(env.AppPath(QStringLiteral("QelData/QelTolerance.txt")), kToleranceOneRow);
     QVERIFY(!LoadBiology());
     QCOMPARE(env.ui.beeps, 1);
-    QCOMPARE(env.ui.messages, QStringList{"The QelData file appears to be damaged."});
+    QCOMPARE(env.ui.messages, QStringList{QStringLiteral("The QelData file appears to be damaged.")});
     QCOMPARE(gAcute.size(), 1);
     QCOMPARE(gAcute.at(0).name, QStringLiteral("Kept"));
     // The tolerance table does not depend on the tissue library.
@@ -181,10 +190,10 @@ private slots:
 
   void emptyFileIsDamaged() {
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelBiology.txt"), "");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")), QStringLiteral(""));
     QVERIFY(!LoadBiology());
     QCOMPARE(env.ui.beeps, 1);
-    QCOMPARE(env.ui.messages, QStringList{"The QelData file appears to be damaged."});
+    QCOMPARE(env.ui.messages, QStringList{QStringLiteral("The QelData file appears to be damaged.")});
     QVERIFY(!gFileDataValid);
   }
 
@@ -194,14 +203,14 @@ private slots:
     QVERIFY(env.ui.messages.isEmpty());
 
     // QelData as a plain file: neither data file is looked for.
-    WriteText(env.AppPath("QelData"), "");
+    WriteText(env.AppPath(QStringLiteral("QelData")), QStringLiteral(""));
     QVERIFY(!LoadBiology());
     QVERIFY(!gToleranceDataValid);
     QVERIFY(env.ui.messages.isEmpty());
-    QFile::remove(env.AppPath("QelData"));
+    QFile::remove(env.AppPath(QStringLiteral("QelData")));
 
     // No biology file: the tolerance table is still read.
-    WriteText(env.AppPath("QelData/QelTolerance.txt"), kToleranceOneRow);
+    WriteText(env.AppPath(QStringLiteral("QelData/QelTolerance.txt")), kToleranceOneRow);
     QVERIFY(!LoadBiology());
     QVERIFY(!gFileDataValid);
     QCOMPARE(gTolerance.size(), 1);
@@ -213,19 +222,20 @@ private slots:
   void readFailures() {
     {
       TestEnv env;
-      QDir().mkpath(env.AppPath("QelData/QelBiology.txt"));
-      WriteText(env.AppPath("QelData/QelTolerance.txt"), kToleranceOneRow);
+      QDir().mkpath(env.AppPath(QStringLiteral("QelData/QelBiology.txt")));
+      WriteText(env.AppPath(QStringLiteral("QelData/QelTolerance.txt")), kToleranceOneRow);
       QVERIFY(!LoadBiology());
-      QCOMPARE(env.ui.messages, QStringList{"QelBiology.txt an IO exception occurred in LoadBiology"});
+      QCOMPARE(env.ui.messages, QStringList{QStringLiteral("QelBiology.txt an IO exception occurred in LoadBiology")});
       // A failure in the biology step stops the loading before the tolerance table.
       QVERIFY(!gToleranceDataValid);
     }
     {
       TestEnv env;
-      WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiology\nnumAcute\t1\nacute1\tA\n");
-      QDir().mkpath(env.AppPath("QelData/QelTolerance.txt"));
+      WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")),
+                QStringLiteral("QelBiology\nnumAcute\t1\nacute1\tA\n"));
+      QDir().mkpath(env.AppPath(QStringLiteral("QelData/QelTolerance.txt")));
       QVERIFY(!LoadBiology());
-      QCOMPARE(env.ui.messages, QStringList{"QelBiology.txt an IO exception occurred in LoadBiology"});
+      QCOMPARE(env.ui.messages, QStringList{QStringLiteral("QelBiology.txt an IO exception occurred in LoadBiology")});
       QVERIFY(gFileDataValid);
       QCOMPARE(gAcute.size(), 1);
       QVERIFY(!gToleranceDataValid);
@@ -234,7 +244,7 @@ private slots:
 
   void shippedFilesLoadQuietly() {
     TestEnv env;
-    env.InstallShippedData("QelData");
+    env.InstallShippedData(QStringLiteral("QelData"));
     QVERIFY(LoadBiology());
     QVERIFY(env.ui.messages.isEmpty());
     QCOMPARE(env.ui.beeps, 0);
@@ -256,8 +266,8 @@ private slots:
           return t.abRatio;
       return -1.0;
     };
-    QCOMPARE(lateAB("Spinal cord"), 2.0);
-    QCOMPARE(lateAB("Rectum"), 3.0);
+    QCOMPARE(lateAB(QStringLiteral("Spinal cord")), 2.0);
+    QCOMPARE(lateAB(QStringLiteral("Rectum")), 3.0);
     QCOMPARE(gAcute.at(0).abRatio, 10.0);
   }
 };

@@ -96,21 +96,32 @@ private slots:
     const QStringList two{QStringLiteral("acute1\tfirst\t1"), QStringLiteral("acute1\tsecond\t2")};
     QTest::newRow("earliest of two lines wins") << two << "acute1" << 2 << "first";
     QTest::newRow("key itself is field 1") << two << "acute1" << 1 << "acute1";
-    QTest::newRow("key letter case ignored") << QStringList{"ACUTE1\tSkin"} << "acute1" << 2 << "Skin";
-    QTest::newRow("blank after key is another key") << QStringList{"acute1 \tSkin"} << "acute1" << 2 << "0";
-    QTest::newRow("acute10 is not acute1") << QStringList{"acute10\tSkin"} << "acute1" << 2 << "0";
-    QTest::newRow("record number 01 is not 1") << QStringList{"acute01\tSkin"} << "acute1" << 2 << "0";
-    QTest::newRow("missing field") << QStringList{"numAcute\t3"} << "numAcute" << 3 << "0";
-    QTest::newRow("empty field between tabs") << QStringList{"k\t\t3"} << "k" << 2 << "0";
-    QTest::newRow("field after empty one") << QStringList{"k\t\t3"} << "k" << 3 << "3";
-    QTest::newRow("no such key") << QStringList{"a\t1"} << "b" << 2 << "0";
-    QTest::newRow("comment line is no key") << QStringList{"//k\t1", "k\t2"} << "k" << 2 << "2";
-    QTest::newRow("blanks kept in value") << QStringList{"k\t 12 \t"} << "k" << 2 << " 12 ";
-    QTest::newRow("field 0 asks for nothing") << QStringList{"k\t1"} << "k" << 0 << "0";
+    QTest::newRow("key letter case ignored")
+        << QStringList{QStringLiteral("ACUTE1\tSkin")} << QStringLiteral("acute1") << 2 << QStringLiteral("Skin");
+    QTest::newRow("blank after key is another key")
+        << QStringList{QStringLiteral("acute1 \tSkin")} << QStringLiteral("acute1") << 2 << QStringLiteral("0");
+    QTest::newRow("acute10 is not acute1")
+        << QStringList{QStringLiteral("acute10\tSkin")} << QStringLiteral("acute1") << 2 << QStringLiteral("0");
+    QTest::newRow("record number 01 is not 1")
+        << QStringList{QStringLiteral("acute01\tSkin")} << QStringLiteral("acute1") << 2 << QStringLiteral("0");
+    QTest::newRow("missing field") << QStringList{QStringLiteral("numAcute\t3")} << QStringLiteral("numAcute") << 3
+                                   << QStringLiteral("0");
+    QTest::newRow("empty field between tabs")
+        << QStringList{QStringLiteral("k\t\t3")} << QStringLiteral("k") << 2 << QStringLiteral("0");
+    QTest::newRow("field after empty one")
+        << QStringList{QStringLiteral("k\t\t3")} << QStringLiteral("k") << 3 << QStringLiteral("3");
+    QTest::newRow("no such key") << QStringList{QStringLiteral("a\t1")} << QStringLiteral("b") << 2
+                                 << QStringLiteral("0");
+    QTest::newRow("comment line is no key") << QStringList{QStringLiteral("//k\t1"), QStringLiteral("k\t2")}
+                                            << QStringLiteral("k") << 2 << QStringLiteral("2");
+    QTest::newRow("blanks kept in value")
+        << QStringList{QStringLiteral("k\t 12 \t")} << QStringLiteral("k") << 2 << QStringLiteral(" 12 ");
+    QTest::newRow("field 0 asks for nothing")
+        << QStringList{QStringLiteral("k\t1")} << QStringLiteral("k") << 0 << QStringLiteral("0");
     // Once the first line with the key is found, a later line never supplies
     // a field the first one lacks.
-    QTest::newRow("short first line not completed by later") << QStringList{"k\t1", "k\t1\t2"} << "k" << 3
-                                                             << "0";
+    QTest::newRow("short first line not completed by later")
+        << QStringList{QStringLiteral("k\t1"), QStringLiteral("k\t1\t2")} << QStringLiteral("k") << 3 << "0";
   }
   void lookup() {
     QFETCH(QStringList, lines);
@@ -121,42 +132,44 @@ private slots:
   }
 
   void lookupHonoursTheSearchWindow() {
-    const QStringList lines{"k\tearly", "k\tlate", "x\t1"};
+    const QStringList lines{QStringLiteral("k\tearly"), QStringLiteral("k\tlate"), QStringLiteral("x\t1")};
     gBufferOffset = 1;
     gBufferNumLines = 2;
-    QCOMPARE(GetKeyWordValue(lines, "k", 2), QStringLiteral("late"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("k"), 2), QStringLiteral("late"));
     gBufferOffset = 0;
     gBufferNumLines = 0;
-    QCOMPARE(GetKeyWordValue(lines, "x", 2), QStringLiteral("0"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("x"), 2), QStringLiteral("0"));
     // A window beyond the list is clipped rather than read past the end.
-    QCOMPARE(GetKeyWordValue(lines, "x", 2, -5, 99), QStringLiteral("1"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("x"), 2, -5, 99), QStringLiteral("1"));
   }
 
   // The lookup indexes a buffer once; an edit of the caller's list, in place
   // or by handing in another list, must never be answered from a stale index.
   void lookupFollowsTheList() {
-    QStringList lines{"k\t1", "x\t2"};
-    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 1), QStringLiteral("1"));
+    QStringList lines{QStringLiteral("k\t1"), QStringLiteral("x\t2")};
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("k"), 2, 0, 1), QStringLiteral("1"));
     lines[0] = QStringLiteral("k\t3");
-    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 1), QStringLiteral("3"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("k"), 2, 0, 1), QStringLiteral("3"));
     lines.prepend(QStringLiteral("K\t0"));
-    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 2), QStringLiteral("0"));
-    QCOMPARE(GetKeyWordValue(lines, "k", 2, 1, 2), QStringLiteral("3"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("k"), 2, 0, 2), QStringLiteral("0"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("k"), 2, 1, 2), QStringLiteral("3"));
     lines[0] = QStringLiteral("x\t5");
-    QCOMPARE(GetKeyWordValue(lines, "x", 2, 0, 2), QStringLiteral("5"));
-    const QStringList other{"k\tother"};
-    QCOMPARE(GetKeyWordValue(other, "k", 2, 0, 0), QStringLiteral("other"));
-    QCOMPARE(GetKeyWordValue(lines, "k", 2, 0, 2), QStringLiteral("3"));
-    QCOMPARE(GetKeyWordValue(QStringList(), "k", 2, 0, 5), QStringLiteral("0"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("x"), 2, 0, 2), QStringLiteral("5"));
+    const QStringList other{QStringLiteral("k\tother")};
+    QCOMPARE(GetKeyWordValue(other, QStringLiteral("k"), 2, 0, 0), QStringLiteral("other"));
+    QCOMPARE(GetKeyWordValue(lines, QStringLiteral("k"), 2, 0, 2), QStringLiteral("3"));
+    QCOMPARE(GetKeyWordValue(QStringList(), QStringLiteral("k"), 2, 0, 5), QStringLiteral("0"));
   }
 
   // Random buffers and windows, keys in several letter cases and scripts
   // (with characters outside the basic plane): the indexed lookup answers as
   // a walk through the lines does.
   void lookupAgreesWithAScan() {
-    const QStringList keys{"acute1",     "ACUTE1",       "Acute1 ",      "acute10",       "ärger",
-                           "ÄRGER",      "\u212A",       "k",            "\U00010400x", "\U00010428X",
-                           "",           "item1",        "straße",       "STRASSE",       "\u03A3\u03C3"};
+    const QStringList keys{QStringLiteral("acute1"),      QStringLiteral("ACUTE1"),  QStringLiteral("Acute1 "),
+                           QStringLiteral("acute10"),     QStringLiteral("ärger"),   QStringLiteral("ÄRGER"),
+                           QStringLiteral("\u212A"),      QStringLiteral("k"),       QStringLiteral("\U00010400x"),
+                           QStringLiteral("\U00010428X"), QStringLiteral(""),        QStringLiteral("item1"),
+                           QStringLiteral("straße"),      QStringLiteral("STRASSE"), QStringLiteral("\u03A3\u03C3")};
     QRandomGenerator rng(3101);
     for (int round = 0; round < 200; ++round) {
       QStringList lines;
@@ -248,9 +261,9 @@ private slots:
     QFETCH(int, integer);
     QFETCH(bool, flag);
     const QStringList lines{QStringLiteral("k\t") + text};
-    QCOMPARE(KeyWordDouble(lines, "k", 2, 0, 0), number);
-    QCOMPARE(KeyWordInt(lines, "k", 2, 0, 0), integer);
-    QCOMPARE(KeyWordFlag(lines, "k", 2, 0, 0), flag);
+    QCOMPARE(KeyWordDouble(lines, QStringLiteral("k"), 2, 0, 0), number);
+    QCOMPARE(KeyWordInt(lines, QStringLiteral("k"), 2, 0, 0), integer);
+    QCOMPARE(KeyWordFlag(lines, QStringLiteral("k"), 2, 0, 0), flag);
   }
 
   // A number no program writes clears the flag of every typed read; the
@@ -273,13 +286,13 @@ private slots:
     QFETCH(bool, intOk);
     const QStringList lines{QStringLiteral("k\t") + text};
     bool ok = true;
-    KeyWordDouble(lines, "k", 2, 0, 0, &ok);
+    KeyWordDouble(lines, QStringLiteral("k"), 2, 0, 0, &ok);
     QCOMPARE(ok, doubleOk);
     ok = true;
-    KeyWordFlag(lines, "k", 2, 0, 0, &ok);
+    KeyWordFlag(lines, QStringLiteral("k"), 2, 0, 0, &ok);
     QCOMPARE(ok, doubleOk);
     ok = true;
-    KeyWordInt(lines, "k", 2, 0, 0, &ok);
+    KeyWordInt(lines, QStringLiteral("k"), 2, 0, 0, &ok);
     QCOMPARE(ok, intOk);
   }
 
@@ -364,11 +377,11 @@ private slots:
   void lineEnds() {
     QFETCH(QByteArray, bytes);
     TestEnv env;
-    const QString path = env.AppPath("QelData/QelPresets.txt");
+    const QString path = env.AppPath(QStringLiteral("QelData/QelPresets.txt"));
     WriteBytes(path, bytes);
     QStringList buffer;
-    QCOMPARE(ReadKeywordFile(path, "QelPresets", &buffer), KeywordFileStatus::Read);
-    QCOMPARE(buffer, (QStringList{"numPresets\t2", "preset1\tA"}));
+    QCOMPARE(ReadKeywordFile(path, QStringLiteral("QelPresets"), &buffer), KeywordFileStatus::Read);
+    QCOMPARE(buffer, (QStringList{QStringLiteral("numPresets\t2"), QStringLiteral("preset1\tA")}));
   }
 
   void kindLine_data() {
@@ -376,10 +389,11 @@ private slots:
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("buffer");
     const int read = int(KeywordFileStatus::Read), wrong = int(KeywordFileStatus::WrongKind);
-    QTest::newRow("kind only leaves one empty line") << QByteArray("QelTolerance\n") << read << QStringList{""};
-    QTest::newRow("lower case kind") << QByteArray("qeltolerance\nx") << read << QStringList{"x"};
-    QTest::newRow("further fields after kind") << QByteArray("QelTolerance\tby hand\nx") << read
-                                               << QStringList{"x"};
+    QTest::newRow("kind only leaves one empty line")
+        << QByteArray("QelTolerance\n") << read << QStringList{QStringLiteral("")};
+    QTest::newRow("lower case kind") << QByteArray("qeltolerance\nx") << read << QStringList{QStringLiteral("x")};
+    QTest::newRow("further fields after kind")
+        << QByteArray("QelTolerance\tby hand\nx") << read << QStringList{QStringLiteral("x")};
     QTest::newRow("empty file") << QByteArray() << wrong << QStringList{};
     QTest::newRow("other kind") << QByteArray("QelPresets\nx") << wrong << QStringList{};
     QTest::newRow("kind with trailing blank") << QByteArray("QelTolerance \nx") << wrong << QStringList{};
@@ -391,29 +405,31 @@ private slots:
     QFETCH(int, status);
     QFETCH(QStringList, buffer);
     TestEnv env;
-    const QString path = env.AppPath("QelData/QelTolerance.txt");
+    const QString path = env.AppPath(QStringLiteral("QelData/QelTolerance.txt"));
     WriteBytes(path, bytes);
-    QStringList got{"untouched"};
-    QCOMPARE(int(ReadKeywordFile(path, "QelTolerance", &got)), status);
-    QCOMPARE(got, status == int(KeywordFileStatus::Read) ? buffer : QStringList{"untouched"});
+    QStringList got{QStringLiteral("untouched")};
+    QCOMPARE(int(ReadKeywordFile(path, QStringLiteral("QelTolerance"), &got)), status);
+    QCOMPARE(got, status == int(KeywordFileStatus::Read) ? buffer : QStringList{QStringLiteral("untouched")});
   }
 
   void missingAndUnreadable() {
     TestEnv env;
     QStringList buffer;
-    QCOMPARE(ReadKeywordFile(env.AppPath("QelData/none.txt"), "QelPresets", &buffer), KeywordFileStatus::NotFound);
-    QDir().mkpath(env.AppPath("QelData/folder.txt"));
-    QCOMPARE(ReadKeywordFile(env.AppPath("QelData/folder.txt"), "QelPresets", &buffer), KeywordFileStatus::IOError);
+    QCOMPARE(ReadKeywordFile(env.AppPath(QStringLiteral("QelData/none.txt")), QStringLiteral("QelPresets"), &buffer),
+             KeywordFileStatus::NotFound);
+    QDir().mkpath(env.AppPath(QStringLiteral("QelData/folder.txt")));
+    QCOMPARE(ReadKeywordFile(env.AppPath(QStringLiteral("QelData/folder.txt")), QStringLiteral("QelPresets"), &buffer),
+             KeywordFileStatus::IOError);
   }
 
   void referenceDataFolder() {
     TestEnv env;
     QCOMPARE(ReferenceDataFolder(), QString());
-    WriteBytes(env.AppPath("QelData"), "not a folder");
+    WriteBytes(env.AppPath(QStringLiteral("QelData")), "not a folder");
     QCOMPARE(ReferenceDataFolder(), QString());
-    QFile::remove(env.AppPath("QelData"));
-    QDir().mkpath(env.AppPath("QelData"));
-    QCOMPARE(QDir(ReferenceDataFolder()), QDir(env.AppPath("QelData")));
+    QFile::remove(env.AppPath(QStringLiteral("QelData")));
+    QDir().mkpath(env.AppPath(QStringLiteral("QelData")));
+    QCOMPARE(QDir(ReferenceDataFolder()), QDir(env.AppPath(QStringLiteral("QelData"))));
   }
 };
 

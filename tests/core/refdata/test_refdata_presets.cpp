@@ -27,9 +27,10 @@ private slots:
   void readsEveryField() {
     TestEnv env;
     // Rx % (field 14) comes before Tx % (field 15) in the file.
-    WriteText(env.AppPath("QelData/QelPresets.txt"),
-              "QelPresets\r\nnumPresets\t1\r\n"
-              "preset1\tMenu entry\tCourse title\tLDR\t137\t8000\t2\t0\t1\t4000\t50.5\t80\t1.25\t90\t95\r\n");
+    WriteText(
+        env.AppPath(QStringLiteral("QelData/QelPresets.txt")),
+        QStringLiteral("QelPresets\r\nnumPresets\t1\r\n"
+                       "preset1\tMenu entry\tCourse title\tLDR\t137\t8000\t2\t0\t1\t4000\t50.5\t80\t1.25\t90\t95\r\n"));
     QVERIFY(LoadAltPresets());
     QCOMPARE(gPresets.size(), 1);
     const PresetClass &p = gPresets.at(0);
@@ -59,19 +60,21 @@ private slots:
     QTest::newRow("no numPresets") << "preset1\tA\n" << QStringList{};
     QTest::newRow("numPresets 0") << "numPresets\t0\npreset1\tA\n" << QStringList{};
     QTest::newRow("numPresets -2") << "numPresets\t-2\npreset1\tA\n" << QStringList{};
-    QTest::newRow("numPresets 2.9") << "numPresets\t2.9\npreset1\tA\npreset2\tB\npreset3\tC\n"
-                                    << QStringList{"A", "B"};
-    QTest::newRow("line missing") << "numPresets\t3\npreset2\tB\npreset1\tA\n" << QStringList{"A", "B", "0"};
-    QTest::newRow("the most presets a list holds") << "numPresets\t" + QString::number(kMaxPresets) + "\npreset1\tA\n"
-                                                  << QStringList(kMaxPresets, "0");
+    QTest::newRow("numPresets 2.9") << QStringLiteral("numPresets\t2.9\npreset1\tA\npreset2\tB\npreset3\tC\n")
+                                    << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("line missing") << QStringLiteral("numPresets\t3\npreset2\tB\npreset1\tA\n")
+                                  << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0")};
+    QTest::newRow("the most presets a list holds")
+        << QStringLiteral("numPresets\t") + QString::number(kMaxPresets) + QStringLiteral("\npreset1\tA\n")
+        << QStringList(kMaxPresets, QStringLiteral("0"));
   }
   void counts() {
     QFETCH(QString, body);
     QFETCH(QStringList, menuNames);
     if (menuNames.size() == kMaxPresets)
-      menuNames[0] = "A";
+      menuNames[0] = QStringLiteral("A");
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelPresets.txt"), "QelPresets\n" + body);
+    WriteText(env.AppPath(QStringLiteral("QelData/QelPresets.txt")), QStringLiteral("QelPresets\n") + body);
     QVERIFY(LoadAltPresets());
     QStringList got;
     for (const PresetClass &p : gPresets)
@@ -82,7 +85,7 @@ private slots:
 
   void missingPresetIsEmpty() {
     TestEnv env;
-    WriteText(env.AppPath("QelData/QelPresets.txt"), "QelPresets\nnumPresets\t1\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelPresets.txt")), QStringLiteral("QelPresets\nnumPresets\t1\n"));
     QVERIFY(LoadAltPresets());
     const PresetClass &p = gPresets.at(0);
     QCOMPARE(p.name, QStringLiteral("0"));
@@ -106,8 +109,9 @@ private slots:
     QFETCH(bool, bid);
     TestEnv env;
     // Eight fields only: everything after BID is "not given".
-    WriteText(env.AppPath("QelData/QelPresets.txt"),
-              "QelPresets\nnumPresets\t1\npreset1\tM\tN\tEBRT\t0\t6000\t30\t" + field + "\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelPresets.txt")),
+              QStringLiteral("QelPresets\nnumPresets\t1\npreset1\tM\tN\tEBRT\t0\t6000\t30\t") + field +
+                  QStringLiteral("\n"));
     QVERIFY(LoadAltPresets());
     const PresetClass &p = gPresets.at(0);
     QCOMPARE(p.BID, bid);
@@ -121,37 +125,39 @@ private slots:
   void failures() {
     TestEnv env;
     QVERIFY(!LoadAltPresets()); // no QelData folder
-    WriteText(env.AppPath("QelData"), "");
+    WriteText(env.AppPath(QStringLiteral("QelData")), QStringLiteral(""));
     QVERIFY(!LoadAltPresets()); // QelData is no folder
-    QFile::remove(env.AppPath("QelData"));
-    QDir().mkpath(env.AppPath("QelData"));
+    QFile::remove(env.AppPath(QStringLiteral("QelData")));
+    QDir().mkpath(env.AppPath(QStringLiteral("QelData")));
     QVERIFY(!LoadAltPresets()); // no file
     QVERIFY(env.ui.messages.isEmpty());
 
-    WriteText(env.AppPath("QelData/QelPresets.txt"), "QelPresets\nnumPresets\t1\npreset1\tKept\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelPresets.txt")),
+              QStringLiteral("QelPresets\nnumPresets\t1\npreset1\tKept\n"));
     QVERIFY(LoadAltPresets());
-    WriteText(env.AppPath("QelData/QelPresets.txt"), "QelBiology\nnumPresets\t2\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelPresets.txt")), QStringLiteral("QelBiology\nnumPresets\t2\n"));
     QVERIFY(!LoadAltPresets());
     QCOMPARE(env.ui.beeps, 1);
-    QCOMPARE(env.ui.messages, QStringList{"The QelPresets file appears to be damaged."});
+    QCOMPARE(env.ui.messages, QStringList{QStringLiteral("The QelPresets file appears to be damaged.")});
     QCOMPARE(gPresets.size(), 1);
     QCOMPARE(gPresets.at(0).menuName, QStringLiteral("Kept"));
 
     env.ui.Clear();
-    QFile::remove(env.AppPath("QelData/QelPresets.txt"));
-    QDir().mkpath(env.AppPath("QelData/QelPresets.txt"));
+    QFile::remove(env.AppPath(QStringLiteral("QelData/QelPresets.txt")));
+    QDir().mkpath(env.AppPath(QStringLiteral("QelData/QelPresets.txt")));
     QVERIFY(!LoadAltPresets());
-    QCOMPARE(env.ui.messages, QStringList{"QelPresets.txt an IO exception occurred in LoadAltPresets"});
+    QCOMPARE(env.ui.messages, QStringList{QStringLiteral("QelPresets.txt an IO exception occurred in LoadAltPresets")});
     QCOMPARE(gPresets.size(), 1); // a read failure keeps what was loaded
   }
 
   void shippedPresetsLoadQuietly() {
     TestEnv env;
-    env.InstallShippedData("QelData");
+    env.InstallShippedData(QStringLiteral("QelData"));
     QVERIFY(LoadAltPresets());
     QVERIFY(env.ui.messages.isEmpty());
     QVERIFY(gPresets.size() >= 10);
-    const QStringList modalities{"EBRT", "SRS", "HDR", "LDR", "Perm", "SBRT"};
+    const QStringList modalities{QStringLiteral("EBRT"), QStringLiteral("SRS"),  QStringLiteral("HDR"),
+                                 QStringLiteral("LDR"),  QStringLiteral("Perm"), QStringLiteral("SBRT")};
     QStringList menus;
     for (const PresetClass &p : gPresets) {
       QVERIFY2(p.menuName != QLatin1String("0") && !menus.contains(p.menuName), qPrintable(p.menuName));

@@ -28,8 +28,8 @@ QString ReadBack(const QString &path) {
 
 // Loads a tolerance file text through the start-up loading (the biology file
 // is left missing, which does not stop the tolerance step).
-void LoadTolerance(TestEnv &env, const QString &text, const QString &fileName = "QelTolerance.txt") {
-  WriteText(env.AppPath("QelData/" + fileName), text);
+void LoadTolerance(TestEnv &env, const QString &text, const QString &fileName = QStringLiteral("QelTolerance.txt")) {
+  WriteText(env.AppPath(QStringLiteral("QelData/") + fileName), text);
   LoadBiology();
 }
 
@@ -58,35 +58,46 @@ private slots:
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QStringList>("labels");
 
-    const QString v143 = "QelTolerance\nversion\t143\nnumItems\t1\n"
-                         "item1\tLung\t3.00\t0.0600\t0.1000\t0.1600\t45.000\t30.000\t17.500\t65.000\t40.000\t24.500"
-                         "\t0.25\t2\t7.50\t1.2500\t1.0\t2.0\t3.0\t4.0\tPneumonitis\n"
-                         "*item1\tLung\tna\tna\tna\tna\ta\tb\tc\td\t\t0\t0.25\t2\t7.50\t1.250\t1.0\t2.0\t3.0\t4.0\tx\n";
-    QTest::newRow("143 and on") << v143 << Doses{0.06, 0.1, 0.16} << 0.25 << true << 7.5 << 1.25
-                                << Doses{1, 2, 3, 4} << "Pneumonitis"
-                                << QStringList{"a", "b", "c", "d", "2/3", "Whole"};
+    const QString v143 =
+        QStringLiteral("QelTolerance\nversion\t143\nnumItems\t1\n"
+                       "item1\tLung\t3.00\t0.0600\t0.1000\t0.1600\t45.000\t30.000\t17.500\t65.000\t40.000\t24.500"
+                       "\t0.25\t2\t7.50\t1.2500\t1.0\t2.0\t3.0\t4.0\tPneumonitis\n"
+                       "*item1\tLung\tna\tna\tna\tna\ta\tb\tc\td\t\t0\t0.25\t2\t7.50\t1.250\t1.0\t2.0\t3.0\t4.0\tx\n");
+    QTest::newRow("143 and on") << v143 << Doses{0.06, 0.1, 0.16} << 0.25 << true << 7.5 << 1.25 << Doses{1, 2, 3, 4}
+                                << QStringLiteral("Pneumonitis")
+                                << QStringList{QStringLiteral("a"), QStringLiteral("b"),   QStringLiteral("c"),
+                                               QStringLiteral("d"), QStringLiteral("2/3"), QStringLiteral("Whole")};
 
-    const QString v142 = "QelTolerance\nversion\t142\nnumItems\t1\n"
-                         "item1\tLung\t3\t0.05\t45\t30\t17.5\t65\t40\t24.5\t0.25\t1\t7.5\t1.25\t1\t2\t3\t4\tPneumonitis\n"
-                         "*item1\tLung\tna\tna\ta\tb\tc\td\te\tf\n";
+    const QString v142 =
+        QStringLiteral("QelTolerance\nversion\t142\nnumItems\t1\n"
+                       "item1\tLung\t3\t0.05\t45\t30\t17.5\t65\t40\t24.5\t0.25\t1\t7.5\t1.25\t1\t2\t3\t4\tPneumonitis\n"
+                       "*item1\tLung\tna\tna\ta\tb\tc\td\te\tf\n");
     QTest::newRow("142") << v142 << Doses{0.05, 0.05, 0.05} << 0.25 << true << 7.5 << 1.25 << Doses{1, 2, 3, 4}
-                         << "Pneumonitis" << QStringList{"a", "b", "c", "d", "e", "f"};
+                         << QStringLiteral("Pneumonitis")
+                         << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
 
-    const QString v141 = "QelTolerance\nversion\t141\nnumItems\t1\n"
-                         "item1\tLung\t3\t0.05\t45\t30\t17.5\t65\t40\t24.5\t0.25\t1\tPneumonitis\n";
+    const QString v141 = QStringLiteral("QelTolerance\nversion\t141\nnumItems\t1\n"
+                                        "item1\tLung\t3\t0.05\t45\t30\t17.5\t65\t40\t24.5\t0.25\t1\tPneumonitis\n");
     QTest::newRow("141") << v141 << Doses{0.05, 0.05, 0.05} << 0.25 << true << 6.0 << 1.0 << Doses{1, 0, 0, 0}
-                         << "Pneumonitis" << QStringList{"1/3", "2/3", "Whole", "1/3", "2/3", "Whole"};
+                         << QStringLiteral("Pneumonitis")
+                         << QStringList{QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"),
+                                        QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole")};
 
-    const QString v140 = "QelTolerance\nversion\t140\nnumItems\t1\n"
-                         "item1\tLung\t3\t0.05\t45\t30\t17.5\t65\t40\t24.5\tPneumonitis\t1\n";
+    const QString v140 = QStringLiteral("QelTolerance\nversion\t140\nnumItems\t1\n"
+                                        "item1\tLung\t3\t0.05\t45\t30\t17.5\t65\t40\t24.5\tPneumonitis\t1\n");
     QTest::newRow("140") << v140 << Doses{0.05, 0.05, 0.05} << 0.0 << false << 6.0 << 1.0 << Doses{1, 0, 0, 0}
-                         << "Pneumonitis" << QStringList{"1/3", "2/3", "Whole", "1/3", "2/3", "Whole"};
+                         << QStringLiteral("Pneumonitis")
+                         << QStringList{QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"),
+                                        QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole")};
 
     QString noVersion = v140;
-    noVersion.remove("version\t140\n");
+    noVersion.remove(QStringLiteral("version\t140\n"));
     QTest::newRow("no version line") << noVersion << Doses{0.05, 0.05, 0.05} << 0.0 << false << 6.0 << 1.0
-                                     << Doses{1, 0, 0, 0} << "Pneumonitis"
-                                     << QStringList{"1/3", "2/3", "Whole", "1/3", "2/3", "Whole"};
+                                     << Doses{1, 0, 0, 0} << QStringLiteral("Pneumonitis")
+                                     << QStringList{QStringLiteral("1/3"),   QStringLiteral("2/3"),
+                                                    QStringLiteral("Whole"), QStringLiteral("1/3"),
+                                                    QStringLiteral("2/3"),   QStringLiteral("Whole")};
   }
   void layouts() {
     QFETCH(QString, file);
@@ -120,10 +131,10 @@ private slots:
 
   void rowContents() {
     TestEnv env;
-    LoadTolerance(env, "QelTolerance\tmade by hand\nversion\t174\nnumItems\t4\n"
-                       "item1\tFirst\t3\t0\t0\t0\t45\nitem1\tSecond\t3\n"
-                       "item2\t\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\tyes\n"
-                       "item3\tC\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t\n");
+    LoadTolerance(env, QStringLiteral("QelTolerance\tmade by hand\nversion\t174\nnumItems\t4\n"
+                                      "item1\tFirst\t3\t0\t0\t0\t45\nitem1\tSecond\t3\n"
+                                      "item2\t\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\tyes\n"
+                                      "item3\tC\t3\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t\n"));
     QCOMPARE(gTolerance.size(), 4);
     QCOMPARE(gTolerance.at(0).organ, QStringLiteral("First"));
     QCOMPARE(gTolerance.at(0).TD5_5[0], 4500.0);
@@ -162,10 +173,10 @@ private slots:
     QFETCH(QString, file);
     TestEnv env;
     gTolerance = {ToleranceClass{}};
-    gTolerance[0].organ = "Kept";
+    gTolerance[0].organ = QStringLiteral("Kept");
     LoadTolerance(env, file);
     QCOMPARE(env.ui.beeps, 1);
-    QCOMPARE(env.ui.messages, QStringList{"The QelTolerance file appears to be damaged."});
+    QCOMPARE(env.ui.messages, QStringList{QStringLiteral("The QelTolerance file appears to be damaged.")});
     QCOMPARE(gTolerance.size(), 1);
     QCOMPARE(gTolerance.at(0).organ, QStringLiteral("Kept"));
     QVERIFY(!gToleranceDataValid);
@@ -187,17 +198,20 @@ private slots:
 
     TestEnv env;
     gPrefs.toleranceFile = preference;
-    WriteText(env.AppPath("QelData/QelTolerance.txt"), "QelTolerance\nnumItems\t1\nitem1\tDefault\n");
-    WriteText(env.AppPath("QelData/Clinic.txt"), "QelTolerance\nnumItems\t1\nitem1\tClinic\n");
-    WriteText(env.AppPath("Clinic.txt"), "QelTolerance\nnumItems\t1\nitem1\tOutside\n");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelTolerance.txt")),
+              QStringLiteral("QelTolerance\nnumItems\t1\nitem1\tDefault\n"));
+    WriteText(env.AppPath(QStringLiteral("QelData/Clinic.txt")),
+              QStringLiteral("QelTolerance\nnumItems\t1\nitem1\tClinic\n"));
+    WriteText(env.AppPath(QStringLiteral("Clinic.txt")), QStringLiteral("QelTolerance\nnumItems\t1\nitem1\tOutside\n"));
     LoadBiology();
-    QCOMPARE(gTolerance.at(0).organ, fileName == QLatin1String("Clinic.txt") ? "Clinic" : "Default");
+    QCOMPARE(gTolerance.at(0).organ,
+             fileName == QLatin1String("Clinic.txt") ? QStringLiteral("Clinic") : QStringLiteral("Default"));
   }
 
   void missingFileIsQuiet() {
     TestEnv env;
-    gPrefs.toleranceFile = "Absent.txt";
-    WriteText(env.AppPath("QelData/QelBiology.txt"), "QelBiology\n");
+    gPrefs.toleranceFile = QStringLiteral("Absent.txt");
+    WriteText(env.AppPath(QStringLiteral("QelData/QelBiology.txt")), QStringLiteral("QelBiology\n"));
     QVERIFY(LoadBiology());
     QVERIFY(env.ui.messages.isEmpty());
     QVERIFY(!gToleranceDataValid);
@@ -206,7 +220,7 @@ private slots:
 
   void writtenRows() {
     ToleranceClass t;
-    t.organ = "Cord";
+    t.organ = QStringLiteral("Cord");
     t.abRatio = 2;
     t.alpha = {0.05, 0.06, 0.07, 9};
     t.TD5_5 = {4500, 5000, 4712.34, 0};
@@ -216,9 +230,9 @@ private slots:
     t.DT = 4;
     t.DTk = 1.5;
     t.unused1 = 1;
-    t.endpoint = "Myelitis";
-    t.TD5_comment = {"5 cm", "10 cm", "20 cm", ""};
-    t.TD50_comment = {"5 cm", "10 cm", "20 cm", ""};
+    t.endpoint = QStringLiteral("Myelitis");
+    t.TD5_comment = {QStringLiteral("5 cm"), QStringLiteral("10 cm"), QStringLiteral("20 cm"), QStringLiteral("")};
+    t.TD50_comment = {QStringLiteral("5 cm"), QStringLiteral("10 cm"), QStringLiteral("20 cm"), QStringLiteral("")};
     QStringList out;
     t.Write(out, 7);
     t.WriteComments(out, 123);
@@ -227,26 +241,26 @@ private slots:
                                       "\t66.500\t0.25\t1\t4.00\t1.5000\t1.0\t0.0\t0.0\t0.0\tMyelitis"));
     QCOMPARE(out.at(1), QStringLiteral("*item123\tCord\tna\tna\tna\tna\t5 cm\t10 cm\t20 cm\t5 cm\t10 cm\t20 cm\t0.25\t1"
                                       "\t4.00\t1.500\t1.0\t0.0\t0.0\t0.0\tMyelitis"));
-    QCOMPARE(out.at(0).split('\t').size(), 21);
-    QCOMPARE(out.at(1).split('\t').size(), 21);
+    QCOMPARE(out.at(0).split(u'\t').size(), 21);
+    QCOMPARE(out.at(1).split(u'\t').size(), 21);
   }
 
   void writtenHeader() {
     ToleranceList rows(12);
-    rows[0].TD5_comment[0] = "1/3";
+    rows[0].TD5_comment[0] = QStringLiteral("1/3");
     const QStringList lines = ToleranceFileLines(rows);
     QCOMPARE(lines.at(0), QStringLiteral("QelTolerance"));
     QCOMPARE(lines.at(1), QStringLiteral("version\t174"));
-    QVERIFY(lines.at(2).startsWith("//"));
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("//")));
     QCOMPARE(lines.at(3), QStringLiteral("//key\tOrgan\ta/b\ta 1/3\ta 2/3\ta whole\tTD5/5 1/3\tTD5/5 2/3\tTD5/5 whole"
                                          "\tTD50/5 1/3\tTD50/5 2/3\tTD50/5 whole\tLateRepair\tuseLateRepair\tDT\tDTk"
                                          "\tunused1\tunused2\tunused3\tunused4\tEnd Point"));
     QCOMPARE(lines.at(4), QStringLiteral("numItems\t12"));
     // Row 1 has the default first label and gets no caption row; the others,
     // with an empty first label, do.
-    QVERIFY(lines.at(5).startsWith("item1\t"));
-    QVERIFY(lines.at(6).startsWith("item2\t"));
-    QVERIFY(lines.at(7).startsWith("*item2\t"));
+    QVERIFY(lines.at(5).startsWith(QStringLiteral("item1\t")));
+    QVERIFY(lines.at(6).startsWith(QStringLiteral("item2\t")));
+    QVERIFY(lines.at(7).startsWith(QStringLiteral("*item2\t")));
     QCOMPARE(lines.size(), 5 + 1 + 11 * 2);
   }
 
@@ -267,22 +281,23 @@ private slots:
       t.unused1 = 1;
       t.unused2 = 2.5;
       t.endpoint = QStringLiteral("End %1").arg(i);
-      t.TD5_comment = {"1/3", "2/3", "Whole", ""};
-      t.TD50_comment = {"1/3", "2/3", "Whole", ""};
+      t.TD5_comment = {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"), QStringLiteral("")};
+      t.TD50_comment = {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"), QStringLiteral("")};
       rows << t;
     }
-    rows[1].TD5_comment = {"10 cm2", "30 cm2", "100 cm2", ""};
-    rows[1].TD50_comment = {"A", "B", "C", ""};
+    rows[1].TD5_comment = {QStringLiteral("10 cm2"), QStringLiteral("30 cm2"), QStringLiteral("100 cm2"),
+                           QStringLiteral("")};
+    rows[1].TD50_comment = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("")};
     // Only a first label other than "1/3" makes a caption row; the other
     // labels of this row are therefore not kept.
-    rows[2].TD5_comment[1] = "lost";
-    const QString path = env.AppPath("QelData/Saved.txt");
-    QDir().mkpath(env.AppPath("QelData"));
+    rows[2].TD5_comment[1] = QStringLiteral("lost");
+    const QString path = env.AppPath(QStringLiteral("QelData/Saved.txt"));
+    QDir().mkpath(env.AppPath(QStringLiteral("QelData")));
     QVERIFY(SaveToleranceFile(path, rows));
-    QVERIFY(ReadBack(path).contains("\r*item2\t"));
-    QVERIFY(!ReadBack(path).contains('\n'));
+    QVERIFY(ReadBack(path).contains(QStringLiteral("\r*item2\t")));
+    QVERIFY(!ReadBack(path).contains(u'\n'));
 
-    gPrefs.toleranceFile = "Saved.txt";
+    gPrefs.toleranceFile = QStringLiteral("Saved.txt");
     LoadBiology();
     QVERIFY(env.ui.messages.isEmpty());
     QCOMPARE(gTolerance.size(), 101);
@@ -302,24 +317,26 @@ private slots:
       QCOMPARE(b.DTk, a.DTk);
       QCOMPARE(b.unused2, 2.5);
     }
-    QCOMPARE(Three(gTolerance.at(1).TD5_comment), (QStringList{"10 cm2", "30 cm2", "100 cm2"}));
-    QCOMPARE(Three(gTolerance.at(1).TD50_comment), (QStringList{"A", "B", "C"}));
+    QCOMPARE(Three(gTolerance.at(1).TD5_comment),
+             (QStringList{QStringLiteral("10 cm2"), QStringLiteral("30 cm2"), QStringLiteral("100 cm2")}));
+    QCOMPARE(Three(gTolerance.at(1).TD50_comment),
+             (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     QCOMPARE(gTolerance.at(2).TD5_comment[1], QStringLiteral("2/3"));
     QCOMPARE(gTolerance.at(100).organ, QStringLiteral("Organ 101"));
   }
 
   void saveFailureIsReported() {
     TestEnv env;
-    const QString path = env.AppPath("NoSuchFolder/Saved.txt");
+    const QString path = env.AppPath(QStringLiteral("NoSuchFolder/Saved.txt"));
     QVERIFY(!SaveToleranceFile(path, {}));
     QCOMPARE(env.ui.messages.size(), 1);
-    QVERIFY(env.ui.messages.at(0).startsWith("The tolerance file "));
+    QVERIFY(env.ui.messages.at(0).startsWith(QStringLiteral("The tolerance file ")));
     QVERIFY(!QFile::exists(path));
   }
 
   void shippedTableRoundTrips() {
     TestEnv env;
-    env.InstallShippedData("QelData");
+    env.InstallShippedData(QStringLiteral("QelData"));
     QVERIFY(LoadBiology());
     QVERIFY(env.ui.messages.isEmpty());
     const ToleranceList shipped = gTolerance;
@@ -331,10 +348,10 @@ private slots:
       }
       QVERIFY2(t.abRatio > 0 && t.DT > 0 && t.DTk > 0, qPrintable(t.organ));
     }
-    QVERIFY(SaveToleranceFile(env.AppPath("QelData/Copy.txt"), shipped));
-    gPrefs.toleranceFile = "Copy.txt";
+    QVERIFY(SaveToleranceFile(env.AppPath(QStringLiteral("QelData/Copy.txt")), shipped));
+    gPrefs.toleranceFile = QStringLiteral("Copy.txt");
     InitGlobals();
-    gPrefs.toleranceFile = "Copy.txt";
+    gPrefs.toleranceFile = QStringLiteral("Copy.txt");
     LoadBiology();
     QCOMPARE(gTolerance.size(), shipped.size());
     for (qsizetype i = 0; i < shipped.size(); ++i) {

@@ -95,38 +95,47 @@ private slots:
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("expected");
     auto dates = [](const QString &s) { return s.split(QLatin1Char(' ')); };
-    QTest::newRow("1/wk") << kMonToFri << 1 << "2015-03-02" << dates("2015-03-09 2015-03-16");
+    QTest::newRow("1/wk") << kMonToFri << 1 << QStringLiteral("2015-03-02")
+                          << dates(QStringLiteral("2015-03-09 2015-03-16"));
     QTest::newRow("2/wk from Mon") << kMonToFri << 2 << "2015-03-02"
-                                   << dates("2015-03-05 2015-03-09 2015-03-12");
+                                   << dates(QStringLiteral("2015-03-05 2015-03-09 2015-03-12"));
     QTest::newRow("2/wk from Tue") << kMonToFri << 2 << "2015-03-03"
-                                   << dates("2015-03-06 2015-03-10 2015-03-13");
+                                   << dates(QStringLiteral("2015-03-06 2015-03-10 2015-03-13"));
     QTest::newRow("2/wk from Wed") << kMonToFri << 2 << "2015-03-04"
-                                   << dates("2015-03-06 2015-03-10 2015-03-13");
+                                   << dates(QStringLiteral("2015-03-06 2015-03-10 2015-03-13"));
     QTest::newRow("3/wk from Mon") << kMonToFri << 3 << "2015-03-02"
-                                   << dates("2015-03-04 2015-03-06 2015-03-09");
+                                   << dates(QStringLiteral("2015-03-04 2015-03-06 2015-03-09"));
     QTest::newRow("3/wk from Tue") << kMonToFri << 3 << "2015-03-03"
-                                   << dates("2015-03-05 2015-03-09 2015-03-11");
+                                   << dates(QStringLiteral("2015-03-05 2015-03-09 2015-03-11"));
     QTest::newRow("4/wk") << kMonToFri << 4 << "2015-03-02"
-                          << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-09");
-    QTest::newRow("4/wk from Fri") << kMonToFri << 4 << "2015-03-06" << dates("2015-03-09");
+                          << dates(QStringLiteral("2015-03-03 2015-03-04 2015-03-05 2015-03-09"));
+    QTest::newRow("4/wk from Fri") << kMonToFri << 4 << QStringLiteral("2015-03-06")
+                                   << dates(QStringLiteral("2015-03-09"));
     for (int k : {0, 5, 6, 7, 9})
       QTest::addRow("%d/wk on Mon-Fri", k)
-          << kMonToFri << k << "2015-03-02" << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-09");
+          << kMonToFri << k << QStringLiteral("2015-03-02")
+          << dates(QStringLiteral("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-09"));
     for (int k : {2, 3, 4}) {
-      QTest::addRow("%d/wk from Sat", k) << kMonToFri << k << "2015-03-07" << dates("2015-03-09");
-      QTest::addRow("%d/wk from Sun", k) << kMonToFri << k << "2015-03-08" << dates("2015-03-09");
+      QTest::addRow("%d/wk from Sat", k) << kMonToFri << k << QStringLiteral("2015-03-07")
+                                         << dates(QStringLiteral("2015-03-09"));
+      QTest::addRow("%d/wk from Sun", k) << kMonToFri << k << QStringLiteral("2015-03-08")
+                                         << dates(QStringLiteral("2015-03-09"));
     }
     QTest::newRow("2/wk on Mon Wed Fri") << 0b0101010 << 2 << "2015-03-02"
-                                         << dates("2015-03-06 2015-03-09 2015-03-13");
+                                         << dates(QStringLiteral("2015-03-06 2015-03-09 2015-03-13"));
     QTest::newRow("5/wk on Mon-Sat") << 0b1111110 << 5 << "2015-03-02"
-                                     << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-09");
+                                     << dates(QStringLiteral("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-09"));
     QTest::newRow("5/wk, Wed off") << 0b1110111 << 5 << "2015-03-02"
-                                   << dates("2015-03-03 2015-03-05 2015-03-06 2015-03-07 2015-03-09");
+                                   << dates(QStringLiteral("2015-03-03 2015-03-05 2015-03-06 2015-03-07 2015-03-09"));
     QTest::newRow("6/wk every day") << 0b1111111 << 6 << "2015-03-02"
-                                    << dates("2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-07 2015-03-09");
-    QTest::newRow("5/wk every day") << 0b1111111 << 5 << "2015-03-05" << dates("2015-03-06 2015-03-09");
-    QTest::newRow("7/wk every day") << 0b1111111 << 7 << "2015-03-06" << dates("2015-03-07 2015-03-08");
-    QTest::newRow("1/wk weekends") << 0b1000001 << 1 << "2015-03-07" << dates("2015-03-14 2015-03-21");
+                                    << dates(QStringLiteral(
+                                           "2015-03-03 2015-03-04 2015-03-05 2015-03-06 2015-03-07 2015-03-09"));
+    QTest::newRow("5/wk every day") << 0b1111111 << 5 << QStringLiteral("2015-03-05")
+                                    << dates(QStringLiteral("2015-03-06 2015-03-09"));
+    QTest::newRow("7/wk every day") << 0b1111111 << 7 << QStringLiteral("2015-03-06")
+                                    << dates(QStringLiteral("2015-03-07 2015-03-08"));
+    QTest::newRow("1/wk weekends") << 0b1000001 << 1 << QStringLiteral("2015-03-07")
+                                   << dates(QStringLiteral("2015-03-14 2015-03-21"));
   }
   void weeklyPatterns()
   {
@@ -140,24 +149,25 @@ private slots:
   void closedDaysMoveTheSteps()
   {
     const RegimenClass c = Course();
-    CloseDay("2015-03-05");
-    QCOMPARE(Steps(c, "2015-03-02", 2, 3), QString("2015-03-06 2015-03-10 2015-03-13").split(' '));
-    CloseDay("2015-03-09");
-    QCOMPARE(Steps(c, "2015-03-02", 1, 1), QStringList{"2015-03-10"});
+    CloseDay(QStringLiteral("2015-03-05"));
+    QCOMPARE(Steps(c, QStringLiteral("2015-03-02"), 2, 3),
+             QStringLiteral("2015-03-06 2015-03-10 2015-03-13").split(u' '));
+    CloseDay(QStringLiteral("2015-03-09"));
+    QCOMPARE(Steps(c, QStringLiteral("2015-03-02"), 1, 1), QStringList{QStringLiteral("2015-03-10")});
     // An open holiday is a treatment day.
-    CloseDay("2015-03-16", 2);
-    QCOMPARE(Steps(c, "2015-03-13", 5, 1), QStringList{"2015-03-16"});
+    CloseDay(QStringLiteral("2015-03-16"), 2);
+    QCOMPARE(Steps(c, QStringLiteral("2015-03-13"), 5, 1), QStringList{QStringLiteral("2015-03-16")});
 
     // A skip day where a fixed step lands, and one in a search's way.
     AddHolidayToList(2015, 3, 25, true, gUserHolidays);
-    QCOMPARE(Steps(c, "2015-03-23", 3, 2), QString("2015-03-26 2015-03-30").split(' '));
-    QCOMPARE(Steps(c, "2015-03-24", 5, 1), QStringList{"2015-03-26"});
+    QCOMPARE(Steps(c, QStringLiteral("2015-03-23"), 3, 2), QStringLiteral("2015-03-26 2015-03-30").split(u' '));
+    QCOMPARE(Steps(c, QStringLiteral("2015-03-24"), 5, 1), QStringList{QStringLiteral("2015-03-26")});
 
     // A course treated at weekends only, once a week, with the next
     // Saturday closed: no weekday can take it; the next open day does.
     const RegimenClass weekends = Course(0b1000001);
     AddHolidayToList(2015, 4, 11, true, gUserHolidays);
-    QCOMPARE(Steps(weekends, "2015-04-04", 1, 1), QStringList{"2015-04-12"});
+    QCOMPARE(Steps(weekends, QStringLiteral("2015-04-04"), 1, 1), QStringList{QStringLiteral("2015-04-12")});
   }
 
   // The lists handed in decide, not the plan's: a window may schedule a
@@ -169,7 +179,7 @@ private slots:
     HolidayClass user;
     national.Init();
     user.Init();
-    CloseDay("2015-03-05"); // in the plan's national list only
+    CloseDay(QStringLiteral("2015-03-05")); // in the plan's national list only
     AddHolidayToList(2015, 3, 10, true, user);
     const HolidayLists lists{national, user};
     QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, lists), 0);
@@ -240,12 +250,12 @@ private slots:
   {
     // No treatment weekday at all: every day is closed for the course.
     const RegimenClass none = Course(0);
-    const double from = Noon("2015-03-02");
+    const double from = Noon(QStringLiteral("2015-03-02"));
     const double next = GetNextTxDay(none, from, 5, PlanHolidays());
     QVERIFY(next > from);
 
     // Ten years of skip days in the way.
-    RegimenClass c = Course("2015-03-02", 5);
+    RegimenClass c = Course(QStringLiteral("2015-03-02"), 5);
     for (QDate d(2015, 3, 3); d < QDate(2026, 1, 1); d = d.addDays(1))
       AddHolidayToList(d.year(), d.month(), d.day(), true, gUserHolidays);
     QElapsedTimer timer;
@@ -281,12 +291,12 @@ private slots:
     QFETCH(QString, lastDate);
     if (!closedDay.isEmpty())
       CloseDay(closedDay);
-    RegimenClass c = Course("2015-03-02", fractions, perWeek, bid);
+    RegimenClass c = Course(QStringLiteral("2015-03-02"), fractions, perWeek, bid);
     c.fractionDate.fill(-1);
     QCOMPARE(CalcNumDays(c, PlanHolidays()), days);
     QCOMPARE(c.TxDaysPerWk, perWeek < 1 ? 5 : perWeek);
     QCOMPARE(c.fractionDate[0], 0.0);
-    QCOMPARE(c.fractionDate[1], Noon("2015-03-02"));
+    QCOMPARE(c.fractionDate[1], Noon(QStringLiteral("2015-03-02")));
     const int last = qMax(fractions, bid ? 2 : 1);
     QCOMPARE(Iso(c.fractionDate[last]), lastDate);
     // A twice-daily day holds two fraction slots, also for an odd count.
@@ -297,27 +307,27 @@ private slots:
 
   void courseLengthDetails()
   {
-    RegimenClass bid = Course("2015-03-02", 30, 5, true);
+    RegimenClass bid = Course(QStringLiteral("2015-03-02"), 30, 5, true);
     CalcNumDays(bid, PlanHolidays());
     QCOMPARE(bid.fractionDate[2], bid.fractionDate[1]);
     QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-03"));
     QCOMPARE(Iso(bid.fractionDate[29]), QStringLiteral("2015-03-20"));
 
     // A closed day moves both fractions of a twice-daily day.
-    CloseDay("2015-03-03");
+    CloseDay(QStringLiteral("2015-03-03"));
     CalcNumDays(bid, PlanHolidays());
     QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-04"));
     QCOMPARE(Iso(bid.fractionDate[4]), QStringLiteral("2015-03-04"));
     gHolidays.dateList.clear();
 
     // Only fractions 1..199 get dates; the length counts every fraction.
-    RegimenClass many = Course("2015-03-02", 250);
+    RegimenClass many = Course(QStringLiteral("2015-03-02"), 250);
     QCOMPARE(CalcNumDays(many, PlanHolidays()), 49 * 7 + 5);
     QVERIFY(many.fractionDate[199] > 0);
     QCOMPARE(many.fractionDate[200], 0.0);
 
     // The start day counts even when it is closed.
-    RegimenClass onSunday = Course("2015-03-01", 2);
+    RegimenClass onSunday = Course(QStringLiteral("2015-03-01"), 2);
     QCOMPARE(CalcNumDays(onSunday, PlanHolidays()), 2);
   }
 
@@ -342,20 +352,20 @@ private slots:
   {
     QElapsedTimer timer;
     timer.start();
-    RegimenClass huge = Course("2015-03-02", 2000000000);
+    RegimenClass huge = Course(QStringLiteral("2015-03-02"), 2000000000);
     huge.TxDaysPerWk = 1000;
     const int days = CalcNumDays(huge, PlanHolidays());
     QVERIFY(days > 200);
     QVERIFY(timer.elapsed() < 30000);
 
-    RegimenClass none = Course("2015-03-02", 30);
+    RegimenClass none = Course(QStringLiteral("2015-03-02"), 30);
     none.dayEnabled.fill(false);
     none.numEnabledDays = 0;
     QVERIFY(CalcNumDays(none, PlanHolidays()) >= 30);
 
     // A start that is no date lays out nothing and gives no wild length.
     for (double start : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300}) {
-      RegimenClass broken = Course("2015-03-02", 30);
+      RegimenClass broken = Course(QStringLiteral("2015-03-02"), 30);
       broken.startDate = QelDate::FromSeconds(start);
       QCOMPARE(CalcNumDays(broken, PlanHolidays()), 1);
       QCOMPARE(broken.fractionDate[1], 0.0);
@@ -385,8 +395,8 @@ private slots:
     QFETCH(double, time);
     QFETCH(int, isotope);
     QFETCH(int, days);
-    RegimenClass c = Course("2015-03-02", fractions);
-    c.type = type;
+    RegimenClass c = Course(QStringLiteral("2015-03-02"), fractions);
+    c.type = Modality(type);
     c.time = time;
     c.Tgap = 14;
     c.isotope = isotope;
@@ -465,14 +475,14 @@ private slots:
       AddHolidayToList(d.year(), d.month(), d.day(), true, gUserHolidays);
     }
     QCOMPARE(gUserHolidays.dateList.size(), 100000);
-    CloseDay("2015-12-25");
+    CloseDay(QStringLiteral("2015-12-25"));
 
     static constexpr int kMasks[] = {kMonToFri, 0b1111111, 0b0101010, 0b1111110, 0b1000001, kMonToFri, 0b0011100,
                                      0b1110111};
     for (int i = 0; i < kNumCourses; ++i) {
       RegimenClass &c = gCourse[i];
       c = Course(kMasks[i]);
-      c.startDate = QelDate::FromSeconds(Noon("2015-03-02")).AddDays(i);
+      c.startDate = QelDate::FromSeconds(Noon(QStringLiteral("2015-03-02"))).AddDays(i);
       c.numFractions = 20000;
       c.TxDaysPerWk = 1 + i % 7;
       c.BID = i == 5;

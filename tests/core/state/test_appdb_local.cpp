@@ -59,9 +59,10 @@ private slots:
   void newFileGetsFourTables() {
     QVERIFY(AppDB().ConnectToLocalDatabase());
     QVERIFY(QFile::exists(DefaultFile()));
-    QCOMPARE(launch, (QStringList{"Creating new database file", "Creating new patients table",
-                                  "Creating new doctors table", "Creating new residents table",
-                                  "Creating new planners table"}));
+    QCOMPARE(launch,
+             (QStringList{QStringLiteral("Creating new database file"), QStringLiteral("Creating new patients table"),
+                          QStringLiteral("Creating new doctors table"), QStringLiteral("Creating new residents table"),
+                          QStringLiteral("Creating new planners table")}));
     QVERIFY(env->ui.messages.isEmpty());
 
     AppDB().Init(); // let go of the file before looking at it
@@ -70,7 +71,8 @@ private slots:
     QStringList names;
     for (const auto &row : tables)
       names.append(row.at(0).toString());
-    QCOMPARE(names, (QStringList{"Doctors", "Patients", "Planners", "Residents"}));
+    QCOMPARE(names, (QStringList{QStringLiteral("Doctors"), QStringLiteral("Patients"), QStringLiteral("Planners"),
+                                 QStringLiteral("Residents")}));
 
     // The file keeps each statement as it was sent: the stored text is
     // exactly the program's table definition, names, types and case.
@@ -78,23 +80,28 @@ private slots:
       const auto rows = raw.Rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table});
       return rows.isEmpty() ? QString() : rows.at(0).at(0).toString();
     };
-    for (const char *table : {"Doctors", "Residents", "Planners"})
-      QCOMPARE(stored(table), QStringLiteral("CREATE TABLE ") + table +
-                                  " (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, "
-                                  "Address varchar, Mailsent TimeStamp, Private blob)");
+    for (const QString &table : {QStringLiteral("Doctors"), QStringLiteral("Residents"), QStringLiteral("Planners")})
+      QCOMPARE(stored(table),
+               QStringLiteral("CREATE TABLE ") + table +
+                   QStringLiteral(" (Name varchar NOT NULL PRIMARY KEY, Email boolean, Maildays varchar, "
+                                  "Address varchar, Mailsent TimeStamp, Private blob)"));
     QString courses;
     for (int k = 1; k <= 8; ++k)
       courses += QStringLiteral(", Course%1Name varchar, Course%1Date date, Course%1Plan boolean, Course%1Data blob")
                      .arg(k);
-    QCOMPARE(stored("Patients"),
-             "CREATE TABLE Patients (Filename varchar NOT NULL PRIMARY KEY, Name varchar, ID varchar, "
-             "Revision varchar, Doctor varchar, Resident varchar, Planner varchar, Gender varchar, Site varchar, "
-             "Stage varchar, Protocol varchar, Misc varchar, EmailCC varchar, EmailOK boolean, Private blob, "
-             "QelFileImage blob" + courses + ")");
+    QCOMPARE(stored(QStringLiteral("Patients")),
+             QStringLiteral(
+                 "CREATE TABLE Patients (Filename varchar NOT NULL PRIMARY KEY, Name varchar, ID varchar, "
+                 "Revision varchar, Doctor varchar, Resident varchar, Planner varchar, Gender varchar, Site varchar, "
+                 "Stage varchar, Protocol varchar, Misc varchar, EmailCC varchar, EmailOK boolean, Private blob, "
+                 "QelFileImage blob") +
+                 courses + QStringLiteral(")"));
 
     const auto columns = raw.Rows(QStringLiteral("PRAGMA table_info(Patients)"));
     QCOMPARE(columns.size(), 48);
-    auto column = [&](int i) { return columns.at(i).at(1).toString() + " " + columns.at(i).at(2).toString().toLower(); };
+    auto column = [&](int i) -> QString {
+      return columns.at(i).at(1).toString() + u' ' + columns.at(i).at(2).toString().toLower();
+    };
     QCOMPARE(column(0), QStringLiteral("Filename varchar"));
     QCOMPARE(columns.at(0).at(5).toInt(), 1); // the key
     QCOMPARE(column(13), QStringLiteral("EmailOK boolean"));
@@ -112,7 +119,7 @@ private slots:
       raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients")));
     }
     QVERIFY(AppDB().ConnectToLocalDatabase());
-    QCOMPARE(launch, QStringList{"QelDatabase.sqlite found"});
+    QCOMPARE(launch, QStringList{QStringLiteral("QelDatabase.sqlite found")});
     AppDB().Init();
     RawDatabase raw(DefaultFile());
     QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).size(), 1);
@@ -139,40 +146,47 @@ private slots:
 
     auto plan = [](const QString &sql) {
       std::unique_ptr<RecordSet> rs;
-      if (!AppDB().MySQLSelect("Test", "EXPLAIN QUERY PLAN " + sql, rs, {"x", "y"}))
+      if (!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs,
+                               {QStringLiteral("x"), QStringLiteral("y")}))
         return QString();
       QStringList steps;
       for (; !rs->AtEnd(); rs->MoveNext())
-        steps.append(rs->FieldText("detail"));
-      return steps.join(" | ");
+        steps.append(rs->FieldText(QStringLiteral("detail")));
+      return steps.join(QStringLiteral(" | "));
     };
-    const QString byKey = plan("SELECT Filename FROM Patients WHERE " + AppDB().PatientKeyCondition() + " AND ? <> ''");
-    QVERIFY2(byKey.contains("INDEX PatientsFilenameNoCase"), qPrintable(byKey));
-    const QString byDoctor = plan("SELECT * FROM Patients WHERE Doctor = ? AND Planner <> ?");
-    QVERIFY2(byDoctor.contains("INDEX PatientsDoctor"), qPrintable(byDoctor));
+    const QString byKey = plan(QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition() +
+                               QStringLiteral(" AND ? <> ''"));
+    QVERIFY2(byKey.contains(QStringLiteral("INDEX PatientsFilenameNoCase")), qPrintable(byKey));
+    const QString byDoctor = plan(QStringLiteral("SELECT * FROM Patients WHERE Doctor = ? AND Planner <> ?"));
+    QVERIFY2(byDoctor.contains(QStringLiteral("INDEX PatientsDoctor")), qPrintable(byDoctor));
     QString window;
     for (int k = 1; k <= 8; ++k)
       window += QStringLiteral("%1((Course%2Name <> 'not included') AND (Course%2Date >= '2026-03-01') AND "
                                "(Course%2Date <= '2026-03-15'))")
-                    .arg(k == 1 ? "(" : " OR ")
+                    .arg(k == 1 ? QStringLiteral("(") : QStringLiteral(" OR "))
                     .arg(k);
-    const QString byDates = plan("SELECT * FROM Patients WHERE " + window + ") AND ? <> ?");
+    const QString byDates =
+        plan(QStringLiteral("SELECT * FROM Patients WHERE ") + window + QStringLiteral(") AND ? <> ?"));
     for (int k = 1; k <= 8; ++k)
       QVERIFY2(byDates.contains(QStringLiteral("INDEX PatientsCourse%1Date").arg(k)), qPrintable(byDates));
 
     AppDB().Init();
     RawDatabase raw(DefaultFile());
     QStringList indexes;
-    for (const auto &row : raw.Rows("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' "
-                                    "AND sql IS NOT NULL ORDER BY name"))
+    for (const auto &row :
+         raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' "
+                                 "AND sql IS NOT NULL ORDER BY name")))
       indexes.append(row.at(0).toString());
-    QStringList expected{"PatientsCourse1Date", "PatientsCourse2Date", "PatientsCourse3Date", "PatientsCourse4Date",
-                         "PatientsCourse5Date", "PatientsCourse6Date", "PatientsCourse7Date", "PatientsCourse8Date",
-                         "PatientsDoctor", "PatientsFilenameNoCase", "PatientsName", "PatientsPlanner",
-                         "PatientsResident"};
+    QStringList expected{QStringLiteral("PatientsCourse1Date"), QStringLiteral("PatientsCourse2Date"),
+                         QStringLiteral("PatientsCourse3Date"), QStringLiteral("PatientsCourse4Date"),
+                         QStringLiteral("PatientsCourse5Date"), QStringLiteral("PatientsCourse6Date"),
+                         QStringLiteral("PatientsCourse7Date"), QStringLiteral("PatientsCourse8Date"),
+                         QStringLiteral("PatientsDoctor"),      QStringLiteral("PatientsFilenameNoCase"),
+                         QStringLiteral("PatientsName"),        QStringLiteral("PatientsPlanner"),
+                         QStringLiteral("PatientsResident")};
     QCOMPARE(indexes, expected);
-    QCOMPARE(raw.Rows("PRAGMA table_info(Patients)").size(), 48);
-    QCOMPARE(raw.Rows("SELECT Name FROM Patients").size(), oldFile ? 1 : 0);
+    QCOMPARE(raw.Rows(QStringLiteral("PRAGMA table_info(Patients)")).size(), 48);
+    QCOMPARE(raw.Rows(QStringLiteral("SELECT Name FROM Patients")).size(), oldFile ? 1 : 0);
   }
 
   void oldFileWithoutPatientsTableStaysAsItWas() {
@@ -184,7 +198,7 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
     AppDB().Init();
     RawDatabase raw(DefaultFile());
-    QCOMPARE(raw.Rows("SELECT name FROM sqlite_master WHERE sql IS NOT NULL").size(), 1);
+    QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE sql IS NOT NULL")).size(), 1);
   }
 
   void databaseFileChoice_data() {
@@ -198,9 +212,9 @@ private slots:
     QFETCH(QString, setting);
     QFETCH(QString, expected);
     QTemporaryDir root;
-    QVERIFY(QDir(root.path()).mkpath("elsewhere"));
-    AppFolders::SetApplicationFolderOverride(root.filePath("app"));
-    QVERIFY(QDir(root.path()).mkpath("app"));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("elsewhere")));
+    AppFolders::SetApplicationFolderOverride(root.filePath(QStringLiteral("app")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("app")));
     gPrefs.databaseFile = setting.isEmpty() ? QString() : root.filePath(setting);
 
     QVERIFY(AppDB().ConnectToLocalDatabase());
@@ -215,8 +229,9 @@ private slots:
     QVERIFY(QFile::link(env->AppPath(QStringLiteral("gone/QelDatabase.sqlite")), DefaultFile()));
     QVERIFY(!AppDB().ConnectToLocalDatabase());
     QCOMPARE(env->ui.messages,
-             QStringList{"Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."});
-    QCOMPARE(launch, QStringList{"Creating new database file"});
+             QStringList{QStringLiteral(
+                 "Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database.")});
+    QCOMPARE(launch, QStringList{QStringLiteral("Creating new database file")});
   }
 
   void fileThatIsNoDatabase() {
@@ -226,8 +241,9 @@ private slots:
     f.close();
     QVERIFY(!AppDB().ConnectToLocalDatabase());
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith("Local database error from ConnectToLocalDatabase: 26\n\n"),
-             qPrintable(env->ui.messages.at(0)));
+    QVERIFY2(
+        env->ui.messages.at(0).startsWith(QStringLiteral("Local database error from ConnectToLocalDatabase: 26\n\n")),
+        qPrintable(env->ui.messages.at(0)));
     QVERIFY(launch.isEmpty());
   }
 
@@ -238,10 +254,10 @@ private slots:
     QTest::newRow("server not connected") << 1 << QStringList();
     QTest::newRow("unknown location")
         << 2
-        << QStringList{"MySQLSelect error: database location constant not recognized",
-                       "MySQLExecute error: database location constant not recognized",
-                       "MySQLCommit error: database location constant not recognized",
-                       "MyInsertRecord error: database location constant not recognized"};
+        << QStringList{QStringLiteral("MySQLSelect error: database location constant not recognized"),
+                       QStringLiteral("MySQLExecute error: database location constant not recognized"),
+                       QStringLiteral("MySQLCommit error: database location constant not recognized"),
+                       QStringLiteral("MyInsertRecord error: database location constant not recognized")};
   }
   void requestsWithoutDatabase() {
     QFETCH(int, location);
@@ -253,68 +269,72 @@ private slots:
       gLocalDBConnected = gServerDBConnected = true;
     std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
     DatabaseRecord record;
-    record.Column("Name", "x");
-    QVERIFY(!AppDB().MySQLSelect("Caller", "SELECT * FROM Doctors", rs));
+    record.Column(QStringLiteral("Name"), QStringLiteral("x"));
+    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Caller"), QStringLiteral("SELECT * FROM Doctors"), rs));
     QVERIFY(!rs);
-    QVERIFY(!AppDB().MySQLExecute("DELETE FROM Doctors"));
+    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("DELETE FROM Doctors")));
     QVERIFY(!AppDB().MySQLCommit());
-    QVERIFY(!AppDB().MyInsertRecord("Doctors", record));
+    QVERIFY(!AppDB().MyInsertRecord(QStringLiteral("Doctors"), record));
     QCOMPARE(env->ui.messages, expected);
   }
 
   void failedSelectShowsCallerAndEmptiesRecordSet() {
     ConnectFresh();
     std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
-    QVERIFY(!AppDB().MySQLSelect("BuildPatientDBList", "SELEC Name FROM Patients", rs));
+    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), QStringLiteral("SELEC Name FROM Patients"), rs));
     QVERIFY(!rs);
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith("Local database error from MySQLSelect from BuildPatientDBList: 1\n\n"),
+    QVERIFY2(env->ui.messages.at(0).startsWith(
+                 QStringLiteral("Local database error from MySQLSelect from BuildPatientDBList: 1\n\n")),
              qPrintable(env->ui.messages.at(0)));
   }
 
   void failedRequestRollsBackItsTransaction() {
     ConnectFresh();
     const QString insert = QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)");
-    QVERIFY(AppDB().MySQLExecute(insert, {"Kept", true}));
+    QVERIFY(AppDB().MySQLExecute(insert, {QStringLiteral("Kept"), true}));
     QVERIFY(AppDB().MySQLCommit()); // no transaction open: nothing to do
 
-    QVERIFY(AppDB().MySQLExecute("begin transaction"));
-    QVERIFY(AppDB().MySQLExecute(insert, {"Lost", false}));
-    QVERIFY(!AppDB().MySQLExecute(insert, {"Kept", false})); // duplicate key
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
+    QVERIFY(AppDB().MySQLExecute(insert, {QStringLiteral("Lost"), false}));
+    QVERIFY(!AppDB().MySQLExecute(insert, {QStringLiteral("Kept"), false})); // duplicate key
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith("Local database error from MySQLExecute: 1555\n\n"), // primary key
+    QVERIFY2(env->ui.messages.at(0).startsWith(
+                 QStringLiteral("Local database error from MySQLExecute: 1555\n\n")), // primary key
              qPrintable(env->ui.messages.at(0)));
 
     // The failed transaction is gone: a new one starts and commits.
-    QVERIFY(AppDB().MySQLExecute("begin transaction"));
-    QVERIFY(AppDB().MySQLExecute(insert, {"Next", false}));
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
+    QVERIFY(AppDB().MySQLExecute(insert, {QStringLiteral("Next"), false}));
     QVERIFY(AppDB().MySQLCommit());
 
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Name FROM Doctors ORDER BY Name", rs));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Name FROM Doctors ORDER BY Name"), rs));
     QStringList names;
     for (; !rs->AtEnd(); rs->MoveNext())
-      names.append(rs->FieldText("name")); // column names match whatever their case
-    QCOMPARE(names, (QStringList{"Kept", "Next"}));
+      names.append(rs->FieldText(QStringLiteral("name"))); // column names match whatever their case
+    QCOMPARE(names, (QStringList{QStringLiteral("Kept"), QStringLiteral("Next")}));
   }
 
   void failedInsertRollsBackDeleteOfSameTransaction() {
     // Replacing a row: the delete must not stand when the insert fails.
     ConnectFresh();
     DatabaseRecord row;
-    row.Column("Filename", "O'Neil.qel");
-    row.Column("Name", "O'Neil");
-    QVERIFY(AppDB().MyInsertRecord("Patients", row));
-    QVERIFY(AppDB().MySQLExecute("begin transaction"));
-    QVERIFY(AppDB().MySQLExecute("DELETE FROM Patients WHERE Filename = ?", {"O'Neil.qel"}));
+    row.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
+    row.Column(QStringLiteral("Name"), QStringLiteral("O'Neil"));
+    QVERIFY(AppDB().MyInsertRecord(QStringLiteral("Patients"), row));
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"),
+                                 {QStringLiteral("O'Neil.qel")}));
     DatabaseRecord bad;
-    bad.Column("Filename", "O'Neil.qel");
-    bad.Column("NoSuchColumn", "x");
-    QVERIFY(!AppDB().MyInsertRecord("Patients", bad));
+    bad.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
+    bad.Column(QStringLiteral("NoSuchColumn"), QStringLiteral("x"));
+    QVERIFY(!AppDB().MyInsertRecord(QStringLiteral("Patients"), bad));
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Name FROM Patients WHERE Filename = ?", rs, {"O'Neil.qel"}));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Name FROM Patients WHERE Filename = ?"),
+                                rs, {QStringLiteral("O'Neil.qel")}));
     QCOMPARE(rs->RowCount(), 1);
-    QCOMPARE(rs->FieldText("Name"), QStringLiteral("O'Neil"));
+    QCOMPARE(rs->FieldText(QStringLiteral("Name")), QStringLiteral("O'Neil"));
   }
 
   void insertRefusesForeignNames_data() {
@@ -328,12 +348,12 @@ private slots:
     QFETCH(QString, column);
     ConnectFresh();
     DatabaseRecord record;
-    record.Column(column, "x");
+    record.Column(column, QStringLiteral("x"));
     QVERIFY(!AppDB().MyInsertRecord(table, record));
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith("Local database error from MyInsertRecord: "));
+    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("Local database error from MyInsertRecord: ")));
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT count(*) AS n FROM Patients", rs));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs));
   }
 
   // The longest text the planning window takes in each field that the row
@@ -348,40 +368,45 @@ private slots:
       AddPatientToDatabase();
       QCOMPARE(env->ui.messages, QStringList());
       std::unique_ptr<RecordSet> rs;
-      QVERIFY(AppDB().MySQLSelect("test", "SELECT Filename, Name, Doctor, Resident, Planner FROM Patients", rs));
+      QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),
+                                  QStringLiteral("SELECT Filename, Name, Doctor, Resident, Planner FROM Patients"),
+                                  rs));
       QCOMPARE(rs->RowCount(), 1);
-      QCOMPARE(rs->FieldText("Filename"), key);
-      QCOMPARE(rs->FieldText("Name"), gPatient.name);
-      QCOMPARE(rs->FieldText("Doctor"), gDoctorName);
-      QCOMPARE(rs->FieldText("Resident"), gResidentName);
-      QCOMPARE(rs->FieldText("Planner"), gPlannerName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Filename")), key);
+      QCOMPARE(rs->FieldText(QStringLiteral("Name")), gPatient.name);
+      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), gDoctorName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), gResidentName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), gPlannerName);
     }
   }
 
   void recordSetReadsTolerantly() {
     ConnectFresh();
-    QVERIFY(AppDB().MySQLExecute("INSERT INTO Patients (Filename, EmailOK, Course1Date, Course2Date, Course3Plan) "
-                                 "VALUES ('a', 'true', '2026-03-08 12:00:00', '2026-11-01', 0)"));
+    QVERIFY(AppDB().MySQLExecute(
+        QStringLiteral("INSERT INTO Patients (Filename, EmailOK, Course1Date, Course2Date, Course3Plan) "
+                       "VALUES ('a', 'true', '2026-03-08 12:00:00', '2026-11-01', 0)")));
     DatabaseRecord record;
-    record.Column("Filename", "b");
-    record.BooleanColumn("EmailOK", true);
-    record.DateColumn("Course1Date", QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
-    record.BlobColumn("QelFileImage", QByteArray("\x00\x01\xff", 3));
-    QVERIFY(AppDB().MyInsertRecord("Patients", record));
+    record.Column(QStringLiteral("Filename"), QStringLiteral("b"));
+    record.BooleanColumn(QStringLiteral("EmailOK"), true);
+    record.DateColumn(QStringLiteral("Course1Date"), QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
+    record.BlobColumn(QStringLiteral("QelFileImage"), QByteArray("\x00\x01\xff", 3));
+    QVERIFY(AppDB().MyInsertRecord(QStringLiteral("Patients"), record));
 
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT *, typeof(EmailOK) AS kind, Course1Date AS raw FROM Patients "
-                                        "ORDER BY Filename", rs));
-    QVERIFY(rs->FieldBoolean("EmailOK"));
-    QCOMPARE(rs->FieldDate("Course1Date"), QelDate::FromYMD(2026, 3, 8));
-    QCOMPARE(rs->FieldDate("Course2Date"), QelDate::FromYMD(2026, 11, 1)); // a bare date is a plan date
-    QVERIFY(!rs->FieldBoolean("Course3Plan"));
-    QCOMPARE(rs->FieldDate("Course4Date"), QelDate()); // NULL
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
+                                QStringLiteral("SELECT *, typeof(EmailOK) AS kind, Course1Date AS raw FROM Patients "
+                                               "ORDER BY Filename"),
+                                rs));
+    QVERIFY(rs->FieldBoolean(QStringLiteral("EmailOK")));
+    QCOMPARE(rs->FieldDate(QStringLiteral("Course1Date")), QelDate::FromYMD(2026, 3, 8));
+    QCOMPARE(rs->FieldDate(QStringLiteral("Course2Date")), QelDate::FromYMD(2026, 11, 1)); // a bare date is a plan date
+    QVERIFY(!rs->FieldBoolean(QStringLiteral("Course3Plan")));
+    QCOMPARE(rs->FieldDate(QStringLiteral("Course4Date")), QelDate()); // NULL
     rs->MoveNext();
-    QCOMPARE(rs->FieldText("kind"), QStringLiteral("integer")); // booleans stored 1/0
-    QCOMPARE(rs->FieldText("raw"), QStringLiteral("2026-03-08 14:30:05"));
-    QCOMPARE(rs->FieldDate("Course1Date"), QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
-    QCOMPARE(rs->FieldBytes("QelFileImage"), QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(rs->FieldText(QStringLiteral("kind")), QStringLiteral("integer")); // booleans stored 1/0
+    QCOMPARE(rs->FieldText(QStringLiteral("raw")), QStringLiteral("2026-03-08 14:30:05"));
+    QCOMPARE(rs->FieldDate(QStringLiteral("Course1Date")), QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
+    QCOMPARE(rs->FieldBytes(QStringLiteral("QelFileImage")), QByteArray("\x00\x01\xff", 3));
     rs->MoveNext();
     QVERIFY(rs->AtEnd());
   }
@@ -421,92 +446,102 @@ private slots:
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     gPrefs.databaseHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
     gPrefs.databaseTimeOut = QStringLiteral("0.5");
-    AppDB().networkAddresses = [] { return QStringList{"192.0.2.7"}; };
+    AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
-    QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
+    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
+    QVERIFY(!env->ui.messages.at(0).contains(QLatin1StringView(kDefaultDatabasePassword)));
   }
 
   void staffListRoundTrip() {
     ConnectFresh();
     gPrefs.doctorsSQL = true;
     gDoctors.Init();
-    gDoctors.persons = {MakePerson("Ann Lee", true, "246", "ann@example.org", QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-                        MakePerson("Pat O'Neil", false, "", "pat@example.org"),
-                        MakePerson("x'); DROP TABLE Doctors; --", true, "1", "")};
+    gDoctors.persons = {
+        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("246"), QStringLiteral("ann@example.org"),
+                   QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
+        MakePerson(QStringLiteral("Pat O'Neil"), false, QStringLiteral(""), QStringLiteral("pat@example.org")),
+        MakePerson(QStringLiteral("x'); DROP TABLE Doctors; --"), true, QStringLiteral("1"), QStringLiteral(""))};
     QVERIFY(SaveDoctors());
     QVERIFY(env->ui.messages.isEmpty());
 
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Name, Email, typeof(Email) AS kind, Mailsent FROM Doctors "
-                                        "WHERE Name = ?", rs, {"Ann Lee"}));
-    QCOMPARE(rs->FieldText("kind"), QStringLiteral("integer"));
-    QCOMPARE(rs->FieldText("Email"), QStringLiteral("1"));
-    QCOMPARE(rs->FieldText("Mailsent"), QStringLiteral("2026-03-08 07:05:00"));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
+                                QStringLiteral("SELECT Name, Email, typeof(Email) AS kind, Mailsent FROM Doctors "
+                                               "WHERE Name = ?"),
+                                rs, {QStringLiteral("Ann Lee")}));
+    QCOMPARE(rs->FieldText(QStringLiteral("kind")), QStringLiteral("integer"));
+    QCOMPARE(rs->FieldText(QStringLiteral("Email")), QStringLiteral("1"));
+    QCOMPARE(rs->FieldText(QStringLiteral("Mailsent")), QStringLiteral("2026-03-08 07:05:00"));
 
     gDoctors.Init();
     QVERIFY(LoadDoctors());
     QCOMPARE(gDoctors.numPersons, 3);
     QStringList seen;
     for (const auto &p : gDoctors.persons)
-      seen.append(p->name + "|" + (p->email ? "T" : "F") + "|" + p->mailDays + "|" + p->address + "|" +
+      seen.append(p->name + QStringLiteral("|") + (p->email ? QStringLiteral("T") : QStringLiteral("F")) +
+                  QStringLiteral("|") + p->mailDays + QStringLiteral("|") + p->address + QStringLiteral("|") +
                   QString::number(p->mailSent));
     seen.sort();
     // The last mailing survives the round trip, so saving the list again
     // does not make every person due for mail.
     const QString annSent = QString::number(QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds());
-    QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org|" + annSent, "Pat O'Neil|F||pat@example.org|0",
-                                "x'); DROP TABLE Doctors; --|T|1||0"}));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Ann Lee|T|246|ann@example.org|") + annSent,
+                                QStringLiteral("Pat O'Neil|F||pat@example.org|0"),
+                                QStringLiteral("x'); DROP TABLE Doctors; --|T|1||0")}));
   }
 
   void staffRowMatchedWhateverTheCase() {
     ConnectFresh();
     PersonsListClass list;
-    list.persons = {MakePerson("Dr. Smith", false, "23456", "a@example.org")};
-    QVERIFY(list.UpdateDatabase("Doctors"));
+    list.persons = {
+        MakePerson(QStringLiteral("Dr. Smith"), false, QStringLiteral("23456"), QStringLiteral("a@example.org"))};
+    QVERIFY(list.UpdateDatabase(QStringLiteral("Doctors")));
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Private IS NULL AS empty FROM Doctors", rs));
-    QVERIFY(rs->FieldBoolean("empty")); // an insert leaves the reserved column alone
-    QVERIFY(AppDB().MySQLExecute("UPDATE Doctors SET Private = ?", {QByteArray("kept")}));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Private IS NULL AS empty FROM Doctors"),
+                                rs));
+    QVERIFY(rs->FieldBoolean(QStringLiteral("empty"))); // an insert leaves the reserved column alone
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("UPDATE Doctors SET Private = ?"), {QByteArray("kept")}));
     // Two list entries that differ only in case write the same row; the row
     // keeps the later one's values and spelling.
-    list.persons = {MakePerson("DR. SMITH", true, "2", "b@example.org"), MakePerson("dr. smith", false, "7", "c@example.org")};
-    QVERIFY(list.UpdateDatabase("Doctors"));
-    QVERIFY(list.ReadFromDatabase("Doctors"));
+    list.persons = {
+        MakePerson(QStringLiteral("DR. SMITH"), true, QStringLiteral("2"), QStringLiteral("b@example.org")),
+        MakePerson(QStringLiteral("dr. smith"), false, QStringLiteral("7"), QStringLiteral("c@example.org"))};
+    QVERIFY(list.UpdateDatabase(QStringLiteral("Doctors")));
+    QVERIFY(list.ReadFromDatabase(QStringLiteral("Doctors")));
     QCOMPARE(list.numPersons, 1);
     QCOMPARE(list.persons.at(0)->name, QStringLiteral("dr. smith"));
     QCOMPARE(list.persons.at(0)->mailDays, QStringLiteral("7"));
     QCOMPARE(list.persons.at(0)->address, QStringLiteral("c@example.org"));
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Private FROM Doctors", rs));
-    QCOMPARE(rs->FieldBytes("Private"), QByteArray("kept")); // and so does an edit
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Private FROM Doctors"), rs));
+    QCOMPARE(rs->FieldBytes(QStringLiteral("Private")), QByteArray("kept")); // and so does an edit
   }
 
   void staffTableFailures() {
     PersonsListClass list;
-    list.persons = {MakePerson("A", false, "", "")};
+    list.persons = {MakePerson(QStringLiteral("A"), false, QStringLiteral(""), QStringLiteral(""))};
     list.numPersons = 1;
     // Not connected: emptied, quietly.
-    QVERIFY(!list.ReadFromDatabase("Doctors"));
+    QVERIFY(!list.ReadFromDatabase(QStringLiteral("Doctors")));
     QCOMPARE(list.numPersons, 0);
     QVERIFY(list.persons.isEmpty());
-    QVERIFY(list.UpdateDatabase("Doctors")); // empty list: nothing to store
-    list.persons = {MakePerson("A", false, "", "")};
-    QVERIFY(!list.AddUserToDatabase(1, "Doctors"));
-    QVERIFY(!list.AddUserToDatabase(-1, "Doctors"));
-    QVERIFY(!list.UpdateDatabase("Doctors"));
+    QVERIFY(list.UpdateDatabase(QStringLiteral("Doctors"))); // empty list: nothing to store
+    list.persons = {MakePerson(QStringLiteral("A"), false, QStringLiteral(""), QStringLiteral(""))};
+    QVERIFY(!list.AddUserToDatabase(1, QStringLiteral("Doctors")));
+    QVERIFY(!list.AddUserToDatabase(-1, QStringLiteral("Doctors")));
+    QVERIFY(!list.UpdateDatabase(QStringLiteral("Doctors")));
     QVERIFY(env->ui.messages.isEmpty());
 
     // A table that is none of ours never reaches a statement.
     ConnectFresh();
-    QVERIFY(!list.ReadFromDatabase("Doctors WHERE 1=0; DROP TABLE Patients"));
-    QVERIFY(!list.AddUserToDatabase(0, "sqlite_master"));
+    QVERIFY(!list.ReadFromDatabase(QStringLiteral("Doctors WHERE 1=0; DROP TABLE Patients")));
+    QVERIFY(!list.AddUserToDatabase(0, QStringLiteral("sqlite_master")));
     QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(list.ReadFromDatabase("doctors"));
+    QVERIFY(list.ReadFromDatabase(QStringLiteral("doctors")));
     QCOMPARE(list.numPersons, 0);
   }
 

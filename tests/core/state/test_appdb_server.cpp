@@ -43,8 +43,8 @@ class TestDatabaseServer : public QObject {
   std::optional<Admin> admin;
 
   void DropTables() {
-    QVERIFY(admin->Exec("DROP SCHEMA IF EXISTS public CASCADE"));
-    QVERIFY(admin->Exec("CREATE SCHEMA public"));
+    QVERIFY(admin->Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE")));
+    QVERIFY(admin->Exec(QStringLiteral("CREATE SCHEMA public")));
   }
 
   // Connected, with the tables, as the start-up leaves it.
@@ -97,18 +97,23 @@ private slots:
 
   void connectCreatesMissingTables() {
     QVERIFY(AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(env->ui.messages, (QStringList{"Table Patients created on remote server",
-                                            "Table Doctors created on remote server",
-                                            "Table Residents created on remote server",
-                                            "Table Planners created on remote server"}));
+    QCOMPARE(env->ui.messages, (QStringList{QStringLiteral("Table Patients created on remote server"),
+                                            QStringLiteral("Table Doctors created on remote server"),
+                                            QStringLiteral("Table Residents created on remote server"),
+                                            QStringLiteral("Table Planners created on remote server")}));
     QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 15);
     QCOMPARE(gConnectionID, AppDB().myRemoteDB->SessionID());
     QCOMPARE(gConnectionUsername, config->user);
     QCOMPARE(gConnectionAddress, QStringLiteral("127.0.0.1"));
 
-    QCOMPARE(admin->Value("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'").toInt(), 48);
-    QCOMPARE(admin->Value("SELECT data_type FROM information_schema.columns WHERE table_name = 'doctors' "
-                          "AND column_name = 'private'").toString(),
+    QCOMPARE(
+        admin->Value(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'"))
+            .toInt(),
+        48);
+    QCOMPARE(admin
+                 ->Value(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = 'doctors' "
+                                        "AND column_name = 'private'"))
+                 .toString(),
              QStringLiteral("bytea"));
 
     // The server lists its tables in lower case; they count as there.
@@ -118,8 +123,9 @@ private slots:
   }
 
   QStringList PatientIndexes() const {
-    return admin->Column("SELECT indexname || ': ' || regexp_replace(indexdef, '^.* USING btree ', '') FROM pg_indexes "
-                         "WHERE tablename = 'patients' AND indexname <> 'patients_pkey' ORDER BY indexname");
+    return admin->Column(
+        QStringLiteral("SELECT indexname || ': ' || regexp_replace(indexdef, '^.* USING btree ', '') FROM pg_indexes "
+                       "WHERE tablename = 'patients' AND indexname <> 'patients_pkey' ORDER BY indexname"));
   }
 
   // Made with the table, and on a server whose table has none yet; the key
@@ -128,21 +134,26 @@ private slots:
     QStringList expected;
     for (int k = 1; k <= 8; ++k)
       expected.append(QStringLiteral("patientscourse%1date: (course%1date)").arg(k));
-    expected += QStringList{"patientsdoctor: (doctor)", "patientsfilenamenocase: (lower((filename)::text))",
-                            "patientsname: (name)", "patientsplanner: (planner)", "patientsresident: (resident)"};
+    expected += QStringList{QStringLiteral("patientsdoctor: (doctor)"),
+                            QStringLiteral("patientsfilenamenocase: (lower((filename)::text))"),
+                            QStringLiteral("patientsname: (name)"), QStringLiteral("patientsplanner: (planner)"),
+                            QStringLiteral("patientsresident: (resident)")};
     Connect();
     QCOMPARE(PatientIndexes(), expected);
     QCOMPARE(AppDB().PatientKeyCondition(), QStringLiteral("lower(Filename) = lower(?)"));
 
     AppDB().Init();
     for (const QString &index : PatientIndexes())
-      QVERIFY(admin->Exec("DROP INDEX " + index.section(':', 0, 0)));
-    QVERIFY(admin->Exec("INSERT INTO patients (filename, name) VALUES ('Ann.qel', 'Ann')"));
+      QVERIFY(admin->Exec(QStringLiteral("DROP INDEX ") + index.section(u':', 0, 0)));
+    QVERIFY(admin->Exec(QStringLiteral("INSERT INTO patients (filename, name) VALUES ('Ann.qel', 'Ann')")));
     QCOMPARE(PatientIndexes(), QStringList());
     Connect();
     QCOMPARE(PatientIndexes(), expected);
-    QCOMPARE(admin->Value("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'").toInt(), 48);
-    QCOMPARE(admin->Value("SELECT name FROM patients").toString(), QStringLiteral("Ann"));
+    QCOMPARE(
+        admin->Value(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'"))
+            .toInt(),
+        48);
+    QCOMPARE(admin->Value(QStringLiteral("SELECT name FROM patients")).toString(), QStringLiteral("Ann"));
     // Connecting again finds them there, quietly.
     Connect();
     QCOMPARE(PatientIndexes(), expected);
@@ -154,17 +165,17 @@ private slots:
     Connect();
     const QString own = gConnectionID;
     QVERIFY(!own.isEmpty());
-    gPrefs.databasePassword = "wrong password";
+    gPrefs.databasePassword = QStringLiteral("wrong password");
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     gServerDBConnected = false;
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
+    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
     QVERIFY(gConnectionID.isEmpty());
     QVERIFY(admin->SessionGone(own)); // the replaced session went with its object
 
     env->ui.Clear();
     AppDB().CloseConnections();
-    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('|')));
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
 
     // A later reconnection that works finds its own id again.
     gPrefs.databasePassword = config->password;
@@ -183,14 +194,15 @@ private slots:
     QCOMPARE(AppDB().myRemoteDB->Settings().databaseName, QStringLiteral("QelDatabase"));
     QCOMPARE(sharedDatabase, QStringLiteral("QelDatabase"));
     if (connected) { // another test program may be creating the same tables
-      std::unique_ptr<RecordSet> rs = AppDB().myRemoteDB->SQLSelect("SELECT current_database() AS name");
+      std::unique_ptr<RecordSet> rs =
+          AppDB().myRemoteDB->SQLSelect(QStringLiteral("SELECT current_database() AS name"));
       QVERIFY(rs);
-      QCOMPARE(rs->FieldText("name"), QStringLiteral("QelDatabase"));
+      QCOMPARE(rs->FieldText(QStringLiteral("name")), QStringLiteral("QelDatabase"));
     }
   }
 
   void timeOutFromPreferences() {
-    gPrefs.databaseTimeOut = "0.5";
+    gPrefs.databaseTimeOut = QStringLiteral("0.5");
     QVERIFY(AppDB().ConnectToRemoteDatabase());
     QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
   }
@@ -198,18 +210,20 @@ private slots:
   // Each answer is awaited within the time-out too; a query that outlasts it
   // is a server error like any other and ends this client's connection.
   void queryWaitsOnlyTheTimeOut() {
-    gPrefs.databaseTimeOut = "1";
+    gPrefs.databaseTimeOut = QStringLiteral("1");
     // A second of the time-out lasts a fifth of one here.
     AppDB().timeOutSecond = std::chrono::milliseconds(200);
     Connect();
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(!AppDB().MySQLSelect("BuildPatientDBList", "SELECT pg_sleep(6) AS slept", rs));
+    QVERIFY(
+        !AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), QStringLiteral("SELECT pg_sleep(6) AS slept"), rs));
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!rs);
     QCOMPARE(env->ui.messages.size(), 2);
-    QVERIFY2(env->ui.messages.at(0).startsWith("Remote database error from MySQLSelect from BuildPatientDBList: 57014\n\n"),
+    QVERIFY2(env->ui.messages.at(0).startsWith(
+                 QStringLiteral("Remote database error from MySQLSelect from BuildPatientDBList: 57014\n\n")),
              qPrintable(env->ui.messages.at(0)));
     QVERIFY(!gServerDBConnected);
   }
@@ -218,13 +232,13 @@ private slots:
     // Another session of the same account, started first.
     const QString other = admin->Pid();
     QVERIFY(!other.isEmpty());
-    AppDB().networkAddresses = [] { return QStringList{"127.0.0.1"}; };
+    AppDB().networkAddresses = [] { return QStringList{QStringLiteral("127.0.0.1")}; };
     QVERIFY(AppDB().ConnectToRemoteDatabase());
     gServerDBConnected = true;
     QVERIFY(gConnectionID != other);
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT pg_backend_pid() AS pid", rs));
-    QCOMPARE(rs->FieldText("pid"), gConnectionID);
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT pg_backend_pid() AS pid"), rs));
+    QCOMPARE(rs->FieldText(QStringLiteral("pid")), gConnectionID);
   }
 
   void closeConnectionOnlyOwn_data() {
@@ -240,41 +254,42 @@ private slots:
     Connect();
     const QString own = gConnectionID;
     const QString other = admin->Pid();
-    id.replace("other", other).replace("own", own);
+    id.replace(QStringLiteral("other"), other).replace(QStringLiteral("own"), own);
     RemoteDatabase &db = *AppDB().myRemoteDB;
-    QVERIFY(!db.SQLExecute("CLOSE CONNECTION " + id));
+    QVERIFY(!db.SQLExecute(QStringLiteral("CLOSE CONNECTION ") + id));
     QVERIFY(db.Error());
     QVERIFY(db.IsOpen());
     QVERIFY(admin->SessionAlive(other));
     QVERIFY(admin->SessionAlive(own));
 
-    QVERIFY(db.SQLExecute("CLOSE CONNECTION " + own));
+    QVERIFY(db.SQLExecute(QStringLiteral("CLOSE CONNECTION ") + own));
     QVERIFY(!db.IsOpen());
     QVERIFY(admin->SessionGone(own));
     QVERIFY(admin->SessionAlive(other));
     // Closing what is already closed is no error (the quit after a failure).
-    QVERIFY(db.SQLExecute("CLOSE CONNECTION " + own));
+    QVERIFY(db.SQLExecute(QStringLiteral("CLOSE CONNECTION ") + own));
   }
 
   void serverErrorClosesConnectionUntilReconnect() {
     Connect();
     const QString own = gConnectionID;
-    QVERIFY(AppDB().MySQLExecute("begin transaction"));
-    QVERIFY(AppDB().MySQLExecute("INSERT INTO Doctors (Name, Email) VALUES (?, ?)", {"Lost", true}));
-    QVERIFY(!AppDB().MySQLExecute("SELECT * FROM NoSuchTable"));
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)"),
+                                 {QStringLiteral("Lost"), true}));
+    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("SELECT * FROM NoSuchTable")));
     QCOMPARE(env->ui.messages.size(), 2);
-    QVERIFY2(env->ui.messages.at(0).startsWith("Remote database error from MySQLExecute: 42P01\n\n"),
+    QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("Remote database error from MySQLExecute: 42P01\n\n")),
              qPrintable(env->ui.messages.at(0)));
     QCOMPARE(env->ui.messages.at(1),
              QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
     QVERIFY(!gServerDBConnected);
     QVERIFY(admin->SessionGone(own));
-    QCOMPARE(admin->Value("SELECT count(*) FROM doctors").toInt(), 0);
+    QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM doctors")).toInt(), 0);
 
     // Refused quietly from now on.
     env->ui.Clear();
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(!AppDB().MySQLSelect("Test", "SELECT * FROM Doctors", rs));
+    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Doctors"), rs));
     QVERIFY(!AppDB().MySQLCommit());
     QVERIFY(env->ui.messages.isEmpty());
     // The quit afterwards has nothing left to close.
@@ -283,17 +298,18 @@ private slots:
 
     Connect();
     QVERIFY(gConnectionID != own);
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT * FROM Doctors", rs));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Doctors"), rs));
     QCOMPARE(rs->RowCount(), 0);
   }
 
   void failedTableCreationFailsTheConnection() {
     // A view under a table's name: not listed as a table, and in the way.
-    QVERIFY(admin->Exec("CREATE VIEW planners AS SELECT 1 AS x"));
+    QVERIFY(admin->Exec(QStringLiteral("CREATE VIEW planners AS SELECT 1 AS x")));
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QCOMPARE(env->ui.messages.size(), 5);
     QCOMPARE(env->ui.messages.at(2), QStringLiteral("Table Residents created on remote server"));
-    QVERIFY2(env->ui.messages.at(3).startsWith("Remote database error from CreateRemoteNamesTable: 42P07\n\n"),
+    QVERIFY2(env->ui.messages.at(3).startsWith(
+                 QStringLiteral("Remote database error from CreateRemoteNamesTable: 42P07\n\n")),
              qPrintable(env->ui.messages.at(3)));
     QCOMPARE(env->ui.messages.at(4),
              QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
@@ -302,17 +318,17 @@ private slots:
 
   void connectionFailures() {
     // A wrong password is reported without the password in it.
-    gPrefs.databasePassword = "Wrong'Secret";
+    gPrefs.databasePassword = QStringLiteral("Wrong'Secret");
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
-    QVERIFY(!env->ui.messages.at(0).contains("Wrong'Secret"));
+    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
+    QVERIFY(!env->ui.messages.at(0).contains(QStringLiteral("Wrong'Secret")));
 
     // Preferences that were never loaded are not used: the built-in
     // defaults point at no server of ours.
     env->ui.Clear();
     gPrefs.databasePassword = config->password;
-    gPrefs.databaseTimeOut = "3";
+    gPrefs.databaseTimeOut = QStringLiteral("3");
     gPrefsLoaded = false;
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
     QCOMPARE(AppDB().myRemoteDB->Settings().port, 0);
@@ -322,38 +338,46 @@ private slots:
     QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 15);
     QCOMPARE(AppDB().myRemoteDB->Settings().databaseName, config->database); // the name is no connection default
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith("SQL server connection failed: "));
-    QVERIFY(!env->ui.messages.at(0).contains(kDefaultDatabasePassword));
+    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
+    QVERIFY(!env->ui.messages.at(0).contains(QLatin1StringView(kDefaultDatabasePassword)));
   }
 
   void staffListRoundTrip() {
     Connect();
     gPrefs.doctorsSQL = true;
     gDoctors.Init();
-    gDoctors.persons = {MakePerson("Ann Lee", true, "246", "ann@example.org",
-                               QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-                        MakePerson("Pat O'Neil", false, "", "pat@example.org")};
+    gDoctors.persons = {
+        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("246"), QStringLiteral("ann@example.org"),
+                   QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
+        MakePerson(QStringLiteral("Pat O'Neil"), false, QStringLiteral(""), QStringLiteral("pat@example.org"))};
     QVERIFY(SaveDoctors());
     QVERIFY(env->ui.messages.isEmpty());
-    QCOMPARE(admin->Value("SELECT email FROM doctors WHERE name = 'Ann Lee'").toBool(), true);
-    QCOMPARE(admin->Value("SELECT to_char(mailsent, 'YYYY-MM-DD HH24:MI:SS') FROM doctors WHERE name = 'Ann Lee'")
+    QCOMPARE(admin->Value(QStringLiteral("SELECT email FROM doctors WHERE name = 'Ann Lee'")).toBool(), true);
+    QCOMPARE(admin
+                 ->Value(QStringLiteral(
+                     "SELECT to_char(mailsent, 'YYYY-MM-DD HH24:MI:SS') FROM doctors WHERE name = 'Ann Lee'"))
                  .toString(),
              QStringLiteral("2026-03-08 07:05:00"));
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("Test", "SELECT Mailsent FROM Doctors WHERE Name = ?", rs, {"Ann Lee"}));
-    QCOMPARE(rs->FieldDate("Mailsent"), QelDate::FromYMD(2026, 3, 8, 7, 5, 0)); // wall clock, on a DST day
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Mailsent FROM Doctors WHERE Name = ?"),
+                                rs, {QStringLiteral("Ann Lee")}));
+    QCOMPARE(rs->FieldDate(QStringLiteral("Mailsent")),
+             QelDate::FromYMD(2026, 3, 8, 7, 5, 0)); // wall clock, on a DST day
 
     // Matched whatever the case, and written back with the list's spelling.
-    gDoctors.persons = {MakePerson("pat o'neil", true, "7", "p@example.org")};
+    gDoctors.persons = {
+        MakePerson(QStringLiteral("pat o'neil"), true, QStringLiteral("7"), QStringLiteral("p@example.org"))};
     QVERIFY(SaveDoctors());
     gDoctors.Init();
     QVERIFY(LoadDoctors());
     QCOMPARE(gDoctors.numPersons, 2);
     QStringList seen;
     for (const auto &p : gDoctors.persons)
-      seen.append(p->name + "|" + (p->email ? "T" : "F") + "|" + p->mailDays + "|" + p->address);
+      seen.append(p->name + QStringLiteral("|") + (p->email ? QStringLiteral("T") : QStringLiteral("F")) +
+                  QStringLiteral("|") + p->mailDays + QStringLiteral("|") + p->address);
     seen.sort();
-    QCOMPARE(seen, (QStringList{"Ann Lee|T|246|ann@example.org", "pat o'neil|T|7|p@example.org"}));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Ann Lee|T|246|ann@example.org"),
+                                QStringLiteral("pat o'neil|T|7|p@example.org")}));
   }
 
   // The longest text the planning window takes in each field that the row
@@ -368,43 +392,45 @@ private slots:
       AddPatientToDatabase();
       QCOMPARE(env->ui.messages, QStringList());
       std::unique_ptr<RecordSet> rs;
-      QVERIFY(AppDB().MySQLSelect("test", "SELECT Filename, Name, Doctor, Resident, Planner FROM Patients", rs));
+      QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),
+                                  QStringLiteral("SELECT Filename, Name, Doctor, Resident, Planner FROM Patients"),
+                                  rs));
       QCOMPARE(rs->RowCount(), 1);
-      QCOMPARE(rs->FieldText("Filename"), key);
-      QCOMPARE(rs->FieldText("Name"), gPatient.name);
-      QCOMPARE(rs->FieldText("Doctor"), gDoctorName);
-      QCOMPARE(rs->FieldText("Resident"), gResidentName);
-      QCOMPARE(rs->FieldText("Planner"), gPlannerName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Filename")), key);
+      QCOMPARE(rs->FieldText(QStringLiteral("Name")), gPatient.name);
+      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), gDoctorName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), gResidentName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), gPlannerName);
     }
   }
 
   void recordsAndDatesOnServer() {
     Connect();
     DatabaseRecord record;
-    record.Column("Filename", "O'Neil.qel");
-    record.BooleanColumn("EmailOK", true);
-    record.DateColumn("Course1Date", QelDate::FromYMD(2026, 11, 1));
-    record.BlobColumn("QelFileImage", QByteArray("\x00\x01\xff'", 4));
-    QVERIFY(AppDB().MyInsertRecord("Patients", record));
+    record.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
+    record.BooleanColumn(QStringLiteral("EmailOK"), true);
+    record.DateColumn(QStringLiteral("Course1Date"), QelDate::FromYMD(2026, 11, 1));
+    record.BlobColumn(QStringLiteral("QelFileImage"), QByteArray("\x00\x01\xff'", 4));
+    QVERIFY(AppDB().MyInsertRecord(QStringLiteral("Patients"), record));
     QVERIFY(AppDB().MySQLCommit());
     std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect("GetPatientFromDatabase",
-                                "SELECT * FROM Patients WHERE Filename = ? AND Course1Date < ?", rs,
-                                {"O'Neil.qel", "2026-11-02"}));
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("GetPatientFromDatabase"),
+                                QStringLiteral("SELECT * FROM Patients WHERE Filename = ? AND Course1Date < ?"), rs,
+                                {QStringLiteral("O'Neil.qel"), QStringLiteral("2026-11-02")}));
     QCOMPARE(rs->RowCount(), 1);
-    QVERIFY(rs->FieldBoolean("EmailOK"));
-    QCOMPARE(rs->FieldDate("Course1Date"), QelDate::FromYMD(2026, 11, 1));
-    QCOMPARE(rs->FieldBytes("QelFileImage"), QByteArray("\x00\x01\xff'", 4));
-    QVERIFY(!rs->FieldBoolean("Course1Plan")); // NULL
+    QVERIFY(rs->FieldBoolean(QStringLiteral("EmailOK")));
+    QCOMPARE(rs->FieldDate(QStringLiteral("Course1Date")), QelDate::FromYMD(2026, 11, 1));
+    QCOMPARE(rs->FieldBytes(QStringLiteral("QelFileImage")), QByteArray("\x00\x01\xff'", 4));
+    QVERIFY(!rs->FieldBoolean(QStringLiteral("Course1Plan"))); // NULL
   }
 
   void serverErrorWithoutConnectionID() {
     Connect();
     const QString own = gConnectionID;
     gConnectionID.clear();
-    QVERIFY(!AppDB().MySQLExecute("DELETE FROM NoSuchTable"));
+    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("DELETE FROM NoSuchTable")));
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith("Remote database error from MySQLExecute: "));
+    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("Remote database error from MySQLExecute: ")));
     QVERIFY(!gServerDBConnected);
     QVERIFY(admin->SessionAlive(own)); // nothing to tell the server which one
   }
@@ -415,7 +441,7 @@ private slots:
     gConnectionID = admin->Pid(); // not ours: refused
     AppDB().CloseConnections();
     QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith("Error closing connection: CLOSE CONNECTION refused"),
+    QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("Error closing connection: CLOSE CONNECTION refused")),
              qPrintable(env->ui.messages.at(0)));
     QVERIFY(admin->SessionAlive(own));
     env->ui.Clear();

@@ -157,7 +157,8 @@ private slots:
     QCOMPARE(gCourseTypeToMenu.size(), 16);
     for (int type = 0; type < 6; ++type)
       QCOMPARE(gCourseMenuToType[gCourseTypeToMenu[type]], type);
-    const QStringList menuOrder = {"EBRT", "SBRT", "SRS", "HDR", "LDR", "Perm"};
+    const QStringList menuOrder = {QStringLiteral("EBRT"), QStringLiteral("SBRT"), QStringLiteral("SRS"),
+                                   QStringLiteral("HDR"),  QStringLiteral("LDR"),  QStringLiteral("Perm")};
     for (int item = 0; item < 6; ++item)
       QCOMPARE(gCourseName[gCourseMenuToType[item]], menuOrder[item]);
     for (int code = 6; code < 16; ++code) {
@@ -180,7 +181,7 @@ private slots:
     QCOMPARE(gWeekDays.join(QString()), QStringLiteral("SMTWTFS"));
     QCOMPARE(gLongWeekDays[0], QStringLiteral("Sunday"));
     QCOMPARE(gLongWeekDays[6], QStringLiteral("Saturday"));
-    QCOMPARE(gLQModeName, QList<QString>({"LQ", "LQ-L", "?"}));
+    QCOMPARE(gLQModeName, QList<QString>({QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")}));
     QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
     // The holiday lists are created after the month names, so they hold them.
     for (const HolidayClass *h : {&gHolidays, &gUserHolidays, &gTempHolidays})
@@ -230,10 +231,10 @@ private slots:
   // Tests and New start from InitGlobals: a second call must replace every
   // container rather than append, and undo whatever the run changed.
   void secondCallGivesTheSameState() {
-    gCourse[2].name = "edited";
+    gCourse[2].name = QStringLiteral("edited");
     gCourse[5].totalDose = 1;
     gCourseNum = 4;
-    gAlt.name = "x";
+    gAlt.name = QStringLiteral("x");
     gActiveCourse = &gCourse[1];
     gIsoEffectPlotData[3].enable = true;
     gIsoEffectPlotData.append(IsoEffectClass());
@@ -241,14 +242,14 @@ private slots:
     gAcute.append(QelClass());
     gPresets.append(PresetClass());
     gTolerance.append(ToleranceClass());
-    gPatient.name = "Doe";
-    gPrefs.clinicName = "Clinic";
+    gPatient.name = QStringLiteral("Doe");
+    gPrefs.clinicName = QStringLiteral("Clinic");
     gABAcute = 8;
-    gModel = 1;
+    gModel = kModelTDF;
     gBEDColor[3] = Qt::green;
     gBEDHeavy[2] = true;
     gBEDColor[16] = Qt::green;
-    gVersion = "Version 1.7.4";
+    gVersion = QStringLiteral("Version 1.7.4");
     gPlotYmajorIncr = 1;
     gTotalDose = 500;
     gRegimenClipboardValid = true;
@@ -296,17 +297,17 @@ private slots:
     const CalendarState freshCalendar = gCalendarState;
     const PlotState freshPlots = gPlotState;
     // Plan
-    gTempDoctorName = "Dr";
+    gTempDoctorName = QStringLiteral("Dr");
     gTempHolidays.numDays = 3;
     gTotalNumFractions = 30;
     gTDindex = 4;
     gTDDosePerFraction = 200;
     gListNTTasBED = true;
     gUserCanceled = true;
-    gPresetName = "Preset";
+    gPresetName = QStringLiteral("Preset");
     // Biology
     gBiologyDirty = true;
-    gLateName = "Lung";
+    gLateName = QStringLiteral("Lung");
     gLateRC = 0.5;
     gGenericProlif = false;
     // Reference data
@@ -321,11 +322,11 @@ private slots:
     gWindowsStates.CalendarWndwLeft = 40;
     gQelHelp.valid = true;
     gLocalDBConnected = gServerDBConnected = true;
-    gConnectionUsername = "user";
+    gConnectionUsername = QStringLiteral("user");
     gMailSent = true;
     // Calendar and display
     gMinStartDate = QelDate::FromYMD(2001, 2, 3);
-    gHolidaysFileName = "none";
+    gHolidaysFileName = QStringLiteral("none");
     gUserHolidays.numDays = 2;
     gCalendarListDirty = true;
     gCalendarFontSizeIndex = 5;
@@ -333,7 +334,7 @@ private slots:
     g2WeekOutlookStartDate = 1;
     // Plots
     gWhichPlot = 9;
-    gFontName = "Courier";
+    gFontName = QStringLiteral("Courier");
     gPlotLegend = false;
     gLate2Dashed = true;
     gBEDDashed[16] = true;
@@ -341,11 +342,11 @@ private slots:
     gYData[0] = 0.5;
     gPlotPic = true;
     gBkgPicture = QImage(2, 2, QImage::Format_RGB32);
-    gBkgPictureFolderItem = "/tmp/picture.png";
+    gBkgPictureFolderItem = QStringLiteral("/tmp/picture.png");
     gDestHeight = 0.5;
     // Printing
     gPS.setOrientation(QPageLayout::Landscape);
-    gPrintSettings = "settings";
+    gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
     gWhichPreview = 3;
     gBottomMargin = 700;

@@ -14,11 +14,11 @@ namespace {
 // A biology with every setting away from its default.
 Biology Unusual() {
   Biology b;
-  b.model = 1;
+  b.model = kModelTDF;
   b.abAcute = 8.5;
   b.abLate = 2.5;
-  b.lqModeAcute = 1;
-  b.lqModeLate = 1;
+  b.lqModeAcute = kLQModeLQL;
+  b.lqModeLate = kLQModeLQL;
   b.dtAcute = 14;
   b.dtLate = 4;
   b.use2ABAcute = false;
@@ -37,7 +37,7 @@ Biology Unusual() {
 RegimenClass Course(int type, int index) {
   RegimenClass c;
   c.Init(index, gPrefs.Week());
-  c.type = type;
+  c.type = Modality(type);
   c.include = true;
   c.gap = 5;
   c.numFractions = type == RegimenClass::kEBRT ? 30 : 3;
@@ -82,7 +82,7 @@ std::vector<Probe> Probes() {
   const RegimenClass ldr = Course(RegimenClass::kLDR, 3);
   const RegimenClass perm = Course(RegimenClass::kPerm, 3);
   probes.push_back({"forward formulas", [=](const Biology &bio) {
-                      return Outputs{CalcBED(ebrt, 10, bio), CalcBEDSBRT(sbrt, 0.3, 10, 1, 20, 1, true, bio),
+                      return Outputs{CalcBED(ebrt, 10, bio), CalcBEDSBRT(sbrt, 0.3, 10, kLQModeLQL, 20, 1, true, bio),
                                      CalcBEDLDR(ldr, 10, bio), CalcBEDPerm(perm, 10, bio)};
                     }});
   probes.push_back({"LQ-L tail", [](const Biology &bio) {
@@ -96,7 +96,7 @@ std::vector<Probe> Probes() {
                       return Outputs{CalcEBRTDosePerFraction(ebrt, 70, 2, 10, bio),
                                      CalcLDRDosePerFraction(ldr, 70, 2, 10, bio),
                                      CalcPermDoseRate(perm, 70, 2, 10, bio),
-                                     CalcSBRTDosePerFraction(sbrt, 150, 2, 0.3, 10, 1, 20, 1, true, bio)};
+                                     CalcSBRTDosePerFraction(sbrt, 150, 2, 0.3, 10, kLQModeLQL, 20, 1, true, bio)};
                     }});
   probes.push_back({"LQ mode name", [](const Biology &bio) {
                       return Outputs{double(GetLQModeName(true, RegimenClass::kSBRT, bio).size())};
@@ -177,7 +177,7 @@ private slots:
       gCourse[i].startDate = QelDate::FromYMD(2026, 3, 2).AddDays(40 * i);
     }
     Biology handed = Unusual();
-    handed.model = lqModel ? 0 : 1;
+    handed.model = lqModel ? kModelLQ : kModelTDF;
 
     SetPlanBiology(handed);
     const Outputs expected = p.run(handed);

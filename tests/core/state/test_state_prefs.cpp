@@ -17,40 +17,40 @@ QString Days(const PrefsClass &p) {
 PrefsClass Edited() {
   PrefsClass p;
   p.Init();
-  p.holidays = "Canada";
+  p.holidays = QStringLiteral("Canada");
   p.version = 120;
-  p.databaseHost = "db.example.invalid";
-  p.databasePort = "5432";
-  p.databaseUsername = "someone";
-  p.databasePassword = "secret";
+  p.databaseHost = QStringLiteral("db.example.invalid");
+  p.databasePort = QStringLiteral("5432");
+  p.databaseUsername = QStringLiteral("someone");
+  p.databasePassword = QStringLiteral("secret");
   p.databaseLocation = 1;
-  p.smtpUsername = "mailer";
-  p.smtpPassword = "mailpass";
-  p.smtpServer = "smtp.example.invalid";
+  p.smtpUsername = QStringLiteral("mailer");
+  p.smtpPassword = QStringLiteral("mailpass");
+  p.smtpServer = QStringLiteral("smtp.example.invalid");
   p.smtpAuthenticate = true;
-  p.smtpPort = "587";
+  p.smtpPort = QStringLiteral("587");
   p.emailTime = 9;
   p.numDays = 3;
-  p.emailFromAddress = "qel@example.invalid";
-  p.databaseTimeOut = "30";
+  p.emailFromAddress = QStringLiteral("qel@example.invalid");
+  p.databaseTimeOut = QStringLiteral("30");
   p.emailEnable = true;
   p.doctorsSQL = true;
   p.residentsSQL = true;
   p.plannersSQL = true;
-  p.emailSubject = "Soon";
-  p.clinicName = "Clinic";
+  p.emailSubject = QStringLiteral("Soon");
+  p.clinicName = QStringLiteral("Clinic");
   p.saveLocalPatient = true;
-  p.billingCode = "1";
+  p.billingCode = QStringLiteral("1");
   p.autoDelete = true;
   p.autoDeleteDays = 5;
-  p.patientsFolder = "/tmp/x";
+  p.patientsFolder = QStringLiteral("/tmp/x");
   p.dayEnabled[0] = true;
   p.checkForUpdates = true;
   p.TxDaysPerWk = 6;
   p.updatesTimeout = 9;
-  p.databaseFile = "/tmp/db.sqlite";
-  p.databaseName = "Other";
-  p.toleranceFile = "Mine.txt";
+  p.databaseFile = QStringLiteral("/tmp/db.sqlite");
+  p.databaseName = QStringLiteral("Other");
+  p.toleranceFile = QStringLiteral("Mine.txt");
   return p;
 }
 
@@ -204,7 +204,7 @@ private slots:
     PrefsClass live = edited;
     snapshot.Copy(live);
     live.SetDayEnabled(6, true);
-    live.clinicName = "changed";
+    live.clinicName = QStringLiteral("changed");
     QCOMPARE(snapshot.dayEnabled[6], false);
     QCOMPARE(snapshot.clinicName, QStringLiteral("Clinic"));
 

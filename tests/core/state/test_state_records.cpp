@@ -46,7 +46,7 @@ QString BlockFields(const IsoEffectClass &c) {
   for (bool b : {c.enable, c.plotLQ, c.plotLQL, c.acuteHeavy, c.lateHeavy, c.acuteDashed,
                  c.lateDashed, c.plotLQLX, c.plotAlpha, c.plotBeta, c.alphaHeavy, c.alphaDashed,
                  c.betaHeavy, c.betaDashed})
-    f << (b ? "1" : "0");
+    f << (b ? QStringLiteral("1") : QStringLiteral("0"));
   f << QString::number(c.courseNum);
   for (double d : {c.abRatio, c.BED, c.DT, c.gaRatio, c.RBE, c.RE1, c.DTk, c.alpha, c.beta,
                    c.gamma, c.n, c.D0})
@@ -54,7 +54,7 @@ QString BlockFields(const IsoEffectClass &c) {
   for (const QColor &col : {c.acuteColor, c.lateColor, c.acute2Color, c.late2Color, c.alphaColor,
                             c.betaColor})
     f << col.name();
-  return f.join(',');
+  return f.join(u',');
 }
 } // namespace
 
@@ -132,8 +132,8 @@ private slots:
     BinaryWriter colours;
     for (const char *text : {"&hFF 80 00", "000000", "", "FF8000", "&hff", "&h102030junk"})
       colours.WritePString(QString::fromLatin1(text));
-    colours.WritePString("&hFFFFFF");
-    colours.WritePString("anything at all");
+    colours.WritePString(QStringLiteral("&hFFFFFF"));
+    colours.WritePString(QStringLiteral("anything at all"));
     const QByteArray tail = colours.Data();
     b = b.left(176) + tail;
 
@@ -166,15 +166,15 @@ private slots:
     QVERIFY(p.gender.isEmpty()); // never initialised
     QVERIFY(!p.emailOK);
 
-    p.name = "Doe";
-    p.ID = "1";
-    p.site = "s";
-    p.stage = "t";
-    p.misc = "m";
-    p.protocol = "p";
-    p.gender = "F";
-    p.emailcc = "cc@example.invalid";
-    p.revision = "2";
+    p.name = QStringLiteral("Doe");
+    p.ID = QStringLiteral("1");
+    p.site = QStringLiteral("s");
+    p.stage = QStringLiteral("t");
+    p.misc = QStringLiteral("m");
+    p.protocol = QStringLiteral("p");
+    p.gender = QStringLiteral("F");
+    p.emailcc = QStringLiteral("cc@example.invalid");
+    p.revision = QStringLiteral("2");
     p.emailOK = false;
     p.Init();
     for (const QString *s : {&p.name, &p.ID, &p.site, &p.stage, &p.misc, &p.protocol, &p.emailcc,

@@ -31,7 +31,7 @@ private slots:
     QCOMPARE(FormatForSubscript(x), expected);
   }
 
-  void negativeSubscriptHasNoDecimals() { QVERIFY(!FormatForSubscript(-1.25).contains('.')); }
+  void negativeSubscriptHasNoDecimals() { QVERIFY(!FormatForSubscript(-1.25).contains(u'.')); }
 
   void hexToColor_data() {
     QTest::addColumn<QString>("text");
@@ -74,8 +74,8 @@ private slots:
     QFETCH(int, code);
     QFETCH(QString, label);
     QFETCH(QString, colour);
-    QCOMPARE(GetCourseSequence(code), label);
-    QCOMPARE(ColorToText(GetCourseSequenceColor(code)), colour);
+    QCOMPARE(GetCourseSequence(Sequence(code)), label);
+    QCOMPARE(ColorToText(GetCourseSequenceColor(Sequence(code))), colour);
   }
 
   void calendarLabelSize_data() {
@@ -96,10 +96,10 @@ private slots:
   }
 
   void fontLookUp() {
-    QVERIFY(!FontAvailable("No Such Font Qel"));
-    QCOMPARE(FontFamilyAvailable("No Such Font Qel"), QString());
+    QVERIFY(!FontAvailable(QStringLiteral("No Such Font Qel")));
+    QCOMPARE(FontFamilyAvailable(QStringLiteral("No Such Font Qel")), QString());
     QCOMPARE(FontFamilyAvailable(QString()), QString());
-    gCalendarFontName = "No Such Font Qel";
+    gCalendarFontName = QStringLiteral("No Such Font Qel");
     QCOMPARE(GetCalendarFont(), QStringLiteral("System"));
 
     const QStringList families = QFontDatabase::families();

@@ -18,16 +18,18 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QStringList kLoadingMessages = {
-    "Loading help files", "Loading biology data", "Loading preset data", "Loading holidays",
-    "Loading doctors",    "Loading residents",    "Loading planners",
+    u"Loading help files"_s, u"Loading biology data"_s, u"Loading preset data"_s, u"Loading holidays"_s,
+    u"Loading doctors"_s,    u"Loading residents"_s,    u"Loading planners"_s,
 };
 
 const QStringList kNewDatabaseMessages = {
-    "Creating new database file",   "Creating new patients table", "Creating new doctors table",
-    "Creating new residents table", "Creating new planners table",
+    u"Creating new database file"_s,   u"Creating new patients table"_s, u"Creating new doctors table"_s,
+    u"Creating new residents table"_s, u"Creating new planners table"_s,
 };
 
 QStringList Warnings(const QStringList &messages) {
@@ -101,16 +103,16 @@ private slots:
     start.Run();
 
     // Neither file-found line: the label stays empty until the database.
-    QCOMPARE(start.launchLines, QStringList{""} + kNewDatabaseMessages + kLoadingMessages);
-    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join('\n')));
+    QCOMPARE(start.launchLines, QStringList{u""_s} + kNewDatabaseMessages + kLoadingMessages);
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
-    QVERIFY(QFileInfo::exists(env->PrefsFolder() + "/QelPreferences"));
-    QVERIFY(QFileInfo::exists(env->PrefsFolder() + "/QelRVPreferences"));
+    QVERIFY(QFileInfo::exists(env->PrefsFolder() + u"/QelPreferences"_s));
+    QVERIFY(QFileInfo::exists(env->PrefsFolder() + u"/QelRVPreferences"_s));
     QVERIFY(gLocalDBConnected);
     QVERIFY(!gServerDBConnected);
-    QCOMPARE(Tables(env->AppPath("QelDatabase.sqlite")),
-             (QStringList{"doctors", "patients", "planners", "residents"}));
+    QCOMPARE(Tables(env->AppPath(u"QelDatabase.sqlite"_s)),
+             (QStringList{u"doctors"_s, u"patients"_s, u"planners"_s, u"residents"_s}));
     // The data are in, and the windows stand as start-up leaves them.
     QVERIFY(gQelHelp.valid);
     QVERIFY(!gAcute.isEmpty());
@@ -139,8 +141,8 @@ private slots:
     }
     Start second;
     second.Run();
-    QCOMPARE(second.launchLines, QStringList({"", "Preferences file found", "RV Preferences file found",
-                                              "QelDatabase.sqlite found"}) +
+    QCOMPARE(second.launchLines, QStringList({u""_s, u"Preferences file found"_s, u"RV Preferences file found"_s,
+                                              u"QelDatabase.sqlite found"_s}) +
                                      kLoadingMessages);
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(gPrefsLoaded);
@@ -158,7 +160,7 @@ private slots:
   void missingData() {
     QFETCH(bool, emptyFolders);
     QFETCH(int, staffLoaderMessages);
-    QFile::copy(QStringLiteral(QEL_DATA_DIR "/ReadMe.txt"), env->AppPath("ReadMe.txt"));
+    QFile::copy(QStringLiteral(QEL_DATA_DIR "/ReadMe.txt"), env->AppPath(u"ReadMe.txt"_s));
     if (emptyFolders)
       for (const char *folder : {"QelData", "QelStaff", "QelHolidays"})
         QDir().mkpath(env->AppPath(QString::fromLatin1(folder)));
@@ -167,12 +169,12 @@ private slots:
 
     QCOMPARE(Warnings(env->ui.messages),
              QStringList({
-                 "WARNING: The file QelBiology in the QelData folder could not be found.",
-                 "WARNING: The file QelPresets in the QelData folder could not be found.",
-                 "WARNING: The file USA in the QelHolidays folder could not be found.",
-                 "WARNING: The file QelDoctors in the QelStaff folder could not be found.",
-                 "WARNING: The file QelResidents in the QelStaff folder could not be found.",
-                 "WARNING: The file QelPlanners in the QelStaff folder could not be found.",
+                 u"WARNING: The file QelBiology in the QelData folder could not be found."_s,
+                 u"WARNING: The file QelPresets in the QelData folder could not be found."_s,
+                 u"WARNING: The file USA in the QelHolidays folder could not be found."_s,
+                 u"WARNING: The file QelDoctors in the QelStaff folder could not be found."_s,
+                 u"WARNING: The file QelResidents in the QelStaff folder could not be found."_s,
+                 u"WARNING: The file QelPlanners in the QelStaff folder could not be found."_s,
              }));
     int staff = 0;
     for (const QString &m : env->ui.messages)
@@ -207,11 +209,11 @@ private slots:
     start.Run();
     AppDB().networkAddresses = nullptr;
 
-    QCOMPARE(start.launchLines, QStringList({"", "Preferences file found"}) + databaseLines + kLoadingMessages);
+    QCOMPARE(start.launchLines, QStringList({u""_s, u"Preferences file found"_s}) + databaseLines + kLoadingMessages);
     QCOMPARE(gPrefs.databaseLocation, location); // the fallback leaves the preference alone
     QCOMPARE(gLocalDBConnected, local);
     QVERIFY(!gServerDBConnected);
-    QCOMPARE(QFileInfo::exists(env->AppPath("QelDatabase.sqlite")), local);
+    QCOMPARE(QFileInfo::exists(env->AppPath(u"QelDatabase.sqlite"_s)), local);
     QVERIFY(Warnings(env->ui.messages).isEmpty());
     QVERIFY(QelWndw::instance().isVisible());
   }
@@ -266,9 +268,9 @@ private slots:
     });
     start.app->checkForVersionUpdate = [&](bool loud) { steps << QStringLiteral("check loud=%1").arg(loud); };
     start.Run();
-    QStringList expected{"behind launch=0 planning=1"};
+    QStringList expected{u"behind launch=0 planning=1"_s};
     if (checkForUpdates)
-      expected << "check loud=0";
+      expected << u"check loud=0"_s;
     QCOMPARE(steps, expected);
   }
 
@@ -387,7 +389,8 @@ private slots:
     QFETCH(QStringList, messages);
     InstallAllData();
 
-    const QString path = env->AppPath("QelPatients/" + (fileName.isEmpty() ? QStringLiteral("Nobody.qel") : fileName));
+    const QString path =
+        env->AppPath(u"QelPatients/"_s + (fileName.isEmpty() ? QStringLiteral("Nobody.qel") : fileName));
     if (!fileName.isEmpty()) {
       InitGlobals();
       gPatient.name = QStringLiteral("Jones");

@@ -34,6 +34,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Whether the field shows its whole text: the text's width within the
@@ -135,7 +137,7 @@ private slots:
     for (QLineEdit *field : {w.CourseTD(), w.CourseNumF(), w.CourseRxF(), w.CourseDoseRate(), w.CourseTime(),
                              w.CourseRBE(), w.CourseDoseRxPct(), w.CourseDoseTxPct()})
       if (field->isVisible())
-        QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + ": " + field->text()));
+        QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
     if (course == DemoPlan::kPerm) {
       QCOMPARE(w.CourseTD()->text().size(), 8);
       QCOMPARE(w.CourseTD()->text(), FormatNumber(gCourse[course].totalDose, QStringLiteral("#####.0")));
@@ -185,7 +187,7 @@ private slots:
     QCOMPARE(esc.AltTargetBED()->text(), FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
     for (QLineEdit *field : {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(),
                              esc.AltDoseTxPct()})
-      QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + ": " + field->text()));
+      QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
     QVERIFY(!RenderToGallery(&esc).isEmpty());
     QTest::mouseClick(esc.PreviewBtn(), Qt::LeftButton);
     QCOMPARE(gWhichPreview, int(kDocESC));

@@ -25,6 +25,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // ---- The bars as the user sees them, written out independently of the
@@ -32,82 +34,94 @@ namespace {
 // "-" for a separator, "menu caption|name" for a menu, submenu entries
 // indented by two spaces.
 
-QStringList FileTail(const char *print) {
-  return {"Page Setup...|FilePageSetup|Ctrl+Shift+P|", QString::fromLatin1(print) + "|FilePrint|Ctrl+P|", "-",
-          "About Qel...|FileAbout||about", "Qel Preferences...|FilePreferences||preferences", "-",
-          "&Quit|FileQuit||quit"};
+QStringList FileTail(const QString &print) {
+  return {u"Page Setup...|FilePageSetup|Ctrl+Shift+P|"_s,
+          print + u"|FilePrint|Ctrl+P|"_s,
+          u"-"_s,
+          u"About Qel...|FileAbout||about"_s,
+          u"Qel Preferences...|FilePreferences||preferences"_s,
+          u"-"_s,
+          u"&Quit|FileQuit||quit"_s};
 }
 
-QStringList Edit(const char *clear) {
-  return {"&Undo|EditUndo|Ctrl+Z|", "-", "Cu&t|EditCut|Ctrl+X|", "&Copy|EditCopy|Ctrl+C|",
-          "&Paste|EditPaste|Ctrl+V|", QString::fromLatin1(clear) + "|EditClear||", "-",
-          "Select &All|EditSelectAll|Ctrl+A|"};
+QStringList Edit(const QString &clear) {
+  return {u"&Undo|EditUndo|Ctrl+Z|"_s,
+          u"-"_s,
+          u"Cu&t|EditCut|Ctrl+X|"_s,
+          u"&Copy|EditCopy|Ctrl+C|"_s,
+          u"&Paste|EditPaste|Ctrl+V|"_s,
+          clear + u"|EditClear||"_s,
+          u"-"_s,
+          u"Select &All|EditSelectAll|Ctrl+A|"_s};
 }
 
-const QStringList kWindow = {"Qel|WindowQel||",
-                             "ESC Calculator|WindowESCCalculator||",
-                             "Course Calendar|WindowCourseCalendar||",
-                             "Patient Database|WindowPatientDatabase||",
-                             "Document Preview|WindowDocumentPreview||",
-                             "BED Graphs|WindowBEDGraphs||"};
-const QStringList kHelp = {"Qel Read Me...|HelpReadMe||", "-", "Local User Guide...|HelpLocal||",
-                           "Internet User Guide...|HelpInternet||", "-", "Check For Updates...|HelpUpdates||"};
+const QStringList kWindow = {u"Qel|WindowQel||"_s,
+                             u"ESC Calculator|WindowESCCalculator||"_s,
+                             u"Course Calendar|WindowCourseCalendar||"_s,
+                             u"Patient Database|WindowPatientDatabase||"_s,
+                             u"Document Preview|WindowDocumentPreview||"_s,
+                             u"BED Graphs|WindowBEDGraphs||"_s};
+const QStringList kHelp = {u"Qel Read Me...|HelpReadMe||"_s,           u"-"_s, u"Local User Guide...|HelpLocal||"_s,
+                           u"Internet User Guide...|HelpInternet||"_s, u"-"_s, u"Check For Updates...|HelpUpdates||"_s};
 
-QStringList Menu(const char *caption, const char *name, const QStringList &items) {
-  QStringList out{QString::fromLatin1(caption) + "|" + QString::fromLatin1(name)};
+QStringList Menu(const QString &caption, const QString &name, const QStringList &items) {
+  QStringList out{caption + u'|' + name};
   for (const QString &i : items)
     out << QStringLiteral("  ") + i;
   return out;
 }
 
-QStringList WindowAndHelp() { return Menu("Window", "WindowMenu", kWindow) + Menu("Help", "HelpMenu", kHelp); }
+QStringList WindowAndHelp() {
+  return Menu(u"Window"_s, u"WindowMenu"_s, kWindow) + Menu(u"Help"_s, u"HelpMenu"_s, kHelp);
+}
 
 QStringList ExpectedBar(MenuBarId id) {
-  const QStringList fontSize =
-      Menu("Font", "FontMenu", {"FontName|FontFontName||"}) + Menu("Size", "SizeMenu", {"FontSize|SizeFontSize||"});
+  const QStringList fontSize = Menu(u"Font"_s, u"FontMenu"_s, {u"FontName|FontFontName||"_s}) +
+                               Menu(u"Size"_s, u"SizeMenu"_s, {u"FontSize|SizeFontSize||"_s});
   switch (id) {
   case MenuBarId::App:
-    return Menu("&File", "FileMenu", FileTail("Print...")) + Menu("&Edit", "EditMenu", Edit("Clear")) +
-           WindowAndHelp();
+    return Menu(u"&File"_s, u"FileMenu"_s, FileTail(u"Print..."_s)) +
+           Menu(u"&Edit"_s, u"EditMenu"_s, Edit(u"Clear"_s)) + WindowAndHelp();
   case MenuBarId::Qel:
-    return Menu("&File", "FileMenu",
-                {"New|FileNew||", "-", "Open...|FileOpen||", "-", "Save|FileSave||", "Save as...|FileSaveAs||", "-",
-                 "Export...|FileExport||", "-", "Page Setup...|FilePageSetup|Ctrl+Shift+P|",
-                 "Print Qel...|FilePrint|Ctrl+P|", "-", "About Qel...|FileAbout||about",
-                 "About Halvex...|FileAboutHalvex||application", "Qel Preferences...|FilePreferences||preferences",
-                 "&Quit|FileQuit||quit"}) +
-           Menu("&Edit", "EditMenu",
-                Edit("Clear") + QStringList{"-", "Cut Course|EditCutCourse|Ctrl+Shift+X|",
-                                            "Copy Course|EditCopyCourse|Ctrl+Shift+C|",
-                                            "Paste Course|EditPasteCourse|Ctrl+Shift+V|",
-                                            "Clear Course|EditClearCourse||"}) +
+    return Menu(u"&File"_s, u"FileMenu"_s,
+                {u"New|FileNew||"_s, u"-"_s, u"Open...|FileOpen||"_s, u"-"_s, u"Save|FileSave||"_s,
+                 u"Save as...|FileSaveAs||"_s, u"-"_s, u"Export...|FileExport||"_s, u"-"_s,
+                 u"Page Setup...|FilePageSetup|Ctrl+Shift+P|"_s, u"Print Qel...|FilePrint|Ctrl+P|"_s, u"-"_s,
+                 u"About Qel...|FileAbout||about"_s, u"About Halvex...|FileAboutHalvex||application"_s,
+                 u"Qel Preferences...|FilePreferences||preferences"_s, u"&Quit|FileQuit||quit"_s}) +
+           Menu(u"&Edit"_s, u"EditMenu"_s,
+                Edit(u"Clear"_s) + QStringList{u"-"_s, u"Cut Course|EditCutCourse|Ctrl+Shift+X|"_s,
+                                               u"Copy Course|EditCopyCourse|Ctrl+Shift+C|"_s,
+                                               u"Paste Course|EditPasteCourse|Ctrl+Shift+V|"_s,
+                                               u"Clear Course|EditClearCourse||"_s}) +
            WindowAndHelp();
   case MenuBarId::ESC:
-    return Menu("&File", "FileMenu", FileTail("Print ESC Results...")) +
-           Menu("&Edit", "EditMenu", Edit("&Delete") + QStringList{"-", "Copy ESC|EditCopyCourse|Ctrl+Shift+C|"}) +
+    return Menu(u"&File"_s, u"FileMenu"_s, FileTail(u"Print ESC Results..."_s)) +
+           Menu(u"&Edit"_s, u"EditMenu"_s,
+                Edit(u"&Delete"_s) + QStringList{u"-"_s, u"Copy ESC|EditCopyCourse|Ctrl+Shift+C|"_s}) +
            WindowAndHelp();
   case MenuBarId::Preview:
-    return Menu("&File", "FileMenu", FileTail("Print...")) + Menu("&Edit", "EditMenu", Edit("&Delete")) +
-           WindowAndHelp();
+    return Menu(u"&File"_s, u"FileMenu"_s, FileTail(u"Print..."_s)) +
+           Menu(u"&Edit"_s, u"EditMenu"_s, Edit(u"&Delete"_s)) + WindowAndHelp();
   case MenuBarId::Calendar:
-    return Menu("&File", "FileMenu",
-                QStringList{"Open Holidays...|FileOpenHolidays||", "Save Holidays...|FileSaveHolidays||", "-"} +
-                    FileTail("Print Calendar...")) +
-           Menu("&Edit", "EditMenu", Edit("&Delete")) + fontSize + WindowAndHelp();
+    return Menu(
+               u"&File"_s, u"FileMenu"_s,
+               QStringList{u"Open Holidays...|FileOpenHolidays||"_s, u"Save Holidays...|FileSaveHolidays||"_s, u"-"_s} +
+                   FileTail(u"Print Calendar..."_s)) +
+           Menu(u"&Edit"_s, u"EditMenu"_s, Edit(u"&Delete"_s)) + fontSize + WindowAndHelp();
   case MenuBarId::PatientDatabase:
-    return Menu("&File", "FileMenu", FileTail("Print Database Query...")) +
-           Menu("&Edit", "EditMenu", Edit("&Delete")) +
-           Menu("Email", "EmailMenu",
-                {"Send to Doctor|EmailSendToDoctor||", "Send to Resident|EmailSendtoResident||",
-                 "Send to Planner|EmailSendtoPlanner||",
-                 "Send Next Scheduled Mail Now|EmailSendDailyNow||"}) +
-           Menu("Options", "OptionsMenu",
-                {"2 Week Outlook|Options2WeekOutlook", "  Automatic|WeekOutlookAutomatic||",
-                 "  Manual|WeekOutlookManual||"}) +
+    return Menu(u"&File"_s, u"FileMenu"_s, FileTail(u"Print Database Query..."_s)) +
+           Menu(u"&Edit"_s, u"EditMenu"_s, Edit(u"&Delete"_s)) +
+           Menu(u"Email"_s, u"EmailMenu"_s,
+                {u"Send to Doctor|EmailSendToDoctor||"_s, u"Send to Resident|EmailSendtoResident||"_s,
+                 u"Send to Planner|EmailSendtoPlanner||"_s, u"Send Next Scheduled Mail Now|EmailSendDailyNow||"_s}) +
+           Menu(u"Options"_s, u"OptionsMenu"_s,
+                {u"2 Week Outlook|Options2WeekOutlook"_s, u"  Automatic|WeekOutlookAutomatic||"_s,
+                 u"  Manual|WeekOutlookManual||"_s}) +
            WindowAndHelp();
   case MenuBarId::Plot:
-    return Menu("&File", "FileMenu", FileTail("Print...")) + Menu("&Edit", "EditMenu", Edit("&Delete")) + fontSize +
-           WindowAndHelp();
+    return Menu(u"&File"_s, u"FileMenu"_s, FileTail(u"Print..."_s)) +
+           Menu(u"&Edit"_s, u"EditMenu"_s, Edit(u"&Delete"_s)) + fontSize + WindowAndHelp();
   }
   return {};
 }
@@ -130,13 +144,13 @@ QString Placement(const QAction *a) {
 void DumpMenu(const QMenu *menu, const QString &indent, QStringList &out) {
   for (QAction *a : menu->actions()) {
     if (a->isSeparator()) {
-      out << indent + "-";
+      out << indent + u"-"_s;
     } else if (a->menu()) {
-      out << indent + a->text() + "|" + a->objectName();
-      DumpMenu(a->menu(), indent + "  ", out);
+      out << indent + a->text() + u"|"_s + a->objectName();
+      DumpMenu(a->menu(), indent + u"  "_s, out);
     } else {
-      out << indent + a->text() + "|" + a->objectName() + "|" + a->shortcut().toString(QKeySequence::PortableText) +
-                 "|" + Placement(a);
+      out << indent + a->text() + u"|"_s + a->objectName() + u"|"_s +
+                 a->shortcut().toString(QKeySequence::PortableText) + u"|"_s + Placement(a);
     }
   }
 }
@@ -144,7 +158,7 @@ void DumpMenu(const QMenu *menu, const QString &indent, QStringList &out) {
 QStringList Dump(const QMenuBar *bar) {
   QStringList out;
   for (QAction *m : bar->actions()) {
-    out << m->text() + "|" + m->objectName();
+    out << m->text() + u"|"_s + m->objectName();
     DumpMenu(m->menu(), QStringLiteral("  "), out);
   }
   return out;
@@ -236,7 +250,7 @@ private slots:
       if (a->shortcut().isEmpty())
         continue;
       QVERIFY2(!seen.contains(a->shortcut()),
-               qPrintable(a->objectName() + " shares its shortcut with " + seen.value(a->shortcut())));
+               qPrintable(a->objectName() + u" shares its shortcut with "_s + seen.value(a->shortcut())));
       seen.insert(a->shortcut(), a->objectName());
     }
     // Only the Window menu's items carry icons; none is checked by the table
@@ -290,11 +304,11 @@ private slots:
     BarWindow esc(MenuBarId::ESC, "ESCTest");
     QStringList log;
     MenuRouter::Register(planning.window.get(), QStringLiteral("EditCopyCourse"), [&](int) {
-      log << "course";
+      log << u"course"_s;
       return true;
     });
     MenuRouter::Register(esc.window.get(), QStringLiteral("EditCopyCourse"), [&](int) {
-      log << "esc";
+      log << u"esc"_s;
       return true;
     });
     QVERIFY(planning.Show());
@@ -302,7 +316,7 @@ private slots:
     QVERIFY(esc.Show());
     QTest::keyClick(esc.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     esc.Choose("EditCopyCourse");
-    QCOMPARE(log, (QStringList{"course", "esc", "esc"}));
+    QCOMPARE(log, (QStringList{u"course"_s, u"esc"_s, u"esc"_s}));
     // Nobody else answers the name: the item is off in a bar whose window has
     // no handler of it.
     BarWindow other(MenuBarId::ESC, "OtherTest");
@@ -342,14 +356,14 @@ private slots:
     // menu was last shown with Paste off.
     gRegimenClipboardValid = true;
     QTest::keyClick(w.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(log, QStringList{"EditPasteCourse"});
+    QCOMPARE(log, QStringList{u"EditPasteCourse"_s});
     // Copy and paste by shortcut alone, the menu never shown in between.
     gRegimenClipboardValid = false;
     MenuRouter::EnableMenuItems(w.bar);
     log.clear();
     QTest::keyClick(w.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(w.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(log, (QStringList{"EditCopyCourse", "EditPasteCourse"}));
+    QCOMPARE(log, (QStringList{u"EditCopyCourse"_s, u"EditPasteCourse"_s}));
 
     gCourseNum = 7;
     w.OpenMenuOf("EditCutCourse");
@@ -365,10 +379,11 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {"FilePreferences", "WindowPatientDatabase", "WindowBEDGraphs"};
-    const QStringList ready = {"FilePageSetup", "FilePrint",  "FileQuit",  "WindowQel",    "FileAbout",
-                               "WindowDocumentPreview",     "WindowCourseCalendar", "HelpReadMe", "HelpLocal",
-                               "HelpInternet", "HelpUpdates", "WindowESCCalculator"};
+    const QStringList waiting = {u"FilePreferences"_s, u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
+    const QStringList ready = {u"FilePageSetup"_s,         u"FilePrint"_s,          u"FileQuit"_s,
+                               u"WindowQel"_s,             u"FileAbout"_s,          u"WindowDocumentPreview"_s,
+                               u"WindowCourseCalendar"_s,  u"HelpReadMe"_s,         u"HelpLocal"_s,
+                               u"HelpInternet"_s,          u"HelpUpdates"_s,        u"WindowESCCalculator"_s};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)
@@ -411,8 +426,8 @@ private slots:
   void planningWindowCommands() {
     QVERIFY(MenuRouter::Dispatch(QStringLiteral("FileRVPreferences"), 0, nullptr));
     QCOMPARE(mEnv->ui.messages,
-             QStringList{"Connection to VARIS and IMPAC record & verify databases is not available in this version "
-                         "of Qel."});
+             QStringList{u"Connection to VARIS and IMPAC record & verify databases is not available in this version "
+                         u"of Qel."_s});
     QVERIFY(QelWndw::instance().isVisible());
     QelWndw::instance().hide();
     // Another window's File > New reaches the application, which brings the
@@ -445,7 +460,8 @@ private slots:
     QStringList sizes;
     for (QAction *a : FindMenuItems(w.bar, QStringLiteral("SizeFontSize")))
       sizes << a->text();
-    QCOMPARE(sizes, (QStringList{"Standard", "9", "10", "11", "12", "13", "14", "16", "18", "20", "24", "30"}));
+    QCOMPARE(sizes, (QStringList{u"Standard"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s, u"16"_s, u"18"_s,
+                                 u"20"_s, u"24"_s, u"30"_s}));
     const QList<QAction *> fonts = FindMenuItems(w.bar, QStringLiteral("FontFontName"));
     QCOMPARE(fonts.size(), QFontDatabase::families().size() + 1);
     QCOMPARE(fonts.first()->text(), QStringLiteral("System"));
@@ -505,7 +521,7 @@ private slots:
     gAuto2WeekOutlook = false;
     MenuRouter::SetEnableHook(w.window.get(), [&](QMenuBar *bar) {
       PatientDatabaseMenuBarEnable(bar, doctor, QStringLiteral("All Residents"), QStringLiteral("Nobody"),
-                                   [&](const QString &kind, const QString &) { return kind == "Doctor" && wants; });
+                                   [&](const QString &kind, const QString &) { return kind == u"Doctor"_s && wants; });
     });
     MenuRouter::EnableMenuItems(w.bar);
     QCOMPARE(w.Item("EmailSendToDoctor")->text(), caption);

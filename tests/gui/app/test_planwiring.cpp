@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Event = void (PlanEvents::*)();
@@ -64,10 +66,11 @@ private slots:
   void stepsFollowEachEvent_data() {
     QTest::addColumn<Event>("happened");
     QTest::addColumn<QStringList>("steps");
-    QTest::newRow("recomputed") << &PlanEvents::recomputed << QStringList{"calendar", "preview", "plots"};
-    QTest::newRow("opened") << &PlanEvents::opened << QStringList{"other windows", "preview", "plots"};
-    QTest::newRow("new") << &PlanEvents::newPlan << QStringList{"other windows", "calendar", "preview", "plots"};
-    QTest::newRow("restored") << &PlanEvents::restored << QStringList{"preview", "plots"};
+    QTest::newRow("recomputed") << &PlanEvents::recomputed << QStringList{u"calendar"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("opened") << &PlanEvents::opened << QStringList{u"other windows"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("new") << &PlanEvents::newPlan
+                         << QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("restored") << &PlanEvents::restored << QStringList{u"preview"_s, u"plots"_s};
     // A renamed course reaches the calendar window itself, which shows it
     // only while it shows the plan's courses (the calendar's own tests).
     QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{};
@@ -90,7 +93,7 @@ private slots:
       WirePlanEvents();
       emit PlanEvents::Get().newPlan();
     }
-    QCOMPARE(mRecorder.log, (QStringList{"other windows", "calendar", "preview", "plots"}));
+    QCOMPARE(mRecorder.log, (QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s}));
   }
 };
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestAppActions : public QObject {
   Q_OBJECT
 private slots:
@@ -58,7 +60,7 @@ private slots:
     });
     QVERIFY(AppActions::Trigger(name));
     QVERIFY(AppActions::Trigger(name));
-    QCOMPARE(runs, (QStringList{"old", "old done", "new"}));
+    QCOMPARE(runs, (QStringList{u"old"_s, u"old done"_s, u"new"_s}));
     AppActions::Register(name, nullptr);
   }
 

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestFileTypes : public QObject {
   Q_OBJECT
 private slots:
@@ -60,7 +62,7 @@ private slots:
   void allPictureTypesInOrder() { QCOMPARE(ImageTypes::All(), QStringLiteral("jpeg;tiff;pict;png;bmp;ps;gif;")); }
 
   void jpegExtensionsSplitDespiteTheBlank() {
-    QCOMPARE(ImageTypes::pjpeg().ExtensionList(), (QStringList{"jpg", "jpeg"}));
+    QCOMPARE(ImageTypes::pjpeg().ExtensionList(), (QStringList{u"jpg"_s, u"jpeg"_s}));
   }
 
   void dialogFilters_data() {

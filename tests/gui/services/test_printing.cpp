@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A document drawn by the page protocol, with a line of its own content on
@@ -160,7 +162,7 @@ private slots:
 
     QVERIFY(DoPrint(nullptr));
     QCOMPARE(mEnv->ui.printDialogs, 1);
-    QCOMPARE(mPlan.drawn, (QStringList{"1/3", "2/3", "3/3"}));
+    QCOMPARE(mPlan.drawn, (QStringList{u"1/3"_s, u"2/3"_s, u"3/3"_s}));
     QCOMPARE(mPlan.size, QSize(612, 792)); // US Letter at 72 units per inch
 
     const QStringList pages = PdfPages();
@@ -317,7 +319,7 @@ private slots:
       QVERIFY(gPS.isEquivalentTo(before));
     }
     // Hidden or not, the preview is refitted and redrawn.
-    QCOMPARE(preview.calls, (QStringList{"AdjustToPrinter", "Validate", "UpdateWindow"}));
+    QCOMPARE(preview.calls, (QStringList{u"AdjustToPrinter"_s, u"Validate"_s, u"UpdateWindow"_s}));
 
     // A landscape setup lays out the printed page across.
     ui.printAnswers = {true};
@@ -458,7 +460,7 @@ private slots:
       const QPoint logo = QPoint(32 + 16, 780 - 32 + 16) + offsets[i];
       QCOMPARE(img.pixel(logo), logoBlue);
     }
-    QCOMPARE(mPlan.drawn, (QStringList{"2/3", "2/3"}));
+    QCOMPARE(mPlan.drawn, (QStringList{u"2/3"_s, u"2/3"_s}));
     QVERIFY(QFile::exists(QStringLiteral(":/Qel logo_32x32.png")));
   }
 
@@ -490,7 +492,7 @@ private slots:
     gWhichPreview = previewed;
     TestWindow window(&mPlan, changed);
     UpdateDocuments(changed < 0 ? nullptr : &window);
-    QCOMPARE(preview.calls, refreshed ? (QStringList{"Validate", "UpdateWindow"}) : QStringList{});
+    QCOMPARE(preview.calls, refreshed ? (QStringList{u"Validate"_s, u"UpdateWindow"_s}) : QStringList{});
   }
 
   void calendarAndPlotsOnlyWhenShown() {
@@ -517,9 +519,9 @@ private slots:
     calendar.shown = plots.shown = true;
     UpdateCalendarWndw();
     UpdatePlots();
-    QCOMPARE(calendar.calls, (QStringList{"Build", "Fields", "Buttons", "Menus", "Redraw"}));
+    QCOMPARE(calendar.calls, (QStringList{u"Build"_s, u"Fields"_s, u"Buttons"_s, u"Menus"_s, u"Redraw"_s}));
     QVERIFY(calendar.dirtyWhenBuilt);
-    QCOMPARE(plots.calls, (QStringList{"UpdateMenu", "UpdatePlots"}));
+    QCOMPARE(plots.calls, (QStringList{u"UpdateMenu"_s, u"UpdatePlots"_s}));
   }
 
   void courseButtonsFollowTheActiveCourse() {

@@ -19,6 +19,8 @@
 #include <QtTest>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int CountRows() {
@@ -70,8 +72,8 @@ private slots:
   void emptyPatientIsOfferedUnderDefaults() {
     const QString today = QelDate::Today().SQLDateText();
     DoSaveAs();
-    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
-    QCOMPARE(env->ui.savePrompts, QStringList{"Save as..."});
+    QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
+    QCOMPARE(env->ui.savePrompts, QStringList{u"Save as..."_s});
     QCOMPARE(env->ui.suggestedPaths,
              QStringList{QDir(Patients()).filePath(QStringLiteral("Unknown_%1_unknown site.qel").arg(today))});
     QVERIFY(gUserCanceled);
@@ -89,7 +91,7 @@ private slots:
     DoSave();
     QCOMPARE(ReadBytes(path), PlanFileImage());
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
-    QCOMPARE(saved, QStringList{"Doe_7_Lung.qel"});
+    QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
     QVERIFY(!gUserCanceled);
 
     // Saving again asks again, with the same suggestion.
@@ -110,7 +112,7 @@ private slots:
     DoSave(); // the built name differs from gFileName: Save As
     QVERIFY(QFile::exists(typed));
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
-    QCOMPARE(saved, QStringList{"Doe_7_Lung.qel"});
+    QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
   }
 
   void cancelLeavesEverything() {
@@ -148,7 +150,7 @@ private slots:
     gPatient.name = QStringLiteral("O'Neil");
     gPrefs.saveLocalPatient = true;
     SavePatientToDatabase(); // the fake dialog cancels
-    QCOMPARE(env->ui.fileDialogTitles, QStringList{"Save a Qel file"});
+    QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
     QVERIFY(!gUserCanceled);
     QCOMPARE(CountRows(), 1);
     QVERIFY(saved.isEmpty());
@@ -161,11 +163,11 @@ private slots:
     gPatient.name = QStringLiteral("O'Neil");
     QStringList calls;
     const auto connection = connect(&PlanEvents::Get(), &PlanEvents::savedToDatabase, this,
-                                    [&calls] { calls << "list:" + QString::number(CountRows()); });
+                                    [&calls] { calls << u"list:"_s + QString::number(CountRows()); });
     SavePatientToDatabase();
-    QCOMPARE(calls, (QStringList{"list:1"}));
+    QCOMPARE(calls, (QStringList{u"list:1"_s}));
     SavePatientToDatabase(); // the row is replaced
-    QCOMPARE(calls, (QStringList{"list:1", "list:1"}));
+    QCOMPARE(calls, (QStringList{u"list:1"_s, u"list:1"_s}));
     DoSaveAs(); // a file save is no database save
     disconnect(connection);
     QCOMPARE(calls.size(), 2);

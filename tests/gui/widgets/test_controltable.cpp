@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A small window: a group box holding a label, a field and a check box, and
@@ -49,18 +51,18 @@ private slots:
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
     // Children of the box sit in it, at window geometry minus the box origin.
-    QCOMPARE(built.value("NameField")->parentWidget(), built.value("Group"));
-    QCOMPARE(built.value("NameField")->geometry(), QRect(80, 10, 100, 20));
-    QCOMPARE(built.value("NameField")->toolTip(), QStringLiteral("The patient's name"));
-    QCOMPARE(qobject_cast<QLabel *>(built.value("NameLabel"))->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(built.value(u"NameField"_s)->parentWidget(), built.value(u"Group"_s));
+    QCOMPARE(built.value(u"NameField"_s)->geometry(), QRect(80, 10, 100, 20));
+    QCOMPARE(built.value(u"NameField"_s)->toolTip(), QStringLiteral("The patient's name"));
+    QCOMPARE(qobject_cast<QLabel *>(built.value(u"NameLabel"_s))->alignment(), Qt::AlignRight | Qt::AlignVCenter);
   }
 
   void tabOrderFollowsTheIndexes() {
     QWidget window;
     const auto built = BuildControls(&window, kTable);
     // Inside the box by the children's indexes, then the window's next one.
-    QCOMPARE(built.value("MaleBox")->nextInFocusChain(), built.value("NameField"));
-    QCOMPARE(built.value("NameField")->nextInFocusChain(), built.value("OKBtn"));
+    QCOMPARE(built.value(u"MaleBox"_s)->nextInFocusChain(), built.value(u"NameField"_s));
+    QCOMPARE(built.value(u"NameField"_s)->nextInFocusChain(), built.value(u"OKBtn"_s));
   }
 
   void layoutCheckFindsFaults() {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A white surface with a context on it; pixels are read after End().
@@ -285,20 +287,19 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("size");
     QTest::addColumn<QList<Segment>>("segments");
-    QTest::newRow("DT at 12") << "D<sub>T</sub> = " << 12
-                              << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
+    QTest::newRow("DT at 12") << u"D<sub>T</sub> = "_s << 12
+                              << QList<Segment>{{u"D"_s, false}, {u"T"_s, true}, {u" = "_s, false}};
     QTest::newRow("DT at 11 keeps the size")
-        << "D<sub>T</sub> = " << 11 << QList<Segment>{{"D", false}, {"T", true}, {" = ", false}};
-    QTest::newRow("two subscripts") << "LQ<sub>10</sub>-L<sub>3</sub> x" << 16
-                                    << QList<Segment>{{"LQ", false}, {"10", true}, {"-L", false},
-                                                      {"3", true}, {" x", false}};
-    QTest::newRow("leading subscript") << "<sub>ab</sub>cd" << 14
-                                       << QList<Segment>{{"ab", true}, {"cd", false}};
-    QTest::newRow("empty pair moves nothing") << "Gy<sub></sub>X" << 14
-                                              << QList<Segment>{{"GyX", false}};
-    QTest::newRow("unclosed subscript runs to the end") << "a<sub>bc" << 14
-                                                        << QList<Segment>{{"a", false}, {"bc", true}};
-    QTest::newRow("no markup") << "BED = 72.5 Gy" << 12 << QList<Segment>{{"BED = 72.5 Gy", false}};
+        << u"D<sub>T</sub> = "_s << 11 << QList<Segment>{{u"D"_s, false}, {u"T"_s, true}, {u" = "_s, false}};
+    QTest::newRow("two subscripts")
+        << u"LQ<sub>10</sub>-L<sub>3</sub> x"_s << 16
+        << QList<Segment>{{u"LQ"_s, false}, {u"10"_s, true}, {u"-L"_s, false}, {u"3"_s, true}, {u" x"_s, false}};
+    QTest::newRow("leading subscript") << u"<sub>ab</sub>cd"_s << 14
+                                       << QList<Segment>{{u"ab"_s, true}, {u"cd"_s, false}};
+    QTest::newRow("empty pair moves nothing") << u"Gy<sub></sub>X"_s << 14 << QList<Segment>{{u"GyX"_s, false}};
+    QTest::newRow("unclosed subscript runs to the end")
+        << u"a<sub>bc"_s << 14 << QList<Segment>{{u"a"_s, false}, {u"bc"_s, true}};
+    QTest::newRow("no markup") << u"BED = 72.5 Gy"_s << 12 << QList<Segment>{{u"BED = 72.5 Gy"_s, false}};
   }
   void drawSubscriptedString() {
     QFETCH(QString, text);

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum Kind { Pos, Int, All };
@@ -209,18 +211,18 @@ private slots:
   void editingKeysStillWork() {
     QLineEdit field;
     InstallKeyFilter(&field, AllNumeric);
-    QTest::keyClicks(&field, "12");
+    QTest::keyClicks(&field, u"12"_s);
     QTest::keyClick(&field, Qt::Key_Left);
-    QTest::keyClicks(&field, "3");
+    QTest::keyClicks(&field, u"3"_s);
     QCOMPARE(field.text(), QStringLiteral("132"));
     QTest::keyClick(&field, Qt::Key_Home);
-    QTest::keyClicks(&field, "-");
+    QTest::keyClicks(&field, u"-"_s);
     QTest::keyClick(&field, Qt::Key_End);
     QTest::keyClick(&field, Qt::Key_Backspace);
     QCOMPARE(field.text(), QStringLiteral("-13"));
     // Shift+arrows select; typing replaces the selection.
     QTest::keyClick(&field, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClicks(&field, "9");
+    QTest::keyClicks(&field, u"9"_s);
     QCOMPARE(field.text(), QStringLiteral("-19"));
     QCOMPARE(env->ui.beeps, 0);
   }
@@ -228,7 +230,7 @@ private slots:
   void forwardDeleteIsRefused() {
     QLineEdit field;
     InstallKeyFilter(&field, PosNumeric);
-    QTest::keyClicks(&field, "123");
+    QTest::keyClicks(&field, u"123"_s);
     QTest::keyClick(&field, Qt::Key_Home);
     QTest::keyClick(&field, Qt::Key_Delete);
     QCOMPARE(field.text(), QStringLiteral("123"));
@@ -251,7 +253,7 @@ private slots:
   void shortcutsStillWork() {
     QLineEdit source;
     InstallKeyFilter(&source, PosInteger);
-    QTest::keyClicks(&source, "250");
+    QTest::keyClicks(&source, u"250"_s);
     QTest::keyClick(&source, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(source.selectedText(), QStringLiteral("250"));
     QTest::keyClick(&source, Qt::Key_C, Qt::ControlModifier);
@@ -259,7 +261,7 @@ private slots:
 
     QLineEdit target;
     InstallKeyFilter(&target, PosInteger);
-    QTest::keyClicks(&target, "1");
+    QTest::keyClicks(&target, u"1"_s);
     QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(target.text(), QStringLiteral("1250"));
     QTest::keyClick(&target, Qt::Key_Z, Qt::ControlModifier);
@@ -291,10 +293,10 @@ private slots:
         },
         [&] { order << QStringLiteral("down"); });
     QSignalSpy edited(&field, &QLineEdit::textEdited);
-    QTest::keyClicks(&field, "4x");
+    QTest::keyClicks(&field, u"4x"_s);
     QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
     // Ctrl+C is two presses, Ctrl and C, and neither is judged by the filter.
-    QCOMPARE(order, (QStringList{"down", "filter 4", "down", "filter x", "down", "down"}));
+    QCOMPARE(order, (QStringList{u"down"_s, u"filter 4"_s, u"down"_s, u"filter x"_s, u"down"_s, u"down"_s}));
     QCOMPARE(field.text(), QStringLiteral("4"));
     QCOMPARE(edited.count(), 1); // a refused key is no edit
   }
@@ -327,7 +329,7 @@ private slots:
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     field->setFocus();
-    QTest::keyClicks(field, "5");
+    QTest::keyClicks(field, u"5"_s);
     QTest::keyClick(field, Qt::Key(key));
     QCOMPARE(finished, result);
     QCOMPARE(returned.count(), 0);

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 class TestSharedControls : public QObject {
   Q_OBJECT
 private slots:
@@ -82,7 +84,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     int builds = 0;
-    QStringList items = {"Smith", "Jones"};
+    QStringList items = {u"Smith"_s, u"Jones"_s};
     QSignalSpy downs(arrow, &PopupArrow::MouseDown);
     QSignalSpy chosen(arrow, &PopupArrow::ContextualMenuAction);
     connect(arrow, &PopupArrow::ConstructContextualMenu, this, [&](QMenu *menu, int, int) {
@@ -124,8 +126,8 @@ private slots:
     list.resize(160, 80);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.AddRow({"1", "Primary"});
-    list.AddRow({"2", "Boost"});
+    list.AddRow({u"1"_s, u"Primary"_s});
+    list.AddRow({u"2"_s, u"Boost"_s});
     QList<QList<int>> clicks;
     bool stop = false;
     list.cellClick = [&](int row, int column, int x, int y) {
@@ -168,7 +170,7 @@ private slots:
     list.resize(60, 40);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.AddRow({"1"});
+    list.AddRow({u"1"_s});
     QSignalSpy actions(&list, &ListBox::CellAction);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 5));
     QVERIFY(list.CellCheck(0, 1));
@@ -191,8 +193,8 @@ private slots:
     list.resize(100, 60);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list.AddRow({"a", "b"});
-    list.AddRow({"c", "d"});
+    list.AddRow({u"a"_s, u"b"_s});
+    list.AddRow({u"c"_s, u"d"_s});
     QSet<QPair<int, int>> background;
     QSet<QPair<int, int>> text;
     list.cellBackgroundPaint = [&](Graphics &g, int row, int column) {
@@ -448,16 +450,16 @@ private slots:
     }};
     QWidget window;
     const auto built = BuildControls(&window, table);
-    QVERIFY(qobject_cast<UpDownArrows *>(built.value("Arrows")));
-    QVERIFY(qobject_cast<PopupArrow *>(built.value("Arrow")));
-    auto *bevel = qobject_cast<BevelButton *>(built.value("Bevel"));
+    QVERIFY(qobject_cast<UpDownArrows *>(built.value(u"Arrows"_s)));
+    QVERIFY(qobject_cast<PopupArrow *>(built.value(u"Arrow"_s)));
+    auto *bevel = qobject_cast<BevelButton *>(built.value(u"Bevel"_s));
     QVERIFY(bevel && !bevel->IconPicture().isNull());
-    QVERIFY(!qobject_cast<ListBox *>(built.value("List"))->isEnabled());
-    auto *canvas = qobject_cast<Canvas *>(built.value("Picture"));
+    QVERIFY(!qobject_cast<ListBox *>(built.value(u"List"_s))->isEnabled());
+    auto *canvas = qobject_cast<Canvas *>(built.value(u"Picture"_s));
     QVERIFY(canvas && !canvas->Backdrop().isNull());
     QCOMPARE(canvas->Backdrop().pixelColor(0, 0).alpha(), 0); // white drawn transparent
-    QCOMPARE(qobject_cast<Separator *>(built.value("Line"))->frameShape(), QFrame::VLine);
-    auto *note = qobject_cast<QTextEdit *>(built.value("Note"));
+    QCOMPARE(qobject_cast<Separator *>(built.value(u"Line"_s))->frameShape(), QFrame::VLine);
+    auto *note = qobject_cast<QTextEdit *>(built.value(u"Note"_s));
     QVERIFY(note && note->isReadOnly());
     QCOMPARE(note->toPlainText(), QStringLiteral("included"));
     for (const char *name : {"Arrows", "Arrow", "Bevel", "Picture", "Line", "Note"})

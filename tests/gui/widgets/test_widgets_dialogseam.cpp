@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Plays the user for the next modal dialog: waits for it to come up, hands it
@@ -174,7 +176,7 @@ private slots:
       QCOMPARE(mb->text(), QStringLiteral("Do you want to quit Qel?"));
       QCOMPARE(mb->informativeText(), QStringLiteral("Unsaved changes will be lost."));
       QCOMPARE(mb->icon(), QMessageBox::Warning);
-      QCOMPARE(ButtonCaptions(mb), (QStringList{"Cancel", "Don't quit", "Quit"}));
+      QCOMPARE(ButtonCaptions(mb), (QStringList{u"Cancel"_s, u"Don't quit"_s, u"Quit"_s}));
       QAbstractButton *b = ButtonCaptioned(mb, click);
       QVERIFY(b);
       b->click();

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A small window with one control of each kind a binding can name, and
@@ -38,11 +40,11 @@ public:
     };
     resize(200, 130);
     BuildControls(this, kControls);
-    field = findChild<QLineEdit *>("Field");
-    box = findChild<QCheckBox *>("Box");
-    popup = findChild<QComboBox *>("Popup");
-    arrows = findChild<UpDownArrows *>("Arrows");
-    arrow = findChild<PopupArrow *>("Arrow");
+    field = findChild<QLineEdit *>(u"Field"_s);
+    box = findChild<QCheckBox *>(u"Box"_s);
+    popup = findChild<QComboBox *>(u"Popup"_s);
+    arrows = findChild<UpDownArrows *>(u"Arrows"_s);
+    arrow = findChild<PopupArrow *>(u"Arrow"_s);
   }
 
   void Field_TextChange() { Count(fieldDirty); }
@@ -217,14 +219,14 @@ private slots:
     const int h = p->arrows->height();
     QTest::mouseClick(p->arrows, Qt::LeftButton, {}, QPoint(6, 2));
     QTest::mouseClick(p->arrows, Qt::LeftButton, Qt::ControlModifier, QPoint(6, h - 2));
-    QCOMPARE(p->steps, (QStringList{"up", "down+"}));
+    QCOMPARE(p->steps, (QStringList{u"up"_s, u"down+"_s}));
   }
 
   // A popup arrow's press is held while its menu is open; a choice takes it,
   // and a menu closed without one leaves it down.
   void popupArrowHoldsItsPressWhileTheMenuIsOpen() {
     auto p = BoundProbe();
-    p->menuItems = {"first", "second"};
+    p->menuItems = {u"first"_s, u"second"_s};
     QTest::mouseClick(p->arrow, Qt::LeftButton);
     QMenu *menu = OpenMenu(p->arrow);
     QVERIFY(menu);
@@ -233,7 +235,7 @@ private slots:
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
-    QCOMPARE(p->chosen, (QStringList{"second"}));
+    QCOMPARE(p->chosen, (QStringList{u"second"_s}));
     QCOMPARE(p->taken, 1);
     QVERIFY(!p->arrowDirty);
 

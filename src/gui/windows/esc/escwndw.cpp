@@ -34,8 +34,6 @@ const QString kBEDPattern = QStringLiteral("-####.00");
 const QString kPercentPattern = QStringLiteral("###.0");
 const QString kPerFractionPattern = QStringLiteral("-####.0");
 
-bool ModalityOf(int type) { return type >= RegimenClass::kEBRT && type <= RegimenClass::kSBRT; }
-
 // Text colour of a label.
 void SetLabelColour(QLabel *label, const QColor &colour) {
   QPalette p = label->palette();
@@ -145,7 +143,7 @@ void ESCWndw::showEvent(QShowEvent *event) {
 bool ESCWndw::_EditCopyCourse_Action() {
   gAlt.Copy(gRegimenClipboard, true);
   // A course pasted from the ESC keeps its fractions when a dose is edited.
-  gRegimenClipboard.EBRTLockedField = 1;
+  gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
   gRegimenClipboardValid = true;
   return true;
 }
@@ -157,7 +155,7 @@ void ESCWndw::CalcAltRegimen() {
   SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
 }
 
-void ESCWndw::SetCourseType(RegimenClass &course, int type) {
+void ESCWndw::SetCourseType(RegimenClass &course, Modality type) {
   SetESCCourseType(course, type);
   UpdateAltRBE();
 }
@@ -219,11 +217,11 @@ void ESCWndw::BiologySheetClosed() {
 void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
   const RegimenClass &c = gAlt;
   switch (gModel) {
-  case 0:
+  case kModelLQ:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR BED"));
     break;
-  case 1:
+  case kModelTDF:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target TDF:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR TDF"));
     break;
@@ -276,7 +274,7 @@ void ESCWndw::UpdateAltCourseBtns() {
   EnableAltTargetBED();
   UpdateAltThalf();
   EnablePC();
-  if (!ModalityOf(c.type))
+  if (!IsModality(c.type))
     return;
 
   const bool implant = c.type == RegimenClass::kHDR || c.type == RegimenClass::kLDR || c.type == RegimenClass::kPerm;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/regimen.h"
 #include "services/printing.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
@@ -22,7 +23,6 @@
 
 class Graphics;
 class PresetClass;
-class RegimenClass;
 enum class ESCField;
 
 // The window's 53 controls in the order the layout creates them: the BED
@@ -120,7 +120,7 @@ public:
 
   // ---- The solve and passing a change on ----
   void CalcAltRegimen();
-  void SetCourseType(RegimenClass &course, int type);
+  void SetCourseType(RegimenClass &course, Modality type);
   void HandleESCChanged();
   void AltUpdateCalendarCourse();
 

@@ -20,14 +20,9 @@ namespace {
 
 const QString kBEDPattern = QStringLiteral("-####.00");
 
-bool Hypofractionated(int type) {
-  return type == RegimenClass::kSRS || type == RegimenClass::kHDR || type == RegimenClass::kSBRT;
-}
-
 // External beams of fewer than 5 fractions are flagged.
 bool FewFractions(const RegimenClass &c) {
-  return (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kSBRT) &&
-         c.numFractions < 5;
+  return IsExternalBeam(c.type) && c.numFractions < 5;
 }
 
 QString WithQuestionMark(double value, const QString &text) { return value < 0 ? text + QStringLiteral("?") : text; }
@@ -57,7 +52,7 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
   BEDBoxTexts t;
   t.colour = FewFractions(c) ? kWarningRed : gBlackC;
   switch (gModel) {
-  case 0: {
+  case kModelLQ: {
     t.title = QStringLiteral("Biologically Effective Dose");
     const double bed = c.GetBED(acute);
     t.value = GetLQModeName(acute, c.type) + (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
@@ -65,7 +60,7 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
     t.subscript = QStringLiteral("(") + FormatNumber(GetABRatio(acute), QStringLiteral("##.0")) + QStringLiteral(")");
     break;
   }
-  case 1:
+  case kModelTDF:
     t.title = QStringLiteral("Time Dose Factor");
     t.value = QStringLiteral("TDF = ") + WithQuestionMark(c.TDF, FormatNumber(c.TDF, kBEDPattern));
     break;
@@ -142,9 +137,9 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
   yy += g->TextHeight();
   const double ab = GetABRatio(acute);
   switch (gModel) {
-  case 0: {
-    const int mode = GetLQMode(acute);
-    const QString model = Hypofractionated(c.type) ? gLQModeName.value(mode) : gLQModeName.value(0);
+  case kModelLQ: {
+    const LQMode mode = GetLQMode(acute);
+    const QString model = AllowsLQL(c.type) ? gLQModeName.value(mode) : gLQModeName.value(kLQModeLQ);
     line(QStringLiteral("Biological model = ") + model + QStringLiteral(" for ") +
          (acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions")) + QStringLiteral(":"));
     const QString tissue = acute ? gAcuteName : gLateName;
@@ -153,7 +148,7 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
       abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
     line(abLine);
     const int abHeight = lastHeight;
-    if (Hypofractionated(c.type) && mode == 1) {
+    if (AllowsLQL(c.type) && mode == kLQModeLQL) {
       g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") + FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) +
                                    QStringLiteral(" Gy"),
                                gLeftMargin, yy);
@@ -162,7 +157,7 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
     lastHeight = abHeight;
     break;
   }
-  case 1:
+  case kModelTDF:
     line(QStringLiteral("Biological model = TDF"));
     break;
   default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/biology.h"
 #include "model/regimen.h"
 #include "refdata/tissue.h" // biology group
 #include "services/printing.h"
@@ -322,7 +323,7 @@ public:
   void EnableCourseRxF(bool show);
   void EnableCourseDoseRate(bool show, bool showLock);
   void EnableCourseTime(bool show);
-  void SetCourseType(RegimenClass &course, int type);
+  void SetCourseType(RegimenClass &course, Modality type);
   void SetCourseIsotope(RegimenClass &course, int row);
   static int GetIsotopeMenuIndex(int code);
   void UpdateThalf();
@@ -446,7 +447,7 @@ public:
   void InstallHeader();
 
   // ---- Biology group (qelwndw_biology.cpp) ----
-  void SetBioModel(int model);
+  void SetBioModel(BioModel model);
   void BioModelMenu_Change(int row);
   void UpdateBioModel();
   void UpdateAcuteBtns();
@@ -463,7 +464,7 @@ public:
   void UpdateUse2ABBtn();
   void UpdateUseTangentBtn();
   void UpdateLQMode();
-  void SetLQMode(int mode);
+  void SetLQMode(LQMode mode);
   void LQModeMenu_Change(int row);
   void UpdateABState();
   void AlphaBetaField_TextChange();

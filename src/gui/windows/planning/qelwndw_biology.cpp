@@ -28,8 +28,8 @@ double AsShown(double v) { return std::round(v * 100.0) / 100.0; }
 
 // ---- Model, reaction type, repopulation ----
 
-void QelWndw::SetBioModel(int model) {
-  if (model < 0 || model > 1)
+void QelWndw::SetBioModel(BioModel model) {
+  if (model != kModelLQ && model != kModelTDF)
     return;
   gModel = model;
   UpdateBioModel();
@@ -42,13 +42,13 @@ void QelWndw::SetBioModel(int model) {
 
 void QelWndw::BioModelMenu_Change(int row) {
   if (bioModelDirty.Take())
-    SetBioModel(row);
+    SetBioModel(BioModel(row));  // the rows follow the codes
 }
 
 void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, gModel); }
 
 void QelWndw::UpdateAcuteBtns() {
-  const bool lq = gModel == 0;
+  const bool lq = gModel == kModelLQ;
   SetEnabledIfChanged(mAcuteBtn, lq);
   SetEnabledIfChanged(mLateBtn, lq);
   SetCheckedIfChanged(mAcuteBtn, gAcuteEffects);
@@ -56,7 +56,7 @@ void QelWndw::UpdateAcuteBtns() {
 }
 
 void QelWndw::UpdateRepopBtns() {
-  const bool lq = gModel == 0;
+  const bool lq = gModel == kModelLQ;
   SetEnabledIfChanged(mProlifCheckBox, lq);
   SetEnabledIfChanged(mGenericBtn, lq);
   SetCheckedIfChanged(mProlifCheckBox, gInclProlif);
@@ -133,14 +133,14 @@ void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB
 void QelWndw::UpdateUseTangentBtn() { SetCheckedIfChanged(mUseTangentCheckBox, GetUseTangent(gAcuteEffects)); }
 
 void QelWndw::UpdateLQMode() {
-  SetEnabledIfChanged(mLQModeMenu, gModel == 0);
-  const int mode = GetLQMode(gAcuteEffects);
+  SetEnabledIfChanged(mLQModeMenu, gModel == kModelLQ);
+  const LQMode mode = GetLQMode(gAcuteEffects);
   if (mode >= 0 && mode < mLQModeMenu->count())
     SetCurrentIndexIfChanged(mLQModeMenu, mode);
 }
 
-void QelWndw::SetLQMode(int mode) {
-  if (mode < 0 || mode > 1)
+void QelWndw::SetLQMode(LQMode mode) {
+  if (mode != kLQModeLQ && mode != kLQModeLQL)
     return;
   (gAcuteEffects ? gLQModeAcute : gLQModeLate) = mode;
   UpdateLQMode();
@@ -154,12 +154,12 @@ void QelWndw::SetLQMode(int mode) {
 void QelWndw::LQModeMenu_Change(int row) {
   if (!lqModelDirty.Take())
     return;
-  SetLQMode(row);
+  SetLQMode(LQMode(row));  // the rows follow the codes
 }
 
 void QelWndw::UpdateABState() {
-  const bool lq = gModel == 0;
-  const bool lql = lq && GetLQMode(gAcuteEffects) == 1;
+  const bool lq = gModel == kModelLQ;
+  const bool lql = lq && GetLQMode(gAcuteEffects) == kLQModeLQL;
   const bool ab = lq;
   const bool constraints = lql;
   const bool dt = lql && !GetUse2AB(gAcuteEffects);
@@ -305,7 +305,7 @@ void QelWndw::UseTangentCheckBox_Action() {
 // ---- Tissue library ----
 
 void QelWndw::UpdateABMenu() {
-  const bool lq = gModel == 0;
+  const bool lq = gModel == kModelLQ;
   SetEnabledIfChanged(mABMenu, lq);
   SetEnabledIfChanged(mABMenuTitle, lq);
   QSignalBlocker block(mABMenu);

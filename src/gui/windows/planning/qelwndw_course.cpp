@@ -12,8 +12,11 @@
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planholidays.h"
+#include "state/textcolor.h"
 
 #include <QMenu>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,15 +40,19 @@ void Show(QWidget *w, bool on) {
 
 const QList<QPair<QString, QStringList>> &TitlePresets() {
   static const QList<QPair<QString, QStringList>> presets = {
-      {"Course #",
-       {"Course #1", "Course #2", "Course #3", "Course #4", "Course #5", "Course #6", "Course #7", "Course #8"}},
-      {"External Beam", {"Primary", "3D Conformal", "Arc", "Cone Down", "Electron", "EBRT", "IGRT", "IMRT", "Proton"}},
-      {"Boosts",
-       {"Boost 1", "Boost 2", "Concomitant Boost", "CyberKnife Boost", "Electron Boost", "IMRT Boost"}},
-      {"Radiosurgery", {"Radiosurgery", "CyberKnife", "GammaKnife", "BrainLab"}},
-      {"Brachytherapy", {"HDR", "LDR", "Mammosite", "Permanent Implant"}},
-      {"Planning", {"Simulation", "CT", "MR", "PET"}},
-      {"Misc", {"Hyperfractionation"}},
+      {u"Course #"_s,
+       {u"Course #1"_s, u"Course #2"_s, u"Course #3"_s, u"Course #4"_s, u"Course #5"_s, u"Course #6"_s, u"Course #7"_s,
+        u"Course #8"_s}},
+      {u"External Beam"_s,
+       {u"Primary"_s, u"3D Conformal"_s, u"Arc"_s, u"Cone Down"_s, u"Electron"_s, u"EBRT"_s, u"IGRT"_s, u"IMRT"_s,
+        u"Proton"_s}},
+      {u"Boosts"_s,
+       {u"Boost 1"_s, u"Boost 2"_s, u"Concomitant Boost"_s, u"CyberKnife Boost"_s, u"Electron Boost"_s,
+        u"IMRT Boost"_s}},
+      {u"Radiosurgery"_s, {u"Radiosurgery"_s, u"CyberKnife"_s, u"GammaKnife"_s, u"BrainLab"_s}},
+      {u"Brachytherapy"_s, {u"HDR"_s, u"LDR"_s, u"Mammosite"_s, u"Permanent Implant"_s}},
+      {u"Planning"_s, {u"Simulation"_s, u"CT"_s, u"MR"_s, u"PET"_s}},
+      {u"Misc"_s, {u"Hyperfractionation"_s}},
   };
   return presets;
 }
@@ -157,14 +164,14 @@ void QelWndw::CourseBIDCheckBox_Action() {
 void QelWndw::CourseTDLock_Action() {
   if (!courseTDLockDirty.Take())
     return;
-  gCourse[gCourseNum].EBRTLockedField = 0;
+  gCourse[gCourseNum].EBRTLockedField = kEBRTLockTotalDose;
   UpdateLockBtns();
 }
 
 void QelWndw::CourseNumFLock_Action() {
   if (!courseNFLockDirty.Take())
     return;
-  gCourse[gCourseNum].EBRTLockedField = 1;
+  gCourse[gCourseNum].EBRTLockedField = kEBRTLockFractions;
   UpdateLockBtns();
 }
 
@@ -172,24 +179,24 @@ void QelWndw::CourseRxFLock_Action() {
   if (!CourseRxFLockDirty.Take())
     return;
   RegimenClass &c = gCourse[gCourseNum];
-  if (c.type == 3)
-    c.LDRLockedField = 2;
-  else if (c.type != 4)
-    c.EBRTLockedField = 2;
+  if (c.type == kLDR)
+    c.LDRLockedField = kLDRLockDosePerImplant;
+  else if (c.type != kPerm)
+    c.EBRTLockedField = kEBRTLockDosePerFraction;
   UpdateLockBtns();
 }
 
 void QelWndw::CourseTimeLock_Action() {
   if (!courseTimeLockDirty.Take())
     return;
-  gCourse[gCourseNum].LDRLockedField = 4;
+  gCourse[gCourseNum].LDRLockedField = kLDRLockTime;
   UpdateLockBtns();
 }
 
 void QelWndw::CourseDRLock_Action() {
   if (!courseDRLockDirty.Take())
     return;
-  gCourse[gCourseNum].LDRLockedField = 3;
+  gCourse[gCourseNum].LDRLockedField = kLDRLockDoseRate;
   UpdateLockBtns();
 }
 
@@ -235,27 +242,20 @@ void QelWndw::UpdateAllTreatment() {
   UpdateDT();
   UpdateGARatio();
   UpdateHeader();
-  switch (gCourse[gCourseNum].type) {
-  case 0:
-  case 1:
-  case 2:
-  case 5:
+  const Modality type = gCourse[gCourseNum].type;
+  if (IsFractionated(type)) {
     UpdateCourseEBRTTotalDose();
     UpdateNF();
     UpdateDpF();
-    break;
-  case 3:
+  } else if (type == kLDR) {
     UpdateCourseLDRTotalDose();
     UpdateNF();
     UpdateDpF();
     UpdateDoseRate();
     UpdateTime();
-    break;
-  case 4:
+  } else if (type == kPerm) {
     UpdateCoursePermTotalDose();
     UpdateDoseRate();
-    break;
-  default: break;
   }
 }
 
@@ -296,11 +296,8 @@ void QelWndw::UpdateCourseBtns() {
   SetCurrentIndexIfChanged(mCourseIsotopeMenu, GetIsotopeMenuIndex(c.isotope));
   SetCheckedIfChanged(mCourseBIDCheckBox, c.BID);
 
-  const QColor seqColour = c.sequence == 1 ? gDarkRedC : c.sequence == 2 ? gBrightRedC : gBlackC;
-  SetTextIfChanged(mCourseSequence, c.sequence == 0   ? QStringLiteral("Sequential")
-                                    : c.sequence == 1 ? QStringLiteral("Overlapping")
-                                    : c.sequence == 2 ? QStringLiteral("Concomitant")
-                                                      : QStringLiteral("?"));
+  const QColor seqColour = GetCourseSequenceColor(c.sequence);
+  SetTextIfChanged(mCourseSequence, GetCourseSequence(c.sequence));
   QPalette sp = mCourseSequence->palette();
   sp.setColor(QPalette::WindowText, seqColour);
   mCourseSequence->setPalette(sp);
@@ -318,14 +315,9 @@ void QelWndw::UpdateCourseBtns() {
 
 // ---- Modality and radionuclide ----
 
-void QelWndw::SetCourseType(RegimenClass &course, int type) {
+void QelWndw::SetCourseType(RegimenClass &course, Modality type) {
   course.type = type;
-  switch (type) {
-  case 2:
-  case 3:
-  case 4: course.RBE = GetIsotopeRBE(course.isotope); break;
-  default: course.RBE = 1; break;
-  }
+  course.RBE = IsBrachytherapy(type) ? GetIsotopeRBE(course.isotope) : 1;
   UpdateRBE();
 }
 
@@ -430,13 +422,13 @@ void QelWndw::UpdateLockBtns() {
   if (gCourseNum < 0 || gCourseNum >= kNumCourses)
     return;
   const RegimenClass &c = gCourse[gCourseNum];
-  const int t = c.type;
-  if (t < 0 || t > 5)
+  const Modality t = c.type;
+  if (!IsModality(t))
     return;
-  const bool fractionated = t == 0 || t == 1 || t == 2 || t == 5;
-  const bool ldr = t == 3, perm = t == 4;
+  const bool fractionated = IsFractionated(t);
+  const bool ldr = t == kLDR, perm = t == kPerm;
 
-  const bool radionuclide = t == 2 || ldr || perm;
+  const bool radionuclide = IsBrachytherapy(t);
   for (QWidget *w : std::initializer_list<QWidget *>{mCourseRadionuclideLabel, mCourseIsotopeMenu, mCourseThalfText})
     w->setVisible(radionuclide);
 
@@ -449,7 +441,7 @@ void QelWndw::UpdateLockBtns() {
   mCourseTxDaysLabel->setVisible(fractionated);
   mCourseTxDaysPerWkMenu->setVisible(fractionated);
 
-  if ((t == 1 || t == 5) && c.numFractions > 5)
+  if (IsStereotactic(t) && c.numFractions > 5)
     SetColours(mCourseNumF, gLightRedC, gWhiteC);
   else
     SetColours(mCourseNumF, gCourseColor[gCourseNum], gBlackC);
@@ -458,32 +450,32 @@ void QelWndw::UpdateLockBtns() {
   // off; none of them reacts, their handlers only answer clicks.
   auto lockOn = [](QRadioButton *b) { SetCheckedIfChanged(b, true); };
   if (fractionated) {
-    const int lock = c.EBRTLockedField;
-    if (lock == 0)
+    const EBRTLock lock = c.EBRTLockedField;
+    if (lock == kEBRTLockTotalDose)
       lockOn(mCourseTDLock);
-    else if (lock == 1)
+    else if (lock == kEBRTLockFractions)
       lockOn(mCourseNumFLock);
-    else if (lock == 2)
+    else if (lock == kEBRTLockDosePerFraction)
       lockOn(mCourseRxFLock);
-    mCourseTD->setEnabled(lock != 0);
-    mCourseTDArrows->setEnabled(lock != 0);
-    mCourseNumF->setEnabled(lock != 1);
-    mCourseNumFArrows->setEnabled(lock != 1);
-    mCourseRxF->setEnabled(lock != 2);
-    mCourseRxFArrows->setEnabled(lock != 2);
+    mCourseTD->setEnabled(lock != kEBRTLockTotalDose);
+    mCourseTDArrows->setEnabled(lock != kEBRTLockTotalDose);
+    mCourseNumF->setEnabled(lock != kEBRTLockFractions);
+    mCourseNumFArrows->setEnabled(lock != kEBRTLockFractions);
+    mCourseRxF->setEnabled(lock != kEBRTLockDosePerFraction);
+    mCourseRxFArrows->setEnabled(lock != kEBRTLockDosePerFraction);
   } else if (ldr) {
-    const int lock = c.LDRLockedField;
-    if (lock == 2)
+    const LDRLock lock = c.LDRLockedField;
+    if (lock == kLDRLockDosePerImplant)
       lockOn(mCourseRxFLock);
-    else if (lock == 3)
+    else if (lock == kLDRLockDoseRate)
       lockOn(mCourseDRLock);
-    else if (lock == 4)
+    else if (lock == kLDRLockTime)
       lockOn(mCourseTimeLock);
-    mCourseRxF->setEnabled(lock != 2);
-    mCourseRxFArrows->setEnabled(lock != 2);
-    mCourseDoseRate->setEnabled(lock != 3);
-    mCourseDRArrows->setEnabled(lock != 3);
-    mCourseTime->setEnabled(lock != 4);
-    mCourseTimeArrows->setEnabled(lock != 4);
+    mCourseRxF->setEnabled(lock != kLDRLockDosePerImplant);
+    mCourseRxFArrows->setEnabled(lock != kLDRLockDosePerImplant);
+    mCourseDoseRate->setEnabled(lock != kLDRLockDoseRate);
+    mCourseDRArrows->setEnabled(lock != kLDRLockDoseRate);
+    mCourseTime->setEnabled(lock != kLDRLockTime);
+    mCourseTimeArrows->setEnabled(lock != kLDRLockTime);
   }
 }

@@ -23,15 +23,22 @@ namespace {
 constexpr QColor kWarningRed{192, 64, 64};
 
 // Modality sets of the rows, one bit per course type.
-constexpr unsigned Bit(int type) { return 1u << type; }
+constexpr unsigned Bit(Modality type) { return 1u << type; }
+constexpr unsigned SetOf(bool (*member)(Modality)) {
+  unsigned set = 0;
+  for (Modality m : {kEBRT, kSRS, kHDR, kLDR, kPerm, kSBRT})
+    if (member(m))
+      set |= Bit(m);
+  return set;
+}
 constexpr unsigned kEvery = 0x3Fu;
-constexpr unsigned kBrachy = Bit(RegimenClass::kHDR) | Bit(RegimenClass::kLDR) | Bit(RegimenClass::kPerm);
-constexpr unsigned kLowRate = Bit(RegimenClass::kLDR) | Bit(RegimenClass::kPerm);
-constexpr unsigned kFractionated = kEvery & ~Bit(RegimenClass::kPerm);
-constexpr unsigned kBIDTypes =
-    Bit(RegimenClass::kEBRT) | Bit(RegimenClass::kSRS) | Bit(RegimenClass::kHDR) | Bit(RegimenClass::kSBRT);
+constexpr unsigned kBrachy = SetOf(IsBrachytherapy);
+constexpr unsigned kLowRate = SetOf(IsImplant);
+// Rows of a count of fractions or implants: every modality but Perm.
+constexpr unsigned kFractionated = kEvery & ~Bit(kPerm);
+constexpr unsigned kBIDTypes = SetOf(IsFractionated);
 
-bool InSet(unsigned set, int type) { return type >= 0 && type < 6 && (set & Bit(type)) != 0; }
+bool InSet(unsigned set, Modality type) { return IsModality(type) && (set & Bit(type)) != 0; }
 
 // A text shortened, with an ellipsis, to one line of the given width.
 QString Condensed(const Graphics *g, const QString &text, int width) {
@@ -54,7 +61,7 @@ QString HalfLifeText(double hours) {
   return FormatNumber(years, QStringLiteral("####")) + QStringLiteral(" years");
 }
 
-QString BEDText(double bed, double ab, bool acute, int type) {
+QString BEDText(double bed, double ab, bool acute, Modality type) {
   return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
          QStringLiteral("</sub>  ") + GetLQModeName(acute, type);
 }
@@ -155,15 +162,17 @@ struct Table {
   // empty lines differ between the documents and are drawn by the caller.
   void UpperRows(const std::function<void(const QString &)> &heading) {
     CourseNumberRow();
-    Row(QStringLiteral("Title"), false, kEvery, [](const RegimenClass &c) { return c.name.isNull() ? QString("") : c.name; },
-        kCondensed);
+    Row(QStringLiteral("Title"), false, kEvery,
+        [](const RegimenClass &c) { return c.name.isNull() ? QStringLiteral("") : c.name; }, kCondensed);
     Row(QStringLiteral("Modality"), false, kEvery,
         [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
     if (!planDocument)
       EmptyRow();
     if (gInclProlif) {
       heading(QStringLiteral("Repopulation:"));
-      const auto days = [](double v) { return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days"); };
+      const auto days = [](double v) -> QString {
+        return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days");
+      };
       if (gGenericProlif) {
         Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
         Row(QStringLiteral("k"), false, kEvery, [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
@@ -180,10 +189,12 @@ struct Table {
     heading(QStringLiteral("Brachytherapy:"));
     Row(QStringLiteral("Radionuclide"), true, kBrachy, [](const RegimenClass &c) { return GetIsotopeName(c.isotope); });
     Row(QStringLiteral("Thalf"), true, kBrachy, [](const RegimenClass &c) { return HalfLifeText(GetIsotopeThalf(c.isotope)); });
-    Row(QStringLiteral("Initial dose rate"), true, kLowRate,
-        [](const RegimenClass &c) { return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr"); });
-    Row(QStringLiteral("LDR duration"), true, Bit(RegimenClass::kLDR),
-        [](const RegimenClass &c) { return FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr"); });
+    Row(QStringLiteral("Initial dose rate"), true, kLowRate, [](const RegimenClass &c) -> QString {
+      return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr");
+    });
+    Row(QStringLiteral("LDR duration"), true, Bit(RegimenClass::kLDR), [](const RegimenClass &c) -> QString {
+      return FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr");
+    });
     Row(QStringLiteral("Repair Thalf (hr)"), true, kLowRate,
         [](const RegimenClass &c) { return FormatNumber(c.Thalf, QStringLiteral("##.00")); });
     EmptyRow();
@@ -191,10 +202,12 @@ struct Table {
 
   // From "# fractions" through the model rows.
   void LowerRows() {
-    const auto cgy = [](double v, const char *pattern) {
+    const auto cgy = [](double v, const char *pattern) -> QString {
       return FormatNumber(v, QString::fromLatin1(pattern)) + QStringLiteral(" cGy");
     };
-    const auto pct = [](double v) { return FormatNumber(v, QStringLiteral("###.0")) + QStringLiteral(" %"); };
+    const auto pct = [](double v) -> QString {
+      return FormatNumber(v, QStringLiteral("###.0")) + QStringLiteral(" %");
+    };
     Row(QStringLiteral("# fractions"), true, kFractionated,
         [](const RegimenClass &c) { return FormatNumber(GetNumFractions(c), QStringLiteral("###")); });
     Row(planDocument ? QStringLiteral("Rx fraction") : QStringLiteral("Rx dose/fraction"), true, kFractionated,
@@ -216,10 +229,10 @@ struct Table {
         [](const RegimenClass &c) { return FormatNumber(c.numDays, QStringLiteral("###")); });
     Row(QStringLiteral("Gap days"), true, kEvery,
         [](const RegimenClass &c) { return c.gap >= 0 ? FormatNumber(c.gap, QStringLiteral("###")) : QString(); });
-    if (gModel == 1) {
+    if (gModel == kModelTDF) {
       Row(QStringLiteral("TDFn"), true, kEvery,
           [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
-    } else if (gModel == 0) {
+    } else if (gModel == kModelLQ) {
       Row(QStringLiteral("Acute BEDn"), true, kEvery,
           [](const RegimenClass &c) { return BEDText(c.AcuteBED, gABAcute, true, c.type); }, kSubscripted);
       Row(QStringLiteral("Late BEDn"), true, kEvery,
@@ -251,12 +264,12 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     g->DrawString(text, gLeftMargin, yy);
     yy += g->StringHeight(text, t.W);
   };
-  if (gModel == 0) {
+  if (gModel == kModelLQ) {
     line(QStringLiteral("Biological model = LQ for ") + effect + QStringLiteral(":"));
     QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
     if (t.planDocument)
       abLine += QStringLiteral(" Gy");
-    if (tissue != QStringLiteral("none"))
+    if (tissue != u"none")
       abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
     line(abLine);
     const QString dt = QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
@@ -266,7 +279,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
       const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute, PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
-  } else if (gModel == 1) {
+  } else if (gModel == kModelTDF) {
     line(QStringLiteral("Biological model = TDF"));
   }
 
@@ -293,13 +306,13 @@ void DrawTotals(Table &t) {
     QString s = FormatNumber(v, QStringLiteral("-####.00"));
     return s;
   };
-  if (gModel == 1) {
+  if (gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
     g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin, t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
-  } else if (gModel == 0) {
+  } else if (gModel == kModelLQ) {
     const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
       g->SetBold(bold);
       g->SetForeColor(gBlackC);

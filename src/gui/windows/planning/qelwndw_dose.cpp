@@ -45,20 +45,11 @@ void QelWndw::UpdateNF() { SetTextIfChanged(mCourseNumF, FormatNumber(GetNumFrac
 
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = Active();
-  switch (c.type) {
-  case 0:
-  case 1:
-  case 2:
-  case 5: {
+  if (IsFractionated(c.type)) {
     const double threshold = GetDTDose(gAcuteEffects) * 100.0;
     SetEnabledTextColour(mCourseRxF, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
-    break;
-  }
-  case 3:
-  case 4:
+  } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);
-    break;
-  default: break;
   }
   SetTextIfChanged(mCourseRxF, FormatNumber(c.RxFrac, kPerFractionPattern));
   UpdateDpF2();

@@ -40,7 +40,7 @@ QStringList QelWndw::BEDTableLines() {
   const Biology bio = PlanBiology();
   const bool acute = gAcuteEffects;
   const double ab = GetABRatio(acute);
-  const int lqMode = GetLQMode(acute);
+  const LQMode lqMode = GetLQMode(acute);
   const double DT = GetDTDose(acute);
   const double DTk = GetDTkFactor(acute);
 

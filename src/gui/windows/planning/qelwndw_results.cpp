@@ -124,10 +124,10 @@ void QelWndw::UpdateCalendarCourse() {
 
 QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
   const auto F = [](double x) { return Fmt(x, "-####.00"); };
-  const auto S = [](double x) { return QStringLiteral("(") + Fmt(x, "##.0") + QStringLiteral(")"); };
+  const auto S = [](double x) -> QString { return QStringLiteral("(") + Fmt(x, "##.0") + QStringLiteral(")"); };
   const auto Query = [](double x) { return std::isfinite(x) && x < 0 ? QStringLiteral("?") : QString(); };
   BEDBoxTexts t;
-  if (gModel == 0) {
+  if (gModel == kModelLQ) {
     t.title = QStringLiteral("Biologically Effective Dose");
     const QString acute = QStringLiteral("Acute BED = ") + F(gAcuteBED) + QStringLiteral(" Gy") + Query(gAcuteBED);
     const QString late = QStringLiteral("Late BED = ") + F(gLateBED) + QStringLiteral(" Gy") + Query(gLateBED);
@@ -135,7 +135,7 @@ QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
     t.second = gAcuteEffects ? late : acute;
     t.mainSuffix = S(gAcuteEffects ? gABAcute : gABLate);
     t.secondSuffix = S(gAcuteEffects ? gABLate : gABAcute);
-  } else if (gModel == 1) {
+  } else if (gModel == kModelTDF) {
     t.title = QStringLiteral("Time Dose Factor");
     t.main = QStringLiteral("TDF = ") + F(gTDF) + Query(gTDF);
   }
@@ -156,7 +156,7 @@ void QelWndw::UpdateBED2(Graphics *g) const {
     return;
   const BEDBoxTexts t = GetBEDBoxTexts();
   mShownBEDTexts = t;
-  if (gModel != 0 && gModel != 1)
+  if (gModel != kModelLQ && gModel != kModelTDF)
     return;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
                 &secondSuffix = t.secondSuffix;
@@ -217,7 +217,7 @@ void QelWndw::AppendProliferation(QString &formula) {
 QString QelWndw::GetFormula(const RegimenClass &course) {
   static const QString lq = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
   QString f;
-  if (gModel == 0) {
+  if (gModel == kModelLQ) {
     switch (course.type) {
     case RegimenClass::kEBRT:
       f = lq;
@@ -225,10 +225,10 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
     case RegimenClass::kSRS:
     case RegimenClass::kHDR:
     case RegimenClass::kSBRT: {
-      const int mode = GetLQMode(gAcuteEffects);
-      if (mode == 0)
+      const LQMode mode = GetLQMode(gAcuteEffects);
+      if (mode == kLQModeLQ)
         f = lq;
-      else if (mode == 1)
+      else if (mode == kLQModeLQL)
         f = QStringLiteral("LQ-L: BED=N*(DT*[RBE+(DT/(a/b))] + [(g/a)*(d-DT)]) for d > DT");
       break;
     }
@@ -242,7 +242,7 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
       return {};
     }
     AppendProliferation(f);
-  } else if (gModel == 1) {
+  } else if (gModel == kModelTDF) {
     switch (course.type) {
     case RegimenClass::kEBRT:
     case RegimenClass::kSRS:
@@ -281,11 +281,11 @@ void QelWndw::DrawFormula(Graphics *g) const {
 // ---- Course list ----
 
 void QelWndw::BuildCourseList() {
-  if (gModel == 0) {
+  if (gModel == kModelLQ) {
     mCourseListBox->SetHeading(10, QStringLiteral("A BEDn"));
     mCourseListBox->SetHeading(11, QStringLiteral("L BEDn"));
     mCourseListBox->SetHeading(12, gAcuteEffects ? QStringLiteral("Repop.") : QStringLiteral("Repair"));
-  } else if (gModel == 1) {
+  } else if (gModel == kModelTDF) {
     mCourseListBox->SetHeading(10, QStringLiteral("TDFn"));
     mCourseListBox->SetHeading(11, QStringLiteral("na"));
     mCourseListBox->SetHeading(12, QStringLiteral("na"));
@@ -302,12 +302,12 @@ void QelWndw::BuildCourseList() {
   for (int i = 0; i < kNumCourses; ++i) {
     const RegimenClass &c = gCourse[i];
     QString acuteName, lateName;
-    if (gModel == 0) {
+    if (gModel == kModelLQ) {
       acuteName = GetLQModeName(true, c.type);
       lateName = GetLQModeName(false, c.type);
     }
     QString correction;
-    if (gInclProlif && gModel == 0)
+    if (gInclProlif && gModel == kModelLQ)
       correction = gAcuteEffects ? Fmt(-c.AcutePC, "-###.00") : Fmt(c.LateRC, "##.000");
     const int r = CalcRepopDays(c, PlanBiology());
     QString days = Fmt(c.numDays, "###");
@@ -450,7 +450,7 @@ void QelWndw::BuildCourseTotals() {
   list->SetCell(0, 10, Fmt(gAcuteBED, "####.00"));
   list->SetCell(0, 11, Fmt(gLateBED, "####.00"));
   QString correction;
-  if (gModel == 0 && gInclProlif)
+  if (gModel == kModelLQ && gInclProlif)
     correction = Fmt(gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
   list->SetCell(0, 12, correction);
 }

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The sheet's 45 controls: name, class, place in the sheet's content area
@@ -74,33 +76,33 @@ const QList<ExpectedControl> &Expected() {
 // and the field's display pattern.
 double &Value(const QString &field) {
   RegimenClass &c = gCourse[2];
-  if (field == "LQAlphaField")
+  if (field == u"LQAlphaField"_s)
     return c.Alpha;
-  if (field == "LQTpotField")
+  if (field == u"LQTpotField"_s)
     return c.Tpot;
-  if (field == "LQThalfField")
+  if (field == u"LQThalfField"_s)
     return c.Thalf;
-  if (field == "LQkField")
+  if (field == u"LQkField"_s)
     return c.k;
-  if (field == "LQTkField")
+  if (field == u"LQTkField"_s)
     return c.Tk;
-  if (field == "LQTgapField")
+  if (field == u"LQTgapField"_s)
     return c.Tgap;
-  if (field == "LQLateRepairField")
+  if (field == u"LQLateRepairField"_s)
     return c.LateRepair;
-  if (field == "TDFdPower")
+  if (field == u"TDFdPower"_s)
     return c.TDFdPower;
-  if (field == "TDFTNPower")
+  if (field == u"TDFTNPower"_s)
     return c.TDFTNPower;
   return gAcuteEffects ? gDTkAcute : gDTkLate;
 }
 
 const QList<std::pair<QString, QString>> &NumericFields() {
   static const QList<std::pair<QString, QString>> fields = {
-      {"LQAlphaField", "##.000"}, {"LQTpotField", "###.000"},      {"LQThalfField", "##.000"},
-      {"LQkField", "##.000"},     {"LQTkField", "##.00"},          {"LQTgapField", "###.00"},
-      {"LQLateRepairField", "#.000"}, {"TDFdPower", "-##.000"},    {"TDFTNPower", "-##.000"},
-      {"DTkField", "#.000"},
+      {u"LQAlphaField"_s, u"##.000"_s},     {u"LQTpotField"_s, u"###.000"_s}, {u"LQThalfField"_s, u"##.000"_s},
+      {u"LQkField"_s, u"##.000"_s},         {u"LQTkField"_s, u"##.00"_s},     {u"LQTgapField"_s, u"###.00"_s},
+      {u"LQLateRepairField"_s, u"#.000"_s}, {u"TDFdPower"_s, u"-##.000"_s},   {u"TDFTNPower"_s, u"-##.000"_s},
+      {u"DTkField"_s, u"#.000"_s},
   };
   return fields;
 }
@@ -170,7 +172,7 @@ private slots:
     BiologyWndw *s = Fresh();
     QCOMPARE(Expected().size(), 45);
     const QStringList faults = CompareControls(s, Expected());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     QCOMPARE(s->LQTxLabel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     for (QLabel *label : s->findChildren<QLabel *>()) {
       const bool wraps = label == s->StaticText12() || label == s->StaticText361() || label == s->StaticText37();
@@ -190,10 +192,12 @@ private slots:
   // title field is never visited.
   void tabOrder() {
     const QStringList expected = {
-        "PushButton1",       "PushButton2", "DefaultBtn",  "LQUseKCheckBox", "LQAlphaField",
-        "LQTpotField",       "LQThalfField", "LQkField",   "LQTkField",      "LQTgapField",
-        "LQLateRepairField", "LQUseLateRepairCheckBox",     "LQUseTminus1CheckBox",
-        "TDFdPower",         "TDFTNPower",  "CopyToAllBtn", "DTkField",
+        u"PushButton1"_s,          u"PushButton2"_s,       u"DefaultBtn"_s,
+        u"LQUseKCheckBox"_s,       u"LQAlphaField"_s,      u"LQTpotField"_s,
+        u"LQThalfField"_s,         u"LQkField"_s,          u"LQTkField"_s,
+        u"LQTgapField"_s,          u"LQLateRepairField"_s, u"LQUseLateRepairCheckBox"_s,
+        u"LQUseTminus1CheckBox"_s, u"TDFdPower"_s,         u"TDFTNPower"_s,
+        u"CopyToAllBtn"_s,         u"DTkField"_s,
     };
     BiologyWndw *s = Fresh();
     QStringList got;
@@ -211,14 +215,14 @@ private slots:
   // Help tags on the seven fields that have one, on nothing else.
   void helpTags() {
     const QHash<QString, QString> tags = {
-        {"LQAlphaField", "Alpha is the initial slope of the cell survival curve."},
-        {"LQTpotField", "Tpot is the potential doubling time of the tumor."},
-        {"LQThalfField", "The half time for repair in hours."},
-        {"LQkField", "A generic repopulation rate parameter expressed in equivalent Gy per day."},
-        {"LQTkField", "The \"kick-in\" delay for repopulation."},
-        {"LQTgapField", "The number of days between brachytherapy fractions."},
-        {"TDFdPower", "A parameter used for NSD calculations."},
-        {"TDFTNPower", "A parameter used for NSD calculations."},
+        {u"LQAlphaField"_s, u"Alpha is the initial slope of the cell survival curve."_s},
+        {u"LQTpotField"_s, u"Tpot is the potential doubling time of the tumor."_s},
+        {u"LQThalfField"_s, u"The half time for repair in hours."_s},
+        {u"LQkField"_s, u"A generic repopulation rate parameter expressed in equivalent Gy per day."_s},
+        {u"LQTkField"_s, u"The \"kick-in\" delay for repopulation."_s},
+        {u"LQTgapField"_s, u"The number of days between brachytherapy fractions."_s},
+        {u"TDFdPower"_s, u"A parameter used for NSD calculations."_s},
+        {u"TDFTNPower"_s, u"A parameter used for NSD calculations."_s},
     };
     BiologyWndw *s = Fresh();
     for (const ExpectedControl &e : Expected()) {
@@ -235,7 +239,7 @@ private slots:
     QPointer<BiologyWndw> sheet(s);
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
-    Type(s->LQTkField(), "21");
+    Type(s->LQTkField(), u"21"_s);
     QTest::keyClick(s->LQTkField(), Qt::Key_Escape);
     QTRY_VERIFY(sheet.isNull());
     QCOMPARE(gCourse[2].Tk, tk);
@@ -244,7 +248,7 @@ private slots:
     sheet = s;
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
-    Type(s->LQTkField(), "21");
+    Type(s->LQTkField(), u"21"_s);
     s->CopyToAllBtn()->setFocus();
     QTest::keyClick(s->CopyToAllBtn(), Qt::Key_Return);
     QTRY_VERIFY(sheet.isNull());
@@ -256,9 +260,9 @@ private slots:
   void layout() {
     BiologyWndw *s = Fresh();
     QCOMPARE(s->size(), QSize(640, 539));
-    QCOMPARE(s->windowTitle(), QString("LQ and TDF Parameters"));
+    QCOMPARE(s->windowTitle(), QString(u"LQ and TDF Parameters"_s));
     const QStringList faults = CheckControlLayout(s);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     QVERIFY(!s->courseName()->isEnabled());
     QVERIFY(s->PushButton1()->isDefault());
     QVERIFY(!s->CopyToAllBtn()->isDefault());
@@ -299,14 +303,14 @@ private slots:
     QVERIFY(f);
     Type(f, text);
     const RegimenClass &c = gCourse[2];
-    const double got = field == "LQAlphaField"        ? c.Alpha
-                       : field == "LQTpotField"       ? c.Tpot
-                       : field == "LQTkField"         ? c.Tk
-                       : field == "LQkField"          ? c.k
-                       : field == "LQLateRepairField" ? c.LateRepair
-                       : field == "TDFdPower"         ? c.TDFdPower
-                       : field == "TDFTNPower"        ? c.TDFTNPower
-                                                      : gDTkAcute;
+    const double got = field == u"LQAlphaField"_s        ? c.Alpha
+                       : field == u"LQTpotField"_s       ? c.Tpot
+                       : field == u"LQTkField"_s         ? c.Tk
+                       : field == u"LQkField"_s          ? c.k
+                       : field == u"LQLateRepairField"_s ? c.LateRepair
+                       : field == u"TDFdPower"_s         ? c.TDFdPower
+                       : field == u"TDFTNPower"_s        ? c.TDFTNPower
+                                                         : gDTkAcute;
     QCOMPARE(got, value);
     QCOMPARE(mEnv->ui.beeps > 0, !stored);
     if (!stored)
@@ -327,12 +331,12 @@ private slots:
     QCOMPARE(gCourse[2].TDFdPower, 1.538);
     QCOMPARE(gCourse[2].TDFTNPower, -0.169);
     QCOMPARE(gCourse[2].LateRepair, 0.3);
-    QCOMPARE(s->LQAlphaField()->text(), QString("0.300"));
-    Type(s->LQTkField(), "19");
+    QCOMPARE(s->LQAlphaField()->text(), QString(u"0.300"_s));
+    Type(s->LQTkField(), u"19"_s);
     gCourse[5].LateRepair = 0.7;
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
-             QStringList{"These settings have been copied to the ESC course and all other IMR courses."});
+             QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
     for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gAlt})
       QCOMPARE(c->Tk, 19.0);
     QCOMPARE(gCourse[5].LateRepair, 0.7);
@@ -346,10 +350,10 @@ private slots:
     gCourse[2].numDays = 40;
     gCourse[2].useTminus1 = true;
     s->UpdateAll();
-    QCOMPARE(s->LQTxLabel()->text(), QString("39"));
+    QCOMPARE(s->LQTxLabel()->text(), QString(u"39"_s));
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
     QVERIFY(!gCourse[2].useTminus1);
-    QCOMPARE(s->LQTxLabel()->text(), QString("40"));
+    QCOMPARE(s->LQTxLabel()->text(), QString(u"40"_s));
   }
 
   // Every numeric field with its limits: zero and large values are taken as
@@ -365,14 +369,15 @@ private slots:
     QTest::addColumn<int>("beeps");
     for (const auto &[name, pattern] : NumericFields()) {
       const QByteArray n = name.toUtf8();
-      const bool anySign = name.startsWith("TDF");
-      if (name != "DTkField")
-        QTest::newRow(n + " zero") << name << "0" << false << true << 0.0 << 0;
-      QTest::newRow(n + " large") << name << "98765.4321" << false << true << 98765.4321 << 0;
-      QTest::newRow(n + " minus key") << name << "-2" << false << true << (anySign ? -2.0 : 2.0) << 0;
-      QTest::newRow(n + " letter") << name << "x" << false << false << 0.0 << (anySign ? 1 : 0);
-      QTest::newRow(n + " pasted negative") << name << "-3" << true << anySign << -3.0 << (anySign ? 0 : 1);
-      QTest::newRow(n + " pasted word") << name << "abc" << true << false << 0.0 << 1;
+      const bool anySign = name.startsWith(u"TDF"_s);
+      if (name != u"DTkField"_s)
+        QTest::addRow("%s zero", n.constData()) << name << u"0"_s << false << true << 0.0 << 0;
+      QTest::addRow("%s large", n.constData()) << name << "98765.4321" << false << true << 98765.4321 << 0;
+      QTest::addRow("%s minus key", n.constData()) << name << "-2" << false << true << (anySign ? -2.0 : 2.0) << 0;
+      QTest::addRow("%s letter", n.constData()) << name << "x" << false << false << 0.0 << (anySign ? 1 : 0);
+      QTest::addRow("%s pasted negative", n.constData())
+          << name << "-3" << true << anySign << -3.0 << (anySign ? 0 : 1);
+      QTest::addRow("%s pasted word", n.constData()) << name << "abc" << true << false << 0.0 << 1;
     }
   }
   void fieldLimits() {
@@ -414,14 +419,14 @@ private slots:
     gCourse[2].useTminus1 = true;
     s->UpdateAll();
     const QHash<QString, QString> expected = {
-        {"LQAlphaField", "1234.568"}, {"LQTpotField", "1234.568"},       {"LQThalfField", "1234.568"},
-        {"LQkField", "1234.568"},     {"LQTkField", "2.68"},             {"LQTgapField", "1234.57"},
-        {"LQLateRepairField", "1234.568"}, {"TDFdPower", "0.000"},       {"TDFTNPower", "-12.346"},
-        {"DTkField", "1234.568"},
+        {u"LQAlphaField"_s, u"1234.568"_s},      {u"LQTpotField"_s, u"1234.568"_s}, {u"LQThalfField"_s, u"1234.568"_s},
+        {u"LQkField"_s, u"1234.568"_s},          {u"LQTkField"_s, u"2.68"_s},       {u"LQTgapField"_s, u"1234.57"_s},
+        {u"LQLateRepairField"_s, u"1234.568"_s}, {u"TDFdPower"_s, u"0.000"_s},      {u"TDFTNPower"_s, u"-12.346"_s},
+        {u"DTkField"_s, u"1234.568"_s},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
       QCOMPARE(s->findChild<QLineEdit *>(it.key())->text(), it.value());
-    QCOMPARE(s->LQTxLabel()->text(), QString("6"));
+    QCOMPARE(s->LQTxLabel()->text(), QString(u"6"_s));
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -433,15 +438,15 @@ private slots:
     s->show();
     s->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s));
-    Type(s->DTkField(), "0.5");
+    Type(s->DTkField(), u"0.5"_s);
     QCOMPARE(gDTkAcute, 0.5);
     QCOMPARE(mEnv->ui.beeps, 0);
-    Type(s->DTkField(), "0.0");
+    Type(s->DTkField(), u"0.0"_s);
     QCOMPARE(gDTkAcute, 0.5);
     QCOMPARE(mEnv->ui.beeps, 0);
     s->LQAlphaField()->setFocus();
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(s->DTkField()->text(), QString("0.500"));
+    QCOMPARE(s->DTkField()->text(), QString(u"0.500"_s));
     QCOMPARE(gDTkAcute, 0.5);
     QCOMPARE(gDTkLate, 1.0);
     // Leaving a good entry costs nothing.
@@ -451,12 +456,12 @@ private slots:
 
     gAcuteEffects = false;
     s->UpdateAll();
-    QCOMPARE(s->DTkField()->text(), QString("1.000"));
-    Type(s->DTkField(), "2.25");
+    QCOMPARE(s->DTkField()->text(), QString(u"1.000"_s));
+    Type(s->DTkField(), u"2.25"_s);
     QCOMPARE(gDTkLate, 2.25);
     QCOMPARE(gDTkAcute, 0.5);
     // OK with a 0 still in the field keeps the last good factor.
-    Type(s->DTkField(), "0");
+    Type(s->DTkField(), u"0"_s);
     QPointer<BiologyWndw> sheet(s);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QTRY_VERIFY(sheet.isNull());
@@ -475,7 +480,9 @@ private slots:
     QFETCH(QString, box);
     BiologyWndw *s = Fresh();
     RegimenClass &c = gCourse[2];
-    bool &flag = box == "LQUseKCheckBox" ? c.useK : box == "LQUseLateRepairCheckBox" ? c.useLateRepair : c.useTminus1;
+    bool &flag = box == u"LQUseKCheckBox"_s            ? c.useK
+                 : box == u"LQUseLateRepairCheckBox"_s ? c.useLateRepair
+                                                       : c.useTminus1;
     auto *b = s->findChild<QCheckBox *>(box);
     const bool was = flag;
     QCOMPARE(b->isChecked(), was);
@@ -494,7 +501,7 @@ private slots:
   void defaultLeavesTheRest() {
     BiologyWndw *s = Fresh();
     SetOdd(gCourse[2], 0);
-    gCourse[2].name = "Boost";
+    gCourse[2].name = u"Boost"_s;
     gDTkAcute = 1.7;
     s->Event_Open();
     const Bio before = BioOf(gCourse[2]);
@@ -512,14 +519,14 @@ private slots:
     QCOMPARE(c.LateRepair, before.LateRepair);
     QCOMPARE(c.useLateRepair, before.useLateRepair);
     QCOMPARE(c.useTminus1, before.useTminus1);
-    QCOMPARE(c.name, QString("Boost"));
+    QCOMPARE(c.name, QString(u"Boost"_s));
     QCOMPARE(gDTkAcute, 1.7);
     QCOMPARE(s->saveTk, before.Tk);
     QVERIFY(!gBiologyDirty);
     QVERIFY(mEnv->ui.messages.isEmpty());
-    QCOMPARE(s->LQThalfField()->text(), QString("1.500"));
-    QCOMPARE(s->LQkField()->text(), QString("0.100"));
-    QCOMPARE(s->TDFTNPower()->text(), QString("-0.169"));
+    QCOMPARE(s->LQThalfField()->text(), QString(u"1.500"_s));
+    QCOMPARE(s->LQkField()->text(), QString(u"0.100"_s));
+    QCOMPARE(s->TDFTNPower()->text(), QString(u"-0.169"_s));
     QVERIFY(s->LQUseKCheckBox()->isChecked());
   }
 
@@ -537,8 +544,8 @@ private slots:
     Fresh();
     delete BiologyWndw::current();
     for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i].name = QString("Course %1").arg(i + 1);
-    gAlt.name = "ESC";
+      gCourse[i].name = QString(u"Course %1"_s).arg(i + 1);
+    gAlt.name = u"ESC"_s;
     RegimenClass &from = esc ? gAlt : gCourse[2];
     SetOdd(from, 5);
     from.useTminus1 = true;
@@ -553,7 +560,7 @@ private slots:
       QCOMPARE(f->palette().color(QPalette::Base), f == s->DTkField() ? QColor(gWhiteC) : colour);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
-             QStringList{"These settings have been copied to the ESC course and all other IMR courses."});
+             QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
     QVERIFY(!gBiologyDirty);
     const Bio source = BioOf(from);
     QList<RegimenClass *> all;
@@ -608,7 +615,7 @@ private slots:
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
     for (const auto &[name, pattern] : NumericFields())
-      Type(s->findChild<QLineEdit *>(name), "4.5");
+      Type(s->findChild<QLineEdit *>(name), u"4.5"_s);
     for (QCheckBox *b : {s->LQUseKCheckBox(), s->LQUseLateRepairCheckBox(), s->LQUseTminus1CheckBox()})
       QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(gCourse[2].LateRepair, 4.5);
@@ -622,14 +629,14 @@ private slots:
     QVERIFY(!gBiologyDirty);
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
-      QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString("course %1").arg(i + 1)));
+      QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
     QVERIFY(BioOf(gAlt) == before[kNumCourses]);
     QCOMPARE(gDTkAcute, 1.0123456);
     QCOMPARE(gDTkLate, 0.9876543);
     QTRY_VERIFY(sheet.isNull());
 
     s = BiologyWndw::instance(nullptr);
-    QCOMPARE(s->LQTkField()->text(), QString("29.12"));
+    QCOMPARE(s->LQTkField()->text(), QString(u"29.12"_s));
     QCOMPARE(s->saveTk, 29.123456);
     QCOMPARE(s->LQUseTminus1CheckBox()->isChecked(), true);
   }
@@ -645,9 +652,9 @@ private slots:
     gDTkAcute = 1.25;
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s, &activate);
-    QCOMPARE(s->LQTgapField()->text(), QString("3.50"));
-    QCOMPARE(s->DTkField()->text(), QString("1.250"));
-    Type(s->LQAlphaField(), "0.9");
+    QCOMPARE(s->LQTgapField()->text(), QString(u"3.50"_s));
+    QCOMPARE(s->DTkField()->text(), QString(u"1.250"_s));
+    Type(s->LQAlphaField(), u"0.9"_s);
     gActiveCourse = &gAlt;
     QApplication::sendEvent(s, &activate);
     QCOMPARE(s->pCourse, &gAlt);

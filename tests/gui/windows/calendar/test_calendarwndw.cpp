@@ -236,7 +236,7 @@ private slots:
     QFETCH(int, type);
     QFETCH(bool, open);
     CalendarWndw &c = FreshCalendar();
-    gCourse[2].type = type;
+    gCourse[2].type = Modality(type);
     QTest::mouseClick(c.BevelButton2(), Qt::LeftButton);
     QCOMPARE(c.CourseNumF()->isEnabled(), open);
     QCOMPARE(c.CourseNumFArrows()->isEnabled(), open);

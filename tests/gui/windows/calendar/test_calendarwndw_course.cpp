@@ -215,7 +215,7 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     RegimenClass &course = imr ? gCourse[0] : gAlt;
     course.numFractions = start;
-    course.EBRTLockedField = lock;
+    course.EBRTLockedField = EBRTLock(lock);
     course.totalDose = start * 200.0;
     Reshow(c);
     if (!imr)

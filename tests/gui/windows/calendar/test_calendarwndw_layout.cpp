@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The window's 67 controls: name, class, place in the content area (also
@@ -143,11 +145,12 @@ private slots:
     QStringList items;
     for (int i = 0; i < c.CourseTxDaysPerWkMenu()->count(); ++i)
       items << c.CourseTxDaysPerWkMenu()->itemText(i);
-    QCOMPARE(items, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    QCOMPARE(items, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
 
     ListBox *list = c.CourseListBox();
-    const QStringList headings = {"#",          "Course Title", "Incl.",    "Modality", "Total Dose", "# Frac.",
-                                  "Dose/Frac.", "Start Date",   "End Date", "# Days",   "Days/Wk",    "Gap"};
+    const QStringList headings = {u"#"_s,          u"Course Title"_s, u"Incl."_s,      u"Modality"_s,
+                                  u"Total Dose"_s, u"# Frac."_s,      u"Dose/Frac."_s, u"Start Date"_s,
+                                  u"End Date"_s,   u"# Days"_s,       u"Days/Wk"_s,    u"Gap"_s};
     const QList<int> widths = {30, 188, 30, 70, 80, 60, 80, 105, 105, 65, 70, 51};
     QCOMPARE(list->ColumnWidths(), widths);
     int sum = 0;
@@ -195,7 +198,8 @@ private slots:
     for (QAction *a : bar->actions())
       if (a->menu())
         menus << a->menu()->objectName();
-    QCOMPARE(menus, (QStringList{"FileMenu", "EditMenu", "FontMenu", "SizeMenu", "WindowMenu", "HelpMenu"}));
+    QCOMPARE(menus,
+             (QStringList{u"FileMenu"_s, u"EditMenu"_s, u"FontMenu"_s, u"SizeMenu"_s, u"WindowMenu"_s, u"HelpMenu"_s}));
     QCOMPARE(FindMenuItems(bar, QStringLiteral("FileOpenHolidays")).size(), 1);
     QCOMPARE(FindMenuItems(bar, QStringLiteral("FileSaveHolidays")).size(), 1);
   }
@@ -205,10 +209,26 @@ private slots:
   // bevel buttons, arrows, canvases) is passed over.
   void tabOrder() {
     const QStringList expected = {
-        "TRButton",  "ERButton",  "CourseBIDCheckBox", "CourseIncludeCheckBox", "CourseSimCheckBox",
-        "CourseListBox", "CourseTxDaysPerWkMenu", "daybox0", "daybox1", "daybox2", "daybox3", "daybox4",
-        "daybox5",   "daybox6",   "HolidaysMenu",      "YearField",             "OKButton",
-        "PrintTRBtn", "AutoCalcBtn", "SaveBtn",
+        u"TRButton"_s,
+        u"ERButton"_s,
+        u"CourseBIDCheckBox"_s,
+        u"CourseIncludeCheckBox"_s,
+        u"CourseSimCheckBox"_s,
+        u"CourseListBox"_s,
+        u"CourseTxDaysPerWkMenu"_s,
+        u"daybox0"_s,
+        u"daybox1"_s,
+        u"daybox2"_s,
+        u"daybox3"_s,
+        u"daybox4"_s,
+        u"daybox5"_s,
+        u"daybox6"_s,
+        u"HolidaysMenu"_s,
+        u"YearField"_s,
+        u"OKButton"_s,
+        u"PrintTRBtn"_s,
+        u"AutoCalcBtn"_s,
+        u"SaveBtn"_s,
     };
     CalendarWndw &c = Window();
     QWidget *first = c.TRButton();
@@ -232,21 +252,27 @@ private slots:
         QStringLiteral("When this button is enabled, the buttons, menus and edit fields below apply to the "
                        "indicated course.");
     const QHash<QString, QString> tags = {
-        {"BevelButton0", course}, {"BevelButton1", course}, {"BevelButton2", course}, {"BevelButton3", course},
-        {"BevelButton4", course}, {"BevelButton5", course}, {"BevelButton6", course}, {"BevelButton7", course},
-        {"CourseBIDCheckBox", "When checked, the fractions will be delivered twice daily (BID)."},
-        {"CourseIncludeCheckBox", "Checking this box includes this course in schedules and includes BEDn from this "
-                                  "course in the calculation of total BED."},
-        {"CourseSimCheckBox", "When a course is marked as a simulation it is included in scheduling functions but "
-                              "is not included in the calculation of total BED."},
-        {"CourseTxDaysPerWkMenu", "Select the number of treatment days per week."},
-        {"ResetDaysBtn", "Resets Tx days to the standard week as defined in preferences."},
-        {"OKButton", "Hides this window."},
-        {"AutoCalcBtn", "Automatically schedules included courses in sequential order."},
-        {"QelWndwBtn", "Opens the Qel window."},
-        {"SaveBtn", "Saves the current patient in the SQL database."},
-        {"PreviewBtn",
-         "Opens the document preview window and sets the displayed document to be the Course Calendar."},
+        {u"BevelButton0"_s, course},
+        {u"BevelButton1"_s, course},
+        {u"BevelButton2"_s, course},
+        {u"BevelButton3"_s, course},
+        {u"BevelButton4"_s, course},
+        {u"BevelButton5"_s, course},
+        {u"BevelButton6"_s, course},
+        {u"BevelButton7"_s, course},
+        {u"CourseBIDCheckBox"_s, u"When checked, the fractions will be delivered twice daily (BID)."_s},
+        {u"CourseIncludeCheckBox"_s, u"Checking this box includes this course in schedules and includes BEDn from this "
+                                     u"course in the calculation of total BED."_s},
+        {u"CourseSimCheckBox"_s, u"When a course is marked as a simulation it is included in scheduling functions but "
+                                 u"is not included in the calculation of total BED."_s},
+        {u"CourseTxDaysPerWkMenu"_s, u"Select the number of treatment days per week."_s},
+        {u"ResetDaysBtn"_s, u"Resets Tx days to the standard week as defined in preferences."_s},
+        {u"OKButton"_s, u"Hides this window."_s},
+        {u"AutoCalcBtn"_s, u"Automatically schedules included courses in sequential order."_s},
+        {u"QelWndwBtn"_s, u"Opens the Qel window."_s},
+        {u"SaveBtn"_s, u"Saves the current patient in the SQL database."_s},
+        {u"PreviewBtn"_s,
+         u"Opens the document preview window and sets the displayed document to be the Course Calendar."_s},
     };
     CalendarWndw &c = Window();
     QStringList faults;

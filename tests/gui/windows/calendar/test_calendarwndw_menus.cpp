@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The members of a Font or Size family, in menu order, with their marks.
@@ -55,7 +57,8 @@ private slots:
     QStringList sizes;
     for (QAction *a : FindMenuItems(bar, QStringLiteral("SizeFontSize")))
       sizes << a->text();
-    QCOMPARE(sizes, (QStringList{"Standard", "9", "10", "11", "12", "13", "14", "16", "18", "20", "24", "30"}));
+    QCOMPARE(sizes, (QStringList{u"Standard"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s, u"16"_s, u"18"_s,
+                                 u"20"_s, u"24"_s, u"30"_s}));
     for (const char *name : {"FileOpenHolidays", "FileSaveHolidays", "FontFontName", "SizeFontSize"})
       QVERIFY2(FindMenuItem(bar, QString::fromLatin1(name))->shortcut().isEmpty(), name);
   }

@@ -77,7 +77,7 @@ double TDFDose(double B, int n, int days, double rbe) {
 }
 
 // The popup rows of the modalities.
-enum Row { kEBRT = 0, kSBRT = 1, kSRS = 2, kHDR = 3, kLDR = 4, kPerm = 5 };
+enum Row { kRowEBRT = 0, kRowSBRT = 1, kRowSRS = 2, kRowHDR = 3, kRowLDR = 4, kRowPerm = 5 };
 
 // ---- Driving the controls ----
 
@@ -253,19 +253,19 @@ private slots:
     QTest::addColumn<QString>("fractions");
     QTest::addColumn<QString>("time");
     QTest::addColumn<double>("target");
-    QTest::newRow("EBRT LQ late") << int(kEBRT) << 0 << false << 0 << u"25"_s << u""_s << 95.0;
-    QTest::newRow("SBRT LQ-L") << int(kSBRT) << 0 << true << 1 << u"3"_s << u""_s << 240.0;
-    QTest::newRow("SBRT LQ") << int(kSBRT) << 0 << true << 0 << u"5"_s << u""_s << 100.0;
-    QTest::newRow("SRS LQ-L late") << int(kSRS) << 0 << false << 1 << u"1"_s << u""_s << 120.0;
-    QTest::newRow("HDR LQ") << int(kHDR) << 0 << true << 0 << u"4"_s << u""_s << 39.2;
-    QTest::newRow("LDR LQ") << int(kLDR) << 0 << true << 0 << u"2"_s << u"48"_s << 90.0;
-    QTest::newRow("Perm LQ late") << int(kPerm) << 0 << false << 0 << u""_s << u""_s << 200.0;
-    QTest::newRow("EBRT TDF") << int(kEBRT) << 1 << true << 0 << u"30"_s << u""_s << 98.0;
-    QTest::newRow("HDR TDF late") << int(kHDR) << 1 << false << 0 << u"4"_s << u""_s << 60.0;
-    QTest::newRow("SRS TDF") << int(kSRS) << 1 << true << 1 << u"1"_s << u""_s << 40.0;
-    QTest::newRow("HDR LQ-L late") << int(kHDR) << 0 << false << 1 << u"2"_s << u""_s << 150.0;
-    QTest::newRow("LDR TDF") << int(kLDR) << 1 << true << 0 << u"1"_s << u"48"_s << 100.0;
-    QTest::newRow("Perm TDF") << int(kPerm) << 1 << true << 0 << u""_s << u""_s << 150.0;
+    QTest::newRow("EBRT LQ late") << int(kRowEBRT) << 0 << false << 0 << u"25"_s << u""_s << 95.0;
+    QTest::newRow("SBRT LQ-L") << int(kRowSBRT) << 0 << true << 1 << u"3"_s << u""_s << 240.0;
+    QTest::newRow("SBRT LQ") << int(kRowSBRT) << 0 << true << 0 << u"5"_s << u""_s << 100.0;
+    QTest::newRow("SRS LQ-L late") << int(kRowSRS) << 0 << false << 1 << u"1"_s << u""_s << 120.0;
+    QTest::newRow("HDR LQ") << int(kRowHDR) << 0 << true << 0 << u"4"_s << u""_s << 39.2;
+    QTest::newRow("LDR LQ") << int(kRowLDR) << 0 << true << 0 << u"2"_s << u"48"_s << 90.0;
+    QTest::newRow("Perm LQ late") << int(kRowPerm) << 0 << false << 0 << u""_s << u""_s << 200.0;
+    QTest::newRow("EBRT TDF") << int(kRowEBRT) << 1 << true << 0 << u"30"_s << u""_s << 98.0;
+    QTest::newRow("HDR TDF late") << int(kRowHDR) << 1 << false << 0 << u"4"_s << u""_s << 60.0;
+    QTest::newRow("SRS TDF") << int(kRowSRS) << 1 << true << 1 << u"1"_s << u""_s << 40.0;
+    QTest::newRow("HDR LQ-L late") << int(kRowHDR) << 0 << false << 1 << u"2"_s << u""_s << 150.0;
+    QTest::newRow("LDR TDF") << int(kRowLDR) << 1 << true << 0 << u"1"_s << u"48"_s << 100.0;
+    QTest::newRow("Perm TDF") << int(kRowPerm) << 1 << true << 0 << u""_s << u""_s << 150.0;
   }
   void modalities() {
     QFETCH(int, row);
@@ -276,9 +276,9 @@ private slots:
     QFETCH(QString, time);
     QFETCH(double, target);
     ESCWndw &w = Fresh([&] {
-      gModel = model;
+      gModel = BioModel(model);
       gAcuteEffects = acute;
-      gLQModeAcute = gLQModeLate = lqMode;
+      gLQModeAcute = gLQModeLate = LQMode(lqMode);
     });
     Choose(w.AltCourseTypemenu(), row);
     if (!time.isEmpty())
@@ -289,7 +289,7 @@ private slots:
     const double ab = acute ? 10.0 : 3.0;
     const double rbe = gAlt.RBE;
     const int n = gAlt.numFractions;
-    if (row == kPerm) {
+    if (row == kRowPerm) {
       QCOMPARE(rbe, GetIsotopeRBE(gAlt.isotope));
       const double rate = model == 1 ? TDFRate(target, rbe, Lambda(gAlt.isotope), 0)
                                      : 100.0 * PermRate(target, rbe, ab, Lambda(gAlt.isotope), 0.693 / gAlt.Thalf);
@@ -299,18 +299,18 @@ private slots:
       return;
     }
     double expected = 0;
-    if (model == 1 && row == kLDR) {
+    if (model == 1 && row == kRowLDR) {
       expected = 48 * TDFRate(target, rbe, Lambda(gAlt.isotope), 48);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, u"###.00"_s));
     } else if (model == 1) {
       expected = TDFDose(target, n, gAlt.numDays, rbe);
-    } else if (row == kLDR) {
+    } else if (row == kRowLDR) {
       QCOMPARE(rbe, 1.4); // I-125, the course's radionuclide
       expected = 100.0 * LDRDose(target, n, rbe, ab, RepairFactor(48, gAlt.Thalf));
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, QStringLiteral("###.00")));
     } else {
       double d = LQDose(target, n, rbe, ab);
-      if (row != kEBRT && lqMode == 1 && d >= 2 * ab)
+      if (row != kRowEBRT && lqMode == 1 && d >= 2 * ab)
         d = LQLDose(target, n, rbe, ab, 2 * ab);
       expected = 100.0 * d;
     }
@@ -418,7 +418,7 @@ private slots:
     else if (edit == u"bid"_s)
       QTest::mouseClick(w.AltBIDCheckBox(), Qt::LeftButton);
     else if (edit == u"modality"_s)
-      Choose(w.AltCourseTypemenu(), kHDR);
+      Choose(w.AltCourseTypemenu(), kRowHDR);
     else if (edit == u"isotope"_s)
       Choose(w.AltIsotopeMenu(), 1);
     else if (edit == u"days"_s)
@@ -437,7 +437,7 @@ private slots:
   // an infinity.
   void unreachableTarget() {
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), kLDR);
+    Choose(w.AltCourseTypemenu(), kRowLDR);
     Type(w.AltTime(), QStringLiteral("0"));
     QCOMPARE(gAlt.time, 0.0);
     QCOMPARE(Rx(w), QString());
@@ -565,12 +565,12 @@ private slots:
     QTest::addColumn<bool>("rate");
     QTest::addColumn<bool>("time");
     QTest::addColumn<bool>("days");
-    QTest::newRow("EBRT") << int(kEBRT) << false << true << true << true << false << false << true;
-    QTest::newRow("SBRT") << int(kSBRT) << false << true << true << true << false << false << true;
-    QTest::newRow("SRS") << int(kSRS) << false << true << true << true << false << false << true;
-    QTest::newRow("HDR") << int(kHDR) << true << true << true << true << false << false << true;
-    QTest::newRow("LDR") << int(kLDR) << true << true << false << true << true << true << false;
-    QTest::newRow("Perm") << int(kPerm) << true << false << false << false << true << false << false;
+    QTest::newRow("EBRT") << int(kRowEBRT) << false << true << true << true << false << false << true;
+    QTest::newRow("SBRT") << int(kRowSBRT) << false << true << true << true << false << false << true;
+    QTest::newRow("SRS") << int(kRowSRS) << false << true << true << true << false << false << true;
+    QTest::newRow("HDR") << int(kRowHDR) << true << true << true << true << false << false << true;
+    QTest::newRow("LDR") << int(kRowLDR) << true << true << false << true << true << true << false;
+    QTest::newRow("Perm") << int(kRowPerm) << true << false << false << false << true << false << false;
   }
   void controlsOfTheModality() {
     QFETCH(int, row);
@@ -582,7 +582,7 @@ private slots:
     QFETCH(bool, time);
     QFETCH(bool, days);
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), kPerm == row ? kEBRT : kPerm);
+    Choose(w.AltCourseTypemenu(), kRowPerm == row ? kRowEBRT : kRowPerm);
     Choose(w.AltCourseTypemenu(), row);
     const auto shows = [&w](QWidget *c) { return c->isVisibleTo(&w); };
     QCOMPARE(shows(w.AltIsotopeMenu()), isotope);
@@ -618,14 +618,14 @@ private slots:
     QTest::addColumn<bool>("totalRed");
     QTest::addColumn<bool>("fieldRed");
     QTest::addColumn<bool>("boxRed");
-    QTest::newRow("EBRT 4") << int(kEBRT) << u"4"_s << true << false << true;
-    QTest::newRow("EBRT 5") << int(kEBRT) << u"5"_s << false << false << false;
-    QTest::newRow("SBRT 4") << int(kSBRT) << u"4"_s << true << false << true;
-    QTest::newRow("SBRT 6") << int(kSBRT) << u"6"_s << false << true << false;
-    QTest::newRow("SRS 6") << int(kSRS) << u"6"_s << false << true << false;
-    QTest::newRow("SRS 5") << int(kSRS) << u"5"_s << false << false << false;
-    QTest::newRow("SRS 4") << int(kSRS) << u"4"_s << false << false << true;
-    QTest::newRow("HDR 1") << int(kHDR) << u"1"_s << false << false << false;
+    QTest::newRow("EBRT 4") << int(kRowEBRT) << u"4"_s << true << false << true;
+    QTest::newRow("EBRT 5") << int(kRowEBRT) << u"5"_s << false << false << false;
+    QTest::newRow("SBRT 4") << int(kRowSBRT) << u"4"_s << true << false << true;
+    QTest::newRow("SBRT 6") << int(kRowSBRT) << u"6"_s << false << true << false;
+    QTest::newRow("SRS 6") << int(kRowSRS) << u"6"_s << false << true << false;
+    QTest::newRow("SRS 5") << int(kRowSRS) << u"5"_s << false << false << false;
+    QTest::newRow("SRS 4") << int(kRowSRS) << u"4"_s << false << false << true;
+    QTest::newRow("HDR 1") << int(kRowHDR) << u"1"_s << false << false << false;
   }
   void warnings() {
     QFETCH(int, row);
@@ -655,7 +655,7 @@ private slots:
     Type(w.AltTargetBED(), QStringLiteral("60")); // 20 Gy exactly
     QCOMPARE(Rx(w), QStringLiteral("Rx = 2000.0 cGy"));
     QCOMPARE(w.AltDosePerFraction()->palette().color(QPalette::Text), ESCWndw::kWarningRed);
-    Choose(w.AltCourseTypemenu(), kLDR);
+    Choose(w.AltCourseTypemenu(), kRowLDR);
     QCOMPARE(w.AltDosePerFraction()->palette().color(QPalette::Text), QColor(Qt::black));
   }
 
@@ -663,7 +663,7 @@ private slots:
     ESCWndw &w = Fresh();
     QCOMPARE(w.AltPC()->text(), QStringLiteral("disabled"));
     QVERIFY(!w.AltPC()->isEnabled());
-    Choose(w.AltCourseTypemenu(), kHDR);
+    Choose(w.AltCourseTypemenu(), kRowHDR);
     Choose(w.AltIsotopeMenu(), 4);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("73.8 days"));
     QCOMPARE(gAlt.isotope, 192);
@@ -671,7 +671,7 @@ private slots:
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("5.26 years"));
     Type(w.AltNumFractions(), QStringLiteral("1"));
     QCOMPARE(w.AltDaysText()->text(), QStringLiteral("in 1 day"));
-    Choose(w.AltCourseTypemenu(), kPerm);
+    Choose(w.AltCourseTypemenu(), kRowPerm);
     QVERIFY(w.AltDaysText()->text().endsWith(QLatin1StringView(" avg. days")));
   }
 
@@ -726,7 +726,7 @@ private slots:
     QFETCH(QStringList, lines);
     QString missing;
     QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
-    ESCWndw &w = Fresh([model] { gModel = model; });
+    ESCWndw &w = Fresh([model] { gModel = BioModel(model); });
     TargetAndFractions(w, QStringLiteral("72"), QStringLiteral("30"));
     mPrintout.Direct(Printer());
     mEnv->ui.printAnswers = {true};
@@ -826,7 +826,7 @@ private slots:
   // leaves the plan alone; Cancel changes nothing.
   void biologySheet() {
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), kLDR);
+    Choose(w.AltCourseTypemenu(), kRowLDR);
     Type(w.AltTime(), QStringLiteral("24"));
     QelWndw &planning = QelWndw::instance();
     const int planRecomputes = planning.biologyRecomputeCount;

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestHalvexWndw : public QObject {
   Q_OBJECT
 
@@ -26,10 +28,11 @@ private slots:
     const QList<ExpectedControl> expected = {
         {"Canvas1", "Canvas", QRect(20, 14, 200, 200), QString(), 0},
         {"StaticText1", "QLabel", QRect(260, 14, 200, 82),
-         "Qel is distributed by\n\nHalvex, LLC\n" + Maker::TownStateCountry() + "\nemail: " + Maker::ContactAddress(),
+         QString(u"Qel is distributed by\n\nHalvex, LLC\n"_s + Maker::TownStateCountry() + u"\nemail: "_s +
+                 Maker::ContactAddress()),
          12},
         {"URLBtn", "QPushButton", QRect(260, 208, 200, 24), "https://halvex.example/qel", 12},
-        {"StaticText2", "QLabel", QRect(260, 108, 200, 82), Maker::Services().join('\n'), 12},
+        {"StaticText2", "QLabel", QRect(260, 108, 200, 82), Maker::Services().join(u'\n'), 12},
     };
     const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QelClass Tissue(const QString &name, double ab, double lo, double hi, bool useK) {
@@ -127,7 +129,7 @@ private slots:
     QFETCH(bool, dtEnabled);
     QFETCH(bool, gaEnabled);
     QelWndw &w = Fresh();
-    gLQModeAcute = lqMode;
+    gLQModeAcute = LQMode(lqMode);
     gUse2ABAcute = tied;
     gUseTangentAcute = tangent;
     gDTkAcute = k;
@@ -135,7 +137,7 @@ private slots:
     gGARatioAcute = 3;
     w.UpdateAllTreatment();
     w.UpdateBtns();
-    Type(w.AlphaBetaField(), "12.5");
+    Type(w.AlphaBetaField(), u"12.5"_s);
     QCOMPARE(gABAcute, 12.5);
     QCOMPARE(w.DTField()->text(), dtShown);
     QCOMPARE(gDTAcute, tied ? 25.0 : 20.0);
@@ -151,30 +153,30 @@ private slots:
   // holds, and the next digit goes on from there.
   void zeroAlphaBetaHeld() {
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     w.UpdateAllTreatment();
     const int before = w.biologyRecomputeCount;
-    Type(w.AlphaBetaField(), "0");
+    Type(w.AlphaBetaField(), u"0"_s);
     QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(w.AlphaBetaField()->text(), QString("0"));
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"0"_s));
     QCOMPARE(w.biologyRecomputeCount, before);
-    QTest::keyClicks(w.AlphaBetaField(), ".5");
+    QTest::keyClicks(w.AlphaBetaField(), u".5"_s);
     QCOMPARE(gABAcute, 0.5);
     QCOMPARE(gDTAcute, 1.0);
-    QCOMPARE(w.GARatioField()->text(), QString("5.00"));
+    QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     QCOMPARE(mEnv->ui.beeps, 0);
     // Two decimal points beep and show the stored value again.
-    QTest::keyClicks(w.AlphaBetaField(), ".");
+    QTest::keyClicks(w.AlphaBetaField(), u"."_s);
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(w.AlphaBetaField()->text(), QString("0.50"));
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"0.50"_s));
     QCOMPARE(gABAcute, 0.5);
     // DT and gamma/alpha refuse 0 the same way.
     gUse2ABAcute = false;
     gUseTangentAcute = false;
     w.UpdateAllTreatment();
-    Type(w.DTField(), "0");
+    Type(w.DTField(), u"0"_s);
     QCOMPARE(gDTAcute, 1.0);
-    Type(w.GARatioField(), "0");
+    Type(w.GARatioField(), u"0"_s);
     QCOMPARE(gGARatioAcute, 5.0);
   }
 
@@ -201,12 +203,12 @@ private slots:
     QFETCH(bool, larger);
     QFETCH(double, expected);
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = false;
-    if (arrows == "AlphaBetaArrows")
+    if (arrows == u"AlphaBetaArrows"_s)
       gABAcute = start;
-    else if (arrows == "DTArrows")
+    else if (arrows == u"DTArrows"_s)
       gDTAcute = start;
     else
       gGARatioAcute = start;
@@ -216,7 +218,7 @@ private slots:
       emit control->Up(larger);
     else
       emit control->Down(larger);
-    const double got = arrows == "AlphaBetaArrows" ? gABAcute : arrows == "DTArrows" ? gDTAcute : gGARatioAcute;
+    const double got = arrows == u"AlphaBetaArrows"_s ? gABAcute : arrows == u"DTArrows"_s ? gDTAcute : gGARatioAcute;
     QVERIFY2(qAbs(got - expected) < 1e-9, qPrintable(QString::number(got)));
   }
 
@@ -241,20 +243,20 @@ private slots:
 
   void reactionSwitch() {
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
-    gLQModeLate = 0;
+    gLQModeAcute = kLQModeLQL;
+    gLQModeLate = kLQModeLQ;
     gABLate = 2.5;
     w.UpdateAllTreatment();
     QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
     QVERIFY(!gAcuteEffects);
-    QCOMPARE(w.AlphaBetaField()->text(), QString("2.50"));
-    QCOMPARE(w.DTField()->text(), QString("5.00"));
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"2.50"_s));
+    QCOMPARE(w.DTField()->text(), QString(u"5.00"_s));
     QCOMPARE(w.LQModeMenu()->currentIndex(), 0);
     QCOMPARE(gABAcute, 10.0);
     QCOMPARE(gLQModeAcute, 1);
     QTest::mouseClick(w.AcuteBtn(), Qt::LeftButton);
     QVERIFY(gAcuteEffects);
-    QCOMPARE(w.AlphaBetaField()->text(), QString("10.00"));
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.LQModeMenu()->currentIndex(), 1);
     // A mode choice belongs to the reaction type shown.
     ChooseRow(w.LQModeMenu(), 0);
@@ -292,21 +294,21 @@ private slots:
     QFETCH(bool, acute);
     QelWndw &w = Fresh();
     gFileDataValid = true;
-    gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, true)};
-    gLate = {Tissue("Cord", 2, 1.5, 2.5, false)};
+    gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, true)};
+    gLate = {Tissue(u"Cord"_s, 2, 1.5, 2.5, false)};
     gGenericProlif = false;
     gAcuteEffects = acute;
-    gLQModeAcute = gLQModeLate = 1;
+    gLQModeAcute = gLQModeLate = kLQModeLQL;
     w.UpdateAllTreatment();
     w.UpdateBtns();
     QCOMPARE(w.ABMenu()->count(), acute ? 3 : 2);
-    QCOMPARE(w.ABMenu()->itemText(0), QString("none"));
+    QCOMPARE(w.ABMenu()->itemText(0), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 1);
     const double ab = acute ? 10 : 2;
     QCOMPARE(GetABRatio(acute), ab);
     QCOMPARE(GetDTDose(acute), 2 * ab);
     QCOMPARE(acute ? gGARatioAcute : gGARatioLate, 5.0);
-    QCOMPARE(w.GetName(acute), acute ? QString("Skin") : QString("Cord"));
+    QCOMPARE(w.GetName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(!acute), acute ? 3.0 : 10.0);
     for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gCourse[7], &gAlt}) {
       QCOMPARE(c->Alpha, 0.35);
@@ -327,17 +329,17 @@ private slots:
     // (bounds are inside; typing drops it at the first keystroke outside).
     SetABRatio(acute ? 12 : 2.5, acute);
     w.ValidateABRatio();
-    QCOMPARE(w.GetName(acute), acute ? QString("Skin") : QString("Cord"));
+    QCOMPARE(w.GetName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     SetABRatio(acute ? 12.5 : 2.6, acute);
     w.ValidateABRatio();
-    QCOMPARE(w.GetName(acute), QString("none"));
+    QCOMPARE(w.GetName(acute), QString(u"none"_s));
     QCOMPARE(w.ABMenu()->currentIndex(), 0);
   }
 
   void tissueNoneAndGeneric() {
     QelWndw &w = Fresh();
     gFileDataValid = true;
-    gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, true)};
+    gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, true)};
     gGenericProlif = false;
     w.HandleTRChanged();
     const QByteArray before = PlanBytes();
@@ -352,7 +354,7 @@ private slots:
     gFileDataValid = false;
     w.UpdateABMenu();
     QCOMPARE(w.ABMenu()->count(), 1);
-    QCOMPARE(gAcuteName, QString("Skin"));
+    QCOMPARE(gAcuteName, QString(u"Skin"_s));
   }
 
   // Picking again the tissue already shown is no new choice: what was
@@ -360,17 +362,17 @@ private slots:
   void tissueRechosenKeepsEdits() {
     QelWndw &w = Fresh();
     gFileDataValid = true;
-    gAcute = {Tissue("Skin", 10, 8, 12, false), Tissue("Mucosa", 9, 7, 11, false)};
-    gLQModeAcute = 1;
+    gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, false)};
+    gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = false;
     w.HandleTRChanged();
     w.UpdateAllTreatment();
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(gDTAcute, 20.0);
-    Type(w.DTField(), "15");
+    Type(w.DTField(), u"15"_s);
     QCOMPARE(gDTAcute, 15.0);
-    Type(w.GARatioField(), "4");
+    Type(w.GARatioField(), u"4"_s);
     gCourse[2].Tpot = 9;
     gAlt.Alpha = 0.2;
     const int recomputes = w.biologyRecomputeCount;
@@ -380,16 +382,16 @@ private slots:
     QCOMPARE(gCourse[2].Tpot, 9.0);
     QCOMPARE(gAlt.Alpha, 0.2);
     QCOMPARE(w.biologyRecomputeCount, recomputes);
-    QCOMPARE(w.GetName(true), QString("Skin"));
+    QCOMPARE(w.GetName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
     ChooseRow(w.ABMenu(), 2);
     QCOMPARE(gABAcute, 9.0);
     QCOMPARE(gCourse[2].Tpot, 3.5);
-    Type(w.AlphaBetaField(), "20");
-    QCOMPARE(w.GetName(true), QString("none"));
+    Type(w.AlphaBetaField(), u"20"_s);
+    QCOMPARE(w.GetName(true), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 2);
     QCOMPARE(gABAcute, 9.0);
-    QCOMPARE(w.AlphaBetaField()->text(), QString("9.00"));
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"9.00"_s));
   }
 
   // A tissue whose file entry leaves alpha/beta, DT or gamma/alpha at 0
@@ -405,14 +407,14 @@ private slots:
     QFETCH(bool, tied);
     QFETCH(double, dt);
     QelWndw &w = Fresh();
-    QelClass blank = Tissue("Blank", 0, 0, 0, false);
+    QelClass blank = Tissue(u"Blank"_s, 0, 0, 0, false);
     blank.DT = 0;
     blank.gaRatio = 0;
     blank.Tpot = 6;
     gFileDataValid = true;
     gLate = {blank};
     gAcuteEffects = false;
-    gLQModeLate = 1;
+    gLQModeLate = kLQModeLQL;
     gABLate = 10;
     gDTLate = 17;
     gGARatioLate = 3;
@@ -421,14 +423,14 @@ private slots:
     w.HandleTRChanged();
     w.UpdateAllTreatment();
     ChooseRow(w.ABMenu(), 1);
-    QCOMPARE(w.GetName(false), QString("Blank"));
+    QCOMPARE(w.GetName(false), QString(u"Blank"_s));
     QCOMPARE(gABLate, 10.0);
     QCOMPARE(GetDTDose(false), dt);
     QCOMPARE(gGARatioLate, 3.0);
     QCOMPARE(gCourse[4].Tpot, 6.0);
     QCOMPARE(gAlt.Tpot, 6.0);
-    QCOMPARE(w.AlphaBetaField()->text(), QString("10.00"));
-    QCOMPARE(w.GARatioField()->text(), QString("3.00"));
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
+    QCOMPARE(w.GARatioField()->text(), QString(u"3.00"_s));
   }
 
   // ---- The biology sheet from the planning window ----
@@ -449,21 +451,21 @@ private slots:
   // follows the factor the sheet was closed with.
   void sheetRefusesZeroK() {
     QelWndw &w = Fresh();
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = true;
     gABAcute = 10;
     gDTAcute = 20;
     w.UpdateAllTreatment();
     w.UpdateBtns();
-    QCOMPARE(w.GARatioField()->text(), QString("5.00"));
+    QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     BiologyWndw *s = OpenSheet(w);
-    Type(s->DTkField(), "0");
+    Type(s->DTkField(), u"0"_s);
     QCOMPARE(gDTkAcute, 1.0);
-    Type(s->DTkField(), "2");
+    Type(s->DTkField(), u"2"_s);
     QCOMPARE(gDTkAcute, 2.0);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
-    QCOMPARE(w.GARatioField()->text(), QString("10.00"));
+    QCOMPARE(w.GARatioField()->text(), QString(u"10.00"_s));
     QTRY_VERIFY(!BiologyWndw::current());
   }
 
@@ -478,12 +480,12 @@ private slots:
     const RegimenClass altBefore = gAlt;
     const int recomputes = w.biologyRecomputeCount;
     BiologyWndw *s = OpenSheet(w);
-    Type(s->LQAlphaField(), "0.5");
-    Type(s->LQTpotField(), "9");
-    Type(s->LQTkField(), "30");
-    Type(s->LQLateRepairField(), "0.4");
-    Type(s->DTkField(), "1.5");
-    Type(s->TDFTNPower(), "-0.2");
+    Type(s->LQAlphaField(), u"0.5"_s);
+    Type(s->LQTpotField(), u"9"_s);
+    Type(s->LQTkField(), u"30"_s);
+    Type(s->LQLateRepairField(), u"0.4"_s);
+    Type(s->DTkField(), u"1.5"_s);
+    Type(s->TDFTNPower(), u"-0.2"_s);
     QTest::mouseClick(s->LQUseKCheckBox(), Qt::LeftButton);
     QTest::mouseClick(s->LQUseLateRepairCheckBox(), Qt::LeftButton);
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);

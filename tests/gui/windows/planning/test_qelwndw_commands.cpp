@@ -18,12 +18,12 @@ namespace {
 void MakeDistinct(int index, const QString &title, double totalDose) {
   RegimenClass &c = gCourse[index];
   c.name = title;
-  c.type = 5;
+  c.type = kSBRT;
   c.totalDose = totalDose;
   c.numFractions = 5;
   c.RxFrac = totalDose / 5;
   c.TxDaysPerWk = 3;
-  c.EBRTLockedField = 2;
+  c.EBRTLockedField = kEBRTLockDosePerFraction;
   c.startDate = QelDate::Today().AddDays(10 + index);
   c.endDate = c.startDate.AddDays(12);
   c.AcuteIntended = true;
@@ -136,7 +136,7 @@ private slots:
     gAlt.totalDose = 5400;
     gAlt.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
     gAlt.Copy(gRegimenClipboard, true);
-    gRegimenClipboard.EBRTLockedField = 1;
+    gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
     gRegimenClipboardValid = true;
     gCourseNum = 3;
     QVERIFY(w.EditPasteCourse());
@@ -252,7 +252,7 @@ private slots:
     MakeDistinct(2, QStringLiteral("Second boost"), 1234);
     gCourseNum = 2;
     gABAcute = 12.5;
-    gModel = 1;
+    gModel = kModelTDF;
     w.Event_Close(); // not quitting: the restore file is written, nothing more
     delete &w;
     InitGlobals();

@@ -14,24 +14,26 @@
 #include <QApplication>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The quantities of a course that the tables name.
 double &Quantity(RegimenClass &c, const QString &name) {
   static double dummy = 0;
-  if (name == "totalDose")
+  if (name == u"totalDose"_s)
     return c.totalDose;
-  if (name == "RxFrac")
+  if (name == u"RxFrac"_s)
     return c.RxFrac;
-  if (name == "doseRate")
+  if (name == u"doseRate"_s)
     return c.doseRate;
-  if (name == "time")
+  if (name == u"time"_s)
     return c.time;
-  if (name == "RBE")
+  if (name == u"RBE"_s)
     return c.RBE;
-  if (name == "doseRxPct")
+  if (name == u"doseRxPct"_s)
     return c.doseRxPct;
-  if (name == "doseTxPct")
+  if (name == u"doseTxPct"_s)
     return c.doseTxPct;
   return dummy;
 }
@@ -140,8 +142,8 @@ private slots:
     QFETCH(QString, partnerText);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
-    c.EBRTLockedField = lock;
+    c.type = Modality(type);
+    c.EBRTLockedField = EBRTLock(lock);
     c.RxFrac = rxFrac;
     c.totalDose = 6000;
     Refresh(w);
@@ -165,16 +167,16 @@ private slots:
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
     Refresh(w);
-    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     QCOMPARE(c.numFractions, kMaxFractions);
     QVERIFY(mEnv->ui.messages.isEmpty());
-    Type(w, "CourseNumF", "20000");
+    Type(w, u"CourseNumF"_s, u"20000"_s);
     QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("A course can have at most 10000 fractions.")});
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(c.numFractions, 2000);
-    QCOMPARE(Find<QLineEdit>(w, "CourseNumF")->text(), QStringLiteral("2000"));
+    QCOMPARE(Find<QLineEdit>(w, u"CourseNumF"_s)->text(), QStringLiteral("2000"));
     // The course laid out with the most fractions stays whole.
-    Type(w, "CourseNumF", QString::number(kMaxFractions));
+    Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     c.include = true;
     w.HandleTRChanged();
     QVERIFY(c.numDays >= kMaxFractions);
@@ -189,7 +191,7 @@ private slots:
     c.numFractions = 25;
     c.RxFrac = 200;
     Refresh(w);
-    Type(w, "CourseDoseTxPct", "105");
+    Type(w, u"CourseDoseTxPct"_s, u"105"_s);
     QCOMPARE(c.doseTxPct, 105.0);
     QCOMPARE(c.totalDose, 5250.0);
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("5250.0"));
@@ -201,14 +203,14 @@ private slots:
     Refresh(w);
     c.totalDose = 4000;
     w.UpdateTD();
-    Type(w, "CourseDoseRxPct", "80");
+    Type(w, u"CourseDoseRxPct"_s, u"80"_s);
     QCOMPARE(c.doseRxPct, 80.0);
     QCOMPARE(GetDosePerFraction(c), 200.0);
     QCOMPARE(c.totalDose, 4000.0);
 
-    Type(w, "CourseRBE", "0");
+    Type(w, u"CourseRBE"_s, u"0"_s);
     QCOMPARE(c.RBE, 0.0);
-    Type(w, "CourseDoseRxPct", "500");
+    Type(w, u"CourseDoseRxPct"_s, u"500"_s);
     QCOMPARE(c.doseRxPct, 500.0);
   }
 
@@ -238,7 +240,7 @@ private slots:
     QFETCH(int, beeps);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = 1;
+    c.EBRTLockedField = kEBRTLockFractions;
     Refresh(w);
     Type(w, field, typed);
     QCOMPARE(Quantity(c, quantity), stored);
@@ -297,9 +299,9 @@ private slots:
     QFETCH(double, total);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
+    c.type = Modality(type);
     c.isotope = 103;
-    c.LDRLockedField = lock;
+    c.LDRLockedField = LDRLock(lock);
     c.numFractions = 2;
     c.RxFrac = rx;
     c.doseRate = rate;
@@ -367,9 +369,9 @@ private slots:
     QFETCH(QString, shown);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
-    c.EBRTLockedField = 1;
-    c.LDRLockedField = 2;
+    c.type = Modality(type);
+    c.EBRTLockedField = kEBRTLockFractions;
+    c.LDRLockedField = kLDRLockDosePerImplant;
     Quantity(c, quantity) = start;
     Refresh(w);
     Quantity(c, quantity) = start;
@@ -398,10 +400,10 @@ private slots:
     QFETCH(int, expected);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = 2; // dose per fraction held: the total follows
+    c.EBRTLockedField = kEBRTLockDosePerFraction; // dose per fraction held: the total follows
     c.numFractions = start;
     Refresh(w);
-    Click(Find<UpDownArrows>(w, "CourseNumFArrows"), up, larger);
+    Click(Find<UpDownArrows>(w, u"CourseNumFArrows"_s), up, larger);
     QCOMPARE(c.numFractions, expected);
     QCOMPARE(w.CourseNumF()->text(), QString::number(expected));
     QCOMPARE(c.totalDose, expected * 200.0);
@@ -420,9 +422,9 @@ private slots:
 
     // Typed: "10001" fractions under the held total is refused at once, the
     // count taken on the way stays.
-    c.EBRTLockedField = 0;
+    c.EBRTLockedField = kEBRTLockTotalDose;
     Refresh(w);
-    Type(w, "CourseNumF", "10001");
+    Type(w, u"CourseNumF"_s, u"10001"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(mEnv->ui.messages, told);
     QCOMPARE(c.numFractions, 1000);
@@ -439,7 +441,7 @@ private slots:
     c.numFractions = 30;
     Refresh(w);
     w.CourseRxF()->setFocus();
-    Type(w, "CourseRxF", "5");
+    Type(w, u"CourseRxF"_s, u"5"_s);
     QCOMPARE(mEnv->ui.beeps, 0);
     QCOMPARE(c.RxFrac, 2000.0);
     QCOMPARE(c.numFractions, 30);
@@ -451,7 +453,7 @@ private slots:
     // On the way to a good value: "5", then "50" gives 1200; no beep.
     mEnv->ui.Clear();
     w.CourseRxF()->setFocus();
-    Type(w, "CourseRxF", "50");
+    Type(w, u"CourseRxF"_s, u"50"_s);
     QTest::keyClick(w.CourseRxF(), Qt::Key_Tab);
     QCOMPARE(mEnv->ui.beeps, 0);
     QCOMPARE(c.numFractions, 1200);
@@ -459,10 +461,10 @@ private slots:
 
     // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001.
     mEnv->ui.Clear();
-    c.EBRTLockedField = 2;
+    c.EBRTLockedField = kEBRTLockDosePerFraction;
     c.RxFrac = 10;
     Refresh(w);
-    Type(w, "CourseTD", "100010");
+    Type(w, u"CourseTD"_s, u"100010"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(mEnv->ui.messages, told);
     QCOMPARE(c.totalDose, 10001.0);
@@ -472,7 +474,7 @@ private slots:
 
     // The arrows: a dose per fraction one step lower would give 11111.
     mEnv->ui.Clear();
-    c.EBRTLockedField = 0;
+    c.EBRTLockedField = kEBRTLockTotalDose;
     c.totalDose = 100000;
     c.RxFrac = 10;
     c.numFractions = kMaxFractions;
@@ -499,7 +501,7 @@ private slots:
   void numberFormats() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = 1;
+    c.EBRTLockedField = kEBRTLockFractions;
     c.RxFrac = 0.35;
     c.totalDose = 10.5;
     c.RBE = 1.005;
@@ -557,9 +559,9 @@ private slots:
     QFETCH(QString, lockOn);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = type;
-    c.EBRTLockedField = lock;
-    c.LDRLockedField = lock;
+    c.type = Modality(type);
+    c.EBRTLockedField = EBRTLock(lock);
+    c.LDRLockedField = LDRLock(lock);
     Refresh(w);
     const char *names[] = {"CourseTD",       "CourseTDArrows", "CourseTDLock",   "CourseNumF",     "CourseNumFLock",
                            "CourseBIDCheckBox", "CourseRxF",   "CourseRxFLock",  "CourseDoseRate", "CourseDRLock",
@@ -567,8 +569,9 @@ private slots:
     for (int i = 0; i < 14; ++i) {
       QWidget *ctl = Find<QWidget>(w, QString::fromLatin1(names[i]));
       const QChar want = states[i];
-      const QChar got = !ctl->isVisibleTo(&w) ? 'H' : ctl->isEnabled() ? 'E' : 'D';
-      QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2, expected %3").arg(names[i]).arg(got).arg(want)));
+      const QChar got = !ctl->isVisibleTo(&w) ? u'H' : ctl->isEnabled() ? u'E' : u'D';
+      QVERIFY2(got == want,
+               qPrintable(QStringLiteral("%1: %2, expected %3").arg(QString::fromLatin1(names[i])).arg(got).arg(want)));
     }
     QCOMPARE(w.CourseTD()->isReadOnly(), type == 3 || type == 4);
     // A locked field looks locked: the platform's grey text, whatever colour
@@ -615,7 +618,7 @@ private slots:
     QFETCH(bool, warned);
     QelWndw &w = Fresh();
     gCourseNum = 2;
-    gCourse[2].type = type;
+    gCourse[2].type = Modality(type);
     gCourse[2].numFractions = fractions;
     Refresh(w);
     const QPalette p = w.CourseNumF()->palette();
@@ -628,9 +631,9 @@ private slots:
   void lockButtons() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = 3;
-    c.LDRLockedField = 3;
-    c.EBRTLockedField = 1;
+    c.type = kLDR;
+    c.LDRLockedField = kLDRLockDoseRate;
+    c.EBRTLockedField = kEBRTLockFractions;
     Refresh(w);
     const RegimenClass before = c;
     const int recomputes = w.courseRecomputeCount;
@@ -667,7 +670,7 @@ private slots:
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is currently NOT included")));
     gCourse[2].include = true;
     gCourse[2].simulation = false;
-    gCourse[2].sequence = 7;
+    gCourse[2].sequence = Sequence(7);
     w.UpdateBtns();
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("BEDn from Course 3 will be summed")));
     QCOMPARE(w.CourseSequence()->text(), QStringLiteral("?"));
@@ -703,7 +706,7 @@ private slots:
     QFETCH(QString, halfLife);
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = 4;
+    c.type = kPerm;
     c.doseRate = 10;
     Refresh(w);
     const int before = w.courseRecomputeCount;
@@ -722,7 +725,7 @@ private slots:
   void modalityMenu() {
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
-    c.type = 2;
+    c.type = kHDR;
     c.isotope = 125;
     c.RBE = 1.4;
     Refresh(w);
@@ -770,7 +773,7 @@ private slots:
   // The title stores every keystroke; the preset menu stores its item.
   void title() {
     QelWndw &w = Fresh();
-    Type(w, "CourseTitle", "Boost");
+    Type(w, u"CourseTitle"_s, u"Boost"_s);
     QCOMPARE(gCourse[0].name, QStringLiteral("Boost"));
     // The course list shows the new title at once, without a recompute.
     QCOMPARE(w.CourseListBox()->Cell(0, 1), QStringLiteral("Boost"));
@@ -791,8 +794,8 @@ private slots:
   // flag behind.
   void programWritesNeverReenter() {
     QelWndw &w = Fresh();
-    gCourse[0].EBRTLockedField = 1;
-    gCourse[1].EBRTLockedField = 1;
+    gCourse[0].EBRTLockedField = kEBRTLockFractions;
+    gCourse[1].EBRTLockedField = kEBRTLockFractions;
     gCourse[1].totalDose = 4500;
     gCourse[1].numFractions = 25;
     gCourse[1].RxFrac = 180;

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The first of the texts that is missing from `text` in this order, or "".
@@ -126,15 +128,48 @@ private slots:
     const QStringList pages = Print(w);
     QCOMPARE(pages.size(), 1);
     const QString text = pages[0];
-    const QStringList order = {
-        "Biological model = LQ for acute reactions:", "Alpha/Beta = 10.00 Gy", "Gamma/Alpha = ",
-        "IMR Plan:", "Course 1", "Title", "Modality", "EBRT", "Brachytherapy:", "Radionuclide", "Thalf",
-        "Initial dose rate", "LDR duration", "Repair Thalf (hr)", "# fractions", "30", "Rx fraction", "200.0 cGy",
-        "Rx to % isodose line", "100.0 %", "Calc BED to % of Rx", "100.0 %", "Dose/fraction", "200.0 cGy",
-        "Total dose", "6000 cGy", "RBE", "1.00", "BID", "Sequence", "Course days", "Gap days", "Acute BED",
-        "Late BED", "Biologically e", "Total acute BED = ", "Total late BED = ", "Absolute dose:",
-        "Total dose = 60.00 Gy", "delivered over ", " page 1 of 1"};
-    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    const QStringList order = {u"Biological model = LQ for acute reactions:"_s,
+                               u"Alpha/Beta = 10.00 Gy"_s,
+                               u"Gamma/Alpha = "_s,
+                               u"IMR Plan:"_s,
+                               u"Course 1"_s,
+                               u"Title"_s,
+                               u"Modality"_s,
+                               u"EBRT"_s,
+                               u"Brachytherapy:"_s,
+                               u"Radionuclide"_s,
+                               u"Thalf"_s,
+                               u"Initial dose rate"_s,
+                               u"LDR duration"_s,
+                               u"Repair Thalf (hr)"_s,
+                               u"# fractions"_s,
+                               u"30"_s,
+                               u"Rx fraction"_s,
+                               u"200.0 cGy"_s,
+                               u"Rx to % isodose line"_s,
+                               u"100.0 %"_s,
+                               u"Calc BED to % of Rx"_s,
+                               u"100.0 %"_s,
+                               u"Dose/fraction"_s,
+                               u"200.0 cGy"_s,
+                               u"Total dose"_s,
+                               u"6000 cGy"_s,
+                               u"RBE"_s,
+                               u"1.00"_s,
+                               u"BID"_s,
+                               u"Sequence"_s,
+                               u"Course days"_s,
+                               u"Gap days"_s,
+                               u"Acute BED"_s,
+                               u"Late BED"_s,
+                               u"Biologically e"_s,
+                               u"Total acute BED = "_s,
+                               u"Total late BED = "_s,
+                               u"Absolute dose:"_s,
+                               u"Total dose = 60.00 Gy"_s,
+                               u"delivered over "_s,
+                               u" page 1 of 1"_s};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     QVERIFY2(!text.contains(QStringLiteral("Repopulation:")) || gInclProlif, qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Rx dose/fraction")));
   }
@@ -157,31 +192,37 @@ private slots:
       QVERIFY(std::abs(gCourse[i].LateBED - late[i]) < 1e-6);
     }
     const QString text = Print(w).value(0);
-    const QStringList order = {
-        "Acute BEDn", FormatNumber(acute[0], "####.0") + " Gy", FormatNumber(acute[1], "####.0") + " Gy",
-        "Late BEDn", FormatNumber(late[0], "####.0") + " Gy", FormatNumber(late[1], "####.0") + " Gy",
-        "Total acute BED = " + FormatNumber(acute[0] + acute[1], "-####.00") + " Gy",
-        "Total late BED = " + FormatNumber(late[0] + late[1], "-####.00") + " Gy",
-        "Total dose = 75.00 Gy"};
-    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
-    QCOMPARE(FormatNumber(acute[0], "####.0"), QStringLiteral("72.0"));
+    const QStringList order = {u"Acute BEDn"_s,
+                               FormatNumber(acute[0], u"####.0"_s) + u" Gy"_s,
+                               FormatNumber(acute[1], u"####.0"_s) + u" Gy"_s,
+                               u"Late BEDn"_s,
+                               FormatNumber(late[0], u"####.0"_s) + u" Gy"_s,
+                               FormatNumber(late[1], u"####.0"_s) + u" Gy"_s,
+                               u"Total acute BED = "_s + FormatNumber(acute[0] + acute[1], u"-####.00"_s) + u" Gy"_s,
+                               u"Total late BED = "_s + FormatNumber(late[0] + late[1], u"-####.00"_s) + u" Gy"_s,
+                               u"Total dose = 75.00 Gy"_s};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
+    QCOMPARE(FormatNumber(acute[0], u"####.0"_s), QStringLiteral("72.0"));
   }
 
   // A TDF plan prints each course's TDF and the plan's, and no BED rows.
   void tdfPlanDocument() {
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
-    gModel = 1;
+    gModel = kModelTDF;
     Course(0, 30, 200);
     Course(1, 10, 250);
     w.HandleTRChanged();
     QVERIFY(gCourse[0].AcuteBED > 0 && gCourse[1].AcuteBED > 0);
     QVERIFY(std::abs(gTDF - (gCourse[0].AcuteBED + gCourse[1].AcuteBED)) < 1e-6);
     const QString text = Print(w).value(0);
-    const QStringList order = {"Biological model = TDF", "TDFn", FormatNumber(gCourse[0].AcuteBED, "####.0"),
-                               FormatNumber(gCourse[1].AcuteBED, "####.0"), "Biologically e",
-                               "TDF = " + FormatNumber(gTDF, "-####.00")};
-    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    const QStringList order = {u"Biological model = TDF"_s,
+                               u"TDFn"_s,
+                               FormatNumber(gCourse[0].AcuteBED, u"####.0"_s),
+                               FormatNumber(gCourse[1].AcuteBED, u"####.0"_s),
+                               u"Biologically e"_s,
+                               u"TDF = "_s + FormatNumber(gTDF, u"-####.00"_s)};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     QVERIFY(!text.contains(QStringLiteral("Acute BEDn")));
     QVERIFY(!text.contains(QStringLiteral("Total acute BED")));
     QVERIFY(!text.contains(QStringLiteral("Alpha/Beta")));
@@ -208,16 +249,27 @@ private slots:
     w.HandleTRChanged();
     QVERIFY(gCourse[0].GetPC(gAcuteEffects) != 0);
     const QString text = Print(w).value(0);
-    const QStringList order =
-        generic ? QStringList{"Repopulation:", "Tk", "21.00 days", "k", "0.900", "Correction",
-                              FormatNumber(-gCourse[0].GetPC(gAcuteEffects), "-#####.00"), "Brachytherapy:"}
-                : QStringList{"Repopulation:", "Alpha", "0.350", "Tpot", "3.00 days", "Correction",
-                              FormatNumber(-gCourse[0].GetPC(gAcuteEffects), "-#####.00"), "Brachytherapy:"};
-    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    const QStringList order = generic ? QStringList{u"Repopulation:"_s,
+                                                    u"Tk"_s,
+                                                    u"21.00 days"_s,
+                                                    u"k"_s,
+                                                    u"0.900"_s,
+                                                    u"Correction"_s,
+                                                    FormatNumber(-gCourse[0].GetPC(gAcuteEffects), u"-#####.00"_s),
+                                                    u"Brachytherapy:"_s}
+                                      : QStringList{u"Repopulation:"_s,
+                                                    u"Alpha"_s,
+                                                    u"0.350"_s,
+                                                    u"Tpot"_s,
+                                                    u"3.00 days"_s,
+                                                    u"Correction"_s,
+                                                    FormatNumber(-gCourse[0].GetPC(gAcuteEffects), u"-#####.00"_s),
+                                                    u"Brachytherapy:"_s};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     // The course's BED is the LQ value less the correction.
     const double bed = LQ(35, 200, GetABRatio(true)) - gCourse[0].GetPC(true);
     QVERIFY(std::abs(gCourse[0].AcuteBED - bed) < 1e-6);
-    QVERIFY2(text.contains(FormatNumber(bed, "####.0") + " Gy"), qPrintable(text));
+    QVERIFY2(text.contains(FormatNumber(bed, u"####.0"_s) + u" Gy"_s), qPrintable(text));
   }
 
   // A dose per fraction at or above the transition dose prints in the
@@ -267,10 +319,18 @@ private slots:
     w.HandleTRChanged();
     QVERIFY(perm.totalDose > 14000);
     const QString text = Print(w).value(0);
-    const QStringList order = {"Radionuclide", "I-125", "Initial dose rate", "7.00 cGy/hr", "Total dose",
-                               "4500 cGy", FormatNumber(perm.totalDose, "#####") + " cGy", "Sequence", "NA",
-                               "Acute BEDn", FormatNumber(perm.AcuteBED, "####.0") + " Gy"};
-    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    const QStringList order = {u"Radionuclide"_s,
+                               u"I-125"_s,
+                               u"Initial dose rate"_s,
+                               u"7.00 cGy/hr"_s,
+                               u"Total dose"_s,
+                               u"4500 cGy"_s,
+                               FormatNumber(perm.totalDose, u"#####"_s) + u" cGy"_s,
+                               u"Sequence"_s,
+                               u"NA"_s,
+                               u"Acute BEDn"_s,
+                               FormatNumber(perm.AcuteBED, u"####.0"_s) + u" Gy"_s};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
   }
 
   void planDocumentPages_data() {
@@ -347,11 +407,24 @@ private slots:
     const QString text = pages[0];
     for (int i = 1; i <= 3; ++i)
       QVERIFY2(text.contains(QStringLiteral("Course %1").arg(i)), qPrintable(text));
-    const QStringList order = {"Biological model = LQ for acute reactions:", "Alpha/Beta = 10.00", "IMR Plan:",
-                               "Title", "Modality", "Brachytherapy:", "Repair Thalf (hr)", "# fractions",
-                               "Rx dose/fraction", "Dose/fraction", "Total dose", "RBE", "BID", "Course days",
-                               "Gap days", "Acute BED", "Late BED"};
-    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + "\n" + text));
+    const QStringList order = {u"Biological model = LQ for acute reactions:"_s,
+                               u"Alpha/Beta = 10.00"_s,
+                               u"IMR Plan:"_s,
+                               u"Title"_s,
+                               u"Modality"_s,
+                               u"Brachytherapy:"_s,
+                               u"Repair Thalf (hr)"_s,
+                               u"# fractions"_s,
+                               u"Rx dose/fraction"_s,
+                               u"Dose/fraction"_s,
+                               u"Total dose"_s,
+                               u"RBE"_s,
+                               u"BID"_s,
+                               u"Course days"_s,
+                               u"Gap days"_s,
+                               u"Acute BED"_s,
+                               u"Late BED"_s};
+    QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     QVERIFY(text.contains(QStringLiteral("Perm")));
     QVERIFY(!text.contains(QStringLiteral("Gamma/Alpha")));
     QVERIFY(!text.contains(QStringLiteral("Sequence")));

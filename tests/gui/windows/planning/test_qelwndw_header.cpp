@@ -23,6 +23,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 class TestQelWndwHeader : public QObject {
   Q_OBJECT
 private:
@@ -53,38 +55,38 @@ private slots:
     gAcuteEffects = false;
     gABAcute = 7;
     gABLate = 4;
-    gPrefs.holidays = "Canada";
-    gHolidaysFileName = "none";
-    w.setWindowTitle("Qel: old.qel");
-    gFileName = "old.qel";
+    gPrefs.holidays = u"Canada"_s;
+    gHolidaysFileName = u"none"_s;
+    w.setWindowTitle(u"Qel: old.qel"_s);
+    gFileName = u"old.qel"_s;
 
-    QVERIFY(AppActions::IsAvailable("DoNew"));
+    QVERIFY(AppActions::IsAvailable(u"DoNew"_s));
     QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(w.FileNew());
 
     QCOMPARE(gFileName, QString());
-    QCOMPARE(w.windowTitle(), QString("Qel"));
+    QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
     QCOMPARE(gPatient.name, QString());
-    QCOMPARE(gPatient.gender, QString("M"));
+    QCOMPARE(gPatient.gender, QString(u"M"_s));
     QVERIFY(gPatient.emailOK);
     QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
     QVERIFY(!gInclProlif);
     QVERIFY(gGenericProlif);
-    QCOMPARE(gPresetName, QString("none"));
-    QCOMPARE(gHolidaysFileName, QString("Canada"));
+    QCOMPARE(gPresetName, QString(u"none"_s));
+    QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(gPlotAutoX);
     QCOMPARE(gPlotHiY, 200.0);
     QCOMPARE(gModel, 0);
     QCOMPARE(gLQModeLate, 0);
     QCOMPARE(gGARatioAcute, 5.0);
     QVERIFY(gUse2ABLate);
-    QCOMPARE(gFontName, QString("System"));
+    QCOMPARE(gFontName, QString(u"System"_s));
     QCOMPARE(gFontSizeIndex, 0);
     QVERIFY(gAuto2WeekOutlook);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
     QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gLateName, QString("none"));
+    QCOMPARE(gLateName, QString(u"none"_s));
     QCOMPARE(gABAcute, 7.0);
     // What New leaves alone.
     QCOMPARE(gCourseNum, 3);
@@ -93,7 +95,7 @@ private slots:
       QCOMPARE(gCourse[i].totalDose, 6000.0);
       QCOMPARE(gCourse[i].include, i == 0);
     }
-    QCOMPARE(gAlt.name, QString("Equivalent regimen"));
+    QCOMPARE(gAlt.name, QString(u"Equivalent regimen"_s));
     QCOMPARE(gAlt.numFractions, gCourse[0].numFractions);
     QCOMPARE(gAlt.targetBED, 0.0);
     // The header shows the new plan.
@@ -116,8 +118,8 @@ private slots:
     MakeBusyPlan();
     gAcuteEffects = acuteShown;
     gCourseNum = 4;
-    gAcuteName = "Skin";
-    gLateName = "Cord";
+    gAcuteName = u"Skin"_s;
+    gLateName = u"Cord"_s;
     gABAcute = 7;
     gABLate = 4;
     gDTAcute = 15;
@@ -129,7 +131,7 @@ private slots:
     gPlotLateFactor = 2;
     gPlotDivisions = 4;
     gPlotAutoY = gPlotNTCPasBED = false;
-    gLQModeAcute = 1;
+    gLQModeAcute = kLQModeLQL;
     gDTkAcute = 2;
     gDTkLate = 3;
     gGARatioLate = 1;
@@ -153,7 +155,7 @@ private slots:
     gAlt.doseRate = 30;
     gAlt.time = 5;
     gAlt.matchTR = gAlt.autoStart = false;
-    gAlt.type = 2;
+    gAlt.type = kHDR;
 
     w.DoNew();
 
@@ -181,9 +183,9 @@ private slots:
     QVERIFY(gPatient.emailOK);
 
     // The shown pair goes back to its default, the other pair stays.
-    QCOMPARE(gAcuteName, acuteShown ? QString("none") : QString("Skin"));
+    QCOMPARE(gAcuteName, acuteShown ? QString(u"none"_s) : QString(u"Skin"_s));
     QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QString("Cord") : QString("none"));
+    QCOMPARE(gLateName, acuteShown ? QString(u"Cord"_s) : QString(u"none"_s));
     QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
     QCOMPARE(gDTAcute, 15.0);
     QCOMPARE(gDTLate, 5.0);
@@ -193,7 +195,7 @@ private slots:
     QCOMPARE(gCourseNum, 4);
     QVERIFY(!gCourse[4].include);
     QCOMPARE(gCourse[4].totalDose, 6000.0);
-    QCOMPARE(gCourse[4].name, QString("Course #5"));
+    QCOMPARE(gCourse[4].name, QString(u"Course #5"_s));
 
     // The equivalent course repeats course 1 and follows the plan.
     QVERIFY(!gAlt.BID);
@@ -219,7 +221,7 @@ private slots:
       QStringList *log;
       explicit Calendar(QStringList *l) : log(l) {}
       bool IsShown() const override { return true; }
-      void BuildCalendarCourseList() override { *log << "calendar"; }
+      void BuildCalendarCourseList() override { *log << u"calendar"_s; }
       void UpdateFields() override {}
       void UpdateButtons() override {}
       void UpdateMenus() override {}
@@ -230,7 +232,7 @@ private slots:
       explicit Plots(QStringList *l) : log(l) {}
       bool IsShown() const override { return true; }
       void UpdateMenu() override {}
-      void UpdatePlots() override { *log << "plots"; }
+      void UpdatePlots() override { *log << u"plots"_s; }
     };
     QelWndw &w = Fresh();
     QStringList log;
@@ -241,13 +243,13 @@ private slots:
       PlanEvents &hub = PlanEvents::Get();
       connect(&hub, &PlanEvents::calendarNeedsRefresh, &views, [&calendar] { RefreshCalendarView(&calendar); });
       connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
-      connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << "other windows"; });
+      connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << u"other windows"_s; });
       w.DoNew();
     }
-    QCOMPARE(log.count("other windows"), 1);
-    QCOMPARE(log.mid(log.indexOf("other windows")), (QStringList{"other windows", "calendar", "plots"}));
+    QCOMPARE(log.count(u"other windows"_s), 1);
+    QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"calendar"_s, u"plots"_s}));
     // The recompute itself refreshed them before.
-    QVERIFY(log.indexOf("plots") < log.indexOf("other windows"));
+    QVERIFY(log.indexOf(u"plots"_s) < log.indexOf(u"other windows"_s));
   }
 
   void openRestoresASavedPlan() {
@@ -256,17 +258,17 @@ private slots:
     // The file holds the plan as the recompute leaves it.
     w.RefreshAfterPlanChange();
     const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients("Doe plan.qel")));
+    QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s)));
     w.DoNew();
     QVERIFY(PlanFileImage() != saved);
 
-    mEnv->ui.openFileAnswers.push_back(Patients("Doe plan.qel"));
+    mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
     QVERIFY(w.FileOpen());
     QCOMPARE(PlanFileImage(), saved);
-    QCOMPARE(gFileName, QString("Doe plan.qel"));
-    QCOMPARE(w.windowTitle(), QString("Qel: Doe plan.qel"));
-    QCOMPARE(w.PatientName()->text(), QString("Doe, Jane"));
-    QCOMPARE(w.ResidentName()->text(), QString("Dr B"));
+    QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
+    QCOMPARE(w.PatientName()->text(), QString(u"Doe, Jane"_s));
+    QCOMPARE(w.ResidentName()->text(), QString(u"Dr B"_s));
     QVERIFY(w.PatientFemaleBtn()->isChecked());
     QVERIFY(mEnv->ui.messages.isEmpty());
 
@@ -275,7 +277,7 @@ private slots:
     const QByteArray fresh = PlanFileImage();
     QVERIFY(w.FileOpen());
     QCOMPARE(PlanFileImage(), fresh);
-    QCOMPARE(w.windowTitle(), QString("Qel"));
+    QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
 
   void badFilesLeaveThePlan_data() {
@@ -287,29 +289,30 @@ private slots:
       MakeBusyPlan();
       image = PlanFileImage();
     }
-    QTest::newRow("truncated") << image.left(image.size() / 2) << QString(kPlanDamagedMessage);
-    QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff') << QString(kPlanDamagedMessage);
-    QTest::newRow("empty") << QByteArray() << QString(kPlanDamagedMessage);
+    QTest::newRow("truncated") << image.left(image.size() / 2) << QString::fromLatin1(kPlanDamagedMessage);
+    QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff')
+                             << QString::fromLatin1(kPlanDamagedMessage);
+    QTest::newRow("empty") << QByteArray() << QString::fromLatin1(kPlanDamagedMessage);
     QTest::newRow("version 101") << QByteArray("\x00\x00\x00\x65", 4) + image.mid(4)
-                                 << QString(kPlanTooOldMessage);
-    QTest::newRow("version 0") << QByteArray(64, '\0') << QString(kPlanTooOldMessage);
+                                 << QString::fromLatin1(kPlanTooOldMessage);
+    QTest::newRow("version 0") << QByteArray(64, '\0') << QString::fromLatin1(kPlanTooOldMessage);
   }
   void badFilesLeaveThePlan() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QelWndw &w = Fresh();
-    gPatient.name = "Kept";
+    gPatient.name = u"Kept"_s;
     w.UpdateName();
-    gFileName = "kept.qel";
-    w.setWindowTitle("Qel: kept.qel");
+    gFileName = u"kept.qel"_s;
+    w.setWindowTitle(u"Qel: kept.qel"_s);
     const QByteArray before = PlanFileImage();
-    WriteBytes(Patients("bad.qel"), bytes);
+    WriteBytes(Patients(u"bad.qel"_s), bytes);
 
-    QVERIFY(!w.OpenFile(Patients("bad.qel")));
+    QVERIFY(!w.OpenFile(Patients(u"bad.qel"_s)));
     QCOMPARE(PlanFileImage(), before);
-    QCOMPARE(gFileName, QString("kept.qel"));
-    QCOMPARE(w.windowTitle(), QString("Qel: kept.qel"));
-    QCOMPARE(w.PatientName()->text(), QString("Kept"));
+    QCOMPARE(gFileName, QString(u"kept.qel"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
+    QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
     QCOMPARE(mEnv->ui.messages, QStringList{message});
   }
 
@@ -322,10 +325,10 @@ private slots:
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("expected");
     const QString today = QelDate::Today().SQLDateText();
-    QTest::newRow("image of a known patient") << "QelTempFileImage.qel" << "Doe" << "42" << "Lung"
-                                              << "Doe_42_Lung_3.qel";
+    QTest::newRow("image of a known patient")
+        << u"QelTempFileImage.qel"_s << u"Doe"_s << u"42"_s << u"Lung"_s << u"Doe_42_Lung_3.qel"_s;
     QTest::newRow("image of an empty header")
-        << "QelTempFileImage.qel" << "" << "" << "" << "Unknown_" + today + "_unknown site_3.qel";
+        << u"QelTempFileImage.qel"_s << u""_s << u""_s << u""_s << u"Unknown_"_s + today + u"_unknown site_3.qel"_s;
     QTest::newRow("other name kept") << "Some Plan.v2.QEL" << "Doe" << "42" << "Lung" << "Some Plan.v2.QEL";
   }
   void openedFileNames() {
@@ -338,20 +341,20 @@ private slots:
     gPatient.name = name;
     gPatient.ID = id;
     gPatient.site = site;
-    gPatient.revision = "3";
+    gPatient.revision = u"3"_s;
     QVERIFY(WritePlanFile(Patients(file)));
     w.DoNew();
     QVERIFY(w.DoOpenPatient(file));
     QCOMPARE(gFileName, expected);
-    QCOMPARE(w.windowTitle(), "Qel: " + expected);
+    QCOMPARE(w.windowTitle(), u"Qel: "_s + expected);
     QCOMPARE(gPatient.name, name);
   }
 
   void missingFileOpensNothing() {
     QelWndw &w = Fresh();
-    QVERIFY(!w.OpenFile(Patients("gone.qel")));
-    QVERIFY(!w.DoOpenPatient("gone.qel"));
-    QVERIFY(!w.DoOpenPatient("../escape.qel"));
+    QVERIFY(!w.OpenFile(Patients(u"gone.qel"_s)));
+    QVERIFY(!w.DoOpenPatient(u"gone.qel"_s));
+    QVERIFY(!w.DoOpenPatient(u"../escape.qel"_s));
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
@@ -359,40 +362,40 @@ private slots:
     QelWndw &w = Fresh();
     const QDateTime base = QDateTime::currentDateTime().addDays(-10);
     for (int i = 0; i < 25; ++i) {
-      const QString path = Patients(QString("p%1.qel").arg(i, 2, 10, QChar('0')));
+      const QString path = Patients(QString(u"p%1.qel"_s).arg(i, 2, 10, QChar(u'0')));
       WriteBytes(path, "x");
       QFile f(path);
       QVERIFY(f.open(QIODevice::ReadWrite));
       QVERIFY(f.setFileTime(base.addSecs(60 * i), QFileDevice::FileModificationTime));
     }
-    WriteBytes(Patients(".hidden.qel"), "x");
-    WriteBytes(Patients("notes.txt"), "x");
-    QDir(mFixture->PatientsFolder()).mkdir("folder.qel");
+    WriteBytes(Patients(u".hidden.qel"_s), "x");
+    WriteBytes(Patients(u"notes.txt"_s), "x");
+    QDir(mFixture->PatientsFolder()).mkdir(u"folder.qel"_s);
 
     QStringList expected;
     for (int i = 24; i >= 5; --i)
-      expected << QString("p%1.qel").arg(i, 2, 10, QChar('0'));
+      expected << QString(u"p%1.qel"_s).arg(i, 2, 10, QChar(u'0'));
     QCOMPARE(QelWndw::RecentPatientFiles(), expected);
 
     QMenu menu;
     w.PatientPopupArrow_ConstructContextualMenu(&menu);
     QCOMPARE(menu.actions().size(), QelWndw::kRecentPatients);
-    QCOMPARE(menu.actions().first()->text(), QString("p24.qel"));
+    QCOMPARE(menu.actions().first()->text(), QString(u"p24.qel"_s));
 
     // A plan deleted after the menu was built: reported, nothing opened, and
     // the next menu no longer has it.
-    QFile::remove(Patients("p24.qel"));
+    QFile::remove(Patients(u"p24.qel"_s));
     w.patientDisclosureDirty = true;
-    w.PatientPopupArrow_ContextualMenuAction("p24.qel");
+    w.PatientPopupArrow_ContextualMenuAction(u"p24.qel"_s);
     QCOMPARE(mEnv->ui.messages.size(), 1);
-    QVERIFY(mEnv->ui.messages.first().contains("p24.qel"));
-    QCOMPARE(w.windowTitle(), QString("Qel"));
-    QCOMPARE(QelWndw::RecentPatientFiles().first(), QString("p23.qel"));
-    QVERIFY(!QelWndw::RecentPatientFiles().contains("p24.qel"));
+    QVERIFY(mEnv->ui.messages.first().contains(u"p24.qel"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
+    QCOMPARE(QelWndw::RecentPatientFiles().first(), QString(u"p23.qel"_s));
+    QVERIFY(!QelWndw::RecentPatientFiles().contains(u"p24.qel"_s));
 
     // Without a press on the arrow a choice is ignored.
     mEnv->ui.Clear();
-    w.PatientPopupArrow_ContextualMenuAction("p24.qel");
+    w.PatientPopupArrow_ContextualMenuAction(u"p24.qel"_s);
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
@@ -410,30 +413,30 @@ private slots:
       int minutes;
     } files[] = {{"b.qel", 10}, {"a.qel", 10}, {"old.qel", 1}, {"mid.QEL", 5}};
     for (const auto &f : files) {
-      WriteBytes(Patients(f.name), "x");
-      QFile file(Patients(f.name));
+      WriteBytes(Patients(QString::fromLatin1(f.name)), "x");
+      QFile file(Patients(QString::fromLatin1(f.name)));
       QVERIFY(file.open(QIODevice::ReadWrite));
       QVERIFY(file.setFileTime(base.addSecs(60 * f.minutes), QFileDevice::FileModificationTime));
     }
-    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{"a.qel", "b.qel", "mid.QEL", "old.qel"}));
+    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{u"a.qel"_s, u"b.qel"_s, u"mid.QEL"_s, u"old.qel"_s}));
 
     {
-      QFile file(Patients("old.qel"));
+      QFile file(Patients(u"old.qel"_s));
       QVERIFY(file.open(QIODevice::ReadWrite));
       QVERIFY(file.setFileTime(base.addSecs(60 * 20), QFileDevice::FileModificationTime));
     }
-    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{"old.qel", "a.qel", "b.qel", "mid.QEL"}));
+    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{u"old.qel"_s, u"a.qel"_s, u"b.qel"_s, u"mid.QEL"_s}));
   }
 
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
-    gPatient.name = "Recent";
-    QVERIFY(WritePlanFile(Patients("recent.qel")));
+    gPatient.name = u"Recent"_s;
+    QVERIFY(WritePlanFile(Patients(u"recent.qel"_s)));
     w.DoNew();
     w.patientDisclosureDirty = true;
-    w.PatientPopupArrow_ContextualMenuAction("recent.qel");
-    QCOMPARE(gPatient.name, QString("Recent"));
-    QCOMPARE(w.windowTitle(), QString("Qel: recent.qel"));
+    w.PatientPopupArrow_ContextualMenuAction(u"recent.qel"_s);
+    QCOMPARE(gPatient.name, QString(u"Recent"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: recent.qel"_s));
     QVERIFY(!w.patientDisclosureDirty);
   }
 
@@ -450,18 +453,20 @@ private slots:
     QelWndw &w = Fresh();
     for (PersonsListClass *list : {&gDoctors, &gResidents, &gPlanners}) {
       list->persons.clear();
-      for (const char *n : {"Ann", "Bo", ""}) {
+      for (const QString &n : {u"Ann"_s, u"Bo"_s, u""_s}) {
         auto p = std::make_shared<PersonClass>();
-        p->name = QString::fromLatin1(n) + (list == &gDoctors ? "D" : list == &gResidents ? "R" : "P");
+        p->name = n + (list == &gDoctors ? u"D"_s : list == &gResidents ? u"R"_s : u"P"_s);
         list->persons << p;
       }
       list->numPersons = 3;
     }
-    const QString suffix = field == "DoctorName" ? "D" : field == "ResidentName" ? "R" : "P";
+    const QString suffix = field == u"DoctorName"_s ? u"D"_s : field == u"ResidentName"_s ? u"R"_s : u"P"_s;
     auto *popup = w.findChild<PopupArrow *>(arrow);
     auto *edit = w.findChild<QLineEdit *>(field);
     QVERIFY(popup && edit);
-    QString *stored = field == "DoctorName" ? &gDoctorName : field == "ResidentName" ? &gResidentName : &gPlannerName;
+    QString *stored = field == u"DoctorName"_s     ? &gDoctorName
+                      : field == u"ResidentName"_s ? &gResidentName
+                                                   : &gPlannerName;
 
     emit popup->MouseDown(1, 1);
     QMenu menu;
@@ -469,14 +474,14 @@ private slots:
     QStringList texts;
     for (QAction *a : menu.actions())
       texts << a->text();
-    QCOMPARE(texts, (QStringList{"Ann" + suffix, "Bo" + suffix, suffix}));
+    QCOMPARE(texts, (QStringList{u"Ann"_s + suffix, u"Bo"_s + suffix, suffix}));
     emit popup->ContextualMenuAction(menu.actions().at(1));
-    QCOMPARE(edit->text(), "Bo" + suffix);
-    QCOMPARE(*stored, "Bo" + suffix);
+    QCOMPARE(edit->text(), u"Bo"_s + suffix);
+    QCOMPARE(*stored, u"Bo"_s + suffix);
 
     // A choice without a press first is ignored.
     emit popup->ContextualMenuAction(menu.actions().at(0));
-    QCOMPARE(*stored, "Bo" + suffix);
+    QCOMPARE(*stored, u"Bo"_s + suffix);
   }
 
   void siteMenuWritesTheItemAlone() {
@@ -485,13 +490,13 @@ private slots:
     emit w.PatientSitePopup()->MouseDown(1, 1);
     emit w.PatientSitePopup()->ConstructContextualMenu(&menu, 1, 1);
     QCOMPARE(menu.actions().size(), 11);
-    QCOMPARE(menu.actions().at(5)->text(), QString("Breast"));
+    QCOMPARE(menu.actions().at(5)->text(), QString(u"Breast"_s));
     QMenu *headNeck = menu.actions().at(0)->menu();
     QVERIFY(headNeck);
-    QCOMPARE(headNeck->actions().first()->text(), QString("Lip"));
+    QCOMPARE(headNeck->actions().first()->text(), QString(u"Lip"_s));
     emit w.PatientSitePopup()->ContextualMenuAction(headNeck->actions().first());
-    QCOMPARE(gPatient.site, QString("Lip"));
-    QCOMPARE(w.PatientSite()->text(), QString("Lip"));
+    QCOMPARE(gPatient.site, QString(u"Lip"_s));
+    QCOMPARE(w.PatientSite()->text(), QString(u"Lip"_s));
   }
 
   // Each press rebuilds the site menu in the arrow's own menu; the
@@ -508,25 +513,25 @@ private slots:
     QCOMPARE(menu->actions().size(), 11);
     QCOMPARE(menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 10);
     emit arrow->ContextualMenuAction(menu->actions().at(2)->menu()->actions().at(1));
-    QCOMPARE(gPatient.site, QString("Pleural Mesothelioma"));
+    QCOMPARE(gPatient.site, QString(u"Pleural Mesothelioma"_s));
   }
 
   void headerEditsReachThePlanOnlyFromTheUser() {
     QelWndw &w = Fresh();
-    w.setWindowTitle("Qel: x.qel");
-    QTest::keyClicks(w.PatientName(), " Roe ");
-    QCOMPARE(gPatient.name, QString(" Roe "));
-    QTest::keyClicks(w.PatientMisc(), "m");
-    QCOMPARE(gPatient.misc, QString("m"));
+    w.setWindowTitle(u"Qel: x.qel"_s);
+    QTest::keyClicks(w.PatientName(), u" Roe "_s);
+    QCOMPARE(gPatient.name, QString(u" Roe "_s));
+    QTest::keyClicks(w.PatientMisc(), u"m"_s);
+    QCOMPARE(gPatient.misc, QString(u"m"_s));
     // The program's write does not travel back.
-    gPatient.ID = "A";
-    w.PatientID()->setText("typed by program");
-    QCOMPARE(gPatient.ID, QString("A"));
+    gPatient.ID = u"A"_s;
+    w.PatientID()->setText(u"typed by program"_s);
+    QCOMPARE(gPatient.ID, QString(u"A"_s));
     QTest::mouseClick(w.PatientFemaleBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.gender, QString("F"));
+    QCOMPARE(gPatient.gender, QString(u"F"_s));
     QTest::mouseClick(w.PatientMaleBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.gender, QString("M"));
-    QCOMPARE(w.windowTitle(), QString("Qel: x.qel"));
+    QCOMPARE(gPatient.gender, QString(u"M"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: x.qel"_s));
   }
 
   // Each header field keeps what a plan file and the patient database hold
@@ -542,9 +547,10 @@ private slots:
     QFETCH(QString, control);
     QelWndw &w = Fresh();
     const std::map<QString, QString *> model{
-        {"PatientName", &gPatient.name}, {"PatientID", &gPatient.ID},           {"PatientSite", &gPatient.site},
-        {"PatientMisc", &gPatient.misc}, {"PatientRevision", &gPatient.revision}, {"DoctorName", &gDoctorName},
-        {"ResidentName", &gResidentName}, {"PlannerName", &gPlannerName}};
+        {u"PatientName"_s, &gPatient.name},         {u"PatientID"_s, &gPatient.ID},
+        {u"PatientSite"_s, &gPatient.site},         {u"PatientMisc"_s, &gPatient.misc},
+        {u"PatientRevision"_s, &gPatient.revision}, {u"DoctorName"_s, &gDoctorName},
+        {u"ResidentName"_s, &gResidentName},        {u"PlannerName"_s, &gPlannerName}};
     QString &value = *model.at(control);
     auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
     QVERIFY(field);
@@ -562,7 +568,7 @@ private slots:
     QCOMPARE(value, longest);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QTest::keyClick(field, Qt::Key_End);
-    QTest::keyClicks(field, "b");
+    QTest::keyClicks(field, u"b"_s);
     QCOMPARE(mEnv->ui.messages, QStringList{refused});
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(value, longest);
@@ -607,11 +613,11 @@ private slots:
     QStringList got;
     QObject calendarLine;
     connect(&PlanEvents::Get(), &PlanEvents::patientChanged, &calendarLine,
-            [&got](bool onlyIfVisible) { got << (onlyIfVisible ? "visible" : "always"); });
+            [&got](bool onlyIfVisible) { got << (onlyIfVisible ? u"visible"_s : u"always"_s); });
     QWidget *c = w.centralWidget()->findChild<QWidget *>(control);
     QVERIFY(c);
     if (auto *field = qobject_cast<QLineEdit *>(c))
-      QTest::keyClicks(field, "x");
+      QTest::keyClicks(field, u"x"_s);
     else
       QTest::mouseClick(c, Qt::LeftButton);
     QCOMPARE(got, calls.isEmpty() ? QStringList() : QStringList{calls});
@@ -639,16 +645,16 @@ private slots:
 
   void dialogDefaultAndCancel() {
     QelWndw &w = Fresh();
-    gPatient.stage = "T1";
-    gPatient.protocol = "P";
-    gPatient.emailcc = "a@b.org";
+    gPatient.stage = u"T1"_s;
+    gPatient.protocol = u"P"_s;
+    gPatient.emailcc = u"a@b.org"_s;
     gPatient.emailOK = false;
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
-    QCOMPARE(d.Stage()->text(), QString("T1"));
+    QCOMPARE(d.Stage()->text(), QString(u"T1"_s));
     QVERIFY(!d.emailOK()->isChecked());
-    QTest::keyClicks(d.Stage(), "x");
-    QCOMPARE(gPatient.stage, QString("T1x"));
+    QTest::keyClicks(d.Stage(), u"x"_s);
+    QCOMPARE(gPatient.stage, QString(u"T1x"_s));
     QTest::mouseClick(d.emailOK(), Qt::LeftButton);
     QVERIFY(gPatient.emailOK);
     QVERIFY(d.emailOK()->isChecked());
@@ -658,9 +664,9 @@ private slots:
     QVERIFY(d.isVisible());
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QCOMPARE(gPatient.stage, QString("T1"));
-    QCOMPARE(gPatient.protocol, QString("P"));
-    QCOMPARE(gPatient.emailcc, QString("a@b.org"));
+    QCOMPARE(gPatient.stage, QString(u"T1"_s));
+    QCOMPARE(gPatient.protocol, QString(u"P"_s));
+    QCOMPARE(gPatient.emailcc, QString(u"a@b.org"_s));
     QVERIFY(!gPatient.emailOK);
 
     // Default then OK keeps the defaults.
@@ -677,12 +683,12 @@ private slots:
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
-    d.EmailCC()->setPlainText("ok@x.org, Bob <evil@x.org>");
-    QCOMPARE(gPatient.emailcc, QString("ok@x.org, Bob <evil@x.org>"));
+    d.EmailCC()->setPlainText(u"ok@x.org, Bob <evil@x.org>"_s);
+    QCOMPARE(gPatient.emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(d.isVisible());
     QCOMPARE(mEnv->ui.messages.size(), 1);
-    QVERIFY(mEnv->ui.messages.first().contains("\"Bob\""));
+    QVERIFY(mEnv->ui.messages.first().contains(u"\"Bob\""_s));
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
   }
 
@@ -698,9 +704,10 @@ private slots:
     QTest::newRow("header injection") << "a@x.org\r\nBcc: b@y.org" << false << "Bcc:";
     QTest::newRow("no domain dot") << "a@localhost" << false << "a@localhost";
     QTest::newRow("two at") << "a@b@c.org" << false << "a@b@c.org";
-    QTest::newRow("quotes") << "\"a\"@x.org" << false << "\"a\"@x.org";
+    QTest::newRow("quotes") << u"\"a\"@x.org"_s << false << u"\"a\"@x.org"_s;
     QTest::newRow("double dot") << "a..b@x.org" << false << "a..b@x.org";
-    QTest::newRow("control char") << QString("a@x.org") + QChar(0x07) << false << QString("a@x.org") + QChar(0x07);
+    QTest::newRow("control char") << QString(u"a@x.org"_s) + QChar(0x07) << false
+                                  << QString(u"a@x.org"_s) + QChar(0x07);
   }
   void copyAddressValidation() {
     QFETCH(QString, text);
@@ -714,9 +721,9 @@ private slots:
 
   void dialogLayoutAndGallery() {
     QelWndw &w = Fresh();
-    gPatient.stage = "T2 N0 M0";
-    gPatient.protocol = "RTOG 0000";
-    gPatient.emailcc = "nurse@clinic.example.org\nphysicist@clinic.example.org";
+    gPatient.stage = u"T2 N0 M0"_s;
+    gPatient.protocol = u"RTOG 0000"_s;
+    gPatient.emailcc = u"nurse@clinic.example.org\nphysicist@clinic.example.org"_s;
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     const QList<ExpectedControl> expected = {
@@ -734,10 +741,10 @@ private slots:
         {"OKBtn", "QPushButton", QRect(425, 258, 80, 20), "OK"},
     };
     const QStringList diffs = CompareControls(&d, expected);
-    QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join('\n')));
+    QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(u'\n')));
     QCOMPARE(CheckControlLayout(&d), QStringList());
     QCOMPARE(d.size(), QSize(525, 300));
-    QCOMPARE(d.windowTitle(), QString("Qel Patient Info"));
+    QCOMPARE(d.windowTitle(), QString(u"Qel Patient Info"_s));
     QVERIFY(!RenderToGallery(&d).isEmpty());
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
   }

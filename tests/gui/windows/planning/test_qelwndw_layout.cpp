@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The window's controls as laid out: name, class, rectangle in the content
@@ -212,15 +214,54 @@ private slots:
   // in the order of the groups' tab indexes, within a group by its own.
   void wholeTabCycle() {
     const QStringList expected = {
-        "PatientMaleBtn", "PatientFemaleBtn", "PatientName", "PatientID", "PatientSite", "PatientMisc",
-        "PatientRevision", "DoctorName", "ResidentName", "PlannerName", "ProlifCheckBox", "ABMenu",
-        "BioModelMenu", "AcuteBtn", "LateBtn", "GenericBtn", "AlphaBetaField", "DTField", "Use2ABCheckBox",
-        "LQModeMenu", "UseTangentCheckBox", "GARatioField", "CourseBIDCheckBox", "CourseTDLock",
-        "CourseNumFLock", "CourseRxFLock", "CourseTimeLock", "CourseDRLock", "CourseTypeMenu",
-        "CourseIsotopeMenu", "CourseIncludeCheckBox", "CourseTxDaysPerWkMenu", "CourseListBox",
-        "CourseSimCheckBox", "CoursePlanCheckBox", "CourseTitle", "CourseTD", "CourseNumF", "CourseRxF",
-        "CourseDoseRxPct", "CourseDoseRate", "CourseTime", "CourseRBE", "CourseDoseTxPct", "ResetBtn",
-        "HelpBtn", "PrintBtn", "SaveBtn",
+        u"PatientMaleBtn"_s,
+        u"PatientFemaleBtn"_s,
+        u"PatientName"_s,
+        u"PatientID"_s,
+        u"PatientSite"_s,
+        u"PatientMisc"_s,
+        u"PatientRevision"_s,
+        u"DoctorName"_s,
+        u"ResidentName"_s,
+        u"PlannerName"_s,
+        u"ProlifCheckBox"_s,
+        u"ABMenu"_s,
+        u"BioModelMenu"_s,
+        u"AcuteBtn"_s,
+        u"LateBtn"_s,
+        u"GenericBtn"_s,
+        u"AlphaBetaField"_s,
+        u"DTField"_s,
+        u"Use2ABCheckBox"_s,
+        u"LQModeMenu"_s,
+        u"UseTangentCheckBox"_s,
+        u"GARatioField"_s,
+        u"CourseBIDCheckBox"_s,
+        u"CourseTDLock"_s,
+        u"CourseNumFLock"_s,
+        u"CourseRxFLock"_s,
+        u"CourseTimeLock"_s,
+        u"CourseDRLock"_s,
+        u"CourseTypeMenu"_s,
+        u"CourseIsotopeMenu"_s,
+        u"CourseIncludeCheckBox"_s,
+        u"CourseTxDaysPerWkMenu"_s,
+        u"CourseListBox"_s,
+        u"CourseSimCheckBox"_s,
+        u"CoursePlanCheckBox"_s,
+        u"CourseTitle"_s,
+        u"CourseTD"_s,
+        u"CourseNumF"_s,
+        u"CourseRxF"_s,
+        u"CourseDoseRxPct"_s,
+        u"CourseDoseRate"_s,
+        u"CourseTime"_s,
+        u"CourseRBE"_s,
+        u"CourseDoseTxPct"_s,
+        u"ResetBtn"_s,
+        u"HelpBtn"_s,
+        u"PrintBtn"_s,
+        u"SaveBtn"_s,
     };
     QelWndw &w = QelWndw::instance();
     QWidget *first = w.PatientMaleBtn();
@@ -239,17 +280,17 @@ private slots:
   // no focus (labels, arrows, popup arrows, bevel buttons, canvases).
   void tabOrder_data() {
     QTest::addColumn<QStringList>("chain");
-    QTest::newRow("patient fields")
-        << QStringList{"PatientMaleBtn", "PatientFemaleBtn", "PatientName", "PatientID", "PatientSite",
-                       "PatientMisc", "PatientRevision", "DoctorName", "ResidentName", "PlannerName"};
-    QTest::newRow("biology") << QStringList{"ProlifCheckBox", "ABMenu",        "BioModelMenu",   "AcuteBtn",
-                                            "LateBtn",        "GenericBtn",    "AlphaBetaField", "DTField",
-                                            "Use2ABCheckBox", "LQModeMenu",    "UseTangentCheckBox",
-                                            "GARatioField"};
-    QTest::newRow("course fields") << QStringList{"CourseTitle",     "CourseTD",   "CourseNumF",
-                                                  "CourseRxF",       "CourseDoseRxPct", "CourseDoseRate",
-                                                  "CourseTime",      "CourseRBE",  "CourseDoseTxPct"};
-    QTest::newRow("button row wraps to the top") << QStringList{"PrintBtn", "SaveBtn", "PatientMaleBtn"};
+    QTest::newRow("patient fields") << QStringList{
+        u"PatientMaleBtn"_s, u"PatientFemaleBtn"_s, u"PatientName"_s, u"PatientID"_s,    u"PatientSite"_s,
+        u"PatientMisc"_s,    u"PatientRevision"_s,  u"DoctorName"_s,  u"ResidentName"_s, u"PlannerName"_s};
+    QTest::newRow("biology") << QStringList{
+        u"ProlifCheckBox"_s, u"ABMenu"_s,     u"BioModelMenu"_s,       u"AcuteBtn"_s,
+        u"LateBtn"_s,        u"GenericBtn"_s, u"AlphaBetaField"_s,     u"DTField"_s,
+        u"Use2ABCheckBox"_s, u"LQModeMenu"_s, u"UseTangentCheckBox"_s, u"GARatioField"_s};
+    QTest::newRow("course fields") << QStringList{u"CourseTitle"_s, u"CourseTD"_s,        u"CourseNumF"_s,
+                                                  u"CourseRxF"_s,   u"CourseDoseRxPct"_s, u"CourseDoseRate"_s,
+                                                  u"CourseTime"_s,  u"CourseRBE"_s,       u"CourseDoseTxPct"_s};
+    QTest::newRow("button row wraps to the top") << QStringList{u"PrintBtn"_s, u"SaveBtn"_s, u"PatientMaleBtn"_s};
   }
   void tabOrder() {
     QFETCH(QStringList, chain);
@@ -325,74 +366,104 @@ private slots:
   // Every control's help tag: the tagged ones with their text, all others
   // none (labels, arrows, canvases, "More...", the lists).
   void everyControlsHelpTag() {
-    static const QHash<QString, QString> kTags = {
-    {"PrintBtn", "Prints the calculation."},
-    {"HelpBtn", "Opens a local copy of the user guide in your web browser. Note: the internet version of the user guide may contain more up-to-date information than your local version. You can access the internet version from the Help menu. "},
-    {"PreviewBtn", "Opens the document preview window and sets the displayed document to be the Qel."},
-    {"CalendarBtn", "Opens the Course Calendar window."},
-    {"PatientDatabaseBtn", "Opens the Patient Database window."},
-    {"SaveBtn", "Saves the current patient in the SQL database."},
-    {"ResetBtn", "Resets the calculator to default values."},
-    {"PatientPopupArrow", "Select a name from the list of recent patients or enter manually in the edit field."},
-    {"PatientSitePopup", "Select a treatment site from this list or enter manually in the field on the left."},
-    {"PatientName", "Enter the patient name here."},
-    {"PatientID", "Enter the patient identifier here."},
-    {"PatientSite", "The treatment site."},
-    {"PatientMisc", "Enter any additional patient related information here."},
-    {"PatientRevision", "Enter an optional version identifier (e.g. 1,2,2a,3b, etc...) for the plan here. The version identifier is incorporated into the patient filename so changing the version will result in a new file and new entry in the patient database. Note that previous versions of the patient must be manually deleted from the Patients folder and SQL database."},
-    {"DoctorPopupArrow", "Select a doctor name or enter manually in the edit field."},
-    {"UserPopupArrow", "Select a planner name or enter manually in the edit field."},
-    {"ResidentPopupArrow", "Select a resident name or enter manually in the edit field."},
-    {"DoctorName", "Enter the doctor name here."},
-    {"ResidentName", "Enter the resident or another doctor name here."},
-    {"PlannerName", "Enter the planner's name here."},
-    {"ProlifCheckBox", "Enables cell repopulation correction using either the more generic k parameter method or the more complex Alpha, Tpot and Time parameters."},
-    {"ABMenu", "Select the alpha/beta ratio and repopulation parameters from data for various tissues which is stored in the QelData.txt file. See the help window for more information about this file and how you can modify it."},
-    {"BioModelMenu", "Select between the linear-quadratic (LQ) and older TDF calculation models."},
-    {"AcuteBtn", "Adjusts the LQ model for acute reactions."},
-    {"LateBtn", "Adjusts the LQ model for late reactions."},
-    {"GenericBtn", "Enables a simpler, more generic version of the LQ repopulation model based on a single parameter k."},
-    {"AlphaBetaField", "The LQ alpha/beta ratio."},
-    {"DTField", "The LQ-L transition dose DT in Gy."},
-    {"Use2ABCheckBox", "Constrains the LQ-L transition dose DT to equal twice the alpha/beta ratio."},
-    {"LQModeMenu", "Select between linear-quadratic (LQ) and linear-quadratic-linear (LQ-L) dose-response. To enable LQ-L calculations you must set the course modality to SBRT, SRS or HDR and also select LQ-L from this menu. All other course modalities (e.g. EBRT) ignore this menu setting and assume LQ response."},
-    {"UseTangentCheckBox", "Constrains the LQ-L final slope (gamma) to be the tangent to the LQ formula at DT."},
-    {"GARatioField", "The LQ-L gamma/alpha ratio. Note: when DT is constrained to be twice the alpha/beta ratio and the final slope gamma is also constrained to be the tangent at DT, then gamma/alpha = 5. This approximation is intended only for hypothetical modeling of dose response. It should not be used for any clinical purposes."},
-    {"ToleranceBtn", "Click to select normal tissue tolerance data."},
-    {"MakeupBtn", "opens the makeup course calculator."},
-    {"ESCBtn", "Opens the ESC window."},
-    {"GraphBtn", "Opens the BED Graphs window."},
-    {"BevelButton0", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton1", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton2", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton3", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton4", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton5", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton6", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"BevelButton7", "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."},
-    {"CourseTitle", "The name of this course (e.g. Primary, Boost, etc...)"},
-    {"CourseTitlePopupArrow", "Select a course title or enter manually in the title edit field."},
-    {"CourseTypeMenu", "Select the modality to be used to deliver the treatment."},
-    {"CourseIncludeCheckBox", "Checking this box includes this course in schedules and includes BEDn from this course in the calculation of total BED."},
-    {"CourseSimCheckBox", "When a course is marked as a simulation it is included in scheduling functions but is not included in the calculation of total BED."},
-    {"CoursePlanCheckBox", "When checked, indicates that the treatment plan for this course has been completed. For example, check this box to identify a previous treatment for calculation of recovery from late reactions."},
-    {"CourseTxDaysPerWkMenu", "Select the number of treatment days per week."},
-    {"CourseIsotopeMenu", "Select the radionuclide used for the brachytherapy treatment."},
-    {"CourseDoseRate", "The dose rate."},
-    {"CourseDRLock", "Locks the dose rate. When the dose rate is locked, changing the implant time field will therefore change the total dose and vice versa."},
-    {"CourseTD", "The total dose."},
-    {"CourseTDLock", "Locks the total dose. When the total dose is locked, changing the dose per fraction field will therefore change the number of fractions in order to maintain the locked total dose."},
-    {"CourseTime", "The implant duration in hours."},
-    {"CourseTimeLock", "Locks the implant time. When the time is locked, changing the dose rate field will therefore change the total dose and vice versa."},
-    {"CourseBIDCheckBox", "When checked, the fractions will be delivered twice daily (BID)."},
-    {"CourseNumF", "The number of fractions."},
-    {"CourseNumFLock", "Locks the number of fractions. When the number of fractions is locked, changing the dose per fraction field will therefore change the total dose and vice versa."},
-    {"CourseRBE", "The Relative Biological Effect (RBE) for the modality and energy used in this course."},
-    {"CourseRxF", "The dose per fraction."},
-    {"CourseRxFLock", "Locks the dose per fraction. When the dose per fraction is locked, changing the number of fractions field will therefore change the total dose and vice versa."},
-    {"CourseDoseTxPct", "BED will be calculated to this % of the prescribed (Rx) dose. To calculate BED to the Rx target volume set this field to 100%. If a critical site receives a dose different from the Rx dose (e.g. cord dose is 105% of the Rx dose) enter the difference here to calculate BED to the critical site."},
-    {"CourseDoseRxPct", "The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. For most calculations simply set this field to 100%."},
-    };
+    static const QHash<QString, QString> kTags =
+        {
+            {u"PrintBtn"_s, u"Prints the calculation."_s},
+            {u"HelpBtn"_s,
+             u"Opens a local copy of the user guide in your web browser. Note: the internet version of the user guide may contain more up-to-date information than your local version. You can access the internet version from the Help menu. "_s},
+            {u"PreviewBtn"_s, u"Opens the document preview window and sets the displayed document to be the Qel."_s},
+            {u"CalendarBtn"_s, u"Opens the Course Calendar window."_s},
+            {u"PatientDatabaseBtn"_s, u"Opens the Patient Database window."_s},
+            {u"SaveBtn"_s, u"Saves the current patient in the SQL database."_s},
+            {u"ResetBtn"_s, u"Resets the calculator to default values."_s},
+            {u"PatientPopupArrow"_s,
+             u"Select a name from the list of recent patients or enter manually in the edit field."_s},
+            {u"PatientSitePopup"_s,
+             u"Select a treatment site from this list or enter manually in the field on the left."_s},
+            {u"PatientName"_s, u"Enter the patient name here."_s},
+            {u"PatientID"_s, u"Enter the patient identifier here."_s},
+            {u"PatientSite"_s, u"The treatment site."_s},
+            {u"PatientMisc"_s, u"Enter any additional patient related information here."_s},
+            {u"PatientRevision"_s,
+             u"Enter an optional version identifier (e.g. 1,2,2a,3b, etc...) for the plan here. The version identifier is incorporated into the patient filename so changing the version will result in a new file and new entry in the patient database. Note that previous versions of the patient must be manually deleted from the Patients folder and SQL database."_s},
+            {u"DoctorPopupArrow"_s, u"Select a doctor name or enter manually in the edit field."_s},
+            {u"UserPopupArrow"_s, u"Select a planner name or enter manually in the edit field."_s},
+            {u"ResidentPopupArrow"_s, u"Select a resident name or enter manually in the edit field."_s},
+            {u"DoctorName"_s, u"Enter the doctor name here."_s},
+            {u"ResidentName"_s, u"Enter the resident or another doctor name here."_s},
+            {u"PlannerName"_s, u"Enter the planner's name here."_s},
+            {u"ProlifCheckBox"_s,
+             u"Enables cell repopulation correction using either the more generic k parameter method or the more complex Alpha, Tpot and Time parameters."_s},
+            {u"ABMenu"_s,
+             u"Select the alpha/beta ratio and repopulation parameters from data for various tissues which is stored in the QelData.txt file. See the help window for more information about this file and how you can modify it."_s},
+            {u"BioModelMenu"_s, u"Select between the linear-quadratic (LQ) and older TDF calculation models."_s},
+            {u"AcuteBtn"_s, u"Adjusts the LQ model for acute reactions."_s},
+            {u"LateBtn"_s, u"Adjusts the LQ model for late reactions."_s},
+            {u"GenericBtn"_s,
+             u"Enables a simpler, more generic version of the LQ repopulation model based on a single parameter k."_s},
+            {u"AlphaBetaField"_s, u"The LQ alpha/beta ratio."_s},
+            {u"DTField"_s, u"The LQ-L transition dose DT in Gy."_s},
+            {u"Use2ABCheckBox"_s, u"Constrains the LQ-L transition dose DT to equal twice the alpha/beta ratio."_s},
+            {u"LQModeMenu"_s,
+             u"Select between linear-quadratic (LQ) and linear-quadratic-linear (LQ-L) dose-response. To enable LQ-L calculations you must set the course modality to SBRT, SRS or HDR and also select LQ-L from this menu. All other course modalities (e.g. EBRT) ignore this menu setting and assume LQ response."_s},
+            {u"UseTangentCheckBox"_s,
+             u"Constrains the LQ-L final slope (gamma) to be the tangent to the LQ formula at DT."_s},
+            {u"GARatioField"_s,
+             u"The LQ-L gamma/alpha ratio. Note: when DT is constrained to be twice the alpha/beta ratio and the final slope gamma is also constrained to be the tangent at DT, then gamma/alpha = 5. This approximation is intended only for hypothetical modeling of dose response. It should not be used for any clinical purposes."_s},
+            {u"ToleranceBtn"_s, u"Click to select normal tissue tolerance data."_s},
+            {u"MakeupBtn"_s, u"opens the makeup course calculator."_s},
+            {u"ESCBtn"_s, u"Opens the ESC window."_s},
+            {u"GraphBtn"_s, u"Opens the BED Graphs window."_s},
+            {u"BevelButton0"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton1"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton2"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton3"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton4"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton5"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton6"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"BevelButton7"_s,
+             u"When this button is enabled, the buttons, menus and edit fields below apply to the indicated course."_s},
+            {u"CourseTitle"_s, u"The name of this course (e.g. Primary, Boost, etc...)"_s},
+            {u"CourseTitlePopupArrow"_s, u"Select a course title or enter manually in the title edit field."_s},
+            {u"CourseTypeMenu"_s, u"Select the modality to be used to deliver the treatment."_s},
+            {u"CourseIncludeCheckBox"_s,
+             u"Checking this box includes this course in schedules and includes BEDn from this course in the calculation of total BED."_s},
+            {u"CourseSimCheckBox"_s,
+             u"When a course is marked as a simulation it is included in scheduling functions but is not included in the calculation of total BED."_s},
+            {u"CoursePlanCheckBox"_s,
+             u"When checked, indicates that the treatment plan for this course has been completed. For example, check this box to identify a previous treatment for calculation of recovery from late reactions."_s},
+            {u"CourseTxDaysPerWkMenu"_s, u"Select the number of treatment days per week."_s},
+            {u"CourseIsotopeMenu"_s, u"Select the radionuclide used for the brachytherapy treatment."_s},
+            {u"CourseDoseRate"_s, u"The dose rate."_s},
+            {u"CourseDRLock"_s,
+             u"Locks the dose rate. When the dose rate is locked, changing the implant time field will therefore change the total dose and vice versa."_s},
+            {u"CourseTD"_s, u"The total dose."_s},
+            {u"CourseTDLock"_s,
+             u"Locks the total dose. When the total dose is locked, changing the dose per fraction field will therefore change the number of fractions in order to maintain the locked total dose."_s},
+            {u"CourseTime"_s, u"The implant duration in hours."_s},
+            {u"CourseTimeLock"_s,
+             u"Locks the implant time. When the time is locked, changing the dose rate field will therefore change the total dose and vice versa."_s},
+            {u"CourseBIDCheckBox"_s, u"When checked, the fractions will be delivered twice daily (BID)."_s},
+            {u"CourseNumF"_s, u"The number of fractions."_s},
+            {u"CourseNumFLock"_s,
+             u"Locks the number of fractions. When the number of fractions is locked, changing the dose per fraction field will therefore change the total dose and vice versa."_s},
+            {u"CourseRBE"_s,
+             u"The Relative Biological Effect (RBE) for the modality and energy used in this course."_s},
+            {u"CourseRxF"_s, u"The dose per fraction."_s},
+            {u"CourseRxFLock"_s,
+             u"Locks the dose per fraction. When the dose per fraction is locked, changing the number of fractions field will therefore change the total dose and vice versa."_s},
+            {u"CourseDoseTxPct"_s,
+             u"BED will be calculated to this % of the prescribed (Rx) dose. To calculate BED to the Rx target volume set this field to 100%. If a critical site receives a dose different from the Rx dose (e.g. cord dose is 105% of the Rx dose) enter the difference here to calculate BED to the critical site."_s},
+            {u"CourseDoseRxPct"_s,
+             u"The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. For most calculations simply set this field to 100%."_s},
+        };
     QWidget *content = QelWndw::instance().centralWidget();
     QStringList faults;
     int tagged = 0;
@@ -403,9 +474,9 @@ private slots:
       const QString want = kTags.value(name);
       tagged += !want.isEmpty();
       if (c->toolTip() != want)
-        faults << name + QStringLiteral(": \"") + c->toolTip() + QStringLiteral("\", expected \"") + want + '"';
+        faults << name + QStringLiteral(": \"") + c->toolTip() + QStringLiteral("\", expected \"") + want + u'"';
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     QCOMPARE(tagged, kTags.size()); // every tagged control exists
   }
 

@@ -45,7 +45,7 @@ private slots:
   void opensOnTheRestoredModel() {
     TestEnv env;
     InitGlobals();
-    gModel = 1;
+    gModel = kModelTDF;
     QVERIFY(WritePlanFile(RestoreFilePath()));
     InitGlobals();
     QelWndw &w = QelWndw::instance();

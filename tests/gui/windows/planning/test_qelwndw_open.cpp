@@ -23,6 +23,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Records, in one shared list, when the preview and the plots are redrawn.
@@ -73,20 +75,20 @@ private slots:
     MakeBusyPlan();
     w.RefreshAfterPlanChange();
     const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients("Roe.qel")));
+    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
     w.DoNew();
 
-    mEnv->ui.openFileAnswers.push_back(Patients("Roe.qel"));
+    mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
     w.DoOpenFile();
-    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Select a Qel file"});
+    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(PlanFileImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].name, BusyCourseName(i));
       QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
       QCOMPARE(gCourse[i].include, BusyCourseIncluded(i));
     }
-    QCOMPARE(gPatient.protocol, QString("P-9"));
-    QCOMPARE(w.windowTitle(), QString("Qel: Roe.qel"));
+    QCOMPARE(gPatient.protocol, QString(u"P-9"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: Roe.qel"_s));
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
@@ -109,20 +111,20 @@ private slots:
     const QByteArray image = PlanFileImage();
     const QelWndw::BEDBoxTexts box = QelWndw::GetBEDBoxTexts();
     const qint32 fractions = gTotalNumFractions;
-    const QString totals = w.findChild<ListBox *>("TotalsListBox")->Cell(0, 5);
+    const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
     QCOMPARE(totals, QString::number(fractions));
 
-    if (what == "max")
+    if (what == u"max"_s)
       gCourse[0].numFractions = std::numeric_limits<qint32>::max();
-    else if (what == "min")
+    else if (what == u"min"_s)
       gCourse[2].numFractions = std::numeric_limits<qint32>::min();
     else
       gABAcute = qQNaN();
-    QVERIFY(WritePlanFile(Patients("hostile.qel")));
+    QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s)));
     QVERIFY(LoadPlanImage(image));
     w.RefreshAfterPlanChange();
 
-    mEnv->ui.openFileAnswers.push_back(Patients("hostile.qel"));
+    mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
     // File > Open..., chosen in the menu as a user does.
     QAction *open = FindMenuItem(w.findChild<QMenuBar *>(), QStringLiteral("FileOpen"));
     QVERIFY(open);
@@ -133,16 +135,16 @@ private slots:
     QVERIFY(open->isEnabled());
     menu->setActiveAction(open);
     QTest::keyClick(menu, Qt::Key_Return);
-    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{"Select a Qel file"});
+    QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
     QCOMPARE(PlanFileImage(), image);
     QCOMPARE(gTotalNumFractions, fractions);
-    QCOMPARE(w.findChild<ListBox *>("TotalsListBox")->Cell(0, 5), totals);
+    QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
     const QelWndw::BEDBoxTexts after = QelWndw::GetBEDBoxTexts();
     QCOMPARE(after.main, box.main);
     QCOMPARE(after.mainSuffix, box.mainSuffix);
     QCOMPARE(after.second, box.second);
-    QCOMPARE(w.windowTitle(), QString("Qel"));
+    QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
     w.hide();
   }
 
@@ -151,16 +153,16 @@ private slots:
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
     QSignalSpy refreshes(&PlanEvents::Get(), &PlanEvents::opened);
-    QVERIFY(WritePlanFile(Patients("soon gone.qel")));
-    QVERIFY(QFile::remove(Patients("soon gone.qel")));
-    mEnv->ui.openFileAnswers.push_back(Patients("soon gone.qel"));
+    QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s)));
+    QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
+    mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));
     w.DoOpenFile();
-    QVERIFY(!w.OpenFile(Patients("soon gone.qel")));
+    QVERIFY(!w.OpenFile(Patients(u"soon gone.qel"_s)));
     QVERIFY(!w.OpenFile(QString()));
     QVERIFY(!w.OpenFile(mFixture->PatientsFolder())); // a folder is no plan file
     QCOMPARE(refreshes.count(), 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
-    QCOMPARE(w.windowTitle(), QString("Qel"));
+    QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
 
   // The preview and the plots are drawn after every other window has taken
@@ -173,9 +175,9 @@ private slots:
   void documentsAndPlotsComeLast() {
     QFETCH(bool, good);
     QelWndw &w = Fresh();
-    QVERIFY(WritePlanFile(Patients("plan.qel")));
+    QVERIFY(WritePlanFile(Patients(u"plan.qel"_s)));
     if (!good) {
-      QFile f(Patients("plan.qel"));
+      QFile f(Patients(u"plan.qel"_s));
       QVERIFY(f.open(QIODevice::ReadWrite));
       QVERIFY(f.resize(f.size() / 2));
     }
@@ -191,10 +193,10 @@ private slots:
       PlanEvents &hub = PlanEvents::Get();
       connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
-      QCOMPARE(w.OpenFile(Patients("plan.qel")), good);
+      QCOMPARE(w.OpenFile(Patients(u"plan.qel"_s)), good);
     }
-    QVERIFY(log.contains("other window"));
-    QCOMPARE(log.mid(log.lastIndexOf("other window") + 1), (QStringList{"preview", "plots"}));
+    QVERIFY(log.contains(u"other window"_s));
+    QCOMPARE(log.mid(log.lastIndexOf(u"other window"_s) + 1), (QStringList{u"preview"_s, u"plots"_s}));
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
   }
 
@@ -225,7 +227,7 @@ private slots:
     log.clear();
     QTest::mouseClick(d.findChild<QPushButton *>(button), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QCOMPARE(log, redrawn ? QStringList{"preview"} : QStringList());
+    QCOMPARE(log, redrawn ? QStringList{u"preview"_s} : QStringList());
   }
 
   // OK keeps the copy list as bare addresses between commas, whatever
@@ -259,30 +261,30 @@ private slots:
   void cancelRestoresTheLatestOpening() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    QVERIFY(WritePlanFile(Patients("Roe.qel")));
+    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
     w.DoNew();
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
-    QTest::keyClicks(d.Protocol(), "first");
+    QTest::keyClicks(d.Protocol(), u"first"_s);
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.protocol, QString("first"));
+    QCOMPARE(gPatient.protocol, QString(u"first"_s));
 
-    QVERIFY(w.DoOpenPatient("Roe.qel"));
+    QVERIFY(w.DoOpenPatient(u"Roe.qel"_s));
     d.OpenOn(&w);
-    QCOMPARE(d.Stage()->text(), QString("T3"));
-    QCOMPARE(d.Protocol()->text(), QString("P-9"));
-    QCOMPARE(d.EmailCC()->toPlainText(), QString("a@x.org"));
+    QCOMPARE(d.Stage()->text(), QString(u"T3"_s));
+    QCOMPARE(d.Protocol()->text(), QString(u"P-9"_s));
+    QCOMPARE(d.EmailCC()->toPlainText(), QString(u"a@x.org"_s));
     QVERIFY(!d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
-    QTest::keyClicks(d.Stage(), "x");
-    QCOMPARE(gPatient.stage, QString("x"));
+    QTest::keyClicks(d.Stage(), u"x"_s);
+    QCOMPARE(gPatient.stage, QString(u"x"_s));
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
-    QCOMPARE(gPatient.stage, QString("T3"));
-    QCOMPARE(gPatient.protocol, QString("P-9"));
-    QCOMPARE(gPatient.emailcc, QString("a@x.org"));
+    QCOMPARE(gPatient.stage, QString(u"T3"_s));
+    QCOMPARE(gPatient.protocol, QString(u"P-9"_s));
+    QCOMPARE(gPatient.emailcc, QString(u"a@x.org"_s));
     QVERIFY(!gPatient.emailOK);
-    QCOMPARE(d.Stage()->text(), QString("T3"));
+    QCOMPARE(d.Stage()->text(), QString(u"T3"_s));
   }
 };
 

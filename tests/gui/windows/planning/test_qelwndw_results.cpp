@@ -16,6 +16,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Whole plans through the real window: the expected values are worked out
@@ -76,10 +78,21 @@ QList<Scenario> Scenarios() {
 
   {
     const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
-    s.append({"one EBRT course", [] { Ebrt(0, 30, 200, Day(1, 5)); },
-              {{0, "40", a, l, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-              "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), "",
-              "6000 cGy in 40 days", "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy", kLQ});
+    s.append({"one EBRT course",
+              [] { Ebrt(0, 30, 200, Day(1, 5)); },
+              {{0, u"40"_s, a, l, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+              u"6000.0"_s,
+              u"30"_s,
+              Date(Day(1, 5)),
+              Date(Day(2, 13)),
+              u"40"_s,
+              F(a),
+              F(l),
+              u""_s,
+              u"6000 cGy in 40 days"_s,
+              u"Acute BED = "_s + F(a) + u" Gy"_s,
+              u"Late BED = "_s + F(l) + u" Gy"_s,
+              kLQ});
   }
   {
     // Jan 5 .. Feb 6 (25 weekdays), then Feb 16 .. Feb 27: nine free days.
@@ -89,10 +102,19 @@ QList<Scenario> Scenarios() {
                 Ebrt(0, 25, 200, Day(1, 5));
                 Ebrt(1, 10, 200, Day(2, 16));
               },
-              {{0, "33", a0, l0, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
-               {1, "12", a1, l1, "", 9, 0, Date(Day(2, 16)), Date(Day(2, 27))}},
-              "7000.0", "35", Date(Day(1, 5)), Date(Day(2, 27)), "54", F(a0 + a1), F(l0 + l1), "",
-              "7000 cGy in 54 days", "Acute BED = " + F(a0 + a1) + " Gy", "Late BED = " + F(l0 + l1) + " Gy",
+              {{0, u"33"_s, a0, l0, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
+               {1, u"12"_s, a1, l1, u""_s, 9, 0, Date(Day(2, 16)), Date(Day(2, 27))}},
+              u"7000.0"_s,
+              u"35"_s,
+              Date(Day(1, 5)),
+              Date(Day(2, 27)),
+              u"54"_s,
+              F(a0 + a1),
+              F(l0 + l1),
+              u""_s,
+              u"7000 cGy in 54 days"_s,
+              u"Acute BED = "_s + F(a0 + a1) + u" Gy"_s,
+              u"Late BED = "_s + F(l0 + l1) + u" Gy"_s,
               kLQ});
   }
   {
@@ -106,11 +128,21 @@ QList<Scenario> Scenarios() {
                 gCourse[1].simulation = true;
                 Ebrt(2, 5, 400, Day(3, 2), false);
               },
-              {{0, "40", a, l, "", 0, 1, Date(Day(1, 5)), Date(Day(2, 13))},
-               {1, "12", LQ(10, 300, 10), LQ(10, 300, 3), "", 0, 2, Date(Day(1, 5)), Date(Day(1, 16))},
-               {2, "5", LQ(5, 400, 10), LQ(5, 400, 3), "", 0, 0, Date(Day(3, 2)), Date(Day(3, 6))}},
-              "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), "",
-              "6000 cGy in 40 days", "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy", kLQ});
+              {{0, u"40"_s, a, l, u""_s, 0, 1, Date(Day(1, 5)), Date(Day(2, 13))},
+               {1, u"12"_s, LQ(10, 300, 10), LQ(10, 300, 3), u""_s, 0, 2, Date(Day(1, 5)), Date(Day(1, 16))},
+               {2, u"5"_s, LQ(5, 400, 10), LQ(5, 400, 3), u""_s, 0, 0, Date(Day(3, 2)), Date(Day(3, 6))}},
+              u"6000.0"_s,
+              u"30"_s,
+              Date(Day(1, 5)),
+              Date(Day(2, 13)),
+              u"40"_s,
+              F(a),
+              F(l),
+              u""_s,
+              u"6000 cGy in 40 days"_s,
+              u"Acute BED = "_s + F(a) + u" Gy"_s,
+              u"Late BED = "_s + F(l) + u" Gy"_s,
+              kLQ});
   }
   {
     // The completed course counts in every total and the elapsed days, but
@@ -122,10 +154,20 @@ QList<Scenario> Scenarios() {
                 gCourse[0].planComplete = true;
                 Ebrt(1, 10, 200, Day(2, 2));
               },
-              {{0, "12", a / 2, l / 2, "", 0, 0, Date(Day(1, 5)), Date(Day(1, 16))},
-               {1, "12", a / 2, l / 2, "", 16, 0, Date(Day(2, 2)), Date(Day(2, 13))}},
-              "4000.0", "20", Date(Day(2, 2)), Date(Day(2, 13)), "40", F(a), F(l), "", "4000 cGy in 40 days",
-              "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy", kLQ});
+              {{0, u"12"_s, a / 2, l / 2, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(1, 16))},
+               {1, u"12"_s, a / 2, l / 2, u""_s, 16, 0, Date(Day(2, 2)), Date(Day(2, 13))}},
+              u"4000.0"_s,
+              u"20"_s,
+              Date(Day(2, 2)),
+              Date(Day(2, 13)),
+              u"40"_s,
+              F(a),
+              F(l),
+              u""_s,
+              u"4000 cGy in 40 days"_s,
+              u"Acute BED = "_s + F(a) + u" Gy"_s,
+              u"Late BED = "_s + F(l) + u" Gy"_s,
+              kLQ});
   }
   {
     // 40 days, 39 of them repopulating, 28 before kick-off: 11 days at 0.1 Gy.
@@ -136,10 +178,19 @@ QList<Scenario> Scenarios() {
                 gGenericProlif = true;
                 Ebrt(0, 30, 200, Day(1, 5));
               },
-              {{0, "40(39)", a, l, "-1.10", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-              "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), "-1.10",
-              "6000 cGy in 40 days", "Acute BED = " + F(a) + " Gy", "Late BED = " + F(l) + " Gy",
-              kLQ + "-k(T-Tk)"});
+              {{0, u"40(39)"_s, a, l, u"-1.10"_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+              u"6000.0"_s,
+              u"30"_s,
+              Date(Day(1, 5)),
+              Date(Day(2, 13)),
+              u"40"_s,
+              F(a),
+              F(l),
+              u"-1.10"_s,
+              u"6000 cGy in 40 days"_s,
+              u"Acute BED = "_s + F(a) + u" Gy"_s,
+              u"Late BED = "_s + F(l) + u" Gy"_s,
+              kLQ + u"-k(T-Tk)"_s});
   }
   {
     // A negative total keeps its sign and is flagged; the correction
@@ -152,10 +203,19 @@ QList<Scenario> Scenarios() {
                  gCourse[0].k = 2;
                  gCourse[0].Tk = 0;
                },
-               {{0, "40(39)", a, l, F(-pc).trimmed(), 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-               "3000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(a), F(l), F(-pc),
-               "3000 cGy in 40 days", "Acute BED = " + F(a) + " Gy?", "Late BED = " + F(l) + " Gy",
-               kLQ + "-k(T-Tk)"};
+               {{0, u"40(39)"_s, a, l, F(-pc).trimmed(), 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+               u"3000.0"_s,
+               u"30"_s,
+               Date(Day(1, 5)),
+               Date(Day(2, 13)),
+               u"40"_s,
+               F(a),
+               F(l),
+               F(-pc),
+               u"3000 cGy in 40 days"_s,
+               u"Acute BED = "_s + F(a) + u" Gy?"_s,
+               u"Late BED = "_s + F(l) + u" Gy"_s,
+               kLQ + u"-k(T-Tk)"_s};
     n.boxColour = QColor(255, 64, 64);
     s.append(n);
   }
@@ -163,12 +223,22 @@ QList<Scenario> Scenarios() {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
     Scenario t{"TDF model",
                [] {
-                 gModel = 1;
+                 gModel = kModelTDF;
                  Ebrt(0, 30, 200, Day(1, 5));
                },
-               {{0, "40", tdf, tdf, "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-               "6000.0", "30", Date(Day(1, 5)), Date(Day(2, 13)), "40", F(tdf), F(tdf), "",
-               "6000 cGy in 40 days", "TDF = " + F(tdf), "", "TDF=1e-3*N*d^1.538*(T/N)^-0.169*RBE"};
+               {{0, u"40"_s, tdf, tdf, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+               u"6000.0"_s,
+               u"30"_s,
+               Date(Day(1, 5)),
+               Date(Day(2, 13)),
+               u"40"_s,
+               F(tdf),
+               F(tdf),
+               u""_s,
+               u"6000 cGy in 40 days"_s,
+               u"TDF = "_s + F(tdf),
+               u""_s,
+               u"TDF=1e-3*N*d^1.538*(T/N)^-0.169*RBE"_s};
     s.append(t);
   }
   {
@@ -180,12 +250,21 @@ QList<Scenario> Scenarios() {
                 Ebrt(1, 10, 200, Day(1, 12));
                 Ebrt(2, 10, 200, Day(1, 26));
               },
-              {{0, "26", LQ(20, 200, 10), LQ(20, 200, 3), "", 0, 1, Date(Day(1, 5)), Date(Day(1, 30))},
-               {1, "12", LQ(10, 200, 10), LQ(10, 200, 3), "", 0, 2, Date(Day(1, 12)), Date(Day(1, 23))},
-               {2, "12", LQ(10, 200, 10), LQ(10, 200, 3), "", 0, 1, Date(Day(1, 26)), Date(Day(2, 6))}},
-              "8000.0", "40", Date(Day(1, 5)), Date(Day(2, 6)), "33", F(LQ(40, 200, 10)), F(LQ(40, 200, 3)), "",
-              "8000 cGy in 33 days", "Acute BED = " + F(LQ(40, 200, 10)) + " Gy",
-              "Late BED = " + F(LQ(40, 200, 3)) + " Gy", kLQ});
+              {{0, u"26"_s, LQ(20, 200, 10), LQ(20, 200, 3), u""_s, 0, 1, Date(Day(1, 5)), Date(Day(1, 30))},
+               {1, u"12"_s, LQ(10, 200, 10), LQ(10, 200, 3), u""_s, 0, 2, Date(Day(1, 12)), Date(Day(1, 23))},
+               {2, u"12"_s, LQ(10, 200, 10), LQ(10, 200, 3), u""_s, 0, 1, Date(Day(1, 26)), Date(Day(2, 6))}},
+              u"8000.0"_s,
+              u"40"_s,
+              Date(Day(1, 5)),
+              Date(Day(2, 6)),
+              u"33"_s,
+              F(LQ(40, 200, 10)),
+              F(LQ(40, 200, 3)),
+              u""_s,
+              u"8000 cGy in 33 days"_s,
+              u"Acute BED = "_s + F(LQ(40, 200, 10)) + u" Gy"_s,
+              u"Late BED = "_s + F(LQ(40, 200, 3)) + u" Gy"_s,
+              kLQ});
   }
   {
     const double perm = Perm(7, GetIsotopeThalf(125), 1.5, 10), permL = Perm(7, GetIsotopeThalf(125), 1.5, 3);
@@ -206,19 +285,40 @@ QList<Scenario> Scenarios() {
                  p.include = true;
                  gCourseNum = 1;
                },
-               {{0, "33", LQ(25, 200, 10), LQ(25, 200, 3), "", 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
-                {1, "5", LQ(5, 700, 10), LQ(5, 700, 3), "", 9, 0, Date(Day(2, 16)), Date(Day(2, 20))},
-                {2, "", perm, permL, "", 9, 0, Date(Day(3, 2)), ""}},
-               "", "31", Date(Day(1, 5)), "", "", F(a), F(l), "", "", "Acute BED = " + F(a) + " Gy",
-               "Late BED = " + F(l) + " Gy", kLQ};
+               {{0, u"33"_s, LQ(25, 200, 10), LQ(25, 200, 3), u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
+                {1, u"5"_s, LQ(5, 700, 10), LQ(5, 700, 3), u""_s, 9, 0, Date(Day(2, 16)), Date(Day(2, 20))},
+                {2, u""_s, perm, permL, u""_s, 9, 0, Date(Day(3, 2)), u""_s}},
+               u""_s,
+               u"31"_s,
+               Date(Day(1, 5)),
+               u""_s,
+               u""_s,
+               F(a),
+               F(l),
+               u""_s,
+               u""_s,
+               u"Acute BED = "_s + F(a) + u" Gy"_s,
+               u"Late BED = "_s + F(l) + u" Gy"_s,
+               kLQ};
     s.append(m);
   }
   {
     // Nothing counts: zero totals, and no made-up plan dates.
-    s.append({"nothing counts", [] { Ebrt(0, 30, 200, Day(1, 5), false); },
-              {{0, "40", LQ(30, 200, 10), LQ(30, 200, 3), "", 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-              "0.0", "0", "", "", "0", "0.00", "0.00", "", "0 cGy in 0 day", "Acute BED = 0.00 Gy",
-              "Late BED = 0.00 Gy", kLQ});
+    s.append({"nothing counts",
+              [] { Ebrt(0, 30, 200, Day(1, 5), false); },
+              {{0, u"40"_s, LQ(30, 200, 10), LQ(30, 200, 3), u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
+              u"0.0"_s,
+              u"0"_s,
+              u""_s,
+              u""_s,
+              u"0"_s,
+              u"0.00"_s,
+              u"0.00"_s,
+              u""_s,
+              u"0 cGy in 0 day"_s,
+              u"Acute BED = 0.00 Gy"_s,
+              u"Late BED = 0.00 Gy"_s,
+              kLQ});
   }
   return s;
 }
@@ -229,7 +329,7 @@ QStringList Snapshot(QelWndw &w) {
   for (ListBox *list : {w.CourseListBox(), w.TotalsListBox()})
     for (int r = 0; r < list->RowCount(); ++r)
       for (int c = 0; c < list->ColumnCount(); ++c)
-        out << list->Cell(r, c) + (list->CellCheck(r, c) ? "[x]" : "");
+        out << list->Cell(r, c) + (list->CellCheck(r, c) ? u"[x]"_s : u""_s);
   for (int c = 10; c <= 12; ++c)
     out << w.CourseListBox()->Heading(c);
   const auto box = QelWndw::GetBEDBoxTexts();
@@ -303,12 +403,12 @@ private slots:
       QCOMPARE(list->CellCheck(r, 2), gCourse[r].include);
       if (!e.days.isEmpty())
         QCOMPARE(list->Cell(r, 9), e.days);
-      QCOMPARE(list->Cell(r, 10).section("  ", 0, 0), FormatNumber(e.acute, "-####.00"));
+      QCOMPARE(list->Cell(r, 10).section(u"  "_s, 0, 0), FormatNumber(e.acute, u"-####.00"_s));
       if (gModel == 0) {
-        QCOMPARE(list->Cell(r, 11).section("  ", 0, 0), FormatNumber(e.late, "-####.00"));
-        QVERIFY(list->Cell(r, 10).endsWith("  LQ"));
+        QCOMPARE(list->Cell(r, 11).section(u"  "_s, 0, 0), FormatNumber(e.late, u"-####.00"_s));
+        QVERIFY(list->Cell(r, 10).endsWith(u"  LQ"_s));
       } else {
-        QVERIFY(list->Cell(r, 10).endsWith("  "));
+        QVERIFY(list->Cell(r, 10).endsWith(u"  "_s));
       }
       QCOMPARE(list->Cell(r, 12), e.correction);
       QCOMPARE(list->Cell(r, 13), QString::number(e.gap));
@@ -343,8 +443,8 @@ private slots:
     QCOMPARE(box.mainColor, sc.boxColour);
     QCOMPARE(QelWndw::GetFormula(gCourse[gCourseNum]), sc.formula);
     for (const QString &text : first)
-      QVERIFY2(!text.contains("nan", Qt::CaseInsensitive) && !text.contains("inf", Qt::CaseInsensitive) &&
-                   !text.contains("1904"),
+      QVERIFY2(!text.contains(u"nan"_s, Qt::CaseInsensitive) && !text.contains(u"inf"_s, Qt::CaseInsensitive) &&
+                   !text.contains(u"1904"_s),
                qPrintable(text));
 
     // One recompute leaves the final state.
@@ -360,11 +460,11 @@ private slots:
     QTest::addColumn<int>("lqMode");
     QTest::addColumn<int>("prolif"); // 0 off, 1 generic, 2 from Tpot
     QTest::addColumn<QString>("formula");
-    const QString lq = "LQ: BED=N*d*[RBE+(d/(a/b))]";
-    const QString lql = "LQ-L: BED=N*(DT*[RBE+(DT/(a/b))] + [(g/a)*(d-DT)]) for d > DT";
-    const QString ldr = "LQ: BED=R*T*[RBE+((g*R*T)/(a/b))] | g=(2/uT)*(1-((1-exp(-uT))/uT)), u=0.693/Thalf repair";
-    const QString perm = "LQ: BED=(R0/L)*[RBE+(R0/((u+L)*(a/b)))] | u=0.693/Thalf repair, L=0.693/Thalf decay";
-    const QString generic = "-k(T-Tk)", tpot = "-((0.693*T)/(a*Tpot))";
+    const QString lq = u"LQ: BED=N*d*[RBE+(d/(a/b))]"_s;
+    const QString lql = u"LQ-L: BED=N*(DT*[RBE+(DT/(a/b))] + [(g/a)*(d-DT)]) for d > DT"_s;
+    const QString ldr = u"LQ: BED=R*T*[RBE+((g*R*T)/(a/b))] | g=(2/uT)*(1-((1-exp(-uT))/uT)), u=0.693/Thalf repair"_s;
+    const QString perm = u"LQ: BED=(R0/L)*[RBE+(R0/((u+L)*(a/b)))] | u=0.693/Thalf repair, L=0.693/Thalf decay"_s;
+    const QString generic = u"-k(T-Tk)"_s, tpot = u"-((0.693*T)/(a*Tpot))"_s;
     QTest::newRow("LQ EBRT") << 0 << 0 << 0 << 0 << lq;
     QTest::newRow("LQ EBRT under LQ-L") << 0 << 0 << 1 << 1 << lq + generic;
     for (const auto &[type, name] : {std::pair{1, "SRS"}, std::pair{2, "HDR"}, std::pair{5, "SBRT"}}) {
@@ -394,14 +494,14 @@ private slots:
     QFETCH(int, prolif);
     QFETCH(QString, formula);
     ResetPlan();
-    gModel = model;
+    gModel = BioModel(model);
     gAcuteEffects = true;
-    gLQModeAcute = lqMode;
-    gLQModeLate = lqMode == 0 ? 1 : 0; // the other effect's mode is not read
+    gLQModeAcute = LQMode(lqMode);
+    gLQModeLate = lqMode == 0 ? kLQModeLQL : kLQModeLQ; // the other effect's mode is not read
     gInclProlif = prolif != 0;
     gGenericProlif = prolif == 1;
     RegimenClass c = gCourse[0];
-    c.type = type;
+    c.type = Modality(type);
     QCOMPARE(QelWndw::GetFormula(c), formula);
   }
 
@@ -419,7 +519,7 @@ private slots:
     QTest::mouseClick(w.BevelButton3(), Qt::LeftButton);
     QCOMPARE(gCourseNum, 3);
     const QString perm = QelWndw::GetFormula(gCourse[3]);
-    QVERIFY(perm.startsWith("LQ: BED=(R0/L)") && perm.endsWith("decay-k(T-Tk)"));
+    QVERIFY(perm.startsWith(u"LQ: BED=(R0/L)"_s) && perm.endsWith(u"decay-k(T-Tk)"_s));
     // Drawn condensed into the canvas's one line: ink only in the top line.
     QImage image(w.StdFormula()->size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -558,11 +658,11 @@ private slots:
     w.HandleTRChanged();
     auto box = QelWndw::GetBEDBoxTexts();
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
-    QVERIFY(box.main.startsWith("Late BED = "));
+    QVERIFY(box.main.startsWith(u"Late BED = "_s));
     QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
     QCOMPARE(box.secondSuffix, QStringLiteral("(10.0)"));
     QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
-    gModel = 1;
+    gModel = kModelTDF;
     w.HandleTRChanged();
     box = QelWndw::GetBEDBoxTexts();
     QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
@@ -572,7 +672,7 @@ private slots:
     QCOMPARE(w.CourseListBox()->Heading(11), QStringLiteral("na"));
 
     // The canvas draws: some pixels differ from the empty surface.
-    gModel = 0;
+    gModel = kModelLQ;
     w.HandleTRChanged();
     QImage image(426, 84, QImage::Format_ARGB32);
     image.fill(Qt::white);

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A document drawn by the page protocol with marks of its own that tell its
@@ -259,9 +261,9 @@ private slots:
   void popupsListTheRegisteredDocumentsAndTheirPages() {
     PreviewWndw &w = Fresh();
     w.show();
-    QCOMPARE(Items(w.DocumentMenu), (QStringList{"Qel", "Graphs"}));
+    QCOMPARE(Items(w.DocumentMenu), (QStringList{u"Qel"_s, u"Graphs"_s}));
     QCOMPARE(w.DocumentMenu->currentText(), QStringLiteral("Qel"));
-    QCOMPARE(Items(w.PageMenu), (QStringList{"1", "2", "3"}));
+    QCOMPARE(Items(w.PageMenu), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     QCOMPARE(w.NumPagesText->text(), QStringLiteral(" of 3"));
 
     // The user picks page 3, then the Graphs document: the page number is
@@ -274,7 +276,7 @@ private slots:
     QTest::keyClick(w.DocumentMenu, Qt::Key_Down);
     QCOMPARE(gWhichPreview, int(kDocGraphs));
     QCOMPARE(w.DocumentMenu->currentText(), QStringLiteral("Graphs"));
-    QCOMPARE(Items(w.PageMenu), QStringList{"1"});
+    QCOMPARE(Items(w.PageMenu), QStringList{u"1"_s});
     QCOMPARE(w.NumPagesText->text(), QStringLiteral(" of 1"));
     QCOMPARE(w.pageNum, 1);
     QCOMPARE(w.ScrollBarV->value(), 40);
@@ -319,7 +321,7 @@ private slots:
     mPlan.SetPages(1);
     w.Validate();
     QCOMPARE(w.pageNum, 1);
-    QCOMPARE(Items(w.PageMenu), QStringList{"1"});
+    QCOMPARE(Items(w.PageMenu), QStringList{u"1"_s});
   }
 
   void turningToThePreviewRecountsThePages() {
@@ -340,7 +342,7 @@ private slots:
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.pageNum, 1);
-    QCOMPARE(Items(w.PageMenu), QStringList{"1"});
+    QCOMPARE(Items(w.PageMenu), QStringList{u"1"_s});
   }
 
   // The canvas shows the printed page pixel for pixel (allowing for the two
@@ -486,11 +488,11 @@ private slots:
     QTest::addColumn<int>("which");
     QTest::addColumn<QStringList>("contents");
     QTest::newRow("plan, every page") << 0
-                                      << QStringList{"Plan content of page 1", "Plan content of page 2",
-                                                     "Plan content of page 3"};
-    QTest::newRow("graphs") << 4 << QStringList{"Graphs content of page 1"};
+                                      << QStringList{u"Plan content of page 1"_s, u"Plan content of page 2"_s,
+                                                     u"Plan content of page 3"_s};
+    QTest::newRow("graphs") << 4 << QStringList{u"Graphs content of page 1"_s};
     QTest::newRow("stored 7 prints the plan")
-        << 7 << QStringList{"Plan content of page 1", "Plan content of page 2", "Plan content of page 3"};
+        << 7 << QStringList{u"Plan content of page 1"_s, u"Plan content of page 2"_s, u"Plan content of page 3"_s};
   }
 
   void printingPrintsThePreviewedDocument() {

@@ -130,7 +130,7 @@ private slots:
     QelWndw &w = Fresh();
     gCourseNum = 1;
     RegimenClass &c = gCourse[1];
-    c.type = type;
+    c.type = Modality(type);
     c.include = true;
     c.numFractions = 4;
     c.RxFrac = 500;
