@@ -86,10 +86,17 @@ QByteArray ReadWholeFile(const QString &path) {
 
 } // namespace
 
-void LoadStoredPasswords() {
-  Secrets::LoadAll({QLatin1String(kDatabasePasswordKey), QLatin1String(kSmtpPasswordKey),
-                    QLatin1String(kRVPasswordKey)});
+namespace {
+
+QStringList StoredPasswordKeys() {
+  return {QLatin1String(kDatabasePasswordKey), QLatin1String(kSmtpPasswordKey), QLatin1String(kRVPasswordKey)};
 }
+
+} // namespace
+
+void StartLoadingStoredPasswords() { Secrets::StartLoading(StoredPasswordKeys()); }
+
+void LoadStoredPasswords() { Secrets::LoadAll(StoredPasswordKeys()); }
 
 void PrefsClass::Read(BinaryReader &in) {
   gPasswordsReadFromFile = false;

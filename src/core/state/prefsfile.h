@@ -8,9 +8,12 @@ inline constexpr const char *kDatabasePasswordKey = "databasePassword";
 inline constexpr const char *kSmtpPasswordKey = "smtpPassword";
 
 // Reads every password the program keeps (the preferences' and the
-// record-and-verify one) from the credential store into the session, waiting
-// for the store. Start-up calls it once, after InitGlobals and before
-// LoadPreferences, while no window shows; later reads and saves never wait.
+// record-and-verify one) from the credential store into the session, all
+// together, waiting for the store at most CredentialStore::kAnswerWait.
+// Start-up asks first thing (StartLoadingStoredPasswords) and takes the
+// answers in before LoadPreferences (Secrets::FinishLoading); later reads
+// and saves never wait. LoadStoredPasswords does both at once.
+void StartLoadingStoredPasswords();
 void LoadStoredPasswords();
 
 // True when an existing file was read (also when its kind was wrong); false

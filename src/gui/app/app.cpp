@@ -3,6 +3,7 @@
 #include "windows/launch/launchwndw.h"
 #include "services/menus.h"
 #include "app/windowregistry.h"
+#include "platform/credentials.h"
 #include "platform/uiseam.h"
 #include "services/appactions.h"
 #include "services/printing.h"
@@ -23,6 +24,7 @@
 #include <QFileOpenEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -245,8 +247,14 @@ void QelApp::LaunchMessage(const QString &text) { LaunchWndw::instance().ShowMes
 
 void QelApp::Event_Open() {
   mStarted = false;
+  // Whatever start-up has to tell without waiting comes up over the planning
+  // window, once that is up.
+  UiSeam::Get().HoldNotices(true);
   Init();
   InitGlobals();
+  // The passwords are asked for first, all together, so that the store
+  // answers while the rest of start-up runs.
+  StartLoadingStoredPasswords();
   StartPrinterSetup();
 
   LaunchWndw &launch = LaunchWndw::instance();
@@ -255,9 +263,13 @@ void QelApp::Event_Open() {
   launch.show();
   launch.UpdateWindow();
 
-  // The only wait on the credential store: once windows are up, passwords
-  // come from the session and changes go to the store in the background.
-  LoadStoredPasswords();
+  // The only wait on the credential store, and a short one: a store that
+  // has not answered within its time is unavailable for the session. Once
+  // windows are up, passwords come from the session and changes go to the
+  // store in the background.
+  if (Secrets::LoadingPending())
+    LaunchMessage(QStringLiteral("Waiting for the password store"));
+  Secrets::FinishLoading();
 
   if (LoadPreferences()) {
     gPrefsLoaded = true;
@@ -289,9 +301,16 @@ void QelApp::Event_Open() {
   planning.show();
   planning.raise();
   planning.activateWindow();
+  UiSeam::Get().HoldNotices(false);
 
+  // The quiet version check waits on a web server for up to its own time-out:
+  // it runs from the event loop, once the planning window is up and painted
+  // and the plan files handed over have opened.
   if (gPrefs.checkForUpdates && checkForVersionUpdate)
-    checkForVersionUpdate(false);
+    QTimer::singleShot(0, this, [this] {
+      if (checkForVersionUpdate)
+        checkForVersionUpdate(false);
+    });
 
   mStarted = true;
   const QStringList pending = std::exchange(mPendingDocuments, {});
@@ -305,6 +324,8 @@ void QelApp::ConnectDatabase() {
     gLocalDBConnected = AppDB().ConnectToLocalDatabase();
     break;
   case 1:
+    // Waits for the server up to the time-out its settings give.
+    LaunchMessage(QStringLiteral("Connecting to SQL server ") + gPrefs.databaseHost);
     gServerDBConnected = AppDB().ConnectToRemoteDatabase();
     if (gServerDBConnected) {
       LaunchMessage(QStringLiteral("Connected to SQL server"));

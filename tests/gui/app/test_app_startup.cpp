@@ -185,8 +185,10 @@ private slots:
     QTest::addColumn<int>("location");
     QTest::addColumn<bool>("local");
     QTest::addColumn<QStringList>("databaseLines");
-    // The server at a port where nothing listens: the local file stands in.
-    QTest::newRow("server down") << 1 << true << kNewDatabaseMessages;
+    // The server at a port where nothing listens: the launch window names
+    // what it waits for, then the local file stands in.
+    QTest::newRow("server down") << 1 << true
+                                 << QStringList{"Connecting to SQL server 127.0.0.1:1"} + kNewDatabaseMessages;
     QTest::newRow("unknown location") << 2 << false << QStringList();
   }
   void databaseLocation() {
@@ -235,9 +237,12 @@ private slots:
     start.app->checkForVersionUpdate = [&](bool loud) { steps << QStringLiteral("check loud=%1").arg(loud); };
     start.Run();
     QStringList expected{"behind launch=0 planning=1"};
+    // The check waits on a web server: start-up ends without it, and it runs
+    // from the event loop afterwards.
+    QCOMPARE(steps, expected);
     if (checkForUpdates)
       expected << "check loud=0";
-    QCOMPARE(steps, expected);
+    QTRY_COMPARE(steps, expected);
   }
 
   void dontQuitKeepsTheWindow() {
