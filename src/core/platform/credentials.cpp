@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -193,8 +194,23 @@ void CredentialStore::Reads::Deliver(const QString &key, Status status, const QS
   if (!mKeys.contains(key) || mAnswers.contains(key))
     return;
   mAnswers.insert(key, Answer{status, status == Status::Ok ? password : QString()});
-  if (mAnswers.size() == mKeys.size())
-    mAnswered.wakeAll();
+  if (mAnswers.size() < mKeys.size())
+    return;
+  mAnswered.wakeAll();
+  const std::function<void()> done = std::exchange(mOnAllAnswered, nullptr);
+  lock.unlock();
+  if (done)
+    done();
+}
+
+void CredentialStore::Reads::OnAllAnswered(std::function<void()> done) {
+  QMutexLocker lock(&mMutex);
+  if (mAnswers.size() < mKeys.size()) {
+    mOnAllAnswered = std::move(done);
+    return;
+  }
+  lock.unlock();
+  done();
 }
 
 bool CredentialStore::Reads::AllAnswered() const {
@@ -224,10 +240,26 @@ std::shared_ptr<CredentialStore::Reads> CredentialStore::StartReads(const QStrin
 }
 
 std::shared_ptr<CredentialStore::Reads> MemoryCredentialStore::StartReads(const QStringList &keys) {
-  if (answers)
+  if (answers && readDelayMs <= 0)
     return CredentialStore::StartReads(keys);
+  auto pending = std::make_shared<Reads>(keys);
   reads += int(keys.size());
-  return std::make_shared<Reads>(keys);
+  if (!answers)
+    return pending;
+  // The answers as the store holds them now, delivered later.
+  QList<std::pair<QString, Answer>> later;
+  for (const QString &key : keys) {
+    const auto it = entries.constFind(key);
+    later.append({key, !available              ? Answer{Status::Unavailable, {}}
+                       : it == entries.constEnd() ? Answer{Status::NotFound, {}}
+                                                  : Answer{Status::Ok, it.value()}});
+  }
+  std::thread([pending, later, delay = readDelayMs] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    for (const auto &[key, answer] : later)
+      pending->Deliver(key, answer.status, answer.password);
+  }).detach();
+  return pending;
 }
 
 CredentialStore::Status MemoryCredentialStore::Read(const QString &key, QString *password) {
@@ -380,6 +412,30 @@ void FinishLoading(std::chrono::milliseconds wait) {
       Session().insert(key, LoadedFrom(answer->status, answer->password));
     }
   }
+}
+
+void WhenLoaded(std::function<void()> done) {
+  Loading &loading = PendingLoad();
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!loading.reads || app == nullptr) {
+    FinishLoading();
+    done();
+    return;
+  }
+  // Both roads lead here on the application's thread; the first one counts.
+  const quint64 session = gSessionNumber;
+  auto called = std::make_shared<bool>(false);
+  const auto finish = [done, called, session] {
+    if (*called || session != gSessionNumber)
+      return;
+    *called = true;
+    FinishLoading();
+    done();
+  };
+  loading.reads->OnAllAnswered(
+      [app, finish] { QMetaObject::invokeMethod(app, finish, Qt::QueuedConnection); });
+  const qint64 left = std::max<qint64>(0, qint64(CredentialStore::kAnswerWait.count()) - loading.started.elapsed());
+  QTimer::singleShot(std::chrono::milliseconds(left), app, finish);
 }
 
 void LoadAll(const QStringList &keys) {

@@ -44,12 +44,16 @@ public:
     // The answers in by the time every key has answered or deadline has
     // passed, whichever comes first; a key still unanswered is missing.
     QHash<QString, Answer> Wait(QDeadlineTimer deadline);
+    // Calls done once every key has answered, on the thread of the last
+    // answer (at once when they all have).
+    void OnAllAnswered(std::function<void()> done);
 
   private:
     mutable QMutex mMutex;
     QWaitCondition mAnswered;
     QStringList mKeys;
     QHash<QString, Answer> mAnswers;
+    std::function<void()> mOnAllAnswered;
   };
 
   virtual ~CredentialStore() = default;
@@ -98,7 +102,9 @@ private:
 // real store; otherwise at once, inside the call. With `answers` false it
 // takes every request and never answers, like a keyring waiting for an
 // unlock that nobody sees: reads started are never answered (Read itself
-// gives Unavailable at once), writes and removals never report.
+// gives Unavailable at once), writes and removals never report. With
+// readDelayMs, reads started together are answered that much later from a
+// thread of their own, like a store answering in its own time.
 class MemoryCredentialStore : public CredentialStore {
 public:
   std::shared_ptr<Reads> StartReads(const QStringList &keys) override;
@@ -109,6 +115,7 @@ public:
   bool available = true;
   bool deferred = false;
   bool answers = true;
+  int readDelayMs = 0;
   QHash<QString, QString> entries;
   int reads = 0;   // Read calls
   int changes = 0; // StartWrite and StartRemove calls
@@ -137,6 +144,12 @@ bool LoadingPending();
 // of the session: it is asked nothing more (reads and changes stay in the
 // session) and the user is told once.
 void FinishLoading(std::chrono::milliseconds wait = CredentialStore::kAnswerWait);
+// Calls done on the application's thread, from its event loop, once the
+// reads StartLoading began are all answered or their time is up (the store
+// is then unavailable for the session), after taking them in as
+// FinishLoading does; at once when none are under way. Nothing waits
+// meanwhile. A new session (ResetSession) drops the call.
+void WhenLoaded(std::function<void()> done);
 // StartLoading and FinishLoading in one.
 void LoadAll(const QStringList &keys);
 // True once the store has failed to answer in time this session.

@@ -34,6 +34,44 @@ QelApp *&Current() {
   return app;
 }
 
+// Runs work once the window has painted for the first time and the event
+// loop has finished that paint, or after kLatestMs should no paint come (a
+// window that is never exposed). Lives as long as owner at most.
+class FirstPaintWatch : public QObject {
+public:
+  static constexpr int kLatestMs = 2000;
+  FirstPaintWatch(QWidget *window, QObject *owner, std::function<void()> work)
+      : QObject(owner), mWindow(window), mWork(std::move(work)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(kLatestMs, this, &FirstPaintWatch::Run);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == mWindow && event->type() == QEvent::Paint)
+      QTimer::singleShot(0, this, &FirstPaintWatch::Run);
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Run() {
+    if (mDone)
+      return;
+    mDone = true;
+    if (mWindow)
+      mWindow->removeEventFilter(this);
+    deleteLater();
+    mWork();
+  }
+  QPointer<QWidget> mWindow;
+  std::function<void()> mWork;
+  bool mDone = false;
+};
+
+void AfterFirstPaint(QWidget *window, QObject *owner, std::function<void()> work) {
+  new FirstPaintWatch(window, owner, std::move(work));
+}
+
 } // namespace
 
 QelApp &App() {
@@ -252,24 +290,18 @@ void QelApp::Event_Open() {
   UiSeam::Get().HoldNotices(true);
   Init();
   InitGlobals();
-  // The passwords are asked for first, all together, so that the store
-  // answers while the rest of start-up runs.
+  // The passwords are asked for first, all together; the store answers
+  // while the rest of start-up runs, which waits for it only when it needs a
+  // password (the server's). A store that has not answered within its time
+  // is unavailable for the session. Once windows are up, passwords come
+  // from the session and changes go to the store in the background.
   StartLoadingStoredPasswords();
-  StartPrinterSetup();
 
   LaunchWndw &launch = LaunchWndw::instance();
   AppDB().launchMessage = [this](const QString &text) { LaunchMessage(text); };
   launch.CentreOnScreen();
   launch.show();
   launch.UpdateWindow();
-
-  // The only wait on the credential store, and a short one: a store that
-  // has not answered within its time is unavailable for the session. Once
-  // windows are up, passwords come from the session and changes go to the
-  // store in the background.
-  if (Secrets::LoadingPending())
-    LaunchMessage(QStringLiteral("Waiting for the password store"));
-  Secrets::FinishLoading();
 
   if (LoadPreferences()) {
     gPrefsLoaded = true;
@@ -301,16 +333,18 @@ void QelApp::Event_Open() {
   planning.show();
   planning.raise();
   planning.activateWindow();
-  UiSeam::Get().HoldNotices(false);
+  Secrets::WhenLoaded([] { SettleStoredPasswords(); });
 
-  // The quiet version check waits on a web server for up to its own time-out:
-  // it runs from the event loop, once the planning window is up and painted
-  // and the plan files handed over have opened.
-  if (gPrefs.checkForUpdates && checkForVersionUpdate)
-    QTimer::singleShot(0, this, [this] {
-      if (checkForVersionUpdate)
-        checkForVersionUpdate(false);
-    });
+  // What the user need not wait for before the window is painted: the page
+  // layout of the platform's printer (asking the print system takes longer
+  // than anything else at start), the notices held back, and the quiet
+  // version check, which waits on a web server for up to its own time-out.
+  AfterFirstPaint(&planning, this, [this] {
+    StartPrinterSetup();
+    UiSeam::Get().HoldNotices(false);
+    if (gPrefs.checkForUpdates && checkForVersionUpdate)
+      checkForVersionUpdate(false);
+  });
 
   mStarted = true;
   const QStringList pending = std::exchange(mPendingDocuments, {});
@@ -324,7 +358,11 @@ void QelApp::ConnectDatabase() {
     gLocalDBConnected = AppDB().ConnectToLocalDatabase();
     break;
   case 1:
-    // Waits for the server up to the time-out its settings give.
+    // The server takes the stored password, and waits for up to the time-out
+    // its settings give.
+    if (Secrets::LoadingPending())
+      LaunchMessage(QStringLiteral("Waiting for the password store"));
+    SettleStoredPasswords();
     LaunchMessage(QStringLiteral("Connecting to SQL server ") + gPrefs.databaseHost);
     gServerDBConnected = AppDB().ConnectToRemoteDatabase();
     if (gServerDBConnected) {

@@ -12,6 +12,8 @@
 #include "services/printing.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
+#include "state/rvprefs.h"
+#include "platform/credentials.h"
 
 #include <QCloseEvent>
 #include <QtTest>
@@ -115,12 +117,16 @@ private slots:
     QVERIFY(!LaunchWndw::instance().isVisible());
     QVERIFY(QelWndw::instance().isVisible());
     QCOMPARE(QelWndw::instance().windowTitle(), QStringLiteral("Qel"));
-    // Pages are laid out for the platform's paper and margins from the start.
+    // Pages are laid out for the platform's paper and margins as soon as the
+    // window has been painted: asking the print system need not hold it.
     const QPageLayout platform = PlatformPageLayout();
     QVERIFY(platform.isValid());
-    QVERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
-    QCOMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    QTRY_VERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
+    QTRY_COMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
     QVERIFY(!gPS.margins(QPageLayout::Point).isNull());
+    QVERIFY2(sincePaint.elapsed() < 1000, "the page layout waited for the fallback, not the first paint");
     QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
     // The planning window wrote the default plan as the restore file.
     QVERIFY(QFileInfo::exists(RestoreFilePath()));
@@ -213,6 +219,42 @@ private slots:
     QCOMPARE(QFileInfo::exists(env->AppPath("QelDatabase.sqlite")), local);
     QVERIFY(Warnings(env->ui.messages).isEmpty());
     QVERIFY(QelWndw::instance().isVisible());
+  }
+
+  // A server needs its password: start-up waits for the store there, and
+  // says so, but no longer than the store's time; a silent store is then
+  // unavailable for the session and the password in hand is used.
+  void serverWaitsForThePasswordStoreWithinItsTime() {
+    InstallAllData();
+    WritePreferences([&] {
+      LoadRVPreferences(); // creates that file too
+      gPrefs.databaseLocation = 1;
+      gPrefs.databaseHost = QStringLiteral("127.0.0.1:1");
+      gPrefs.databaseTimeOut = QStringLiteral("2");
+    });
+    MemoryCredentialStore silent;
+    silent.answers = false;
+    CredentialStore::Set(&silent);
+    Secrets::ResetSession();
+    AppDB().networkAddresses = [] { return QStringList{QStringLiteral("127.0.0.1")}; };
+    QElapsedTimer clock;
+    clock.start();
+    Start start;
+    start.Run();
+    const qint64 took = clock.elapsed();
+    AppDB().networkAddresses = nullptr;
+    CredentialStore::Set(nullptr);
+
+    QCOMPARE(start.launchLines.mid(0, 5),
+             QStringList({"", "Preferences file found", "RV Preferences file found", "Waiting for the password store",
+                          "Connecting to SQL server 127.0.0.1:1"}));
+    QVERIFY(Secrets::StoreSilent());
+    QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
+    QVERIFY(gLocalDBConnected);
+    QVERIFY(env->ui.messages.contains(QStringLiteral(
+        "The system's password store is not available. Qel keeps its passwords for this session only; enter them "
+        "again in the preferences after the next start.")));
+    Secrets::ResetSession();
   }
 
   void laterSteps_data() {

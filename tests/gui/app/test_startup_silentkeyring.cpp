@@ -2,7 +2,7 @@
 // a Secret Service on a private session bus that receives every call and
 // replies to none, as a keyring does while its collection waits for an
 // unlock prompt that nobody sees. The program is started with the real
-// credential store and the real dialogs, so that a wait without bound or a
+// credential store and the real dialogs, so that a wait on the store or a
 // modal box on the way would show.
 
 #include "app/app.h"
@@ -14,6 +14,9 @@
 #include "platform/appfolders.h"
 #include "platform/credentials.h"
 #include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefsfile.h"
+#include "state/rvprefs.h"
 #include "widgets/dialogseam.h"
 
 #include <QDBusConnection>
@@ -91,6 +94,11 @@ void TestStartupSilentKeyring::initTestCase() {
 void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
   TestEnv env;
   AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), env.AppFolder());
+  // Not the first start: the preferences files are there (a first start
+  // writes them, and settles the passwords with the store first).
+  InitGlobals();
+  QVERIFY(!LoadPreferences());
+  QVERIFY(!LoadRVPreferences());
   DialogSeam dialogs;
   UiSeam::Set(&dialogs);
   KeychainCredentialStore store;
@@ -119,6 +127,9 @@ void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
   auto app = std::make_unique<QelApp>();
   app->Event_Open();
 
+  // Start-up went through without waiting for the store, whose answers are
+  // still due however long start-up took.
+  QVERIFY(Secrets::LoadingPending());
   QelWndw &w = QelWndw::instance();
   QVERIFY(w.isVisible());
   QVERIFY(!LaunchWndw::instance().isVisible());
@@ -135,16 +146,20 @@ void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
   QVERIFY2(usableAfter < 3000, qPrintable(QStringLiteral("usable after %1 ms").arg(usableAfter)));
   QVERIFY2(modalBoxes.isEmpty(), qPrintable(modalBoxes.join(QLatin1Char('|'))));
 
-  // The store was asked and kept silent: unavailable for the session, which
-  // the launch window said it waited for and a box says, without blocking.
-  QVERIFY(mService.calls > 0);
-  QVERIFY(Secrets::StoreSilent());
-  QVERIFY2(launchLines.contains(QStringLiteral("Waiting for the password store")), qPrintable(launchLines.join('|')));
+  // The store was asked and kept silent: once its time is up it is
+  // unavailable for the session, which a box then says without blocking.
+  QTRY_VERIFY(mService.calls > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(Secrets::StoreSilent(), 3000);
   QMessageBox *notice = nullptr;
-  for (QWidget *widget : QApplication::allWidgets())
-    if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-      notice = box;
-  QVERIFY(notice != nullptr);
+  const auto findNotice = [&notice] {
+    for (QWidget *widget : QApplication::allWidgets())
+      if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+        notice = box;
+    return notice != nullptr;
+  };
+  QTRY_VERIFY(findNotice());
+  QVERIFY2(modalBoxes.isEmpty(), qPrintable(modalBoxes.join(QLatin1Char('|'))));
+  QVERIFY(!launchLines.contains(QStringLiteral("Waiting for the password store")));
   QVERIFY(notice->text().contains(QStringLiteral("password store is not available")));
   QCOMPARE(notice->windowModality(), Qt::NonModal);
   QVERIFY(QApplication::activeModalWidget() == nullptr);
