@@ -29,11 +29,16 @@ QString CourseStartsBetween(const QVariant &first, const QVariant &last, QVarian
   return sql + QStringLiteral(")");
 }
 
-// The three columns of each course, for the statements' column lists.
+// The three columns of each course, for the statements' column lists. The
+// date and flag of a course that is not included are never shown: they come
+// as nothing, so that no time goes into reading them.
 QString CourseColumns() {
   QString columns;
   for (int k = 1; k <= kNumCourses; ++k)
-    columns += QStringLiteral(", Course%1Name, Course%1Date, Course%1Plan").arg(k);
+    columns += QStringLiteral(", Course%1Name, CASE WHEN Course%1Name <> 'not included' THEN Course%1Date END AS "
+                              "Course%1Date, CASE WHEN Course%1Name <> 'not included' THEN Course%1Plan END AS "
+                              "Course%1Plan")
+                   .arg(k);
   return columns;
 }
 
