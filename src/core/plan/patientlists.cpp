@@ -31,13 +31,16 @@ QString CourseStartsBetween(const QVariant &first, const QVariant &last, QVarian
 
 // The three columns of each course, for the statements' column lists. The
 // date and flag of a course that is not included are never shown: they come
-// as nothing, so that no time goes into reading them.
+// as nothing, so that no time goes into reading them. A date comes as the
+// text the row writer stored (the server writes its dates out in that form
+// for the program's sessions): read as text, it needs no conversion through
+// the local time zone.
 QString CourseColumns() {
   QString columns;
   for (int k = 1; k <= kNumCourses; ++k)
-    columns += QStringLiteral(", Course%1Name, CASE WHEN Course%1Name <> 'not included' THEN Course%1Date END AS "
-                              "Course%1Date, CASE WHEN Course%1Name <> 'not included' THEN Course%1Plan END AS "
-                              "Course%1Plan")
+    columns += QStringLiteral(", Course%1Name, CASE WHEN Course%1Name <> 'not included' THEN CAST(Course%1Date AS "
+                              "text) END AS Course%1Date, CASE WHEN Course%1Name <> 'not included' THEN Course%1Plan "
+                              "END AS Course%1Plan")
                    .arg(k);
   return columns;
 }

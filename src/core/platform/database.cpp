@@ -574,8 +574,11 @@ bool RemoteDatabase::Connect() {
   mSessionID = q.value(0).toString();
   // Every later answer is awaited within the same time-out as the connection,
   // so that a stalled server cannot hold the user interface indefinitely.
+  // Dates the session writes out as text are "yyyy-MM-dd HH:mm:ss", the
+  // program's own form, whatever the server's default style.
   if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(waitMs)) ||
-      !q.exec(QStringLiteral("SET client_min_messages = warning"))) {
+      !q.exec(QStringLiteral("SET client_min_messages = warning")) ||
+      !q.exec(QStringLiteral("SET datestyle = 'ISO, YMD'"))) {
     SetErrorFrom(q.lastError());
     mSessionID.clear();
     q = QSqlQuery();
