@@ -7,7 +7,8 @@
 
 namespace {
 
-const QString kNotIncluded = QStringLiteral("not included");
+// A course's name column as the statements below give it.
+bool IsNotIncluded(const RecordSet &rs, int nameColumn) { return rs.Field(nameColumn).isNull(); }
 
 // The condition that one of the included courses starts within two bounds,
 // with two "?" per course. The name test comes first and is written exactly
@@ -29,18 +30,19 @@ QString CourseStartsBetween(const QVariant &first, const QVariant &last, QVarian
   return sql + QStringLiteral(")");
 }
 
-// The three columns of each course, for the statements' column lists. The
-// date and flag of a course that is not included are never shown: they come
-// as nothing, so that no time goes into reading them. A date comes as the
+// The three columns of each course, for the statements' column lists. A
+// course that is not included is never shown: its three columns come as
+// nothing, so that no time goes into reading them, and a course without a
+// name is one that is not included. A date comes as the
 // text the row writer stored (the server writes its dates out in that form
 // for the program's sessions): read as text, it needs no conversion through
 // the local time zone.
 QString CourseColumns() {
   QString columns;
   for (int k = 1; k <= kNumCourses; ++k)
-    columns += QStringLiteral(", Course%1Name, CASE WHEN Course%1Name <> 'not included' THEN CAST(Course%1Date AS "
-                              "text) END AS Course%1Date, CASE WHEN Course%1Name <> 'not included' THEN Course%1Plan "
-                              "END AS Course%1Plan")
+    columns += QStringLiteral(", NULLIF(Course%1Name, 'not included') AS Course%1Name, CASE WHEN Course%1Name <> "
+                              "'not included' THEN CAST(Course%1Date AS text) END AS Course%1Date, CASE WHEN "
+                              "Course%1Name <> 'not included' THEN Course%1Plan END AS Course%1Plan")
                    .arg(k);
   return columns;
 }
@@ -125,10 +127,9 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
     row.emailOK = rs->FieldBoolean(emailOK);
     row.emailCC = rs->FieldText(emailCC);
     for (const CourseColumnIndexes &c : course) {
-      QString title = rs->FieldText(c.name);
-      if (title == kNotIncluded)
+      if (IsNotIncluded(*rs, c.name))
         continue;
-      row.courses.append({rs->FieldDate(c.date).AtNoon(), std::move(title), rs->FieldBoolean(c.plan)});
+      row.courses.append({rs->FieldDate(c.date).AtNoon(), rs->FieldText(c.name), rs->FieldBoolean(c.plan)});
     }
     SortCoursesByStart(row.courses);
     rows->append(std::move(row));
@@ -159,9 +160,9 @@ bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries) {
   const QList<CourseColumnIndexes> course = CourseIndexes(*rs);
   for (; !rs->AtEnd(); rs->MoveNext()) {
     for (const CourseColumnIndexes &c : course) {
-      const QString title = rs->FieldText(c.name);
-      if (title == kNotIncluded || rs->FieldDate(c.date).AtNoon().TotalSeconds() != d)
+      if (IsNotIncluded(*rs, c.name) || rs->FieldDate(c.date).AtNoon().TotalSeconds() != d)
         continue;
+      const QString title = rs->FieldText(c.name);
       const QString patient = rs->FieldText(name);
       entries->append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, rs->FieldBoolean(c.plan)});
     }
