@@ -15,7 +15,8 @@
 //    design writes them ("SELECT * FROM Patients WHERE ..." with the dates
 //    in the text), reading every row as the list fills its cells. The
 //    patient list over a fortnight of course starts, with and without a
-//    doctor chosen; the two-week outlook (fourteen one-day statements); and
+//    doctor chosen; the two-week outlook (the program's one statement for the
+//    fortnight against the design's fourteen one-day statements); and
 //    the whole table (the list's "All Courses"), which has no goal: it reads
 //    every row. Goal for the others: under 50 ms.
 //
@@ -322,9 +323,9 @@ void CompareLists(int rows) {
           found += l.size();
       },
       [&] { WrittenOutlook(WindowStart(b++)); });
-  std::printf("  two-week outlook, fourteen one-day statements: %ld courses listed on average\n",
+  std::printf("  two-week outlook: %ld courses listed on average\n",
               found / long(std::max(1, a)));
-  bench::Print("the program's statements vs the written ones", "Name and course columns, bound (ms)",
+  bench::Print("the program's statement vs the fourteen written ones", "one statement, bound (ms)",
                "SELECT *, dates in the text (ms)", r, 1e3, "ms");
   bench::PrintGoal("two-week outlook", r.a, 1e3, "ms", 50);
 

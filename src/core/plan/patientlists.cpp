@@ -3,6 +3,7 @@
 #include "state/appdb.h"
 #include "state/globals.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace {
@@ -173,13 +174,41 @@ bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries) {
 
 int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists) {
   lists->clear();
+  if (days <= 0)
+    return 0;
+  // The days at noon, each the one before plus a day, set to noon again.
+  QHash<double, int> dayIndex;
   QelDate day = start.AtNoon();
+  const QelDate first = day;
   for (int n = 0; n < days; ++n) {
-    QList<OutlookEntry> entries;
-    if (!QueryOutlookDay(day, &entries))
-      return n;
-    lists->append(std::move(entries));
+    dayIndex.insert(day.TotalSeconds(), n);
     day = day.AddDays(1).AtNoon();
   }
+  // One statement for all the days (from the first day's text to the text of
+  // the day after the last), not one a day: on the server each statement
+  // is a round trip, and fourteen of them took longer than the rows.
+  QVariantList params;
+  const QString sql = QStringLiteral("SELECT Name") + CourseColumns() + QStringLiteral(" FROM Patients WHERE ") +
+                      CourseStartsBetween(first.SQLDateText(), day.SQLDateText(), &params);
+  std::unique_ptr<RecordSet> rs;
+  if (!AppDB().MySQLSelect(QStringLiteral("UpdateWeekLists"), sql, rs, params))
+    return 0;
+  for (int n = 0; n < days; ++n)
+    lists->append(QList<OutlookEntry>());
+  const int name = rs->ColumnOf(QStringLiteral("Name"));
+  const QList<CourseColumnIndexes> course = CourseIndexes(*rs);
+  for (; !rs->AtEnd(); rs->MoveNext()) {
+    for (const CourseColumnIndexes &c : course) {
+      if (IsNotIncluded(*rs, c.name))
+        continue;
+      const int n = dayIndex.value(rs->FieldDate(c.date).AtNoon().TotalSeconds(), -1);
+      if (n < 0)
+        continue;
+      const QString title = rs->FieldText(c.name);
+      const QString patient = rs->FieldText(name);
+      (*lists)[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, rs->FieldBoolean(c.plan)});
+    }
+  }
+  rs->Close();
   return days;
 }

@@ -77,7 +77,8 @@ QString OutlookDayStatement(const QelDate &day, QVariantList *params);
 // per plan in course order, through the database layer under the caller
 // name "UpdateWeekLists". False, with entries empty, when the query failed.
 bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries);
-// The outlook's days from start on, one query each as the window fills its
-// lists; stops at the first day whose query fails. Returns the number of
-// days read, each in lists.
+// The outlook's days from start on (each taken at 12:00:00), the entries of
+// each day as QueryOutlookDay gives them, read with one statement for all
+// the days. Returns the number of days read into lists: all of them, or
+// none when the query failed.
 int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists);

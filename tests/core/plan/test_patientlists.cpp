@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct StoredCourse {
@@ -37,14 +39,16 @@ StoredCourse Left(const QelDate &savedAt) { return {QStringLiteral("not included
 // Saved on 5 March at various times of day: every course left out carries
 // that moment, inside most of the windows below.
 const QList<StoredPlan> kPlans = {
-    {"Ann", "1", "Dr. Adams", true, "cc@example.invalid",
-     {{"Boost", Day(20), false}, Left(Day(5, 14, 30)), Left(Day(5, 14, 30)), Left(Day(5, 14, 30)),
-      {"Main", Day(2), true}}},
-    {"Bob", "2", "Dr. O'Brien", false, "", {Left(Day(5, 10)), Left(Day(5, 10))}},
-    {"Cid", "3", "Dr. Adams", false, "", {{"A", Day(10)}, {"B", Day(10)}, {"C", Day(9)}}},
-    {"Dee", "4", "Dr. Baker", false, "", {{"Early", Day(1)}, {"Late", Day(16)}, {"Third", Day(12)}}},
-    {"Eve", "5", "Dr. Baker", false, "", {{"X", Day(15)}}},
-    {"Fay", "6", "Dr. Baker", false, "", {{"", Day(11), true}}},
+    {u"Ann"_s, u"1"_s, u"Dr. Adams"_s, true, u"cc@example.invalid"_s,
+     {{u"Boost"_s, Day(20), false}, Left(Day(5, 14, 30)), Left(Day(5, 14, 30)), Left(Day(5, 14, 30)),
+      {u"Main"_s, Day(2), true}}},
+    {u"Bob"_s, u"2"_s, u"Dr. O'Brien"_s, false, QString(), {Left(Day(5, 10)), Left(Day(5, 10))}},
+    {u"Cid"_s, u"3"_s, u"Dr. Adams"_s, false, QString(),
+     {{u"A"_s, Day(10)}, {u"B"_s, Day(10)}, {u"C"_s, Day(9)}}},
+    {u"Dee"_s, u"4"_s, u"Dr. Baker"_s, false, QString(),
+     {{u"Early"_s, Day(1)}, {u"Late"_s, Day(16)}, {u"Third"_s, Day(12)}}},
+    {u"Eve"_s, u"5"_s, u"Dr. Baker"_s, false, QString(), {{u"X"_s, Day(15)}}},
+    {u"Fay"_s, u"6"_s, u"Dr. Baker"_s, false, QString(), {{QStringLiteral(""), Day(11), true}}},
 };
 
 bool Store(const QList<StoredPlan> &plans) {
@@ -227,32 +231,33 @@ private slots:
     QTest::addColumn<PatientListFilter>("filter");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("no filter: every plan, one without included courses too")
-        << PatientListFilter() << QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"};
+        << PatientListFilter() << QStringList{u"Ann"_s, u"Bob"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
     // The first day counts, the last does not; a course left out never
     // matches, although its stored moment lies in the window.
-    QTest::newRow("a fortnight") << Window("2026-03-02", "2026-03-16")
-                                 << QStringList{"Ann", "Cid", "Dee", "Eve", "Fay"};
-    QTest::newRow("from the day after a start") << Window("2026-03-03", "2026-03-16")
-                                                << QStringList{"Cid", "Dee", "Eve", "Fay"};
-    QTest::newRow("up to a start, which is left out") << Window("2026-03-13", "2026-03-15") << QStringList();
-    QTest::newRow("only the saves' day") << Window("2026-03-05", "2026-03-06") << QStringList();
-    PatientListFilter adams = Window("2026-03-02", "2026-03-16");
+    QTest::newRow("a fortnight") << Window(u"2026-03-02"_s, u"2026-03-16"_s)
+                                 << QStringList{u"Ann"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+    QTest::newRow("from the day after a start") << Window(u"2026-03-03"_s, u"2026-03-16"_s)
+                                                << QStringList{u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+    QTest::newRow("up to a start, which is left out") << Window(u"2026-03-13"_s, u"2026-03-15"_s) << QStringList();
+    QTest::newRow("only the saves' day") << Window(u"2026-03-05"_s, u"2026-03-06"_s) << QStringList();
+    PatientListFilter adams = Window(u"2026-03-02"_s, u"2026-03-16"_s);
     adams.byDoctor = true;
     adams.doctor = QStringLiteral("Dr. Adams");
-    QTest::newRow("a doctor and a fortnight") << adams << QStringList{"Ann", "Cid"};
+    QTest::newRow("a doctor and a fortnight") << adams << QStringList{u"Ann"_s, u"Cid"_s};
     PatientListFilter obrien;
     obrien.byDoctor = true;
     obrien.doctor = QStringLiteral("Dr. O'Brien");
-    QTest::newRow("a doctor with a quote, all courses") << obrien << QStringList{"Bob"};
+    QTest::newRow("a doctor with a quote, all courses") << obrien << QStringList{u"Bob"_s};
     PatientListFilter nobody = obrien;
     nobody.doctor.clear();
     QTest::newRow("a chosen doctor without a name") << nobody << QStringList();
-    PatientListFilter staff = Window("2026-03-01", "2026-04-01");
+    PatientListFilter staff = Window(u"2026-03-01"_s, u"2026-04-01"_s);
     staff.byResident = true;
     staff.resident = QStringLiteral("Dr. Res");
     staff.byPlanner = true;
     staff.planner = QStringLiteral("Pat Planner");
-    QTest::newRow("resident, planner and a month") << staff << QStringList{"Ann", "Cid", "Dee", "Eve", "Fay"};
+    QTest::newRow("resident, planner and a month")
+        << staff << QStringList{u"Ann"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
   }
 
   void patientList() {
@@ -287,9 +292,9 @@ private slots:
     QTest::addColumn<int>("day");
     QTest::addColumn<int>("hour");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("two courses of one plan, in course order") << 10 << 7 << QStringList{"Cid A", "Cid B"};
-    QTest::newRow("a course whose plan is done") << 2 << 12 << QStringList{"Ann Main (done)"};
-    QTest::newRow("a course without a name") << 11 << 23 << QStringList{"Fay (done)"};
+    QTest::newRow("two courses of one plan, in course order") << 10 << 7 << QStringList{u"Cid A"_s, u"Cid B"_s};
+    QTest::newRow("a course whose plan is done") << 2 << 12 << QStringList{u"Ann Main (done)"_s};
+    QTest::newRow("a course without a name") << 11 << 23 << QStringList{u"Fay (done)"_s};
     QTest::newRow("courses left out never") << 5 << 12 << QStringList();
     QTest::newRow("the day after a start") << 21 << 12 << QStringList();
   }
@@ -307,10 +312,10 @@ private slots:
     QList<QList<OutlookEntry>> lists;
     QCOMPARE(QueryOutlook(Day(9, 20), 4, &lists), 4);
     QCOMPARE(lists.size(), 4);
-    QCOMPARE(Texts(lists.at(0)), QStringList{"Cid C"});
-    QCOMPARE(Texts(lists.at(1)), (QStringList{"Cid A", "Cid B"}));
-    QCOMPARE(Texts(lists.at(2)), QStringList{"Fay (done)"});
-    QCOMPARE(Texts(lists.at(3)), QStringList{"Dee Third"});
+    QCOMPARE(Texts(lists.at(0)), QStringList{u"Cid C"_s});
+    QCOMPARE(Texts(lists.at(1)), (QStringList{u"Cid A"_s, u"Cid B"_s}));
+    QCOMPARE(Texts(lists.at(2)), QStringList{u"Fay (done)"_s});
+    QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
   }
 
   void nothingWithoutDatabase() {

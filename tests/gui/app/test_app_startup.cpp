@@ -194,7 +194,8 @@ private slots:
     // The server at a port where nothing listens: the launch window names
     // what it waits for, then the local file stands in.
     QTest::newRow("server down") << 1 << true
-                                 << QStringList{"Connecting to SQL server 127.0.0.1:1"} + kNewDatabaseMessages;
+                                 << QStringList{QStringLiteral("Connecting to SQL server 127.0.0.1:1")} +
+                                        kNewDatabaseMessages;
     QTest::newRow("unknown location") << 2 << false << QStringList();
   }
   void databaseLocation() {
@@ -246,8 +247,9 @@ private slots:
     CredentialStore::Set(nullptr);
 
     QCOMPARE(start.launchLines.mid(0, 5),
-             QStringList({"", "Preferences file found", "RV Preferences file found", "Waiting for the password store",
-                          "Connecting to SQL server 127.0.0.1:1"}));
+             QStringList({QString(), QStringLiteral("Preferences file found"),
+                          QStringLiteral("RV Preferences file found"), QStringLiteral("Waiting for the password store"),
+                          QStringLiteral("Connecting to SQL server 127.0.0.1:1")}));
     QVERIFY(Secrets::StoreSilent());
     QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
     QVERIFY(gLocalDBConnected);
