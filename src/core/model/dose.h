@@ -47,7 +47,11 @@ inline void SetNumFractions(RegimenClass &course, int n) { course.numFractions =
 inline void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k; }
 
 // ---- Course BED (Gy; TDF values under the TDF model) ----
-void CalcCourseBED(RegimenClass &course, const Biology &bio);
+// Both effects of a course into its AcuteBED and LateBED, corrections
+// applied; always inlined, so that loops over many courses stay tight.
+[[gnu::always_inline]] inline void CalcCourseBED(RegimenClass &course, const Biology &bio) {
+  DoseKernel::CourseBED(course, bio);
+}
 double CalcBED(const RegimenClass &course, double x, const Biology &bio);
 // alpha is accepted for the callers' sake and not used.
 double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, int lqMode, double DT,

@@ -10,11 +10,14 @@
 
 #include "model/biology.h"
 #include "model/doseconst.h"
+#include "model/radionuclide.h"
 #include "model/regimen.h"
 
 #include <cmath>
 
 namespace DoseKernel {
+
+using DoseConst::kGyPerCGy;
 
 inline double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
@@ -106,5 +109,108 @@ inline double TDFDecayTime(double lambda, double T) {
 }
 
 inline double TDFRateTerm(double rate) { return std::pow(rate, DoseConst::kTDFDecayPower) * DoseConst::kTDFDecayScale; }
+
+// TDF of one LDR implant: the initial rate decaying over the implant time.
+inline double LDRImplantTDF(const RegimenClass &c) {
+  return c.RBE * (TDFDecayTime(GetIsotopeLambda(c.isotope), c.time) * TDFRateTerm(c.doseRate));
+}
+
+inline double PermBED(const RegimenClass &c, double lambda, double mu, double x) {
+  // R / λ is the total dose of the source decaying to nothing.
+  const double R = c.doseRate * kGyPerCGy;
+  return x > 0 ? (R / lambda) * (c.RBE + R / ((lambda + mu) * x)) : (R / lambda) * c.RBE;
+}
+
+inline double PermTDF(const RegimenClass &c, double lambda) {
+  return c.RBE * ((1.0 / (lambda * DoseConst::kTDFDecayPower)) * TDFRateTerm(c.doseRate));
+}
+
+// LQ or LQ-L BED of an SRS, HDR or SBRT course under the LQ model, by the
+// effect's own mode.
+inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute, const Biology &bio) {
+  switch (bio.LQMode(acute)) {
+  case 0:
+    return LQBED(D * kGyPerCGy, n, c.RBE, x);
+  case 1:
+    return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
+  default:
+    return 0.0;
+  }
+}
+
+// The course BED of dose.h's CalcCourseBED. The central recompute calls it for
+// every course after every edit and the plots for every point of a curve, so
+// it is always inlined (the compiler alone judges it too large to be): a loop
+// over courses then runs without a call per course. What both effects share
+// (the tissue dose, the repair factor, a TDF value) is computed once.
+[[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const Biology &bio) {
+  const int model = bio.model;
+  double acute = 0.0;
+  double late = 0.0;
+  switch (course.type) {
+  case RegimenClass::kEBRT: {
+    const double D = TissueDose(course);
+    const int n = course.numFractions;
+    if (model == 0) {
+      const double d = D * kGyPerCGy;
+      const double dn = d * n;
+      acute = LQBEDOfTotal(d, dn, course.RBE, bio.abAcute);
+      late = LQBEDOfTotal(d, dn, course.RBE, bio.abLate);
+    } else if (model == 1) {
+      acute = late = TDFFractionated(course, D, n, course.gap);
+    }
+    break;
+  }
+  case RegimenClass::kSRS:
+  case RegimenClass::kHDR:
+  case RegimenClass::kSBRT: {
+    const double D = TissueDose(course);
+    const int n = course.numFractions;
+    if (model == 0) {
+      acute = HypofractionatedBED(course, D, n, bio.abAcute, true, bio);
+      late = HypofractionatedBED(course, D, n, bio.abLate, false, bio);
+    } else if (model == 1) {
+      acute = late = TDFFractionated(course, D, n, course.gap);
+    }
+    break;
+  }
+  case RegimenClass::kLDR: {
+    // Repair between implants is complete, so implants simply add up.
+    const int n = course.numFractions;
+    if (model == 0) {
+      const double d = TissueDose(course) * kGyPerCGy;
+      const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
+      acute = n * LDRImplantBED(d, g, course.RBE, bio.abAcute);
+      late = n * LDRImplantBED(d, g, course.RBE, bio.abLate);
+    } else if (model == 1) {
+      acute = late = n * LDRImplantTDF(course);
+    }
+    break;
+  }
+  case RegimenClass::kPerm: {
+    const double lambda = GetIsotopeLambda(course.isotope);
+    if (model == 0) {
+      const double mu = RateOfHalfTime(course.Thalf);
+      acute = PermBED(course, lambda, mu, bio.abAcute);
+      late = PermBED(course, lambda, mu, bio.abLate);
+    } else if (model == 1) {
+      acute = late = PermTDF(course, lambda);
+    }
+    break;
+  }
+  default:
+    // Keeping the old values would apply the corrections again on every
+    // recompute and let the results drift.
+    course.AcuteBED = 0.0;
+    course.LateBED = 0.0;
+    return;
+  }
+  if (model == 0 && bio.inclProlif) {
+    acute = acute - course.AcutePC;
+    late = late * (1.0 - course.LateRC);
+  }
+  course.AcuteBED = FiniteOrZero(acute);
+  course.LateBED = FiniteOrZero(late);
+}
 
 } // namespace DoseKernel

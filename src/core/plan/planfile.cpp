@@ -301,6 +301,9 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
   if (v > 113 && gNumYLogs < 1)
     gNumYLogs = 12;
+  // The calendar's text size is an entry of gFontSizes; a file can name any
+  // number, which is held to the nearest entry.
+  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, 0, qint32(gFontSizes.size()) - 1);
   if (v < kLQModes) {
     gLQModeAcute = 0;
     gLQModeLate = 0;

@@ -20,11 +20,21 @@ QString FileNameOf(const QString &listName)
   return listName + QLatin1String(".txt");
 }
 
+QString HolidaysFolder() { return AppFolders::DataFolder(QStringLiteral("QelHolidays")); }
+
 } // namespace
 
 bool IsValidHolidayListName(const QString &listName)
 {
   return IsNone(listName) || AppFolders::IsPlainFileName(FileNameOf(listName));
+}
+
+bool HolidayListFileExists(const QString &listName)
+{
+  if (IsNone(listName) || !IsValidHolidayListName(listName))
+    return false;
+  const QString folder = HolidaysFolder();
+  return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(FileNameOf(listName))).isFile();
 }
 
 bool LoadHolidays(HolidayClass &list, const QString &listName)
@@ -75,4 +85,45 @@ bool SaveHolidays(const HolidayClass &list, const QString &path)
     return false;
   }
   return true;
+}
+
+QStringList HolidayListNames()
+{
+  QStringList names{QStringLiteral("none")};
+  const QString folder = HolidaysFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return names;
+  const QFileInfoList items =
+      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QFileInfo &item : items) {
+    QString name = item.fileName();
+    if (name.startsWith(QLatin1Char('.')) || !item.isFile())
+      continue;
+    if (name.endsWith(QLatin1String(".txt")) && name.size() > 4)
+      name.chop(4);
+    // A name that could not be chosen (a control character) is no choice.
+    if (IsValidHolidayListName(name))
+      names << name;
+  }
+  return names;
+}
+
+HolidaySaveOutcome SaveHolidaysFileAs(const HolidayClass &list, const QString &suggestedName, const QString &filter)
+{
+  const QString appFolder = AppFolders::ApplicationFolder();
+  const QString folder = HolidaysFolder();
+  if (appFolder.isEmpty() || folder.isEmpty() || !QFileInfo(appFolder).isDir()) {
+    MsgBox(QStringLiteral("The holidays could not be saved: the folder that holds Qel was not found."));
+    return HolidaySaveOutcome::Failed;
+  }
+  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    MsgBox(QStringLiteral("The holidays could not be saved: the folder QelHolidays could not be created."));
+    return HolidaySaveOutcome::Failed;
+  }
+  const QString path = UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel holidays file"),
+                                                     QDir(folder).filePath(suggestedName), filter,
+                                                     QStringLiteral("Save as..."));
+  if (path.isEmpty())
+    return HolidaySaveOutcome::Canceled;
+  return SaveHolidays(list, path) ? HolidaySaveOutcome::Saved : HolidaySaveOutcome::Failed;
 }

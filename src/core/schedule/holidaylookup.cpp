@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -210,8 +212,9 @@ bool HolidayMatches(const MyDateClass &e, int month, int day, int year, int week
   return IsLastWeekdayOfMonth(month, day, year);
 }
 
-CivilDay CivilDayOf(double seconds) {
-  const qint64 jd = QelDate::FromSeconds(seconds).JulianDay();
+namespace {
+
+CivilDay CivilDayOfJulianDay(qint64 jd) {
   // Days since 0000-03-01 of the proleptic Gregorian calendar, split into
   // 400-year eras so that every step stays in whole numbers.
   const qint64 z = jd - 1721120;
@@ -228,9 +231,8 @@ CivilDay CivilDayOf(double seconds) {
   return d;
 }
 
-int IsAnyHoliday(const RegimenClass &course, const CivilDay &d, const HolidayLists &lists) {
-  if (!course.dayEnabled[d.weekday - 1])
-    return 1;
+// What the lists say of a day, whatever the course's weekdays.
+int ListsCode(const CivilDay &d, const HolidayLists &lists) {
   const HolidayClass &national = lists.national;
   const HolidayClass &user = lists.user;
   int code = CodeAt(national, FirstDated(NationalIndex().Of(national.dateList), d.year, d.month, d.day));
@@ -242,6 +244,93 @@ int IsAnyHoliday(const RegimenClass &course, const CivilDay &d, const HolidayLis
   code = CodeAt(national,
                 FirstRecurring(NationalIndex().Of(national.dateList), d.year, d.month, d.day, d.weekday));
   return code >= 0 ? code : 0;
+}
+
+// ListsCode by Julian day number, in blocks of consecutive days. The cache
+// holds a share of each list it was filled from: an edit of a list anywhere
+// detaches it from that share, so a changed list is never taken for the one
+// the codes came from (as with ListIndex).
+class DayCodes {
+public:
+  int Code(qint64 jd, const HolidayLists &lists) {
+    if (!IsFor(lists))
+      Reset(lists);
+    const qint64 block = FloorDiv(jd, kBlockDays);
+    if (!mLast || block != mLastBlock) {
+      auto it = mBlocks.find(block);
+      if (it == mBlocks.end()) {
+        // A walk far across the calendar (a damaged plan) must not hold on
+        // to everything it passed.
+        if (mBlocks.size() >= kMaxBlocks)
+          mBlocks.clear();
+        it = mBlocks.emplace(block, Fill(block, lists)).first;
+      }
+      mLast = it->second.data();
+      mLastBlock = block;
+    }
+    return mLast[jd - block * kBlockDays];
+  }
+
+  // Drops the shares, so that the next edit of a list need not copy it.
+  void Forget() {
+    mNational = QList<MyDateClass>();
+    mUser = QList<MyDateClass>();
+    mBlocks.clear();
+    mLast = nullptr;
+  }
+
+private:
+  static constexpr qint64 kBlockDays = 256;
+  static constexpr size_t kMaxBlocks = 4096;
+
+  bool IsFor(const HolidayLists &lists) const {
+    const QList<MyDateClass> &n = lists.national.dateList;
+    const QList<MyDateClass> &u = lists.user.dateList;
+    return mFilled && n.size() == mNational.size() && n.constData() == mNational.constData() &&
+           u.size() == mUser.size() && u.constData() == mUser.constData();
+  }
+
+  void Reset(const HolidayLists &lists) {
+    Forget();
+    mNational = lists.national.dateList;
+    mUser = lists.user.dateList;
+    mFilled = true;
+  }
+
+  static std::vector<int> Fill(qint64 block, const HolidayLists &lists) {
+    std::vector<int> codes(kBlockDays);
+    for (qint64 i = 0; i < kBlockDays; ++i)
+      codes[size_t(i)] = ListsCode(CivilDayOfJulianDay(block * kBlockDays + i), lists);
+    return codes;
+  }
+
+  QList<MyDateClass> mNational;
+  QList<MyDateClass> mUser;
+  bool mFilled = false;
+  std::unordered_map<qint64, std::vector<int>> mBlocks;
+  const int *mLast = nullptr;
+  qint64 mLastBlock = 0;
+};
+
+DayCodes &PlanDayCodes() {
+  static DayCodes codes;
+  return codes;
+}
+
+} // namespace
+
+CivilDay CivilDayOf(double seconds) { return CivilDayOfJulianDay(QelDate::FromSeconds(seconds).JulianDay()); }
+
+int IsAnyHoliday(const RegimenClass &course, const CivilDay &d, const HolidayLists &lists) {
+  if (!course.dayEnabled[d.weekday - 1])
+    return 1;
+  return ListsCode(d, lists);
+}
+
+int IsAnyHolidayOnDay(const RegimenClass &course, qint64 julianDay, const HolidayLists &lists) {
+  if (!course.dayEnabled[WeekdayOfJulianDay(julianDay) - 1])
+    return 1;
+  return PlanDayCodes().Code(julianDay, lists);
 }
 
 int IsAnyHoliday(const RegimenClass &course, int month, int day, int year, const HolidayLists &lists) {
@@ -291,6 +380,7 @@ void AddHolidayToList(int year, int month, int day, bool add, HolidayClass &user
   }
 
   if (add && last < 0) {
+    PlanDayCodes().Forget(); // its share of the list would make the append copy it
     MyDateClass e;
     e.year = year;
     e.month = month;

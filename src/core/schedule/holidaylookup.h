@@ -55,3 +55,8 @@ struct CivilDay {
 CivilDay CivilDayOf(double seconds);
 // IsAnyHoliday for a day already split into its parts.
 int IsAnyHoliday(const RegimenClass &course, const CivilDay &day, const HolidayLists &lists);
+// IsAnyHoliday for a day given by its Julian day number, for walks over many
+// days in a row. What the lists say of each day is kept by day number, worked
+// out a block of days at a time on the first lookup after the lists changed,
+// so a step costs an array read instead of a date split and the lists' index.
+int IsAnyHolidayOnDay(const RegimenClass &course, qint64 julianDay, const HolidayLists &lists);

@@ -40,8 +40,17 @@ bool HasTreatmentWeekday(const RegimenClass &course)
   return false;
 }
 
-// 0 = Sunday .. 6 = Saturday.
-int WeekdayIndex(double seconds) { return CivilDayOf(seconds).weekday - 1; }
+// The Julian day number of a day in total seconds; consecutive days in a walk
+// are consecutive numbers.
+qint64 DayNumber(double seconds) { return QelDate::FromSeconds(seconds).JulianDay(); }
+
+// 0 = Sunday .. 6 = Saturday; Julian day 0 was a Monday.
+int WeekdayIndex(qint64 jd) {
+  const qint64 r = (jd + 1) % 7;
+  return int(r < 0 ? r + 7 : r);
+}
+
+int WeekdayIndex(double seconds) { return WeekdayIndex(DayNumber(seconds)); }
 
 class Stepper {
 public:
@@ -50,15 +59,19 @@ public:
   Stepper(const RegimenClass &course, const HolidayLists &lists, qint64 *budget)
       : mCourse(course), mLists(lists), mBudget(budget) {}
 
-  bool IsClosed(const CivilDay &d) const { return IsAnyHoliday(mCourse, d, mLists) == 1; }
-  bool IsClosed(double day) const { return IsClosed(CivilDayOf(day)); }
+  bool IsClosed(qint64 jd) const { return IsAnyHolidayOnDay(mCourse, jd, mLists) == 1; }
+  bool IsClosed(double day) const { return IsClosed(DayNumber(day)); }
 
   // The first day after `from` (never `from` itself) that passes the test,
-  // looking at most kMaxSearchDays ahead. Each day is split into its parts
-  // once and handed to the test with its weekday index.
+  // looking at most kMaxSearchDays ahead. Each day is handed to the test by
+  // its day number, with its weekday index.
   template <class Test>
   std::optional<double> SearchAfter(double from, Test test) const
   {
+    // From whole seconds (every date the program makes) each day step is
+    // exactly the next day number; any other start is converted day by day.
+    const bool whole = from == std::floor(from) && std::abs(from) <= kMaxDateSeconds;
+    const qint64 first = whole ? DayNumber(from) : 0;
     for (int i = 1; i <= kMaxSearchDays; ++i) {
       if (mBudget) {
         if (*mBudget <= 0)
@@ -66,8 +79,8 @@ public:
         --*mBudget;
       }
       const double day = from + i * kDay;
-      const CivilDay civil = CivilDayOf(day);
-      if (test(civil, civil.weekday - 1))
+      const qint64 jd = whole ? first + i : DayNumber(day);
+      if (test(jd, WeekdayIndex(jd)))
         return day;
     }
     return std::nullopt;
@@ -75,32 +88,32 @@ public:
 
   std::optional<double> NextOpen(double from) const
   {
-    return SearchAfter(from, [this](const CivilDay &d, int) { return !IsClosed(d); });
+    return SearchAfter(from, [this](qint64 jd, int) { return !IsClosed(jd); });
   }
 
   std::optional<double> NextOpenWorkday(double from) const
   {
-    return SearchAfter(from, [this](const CivilDay &d, int wd) { return IsWorkday(wd) && !IsClosed(d); });
+    return SearchAfter(from, [this](qint64 jd, int wd) { return IsWorkday(wd) && !IsClosed(jd); });
   }
 
   std::optional<double> NextWorkday(double from) const
   {
-    return SearchAfter(from, [](const CivilDay &, int wd) { return IsWorkday(wd); });
+    return SearchAfter(from, [](qint64, int wd) { return IsWorkday(wd); });
   }
 
   std::optional<double> NextOpenEndDay(double from) const
   {
     const int first = mCourse.FirstEnabledDay();
     const int last = mCourse.LastEnabledDay();
-    return SearchAfter(from, [this, first, last](const CivilDay &d, int wd) {
-      return (wd == first || wd == last) && !IsClosed(d);
+    return SearchAfter(from, [this, first, last](qint64 jd, int wd) {
+      return (wd == first || wd == last) && !IsClosed(jd);
     });
   }
 
   std::optional<double> NextOpenButSunday(double from, int dayOff) const
   {
-    return SearchAfter(from, [this, dayOff](const CivilDay &d, int wd) {
-      return wd != kSunday && wd != dayOff && !IsClosed(d);
+    return SearchAfter(from, [this, dayOff](qint64 jd, int wd) {
+      return wd != kSunday && wd != dayOff && !IsClosed(jd);
     });
   }
 

@@ -285,6 +285,7 @@ struct CalendarState {
   HolidayClass gHolidays;                            // national list
   QString gHolidaysFileName = QStringLiteral("USA");  // without ".txt"; "none" = no national list
   HolidayClass gUserHolidays;                        // the plan's own
+  QString gHolidaysLoadedName;  // the list name gHolidays was last read for; InitGlobals: gHolidaysFileName
   bool gCalendarChanged = false;
   bool gCalendarDirty = false;
   bool gCalendarListDirty = false;
@@ -301,6 +302,7 @@ inline auto &gMaxEndDate = gCalendarState.gMaxEndDate;
 inline auto &gHolidays = gCalendarState.gHolidays;
 inline auto &gHolidaysFileName = gCalendarState.gHolidaysFileName;
 inline auto &gUserHolidays = gCalendarState.gUserHolidays;
+inline auto &gHolidaysLoadedName = gCalendarState.gHolidaysLoadedName;
 inline auto &gCalendarChanged = gCalendarState.gCalendarChanged;
 inline auto &gCalendarDirty = gCalendarState.gCalendarDirty;
 inline auto &gCalendarListDirty = gCalendarState.gCalendarListDirty;

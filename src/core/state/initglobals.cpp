@@ -39,6 +39,9 @@ void ResetCalendar() {
   g2WeekOutlookStartDate = gMinStartDate.TotalSeconds();
   gHolidays.Init();
   gUserHolidays.Init();
+  // Start-up reads the list of the name it starts with, and reports it
+  // missing itself.
+  gHolidaysLoadedName = gHolidaysFileName;
 }
 
 void ResetPlan() {

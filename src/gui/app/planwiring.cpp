@@ -3,6 +3,8 @@
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "windows/calendar/calendarwndw.h"
+#include "windows/esc/escwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QPointer>
@@ -33,26 +35,74 @@ void WirePlanEvents() {
   Wiring() = new QObject(&hub);
   QObject *wiring = Wiring();
 
-  // The recompute: the ESC window's solve comes here when that window lands,
-  // so that the views show its equivalent course; then the views.
+  // The recompute: the ESC course is solved again (its window made, hidden,
+  // when there is none), so that the views show it; then the views.
+  QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] { ESCWndw::instance().PlanRecomputed(); });
   RefreshViews(hub, wiring, &PlanEvents::recomputed, true);
 
   // Open: the planning window has shown the plan (its recompute included);
-  // the other windows take it up, then the preview and the plots.
+  // the ESC window, while shown, its presets and course; the other windows
+  // take it up, then the preview and the plots.
+  QObject::connect(&hub, &PlanEvents::opened, wiring, [] {
+    if (ESCWndw::exists())
+      ESCWndw::instance().PlanOpened();
+  });
   QObject::connect(&hub, &PlanEvents::opened, wiring, [&hub] { emit hub.planReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::opened, false);
 
-  // New: the planning window has shown the new plan; the other windows take
-  // it up, then the calendar, the preview and the plots.
+  // New: the planning window has shown the new plan; the ESC window, shown
+  // or not, and the other windows take it up, then the calendar, the
+  // preview and the plots.
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] { ESCWndw::instance().PlanReplaced(); });
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
+  // A hidden calendar takes the new plan up too, so that showing it shows the
+  // new plan (after an Open it keeps what it showed until its next refresh).
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] {
+    if (CalendarWndw::exists() && !CalendarWndw::instance().IsShown())
+      CalendarWndw::instance().RefreshForNewPlan();
+  });
   RefreshViews(hub, wiring, &PlanEvents::newPlan, true);
 
-  // The restore file at start: the ESC window's presets and results come
-  // here when that window lands; then the preview and the plots.
+  // The restore file at start: the ESC window's presets and results, then
+  // the preview and the plots.
+  QObject::connect(&hub, &PlanEvents::restored, wiring, [] { ESCWndw::instance().PlanReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::restored, false);
 
-  // An included course renamed: the calendar shows its title.
-  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring, &UpdateCalendarWndw);
+  // The ESC course changed in another window: its schedule (the calendar),
+  // or loaded anew (the make-up).
+  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring, [](bool dropsPreset) { ESCWndw::instance().CourseEditedElsewhere(dropsPreset); });
+  QObject::connect(&hub, &PlanEvents::escReplaced, wiring, [] { ESCWndw::instance().CourseReplacedElsewhere(); });
+
+  // The calendar's refresh, while it is shown.
+  QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring, [] {
+    RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr);
+  });
+
+  // An included course renamed: the calendar shows its title while it shows
+  // the plan's courses.
+  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring, [] {
+    if (CalendarWndw::exists())
+      CalendarWndw::instance().UpdateCalendarCourse();
+  });
+  // The ESC course changed: the calendar follows while it shows that course.
+  QObject::connect(&hub, &PlanEvents::escChanged, wiring, [] {
+    if (CalendarWndw::exists())
+      CalendarWndw::instance().AltUpdateCalendarCourse();
+  });
+  // A header edit: the calendar's patient line follows, while hidden too
+  // unless the edit asks for a shown calendar only.
+  QObject::connect(&hub, &PlanEvents::patientChanged, wiring, [](bool onlyIfVisible) {
+    if (!CalendarWndw::exists())
+      return;
+    CalendarWndw &calendar = CalendarWndw::instance();
+    if (!onlyIfVisible || calendar.IsShown())
+      calendar.UpdatePatientInfo();
+  });
+  // Another active course: the calendar's course buttons follow while shown.
+  QObject::connect(&hub, &PlanEvents::activeCourseChanged, wiring, [] {
+    if (CalendarWndw::exists() && CalendarWndw::instance().IsShown())
+      CalendarWndw::instance().UpdateButtons();
+  });
 
   // The biology sheet closed with changes: the plan is recomputed.
   QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {
@@ -81,7 +131,6 @@ void WirePlanEvents() {
       QelWndw::instance().setWindowTitle(QStringLiteral("Qel: ") + gFileName);
   });
 
-  // Waiting for their windows: patientChanged (the calendar's patient line),
-  // activeCourseChanged (the calendar's course buttons) and savedToDatabase
-  // (the database window, while shown, rebuilds its list and week lists).
+  // Waiting for its window: savedToDatabase (the database window, while
+  // shown, rebuilds its list and week lists).
 }

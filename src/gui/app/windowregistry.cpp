@@ -5,14 +5,20 @@
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/planevents.h"
+#include "services/printing.h"
 #include "services/versioncheck.h"
 #include "state/globals.h"
+#include "widgets/windowadapter.h"
 #include "windows/about/aboutwndw.h"
 #include "windows/biology/biologywndw.h"
+#include "windows/calendar/calendarwndw.h"
+#include "windows/esc/escwndw.h"
 #include "windows/maker/halvexwndw.h"
+#include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 namespace {
 
@@ -22,15 +28,52 @@ void ShowInFront(QWidget &window) {
   window.activateWindow();
 }
 
-// The biology sheet, window-modal on the planning window. Once it has closed
-// with changed parameters, the hub tells the plan to follow.
+// The biology sheet, window-modal on the window whose course it edits: the
+// planning window's active course, or the ESC window's course. Once it has
+// closed with changed parameters, the plan is recomputed through the hub, or
+// the ESC course alone is solved again.
 void OpenBiologySheet() {
-  BiologyWndw *sheet = BiologyWndw::instance(&QelWndw::instance());
-  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [] {
-    if (gBiologyDirty)
+  const bool esc = gActiveCourse == &gAlt;
+  QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
+  BiologyWndw *sheet = BiologyWndw::instance(over);
+  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [esc] {
+    if (!gBiologyDirty)
+      return;
+    if (!esc)
       emit PlanEvents::Get().biologyChanged();
+    else if (ESCWndw::exists())
+      ESCWndw::instance().BiologySheetClosed();
   });
   sheet->open();
+}
+
+// The ESC window: its opener (the planning window's button and the Window
+// menu), its document, its place in the window positions, and its showing
+// behind the planning window at start. The make-up sheet opens over the
+// planning window.
+void RegisterESCWindows() {
+  AppActions::Register(QStringLiteral("ESCWndw"), [] { ShowInFront(ESCWndw::instance()); });
+  AppActions::Register(QStringLiteral("MakeupWndw"), [] { MakeupWndw::instance(&QelWndw::instance())->open(); });
+  RegisterDocument(kDocESC, [] { return ESCWndw::Document(); });
+  RegisterPositionedWindow(QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); });
+  App().showBehindPlanningWindow.push_back([] { ESCWndw::instance().show(); });
+}
+
+// The tolerance window, window-modal on the planning window; its OK tells the
+// hub itself when it changed the plan.
+void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(); }
+
+// The calendar: shown by its button and the Window menu; placed at start-up,
+// which builds it hidden; its automatic sequencing offered to the other
+// windows, also while it is hidden; and its printed calendar.
+void RegisterCalendarWindow() {
+  AppActions::Register(QStringLiteral("CalendarWndw"), [] {
+    gCalendarChanged = false;
+    ShowInFront(CalendarWndw::instance());
+  });
+  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { CalendarWndw::instance().DoAutoSequence(); });
+  RegisterPositionedWindow(QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); });
+  RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });
 }
 
 } // namespace
@@ -52,5 +95,8 @@ void RegisterWindows() {
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
+  RegisterCalendarWindow();
+  RegisterESCWindows();
   WirePlanEvents();
 }

@@ -46,9 +46,14 @@ signals:
   // The plan's row was written to the patient database.
   void savedToDatabase();
   // Another window changed the equivalent single course gAlt (its fractions,
-  // twice-daily flag or treatment week): the ESC window drops its preset,
-  // solves again, shows the course and passes the change on (escChanged).
-  void escCourseEdited();
+  // twice-daily flag or treatment week): the ESC window solves again, shows
+  // the course and passes the change on (escChanged). A change of the
+  // fractions or of the twice-daily flag drops its preset; a change of the
+  // treatment week keeps it (dropsPreset false).
+  void escCourseEdited(bool dropsPreset = true);
+  // Another window loaded the ESC course anew and solved it (the make-up's
+  // calculation): the ESC window shows all of it again, its preset kept.
+  void escReplaced();
   // The ESC course was solved or changed: the calendar, while it shows the
   // ESC course, the preview and the plots follow. The plan is not recomputed.
   void escChanged();
@@ -62,8 +67,9 @@ signals:
 
   // ---- What the other windows and the views do about it ----
   // After an Open or a New, before the views: windows that keep state of
-  // their own from the plan take the new one up (the ESC window's presets
-  // and solve, the database window's week lists).
+  // their own from the plan take the new one up (the database window's week
+  // lists). The ESC window, which follows New and Open differently, is wired
+  // to those events themselves.
   void planReplaced();
   // The calendar window, while shown, rebuilds its course list, fields,
   // buttons and menus and redraws.

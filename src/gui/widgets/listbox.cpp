@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 
+#include <numeric>
+
 ListBox::ListBox(QWidget *parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,8 +25,8 @@ ListBox::ListBox(QWidget *parent) : QAbstractScrollArea(parent) {
 
 void ListBox::SetColumnWidths(const QList<int> &widths) {
   mWidths = widths;
-  while (mTypes.size() < mWidths.size())
-    mTypes << CellType::Text;
+  while (mColumns.size() < mWidths.size())
+    mColumns << Column();
   while (mHeadings.size() < mWidths.size())
     mHeadings << QString();
   viewport()->update();
@@ -33,12 +35,58 @@ void ListBox::SetColumnWidths(const QList<int> &widths) {
 void ListBox::SetColumnType(int column, CellType type) {
   if (column < 0 || column >= ColumnCount())
     return;
-  mTypes[column] = type;
+  mColumns[column].type = type;
   viewport()->update();
 }
 
+const ListBox::Column *ListBox::ColumnSettings(int column) const {
+  return column >= 0 && column < mColumns.size() ? &mColumns[column] : nullptr;
+}
+
 ListBox::CellType ListBox::ColumnType(int column) const {
-  return column >= 0 && column < mTypes.size() ? mTypes[column] : CellType::Text;
+  const Column *c = ColumnSettings(column);
+  return c ? c->type : CellType::Text;
+}
+
+void ListBox::SetColumnAlign(int column, Align align, int decimalOffset) {
+  if (column < 0 || column >= ColumnCount())
+    return;
+  mColumns[column].align = align;
+  mColumns[column].decimalOffset = decimalOffset;
+  viewport()->update();
+}
+
+ListBox::Align ListBox::ColumnAlign(int column) const {
+  const Column *c = ColumnSettings(column);
+  return c ? c->align : Align::Left;
+}
+
+void ListBox::SetColumnRules(int column, Qt::Edges edges) {
+  if (column < 0 || column >= ColumnCount())
+    return;
+  mColumns[column].rules = edges;
+  viewport()->update();
+}
+
+Qt::Edges ListBox::ColumnRules(int column) const {
+  const Column *c = ColumnSettings(column);
+  return c ? c->rules : Qt::Edges();
+}
+
+void ListBox::SetVerticalGrid(bool on) {
+  mVerticalGrid = on;
+  viewport()->update();
+}
+
+void ListBox::SetColumnSortable(int column, bool on) {
+  if (column < 0 || column >= ColumnCount())
+    return;
+  mColumns[column].sortable = on;
+}
+
+bool ListBox::ColumnSortable(int column) const {
+  const Column *c = ColumnSettings(column);
+  return c && c->sortable;
 }
 
 void ListBox::SetHasHeading(bool on) {
@@ -50,8 +98,10 @@ void ListBox::SetHasHeading(bool on) {
 void ListBox::SetHeading(int column, const QString &text) {
   if (column < 0 || column >= ColumnCount())
     return;
+  if (mHeadings[column] == text)
+    return;
   mHeadings[column] = text;
-  viewport()->update();
+  viewport()->update(CellRect(-1, column));
 }
 
 QString ListBox::Heading(int column) const {
@@ -97,10 +147,13 @@ void ListBox::SetCell(int row, int column, const QString &text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
     return;
   QStringList &texts = mRows[row].texts;
+  if (column < texts.size() && texts[column] == text)
+    return;
   while (texts.size() <= column)
     texts << QString();
   texts[column] = text;
-  viewport()->update();
+  // A refresh that rewrites every cell repaints only the cells it changed.
+  viewport()->update(CellRect(row, column));
 }
 
 bool ListBox::CellCheck(int row, int column) const {
@@ -114,10 +167,63 @@ void ListBox::SetCellCheck(int row, int column, bool on) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
     return;
   QList<bool> &checks = mRows[row].checks;
+  if (column < checks.size() && checks[column] == on)
+    return;
   while (checks.size() <= column)
     checks << false;
   checks[column] = on;
+  viewport()->update(CellRect(row, column));
+}
+
+void ListBox::SetRowTag(int row, int tag) {
+  if (row >= 0 && row < RowCount())
+    mRows[row].tag = tag;
+}
+
+int ListBox::RowTag(int row) const { return row >= 0 && row < RowCount() ? mRows[row].tag : 0; }
+
+int ListBox::RowWithTag(int tag) const {
+  for (int row = 0; row < RowCount(); ++row)
+    if (mRows[row].tag == tag)
+      return row;
+  return -1;
+}
+
+void ListBox::SortRows(int column) {
+  if (column < 0 || column >= ColumnCount())
+    return;
+  QList<int> order(RowCount());
+  std::iota(order.begin(), order.end(), 0);
+  const auto text = [this, column](int row) { return Cell(row, column); };
+  std::stable_sort(order.begin(), order.end(), [&text](int a, int b) {
+    const QString ta = text(a);
+    const QString tb = text(b);
+    const int folded = ta.compare(tb, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : ta.compare(tb, Qt::CaseSensitive) < 0;
+  });
+  QList<Row> sorted;
+  sorted.reserve(order.size());
+  int selected = -1;
+  for (int i = 0; i < order.size(); ++i) {
+    sorted << mRows[order[i]];
+    if (order[i] == mSelected)
+      selected = i;
+  }
+  mRows = sorted;
+  mSelected = selected;
   viewport()->update();
+}
+
+void ListBox::ShowRow(int row) {
+  if (row < 0 || row >= RowCount())
+    return;
+  UpdateScrollRange();
+  const int visible = std::max(1, VisibleRows());
+  QScrollBar *bar = verticalScrollBar();
+  if (row < bar->value())
+    bar->setValue(row);
+  else if (row >= bar->value() + visible)
+    bar->setValue(row - visible + 1);
 }
 
 void ListBox::SetListIndex(int row) {
@@ -130,10 +236,22 @@ void ListBox::SetListIndex(int row) {
   emit Change();
 }
 
+void ListBox::UpdateRow(int row) {
+  if (row < 0 || row >= RowCount() || ColumnCount() == 0)
+    return;
+  viewport()->update(CellRect(row, 0).united(CellRect(row, ColumnCount() - 1)));
+}
+
 int ListBox::FirstVisibleRow() const { return verticalScrollBar()->value(); }
 
+int ListBox::VisibleRows() const {
+  // From the list's own size inside its frame, which stands before the list
+  // is first shown and its viewport laid out.
+  return std::max(0, (contentsRect().height() - HeadingHeight()) / mRowHeight);
+}
+
 void ListBox::UpdateScrollRange() {
-  const int visible = std::max(0, (viewport()->height() - HeadingHeight()) / mRowHeight);
+  const int visible = VisibleRows();
   verticalScrollBar()->setRange(0, std::max(0, RowCount() - visible));
   verticalScrollBar()->setPageStep(std::max(1, visible));
 }
@@ -222,11 +340,40 @@ void ListBox::PaintCell(QPainter &painter, int row, int column, const QRect &r) 
       painter.setPen(selected ? palette().color(QPalette::HighlightedText)
                               : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                                 QPalette::Text));
-      painter.drawText(QRect(textX, 0, r.width() - textX - 2, r.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Cell(row, column));
+      const QString text = Cell(row, column);
+      int left = textX;
+      if (ColumnAlign(column) == Align::Decimal) {
+        // The width of the text before its decimal point, or of its number
+        // when it has none, ends on the column's decimal line.
+        qsizetype point = text.indexOf(QLatin1Char('.'));
+        if (point < 0) {
+          point = 0;
+          while (point < text.size() && (text[point].isDigit() || text[point] == QLatin1Char('-')))
+            ++point;
+        }
+        const int line = r.width() + ColumnSettings(column)->decimalOffset;
+        left = line - fm.horizontalAdvance(text.left(point));
+        left = std::min(left, r.width() - 2 - fm.horizontalAdvance(text));
+        left = std::max(left, textX);
+      }
+      painter.drawText(QRect(left, 0, r.width() - left - 2, r.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }
   }
+  PaintRulesAndGrid(painter, column, QRect(0, 0, r.width(), r.height()));
   painter.restore();
+}
+
+void ListBox::PaintRulesAndGrid(QPainter &painter, int column, const QRect &r) {
+  if (mVerticalGrid && column + 1 < ColumnCount()) {
+    painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+    painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+  }
+  const Qt::Edges rules = ColumnRules(column);
+  if (rules & Qt::LeftEdge)
+    painter.fillRect(QRect(r.left(), r.top(), 2, r.height()), Qt::black);
+  if (rules & Qt::RightEdge)
+    painter.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), Qt::black);
 }
 
 void ListBox::paintEvent(QPaintEvent *event) {
@@ -261,6 +408,12 @@ void ListBox::mousePressEvent(QMouseEvent *event) {
   }
   const int row = RowAt(at.y());
   const int column = ColumnAt(at.x());
+  if (at.y() < HeadingHeight() && column >= 0) {
+    if ((!headingClick || !headingClick(column)) && ColumnSortable(column))
+      SortRows(column);
+    event->accept();
+    return;
+  }
   if (row < 0 || column < 0) {
     event->accept();
     return;

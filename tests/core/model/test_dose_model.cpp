@@ -4,6 +4,7 @@
 #include "state/globals.h"
 #include "state/planbiology.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 
@@ -49,6 +50,7 @@ private slots:
   void ldrWithoutImplantTimeHasNoQuadraticTerm();
   void timeCorrectionsOnlyUnderLQ();
   void unknownModalityGivesZero();
+  void inlinedCourseBEDMatchesTheFormulasBitForBit();
 
 private:
   TestEnv mEnv;
@@ -397,6 +399,75 @@ void TestDoseModel::unknownModalityGivesZero() {
   c.type = 0;
   CalcCourseBED(c, PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
+}
+
+// The course BED is inlined into every loop that calls it; the compiler
+// must not change its arithmetic there (a fused multiply-add, a reordered
+// product). Each course's values match, bit for bit, the formulas of one
+// effect, which are compiled once, out of line.
+void TestDoseModel::inlinedCourseBEDMatchesTheFormulasBitForBit() {
+  QRandomGenerator rng(1748);
+  const auto uniform = [&rng](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+  const int types[] = {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR, RegimenClass::kSBRT,
+                       RegimenClass::kLDR,  RegimenClass::kPerm};
+  for (int round = 0; round < 4000; ++round) {
+    Biology bio;
+    bio.model = round % 5 == 4 ? 1 : 0;
+    bio.abAcute = uniform(1, 15);
+    bio.abLate = uniform(1, 5);
+    bio.lqModeAcute = int(rng.bounded(2));
+    bio.lqModeLate = int(rng.bounded(2));
+    bio.use2ABAcute = rng.bounded(2) != 0;
+    bio.use2ABLate = rng.bounded(2) != 0;
+    bio.useTangentAcute = rng.bounded(2) != 0;
+    bio.useTangentLate = rng.bounded(2) != 0;
+    bio.dtkAcute = uniform(0.5, 1.5);
+    bio.dtkLate = uniform(0.5, 1.5);
+    bio.inclProlif = rng.bounded(2) != 0;
+    RegimenClass c = Course(types[round % 6], uniform(100, 3500), 1 + int(rng.bounded(40)));
+    c.doseRxPct = uniform(80, 100);
+    c.doseTxPct = uniform(50, 110);
+    c.RBE = uniform(0.8, 1.5);
+    c.AcutePC = uniform(0, 5);
+    c.LateRC = uniform(0, 0.3);
+    c.time = uniform(1, 200);
+    c.Thalf = uniform(0.5, 4);
+    c.doseRate = uniform(1, 100);
+    c.numDays = 1 + int(rng.bounded(60));
+
+    double acute = 0, late = 0;
+    switch (c.type) {
+    case RegimenClass::kEBRT:
+      acute = CalcBED(c, bio.abAcute, bio);
+      late = CalcBED(c, bio.abLate, bio);
+      break;
+    case RegimenClass::kLDR:
+      acute = c.numFractions * CalcBEDLDR(c, bio.abAcute, bio);
+      late = c.numFractions * CalcBEDLDR(c, bio.abLate, bio);
+      break;
+    case RegimenClass::kPerm:
+      acute = CalcBEDPerm(c, bio.abAcute, bio);
+      late = CalcBEDPerm(c, bio.abLate, bio);
+      break;
+    default:
+      acute = CalcBEDSBRT(c, 0, bio.abAcute, bio.lqModeAcute, GetDTDose(true, bio), bio.dtkAcute, true, bio);
+      late = CalcBEDSBRT(c, 0, bio.abLate, bio.lqModeLate, GetDTDose(false, bio), bio.dtkLate, false, bio);
+      break;
+    }
+    if (bio.model == 0 && bio.inclProlif) {
+      acute = acute - c.AcutePC;
+      late = late * (1.0 - c.LateRC);
+    }
+    CalcCourseBED(c, bio);
+    if (c.AcuteBED != acute || c.LateBED != late)
+      QFAIL(qPrintable(QStringLiteral("round %1, type %2: %3 / %4 against %5 / %6")
+                           .arg(round)
+                           .arg(c.type)
+                           .arg(c.AcuteBED, 0, 'g', 17)
+                           .arg(c.LateBED, 0, 'g', 17)
+                           .arg(acute, 0, 'g', 17)
+                           .arg(late, 0, 'g', 17)));
+  }
 }
 
 QTEST_GUILESS_MAIN(TestDoseModel)

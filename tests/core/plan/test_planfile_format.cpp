@@ -121,6 +121,7 @@ struct PlanFields {
   int blocksWritten = -1; // -1: as many as the layout of v holds
   qint32 courseNum = 3;
   qint32 numYLogs = 9;
+  qint32 calendarSize = 3; // the calendar's text size index
   double tdDose = 200;
   double dtkLate = 2;
   QString gender = QStringLiteral("m");
@@ -155,7 +156,7 @@ QByteArray PlanFixture(const PlanFields &s) {
   for (qint32 i : {s.courseNum, 1, 2, s.courseCount, 60, 4, 2})
     w.WriteInt32(i);
   if (v > 113)
-    for (qint32 i : {600, 400, 5, 8, 3, s.numYLogs, 6, 1})
+    for (qint32 i : {600, 400, 5, 8, s.calendarSize, s.numYLogs, 6, 1})
       w.WriteInt32(i);
   if (v > 129)
     for (qint32 i : {11, 12, 13, 14, 15, 16, 3, 0})
@@ -310,6 +311,7 @@ void MutatePlan() {
                     &gLQModeAcute, &gLQModeLate})
     *p = 100 + n++;
   gTDColumn = 9; // a tolerance column the tables hold
+  gCalendarFontSizeIndex = 7; // an entry of the Size menu
   gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
@@ -809,6 +811,28 @@ private slots:
     QCOMPARE(gTDDosePerFraction, expTdDose);
     QCOMPARE(gNumYLogs, expYLogs);
     QCOMPARE(gDTkLate, expDtk);
+  }
+
+  // Only a file can bring a calendar text size that names no entry of the
+  // Size menu; it is held to the nearest one as the plan is read.
+  void calendarSizeIndexHeldToTheMenu_data() {
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<qint32>("read");
+    QTest::newRow("standard") << 0 << 0;
+    QTest::newRow("largest entry") << 11 << 11;
+    QTest::newRow("one past the last") << 12 << 11;
+    QTest::newRow("negative") << -1 << 0;
+    QTest::newRow("huge") << std::numeric_limits<qint32>::max() << 11;
+    QTest::newRow("most negative") << std::numeric_limits<qint32>::min() << 0;
+  }
+  void calendarSizeIndexHeldToTheMenu() {
+    QFETCH(qint32, stored);
+    QFETCH(qint32, read);
+    PlanFields plan;
+    plan.calendarSize = stored;
+    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QCOMPARE(gCalendarFontSizeIndex, read);
+    QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
   void dtkCorrectedWithoutTheField() {

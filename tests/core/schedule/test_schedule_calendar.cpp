@@ -196,6 +196,38 @@ private slots:
     QCOMPARE(IsNationalHoliday(3, 12, 2015, national, noThursday), 3);
   }
 
+  // The scheduler keeps what the lists say of each day between courses; an
+  // edit of a list, however it is made, must move the next layout at once.
+  void listEditsReachTheNextLayout()
+  {
+    RegimenClass c = Course(QStringLiteral("2015-03-02"), 10); // Monday, two weeks of weekdays
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+    AddHolidayToList(2015, 3, 4, true, gUserHolidays);
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
+    AddHolidayToList(2015, 3, 4, false, gUserHolidays);
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+
+    CloseDay(QStringLiteral("2015-03-10"));
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
+    gHolidays.dateList.last().enabled = 2; // the closed day opens
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+    gHolidays.dateList.last().enabled = 1;
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
+    QCOMPARE(Iso(c.fractionDate[7]), QStringLiteral("2015-03-11"));
+
+    // Whole lists swapped: the plan's and another set handed in turn.
+    const HolidayClass saved = gHolidays;
+    gHolidays.Init();
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+    HolidayClass user;
+    user.Init();
+    const HolidayLists savedLists{saved, user};
+    QCOMPARE(CalcNumDays(c, savedLists), 15);
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+    gHolidays = saved;
+    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
+  }
+
   void timeOfDayIsKept()
   {
     const RegimenClass c = Course();

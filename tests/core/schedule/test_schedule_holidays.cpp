@@ -736,6 +736,10 @@ private slots:
           QFAIL(qPrintable(QStringLiteral("round %1, %2").arg(round).arg(d.toString(Qt::ISODate))));
         const CivilDay civil = CivilDayOf(QelDate::FromQDate(d).TotalSeconds());
         QCOMPARE(IsAnyHoliday(weekdays, civil, PlanHolidays()), naive::AnyHoliday(weekdays, d));
+        // The scheduler's lookup by day number keeps codes between calls:
+        // every edit of the lists above must reach it too.
+        QCOMPARE(IsAnyHolidayOnDay(weekdays, d.toJulianDay(), PlanHolidays()), naive::AnyHoliday(weekdays, d));
+        QCOMPARE(IsAnyHolidayOnDay(everyDay, d.toJulianDay(), PlanHolidays()), naive::AnyHoliday(everyDay, d));
       }
       for (int y : {2014, 2015, 2016, 2017})
         for (int m = 0; m <= 13; ++m)

@@ -213,9 +213,11 @@ private slots:
     s.srcLeft = 77;
     QString error;
     bool damaged = false;
+    // The budget is the reader's: writing the 20 MiB file stays outside it.
+    const QString path = Write(file);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!ReadPictureSettingsFile(Write(file), &s, &error, &damaged));
+    QVERIFY(!ReadPictureSettingsFile(path, &s, &error, &damaged));
     QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(damaged);
     QVERIFY(!error.isEmpty());

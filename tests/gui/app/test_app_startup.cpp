@@ -3,6 +3,7 @@
 #include "guisupport.h"
 #include "testdatabase.h"
 #include "testsupport.h"
+#include "windows/esc/escwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include "plan/planfile.h"
@@ -68,6 +69,8 @@ public:
   }
   // Everything the run opened, so the next one starts afresh.
   void Stop() {
+    if (ESCWndw::exists())
+      delete &ESCWndw::instance();
     if (QelWndw::exists())
       delete &QelWndw::instance();
     // A new process starts with a new launch window, its line empty.
@@ -257,6 +260,35 @@ private slots:
         "The system's password store is not available. Qel keeps its passwords for this session only; enter them "
         "again in the preferences after the next start.")));
     Secrets::ResetSession();
+  }
+
+  // The ESC window stands just behind the planning window at start, beside
+  // it at its top, filled from the restored plan; quitting closes it and
+  // records its place.
+  void escWindowBehindThePlanningWindow() {
+    InstallAllData();
+    Start start;
+    start.Run();
+    QVERIFY(ESCWndw::exists());
+    ESCWndw &esc = ESCWndw::instance();
+    QelWndw &planning = QelWndw::instance();
+    QVERIFY(esc.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&planning));
+    QCOMPARE(gWindowsStates.ESCWndwTop, gWindowsStates.QelWndwTop);
+    const int beside = gWindowsStates.QelWndwLeft + planning.Positioned()->Width() + 8;
+    const int rightLimit = gWindowsStates.mainScreenRight - 8;
+    QCOMPARE(gWindowsStates.ESCWndwLeft, std::min(beside, rightLimit - esc.width()));
+    QCOMPARE(esc.frameGeometry().topLeft(), QPoint(gWindowsStates.ESCWndwLeft, gWindowsStates.ESCWndwTop));
+    QCOMPARE(esc.AltTitle()->text(), gAlt.name);
+    QCOMPARE(esc.AltPresetMenu()->itemText(1), gPresets.value(0).menuName);
+
+    esc.move(esc.pos() + QPoint(5, 7));
+    const QRect at = esc.geometry();
+    env->ui.dialogAnswers.push_back(UiSeam::Button::Action);
+    QVERIFY(planning.close());
+    QTRY_VERIFY(!ESCWndw::exists());
+    QCOMPARE(gWindowsStates.ESCWndwTop, at.top());
+    QCOMPARE(gWindowsStates.ESCWndwLeft, at.left());
   }
 
   void laterSteps_data() {

@@ -8,9 +8,13 @@
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
+#include "windows/calendar/calendarwndw.h"
+#include "windows/esc/escwndw.h"
 #include "windows/launch/launchwndw.h"
+#include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
 
 #include "platform/appfolders.h"
 #include "widgets/menubar.h"
@@ -87,10 +91,18 @@ private slots:
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
   void cleanupTestCase() {
+    if (CalendarWndw::exists())
+      delete &CalendarWndw::instance();
     if (BiologyWndw::current())
       delete BiologyWndw::current();
+    if (MakeupWndw::current())
+      delete MakeupWndw::current();
+    if (ESCWndw::exists())
+      delete &ESCWndw::instance();
     if (PreviewWndw::exists())
       delete &PreviewWndw::instance();
+    if (ToleranceWndw::current())
+      delete ToleranceWndw::current();
     if (QelWndw::exists())
       delete &QelWndw::instance();
     delete &LaunchWndw::instance();
@@ -159,6 +171,92 @@ private slots:
     QCOMPARE(p.numPages, 2); // five included courses, four a page
     const QString path = RenderToGallery(&p);
     QVERIFY(!path.isEmpty());
+  }
+
+  // The ESC window, brought up with the planning window's button, and its
+  // page in the preview, chosen with its Doc. Preview button.
+  void escWindow() {
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.ESCBtn(), Qt::LeftButton);
+    QVERIFY(ESCWndw::exists());
+    ESCWndw &esc = ESCWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&esc));
+    QCOMPARE(esc.AltTitle()->text(), gAlt.name);
+    QCOMPARE(esc.AltTargetBED()->text(), FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
+    for (QLineEdit *field : {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(),
+                             esc.AltDoseTxPct()})
+      QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + ": " + field->text()));
+    QVERIFY(!RenderToGallery(&esc).isEmpty());
+    QTest::mouseClick(esc.PreviewBtn(), Qt::LeftButton);
+    QCOMPARE(gWhichPreview, int(kDocESC));
+    PreviewWndw &p = PreviewWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QVERIFY(!RenderToGallery(&p, QStringLiteral("PreviewWndw-ESC")).isEmpty());
+  }
+
+  // The make-up sheet over the planning window, opened with its button.
+  void makeupSheet() {
+    QelWndw &w = Planning();
+    w.activateWindow();
+    QTest::mouseClick(w.MakeupBtn(), Qt::LeftButton);
+    QTRY_VERIFY(MakeupWndw::current() && MakeupWndw::current()->isVisible());
+    MakeupWndw *sheet = MakeupWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QVERIFY(!RenderToGallery(sheet).isEmpty());
+    QTest::mouseClick(sheet->CancelBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+  }
+
+  // The course calendar, which start-up built hidden 40 pixels right of and
+  // below the planning window, shown with its button on the plan's first
+  // course.
+  void calendar() {
+    QVERIFY(CalendarWndw::exists());
+    CalendarWndw &c = CalendarWndw::instance();
+    QCOMPARE(gWindowsStates.CalendarWndwTop, gWindowsStates.QelWndwTop + 40);
+    QCOMPARE(gWindowsStates.CalendarWndwLeft, gWindowsStates.QelWndwLeft + 40);
+    QVERIFY(!c.isVisible());
+    QCOMPARE(c.frameGeometry().topLeft(),
+             QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
+    QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
+    QVERIFY(c.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    // Hidden while the plan was opened, the calendar shows it from its next
+    // refresh on: the click on the active course's button recomputes.
+    QTest::mouseClick(c.BevelButton0(), Qt::LeftButton);
+    QCOMPARE(c.pCourse, &gCourse[DemoPlan::kEBRT]);
+    QCOMPARE(c.CourseListBox()->Cell(DemoPlan::kHDR, 1), gCourse[DemoPlan::kHDR].name);
+    QVERIFY(c.PatientNameText()->text().contains(gPatient.name));
+    // "Fit to Patient": the months of the plan's first courses.
+    QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton);
+    QCOMPARE(c.YearField()->text(), QString::number(gCourse[DemoPlan::kEBRT].startDate.ToQDate().year()));
+    const QString path = RenderToGallery(&c);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QImage(path).size(), c.size());
+  }
+
+  // The tolerance window over the first course, opened with its button, with
+  // an organ and a tolerance dose chosen by a click in the list; left with
+  // Cancel.
+  void toleranceWindow() {
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
+    QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
+    QTRY_VERIFY(ToleranceWndw::current() && ToleranceWndw::current()->isVisible());
+    ToleranceWndw *t = ToleranceWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    ListBox *list = t->ToleranceList();
+    QCOMPARE(list->RowCount(), 28);
+    const int lung = list->RowWithTag(19);
+    QCOMPARE(list->Cell(lung, 0), QStringLiteral("Lung"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(lung, 6).center());
+    QCOMPARE(t->Selection()->text(), QStringLiteral("5%/5yr tolerance to 2/3 of Lung = 3000 cGy"));
+    QVERIFY(t->NTCP()->text().startsWith(QStringLiteral("For a/b=3.00, if 5%/5yr tolerance for 2/3 Lung=3000 cGy")));
+    QVERIFY(!RenderToGallery(t).isEmpty());
+    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!ToleranceWndw::current());
   }
 };
 

@@ -365,11 +365,10 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {"FilePreferences", "WindowESCCalculator", "WindowCourseCalendar",
-                                 "WindowPatientDatabase", "WindowBEDGraphs"};
+    const QStringList waiting = {"FilePreferences", "WindowPatientDatabase", "WindowBEDGraphs"};
     const QStringList ready = {"FilePageSetup", "FilePrint",  "FileQuit",  "WindowQel",    "FileAbout",
-                               "WindowDocumentPreview",     "HelpReadMe", "HelpLocal", "HelpInternet",
-                               "HelpUpdates"};
+                               "WindowDocumentPreview",     "WindowCourseCalendar", "HelpReadMe", "HelpLocal",
+                               "HelpInternet", "HelpUpdates", "WindowESCCalculator"};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)

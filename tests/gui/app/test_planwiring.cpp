@@ -68,7 +68,9 @@ private slots:
     QTest::newRow("opened") << &PlanEvents::opened << QStringList{"other windows", "preview", "plots"};
     QTest::newRow("new") << &PlanEvents::newPlan << QStringList{"other windows", "calendar", "preview", "plots"};
     QTest::newRow("restored") << &PlanEvents::restored << QStringList{"preview", "plots"};
-    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{"calendar"};
+    // A renamed course reaches the calendar window itself, which shows it
+    // only while it shows the plan's courses (the calendar's own tests).
+    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{};
     QTest::newRow("active course") << &PlanEvents::activeCourseChanged << QStringList{};
     QTest::newRow("saved to the database") << &PlanEvents::savedToDatabase << QStringList{};
   }

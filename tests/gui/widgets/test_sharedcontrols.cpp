@@ -219,6 +219,162 @@ private slots:
     QVERIFY(shot.pixelColor(70, 7) != red);         // row 0
   }
 
+  // Sorting orders the rows by a column's text, letters regardless of case
+  // first; tags, check boxes and the selection go with their rows and no
+  // Change is raised, since the selected row is still the same row.
+  void listBoxSortKeepsRowsWhole() {
+    ListBox list;
+    list.SetColumnWidths({60, 20});
+    list.SetColumnType(1, ListBox::CellType::CheckBox);
+    list.resize(100, 120);
+    const QStringList fruit = {QStringLiteral("pear"), QStringLiteral("apple"), QStringLiteral("Apple"),
+                               QStringLiteral("banana")};
+    for (int i = 0; i < fruit.size(); ++i) {
+      list.AddRow({fruit[i]});
+      list.SetRowTag(i, 10 + i);
+    }
+    list.SetCellCheck(0, 1, true);
+    list.SetListIndex(3);
+    QSignalSpy changes(&list, &ListBox::Change);
+    list.SortRows(0);
+    QStringList order;
+    QList<int> tags;
+    for (int r = 0; r < list.RowCount(); ++r) {
+      order << list.Cell(r, 0);
+      tags << list.RowTag(r);
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("pear")}));
+    QCOMPARE(tags, (QList<int>{12, 11, 13, 10}));
+    QVERIFY(list.CellCheck(3, 1));
+    QVERIFY(!list.CellCheck(0, 1));
+    QCOMPARE(list.ListIndex(), 2);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(list.RowWithTag(10), 3);
+    QCOMPARE(list.RowWithTag(99), -1);
+  }
+
+  // A heading click goes to the handler with its column; a sortable column
+  // then sorts, unless the handler stopped the click. It selects nothing and
+  // is no cell click.
+  void listBoxHeadingClicks() {
+    ListBox list;
+    list.SetColumnWidths({50, 50});
+    list.SetHeadingHeight(20);
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(100, 80);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.AddRow({QStringLiteral("b"), QStringLiteral("1")});
+    list.AddRow({QStringLiteral("a"), QStringLiteral("2")});
+    list.SetColumnSortable(0, true);
+    QList<int> headings;
+    bool stop = false;
+    list.headingClick = [&](int column) {
+      headings << column;
+      return stop;
+    };
+    int cells = 0;
+    list.cellClick = [&](int, int, int, int) { return ++cells, false; };
+    QSignalSpy changes(&list, &ListBox::Change);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(75, 10));
+    QCOMPARE(list.Cell(0, 0), QStringLiteral("b")); // column 1 does not sort
+    stop = true;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(25, 10));
+    QCOMPARE(list.Cell(0, 0), QStringLiteral("b")); // the handler stopped it
+    stop = false;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(25, 10));
+    QCOMPARE(list.Cell(0, 0), QStringLiteral("a"));
+    QCOMPARE(list.Cell(0, 1), QStringLiteral("2"));
+    QCOMPARE(headings, (QList<int>{1, 0, 0}));
+    QCOMPARE(cells, 0);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(list.ListIndex(), -1);
+  }
+
+  // A decimal column lines its texts up on the decimal point (a number
+  // without one ends there), the given offset from the column's right edge;
+  // a text too long for that moves left as a whole and stays in its cell.
+  void listBoxDecimalColumn() {
+    ListBox list;
+    list.SetColumnWidths({20, 100});
+    list.SetRowHeight(16);
+    list.SetHasHeading(false);
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(120, 6 * 16);
+    list.SetColumnAlign(1, ListBox::Align::Decimal, -30);
+    QCOMPARE(list.ColumnAlign(1), ListBox::Align::Decimal);
+    QCOMPARE(list.ColumnAlign(0), ListBox::Align::Left);
+    for (const char *text : {"7", "7.25", "7%", "17.5", "123456789012.25"})
+      list.AddRow({QString(), QString::fromLatin1(text)});
+    const QImage shot = list.viewport()->grab().toImage();
+    // The first and last columns of ink in a row of the decimal column.
+    auto ink = [&](int row) {
+      int first = -1, last = -1;
+      for (int x = 20; x < 120; ++x)
+        for (int y = row * 16; y < row * 16 + 16; ++y)
+          if (qGray(shot.pixel(x, y)) < 128) {
+            if (first < 0)
+              first = x;
+            last = x;
+            break;
+          }
+      return std::pair{first, last};
+    };
+    const int seven = ink(0).first;
+    QVERIFY(seven > 20 + 40); // well right of the column's left edge
+    QCOMPARE(ink(1).first, seven);
+    QCOMPARE(ink(2).first, seven);
+    QVERIFY(ink(3).first < seven - 2); // one digit more before the point
+    QVERIFY(ink(4).first >= 20);
+    QVERIFY(ink(4).second <= 118);
+  }
+
+  // Thick rules on the chosen edges of a column's cells; thin dotted lines
+  // between the columns only while the grid is on.
+  void listBoxRulesAndGrid() {
+    ListBox list;
+    list.SetColumnWidths({30, 30, 30});
+    list.SetRowHeight(16);
+    list.SetHasHeading(false);
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(90, 40);
+    list.AddRow({});
+    list.AddRow({});
+    list.SetColumnRules(1, Qt::LeftEdge | Qt::RightEdge);
+    QImage shot = list.viewport()->grab().toImage();
+    for (int y : {2, 20})
+      for (int x : {30, 31, 58, 59})
+        QCOMPARE(shot.pixelColor(x, y), QColor(Qt::black));
+    auto greyOnLine = [&](const QImage &image, int x) {
+      for (int y = 0; y < 32; ++y)
+        if (image.pixelColor(x, y) != QColor(Qt::white))
+          return true;
+      return false;
+    };
+    QVERIFY(!greyOnLine(shot, 29) && !greyOnLine(shot, 89));
+    list.SetVerticalGrid(true);
+    shot = list.viewport()->grab().toImage();
+    QVERIFY(greyOnLine(shot, 29));
+    QVERIFY(!greyOnLine(shot, 89)); // none after the last column
+  }
+
+  // ShowRow scrolls the least that brings the row into view.
+  void listBoxShowRow() {
+    ListBox list;
+    list.SetColumnWidths({50});
+    list.SetRowHeight(10);
+    list.SetHasHeading(false);
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(50, 30);
+    for (int i = 0; i < 10; ++i)
+      list.AddRow({QString::number(i)});
+    list.ShowRow(8);
+    QCOMPARE(list.RowAt(list.CellRect(8, 0).center().y()), 8);
+    QCOMPARE(list.RowAt(25), 8); // at the bottom, not the top
+    list.ShowRow(1);
+    QCOMPARE(list.RowAt(5), 1);
+  }
+
   // The canvas draws its backdrop, then the handler, through a context of
   // the canvas's own size.
   void canvasPaintsBackdropThenHandler() {

@@ -10,6 +10,7 @@
 #include "services/refresh.h"
 #include "model/patient.h"
 #include "plan/planfile.h"
+#include "plan/plancalendar.h"
 #include "plan/restore.h"
 #include "plan/planfilename.h"
 #include "services/savecommands.h"
@@ -148,6 +149,7 @@ void QelWndw::Event_Open() {
     return;
   Init();
   LoadRestore(); // reports its own failures; the window shows whatever plan is there
+  LoadPlanHolidayList();
   UpdateABMenu();
   SetBioModel(gModel);
   InitCourseList();

@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BinaryReader;
@@ -226,6 +228,7 @@ public:
   struct BEDBoxTexts {
     QString title, main, mainSuffix, second, secondSuffix;
     QColor mainColor;
+    friend bool operator==(const BEDBoxTexts &, const BEDBoxTexts &) = default;
   };
   static BEDBoxTexts GetBEDBoxTexts();
   void UpdateBED2(Graphics *g) const;
@@ -243,6 +246,13 @@ public:
   void CourseListBox_Change();
   bool TotalsListBox_CellBackgroundPaint(Graphics &g, int row, int column) const;
   bool TotalsListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const;
+  // What the BED box and the formula line were last painted from, and what
+  // each course row was last built with: a refresh repaints only those whose
+  // source changed.
+  mutable std::optional<BEDBoxTexts> mShownBEDTexts;
+  mutable std::optional<QString> mShownFormula;
+  std::array<quint64, kNumCourses> mShownRowLooks{};
+  bool mRowLooksShown = false;
 
   // ---- Documents and the BED table export (qelwndw_documents.cpp, qelwndw_export.cpp) ----
   // Registers the plan and course comparison documents and the export.

@@ -54,8 +54,8 @@ const QList<QPair<QString, QStringList>> &TitlePresets() {
 
 void QelWndw::CourseChanged() {
   ++courseRecomputeCount;
+  // The recompute refreshes what changed; the rest of the window stays.
   HandleTRChanged();
-  update();
 }
 
 // ---- Course buttons, popups, check boxes and locks ----

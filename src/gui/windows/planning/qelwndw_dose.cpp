@@ -65,8 +65,9 @@ void QelWndw::UpdateDpF() {
 }
 
 void QelWndw::UpdateDpF2() {
-  mCourseRxF2Label->setText(QStringLiteral("Dose/frac = ") +
-                            FormatNumber(GetDosePerFraction(Active()), kPerFractionPattern) + QStringLiteral(" cGy"));
+  SetTextIfChanged(mCourseRxF2Label, QStringLiteral("Dose/frac = ") +
+                                         FormatNumber(GetDosePerFraction(Active()), kPerFractionPattern) +
+                                         QStringLiteral(" cGy"));
 }
 
 void QelWndw::UpdateCourseEBRTTotalDose() {

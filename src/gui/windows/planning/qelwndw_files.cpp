@@ -1,6 +1,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "plan/newplan.h"
+#include "plan/plancalendar.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/qeldate.h"
@@ -14,6 +15,8 @@
 
 void QelWndw::DoNew() {
   ResetOpenPlanForNew();
+  // The new plan's national list is in force before its dates are laid out.
+  LoadPlanHolidayList();
   setWindowTitle(QStringLiteral("Qel"));
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
@@ -32,6 +35,8 @@ void QelWndw::DoNew() {
 }
 
 void QelWndw::RefreshAfterPlanChange() {
+  // The opened plan's national list, before its dates are laid out.
+  LoadPlanHolidayList();
   UpdateBtns();
   UpdateAllTreatment();
   UpdateHeader();

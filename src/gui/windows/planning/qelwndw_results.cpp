@@ -103,11 +103,15 @@ void QelWndw::HandleTRChanged() {
 }
 
 void QelWndw::UpdateBED() {
-  mBEDCanvas->update();
+  // An edit of one field changes a few texts; repainting the whole window
+  // for it costs more than the recompute by far.
+  if (mShownBEDTexts != GetBEDBoxTexts())
+    mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
-  mAbsDoseInNumDays->setText(Fmt(gTotalDose, "#####") + QStringLiteral(" cGy in ") + Fmt(gTotalDays, "###") +
-                             QStringLiteral(" day") + (gTotalDays > 1 ? QStringLiteral("s") : QString()));
+  SetTextIfChanged(mAbsDoseInNumDays, Fmt(gTotalDose, "#####") + QStringLiteral(" cGy in ") +
+                                          Fmt(gTotalDays, "###") + QStringLiteral(" day") +
+                                          (gTotalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
 void QelWndw::UpdateCalendarCourse() {
@@ -148,9 +152,12 @@ QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
 }
 
 void QelWndw::UpdateBED2(Graphics *g) const {
-  if (!g || (gModel != 0 && gModel != 1))
+  if (!g)
     return;
   const BEDBoxTexts t = GetBEDBoxTexts();
+  mShownBEDTexts = t;
+  if (gModel != 0 && gModel != 1)
+    return;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
                 &secondSuffix = t.secondSuffix;
   const QColor mainColor = t.mainColor;
@@ -196,7 +203,10 @@ void QelWndw::UpdateBED2(Graphics *g) const {
 
 // ---- Formula line ----
 
-void QelWndw::UpdateFormula() { mStdFormula->update(); }
+void QelWndw::UpdateFormula() {
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || mShownFormula != GetFormula(gCourse[gCourseNum]))
+    mStdFormula->update();
+}
 
 void QelWndw::AppendProliferation(QString &formula) {
   if (!gInclProlif)
@@ -264,7 +274,8 @@ void QelWndw::DrawFormula(Graphics *g) const {
   g->SetBold(false);
   g->SetItalic(false);
   const double limit = g->Width() - 1;
-  g->DrawString(Condensed(*g, GetFormula(c), limit), 0, g->TextAscent());
+  mShownFormula = GetFormula(c);
+  g->DrawString(Condensed(*g, *mShownFormula, limit), 0, g->TextAscent());
 }
 
 // ---- Course list ----
@@ -312,7 +323,16 @@ void QelWndw::BuildCourseList() {
     for (int col = 0; col < kCourseListColumns; ++col)
       mCourseListBox->SetCell(i, col, cells[col]);
     mCourseListBox->SetCellCheck(i, 2, c.include);
+    // The cell handlers colour and weigh a row by these; the list repaints
+    // only cells whose text changed.
+    const quint64 look = quint64(gCourseColor[i].rgba()) | quint64(c.include) << 32 | quint64(c.simulation) << 33 |
+                         quint64(c.AcuteIntended) << 34 | quint64(c.LateIntended) << 35 |
+                         quint64(i == gCourseNum) << 36;
+    if (!mRowLooksShown || mShownRowLooks[i] != look)
+      mCourseListBox->UpdateRow(i);
+    mShownRowLooks[i] = look;
   }
+  mRowLooksShown = true;
   mCourseListBox->SetListIndex(-1);
   BuildCourseTotals();
 }

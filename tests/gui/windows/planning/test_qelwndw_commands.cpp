@@ -49,7 +49,7 @@ private slots:
   }
   void cleanupTestCase() {
     ClosePlanningWindows();
-    for (const char *name : {"CalendarWndw", "ESCWndw"})
+    for (const char *name : {"CalendarWndw", "PlotWndw"})
       AppActions::Register(QString::fromLatin1(name), nullptr);
     delete mApp;
     mFixture.reset();
@@ -159,31 +159,37 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{
-             w.CalendarBtn(), w.PatientDatabaseBtn(), w.ESCBtn(), w.GraphBtn(), w.ToleranceBtn(), w.MakeupBtn()})
+    for (QPushButton *b : std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.GraphBtn()})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    // The calendar, the ESC window and the make-up sheet are there.
+    QVERIFY(w.CalendarBtn()->isEnabled());
+    QVERIFY(w.ESCBtn()->isEnabled());
+    QVERIFY(w.MakeupBtn()->isEnabled());
     // New is the window's own.
     QVERIFY(w.ResetBtn()->isEnabled());
-    // The preview and the user guide are there.
+    // The preview, the tolerance window and the user guide are there.
     QVERIFY(w.PreviewBtn()->isEnabled());
+    QVERIFY(w.ToleranceBtn()->isEnabled());
     QVERIFY(w.HelpBtn()->isEnabled());
     QVERIFY(w.PrintBtn()->isEnabled());
     QVERIFY(w.SaveBtn()->isEnabled());
 
     int opened = 0;
-    AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
+    const auto calendar = AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
-    QVERIFY(!w.ESCBtn()->isEnabled());
+    QVERIFY(!w.GraphBtn()->isEnabled());
     w.show();
     QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
     QCOMPARE(opened, 1);
     AppActions::Register(QStringLiteral("CalendarWndw"), nullptr);
     QVERIFY(!w.CalendarBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("CalendarWndw"), calendar);
+    QVERIFY(w.CalendarBtn()->isEnabled());
 
     // A window created after the registration starts with the button on.
-    AppActions::Register(QStringLiteral("ESCWndw"), [&] { ++opened; });
-    QVERIFY(Fresh().ESCBtn()->isEnabled());
-    AppActions::Register(QStringLiteral("ESCWndw"), nullptr);
+    AppActions::Register(QStringLiteral("PlotWndw"), [&] { ++opened; });
+    QVERIFY(Fresh().GraphBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("PlotWndw"), nullptr);
   }
 
   // Document Preview shows the preview and switches it to the plan.

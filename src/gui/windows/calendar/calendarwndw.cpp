@@ -1,0 +1,473 @@
+// The calendar window: its life, its two modes, the refreshes through which
+// it shows its course, the month and holiday controls it hands to the
+// engine, its menus and the bottom row of buttons.
+
+#include "windows/calendar/calendarwndw.h"
+
+#include "model/dose.h"
+#include "plan/plancalendar.h"
+#include "platform/numberformat.h"
+#include "schedule/holidayfile.h"
+#include "services/appactions.h"
+#include "services/menus.h"
+#include "services/planevents.h"
+#include "services/savecommands.h"
+#include "state/globals.h"
+#include "state/textcolor.h"
+#include "widgets/graphics.h"
+#include "widgets/menubar.h"
+#include "widgets/numericentry.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<CalendarWndw> &Instance() {
+  static QPointer<CalendarWndw> window;
+  return window;
+}
+
+// The years the month controls reach.
+constexpr int kFirstYear = 1904;
+constexpr int kLastYear = 2040;
+
+} // namespace
+
+const QString CalendarWndw::kIMRCaption = QStringLiteral("Integrated Multicourse Regimen (IMR)");
+const QString CalendarWndw::kESCTitle = QStringLiteral("Equivalent Single Course (ESC)");
+
+CalendarWndw &CalendarWndw::instance() {
+  if (Instance().isNull()) {
+    // Known before the Open event runs, so that whatever it reaches which
+    // asks for the calendar finds this one rather than building another.
+    Instance() = new CalendarWndw;
+    Instance()->Event_Open();
+  }
+  return *Instance();
+}
+
+bool CalendarWndw::exists() { return !Instance().isNull(); }
+
+CalendarWndw::CalendarWndw() : QMainWindow(nullptr) {
+  Layout();
+  CreateControls();
+  BindControls();
+}
+
+CalendarWndw::~CalendarWndw() = default;
+
+void CalendarWndw::Layout() {
+  setObjectName(QStringLiteral("CalendarWndw"));
+  // Close and minimize only: the window keeps its size.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  setWindowTitle(QStringLiteral("Qel Course Calendar"));
+  // Closing removes the window; the next request builds a fresh one.
+  setAttribute(Qt::WA_DeleteOnClose);
+  mContent = InstallMenuBarAboveContent(this, MenuBarId::Calendar, QSize(kWidth, kHeight), true);
+  InstallMenus();
+}
+
+void CalendarWndw::InstallMenus() {
+  MenuRouter::Register(this, QStringLiteral("FileOpenHolidays"), [this](int) { return _FileOpenHolidays_Action(); });
+  MenuRouter::Register(this, QStringLiteral("FileSaveHolidays"), [this](int) { return _FileSaveHolidays_Action(); });
+  MenuRouter::Register(this, QStringLiteral("FontFontName"), [this](int i) { return _FontFontName_Action(i); });
+  MenuRouter::Register(this, QStringLiteral("SizeFontSize"), [this](int i) { return _SizeFontSize_Action(i); });
+  MenuRouter::SetEnableHook(this, CalendarMenuBarEnable);
+}
+
+QMenuBar *CalendarWndw::MenuBar() const { return qobject_cast<QMenuBar *>(menuWidget()); }
+
+// ---- Lifecycle ----
+
+void CalendarWndw::Event_Open() {
+  Init();
+  BuildHolidaysMenu();
+  InitCourseList();
+  const QDate today = QDate::currentDate();
+  engine.month1 = today.month();
+  engine.year1 = today.year();
+  engine.ValidateMonths();
+  UpdateControls();
+  UpdateCalendars();
+}
+
+void CalendarWndw::Init() {
+  if (QMenuBar *bar = MenuBar())
+    FillFontAndSizeMenus(bar);
+  ClearEditFlags();
+  TRCalendar = true;
+  ValidateCourse();
+  engine.clickedDay = pCourse->startDate;
+  engine.clickedDayValid = false;
+}
+
+void CalendarWndw::ClearEditFlags() {
+  for (EditFlag *flag :
+       {&TRDirty, &ERDirty, &course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty, &course4BtnDirty,
+        &course5BtnDirty, &course6BtnDirty, &course7BtnDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty,
+        &courseTxDaysPerWkDirty, &day0Dirty, &day1Dirty, &day2Dirty, &day3Dirty, &day4Dirty, &day5Dirty, &day6Dirty,
+        &resetBtnDirty, &courseListDirty, &yearDirty, &holidaysMenuDirty, &autoCalcBtnDirty, &okButtonDirty})
+    *flag = false;
+}
+
+void CalendarWndw::closeEvent(QCloseEvent *event) {
+  Event_Close();
+  QMainWindow::closeEvent(event);
+}
+
+void CalendarWndw::Event_Close() {
+  gWindowsStates.CalendarWndwTop = mPositioned.Top();
+  gWindowsStates.CalendarWndwLeft = mPositioned.Left();
+}
+
+// ---- Binding and refreshes ----
+
+void CalendarWndw::ValidateCourse() {
+  pCourse = TRCalendar ? &gCourse[std::clamp<int>(gCourseNum, 0, kNumCourses - 1)] : &gAlt;
+}
+
+void CalendarWndw::UpdateControls() {
+  UpdateButtons();
+  UpdateFields();
+}
+
+void CalendarWndw::UpdateButtons() {
+  ValidateCourse();
+  BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
+                                             mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
+  for (int i = 0; i < kNumCourses; ++i)
+    Update1CourseBtn(buttons[i], i);
+  SetCheckedIfChanged(mCourseBIDCheckBox, pCourse->BID);
+  SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
+  // Radio buttons of one box: putting one on puts the other off.
+  SetCheckedIfChanged(TRCalendar ? mTRButton : mERButton, true);
+  UpdateDayBoxes();
+
+  const bool imr = TRCalendar;
+  setWindowTitle((imr ? kIMRCaption : kESCTitle) + QStringLiteral(" Calendar"));
+  // The planning window offers the fraction count for every modality but the
+  // permanent implant's; the ESC course's count is always open.
+  const bool fractions = !imr || pCourse->type != RegimenClass::kPerm;
+  SetEnabledIfChanged(mCourseNumF, fractions);
+  SetEnabledIfChanged(mCourseNumFArrows, fractions);
+  SetCheckedIfChanged(mCourseIncludeCheckBox, imr ? pCourse->include : true);
+  SetEnabledIfChanged(mCourseIncludeCheckBox, imr);
+  SetEnabledIfChanged(mAutoCalcBtn, imr);
+  SetCheckedIfChanged(mCourseSimCheckBox, imr && pCourse->simulation);
+  SetEnabledIfChanged(mCourseSimCheckBox, imr);
+  SetTextIfChanged(mCourseSequence, imr ? GetCourseSequence(pCourse->sequence) : QString());
+  QPalette p = mCourseSequence->palette();
+  p.setColor(QPalette::WindowText, imr ? GetCourseSequenceColor(pCourse->sequence) : QColor(gBlackC));
+  mCourseSequence->setPalette(p);
+  for (BevelButton *b : buttons)
+    SetEnabledIfChanged(b, imr);
+  SetEnabledIfChanged(mCourseListBox, imr);
+}
+
+void CalendarWndw::UpdateDayBoxes() {
+  ValidateCourse();
+  QCheckBox *const boxes[7] = {mdaybox0, mdaybox1, mdaybox2, mdaybox3, mdaybox4, mdaybox5, mdaybox6};
+  for (int d = 0; d < 7; ++d)
+    SetCheckedIfChanged(boxes[d], pCourse->dayEnabled[static_cast<size_t>(d)]);
+}
+
+void CalendarWndw::UpdateFields() {
+  UpdatePatientInfo();
+  UpdateCourseName();
+  UpdateNF();
+  UpdateYear();
+  QLabel *const lines[CalendarEngine::kMonths] = {mMonth1Holidays, mMonth2Holidays, mMonth3Holidays,
+                                                  mMonth4Holidays};
+  const QString family = Graphics::FontFamily(GetCalendarFont());
+  for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
+    QLabel *line = lines[k - 1];
+    // The calendar's font, at the line's own size.
+    QFont font = line->font();
+    if (font.family() != family) {
+      font.setFamily(family);
+      line->setFont(font);
+    }
+    SetTextIfChanged(line, engine.MonthHolidaysText(k));
+  }
+}
+
+void CalendarWndw::UpdatePatientInfo() {
+  // The separators are those of the printed calendar, blanks included.
+  SetTextIfChanged(mPatientNameText, QStringLiteral("Patient name: ") + gPatient.name + QStringLiteral(" , ID: ") +
+                                         gPatient.ID + QStringLiteral(" , Site: ") + gPatient.site +
+                                         QStringLiteral(", Doctor: ") + gDoctorName);
+}
+
+void CalendarWndw::UpdateNF() {
+  ValidateCourse();
+  SetTextIfChanged(mCourseNumF, FormatNumber(GetNumFractions(*pCourse), QStringLiteral("###")));
+}
+
+void CalendarWndw::UpdateCourseName() {
+  ValidateCourse();
+  mCourseNameCanvas->update();
+}
+
+void CalendarWndw::UpdateMenus() { UpdateHolidaysMenu(); }
+
+void CalendarWndw::Redraw() { update(); }
+
+void CalendarWndw::UpdateCalendarCourse() {
+  if (!IsShown() || !TRCalendar)
+    return;
+  gCalendarListDirty = true;
+  BuildCalendarCourseList();
+  UpdateFields();
+  UpdateButtons();
+  Redraw();
+}
+
+void CalendarWndw::AltUpdateCalendarCourse() {
+  if (!IsShown() || TRCalendar)
+    return;
+  gCalendarListDirty = true;
+  BuildCalendarCourseList();
+  UpdateFields();
+  UpdateButtons();
+  Redraw();
+}
+
+void CalendarWndw::RefreshForNewPlan() {
+  gCalendarListDirty = true;
+  BuildCalendarCourseList();
+  UpdateFields();
+  UpdateButtons();
+  // Not the holiday popup: bringing it up to date loads the list it finds,
+  // which is for a shown window to do, with its popup in sight.
+  Redraw();
+}
+
+void CalendarWndw::PlanEdited() { emit PlanEvents::Get().planEdited(); }
+
+void CalendarWndw::EscCourseEdited(bool dropsPreset) { emit PlanEvents::Get().escCourseEdited(dropsPreset); }
+
+// ---- Modes ----
+
+void CalendarWndw::TRButton_Action() {
+  // Only the user's selection of the other mode switches; a click on the
+  // mode already shown selects nothing new.
+  if (!TRDirty.Take() || TRCalendar)
+    return;
+  TRCalendar = true;
+  ValidateCourse();
+  UpdateButtons();
+  UpdateCalendars();
+}
+
+void CalendarWndw::ERButton_Action() {
+  if (!ERDirty.Take() || !TRCalendar)
+    return;
+  TRCalendar = false;
+  ValidateCourse();
+  UpdateButtons();
+  UpdateCalendars();
+}
+
+// ---- Months, years and holiday lists (the engine's month grids) ----
+
+void CalendarWndw::UpdateCalendars() {
+  for (Canvas *c : {mCalendar1, mCalendar2, mCalendar3, mCalendar4})
+    c->update();
+  gCalendarListDirty = true;
+  // While shown, the recompute's refresh rebuilds the list; while hidden,
+  // the build below does.
+  PlanEdited();
+  BuildCalendarCourseList();
+}
+
+void CalendarWndw::UpdateYear() {
+  if (mEnteringYear)
+    return;
+  SetTextIfChanged(mYearField, FormatNumber(engine.year1, QStringLiteral("####")));
+}
+
+void CalendarWndw::MonthBack_Action() {
+  engine.MonthBack();
+  UpdateYear();
+  UpdateCalendars();
+}
+
+void CalendarWndw::MonthFwd_Action() {
+  engine.MonthFwd();
+  UpdateYear();
+  UpdateCalendars();
+}
+
+// The arrows write the year into the field as the user's entry, whose
+// change handler applies it.
+void CalendarWndw::YearArrows_Step(bool up, bool) {
+  const int year = std::clamp(engine.year1 + (up ? 1 : -1), kFirstYear, kLastYear);
+  yearDirty = true;
+  mYearField->setText(FormatNumber(year, QStringLiteral("####")));
+  YearField_TextChange();
+}
+
+void CalendarWndw::YearField_TextChange() {
+  int year = 0;
+  if (!TakeEntry(IsPosInteger(mYearField->text(), year), yearDirty, {}))
+    return;
+  engine.SetYear(std::clamp(year, kFirstYear, kLastYear));
+  // A year being typed stays as typed: "2" on the way to "2027" is not
+  // rewritten as the nearest year the months reach.
+  mEnteringYear = true;
+  UpdateCalendars();
+  mEnteringYear = false;
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::CurrentMonthBtn_Action() {
+  engine.ShowCurrentMonth();
+  UpdateCalendars();
+  UpdateYear();
+}
+
+void CalendarWndw::AutoFitBtn_Action() {
+  engine.FitToPatient();
+  UpdateCalendars();
+  UpdateYear();
+}
+
+void CalendarWndw::ClearHolidaysBtn_Action() {
+  CalendarEngine::ClearSkipDays();
+  UpdateCalendars();
+}
+
+void CalendarWndw::BuildHolidaysMenu() {
+  mHolidaysMenu->clear();
+  mHolidaysMenu->addItems(CalendarEngine::HolidayListNames());
+  if (mHolidaysMenu->count() == 0)
+    mHolidaysMenu->addItem(QStringLiteral("none"));
+  holidaysMenuDirty = false;
+  mHolidaysMenu->setCurrentIndex(std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
+}
+
+void CalendarWndw::UpdateHolidaysMenu() {
+  holidaysMenuDirty = false;
+  if (mHolidaysMenu->count() == 0)
+    return;
+  // A plan may name a list whose file is missing here: the name is the
+  // plan's and stays, shown in the popup, rather than turning into "none".
+  if (mHolidaysMenu->findText(gHolidaysFileName) < 0 && IsValidHolidayListName(gHolidaysFileName))
+    mHolidaysMenu->addItem(gHolidaysFileName);
+  SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
+  gHolidaysFileName = mHolidaysMenu->currentText();
+  LoadPlanHolidayList();
+}
+
+void CalendarWndw::HolidaysMenu_Change(int row) {
+  if (!holidaysMenuDirty.Take() || row < 0 || row >= mHolidaysMenu->count())
+    return;
+  gHolidaysFileName = mHolidaysMenu->itemText(row);
+  LoadPlanHolidayList();
+  UpdateCalendars();
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::Calendar_Paint(int k, Graphics &g) { engine.PaintMonth(k, g, TRCalendar); }
+
+bool CalendarWndw::Calendar_MouseDown(int k, int x, int y) {
+  ValidateCourse();
+  // A skip day, a new start or the outlook's first day: whichever the click
+  // made, the months are drawn again and the plan recomputed. The outlook
+  // belongs to the patient database's week lists.
+  engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), *pCourse);
+  UpdateCalendars();
+  return false;
+}
+
+void CalendarWndw::DoAutoSequence() {
+  CalendarEngine::AutoSequence();
+  ValidateCourse();
+  if (isVisible()) {
+    UpdateCalendars();
+  } else {
+    gCalendarListDirty = true;
+    PlanEdited();
+  }
+}
+
+// ---- The bottom row ----
+
+void CalendarWndw::AutoCalcBtn_Action() {
+  if (!autoCalcBtnDirty.Take())
+    return;
+  if (TRCalendar)
+    DoAutoSequence();
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::OKButton_Action() {
+  if (!okButtonDirty.Take())
+    return;
+  gCalendarChanged = true;
+  hide();
+}
+
+void CalendarWndw::PrintTRBtn_Action() { DoPrint(this); }
+
+void CalendarWndw::PreviewBtn_Action() {
+  // The action shows the preview window; it then switches to the calendar
+  // unless it shows it already.
+  if (!AppActions::Trigger(QStringLiteral("PreviewWndw")))
+    return;
+  if (gWhichPreview != kDocCalendar) {
+    gWhichPreview = kDocCalendar;
+    if (PreviewView *preview = Preview()) {
+      preview->Validate();
+      preview->UpdateWindow();
+    }
+  }
+}
+
+// The Window menu's Qel item: the application shows the planning window.
+void CalendarWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("WindowQel"), 0, this); }
+
+void CalendarWndw::SaveBtn_Action() { SavePatientToDatabase(); }
+
+void CalendarWndw::Document::DrawPage(Graphics *g, int x, int y, int w, int h, int, int) {
+  DrawCalendarPage(g, x, y, w, h, mWindow->TRCalendar);
+}
+
+// ---- Menus ----
+
+// Reads the list the Holidays popup chose again from its file.
+bool CalendarWndw::_FileOpenHolidays_Action() {
+  LoadPlanHolidayList();
+  UpdateCalendars();
+  return true;
+}
+
+bool CalendarWndw::_FileSaveHolidays_Action() {
+  CalendarEngine::SaveHolidaysFile(this, QStringLiteral("MyCountry.txt"));
+  return true;
+}
+
+bool CalendarWndw::_FontFontName_Action(int index) {
+  const QString font = FontOfMenuIndex(index);
+  gCalendarFontName = font.isEmpty() ? QStringLiteral("System") : font;
+  UpdateCalendars();
+  return true;
+}
+
+bool CalendarWndw::_SizeFontSize_Action(int index) {
+  if (index < 0 || index >= gFontSizes.size())
+    return true;
+  gCalendarFontSizeIndex = index;
+  UpdateCalendars();
+  return true;
+}

@@ -1,0 +1,304 @@
+#pragma once
+
+#include "model/regimen.h"
+#include "services/printing.h"
+#include "services/refresh.h"
+#include "widgets/arrows.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/canvas.h"
+#include "widgets/listbox.h"
+#include "widgets/separator.h"
+#include "widgets/windowadapter.h"
+#include "widgets/windowkit.h"
+#include "windows/calendar/calendarengine.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+class Graphics;
+class QMenuBar;
+
+// The window's controls in the order the layout creates them: the course
+// group (its box first), then the month group, the four months with their
+// holiday lines, the hints and the bottom row of buttons. X(kind, name) for
+// each; the name is the control's objectName and the name of its accessor.
+#define CALENDAR_WNDW_CONTROLS(X) \
+  X(QGroupBox, GroupBox1) \
+  X(QRadioButton, TRButton) \
+  X(QRadioButton, ERButton) \
+  X(BevelButton, BevelButton0) \
+  X(BevelButton, BevelButton1) \
+  X(BevelButton, BevelButton2) \
+  X(BevelButton, BevelButton3) \
+  X(QLabel, CourseNumFLabel) \
+  X(QCheckBox, CourseBIDCheckBox) \
+  X(Separator, Separator1) \
+  X(Canvas, CourseNameCanvas) \
+  X(QCheckBox, CourseIncludeCheckBox) \
+  X(BevelButton, BevelButton4) \
+  X(BevelButton, BevelButton5) \
+  X(BevelButton, BevelButton6) \
+  X(BevelButton, BevelButton7) \
+  X(QCheckBox, CourseSimCheckBox) \
+  X(ListBox, CourseListBox) \
+  X(QComboBox, CourseTxDaysPerWkMenu) \
+  X(QLabel, CourseTxDaysLabel) \
+  X(QLabel, PatientNameText) \
+  X(QLabel, CourseNumF) \
+  X(QLabel, CourseSequence) \
+  X(QLabel, StaticText5) \
+  X(QCheckBox, daybox0) \
+  X(QCheckBox, daybox1) \
+  X(QCheckBox, daybox2) \
+  X(QCheckBox, daybox3) \
+  X(QCheckBox, daybox4) \
+  X(QCheckBox, daybox5) \
+  X(QCheckBox, daybox6) \
+  X(QLabel, StaticText6) \
+  X(QLabel, StaticText7) \
+  X(QLabel, StaticText8) \
+  X(QLabel, StaticText9) \
+  X(QLabel, StaticText10) \
+  X(QLabel, StaticText11) \
+  X(QLabel, StaticText12) \
+  X(BevelButton, ResetDaysBtn) \
+  X(UpDownArrows, CourseNumFArrows) \
+  X(QGroupBox, GroupBox2) \
+  X(BevelButton, MonthBack) \
+  X(BevelButton, MonthFwd) \
+  X(UpDownArrows, YearArrows) \
+  X(QLabel, StaticText1) \
+  X(BevelButton, CurrentMonthBtn) \
+  X(BevelButton, ClearHolidaysBtn) \
+  X(QComboBox, HolidaysMenu) \
+  X(QLabel, StaticText4) \
+  X(QLineEdit, YearField) \
+  X(BevelButton, AutoFitBtn) \
+  X(Canvas, Calendar1) \
+  X(Canvas, Calendar2) \
+  X(Canvas, Calendar3) \
+  X(QPushButton, OKButton) \
+  X(Canvas, Calendar4) \
+  X(QPushButton, PrintTRBtn) \
+  X(QLabel, Month1Holidays) \
+  X(QLabel, Month2Holidays) \
+  X(QLabel, Month3Holidays) \
+  X(QLabel, Month4Holidays) \
+  X(QLabel, StaticText2) \
+  X(QPushButton, AutoCalcBtn) \
+  X(QLabel, StaticText3) \
+  X(BevelButton, QelWndwBtn) \
+  X(QPushButton, SaveBtn) \
+  X(BevelButton, PreviewBtn)
+
+// The course calendar window: one course at a time laid out over four
+// months, with that course's weekly schedule and the list of the plan's
+// courses. In IMR mode it shows and edits the active plan course, in ESC mode
+// the equivalent single course gAlt. One instance at a time, built hidden on
+// first request; closing it destroys it, and the next request builds a fresh
+// one in IMR mode. It keeps no course data: every edit lands in the plan's
+// own course and ends in a recompute (the planning window's for the plan, the
+// ESC window's for gAlt), reached through the event hub.
+class CalendarWndw : public QMainWindow, public CalendarView, public PrintableWindow {
+  Q_OBJECT
+public:
+  // The window, built hidden (its Open event runs then) when there is none.
+  static CalendarWndw &instance();
+  // True while an instance exists (without creating one).
+  static bool exists();
+  ~CalendarWndw() override;
+
+  static constexpr int kWidth = 1000;
+  static constexpr int kHeight = 660;
+  // The course list: twelve columns filling its 934 pixels, eight rows.
+  static constexpr int kCourseListColumns = 12;
+  static const int kCourseListWidths[kCourseListColumns];
+  static const char *const kCourseListHeadings[kCourseListColumns];
+  static constexpr int kCourseListRowHeight = 15;
+  // The titles the window takes its own from: the planning window's IMR
+  // group caption and the ESC window's title, neither of which ever changes.
+  static const QString kIMRCaption;
+  static const QString kESCTitle;
+
+  // ---- Controls ----
+#define CALENDAR_WNDW_ACCESSOR(Kind, Name) \
+  Kind *Name() const { return m##Name; }
+  CALENDAR_WNDW_CONTROLS(CALENDAR_WNDW_ACCESSOR)
+#undef CALENDAR_WNDW_ACCESSOR
+
+  // ---- State ----
+  // true: IMR mode, the plan's courses; false: ESC mode, gAlt.
+  bool TRCalendar = true;
+  // The course shown and edited: the plan's own object (the active course or
+  // gAlt), never a copy. Bound again by ValidateCourse before every use.
+  RegimenClass *pCourse = nullptr;
+  // The month grids, their drawing, the day clicks and the holiday files.
+  CalendarEngine engine;
+
+  // ---- Lifecycle ----
+  void Event_Open();
+  void Event_Moved() {}
+  void Event_Close();
+  void Init();
+
+  // ---- Binding and refreshes (other windows call these through the hub) ----
+  void ValidateCourse();
+  void UpdateButtons() override;
+  void UpdateFields() override;
+  void UpdateMenus() override;
+  void BuildCalendarCourseList() override;
+  bool IsShown() const override { return isVisible(); }
+  void Redraw() override;
+  void UpdateControls();
+  void UpdateNF();
+  void UpdateCourseName();
+  void UpdatePatientInfo();
+  void UpdateDayBoxes();
+  void InitCourseList();
+  // The refresh after an edit of an included course's title: only while
+  // shown and in IMR mode, and without the menus.
+  void UpdateCalendarCourse();
+  // The refresh after a change of the ESC course: only while shown and in
+  // ESC mode.
+  void AltUpdateCalendarCourse();
+  // The refresh of a hidden window after a New, so that it shows the new
+  // plan once it is shown again.
+  void RefreshForNewPlan();
+
+  // ---- Calendar operations (the month grids are the engine's) ----
+  // Redraws the months, marks the course list for rebuilding and has the
+  // plan recomputed; the list is rebuilt also while the window is hidden.
+  void UpdateCalendars();
+  void UpdateYear();
+  void BuildHolidaysMenu();
+  void UpdateHolidaysMenu();
+  // Lays the included courses end to end; valid while the window is hidden.
+  void DoAutoSequence();
+  // The common tail after a change of the weekly schedule.
+  void HandleTxDaysChange();
+
+  // ---- Handlers: mode, course settings and list ----
+  void TRButton_Action();
+  void ERButton_Action();
+  void BevelButton0_Action();
+  void BevelButton1_Action();
+  void BevelButton2_Action();
+  void BevelButton3_Action();
+  void BevelButton4_Action();
+  void BevelButton5_Action();
+  void BevelButton6_Action();
+  void BevelButton7_Action();
+  void CourseBIDCheckBox_Action();
+  void CourseIncludeCheckBox_Action();
+  void CourseSimCheckBox_Action();
+  void CourseTxDaysPerWkMenu_Change(int row);
+  void daybox0_Action();
+  void daybox1_Action();
+  void daybox2_Action();
+  void daybox3_Action();
+  void daybox4_Action();
+  void daybox5_Action();
+  void daybox6_Action();
+  void ResetDaysBtn_Action();
+  // largerStep while Control is held.
+  void CourseNumFArrows_Step(bool up, bool largerStep);
+  void CourseNameCanvas_Paint(Graphics &g);
+  bool CourseListBox_CellBackgroundPaint(Graphics &g, int row, int column) const;
+  bool CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const;
+  bool CourseListBox_MouseDown(int x, int y);
+  void CourseListBox_Change();
+  void CourseListBox_CellAction(int row, int column);
+  // The course strip's text for the bound course.
+  QString CourseNameText();
+
+  // ---- Handlers: months, holidays and the bottom row ----
+  void MonthBack_Action();
+  void MonthFwd_Action();
+  void YearArrows_Step(bool up, bool largerStep);
+  void YearField_TextChange();
+  void CurrentMonthBtn_Action();
+  void AutoFitBtn_Action();
+  void ClearHolidaysBtn_Action();
+  void HolidaysMenu_Change(int row);
+  void Calendar_Paint(int k, Graphics &g);
+  bool Calendar_MouseDown(int k, int x, int y);
+  void AutoCalcBtn_Action();
+  void OKButton_Action();
+  void PrintTRBtn_Action();
+  void PreviewBtn_Action();
+  void QelWndwBtn_Action();
+  void SaveBtn_Action();
+
+  // ---- Menus ----
+  // Each reports the command handled.
+  bool _FileOpenHolidays_Action();
+  bool _FileSaveHolidays_Action();
+  bool _FontFontName_Action(int index);
+  bool _SizeFontSize_Action(int index);
+  QMenuBar *MenuBar() const;
+
+  // ---- Printing: the one-page calendar of the window's months and mode ----
+  PrintableDocument *PrintedDocument() override { return &mDocument; }
+  int PrintedDocumentNumber() const override { return kDocCalendar; }
+
+  // What the window's position record sees of it.
+  PositionedWindow *Positioned() { return &mPositioned; }
+
+  // ---- User-edit flags (widgets/windowkit.h) ----
+  EditFlag TRDirty, ERDirty;
+  EditFlag course0BtnDirty, course1BtnDirty, course2BtnDirty, course3BtnDirty, course4BtnDirty, course5BtnDirty,
+      course6BtnDirty, course7BtnDirty;
+  EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, courseTxDaysPerWkDirty;
+  EditFlag day0Dirty, day1Dirty, day2Dirty, day3Dirty, day4Dirty, day5Dirty, day6Dirty;
+  EditFlag resetBtnDirty;
+  EditFlag courseListDirty;
+  EditFlag yearDirty;
+  EditFlag holidaysMenuDirty;
+  EditFlag autoCalcBtnDirty;
+  // The Hide button's own: a press on it never arms the IMR button.
+  EditFlag okButtonDirty;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  CalendarWndw();
+  void Layout();
+  void CreateControls(); // calendarwndw_layout.cpp
+  void BindControls();   // calendarwndw_bindings.cpp
+  void InstallMenus();
+  void ClearEditFlags();
+  // A course button's click: that plan course becomes the active one.
+  void CourseBtn_Action(EditFlag &flag, int course);
+  // A weekday box's click: the weekday is turned on or off.
+  void daybox_Action(EditFlag &flag, int weekday);
+  // The change of the ESC course passes to the ESC window, which solves it.
+  static void EscCourseEdited(bool dropsPreset = true);
+  // A window's change of the plan's courses: the planning window recomputes.
+  static void PlanEdited();
+
+  class Document : public PrintableDocument {
+  public:
+    explicit Document(CalendarWndw *window) : mWindow(window) {}
+    void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override;
+
+  private:
+    CalendarWndw *mWindow;
+  };
+
+  QWidget *mContent = nullptr;
+  // While a typed year is applied, the refresh leaves the field as typed.
+  bool mEnteringYear = false;
+  Document mDocument{this};
+  WidgetWindowAdapter<CalendarWndw> mPositioned{this};
+
+#define CALENDAR_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
+  CALENDAR_WNDW_CONTROLS(CALENDAR_WNDW_MEMBER)
+#undef CALENDAR_WNDW_MEMBER
+};

@@ -1,0 +1,314 @@
+// The course group of the calendar window: the course buttons and the
+// weekly schedule of the bound course, its fraction arrows and its strip,
+// and the list of the plan's eight courses.
+//
+// Every change lands in the bound course itself, then goes on to the
+// recompute: the planning window's for a plan course, the ESC window's for
+// the ESC course. Both are reached through the event hub.
+
+#include "windows/calendar/calendarwndw.h"
+
+#include "model/dose.h"
+#include "plan/courseedit.h"
+#include "platform/numberformat.h"
+#include "platform/uiseam.h"
+#include "schedule/scheduler.h"
+#include "services/planevents.h"
+#include "state/globals.h"
+#include "state/planholidays.h"
+#include "widgets/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kCountPattern = QStringLiteral("###");
+
+// A number by its pattern; one that is not finite shows nothing.
+QString Fmt(double value, const char *pattern) {
+  if (!std::isfinite(value))
+    return {};
+  return FormatNumber(value, QString::fromLatin1(pattern));
+}
+
+// The short date of the lists, the same in every locale: "Dec 16, 2026".
+QString AbbreviatedDate(const QelDate &date) {
+  static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = date.Month();
+  if (month < 1 || month > 12)
+    return {};
+  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) +
+         QStringLiteral(", ") + QString::number(date.Year());
+}
+
+// The text cut down, with an ellipsis, until it fits width on one line.
+QString Condensed(const Graphics &g, const QString &text, double width) {
+  if (g.StringWidth(text) <= width)
+    return text;
+  const QString ellipsis = QString(QChar(0x2026));
+  qsizetype lo = 0, hi = text.size();
+  while (lo < hi) { // the longest start that fits with the ellipsis
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (g.StringWidth(text.left(mid) + ellipsis) <= width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return text.left(lo) + ellipsis;
+}
+
+// The stripes of a row that shows no course colour.
+QColor StripeColour(int row) { return row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240); }
+
+const QColor kGreyText(128, 128, 128);
+
+} // namespace
+
+// ---- Course buttons ----
+
+void CalendarWndw::CourseBtn_Action(EditFlag &flag, int course) {
+  // The planning window makes the course active and recomputes; its refresh
+  // of this window binds the new course.
+  if (flag.Take())
+    emit PlanEvents::Get().activeCourseRequested(course);
+}
+
+void CalendarWndw::BevelButton0_Action() { CourseBtn_Action(course0BtnDirty, 0); }
+void CalendarWndw::BevelButton1_Action() { CourseBtn_Action(course1BtnDirty, 1); }
+void CalendarWndw::BevelButton2_Action() { CourseBtn_Action(course2BtnDirty, 2); }
+void CalendarWndw::BevelButton3_Action() { CourseBtn_Action(course3BtnDirty, 3); }
+void CalendarWndw::BevelButton4_Action() { CourseBtn_Action(course4BtnDirty, 4); }
+void CalendarWndw::BevelButton5_Action() { CourseBtn_Action(course5BtnDirty, 5); }
+void CalendarWndw::BevelButton6_Action() { CourseBtn_Action(course6BtnDirty, 6); }
+void CalendarWndw::BevelButton7_Action() { CourseBtn_Action(course7BtnDirty, 7); }
+
+// ---- The weekly schedule ----
+// The boxes' own values are never read: each click inverts what the course
+// holds, and the refresh shows it.
+
+void CalendarWndw::CourseBIDCheckBox_Action() {
+  if (!courseBIDDirty.Take())
+    return;
+  ValidateCourse();
+  pCourse->BID = !pCourse->BID;
+  // The same fractions on half as many treatment days.
+  pCourse->numDays = CalcNumDays(*pCourse, PlanHolidays());
+  UpdateButtons();
+  if (TRCalendar)
+    PlanEdited();
+  else
+    EscCourseEdited();
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::CourseIncludeCheckBox_Action() {
+  if (!courseIncludeDirty.Take())
+    return;
+  ValidateCourse();
+  // The ESC course is always included: its box only shows it.
+  if (!TRCalendar)
+    return;
+  pCourse->include = !pCourse->include;
+  UpdateButtons();
+  PlanEdited();
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::CourseSimCheckBox_Action() {
+  if (!courseSimDirty.Take())
+    return;
+  ValidateCourse();
+  if (!TRCalendar)
+    return;
+  pCourse->simulation = !pCourse->simulation;
+  PlanEdited();
+  UpdateButtons();
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::CourseTxDaysPerWkMenu_Change(int row) {
+  if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
+    return;
+  ValidateCourse();
+  SetCourseFrac(*pCourse, row + 1);
+  // The length from the start the course has now, before the start may move.
+  pCourse->numDays = CalcNumDays(*pCourse, PlanHolidays());
+  HandleTxDaysChange();
+  if (isVisible())
+    repaint();
+}
+
+void CalendarWndw::daybox_Action(EditFlag &flag, int weekday) {
+  if (!flag.Take())
+    return;
+  ValidateCourse();
+  // Turning off the last treatment weekday gives the course the standard
+  // week instead.
+  pCourse->SetDayEnabled(weekday, !pCourse->dayEnabled[static_cast<size_t>(weekday)], gPrefs.Week());
+  UpdateDayBoxes();
+  HandleTxDaysChange();
+}
+
+void CalendarWndw::daybox0_Action() { daybox_Action(day0Dirty, 0); }
+void CalendarWndw::daybox1_Action() { daybox_Action(day1Dirty, 1); }
+void CalendarWndw::daybox2_Action() { daybox_Action(day2Dirty, 2); }
+void CalendarWndw::daybox3_Action() { daybox_Action(day3Dirty, 3); }
+void CalendarWndw::daybox4_Action() { daybox_Action(day4Dirty, 4); }
+void CalendarWndw::daybox5_Action() { daybox_Action(day5Dirty, 5); }
+void CalendarWndw::daybox6_Action() { daybox_Action(day6Dirty, 6); }
+
+void CalendarWndw::ResetDaysBtn_Action() {
+  if (!resetBtnDirty.Take())
+    return;
+  ValidateCourse();
+  pCourse->InitTxDays(gPrefs.Week());
+  UpdateDayBoxes();
+  // A program write: the popup's handler takes no flag from it.
+  SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
+  HandleTxDaysChange();
+}
+
+void CalendarWndw::HandleTxDaysChange() {
+  ValidateCourse();
+  // A start on a day the course no longer treats moves to its next open day.
+  CalendarEngine::ValidateStartDate(*pCourse);
+  if (TRCalendar)
+    PlanEdited();
+  else
+    EscCourseEdited(false); // the ESC course's week is not part of its preset
+}
+
+// ---- Fraction arrows ----
+// Every click acts. A plan course takes the count under its lock, as a count
+// typed into the planning window does, and the plan is recomputed whatever
+// the count, 0 included. The ESC course keeps at least one fraction, as the
+// ESC window's own arrows do.
+
+void CalendarWndw::CourseNumFArrows_Step(bool up, bool largerStep) {
+  ValidateCourse();
+  const int stepped = static_cast<int>(SteppedCourseValue(*pCourse, CourseField::Fractions, up, largerStep));
+  if (TRCalendar) {
+    if (SetCourseFractions(*pCourse, stepped).refused)
+      Beep();
+  } else {
+    SetNumFractions(*pCourse, std::max(1, stepped));
+  }
+  SetTextIfChanged(mCourseNumF, FormatNumber(GetNumFractions(*pCourse), kCountPattern));
+  if (TRCalendar)
+    PlanEdited();
+  else
+    EscCourseEdited();
+}
+
+// ---- Course strip ----
+
+QString CalendarWndw::CourseNameText() {
+  ValidateCourse();
+  if (!TRCalendar)
+    return pCourse->name;
+  const QString number = QString::number(std::clamp<int>(gCourseNum, 0, kNumCourses - 1) + 1);
+  return number + (pCourse->include ? QStringLiteral(". ") + pCourse->name : QStringLiteral(". not included"));
+}
+
+void CalendarWndw::CourseNameCanvas_Paint(Graphics &g) {
+  const QString text = CourseNameText();
+  g.SetForeColor(pCourse->bColor);
+  g.FillRect(0, 0, g.Width(), g.Height());
+  g.SetTextFont(QStringLiteral("System"));
+  g.SetTextSize(12);
+  g.SetBold(false);
+  g.SetForeColor(gBlackC);
+  g.DrawString(text, 4, g.TextAscent() + 2);
+}
+
+// ---- Course list ----
+
+void CalendarWndw::InitCourseList() {
+  for (int c = 0; c < kCourseListColumns; ++c)
+    mCourseListBox->SetColumnType(c, c == 2 ? ListBox::CellType::CheckBox : ListBox::CellType::Text);
+}
+
+void CalendarWndw::BuildCalendarCourseList() {
+  if (gCalendarListDirty) {
+    gCalendarListDirty = false;
+    mCourseListBox->DeleteAllRows();
+    // Never sorted: row r is course r.
+    for (int r = 0; r < kNumCourses; ++r) {
+      const RegimenClass &c = gCourse[r];
+      const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
+      mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"),
+                              QString(), type, Fmt(c.totalDose, "#####.0"), Fmt(GetNumFractions(c), "###"),
+                              Fmt(GetDosePerFraction(c), "####.0"), AbbreviatedDate(c.startDate),
+                              AbbreviatedDate(c.endDate), Fmt(c.numDays, "###"), Fmt(c.TxDaysPerWk, "###"),
+                              Fmt(c.gap, "###")});
+      mCourseListBox->SetCellCheck(r, 2, c.include);
+    }
+  }
+  mCourseListBox->SetListIndex(-1);
+}
+
+// An included course's row lies wholly in its colour; an excluded one shows
+// its colour in the "#" cell alone. The ESC course's view shows stripes.
+bool CalendarWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int column) const {
+  if (row < 0 || row >= kNumCourses)
+    return false;
+  QColor colour = StripeColour(row);
+  if (TRCalendar && (gCourse[row].include || column == 0))
+    colour = gCourseColor[row];
+  g.SetForeColor(colour);
+  g.FillRect(0, 0, g.Width(), g.Height());
+  return true;
+}
+
+// The list's own text drawing keeps to its palette, so the cell's colour and
+// style are applied here and the text drawn with them. The active course's
+// row is bold, its number underlined, in either mode.
+bool CalendarWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
+  if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
+    return false;
+  const bool black = TRCalendar && (gCourse[row].include || column == 0);
+  g.SetForeColor(black ? QColor(gBlackC) : kGreyText);
+  g.SetBold(row == gCourseNum);
+  g.SetUnderline(row == gCourseNum && column == 0);
+  // A long title ends in an ellipsis rather than at the cell's edge.
+  g.DrawString(Condensed(g, mCourseListBox->Cell(row, column), g.Width() - x - 2), x, y);
+  return true;
+}
+
+// The press's flag lasts for the press alone: a press that changes nothing
+// leaves no flag behind for a later refresh.
+bool CalendarWndw::CourseListBox_MouseDown(int, int) {
+  courseListDirty.Raise();
+  return false;
+}
+
+void CalendarWndw::CourseListBox_Change() {
+  if (!courseListDirty.Take()) {
+    // The list selects the row of a ticked box after the tick has rebuilt
+    // it; between choices the list shows no selection, so that the next
+    // click on that row is a change that makes its course active.
+    if (mCourseListBox->ListIndex() >= 0)
+      mCourseListBox->SetListIndex(-1);
+    return;
+  }
+  const int row = mCourseListBox->ListIndex();
+  if (row < 0 || row >= kNumCourses)
+    return;
+  emit PlanEvents::Get().activeCourseRequested(row);
+  if (isVisible())
+    repaint();
+}
+
+// The list turns the box before it selects the row, so a click on a box
+// includes or excludes its course even when the same click selects the row.
+void CalendarWndw::CourseListBox_CellAction(int row, int column) {
+  if (!courseListDirty.Take() || row < 0 || row >= kNumCourses || column != 2)
+    return;
+  gCourse[row].include = mCourseListBox->CellCheck(row, column);
+  PlanEdited();
+}

@@ -1,0 +1,421 @@
+// The ESC window: its lifecycle and menu command, the solve and how a change
+// of the course is passed on, the presets and the display operations. The
+// entry handlers are in escwndw_entry.cpp, the BED box and the printed page
+// in escwndw_page.cpp.
+
+#include "windows/esc/escwndw.h"
+
+#include "model/dose.h"
+#include "model/regimen.h"
+#include "plan/escsolve.h"
+#include "platform/numberformat.h"
+#include "services/appactions.h"
+#include "services/menus.h"
+#include "services/planevents.h"
+#include "services/refresh.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace {
+
+QPointer<ESCWndw> &Instance() {
+  static QPointer<ESCWndw> window;
+  return window;
+}
+
+const QString kCountPattern = QStringLiteral("-###");
+const QString kTimePattern = QStringLiteral("###.00");
+const QString kRBEPattern = QStringLiteral("##.00");
+const QString kBEDPattern = QStringLiteral("-####.00");
+const QString kPercentPattern = QStringLiteral("###.0");
+const QString kPerFractionPattern = QStringLiteral("-####.0");
+
+bool ModalityOf(int type) { return type >= RegimenClass::kEBRT && type <= RegimenClass::kSBRT; }
+
+// Text colour of a label.
+void SetLabelColour(QLabel *label, const QColor &colour) {
+  QPalette p = label->palette();
+  if (p.color(QPalette::WindowText) == colour)
+    return;
+  p.setColor(QPalette::WindowText, colour);
+  label->setPalette(p);
+}
+
+// Text and background of a field while it can be edited.
+void SetFieldColours(QLineEdit *field, const QColor &text, const QColor &background) {
+  SetEnabledTextColour(field, text);
+  QPalette p = field->palette();
+  p.setColor(QPalette::Base, background);
+  field->setPalette(p);
+}
+
+// A number in an entry field: a long value still shows whole, in a smaller
+// font.
+void ShowNumber(QLineEdit *field, const QString &text) {
+  SetTextIfChanged(field, text);
+  FitFontToText(field, 12, 8);
+}
+
+void SetAreaText(QTextEdit *area, const QString &text, const QColor &colour) {
+  QPalette p = area->palette();
+  if (p.color(QPalette::Text) != colour) {
+    p.setColor(QPalette::Text, colour);
+    area->setPalette(p);
+  }
+  SetTextIfChanged(area, text);
+}
+
+} // namespace
+
+// ---- Lifecycle ----
+
+ESCWndw &ESCWndw::instance() {
+  if (Instance().isNull()) {
+    Instance() = new ESCWndw;
+    Instance()->Event_Open();
+  }
+  return *Instance();
+}
+
+bool ESCWndw::exists() { return !Instance().isNull(); }
+
+ESCWndw::ESCWndw() : QMainWindow(nullptr) {
+  Layout();
+  CreateControls();
+  BindControls();
+}
+
+ESCWndw::~ESCWndw() = default;
+
+void ESCWndw::Layout() {
+  setObjectName(QStringLiteral("ESCWndw"));
+  setWindowTitle(QStringLiteral("Equivalent Single Course (ESC)"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  // The close box discards the window; the next use of the accessor makes a
+  // new one. The course lives on in gAlt.
+  setAttribute(Qt::WA_DeleteOnClose);
+  mContent = InstallMenuBarAboveContent(this, MenuBarId::ESC, QSize(kWidth, kHeight), true);
+  MenuRouter::Register(this, QStringLiteral("EditCopyCourse"), [this](int) { return _EditCopyCourse_Action(); });
+}
+
+void ESCWndw::Init() {
+  for (EditFlag *flag : {&altTargetBEDDirty, &altNFDirty, &altTimeDirty, &altRBEDirty, &altDoseRxPctDirty,
+                         &altDoseTxPctDirty, &altTitleDirty, &altTitleDisclosureDirty, &altPresetMenuDirty,
+                         &altCourseTypeDirty, &altIsotopeDirty, &altTxDaysPerWkDirty, &altBIDDirty, &altMatchTRDirty,
+                         &altStartDirty})
+    *flag = false;
+}
+
+void ESCWndw::Event_Open() {
+  Init();
+  UpdateAltPresetMenu();
+  CalcAltRegimen();
+  UpdateAltCourseBtns();
+  UpdateAltAll();
+}
+
+// Only closing records where the window stood.
+void ESCWndw::Event_Close() {
+  gWindowsStates.ESCWndwTop = geometry().top();
+  gWindowsStates.ESCWndwLeft = geometry().left();
+}
+
+void ESCWndw::closeEvent(QCloseEvent *event) {
+  Event_Close();
+  event->accept();
+}
+
+void ESCWndw::showEvent(QShowEvent *event) {
+  // A plan opened while the window was hidden: what the recompute does not
+  // show (presets, title, modality and the controls of the modality) is
+  // shown now.
+  if (mCourseControlsStale) {
+    mCourseControlsStale = false;
+    UpdateAltPresetMenu();
+    UpdateAltCourseBtns();
+  }
+  QMainWindow::showEvent(event);
+}
+
+bool ESCWndw::_EditCopyCourse_Action() {
+  gAlt.Copy(gRegimenClipboard, true);
+  // A course pasted from the ESC keeps its fractions when a dose is edited.
+  gRegimenClipboard.EBRTLockedField = 1;
+  gRegimenClipboardValid = true;
+  return true;
+}
+
+// ---- The solve and passing a change on ----
+
+void ESCWndw::CalcAltRegimen() {
+  ++solveCount;
+  SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
+}
+
+void ESCWndw::SetCourseType(RegimenClass &course, int type) {
+  SetESCCourseType(course, type);
+  UpdateAltRBE();
+}
+
+void ESCWndw::HandleESCChanged() {
+  AltUpdateCalendarCourse();
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+// The calendar follows while it shows the ESC course.
+void ESCWndw::AltUpdateCalendarCourse() { emit PlanEvents::Get().escChanged(); }
+
+// ---- Plan events ----
+
+void ESCWndw::PlanRecomputed() {
+  CalcAltRegimen();
+  UpdateAltAll();
+}
+
+void ESCWndw::PlanReplaced() {
+  UpdateAltPresetMenu();
+  CalcAltRegimen();
+  UpdateAltCourseBtns();
+  UpdateAltAll();
+}
+
+void ESCWndw::PlanOpened() {
+  if (isVisible())
+    PlanReplaced();
+  else
+    mCourseControlsStale = true;
+}
+
+void ESCWndw::CourseEditedElsewhere(bool dropsPreset) {
+  if (dropsPreset)
+    InvalidatePreset();
+  CalcAltRegimen();
+  UpdateAltAll();
+  UpdateAltCourseBtns();
+  HandleESCChanged();
+}
+
+void ESCWndw::CourseReplacedElsewhere() {
+  CalcAltRegimen();
+  UpdateAltAll();
+  UpdateAltCourseBtns();
+}
+
+void ESCWndw::BiologySheetClosed() {
+  CalcAltRegimen();
+  UpdateAltAll();
+  HandleESCChanged();
+  update();
+}
+
+// ---- Display ----
+
+void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
+  const RegimenClass &c = gAlt;
+  switch (gModel) {
+  case 0:
+    SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
+    mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR BED"));
+    break;
+  case 1:
+    SetTextIfChanged(mTargetLabel, QStringLiteral("Target TDF:"));
+    mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR TDF"));
+    break;
+  default:
+    break;
+  }
+  // Few fractions of an external beam: the total in warning red. Courses
+  // of other modalities show theirs in black.
+  const bool fewFractions = c.numFractions < 5;
+  SetLabelColour(mAltTotalDose, (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSBRT) && fewFractions
+                                    ? kWarningRed
+                                    : gBlackC);
+  UpdateAltNFColours();
+
+  EnableAltTargetBED();
+  if (target)
+    UpdateAltTargetBED();
+  const bool unreachable = ESCUnreachable(c, GetBED(gAcuteEffects));
+  SetTextIfChanged(mAltTotalDose,
+                   unreachable ? QString() : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
+  mAltBEDCanvas->repaint();
+  SetCheckedIfChanged(mAltBIDCheckBox, c.BID);
+  if (nf)
+    UpdateAltNF();
+  UpdateAltThalf();
+  UpdateAltDpF();
+  if (rxPct)
+    UpdateAltDoseRxPct();
+  if (txPct)
+    UpdateAltDoseTxPct();
+  UpdateAltDoseRate();
+  if (time)
+    UpdateAltTime();
+  if (rbe)
+    UpdateAltRBE();
+  UpdateAltDays();
+  EnablePC();
+  UpdateAltPC();
+}
+
+void ESCWndw::UpdateAltCourseBtns() {
+  const RegimenClass &c = gAlt;
+  SetTextIfChanged(mAltTitle, c.name);
+  if (c.type >= 0 && c.type < gCourseTypeToMenu.size())
+    SetCurrentIndexIfChanged(mAltCourseTypemenu, gCourseTypeToMenu[c.type]);
+  SetCurrentIndexIfChanged(mAltIsotopeMenu, ESCIsotopeRow(c.isotope));
+  SetCurrentIndexIfChanged(mAltTxDaysPerWkMenu, qBound(1, c.TxDaysPerWk, 7) - 1);
+  UpdateAltMatchTR();
+  UpdateAltStartDay();
+  EnableAltTargetBED();
+  UpdateAltThalf();
+  EnablePC();
+  if (!ModalityOf(c.type))
+    return;
+
+  const bool implant = c.type == RegimenClass::kHDR || c.type == RegimenClass::kLDR || c.type == RegimenClass::kPerm;
+  const bool perm = c.type == RegimenClass::kPerm;
+  const bool ldr = c.type == RegimenClass::kLDR;
+  for (QWidget *w : {static_cast<QWidget *>(mAltIsotopeMenu), static_cast<QWidget *>(mAltThalfText)})
+    w->setVisible(implant);
+  EnableAltNumF(!perm, !perm && !ldr);
+  EnableAltDpF(!perm);
+  for (QWidget *w : {static_cast<QWidget *>(mAltDRLabel), static_cast<QWidget *>(mAltDoseRate)})
+    w->setVisible(ldr || perm);
+  for (QWidget *w : {static_cast<QWidget *>(mAltTimeLabel), static_cast<QWidget *>(mAltTime),
+                     static_cast<QWidget *>(mAltTimeArrows)})
+    w->setVisible(ldr);
+  for (QWidget *w : {static_cast<QWidget *>(mAltTxDaysLabel), static_cast<QWidget *>(mAltTxDaysPerWkMenu)})
+    w->setVisible(!ldr && !perm);
+}
+
+void ESCWndw::UpdateAltNF() {
+  ShowNumber(mAltNumFractions, FormatNumber(gAlt.numFractions, kCountPattern));
+  UpdateAltNFColours();
+}
+
+// Six or more fractions of radiosurgery or SBRT: white on light red.
+void ESCWndw::UpdateAltNFColours() {
+  const RegimenClass &c = gAlt;
+  const bool many = (c.type == RegimenClass::kSRS || c.type == RegimenClass::kSBRT) && c.numFractions > 5;
+  SetFieldColours(mAltNumFractions, many ? gWhiteC : gBlackC, many ? gLightRedC : gWhiteC);
+}
+
+void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(gAlt.time, kTimePattern)); }
+
+void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
+
+void ESCWndw::UpdateAltTargetBED() {
+  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(gAcuteEffects)), kBEDPattern));
+}
+
+void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
+
+void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
+
+void ESCWndw::UpdateAltDoseRate() {
+  const bool unreachable = ESCUnreachable(gAlt, GetBED(gAcuteEffects));
+  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(gAlt.doseRate, kTimePattern));
+}
+
+void ESCWndw::UpdateAltDpF() {
+  const RegimenClass &c = gAlt;
+  if (ESCUnreachable(c, GetBED(gAcuteEffects))) {
+    // No prescription: nothing to show but the reason.
+    SetAreaText(mAltDosePerFraction, QString(), gBlackC);
+    SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);
+    return;
+  }
+  // At or beyond the transition dose of LQ-L, a fractionated course's
+  // prescription shows in warning red.
+  QColor colour = gBlackC;
+  if (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kHDR ||
+      c.type == RegimenClass::kSBRT)
+    colour = c.RxFrac >= 100.0 * GetDTDose(gAcuteEffects) ? kWarningRed : gBlackC;
+  SetAreaText(mAltDosePerFraction,
+              QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, kPerFractionPattern) + QStringLiteral(" cGy"), colour);
+  SetAreaText(mAltDpF2Label,
+              QStringLiteral("(Dose/frac = ") + FormatNumber(GetDosePerFraction(c), kPerFractionPattern) +
+                  QStringLiteral(" cGy)"),
+              gBlackC);
+}
+
+void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(gAlt)); }
+
+void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(gAlt.isotope)); }
+
+void ESCWndw::UpdateAltPC() {
+  SetTextIfChanged(mAltPC, gInclProlif ? FormatNumber(-gAlt.GetPC(gAcuteEffects), QStringLiteral("-###.0"))
+                                       : QStringLiteral("disabled"));
+}
+
+void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, gAlt.matchTR); }
+
+void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, gAlt.autoStart); }
+
+void ESCWndw::EnableAltTargetBED() {
+  SetEnabledIfChanged(mAltTargetBED, !gAlt.matchTR);
+  SetEnabledIfChanged(mAltTargetBEDArrows, !gAlt.matchTR);
+}
+
+void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, gInclProlif); }
+
+void ESCWndw::EnableAltNumF(bool showFractions, bool showBID) {
+  mAltNumFLabel->setVisible(showFractions);
+  for (QWidget *w : {static_cast<QWidget *>(mAltNumFractions), static_cast<QWidget *>(mAltNumFracArrows)}) {
+    SetEnabledIfChanged(w, showFractions);
+    w->setVisible(showFractions);
+  }
+  SetEnabledIfChanged(mAltBIDCheckBox, showBID);
+  mAltBIDCheckBox->setVisible(showBID);
+}
+
+void ESCWndw::EnableAltDpF(bool show) {
+  for (QWidget *w : {static_cast<QWidget *>(mAltDpfLabel), static_cast<QWidget *>(mAltDosePerFraction),
+                     static_cast<QWidget *>(mAltDpF2Label)})
+    w->setVisible(show);
+}
+
+// ---- Presets ----
+
+void ESCWndw::UpdateAltPresetMenu() {
+  mAltPresetMenu->clear();
+  mAltPresetMenu->addItem(QStringLiteral("none"));
+  if (gPresets.isEmpty()) {
+    mAltPresetMenu->setCurrentIndex(-1);
+    return;
+  }
+  int row = 0;
+  for (const PresetClass &p : gPresets) {
+    mAltPresetMenu->addItem(p.menuName);
+    if (p.menuName == gPresetName)
+      row = mAltPresetMenu->count() - 1;
+  }
+  mAltPresetMenu->setCurrentIndex(row);
+  // A name no preset carries becomes "none".
+  SetPresetName(mAltPresetMenu->itemText(row));
+}
+
+void ESCWndw::SetPresetName(const QString &name) { gPresetName = name; }
+
+void ESCWndw::GetPresetData() {
+  if (const PresetClass *p = FindPreset(gPresets, gPresetName))
+    InstallPresetData(*p);
+}
+
+void ESCWndw::InvalidatePreset() {
+  // A name no row carries, so that the popup falls back to its first row.
+  gPresetName = QStringLiteral(" none");
+  UpdateAltPresetMenu();
+}
+
+void ESCWndw::InstallPresetData(const PresetClass &preset) {
+  InstallPreset(gAlt, preset, ESCTarget(gAlt, GetBED(gAcuteEffects)), gAcuteEffects, PlanBiology());
+  UpdateAltRBE();
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "services/printing.h"
+#include "widgets/arrows.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/canvas.h"
+#include "widgets/popuparrow.h"
+#include "widgets/windowadapter.h"
+#include "widgets/windowkit.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <optional>
+
+class Graphics;
+class PresetClass;
+class RegimenClass;
+enum class ESCField;
+
+// The window's 53 controls in the order the layout creates them: the BED
+// box and the entry frame with its Rx fraction box, then the button row.
+// X(kind, name) for each; the name is the control's objectName and the name
+// of its accessor.
+#define ESC_WNDW_CONTROLS(X) \
+  X(Canvas, AltBEDCanvas) \
+  X(QGroupBox, GroupBox2) \
+  X(QLabel, TargetLabel) \
+  X(QLineEdit, AltTargetBED) \
+  X(UpDownArrows, AltTargetBEDArrows) \
+  X(QCheckBox, AltMatchTRCheckBox) \
+  X(QLabel, AltPCLabel) \
+  X(QLabel, AltPC) \
+  X(QCheckBox, AltStartDayCheckBox) \
+  X(QLabel, StaticText8) \
+  X(BevelButton, AltBiologyBtn) \
+  X(QLabel, StaticText2) \
+  X(QComboBox, AltPresetMenu) \
+  X(QLabel, StaticText1) \
+  X(QLineEdit, AltTitle) \
+  X(PopupArrow, AltTitlePopupArrow) \
+  X(QLabel, StaticText5) \
+  X(QComboBox, AltCourseTypemenu) \
+  X(QLabel, StaticText6) \
+  X(QComboBox, AltIsotopeMenu) \
+  X(QLabel, AltThalfText) \
+  X(QLabel, AltTxDaysLabel) \
+  X(QComboBox, AltTxDaysPerWkMenu) \
+  X(QLabel, StaticText3) \
+  X(QLabel, AltTotalDose) \
+  X(QLabel, AltNumFLabel) \
+  X(QLineEdit, AltNumFractions) \
+  X(UpDownArrows, AltNumFracArrows) \
+  X(QCheckBox, AltBIDCheckBox) \
+  X(QLabel, AltDaysText) \
+  X(QLabel, AltTxPctLabel) \
+  X(QLineEdit, AltDoseTxPct) \
+  X(UpDownArrows, AltDoseTxPctArrows) \
+  X(QLabel, AltTxPctLabel1) \
+  X(QLabel, AltRxPctLabel) \
+  X(QLineEdit, AltDoseRxPct) \
+  X(UpDownArrows, AltDoseRxPctArrows) \
+  X(QLabel, AltDpfLabel) \
+  X(QGroupBox, GroupBox1) \
+  X(QTextEdit, AltDosePerFraction) \
+  X(QTextEdit, AltDpF2Label) \
+  X(QLabel, AltTimeLabel) \
+  X(QLineEdit, AltTime) \
+  X(UpDownArrows, AltTimeArrows) \
+  X(QLabel, AltDRLabel) \
+  X(QLabel, AltDoseRate) \
+  X(QLabel, AltRBELabel) \
+  X(QLineEdit, AltRBE) \
+  X(UpDownArrows, AltRBEArrows) \
+  X(QPushButton, PrintBtn) \
+  X(BevelButton, PreviewBtn) \
+  X(BevelButton, QelWndwBtn) \
+  X(QPushButton, OKButton)
+
+// The equivalent single course (ESC) calculator: the course gAlt, solved so
+// that it delivers a typed BED or the plan's own, shown with its BED box,
+// edited through its fields, printed as the ESC document and copied to the
+// course clipboard. One instance at a time: the accessor creates it hidden,
+// "Hide" keeps it, its close box discards it (gAlt stays).
+class ESCWndw : public QMainWindow, public PrintableWindow {
+  Q_OBJECT
+public:
+  // The window, created hidden (and filled) when there is none.
+  static ESCWndw &instance();
+  static bool exists();
+  ~ESCWndw() override;
+
+  static constexpr int kWidth = 466;
+  static constexpr int kHeight = 680;
+  // The warning red of few fractions and of doses beyond the LQ-L transition.
+  static constexpr QColor kWarningRed{192, 64, 64};
+  // What the Rx box says when no prescription reaches the target.
+  static constexpr const char *kUnreachableText = "(no dose reaches this target)";
+
+  // ---- Controls ----
+#define ESC_WNDW_ACCESSOR(Kind, Name) \
+  Kind *Name() const { return m##Name; }
+  ESC_WNDW_CONTROLS(ESC_WNDW_ACCESSOR)
+#undef ESC_WNDW_ACCESSOR
+
+  // ---- Lifecycle and menus ----
+  void Init();
+  void Event_Open();
+  void Event_Close();
+  // Copy ESC: the course onto the course clipboard, its fractions held.
+  bool _EditCopyCourse_Action();
+  PositionedWindow *Positioned() { return &mPositioned; }
+
+  // ---- The solve and passing a change on ----
+  void CalcAltRegimen();
+  void SetCourseType(RegimenClass &course, int type);
+  void HandleESCChanged();
+  void AltUpdateCalendarCourse();
+
+  // ---- Display ----
+  // Which entry fields are written again from the course: the field being
+  // typed in is not, so the text stays as typed.
+  void UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct);
+  void UpdateAltAll() { UpdateAlt(true, true, true, true, true, true); }
+  void UpdateAltCourseBtns();
+  void UpdateAltDays();
+  void UpdateAltDoseRate();
+  void UpdateAltDpF();
+  void UpdateAltMatchTR();
+  void UpdateAltNF();
+  void UpdateAltNFColours();
+  void UpdateAltRBE();
+  void UpdateAltTargetBED();
+  void UpdateAltThalf();
+  void UpdateAltTime();
+  void UpdateAltPC();
+  void UpdateAltStartDay();
+  void UpdateAltDoseRxPct();
+  void UpdateAltDoseTxPct();
+  void EnableAltDpF(bool show);
+  void EnableAltNumF(bool showFractions, bool showBID);
+  void EnableAltTargetBED();
+  void EnablePC();
+
+  // ---- Presets ----
+  void UpdateAltPresetMenu();
+  void SetPresetName(const QString &name);
+  void GetPresetData();
+  void InvalidatePreset();
+  void InstallPresetData(const PresetClass &preset);
+
+  // ---- The BED box and the ESC page ----
+  // What the BED box shows: its title, the value with its colour and the
+  // α/β subscript beside it.
+  struct BEDBoxTexts {
+    QString title, value, subscript;
+    QColor colour;
+  };
+  static BEDBoxTexts GetBEDBoxTexts();
+  void UpdateAlt2(Graphics *g) const;
+  static void DrawPage(Graphics *g, int x, int y, int width, int height);
+  // The ESC document, which printing and the preview draw.
+  static PrintableDocument *Document();
+  PrintableDocument *PrintedDocument() override { return Document(); }
+  int PrintedDocumentNumber() const override { return kDocESC; }
+
+  // ---- Plan events, as the application's wiring hands them on ----
+  // After the plan's recompute: the course solved again and shown.
+  void PlanRecomputed();
+  // A plan restored at start, or a new plan: presets, solve, every control.
+  void PlanReplaced();
+  // A plan opened: as PlanReplaced while the window is shown; a hidden
+  // window shows its presets and course controls again when it is next shown.
+  void PlanOpened();
+  // Another window changed the course's schedule: the preset goes, the
+  // course is solved, shown and passed on.
+  void CourseEditedElsewhere(bool dropsPreset = true);
+  // Another window loaded the course anew (the make-up): solved and shown,
+  // the preset kept.
+  void CourseReplacedElsewhere();
+  // The biology sheet closed with changes to the course.
+  void BiologySheetClosed();
+
+  // ---- Handlers ----
+  void AltTargetBED_TextChange();
+  void AltNumFractions_TextChange();
+  void AltTime_TextChange();
+  void AltRBE_TextChange();
+  void AltDoseRxPct_TextChange();
+  void AltDoseTxPct_TextChange();
+  void AltTitle_TextChange();
+  void AltTargetBEDArrows_Step(bool up, bool largerStep);
+  void AltNumFracArrows_Step(bool up, bool largerStep);
+  void AltTimeArrows_Step(bool up, bool largerStep);
+  void AltRBEArrows_Step(bool up, bool largerStep);
+  void AltDoseRxPctArrows_Step(bool up, bool largerStep);
+  void AltDoseTxPctArrows_Step(bool up, bool largerStep);
+  void AltPresetMenu_Change(int row);
+  void AltCourseTypemenu_Change(int row);
+  void AltIsotopeMenu_Change(int row);
+  void AltTxDaysPerWkMenu_Change(int row);
+  void AltBIDCheckBox_Action();
+  void AltMatchTRCheckBox_Action();
+  void AltStartDayCheckBox_Action();
+  void AltBiologyBtn_Action();
+  void PrintBtn_Action();
+  void QelWndwBtn_Action();
+  void OKButton_Action();
+  void PreviewBtn_Action();
+  // The common titles, built afresh at each press; a chosen one becomes the
+  // title as if typed.
+  void AltTitlePopupArrow_ConstructContextualMenu(QMenu *menu);
+  void AltTitlePopupArrow_ContextualMenuAction(const QString &item);
+
+  // ---- User-edit flags (widgets/windowkit.h) ----
+  EditFlag altTargetBEDDirty, altNFDirty, altTimeDirty, altRBEDirty, altDoseRxPctDirty, altDoseTxPctDirty;
+  EditFlag altTitleDirty, altTitleDisclosureDirty;
+  EditFlag altPresetMenuDirty, altCourseTypeDirty, altIsotopeDirty, altTxDaysPerWkDirty;
+  EditFlag altBIDDirty, altMatchTRDirty, altStartDirty;
+
+  // How many solves the window has run (tests read it).
+  int solveCount = 0;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private:
+  ESCWndw();
+  void Layout();
+  void CreateControls(); // escwndw_layout.cpp
+  void BindControls();   // escwndw_bindings.cpp
+  // The solve, the display with the edited field left as typed, and the
+  // change passed on: what every accepted field edit ends with.
+  void FieldEdited(int keep);
+  // A numeric field edited by the user: the parse-or-beep step; gives
+  // the value when the user's own edit is to be taken, none otherwise.
+  std::optional<double> TakeField(QLineEdit *field, Entry entry, EditFlag &flag, void (ESCWndw::*showStored)());
+  void StepField(QLineEdit *field, ESCField quantity, EditFlag &flag, void (ESCWndw::*showStored)(),
+                 void (ESCWndw::*handler)(), bool up, bool largerStep);
+  void SetDoseTexts(const QString &rx, const QString &perFraction, const QColor &rxColour);
+
+  QWidget *mContent = nullptr;
+  bool mCourseControlsStale = false;
+
+#define ESC_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
+  ESC_WNDW_CONTROLS(ESC_WNDW_MEMBER)
+#undef ESC_WNDW_MEMBER
+
+  WidgetWindowAdapter<ESCWndw> mPositioned{this};
+};

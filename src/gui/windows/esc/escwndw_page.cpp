@@ -1,0 +1,211 @@
+// The two drawings of the solved ESC course: the BED box at the top of the
+// window and the one-page ESC document that printing and the preview draw.
+// Both only read the course and the plan's settings.
+
+#include "windows/esc/escwndw.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+#include "plan/escsolve.h"
+#include "platform/numberformat.h"
+#include "services/pageframe.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/textcolor.h"
+#include "widgets/graphics.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kBEDPattern = QStringLiteral("-####.00");
+
+bool Hypofractionated(int type) {
+  return type == RegimenClass::kSRS || type == RegimenClass::kHDR || type == RegimenClass::kSBRT;
+}
+
+// External beams of fewer than 5 fractions are flagged.
+bool FewFractions(const RegimenClass &c) {
+  return (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kSBRT) &&
+         c.numFractions < 5;
+}
+
+QString WithQuestionMark(double value, const QString &text) { return value < 0 ? text + QStringLiteral("?") : text; }
+
+void SetFont(Graphics *g, double size, bool bold) {
+  g->SetTextFont(QStringLiteral("System"));
+  g->SetTextSize(size);
+  g->SetBold(bold);
+  g->SetItalic(false);
+}
+
+class ESCDocument : public PrintableDocument {
+public:
+  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { ESCWndw::DrawPage(g, x, y, w, h); }
+};
+
+} // namespace
+
+PrintableDocument *ESCWndw::Document() {
+  static ESCDocument document;
+  return &document;
+}
+
+ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
+  const RegimenClass &c = gAlt;
+  const bool acute = gAcuteEffects;
+  BEDBoxTexts t;
+  t.colour = FewFractions(c) ? kWarningRed : gBlackC;
+  switch (gModel) {
+  case 0: {
+    t.title = QStringLiteral("Biologically Effective Dose");
+    const double bed = c.GetBED(acute);
+    t.value = GetLQModeName(acute, c.type) + (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
+              WithQuestionMark(bed, FormatNumber(bed, kBEDPattern) + QStringLiteral(" Gy"));
+    t.subscript = QStringLiteral("(") + FormatNumber(GetABRatio(acute), QStringLiteral("##.0")) + QStringLiteral(")");
+    break;
+  }
+  case 1:
+    t.title = QStringLiteral("Time Dose Factor");
+    t.value = QStringLiteral("TDF = ") + WithQuestionMark(c.TDF, FormatNumber(c.TDF, kBEDPattern));
+    break;
+  default:
+    return t;
+  }
+  if (ESCUnreachable(c, GetBED(acute))) {
+    t.value = QStringLiteral("Target cannot be reached");
+    t.subscript.clear();
+    t.colour = kWarningRed;
+  }
+  return t;
+}
+
+void ESCWndw::UpdateAlt2(Graphics *g) const {
+  if (!g)
+    return;
+  const BEDBoxTexts t = GetBEDBoxTexts();
+  const double W = g->Width();
+  const int M = int(g->Height()) / 2;
+
+  SetFont(g, 12, true);
+  g->SetForeColor(gBlackC);
+  const int titleWidth = int(std::lround(g->StringWidth(t.title)));
+  g->DrawString(t.title, int((W - titleWidth) / 2), g->TextAscent() + 8);
+
+  SetFont(g, 20, true);
+  const int q = int(std::lround(g->StringWidth(t.value)));
+  const int valueAscent = g->TextAscent();
+  SetFont(g, 18, true);
+  const int r = t.subscript.isEmpty() ? 0 : int(std::lround(g->StringWidth(t.subscript)));
+  const int subscriptAscent = g->TextAscent();
+  // Value and subscript are centred as one; the subscript's top lies on
+  // the middle line.
+  const int x0 = int((W - q - r) / 2);
+  g->SetForeColor(t.colour);
+  SetFont(g, 20, true);
+  g->DrawString(t.value, x0, M + valueAscent / 2);
+  if (!t.subscript.isEmpty()) {
+    SetFont(g, 18, true);
+    g->DrawString(t.subscript, x0 + q, M + subscriptAscent);
+  }
+}
+
+void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+  if (!g)
+    return;
+  const RegimenClass &c = gAlt;
+  const bool acute = gAcuteEffects;
+  g->SetForeColor(gWhiteC);
+  g->FillRect(x, y, width, height);
+  SetPageMargins(x, y, width, height);
+  DrawPageFooter(g, 1, 1);
+  const int W = gRightMargin - gLeftMargin;
+  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
+  g->SetForeColor(gBlackC);
+
+  int lastHeight = 0;
+  const auto line = [&](const QString &text) {
+    g->DrawString(text, gLeftMargin, yy);
+    lastHeight = g->StringHeight(text, W);
+    yy += lastHeight;
+  };
+  // A line with a subscript moves down by the height of its plain text.
+  const auto subscripted = [&](const QString &text) {
+    g->DrawSubscriptedString(text, gLeftMargin, yy);
+    QString plain = text;
+    plain.remove(QStringLiteral("<sub>")).remove(QStringLiteral("</sub>"));
+    yy += g->StringHeight(plain, W);
+  };
+
+  // ---- The biological model ----
+  SetFont(g, 12, false);
+  yy += g->TextHeight();
+  const double ab = GetABRatio(acute);
+  switch (gModel) {
+  case 0: {
+    const int mode = GetLQMode(acute);
+    const QString model = Hypofractionated(c.type) ? gLQModeName.value(mode) : gLQModeName.value(0);
+    line(QStringLiteral("Biological model = ") + model + QStringLiteral(" for ") +
+         (acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions")) + QStringLiteral(":"));
+    const QString tissue = acute ? gAcuteName : gLateName;
+    QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00")) + QStringLiteral(" Gy");
+    if (tissue != QLatin1StringView("none"))
+      abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
+    line(abLine);
+    const int abHeight = lastHeight;
+    if (Hypofractionated(c.type) && mode == 1) {
+      g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") + FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) +
+                                   QStringLiteral(" Gy"),
+                               gLeftMargin, yy);
+      yy += g->TextHeight();
+    }
+    lastHeight = abHeight;
+    break;
+  }
+  case 1:
+    line(QStringLiteral("Biological model = TDF"));
+    break;
+  default:
+    break;
+  }
+
+  // ---- The course ----
+  SetFont(g, 10, false);
+  yy += lastHeight;
+  line(QStringLiteral("Equivalent Single Course (ESC) Plan:"));
+  line(QStringLiteral("Title = ") + c.name);
+  line(QStringLiteral("Modality = ") + gCourseName.value(c.type, QStringLiteral("?")));
+  if (c.type == RegimenClass::kHDR || c.type == RegimenClass::kLDR || c.type == RegimenClass::kPerm)
+    line(QStringLiteral("Radionuclide = ") + GetIsotopeName(c.isotope));
+  line(QStringLiteral("RBE = ") + FormatNumber(c.RBE, QStringLiteral("##.00")));
+  const double target = ESCTarget(c, GetBED(acute));
+  subscripted(WithQuestionMark(target, QStringLiteral("Target BED = ") + FormatNumber(target, kBEDPattern) +
+                                           QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
+                                           QStringLiteral("</sub>")));
+  // A target this course cannot reach has no prescription to print.
+  const bool unreachable = ESCUnreachable(c, GetBED(acute));
+  if (unreachable) {
+    line(QStringLiteral("No dose of this course reaches the target."));
+  } else {
+    line(QStringLiteral("Total dose = ") + FormatNumber(c.totalDose, QStringLiteral("#####")) + QStringLiteral(" cGy"));
+    line(QStringLiteral("Delivered dose/fraction = ") + FormatNumber(GetDosePerFraction(c), QStringLiteral("####")) +
+         QStringLiteral(" cGy"));
+  }
+  line(QStringLiteral("Rx to the ") + FormatNumber(c.doseRxPct, QStringLiteral("####")) +
+       QStringLiteral(" % isodose line"));
+  line(QStringLiteral("Calc BED to ") + FormatNumber(c.doseTxPct, QStringLiteral("####")) + QStringLiteral(" % of the Rx"));
+  yy += lastHeight; // a blank line
+
+  g->SetBold(true);
+  if (!unreachable)
+    line(QStringLiteral("Rx fraction = ") + FormatNumber(c.RxFrac, QStringLiteral("####")) + QStringLiteral(" cGy"));
+  line(QStringLiteral("# Fractions = ") + FormatNumber(c.numFractions, QStringLiteral("###")) +
+       (c.BID ? QStringLiteral(" BID") : QString()) + QStringLiteral("  (time = ") +
+       FormatNumber(c.numDays, QStringLiteral("###")) + QStringLiteral(" days)"));
+  g->SetBold(false);
+  if (c.type == RegimenClass::kLDR) {
+    if (!unreachable)
+      line(QStringLiteral("Dose rate = ") + FormatNumber(c.doseRate, QStringLiteral("####")) + QStringLiteral(" cGy/hr"));
+    line(QStringLiteral("Duration = ") + FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr"));
+  }
+}

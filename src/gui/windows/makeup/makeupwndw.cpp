@@ -1,0 +1,240 @@
+// The make-up sheet: the defaults drawn from the plan, the BED intended,
+// delivered and owed, and the calculation that solves the equivalent course
+// for what is owed and installs it in a plan course.
+
+#include "windows/makeup/makeupwndw.h"
+
+#include "model/dose.h"
+#include "plan/escsolve.h"
+#include "plan/makeup.h"
+#include "platform/numberformat.h"
+#include "platform/uiseam.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+
+namespace {
+
+MakeupWndw *gSheet = nullptr;
+
+const QString kBEDPattern = QStringLiteral("-####.00");
+
+// The arrows' limits; a typed count is taken as typed.
+constexpr int kMostFractions = 999;
+constexpr int kFewestFractions = 1;
+
+bool ValidCourse(int i) { return i >= 0 && i < kNumCourses; }
+
+} // namespace
+
+MakeupWndw *MakeupWndw::instance(QWidget *parent) {
+  if (!gSheet) {
+    gSheet = new MakeupWndw(parent);
+    gSheet->Event_Open();
+  }
+  return gSheet;
+}
+
+MakeupWndw *MakeupWndw::current() { return gSheet; }
+
+MakeupWndw::MakeupWndw(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("MakeupWndw"));
+  setWindowTitle(QStringLiteral("Makeup"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(kWidth, kHeight);
+  setSizeGripEnabled(false);
+  CreateControls();
+  BindControls();
+}
+
+MakeupWndw::~MakeupWndw() {
+  if (gSheet == this)
+    gSheet = nullptr;
+}
+
+// Escape, and every other way to dismiss the sheet, is Cancel.
+void MakeupWndw::reject() { CancelBtn_Action(); }
+
+// ---- Defaults ----
+
+void MakeupWndw::Event_Open() {
+  Init();
+  UpdateBtns();
+  UpdateFields();
+  UpdateWindow();
+}
+
+void MakeupWndw::Init() {
+  for (EditFlag *flag : {&acuteDirty, &lateDirty, &NFDirty, &makeupCourseDirty, &intendedCourseDirty})
+    *flag = false;
+  makeupAcute = InitMakeupAcute(gCourse, gAcuteEffects);
+  intendedCourseNum = InitIntendedCourse();
+  makeupCourseNum = InitMakeupCourse();
+  makeupFractions = InitNumFractions();
+}
+
+int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(gCourse, makeupAcute); }
+
+int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(gCourse); }
+
+int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(gCourse, intendedCourseNum); }
+
+void MakeupWndw::HandleIntendedChanged() {
+  makeupCourseNum = InitMakeupCourse();
+  makeupFractions = InitNumFractions();
+  UpdateBtns();
+  UpdateFields();
+  UpdateWindow();
+}
+
+void MakeupWndw::HandleReactionsChanged() {
+  intendedCourseNum = InitIntendedCourse();
+  HandleIntendedChanged();
+}
+
+// ---- Display ----
+
+void MakeupWndw::UpdateBtns() {
+  // An exclusive pair: checking one unchecks the other.
+  SetCheckedIfChanged(makeupAcute ? mAcuteBtn : mLateBtn, true);
+  SetCurrentIndexIfChanged(mIntendedCourseMenu, intendedCourseNum);
+  SetCurrentIndexIfChanged(mMakeupCourseMenu, makeupCourseNum);
+  if (!ValidCourse(intendedCourseNum))
+    return;
+  const RegimenClass &intended = gCourse[intendedCourseNum];
+  const double I = IntendedBED(intended, makeupAcute);
+  const double D = DeliveredBED(makeupAcute, gAcuteBED, gLateBED);
+  makeupBED = OwedBED(intended, makeupAcute, gAcuteBED, gLateBED);
+
+  SetTextIfChanged(mIntendedCourseInfo, FormatNumber(GetNumFractions(intended), QStringLiteral("###")) +
+                                            QStringLiteral(" x ") +
+                                            FormatNumber(GetDosePerFraction(intended), QStringLiteral("###.0")) +
+                                            QStringLiteral(" cGy"));
+  const QString effect = makeupAcute ? QStringLiteral("Acute") : QStringLiteral("Late");
+  SetTextIfChanged(mIntendedBEDLabel, effect + QStringLiteral(" intended BED:"));
+  SetTextIfChanged(mIntendedBEDText, FormatNumber(I, kBEDPattern));
+  SetTextIfChanged(mMakeupBEDLabel, effect + QStringLiteral(" BED to makeup:"));
+  SetTextIfChanged(mMakeupBEDText, FormatNumber(makeupBED, kBEDPattern));
+  SetTextIfChanged(mDeliveredBEDLabel, effect + QStringLiteral(" BED already delivered:"));
+  SetTextIfChanged(mDeliveredBEDText, FormatNumber(D, kBEDPattern));
+  EnableCalculate();
+}
+
+void MakeupWndw::EnableCalculate() {
+  MakeupChoice choice;
+  choice.makeupAcute = makeupAcute;
+  choice.intendedCourseNum = intendedCourseNum;
+  choice.makeupCourseNum = makeupCourseNum;
+  choice.makeupFractions = makeupFractions;
+  SetEnabledIfChanged(mOKBtn, MakeupCanCalculate(gCourse, choice, makeupBED));
+}
+
+void MakeupWndw::UpdateFields() { UpdateNF(); }
+
+void MakeupWndw::UpdateNF() { SetTextIfChanged(mNumFractions, FormatNumber(makeupFractions, QStringLiteral("-###"))); }
+
+void MakeupWndw::UpdateWindow() { repaint(); }
+
+// ---- The calculation ----
+
+void MakeupWndw::CalculateMakeup() {
+  if (!ValidCourse(intendedCourseNum) || !ValidCourse(makeupCourseNum))
+    return;
+  // What is owed now, not what the sheet showed.
+  const RegimenClass &intended = gCourse[intendedCourseNum];
+  const double owed = IntendedBED(intended, makeupAcute) - DeliveredBED(makeupAcute, gAcuteBED, gLateBED);
+  if (owed < 0) {
+    makeupBED = 0;
+    return;
+  }
+  makeupBED = owed;
+  MakeupChoice choice;
+  choice.makeupAcute = makeupAcute;
+  choice.intendedCourseNum = intendedCourseNum;
+  choice.makeupCourseNum = makeupCourseNum;
+  choice.makeupFractions = makeupFractions;
+  if (!MakeupCanCalculate(gCourse, choice, makeupBED))
+    return;
+
+  // The ESC solver aims at the BED of the chosen effects.
+  gAcuteEffects = makeupAcute;
+  LoadMakeupTarget(gAlt, intended, makeupBED, makeupFractions);
+  SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
+  emit PlanEvents::Get().escReplaced();
+  InstallMakeupCourse(gCourse[makeupCourseNum], gAlt);
+  // The planning window shows the course and recomputes; the calendar lays
+  // the included courses end to end, which recomputes again.
+  emit PlanEvents::Get().activeCourseRequested(makeupCourseNum);
+  AppActions::Trigger(QStringLiteral("DoAutoSequence"));
+}
+
+// ---- Handlers ----
+
+void MakeupWndw::AcuteBtn_Action() {
+  if (!acuteDirty.Take())
+    return;
+  makeupAcute = true;
+  HandleReactionsChanged();
+}
+
+void MakeupWndw::LateBtn_Action() {
+  if (!lateDirty.Take())
+    return;
+  makeupAcute = false;
+  HandleReactionsChanged();
+}
+
+void MakeupWndw::IntendedCourseMenu_Change(int row) {
+  if (!intendedCourseDirty.Take() || !ValidCourse(row))
+    return;
+  intendedCourseNum = row;
+  HandleIntendedChanged();
+}
+
+void MakeupWndw::MakeupCourseMenu_Change(int row) {
+  if (!makeupCourseDirty.Take() || !ValidCourse(row))
+    return;
+  makeupCourseNum = row;
+  EnableCalculate();
+  UpdateWindow();
+}
+
+void MakeupWndw::NumFractions_TextChange() {
+  double v = 0;
+  if (!TakeNumber(mNumFractions, Entry::PosInteger, NFDirty, v, [this] { UpdateNF(); }))
+    return;
+  makeupFractions = int(v);
+  EnableCalculate();
+  UpdateWindow();
+}
+
+void MakeupWndw::NumFracArrows_Step(bool up, bool largerStep) {
+  const qint64 step = largerStep ? 5 : 1;
+  qint64 n = qint64(makeupFractions) + (up ? step : -step);
+  if (up && n > kMostFractions)
+    n = kMostFractions;
+  if (!up && n < kFewestFractions)
+    n = kFewestFractions;
+  makeupFractions = int(n);
+  NFDirty = true;
+  UpdateNF();
+  NumFractions_TextChange();
+}
+
+void MakeupWndw::OKBtn_Action() {
+  CalculateMakeup();
+  done(QDialog::Accepted);
+}
+
+void MakeupWndw::CancelBtn_Action() { done(QDialog::Rejected); }
+
+void MakeupWndw::DefaultBtn_Action() {
+  Init();
+  UpdateBtns();
+  UpdateFields();
+  UpdateWindow();
+}

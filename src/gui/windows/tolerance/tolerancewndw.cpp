@@ -1,0 +1,92 @@
+// The tolerance window as a whole: made for each showing with its opening
+// sequence, the check boxes' and group labels' refreshes, OK and Cancel.
+
+#include "windows/tolerance/tolerancewndw.h"
+
+#include "plan/normaltissue.h"
+#include "state/globals.h"
+
+namespace {
+
+ToleranceWndw *gWindow = nullptr;
+
+} // namespace
+
+ToleranceWndw *ToleranceWndw::instance(QWidget *parent) {
+  if (!gWindow) {
+    gWindow = new ToleranceWndw(parent);
+    gWindow->Event_Open();
+  }
+  return gWindow;
+}
+
+ToleranceWndw *ToleranceWndw::current() { return gWindow; }
+
+ToleranceWndw::ToleranceWndw(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("ToleranceWndw"));
+  setWindowTitle(QStringLiteral("Tolerance Doses"));
+  // Window-modal over the planning window, without frame buttons: OK and
+  // Cancel are the only ways out.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(kWidth, kHeight);
+  setSizeGripEnabled(false);
+  CreateControls();
+  BindControls();
+}
+
+ToleranceWndw::~ToleranceWndw() {
+  if (gWindow == this)
+    gWindow = nullptr;
+}
+
+// Escape and every other way to dismiss the window count as Cancel.
+void ToleranceWndw::reject() { CancelButton_Action(); }
+
+void ToleranceWndw::Event_Open() {
+  // Every flag is down before a control is written, so none of the writes
+  // below reaches the module state.
+  Init();
+  InitNTCPList();
+  UpdateTDDpF();
+  InitToleranceList();
+  UpdateSelection();
+  UpdateNTCP();
+  UpdateLabels();
+  UpdateBtns();
+  UpdateAlpha();
+  UpdateAB();
+  UpdateDT();
+  UpdateLateRepair();
+  mStoreResults = true;
+}
+
+void ToleranceWndw::Init() {
+  for (EditFlag *flag :
+       {&toleranceListDirty, &TDpFDirty, &xBEDDirty, &BEDDirty, &alphaDirty, &abDirty, &DTDirty, &lateRepairDirty})
+    *flag = false;
+  ValidateTDColumn();
+}
+
+void ToleranceWndw::UpdateBtns() {
+  SetCheckedIfChanged(mXBEDCheckBox, gPlotNTCPasBED);
+  SetCheckedIfChanged(mBEDCheckBox, gListNTTasBED);
+}
+
+void ToleranceWndw::UpdateLabels() {
+  SetTextIfChanged(mLabel5_5, gListNTTasBED ? QStringLiteral("5%/5yr  BED Gy(a/b)") : QStringLiteral("5%/5yr  (cGy)"));
+  SetTextIfChanged(mLabel50_5,
+                   gListNTTasBED ? QStringLiteral("50%/5yr  BED Gy(a/b)") : QStringLiteral("50%/5yr  (cGy)"));
+}
+
+void ToleranceWndw::OKButton_Action() {
+  if (UpdateCourse())
+    done(QDialog::Accepted);
+}
+
+void ToleranceWndw::CancelButton_Action() { done(QDialog::Rejected); }
+
+ToleranceClass *ToleranceWndw::ChosenRow() const {
+  return gTDindex >= 0 && gTDindex < gTolerance.size() ? &gTolerance[gTDindex] : nullptr;
+}

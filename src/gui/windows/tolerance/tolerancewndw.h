@@ -1,0 +1,172 @@
+#pragma once
+
+#include "widgets/arrows.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/canvas.h"
+#include "widgets/listbox.h"
+#include "widgets/windowkit.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+class Graphics;
+class ToleranceClass;
+
+#define TOLERANCE_WNDW_CONTROLS(X) \
+  X(QGroupBox, GroupBox1) \
+  X(QLineEdit, TDDpF) \
+  X(QLabel, CourseNumFLabel) \
+  X(QLabel, StaticText1) \
+  X(UpDownArrows, TDNumFArrows) \
+  X(UpDownArrows, AlphaBetaArrows) \
+  X(QLineEdit, abRatio) \
+  X(UpDownArrows, DTArrows) \
+  X(QLineEdit, DT) \
+  X(Canvas, AlphaBetaCanvas) \
+  X(Canvas, DTCanvas) \
+  X(UpDownArrows, lateRepairArrows) \
+  X(QLineEdit, lateRepair) \
+  X(QLabel, CourseNumFLabel11) \
+  X(UpDownArrows, AlphaArrows) \
+  X(QLineEdit, alpha) \
+  X(QLabel, CourseNumFLabel1) \
+  X(BevelButton, GraphBtn) \
+  X(QCheckBox, XBEDCheckBox) \
+  X(QPushButton, OKButton) \
+  X(QPushButton, CancelButton) \
+  X(ListBox, ToleranceList) \
+  X(QLabel, Label5_5) \
+  X(QLabel, Label50_5) \
+  X(QLabel, StaticText5) \
+  X(QLabel, NTCP) \
+  X(ListBox, NTCPList) \
+  X(QLabel, StaticText6) \
+  X(QCheckBox, BEDCheckBox) \
+  X(QLabel, Selection) \
+  X(QPushButton, SaveButton)
+
+// The normal tissue tolerance sheet over the planning window: the tolerance
+// table (in cGy or as BED), the choice of an organ and a tolerance dose, the
+// organ's parameters, the complication probability (NTCP) of the active
+// course, the tolerance course that OK makes of the active course, and the
+// saving of the edited table as a tolerance file.
+//
+// It keeps no plan data: the table, the choice and the settings are module
+// state, written as they are edited, and Cancel gives nothing back. What it
+// computes for the active course it computes on copies; OK is the one thing
+// that changes the plan's courses. A window-modal dialog, created for each
+// showing and destroyed when it closes.
+class ToleranceWndw : public QDialog {
+  Q_OBJECT
+public:
+  // The open window, or a new one over parent, made hidden with its opening
+  // sequence run.
+  static ToleranceWndw *instance(QWidget *parent);
+  static ToleranceWndw *current();
+  ~ToleranceWndw() override;
+
+  static constexpr int kWidth = 950;
+  static constexpr int kHeight = 604;
+
+#define TOLERANCE_WNDW_ACCESSOR(Kind, Name) \
+  Kind *Name() const { return m##Name; }
+  TOLERANCE_WNDW_CONTROLS(TOLERANCE_WNDW_ACCESSOR)
+#undef TOLERANCE_WNDW_ACCESSOR
+
+  // ---- The window (tolerancewndw.cpp) ----
+  void Event_Open();
+  void Init();
+  void UpdateBtns();
+  void UpdateLabels();
+  void OKButton_Action();
+  void CancelButton_Action();
+
+  // ---- The tolerance list (tolerancewndw_list.cpp) ----
+  void InitToleranceList();
+  void UpdateToleranceList(int item);
+  void UpdateToleranceListAlpha();
+  void UpdateSelection();
+  void SetTDColumn(int column);
+  void ValidateTDColumn();
+  bool ToleranceList_CellBackgroundPaint(Graphics &g, int row, int column) const;
+  bool ToleranceList_MouseDown(int x, int y);
+  void ToleranceList_Change();
+  bool ToleranceList_HeaderPressed(int column);
+  bool ToleranceList_CellClick(int row, int column, int x, int y);
+
+  // ---- The organ parameters (tolerancewndw_organ.cpp) ----
+  void UpdateTDDpF();
+  void UpdateAB();
+  void UpdateDT();
+  void UpdateLateRepair();
+  void UpdateAlpha();
+  // A typed value goes into the table at once; text that is no number of
+  // the field's kind is refused with a beep and the stored value shown.
+  void TDDpF_TextChange();
+  void abRatio_TextChange();
+  void DT_TextChange();
+  void lateRepair_TextChange();
+  void alpha_TextChange();
+  // A step is entered as though its shown value had been typed.
+  void TDNumFArrows_Step(bool up, bool largerStep);
+  void AlphaBetaArrows_Step(bool up, bool largerStep);
+  void DTArrows_Step(bool up, bool largerStep);
+  void lateRepairArrows_Step(bool up, bool largerStep);
+  void AlphaArrows_Step(bool up, bool largerStep);
+
+  // ---- The NTCP table (tolerancewndw_ntcp.cpp) ----
+  void InitNTCPList();
+  void UpdateNTCP();
+  bool NTCPList_CellBackgroundPaint(Graphics &g, int row, int column) const;
+  void BEDCheckBox_Action();
+  void XBEDCheckBox_Action();
+  void GraphBtn_Action();
+
+  // ---- The tolerance course and the tolerance file (tolerancewndw_course.cpp) ----
+  // True when the tolerance course was made (or there was none to make).
+  bool UpdateCourse();
+  void SaveButton_Action();
+  // True when the file was written; false when the dialog was cancelled or
+  // the file could not be written (which is reported).
+  bool DoSaveToleranceFile(const QString &suggestedName);
+
+  // User-edit flags (widgets/windowkit.h).
+  EditFlag toleranceListDirty, TDpFDirty, xBEDDirty, BEDDirty, alphaDirty, abDirty, DTDirty, lateRepairDirty;
+
+protected:
+  void reject() override;
+
+private:
+  explicit ToleranceWndw(QWidget *parent);
+  void CreateControls(); // tolerancewndw_layout.cpp
+  void BindControls();   // tolerancewndw_bindings.cpp
+
+  // The row of gTolerance that gTDindex chooses, nullptr for none.
+  ToleranceClass *ChosenRow() const;
+  // Columns 1 to 10 of the list row showing item.
+  void WriteItemCells(int listRow, int item);
+  // A typed organ value (or the assumed dose per fraction) parsed, taken and
+  // stored by store; then the row's cells, the repaint and the NTCP table.
+  void EnterValue(QLineEdit *field, EditFlag &flag, void (ToleranceWndw::*showStored)(),
+                  const std::function<void(double)> &store, bool organ, bool aboveZero = false);
+  // An arrow step entered as a typed value: the stepped value shown with the
+  // field's pattern, then taken in by the field's change handler.
+  void StepValue(QLineEdit *field, EditFlag &flag, const QString &text,
+                 void (ToleranceWndw::*textChange)());
+
+  // Results reach the active course only from the user's own acts in the
+  // window, never from its opening.
+  bool mStoreResults = false;
+  // A rebuild of the list is not a change of the chosen item.
+  bool mBuildingList = false;
+
+#define TOLERANCE_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
+  TOLERANCE_WNDW_CONTROLS(TOLERANCE_WNDW_MEMBER)
+#undef TOLERANCE_WNDW_MEMBER
+};

@@ -1,0 +1,56 @@
+// What OK makes of the active course, and the saving of the tolerance table
+// as a tolerance file.
+
+#include "windows/tolerance/tolerancewndw.h"
+
+#include "plan/normaltissue.h"
+#include "plan/courseedit.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+#include "services/filetypes.h"
+#include "services/planevents.h"
+#include "state/globals.h"
+
+#include <QDir>
+
+bool ToleranceWndw::UpdateCourse() {
+  switch (InstallToleranceCourse()) {
+  case ToleranceCourseOutcome::Made:
+    // The planning window shows the course and recomputes the plan.
+    emit PlanEvents::Get().planEdited();
+    return true;
+  case ToleranceCourseOutcome::NoChoice:
+    return true;
+  case ToleranceCourseOutcome::TooManyFractions:
+    // The window stays open for a larger assumed dose per fraction.
+    Beep();
+    MsgBox(QStringLiteral("A course can have at most %1 fractions. Assume a larger conventional dose per fraction "
+                          "to make a tolerance course of this dose.")
+               .arg(kMaxLockedFractions));
+    return false;
+  }
+  return false;
+}
+
+void ToleranceWndw::SaveButton_Action() { DoSaveToleranceFile(QStringLiteral("MyQelTolerance.txt")); }
+
+bool ToleranceWndw::DoSaveToleranceFile(const QString &suggestedName) {
+  const QString folder = AppFolders::DataFolder(QStringLiteral("QelData"));
+  if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    MsgBox(QStringLiteral("The tolerance file cannot be saved: the folder QelData could not be made."));
+    return false;
+  }
+  const QString path = UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel tolerance file"),
+                                                     QDir(folder).filePath(suggestedName),
+                                                     QtFileDialogFilter(FileTypes::Text().name),
+                                                     QStringLiteral("Save as..."));
+  if (path.isEmpty()) {
+    gUserCanceled = true;
+    return false;
+  }
+  // A file that could not be written is reported there, and the save counts
+  // as not done.
+  const bool saved = SaveToleranceFile(path, gTolerance);
+  gUserCanceled = !saved;
+  return saved;
+}

@@ -1,0 +1,96 @@
+// The NTCP table: the complication probability of the active course at
+// twenty dose levels for the chosen organ and tolerance dose, the sentence
+// that explains the fit, and the two display check boxes and the Graphs
+// button. The course is computed on a copy; the plan's settings are never
+// swapped in and out.
+
+#include "windows/tolerance/tolerancewndw.h"
+
+#include "plan/normaltissue.h"
+#include "platform/numberformat.h"
+#include "services/appactions.h"
+#include "services/refresh.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "widgets/graphics.h"
+
+namespace {
+
+QString Fmt(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
+
+// The plot kind of the Graphs window that shows the NTCP curve.
+constexpr int kNTCPPlot = 9;
+
+} // namespace
+
+void ToleranceWndw::InitNTCPList() {
+  ListBox *list = mNTCPList;
+  list->DeleteAllRows();
+  for (int i = 0; i < kNTCPLevels; ++i)
+    list->AddRow({Fmt(100.0 - 5.0 * i, "###.0")});
+  // The rows stay in level order: no heading sorts them.
+  for (int c = 0; c < list->ColumnCount(); ++c) {
+    list->SetColumnSortable(c, false);
+    list->SetColumnAlign(c, ListBox::Align::Decimal, -16);
+  }
+}
+
+void ToleranceWndw::UpdateNTCP() {
+  const ToleranceClass *t = ChosenRow();
+  if (t && gCourseNum >= 0 && gCourseNum < kNumCourses) {
+    RegimenClass &course = gCourse[gCourseNum];
+    const NTCPTable table = ComputeNTCPTable(course, *t, gTDColumn, gTDDosePerFraction, PlanBiology());
+    for (int i = 0; i < kNTCPLevels; ++i) {
+      const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
+      mNTCPList->SetCell(i, 1, Fmt(level.totalDose, "####.0"));
+      mNTCPList->SetCell(i, 2, Fmt(level.fractions, "###"));
+      mNTCPList->SetCell(i, 3, Fmt(level.dosePerFraction, "####.0"));
+      mNTCPList->SetCell(i, 4, Fmt(t->abRatio, "##.00"));
+      mNTCPList->SetCell(i, 5, Fmt(level.bed, "###.00"));
+      mNTCPList->SetCell(i, 6, Fmt(level.ntcp * 100.0, "###.00") + QStringLiteral("%"));
+    }
+    SetTextIfChanged(mNTCP, table.sentence);
+    // The course keeps the result of the last computation the user asked
+    // for; the opening only shows it.
+    if (mStoreResults) {
+      course.NTCP = table.levels[0].ntcp;
+      course.NTCP_N0 = table.StoredN0();
+      course.NTCP_comment = table.volumeLabel;
+    }
+  }
+  if (gWhichPlot == kNTCPPlot)
+    UpdatePlots();
+}
+
+bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) const {
+  if (row == mNTCPList->ListIndex())
+    return false;
+  g.SetForeColor(row % 2 == 0 ? QColor(255, 255, 255) : QColor(239, 239, 239));
+  g.FillRect(0, 0, g.Width(), g.Height());
+  return true;
+}
+
+void ToleranceWndw::BEDCheckBox_Action() {
+  if (!BEDDirty.Take())
+    return;
+  gListNTTasBED = !gListNTTasBED;
+  UpdateLabels();
+  UpdateBtns();
+  InitToleranceList();
+}
+
+void ToleranceWndw::XBEDCheckBox_Action() {
+  if (!xBEDDirty.Take())
+    return;
+  gPlotNTCPasBED = !gPlotNTCPasBED;
+  UpdateBtns();
+  UpdatePlots();
+}
+
+void ToleranceWndw::GraphBtn_Action() {
+  gPlotAutoX = true;
+  gPlotAutoY = true;
+  gWhichPlot = kNTCPPlot;
+  AppActions::Trigger(QStringLiteral("PlotWndw"));
+  UpdatePlots();
+}

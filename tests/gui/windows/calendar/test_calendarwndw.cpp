@@ -1,0 +1,625 @@
+// The calendar window's two modes, its life from the first request to its
+// closing, what it shows of the plan (patient line, course strip, course
+// list) and when other windows bring it up to date.
+
+#include "calendarfixture.h"
+#include "demoplan.h"
+#include "testsupport.h"
+
+#include "plan/escsolve.h"
+#include "services/appactions.h"
+#include "services/planevents.h"
+#include "services/printing.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+#include "widgets/graphics.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace {
+
+using Act = std::function<void(CalendarWndw &)>;
+
+const QString kIMRTitle = QStringLiteral("Integrated Multicourse Regimen (IMR) Calendar");
+const QString kESCTitle = QStringLiteral("Equivalent Single Course (ESC) Calendar");
+
+// The course strip as the design draws it: the colour over the whole strip,
+// then the text in black 12-point system type, 4 pixels in, its baseline 2
+// pixels below the font's ascent.
+QImage ExpectedStrip(const QString &text, const QColor &colour, const QSize &size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  Graphics g(&painter, size.width(), size.height());
+  g.SetForeColor(colour);
+  g.FillRect(0, 0, size.width(), size.height());
+  g.SetTextFont(QStringLiteral("System"));
+  g.SetTextSize(12);
+  g.SetForeColor(Qt::black);
+  g.DrawString(text, 4, g.TextAscent() + 2);
+  return image;
+}
+
+QImage Grabbed(QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
+// The colour a list cell is filled with, taken from its top-left corner,
+// where no text reaches.
+QColor CellFill(ListBox *list, const QImage &viewport, int row, int column) {
+  const QRect r = list->CellRect(row, column);
+  return viewport.pixelColor(r.left() + 1, r.top() + 1);
+}
+
+// The darkest grey level in a cell: black text reaches 0 or nearly, grey
+// text no darker than its grey.
+int DarkestInCell(ListBox *list, const QImage &viewport, int row, int column) {
+  const QRect r = list->CellRect(row, column).adjusted(1, 1, -1, -1);
+  int darkest = 255;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      darkest = std::min(darkest, qGray(viewport.pixel(x, y)));
+  return darkest;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Act)
+
+class TestCalendarWndw : public QObject {
+  Q_OBJECT
+  std::unique_ptr<CalendarFixture> mFixture;
+
+  // A fresh plan, as New makes it, in the planning window, and the calendar
+  // opened with its button.
+  CalendarWndw &FreshCalendar() {
+    QelWndw &w = mFixture->Fresh();
+    NewPlan(w);
+    return CalendarFixture::Open(w);
+  }
+
+  // New, through the planning window's Reset button and its question.
+  void NewPlan(QelWndw &w) {
+    mFixture->env().ui.dialogAnswers = {UiSeam::Button::Action};
+    QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
+  }
+
+  static void TypeInto(QLineEdit *field, const QString &text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+  }
+
+private slots:
+  void initTestCase() { mFixture = std::make_unique<CalendarFixture>(); }
+  void cleanupTestCase() { mFixture.reset(); }
+
+  // ---- Modes ----
+
+  // The planning window's button and the Window menu's item, both offered
+  // once the calendar is registered, show the window: built on the active
+  // plan course in IMR mode, on the current month.
+  void opensInIMRModeOnTheActiveCourse_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("calendar button") << false;
+    QTest::newRow("Window menu") << true;
+  }
+  void opensInIMRModeOnTheActiveCourse() {
+    QFETCH(bool, byMenu);
+    QelWndw &w = mFixture->Fresh();
+    NewPlan(w);
+    QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
+    QCOMPARE(gCourseNum, 2);
+    QVERIFY(AppActions::IsAvailable(QStringLiteral("CalendarWndw")));
+    QVERIFY(w.CalendarBtn()->isEnabled());
+    if (byMenu)
+      QVERIFY(ChooseMenuItem(&w, QStringLiteral("WindowCourseCalendar")));
+    else
+      QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
+    QVERIFY(CalendarWndw::exists());
+    CalendarWndw &c = CalendarWndw::instance();
+    QVERIFY(c.isVisible());
+    QVERIFY(c.TRCalendar);
+    QCOMPARE(c.pCourse, &gCourse[2]);
+    QVERIFY(c.TRButton()->isChecked());
+    QVERIFY(!c.ERButton()->isChecked());
+    QCOMPARE(c.windowTitle(), kIMRTitle);
+    const auto buttons = CourseButtons(c);
+    for (int i = 0; i < kNumCourses; ++i)
+      QCOMPARE(buttons[i]->isChecked(), i == 2);
+    QCOMPARE(c.engine.month1, QDate::currentDate().month());
+    QCOMPARE(c.engine.year1, QDate::currentDate().year());
+    QCOMPARE(c.YearField()->text(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(c.CourseListBox()->RowCount(), kNumCourses);
+    QCOMPARE(c.HolidaysMenu()->itemText(0), QStringLiteral("none"));
+    // A course of five treatment days a week shows the fifth item.
+    QCOMPARE(c.CourseTxDaysPerWkMenu()->currentText(), QStringLiteral("5"));
+  }
+
+  // Each mode's title and what it enables; the course buttons keep the
+  // active plan course pressed. Switching changes no course.
+  void modesAndTheirControls() {
+    CalendarWndw &c = FreshCalendar();
+    Click(c.CourseSimCheckBox());
+    QVERIFY(gCourse[0].simulation);
+    gAlt.type = RegimenClass::kPerm;
+    const auto before = std::to_array(gCourse);
+    // Every recompute solves the ESC course again; nothing else changes it.
+    RegimenClass alt = gAlt;
+    SolveESC(alt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
+
+    Click(c.ERButton());
+    QVERIFY(!c.TRCalendar);
+    QCOMPARE(c.pCourse, &gAlt);
+    QCOMPARE(c.windowTitle(), kESCTitle);
+    QVERIFY(c.ERButton()->isChecked() && !c.TRButton()->isChecked());
+    for (BevelButton *b : CourseButtons(c))
+      QVERIFY(!b->isEnabled());
+    QVERIFY(c.BevelButton0()->isChecked());
+    QVERIFY(!c.CourseListBox()->isEnabled());
+    QVERIFY(!c.AutoCalcBtn()->isEnabled());
+    QVERIFY(c.CourseIncludeCheckBox()->isChecked() && !c.CourseIncludeCheckBox()->isEnabled());
+    QVERIFY(!c.CourseSimCheckBox()->isChecked() && !c.CourseSimCheckBox()->isEnabled());
+    QCOMPARE(c.CourseSequence()->text(), QString());
+    // The ESC course's count is open whatever its modality.
+    QVERIFY(c.CourseNumF()->isEnabled() && c.CourseNumFArrows()->isEnabled());
+    // The controls that act on the ESC course stay open.
+    for (QWidget *w : std::initializer_list<QWidget *>{c.CourseBIDCheckBox(), c.CourseTxDaysPerWkMenu(),
+                                                       c.daybox3(), c.ResetDaysBtn(), c.OKButton(), c.MonthBack()})
+      QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+
+    Click(c.TRButton());
+    QVERIFY(c.TRCalendar);
+    QCOMPARE(c.pCourse, &gCourse[0]);
+    QCOMPARE(c.windowTitle(), kIMRTitle);
+    QVERIFY(c.CourseSimCheckBox()->isChecked() && c.CourseSimCheckBox()->isEnabled());
+    QVERIFY(c.CourseIncludeCheckBox()->isChecked() && c.CourseIncludeCheckBox()->isEnabled());
+    QVERIFY(c.AutoCalcBtn()->isEnabled() && c.CourseListBox()->isEnabled());
+    for (BevelButton *b : CourseButtons(c))
+      QVERIFY(b->isEnabled());
+    QCOMPARE(std::to_array(gCourse), before);
+    QCOMPARE(gAlt, alt);
+  }
+
+  // A click on the mode already shown selects nothing new: no recompute.
+  void clickOnTheShownModeDoesNothing() {
+    CalendarWndw &c = FreshCalendar();
+    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    Click(c.TRButton());
+    QVERIFY(c.TRCalendar);
+    QCOMPARE(recomputes.count(), 0);
+    Click(c.ERButton());
+    QCOMPARE(recomputes.count(), 1);
+    Click(c.ERButton());
+    QCOMPARE(recomputes.count(), 1);
+  }
+
+  // The sequence label names how the active course lies against the
+  // course before it, in its colour, as the recompute found it.
+  void sequenceLabel_data() {
+    QTest::addColumn<int>("startDay"); // days after course 1's start
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("after course 1") << 70 << 5 << "Sequential" << QColor(0, 0, 0);
+    QTest::newRow("into course 1 and beyond") << 7 << 40 << "Overlapping" << QColor(128, 0, 0);
+    QTest::newRow("within course 1") << 7 << 5 << "Concomitant" << QColor(255, 64, 64);
+  }
+  void sequenceLabel() {
+    QFETCH(int, startDay);
+    QFETCH(int, fractions);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    CalendarWndw &c = FreshCalendar();
+    RegimenClass &second = gCourse[1];
+    second.include = true;
+    second.startDate = gCourse[0].startDate.AddDays(startDay);
+    second.numFractions = fractions;
+    QTest::mouseClick(c.BevelButton1(), Qt::LeftButton);
+    QCOMPARE(c.CourseSequence()->text(), text);
+    QCOMPARE(c.CourseSequence()->palette().color(QPalette::WindowText), colour);
+  }
+
+  // The fraction count and its arrows are open exactly where the planning
+  // window's are: for every modality but the permanent implant's.
+  void fractionCountByModality_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("EBRT") << int(RegimenClass::kEBRT) << true;
+    QTest::newRow("HDR") << int(RegimenClass::kHDR) << true;
+    QTest::newRow("LDR") << int(RegimenClass::kLDR) << true;
+    QTest::newRow("SBRT") << int(RegimenClass::kSBRT) << true;
+    QTest::newRow("permanent implant") << int(RegimenClass::kPerm) << false;
+  }
+  void fractionCountByModality() {
+    QFETCH(int, type);
+    QFETCH(bool, open);
+    CalendarWndw &c = FreshCalendar();
+    gCourse[2].type = type;
+    QTest::mouseClick(c.BevelButton2(), Qt::LeftButton);
+    QCOMPARE(c.CourseNumF()->isEnabled(), open);
+    QCOMPARE(c.CourseNumFArrows()->isEnabled(), open);
+    QCOMPARE(QelWndw::instance().CourseNumF()->isEnabled(), open);
+  }
+
+  // ---- Life ----
+
+  // Hide keeps the window with its mode; closing destroys it, records its
+  // place, and the next request builds it anew in IMR mode.
+  void hideKeepsCloseDestroys() {
+    CalendarWndw &c = FreshCalendar();
+    Click(c.ERButton());
+    QVERIFY(!gCalendarChanged);
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    QVERIFY(!c.isVisible());
+    QVERIFY(gCalendarChanged);
+    QelWndw &w = QelWndw::instance();
+    CalendarWndw &again = CalendarFixture::Open(w);
+    QCOMPARE(&again, &c);
+    QVERIFY(!gCalendarChanged);
+    QVERIFY(!again.TRCalendar);
+    QCOMPARE(again.windowTitle(), kESCTitle);
+
+    QPointer<CalendarWndw> closed(&again);
+    const QRect place = again.geometry();
+    again.close();
+    QTRY_VERIFY(closed.isNull());
+    QCOMPARE(gWindowsStates.CalendarWndwTop, place.top());
+    QCOMPARE(gWindowsStates.CalendarWndwLeft, place.left());
+    CalendarWndw &fresh = CalendarFixture::Open(w);
+    QVERIFY(fresh.TRCalendar);
+    QCOMPARE(fresh.windowTitle(), kIMRTitle);
+  }
+
+  // The Hide button acts on its own press only: a press on the IMR button
+  // that ended elsewhere arms nothing for it, nor does its own press for the
+  // IMR button.
+  void hideHasItsOwnFlag() {
+    CalendarWndw &c = FreshCalendar();
+    Click(c.ERButton());
+    // A press on Hide that the user drags away and releases outside.
+    QTest::mousePress(c.OKButton(), Qt::LeftButton);
+    QTest::mouseRelease(c.OKButton(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QVERIFY(c.isVisible());
+    QVERIFY(!c.TRCalendar);
+    // The same for IMR; then Hide hides and leaves the mode.
+    QTest::mousePress(c.TRButton(), Qt::LeftButton);
+    QTest::mouseRelease(c.TRButton(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QVERIFY(!c.TRCalendar);
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    QVERIFY(!c.isVisible());
+    QVERIFY(!c.TRCalendar);
+  }
+
+  // The calendar's document is the one the preview and printing reach, in
+  // the window's mode; the Preview button switches the preview to it.
+  void documentAndPreview() {
+    CalendarWndw &c = FreshCalendar();
+    QCOMPARE(DocumentFor(kDocCalendar), c.PrintedDocument());
+    QCOMPARE(c.PrintedDocumentNumber(), int(kDocCalendar));
+    gWhichPreview = kDocPlan;
+    QTest::mouseClick(c.PreviewBtn(), Qt::LeftButton);
+    QCOMPARE(gWhichPreview, int(kDocCalendar));
+    QVERIFY(Preview() && Preview()->IsShown());
+  }
+
+  // Print prints the calendar through the print dialog; Save to Database
+  // saves the plan's row.
+  void printAndSave() {
+    CalendarWndw &c = FreshCalendar();
+    QTest::mouseClick(c.PrintTRBtn(), Qt::LeftButton);
+    QCOMPARE(mFixture->env().ui.printDialogs, 1);
+    QSignalSpy saved(&PlanEvents::Get(), &PlanEvents::savedToDatabase);
+    QTest::mouseClick(c.SaveBtn(), Qt::LeftButton);
+    QCOMPARE(saved.count(), 1);
+  }
+
+  // The month and holiday controls hand their work to the month grids and
+  // then redraw: the plan is recomputed and the list built again.
+  void navigationRecomputes_data() {
+    QTest::addColumn<Act>("act");
+    QTest::newRow("Month <") << Act([](CalendarWndw &c) { QTest::mouseClick(c.MonthBack(), Qt::LeftButton); });
+    QTest::newRow("> Month") << Act([](CalendarWndw &c) { QTest::mouseClick(c.MonthFwd(), Qt::LeftButton); });
+    QTest::newRow("Near Future") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.CurrentMonthBtn(), Qt::LeftButton); });
+    QTest::newRow("Fit to Patient") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton); });
+    QTest::newRow("Clear Skip Days") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.ClearHolidaysBtn(), Qt::LeftButton); });
+    QTest::newRow("year up") << Act([](CalendarWndw &c) { Step(c.YearArrows(), true); });
+    QTest::newRow("year typed") << Act([](CalendarWndw &c) {
+      c.YearField()->setFocus();
+      c.YearField()->selectAll();
+      QTest::keyClick(c.YearField(), Qt::Key_Backspace);
+      QTest::keyClicks(c.YearField(), QStringLiteral("2"));
+    });
+    QTest::newRow("Auto Sequence Courses") << Act(
+        [](CalendarWndw &c) { QTest::mouseClick(c.AutoCalcBtn(), Qt::LeftButton); });
+  }
+  void navigationRecomputes() {
+    QFETCH(Act, act);
+    CalendarWndw &c = FreshCalendar();
+    gCourse[1].include = true;
+    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    act(c);
+    QCOMPARE(recomputes.count(), 1);
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+    QVERIFY(mFixture->env().ui.messages.isEmpty());
+  }
+
+  // A year being typed stays as typed while it is applied.
+  void typedYearStaysAsTyped() {
+    CalendarWndw &c = FreshCalendar();
+    c.YearField()->setFocus();
+    c.YearField()->selectAll();
+    QTest::keyClicks(c.YearField(), QStringLiteral("20"));
+    QCOMPARE(c.YearField()->text(), QStringLiteral("20"));
+    QTest::keyClicks(c.YearField(), QStringLiteral("27"));
+    QCOMPARE(c.YearField()->text(), QStringLiteral("2027"));
+    // A key that is no digit is refused; a text that is no whole number beeps.
+    QTest::keyClicks(c.YearField(), QStringLiteral("x"));
+    QCOMPARE(c.YearField()->text(), QStringLiteral("2027"));
+    const int beeps = mFixture->env().ui.beeps;
+    QTest::keyClicks(c.YearField(), QStringLiteral(".5"));
+    QCOMPARE(mFixture->env().ui.beeps, beeps + 1);
+  }
+
+  // Choosing a holiday list stores its name, loads it and recomputes.
+  void holidayListChoice() {
+    CalendarWndw &c = FreshCalendar();
+    QVERIFY(c.HolidaysMenu()->count() >= 1);
+    gHolidaysFileName = QStringLiteral("USA");
+    gHolidays.Init();
+    gHolidays.dateList.append(MyDateClass());
+    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    Choose(c.HolidaysMenu(), 0);
+    QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
+    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(recomputes.count(), 1);
+  }
+
+  // "Qel" brings the planning window back.
+  void qelButtonShowsThePlanningWindow() {
+    CalendarWndw &c = FreshCalendar();
+    QelWndw &w = QelWndw::instance();
+    w.hide();
+    QTest::mouseClick(c.QelWndwBtn(), Qt::LeftButton);
+    QVERIFY(w.isVisible());
+  }
+
+  // Automatic sequencing is offered to the other windows while the calendar
+  // is hidden too, and ends in the plan's recompute.
+  void autoSequenceActionWhileHidden() {
+    CalendarWndw &c = FreshCalendar();
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    QVERIFY(AppActions::IsAvailable(QStringLiteral("DoAutoSequence")));
+    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QVERIFY(AppActions::Trigger(QStringLiteral("DoAutoSequence")));
+    QCOMPARE(recomputes.count(), 1);
+    QVERIFY(!c.isVisible());
+  }
+
+  // ---- The patient line ----
+
+  // Name, ID, site and doctor reach the line while it is shown; resident,
+  // planner and gender edits rewrite it while hidden too, from what the
+  // header then holds.
+  void patientLine() {
+    CalendarWndw &c = FreshCalendar();
+    QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name:  , ID:  , Site: , Doctor: "));
+    QelWndw &w = QelWndw::instance();
+    TypeInto(w.PatientName(), QStringLiteral("Roe, Ann"));
+    TypeInto(w.PatientID(), QStringLiteral("A-7"));
+    TypeInto(w.PatientSite(), QStringLiteral("Cervix"));
+    TypeInto(w.DoctorName(), QStringLiteral("Dr Vale"));
+    QCOMPARE(c.PatientNameText()->text(),
+             QStringLiteral("Patient name: Roe, Ann , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
+
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    TypeInto(w.PatientName(), QStringLiteral("Poe, Ed"));
+    QCOMPARE(c.PatientNameText()->text(),
+             QStringLiteral("Patient name: Roe, Ann , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
+    // Showing the window rewrites nothing.
+    CalendarFixture::Open(w);
+    QCOMPARE(c.PatientNameText()->text(),
+             QStringLiteral("Patient name: Roe, Ann , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    Click(w.PatientMaleBtn());
+    QCOMPARE(c.PatientNameText()->text(),
+             QStringLiteral("Patient name: Poe, Ed , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
+    TypeInto(w.PatientSite(), QStringLiteral("Lung"));
+    TypeInto(w.PlannerName(), QStringLiteral("Kim"));
+    QCOMPARE(c.PatientNameText()->text(),
+             QStringLiteral("Patient name: Poe, Ed , ID: A-7 , Site: Lung, Doctor: Dr Vale"));
+  }
+
+  // ---- The course strip ----
+
+  void courseStrip_data() {
+    QTest::addColumn<bool>("imr");
+    QTest::addColumn<bool>("included");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("included course 2") << true << true << "2. Boost";
+    QTest::newRow("excluded course 2") << true << false << "2. not included";
+    QTest::newRow("ESC course") << false << true << "Equivalent regimen";
+  }
+  void courseStrip() {
+    QFETCH(bool, imr);
+    QFETCH(bool, included);
+    QFETCH(QString, text);
+    CalendarWndw &c = FreshCalendar();
+    gCourse[1].name = QStringLiteral("Boost");
+    gCourse[1].include = included;
+    QTest::mouseClick(c.BevelButton1(), Qt::LeftButton);
+    QCOMPARE(gCourseNum, 1);
+    if (!imr)
+      Click(c.ERButton());
+    QCOMPARE(c.CourseNameText(), text);
+    const QColor colour = imr ? gCourseColor[1] : gAlt.bColor;
+    QCOMPARE(Grabbed(c.CourseNameCanvas()), ExpectedStrip(text, colour, c.CourseNameCanvas()->size()));
+  }
+
+  // ---- The course list ----
+
+  // A new plan: course 1 with its values, the other seven "not included",
+  // every modality EBRT; included rows in their course colour, excluded
+  // rows striped but for the "#" cell; black and grey text.
+  void courseListOnANewPlan() {
+    CalendarWndw &c = FreshCalendar();
+    ListBox *list = c.CourseListBox();
+    QCOMPARE(list->RowCount(), kNumCourses);
+    QCOMPARE(list->Cell(0, 1), QStringLiteral("Course #1"));
+    QVERIFY(list->CellCheck(0, 2));
+    QCOMPARE(list->Cell(0, 4), QStringLiteral("6000.0"));
+    QCOMPARE(list->Cell(0, 5), QStringLiteral("30"));
+    QCOMPARE(list->Cell(0, 6), QStringLiteral("200.0"));
+    QCOMPARE(list->Cell(0, 10), QStringLiteral("5"));
+    QCOMPARE(list->Cell(0, 11), QStringLiteral("0"));
+    QCOMPARE(list->Cell(0, 9), QString::number(gCourse[0].numDays));
+    const QDate start = gCourse[0].startDate.ToQDate();
+    QCOMPARE(list->Cell(0, 7), QLocale::c().toString(start, QStringLiteral("MMM d, yyyy")));
+    for (int r = 0; r < kNumCourses; ++r) {
+      QCOMPARE(list->Cell(r, 0), QString::number(r + 1));
+      QCOMPARE(list->Cell(r, 3), QStringLiteral("EBRT"));
+      QVERIFY(!list->Cell(r, 5).isEmpty());
+      if (r > 0) {
+        QCOMPARE(list->Cell(r, 1), QStringLiteral("not included"));
+        QVERIFY(!list->CellCheck(r, 2));
+      }
+    }
+    QCOMPARE(list->ListIndex(), -1);
+
+    const QImage view = Grabbed(list->viewport());
+    const QColor white(255, 255, 255), grey(240, 240, 240);
+    for (int col : {1, 4, 11})
+      QCOMPARE(CellFill(list, view, 0, col), gCourseColor[0]);
+    for (int r = 1; r < kNumCourses; ++r) {
+      QCOMPARE(CellFill(list, view, r, 0), gCourseColor[r]);
+      QCOMPARE(CellFill(list, view, r, 1), r % 2 == 0 ? white : grey);
+      QCOMPARE(CellFill(list, view, r, 11), r % 2 == 0 ? white : grey);
+    }
+    QVERIFY(DarkestInCell(list, view, 0, 1) < 60);  // included: black
+    QVERIFY(DarkestInCell(list, view, 3, 0) < 60);  // "#": black
+    QVERIFY(DarkestInCell(list, view, 3, 1) >= 100); // excluded: grey
+  }
+
+  // In ESC mode the list shows the plan's courses in stripes and grey text.
+  void courseListInESCMode() {
+    CalendarWndw &c = FreshCalendar();
+    Click(c.ERButton());
+    ListBox *list = c.CourseListBox();
+    QCOMPARE(list->Cell(0, 1), QStringLiteral("Course #1"));
+    const QImage view = Grabbed(list->viewport());
+    for (int r = 0; r < kNumCourses; ++r)
+      for (int col : {0, 1, 6})
+        QCOMPARE(CellFill(list, view, r, col), r % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));
+    QVERIFY(DarkestInCell(list, view, 0, 1) >= 100);
+    QVERIFY(DarkestInCell(list, view, 0, 0) >= 100);
+  }
+
+  // ---- Refreshes from outside ----
+
+  // A change in the planning window reaches the calendar while it is shown;
+  // while hidden it keeps what it showed, also once shown again, until the
+  // next recompute.
+  void recomputeRefreshesOnlyAShownCalendar() {
+    CalendarWndw &c = FreshCalendar();
+    QelWndw &w = QelWndw::instance();
+    TypeInto(w.CourseNumF(), QStringLiteral("25"));
+    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 5), QStringLiteral("25"));
+
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    TypeInto(w.CourseNumF(), QStringLiteral("20"));
+    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
+    CalendarFixture::Open(w);
+    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 5), QStringLiteral("25"));
+    TypeInto(w.CourseNumF(), QStringLiteral("22"));
+    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("22"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 5), QStringLiteral("22"));
+  }
+
+  // Another active course chosen in the planning window: its button is
+  // pressed, the one before released, the strip names it.
+  void activeCourseFollowsThePlanningWindow() {
+    CalendarWndw &c = FreshCalendar();
+    QTest::mouseClick(QelWndw::instance().BevelButton3(), Qt::LeftButton);
+    const auto buttons = CourseButtons(c);
+    for (int i = 0; i < kNumCourses; ++i)
+      QCOMPARE(buttons[i]->isChecked(), i == 3);
+    QCOMPARE(c.pCourse, &gCourse[3]);
+    QCOMPARE(c.CourseNameText(), QStringLiteral("4. not included"));
+  }
+
+  // A renamed included course shows in the calendar while it shows the
+  // plan's courses; in ESC mode the calendar is left alone.
+  void renamedCourse_data() {
+    QTest::addColumn<bool>("imr");
+    QTest::newRow("IMR") << true;
+    QTest::newRow("ESC") << false;
+  }
+  void renamedCourse() {
+    QFETCH(bool, imr);
+    CalendarWndw &c = FreshCalendar();
+    if (!imr)
+      Click(c.ERButton());
+    TypeInto(QelWndw::instance().CourseTitle(), QStringLiteral("Pelvis"));
+    QCOMPARE(gCourse[0].name, QStringLiteral("Pelvis"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 1), imr ? QStringLiteral("Pelvis") : QStringLiteral("Course #1"));
+  }
+
+  // The ESC window's change of its course reaches the calendar while it
+  // shows that course, and only then.
+  void escCourseChange_data() {
+    QTest::addColumn<bool>("imr");
+    QTest::newRow("ESC mode follows") << false;
+    QTest::newRow("IMR mode does not") << true;
+  }
+  void escCourseChange() {
+    QFETCH(bool, imr);
+    CalendarWndw &c = FreshCalendar();
+    if (!imr)
+      Click(c.ERButton());
+    const QString shown = c.CourseNumF()->text();
+    gAlt.numFractions = 12;
+    gAlt.BID = true;
+    emit PlanEvents::Get().escChanged(); // as the ESC window does after its solve
+    QCOMPARE(c.CourseNumF()->text(), imr ? shown : QStringLiteral("12"));
+    QCOMPARE(c.CourseBIDCheckBox()->isChecked(), !imr);
+  }
+
+  // New takes a hidden calendar along, so that it shows the new plan once
+  // shown again; an Open leaves a hidden calendar as it was.
+  void newAndOpenDiffer() {
+    QelWndw &w = mFixture->Fresh();
+    const QString plan = WriteDemonstrationPlan(mFixture->planning->PatientsFolder());
+    QVERIFY(!plan.isEmpty());
+    NewPlan(w);
+    CalendarWndw &c = CalendarFixture::Open(w);
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+
+    mFixture->env().ui.openFileAnswers = {plan};
+    QVERIFY(ChooseMenuItem(&w, QStringLiteral("FileOpen")));
+    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260105"));
+    QVERIFY(!c.isVisible());
+    CalendarFixture::Open(w);
+    QVERIFY2(!c.PatientNameText()->text().contains(QLatin1String("DEMO")), qPrintable(c.PatientNameText()->text()));
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), QStringLiteral("not included"));
+
+    // Shown, the next recompute brings the opened plan in.
+    TypeInto(w.CourseNumF(), QStringLiteral("24"));
+    QVERIFY(c.PatientNameText()->text().contains(QLatin1String("DEMO-20260105")));
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    NewPlan(w);
+    QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name:  , ID:  , Site: , Doctor: "));
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), QStringLiteral("not included"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 1), QStringLiteral("Course #1"));
+  }
+};
+
+QTEST_MAIN(TestCalendarWndw)
+#include "test_calendarwndw.moc"

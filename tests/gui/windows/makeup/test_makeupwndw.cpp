@@ -1,0 +1,461 @@
+#include "app/app.h"
+#include "guiplanning.h"
+#include "guisupport.h"
+#include "testsupport.h"
+#include "windows/esc/escwndw.h"
+#include "windows/makeup/makeupwndw.h"
+#include "windows/planning/qelwndw.h"
+
+#include "model/dose.h"
+#include "model/regimen.h"
+#include "platform/numberformat.h"
+#include "state/globals.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sheet's 22 controls as laid out: name, class, rectangle, text (null:
+// filled from the plan) and font size in pixels.
+const QList<ExpectedControl> &Expected() {
+  static const QList<ExpectedControl> expected = {
+      {u"TextArea1"_s, u"QTextEdit"_s, QRect(20, 15, 270, 283), QString(), 10},
+      {u"StaticText11"_s, u"QLabel"_s, QRect(308, 27, 214, 20), u"1. Calulate a makeup course for:"_s, 12},
+      {u"AcuteBtn"_s, u"QRadioButton"_s, QRect(544, 14, 65, 20), u"Acute"_s, 12},
+      {u"LateBtn"_s, u"QRadioButton"_s, QRect(544, 40, 65, 20), u"Late"_s, 12},
+      {u"StaticText10"_s, u"QLabel"_s, QRect(621, 27, 68, 20), u"reactions."_s, 12},
+      {u"IntendedLabel"_s, u"QLabel"_s, QRect(308, 78, 225, 15), u"2. The intended regimen is course:"_s, 12},
+      {u"IntendedCourseMenu"_s, u"QComboBox"_s, QRect(544, 77, 50, 20), QString(), 12},
+      {u"IntendedCourseInfo"_s, u"QLabel"_s, QRect(601, 76, 88, 20), QString(), 10},
+      {u"IntendedBEDLabel"_s, u"QLabel"_s, QRect(324, 108, 198, 18), QString(), 10},
+      {u"IntendedBEDText"_s, u"QLabel"_s, QRect(543, 108, 51, 18), QString(), 10},
+      {u"DeliveredBEDLabel"_s, u"QLabel"_s, QRect(324, 138, 198, 18), QString(), 10},
+      {u"DeliveredBEDText"_s, u"QLabel"_s, QRect(543, 138, 51, 18), QString(), 10},
+      {u"MakeupBEDLabel"_s, u"QLabel"_s, QRect(324, 168, 198, 18), QString(), 10},
+      {u"MakeupBEDText"_s, u"QLabel"_s, QRect(543, 168, 51, 18), QString(), 10},
+      {u"StaticText1"_s, u"QLabel"_s, QRect(308, 198, 215, 18), u"3. Put the makeup in IMR course:"_s, 12},
+      {u"MakeupCourseMenu"_s, u"QComboBox"_s, QRect(544, 198, 50, 20), QString(), 12},
+      {u"NumFLabel"_s, u"QLabel"_s, QRect(308, 228, 215, 20), u"4. # Fractions in makeup course:"_s, 12},
+      {u"NumFractions"_s, u"QLineEdit"_s, QRect(544, 228, 50, 22), QString(), 12},
+      {u"NumFracArrows"_s, u"UpDownArrows"_s, QRect(601, 228, 13, 23), QString(), 0},
+      {u"DefaultBtn"_s, u"QPushButton"_s, QRect(20, 310, 80, 20), u"Default"_s, 12},
+      {u"CancelBtn"_s, u"QPushButton"_s, QRect(393, 310, 80, 20), u"Cancel"_s, 12},
+      {u"OKBtn"_s, u"QPushButton"_s, QRect(489, 310, 191, 20), u"Calculate Makeup Course"_s, 12},
+  };
+  return expected;
+}
+
+void Type(QLineEdit *field, const QString &text) {
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, text);
+}
+
+void Choose(QComboBox *box, int row) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+  QAbstractItemView *view = box->view();
+  QTRY_VERIFY(view->isVisible());
+  for (int guard = 0; guard < 20 && view->currentIndex().row() != row; ++guard)
+    QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+  QCOMPARE(view->currentIndex().row(), row);
+  QTest::keyClick(view, Qt::Key_Return);
+  QTRY_VERIFY(!view->isVisible());
+}
+
+void ClickArrow(UpDownArrows *arrows, bool up, bool control = false) {
+  QTest::mouseClick(arrows, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier,
+                    QPoint(arrows->width() / 2, up ? 4 : arrows->height() - 4));
+}
+
+// An EBRT course of n fractions of d cGy.
+void SetCourse(int i, int n, double d, bool include) {
+  RegimenClass &c = gCourse[i];
+  c.type = RegimenClass::kEBRT;
+  c.numFractions = n;
+  c.RxFrac = d;
+  c.totalDose = n * d;
+  c.include = include;
+}
+
+// Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
+double LQDose(double B, int n, double ab) { return ab / 2.0 * (-1 + std::sqrt(1 + 4.0 * B / (n * ab))); }
+
+} // namespace
+
+class TestMakeupWndw : public QObject {
+  Q_OBJECT
+  std::unique_ptr<PlanningWindowFixture> mFixture;
+  TestEnv *mEnv = nullptr;
+  QelApp *mApp = nullptr;
+
+  // The intended course 1 (30 x 200 cGy, left out of the totals, tagged),
+  // the delivered course 2 (10 x 200 cGy) unless setup says otherwise; the
+  // plan recomputed by a click on course 2's button; then the sheet opened
+  // with the planning window's Makeup button.
+  MakeupWndw *Open(const std::function<void()> &setup = {}) {
+    if (MakeupWndw::current())
+      delete MakeupWndw::current();
+    QelWndw &planning = mFixture->Fresh();
+    planning.show();
+    SetCourse(0, 30, 200, false);
+    gCourse[0].AcuteIntended = true;
+    gCourse[0].LateIntended = true;
+    SetCourse(1, 10, 200, true);
+    if (setup)
+      setup();
+    QTest::mouseClick(planning.BevelButton1(), Qt::LeftButton);
+    mEnv->ui.Clear();
+    QTest::mouseClick(planning.MakeupBtn(), Qt::LeftButton);
+    MakeupWndw *sheet = MakeupWndw::current();
+    if (sheet)
+      (void)QTest::qWaitForWindowExposed(sheet);
+    return sheet;
+  }
+
+private slots:
+  void initTestCase() {
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mEnv = &mFixture->env;
+    mApp = new QelApp;
+  }
+  void cleanupTestCase() {
+    if (MakeupWndw::current())
+      delete MakeupWndw::current();
+    if (ESCWndw::exists())
+      delete &ESCWndw::instance();
+    ClosePlanningWindows();
+    delete mApp;
+    mFixture.reset();
+  }
+
+  // ---- The sheet ----
+
+  void controlsMatchTheLayout() {
+    MakeupWndw *s = Open();
+    QVERIFY(s);
+    QCOMPARE(Expected().size(), 22);
+    const QStringList faults = CompareControls(s, Expected());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    const QStringList layout = CheckControlLayout(s);
+    QVERIFY2(layout.isEmpty(), qPrintable(layout.join(QLatin1Char('\n'))));
+    QCOMPARE(s->windowTitle(), QStringLiteral("Makeup"));
+    QCOMPARE(s->size(), QSize(700, 350));
+    QCOMPARE(s->minimumSize(), s->maximumSize());
+    QCOMPARE(s->parentWidget(), static_cast<QWidget *>(&QelWndw::instance()));
+    QCOMPARE(s->windowModality(), Qt::WindowModal);
+    QVERIFY(s->MakeupBEDLabel()->font().bold());
+    QVERIFY(s->MakeupBEDText()->font().bold());
+    QVERIFY(!s->IntendedBEDText()->font().bold());
+    QVERIFY(s->OKBtn()->isDefault());
+    QCOMPARE(s->NumFracArrows()->focusPolicy(), Qt::NoFocus);
+    for (QComboBox *menu : {s->IntendedCourseMenu(), s->MakeupCourseMenu()}) {
+      QStringList items;
+      for (int i = 0; i < menu->count(); ++i)
+        items << menu->itemText(i);
+      QCOMPARE(items, QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s}));
+    }
+  }
+
+  // Four paragraphs, one empty line between them; the first and third end
+  // with a blank.
+  void helpText() {
+    MakeupWndw *s = Open();
+    const QStringList paragraphs = s->TextArea1()->toPlainText().split(QStringLiteral("\n\n"));
+    QCOMPARE(paragraphs.size(), 4);
+    QVERIFY(paragraphs[0].startsWith(QLatin1StringView("This tool assists in setting the target BED")));
+    QVERIFY(paragraphs[0].endsWith(QLatin1StringView("IMR makeup course. ")));
+    QVERIFY(paragraphs[1].contains(QLatin1StringView("do NOT \"include\" this course")));
+    QVERIFY(paragraphs[2].contains(QLatin1StringView("delivered  as subsequent")));
+    QVERIFY(paragraphs[2].endsWith(QLatin1StringView("calculating the makeup course. ")));
+    QCOMPARE(paragraphs[3], QStringLiteral("For more complex makeup calculations use the ESC Calculator directly."));
+    QVERIFY(s->TextArea1()->isReadOnly());
+  }
+
+  void tabOrderAndHelpTags() {
+    MakeupWndw *s = Open();
+    const QStringList chain = {u"NumFractions"_s, u"MakeupCourseMenu"_s, u"LateBtn"_s,    u"AcuteBtn"_s, u"OKBtn"_s,
+                               u"CancelBtn"_s,    u"DefaultBtn"_s,       u"IntendedCourseMenu"_s, u"TextArea1"_s};
+    QStringList got;
+    QWidget *x = s->NumFractions();
+    for (int guard = 0; guard < 100 && got.size() < chain.size(); ++guard, x = x->nextInFocusChain())
+      if (chain.contains(x->objectName()) && !got.contains(x->objectName()))
+        got << x->objectName();
+    QCOMPARE(got, chain);
+    const QHash<QString, QString> tags = {
+        {u"AcuteBtn"_s, u"Calculate the makeup course to match the intended BED for acute reactions."_s},
+        {u"LateBtn"_s, u"Calculate the makeup course to match the intended BED for late reactions."_s},
+        {u"IntendedCourseMenu"_s, u"Select which course to use for the intended regimen."_s},
+        {u"MakeupCourseMenu"_s, u"Select which course to use for the makeup."_s},
+        {u"NumFractions"_s, u"The number of fractions to be used in the makeup course."_s},
+        {u"DefaultBtn"_s, u"Resets the calculator to the initial defaults determined from the IMR table."_s},
+        {u"CancelBtn"_s, u"Exits without calculating."_s},
+        {u"OKBtn"_s, u"Calculates the makeup, installs it in the selected course, and then exits."_s},
+    };
+    for (const ExpectedControl &c : Expected())
+      QCOMPARE(s->findChild<QWidget *>(c.name)->toolTip(), tags.value(c.name));
+  }
+
+  // ---- The figures and the calculation ----
+
+  // What is intended, delivered and owed, and the course that receives it.
+  void figures_data() {
+    QTest::addColumn<bool>("acuteShown");
+    QTest::addColumn<bool>("acuteOnly");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("intended");
+    QTest::addColumn<QString>("delivered");
+    QTest::addColumn<QString>("owed");
+    QTest::newRow("acute") << true << false << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
+    QTest::newRow("late") << false << false << u"Late"_s << u"100.00"_s << u"33.33"_s << u"66.67"_s;
+    QTest::newRow("only acute tags, late shown") << false << true << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
+  }
+  void figures() {
+    QFETCH(bool, acuteShown);
+    QFETCH(bool, acuteOnly);
+    QFETCH(QString, label);
+    QFETCH(QString, intended);
+    QFETCH(QString, delivered);
+    QFETCH(QString, owed);
+    MakeupWndw *s = Open([&] {
+      gAcuteEffects = acuteShown;
+      gCourse[0].LateIntended = !acuteOnly;
+    });
+    QVERIFY(s);
+    QCOMPARE(s->AcuteBtn()->isChecked(), label == QLatin1StringView("Acute"));
+    QCOMPARE(s->LateBtn()->isChecked(), label == QLatin1StringView("Late"));
+    QCOMPARE(s->IntendedCourseMenu()->currentText(), QStringLiteral("1"));
+    QCOMPARE(s->IntendedCourseInfo()->text(), QStringLiteral("30 x 200.0 cGy"));
+    QCOMPARE(s->IntendedBEDLabel()->text(), label + QStringLiteral(" intended BED:"));
+    QCOMPARE(s->DeliveredBEDLabel()->text(), label + QStringLiteral(" BED already delivered:"));
+    QCOMPARE(s->MakeupBEDLabel()->text(), label + QStringLiteral(" BED to makeup:"));
+    QCOMPARE(s->IntendedBEDText()->text(), intended);
+    QCOMPARE(s->DeliveredBEDText()->text(), delivered);
+    QCOMPARE(s->MakeupBEDText()->text(), owed);
+    QCOMPARE(s->MakeupCourseMenu()->currentText(), QStringLiteral("3"));
+    QCOMPARE(s->NumFractions()->text(), QStringLiteral("20"));
+    QVERIFY(s->OKBtn()->isEnabled());
+  }
+
+  // Calculate installs the course that delivers what is owed: 20 fractions
+  // of 200 cGy complete 30 of them, for either effect; the planning window
+  // shows the course and the plan's total is the intended BED.
+  void calculateInstallsWhatIsOwed_data() {
+    QTest::addColumn<bool>("acute");
+    QTest::addColumn<int>("fractions");
+    QTest::newRow("acute, 20 fractions") << true << 20;
+    QTest::newRow("late, 20 fractions") << false << 20;
+    QTest::newRow("acute, 12 fractions") << true << 12;
+    QTest::newRow("late, 25 fractions") << false << 25;
+  }
+  void calculateInstallsWhatIsOwed() {
+    QFETCH(bool, acute);
+    QFETCH(int, fractions);
+    MakeupWndw *s = Open([&] { gAcuteEffects = !acute; });
+    QVERIFY(s);
+    QTest::mouseClick(acute ? s->AcuteBtn() : s->LateBtn(), Qt::LeftButton);
+    Type(s->NumFractions(), QString::number(fractions));
+    const double ab = acute ? 10.0 : 3.0;
+    const double intended = 30 * 2.0 * (1 + 2.0 / ab);
+    const double owed = intended - 10 * 2.0 * (1 + 2.0 / ab);
+    QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+
+    const RegimenClass &c = gCourse[2];
+    QVERIFY(c.include);
+    QCOMPARE(c.name, QStringLiteral("Makeup for Course #1"));
+    QCOMPARE(c.numFractions, fractions);
+    QCOMPARE_NEAR(c.RxFrac, 100.0 * LQDose(owed, fractions, ab), 1e-9);
+    QCOMPARE(c.EBRTLockedField, 1);
+    QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
+    QCOMPARE_NEAR(acute ? gAcuteBED : gLateBED, intended, 1e-9);
+    QCOMPARE(gAcuteEffects, acute);
+    QCOMPARE(gCourseNum, 2);
+    QelWndw &planning = QelWndw::instance();
+    QCOMPARE(planning.CourseTitle()->text(), c.name);
+    QVERIFY(planning.BevelButton2()->isChecked());
+    // The ESC course holds the solve, shown in its window.
+    QCOMPARE(gAlt.name, c.name);
+    QVERIFY(!gAlt.matchTR);
+    QCOMPARE_NEAR(gAlt.targetBED, owed, 1e-9);
+    QVERIFY(ESCWndw::exists());
+    QCOMPARE(ESCWndw::instance().AltTitle()->text(), c.name);
+    QCOMPARE(ESCWndw::instance().AltNumFractions()->text(), QString::number(fractions));
+    QCOMPARE(ESCWndw::instance().AltDosePerFraction()->toPlainText(),
+             QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, QStringLiteral("-####.0")) + QStringLiteral(" cGy"));
+    QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
+  // Calculate is offered only where the make-up can be installed.
+  void calculateEnabled_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("owed");
+    QTest::newRow("the defaults") << u""_s << true << u"48.00"_s;
+    QTest::newRow("into the intended course") << u"intended"_s << false << u"48.00"_s;
+    QTest::newRow("into a delivered course") << u"delivered"_s << false << u"48.00"_s;
+    QTest::newRow("no fractions") << u"zero"_s << false << u"48.00"_s;
+    QTest::newRow("nothing owed") << u"nothing owed"_s << false << u"0.00"_s;
+    QTest::newRow("exactly delivered") << u"all delivered"_s << false << u"0.00"_s;
+  }
+  void calculateEnabled() {
+    QFETCH(QString, change);
+    QFETCH(bool, enabled);
+    QFETCH(QString, owed);
+    MakeupWndw *s = Open([&] {
+      if (change == QLatin1StringView("nothing owed"))
+        SetCourse(1, 40, 200, true);
+      if (change == QLatin1StringView("all delivered"))
+        SetCourse(1, 30, 200, true);
+    });
+    QVERIFY(s);
+    if (change == QLatin1StringView("intended"))
+      Choose(s->MakeupCourseMenu(), 0);
+    else if (change == QLatin1StringView("delivered"))
+      Choose(s->MakeupCourseMenu(), 1);
+    else if (change == QLatin1StringView("zero"))
+      Type(s->NumFractions(), QStringLiteral("0"));
+    QCOMPARE(s->OKBtn()->isEnabled(), enabled);
+    QCOMPARE(s->MakeupBEDText()->text(), owed);
+    // Return presses Calculate only while it is enabled.
+    const RegimenClass before = gCourse[2];
+    QTest::keyClick(s->NumFractions(), Qt::Key_Return);
+    if (enabled) {
+      QTRY_VERIFY(!MakeupWndw::current());
+      QVERIFY(gCourse[2].include);
+    } else {
+      QVERIFY(MakeupWndw::current() && MakeupWndw::current()->isVisible());
+      QCOMPARE(gCourse[2], before);
+    }
+  }
+
+  // ---- The choices ----
+
+  void arrows_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("999 up") << u"999"_s << true << false << u"999"_s;
+    QTest::newRow("997 up, Control") << u"997"_s << true << true << u"999"_s;
+    QTest::newRow("1 down") << u"1"_s << false << false << u"1"_s;
+    QTest::newRow("3 down, Control") << u"3"_s << false << true << u"1"_s;
+    QTest::newRow("1500 down") << u"1500"_s << false << false << u"1499"_s;
+    QTest::newRow("0 up") << u"0"_s << true << false << u"1"_s;
+    QTest::newRow("20 up") << u"20"_s << true << false << u"21"_s;
+  }
+  void arrows() {
+    QFETCH(QString, typed);
+    QFETCH(bool, up);
+    QFETCH(bool, control);
+    QFETCH(QString, shown);
+    MakeupWndw *s = Open();
+    QVERIFY(s);
+    Type(s->NumFractions(), typed);
+    QCOMPARE(s->makeupFractions, typed.toInt());
+    ClickArrow(s->NumFracArrows(), up, control);
+    QCOMPARE(s->NumFractions()->text(), shown);
+    QCOMPARE(s->makeupFractions, shown.toInt());
+    // Only the fractions change.
+    QCOMPARE(s->MakeupBEDText()->text(), QStringLiteral("48.00"));
+    QCOMPARE(s->MakeupCourseMenu()->currentText(), QStringLiteral("3"));
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // Typed counts are taken as typed; pasted text that is no whole number of
+  // 0 or more beeps and shows the stored count.
+  void typedFractions_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("0") << u"0"_s << false << 0 << u"0"_s << 0;
+    QTest::newRow("1500") << u"1500"_s << false << 1500 << u"1500"_s << 0;
+    QTest::newRow("letters dropped") << u"ab"_s << false << 20 << u"20"_s << 0;
+    QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0;
+    QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1;
+    QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1;
+  }
+  void typedFractions() {
+    QFETCH(QString, text);
+    QFETCH(bool, paste);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, beeps);
+    MakeupWndw *s = Open();
+    QVERIFY(s);
+    if (paste) {
+      QApplication::clipboard()->setText(text);
+      s->NumFractions()->setFocus();
+      QTest::keyClick(s->NumFractions(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(s->NumFractions(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      Type(s->NumFractions(), text);
+    }
+    QCOMPARE(s->makeupFractions, stored);
+    QCOMPARE(s->NumFractions()->text(), shown);
+    QCOMPARE(mEnv->ui.beeps, beeps);
+  }
+
+  // A change of the intended course resets the make-up course and the
+  // fractions; a change of the make-up course keeps the fractions; Acute
+  // and Late choose the intended course of their effect.
+  void choicesAndDefaults() {
+    MakeupWndw *s = Open([] {
+      gCourse[0].LateIntended = false;
+      SetCourse(4, 40, 200, false);
+      gCourse[4].LateIntended = true;
+    });
+    QVERIFY(s);
+    Type(s->NumFractions(), QStringLiteral("7"));
+    Choose(s->MakeupCourseMenu(), 5);
+    QCOMPARE(s->makeupCourseNum, 5);
+    QCOMPARE(s->NumFractions()->text(), QStringLiteral("7"));
+    Choose(s->IntendedCourseMenu(), 3);
+    QCOMPARE(s->MakeupCourseMenu()->currentText(), QStringLiteral("3"));
+    QCOMPARE(s->NumFractions()->text(), QString::number(gCourse[3].numFractions - 10 > 0 ? gCourse[3].numFractions - 10 : 0));
+    QTest::mouseClick(s->LateBtn(), Qt::LeftButton);
+    QCOMPARE(s->IntendedCourseMenu()->currentText(), QStringLiteral("5"));
+    QCOMPARE(s->NumFractions()->text(), QStringLiteral("30"));
+    QCOMPARE(s->IntendedBEDLabel()->text(), QStringLiteral("Late intended BED:"));
+    // Default: back to what the plan gives.
+    QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
+    QVERIFY(s->AcuteBtn()->isChecked());
+    QCOMPARE(s->IntendedCourseMenu()->currentText(), QStringLiteral("1"));
+    QCOMPARE(s->NumFractions()->text(), QStringLiteral("20"));
+  }
+
+  // Cancel (and Escape) close the sheet and change nothing; the next showing
+  // starts from the defaults again.
+  void cancelAndEscape() {
+    MakeupWndw *s = Open();
+    QVERIFY(s);
+    const RegimenClass before = gCourse[2];
+    const RegimenClass alt = gAlt;
+    Type(s->NumFractions(), QStringLiteral("9"));
+    QTest::mouseClick(s->CancelBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+    QCOMPARE(gCourse[2], before);
+    QCOMPARE(gAlt.numFractions, alt.numFractions);
+    QTest::mouseClick(QelWndw::instance().MakeupBtn(), Qt::LeftButton);
+    s = MakeupWndw::current();
+    QVERIFY(s);
+    QCOMPARE(s->NumFractions()->text(), QStringLiteral("20"));
+    QTest::keyClick(s, Qt::Key_Escape);
+    QTRY_VERIFY(!MakeupWndw::current());
+    QCOMPARE(gCourse[2], before);
+  }
+};
+
+QTEST_MAIN(TestMakeupWndw)
+#include "test_makeupwndw.moc"

@@ -1,0 +1,269 @@
+// The tolerance window over the planning window, opened with its button as
+// the program opens it: what it leaves of the plan when it closes, and the
+// tolerance course that OK makes and the planning window shows.
+
+#include "app/app.h"
+#include "guiplanning.h"
+#include "guisupport.h"
+#include "windows/planning/qelwndw.h"
+#include "windows/tolerance/tolerancewndw.h"
+
+#include "model/dose.h"
+#include "model/regimen.h"
+#include "plan/planfile.h"
+#include "services/planevents.h"
+#include "state/globals.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ToleranceClass Organ(const char *name, double ab, std::array<double, 4> td5, std::array<double, 4> td50) {
+  ToleranceClass t;
+  t.organ = QString::fromUtf8(name);
+  t.abRatio = ab;
+  t.DT = 2 * ab;
+  t.DTk = 1;
+  t.alpha = {0.1, 0.12, 0.15, 0};
+  t.TD5_5 = td5;
+  t.TD50_5 = td50;
+  t.TD5_comment = {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"), QString()};
+  t.TD50_comment = t.TD5_comment;
+  t.LateRepair = 0.2;
+  t.useLateRepair = true;
+  t.endpoint = QStringLiteral("End point");
+  return t;
+}
+
+// Sorted, the rows are Heart (item 1) and Lung (item 0).
+ToleranceList Table() {
+  return {Organ("Lung", 3, {4500, 3000, 1750, 0}, {6500, 4000, 2450, 0}),
+          Organ("Heart", 2.5, {6000, 4500, 4000, 0}, {7000, 5500, 5000, 0})};
+}
+
+constexpr int kLungRow = 1;
+
+void ClickCell(ListBox *list, int row, int column) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(row, column).center());
+}
+
+// Everything of the plan that a window could change, and the plan file.
+struct PlanSnapshot {
+  QByteArray file = PlanFileImage();
+  PlanState plan = gPlanState;
+  BiologyState biology = gBiologyState;
+  PlotState plots = gPlotState;
+};
+
+} // namespace
+
+class TestToleranceWndwPlan : public QObject {
+  Q_OBJECT
+  std::unique_ptr<PlanningWindowFixture> mFixture;
+  std::unique_ptr<QelApp> mApp;
+
+  FakeUi &Ui() { return mFixture->env.ui; }
+
+  // A new plan in a fresh planning window, shown; the tolerance table above.
+  QelWndw &Fresh() {
+    QelWndw &w = mFixture->Fresh();
+    gTolerance = Table();
+    w.show();
+    return w;
+  }
+
+  // The planning window shows the plan and has recomputed it, as after any
+  // edit of the user's.
+  static void Settle(QelWndw &w) {
+    w.UpdateAllTreatment();
+    w.HandleTRChanged();
+  }
+
+  static ToleranceWndw *OpenWithButton(QelWndw &w) {
+    QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
+    ToleranceWndw *t = ToleranceWndw::current();
+    if (!t || !QTest::qWaitForWindowExposed(t))
+      return nullptr;
+    return t;
+  }
+
+private slots:
+  void initTestCase() {
+    mFixture = std::make_unique<PlanningWindowFixture>();
+    mApp = std::make_unique<QelApp>(); // registers the windows' actions and wires the hub
+  }
+  void cleanupTestCase() {
+    ClosePlanningWindows();
+    mApp.reset();
+    mFixture.reset();
+  }
+
+  // Opening the window and leaving it, by Cancel, Escape or by OK with no
+  // tolerance dose chosen, leaves the plan as it was, to the byte of its
+  // file: also a course whose total dose is not its fractions times its dose
+  // per fraction (an implant, a course whose calculation point lies off the
+  // prescription's isodose), also when a dose is chosen and the table is
+  // computed.
+  void leavingChangesNothing_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("asBED");
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("EBRT, nothing chosen, Cancel") << int(RegimenClass::kEBRT) << -1 << false << "cancel";
+    QTest::newRow("EBRT, nothing chosen, OK") << int(RegimenClass::kEBRT) << -1 << false << "ok";
+    QTest::newRow("Tx% off Rx%, Lung chosen, Cancel") << int(RegimenClass::kEBRT) << 0 << false << "cancel";
+    QTest::newRow("LDR, Lung chosen, Escape") << int(RegimenClass::kLDR) << 0 << false << "escape";
+    QTest::newRow("Perm, Heart chosen, BED, Cancel") << int(RegimenClass::kPerm) << 1 << true << "cancel";
+    QTest::newRow("SBRT, Lung chosen, Cancel") << int(RegimenClass::kSBRT) << 0 << false << "cancel";
+  }
+  void leavingChangesNothing() {
+    QFETCH(int, type);
+    QFETCH(int, item);
+    QFETCH(bool, asBED);
+    QFETCH(QString, leave);
+    QelWndw &w = Fresh();
+    gCourseNum = 1;
+    RegimenClass &c = gCourse[1];
+    c.type = type;
+    c.include = true;
+    c.numFractions = 4;
+    c.RxFrac = 500;
+    c.doseRxPct = 90;
+    c.doseTxPct = 105;
+    c.doseRate = 60;
+    c.time = 12;
+    c.totalDose = 2345.6; // as an implant's rate, or the percentages, give it
+    c.NTCP = 0.25;
+    c.NTCP_N0 = 12;
+    c.NTCP_comment = QStringLiteral("2/3");
+    gTDindex = item;
+    gTDColumn = 6;
+    gListNTTasBED = asBED;
+    Settle(w);
+    c.totalDose = 2345.6;
+    const PlanSnapshot before;
+
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    QPointer<ToleranceWndw> window(t);
+    if (item >= 0)
+      QVERIFY(!t->NTCP()->text().isEmpty());
+    if (leave == "cancel"_L1)
+      QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+    else if (leave == "ok"_L1)
+      QTest::mouseClick(t->OKButton(), Qt::LeftButton);
+    else
+      QTest::keyClick(t, Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+
+    const PlanSnapshot after;
+    QCOMPARE(gCourse[1].totalDose, 2345.6);
+    QVERIFY(after.plan == before.plan);
+    QVERIFY(after.biology == before.biology);
+    QVERIFY(after.plots == before.plots);
+    QCOMPARE(after.file, before.file);
+    QVERIFY(Ui().messages.isEmpty());
+  }
+
+  // OK turns the active course into the tolerance course of the chosen
+  // organ and dose; the planning window shows it and recomputes the plan
+  // with the organ's late biology; the library's late tissue is dropped.
+  void okMakesTheToleranceCourse_data() {
+    QTest::addColumn<bool>("acute");
+    QTest::newRow("late effects shown") << false;
+    QTest::newRow("acute effects shown") << true;
+  }
+  void okMakesTheToleranceCourse() {
+    QFETCH(bool, acute);
+    QelWndw &w = Fresh();
+    QelClass rectum;
+    rectum.name = QStringLiteral("Rectum");
+    rectum.abRatio = 4;
+    rectum.abRatioMin = 0;
+    rectum.abRatioMax = 100;
+    gLate = {rectum};
+    gAcute = {rectum};
+    gFileDataValid = true;
+    gLateName = QStringLiteral("Rectum");
+    gAcuteEffects = acute;
+    gCourseNum = 2;
+    RegimenClass &c = gCourse[2];
+    c.type = RegimenClass::kLDR;
+    c.include = true;
+    c.numFractions = 2;
+    c.RxFrac = 1000;
+    c.doseRate = 50;
+    c.time = 20;
+    c.totalDose = 2000;
+    c.BID = true;
+    Settle(w);
+    QCOMPARE(w.ABMenu()->currentText(), acute ? QStringLiteral("none") : QStringLiteral("Rectum"));
+    const RegimenClass other = gCourse[0];
+    QSignalSpy edited(&PlanEvents::Get(), &PlanEvents::planEdited);
+
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    QPointer<ToleranceWndw> window(t);
+    ClickCell(t->ToleranceList(), kLungRow, 8);
+    QCOMPARE(gTDindex, 0);
+    QCOMPARE(gTDColumn, 8);
+    QTest::mouseClick(t->OKButton(), Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(edited.count(), 1);
+
+    // 6500 cGy at 180 cGy: 36 fractions (36.1 cut) with the total locked.
+    QCOMPARE(c.name, QStringLiteral("TD 50%/5yr to 1/3 of Lung"));
+    QCOMPARE(c.type, int(RegimenClass::kEBRT));
+    QCOMPARE(c.numFractions, 36);
+    QCOMPARE(c.totalDose, 6500.0);
+    QCOMPARE(c.EBRTLockedField, 0);
+    QVERIFY(!c.BID);
+    QCOMPARE(c.doseRate, 50.0);
+    QCOMPARE(c.Alpha, 0.1);
+    QCOMPARE(gCourse[0], other);
+    QCOMPARE(gABLate, 3.0);
+    QCOMPARE(gLateName, QStringLiteral("none"));
+
+    QCOMPARE(w.CourseTitle()->text(), c.name);
+    QCOMPARE(w.CourseTD()->text(), QStringLiteral("6500.0"));
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("36"));
+    QCOMPARE(w.AlphaBetaField()->text(), acute ? QStringLiteral("10.00") : QStringLiteral("3.00"));
+    QCOMPARE(w.ABMenu()->currentText(), QStringLiteral("none"));
+    // Recomputed with the organ's α/β: the course's late BED and the total.
+    const double d = 6500.0 / 36 / 100;
+    QCOMPARE_NEAR(c.LateBED, 36 * d * (1 + d / 3), 1e-9);
+    QCOMPARE_NEAR(c.AcuteBED, 36 * d * (1 + d / 10), 1e-9);
+    QVERIFY(gLateBED >= c.LateBED - 1e-9);
+    QVERIFY(Ui().messages.isEmpty());
+  }
+
+  // A dose that holds more fractions than a course can: the user is told,
+  // nothing of the plan changes and the window stays open for another
+  // assumed dose per fraction.
+  void okRefusesTooManyFractions() {
+    QelWndw &w = Fresh();
+    gTDindex = 0;
+    gTDColumn = 8;
+    gTDDosePerFraction = 0.5; // as a plan can bring it
+    Settle(w);
+    const PlanSnapshot before;
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    QTest::mouseClick(t->OKButton(), Qt::LeftButton);
+    QCOMPARE(Ui().messages.size(), 1);
+    QVERIFY(Ui().messages[0].startsWith(QStringLiteral("A course can have at most 10000 fractions.")));
+    QCOMPARE(Ui().beeps, 1);
+    QVERIFY(t->isVisible());
+    QCOMPARE(PlanFileImage(), before.file);
+    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+  }
+};
+
+QTEST_MAIN(TestToleranceWndwPlan)
+#include "test_tolerancewndw_plan.moc"
