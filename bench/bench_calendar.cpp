@@ -6,7 +6,7 @@
 // timed alongside, so the cost of the paint events themselves shows. The two
 // sides alternate, which goes first alternating too, over 21 rounds of 50
 // redraws each; min, median and max of the per-redraw time of each round
-// are printed in milliseconds.
+// are printed in milliseconds, and of each round's ratio.
 
 #include "platform/appfolders.h"
 #include "platform/qeldate.h"
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     strip.Redraw();
   }
 
-  std::vector<double> months, empty, difference;
+  std::vector<double> months, empty, difference, ratio;
   for (int r = 0; r < kRounds; ++r) {
     double withMonths = 0, without = 0;
     if (r % 2 == 0) {
@@ -164,6 +164,7 @@ int main(int argc, char *argv[])
     months.push_back(withMonths);
     empty.push_back(without);
     difference.push_back(withMonths - without);
+    ratio.push_back(withMonths / without);
   }
 
   std::printf("full redraw of 4 months, 8 courses, %s holidays: %d rounds of %d redraws\n",
@@ -171,6 +172,9 @@ int main(int argc, char *argv[])
   Print("4 months drawn by the engine", Summary(months));
   Print("same 4 canvases painting nothing", Summary(empty));
   Print("difference (months - empty), per round", Summary(difference));
+  const Figures r = Summary(ratio);
+  std::printf("%-40s min %7.3f     median %7.3f     max %7.3f\n", "ratio (months / empty), per round", r.min, r.median,
+              r.max);
   UiSeam::Set(nullptr);
   AppFolders::SetApplicationFolderOverride(QString());
   return 0;

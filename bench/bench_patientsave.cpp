@@ -1,12 +1,36 @@
-// Times the patient database where it grows: saving a plan's row as the
-// "Save to Database" button does, with 10,000 and with 100,000 rows in the
-// local file, and the patient database window's lists over 100,000 rows (the
-// course-date window of the patient list and the one-day query of the
-// two-week outlook). Runs in a temporary folder; prints milliseconds.
+// Times the patient database where it grows, on the local SQLite file and on
+// the PostgreSQL server of the test command (skipped, and said so, when
+// QEL_TEST_PG_* name none or it cannot be reached), side by side
+// (sidebyside.h):
 //
-//   bench_patientsave [rows [real saves before the bulk fill]]
-//   (defaults 100000 and 10000)
+// 1. Saves: one patient saved as the "Save to Database" button saves it (the
+//    key looked up, the plan image made once and written beside the program,
+//    the old row deleted and the new one inserted in one transaction) into a
+//    table of `rows` plans against a table of 1,000; once re-saving a stored
+//    patient, once saving a new one. Goal: flat in the table size, the
+//    ratio large / small at most 1.5.
+// 2. Lists over the table of `rows` plans: the program's statements
+//    (plan/patientlists.h: only the listed columns, bound values, the
+//    included-course date indexes) against the statements as the list's
+//    design writes them ("SELECT * FROM Patients WHERE ..." with the dates
+//    in the text), reading every row as the list fills its cells. The
+//    patient list over a fortnight of course starts, with and without a
+//    doctor chosen; the two-week outlook (the program's one statement for the
+//    fortnight against the design's fourteen one-day statements); and
+//    the whole table (the list's "All Courses"), which has no goal: it reads
+//    every row. Goal for the others: under 50 ms.
+//
+// Plans are spread over three years: each saved at a moment of its own, its
+// one to three courses starting within weeks after it; a course that is not
+// included keeps the moment of the save, as the program writes it. Runs in a
+// temporary folder (TMPDIR; in memory under /dev/shm, a disk's syncs are
+// left out) and in databases of its own on the server.
+//
+//   bench_patientsave [rows]   (default 100000)
 
+#include "sidebyside.h"
+
+#include "plan/patientlists.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -19,15 +43,24 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Messages go to stderr and are counted: a save that shows one has failed.
+constexpr int kRounds = 21;
+constexpr int kSmallRows = 1000;
+
 class CountingUi : public UiSeam {
 public:
   int messages = 0;
@@ -44,33 +77,38 @@ public:
 const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
                            QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
 const QStringList kPlanners{QStringLiteral("Planner 1"), QStringLiteral("Planner 2"), QStringLiteral("Planner 3")};
-const QelDate kFirstStart = QelDate::FromYMD(2025, 1, 6);
-constexpr int kStartSpreadDays = 3 * 365; // the clinic's history the file holds
+const QelDate kFirstSave = QelDate::FromYMD(2025, 1, 6);
+constexpr int kSpreadDays = 3 * 365;
 
-// Patient n of the file: one to three courses, started over three years.
-void MakePlan(int n, QRandomGenerator &rng) {
+// Patient n (always the same for the same n): saved at a moment within the
+// three years, one to three courses starting within weeks after it. Returns
+// the moment of the save.
+QelDate MakePlan(int n) {
+  QRandomGenerator rng(quint32(n) * 2654435761u + 20260316u);
   gPatient.name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
   gPatient.ID = QString::number(100000 + n);
   gPatient.site = QStringLiteral("Lung");
   gPatient.revision = QString();
-  gDoctorName = kDoctors.at(int(rng.bounded(kDoctors.size())));
+  gDoctorName = kDoctors.at(int(rng.bounded(int(kDoctors.size()))));
   gResidentName = QStringLiteral("Dr. Resident");
-  gPlannerName = kPlanners.at(int(rng.bounded(kPlanners.size())));
+  gPlannerName = kPlanners.at(int(rng.bounded(int(kPlanners.size()))));
+  const int day = int(rng.bounded(kSpreadDays));
+  const QelDate saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
   const int courses = 1 + int(rng.bounded(3));
-  const QelDate start = kFirstStart.AddDays(int(rng.bounded(kStartSpreadDays)));
+  const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
   for (int i = 0; i < kNumCourses; ++i) {
     gCourse[i].include = i < courses;
     gCourse[i].name = QStringLiteral("Phase %1").arg(i + 1);
     gCourse[i].startDate = start.AddDays(35 * i);
     gCourse[i].planComplete = i == 0;
   }
+  return saved;
 }
 
-// The row AddPatientToDatabase writes, for the bulk fill.
-DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &now) {
+// The row AddPatientToDatabase writes, saved at `saved`, for the bulk fill.
+DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &saved) {
   DatabaseRecord rec;
-  rec.Column(QStringLiteral("Filename"),
-             BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
+  rec.Column(QStringLiteral("Filename"), BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
   rec.Column(QStringLiteral("Name"), GetPatientName());
   rec.Column(QStringLiteral("ID"), GetPatientID());
   rec.Column(QStringLiteral("Site"), gPatient.site);
@@ -88,99 +126,50 @@ DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &now) {
   for (int i = 0; i < kNumCourses; ++i) {
     const QString p = QStringLiteral("Course%1").arg(i + 1);
     rec.Column(p + QStringLiteral("Name"), gCourse[i].include ? gCourse[i].name : QStringLiteral("not included"));
-    rec.DateColumn(p + QStringLiteral("Date"), gCourse[i].include ? gCourse[i].startDate : now);
+    rec.DateColumn(p + QStringLiteral("Date"), gCourse[i].include ? gCourse[i].startDate : saved);
     rec.BooleanColumn(p + QStringLiteral("Plan"), gCourse[i].planComplete);
   }
   return rec;
 }
 
-struct Timing {
-  double meanMs = 0, medianMs = 0, p95Ms = 0;
+// One back-end: how to connect the program to one of its databases, and
+// how to point the requests at one connection.
+struct Backend {
+  const char *name;
+  std::function<std::shared_ptr<QelDatabase>(const QString &database)> connect;
+  std::function<void(const std::shared_ptr<QelDatabase> &)> use;
 };
 
-Timing Summarise(std::vector<double> ms) {
-  Timing t;
-  if (ms.empty())
-    return t;
-  double sum = 0;
-  for (double v : ms)
-    sum += v;
-  t.meanMs = sum / double(ms.size());
-  std::sort(ms.begin(), ms.end());
-  t.medianMs = ms[ms.size() / 2];
-  t.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-  return t;
-}
-
-void Print(const char *what, const Timing &t, std::size_t count) {
-  std::printf("%-58s n=%-6zu mean %7.3f ms  median %7.3f ms  p95 %7.3f ms\n", what, count, t.meanMs, t.medianMs,
-              t.p95Ms);
-  std::fflush(stdout);
-}
-
-// Real saves of new patients n = first .. first+count-1; per-save times.
-std::vector<double> SaveNew(int first, int count, QRandomGenerator &rng) {
-  std::vector<double> ms;
-  ms.reserve(std::size_t(count));
-  QElapsedTimer timer;
-  for (int n = first; n < first + count; ++n) {
-    MakePlan(n, rng);
-    timer.start();
-    AddPatientToDatabase();
-    ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+// The plans first .. first + count - 1, stored in the order they were saved,
+// as a clinic's table grows.
+bool Fill(QelDatabase &db, int first, int count) {
+  const QByteArray image = PlanFileImage();
+  std::vector<std::pair<double, int>> order;
+  for (int n = first; n < first + count; ++n)
+    order.emplace_back(MakePlan(n).TotalSeconds(), n);
+  std::sort(order.begin(), order.end());
+  if (!db.SQLExecute(QStringLiteral("begin transaction")))
+    return false;
+  for (const auto &[when, n] : order) {
+    const QelDate saved = MakePlan(n);
+    if (!db.InsertRecord(QStringLiteral("Patients"), RowOfPlan(image, saved))) {
+      std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
+      db.Rollback();
+      return false;
+    }
   }
-  return ms;
+  return db.Commit();
 }
 
-// Real saves that replace stored rows, the key typed in another letter case.
-std::vector<double> SaveAgain(int rows, int count, QRandomGenerator &rng) {
-  std::vector<double> ms;
-  QElapsedTimer timer;
-  for (int i = 0; i < count; ++i) {
-    MakePlan(int(rng.bounded(rows)), rng);
-    gPatient.name = gPatient.name.toUpper();
-    timer.start();
-    AddPatientToDatabase();
-    ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-  }
-  return ms;
+int CountRows(QelDatabase &db) {
+  const std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT count(*) AS n FROM Patients"));
+  return rs ? rs->FieldText(QStringLiteral("n")).toInt() : -1;
 }
 
-// Where the time of one save goes.
-void Breakdown(int rows) {
-  std::vector<double> image, temp, row;
-  QElapsedTimer timer;
-  QRandomGenerator rng(7);
-  for (int i = 0; i < 300; ++i) {
-    MakePlan(rows + 1000000 + i, rng);
-    timer.start();
-    const QByteArray bytes = PlanFileImage();
-    image.push_back(double(timer.nsecsElapsed()) / 1e6);
-    timer.start();
-    DoSaveFileImage(QString::fromLatin1(kTempImageName));
-    temp.push_back(double(timer.nsecsElapsed()) / 1e6);
-    timer.start();
-    AppDB().MySQLExecute(QStringLiteral("begin transaction"));
-    AppDB().MyInsertRecord(QStringLiteral("Patients"), RowOfPlan(bytes, QelDate::Now()));
-    AppDB().MySQLExecute(QStringLiteral("rollback"));
-    row.push_back(double(timer.nsecsElapsed()) / 1e6);
-  }
-  Print("  part: plan image in memory", Summarise(image), image.size());
-  Print("  part: temporary image file", Summarise(temp), temp.size());
-  Print("  part: insert, rolled back (no disk sync)", Summarise(row), row.size());
-}
-
-int CountRows() {
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("bench"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs))
-    return -1;
-  return rs->FieldText(QStringLiteral("n")).toInt();
-}
-
-// The course-date window of the patient list, as the window builds it.
-QString DateWindowQuery(const QString &a, const QString &b) {
-  QString sql = QStringLiteral("SELECT * FROM Patients WHERE ");
-  for (int k = 1; k <= 8; ++k)
+// The list's statement with its day bounds in the text, as its design has it.
+QString WrittenWindow(const QString &a, const QString &b) {
+  QString sql;
+  for (int k = 1; k <= kNumCourses; ++k)
     sql += QStringLiteral("%1((Course%2Name <> 'not included') AND (Course%2Date >= '%3') AND (Course%2Date <= '%4'))")
                .arg(k == 1 ? QStringLiteral("(") : QStringLiteral(" OR "))
                .arg(k)
@@ -188,68 +177,201 @@ QString DateWindowQuery(const QString &a, const QString &b) {
   return sql + QStringLiteral(")");
 }
 
-// Runs a list query and reads every row as the list fills its cells.
-std::pair<double, int> TimeList(const QString &caller, const QString &sql) {
-  QElapsedTimer timer;
-  timer.start();
+// Runs a written statement and reads every row as the patient list fills its
+// cells; the number of rows.
+int WrittenPatientList(const QString &sql) {
   std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(caller, sql, rs))
-    return {-1, 0};
-  int rows = 0;
-  qint64 sink = 0;
-  for (; !rs->AtEnd(); rs->MoveNext(), ++rows) {
-    for (const char *c : {"Name", "ID", "Site", "Revision", "Doctor", "Resident", "Planner", "EmailCC"})
-      sink += rs->FieldText(QLatin1String(c)).size();
-    sink += rs->FieldBoolean(QStringLiteral("EmailOK"));
-    for (int k = 1; k <= 8; ++k) {
+  if (!AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), sql, rs))
+    return -1;
+  QList<PatientListRow> rows;
+  for (; !rs->AtEnd(); rs->MoveNext()) {
+    PatientListRow row;
+    row.name = rs->FieldText(QStringLiteral("Name"));
+    row.id = rs->FieldText(QStringLiteral("ID"));
+    row.site = rs->FieldText(QStringLiteral("Site"));
+    row.revision = rs->FieldText(QStringLiteral("Revision"));
+    row.doctor = rs->FieldText(QStringLiteral("Doctor"));
+    row.resident = rs->FieldText(QStringLiteral("Resident"));
+    row.planner = rs->FieldText(QStringLiteral("Planner"));
+    row.emailOK = rs->FieldBoolean(QStringLiteral("EmailOK"));
+    row.emailCC = rs->FieldText(QStringLiteral("EmailCC"));
+    for (int k = 1; k <= kNumCourses; ++k) {
       const QString p = QStringLiteral("Course%1").arg(k);
-      if (rs->FieldText(p + QStringLiteral("Name")) != QLatin1String("not included"))
-        sink += qint64(rs->FieldDate(p + QStringLiteral("Date")).TotalSeconds()) +
-                rs->FieldBoolean(p + QStringLiteral("Plan"));
+      const QString title = rs->FieldText(p + QStringLiteral("Name"));
+      if (title != QLatin1String("not included"))
+        row.courses.append({rs->FieldDate(p + QStringLiteral("Date")).AtNoon(), title,
+                            rs->FieldBoolean(p + QStringLiteral("Plan"))});
     }
+    SortCoursesByStart(row.courses);
+    rows.append(row);
   }
-  rs->Close();
-  const double ms = double(timer.nsecsElapsed()) / 1e6;
-  return {sink == -1 ? -2 : ms, rows};
+  return int(rows.size());
 }
 
-void TimeQueries(int rows) {
-  // Fortnights spread over the file's years; each run a fresh window.
-  std::vector<double> window, windowOrdered, leanList, day;
-  // What the list shows, without the plan images that "SELECT *" brings.
-  QString listColumns = QStringLiteral("SELECT Name, ID, Site, Revision, Doctor, Resident, Planner, EmailOK, EmailCC");
-  for (int k = 1; k <= 8; ++k)
-    listColumns += QStringLiteral(", Course%1Name, Course%1Date, Course%1Plan").arg(k);
-  long matched = 0;
-  for (int i = 0; i < 20; ++i) {
-    const QelDate a = kFirstStart.AddDays(30 + 50 * i);
-    const QelDate b = a.AddDays(14);
-    const QString sql = DateWindowQuery(a.SQLDateText(), b.SQLDateText());
-    auto [ms, n] = TimeList(QStringLiteral("BuildPatientDBList"), sql);
-    window.push_back(ms);
-    matched += n;
-    windowOrdered.push_back(
-        TimeList(QStringLiteral("BuildPatientDBList"), sql + QStringLiteral(" ORDER BY Course1Date")).first);
-    leanList.push_back(
-        TimeList(QStringLiteral("BuildPatientDBList"), QString(sql).replace(QStringLiteral("SELECT *"), listColumns))
-            .first);
-    day.push_back(
-        TimeList(QStringLiteral("UpdateWeekLists"), DateWindowQuery(a.SQLDateText(), a.AddDays(1).SQLDateText()))
-            .first);
+// The outlook's fourteen written statements, each read as the day lists are.
+int WrittenOutlook(const QelDate &start) {
+  int entries = 0;
+  QelDate d = start.AtNoon();
+  for (int n = 0; n < 14; ++n) {
+    const QelDate e = d.AddDays(1).AtNoon();
+    std::unique_ptr<RecordSet> rs;
+    if (!AppDB().MySQLSelect(QStringLiteral("UpdateWeekLists"),
+                             QStringLiteral("SELECT * FROM Patients WHERE ") +
+                                 WrittenWindow(d.SQLDateText(), e.SQLDateText()),
+                             rs))
+      return -1;
+    QList<OutlookEntry> list;
+    for (; !rs->AtEnd(); rs->MoveNext())
+      for (int k = 1; k <= kNumCourses; ++k) {
+        const QString p = QStringLiteral("Course%1").arg(k);
+        const QString title = rs->FieldText(p + QStringLiteral("Name"));
+        if (title != QLatin1String("not included") &&
+            rs->FieldDate(p + QStringLiteral("Date")).AtNoon().TotalSeconds() == d.TotalSeconds())
+          list.append({rs->FieldText(QStringLiteral("Name")) + QLatin1Char(' ') + title,
+                       rs->FieldBoolean(p + QStringLiteral("Plan"))});
+      }
+    entries += int(list.size());
+    d = e;
   }
-  std::printf("list queries over %d rows (%ld rows per fortnight on average):\n", rows, matched / 20);
-  Print("  patient list, 2-week course-date window", Summarise(window), window.size());
-  Print("  same, ORDER BY Course1Date", Summarise(windowOrdered), windowOrdered.size());
-  Print("  same, only the listed columns (no plan images)", Summarise(leanList), leanList.size());
-  Print("  two-week outlook, one day (x14 per update)", Summarise(day), day.size());
+  return entries;
+}
+
+// The fortnight of query number i: the same sequence for both sides.
+QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadDays - 120)); }
+
+void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &large,
+                  const std::shared_ptr<QelDatabase> &small, int rows) {
+  QRandomGenerator rng(99);
+  int fresh = 0;
+  const auto resave = [&](const std::shared_ptr<QelDatabase> &db, int tableRows) {
+    backend.use(db);
+    MakePlan(int(rng.bounded(tableRows)));
+    gPatient.name = gPatient.name.toUpper(); // found by its key, letter case ignored
+    AddPatientToDatabase();
+  };
+  const auto saveNew = [&](const std::shared_ptr<QelDatabase> &db) {
+    backend.use(db);
+    MakePlan(2000000 + fresh++);
+    AddPatientToDatabase();
+  };
+  const QByteArray title = QStringLiteral("re-saving a stored patient: a table of %1 plans vs one of %2")
+                               .arg(rows)
+                               .arg(kSmallRows)
+                               .toUtf8();
+  bench::Print(title.constData(), "large table (ms/save)", "small table (ms/save)",
+               bench::RunSideBySide(
+                   kRounds, 20, [&] { resave(large, rows); }, [&] { resave(small, kSmallRows); }),
+               1e3, "ms", 1.5);
+  const QByteArray titleNew =
+      QStringLiteral("saving a new patient: a table of %1 plans vs one of %2").arg(rows).arg(kSmallRows).toUtf8();
+  bench::Print(titleNew.constData(), "large table (ms/save)", "small table (ms/save)",
+               bench::RunSideBySide(
+                   kRounds, 20, [&] { saveNew(large); }, [&] { saveNew(small); }),
+               1e3, "ms", 1.5);
+}
+
+void CompareLists(int rows) {
+  int a = 0, b = 0;
+  long found = 0;
+  const auto fortnight = [](int i, bool doctor) {
+    PatientListFilter f;
+    f.byStartDate = true;
+    f.firstDay = WindowStart(i).SQLDateText();
+    f.lastDay = WindowStart(i).AddDays(14).SQLDateText();
+    f.byDoctor = doctor;
+    f.doctor = kDoctors.at(i % kDoctors.size());
+    return f;
+  };
+  const auto programList = [&](bool doctor) {
+    QList<PatientListRow> list;
+    QueryPatientList(fortnight(a++, doctor), &list);
+    found += list.size();
+  };
+  const auto writtenList = [&](bool doctor) {
+    const PatientListFilter f = fortnight(b++, doctor);
+    QString sql = QStringLiteral("SELECT * FROM Patients WHERE ");
+    if (doctor)
+      sql += QStringLiteral("Doctor = '") + f.doctor + QStringLiteral("' AND ");
+    WrittenPatientList(sql + WrittenWindow(f.firstDay, f.lastDay));
+  };
+  const QByteArray where = QStringLiteral("over %1 plans").arg(rows).toUtf8();
+
+  auto r = bench::RunSideBySide(kRounds, 5, [&] { programList(false); }, [&] { writtenList(false); });
+  std::printf("  patient list, a fortnight of course starts, %s: %ld plans listed on average\n", where.constData(),
+              found / long(std::max(1, a)));
+  bench::Print("the program's statement vs the written one", "only the listed columns, bound (ms)",
+               "SELECT *, dates in the text (ms)", r, 1e3, "ms");
+  bench::PrintGoal("patient list, a fortnight", r.a, 1e3, "ms", 50);
+
+  a = b = 0;
+  found = 0;
+  r = bench::RunSideBySide(kRounds, 5, [&] { programList(true); }, [&] { writtenList(true); });
+  std::printf("  patient list, a doctor and a fortnight of course starts: %ld plans listed on average\n",
+              found / long(std::max(1, a)));
+  bench::Print("the program's statement vs the written one", "only the listed columns, bound (ms)",
+               "SELECT *, dates in the text (ms)", r, 1e3, "ms");
+  bench::PrintGoal("patient list, a doctor and a fortnight", r.a, 1e3, "ms", 50);
+
+  a = b = 0;
+  found = 0;
+  r = bench::RunSideBySide(
+      kRounds, 2,
+      [&] {
+        QList<QList<OutlookEntry>> lists;
+        QueryOutlook(WindowStart(a++), 14, &lists);
+        for (const auto &l : lists)
+          found += l.size();
+      },
+      [&] { WrittenOutlook(WindowStart(b++)); });
+  std::printf("  two-week outlook: %ld courses listed on average\n",
+              found / long(std::max(1, a)));
+  bench::Print("the program's statement vs the fourteen written ones", "one statement, bound (ms)",
+               "SELECT *, dates in the text (ms)", r, 1e3, "ms");
+  bench::PrintGoal("two-week outlook", r.a, 1e3, "ms", 50);
+
+  r = bench::RunSideBySide(
+      kRounds, 1,
+      [&] {
+        QList<PatientListRow> list;
+        QueryPatientList({}, &list);
+        found = list.size();
+      },
+      [&] { WrittenPatientList(QStringLiteral("SELECT * FROM Patients")); });
+  std::printf("  patient list, all courses: the whole table, %ld plans (no goal: it reads every row)\n", found);
+  bench::Print("the program's statement vs the written one", "only the listed columns (ms)", "SELECT * (ms)", r,
+               1e3, "ms");
+}
+
+bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
+  std::printf("%s:\n", backend.name);
+  std::fflush(stdout);
+  const std::shared_ptr<QelDatabase> small = backend.connect(QStringLiteral("small"));
+  const std::shared_ptr<QelDatabase> large = backend.connect(QStringLiteral("large"));
+  if (!small || !large) {
+    std::printf("  skipped: the databases could not be made\n");
+    return false;
+  }
+  QElapsedTimer fill;
+  fill.start();
+  if (!Fill(*small, 0, kSmallRows) || !Fill(*large, 0, rows))
+    return false;
+  std::printf("  filled in %.1f s: %d and %d plans, plan image %lld bytes\n", double(fill.elapsed()) / 1000.0,
+              CountRows(*small), CountRows(*large), qint64(PlanFileImage().size()));
+  ui.messages = 0;
+  CompareSaves(backend, large, small, rows);
+  backend.use(large);
+  CompareLists(CountRows(*large));
+  if (ui.messages > 0)
+    std::printf("  %d messages shown: a request failed\n", ui.messages);
+  backend.use(nullptr);
+  return ui.messages == 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  const int realSaves = argc > 2 ? std::clamp(atoi(argv[2]), 2000, 100000) : 10000;
-  const int target = argc > 1 ? std::max(realSaves + 10000, atoi(argv[1])) : 100000;
+  const int rows = argc > 1 ? std::max(10 * kSmallRows, atoi(argv[1])) : 100000;
   QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir dir;
   if (!dir.isValid())
@@ -257,55 +379,94 @@ int main(int argc, char **argv) {
   AppFolders::SetApplicationFolderOverride(dir.path());
   CountingUi ui;
   UiSeam::Set(&ui);
-
   InitGlobals();
   gPrefs = PrefsClass();
-  gPrefs.databaseLocation = 0;
   gPrefsLoaded = true;
-  if (!AppDB().ConnectToLocalDatabase())
-    return 1;
-  gLocalDBConnected = true;
-  QRandomGenerator rng(20260316);
-  MakePlan(0, rng);
-  std::printf("plan image %lld bytes, database %s\n", qint64(PlanFileImage().size()),
-              qPrintable(AppDB().myLocalDB->DatabaseFile()));
+  bool ok = true;
 
-  // 1. Real saves from an empty table to 10,000 rows.
-  QElapsedTimer total;
-  total.start();
-  std::vector<double> fill = SaveNew(0, realSaves, rng);
-  std::printf("%d real saves in %.1f s\n", realSaves, double(total.elapsed()) / 1000.0);
-  Print("saves, first 1,000 rows", Summarise({fill.begin(), fill.begin() + 1000}), 1000);
-  Print("saves, last 1,000 rows", Summarise({fill.end() - 1000, fill.end()}), 1000);
-  Print("replacing saves", Summarise(SaveAgain(realSaves, 500, rng)), 500);
-  Breakdown(realSaves);
+  std::printf("patient database, %d rounds a figure, the sides in alternating turns; files in %s\n", kRounds,
+              qPrintable(dir.path()));
+  const Backend sqlite{
+      "SQLite file",
+      [&dir](const QString &name) -> std::shared_ptr<QelDatabase> {
+        gPrefs.databaseLocation = 0;
+        gPrefs.databaseFile = dir.filePath(name + QStringLiteral(".sqlite"));
+        if (!AppDB().ConnectToLocalDatabase())
+          return nullptr;
+        gLocalDBConnected = true;
+        return AppDB().myLocalDB;
+      },
+      [](const std::shared_ptr<QelDatabase> &db) {
+        gPrefs.databaseLocation = 0;
+        AppDB().myLocalDB = std::static_pointer_cast<SQLiteDatabase>(db);
+      }};
+  ok = RunBackend(sqlite, rows, ui) && ok;
+  AppDB().Init();
 
-  // 2. To the target size in one transaction through the same insert, then
-  //    real saves again.
-  total.restart();
-  const QByteArray image = PlanFileImage();
-  const QelDate now = QelDate::Now();
-  QelDatabase &db = *AppDB().myLocalDB;
-  db.SQLExecute(QStringLiteral("begin transaction"));
-  for (int n = realSaves; n < target; ++n) {
-    MakePlan(n, rng);
-    if (!db.InsertRecord(QStringLiteral("Patients"), RowOfPlan(image, now))) {
-      std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
-      return 1;
+  // The server: two databases of the bench's own, dropped again at the end.
+  const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
+  const QString port = qEnvironmentVariable("QEL_TEST_PG_PORT");
+  const QString user = qEnvironmentVariable("QEL_TEST_PG_USER");
+  const QString password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
+  const QString shared = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
+  if (host.isEmpty() || port.isEmpty() || user.isEmpty() || shared.isEmpty()) {
+    std::printf("PostgreSQL server: skipped, none named (run under tests/run-tests.sh, or set QEL_TEST_PG_HOST, "
+                "_PORT, _USER, _PASSWORD and _DATABASE)\n");
+  } else {
+    const QString admin = QStringLiteral("qelbench-admin");
+    const QString prefix = QStringLiteral("qelbench_%1_").arg(QCoreApplication::applicationPid());
+    {
+      QSqlDatabase adm = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
+      adm.setHostName(host);
+      adm.setPort(port.toInt());
+      adm.setUserName(user);
+      adm.setPassword(password);
+      adm.setDatabaseName(shared);
+      adm.setConnectOptions(QStringLiteral("connect_timeout=5"));
+      if (!adm.open()) {
+        std::printf("PostgreSQL server: skipped, not reachable: %s\n", qPrintable(adm.lastError().text()));
+      } else {
+        const auto exec = [&adm](const QString &sql) {
+          QSqlQuery q(adm);
+          return q.exec(sql);
+        };
+        bool made = true;
+        for (const char *which : {"small", "large"})
+          made = exec(QStringLiteral("DROP DATABASE IF EXISTS ") + prefix + QLatin1String(which) +
+                      QStringLiteral(" WITH (FORCE)")) &&
+                 exec(QStringLiteral("CREATE DATABASE ") + prefix + QLatin1String(which)) && made;
+        AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
+        const Backend server{
+            "PostgreSQL server",
+            [&](const QString &name) -> std::shared_ptr<QelDatabase> {
+              gPrefs.databaseLocation = 1;
+              gPrefs.databaseHost = host + QLatin1Char(':') + port;
+              gPrefs.databaseUsername = user;
+              gPrefs.databasePassword = password;
+              gPrefs.databaseName = prefix + name;
+              gPrefs.databaseTimeOut = QStringLiteral("60");
+              if (!AppDB().ConnectToRemoteDatabase())
+                return nullptr;
+              gServerDBConnected = true;
+              return AppDB().myRemoteDB;
+            },
+            [](const std::shared_ptr<QelDatabase> &db) {
+              gPrefs.databaseLocation = 1;
+              AppDB().myRemoteDB = std::static_pointer_cast<RemoteDatabase>(db);
+            }};
+        if (made)
+          ok = RunBackend(server, rows, ui) && ok;
+        else
+          std::printf("PostgreSQL server: skipped, the databases could not be made\n");
+        AppDB().Init();
+        for (const char *which : {"small", "large"})
+          exec(QStringLiteral("DROP DATABASE IF EXISTS ") + prefix + QLatin1String(which) +
+               QStringLiteral(" WITH (FORCE)"));
+      }
     }
+    QSqlDatabase::removeDatabase(admin);
   }
-  db.Commit();
-  std::printf("bulk fill to %d rows in %.1f s\n", CountRows(), double(total.elapsed()) / 1000.0);
-  Print(qPrintable(QStringLiteral("saves of new patients at %1 rows").arg(target)),
-        Summarise(SaveNew(target + 1000, 1000, rng)), 1000);
-  Print(qPrintable(QStringLiteral("replacing saves at %1 rows").arg(target)),
-        Summarise(SaveAgain(target, 1000, rng)), 1000);
-
-  // 3. The patient database window's lists.
-  TimeQueries(CountRows());
-
-  std::printf("messages shown: %d\n", ui.messages);
   AppDB().Init();
   UiSeam::Set(nullptr);
-  return ui.messages == 0 ? 0 : 1;
+  return ok ? 0 : 1;
 }

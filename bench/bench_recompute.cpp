@@ -135,8 +135,9 @@ int main(int argc, char *argv[]) {
   for (QWidget *child : w.findChildren<QWidget *>())
     child->installEventFilter(&counter);
 
-  // One keystroke at a time at the end of the field: its last digit goes and
-  // comes back, each time a dose edit the window follows.
+  // One keystroke at a time at the end of the field: a digit typed (200.05
+  // cGy) and taken away again (200.0 cGy), each a dose edit the window
+  // follows.
   int keys = 0;
   const int reps = 20;
   const auto r = bench::RunSideBySide(
@@ -144,7 +145,7 @@ int main(int argc, char *argv[]) {
       [&] {
         counter.on = true;
         QTest::keyClick(field, Qt::Key_End); // moves the cursor, edits nothing
-        QTest::keyClick(field, (keys++ % 2) == 0 ? Qt::Key_Backspace : Qt::Key_0);
+        QTest::keyClick(field, (keys++ % 2) == 0 ? Qt::Key_5 : Qt::Key_Backspace);
         QCoreApplication::processEvents(); // the repaint the edit asked for
         counter.on = false;
       },

@@ -3,20 +3,80 @@
 #include "platform/uiseam.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <utility>
 
 namespace {
 
 CredentialStore *gInstalledStore = nullptr;
 
-// A job that has not answered by then counts as no store at all, so a
-// missing or wedged Secret Service can never hang the program.
+// A change that has not been answered by then counts as no store at all, so
+// a missing or wedged Secret Service can never leave it pending for ever.
 constexpr int kJobTimeoutMs = 15000;
+
+// QtKeychain runs its jobs one after another in a queue of its own on the
+// thread that starts them. They all run here, on a thread of their own with
+// its own event loop: nobody on the user-interface thread has to turn an
+// event loop to get an answer, and a store that never answers holds only
+// this thread. Made on first use; stopped as the application ends.
+struct KeychainThread {
+  QThread *thread = nullptr;
+  QObject *context = nullptr; // lives on thread: the jobs' work is queued to it
+};
+
+KeychainThread &TheKeychainThread() {
+  static KeychainThread keychain;
+  return keychain;
+}
+
+void StopKeychainThread() {
+  KeychainThread &k = TheKeychainThread();
+  if (k.thread == nullptr)
+    return;
+  k.thread->quit();
+  // A job may be stuck inside a store that does not answer; then the thread
+  // is left to the end of the process rather than waited for.
+  if (k.thread->wait(QDeadlineTimer(2000))) {
+    delete k.context;
+    delete k.thread;
+  }
+  k = KeychainThread();
+}
+
+// Runs work on the keychain thread; false when there is no application to
+// run it in.
+bool OnKeychainThread(std::function<void()> work) {
+  if (QCoreApplication::instance() == nullptr)
+    return false;
+  KeychainThread &k = TheKeychainThread();
+  if (k.thread == nullptr) {
+    k.thread = new QThread;
+    k.thread->setObjectName(QStringLiteral("Credential store"));
+    k.context = new QObject;
+    k.context->moveToThread(k.thread);
+    k.thread->start();
+    qAddPostRoutine(StopKeychainThread);
+  }
+  QMetaObject::invokeMethod(k.context, std::move(work), Qt::QueuedConnection);
+  return true;
+}
+
+// done, run on the application's thread (where the caller started the change).
+CredentialStore::Done OnApplicationThread(CredentialStore::Done done) {
+  return [done](CredentialStore::Status status) {
+    if (QCoreApplication *app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [done, status] { done(status); }, Qt::QueuedConnection);
+  };
+}
 
 CredentialStore::Status StatusOf(QKeychain::Error error) {
   switch (error) {
@@ -74,48 +134,137 @@ void CredentialStore::Set(CredentialStore *store) { gInstalledStore = store; }
 
 KeychainCredentialStore::KeychainCredentialStore(const QString &service) : mService(service) {}
 
-CredentialStore::Status KeychainCredentialStore::Read(const QString &key, QString *password) {
-  if (QCoreApplication::instance() == nullptr)
-    return Status::Unavailable;
-  auto *job = new QKeychain::ReadPasswordJob(mService);
-  job->setInsecureFallback(false);
-  job->setKey(key);
-  // A job that times out outlives this call; it never reports again then.
-  bool finished = false;
-  Status status = Status::Unavailable;
-  QString text;
-  QEventLoop loop;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [job, &text] { text = job->textData(); });
-  StartJob(job, [&finished, &status, &loop](Status answer) {
-    finished = true;
-    status = answer;
-    loop.quit();
+std::shared_ptr<CredentialStore::Reads> KeychainCredentialStore::StartReads(const QStringList &keys) {
+  auto reads = std::make_shared<Reads>(keys);
+  const QString service = mService;
+  const bool started = OnKeychainThread([reads, keys, service] {
+    // Queued together: the store answers them back to back.
+    for (const QString &key : keys) {
+      auto *job = new QKeychain::ReadPasswordJob(service);
+      job->setInsecureFallback(false);
+      job->setKey(key);
+      auto text = std::make_shared<QString>();
+      QObject::connect(job, &QKeychain::Job::finished, job, [job, text] { *text = job->textData(); });
+      StartJob(job, [reads, key, text](Status status) { reads->Deliver(key, status, *text); });
+    }
   });
-  if (!finished)
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (status == Status::Ok && password != nullptr)
-    *password = text;
-  return status;
+  if (!started)
+    for (const QString &key : keys)
+      reads->Deliver(key, Status::Unavailable);
+  return reads;
+}
+
+CredentialStore::Status KeychainCredentialStore::Read(const QString &key, QString *password) {
+  const QHash<QString, Answer> answers = StartReads({key})->Wait(QDeadlineTimer(kAnswerWait));
+  const Answer answer = answers.value(key);
+  if (answer.status == Status::Ok && password != nullptr)
+    *password = answer.password;
+  return answer.status;
 }
 
 void KeychainCredentialStore::StartWrite(const QString &key, const QString &password, Done done) {
-  auto *job = new QKeychain::WritePasswordJob(mService);
-  job->setInsecureFallback(false);
-  job->setKey(key);
-  job->setTextData(password);
-  StartJob(job, std::move(done));
+  const QString service = mService;
+  const Done answer = OnApplicationThread(done);
+  if (!OnKeychainThread([service, key, password, answer] {
+        auto *job = new QKeychain::WritePasswordJob(service);
+        job->setInsecureFallback(false);
+        job->setKey(key);
+        job->setTextData(password);
+        StartJob(job, answer);
+      }))
+    done(Status::Unavailable);
 }
 
 void KeychainCredentialStore::StartRemove(const QString &key, Done done) {
-  auto *job = new QKeychain::DeletePasswordJob(mService);
-  job->setInsecureFallback(false);
-  job->setKey(key);
-  StartJob(job, std::move(done));
+  const QString service = mService;
+  const Done answer = OnApplicationThread(done);
+  if (!OnKeychainThread([service, key, answer] {
+        auto *job = new QKeychain::DeletePasswordJob(service);
+        job->setInsecureFallback(false);
+        job->setKey(key);
+        StartJob(job, answer);
+      }))
+    done(Status::Unavailable);
+}
+
+CredentialStore::Reads::Reads(const QStringList &keys) : mKeys(keys) { mKeys.removeDuplicates(); }
+
+void CredentialStore::Reads::Deliver(const QString &key, Status status, const QString &password) {
+  QMutexLocker lock(&mMutex);
+  if (!mKeys.contains(key) || mAnswers.contains(key))
+    return;
+  mAnswers.insert(key, Answer{status, status == Status::Ok ? password : QString()});
+  if (mAnswers.size() < mKeys.size())
+    return;
+  mAnswered.wakeAll();
+  const std::function<void()> done = std::exchange(mOnAllAnswered, nullptr);
+  lock.unlock();
+  if (done)
+    done();
+}
+
+void CredentialStore::Reads::OnAllAnswered(std::function<void()> done) {
+  QMutexLocker lock(&mMutex);
+  if (mAnswers.size() < mKeys.size()) {
+    mOnAllAnswered = std::move(done);
+    return;
+  }
+  lock.unlock();
+  done();
+}
+
+bool CredentialStore::Reads::AllAnswered() const {
+  QMutexLocker lock(&mMutex);
+  return mAnswers.size() == mKeys.size();
+}
+
+QHash<QString, CredentialStore::Answer> CredentialStore::Reads::Wait(QDeadlineTimer deadline) {
+  QMutexLocker lock(&mMutex);
+  while (mAnswers.size() < mKeys.size())
+    if (!mAnswered.wait(&mMutex, deadline))
+      break;
+  return mAnswers;
+}
+
+std::shared_ptr<CredentialStore::Reads> CredentialStore::StartReads(const QStringList &keys) {
+  auto reads = std::make_shared<Reads>(keys);
+  bool answering = true;
+  for (const QString &key : keys) {
+    // After the store has shown it is not there, the others are not asked.
+    QString password;
+    const Status status = answering ? Read(key, &password) : Status::Unavailable;
+    reads->Deliver(key, status, password);
+    answering = status != Status::Unavailable;
+  }
+  return reads;
+}
+
+std::shared_ptr<CredentialStore::Reads> MemoryCredentialStore::StartReads(const QStringList &keys) {
+  if (answers && readDelayMs <= 0)
+    return CredentialStore::StartReads(keys);
+  auto pending = std::make_shared<Reads>(keys);
+  reads += int(keys.size());
+  if (!answers)
+    return pending;
+  // The answers as the store holds them now, delivered later.
+  QList<std::pair<QString, Answer>> later;
+  for (const QString &key : keys) {
+    const auto it = entries.constFind(key);
+    later.append({key, !available              ? Answer{Status::Unavailable, {}}
+                       : it == entries.constEnd() ? Answer{Status::NotFound, {}}
+                                                  : Answer{Status::Ok, it.value()}});
+  }
+  std::thread([pending, later, delay = readDelayMs] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    for (const auto &[key, answer] : later)
+      pending->Deliver(key, answer.status, answer.password);
+  }).detach();
+  return pending;
 }
 
 CredentialStore::Status MemoryCredentialStore::Read(const QString &key, QString *password) {
   ++reads;
-  if (!available)
+  if (!available || !answers)
     return Status::Unavailable;
   const auto it = entries.constFind(key);
   if (it == entries.constEnd())
@@ -127,6 +276,8 @@ CredentialStore::Status MemoryCredentialStore::Read(const QString &key, QString 
 
 void MemoryCredentialStore::Run(std::function<Status()> change, Done done) {
   ++changes;
+  if (!answers)
+    return;
   if (!deferred || QCoreApplication::instance() == nullptr) {
     done(change());
     return;
@@ -176,12 +327,27 @@ quint64 gSessionNumber = 0;
 quint64 gChangeNumber = 0;
 int gPending = 0;
 bool gToldUnavailable = false;
+// The store left reads unanswered past their time: it is asked nothing more.
+bool gStoreSilent = false;
+
+// The reads StartLoading began and FinishLoading has not taken in yet.
+struct Loading {
+  std::shared_ptr<CredentialStore::Reads> reads;
+  QStringList keys;
+  QElapsedTimer started;
+};
+
+Loading &PendingLoad() {
+  static Loading loading;
+  return loading;
+}
 
 void TellUnavailableOnce() {
   if (gToldUnavailable)
     return;
   gToldUnavailable = true;
-  MsgBox(QStringLiteral("The system's password store is not available. Qel keeps its passwords "
+  // Told without waiting for the user: the program works on without a store.
+  Notice(QStringLiteral("The system's password store is not available. Qel keeps its passwords "
                         "for this session only; enter them again in the preferences after the "
                         "next start."));
 }
@@ -196,9 +362,13 @@ Held LoadedFrom(CredentialStore::Status status, const QString &stored) {
 }
 
 Held &Load(const QString &key) {
+  if (PendingLoad().reads && PendingLoad().keys.contains(key))
+    Secrets::FinishLoading();
   auto it = Session().find(key);
   if (it != Session().end())
     return it.value();
+  if (gStoreSilent)
+    return Session().insert(key, Held()).value();
   QString stored;
   const CredentialStore::Status status = CredentialStore::Get().Read(key, &stored);
   return Session().insert(key, LoadedFrom(status, stored)).value();
@@ -208,18 +378,72 @@ Held &Load(const QString &key) {
 
 namespace Secrets {
 
-void LoadAll(const QStringList &keys) {
-  bool answering = true;
-  for (const QString &key : keys) {
+void StartLoading(const QStringList &keys) {
+  if (PendingLoad().reads)
+    FinishLoading();
+  QStringList wanted;
+  for (const QString &key : keys)
+    if (!Session().contains(key) && !wanted.contains(key))
+      wanted.append(key);
+  if (wanted.isEmpty() || gStoreSilent)
+    return;
+  Loading &loading = PendingLoad();
+  loading.started.start();
+  loading.keys = wanted;
+  loading.reads = CredentialStore::Get().StartReads(wanted);
+}
+
+bool LoadingPending() { return PendingLoad().reads && !PendingLoad().reads->AllAnswered(); }
+
+void FinishLoading(std::chrono::milliseconds wait) {
+  Loading loading = std::exchange(PendingLoad(), Loading());
+  if (!loading.reads)
+    return;
+  const qint64 left = std::max<qint64>(0, qint64(wait.count()) - loading.started.elapsed());
+  const QHash<QString, CredentialStore::Answer> answers = loading.reads->Wait(QDeadlineTimer(left));
+  for (const QString &key : std::as_const(loading.keys)) {
     if (Session().contains(key))
       continue;
-    if (!answering) {
+    const auto answer = answers.constFind(key);
+    if (answer == answers.constEnd()) {
+      gStoreSilent = true;
       Session().insert(key, Held());
-      continue;
+    } else {
+      Session().insert(key, LoadedFrom(answer->status, answer->password));
     }
-    answering = Load(key).known;
   }
 }
+
+void WhenLoaded(std::function<void()> done) {
+  Loading &loading = PendingLoad();
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!loading.reads || app == nullptr) {
+    FinishLoading();
+    done();
+    return;
+  }
+  // Both roads lead here on the application's thread; the first one counts.
+  const quint64 session = gSessionNumber;
+  auto called = std::make_shared<bool>(false);
+  const auto finish = [done, called, session] {
+    if (*called || session != gSessionNumber)
+      return;
+    *called = true;
+    FinishLoading();
+    done();
+  };
+  loading.reads->OnAllAnswered(
+      [app, finish] { QMetaObject::invokeMethod(app, finish, Qt::QueuedConnection); });
+  const qint64 left = std::max<qint64>(0, qint64(CredentialStore::kAnswerWait.count()) - loading.started.elapsed());
+  QTimer::singleShot(std::chrono::milliseconds(left), app, finish);
+}
+
+void LoadAll(const QStringList &keys) {
+  StartLoading(keys);
+  FinishLoading();
+}
+
+bool StoreSilent() { return gStoreSilent; }
 
 CredentialStore::Status ReadPassword(const QString &key, QString *password) {
   const Held &held = Load(key);
@@ -251,6 +475,15 @@ void WritePassword(const QString &key, const QString &password, const QString &d
     // must never replace it.
     held.has = true;
     held.value = password;
+    finish(false);
+    return;
+  }
+  if (gStoreSilent) {
+    // A store that left the start-up reads unanswered would only leave this
+    // change unanswered too: the session keeps the password.
+    held.has = true;
+    held.value = password;
+    TellUnavailableOnce();
     finish(false);
     return;
   }
@@ -292,6 +525,8 @@ int PendingChanges() { return gPending; }
 
 void ResetSession() {
   Session().clear();
+  PendingLoad() = Loading();
+  gStoreSilent = false;
   gToldUnavailable = false;
   gPending = 0;
   ++gSessionNumber;

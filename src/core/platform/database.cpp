@@ -93,17 +93,16 @@ bool RecordSet::HasField(const QString &column) const {
   return ColumnIndex(column) >= 0;
 }
 
-QVariant RecordSet::Field(const QString &column) const {
+QVariant RecordSet::Field(int column) const {
   if (AtEnd())
     return {};
-  const int i = ColumnIndex(column);
   const QVariantList &row = mRows.at(mRow);
-  if (i < 0 || i >= row.size())
+  if (column < 0 || column >= row.size())
     return {};
-  return row.at(i);
+  return row.at(column);
 }
 
-QString RecordSet::FieldText(const QString &column) const {
+QString RecordSet::FieldText(int column) const {
   const QVariant v = Field(column);
   if (v.isNull())
     return {};
@@ -116,7 +115,7 @@ QString RecordSet::FieldText(const QString &column) const {
   return v.toString();
 }
 
-bool RecordSet::FieldBoolean(const QString &column) const {
+bool RecordSet::FieldBoolean(int column) const {
   const QVariant v = Field(column);
   if (v.isNull())
     return false;
@@ -141,10 +140,48 @@ bool RecordSet::FieldBoolean(const QString &column) const {
   return PrefixDouble(t) != 0.0;
 }
 
-QelDate RecordSet::FieldDate(const QString &column) const {
+namespace {
+
+// The text the program itself writes, "yyyy-MM-dd HH:mm:ss", or a bare day,
+// read without a regular expression: a list reads thousands of them. The
+// same checks as the general reading; false for any other text, which that
+// reading then takes.
+bool ReadWrittenDate(const QString &t, QelDate *out) {
+  const qsizetype n = t.size();
+  if (n != 10 && n != 19)
+    return false;
+  const auto number = [&t](qsizetype from, qsizetype count, int *value) {
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = t.at(i).unicode();
+      if (c < u'0' || c > u'9')
+        return false;
+      v = v * 10 + int(c - u'0');
+    }
+    *value = v;
+    return true;
+  };
+  int year, month, day, hour = 12, minute = 0, second = 0;
+  if (t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || !number(0, 4, &year) || !number(5, 2, &month) ||
+      !number(8, 2, &day))
+    return false;
+  if (n == 19 && (t.at(10) != QLatin1Char(' ') || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':') ||
+                  !number(11, 2, &hour) || !number(14, 2, &minute) || !number(17, 2, &second)))
+    return false;
+  if (year == 0 || !QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
+    return false;
+  *out = QelDate::FromYMD(year, month, day, hour, minute, second);
+  return true;
+}
+
+} // namespace
+
+QelDate RecordSet::FieldDate(int column) const {
   const QVariant v = Field(column);
   if (v.isNull())
     return {};
+  if (QelDate written; v.typeId() == QMetaType::QString && ReadWrittenDate(v.toString(), &written))
+    return written;
   if (v.typeId() == QMetaType::QDate)
     return QelDate::FromQDate(v.toDate());
   if (v.typeId() == QMetaType::QDateTime) {
@@ -439,6 +476,12 @@ bool SQLiteDatabase::OpenFile() {
     db.close();
     return false;
   }
+  // Reads go through memory mapped onto the file (as much of it as SQLite
+  // allows): a patient row keeps its course columns behind a plan image of
+  // some kilobytes, and a list reaching them through a system call per page
+  // took several times longer. Writes and their journal are unchanged; a
+  // refusal leaves reading as it was.
+  probe.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
   return true;
 }
 
@@ -531,8 +574,11 @@ bool RemoteDatabase::Connect() {
   mSessionID = q.value(0).toString();
   // Every later answer is awaited within the same time-out as the connection,
   // so that a stalled server cannot hold the user interface indefinitely.
+  // Dates the session writes out as text are "yyyy-MM-dd HH:mm:ss", the
+  // program's own form, whatever the server's default style.
   if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(waitMs)) ||
-      !q.exec(QStringLiteral("SET client_min_messages = warning"))) {
+      !q.exec(QStringLiteral("SET client_min_messages = warning")) ||
+      !q.exec(QStringLiteral("SET datestyle = 'ISO, YMD'"))) {
     SetErrorFrom(q.lastError());
     mSessionID.clear();
     q = QSqlQuery();

@@ -33,15 +33,22 @@ public:
   }
   int RowCount() const { return int(mRows.size()); }
   bool HasField(const QString &column) const;
+  // The position of a column, for readers of many rows that look each
+  // column up once; -1 when there is none.
+  int ColumnOf(const QString &column) const { return ColumnIndex(column); }
 
-  // The current row's value of a column. Missing columns and NULL read as
-  // empty, false, the 1904 origin and no bytes.
-  QVariant Field(const QString &column) const;
-  QString FieldText(const QString &column) const;
+  // The current row's value of a column, by name or position. Missing
+  // columns and NULL read as empty, false, the 1904 origin and no bytes.
+  QVariant Field(const QString &column) const { return Field(ColumnIndex(column)); }
+  QVariant Field(int column) const;
+  QString FieldText(const QString &column) const { return FieldText(ColumnIndex(column)); }
+  QString FieldText(int column) const;
   // 1/0, boolean, "t"/"true"/"yes": whatever the database kept.
-  bool FieldBoolean(const QString &column) const;
+  bool FieldBoolean(const QString &column) const { return FieldBoolean(ColumnIndex(column)); }
+  bool FieldBoolean(int column) const;
   // "yyyy-MM-dd HH:mm:ss", a bare date, or a driver date value.
-  QelDate FieldDate(const QString &column) const;
+  QelDate FieldDate(const QString &column) const { return FieldDate(ColumnIndex(column)); }
+  QelDate FieldDate(int column) const;
   QByteArray FieldBytes(const QString &column) const;
 
   void Close() {

@@ -30,6 +30,14 @@ public:
   virtual ~UiSeam() = default;
 
   virtual void MsgBox(const QString &text) = 0;
+  // A message that does not wait for the user: the program goes on at once
+  // and the message stays up until dismissed. By default a MsgBox, for seams
+  // whose messages never wait anyway.
+  virtual void Notice(const QString &text) { MsgBox(text); }
+  // While held, notices wait to come up until the hold ends (start-up holds
+  // them, so that they come up over the first window rather than behind it).
+  // Does nothing by default.
+  virtual void HoldNotices(bool /*hold*/) {}
   virtual Button ShowDialog(const Dialog &dialog) = 0;
   virtual void Beep() = 0;
   // Empty result: the user cancelled.
@@ -54,4 +62,5 @@ public:
 
 // Shorthands for the common calls.
 inline void MsgBox(const QString &text) { UiSeam::Get().MsgBox(text); }
+inline void Notice(const QString &text) { UiSeam::Get().Notice(text); }
 inline void Beep() { UiSeam::Get().Beep(); }

@@ -104,10 +104,20 @@ QString GetKeyWordValue(const QStringList &lines, const QString &key, int n, int
     // Only the earliest line with the key counts, even if it lacks field n.
     if (n < 1)
       return QStringLiteral("0");
-    const QStringList fields = line.split(QLatin1Char('\t'));
-    if (n > fields.size() || fields.at(n - 1).isEmpty())
+    // Field n only: a loader asks for every field of a line in turn, and
+    // splitting the whole line for each made start-up read its tables slowly.
+    qsizetype start = 0;
+    for (int field = 1; field < n; ++field) {
+      const qsizetype tab = line.indexOf(QLatin1Char('\t'), start);
+      if (tab < 0)
+        return QStringLiteral("0");
+      start = tab + 1;
+    }
+    const qsizetype stop = line.indexOf(QLatin1Char('\t'), start);
+    const qsizetype length = (stop < 0 ? line.size() : stop) - start;
+    if (length == 0)
       return QStringLiteral("0");
-    return fields.at(n - 1);
+    return line.mid(start, length);
   }
   return QStringLiteral("0");
 }

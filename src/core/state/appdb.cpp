@@ -411,9 +411,12 @@ QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
   QStringList statements{index(QStringLiteral("FilenameNoCase"), db.NoCaseIndexExpression(QStringLiteral("Filename")))};
   for (const char *column : {"Name", "Doctor", "Resident", "Planner"})
     statements.append(index(QLatin1String(column), QLatin1String(column)));
+  // A course that is not included keeps the moment of its plan's save as its
+  // date: the lists never look for it, so its index leaves it out, and a
+  // list's search by course start meets only courses it may show.
   for (int k = 1; k <= 8; ++k) {
     const QString column = QStringLiteral("Course%1Date").arg(k);
-    statements.append(index(column, column));
+    statements.append(index(column, column) + QStringLiteral(" WHERE Course%1Name <> 'not included'").arg(k));
   }
   return statements;
 }

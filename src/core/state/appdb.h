@@ -43,8 +43,9 @@ public:
   void HandleRemoteDatabaseError(const QString &operation);
 
   // The indexes the patient lists and the row writer search by: the names of
-  // patient, doctor, resident and planner, each course date, and the row key
-  // with its letter case ignored. "IF NOT EXISTS": also run on older files.
+  // patient, doctor, resident and planner, each included course's date, and
+  // the row key with its letter case ignored. "IF NOT EXISTS": also run on
+  // older files.
   static QStringList CreateSQLPatientsIndexMessages(const QelDatabase &db);
   // Makes whichever of those indexes are missing on the database; false when
   // one could not be made (the table missing, no right to change it).

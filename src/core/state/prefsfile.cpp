@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -34,10 +35,24 @@ bool WritePrefsFile(const QString &path) {
 
 void WriteLayout(PrefsClass &p, BinaryWriter &out);
 
+// Start-up reads the preferences while its reads of the store may still be
+// on their way. A password of gPrefs whose value is the store's is then not
+// settled at once but owed, and SettleStoredPasswords settles it once the
+// answers are in, so that start-up goes on without waiting for them.
+struct OwedPasswords {
+  bool smtp = false;
+  bool database = false;
+};
+OwedPasswords gOwed;
+
 // The password of an empty file item: the store's; the setting's default
 // when the store holds none (nothing was ever saved there, e.g. a fresh
-// keyring); the value in hand when no store answers.
-void SettleFromStore(const char *key, const QString &fallback, QString &password) {
+// keyring); the value in hand when no store answers. With mayDefer, while
+// the store's answers are still on their way, nothing changes and false
+// says the password is owed.
+bool SettleFromStore(const char *key, const QString &fallback, QString &password, bool mayDefer) {
+  if (mayDefer && Secrets::LoadingPending())
+    return false;
   QString stored;
   switch (Secrets::ReadPassword(QLatin1String(key), &stored)) {
   case CredentialStore::Status::Ok:
@@ -49,19 +64,27 @@ void SettleFromStore(const char *key, const QString &fallback, QString &password
   case CredentialStore::Status::Unavailable:
     break;
   }
+  return true;
 }
 
 // Gives the passwords in hand what the session holds for them, so that a
 // password only ever differs from the stored one after someone changed it:
 // values left at their defaults (no file yet, a damaged one) can then never
-// replace a password stored earlier.
+// replace a password stored earlier. Those of gPrefs may be owed.
 void SettlePasswords(PrefsClass &p) {
-  SettleFromStore(kSmtpPasswordKey, QString(), p.smtpPassword);
-  SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), p.databasePassword);
+  const bool mayDefer = &p == &gPrefs;
+  const bool smtp = !SettleFromStore(kSmtpPasswordKey, QString(), p.smtpPassword, mayDefer);
+  const bool database = !SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword),
+                                         p.databasePassword, mayDefer);
+  if (mayDefer)
+    gOwed = {smtp, database};
 }
 
-// Hands both passwords to the store; done(true) once it holds both.
+// Hands both passwords to the store; done(true) once it holds both. A
+// password still owed is settled first: the store is asked to change only
+// what differs from what it holds.
 void StorePasswords(const PrefsClass &p, std::function<void(bool)> done = {}) {
+  SettleStoredPasswords();
   struct Outcome {
     int left = 2;
     bool stored = true;
@@ -86,10 +109,27 @@ QByteArray ReadWholeFile(const QString &path) {
 
 } // namespace
 
-void LoadStoredPasswords() {
-  Secrets::LoadAll({QLatin1String(kDatabasePasswordKey), QLatin1String(kSmtpPasswordKey),
-                    QLatin1String(kRVPasswordKey)});
+namespace {
+
+QStringList StoredPasswordKeys() {
+  return {QLatin1String(kDatabasePasswordKey), QLatin1String(kSmtpPasswordKey), QLatin1String(kRVPasswordKey)};
 }
+
+} // namespace
+
+void StartLoadingStoredPasswords() { Secrets::StartLoading(StoredPasswordKeys()); }
+
+void SettleStoredPasswords() {
+  const OwedPasswords owed = std::exchange(gOwed, OwedPasswords());
+  if (owed.smtp)
+    SettleFromStore(kSmtpPasswordKey, QString(), gPrefs.smtpPassword, false);
+  if (owed.database)
+    SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), gPrefs.databasePassword,
+                    false);
+  SettleOwedRVPassword();
+}
+
+void LoadStoredPasswords() { Secrets::LoadAll(StoredPasswordKeys()); }
 
 void PrefsClass::Read(BinaryReader &in) {
   gPasswordsReadFromFile = false;
@@ -167,16 +207,21 @@ void PrefsClass::Read(BinaryReader &in) {
   if (!in.Ok())
     return;
 
+  const bool mayDefer = this == &gPrefs;
+  OwedPasswords owed;
   if (!fileSmtpPassword.isEmpty())
     s.smtpPassword = fileSmtpPassword;
   else
-    SettleFromStore(kSmtpPasswordKey, QString(), s.smtpPassword);
+    owed.smtp = !SettleFromStore(kSmtpPasswordKey, QString(), s.smtpPassword, mayDefer);
   if (!fileDatabasePassword.isEmpty())
     s.databasePassword = fileDatabasePassword;
   else
-    SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), s.databasePassword);
+    owed.database = !SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword),
+                                     s.databasePassword, mayDefer);
   gPasswordsReadFromFile = !fileSmtpPassword.isEmpty() || !fileDatabasePassword.isEmpty();
   Copy(s);
+  if (mayDefer)
+    gOwed = owed;
 }
 
 void PrefsClass::Write(BinaryWriter &out) {

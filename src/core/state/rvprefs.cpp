@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 const QString kKind = QStringLiteral("RV Preferences");
@@ -26,9 +28,16 @@ bool WriteRVFile(const QString &path) {
   return WriteFileAtomically(path, out.Data());
 }
 
+// While start-up's reads of the store are on their way, the password of
+// gRVPrefs is owed rather than settled (see SettleStoredPasswords).
+bool gOwed = false;
+
 // The password in the store; empty when it holds none; the value in hand when
-// no store answers.
-void SettlePassword(QString &password) {
+// no store answers. With mayDefer, while the store's answers are on their
+// way, nothing changes and false says the password is owed.
+bool SettlePassword(QString &password, bool mayDefer) {
+  if (mayDefer && Secrets::LoadingPending())
+    return false;
   QString stored;
   switch (Secrets::ReadPassword(QLatin1String(kRVPasswordKey), &stored)) {
   case CredentialStore::Status::Ok:
@@ -40,6 +49,7 @@ void SettlePassword(QString &password) {
   case CredentialStore::Status::Unavailable:
     break;
   }
+  return true;
 }
 
 void WriteLayout(RVPrefsClass &p, BinaryWriter &out);
@@ -109,18 +119,29 @@ void RVPrefsClass::Read(BinaryReader &in) {
   // An older writer kept the password in the file; otherwise it is in the
   // store, is empty when the store holds none, and when the store does not
   // answer the value in hand is kept.
+  const bool mayDefer = this == &gRVPrefs;
+  bool owed = false;
   s.passwordReadFromFile = !filePassword.isEmpty();
   if (s.passwordReadFromFile)
     s.databasePassword = filePassword;
   else
-    SettlePassword(s.databasePassword);
+    owed = !SettlePassword(s.databasePassword, mayDefer);
   Copy(s);
   passwordReadFromFile = s.passwordReadFromFile;
+  if (mayDefer)
+    gOwed = owed;
 }
 
 void RVPrefsClass::Write(BinaryWriter &out) {
   WriteLayout(*this, out);
+  // The store is asked to change only what differs from what it holds.
+  SettleOwedRVPassword();
   Secrets::WritePassword(QLatin1String(kRVPasswordKey), databasePassword, QString());
+}
+
+void SettleOwedRVPassword() {
+  if (std::exchange(gOwed, false))
+    SettlePassword(gRVPrefs.databasePassword, false);
 }
 
 namespace {
@@ -191,9 +212,10 @@ void RVPrefsClass::Copy(const RVPrefsClass &other) {
 }
 
 bool LoadRVPreferences() {
-  // Whatever happens below, the password in hand is the session's, so that
-  // a save can never replace a stored password with a default.
-  SettlePassword(gRVPrefs.databasePassword);
+  // Whatever happens below, the password in hand is the session's (or owed
+  // until the store has answered), so that a save can never replace a
+  // stored password with a default.
+  gOwed = !SettlePassword(gRVPrefs.databasePassword, true);
   const QString folder = AppFolders::ExistingPreferencesFolder();
   if (folder.isEmpty())
     return false;
@@ -202,7 +224,7 @@ bool LoadRVPreferences() {
                             QStringLiteral(" an IO exception occurred in LoadRVPreferences");
   if (!QFileInfo::exists(path)) {
     gRVPrefs.Init();
-    SettlePassword(gRVPrefs.databasePassword);
+    gOwed = !SettlePassword(gRVPrefs.databasePassword, true);
     WriteRVFile(path);
     return false;
   }

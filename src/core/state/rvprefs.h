@@ -52,4 +52,7 @@ inline constexpr const char *kRVPreferencesFileName = "QelRVPreferences";
 inline constexpr const char *kRVPasswordKey = "rvDatabasePassword";
 
 bool LoadRVPreferences();
+// Settles the password of gRVPrefs when start-up left it owed (see
+// SettleStoredPasswords in state/prefsfile.h).
+void SettleOwedRVPassword();
 bool SaveRVPreferences();

@@ -3,6 +3,7 @@
 #include "windows/launch/launchwndw.h"
 #include "services/menus.h"
 #include "app/windowregistry.h"
+#include "platform/credentials.h"
 #include "platform/uiseam.h"
 #include "services/appactions.h"
 #include "services/printing.h"
@@ -23,6 +24,7 @@
 #include <QFileOpenEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -30,6 +32,44 @@ namespace {
 QelApp *&Current() {
   static QelApp *app = nullptr;
   return app;
+}
+
+// Runs work once the window has painted for the first time and the event
+// loop has finished that paint, or after kLatestMs should no paint come (a
+// window that is never exposed). Lives as long as owner at most.
+class FirstPaintWatch : public QObject {
+public:
+  static constexpr int kLatestMs = 2000;
+  FirstPaintWatch(QWidget *window, QObject *owner, std::function<void()> work)
+      : QObject(owner), mWindow(window), mWork(std::move(work)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(kLatestMs, this, &FirstPaintWatch::Run);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == mWindow && event->type() == QEvent::Paint)
+      QTimer::singleShot(0, this, &FirstPaintWatch::Run);
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Run() {
+    if (mDone)
+      return;
+    mDone = true;
+    if (mWindow)
+      mWindow->removeEventFilter(this);
+    deleteLater();
+    mWork();
+  }
+  QPointer<QWidget> mWindow;
+  std::function<void()> mWork;
+  bool mDone = false;
+};
+
+void AfterFirstPaint(QWidget *window, QObject *owner, std::function<void()> work) {
+  new FirstPaintWatch(window, owner, std::move(work));
 }
 
 } // namespace
@@ -245,19 +285,23 @@ void QelApp::LaunchMessage(const QString &text) { LaunchWndw::instance().ShowMes
 
 void QelApp::Event_Open() {
   mStarted = false;
+  // Whatever start-up has to tell without waiting comes up over the planning
+  // window, once that is up.
+  UiSeam::Get().HoldNotices(true);
   Init();
   InitGlobals();
-  StartPrinterSetup();
+  // The passwords are asked for first, all together; the store answers
+  // while the rest of start-up runs, which waits for it only when it needs a
+  // password (the server's). A store that has not answered within its time
+  // is unavailable for the session. Once windows are up, passwords come
+  // from the session and changes go to the store in the background.
+  StartLoadingStoredPasswords();
 
   LaunchWndw &launch = LaunchWndw::instance();
   AppDB().launchMessage = [this](const QString &text) { LaunchMessage(text); };
   launch.CentreOnScreen();
   launch.show();
   launch.UpdateWindow();
-
-  // The only wait on the credential store: once windows are up, passwords
-  // come from the session and changes go to the store in the background.
-  LoadStoredPasswords();
 
   if (LoadPreferences()) {
     gPrefsLoaded = true;
@@ -289,9 +333,18 @@ void QelApp::Event_Open() {
   planning.show();
   planning.raise();
   planning.activateWindow();
+  Secrets::WhenLoaded([] { SettleStoredPasswords(); });
 
-  if (gPrefs.checkForUpdates && checkForVersionUpdate)
-    checkForVersionUpdate(false);
+  // What the user need not wait for before the window is painted: the page
+  // layout of the platform's printer (asking the print system takes longer
+  // than anything else at start), the notices held back, and the quiet
+  // version check, which waits on a web server for up to its own time-out.
+  AfterFirstPaint(&planning, this, [this] {
+    StartPrinterSetup();
+    UiSeam::Get().HoldNotices(false);
+    if (gPrefs.checkForUpdates && checkForVersionUpdate)
+      checkForVersionUpdate(false);
+  });
 
   mStarted = true;
   const QStringList pending = std::exchange(mPendingDocuments, {});
@@ -305,6 +358,12 @@ void QelApp::ConnectDatabase() {
     gLocalDBConnected = AppDB().ConnectToLocalDatabase();
     break;
   case 1:
+    // The server takes the stored password, and waits for up to the time-out
+    // its settings give.
+    if (Secrets::LoadingPending())
+      LaunchMessage(QStringLiteral("Waiting for the password store"));
+    SettleStoredPasswords();
+    LaunchMessage(QStringLiteral("Connecting to SQL server ") + gPrefs.databaseHost);
     gServerDBConnected = AppDB().ConnectToRemoteDatabase();
     if (gServerDBConnected) {
       LaunchMessage(QStringLiteral("Connected to SQL server"));

@@ -9,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include <utility>
+
 void DialogSeam::MsgBox(const QString &text) {
   QMessageBox box(QApplication::activeWindow());
   // Messages carry file and patient names; never let them be read as markup.
@@ -16,6 +18,30 @@ void DialogSeam::MsgBox(const QString &text) {
   box.setText(text);
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+}
+
+void DialogSeam::Notice(const QString &text) {
+  if (mHoldNotices)
+    mHeldNotices.append(text);
+  else
+    ShowNotice(text);
+}
+
+void DialogSeam::HoldNotices(bool hold) {
+  mHoldNotices = hold;
+  if (!hold)
+    for (const QString &text : std::exchange(mHeldNotices, {}))
+      ShowNotice(text);
+}
+
+void DialogSeam::ShowNotice(const QString &text) {
+  auto *box = new QMessageBox(QApplication::activeWindow());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  box->setStandardButtons(QMessageBox::Ok);
+  box->show();
 }
 
 UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {

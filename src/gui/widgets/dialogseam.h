@@ -2,11 +2,17 @@
 
 #include "platform/uiseam.h"
 
+#include <QStringList>
+
 // The real dialogs: QMessageBox, QApplication::beep, QFileDialog,
 // QColorDialog, QPrintDialog and QPageSetupDialog.
 class DialogSeam : public UiSeam {
 public:
   void MsgBox(const QString &text) override;
+  // A message box that is not modal: it comes up in front of the active
+  // window (once a hold has ended) and goes when the user closes it.
+  void Notice(const QString &text) override;
+  void HoldNotices(bool hold) override;
   Button ShowDialog(const Dialog &dialog) override;
   void Beep() override;
   QString GetOpenFileName(const QString &title, const QString &folder, const QString &filter) override;
@@ -15,4 +21,9 @@ public:
   bool SelectColor(QColor &colour, const QString &prompt) override;
   bool PrintDialog(QPrinter &printer) override;
   bool PageSetupDialog(QPrinter &printer) override;
+
+private:
+  void ShowNotice(const QString &text);
+  bool mHoldNotices = false;
+  QStringList mHeldNotices;
 };

@@ -5,6 +5,7 @@
 #include "state/prefsfile.h"
 #include "state/rvprefs.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -50,6 +51,8 @@ private slots:
   void storesReadsReplacesAndRemoves();
   void loadFillsSessionAndLaterReadsNeverAsk();
   void loadStopsAskingAStoreThatDoesNotAnswer();
+  void storeSilentPastItsTimeIsUnavailableForTheSession();
+  void loadingRunsNoEventLoop();
   void writeIsReadAtOnceAndReachesStoreLater();
   void backToDefaultRemovesEntry();
   void failedChangeIsToldOnceWithoutPassword_data();
@@ -161,6 +164,72 @@ void TestSettingsKeychain::loadStopsAskingAStoreThatDoesNotAnswer() {
   QCOMPARE(password, QStringLiteral("in hand"));
   QCOMPARE(memory.reads, 1);
   QCOMPARE(env->ui.messages.size(), 1);
+}
+
+void TestSettingsKeychain::storeSilentPastItsTimeIsUnavailableForTheSession() {
+  // A keyring that takes every request and answers none, as while it waits
+  // for an unlock prompt nobody sees.
+  MemoryCredentialStore memory;
+  memory.answers = false;
+  memory.entries.insert(QLatin1String(kDatabasePasswordKey), QStringLiteral("stored"));
+  CredentialStore::Set(&memory);
+  QElapsedTimer clock;
+  clock.start();
+  LoadStoredPasswords();
+  const qint64 waited = clock.elapsed();
+  // One wait for all the passwords, asked together, bounded by the store's time.
+  QCOMPARE(memory.reads, 3);
+  QVERIFY2(waited >= CredentialStore::kAnswerWait.count() - 50 && waited < CredentialStore::kAnswerWait.count() + 1000,
+           qPrintable(QString::number(waited)));
+  QVERIFY(Secrets::StoreSilent());
+
+  // Nothing more waits on it, nor is sent to it; the user is told once.
+  clock.restart();
+  QString password = QStringLiteral("in hand");
+  QCOMPARE(Secrets::ReadPassword(QLatin1String(kDatabasePasswordKey), &password), Status::Unavailable);
+  QCOMPARE(password, QStringLiteral("in hand"));
+  QCOMPARE(Secrets::ReadPassword(QStringLiteral("never-loaded"), &password), Status::Unavailable);
+  QCOMPARE(memory.reads, 3);
+  QList<bool> outcomes;
+  Secrets::WritePassword(QLatin1String(kSmtpPasswordKey), QStringLiteral("Typed-1"), QString(),
+                         [&outcomes](bool stored) { outcomes.append(stored); });
+  QCOMPARE(outcomes, QList<bool>{false});
+  QCOMPARE(memory.changes, 0);
+  QCOMPARE(Secrets::PendingChanges(), 0);
+  QVERIFY(clock.elapsed() < 500);
+  QCOMPARE(env->ui.messages.size(), 1);
+  QVERIFY(!env->ui.messages.first().contains(QStringLiteral("Typed-")));
+  // The session keeps what was typed.
+  QCOMPARE(Secrets::ReadPassword(QLatin1String(kSmtpPasswordKey), &password), Status::Ok);
+  QCOMPARE(password, QStringLiteral("Typed-1"));
+
+  // A new session asks again.
+  Secrets::ResetSession();
+  QVERIFY(!Secrets::StoreSilent());
+  memory.answers = true;
+  LoadStoredPasswords();
+  QCOMPARE(Secrets::ReadPassword(QLatin1String(kDatabasePasswordKey), &password), Status::Ok);
+  QCOMPARE(password, QStringLiteral("stored"));
+}
+
+void TestSettingsKeychain::loadingRunsNoEventLoop() {
+  // Start-up waits for the real store without turning an event loop: what
+  // the program has queued meanwhile (a click, a timer, a half-built
+  // window's event) must not run in the middle of it.
+  const QString key = NewKey();
+  QCOMPARE(WriteNow(*keychain, key, QStringLiteral("threaded")), Status::Ok);
+  CredentialStore::Set(keychain.get());
+  bool ranQueued = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&ranQueued] { ranQueued = true; }, Qt::QueuedConnection);
+  Secrets::StartLoading({key, NewKey()});
+  Secrets::FinishLoading();
+  QVERIFY(!ranQueued);
+  QVERIFY(!Secrets::StoreSilent());
+  QString password;
+  QCOMPARE(Secrets::ReadPassword(key, &password), Status::Ok);
+  QCOMPARE(password, QStringLiteral("threaded"));
+  QTRY_VERIFY(ranQueued);
+  RemoveNow(*keychain, key);
 }
 
 void TestSettingsKeychain::writeIsReadAtOnceAndReachesStoreLater() {

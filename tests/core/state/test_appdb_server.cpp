@@ -129,11 +129,14 @@ private slots:
   }
 
   // Made with the table, and on a server whose table has none yet; the key
-  // index folds the key as the row writer's query does.
+  // index folds the key as the row writer's query does, and a course date
+  // index holds the included courses only.
   void patientIndexes() {
     QStringList expected;
     for (int k = 1; k <= 8; ++k)
-      expected.append(QStringLiteral("patientscourse%1date: (course%1date)").arg(k));
+      expected.append(QStringLiteral("patientscourse%1date: (course%1date) WHERE ((course%1name)::text <> 'not "
+                                     "included'::text)")
+                          .arg(k));
     expected += QStringList{QStringLiteral("patientsdoctor: (doctor)"),
                             QStringLiteral("patientsfilenamenocase: (lower((filename)::text))"),
                             QStringLiteral("patientsname: (name)"), QStringLiteral("patientsplanner: (planner)"),

@@ -7,6 +7,7 @@
 #include "platform/version.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
+#include "state/rvprefs.h"
 
 #include <QtTest>
 
@@ -90,6 +91,8 @@ private slots:
   void nothingStoredGivesDefaultPasswords();
   void defaultNeverReplacesStoredPassword_data();
   void defaultNeverReplacesStoredPassword();
+  void passwordsSettleWhenTheStoreAnswers_data();
+  void passwordsSettleWhenTheStoreAnswers();
   void changedPasswordsReachStore();
   void passwordsStayInFileWhileNoStoreAnswers();
   void sessionKeepsPasswordsWhenNoStoreAnswers();
@@ -439,6 +442,56 @@ void TestSettingsPrefs::defaultNeverReplacesStoredPassword() {
   QVERIFY(SavePreferences());
   QCOMPARE(settings->store.entries, stored);
   QCOMPARE(settings->store.changes, 0);
+}
+
+void TestSettingsPrefs::passwordsSettleWhenTheStoreAnswers_data() {
+  QTest::addColumn<bool>("saveBeforeTheAnswers");
+  QTest::newRow("answers come in behind start-up") << false;
+  // A save compares with what the store holds, so it waits for the answers.
+  QTest::newRow("a save before they come") << true;
+}
+
+void TestSettingsPrefs::passwordsSettleWhenTheStoreAnswers() {
+  // Start-up reads the files while the store's answers are on their way; a
+  // password that is the store's is taken from it once they are in, and
+  // meanwhile no default in hand can replace a stored one.
+  QFETCH(bool, saveBeforeTheAnswers);
+  MemoryCredentialStore &store = settings->store;
+  store.entries.insert(QStringLiteral("databasePassword"), QStringLiteral("real-db"));
+  store.entries.insert(QStringLiteral("smtpPassword"), QStringLiteral("real-smtp"));
+  store.entries.insert(QLatin1String(kRVPasswordKey), QStringLiteral("real-rv"));
+  const auto stored = store.entries;
+  WriteBytes(PrefsPath(), PrefsFixture().Bytes());
+  QVERIFY(!LoadRVPreferences()); // writes that file
+  Secrets::ResetSession();
+  gPrefs.Init();
+  gRVPrefs.Init();
+  store.readDelayMs = 400;
+
+  StartLoadingStoredPasswords();
+  QVERIFY(LoadPreferences());
+  QVERIFY(LoadRVPreferences());
+  // Read without waiting for the store.
+  QVERIFY(Secrets::LoadingPending());
+  if (saveBeforeTheAnswers) {
+    QVERIFY(SavePreferences());
+    QVERIFY(SaveRVPreferences());
+  } else {
+    bool settled = false;
+    Secrets::WhenLoaded([&settled] {
+      SettleStoredPasswords();
+      settled = true;
+    });
+    QVERIFY(!settled);
+    QTRY_VERIFY(settled);
+  }
+  QCOMPARE(gPrefs.databasePassword, QStringLiteral("real-db"));
+  QCOMPARE(gPrefs.smtpPassword, QStringLiteral("real-smtp"));
+  QCOMPARE(gRVPrefs.databasePassword, QStringLiteral("real-rv"));
+  QCOMPARE(store.entries, stored);
+  QCOMPARE(store.changes, 0);
+  QVERIFY(!Secrets::StoreSilent());
+  QVERIFY(settings->env.ui.messages.isEmpty());
 }
 
 void TestSettingsPrefs::changedPasswordsReachStore() {

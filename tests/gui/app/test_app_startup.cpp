@@ -13,6 +13,8 @@
 #include "services/printing.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
+#include "state/rvprefs.h"
+#include "platform/credentials.h"
 
 #include <QCloseEvent>
 #include <QtTest>
@@ -120,12 +122,16 @@ private slots:
     QVERIFY(!LaunchWndw::instance().isVisible());
     QVERIFY(QelWndw::instance().isVisible());
     QCOMPARE(QelWndw::instance().windowTitle(), QStringLiteral("Qel"));
-    // Pages are laid out for the platform's paper and margins from the start.
+    // Pages are laid out for the platform's paper and margins as soon as the
+    // window has been painted: asking the print system need not hold it.
     const QPageLayout platform = PlatformPageLayout();
     QVERIFY(platform.isValid());
-    QVERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
-    QCOMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    QTRY_VERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
+    QTRY_COMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
     QVERIFY(!gPS.margins(QPageLayout::Point).isNull());
+    QVERIFY2(sincePaint.elapsed() < 1000, "the page layout waited for the fallback, not the first paint");
     QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
     // The planning window wrote the default plan as the restore file.
     QVERIFY(QFileInfo::exists(RestoreFilePath()));
@@ -190,8 +196,11 @@ private slots:
     QTest::addColumn<int>("location");
     QTest::addColumn<bool>("local");
     QTest::addColumn<QStringList>("databaseLines");
-    // The server at a port where nothing listens: the local file stands in.
-    QTest::newRow("server down") << 1 << true << kNewDatabaseMessages;
+    // The server at a port where nothing listens: the launch window names
+    // what it waits for, then the local file stands in.
+    QTest::newRow("server down") << 1 << true
+                                 << QStringList{QStringLiteral("Connecting to SQL server 127.0.0.1:1")} +
+                                        kNewDatabaseMessages;
     QTest::newRow("unknown location") << 2 << false << QStringList();
   }
   void databaseLocation() {
@@ -216,6 +225,43 @@ private slots:
     QCOMPARE(QFileInfo::exists(env->AppPath(u"QelDatabase.sqlite"_s)), local);
     QVERIFY(Warnings(env->ui.messages).isEmpty());
     QVERIFY(QelWndw::instance().isVisible());
+  }
+
+  // A server needs its password: start-up waits for the store there, and
+  // says so, but no longer than the store's time; a silent store is then
+  // unavailable for the session and the password in hand is used.
+  void serverWaitsForThePasswordStoreWithinItsTime() {
+    InstallAllData();
+    WritePreferences([&] {
+      LoadRVPreferences(); // creates that file too
+      gPrefs.databaseLocation = 1;
+      gPrefs.databaseHost = QStringLiteral("127.0.0.1:1");
+      gPrefs.databaseTimeOut = QStringLiteral("2");
+    });
+    MemoryCredentialStore silent;
+    silent.answers = false;
+    CredentialStore::Set(&silent);
+    Secrets::ResetSession();
+    AppDB().networkAddresses = [] { return QStringList{QStringLiteral("127.0.0.1")}; };
+    QElapsedTimer clock;
+    clock.start();
+    Start start;
+    start.Run();
+    const qint64 took = clock.elapsed();
+    AppDB().networkAddresses = nullptr;
+    CredentialStore::Set(nullptr);
+
+    QCOMPARE(start.launchLines.mid(0, 5),
+             QStringList({QString(), QStringLiteral("Preferences file found"),
+                          QStringLiteral("RV Preferences file found"), QStringLiteral("Waiting for the password store"),
+                          QStringLiteral("Connecting to SQL server 127.0.0.1:1")}));
+    QVERIFY(Secrets::StoreSilent());
+    QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
+    QVERIFY(gLocalDBConnected);
+    QVERIFY(env->ui.messages.contains(QStringLiteral(
+        "The system's password store is not available. Qel keeps its passwords for this session only; enter them "
+        "again in the preferences after the next start.")));
+    Secrets::ResetSession();
   }
 
   // The ESC window stands just behind the planning window at start, beside
@@ -269,9 +315,12 @@ private slots:
     start.app->checkForVersionUpdate = [&](bool loud) { steps << QStringLiteral("check loud=%1").arg(loud); };
     start.Run();
     QStringList expected{u"behind launch=0 planning=1"_s};
+    // The check waits on a web server: start-up ends without it, and it runs
+    // from the event loop afterwards.
+    QCOMPARE(steps, expected);
     if (checkForUpdates)
       expected << u"check loud=0"_s;
-    QCOMPARE(steps, expected);
+    QTRY_COMPARE(steps, expected);
   }
 
   void dontQuitKeepsTheWindow() {

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/qeldate.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// The two lists of the patient database window, read from the table
+// Patients: the patient list with its filters, and the two-week outlook of
+// course starts. Each statement reads only the columns its list shows and
+// binds every value; each is shaped so that the indexes of the course dates
+// (which hold the included courses only) find its rows, so both stay quick
+// over a hundred thousand stored plans. Neither sets an order: rows come in
+// the order the database returns them.
+
+// The patient list's filters. A staff filter is on when the window has a
+// person chosen, and then compares with that person's name as the menu
+// shows it (an empty name too).
+struct PatientListFilter {
+  bool byDoctor = false;
+  QString doctor;
+  bool byResident = false;
+  QString resident;
+  bool byPlanner = false;
+  QString planner;
+  // A window of course starts: a plan is listed when one of its included
+  // courses starts on or after firstDay and before lastDay. Both are day
+  // texts as the query takes them (yyyy-MM-dd; a typed text goes in as
+  // typed, compared with the stored dates as they compare).
+  bool byStartDate = false;
+  QString firstDay;
+  QString lastDay;
+};
+
+struct PatientListCourse {
+  QelDate start; // at 12:00:00
+  QString name;
+  bool planComplete = false;
+};
+
+// One stored plan as the patient list shows it.
+struct PatientListRow {
+  QString name, id, site, revision, doctor, resident, planner;
+  bool emailOK = false;
+  QString emailCC;
+  // The included courses, earliest start first; courses starting the same
+  // day in the order the list's exchange sort leaves them.
+  QList<PatientListCourse> courses;
+};
+
+// The statement of the patient list for these filters, with its values in
+// order: its text never holds a name or a date.
+QString PatientListStatement(const PatientListFilter &filter, QVariantList *params);
+// Runs it through the application's database layer under the caller name
+// "BuildPatientDBList" and reads every row. False when the database is not
+// connected or reported an error (the layer has shown it); rows is then
+// empty.
+bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows);
+
+// Sorts a plan's included courses by start, earliest first, with the
+// exchange procedure the list is specified with: for each position i, each
+// later-or-equal position j whose start is strictly earlier is exchanged with
+// i. Equal starts are never exchanged directly.
+void SortCoursesByStart(QList<PatientListCourse> &courses);
+
+// One course starting on an outlook day: "name" or "name title", and
+// whether its plan is done.
+struct OutlookEntry {
+  QString text;
+  bool planDone = false;
+};
+
+// The statement of one outlook day, with its two day bounds.
+QString OutlookDayStatement(const QelDate &day, QVariantList *params);
+// Every course of every stored plan that starts on day (taken at 12:00:00),
+// per plan in course order, through the database layer under the caller
+// name "UpdateWeekLists". False, with entries empty, when the query failed.
+bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries);
+// The outlook's days from start on (each taken at 12:00:00), the entries of
+// each day as QueryOutlookDay gives them, read with one statement for all
+// the days. Returns the number of days read into lists: all of them, or
+// none when the query failed.
+int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists);

@@ -1,0 +1,376 @@
+// The patient database window's two lists read from the Patients table: the
+// patient list with its filters and the two-week outlook. Runs against a real
+// SQLite file, and against the PostgreSQL server when the test command
+// started one.
+
+#include "testdatabase.h"
+#include "testsupport.h"
+
+#include "plan/patientlists.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct StoredCourse {
+  QString name; // "not included" for a course the plan leaves out
+  QelDate date;
+  bool plan = false;
+};
+
+struct StoredPlan {
+  QString name, id, doctor;
+  bool emailOK = false;
+  QString emailCC;
+  QList<StoredCourse> courses; // courses 1, 2, ...; the rest are not included
+};
+
+QelDate Day(int day, int hour = 12, int minute = 0) { return QelDate::FromYMD(2026, 3, day, hour, minute); }
+
+StoredCourse Left(const QelDate &savedAt) { return {QStringLiteral("not included"), savedAt, false}; }
+
+// Saved on 5 March at various times of day: every course left out carries
+// that moment, inside most of the windows below.
+const QList<StoredPlan> kPlans = {
+    {u"Ann"_s, u"1"_s, u"Dr. Adams"_s, true, u"cc@example.invalid"_s,
+     {{u"Boost"_s, Day(20), false}, Left(Day(5, 14, 30)), Left(Day(5, 14, 30)), Left(Day(5, 14, 30)),
+      {u"Main"_s, Day(2), true}}},
+    {u"Bob"_s, u"2"_s, u"Dr. O'Brien"_s, false, QString(), {Left(Day(5, 10)), Left(Day(5, 10))}},
+    {u"Cid"_s, u"3"_s, u"Dr. Adams"_s, false, QString(),
+     {{u"A"_s, Day(10)}, {u"B"_s, Day(10)}, {u"C"_s, Day(9)}}},
+    {u"Dee"_s, u"4"_s, u"Dr. Baker"_s, false, QString(),
+     {{u"Early"_s, Day(1)}, {u"Late"_s, Day(16)}, {u"Third"_s, Day(12)}}},
+    {u"Eve"_s, u"5"_s, u"Dr. Baker"_s, false, QString(), {{u"X"_s, Day(15)}}},
+    {u"Fay"_s, u"6"_s, u"Dr. Baker"_s, false, QString(), {{QStringLiteral(""), Day(11), true}}},
+};
+
+bool Store(const QList<StoredPlan> &plans) {
+  QelDatabase *db = gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
+                                                 : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+  if (db == nullptr)
+    return false;
+  for (const StoredPlan &p : plans) {
+    DatabaseRecord rec;
+    rec.Column(QStringLiteral("Filename"), p.name + QLatin1Char('_') + p.id + QStringLiteral(".qel"));
+    rec.Column(QStringLiteral("Name"), p.name);
+    rec.Column(QStringLiteral("ID"), p.id);
+    rec.Column(QStringLiteral("Site"), QStringLiteral("Lung"));
+    rec.Column(QStringLiteral("Revision"), QString());
+    rec.Column(QStringLiteral("Doctor"), p.doctor);
+    rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Res"));
+    rec.Column(QStringLiteral("Planner"), QStringLiteral("Pat Planner"));
+    rec.BooleanColumn(QStringLiteral("EmailOK"), p.emailOK);
+    rec.Column(QStringLiteral("EmailCC"), p.emailCC);
+    rec.BlobColumn(QStringLiteral("QelFileImage"), QByteArray(64, 'i'));
+    for (int k = 0; k < kNumCourses; ++k) {
+      const StoredCourse c = k < p.courses.size() ? p.courses.at(k) : Left(Day(5, 9));
+      const QString prefix = QStringLiteral("Course%1").arg(k + 1);
+      rec.Column(prefix + QStringLiteral("Name"), c.name);
+      rec.DateColumn(prefix + QStringLiteral("Date"), c.date);
+      rec.BooleanColumn(prefix + QStringLiteral("Plan"), c.plan);
+    }
+    if (!db->InsertRecord(QStringLiteral("Patients"), rec))
+      return false;
+  }
+  return true;
+}
+
+// A row as text, courses in the order the list shows them.
+QString Describe(const PatientListRow &r) {
+  QStringList courses;
+  for (const PatientListCourse &c : r.courses)
+    courses << c.start.SQLText() + QLatin1Char(' ') + c.name + (c.planComplete ? QStringLiteral(" done") : QString());
+  return QStringList{r.name, r.id, r.site, r.revision, r.doctor, r.resident, r.planner,
+                     r.emailOK ? QStringLiteral("yes") : QStringLiteral("no"), r.emailCC}
+             .join(QLatin1Char('|')) +
+         QStringLiteral(" [") + courses.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QStringList Names(const QList<PatientListRow> &rows) {
+  QStringList names;
+  for (const PatientListRow &r : rows)
+    names << r.name;
+  names.sort();
+  return names;
+}
+
+QStringList Texts(const QList<OutlookEntry> &entries) {
+  QStringList texts;
+  for (const OutlookEntry &e : entries)
+    texts << e.text + (e.planDone ? QStringLiteral(" (done)") : QString());
+  return texts;
+}
+
+PatientListFilter Window(const QString &first, const QString &last) {
+  PatientListFilter f;
+  f.byStartDate = true;
+  f.firstDay = first;
+  f.lastDay = last;
+  return f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PatientListFilter)
+
+class TestPatientLists : public QObject {
+  Q_OBJECT
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<OwnServerDatabase> ownDatabase;
+  std::optional<TestEnv> env;
+  QString mBackend;
+
+  bool Connect() {
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    AppDB().Init();
+    if (mBackend == QLatin1String("sqlite")) {
+      gPrefs.databaseLocation = 0;
+      if (!AppDB().ConnectToLocalDatabase())
+        return false;
+      gLocalDBConnected = true;
+    } else {
+      if (!RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
+        return false;
+      UseTestServer(*config);
+      if (!AppDB().ConnectToRemoteDatabase())
+        return false;
+      gServerDBConnected = true;
+    }
+    env->ui.Clear();
+    return true;
+  }
+
+private slots:
+  void initTestCase_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+  }
+
+  void initTestCase() {
+    if (!config)
+      return;
+    ownDatabase.emplace(*config);
+    QVERIFY(ownDatabase->Created());
+    config = ownDatabase->Config();
+  }
+
+  void cleanupTestCase() {
+    AppDB().Init();
+    ownDatabase.reset();
+  }
+
+  void init() {
+    QFETCH_GLOBAL(QString, backend);
+    mBackend = backend;
+    if (backend == QLatin1String("postgres"))
+      QEL_REQUIRE_TEST_SERVER(config);
+    env.emplace();
+    InitGlobals();
+    QVERIFY(Connect());
+    QVERIFY(Store(kPlans));
+  }
+
+  void cleanup() {
+    AppDB().Init();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    env.reset();
+  }
+
+  // The statement carries no name or day in its text, and reads none of the
+  // columns the list does not show (the plan images above all).
+  void statementBindsEveryValue() {
+    PatientListFilter f = Window(QStringLiteral("2026-03-02"), QStringLiteral("2026-03-16'); DROP TABLE x; --"));
+    f.byDoctor = true;
+    f.doctor = QStringLiteral("Dr. O'Brien");
+    f.byPlanner = true;
+    f.planner = QString();
+    QVariantList params;
+    const QString sql = PatientListStatement(f, &params);
+    QVERIFY2(!sql.contains(QStringLiteral("O'Brien")) && !sql.contains(QStringLiteral("2026")) &&
+                 !sql.contains(QStringLiteral("DROP")),
+             qPrintable(sql));
+    QVERIFY(!sql.contains(QLatin1Char('*')));
+    QVERIFY(!sql.contains(QStringLiteral("QelFileImage"), Qt::CaseInsensitive));
+    QCOMPARE(params.size(), 2 + 2 * kNumCourses);
+    QCOMPARE(params.at(0).toString(), QStringLiteral("Dr. O'Brien"));
+    QCOMPARE(params.at(1).toString(), QString());
+    QCOMPARE(params.at(2).toString(), QStringLiteral("2026-03-02"));
+    QCOMPARE(params.last().toString(), QStringLiteral("2026-03-16'); DROP TABLE x; --"));
+
+    QVariantList dayParams;
+    const QString day = OutlookDayStatement(Day(10, 18), &dayParams);
+    QVERIFY(!day.contains(QStringLiteral("2026")));
+    QCOMPARE(dayParams.size(), 2 * kNumCourses);
+    QCOMPARE(dayParams.at(0).toString(), QStringLiteral("2026-03-10"));
+    QCOMPARE(dayParams.at(1).toString(), QStringLiteral("2026-03-11"));
+
+    // The typed day goes in as typed and finds nothing; the table is there.
+    QList<PatientListRow> rows;
+    if (mBackend == QLatin1String("sqlite")) {
+      QVERIFY(QueryPatientList(f, &rows));
+      QVERIFY(rows.isEmpty());
+    }
+    QVERIFY(QueryPatientList({}, &rows));
+    QCOMPARE(rows.size(), kPlans.size());
+  }
+
+  void patientList_data() {
+    QTest::addColumn<PatientListFilter>("filter");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("no filter: every plan, one without included courses too")
+        << PatientListFilter() << QStringList{u"Ann"_s, u"Bob"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+    // The first day counts, the last does not; a course left out never
+    // matches, although its stored moment lies in the window.
+    QTest::newRow("a fortnight") << Window(u"2026-03-02"_s, u"2026-03-16"_s)
+                                 << QStringList{u"Ann"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+    QTest::newRow("from the day after a start") << Window(u"2026-03-03"_s, u"2026-03-16"_s)
+                                                << QStringList{u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+    QTest::newRow("up to a start, which is left out") << Window(u"2026-03-13"_s, u"2026-03-15"_s) << QStringList();
+    QTest::newRow("only the saves' day") << Window(u"2026-03-05"_s, u"2026-03-06"_s) << QStringList();
+    PatientListFilter adams = Window(u"2026-03-02"_s, u"2026-03-16"_s);
+    adams.byDoctor = true;
+    adams.doctor = QStringLiteral("Dr. Adams");
+    QTest::newRow("a doctor and a fortnight") << adams << QStringList{u"Ann"_s, u"Cid"_s};
+    PatientListFilter obrien;
+    obrien.byDoctor = true;
+    obrien.doctor = QStringLiteral("Dr. O'Brien");
+    QTest::newRow("a doctor with a quote, all courses") << obrien << QStringList{u"Bob"_s};
+    PatientListFilter nobody = obrien;
+    nobody.doctor.clear();
+    QTest::newRow("a chosen doctor without a name") << nobody << QStringList();
+    PatientListFilter staff = Window(u"2026-03-01"_s, u"2026-04-01"_s);
+    staff.byResident = true;
+    staff.resident = QStringLiteral("Dr. Res");
+    staff.byPlanner = true;
+    staff.planner = QStringLiteral("Pat Planner");
+    QTest::newRow("resident, planner and a month")
+        << staff << QStringList{u"Ann"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+  }
+
+  void patientList() {
+    QFETCH(PatientListFilter, filter);
+    QFETCH(QStringList, names);
+    QList<PatientListRow> rows;
+    QVERIFY(QueryPatientList(filter, &rows));
+    QCOMPARE(Names(rows), names);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // Every included course of a listed plan is shown, earliest first, whether
+  // or not it lies in the window; the list's exchange sort decides ties.
+  void rowsShowTheIncludedCoursesInOrder() {
+    QList<PatientListRow> rows;
+    QVERIFY(QueryPatientList(Window(QStringLiteral("2026-03-12"), QStringLiteral("2026-03-13")), &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(Describe(rows.at(0)), QStringLiteral("Dee|4|Lung||Dr. Baker|Dr. Res|Pat Planner|no| [2026-03-01 12:00:00 "
+                                                  "Early, 2026-03-12 12:00:00 Third, 2026-03-16 12:00:00 Late]"));
+    QVERIFY(QueryPatientList({}, &rows));
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    QCOMPARE(Describe(rows.at(0)),
+             QStringLiteral("Ann|1|Lung||Dr. Adams|Dr. Res|Pat Planner|yes|cc@example.invalid [2026-03-02 12:00:00 "
+                            "Main done, 2026-03-20 12:00:00 Boost]"));
+    QCOMPARE(Describe(rows.at(1)), QStringLiteral("Bob|2|Lung||Dr. O'Brien|Dr. Res|Pat Planner|no| []"));
+    // Stored A on the 10th, B on the 10th, C on the 9th.
+    QCOMPARE(Describe(rows.at(2)).section(QLatin1Char('['), 1),
+             QStringLiteral("2026-03-09 12:00:00 C, 2026-03-10 12:00:00 B, 2026-03-10 12:00:00 A]"));
+  }
+
+  void outlookDay_data() {
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("two courses of one plan, in course order") << 10 << 7 << QStringList{u"Cid A"_s, u"Cid B"_s};
+    QTest::newRow("a course whose plan is done") << 2 << 12 << QStringList{u"Ann Main (done)"_s};
+    QTest::newRow("a course without a name") << 11 << 23 << QStringList{u"Fay (done)"_s};
+    QTest::newRow("courses left out never") << 5 << 12 << QStringList();
+    QTest::newRow("the day after a start") << 21 << 12 << QStringList();
+  }
+
+  void outlookDay() {
+    QFETCH(int, day);
+    QFETCH(int, hour);
+    QFETCH(QStringList, entries);
+    QList<OutlookEntry> found{{QStringLiteral("stale"), false}};
+    QVERIFY(QueryOutlookDay(Day(day, hour), &found));
+    QCOMPARE(Texts(found), entries);
+  }
+
+  void outlookDaysFromAStart() {
+    QList<QList<OutlookEntry>> lists;
+    QCOMPARE(QueryOutlook(Day(9, 20), 4, &lists), 4);
+    QCOMPARE(lists.size(), 4);
+    QCOMPARE(Texts(lists.at(0)), QStringList{u"Cid C"_s});
+    QCOMPARE(Texts(lists.at(1)), (QStringList{u"Cid A"_s, u"Cid B"_s}));
+    QCOMPARE(Texts(lists.at(2)), QStringList{u"Fay (done)"_s});
+    QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
+  }
+
+  void nothingWithoutDatabase() {
+    gLocalDBConnected = gServerDBConnected = false;
+    QList<PatientListRow> rows{PatientListRow()};
+    QVERIFY(!QueryPatientList({}, &rows));
+    QVERIFY(rows.isEmpty());
+    QList<QList<OutlookEntry>> lists{{}};
+    QCOMPARE(QueryOutlook(Day(9), 14, &lists), 0);
+    QVERIFY(lists.isEmpty());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // The statements' shapes let the course-date indexes find their rows: a
+  // fortnight (with a doctor chosen too) and an outlook day search the
+  // eight indexes of the included courses, never the whole table.
+  void indexesServeTheLists_data() {
+    QTest::addColumn<bool>("doctor");
+    QTest::addColumn<bool>("outlook");
+    QTest::newRow("patient list, a fortnight") << false << false;
+    QTest::newRow("patient list, a doctor and a fortnight") << true << false;
+    QTest::newRow("outlook day") << false << true;
+  }
+
+  void indexesServeTheLists() {
+    QFETCH(bool, doctor);
+    QFETCH(bool, outlook);
+    PatientListFilter f = Window(QStringLiteral("2026-03-02"), QStringLiteral("2026-03-16"));
+    f.byDoctor = doctor;
+    f.doctor = QStringLiteral("Dr. Adams");
+    QVariantList params;
+    QString sql = outlook ? OutlookDayStatement(Day(10), &params) : PatientListStatement(f, &params);
+    QStringList plan;
+    if (mBackend == QLatin1String("sqlite")) {
+      std::unique_ptr<RecordSet> rs;
+      QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs, params));
+      for (; !rs->AtEnd(); rs->MoveNext())
+        plan << rs->FieldText(QStringLiteral("detail"));
+    } else {
+      // The server plans a statement with its values in place; told to
+      // avoid reading the whole table, it shows which indexes can serve.
+      for (const QVariant &v : params)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+      RawDatabase raw(*config);
+      QVERIFY(raw.Exec(QStringLiteral("SET enable_seqscan = off")));
+      plan = raw.Column(QStringLiteral("EXPLAIN ") + sql);
+    }
+    const QString text = plan.join(QLatin1Char('\n'));
+    for (int k = 1; k <= kNumCourses; ++k)
+      QVERIFY2(text.contains(QStringLiteral("PatientsCourse%1Date").arg(k), Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("PatientsDoctor"), Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Seq Scan")) && !text.contains(QStringLiteral("SCAN Patients")),
+             qPrintable(text));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPatientLists)
+#include "test_patientlists.moc"
