@@ -54,8 +54,7 @@ public:
   bool drawMonths = true;
   std::vector<Canvas *> months;
 
-  MonthStrip()
-  {
+  MonthStrip() {
     setFixedSize(1003, 300);
     const int lefts[CalendarEngine::kMonths] = {20, 267, 514, 758};
     for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
@@ -68,15 +67,13 @@ public:
       months.push_back(c);
     }
   }
-  void Redraw()
-  {
+  void Redraw() {
     for (Canvas *c : months)
       c->repaint();
   }
 };
 
-void SetUpPlan()
-{
+void SetUpPlan() {
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.Init(i, gPrefs.Week());
@@ -93,20 +90,17 @@ struct Figures {
   double min, median, max;
 };
 
-Figures Summary(std::vector<double> ms)
-{
+Figures Summary(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return {ms.front(), ms[ms.size() / 2], ms.back()};
 }
 
-void Print(const char *what, const Figures &f)
-{
+void Print(const char *what, const Figures &f) {
   std::printf("%-40s min %7.3f ms  median %7.3f ms  max %7.3f ms\n", what, f.min, f.median, f.max);
 }
 
 // Milliseconds per redraw over one round.
-double Round(MonthStrip &strip, bool drawMonths)
-{
+double Round(MonthStrip &strip, bool drawMonths) {
   strip.drawMonths = drawMonths;
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < kRedrawsPerRound; ++i)
@@ -117,8 +111,7 @@ double Round(MonthStrip &strip, bool drawMonths)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
@@ -129,7 +122,8 @@ int main(int argc, char *argv[])
   InitGlobals();
 
   QDir().mkpath(folder.filePath(QStringLiteral("QelHolidays")));
-  QFile::copy(QStringLiteral(QEL_DATA_DIR "/QelHolidays/USA.txt"), folder.filePath(QStringLiteral("QelHolidays/USA.txt")));
+  QFile::copy(QStringLiteral(QEL_DATA_DIR "/QelHolidays/USA.txt"),
+              folder.filePath(QStringLiteral("QelHolidays/USA.txt")));
   gHolidaysFileName = QStringLiteral("USA");
   if (!LoadHolidays(gHolidays, gHolidaysFileName)) {
     std::fprintf(stderr, "the national holiday list could not be loaded\n");

@@ -288,8 +288,7 @@ void BenchDose::courseBEDAgainstHandInlined() {
 
   double sink = 0;
   const auto r = bench::RunSideBySide(
-      kRounds, kPassesPerTurn, [&] { sink += CourseBEDPass(pool, bio); },
-      [&] { sink += HandInlinedPass(kind, pool); });
+      kRounds, kPassesPerTurn, [&] { sink += CourseBEDPass(pool, bio); }, [&] { sink += HandInlinedPass(kind, pool); });
   mSink = sink;
   // Per course, not per pass of a thousand.
   bench::Print(qPrintable(QStringLiteral("%1: CalcCourseBED vs the hand-inlined loop, same array")

@@ -108,7 +108,8 @@ QelDate MakePlan(int n) {
 // The row AddPatientToDatabase writes, saved at `saved`, for the bulk fill.
 DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &saved) {
   DatabaseRecord rec;
-  rec.Column(QStringLiteral("Filename"), BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
+  rec.Column(QStringLiteral("Filename"),
+             BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
   rec.Column(QStringLiteral("Name"), GetPatientName());
   rec.Column(QStringLiteral("ID"), GetPatientID());
   rec.Column(QStringLiteral("Site"), gPatient.site);
@@ -199,8 +200,8 @@ int WrittenPatientList(const QString &sql) {
       const QString p = QStringLiteral("Course%1").arg(k);
       const QString title = rs->FieldText(p + QStringLiteral("Name"));
       if (title != QLatin1String("not included"))
-        row.courses.append({rs->FieldDate(p + QStringLiteral("Date")).AtNoon(), title,
-                            rs->FieldBoolean(p + QStringLiteral("Plan"))});
+        row.courses.append(
+            {rs->FieldDate(p + QStringLiteral("Date")).AtNoon(), title, rs->FieldBoolean(p + QStringLiteral("Plan"))});
     }
     SortCoursesByStart(row.courses);
     rows.append(row);
@@ -215,10 +216,9 @@ int WrittenOutlook(const QelDate &start) {
   for (int n = 0; n < 14; ++n) {
     const QelDate e = d.AddDays(1).AtNoon();
     std::unique_ptr<RecordSet> rs;
-    if (!AppDB().MySQLSelect(QStringLiteral("UpdateWeekLists"),
-                             QStringLiteral("SELECT * FROM Patients WHERE ") +
-                                 WrittenWindow(d.SQLDateText(), e.SQLDateText()),
-                             rs))
+    if (!AppDB().MySQLSelect(
+            QStringLiteral("UpdateWeekLists"),
+            QStringLiteral("SELECT * FROM Patients WHERE ") + WrittenWindow(d.SQLDateText(), e.SQLDateText()), rs))
       return -1;
     QList<OutlookEntry> list;
     for (; !rs->AtEnd(); rs->MoveNext())
@@ -254,10 +254,8 @@ void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &la
     MakePlan(2000000 + fresh++);
     AddPatientToDatabase();
   };
-  const QByteArray title = QStringLiteral("re-saving a stored patient: a table of %1 plans vs one of %2")
-                               .arg(rows)
-                               .arg(kSmallRows)
-                               .toUtf8();
+  const QByteArray title =
+      QStringLiteral("re-saving a stored patient: a table of %1 plans vs one of %2").arg(rows).arg(kSmallRows).toUtf8();
   bench::Print(title.constData(), "large table (ms/save)", "small table (ms/save)",
                bench::RunSideBySide(
                    kRounds, 20, [&] { resave(large, rows); }, [&] { resave(small, kSmallRows); }),
@@ -296,7 +294,8 @@ void CompareLists(int rows) {
   };
   const QByteArray where = QStringLiteral("over %1 plans").arg(rows).toUtf8();
 
-  auto r = bench::RunSideBySide(kRounds, 5, [&] { programList(false); }, [&] { writtenList(false); });
+  auto r = bench::RunSideBySide(
+      kRounds, 5, [&] { programList(false); }, [&] { writtenList(false); });
   std::printf("  patient list, a fortnight of course starts, %s: %ld plans listed on average\n", where.constData(),
               found / long(std::max(1, a)));
   bench::Print("the program's statement vs the written one", "only the listed columns, bound (ms)",
@@ -305,7 +304,8 @@ void CompareLists(int rows) {
 
   a = b = 0;
   found = 0;
-  r = bench::RunSideBySide(kRounds, 5, [&] { programList(true); }, [&] { writtenList(true); });
+  r = bench::RunSideBySide(
+      kRounds, 5, [&] { programList(true); }, [&] { writtenList(true); });
   std::printf("  patient list, a doctor and a fortnight of course starts: %ld plans listed on average\n",
               found / long(std::max(1, a)));
   bench::Print("the program's statement vs the written one", "only the listed columns, bound (ms)",
@@ -323,8 +323,7 @@ void CompareLists(int rows) {
           found += l.size();
       },
       [&] { WrittenOutlook(WindowStart(b++)); });
-  std::printf("  two-week outlook: %ld courses listed on average\n",
-              found / long(std::max(1, a)));
+  std::printf("  two-week outlook: %ld courses listed on average\n", found / long(std::max(1, a)));
   bench::Print("the program's statement vs the fourteen written ones", "one statement, bound (ms)",
                "SELECT *, dates in the text (ms)", r, 1e3, "ms");
   bench::PrintGoal("two-week outlook", r.a, 1e3, "ms", 50);
@@ -338,8 +337,8 @@ void CompareLists(int rows) {
       },
       [&] { WrittenPatientList(QStringLiteral("SELECT * FROM Patients")); });
   std::printf("  patient list, all courses: the whole table, %ld plans (no goal: it reads every row)\n", found);
-  bench::Print("the program's statement vs the written one", "only the listed columns (ms)", "SELECT * (ms)", r,
-               1e3, "ms");
+  bench::Print("the program's statement vs the written one", "only the listed columns (ms)", "SELECT * (ms)", r, 1e3,
+               "ms");
 }
 
 bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
@@ -386,20 +385,19 @@ int main(int argc, char **argv) {
 
   std::printf("patient database, %d rounds a figure, the sides in alternating turns; files in %s\n", kRounds,
               qPrintable(dir.path()));
-  const Backend sqlite{
-      "SQLite file",
-      [&dir](const QString &name) -> std::shared_ptr<QelDatabase> {
-        gPrefs.databaseLocation = 0;
-        gPrefs.databaseFile = dir.filePath(name + QStringLiteral(".sqlite"));
-        if (!AppDB().ConnectToLocalDatabase())
-          return nullptr;
-        gLocalDBConnected = true;
-        return AppDB().myLocalDB;
-      },
-      [](const std::shared_ptr<QelDatabase> &db) {
-        gPrefs.databaseLocation = 0;
-        AppDB().myLocalDB = std::static_pointer_cast<SQLiteDatabase>(db);
-      }};
+  const Backend sqlite{"SQLite file",
+                       [&dir](const QString &name) -> std::shared_ptr<QelDatabase> {
+                         gPrefs.databaseLocation = 0;
+                         gPrefs.databaseFile = dir.filePath(name + QStringLiteral(".sqlite"));
+                         if (!AppDB().ConnectToLocalDatabase())
+                           return nullptr;
+                         gLocalDBConnected = true;
+                         return AppDB().myLocalDB;
+                       },
+                       [](const std::shared_ptr<QelDatabase> &db) {
+                         gPrefs.databaseLocation = 0;
+                         AppDB().myLocalDB = std::static_pointer_cast<SQLiteDatabase>(db);
+                       }};
   ok = RunBackend(sqlite, rows, ui) && ok;
   AppDB().Init();
 
@@ -436,24 +434,23 @@ int main(int argc, char **argv) {
                       QStringLiteral(" WITH (FORCE)")) &&
                  exec(QStringLiteral("CREATE DATABASE ") + prefix + QLatin1String(which)) && made;
         AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
-        const Backend server{
-            "PostgreSQL server",
-            [&](const QString &name) -> std::shared_ptr<QelDatabase> {
-              gPrefs.databaseLocation = 1;
-              gPrefs.databaseHost = host + QLatin1Char(':') + port;
-              gPrefs.databaseUsername = user;
-              gPrefs.databasePassword = password;
-              gPrefs.databaseName = prefix + name;
-              gPrefs.databaseTimeOut = QStringLiteral("60");
-              if (!AppDB().ConnectToRemoteDatabase())
-                return nullptr;
-              gServerDBConnected = true;
-              return AppDB().myRemoteDB;
-            },
-            [](const std::shared_ptr<QelDatabase> &db) {
-              gPrefs.databaseLocation = 1;
-              AppDB().myRemoteDB = std::static_pointer_cast<RemoteDatabase>(db);
-            }};
+        const Backend server{"PostgreSQL server",
+                             [&](const QString &name) -> std::shared_ptr<QelDatabase> {
+                               gPrefs.databaseLocation = 1;
+                               gPrefs.databaseHost = host + QLatin1Char(':') + port;
+                               gPrefs.databaseUsername = user;
+                               gPrefs.databasePassword = password;
+                               gPrefs.databaseName = prefix + name;
+                               gPrefs.databaseTimeOut = QStringLiteral("60");
+                               if (!AppDB().ConnectToRemoteDatabase())
+                                 return nullptr;
+                               gServerDBConnected = true;
+                               return AppDB().myRemoteDB;
+                             },
+                             [](const std::shared_ptr<QelDatabase> &db) {
+                               gPrefs.databaseLocation = 1;
+                               AppDB().myRemoteDB = std::static_pointer_cast<RemoteDatabase>(db);
+                             }};
         if (made)
           ok = RunBackend(server, rows, ui) && ok;
         else

@@ -95,10 +95,11 @@ void CoreRecompute(int fractions, double goalUs) {
         CalcTreatmentBED(gCourse, PlanBiology(), totals);
         gSink = gSink + totals.acuteBED;
       });
-  const QByteArray title = QStringLiteral("dose edit on one of eight courses, %1 fractions each: the whole recompute vs "
-                                          "its dose-model step")
-                               .arg(fractions)
-                               .toUtf8();
+  const QByteArray title =
+      QStringLiteral("dose edit on one of eight courses, %1 fractions each: the whole recompute vs "
+                     "its dose-model step")
+          .arg(fractions)
+          .toUtf8();
   bench::Print(title.constData(), "RecomputeOpenPlan (us)", "CalcTreatmentBED alone (us)", r, 1e6, "us");
   bench::PrintGoal("RecomputeOpenPlan", r.a, 1e6, "us", goalUs);
 }

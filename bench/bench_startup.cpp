@@ -125,11 +125,10 @@ bool StorePasswords() {
   int answered = 0;
   bool stored = true;
   for (const char *key : {kDatabasePasswordKey, kSmtpPasswordKey, kRVPasswordKey})
-    store.StartWrite(QLatin1String(key), QStringLiteral("bench-") + QLatin1String(key),
-                     [&](CredentialStore::Status s) {
-                       ++answered;
-                       stored = stored && s == CredentialStore::Status::Ok;
-                     });
+    store.StartWrite(QLatin1String(key), QStringLiteral("bench-") + QLatin1String(key), [&](CredentialStore::Status s) {
+      ++answered;
+      stored = stored && s == CredentialStore::Status::Ok;
+    });
   const QDeadlineTimer deadline(20000);
   while (answered < 3 && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -208,8 +207,8 @@ int main(int argc, char *argv[]) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   for (const char *name : {"home", "config", "data", "cache", "run"})
     QDir().mkpath(dir.filePath(QLatin1String(name)));
-  QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+  QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));

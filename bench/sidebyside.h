@@ -33,7 +33,8 @@ struct SideBySide {
   std::vector<double> a, b, ratio;
 };
 
-template <typename F> double SecondsOf(F &&f) {
+template <typename F>
+double SecondsOf(F &&f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -41,7 +42,8 @@ template <typename F> double SecondsOf(F &&f) {
 
 // Runs a and b `reps` times a turn for `rounds` rounds (at least
 // kMinRounds), after one untimed turn of each.
-template <typename A, typename B> SideBySide RunSideBySide(int rounds, int reps, A &&a, B &&b) {
+template <typename A, typename B>
+SideBySide RunSideBySide(int rounds, int reps, A &&a, B &&b) {
   rounds = std::max(rounds, kMinRounds);
   const auto turnA = [&] {
     for (int i = 0; i < reps; ++i)

@@ -18,7 +18,9 @@
 
 class FirstPaintProbe : public QObject {
 public:
-  explicit FirstPaintProbe(QWidget *window) : mWindow(window) { QCoreApplication::instance()->installEventFilter(this); }
+  explicit FirstPaintProbe(QWidget *window) : mWindow(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
@@ -29,7 +31,8 @@ protected:
       // the loop has finished it and has nothing more queued before it.
       QTimer::singleShot(0, [] {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::printf("%lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         std::fflush(stdout);
         _exit(0);
       });

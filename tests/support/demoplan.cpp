@@ -1,9 +1,9 @@
 #include "demoplan.h"
 
 #include "model/dose.h"
-#include "plan/planfile.h"
 #include "model/regimen.h"
 #include "plan/courseedit.h"
+#include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"
 
@@ -37,17 +37,17 @@ QString WriteDemonstrationPlan(const QString &folder) {
   gPlannerName = QStringLiteral("Lindqvist, Henrik");
 
   using D = QelDate;
-  Fractionated(Course(DemoPlan::kEBRT, RegimenClass::kEBRT, "Whole pelvis and para-aortic nodes, IMRT",
-                      D::FromYMD(2026, 1, 5)),
-               25, 180);
+  Fractionated(
+      Course(DemoPlan::kEBRT, RegimenClass::kEBRT, "Whole pelvis and para-aortic nodes, IMRT", D::FromYMD(2026, 1, 5)),
+      25, 180);
   RegimenClass &hdr = Course(DemoPlan::kHDR, RegimenClass::kHDR, "Vaginal cuff HDR boost, cylinder applicator",
                              D::FromYMD(2026, 2, 16));
   Fractionated(hdr, 3, 700);
   hdr.isotope = 192;
   hdr.RBE = 1;
 
-  RegimenClass &ldr = Course(DemoPlan::kLDR, RegimenClass::kLDR, "Interstitial LDR implant, two sessions",
-                             D::FromYMD(2026, 3, 9));
+  RegimenClass &ldr =
+      Course(DemoPlan::kLDR, RegimenClass::kLDR, "Interstitial LDR implant, two sessions", D::FromYMD(2026, 3, 9));
   ldr.isotope = 192;
   ldr.numFractions = 2;
   ldr.RxFrac = 1000;
@@ -65,11 +65,11 @@ QString WriteDemonstrationPlan(const QString &folder) {
   perm.RBE = 1.75;
   CalcCoursePermTotalDose(perm); // as entering the rate does
 
-  Fractionated(Course(DemoPlan::kSBRT, RegimenClass::kSBRT, "SBRT oligometastasis, left adrenal gland",
-                      D::FromYMD(2026, 5, 4)),
-               5, 800);
-  RegimenClass &srs = Course(DemoPlan::kSRS, RegimenClass::kSRS, "SRS single fraction, right frontal lesion",
-                             D::FromYMD(2026, 6, 1));
+  Fractionated(
+      Course(DemoPlan::kSBRT, RegimenClass::kSBRT, "SBRT oligometastasis, left adrenal gland", D::FromYMD(2026, 5, 4)),
+      5, 800);
+  RegimenClass &srs =
+      Course(DemoPlan::kSRS, RegimenClass::kSRS, "SRS single fraction, right frontal lesion", D::FromYMD(2026, 6, 1));
   Fractionated(srs, 1, 2000);
   srs.include = false;
   gCourseNum = DemoPlan::kEBRT;

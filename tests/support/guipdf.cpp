@@ -36,7 +36,8 @@ bool PdfPrintout::ToolsInstalled(QString *missing) {
 }
 
 QString PdfPrintout::Direct(QPrinter &printer) {
-  mPath = mDir.filePath(QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(QTest::currentTestFunction())).arg(++mCount));
+  mPath =
+      mDir.filePath(QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(QTest::currentTestFunction())).arg(++mCount));
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(mPath);
   return mPath;
@@ -55,9 +56,9 @@ QStringList PdfPrintout::PagesOf(const QString &pdf) {
 QImage PdfPrintout::PageImage(int page, int dpi) const {
   const QString prefix = mDir.filePath(QStringLiteral("page%1-%2dpi").arg(page).arg(dpi));
   const QString number = QString::number(page);
-  if (!Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
-                                        QStringLiteral("-l"), number, QStringLiteral("-png"),
-                                        QStringLiteral("-singlefile"), mPath, prefix}))
+  if (!Run(QStringLiteral("pdftoppm"),
+           {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+            QStringLiteral("-png"), QStringLiteral("-singlefile"), mPath, prefix}))
     return {};
   return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }

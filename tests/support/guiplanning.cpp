@@ -13,8 +13,8 @@
 namespace {
 
 constexpr Modality kBusyModality[kNumCourses] = {RegimenClass::kHDR,  RegimenClass::kEBRT, RegimenClass::kSRS,
-                                            RegimenClass::kHDR,  RegimenClass::kLDR,  RegimenClass::kPerm,
-                                            RegimenClass::kSBRT, RegimenClass::kEBRT};
+                                                 RegimenClass::kHDR,  RegimenClass::kLDR,  RegimenClass::kPerm,
+                                                 RegimenClass::kSBRT, RegimenClass::kEBRT};
 
 } // namespace
 

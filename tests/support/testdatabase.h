@@ -19,13 +19,13 @@ std::optional<TestServerConfig> TestServerFromEnvironment();
 
 // Fails the running test when the test command started the servers but this
 // one is missing, and skips it when the test runs outside that command.
-#define QEL_REQUIRE_TEST_SERVER(config)                                                                              \
-  do {                                                                                                               \
-    if (!(config)) {                                                                                                 \
-      if (ServersExpected())                                                                                         \
-        QFAIL("QEL_TEST_SERVERS is set but the QEL_TEST_PG_* variables are missing");                                \
-      QSKIP("no test server (run through tests/run-tests.sh)");                                                      \
-    }                                                                                                                \
+#define QEL_REQUIRE_TEST_SERVER(config) \
+  do { \
+    if (!(config)) { \
+      if (ServersExpected()) \
+        QFAIL("QEL_TEST_SERVERS is set but the QEL_TEST_PG_* variables are missing"); \
+      QSKIP("no test server (run through tests/run-tests.sh)"); \
+    } \
   } while (0)
 
 // A session of the test's own on an SQLite file or on the test server, beside

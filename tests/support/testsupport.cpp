@@ -7,8 +7,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTest>
 #include <QStandardPaths>
+#include <QTest>
 
 FakeUi::FakeUi() { UiSeam::Set(this); }
 
@@ -179,7 +179,7 @@ QString RandomText(quint32 seed, int bytes) {
 }
 
 void FillHeaderWithLongestText(quint32 seed) {
-  for (QString *field : {&gPatient.name, &gPatient.ID, &gPatient.site, &gPatient.revision, &gDoctorName,
-                         &gResidentName, &gPlannerName})
+  for (QString *field :
+       {&gPatient.name, &gPatient.ID, &gPatient.site, &gPatient.revision, &gDoctorName, &gResidentName, &gPlannerName})
     *field = RandomText(seed++, 255);
 }

@@ -29,8 +29,8 @@ public:
 
   void Clear();
 
-  QStringList messages;                // every MsgBox text, in order
-  QList<Dialog> dialogs;               // every dialog shown
+  QStringList messages;  // every MsgBox text, in order
+  QList<Dialog> dialogs; // every dialog shown
   int beeps = 0;
   QStringList fileDialogTitles;        // titles of the file dialogs asked for
   QStringList fileDialogFilters;       // and their filters
@@ -103,6 +103,6 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
 
 // Fails the test when actual is farther than tol from expected, printing
 // both to full precision.
-#define QCOMPARE_NEAR(actual, expected, tol)                                                                         \
-  QVERIFY2(std::fabs((actual) - (expected)) <= (tol),                                                                \
+#define QCOMPARE_NEAR(actual, expected, tol) \
+  QVERIFY2(std::fabs((actual) - (expected)) <= (tol), \
            qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))

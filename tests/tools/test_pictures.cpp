@@ -57,13 +57,12 @@ private slots:
       const QImage drawn(out.filePath(file));
       QVERIFY2(!shipped.isNull(), qPrintable(file + QStringLiteral(": not shipped")));
       QVERIFY2(!drawn.isNull(), qPrintable(file + QStringLiteral(": not drawn")));
-      QVERIFY2(drawn.size() == shipped.size(),
-               qPrintable(QStringLiteral("%1: drawn %2x%3, shipped %4x%5")
-                              .arg(file)
-                              .arg(drawn.width())
-                              .arg(drawn.height())
-                              .arg(shipped.width())
-                              .arg(shipped.height())));
+      QVERIFY2(drawn.size() == shipped.size(), qPrintable(QStringLiteral("%1: drawn %2x%3, shipped %4x%5")
+                                                              .arg(file)
+                                                              .arg(drawn.width())
+                                                              .arg(drawn.height())
+                                                              .arg(shipped.width())
+                                                              .arg(shipped.height())));
       QVERIFY2(drawn.hasAlphaChannel() == shipped.hasAlphaChannel(),
                qPrintable(file + QStringLiteral(": transparency differs from the shipped picture")));
     }

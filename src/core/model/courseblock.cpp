@@ -69,9 +69,38 @@ void RegimenClass::Write(BinaryWriter &out) const {
   out.WriteInt32(CourseBlock::TruncToInt32(savetotalDose));
   out.WriteInt32(savenumFractions);
 
-  for (double d : {TDF, NTCP, doseRate, time, targetBED, RBE, RxFrac, Tk, TDFdPower, TDFTNPower, Tgap, Thalf, k,
-                   Tpot, Alpha, Beta, LateRepair, NTCP_N0, 0.0, 0.0, 0.0, 0.0, 0.0, doseTxPct, doseRxPct, AcuteBED,
-                   LateBED, AcutePC, LateRC, totalDose, startDate.TotalSeconds(), endDate.TotalSeconds()})
+  for (double d : {TDF,
+                   NTCP,
+                   doseRate,
+                   time,
+                   targetBED,
+                   RBE,
+                   RxFrac,
+                   Tk,
+                   TDFdPower,
+                   TDFTNPower,
+                   Tgap,
+                   Thalf,
+                   k,
+                   Tpot,
+                   Alpha,
+                   Beta,
+                   LateRepair,
+                   NTCP_N0,
+                   0.0,
+                   0.0,
+                   0.0,
+                   0.0,
+                   0.0,
+                   doseTxPct,
+                   doseRxPct,
+                   AcuteBED,
+                   LateBED,
+                   AcutePC,
+                   LateRC,
+                   totalDose,
+                   startDate.TotalSeconds(),
+                   endDate.TotalSeconds()})
     out.WriteDouble(d);
 
   for (bool b : {BID, include, planComplete, useK, matchTR, useLateRepair, simulation, autoStart, AcuteIntended,

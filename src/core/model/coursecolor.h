@@ -12,6 +12,6 @@ inline constexpr QColor gCourse5Color{200, 224, 192};
 inline constexpr QColor gCourse6Color{212, 255, 255};
 inline constexpr QColor gCourse7Color{240, 200, 240};
 // 0..7 courses, 8 white, 9 black
-inline constexpr QColor gCourseColor[10] = {gCourse0Color, gCourse1Color, gCourse2Color, gCourse3Color,
-                                            gCourse4Color, gCourse5Color, gCourse6Color, gCourse7Color,
+inline constexpr QColor gCourseColor[10] = {gCourse0Color,         gCourse1Color,  gCourse2Color, gCourse3Color,
+                                            gCourse4Color,         gCourse5Color,  gCourse6Color, gCourse7Color,
                                             QColor{255, 255, 255}, QColor{0, 0, 0}};

@@ -54,8 +54,8 @@ inline void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k;
 }
 double CalcBED(const RegimenClass &course, double x, const Biology &bio);
 // alpha is accepted for the callers' sake and not used.
-double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, LQMode lqMode, double DT,
-                   double DTk, bool acute, const Biology &bio);
+double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, LQMode lqMode, double DT, double DTk, bool acute,
+                   const Biology &bio);
 double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio); // one implant
 double CalcBEDPerm(const RegimenClass &course, double x, const Biology &bio);
 // Repair rate per hour.
@@ -80,13 +80,13 @@ double CalcLDRDosePerFraction(const RegimenClass &course, double target, double 
                               const Biology &bio);
 double CalcPermDoseRate(const RegimenClass &course, double target, double correction, double ab,
                         const Biology &bio); // cGy/h
-double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double correction, double alpha,
-                               double ab, LQMode lqMode, double DT, double k, bool acute, const Biology &bio);
+double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double correction, double alpha, double ab,
+                               LQMode lqMode, double DT, double k, bool acute, const Biology &bio);
 
 // ---- Time corrections; reference is a date in total seconds, 0 = none ----
 // plan holds the plan's courses by index: late repair runs until the nearest
 // included course of the plan (never course 0) that starts after this one.
 int CalcRepopDays(const RegimenClass &course, const Biology &bio);
-double CalcAcutePC(const RegimenClass &course, double reference, const Biology &bio);       // Gy
+double CalcAcutePC(const RegimenClass &course, double reference, const Biology &bio);                    // Gy
 double CalcLateRepair(const RegimenClass &course, double reference, std::span<const RegimenClass> plan); // 0..1
 void CalcCoursePC(RegimenClass &course, double reference, const Biology &bio, std::span<const RegimenClass> plan);

@@ -10,12 +10,9 @@ namespace {
 // BED (or TDF) of a fractionated course from its tissue dose per fraction D.
 inline double FractionatedBED(const RegimenClass &c, double D, int n, double x, const Biology &bio) {
   switch (bio.model) {
-  case kModelLQ:
-    return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case kModelTDF:
-    return TDFFractionated(c, D, n, c.gap);
-  default:
-    return 0.0;
+  case kModelLQ: return LQBED(D * kGyPerCGy, n, c.RBE, x);
+  case kModelTDF: return TDFFractionated(c, D, n, c.gap);
+  default: return 0.0;
   }
 }
 
@@ -31,22 +28,17 @@ double CalcBEDLDR(const RegimenClass &course, double x, const Biology &bio) {
     const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
     return FiniteOrZero(LDRImplantBED(TissueDose(course) * kGyPerCGy, g, course.RBE, x));
   }
-  case kModelTDF:
-    return FiniteOrZero(LDRImplantTDF(course));
-  default:
-    return 0.0;
+  case kModelTDF: return FiniteOrZero(LDRImplantTDF(course));
+  default: return 0.0;
   }
 }
 
 double CalcBEDPerm(const RegimenClass &course, double x, const Biology &bio) {
   const double lambda = GetIsotopeLambda(course.isotope);
   switch (bio.model) {
-  case kModelLQ:
-    return FiniteOrZero(PermBED(course, lambda, RateOfHalfTime(course.Thalf), x));
-  case kModelTDF:
-    return FiniteOrZero(PermTDF(course, lambda));
-  default:
-    return 0.0;
+  case kModelLQ: return FiniteOrZero(PermBED(course, lambda, RateOfHalfTime(course.Thalf), x));
+  case kModelTDF: return FiniteOrZero(PermTDF(course, lambda));
+  default: return 0.0;
   }
 }
 

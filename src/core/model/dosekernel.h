@@ -42,14 +42,10 @@ inline double RateOfHalfTime(double halfTime) { return halfTime > 0 ? DoseConst:
 
 // Incomplete-repair factor g of continuous irradiation, from μ·T. With no
 // implant time the factor is 0 (no quadratic term), not its limit 1.
-inline double LDRRepairFactor(double muT) {
-  return muT > 0 ? (2.0 / muT) * (1.0 - (1.0 - std::exp(-muT)) / muT) : 0.0;
-}
+inline double LDRRepairFactor(double muT) { return muT > 0 ? (2.0 / muT) * (1.0 - (1.0 - std::exp(-muT)) / muT) : 0.0; }
 
 // LQ BED from the dose per fraction d and the total dose dn = d·n, both in Gy.
-inline double LQBEDOfTotal(double d, double dn, double rbe, double x) {
-  return x > 0 ? dn * (rbe + d / x) : dn * rbe;
-}
+inline double LQBEDOfTotal(double d, double dn, double rbe, double x) { return x > 0 ? dn * (rbe + d / x) : dn * rbe; }
 
 inline double LQBED(double d, int n, double rbe, double x) { return LQBEDOfTotal(d, d * n, rbe, x); }
 
@@ -98,8 +94,7 @@ inline double TDFFractionated(const RegimenClass &c, double D, int n, int gap) {
   if (T <= 0)
     return 0.0;
   const double N = n < 1 ? 1.0 : double(n);
-  return c.RBE *
-         (((N * DoseConst::kTDFFractionScale) * std::pow(D, c.TDFdPower)) * std::pow(T / N, c.TDFTNPower));
+  return c.RBE * (((N * DoseConst::kTDFFractionScale) * std::pow(D, c.TDFdPower)) * std::pow(T / N, c.TDFTNPower));
 }
 
 // The decay-weighted time of a source with decay constant λ over T hours:
@@ -129,12 +124,9 @@ inline double PermTDF(const RegimenClass &c, double lambda) {
 // effect's own mode.
 inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute, const Biology &bio) {
   switch (bio.LQMode(acute)) {
-  case kLQModeLQ:
-    return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case kLQModeLQL:
-    return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
-  default:
-    return 0.0;
+  case kLQModeLQ: return LQBED(D * kGyPerCGy, n, c.RBE, x);
+  case kLQModeLQL: return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
+  default: return 0.0;
   }
 }
 

@@ -55,14 +55,12 @@ double EBRTDosePerFraction(const RegimenClass &course, double target, double cor
       d = 0;
     return RxFromTissue(course, d);
   }
-  default:
-    return 0.0;
+  default: return 0.0;
   }
 }
 
 // The LDR prescription per implant.
-double LDRDosePerImplant(const RegimenClass &course, double target, double correction, double ab,
-                         const Biology &bio) {
+double LDRDosePerImplant(const RegimenClass &course, double target, double correction, double ab, const Biology &bio) {
   if (target < 0)
     target = 0;
   switch (bio.model) {
@@ -89,8 +87,7 @@ double LDRDosePerImplant(const RegimenClass &course, double target, double corre
     const double R = std::pow(target / denom, kInvTDFDecayPower);
     return RxFromTissue(course, T * R);
   }
-  default:
-    return 0.0;
+  default: return 0.0;
   }
 }
 
@@ -117,8 +114,7 @@ double PermDoseRate(const RegimenClass &course, double target, double correction
       return 0.0;
     return FiniteOrZero(std::pow(target / denom, kInvTDFDecayPower));
   }
-  default:
-    return 0.0;
+  default: return 0.0;
   }
 }
 
@@ -150,10 +146,8 @@ double SBRTDosePerFraction(const RegimenClass &course, double target, double cor
       return RxFromTissue(course, kCGyPerGy * M);
     }
     return 0.0;
-  case kModelTDF:
-    return EBRTDosePerFraction(course, target, correction, ab, bio);
-  default:
-    return 0.0;
+  case kModelTDF: return EBRTDosePerFraction(course, target, correction, ab, bio);
+  default: return 0.0;
   }
 }
 
@@ -169,8 +163,7 @@ double CalcLDRDosePerFraction(const RegimenClass &course, double target, double 
   return FiniteOrZero(LDRDosePerImplant(course, target, correction, ab, bio));
 }
 
-double CalcPermDoseRate(const RegimenClass &course, double target, double correction, double ab,
-                        const Biology &bio) {
+double CalcPermDoseRate(const RegimenClass &course, double target, double correction, double ab, const Biology &bio) {
   return FiniteOrZero(PermDoseRate(course, target, correction, ab, bio));
 }
 

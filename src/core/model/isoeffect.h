@@ -10,8 +10,8 @@ class BinaryWriter;
 // travel with the plan, one 244-byte curve block each.
 class IsoEffectClass {
 public:
-  double abRatio = 0;   // Gy
-  double DT = 0;        // Gy
+  double abRatio = 0; // Gy
+  double DT = 0;      // Gy
   double gaRatio = 0;
   double RE1 = 0;
   double BED = 0;
@@ -27,7 +27,7 @@ public:
   bool acuteDashed = false;
   bool lateDashed = false;
   double DTk = 0;
-  double alpha = 0;     // 1/Gy
+  double alpha = 0; // 1/Gy
   QColor late2Color = QColor(0, 0, 0);
   QColor acute2Color = QColor(0, 0, 0);
   bool plotLQLX = false;
@@ -44,7 +44,7 @@ public:
   bool alphaDashed = false;
   bool betaHeavy = false;
   bool betaDashed = false;
-  double beta = 0;      // 1/Gy²
+  double beta = 0; // 1/Gy²
   double gamma = 0;
   double n = 0;
   double D0 = 0;

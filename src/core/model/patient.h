@@ -12,7 +12,7 @@ public:
   QString stage;
   QString misc;
   QString protocol;
-  QString gender;   // "M" or "F" after Init
+  QString gender; // "M" or "F" after Init
   QString emailcc;
   QString revision;
   bool emailOK = false;

@@ -20,7 +20,7 @@ constexpr int kNumCourses = 8;
 // A course's modality, its `type`. Files may hold codes 6 to 15, which name no
 // modality (shown as "?", no BED).
 enum Modality : qint32 {
-  kNoModality = -1,  // an argument naming no course in particular; never stored
+  kNoModality = -1, // an argument naming no course in particular; never stored
   kEBRT = 0,
   kSRS = 1,
   kHDR = 2,
@@ -64,8 +64,8 @@ enum LDRLock : qint32 {
 // recompute finds it.
 enum Sequence : qint32 {
   kSequential = 0,
-  kOverlapping = 1,  // overlaps another course
-  kConcomitant = 2,  // lies within another course
+  kOverlapping = 1, // overlaps another course
+  kConcomitant = 2, // lies within another course
 };
 
 // The bound of a course's length and of the gap before it, in days (some
@@ -102,60 +102,61 @@ public:
 
   // Properties in declared order with the defaults of a new course.
   EBRTLock EBRTLockedField = kEBRTLockTotalDose;
-  double RxFrac = 200;  // cGy, prescribed to the doseRxPct line
-  double totalDose = 6000;  // cGy
-  int numFractions = 30;  // LDR: number of implants
-  double doseRate = 50;  // cGy/h; Perm: initial rate
-  double time = 0;  // h, one LDR implant
+  double RxFrac = 200;     // cGy, prescribed to the doseRxPct line
+  double totalDose = 6000; // cGy
+  int numFractions = 30;   // LDR: number of implants
+  double doseRate = 50;    // cGy/h; Perm: initial rate
+  double time = 0;         // h, one LDR implant
   bool BID = false;
-  int numDays = 40;  // first to last treatment day, inclusive
+  int numDays = 40; // first to last treatment day, inclusive
   double ppPC = 0;  // unused; never set, copied or stored
   bool include = false;
   Modality type = kEBRT;
   LDRLock LDRLockedField = kLDRLockDosePerImplant;
-  double Thalf = 1.5;  // h, repair half-time
+  double Thalf = 1.5; // h, repair half-time
   int isotope = 125;  // radionuclide mass number
   double RBE = 1;
-  double k = 0.1;  // Gy/day, generic repopulation rate
-  double Tgap = 14;  // days between LDR implants
-  double Tpot = 5;  // days
-  double Alpha = 0.3;  // 1/Gy
+  double k = 0.1;     // Gy/day, generic repopulation rate
+  double Tgap = 14;   // days between LDR implants
+  double Tpot = 5;    // days
+  double Alpha = 0.3; // 1/Gy
   double Beta = 3;
-  int gap = 0;  // days before the course
-  int courseNum = 0;  // index in gCourse, 0 for gAlt
+  int gap = 0;       // days before the course
+  int courseNum = 0; // index in gCourse, 0 for gAlt
   double TDFdPower = 1.538;
   double TDFTNPower = -0.169;
   QString name = QStringLiteral("Course #1");
-  double Tk = 28;  // days, repopulation kick-off
+  double Tk = 28; // days, repopulation kick-off
   bool useK = true;
-  int TxDaysPerWk = 5;  // treatment days (not fractions) per week
+  int TxDaysPerWk = 5; // treatment days (not fractions) per week
   bool matchTR = true;
-  double targetBED = 0;  // Gy
+  double targetBED = 0; // Gy
   Sequence sequence = kSequential;
   QelDate startDate = QelDate::Today();
   QColor bColor = QColor(255, 255, 255);
-  std::array<double, kFractionDates> fractionDate{};  // total seconds, from index 1
+  std::array<double, kFractionDates> fractionDate{}; // total seconds, from index 1
   QelDate endDate = QelDate::Today();
   bool simulation = false;
   int savenumFractions = 30;
   double savetotalDose = 6000;
   double savedosePerFrac = 200;
   bool planComplete = false;
-  double doseRxPct = 100;  // % isodose line of RxFrac
-  double AcuteBED = 0;  // Gy (a TDF value under the TDF model)
+  double doseRxPct = 100; // % isodose line of RxFrac
+  double AcuteBED = 0;    // Gy (a TDF value under the TDF model)
   double LateBED = 0;
-  double AcutePC = 0;  // Gy
+  double AcutePC = 0; // Gy
   double LateRC = 0;  // 0..1
   bool autoStart = true;
-  std::array<bool, kWeekdaySlots> dayEnabled{false, true, true, true, true, true, false, false};  // 0 Sunday .. 6 Saturday
-  int numEnabledDays = 5;  // true entries among dayEnabled[0..6]
-  double LateRepair = 0;  // per year
+  std::array<bool, kWeekdaySlots> dayEnabled{false, true, true,  true,
+                                             true,  true, false, false}; // 0 Sunday .. 6 Saturday
+  int numEnabledDays = 5;                                                // true entries among dayEnabled[0..6]
+  double LateRepair = 0;                                                 // per year
   bool useLateRepair = false;
   double TDF = 0;
   double NTCP_N0 = 0;
   double NTCP = 0;
   QString NTCP_comment;
-  double doseTxPct = 100;  // % on the doseRxPct scale, where BED is calculated
+  double doseTxPct = 100; // % on the doseRxPct scale, where BED is calculated
   bool AcuteIntended = false;
   bool LateIntended = false;
   bool useTminus1 = true;

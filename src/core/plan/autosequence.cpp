@@ -13,8 +13,7 @@ bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
 
 } // namespace
 
-bool MoveStartToOpenDay(RegimenClass &course, const HolidayLists &lists)
-{
+bool MoveStartToOpenDay(RegimenClass &course, const HolidayLists &lists) {
   const double start = course.startDate.TotalSeconds();
   if (!std::isfinite(start))
     return false;
@@ -28,8 +27,7 @@ bool MoveStartToOpenDay(RegimenClass &course, const HolidayLists &lists)
   return false;
 }
 
-void AutoSequenceCourses(PlanCourses courses, const HolidayLists &lists)
-{
+void AutoSequenceCourses(PlanCourses courses, const HolidayLists &lists) {
   const auto first = std::find_if(courses.begin(), courses.end(), Counts);
   if (first == courses.end())
     return;

@@ -54,8 +54,7 @@ CourseEditResult SetCourseTotalDose(RegimenClass &c, double totalDose) {
     SetNumFractions(c, *n);
     return Changed(CourseField::Fractions);
   }
-  default:
-    return Changed({});
+  default: return Changed({});
   }
 }
 

@@ -15,10 +15,10 @@
 enum class CourseField : unsigned {
   TotalDose = 1u << 0,
   Fractions = 1u << 1,
-  RxFrac = 1u << 2,      // the prescribed dose per fraction (or per implant)
+  RxFrac = 1u << 2, // the prescribed dose per fraction (or per implant)
   DoseRate = 1u << 3,
-  Time = 1u << 4,        // LDR implant time
-  TissueDose = 1u << 5,  // the dose per fraction at the calculation point, derived from RxFrac and the percentages
+  Time = 1u << 4,       // LDR implant time
+  TissueDose = 1u << 5, // the dose per fraction at the calculation point, derived from RxFrac and the percentages
   RBE = 1u << 6,
   DoseRxPct = 1u << 7,
   DoseTxPct = 1u << 8,

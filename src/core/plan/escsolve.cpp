@@ -102,8 +102,7 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
     bed = CalcBEDPerm(esc, ab, bio);
     break;
   }
-  default:
-    return {T, 0.0, false};
+  default: return {T, 0.0, false};
   }
   esc.SetBED(DoseKernel::FiniteOrZero(bed), acute);
 
@@ -116,11 +115,8 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
       esc.SetBED(net > 0 ? net : 0.0, acute);
     }
     break;
-  case kModelTDF:
-    esc.TDF = esc.GetBED(acute) > 0 ? esc.GetBED(acute) : 0.0;
-    break;
-  default:
-    break;
+  case kModelTDF: esc.TDF = esc.GetBED(acute) > 0 ? esc.GetBED(acute) : 0.0; break;
+  default: break;
   }
   return {T, esc.GetBED(acute), ESCUnreachable(esc, planTotal)};
 }
@@ -302,11 +298,12 @@ const QList<TitleGroup> &ESCTitleSuggestions() {
        {QStringLiteral("Radiosurgery"), QStringLiteral("CyberKnife"), QStringLiteral("GammaKnife"),
         QStringLiteral("BrainLab")}},
       {QStringLiteral("Brachytherapy"),
-       {QStringLiteral("HDR"), QStringLiteral("LDR"), QStringLiteral("Mammosite"), QStringLiteral("Permanent Implant")}},
+       {QStringLiteral("HDR"), QStringLiteral("LDR"), QStringLiteral("Mammosite"),
+        QStringLiteral("Permanent Implant")}},
       {QStringLiteral("Machines"),
-       {QStringLiteral("Clinac"), QStringLiteral("CyberKnife"), QStringLiteral("GammaKnife"), QStringLiteral("Mevatron"),
-        QStringLiteral("Synergy"), QStringLiteral("Theratron"), QStringLiteral("Tomotherapy"),
-        QStringLiteral("Trilogy")}},
+       {QStringLiteral("Clinac"), QStringLiteral("CyberKnife"), QStringLiteral("GammaKnife"),
+        QStringLiteral("Mevatron"), QStringLiteral("Synergy"), QStringLiteral("Theratron"),
+        QStringLiteral("Tomotherapy"), QStringLiteral("Trilogy")}},
   };
   return groups;
 }

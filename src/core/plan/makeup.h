@@ -15,7 +15,7 @@ using MakeupCourses = std::span<const RegimenClass, kNumCourses>;
 
 // The choices of a make-up calculation (course indexes 0..7).
 struct MakeupChoice {
-  bool makeupAcute = true;   // match the intended acute BED (false: late)
+  bool makeupAcute = true; // match the intended acute BED (false: late)
   int intendedCourseNum = 7;
   int makeupCourseNum = 7;
   int makeupFractions = 0;

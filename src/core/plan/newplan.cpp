@@ -12,7 +12,8 @@ namespace {
 
 // Gives the listed members of a state group the values the group starts
 // with, so New and the program's start cannot disagree on a default.
-template <class Group, class... T> void ResetMembers(Group &group, T Group::*...members) {
+template <class Group, class... T>
+void ResetMembers(Group &group, T Group::*...members) {
   const Group fresh;
   ((group.*members = fresh.*members), ...);
 }
@@ -27,12 +28,10 @@ struct DefaultDose {
   double RxFrac;
 };
 constexpr DefaultDose kDefaultDoses[] = {
-    {kEBRT, true, 6000, 30, 200}, {kEBRT, false, 4500, 25, 180},
-    {kHDR, true, 6000, 30, 200},  {kHDR, false, 4500, 25, 180},
-    {kLDR, true, 6000, 30, 200},  {kLDR, false, 4500, 25, 180},
-    {kPerm, true, 6000, 30, 200}, {kPerm, false, 4500, 25, 180},
-    {kSRS, true, 2000, 5, 400},   {kSRS, false, 2000, 5, 400},
-    {kSBRT, true, 2000, 2, 1000},
+    {kEBRT, true, 6000, 30, 200}, {kEBRT, false, 4500, 25, 180}, {kHDR, true, 6000, 30, 200},
+    {kHDR, false, 4500, 25, 180}, {kLDR, true, 6000, 30, 200},   {kLDR, false, 4500, 25, 180},
+    {kPerm, true, 6000, 30, 200}, {kPerm, false, 4500, 25, 180}, {kSRS, true, 2000, 5, 400},
+    {kSRS, false, 2000, 5, 400},  {kSBRT, true, 2000, 2, 1000},
 };
 
 } // namespace
@@ -73,9 +72,9 @@ void ResetOpenPlanForNew() {
   ClearUserHolidays(gUserHolidays);
   gCalendarChanged = true;
 
-  ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY,
-               &PlotState::gPlotHiY, &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor,
-               &PlotState::gPlotDivisions, &PlotState::gPlotAutoY, &PlotState::gPlotNTCPasBED);
+  ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
+               &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor, &PlotState::gPlotDivisions,
+               &PlotState::gPlotAutoY, &PlotState::gPlotNTCPasBED);
   // Unlike the program's start, a new plan scales both plot axes itself.
   gPlotAutoX = true;
   ResetMembers(gBiologyState, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,

@@ -24,13 +24,10 @@ bool IsToleranceColumn(int column) { return column >= kFirstToleranceColumn && c
 int ToleranceVolume(int column) {
   switch (column) {
   case 5:
-  case 8:
-    return 0;
+  case 8: return 0;
   case 6:
-  case 9:
-    return 1;
-  default:
-    return 2;
+  case 9: return 1;
+  default: return 2;
   }
 }
 
@@ -68,8 +65,8 @@ QString ToleranceSelectionSentence(const ToleranceClass &row, int column) {
 }
 
 QString ToleranceName(const ToleranceClass &row, int column) {
-  return Level(column) + QStringLiteral(" tolerance for ") + ToleranceVolumeLabel(row, column) +
-         QStringLiteral(" ") + row.organ;
+  return Level(column) + QStringLiteral(" tolerance for ") + ToleranceVolumeLabel(row, column) + QStringLiteral(" ") +
+         row.organ;
 }
 
 QString ToleranceCourseTitle(const ToleranceClass &row, int column) {
@@ -123,18 +120,14 @@ Biology OrganBiology(const Biology &plan, const ToleranceClass &row) {
 double OrganBED(const RegimenClass &course, const ToleranceClass &row, const Biology &organ) {
   const double x = row.abRatio;
   switch (course.type) {
-  case RegimenClass::kEBRT:
-    return CalcBED(course, x, organ);
+  case RegimenClass::kEBRT: return CalcBED(course, x, organ);
   case RegimenClass::kSRS:
   case RegimenClass::kHDR:
   case RegimenClass::kSBRT:
     return CalcBEDSBRT(course, 0.0, x, organ.LQMode(false), GetDTDose(false, organ), organ.DTk(false), false, organ);
-  case RegimenClass::kLDR:
-    return GetNumFractions(course) * CalcBEDLDR(course, x, organ);
-  case RegimenClass::kPerm:
-    return CalcBEDPerm(course, x, organ);
-  default:
-    return 0.0;
+  case RegimenClass::kLDR: return GetNumFractions(course) * CalcBEDLDR(course, x, organ);
+  case RegimenClass::kPerm: return CalcBEDPerm(course, x, organ);
+  default: return 0.0;
   }
 }
 
@@ -167,9 +160,7 @@ NTCPFit FitNTCP(const RegimenClass &active, const ToleranceClass &row, int colum
   return fit;
 }
 
-double NTCPTable::StoredN0() const {
-  return std::isfinite(fit.N0) ? fit.N0 : std::numeric_limits<double>::max();
-}
+double NTCPTable::StoredN0() const { return std::isfinite(fit.N0) ? fit.N0 : std::numeric_limits<double>::max(); }
 
 namespace {
 

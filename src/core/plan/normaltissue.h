@@ -72,13 +72,13 @@ double OrganBED(const RegimenClass &course, const ToleranceClass &row, const Bio
 // The fit: a course like the active one that delivers the tolerance dose in
 // fractions of the assumed size has the column's probability.
 struct NTCPFit {
-  double toleranceDose = 0;       // cGy
-  int fractions = 1;              // of the reference course
-  double dosePerFraction = 0;     // cGy, prescribed, of the reference course
-  double bed = 0;                 // Gy, of the reference course
+  double toleranceDose = 0;   // cGy
+  int fractions = 1;          // of the reference course
+  double dosePerFraction = 0; // cGy, prescribed, of the reference course
+  double bed = 0;             // Gy, of the reference course
   double probability = 0.05;
-  double alpha = 0;               // per Gy, the organ's for the column's volume
-  double N0 = 0;                  // −ln P · e^(α·BED); may be infinite for a steep organ
+  double alpha = 0; // per Gy, the organ's for the column's volume
+  double N0 = 0;    // −ln P · e^(α·BED); may be infinite for a steep organ
 
   // The complication probability, 0..1, of a course of that BED:
   // exp(−N0 · e^(−α·BED)), computed so that no step overflows.
@@ -92,12 +92,12 @@ NTCPFit FitNTCP(const RegimenClass &active, const ToleranceClass &row, int colum
 // One dose level of the table: the active course with its dose per fraction
 // scaled, the number of fractions kept.
 struct NTCPLevel {
-  double percent = 100;         // of the course's dose per fraction
-  double totalDose = 0;         // cGy
+  double percent = 100; // of the course's dose per fraction
+  double totalDose = 0; // cGy
   int fractions = 0;
-  double dosePerFraction = 0;   // cGy at the calculation point
-  double bed = 0;               // Gy for the organ
-  double ntcp = 0;              // 0..1
+  double dosePerFraction = 0; // cGy at the calculation point
+  double bed = 0;             // Gy for the organ
+  double ntcp = 0;            // 0..1
 };
 
 inline constexpr int kNTCPLevels = 20;
@@ -105,8 +105,8 @@ inline constexpr int kNTCPLevels = 20;
 struct NTCPTable {
   NTCPFit fit;
   std::array<NTCPLevel, kNTCPLevels> levels; // 100 %, 95 %, ... 5 %
-  QString volumeLabel;  // what the course keeps as its NTCP comment
-  QString sentence;     // the fit and the course as planned, in words
+  QString volumeLabel;                       // what the course keeps as its NTCP comment
+  QString sentence;                          // the fit and the course as planned, in words
   // N0 as a course may keep it: a number, however large.
   double StoredN0() const;
 };

@@ -69,7 +69,9 @@ QString PatientListStatement(const PatientListFilter &filter, QVariantList *para
   QString sql = QStringLiteral("SELECT Name, ID, Site, Revision, Doctor, Resident, Planner, EmailOK, EmailCC") +
                 CourseColumns() + QStringLiteral(" FROM Patients");
   QString conditions;
-  const auto join = [&conditions] { conditions += conditions.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "); };
+  const auto join = [&conditions] {
+    conditions += conditions.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+  };
   // With a window of starts, the window is what finds the rows: a name that
   // a sixth of all plans may share must not lead the search, so it is
   // compared in a form no index serves. Without one, its index finds them.

@@ -3,9 +3,9 @@
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/appfolders.h"
-#include "state/appdb.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 
 #include <QDir>
@@ -33,9 +33,8 @@ bool FindStoredKey(const QString &key, bool *found, QString *stored) {
   stored->clear();
   const QString caller = QStringLiteral("AddPatientToDatabase");
   std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(caller,
-                           QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition(), rs,
-                           {key}))
+  if (!AppDB().MySQLSelect(
+          caller, QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition(), rs, {key}))
     return false;
   auto take = [&] {
     for (; !rs->AtEnd(); rs->MoveNext()) {
@@ -89,8 +88,8 @@ bool WriteTempImage(const QString &fileName, const QByteArray &image) {
   f.close();
   std::error_code ec;
   if (written)
-    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            ec);
   if (!written || ec) {
     QFile::remove(part);
     return false;
@@ -169,8 +168,8 @@ QString GetPatientFromDatabase(const QString &key) {
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     return result;
   for (int row = 0; !rs->AtEnd(); ++row, rs->MoveNext()) {
-    const QString name = QStringLiteral("QelTempFileImage") + (row > 0 ? QString::number(row) : QString()) +
-                         QStringLiteral(".qel");
+    const QString name =
+        QStringLiteral("QelTempFileImage") + (row > 0 ? QString::number(row) : QString()) + QStringLiteral(".qel");
     // A name whose file could not be written is not handed on: the caller
     // would open whatever older plan that file still holds.
     if (WriteFileAtomically(QDir(folder).filePath(name), rs->FieldBytes(QStringLiteral("QelFileImage"))))

@@ -5,8 +5,7 @@
 #include "state/globals.h"
 #include "state/planholidays.h"
 
-MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today)
-{
+MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today) {
   const std::span<const RegimenClass> courses =
       trCalendar ? std::span<const RegimenClass>(gCourse, kNumCourses) : std::span<const RegimenClass>(&gAlt, 1);
   return MonthCellsInput{
@@ -23,8 +22,7 @@ MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today)
   };
 }
 
-bool LoadPlanHolidayList()
-{
+bool LoadPlanHolidayList() {
   const bool anotherList = gHolidaysFileName != gHolidaysLoadedName;
   gHolidaysLoadedName = gHolidaysFileName;
   if (LoadHolidays(gHolidays, gHolidaysFileName))

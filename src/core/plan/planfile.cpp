@@ -26,24 +26,42 @@ namespace {
 struct PlanField {
   // Code: an Int32 held as one of the code enumerations, reached through
   // toInt32 and fromInt32; every other kind names its target's type.
-  enum Kind { Int, Code, Dbl, Bool, Text, Color, GridColor, ReservedInt, ReservedDbl, ReservedBool, ReservedText,
-              Count };
+  enum Kind {
+    Int,
+    Code,
+    Dbl,
+    Bool,
+    Text,
+    Color,
+    GridColor,
+    ReservedInt,
+    ReservedDbl,
+    ReservedBool,
+    ReservedText,
+    Count
+  };
   Kind kind;
   void *target;
   int minV;
-  const char *reserved = nullptr;  // what a reserved text is written as
+  const char *reserved = nullptr; // what a reserved text is written as
   qint32 (*toInt32)(const void *) = nullptr;
   void (*fromInt32)(void *, qint32) = nullptr;
 };
 
 // A code is read as any Int32 and kept as read, as the plain integers were:
 // the code enumerations take every Int32.
-template <typename E> qint32 CodeToInt32(const void *p) { return qint32(*static_cast<const E *>(p)); }
-template <typename E> void CodeFromInt32(void *p, qint32 v) { *static_cast<E *>(p) = E(v); }
+template <typename E>
+qint32 CodeToInt32(const void *p) {
+  return qint32(*static_cast<const E *>(p));
+}
+template <typename E>
+void CodeFromInt32(void *p, qint32 v) {
+  *static_cast<E *>(p) = E(v);
+}
 
 // Version gates of the plan file.
-constexpr int kFirstReadable = 102;    // older files hold nothing but V
-constexpr int kOldTDFPowers = 103;     // up to this, TDF powers get fixed values
+constexpr int kFirstReadable = 102; // older files hold nothing but V
+constexpr int kOldTDFPowers = 103;  // up to this, TDF powers get fixed values
 constexpr int kUserHolidays = 105;
 constexpr int kSixteenBlocks = 107;
 constexpr int kStoredCount = 108;
@@ -110,8 +128,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   bools({&gAcute2Heavy, &gLate2Heavy, &gAcuteHeavy, &gLateHeavy, &gAcute2Dashed, &gLate2Dashed, &gAcuteDashed,
          &gLateDashed},
         129);
-  bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute,
-         &gPlotDpF},
+  bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute, &gPlotDpF},
         132);
   bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED, nullptr,
          nullptr},
@@ -188,11 +205,13 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
       f.fromInt32(f.target, std::get<qint32>(v));
       continue;
     }
-    std::visit([&f](const auto &value) {
-      using T = std::decay_t<decltype(value)>;
-      if constexpr (!std::is_same_v<T, std::monostate>)
-        *static_cast<T *>(f.target) = value;
-    }, v);
+    std::visit(
+        [&f](const auto &value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (!std::is_same_v<T, std::monostate>)
+            *static_cast<T *>(f.target) = value;
+        },
+        v);
   }
   gPatient = s.patient;
   gAlt = s.alt;
@@ -273,8 +292,8 @@ bool PlausibleCourse(const RegimenClass &c) {
   for (double s : {c.startDate.TotalSeconds(), c.endDate.TotalSeconds()})
     if (!PlausibleDate(s))
       return false;
-  for (double x : {c.RxFrac, c.totalDose, c.doseRate, c.time, c.RBE, c.Tk, c.TDFdPower, c.TDFTNPower, c.Tgap,
-                   c.Thalf, c.k, c.Tpot, c.Alpha, c.Beta, c.LateRepair, c.NTCP_N0, c.doseTxPct, c.doseRxPct})
+  for (double x : {c.RxFrac, c.totalDose, c.doseRate, c.time, c.RBE, c.Tk, c.TDFdPower, c.TDFTNPower, c.Tgap, c.Thalf,
+                   c.k, c.Tpot, c.Alpha, c.Beta, c.LateRepair, c.NTCP_N0, c.doseTxPct, c.doseRxPct})
     if (!std::isfinite(x))
       return false;
   return true;
@@ -340,8 +359,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     gMajorGridColor = gBrightGrayC;
     gMinorGridColor = gPaleGrayC;
   }
-  gPatient.gender = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M")
-                                                                                       : QStringLiteral("F");
+  gPatient.gender =
+      gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M") : QStringLiteral("F");
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(gHolidaysFileName))
     gHolidaysFileName = QStringLiteral("none");

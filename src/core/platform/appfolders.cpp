@@ -65,8 +65,8 @@ QString ExistingPreferencesFolder() {
 QString DataFolder(const QString &name) { return ApplicationFolder() + QLatin1Char('/') + name; }
 
 void SeedShippedData(const QString &from, const QString &to) {
-  static const char *const kShipped[] = {"QelData", "QelHolidays", "QelPatients", "QelStaff", "QelUserGuide",
-                                         "ReadMe.txt"};
+  static const char *const kShipped[] = {"QelData",  "QelHolidays",  "QelPatients",
+                                         "QelStaff", "QelUserGuide", "ReadMe.txt"};
   QDir().mkpath(to);
   for (const char *entry : kShipped) {
     const QString source = from + QLatin1Char('/') + QLatin1String(entry);

@@ -74,18 +74,16 @@ bool OnKeychainThread(std::function<void()> work) {
 CredentialStore::Done OnApplicationThread(CredentialStore::Done done) {
   return [done](CredentialStore::Status status) {
     if (QCoreApplication *app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [done, status] { done(status); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [done, status] { done(status); }, Qt::QueuedConnection);
   };
 }
 
 CredentialStore::Status StatusOf(QKeychain::Error error) {
   switch (error) {
-  case QKeychain::NoError:
-    return CredentialStore::Status::Ok;
-  case QKeychain::EntryNotFound:
-    return CredentialStore::Status::NotFound;
-  default:
-    return CredentialStore::Status::Unavailable;
+  case QKeychain::NoError: return CredentialStore::Status::Ok;
+  case QKeychain::EntryNotFound: return CredentialStore::Status::NotFound;
+  default: return CredentialStore::Status::Unavailable;
   }
 }
 
@@ -250,7 +248,7 @@ std::shared_ptr<CredentialStore::Reads> MemoryCredentialStore::StartReads(const 
   QList<std::pair<QString, Answer>> later;
   for (const QString &key : keys) {
     const auto it = entries.constFind(key);
-    later.append({key, !available              ? Answer{Status::Unavailable, {}}
+    later.append({key, !available                 ? Answer{Status::Unavailable, {}}
                        : it == entries.constEnd() ? Answer{Status::NotFound, {}}
                                                   : Answer{Status::Ok, it.value()}});
   }
@@ -432,8 +430,7 @@ void WhenLoaded(std::function<void()> done) {
     FinishLoading();
     done();
   };
-  loading.reads->OnAllAnswered(
-      [app, finish] { QMetaObject::invokeMethod(app, finish, Qt::QueuedConnection); });
+  loading.reads->OnAllAnswered([app, finish] { QMetaObject::invokeMethod(app, finish, Qt::QueuedConnection); });
   const qint64 left = std::max<qint64>(0, qint64(CredentialStore::kAnswerWait.count()) - loading.started.elapsed());
   QTimer::singleShot(std::chrono::milliseconds(left), app, finish);
 }
@@ -500,8 +497,8 @@ void WritePassword(const QString &key, const QString &password, const QString &d
     if (session != gSessionNumber)
       return;
     --gPending;
-    const bool stored = status == CredentialStore::Status::Ok ||
-                        (isDefault && status == CredentialStore::Status::NotFound);
+    const bool stored =
+        status == CredentialStore::Status::Ok || (isDefault && status == CredentialStore::Status::NotFound);
     auto it = Session().find(key);
     if (!stored && it != Session().end() && it->change == change) {
       // The session keeps the password it was given; what the store holds is

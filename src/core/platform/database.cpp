@@ -120,16 +120,13 @@ bool RecordSet::FieldBoolean(int column) const {
   if (v.isNull())
     return false;
   switch (v.typeId()) {
-  case QMetaType::Bool:
-    return v.toBool();
+  case QMetaType::Bool: return v.toBool();
   case QMetaType::Int:
   case QMetaType::UInt:
   case QMetaType::LongLong:
   case QMetaType::ULongLong:
-  case QMetaType::Double:
-    return v.toDouble() != 0.0;
-  default:
-    break;
+  case QMetaType::Double: return v.toDouble() != 0.0;
+  default: break;
   }
   const QString t = v.toString().trimmed();
   if (t.isEmpty())
@@ -432,8 +429,9 @@ bool QelDatabase::InsertRecord(const QString &table, const DatabaseRecord &recor
     SetError(kOwnErrorCode, QStringLiteral("The record holds no column."));
     return false;
   }
-  const QString sql = QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                      QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+  const QString sql = QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (") +
+                      columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                      marks.join(QStringLiteral(", ")) + QStringLiteral(")");
   return QelDatabase::SQLSelect(sql, values) != nullptr;
 }
 
@@ -446,7 +444,9 @@ SQLiteDatabase::SQLiteDatabase(const DatabaseSettings &settings) : SQLiteDatabas
 bool SQLiteDatabase::Exists() const { return !mSettings.file.isEmpty() && QFileInfo::exists(mSettings.file); }
 
 // NOCASE folds A-Z only, as lower() does on the server under the C collation.
-QString SQLiteDatabase::NoCaseEquals(const QString &column) const { return column + QStringLiteral(" = ? COLLATE NOCASE"); }
+QString SQLiteDatabase::NoCaseEquals(const QString &column) const {
+  return column + QStringLiteral(" = ? COLLATE NOCASE");
+}
 
 QString SQLiteDatabase::NoCaseIndexExpression(const QString &column) const {
   return column + QStringLiteral(" COLLATE NOCASE");
@@ -594,11 +594,11 @@ std::unique_ptr<RecordSet> RemoteDatabase::SQLSelect(const QString &sql, const Q
     if (words.compare(QLatin1String("SHOW CONNECTIONS"), Qt::CaseInsensitive) == 0) {
       // This session first, so that a client looking for its own row by
       // account or address finds it before any other session of the account.
-      return QelDatabase::SQLSelect(QStringLiteral(
-          "SELECT pid::text AS id, COALESCE(host(client_addr), '') AS address, "
-          "COALESCE(usename::text, '') AS username FROM pg_stat_activity "
-          "WHERE pid = pg_backend_pid() OR backend_type = 'client backend' "
-          "ORDER BY (pid = pg_backend_pid()) DESC, backend_start, pid"));
+      return QelDatabase::SQLSelect(
+          QStringLiteral("SELECT pid::text AS id, COALESCE(host(client_addr), '') AS address, "
+                         "COALESCE(usename::text, '') AS username FROM pg_stat_activity "
+                         "WHERE pid = pg_backend_pid() OR backend_type = 'client backend' "
+                         "ORDER BY (pid = pg_backend_pid()) DESC, backend_start, pid"));
     }
     static const QRegularExpression showTables(QStringLiteral("^SHOW TABLES FOR DATABASE (.*)$"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -646,7 +646,8 @@ bool RemoteDatabase::CloseConnection(const QString &id) {
     return false;
   }
   if (mSessionID.isEmpty() || id != mSessionID) {
-    SetError(kOwnErrorCode, QStringLiteral("CLOSE CONNECTION refused: connection %1 is not this client's connection.").arg(id));
+    SetError(kOwnErrorCode,
+             QStringLiteral("CLOSE CONNECTION refused: connection %1 is not this client's connection.").arg(id));
     return false;
   }
   if (IsOpen()) {
@@ -656,4 +657,3 @@ bool RemoteDatabase::CloseConnection(const QString &id) {
   }
   return true;
 }
-

@@ -84,13 +84,13 @@ private:
 // Where and how to connect, handed over by the caller: the platform never reads
 // the program's settings itself.
 struct DatabaseSettings {
-  QString file;         // the SQLite file
-  QString host;         // the server
-  int port = 0;         // 0: the driver's default
+  QString file; // the SQLite file
+  QString host; // the server
+  int port = 0; // 0: the driver's default
   QString userName;
   QString password;
   QString databaseName;
-  int timeOut = 15;     // seconds, for connecting and for every answer
+  int timeOut = 15; // seconds, for connecting and for every answer
   // How long one of those seconds lasts; tests shorten it. The connection
   // waits whole seconds (the server driver's unit), at least one.
   std::chrono::milliseconds second = std::chrono::seconds(1);

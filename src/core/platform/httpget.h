@@ -10,11 +10,11 @@
 // calling (user-interface) thread for the whole reply while the event loop
 // keeps running, so timers fire and windows repaint meanwhile.
 struct HttpResult {
-  bool ok = false;      // a complete reply with a 2xx status
+  bool ok = false; // a complete reply with a 2xx status
   bool timedOut = false;
-  int status = 0;       // the HTTP status, 0 when none arrived
-  QByteArray body;      // empty unless ok
-  QString error;        // why it failed, for logs (never shown as a result)
+  int status = 0;  // the HTTP status, 0 when none arrived
+  QByteArray body; // empty unless ok
+  QString error;   // why it failed, for logs (never shown as a result)
 };
 
 // GET url, giving up after timeout (between a millisecond and a day). A reply

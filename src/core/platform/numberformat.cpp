@@ -7,9 +7,9 @@
 namespace {
 
 struct Pattern {
-  int minInt = 0;      // '0' digits before the point
-  int minFrac = 0;     // '0' digits after the point
-  int maxFrac = 0;     // all digit places after the point
+  int minInt = 0;  // '0' digits before the point
+  int minFrac = 0; // '0' digits after the point
+  int maxFrac = 0; // all digit places after the point
   bool scientific = false;
 };
 

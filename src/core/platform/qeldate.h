@@ -28,10 +28,10 @@ public:
   double TotalSeconds() const { return mSeconds; }
   // Seconds that are no number (from a damaged file) read as 1904-01-01.
   int Year() const;
-  int Month() const;        // 1..12
-  int Day() const;          // 1..31
-  int DayOfWeek() const;    // 1 = Sunday .. 7 = Saturday
-  int DayOfYear() const;    // 1..366
+  int Month() const;     // 1..12
+  int Day() const;       // 1..31
+  int DayOfWeek() const; // 1 = Sunday .. 7 = Saturday
+  int DayOfYear() const; // 1..366
   int Hour() const;
   int Minute() const;
   int Second() const;
@@ -39,7 +39,7 @@ public:
   QDate ToQDate() const;
 
   QelDate AddDays(int days) const;
-  QelDate AtNoon() const; // the same day at 12:00:00
+  QelDate AtNoon() const;      // the same day at 12:00:00
   QString SQLText() const;     // "yyyy-MM-dd HH:mm:ss"
   QString SQLDateText() const; // "yyyy-MM-dd", the form of a query's day bound
 

@@ -144,15 +144,13 @@ TextLinesStatus ReadTextLines(const QString &path, qsizetype maxLineBytes, QStri
   if (lines)
     *lines = out;
   switch (reader.GetStatus()) {
-  case TextLineReader::Status::LineTooLong:
-    return TextLinesStatus::LineTooLong;
+  case TextLineReader::Status::LineTooLong: return TextLinesStatus::LineTooLong;
   case TextLineReader::Status::Failed:
     if (error)
       *error = reader.ErrorString();
     return TextLinesStatus::Failed;
   case TextLineReader::Status::Reading:
-  case TextLineReader::Status::AtEnd:
-    break;
+  case TextLineReader::Status::AtEnd: break;
   }
   return TextLinesStatus::Ok;
 }

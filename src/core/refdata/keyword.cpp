@@ -163,12 +163,9 @@ KeywordFileStatus ReadKeywordFile(const QString &path, const QString &kind, QStr
   // the kind, and gives up on a line longer than any keyword line.
   QStringList lines;
   switch (ReadTextLines(path, kMaxTextLineBytes, &lines)) {
-  case TextLinesStatus::Ok:
-    break;
-  case TextLinesStatus::LineTooLong:
-    return KeywordFileStatus::WrongKind;
-  case TextLinesStatus::Failed:
-    return KeywordFileStatus::IOError;
+  case TextLinesStatus::Ok: break;
+  case TextLinesStatus::LineTooLong: return KeywordFileStatus::WrongKind;
+  case TextLinesStatus::Failed: return KeywordFileStatus::IOError;
   }
   if (lines.isEmpty() || FirstField(lines.first()).compare(kind, Qt::CaseInsensitive) != 0)
     return KeywordFileStatus::WrongKind;

@@ -50,12 +50,10 @@ bool LoadAltPresets(RefDataState &data) {
   const QString folder = ReferenceDataFolder();
   if (folder.isEmpty())
     return false;
-  switch (ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelPresets.txt")), QStringLiteral("QelPresets"),
-                          &buffer)) {
-  case KeywordFileStatus::Read:
-    break;
-  case KeywordFileStatus::NotFound:
-    return false;
+  switch (
+      ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelPresets.txt")), QStringLiteral("QelPresets"), &buffer)) {
+  case KeywordFileStatus::Read: break;
+  case KeywordFileStatus::NotFound: return false;
   case KeywordFileStatus::WrongKind:
     Beep();
     MsgBox(QStringLiteral("The QelPresets file appears to be damaged."));

@@ -9,11 +9,11 @@
 // doseRate in cGy per hour, time in hours.
 class PresetClass {
 public:
-  QString name;          // title given to the ESC course
+  QString name; // title given to the ESC course
   int numFractions = 0;
-  QString menuName;      // the menu entry, and the key the window finds it by
-  QString modality;      // by its menu text: "EBRT", "LDR", "Perm" ...
-  int isotope = 0;       // radionuclide by mass number
+  QString menuName; // the menu entry, and the key the window finds it by
+  QString modality; // by its menu text: "EBRT", "LDR", "Perm" ...
+  int isotope = 0;  // radionuclide by mass number
   int totalDose = 0;
   bool BID = false;
   int TxDaysPerWk = 0;

@@ -37,8 +37,8 @@ QelClass ReadTissue(const QStringList &lines, const QString &key, int version, i
   return t;
 }
 
-QelList ReadTissues(const QStringList &lines, const QString &countKey, const QString &base, int version,
-                    int first, int last, bool &ok) {
+QelList ReadTissues(const QStringList &lines, const QString &countKey, const QString &base, int version, int first,
+                    int last, bool &ok) {
   QelList list;
   const int count = KeyWordInt(lines, countKey, 2, first, last, &ok);
   if (count > kMaxTissues)
@@ -72,8 +72,8 @@ bool LoadBiology(RefDataState &data, const QString &toleranceFile) {
   if (folder.isEmpty())
     return false;
 
-  switch (ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelBiology.txt")), QStringLiteral("QelBiology"),
-                          &buffer)) {
+  switch (
+      ReadKeywordFile(QDir(folder).filePath(QStringLiteral("QelBiology.txt")), QStringLiteral("QelBiology"), &buffer)) {
   case KeywordFileStatus::Read: {
     data.gBufferNumLines = static_cast<qint32>(buffer.size() - 1);
     data.gBufferOffset = 0;
@@ -89,15 +89,12 @@ bool LoadBiology(RefDataState &data, const QString &toleranceFile) {
     result = true;
     break;
   }
-  case KeywordFileStatus::NotFound:
-    break;
+  case KeywordFileStatus::NotFound: break;
   case KeywordFileStatus::WrongKind:
     Beep();
     MsgBox(QStringLiteral("The QelData file appears to be damaged."));
     break;
-  case KeywordFileStatus::IOError:
-    MsgBox(kIOFailure);
-    return false;
+  case KeywordFileStatus::IOError: MsgBox(kIOFailure); return false;
   }
 
   // The tolerance table is independent of the tissue library: it is read even

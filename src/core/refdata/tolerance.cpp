@@ -130,13 +130,10 @@ namespace {
 int AlphaElement(int column) {
   switch (column) {
   case 5:
-  case 8:
-    return 0;
+  case 8: return 0;
   case 6:
-  case 9:
-    return 1;
-  default:
-    return 2;
+  case 9: return 1;
+  default: return 2;
   }
 }
 
@@ -189,15 +186,13 @@ KeywordFileStatus LoadToleranceTable(const QString &folder, const QString &toler
     }
   }
   switch (status) {
-  case KeywordFileStatus::Read:
-    break;
+  case KeywordFileStatus::Read: break;
   case KeywordFileStatus::WrongKind:
     Beep();
     MsgBox(QStringLiteral("The QelTolerance file appears to be damaged."));
     break;
   case KeywordFileStatus::NotFound:
-  case KeywordFileStatus::IOError:
-    break;
+  case KeywordFileStatus::IOError: break;
   }
   return status;
 }
@@ -208,13 +203,13 @@ QStringList ToleranceFileLines(const ToleranceList &rows) {
   out << QStringLiteral("version\t") + FormatNumber(QelVersion::kV, QStringLiteral("###"));
   out << QStringLiteral("//Emami B, Lyman J, Brown A, et al. Tolerance of normal tissue to therapeutic "
                         "irradiation. Int J Radiat Oncol Biol Phys 1991;21:109-122");
-  out << QStringList{QStringLiteral("//key"), QStringLiteral("Organ"), QStringLiteral("a/b"),
-                     QStringLiteral("a 1/3"), QStringLiteral("a 2/3"), QStringLiteral("a whole"),
-                     QStringLiteral("TD5/5 1/3"), QStringLiteral("TD5/5 2/3"), QStringLiteral("TD5/5 whole"),
-                     QStringLiteral("TD50/5 1/3"), QStringLiteral("TD50/5 2/3"), QStringLiteral("TD50/5 whole"),
+  out << QStringList{QStringLiteral("//key"),      QStringLiteral("Organ"),         QStringLiteral("a/b"),
+                     QStringLiteral("a 1/3"),      QStringLiteral("a 2/3"),         QStringLiteral("a whole"),
+                     QStringLiteral("TD5/5 1/3"),  QStringLiteral("TD5/5 2/3"),     QStringLiteral("TD5/5 whole"),
+                     QStringLiteral("TD50/5 1/3"), QStringLiteral("TD50/5 2/3"),    QStringLiteral("TD50/5 whole"),
                      QStringLiteral("LateRepair"), QStringLiteral("useLateRepair"), QStringLiteral("DT"),
-                     QStringLiteral("DTk"), QStringLiteral("unused1"), QStringLiteral("unused2"),
-                     QStringLiteral("unused3"), QStringLiteral("unused4"), QStringLiteral("End Point")}
+                     QStringLiteral("DTk"),        QStringLiteral("unused1"),       QStringLiteral("unused2"),
+                     QStringLiteral("unused3"),    QStringLiteral("unused4"),       QStringLiteral("End Point")}
              .join(QLatin1Char('\t'));
   out << QStringLiteral("numItems\t") + QString::number(rows.size());
   for (qsizetype i = 0; i < rows.size(); ++i) {

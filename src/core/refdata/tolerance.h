@@ -30,7 +30,7 @@ public:
   double unused1 = 0.0;
   double unused4 = 0.0;
   double unused2 = 0.0;
-  double DT = 0.0;                     // Gy
+  double DT = 0.0; // Gy
   double DTk = 0.0;
 
   // Append one line (fields joined by tabs, no line end) to out: the item row

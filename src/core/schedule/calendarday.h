@@ -13,9 +13,9 @@ class CalendarDayClass {
 public:
   static constexpr int kCourseColors = 9;
 
-  QelDate d;            // the day shown, at 12:00:00
-  int n = 0;            // index in the window's array of cells
-  int X = 0;            // position and size within the month grid, pixels
+  QelDate d; // the day shown, at 12:00:00
+  int n = 0; // index in the window's array of cells
+  int X = 0; // position and size within the month grid, pixels
   int Y = 0;
   int width = 0;
   int height = 0;
@@ -27,7 +27,7 @@ public:
   int week = 0;              // row, 0 for the first
   int cColorCount = 0;       // fill colours used from cColor; 0 = bColor
   std::array<QColor, kCourseColors> cColor = MakeBlackColors();
-  int holiday = 0;           // IsNationalHoliday code of the day
+  int holiday = 0; // IsNationalHoliday code of the day
   bool userHoliday = false;
 
   // Gives the cell its index and today's date, and clears its day marks;

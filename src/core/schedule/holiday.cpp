@@ -9,30 +9,24 @@ namespace {
 
 const QChar kTab = QLatin1Char('\t');
 
-QString FieldAt(const QStringList &fields, int index)
-{
-  return index < fields.size() ? fields.at(index) : QString();
-}
+QString FieldAt(const QStringList &fields, int index) { return index < fields.size() ? fields.at(index) : QString(); }
 
 } // namespace
 
-void MyDateClass::Init()
-{
+void MyDateClass::Init() {
   year = 0;
   month = 0;
   day = 0;
   enabled = 1;
 }
 
-bool HolidayClass::IsValidEntry(const MyDateClass &e, bool datedOnly)
-{
+bool HolidayClass::IsValidEntry(const MyDateClass &e, bool datedOnly) {
   const bool schedule = datedOnly ? e.schedule == 8 : (e.schedule >= 0 && e.schedule <= 8);
   return schedule && e.month >= 1 && e.month <= 12 && e.day >= 1 && e.day <= 31 && e.year >= -kMaxRuleYear &&
          e.year <= kMaxRuleYear && e.enabled >= -kMaxClosedCode && e.enabled <= kMaxClosedCode;
 }
 
-void HolidayClass::Init()
-{
+void HolidayClass::Init() {
   numDays = 0;
   dateList.clear();
   for (int i = 0; i <= 12; ++i)
@@ -41,8 +35,7 @@ void HolidayClass::Init()
 
 bool HolidayClass::Read(const QString &text) { return ReadLines(SplitLines(text)); }
 
-bool HolidayClass::ReadLines(const QStringList &lines)
-{
+bool HolidayClass::ReadLines(const QStringList &lines) {
   dateList.clear();
   const QString header = lines.isEmpty() ? QString() : lines.first();
   if (!header.contains(QLatin1String("Qel Holidays"), Qt::CaseInsensitive)) {
@@ -83,8 +76,7 @@ bool HolidayClass::ReadLines(const QStringList &lines)
   return true;
 }
 
-QStringList HolidayClass::Write() const
-{
+QStringList HolidayClass::Write() const {
   QStringList out;
   out << QStringLiteral("Qel Holidays")
       << QStringLiteral("// lines like this one beginning with double slashes are comments")
@@ -93,16 +85,14 @@ QStringList HolidayClass::Write() const
     out << QStringLiteral("m") + QString::number(n) + kTab + monthName[n];
   out << QStringLiteral("// the basic form of each tab delimited holiday entry line is:")
       << QStringLiteral("// YEAR <tab> MONTH <tab> DAY <tab> MODIFIER <tab> CLOSED <tab> NAME <tab> COMMENT <cr>")
-      << QStringLiteral("//")
-      << QStringLiteral("// if YEAR=0 then the holiday occurs on this date every year")
+      << QStringLiteral("//") << QStringLiteral("// if YEAR=0 then the holiday occurs on this date every year")
       << QStringLiteral("// if MODIFIER=0 then MONTH & DAY represent an absolute date")
       << QStringLiteral("// if MODIFIER<>0 then DAY encodes the nth WEEKDAY of MONTH and MODIFIER=WEEKDAY")
       << QStringLiteral("// where WEEKDAY = (Sunday=1,Monday=2,...,Saturday=7) and n =5 is the last weekday of a month")
       << QStringLiteral("// e.g. 0\t11\t4\t5\t1\trepresents the 4th thursday in Nov every year")
       << QStringLiteral("// if CLOSED=0 this holiday is disabled")
       << QStringLiteral("// if CLOSED=1 the RadOnc dept is closed for patient treatments")
-      << QStringLiteral("// if CLOSED=2 the RadOnc dept is open for patient treatments")
-      << QStringLiteral("//")
+      << QStringLiteral("// if CLOSED=2 the RadOnc dept is open for patient treatments") << QStringLiteral("//")
       << QStringLiteral("// data begins here:");
   for (const MyDateClass &e : dateList) {
     out << QString::number(e.year) + kTab + QString::number(e.month) + kTab + QString::number(e.day) + kTab +
@@ -111,8 +101,7 @@ QStringList HolidayClass::Write() const
   return out;
 }
 
-void HolidayClass::WriteBinary(BinaryWriter &writer) const
-{
+void HolidayClass::WriteBinary(BinaryWriter &writer) const {
   qint32 count = 0;
   for (const MyDateClass &e : dateList)
     if (e.schedule == 8)
@@ -131,8 +120,7 @@ void HolidayClass::WriteBinary(BinaryWriter &writer) const
   }
 }
 
-bool HolidayClass::ReadBinary(BinaryReader &reader, int version)
-{
+bool HolidayClass::ReadBinary(BinaryReader &reader, int version) {
   const qint32 count = reader.ReadInt32();
   if (!reader.Ok())
     return false;

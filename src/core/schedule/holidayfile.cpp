@@ -13,8 +13,7 @@ namespace {
 
 bool IsNone(const QString &listName) { return listName.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0; }
 
-QString FileNameOf(const QString &listName)
-{
+QString FileNameOf(const QString &listName) {
   if (listName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
     return listName;
   return listName + QLatin1String(".txt");
@@ -24,21 +23,18 @@ QString HolidaysFolder() { return AppFolders::DataFolder(QStringLiteral("QelHoli
 
 } // namespace
 
-bool IsValidHolidayListName(const QString &listName)
-{
+bool IsValidHolidayListName(const QString &listName) {
   return IsNone(listName) || AppFolders::IsPlainFileName(FileNameOf(listName));
 }
 
-bool HolidayListFileExists(const QString &listName)
-{
+bool HolidayListFileExists(const QString &listName) {
   if (IsNone(listName) || !IsValidHolidayListName(listName))
     return false;
   const QString folder = HolidaysFolder();
   return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(FileNameOf(listName))).isFile();
 }
 
-bool LoadHolidays(HolidayClass &list, const QString &listName)
-{
+bool LoadHolidays(HolidayClass &list, const QString &listName) {
   list.Init();
   if (IsNone(listName))
     return true;
@@ -61,8 +57,7 @@ bool LoadHolidays(HolidayClass &list, const QString &listName)
 
   QStringList lines;
   switch (ReadTextLines(path, kMaxTextLineBytes, &lines)) {
-  case TextLinesStatus::Ok:
-    break;
+  case TextLinesStatus::Ok: break;
   case TextLinesStatus::LineTooLong:
     // No holidays file holds such a line: the rest is not read.
     Beep();
@@ -75,8 +70,7 @@ bool LoadHolidays(HolidayClass &list, const QString &listName)
   return list.ReadLines(lines);
 }
 
-bool SaveHolidays(const HolidayClass &list, const QString &path)
-{
+bool SaveHolidays(const HolidayClass &list, const QString &path) {
   if (path.isEmpty())
     return false;
   QString error;
@@ -87,8 +81,7 @@ bool SaveHolidays(const HolidayClass &list, const QString &path)
   return true;
 }
 
-QStringList HolidayListNames()
-{
+QStringList HolidayListNames() {
   QStringList names{QStringLiteral("none")};
   const QString folder = HolidaysFolder();
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -108,8 +101,7 @@ QStringList HolidayListNames()
   return names;
 }
 
-HolidaySaveOutcome SaveHolidaysFileAs(const HolidayClass &list, const QString &suggestedName, const QString &filter)
-{
+HolidaySaveOutcome SaveHolidaysFileAs(const HolidayClass &list, const QString &suggestedName, const QString &filter) {
   const QString appFolder = AppFolders::ApplicationFolder();
   const QString folder = HolidaysFolder();
   if (appFolder.isEmpty() || folder.isEmpty() || !QFileInfo(appFolder).isDir()) {
@@ -120,9 +112,9 @@ HolidaySaveOutcome SaveHolidaysFileAs(const HolidayClass &list, const QString &s
     MsgBox(QStringLiteral("The holidays could not be saved: the folder QelHolidays could not be created."));
     return HolidaySaveOutcome::Failed;
   }
-  const QString path = UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel holidays file"),
-                                                     QDir(folder).filePath(suggestedName), filter,
-                                                     QStringLiteral("Save as..."));
+  const QString path =
+      UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel holidays file"), QDir(folder).filePath(suggestedName),
+                                    filter, QStringLiteral("Save as..."));
   if (path.isEmpty())
     return HolidaySaveOutcome::Canceled;
   return SaveHolidays(list, path) ? HolidaySaveOutcome::Saved : HolidaySaveOutcome::Failed;

@@ -219,10 +219,10 @@ CivilDay CivilDayOfJulianDay(qint64 jd) {
   // 400-year eras so that every step stays in whole numbers.
   const qint64 z = jd - 1721120;
   const qint64 era = FloorDiv(z, 146097);
-  const qint64 doe = z - era * 146097;                                   // 0..146096
+  const qint64 doe = z - era * 146097;                                      // 0..146096
   const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // 0..399
-  const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);              // 0..365, from March 1
-  const qint64 mp = (5 * doy + 2) / 153;                                 // 0 = March .. 11 = February
+  const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // 0..365, from March 1
+  const qint64 mp = (5 * doy + 2) / 153;                                    // 0 = March .. 11 = February
   CivilDay d;
   d.day = int(doy - (153 * mp + 2) / 5 + 1);
   d.month = int(mp < 10 ? mp + 3 : mp - 9);
@@ -241,8 +241,7 @@ int ListsCode(const CivilDay &d, const HolidayLists &lists) {
   code = CodeAt(user, FirstDated(UserIndex().Of(user.dateList), d.year, d.month, d.day));
   if (code >= 0)
     return code;
-  code = CodeAt(national,
-                FirstRecurring(NationalIndex().Of(national.dateList), d.year, d.month, d.day, d.weekday));
+  code = CodeAt(national, FirstRecurring(NationalIndex().Of(national.dateList), d.year, d.month, d.day, d.weekday));
   return code >= 0 ? code : 0;
 }
 
@@ -345,8 +344,7 @@ int IsAnyHoliday(const RegimenClass &course, int month, int day, int year, const
 int IsNationalHoliday(int month, int day, int year, const HolidayClass &national, const TreatmentWeek &defaults) {
   const int weekday = WeekdayOf(month, day, year);
   const int offset = defaults.dayEnabled[weekday - 1] ? 0 : 3;
-  const int code =
-      CodeAt(national, FirstRecurring(NationalIndex().Of(national.dateList), year, month, day, weekday));
+  const int code = CodeAt(national, FirstRecurring(NationalIndex().Of(national.dateList), year, month, day, weekday));
   if (code < 0)
     return offset;
   // A CLOSED code near the top of the range must not overflow.

@@ -19,8 +19,7 @@ bool IsWeekendColumn(int column) { return column == 0 || column == 6; }
 // fraction: a fraction date is a day of the month when it is that day's
 // 12:00:00 exactly, as every laid-out date is.
 std::array<quint64, 31> TreatedDays(std::span<const RegimenClass> courses, bool singleCourse, double firstNoon,
-                                    int length)
-{
+                                    int length) {
   std::array<quint64, 31> days{};
   const std::size_t count = std::min(courses.size(), kMaxMarkedCourses);
   for (std::size_t i = 0; i < count; ++i) {
@@ -52,27 +51,23 @@ std::array<quint64, 31> TreatedDays(std::span<const RegimenClass> courses, bool 
 
 bool IsLeapYr(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-bool IsGridMonth(int month, int year)
-{
+bool IsGridMonth(int month, int year) {
   return month >= 1 && month <= 12 && year >= kFirstGridYear && year <= kLastGridYear;
 }
 
-int DaysInMonth(int month, int year)
-{
+int DaysInMonth(int month, int year) {
   if (month < 1 || month > 12)
     return 0;
   return int(QelDate::FromYMD(year, month, 1).DaysTo(QelDate::FromYMD(year, month + 1, 1)));
 }
 
-int FirstColumnOfMonth(int month, int year)
-{
+int FirstColumnOfMonth(int month, int year) {
   if (!IsGridMonth(month, year))
     return -1;
   return QelDate::FromYMD(year, month, 1).DayOfWeek() - 1;
 }
 
-MonthYear MonthYear::FromIndex(qint64 index)
-{
+MonthYear MonthYear::FromIndex(qint64 index) {
   qint64 year = index / 12;
   qint64 month = index % 12;
   if (month < 0) {
@@ -86,15 +81,13 @@ MonthYear MonthYear::Next() const { return FromIndex(Index() + 1); }
 
 MonthYear MonthYear::Previous() const { return FromIndex(Index() - 1); }
 
-MonthYear ClampFirstShownMonth(MonthYear first, int shown)
-{
+MonthYear ClampFirstShownMonth(MonthYear first, int shown) {
   const qint64 lowest = MonthYear{1, kFirstGridYear}.Index();
   const qint64 highest = MonthYear{12, kLastGridYear}.Index() - (std::max(shown, 1) - 1);
   return MonthYear::FromIndex(std::clamp(first.Index(), lowest, highest));
 }
 
-CellPlace GridCellPlace(int j)
-{
+CellPlace GridCellPlace(int j) {
   CellPlace p;
   p.column = j % 7;
   p.row = j / 7;
@@ -103,8 +96,7 @@ CellPlace GridCellPlace(int j)
   return p;
 }
 
-int HitMonthCell(std::span<const CalendarDayClass, kMonthCells> cells, int x, int y)
-{
+int HitMonthCell(std::span<const CalendarDayClass, kMonthCells> cells, int x, int y) {
   for (int i = 0; i < kMonthCells; ++i) {
     const CalendarDayClass &c = cells[i];
     if (c.enabled && c.X < x && x < c.X + c.width && c.Y < y && y < c.Y + c.height)
@@ -113,8 +105,7 @@ int HitMonthCell(std::span<const CalendarDayClass, kMonthCells> cells, int x, in
   return -1;
 }
 
-bool BuildMonthCells(std::span<CalendarDayClass, kMonthCells> cells, int month, int year, const MonthCellsInput &in)
-{
+bool BuildMonthCells(std::span<CalendarDayClass, kMonthCells> cells, int month, int year, const MonthCellsInput &in) {
   const int start = FirstColumnOfMonth(month, year);
   if (start < 0)
     return false;

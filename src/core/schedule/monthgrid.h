@@ -24,11 +24,11 @@ inline constexpr int kFirstGridYear = 1899;
 inline constexpr int kLastGridYear = 2099;
 
 // Geometry of a month, in the units of the surface it is drawn on.
-inline constexpr int kMonthCells = 42;   // cells a month owns (the hit test looks at all of them)
-inline constexpr int kGridDays = 38;     // of which the build places the first 38
-inline constexpr int kCellPitch = 32;    // neighbouring cells share their border line
+inline constexpr int kMonthCells = 42; // cells a month owns (the hit test looks at all of them)
+inline constexpr int kGridDays = 38;   // of which the build places the first 38
+inline constexpr int kCellPitch = 32;  // neighbouring cells share their border line
 inline constexpr int kCellSize = 33;
-inline constexpr int kMonthHeader = 32;  // title and weekday initials above row 0
+inline constexpr int kMonthHeader = 32;               // title and weekday initials above row 0
 inline constexpr int kMonthSide = 7 * kCellPitch + 1; // 225 across and down
 // A day shows at most this many course colours, in course order.
 inline constexpr int kMaxDayColors = 7;

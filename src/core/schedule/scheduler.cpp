@@ -32,8 +32,7 @@ constexpr qint64 kMaxExaminedDays = 400000;
 
 bool IsWorkday(int weekdayIndex) { return weekdayIndex > kSunday && weekdayIndex < kSaturday; }
 
-bool HasTreatmentWeekday(const RegimenClass &course)
-{
+bool HasTreatmentWeekday(const RegimenClass &course) {
   for (int i = 0; i < 7; ++i)
     if (course.dayEnabled[i])
       return true;
@@ -66,8 +65,7 @@ public:
   // looking at most kMaxSearchDays ahead. Each day is handed to the test by
   // its day number, with its weekday index.
   template <class Test>
-  std::optional<double> SearchAfter(double from, Test test) const
-  {
+  std::optional<double> SearchAfter(double from, Test test) const {
     // From whole seconds (every date the program makes) each day step is
     // exactly the next day number; any other start is converted day by day.
     const bool whole = from == std::floor(from) && std::abs(from) <= kMaxDateSeconds;
@@ -86,42 +84,34 @@ public:
     return std::nullopt;
   }
 
-  std::optional<double> NextOpen(double from) const
-  {
+  std::optional<double> NextOpen(double from) const {
     return SearchAfter(from, [this](qint64 jd, int) { return !IsClosed(jd); });
   }
 
-  std::optional<double> NextOpenWorkday(double from) const
-  {
+  std::optional<double> NextOpenWorkday(double from) const {
     return SearchAfter(from, [this](qint64 jd, int wd) { return IsWorkday(wd) && !IsClosed(jd); });
   }
 
-  std::optional<double> NextWorkday(double from) const
-  {
+  std::optional<double> NextWorkday(double from) const {
     return SearchAfter(from, [](qint64, int wd) { return IsWorkday(wd); });
   }
 
-  std::optional<double> NextOpenEndDay(double from) const
-  {
+  std::optional<double> NextOpenEndDay(double from) const {
     const int first = mCourse.FirstEnabledDay();
     const int last = mCourse.LastEnabledDay();
-    return SearchAfter(from, [this, first, last](qint64 jd, int wd) {
-      return (wd == first || wd == last) && !IsClosed(jd);
-    });
+    return SearchAfter(from,
+                       [this, first, last](qint64 jd, int wd) { return (wd == first || wd == last) && !IsClosed(jd); });
   }
 
-  std::optional<double> NextOpenButSunday(double from, int dayOff) const
-  {
-    return SearchAfter(from, [this, dayOff](qint64 jd, int wd) {
-      return wd != kSunday && wd != dayOff && !IsClosed(jd);
-    });
+  std::optional<double> NextOpenButSunday(double from, int dayOff) const {
+    return SearchAfter(from,
+                       [this, dayOff](qint64 jd, int wd) { return wd != kSunday && wd != dayOff && !IsClosed(jd); });
   }
 
   // The day reached by a fixed step, unless it is closed: then the next open
   // weekday after it, or, for a course treated on no weekday of Monday to
   // Friday, the next open day of any kind.
-  std::optional<double> ClosedFallback(double day) const
-  {
+  std::optional<double> ClosedFallback(double day) const {
     if (!IsClosed(day))
       return day;
     if (auto d = NextOpenWorkday(day))
@@ -136,8 +126,7 @@ private:
 };
 
 std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k, const HolidayLists &lists,
-                                   qint64 *budget = nullptr)
-{
+                                   qint64 *budget = nullptr) {
   if (!HasTreatmentWeekday(course))
     return std::nullopt; // every day is closed for it
   if (k <= 0)
@@ -161,8 +150,7 @@ std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k
   static constexpr int kSteps4[] = {0, 1, 1, 1, 4, 3};
 
   switch (k) {
-  case 1:
-    return s.ClosedFallback(day + 7 * kDay);
+  case 1: return s.ClosedFallback(day + 7 * kDay);
   case 2:
     if (e <= 4)
       return s.NextOpenEndDay(day);
@@ -194,8 +182,7 @@ std::optional<double> TryNextTxDay(const RegimenClass &course, double day, int k
 
 // Rounds a length in days, keeping NaN out and the result within the bound
 // of a course length, so that day arithmetic on it cannot overflow.
-int RoundDays(double days)
-{
+int RoundDays(double days) {
   if (!std::isfinite(days))
     return 0;
   return int(std::lround(std::clamp(days, double(-kMaxCourseDays), double(kMaxCourseDays))));
@@ -203,15 +190,13 @@ int RoundDays(double days)
 
 } // namespace
 
-double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek, const HolidayLists &lists)
-{
+double GetNextTxDay(const RegimenClass &course, double day, int daysPerWeek, const HolidayLists &lists) {
   if (auto next = TryNextTxDay(course, day, daysPerWeek, lists))
     return *next;
   return day + kDay;
 }
 
-int CalcNumDays(RegimenClass &course, const HolidayLists &lists)
-{
+int CalcNumDays(RegimenClass &course, const HolidayLists &lists) {
   if (course.TxDaysPerWk < 1)
     course.TxDaysPerWk = 5;
   constexpr int kDated = RegimenClass::kFractionDates - 1; // fractions 1..199 get dates
@@ -248,8 +233,7 @@ int CalcNumDays(RegimenClass &course, const HolidayLists &lists)
   return int(std::floor((current - start) / kDay)) + 1;
 }
 
-void CalcCourseDays(RegimenClass &course, const HolidayLists &lists)
-{
+void CalcCourseDays(RegimenClass &course, const HolidayLists &lists) {
   if (IsFractionated(course.type)) {
     course.numDays = CalcNumDays(course, lists);
   } else if (course.type == kLDR) {
@@ -263,8 +247,7 @@ void CalcCourseDays(RegimenClass &course, const HolidayLists &lists)
   }
 }
 
-double CalcMinStartDay(int skipCourse, std::span<const RegimenClass> plan)
-{
+double CalcMinStartDay(int skipCourse, std::span<const RegimenClass> plan) {
   QelDate candidate = QelDate::Today();
   const int courses = int(plan.size());
   for (int pass = 0; pass < 2; ++pass) {

@@ -121,7 +121,8 @@ void AppDatabase::DisplayLocalDatabaseError(const QString &operation, bool rollB
 
 bool AppDatabase::CreateLocalDatabaseFile() {
   if (!myLocalDB || !myLocalDB->CreateDatabaseFile()) {
-    MsgBox(QStringLiteral("Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."));
+    MsgBox(QStringLiteral(
+        "Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."));
     return false;
   }
   if (myLocalDB->SQLExecute(CreateSQLPatientsTableMessage(QStringLiteral("Patients"))))
@@ -135,7 +136,8 @@ bool AppDatabase::ConnectToRemoteDatabase() {
     return false;
   const QString ipAddress = addresses.first();
 
-  const QString dbName = gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
+  const QString dbName =
+      gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
 
   // Without readable preferences the typed values are not trusted; the
   // defaults of a fresh preferences record stand in.
@@ -207,7 +209,8 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   for (const QString &table : TableNames()) {
     if (present.contains(table))
       continue;
-    const bool created = table == QLatin1String("Patients") ? CreateRemoteDatabaseTable() : CreateRemoteNamesTable(table);
+    const bool created =
+        table == QLatin1String("Patients") ? CreateRemoteDatabaseTable() : CreateRemoteNamesTable(table);
     // A failed creation has just closed this client's connection: it is
     // not usable.
     if (!created)
@@ -265,10 +268,8 @@ bool AppDatabase::ConnectToLocalDatabase() {
 QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused) {
   *refused = false;
   switch (gPrefs.databaseLocation) {
-  case 0:
-    return gLocalDBConnected && myLocalDB ? myLocalDB.get() : nullptr;
-  case 1:
-    return gServerDBConnected && myRemoteDB ? myRemoteDB.get() : nullptr;
+  case 0: return gLocalDBConnected && myLocalDB ? myLocalDB.get() : nullptr;
+  case 1: return gServerDBConnected && myRemoteDB ? myRemoteDB.get() : nullptr;
   default:
     MsgBox(operation + QStringLiteral(" error: database location constant not recognized"));
     *refused = true;
@@ -405,8 +406,8 @@ QString AppDatabase::CreateSQLNamesTableMessage(const QString &table) {
 
 QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
   auto index = [](const QString &name, const QString &expression) -> QString {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS Patients") + name + QStringLiteral(" ON Patients (") + expression +
-           QStringLiteral(")");
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS Patients") + name + QStringLiteral(" ON Patients (") +
+           expression + QStringLiteral(")");
   };
   QStringList statements{index(QStringLiteral("FilenameNoCase"), db.NoCaseIndexExpression(QStringLiteral("Filename")))};
   for (const char *column : {"Name", "Doctor", "Resident", "Planner"})

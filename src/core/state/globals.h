@@ -22,13 +22,13 @@
 #include "model/coursecolor.h" // gCourseColor
 #include "model/isoeffect.h"
 #include "model/patient.h"
-#include "model/regimen.h"     // kNumCourses
+#include "model/regimen.h" // kNumCourses
 #include "platform/qeldate.h"
 #include "refdata/preset.h"
 #include "refdata/refdatastate.h"
 #include "refdata/tissue.h"
 #include "refdata/tolerance.h"
-#include "schedule/holiday.h"  // gMonthName
+#include "schedule/holiday.h" // gMonthName
 #include "state/help.h"
 #include "state/persons.h"
 #include "state/prefs.h"
@@ -42,7 +42,7 @@ void InitGlobals();
 constexpr int kNumIsoEffectCurves = 16;
 
 // ---- Angles and time ----
-inline constexpr double gPi = 3.14159;  // not full precision: the rotated text and the clock expect it
+inline constexpr double gPi = 3.14159; // not full precision: the rotated text and the clock expect it
 inline constexpr double gD2R = gPi / 180;
 inline constexpr double gSecondsPerDay = 86400.0;
 
@@ -89,12 +89,12 @@ inline const QList<QString> gCourseName = {
     QStringLiteral("?"),    QStringLiteral("?"),    QStringLiteral("?"),   QStringLiteral("?")};
 // menu order EBRT, SBRT, SRS, HDR, LDR, Perm; rows past the sixth, and codes
 // that name no modality, fall back to EBRT's
-inline const QList<Modality> gCourseMenuToType = {kEBRT, kSBRT, kSRS, kHDR, kLDR, kPerm, kEBRT, kEBRT,
+inline const QList<Modality> gCourseMenuToType = {kEBRT, kSBRT, kSRS,  kHDR,  kLDR,  kPerm, kEBRT, kEBRT,
                                                   kEBRT, kEBRT, kEBRT, kEBRT, kEBRT, kEBRT, kEBRT, kEBRT};
 inline const QList<qint32> gCourseTypeToMenu = {0, 2, 3, 4, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // mass numbers of the isotope menu
 inline const QList<qint32> gIsotope = {60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0};
-inline const QList<qint32> gMonthLen = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // 1-based
+inline const QList<qint32> gMonthLen = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}; // 1-based
 // from Sunday
 inline const QList<QString> gWeekDays = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"),
                                          QStringLiteral("W"), QStringLiteral("T"), QStringLiteral("F"),
@@ -109,10 +109,10 @@ inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24,
 
 // ---- Plan, its courses, patient and totals (plan file, planning and ESC windows) ----
 struct PlanState {
-  RegimenClass gCourse[kNumCourses];       // the plan's eight courses
-  qint32 gCourseNum = 0;                   // active course 0..7
-  RegimenClass gAlt;                       // the equivalent single course
-  RegimenClass *gActiveCourse = nullptr;   // course the biology sheet edits; nullptr = none
+  RegimenClass gCourse[kNumCourses];     // the plan's eight courses
+  qint32 gCourseNum = 0;                 // active course 0..7
+  RegimenClass gAlt;                     // the equivalent single course
+  RegimenClass *gActiveCourse = nullptr; // course the biology sheet edits; nullptr = none
   RegimenClass gRegimenClipboard;
   bool gRegimenClipboardValid = false;
   PatientClass gPatient;
@@ -120,27 +120,27 @@ struct PlanState {
   QString gResidentName;
   QString gPlannerName;
   QString gFileName;
-  QString gPresetName = QStringLiteral("none");  // "none" when no preset is chosen
-  RegimenClass gTempCourse[kNumCourses];   // scratch courses of the plan-file scan
+  QString gPresetName = QStringLiteral("none"); // "none" when no preset is chosen
+  RegimenClass gTempCourse[kNumCourses];        // scratch courses of the plan-file scan
   QString gTempPatientName;
   QString gTempPatientID;
   QString gTempDoctorName;
   HolidayClass gTempHolidays;
 
   // Totals written by the central recompute
-  double gTotalDose = 0;  // cGy
+  double gTotalDose = 0; // cGy
   qint32 gTotalDays = 0;
   double gTotalAcutePC = 0;
   double gTotalLatePC = 0;
   qint32 gTotalNumFractions = 0;
 
   // Normal-tissue tolerance selection (tolerance window)
-  qint32 gTDindex = -1;              // -1 = no organ chosen
-  qint32 gTDColumn = 5;              // 5..10
-  double gTDDosePerFraction = 180;   // cGy
+  qint32 gTDindex = -1;            // -1 = no organ chosen
+  qint32 gTDColumn = 5;            // 5..10
+  double gTDDosePerFraction = 180; // cGy
   bool gListNTTasBED = false;
 
-  bool gUserCanceled = false;  // the last save dialog was cancelled
+  bool gUserCanceled = false; // the last save dialog was cancelled
 
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };
@@ -181,8 +181,8 @@ struct BiologyState {
   double gABLate = 3;        // Gy
   LQMode gLQModeAcute = kLQModeLQ;
   LQMode gLQModeLate = kLQModeLQ;
-  double gDTAcute = 20;      // Gy
-  double gDTLate = 6;        // Gy
+  double gDTAcute = 20; // Gy
+  double gDTLate = 6;   // Gy
   bool gUse2ABAcute = true;
   bool gUse2ABLate = true;
   double gDTkAcute = 1;
@@ -193,7 +193,7 @@ struct BiologyState {
   bool gUseTangentLate = true;
   bool gInclProlif = false;
   bool gGenericProlif = true;
-  QString gAcuteName = QStringLiteral("none");  // "none" when no library tissue is chosen
+  QString gAcuteName = QStringLiteral("none"); // "none" when no library tissue is chosen
   QString gLateName = QStringLiteral("none");
 
   // Totals written by the central recompute
@@ -203,7 +203,7 @@ struct BiologyState {
   double gAcutePC = 0;
   double gLateRC = 0;
 
-  bool gBiologyDirty = false;  // the biology sheet closed with OK
+  bool gBiologyDirty = false; // the biology sheet closed with OK
 
   friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };
@@ -251,7 +251,7 @@ inline auto &gBufferNumLines = gRefDataState.gBufferNumLines;
 struct PrefsState {
   PrefsClass gPrefs;
   bool gPrefsLoaded = false;
-  qint32 gPrefsListIndex = 0;  // page of the preferences window shown last
+  qint32 gPrefsListIndex = 0; // page of the preferences window shown last
   RVPrefsClass gRVPrefs;
   bool gRVPrefsLoaded = false;
   PersonsListClass gDoctors;
@@ -265,7 +265,7 @@ struct PrefsState {
   QString gConnectionID;
   QString gConnectionAddress;
   QString gConnectionUsername;
-  bool gMailSent = false;  // the scheduled mail went out in this hour
+  bool gMailSent = false; // the scheduled mail went out in this hour
 
   friend bool operator==(const PrefsState &, const PrefsState &) = default;
 };
@@ -289,19 +289,19 @@ inline auto &gMailSent = gPrefsState.gMailSent;
 
 // ---- Calendar and display: plan dates, holidays, calendar font, outlook ----
 struct CalendarState {
-  QelDate gMinStartDate;  // InitGlobals: today at noon
-  QelDate gMaxEndDate;    // InitGlobals: today at noon
+  QelDate gMinStartDate;                             // InitGlobals: today at noon
+  QelDate gMaxEndDate;                               // InitGlobals: today at noon
   HolidayClass gHolidays;                            // national list
-  QString gHolidaysFileName = QStringLiteral("USA");  // without ".txt"; "none" = no national list
+  QString gHolidaysFileName = QStringLiteral("USA"); // without ".txt"; "none" = no national list
   HolidayClass gUserHolidays;                        // the plan's own
-  QString gHolidaysLoadedName;  // the list name gHolidays was last read for; InitGlobals: gHolidaysFileName
+  QString gHolidaysLoadedName; // the list name gHolidays was last read for; InitGlobals: gHolidaysFileName
   bool gCalendarChanged = false;
   bool gCalendarDirty = false;
   bool gCalendarListDirty = false;
   QString gCalendarFontName = QStringLiteral("System");
   qint32 gCalendarFontSizeIndex = 0;
   bool gAuto2WeekOutlook = true;
-  double g2WeekOutlookStartDate = 0;  // date seconds; InitGlobals: those of gMinStartDate
+  double g2WeekOutlookStartDate = 0; // date seconds; InitGlobals: those of gMinStartDate
 
   friend bool operator==(const CalendarState &, const CalendarState &) = default;
 };
@@ -345,8 +345,8 @@ struct PlotState {
   qint32 gPlotYmajorIncr = 0;
   qint32 gNumYLogs = 12;
   qint32 gNumXLogs = 2;
-  double gIsoEffectTDmax = 100;   // Gy
-  double gIsoEffectDpFmax = 100;  // Gy
+  double gIsoEffectTDmax = 100;  // Gy
+  double gIsoEffectDpFmax = 100; // Gy
   bool gPlotLegend = true;
   QString gFontName = QStringLiteral("System");
   qint32 gFontSizeIndex = 0;
@@ -379,22 +379,22 @@ struct PlotState {
   bool gLateDashed = false;
   bool gAcute2Dashed = false;
   bool gLate2Dashed = false;
-  QColor gBEDColor[17] = {{255, 64, 64}, {128, 16, 16}, {255, 127, 0},   {128, 64, 0}, {64, 255, 64}, {32, 128, 32},
+  QColor gBEDColor[17] = {{255, 64, 64}, {128, 16, 16},  {255, 127, 0},   {128, 64, 0},  {64, 255, 64},  {32, 128, 32},
                           {0, 255, 255}, {96, 150, 255}, {255, 128, 255}, {64, 16, 128}, {255, 175, 32}, gBlackC,
-                          gBlackC,       gBlackC,        gBlackC,         gBlackC,      gBlackC};  // 16 never set
+                          gBlackC,       gBlackC,        gBlackC,         gBlackC,       gBlackC}; // 16 never set
   bool gBEDHeavy[17] = {};
   bool gBEDDashed[17] = {};
 
   // Stored isoeffect curves (InitGlobals: sixteen, the first enabled) and measured survival points
   QList<IsoEffectClass> gIsoEffectPlotData;
   qint32 gPlotDataIndex = 0;
-  QList<double> gXData = {0, 94.2, 184.3, 325.6, 506.8, 665.8, 829, 991.3, 1144.8};  // cGy
-  QList<double> gYData = {1, 0.8, 0.6, 0.28, 0.088, 0.019, 0.0059, 0.0018, 0.0005};  // surviving fraction
+  QList<double> gXData = {0, 94.2, 184.3, 325.6, 506.8, 665.8, 829, 991.3, 1144.8}; // cGy
+  QList<double> gYData = {1, 0.8, 0.6, 0.28, 0.088, 0.019, 0.0059, 0.0018, 0.0005}; // surviving fraction
 
   // Background picture of the dose-response and isoeffect plots
   bool gPlotPic = false;
-  QImage gBkgPicture;             // null = none
-  QString gBkgPictureFolderItem;  // path of its file; empty = none
+  QImage gBkgPicture;            // null = none
+  QString gBkgPictureFolderItem; // path of its file; empty = none
   qint32 gSrcLeft = 0;
   qint32 gSrcTop = 0;
   qint32 gSrcWidth = 500;
@@ -492,7 +492,7 @@ struct PrintState {
   qint32 gRightMargin = 0;
   qint32 gTopMargin = 0;
   qint32 gBottomMargin = 0;
-  QString gVersion;  // page footer text; the planning window sets it
+  QString gVersion; // page footer text; the planning window sets it
 
   friend bool operator==(const PrintState &, const PrintState &) = default;
 };

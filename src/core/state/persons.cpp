@@ -98,22 +98,18 @@ bool PersonsListClass::Load(const QString &fileName, bool useTable, const QStrin
   const QFileInfo info(path);
   if (!info.exists()) {
     // ENOENT: the code of a failed look-up of a missing file.
-    MsgBox(QStringLiteral("The file ") + fileName + QStringLiteral(" does not exist. Error: ") +
-           QString::number(2));
+    MsgBox(QStringLiteral("The file ") + fileName + QStringLiteral(" does not exist. Error: ") + QString::number(2));
     return false;
   }
   QStringList lines;
   switch (info.isDir() ? TextLinesStatus::Failed : ReadTextLines(path, kMaxTextLineBytes, &lines)) {
-  case TextLinesStatus::Ok:
-    break;
+  case TextLinesStatus::Ok: break;
   case TextLinesStatus::LineTooLong:
     // No names file holds such a line; it is damaged like one without its
     // header, and the list ends empty the same way.
     lines = QStringList{QString()};
     break;
-  case TextLinesStatus::Failed:
-    MsgBox(ioMessage);
-    return false;
+  case TextLinesStatus::Failed: MsgBox(ioMessage); return false;
   }
   return ReadLines(lines);
 }

@@ -12,7 +12,7 @@ public:
   bool email = false;
   QString name;
   QString mailDays = QStringLiteral("23456"); // weekday digits, 1 Sunday .. 7 Saturday
-  double mailSent = 0; // seconds, as the program stores date-times; never in the names file
+  double mailSent = 0;                        // seconds, as the program stores date-times; never in the names file
 
   void Init();
 

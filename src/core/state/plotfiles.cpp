@@ -70,8 +70,7 @@ bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error,
       *error = reader.ErrorString();
     return false;
   case TextLineReader::Status::Reading:
-  case TextLineReader::Status::AtEnd:
-    break;
+  case TextLineReader::Status::AtEnd: break;
   }
   *points = staged;
   return true;
@@ -181,13 +180,9 @@ bool ReadPictureSettingsFile(const QString &path, PictureSettings *settings, QSt
     if (error)
       *error = reader.ErrorString();
     return false;
-  case TextLineReader::Status::LineTooLong:
-    fine = false;
-    break;
+  case TextLineReader::Status::LineTooLong: fine = false; break;
   case TextLineReader::Status::Reading:
-  case TextLineReader::Status::AtEnd:
-    read = ParsePictureSettings(lines, &fine);
-    break;
+  case TextLineReader::Status::AtEnd: read = ParsePictureSettings(lines, &fine); break;
   }
   if (!fine) {
     if (damaged)

@@ -29,8 +29,7 @@ bool IsDataNumber(const QString &field, double *value = nullptr);
 // 200th pair. False (with a reason) when it cannot be opened or read, and
 // when it is damaged: a line longer than any data line (*damaged then set);
 // `points` is then left as it was.
-bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error = nullptr,
-                        bool *damaged = nullptr);
+bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error = nullptr, bool *damaged = nullptr);
 
 // The picture settings: source rectangle in the picture's pixels, destination
 // rectangle as fractions of the plot.
@@ -45,7 +44,7 @@ struct PictureSettings {
   double destTop = 0;
 };
 
-extern const char kPictureSettingsKind[]; // "QelPictureSettings"
+extern const char kPictureSettingsKind[];   // "QelPictureSettings"
 extern const char kPictureSettingsSuffix[]; // "_QelPictureSettings.txt"
 
 // The settings held by the globals gSrcLeft ... gDestTop, and back.

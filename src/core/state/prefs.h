@@ -28,14 +28,14 @@ public:
   QString databasePort = QStringLiteral("4430");
   QString databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
   QString databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
-  qint32 databaseLocation = 0;  // 0 local file, 1 networked server
+  qint32 databaseLocation = 0; // 0 local file, 1 networked server
   QString smtpUsername;
   QString smtpPassword;
   QString smtpServer = QString::fromUtf8(kDefaultSmtpServer);
   bool smtpAuthenticate = false;
   QString smtpPort = QStringLiteral("25");
-  qint32 emailTime = 4;         // hour of the day of the scheduled e-mail
-  qint32 numDays = 7;           // days ahead listed in the scheduled e-mail
+  qint32 emailTime = 4; // hour of the day of the scheduled e-mail
+  qint32 numDays = 7;   // days ahead listed in the scheduled e-mail
   QString emailFromAddress;
   QString databaseTimeOut = QStringLiteral("15");
   bool emailEnable = false;
@@ -49,10 +49,10 @@ public:
   bool autoDelete = false;
   qint32 autoDeleteDays = 60;
   QString patientsFolder;
-  bool dayEnabled[7] = {false, true, true, true, true, true, false};  // Sunday first
+  bool dayEnabled[7] = {false, true, true, true, true, true, false}; // Sunday first
   bool checkForUpdates = false;
   qint32 TxDaysPerWk = 5;
-  qint32 updatesTimeout = 30;   // seconds
+  qint32 updatesTimeout = 30; // seconds
   QString databaseFile;
   QString databaseName;
   QString toleranceFile = QStringLiteral("QelTolerance.txt");

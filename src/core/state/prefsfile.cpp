@@ -23,9 +23,7 @@ const QString kKind = QStringLiteral("Qel Preferences");
 // writer's file); LoadPreferences then moves it to the store.
 bool gPasswordsReadFromFile = false;
 
-QString PrefsPath(const QString &folder) {
-  return folder + QLatin1Char('/') + QLatin1String(kPreferencesFileName);
-}
+QString PrefsPath(const QString &folder) { return folder + QLatin1Char('/') + QLatin1String(kPreferencesFileName); }
 
 bool WritePrefsFile(const QString &path) {
   BinaryWriter out;
@@ -55,14 +53,9 @@ bool SettleFromStore(const char *key, const QString &fallback, QString &password
     return false;
   QString stored;
   switch (Secrets::ReadPassword(QLatin1String(key), &stored)) {
-  case CredentialStore::Status::Ok:
-    password = stored;
-    break;
-  case CredentialStore::Status::NotFound:
-    password = fallback;
-    break;
-  case CredentialStore::Status::Unavailable:
-    break;
+  case CredentialStore::Status::Ok: password = stored; break;
+  case CredentialStore::Status::NotFound: password = fallback; break;
+  case CredentialStore::Status::Unavailable: break;
   }
   return true;
 }
@@ -74,8 +67,8 @@ bool SettleFromStore(const char *key, const QString &fallback, QString &password
 void SettlePasswords(PrefsClass &p) {
   const bool mayDefer = &p == &gPrefs;
   const bool smtp = !SettleFromStore(kSmtpPasswordKey, QString(), p.smtpPassword, mayDefer);
-  const bool database = !SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword),
-                                         p.databasePassword, mayDefer);
+  const bool database =
+      !SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), p.databasePassword, mayDefer);
   if (mayDefer)
     gOwed = {smtp, database};
 }
@@ -124,8 +117,7 @@ void SettleStoredPasswords() {
   if (owed.smtp)
     SettleFromStore(kSmtpPasswordKey, QString(), gPrefs.smtpPassword, false);
   if (owed.database)
-    SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), gPrefs.databasePassword,
-                    false);
+    SettleFromStore(kDatabasePasswordKey, QString::fromUtf8(kDefaultDatabasePassword), gPrefs.databasePassword, false);
   SettleOwedRVPassword();
 }
 
@@ -248,10 +240,30 @@ void WriteLayout(PrefsClass &p, BinaryWriter &out) {
     out.WriteBoolean(day);
   out.WriteBoolean(true);
   const QString none = QStringLiteral("none");
-  for (const QString &text : {p.smtpPort, p.smtpServer, p.smtpUsername, QString(), p.databaseHost, p.databasePort,
-                              p.databaseUsername, QString(), p.holidays, p.emailFromAddress, p.databaseTimeOut,
-                              p.emailSubject, p.clinicName, p.billingCode, none, p.patientsFolder, p.databaseFile,
-                              p.databaseName, p.toleranceFile, none, none, none, none, none})
+  for (const QString &text : {p.smtpPort,
+                              p.smtpServer,
+                              p.smtpUsername,
+                              QString(),
+                              p.databaseHost,
+                              p.databasePort,
+                              p.databaseUsername,
+                              QString(),
+                              p.holidays,
+                              p.emailFromAddress,
+                              p.databaseTimeOut,
+                              p.emailSubject,
+                              p.clinicName,
+                              p.billingCode,
+                              none,
+                              p.patientsFolder,
+                              p.databaseFile,
+                              p.databaseName,
+                              p.toleranceFile,
+                              none,
+                              none,
+                              none,
+                              none,
+                              none})
     out.WritePString(text);
 }
 

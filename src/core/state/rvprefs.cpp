@@ -17,9 +17,7 @@ namespace {
 
 const QString kKind = QStringLiteral("RV Preferences");
 
-QString RVPrefsPath(const QString &folder) {
-  return folder + QLatin1Char('/') + QLatin1String(kRVPreferencesFileName);
-}
+QString RVPrefsPath(const QString &folder) { return folder + QLatin1Char('/') + QLatin1String(kRVPreferencesFileName); }
 
 // The folder, or empty when there is none to use.
 bool WriteRVFile(const QString &path) {
@@ -40,14 +38,9 @@ bool SettlePassword(QString &password, bool mayDefer) {
     return false;
   QString stored;
   switch (Secrets::ReadPassword(QLatin1String(kRVPasswordKey), &stored)) {
-  case CredentialStore::Status::Ok:
-    password = stored;
-    break;
-  case CredentialStore::Status::NotFound:
-    password.clear();
-    break;
-  case CredentialStore::Status::Unavailable:
-    break;
+  case CredentialStore::Status::Ok: password = stored; break;
+  case CredentialStore::Status::NotFound: password.clear(); break;
+  case CredentialStore::Status::Unavailable: break;
   }
   return true;
 }
@@ -183,14 +176,13 @@ void MovePasswordToStore(const QString &path) {
   BinaryWriter out;
   WriteLayout(stripped, out);
   const QByteArray rewritten = out.Data();
-  Secrets::WritePassword(QLatin1String(kRVPasswordKey), gRVPrefs.databasePassword, QString(),
-                         [path, original, rewritten](bool stored) {
-                           if (!stored || ReadWholeFile(path) != original)
-                             return;
-                           if (!WriteFileAtomically(path, rewritten))
-                             MsgBox(QStringLiteral(
-                                 "The RV Preferences file could not be rewritten without its password."));
-                         });
+  Secrets::WritePassword(
+      QLatin1String(kRVPasswordKey), gRVPrefs.databasePassword, QString(), [path, original, rewritten](bool stored) {
+        if (!stored || ReadWholeFile(path) != original)
+          return;
+        if (!WriteFileAtomically(path, rewritten))
+          MsgBox(QStringLiteral("The RV Preferences file could not be rewritten without its password."));
+      });
 }
 
 } // namespace
@@ -220,8 +212,8 @@ bool LoadRVPreferences() {
   if (folder.isEmpty())
     return false;
   const QString path = RVPrefsPath(folder);
-  const QString ioMessage = QFileInfo(folder).fileName() +
-                            QStringLiteral(" an IO exception occurred in LoadRVPreferences");
+  const QString ioMessage =
+      QFileInfo(folder).fileName() + QStringLiteral(" an IO exception occurred in LoadRVPreferences");
   if (!QFileInfo::exists(path)) {
     gRVPrefs.Init();
     gOwed = !SettlePassword(gRVPrefs.databasePassword, true);

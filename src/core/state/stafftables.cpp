@@ -1,9 +1,9 @@
 // The table side of the staff lists: each list can live in its own table of
 // the patient database instead of a names file.
 
-#include "state/appdb.h"
 #include "platform/qeldate.h"
 #include "platform/uiseam.h"
+#include "state/appdb.h"
 #include "state/persons.h"
 
 namespace {

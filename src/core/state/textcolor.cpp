@@ -42,25 +42,18 @@ qint32 GetCalendarLabelSize() {
 
 QString GetCourseSequence(Sequence code) {
   switch (code) {
-  case kSequential:
-    return QStringLiteral("Sequential");
-  case kOverlapping:
-    return QStringLiteral("Overlapping");
-  case kConcomitant:
-    return QStringLiteral("Concomitant");
-  default:
-    return QStringLiteral("?");
+  case kSequential: return QStringLiteral("Sequential");
+  case kOverlapping: return QStringLiteral("Overlapping");
+  case kConcomitant: return QStringLiteral("Concomitant");
+  default: return QStringLiteral("?");
   }
 }
 
 QColor GetCourseSequenceColor(Sequence code) {
   switch (code) {
-  case kOverlapping:
-    return gDarkRedC;
-  case kConcomitant:
-    return gBrightRedC;
-  default:
-    return gBlackC;
+  case kOverlapping: return gDarkRedC;
+  case kConcomitant: return gBrightRedC;
+  default: return gBlackC;
   }
 }
 

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QString>
 
-#include "model/regimen.h"         // Sequence
-#include "platform/colortext.h"  // HexToColor, for the plan and curve readers
+#include "model/regimen.h"      // Sequence
+#include "platform/colortext.h" // HexToColor, for the plan and curve readers
 
 // A number for a subscript ("<sub>" … "</sub>", drawn by the graphics
 // context), with no more decimals than it needs (10, 3.5, 1.25).

@@ -190,9 +190,9 @@ void WindowsStateClass::Write(BinaryWriter &out) const {
   out.WriteInt32(QelVersion::kV);
   for (int i = 0; i < 7; ++i)
     out.WriteInt32(0);
-  for (qint32 x : {QelWndwTop, QelWndwLeft, ESCWndwTop, ESCWndwLeft, CalendarWndwTop, CalendarWndwLeft,
-                   DatabaseWndwTop, DatabaseWndwLeft, PreviewWndwTop, PreviewWndwLeft, PlotWndwTop, PlotWndwLeft,
-                   PlotWndwWidth, PlotWndwHeight})
+  for (qint32 x :
+       {QelWndwTop, QelWndwLeft, ESCWndwTop, ESCWndwLeft, CalendarWndwTop, CalendarWndwLeft, DatabaseWndwTop,
+        DatabaseWndwLeft, PreviewWndwTop, PreviewWndwLeft, PlotWndwTop, PlotWndwLeft, PlotWndwWidth, PlotWndwHeight})
     out.WriteInt32(x);
   for (int i = 0; i < 2; ++i)
     out.WriteInt32(0);

@@ -1,16 +1,15 @@
 #include "app/app.h"
 
-#include "windows/launch/launchwndw.h"
-#include "services/menus.h"
 #include "app/windowregistry.h"
 #include "platform/credentials.h"
 #include "platform/uiseam.h"
-#include "services/appactions.h"
-#include "services/printing.h"
-#include "services/quitting.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "schedule/holidayfile.h"
+#include "services/appactions.h"
+#include "services/menus.h"
+#include "services/printing.h"
+#include "services/quitting.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -18,6 +17,7 @@
 #include "state/refdatafiles.h"
 #include "state/rvprefs.h"
 #include "widgets/windowadapter.h"
+#include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
@@ -354,9 +354,7 @@ void QelApp::Event_Open() {
 
 void QelApp::ConnectDatabase() {
   switch (gPrefs.databaseLocation) {
-  case 0:
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    break;
+  case 0: gLocalDBConnected = AppDB().ConnectToLocalDatabase(); break;
   case 1:
     // The server takes the stored password, and waits for up to the time-out
     // its settings give.
@@ -372,8 +370,7 @@ void QelApp::ConnectDatabase() {
       gLocalDBConnected = AppDB().ConnectToLocalDatabase();
     }
     break;
-  default:
-    break; // no database: requests are refused with their own message
+  default: break; // no database: requests are refused with their own message
   }
 }
 

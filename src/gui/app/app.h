@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-
 // The application object (reached through App()): starts the program in a fixed order, opens the
 // plan files handed over to it, and cleans up as the program quits. It
 // stands beside the QApplication (which tests create for themselves) and

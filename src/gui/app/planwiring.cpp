@@ -70,13 +70,13 @@ void WirePlanEvents() {
 
   // The ESC course changed in another window: its schedule (the calendar),
   // or loaded anew (the make-up).
-  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring, [](bool dropsPreset) { ESCWndw::instance().CourseEditedElsewhere(dropsPreset); });
+  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring,
+                   [](bool dropsPreset) { ESCWndw::instance().CourseEditedElsewhere(dropsPreset); });
   QObject::connect(&hub, &PlanEvents::escReplaced, wiring, [] { ESCWndw::instance().CourseReplacedElsewhere(); });
 
   // The calendar's refresh, while it is shown.
-  QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring, [] {
-    RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr);
-  });
+  QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,
+                   [] { RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr); });
 
   // An included course renamed: the calendar shows its title while it shows
   // the plan's courses.

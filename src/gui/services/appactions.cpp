@@ -71,8 +71,7 @@ bool Trigger(const QString &name) {
 void FollowEnabled(QWidget *control, const QString &name) {
   QAction *action = Get(name);
   control->setEnabled(action->isEnabled());
-  QObject::connect(action, &QAction::changed, control,
-                   [control, action] { control->setEnabled(action->isEnabled()); });
+  QObject::connect(action, &QAction::changed, control, [control, action] { control->setEnabled(action->isEnabled()); });
 }
 
 } // namespace AppActions

@@ -25,10 +25,10 @@ void SetWebAddress(const QString &address);
 // followed by path.
 QUrl ServerUrl(const QString &path);
 
-QString Name();            // "Halvex, LLC"
+QString Name(); // "Halvex, LLC"
 QString TownStateCountry();
-QString ContactAddress();  // e-mail
-QStringList Services();    // five short lines
+QString ContactAddress(); // e-mail
+QStringList Services();   // five short lines
 
 } // namespace Maker
 

@@ -38,7 +38,7 @@ constexpr MenuEntry kQelFileTailEnd[] = {
     kSeparator, kFileAbout, {"FileAboutHalvex", "About Halvex...", "", K::AboutOther}, kFilePreferences, kFileQuit};
 
 constexpr MenuEntry kQelFileHead[] = {
-    {"FileNew", "New"},   kSeparator, {"FileOpen", "Open..."},     kSeparator, {"FileSave", "Save"},
+    {"FileNew", "New"},           kSeparator, {"FileOpen", "Open..."},     kSeparator, {"FileSave", "Save"},
     {"FileSaveAs", "Save as..."}, kSeparator, {"FileExport", "Export..."}, kSeparator,
 };
 constexpr MenuEntry kCalendarFileHead[] = {
@@ -50,8 +50,8 @@ constexpr MenuEntry kCalendarFileHead[] = {
 // ---- Edit: the platform's text editing, then what a window adds ----
 
 constexpr MenuEntry kEditHead[] = {
-    {"EditUndo", "&Undo", "Cmd+Z", K::Plain, P::Undo},   kSeparator,
-    {"EditCut", "Cu&t", "Cmd+X", K::Plain, P::Cut},      {"EditCopy", "&Copy", "Cmd+C", K::Plain, P::Copy},
+    {"EditUndo", "&Undo", "Cmd+Z", K::Plain, P::Undo},    kSeparator,
+    {"EditCut", "Cu&t", "Cmd+X", K::Plain, P::Cut},       {"EditCopy", "&Copy", "Cmd+C", K::Plain, P::Copy},
     {"EditPaste", "&Paste", "Cmd+V", K::Plain, P::Paste},
 };
 constexpr MenuEntry kEditClear[] = {{"EditClear", "Clear", "", K::Plain, P::Delete}};
@@ -75,19 +75,14 @@ constexpr MenuEntry kWindowItems[] = {
     {"WindowQel", "Qel", "", K::Plain, P::None, "QelIcon_16x16", "QelWndw"},
     {"WindowESCCalculator", "ESC Calculator", "", K::Plain, P::None, "CalculatorIcon_16x16", "ESCWndw"},
     {"WindowCourseCalendar", "Course Calendar", "", K::Plain, P::None, "ICal logo_16x16", "CalendarWndw"},
-    {"WindowPatientDatabase", "Patient Database", "", K::Plain, P::None, "DatabaseIcon_16x16",
-     "PatientDatabaseWndw"},
+    {"WindowPatientDatabase", "Patient Database", "", K::Plain, P::None, "DatabaseIcon_16x16", "PatientDatabaseWndw"},
     {"WindowDocumentPreview", "Document Preview", "", K::Plain, P::None, "PageIcon_16x16", "PreviewWndw"},
     {"WindowBEDGraphs", "BED Graphs", "", K::Plain, P::None, "PlotIcon_16x16", "PlotWndw"},
 };
 
 constexpr MenuEntry kHelpItems[] = {
-    {"HelpReadMe", "Qel Read Me..."},
-    kSeparator,
-    {"HelpLocal", "Local User Guide..."},
-    {"HelpInternet", "Internet User Guide..."},
-    kSeparator,
-    {"HelpUpdates", "Check For Updates..."},
+    {"HelpReadMe", "Qel Read Me..."},           kSeparator, {"HelpLocal", "Local User Guide..."},
+    {"HelpInternet", "Internet User Guide..."}, kSeparator, {"HelpUpdates", "Check For Updates..."},
 };
 
 // ---- The menus of the calendar, patient database and Graphs windows ----
@@ -142,16 +137,24 @@ constexpr MenuSpec kESCMenus[] = {
     {"FileMenu", "&File", kFileESC}, {"EditMenu", "&Edit", kEditESC}, kWindowMenu, kHelpMenu};
 constexpr MenuSpec kPreviewMenus[] = {
     {"FileMenu", "&File", kFileApp}, {"EditMenu", "&Edit", kEditWithDelete}, kWindowMenu, kHelpMenu};
-constexpr MenuSpec kCalendarMenus[] = {
-    {"FileMenu", "&File", kFileCalendar}, {"EditMenu", "&Edit", kEditWithDelete}, kFontMenu, kSizeMenu,
-    kWindowMenu, kHelpMenu};
-constexpr MenuSpec kDatabaseMenus[] = {
-    {"FileMenu", "&File", kFileDatabase}, {"EditMenu", "&Edit", kEditWithDelete},
-    {"EmailMenu", "Email", kEmail},       {"OptionsMenu", "Options", kOptions},
-    kWindowMenu,                          kHelpMenu};
-constexpr MenuSpec kPlotMenus[] = {
-    {"FileMenu", "&File", kFileApp}, {"EditMenu", "&Edit", kEditWithDelete}, kFontMenu, kSizeMenu,
-    kWindowMenu, kHelpMenu};
+constexpr MenuSpec kCalendarMenus[] = {{"FileMenu", "&File", kFileCalendar},
+                                       {"EditMenu", "&Edit", kEditWithDelete},
+                                       kFontMenu,
+                                       kSizeMenu,
+                                       kWindowMenu,
+                                       kHelpMenu};
+constexpr MenuSpec kDatabaseMenus[] = {{"FileMenu", "&File", kFileDatabase},
+                                       {"EditMenu", "&Edit", kEditWithDelete},
+                                       {"EmailMenu", "Email", kEmail},
+                                       {"OptionsMenu", "Options", kOptions},
+                                       kWindowMenu,
+                                       kHelpMenu};
+constexpr MenuSpec kPlotMenus[] = {{"FileMenu", "&File", kFileApp},
+                                   {"EditMenu", "&Edit", kEditWithDelete},
+                                   kFontMenu,
+                                   kSizeMenu,
+                                   kWindowMenu,
+                                   kHelpMenu};
 
 constexpr MenuBarSpec kAppMenuBar{"AppMenuBar", kAppMenus};
 constexpr MenuBarSpec kQelMenuBar{"QelMenuBar", kQelMenus};
@@ -171,20 +174,13 @@ QString SizeCaption(int sizeIndex) {
 
 const MenuBarSpec &MenuBarTable(MenuBarId id) {
   switch (id) {
-  case MenuBarId::App:
-    return kAppMenuBar;
-  case MenuBarId::Qel:
-    return kQelMenuBar;
-  case MenuBarId::ESC:
-    return kESCMenuBar;
-  case MenuBarId::Preview:
-    return kPreviewMenuBar;
-  case MenuBarId::Calendar:
-    return kCalendarMenuBar;
-  case MenuBarId::PatientDatabase:
-    return kPatientDatabaseMenuBar;
-  case MenuBarId::Plot:
-    return kPlotMenuBar;
+  case MenuBarId::App: return kAppMenuBar;
+  case MenuBarId::Qel: return kQelMenuBar;
+  case MenuBarId::ESC: return kESCMenuBar;
+  case MenuBarId::Preview: return kPreviewMenuBar;
+  case MenuBarId::Calendar: return kCalendarMenuBar;
+  case MenuBarId::PatientDatabase: return kPatientDatabaseMenuBar;
+  case MenuBarId::Plot: return kPlotMenuBar;
   }
   return kAppMenuBar;
 }
@@ -223,7 +219,9 @@ void QelMenuBarEnable(QMenuBar *bar) {
   const struct {
     const char *name;
     const char *verb;
-  } items[] = {{"EditCutCourse", "Cut "}, {"EditCopyCourse", "Copy "}, {"EditPasteCourse", "Paste "},
+  } items[] = {{"EditCutCourse", "Cut "},
+               {"EditCopyCourse", "Copy "},
+               {"EditPasteCourse", "Paste "},
                {"EditClearCourse", "Clear "}};
   for (const auto &i : items)
     if (QAction *a = FindMenuItem(bar, QString::fromLatin1(i.name)))

@@ -12,9 +12,8 @@ class QWidget;
 // The program's seven menu bars. Each window with menus of its own installs
 // its bar when it is built; AppMenuBar serves every other window.
 enum class MenuBarId { App, Qel, ESC, Preview, Calendar, PatientDatabase, Plot };
-inline constexpr MenuBarId kAllMenuBars[] = {MenuBarId::App,      MenuBarId::Qel,
-                                             MenuBarId::ESC,      MenuBarId::Preview,
-                                             MenuBarId::Calendar, MenuBarId::PatientDatabase,
+inline constexpr MenuBarId kAllMenuBars[] = {MenuBarId::App,     MenuBarId::Qel,      MenuBarId::ESC,
+                                             MenuBarId::Preview, MenuBarId::Calendar, MenuBarId::PatientDatabase,
                                              MenuBarId::Plot};
 
 // The bar's table ("AppMenuBar", "QelMenuBar", ...).

@@ -109,8 +109,7 @@ int DrawPageFooter(Graphics *g, int page, int pages) {
   const QLocale locale;
   QString first = QStringLiteral("Qel ") + gVersion + clinic + QStringLiteral(", ") +
                   locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                  locale.toString(now.time(), QLocale::ShortFormat) + QStringLiteral(" page ") +
-                  QString::number(page);
+                  locale.toString(now.time(), QLocale::ShortFormat) + QStringLiteral(" page ") + QString::number(page);
   if (pages > 0)
     first += QStringLiteral(" of ") + QString::number(pages);
 

@@ -27,8 +27,8 @@ QString AllPicturesFilter() { return QtFileDialogFilter(ImageTypes::All()); }
 void LoadDataPoints() {
   const QString dataFolder = AppFolders::DataFolder(QStringLiteral("QelData"));
   const QString start = (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir()) ? dataFolder : QString();
-  const QString path = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a data points file"), start,
-                                                     PlainTextFilter());
+  const QString path =
+      UiSeam::Get().GetOpenFileName(QStringLiteral("Select a data points file"), start, PlainTextFilter());
   if (path.isEmpty() || !QFileInfo(path).isFile())
     return;
 
@@ -82,15 +82,15 @@ void SavePictureSettings() {
   if (folder.isEmpty())
     return;
   const QString suggested = QDir(folder).filePath(name + QLatin1String(kPictureSettingsSuffix));
-  const QString path = UiSeam::Get().GetSaveFileName(QStringLiteral("Save Picture Settings File"), suggested,
-                                                     PlainTextFilter(),
-                                                     QStringLiteral("Save plot background picture settings as..."));
+  const QString path =
+      UiSeam::Get().GetSaveFileName(QStringLiteral("Save Picture Settings File"), suggested, PlainTextFilter(),
+                                    QStringLiteral("Save plot background picture settings as..."));
   if (path.isEmpty())
     return;
   QString error;
   if (!WritePictureSettingsFile(path, CurrentPictureSettings(), name, &error))
-    MsgBox(QStringLiteral("The picture settings could not be saved as \"%1\": %2")
-               .arg(QFileInfo(path).fileName(), error));
+    MsgBox(
+        QStringLiteral("The picture settings could not be saved as \"%1\": %2").arg(QFileInfo(path).fileName(), error));
 }
 
 void LoadPictureSettings() {

@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLocale>
 #include <QMap>
 #include <QPainter>
 #include <QPointer>
-#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -78,23 +78,18 @@ PrintableDocument *DocumentOfWindow(QWidget *window) {
 int NormalizedDocument(int number) { return (number >= 0 && number < kNumDocuments) ? number : kDocPlan; }
 
 QString DocumentCaption(int number) {
-  static const char *const captions[kNumDocuments] = {"Qel",          "ESC Calculator", "Course Calendar",
-                                                      "Patient Database", "Graphs",     "Compare Courses"};
+  static const char *const captions[kNumDocuments] = {"Qel",    "ESC Calculator", "Course Calendar", "Patient Database",
+                                                      "Graphs", "Compare Courses"};
   return QString::fromLatin1(captions[NormalizedDocument(number)]);
 }
 
 QString PrintItemCaption(int number) {
   switch (number) {
-  case kDocPlan:
-    return QStringLiteral("Print Qel...");
-  case kDocESC:
-    return QStringLiteral("Print ESC Results...");
-  case kDocCalendar:
-    return QStringLiteral("Print Calendar...");
-  case kDocPatientDatabase:
-    return QStringLiteral("Print Database Query...");
-  default:
-    return QStringLiteral("Print...");
+  case kDocPlan: return QStringLiteral("Print Qel...");
+  case kDocESC: return QStringLiteral("Print ESC Results...");
+  case kDocCalendar: return QStringLiteral("Print Calendar...");
+  case kDocPatientDatabase: return QStringLiteral("Print Database Query...");
+  default: return QStringLiteral("Print...");
   }
 }
 

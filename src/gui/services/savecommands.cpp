@@ -22,19 +22,16 @@ void DoSaveQelFile(const QString &suggestedName) {
   const QString folder = GetPatientFolder();
   if (folder.isEmpty())
     return;
-  const QString chosen = UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel file"),
-                                                       QDir(folder).filePath(suggestedName),
-                                                       QStringLiteral("Qel plan (*.qel)"),
-                                                       QStringLiteral("Save as..."));
+  const QString chosen =
+      UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel file"), QDir(folder).filePath(suggestedName),
+                                    QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
   if (chosen.isEmpty()) {
     gUserCanceled = true;
     return;
   }
   const PlanSaveResult result = SavePlanAs(chosen, suggestedName);
   switch (result.outcome) {
-  case PlanSaveOutcome::Saved:
-    emit PlanEvents::Get().planSaved();
-    break;
+  case PlanSaveOutcome::Saved: emit PlanEvents::Get().planSaved(); break;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
                .arg(QDir::toNativeSeparators(chosen), result.error));

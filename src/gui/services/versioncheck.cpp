@@ -1,9 +1,9 @@
 #include "services/versioncheck.h"
 
-#include "services/makersite.h"
 #include "platform/httpget.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
+#include "services/makersite.h"
 #include "state/globals.h"
 
 #include <QApplication>
@@ -128,9 +128,7 @@ void CheckForVersionUpdate(bool verbose) {
   CheckRunning() = false;
 
   switch (check.outcome) {
-  case VersionOutcome::NoNetwork:
-    MsgBox(QString::fromLatin1(VersionMessages::kNoConnection));
-    break;
+  case VersionOutcome::NoNetwork: MsgBox(QString::fromLatin1(VersionMessages::kNoConnection)); break;
   case VersionOutcome::CouldNotCheck:
     if (verbose)
       MsgBox(QString::fromLatin1(VersionMessages::kNoConnection));

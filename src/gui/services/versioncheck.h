@@ -25,7 +25,7 @@ enum class VersionOutcome {
   CouldNotCheck, // time-out, failed request, error status or no release in the reply
   Newer,         // the maker has a newer release
   UpToDate,
-  Prerelease,    // the running version is newer than the maker's release
+  Prerelease, // the running version is newer than the maker's release
 };
 
 struct VersionCheck {

@@ -44,49 +44,39 @@ QWidget *MakeControl(const ControlSpec &control, QWidget *parent) {
     label->setPalette(p);
     return label;
   }
-  case ControlKind::PushButton:
-    return new QPushButton(text, parent);
+  case ControlKind::PushButton: return new QPushButton(text, parent);
   case ControlKind::LineEdit: {
     auto *edit = new QLineEdit(text, parent);
     edit->setAlignment(control.alignment);
     return edit;
   }
-  case ControlKind::CheckBox:
-    return new QCheckBox(text, parent);
-  case ControlKind::RadioButton:
-    return new QRadioButton(text, parent);
-  case ControlKind::GroupBox:
-    return new QGroupBox(text, parent);
+  case ControlKind::CheckBox: return new QCheckBox(text, parent);
+  case ControlKind::RadioButton: return new QRadioButton(text, parent);
+  case ControlKind::GroupBox: return new QGroupBox(text, parent);
   case ControlKind::PopupMenu: {
     auto *popup = new QComboBox(parent);
     if (!text.isEmpty())
       popup->addItems(text.split(QLatin1Char('\n')));
     return popup;
   }
-  case ControlKind::ScrollBarV:
-    return new QScrollBar(Qt::Vertical, parent);
-  case ControlKind::ScrollBarH:
-    return new QScrollBar(Qt::Horizontal, parent);
-  case ControlKind::UpDownArrows:
-    return new UpDownArrows(parent);
-  case ControlKind::PopupArrow:
-    return new PopupArrow(parent);
+  case ControlKind::ScrollBarV: return new QScrollBar(Qt::Vertical, parent);
+  case ControlKind::ScrollBarH: return new QScrollBar(Qt::Horizontal, parent);
+  case ControlKind::UpDownArrows: return new UpDownArrows(parent);
+  case ControlKind::PopupArrow: return new PopupArrow(parent);
   case ControlKind::BevelButton: {
     auto *button = new BevelButton(text, parent);
     if (control.picture[0] != '\0')
       button->SetIconPicture(QPixmap::fromImage(QelPicture(QString::fromUtf8(control.picture), true)));
     return button;
   }
-  case ControlKind::ListBox:
-    return new ListBox(parent);
+  case ControlKind::ListBox: return new ListBox(parent);
   case ControlKind::Canvas: {
     auto *canvas = new Canvas(parent);
     if (control.picture[0] != '\0')
       canvas->SetBackdrop(QelPicture(QString::fromUtf8(control.picture), !control.opaquePicture));
     return canvas;
   }
-  case ControlKind::Separator:
-    return new Separator(parent);
+  case ControlKind::Separator: return new Separator(parent);
   case ControlKind::TextArea: {
     auto *area = new QTextEdit(parent);
     area->setReadOnly(true);

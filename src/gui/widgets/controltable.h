@@ -47,11 +47,11 @@ struct ControlSpec {
   int top = 0;
   int width = 0;
   int height = 0;
-  const char *text = "";   // caption, label text or initial field text (UTF-8)
-  int fontSize = 0;        // 0: the platform's default size
-  int tabIndex = -1;       // within the parent; -1: not in the tab chain
+  const char *text = "";    // caption, label text or initial field text (UTF-8)
+  int fontSize = 0;         // 0: the platform's default size
+  int tabIndex = -1;        // within the parent; -1: not in the tab chain
   const char *helpTag = ""; // tool tip
-  const char *parent = ""; // the group box it sits in; empty: the window
+  const char *parent = "";  // the group box it sits in; empty: the window
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
   bool bold = false;
   // Base name of a picture of the resource file: a bevel button's icon, a

@@ -62,7 +62,8 @@ UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {
       label->setTextFormat(Qt::PlainText);
   QPushButton *action = box.addButton(d.actionCaption, QMessageBox::AcceptRole);
   QPushButton *cancel = d.cancelVisible ? box.addButton(d.cancelCaption, QMessageBox::RejectRole) : nullptr;
-  QPushButton *alternate = d.alternateVisible ? box.addButton(d.alternateCaption, QMessageBox::DestructiveRole) : nullptr;
+  QPushButton *alternate =
+      d.alternateVisible ? box.addButton(d.alternateCaption, QMessageBox::DestructiveRole) : nullptr;
   box.setDefaultButton(action);
   if (cancel)
     box.setEscapeButton(cancel);

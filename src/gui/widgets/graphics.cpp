@@ -20,10 +20,16 @@ constexpr double kLimit = 1.0e6;
 
 bool Usable(double v) { return std::isfinite(v) && std::fabs(v) <= kLimit; }
 
-template <typename... T> bool Usable(double v, T... rest) { return Usable(v) && Usable(rest...); }
+template <typename... T>
+bool Usable(double v, T... rest) {
+  return Usable(v) && Usable(rest...);
+}
 
 bool Finite(double v) { return std::isfinite(v); }
-template <typename... T> bool Finite(double v, T... rest) { return Finite(v) && Finite(rest...); }
+template <typename... T>
+bool Finite(double v, T... rest) {
+  return Finite(v) && Finite(rest...);
+}
 
 // Cuts the segment to the box [-kLimit, kLimit]^2 (Liang-Barsky); false when
 // nothing of it lies inside. An end cut at a side of the box is put on that
@@ -85,9 +91,8 @@ double Cross(const QPointF &o, const QPointF &a, const QPointF &b) {
 
 // Convex hull (monotone chain) of a handful of points.
 QPolygonF Hull(QList<QPointF> pts) {
-  std::sort(pts.begin(), pts.end(), [](const QPointF &a, const QPointF &b) {
-    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-  });
+  std::sort(pts.begin(), pts.end(),
+            [](const QPointF &a, const QPointF &b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
   QList<QPointF> h(2 * pts.size());
   qsizetype k = 0;
   for (qsizetype i = 0; i < pts.size(); ++i) {
@@ -171,9 +176,7 @@ QFont Graphics::CurrentFont() const {
   return f;
 }
 
-double Graphics::StringWidth(const QString &text) const {
-  return QFontMetricsF(CurrentFont()).horizontalAdvance(text);
-}
+double Graphics::StringWidth(const QString &text) const { return QFontMetricsF(CurrentFont()).horizontalAdvance(text); }
 
 int Graphics::TextHeight() const { return QFontMetrics(CurrentFont()).lineSpacing(); }
 
@@ -277,8 +280,8 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   // The area the rectangular pen sweeps: the hull of its rectangle at both
   // ends. Filled without antialiasing, a 1 x 1 pen covers exactly the pixels
   // of the points, as the original framework's lines did.
-  const QPolygonF area = Hull({{x1, y1}, {x1 + w, y1}, {x1, y1 + h}, {x1 + w, y1 + h},
-                               {x2, y2}, {x2 + w, y2}, {x2, y2 + h}, {x2 + w, y2 + h}});
+  const QPolygonF area = Hull(
+      {{x1, y1}, {x1 + w, y1}, {x1, y1 + h}, {x1 + w, y1 + h}, {x2, y2}, {x2 + w, y2}, {x2, y2 + h}, {x2 + w, y2 + h}});
   PainterScope scope(*this, false);
   mPainter->setPen(Qt::NoPen);
   mPainter->setBrush(mColor);
@@ -394,8 +397,8 @@ void Graphics::DrawPicture(const QImage &picture, double x, double y) {
 
 void Graphics::DrawPicture(const QImage &picture, double x, double y, double w, double h, double sx, double sy,
                            double sw, double sh) {
-  if (!mPainter || picture.isNull() || !Usable(x, y, w, h) || !Usable(sx, sy, sw, sh) || w <= 0 || h <= 0 ||
-      sw <= 0 || sh <= 0)
+  if (!mPainter || picture.isNull() || !Usable(x, y, w, h) || !Usable(sx, sy, sw, sh) || w <= 0 || h <= 0 || sw <= 0 ||
+      sh <= 0)
     return;
   PainterScope scope(*this, false);
   mPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -134,8 +134,8 @@ private:
   QFont CurrentFont() const;
 
   QPainter *mPainter;
-  QPointF mOrigin;  // this context's (0, 0) in the painter's coordinates
-  QRectF mClip;     // in the painter's coordinates; empty size = no clip
+  QPointF mOrigin; // this context's (0, 0) in the painter's coordinates
+  QRectF mClip;    // in the painter's coordinates; empty size = no clip
   bool mClipped = false;
   double mWidth;
   double mHeight;

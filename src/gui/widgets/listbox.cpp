@@ -303,8 +303,7 @@ void ListBox::PaintHeading(QPainter &painter, int column, const QRect &r) {
   painter.save();
   style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
   painter.setPen(palette().color(QPalette::ButtonText));
-  painter.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   option.text);
+  painter.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, option.text);
   painter.restore();
 }
 
@@ -318,9 +317,9 @@ void ListBox::PaintCell(QPainter &painter, int row, int column, const QRect &r) 
   const bool selected = row == mSelected;
   if (!cellBackgroundPaint || !cellBackgroundPaint(g, row, column))
     painter.fillRect(QRect(0, 0, r.width(), r.height()),
-                     selected ? palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                                QPalette::Highlight)
-                              : QColor(Qt::white));
+                     selected
+                         ? palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight)
+                         : QColor(Qt::white));
   const QFontMetrics fm(font());
   const int textX = 3;
   const int baseline = (r.height() + fm.ascent() - fm.descent()) / 2;
@@ -338,8 +337,7 @@ void ListBox::PaintCell(QPainter &painter, int row, int column, const QRect &r) 
     } else {
       painter.setFont(font());
       painter.setPen(selected ? palette().color(QPalette::HighlightedText)
-                              : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                                QPalette::Text));
+                              : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
       const QString text = Cell(row, column);
       int left = textX;
       if (ColumnAlign(column) == Align::Decimal) {

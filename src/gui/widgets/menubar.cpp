@@ -71,16 +71,11 @@ QKeySequence ShortcutOf(const char *text) {
 
 QAction::MenuRole RoleOf(MenuItemKind kind) {
   switch (kind) {
-  case MenuItemKind::About:
-    return QAction::AboutRole;
-  case MenuItemKind::AboutOther:
-    return QAction::ApplicationSpecificRole;
-  case MenuItemKind::Preferences:
-    return QAction::PreferencesRole;
-  case MenuItemKind::Quit:
-    return QAction::QuitRole;
-  case MenuItemKind::Plain:
-    break;
+  case MenuItemKind::About: return QAction::AboutRole;
+  case MenuItemKind::AboutOther: return QAction::ApplicationSpecificRole;
+  case MenuItemKind::Preferences: return QAction::PreferencesRole;
+  case MenuItemKind::Quit: return QAction::QuitRole;
+  case MenuItemKind::Plain: break;
   }
   return QAction::NoRole;
 }
@@ -130,20 +125,13 @@ bool PlatformEnabled(PlatformCommand cmd) {
     const bool editable = !t.line->isReadOnly();
     const bool hidden = t.line->echoMode() != QLineEdit::Normal;
     switch (cmd) {
-    case PlatformCommand::Undo:
-      return editable && t.line->isUndoAvailable();
-    case PlatformCommand::Cut:
-      return editable && !hidden && t.line->hasSelectedText();
-    case PlatformCommand::Copy:
-      return !hidden && t.line->hasSelectedText();
-    case PlatformCommand::Paste:
-      return editable && ClipboardHasText();
-    case PlatformCommand::Delete:
-      return editable && t.line->hasSelectedText();
-    case PlatformCommand::SelectAll:
-      return !t.line->text().isEmpty();
-    default:
-      return false;
+    case PlatformCommand::Undo: return editable && t.line->isUndoAvailable();
+    case PlatformCommand::Cut: return editable && !hidden && t.line->hasSelectedText();
+    case PlatformCommand::Copy: return !hidden && t.line->hasSelectedText();
+    case PlatformCommand::Paste: return editable && ClipboardHasText();
+    case PlatformCommand::Delete: return editable && t.line->hasSelectedText();
+    case PlatformCommand::SelectAll: return !t.line->text().isEmpty();
+    default: return false;
     }
   }
   if (t.text || t.plain) {
@@ -151,19 +139,13 @@ bool PlatformEnabled(PlatformCommand cmd) {
     const QTextCursor cursor = t.text ? t.text->textCursor() : t.plain->textCursor();
     const QTextDocument *doc = t.text ? t.text->document() : t.plain->document();
     switch (cmd) {
-    case PlatformCommand::Undo:
-      return editable && doc->isUndoAvailable();
+    case PlatformCommand::Undo: return editable && doc->isUndoAvailable();
     case PlatformCommand::Cut:
-    case PlatformCommand::Delete:
-      return editable && cursor.hasSelection();
-    case PlatformCommand::Copy:
-      return cursor.hasSelection();
-    case PlatformCommand::Paste:
-      return editable && ClipboardHasText();
-    case PlatformCommand::SelectAll:
-      return !doc->isEmpty();
-    default:
-      return false;
+    case PlatformCommand::Delete: return editable && cursor.hasSelection();
+    case PlatformCommand::Copy: return cursor.hasSelection();
+    case PlatformCommand::Paste: return editable && ClipboardHasText();
+    case PlatformCommand::SelectAll: return !doc->isEmpty();
+    default: return false;
     }
   }
   return false;

@@ -33,8 +33,8 @@ struct MenuEntry {
   const char *shortcut = "";
   MenuItemKind kind = MenuItemKind::Plain;
   PlatformCommand platform = PlatformCommand::None;
-  const char *icon = "";          // base name of a picture in the resources
-  const char *showsWindow = "";   // objectName of the window it brings up: checked while that window is in front
+  const char *icon = "";        // base name of a picture in the resources
+  const char *showsWindow = ""; // objectName of the window it brings up: checked while that window is in front
   std::span<const MenuEntry> submenu = {};
 };
 

@@ -17,9 +17,7 @@ namespace {
 // has none and is judged like any other unknown key.
 int FirstCode(const QString &key) { return key.isEmpty() ? 0 : key.at(0).unicode(); }
 
-bool IsArrowBackspaceTabOrDigit(int c) {
-  return (c >= 28 && c <= 31) || c == 8 || c == 9 || (c >= '0' && c <= '9');
-}
+bool IsArrowBackspaceTabOrDigit(int c) { return (c >= 28 && c <= 31) || c == 8 || c == 9 || (c >= '0' && c <= '9'); }
 
 // The numeric test and the conversion in one, so the value is always the one
 // for the text the test accepted.
@@ -69,9 +67,7 @@ bool PosNumeric(const QString &key) {
   return c != '.';
 }
 
-bool PosInteger(const QString &key) {
-  return !IsArrowBackspaceTabOrDigit(FirstCode(key));
-}
+bool PosInteger(const QString &key) { return !IsArrowBackspaceTabOrDigit(FirstCode(key)); }
 
 bool AllNumeric(const QString &key) {
   const int c = FirstCode(key);
@@ -141,8 +137,8 @@ bool KeyFilterInstaller::eventFilter(QObject *watched, QEvent *event) {
   const Qt::KeyboardModifiers mods = key->modifiers();
   const bool commandKey = (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
   if (commandKey || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-      key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
-      key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll))
+      key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+      key->matches(QKeySequence::SelectAll))
     return false;
   switch (key->key()) {
   case Qt::Key_Home:

@@ -133,8 +133,7 @@ int TextRoom(const QLineEdit *field) {
   QStyleOptionFrame option;
   option.initFrom(field);
   option.rect = field->rect();
-  option.lineWidth =
-      field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+  option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
   const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
   const QMargins margins = field->textMargins();
   // A line edit keeps 2 pixels free on either side of its text.
@@ -315,8 +314,7 @@ KeyFilter KeyFilterOf(Entry entry) {
 
 namespace windowkit_detail {
 
-void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry,
-          Calls calls) {
+void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry, Calls calls) {
   const QString name = QString::fromUtf8(control);
   const QList<QWidget *> found = root->findChildren<QWidget *>(name);
   if (found.isEmpty())
@@ -326,8 +324,8 @@ void Bind(QWidget *root, QObject *context, const char *control, Event event, Edi
   QWidget *w = found.first();
   if (!IsKind(w, event))
     Fail(control, event,
-         QStringLiteral("a %1, not a %2").arg(QString::fromLatin1(w->metaObject()->className()),
-                                               QString::fromLatin1(KindName(event))));
+         QStringLiteral("a %1, not a %2")
+             .arg(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(KindName(event))));
   if (!Fits(event, calls.shape))
     Fail(control, event, QStringLiteral("the handler does not fit the event"));
   if (entry != Entry::Text && event != Event::TextEdited)

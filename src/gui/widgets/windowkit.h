@@ -143,7 +143,8 @@ public:
   using std::logic_error::logic_error;
 };
 
-template <class W> struct EventBinding {
+template <class W>
+struct EventBinding {
   using Action = void (W::*)();
   using RowAction = void (W::*)(int);
   using StepAction = void (W::*)(bool, bool);
@@ -177,8 +178,7 @@ struct Calls {
   std::function<void(const QString &)> choice;
 };
 
-void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry,
-          Calls calls);
+void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry, Calls calls);
 
 } // namespace windowkit_detail
 

@@ -25,10 +25,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const std::vector<double> kHostileDoubles = {
-    0.0,     -0.0,     1e-300,   -1e-300, 1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN,
-    -DBL_MIN, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
-    1e-310,  -1e-310,  1.0,      -1.0,    0.5,   2.0,    100.0,   1e-12,   1e12};
+const std::vector<double> kHostileDoubles = {0.0,
+                                             -0.0,
+                                             1e-300,
+                                             -1e-300,
+                                             1e300,
+                                             -1e300,
+                                             DBL_MAX,
+                                             -DBL_MAX,
+                                             DBL_MIN,
+                                             -DBL_MIN,
+                                             std::numeric_limits<double>::denorm_min(),
+                                             -std::numeric_limits<double>::denorm_min(),
+                                             1e-310,
+                                             -1e-310,
+                                             1.0,
+                                             -1.0,
+                                             0.5,
+                                             2.0,
+                                             100.0,
+                                             1e-12,
+                                             1e12};
 const std::vector<double> kHostileInts = {0, 1, -1, 2, 3, 30, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
 const std::vector<double> kBools = {0, 1};
 
@@ -36,8 +53,7 @@ const std::vector<double> kBools = {0, 1};
 // plan-wide parameters.
 struct Probe {
   RegimenClass course;
-  double x = 10, alpha = 0.3, ab = 10, DT = 20, k = 1, target = 72, correction = 1.5, reference = 0, D0 = 0.6,
-         n = 5;
+  double x = 10, alpha = 0.3, ab = 10, DT = 20, k = 1, target = 72, correction = 1.5, reference = 0, D0 = 0.6, n = 5;
   int lqMode = 1;
   bool acute = true;
 };
@@ -133,8 +149,8 @@ const QMap<QString, DoseFunction> &Functions() {
   static const QMap<QString, DoseFunction> functions = {
       {u"parameter accessors"_s,
        [](Probe &p) {
-         Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute), GetDTkFactor(p.acute), GetGARatio(p.acute),
-                        GetBED(p.acute), GetPC(p.acute)};
+         Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute), GetDTkFactor(p.acute),
+                        GetGARatio(p.acute), GetBED(p.acute),    GetPC(p.acute)};
          SetDTDose(p.DT, p.acute);
          out.push_back(GetDTDose(p.acute));
          return out;
@@ -241,9 +257,10 @@ struct Plan {
 };
 
 Plan CapturePlan() {
-  Plan plan{gModel,        gLQModeAcute,  gLQModeLate,     gABAcute,        gABLate,     gDTAcute,
-            gDTLate,       gDTkAcute,     gDTkLate,        gGARatioAcute,   gGARatioLate, gUse2ABAcute,
-            gUse2ABLate,   gUseTangentAcute, gUseTangentLate, gInclProlif,  gGenericProlif, {}, {}};
+  Plan plan{gModel,      gLQModeAcute,     gLQModeLate,     gABAcute,      gABLate,        gDTAcute,
+            gDTLate,     gDTkAcute,        gDTkLate,        gGARatioAcute, gGARatioLate,   gUse2ABAcute,
+            gUse2ABLate, gUseTangentAcute, gUseTangentLate, gInclProlif,   gGenericProlif, {},
+            {}};
   for (int i = 0; i < kNumCourses; ++i) {
     plan.gaps[i] = gCourse[i].gap;
     plan.lateRepair[i] = gCourse[i].LateRepair;

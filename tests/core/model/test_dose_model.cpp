@@ -133,10 +133,10 @@ void TestDoseModel::lqModeName() {
 void TestDoseModel::dosePerFractionConversions_data() {
   QTest::addColumn<double>("rxPct");
   QTest::addColumn<double>("txPct");
-  QTest::addColumn<double>("tissueDose");   // of RxFrac 200
-  QTest::addColumn<double>("rxForTissue");  // CalcRxFraction of the next column
+  QTest::addColumn<double>("tissueDose");  // of RxFrac 200
+  QTest::addColumn<double>("rxForTissue"); // CalcRxFraction of the next column
   QTest::addColumn<double>("tissueInput");
-  QTest::addColumn<double>("rxAfterSet");   // RxFrac after SetDosePerFraction of tissueInput
+  QTest::addColumn<double>("rxAfterSet"); // RxFrac after SetDosePerFraction of tissueInput
   QTest::newRow("80 % line") << 80.0 << 100.0 << 250.0 << 200.0 << 250.0 << 200.0;
   QTest::newRow("105 % point") << 100.0 << 105.0 << 210.0 << 190.47619047619048 << 200.0 << 200.0;
   QTest::newRow("both 100") << 100.0 << 100.0 << 200.0 << 180.0 << 180.0 << 180.0;
@@ -278,21 +278,20 @@ void TestDoseModel::courseBED_data() {
   QTest::addColumn<double>("late");
   QTest::addColumn<double>("tol");
   QTest::newRow("EBRT LQ") << 0 << 0 << 200.0 << 30 << 0.0 << 50.0 << 0 << 72.0 << 100.0 << 1e-9;
-  QTest::newRow("EBRT TDF") << 1 << 0 << 200.0 << 30 << 0.0 << 50.0 << 0 << 98.85320205739794
-                            << 98.85320205739794 << 1e-9;
+  QTest::newRow("EBRT TDF") << 1 << 0 << 200.0 << 30 << 0.0 << 50.0 << 0 << 98.85320205739794 << 98.85320205739794
+                            << 1e-9;
   QTest::newRow("EBRT no fractions") << 0 << 0 << 200.0 << 0 << 0.0 << 50.0 << 0 << 0.0 << 0.0 << 0.0;
   QTest::newRow("SBRT LQ-L") << 0 << 5 << 2000.0 << 3 << 0.0 << 50.0 << 1 << 180.0 << 264.0 << 1e-9;
   QTest::newRow("SBRT LQ") << 0 << 5 << 2000.0 << 3 << 0.0 << 50.0 << 0 << 180.0 << 460.0 << 1e-9;
-  QTest::newRow("HDR LQ-L below DT") << 0 << 2 << 500.0 << 4 << 0.0 << 50.0 << 1 << 30.0 << 160.0 / 3.0
-                                     << 1e-9;
-  QTest::newRow("SRS TDF") << 1 << 1 << 200.0 << 30 << 0.0 << 50.0 << 1 << 98.85320205739794
-                           << 98.85320205739794 << 1e-9;
+  QTest::newRow("HDR LQ-L below DT") << 0 << 2 << 500.0 << 4 << 0.0 << 50.0 << 1 << 30.0 << 160.0 / 3.0 << 1e-9;
+  QTest::newRow("SRS TDF") << 1 << 1 << 200.0 << 30 << 0.0 << 50.0 << 1 << 98.85320205739794 << 98.85320205739794
+                           << 1e-9;
   QTest::newRow("LDR 2 implants") << 0 << 3 << 6000.0 << 2 << 120.0 << 50.0 << 0 << 2 * 72.75275950600626
                                   << 2 * 102.50919835335421 << 1e-6;
-  QTest::newRow("Perm I-125 LQ") << 0 << 4 << 200.0 << 1 << 0.0 << 7.0 << 0 << 146.17952491065802
-                                 << 151.2650830355266 << 1e-6;
-  QTest::newRow("Perm I-125 TDF") << 1 << 4 << 200.0 << 1 << 0.0 << 7.0 << 0 << 100.32749996875715
-                                  << 100.32749996875715 << 1e-6;
+  QTest::newRow("Perm I-125 LQ") << 0 << 4 << 200.0 << 1 << 0.0 << 7.0 << 0 << 146.17952491065802 << 151.2650830355266
+                                 << 1e-6;
+  QTest::newRow("Perm I-125 TDF") << 1 << 4 << 200.0 << 1 << 0.0 << 7.0 << 0 << 100.32749996875715 << 100.32749996875715
+                                  << 1e-6;
 }
 
 void TestDoseModel::courseBED() {
@@ -408,8 +407,8 @@ void TestDoseModel::unknownModalityGivesZero() {
 void TestDoseModel::inlinedCourseBEDMatchesTheFormulasBitForBit() {
   QRandomGenerator rng(1748);
   const auto uniform = [&rng](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
-  const Modality types[] = {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR, RegimenClass::kSBRT,
-                       RegimenClass::kLDR,  RegimenClass::kPerm};
+  const Modality types[] = {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR,
+                            RegimenClass::kSBRT, RegimenClass::kLDR, RegimenClass::kPerm};
   for (int round = 0; round < 4000; ++round) {
     Biology bio;
     bio.model = round % 5 == 4 ? kModelTDF : kModelLQ;

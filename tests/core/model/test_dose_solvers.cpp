@@ -25,8 +25,7 @@ RegimenClass Course(Modality type) {
     c.time = 100;
     c.RxFrac = 6000;
     break;
-  default:
-    break;
+  default: break;
   }
   return c;
 }
@@ -94,62 +93,55 @@ void TestDoseSolvers::solverValues_data() {
 
   QTest::newRow("EBRT a/b 10") << int(kEBRT) << 0 << 30 << 10.0 << 72.0 << 0.0 << false << 100.0 << 0.0 << 200.0
                                << 1e-9;
-  QTest::newRow("EBRT a/b 3") << int(kEBRT) << 0 << 30 << 3.0 << 100.0 << 0.0 << false << 100.0 << 0.0 << 200.0
-                              << 1e-9;
-  QTest::newRow("EBRT a/b 0") << int(kEBRT) << 0 << 30 << 0.0 << 72.0 << 0.0 << false << 100.0 << 0.0 << 0.0
-                              << 0.0;
+  QTest::newRow("EBRT a/b 3") << int(kEBRT) << 0 << 30 << 3.0 << 100.0 << 0.0 << false << 100.0 << 0.0 << 200.0 << 1e-9;
+  QTest::newRow("EBRT a/b 0") << int(kEBRT) << 0 << 30 << 0.0 << 72.0 << 0.0 << false << 100.0 << 0.0 << 0.0 << 0.0;
   // A negative α/β keeps its (negative) quadratic term; the larger root holds.
-  QTest::newRow("EBRT a/b negative") << int(kEBRT) << 0 << 30 << -10.0 << 72.0 << 0.0 << false << 100.0 << 0.0
-                                     << 600.0 << 1e-9;
-  QTest::newRow("EBRT target 0") << int(kEBRT) << 0 << 30 << 10.0 << 0.0 << 0.0 << false << 100.0 << 0.0 << 0.0
-                                 << 0.0;
-  QTest::newRow("EBRT target -5") << int(kEBRT) << 0 << 30 << 10.0 << -5.0 << 3.0 << true << 100.0 << 0.0 << 0.0
-                                  << 0.0;
-  QTest::newRow("EBRT 0 fractions") << int(kEBRT) << 0 << 0 << 10.0 << 72.0 << 0.0 << false << 100.0 << 0.0
-                                    << 0.0 << 0.0;
+  QTest::newRow("EBRT a/b negative") << int(kEBRT) << 0 << 30 << -10.0 << 72.0 << 0.0 << false << 100.0 << 0.0 << 600.0
+                                     << 1e-9;
+  QTest::newRow("EBRT target 0") << int(kEBRT) << 0 << 30 << 10.0 << 0.0 << 0.0 << false << 100.0 << 0.0 << 0.0 << 0.0;
+  QTest::newRow("EBRT target -5") << int(kEBRT) << 0 << 30 << 10.0 << -5.0 << 3.0 << true << 100.0 << 0.0 << 0.0 << 0.0;
+  QTest::newRow("EBRT 0 fractions") << int(kEBRT) << 0 << 0 << 10.0 << 72.0 << 0.0 << false << 100.0 << 0.0 << 0.0
+                                    << 0.0;
   QTest::newRow("EBRT correction") << int(kEBRT) << 0 << 30 << 10.0 << 72.0 << 5.0 << true << 100.0 << 0.0
                                    << 211.8052168020874 << 1e-9;
-  QTest::newRow("EBRT correction off") << int(kEBRT) << 0 << 30 << 10.0 << 72.0 << 5.0 << false << 100.0 << 0.0
-                                       << 200.0 << 1e-9;
+  QTest::newRow("EBRT correction off") << int(kEBRT) << 0 << 30 << 10.0 << 72.0 << 5.0 << false << 100.0 << 0.0 << 200.0
+                                       << 1e-9;
   QTest::newRow("EBRT TDF") << int(kEBRT) << 1 << 30 << 10.0 << 98.85320205739794 << 0.0 << false << 100.0 << 0.0
                             << 200.0 << 1e-9;
   QTest::newRow("EBRT TDF 0 fractions count 1")
       << int(kEBRT) << 1 << 0 << 10.0 << 0.001 * std::pow(200.0, 1.538) * std::pow(40.0, -0.169) << 0.0 << false
       << 100.0 << 0.0 << 200.0 << 1e-9;
-  QTest::newRow("EBRT Tx 50") << int(kEBRT) << 0 << 30 << 10.0 << 72.0 << 0.0 << false << 50.0 << 0.0 << 400.0
-                              << 1e-9;
-  QTest::newRow("LDR") << int(kLDR) << 0 << 1 << 10.0 << 75.2470905717659 << 0.0 << false << 100.0 << 100.0
-                       << 6000.0 << 1e-6;
+  QTest::newRow("EBRT Tx 50") << int(kEBRT) << 0 << 30 << 10.0 << 72.0 << 0.0 << false << 50.0 << 0.0 << 400.0 << 1e-9;
+  QTest::newRow("LDR") << int(kLDR) << 0 << 1 << 10.0 << 75.2470905717659 << 0.0 << false << 100.0 << 100.0 << 6000.0
+                       << 1e-6;
   QTest::newRow("LDR Tx 50") << int(kLDR) << 0 << 1 << 10.0 << 75.2470905717659 << 0.0 << false << 50.0 << 100.0
                              << 12000.0 << 1e-6;
-  QTest::newRow("LDR no implant time") << int(kLDR) << 0 << 1 << 10.0 << 75.0 << 0.0 << false << 100.0 << 0.0
-                                       << 0.0 << 0.0;
+  QTest::newRow("LDR no implant time") << int(kLDR) << 0 << 1 << 10.0 << 75.0 << 0.0 << false << 100.0 << 0.0 << 0.0
+                                       << 0.0;
   QTest::newRow("LDR a/b negative") << int(kLDR) << 0 << 1 << -10.0 << 60.0 << 0.0 << false << 100.0 << 100.0
                                     << 11805.530973451327 << 1e-6;
-  QTest::newRow("Perm") << int(kPerm) << 0 << 1 << 10.0 << 146.17952491065802 << 0.0 << false << 100.0 << 0.0
-                        << 7.0 << 1e-9;
-  QTest::newRow("Perm Tx 50 unchanged") << int(kPerm) << 0 << 1 << 10.0 << 146.17952491065802 << 0.0 << false
-                                        << 50.0 << 0.0 << 7.0 << 1e-9;
-  QTest::newRow("Perm TDF") << int(kPerm) << 1 << 1 << 10.0 << 100.32749996875715 << 0.0 << false << 100.0 << 0.0
-                            << 7.0 << 1e-9;
-  QTest::newRow("Perm a/b 0") << int(kPerm) << 0 << 1 << 0.0 << 146.0 << 0.0 << false << 100.0 << 0.0 << 0.0
-                              << 0.0;
+  QTest::newRow("Perm") << int(kPerm) << 0 << 1 << 10.0 << 146.17952491065802 << 0.0 << false << 100.0 << 0.0 << 7.0
+                        << 1e-9;
+  QTest::newRow("Perm Tx 50 unchanged") << int(kPerm) << 0 << 1 << 10.0 << 146.17952491065802 << 0.0 << false << 50.0
+                                        << 0.0 << 7.0 << 1e-9;
+  QTest::newRow("Perm TDF") << int(kPerm) << 1 << 1 << 10.0 << 100.32749996875715 << 0.0 << false << 100.0 << 0.0 << 7.0
+                            << 1e-9;
+  QTest::newRow("Perm a/b 0") << int(kPerm) << 0 << 1 << 0.0 << 146.0 << 0.0 << false << 100.0 << 0.0 << 0.0 << 0.0;
   QTest::newRow("Perm a/b negative") << int(kPerm) << 0 << 1 << -10.0 << 100.0 << 0.0 << false << 100.0 << 0.0
                                      << 457.57280253816714 << 1e-6;
-  QTest::newRow("SBRT LQ-L above DT") << int(kSBRT) << 0 << 3 << 10.0 << 240.0 << 0.0 << false << 100.0 << 0.0
-                                      << 2400.0 << 1e-9;
-  QTest::newRow("SBRT LQ-L below DT") << int(kSBRT) << 0 << 3 << 10.0 << 112.5 << 0.0 << false << 100.0 << 0.0
-                                      << 1500.0 << 1e-9;
+  QTest::newRow("SBRT LQ-L above DT") << int(kSBRT) << 0 << 3 << 10.0 << 240.0 << 0.0 << false << 100.0 << 0.0 << 2400.0
+                                      << 1e-9;
+  QTest::newRow("SBRT LQ-L below DT") << int(kSBRT) << 0 << 3 << 10.0 << 112.5 << 0.0 << false << 100.0 << 0.0 << 1500.0
+                                      << 1e-9;
   // The tissue dose, 15.5 Gy, lies below DT, so the LQ answer holds whatever
   // the prescription comes to.
-  QTest::newRow("SBRT LQ-L Tx 50") << int(kSBRT) << 0 << 3 << 10.0 << 112.5 << 0.0 << false << 50.0 << 0.0
-                                   << 3000.0 << 1e-9;
-  QTest::newRow("SBRT LQ-L Tx 50 above DT") << int(kSBRT) << 0 << 3 << 10.0 << 240.0 << 0.0 << false << 50.0
-                                            << 0.0 << 4800.0 << 1e-9;
-  QTest::newRow("SBRT a/b 0") << int(kSBRT) << 0 << 3 << 0.0 << 240.0 << 0.0 << false << 100.0 << 0.0 << 0.0
-                              << 0.0;
-  QTest::newRow("SBRT 0 fractions") << int(kSBRT) << 0 << 0 << 10.0 << 240.0 << 0.0 << false << 100.0 << 0.0
-                                    << 0.0 << 0.0;
+  QTest::newRow("SBRT LQ-L Tx 50") << int(kSBRT) << 0 << 3 << 10.0 << 112.5 << 0.0 << false << 50.0 << 0.0 << 3000.0
+                                   << 1e-9;
+  QTest::newRow("SBRT LQ-L Tx 50 above DT")
+      << int(kSBRT) << 0 << 3 << 10.0 << 240.0 << 0.0 << false << 50.0 << 0.0 << 4800.0 << 1e-9;
+  QTest::newRow("SBRT a/b 0") << int(kSBRT) << 0 << 3 << 0.0 << 240.0 << 0.0 << false << 100.0 << 0.0 << 0.0 << 0.0;
+  QTest::newRow("SBRT 0 fractions") << int(kSBRT) << 0 << 0 << 10.0 << 240.0 << 0.0 << false << 100.0 << 0.0 << 0.0
+                                    << 0.0;
 }
 
 void TestDoseSolvers::solverValues() {

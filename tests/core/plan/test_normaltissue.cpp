@@ -132,17 +132,23 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::newRow("5") << 5 << 4500.0 << 0.05 << "5%/5yr tolerance to 1/3 of Lung = 4500 cGy"
-                       << "5%/5yr tolerance for 1/3 Lung" << "TD 5%/5yr to 1/3 of Lung";
+                       << "5%/5yr tolerance for 1/3 Lung"
+                       << "TD 5%/5yr to 1/3 of Lung";
     QTest::newRow("6") << 6 << 3000.0 << 0.05 << "5%/5yr tolerance to 2/3 of Lung = 3000 cGy"
-                       << "5%/5yr tolerance for 2/3 Lung" << "TD 5%/5yr to 2/3 of Lung";
+                       << "5%/5yr tolerance for 2/3 Lung"
+                       << "TD 5%/5yr to 2/3 of Lung";
     QTest::newRow("7") << 7 << 1750.0 << 0.05 << "5%/5yr tolerance to Whole Lung = 1750 cGy"
-                       << "5%/5yr tolerance for Whole Lung" << "TD 5%/5yr to Whole Lung";
+                       << "5%/5yr tolerance for Whole Lung"
+                       << "TD 5%/5yr to Whole Lung";
     QTest::newRow("8") << 8 << 6500.0 << 0.5 << "50%/5yr tolerance to 1/3 of Lung = 6500 cGy"
-                       << "50%/5yr tolerance for 1/3 Lung" << "TD 50%/5yr to 1/3 of Lung";
+                       << "50%/5yr tolerance for 1/3 Lung"
+                       << "TD 50%/5yr to 1/3 of Lung";
     QTest::newRow("9") << 9 << 4000.0 << 0.5 << "50%/5yr tolerance to 2/3 of Lung = 4000 cGy"
-                       << "50%/5yr tolerance for 2/3 Lung" << "TD 50%/5yr to 2/3 of Lung";
+                       << "50%/5yr tolerance for 2/3 Lung"
+                       << "TD 50%/5yr to 2/3 of Lung";
     QTest::newRow("10") << 10 << 2450.0 << 0.5 << "50%/5yr tolerance to Whole Lung = 2450 cGy"
-                        << "50%/5yr tolerance for Whole Lung" << "TD 50%/5yr to Whole Lung";
+                        << "50%/5yr tolerance for Whole Lung"
+                        << "TD 50%/5yr to Whole Lung";
   }
   void columns() {
     QFETCH(int, column);

@@ -39,13 +39,23 @@ StoredCourse Left(const QelDate &savedAt) { return {QStringLiteral("not included
 // Saved on 5 March at various times of day: every course left out carries
 // that moment, inside most of the windows below.
 const QList<StoredPlan> kPlans = {
-    {u"Ann"_s, u"1"_s, u"Dr. Adams"_s, true, u"cc@example.invalid"_s,
-     {{u"Boost"_s, Day(20), false}, Left(Day(5, 14, 30)), Left(Day(5, 14, 30)), Left(Day(5, 14, 30)),
+    {u"Ann"_s,
+     u"1"_s,
+     u"Dr. Adams"_s,
+     true,
+     u"cc@example.invalid"_s,
+     {{u"Boost"_s, Day(20), false},
+      Left(Day(5, 14, 30)),
+      Left(Day(5, 14, 30)),
+      Left(Day(5, 14, 30)),
       {u"Main"_s, Day(2), true}}},
     {u"Bob"_s, u"2"_s, u"Dr. O'Brien"_s, false, QString(), {Left(Day(5, 10)), Left(Day(5, 10))}},
-    {u"Cid"_s, u"3"_s, u"Dr. Adams"_s, false, QString(),
-     {{u"A"_s, Day(10)}, {u"B"_s, Day(10)}, {u"C"_s, Day(9)}}},
-    {u"Dee"_s, u"4"_s, u"Dr. Baker"_s, false, QString(),
+    {u"Cid"_s, u"3"_s, u"Dr. Adams"_s, false, QString(), {{u"A"_s, Day(10)}, {u"B"_s, Day(10)}, {u"C"_s, Day(9)}}},
+    {u"Dee"_s,
+     u"4"_s,
+     u"Dr. Baker"_s,
+     false,
+     QString(),
      {{u"Early"_s, Day(1)}, {u"Late"_s, Day(16)}, {u"Third"_s, Day(12)}}},
     {u"Eve"_s, u"5"_s, u"Dr. Baker"_s, false, QString(), {{u"X"_s, Day(15)}}},
     {u"Fay"_s, u"6"_s, u"Dr. Baker"_s, false, QString(), {{QStringLiteral(""), Day(11), true}}},
@@ -87,8 +97,9 @@ QString Describe(const PatientListRow &r) {
   QStringList courses;
   for (const PatientListCourse &c : r.courses)
     courses << c.start.SQLText() + QLatin1Char(' ') + c.name + (c.planComplete ? QStringLiteral(" done") : QString());
-  return QStringList{r.name, r.id, r.site, r.revision, r.doctor, r.resident, r.planner,
-                     r.emailOK ? QStringLiteral("yes") : QStringLiteral("no"), r.emailCC}
+  return QStringList{r.name,   r.id,       r.site,    r.revision,
+                     r.doctor, r.resident, r.planner, r.emailOK ? QStringLiteral("yes") : QStringLiteral("no"),
+                     r.emailCC}
              .join(QLatin1Char('|')) +
          QStringLiteral(" [") + courses.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
@@ -236,8 +247,8 @@ private slots:
     // matches, although its stored moment lies in the window.
     QTest::newRow("a fortnight") << Window(u"2026-03-02"_s, u"2026-03-16"_s)
                                  << QStringList{u"Ann"_s, u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
-    QTest::newRow("from the day after a start") << Window(u"2026-03-03"_s, u"2026-03-16"_s)
-                                                << QStringList{u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
+    QTest::newRow("from the day after a start")
+        << Window(u"2026-03-03"_s, u"2026-03-16"_s) << QStringList{u"Cid"_s, u"Dee"_s, u"Eve"_s, u"Fay"_s};
     QTest::newRow("up to a start, which is left out") << Window(u"2026-03-13"_s, u"2026-03-15"_s) << QStringList();
     QTest::newRow("only the saves' day") << Window(u"2026-03-05"_s, u"2026-03-06"_s) << QStringList();
     PatientListFilter adams = Window(u"2026-03-02"_s, u"2026-03-16"_s);

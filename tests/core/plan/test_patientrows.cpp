@@ -92,7 +92,8 @@ class TestPatientRows : public QObject {
         return false;
       gLocalDBConnected = true;
     } else {
-      if (fresh && !RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
+      if (fresh &&
+          !RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
         return false;
       UseTestServer(*config);
       if (!AppDB().ConnectToRemoteDatabase())
@@ -271,13 +272,13 @@ private slots:
 
   void failedInsertKeepsTheOldRow() {
     if (Backend() == u"sqlite") {
-      QVERIFY(AppDB().MySQLExecute(QStringLiteral(
-          "CREATE TRIGGER refuse BEFORE INSERT ON Patients WHEN NEW.Doctor = 'Boom' "
-          "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
+      QVERIFY(AppDB().MySQLExecute(
+          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients WHEN NEW.Doctor = 'Boom' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
     } else {
-      QVERIFY(AppDB().MySQLExecute(QStringLiteral(
-          "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.doctor = 'Boom' THEN "
-          "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")));
+      QVERIFY(AppDB().MySQLExecute(
+          QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.doctor = 'Boom' THEN "
+                         "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")));
       QVERIFY(AppDB().MySQLExecute(
           QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients FOR EACH ROW EXECUTE FUNCTION refuse()")));
     }
@@ -313,8 +314,8 @@ private slots:
     AddPatientToDatabase();
     const QString patients = GetPatientFolder();
     // Letter case counts when fetching, and a quote cannot widen the match.
-    for (const QString &key : {QStringLiteral("nobody.qel"), QStringLiteral("o'neil_7_lung.qel"),
-                               QStringLiteral("x' OR '1'='1")})
+    for (const QString &key :
+         {QStringLiteral("nobody.qel"), QStringLiteral("o'neil_7_lung.qel"), QStringLiteral("x' OR '1'='1")})
       QCOMPARE(GetPatientFromDatabase(key), QStringLiteral("unknown.qel"));
     QVERIFY(QDir(patients).isEmpty());
     QVERIFY(env->ui.messages.isEmpty());

@@ -21,15 +21,13 @@ QString Iso(const QelDate &d) { return d.ToQDate().toString(Qt::ISODate); }
 struct Lists {
   HolidayClass national;
   HolidayClass user;
-  Lists()
-  {
+  Lists() {
     national.Init();
     user.Init();
   }
   HolidayLists operator()() const { return {national, user}; }
   // A closed (1) or open (2) national holiday on that date of every year.
-  void Holiday(const QString &iso, int closed)
-  {
+  void Holiday(const QString &iso, int closed) {
     const QDate d = QDate::fromString(iso, Qt::ISODate);
     MyDateClass e;
     e.schedule = 0;
@@ -45,8 +43,7 @@ struct Lists {
 struct Plan {
   std::array<RegimenClass, kNumCourses> courses;
   Lists lists;
-  Plan()
-  {
+  Plan() {
     for (int i = 0; i < kNumCourses; ++i) {
       RegimenClass &c = courses[i];
       c.Init(i, TreatmentWeek{});
@@ -56,8 +53,7 @@ struct Plan {
   }
   RegimenClass &operator[](int i) { return courses[i]; }
   // Starts course i on that day and lays it out, as the recompute would.
-  void Set(int i, const QString &start, int fractions)
-  {
+  void Set(int i, const QString &start, int fractions) {
     RegimenClass &c = courses[i];
     c.startDate = Date(start);
     c.numFractions = fractions;
@@ -76,20 +72,24 @@ class TestPlanAutoSequence : public QObject {
 private slots:
   // Where a start lands: the first day the course can be treated on, from
   // the day itself on.
-  void startMovesToAnOpenDay_data()
-  {
+  void startMovesToAnOpenDay_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("expected");
     // 2026-03-07 is a Saturday; 2026-03-09 a Monday.
-    QTest::newRow("a weekday stays") << "2026-03-04" << "2026-03-04";
-    QTest::newRow("Saturday gives Monday") << "2026-03-07" << "2026-03-09";
-    QTest::newRow("Sunday gives Monday") << "2026-03-08" << "2026-03-09";
-    QTest::newRow("closed holiday gives the next open day") << "2026-03-16" << "2026-03-17";
-    QTest::newRow("open holiday stays") << "2026-03-18" << "2026-03-18";
-    QTest::newRow("skip day, then a closed holiday") << "2026-03-13" << "2026-03-17";
+    QTest::newRow("a weekday stays") << "2026-03-04"
+                                     << "2026-03-04";
+    QTest::newRow("Saturday gives Monday") << "2026-03-07"
+                                           << "2026-03-09";
+    QTest::newRow("Sunday gives Monday") << "2026-03-08"
+                                         << "2026-03-09";
+    QTest::newRow("closed holiday gives the next open day") << "2026-03-16"
+                                                            << "2026-03-17";
+    QTest::newRow("open holiday stays") << "2026-03-18"
+                                        << "2026-03-18";
+    QTest::newRow("skip day, then a closed holiday") << "2026-03-13"
+                                                     << "2026-03-17";
   }
-  void startMovesToAnOpenDay()
-  {
+  void startMovesToAnOpenDay() {
     QFETCH(QString, start);
     QFETCH(QString, expected);
     Lists lists;
@@ -105,8 +105,7 @@ private slots:
   }
 
   // A course closed on every day keeps its start; the search ends.
-  void courseClosedEveryDayKeepsItsStart()
-  {
+  void courseClosedEveryDayKeepsItsStart() {
     Lists lists;
     RegimenClass c;
     c.Init(0, TreatmentWeek{});
@@ -117,8 +116,7 @@ private slots:
     QCOMPARE(Iso(c.startDate), QStringLiteral("2026-03-07"));
   }
 
-  void twoCourses()
-  {
+  void twoCourses() {
     Plan plan;
     plan[0].include = true;
     plan[1].include = true;
@@ -139,20 +137,20 @@ private slots:
 
   // Three courses in a row; one that does not count between them neither
   // moves nor breaks the chain.
-  void threeCourses_data()
-  {
+  void threeCourses_data() {
     QTest::addColumn<bool>("middleIncluded");
     QTest::addColumn<bool>("middleSimulation");
     QTest::addColumn<QStringList>("starts");
-    QTest::newRow("all three count")
-        << true << false << QStringList{u"2026-03-02"_s, u"2026-03-09"_s, u"2026-03-16"_s, u"2026-03-23"_s};
-    QTest::newRow("middle not included")
-        << false << false << QStringList{u"2026-03-02"_s, u"2026-01-05"_s, u"2026-03-09"_s, u"2026-03-16"_s};
-    QTest::newRow("middle a simulation")
-        << true << true << QStringList{u"2026-03-02"_s, u"2026-01-05"_s, u"2026-03-09"_s, u"2026-03-16"_s};
+    QTest::newRow("all three count") << true << false
+                                     << QStringList{u"2026-03-02"_s, u"2026-03-09"_s, u"2026-03-16"_s, u"2026-03-23"_s};
+    QTest::newRow("middle not included") << false << false
+                                         << QStringList{u"2026-03-02"_s, u"2026-01-05"_s, u"2026-03-09"_s,
+                                                        u"2026-03-16"_s};
+    QTest::newRow("middle a simulation") << true << true
+                                         << QStringList{u"2026-03-02"_s, u"2026-01-05"_s, u"2026-03-09"_s,
+                                                        u"2026-03-16"_s};
   }
-  void threeCourses()
-  {
+  void threeCourses() {
     QFETCH(bool, middleIncluded);
     QFETCH(bool, middleSimulation);
     QFETCH(QStringList, starts);
@@ -162,7 +160,7 @@ private slots:
     plan.Set(1, QStringLiteral("2026-03-02"), 5);
     plan[2].include = middleIncluded;
     plan[2].simulation = middleSimulation;
-    plan[4].planComplete = true; // moved like any other
+    plan[4].planComplete = true;                  // moved like any other
     plan.Set(6, QStringLiteral("2025-12-01"), 5); // earlier than the others: moved after them all the same
     plan.Sequence();
     QCOMPARE((QStringList{plan.Start(1), plan.Start(2), plan.Start(4), plan.Start(6)}), starts);
@@ -174,16 +172,14 @@ private slots:
   // The rule that finds the next start comes from the course placed before:
   // at least five fractions a week. For a course treated every day, five a
   // week skips the weekend and six takes the Saturday.
-  void weeklyRuleOfThePreviousCourse_data()
-  {
+  void weeklyRuleOfThePreviousCourse_data() {
     QTest::addColumn<int>("perWeek");
     QTest::addColumn<QString>("next");
     QTest::newRow("3 a week counts as 5") << 3 << "2026-03-09";
     QTest::newRow("5 a week") << 5 << "2026-03-09";
     QTest::newRow("6 a week") << 6 << "2026-03-07";
   }
-  void weeklyRuleOfThePreviousCourse()
-  {
+  void weeklyRuleOfThePreviousCourse() {
     QFETCH(int, perWeek);
     QFETCH(QString, next);
     Plan plan;
@@ -201,8 +197,7 @@ private slots:
 
   // A course no day is open for stays where it is; the next course follows
   // it from there.
-  void courseClosedEveryDayKeepsItsDates()
-  {
+  void courseClosedEveryDayKeepsItsDates() {
     Plan plan;
     for (int i : {0, 1, 2})
       plan[i].include = true;
@@ -216,8 +211,7 @@ private slots:
     QCOMPARE(plan.Start(2), QStringLiteral("2026-01-12"));
   }
 
-  void nothingCountsNothingMoves()
-  {
+  void nothingCountsNothingMoves() {
     Plan plan;
     plan[3].include = true;
     plan[3].simulation = true;

@@ -29,8 +29,7 @@ class TestPlanCalendar : public QObject {
   QString HolidayPath(const QString &name) const { return env->AppPath(QStringLiteral("QelHolidays/") + name); }
 
 private slots:
-  void init()
-  {
+  void init() {
     env = std::make_unique<TestEnv>();
     InitGlobals();
   }
@@ -38,8 +37,7 @@ private slots:
 
   // The lists to choose from: files only, no hidden ones, ".txt" cut, in
   // the order of their names.
-  void listNamesFromTheFolder()
-  {
+  void listNamesFromTheFolder() {
     QCOMPARE(HolidayListNames(), QStringList{QStringLiteral("none")});
     for (const char *name : {"B.txt", "A.txt", ".Hidden.txt", "notes.rtf", ".txt"})
       WriteBytes(HolidayPath(QString::fromLatin1(name)), "Qel Holidays\r");
@@ -49,8 +47,7 @@ private slots:
 
   // A new or opened plan brings its list into force; a list whose file is
   // missing keeps its name and says so once, when it comes in.
-  void planListLoadsOrWarnsOnce()
-  {
+  void planListLoadsOrWarnsOnce() {
     // The list start-up read (and reported itself) is not reported again.
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
     QVERIFY(!LoadPlanHolidayList());
@@ -88,8 +85,7 @@ private slots:
 
   // Save Holidays: the dialog opens in QelHolidays (made when missing) on the
   // suggested name; the national list is written there.
-  void saveHolidaysFile()
-  {
+  void saveHolidaysFile() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
     QDir(env->AppPath(QStringLiteral("QelHolidays"))).removeRecursively();
@@ -105,8 +101,7 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  void saveHolidaysCancelledOrFailing()
-  {
+  void saveHolidaysCancelledOrFailing() {
     gHolidays.Init();
     // Cancelled: nothing written.
     QCOMPARE(SaveHolidaysFileAs(gHolidays, QStringLiteral("MyCountry.txt"), QString()), HolidaySaveOutcome::Canceled);
@@ -119,8 +114,7 @@ private slots:
     QDir().mkpath(HolidayPath(QStringLiteral("Taken.txt")));
     env->ui.saveFileAnswers.push_back(HolidayPath(QStringLiteral("Taken.txt")));
     QCOMPARE(SaveHolidaysFileAs(gHolidays, QStringLiteral("MyCountry.txt"), QString()), HolidaySaveOutcome::Failed);
-    QCOMPARE(env->ui.messages,
-             QStringList{QStringLiteral("Taken.txt an IO exception occurred in SaveHolidays")});
+    QCOMPARE(env->ui.messages, QStringList{QStringLiteral("Taken.txt an IO exception occurred in SaveHolidays")});
     QVERIFY(QFileInfo(HolidayPath(QStringLiteral("Taken.txt"))).isDir());
 
     // A holidays folder that cannot be made: reported, no dialog.
@@ -134,8 +128,7 @@ private slots:
 
   // The plan's months are built from its courses in plan mode and from the
   // equivalent course alone otherwise.
-  void planMonthInput()
-  {
+  void planMonthInput() {
     const QelDate today = QelDate::FromYMD(2026, 3, 4);
     const MonthCellsInput plan = PlanMonthInput(true, today);
     QCOMPARE(plan.courses.size(), std::size_t(kNumCourses));

@@ -94,20 +94,20 @@ private slots:
     QTest::addColumn<CourseFields>("changed");
     const CourseFields none;
     const CourseFields td = F::TotalDose, nf = F::Fractions, rx = F::RxFrac, d = F::TissueDose;
-    QTest::newRow("fractions locked, total set") << 0 << 1 << 200.0 << 100.0 << 100.0 << F::TotalDose << 4500.0
-                                                 << 4500.0 << 30 << 150.0 << rx;
+    QTest::newRow("fractions locked, total set")
+        << 0 << 1 << 200.0 << 100.0 << 100.0 << F::TotalDose << 4500.0 << 4500.0 << 30 << 150.0 << rx;
     QTest::newRow("dose/fraction locked, total set, whole part")
         << 0 << 2 << 200.0 << 100.0 << 100.0 << F::TotalDose << 5100.0 << 5100.0 << 25 << 200.0 << nf;
-    QTest::newRow("total locked, total set: nothing") << 0 << 0 << 200.0 << 100.0 << 100.0 << F::TotalDose << 4500.0
-                                                      << 6000.0 << 30 << 200.0 << none;
-    QTest::newRow("unknown lock, total set: nothing") << 0 << 7 << 200.0 << 100.0 << 100.0 << F::TotalDose << 4500.0
-                                                      << 6000.0 << 30 << 200.0 << none;
+    QTest::newRow("total locked, total set: nothing")
+        << 0 << 0 << 200.0 << 100.0 << 100.0 << F::TotalDose << 4500.0 << 6000.0 << 30 << 200.0 << none;
+    QTest::newRow("unknown lock, total set: nothing")
+        << 0 << 7 << 200.0 << 100.0 << 100.0 << F::TotalDose << 4500.0 << 6000.0 << 30 << 200.0 << none;
     QTest::newRow("total locked, dose/fraction set, whole part")
         << 0 << 0 << 200.0 << 100.0 << 100.0 << F::RxFrac << 180.0 << 6000.0 << 33 << 180.0 << (nf | d);
-    QTest::newRow("total locked, fractions set") << 0 << 0 << 200.0 << 100.0 << 100.0 << F::Fractions << 25.0
-                                                 << 6000.0 << 25 << 240.0 << rx;
-    QTest::newRow("total locked, no fractions") << 0 << 0 << 200.0 << 100.0 << 100.0 << F::Fractions << 0.0 << 6000.0
-                                                << 0 << 0.0 << rx;
+    QTest::newRow("total locked, fractions set")
+        << 0 << 0 << 200.0 << 100.0 << 100.0 << F::Fractions << 25.0 << 6000.0 << 25 << 240.0 << rx;
+    QTest::newRow("total locked, no fractions")
+        << 0 << 0 << 200.0 << 100.0 << 100.0 << F::Fractions << 0.0 << 6000.0 << 0 << 0.0 << rx;
     QTest::newRow("fractions locked, dose/fraction set")
         << 0 << 1 << 200.0 << 100.0 << 100.0 << F::RxFrac << 180.0 << 5400.0 << 30 << 180.0 << (td | d);
     QTest::newRow("fractions locked, fractions set: nothing")
@@ -116,31 +116,31 @@ private slots:
         << 0 << 2 << 200.0 << 100.0 << 100.0 << F::Fractions << 25.0 << 5000.0 << 25 << 200.0 << td;
     QTest::newRow("dose/fraction locked, dose/fraction set: only the label")
         << 0 << 2 << 200.0 << 100.0 << 100.0 << F::RxFrac << 180.0 << 6000.0 << 30 << 200.0 << d;
-    QTest::newRow("SRS, fractions locked") << 1 << 1 << 200.0 << 100.0 << 100.0 << F::TotalDose << 2000.0 << 2000.0
-                                           << 30 << (2000.0 / 30) << rx;
+    QTest::newRow("SRS, fractions locked")
+        << 1 << 1 << 200.0 << 100.0 << 100.0 << F::TotalDose << 2000.0 << 2000.0 << 30 << (2000.0 / 30) << rx;
     QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << 100.0 << 100.0 << F::RxFrac << 700.0 << 6000.0 << 8
                                        << 700.0 << (nf | d);
-    QTest::newRow("SBRT, dose/fraction locked") << 5 << 2 << 200.0 << 100.0 << 100.0 << F::Fractions << 3.0 << 600.0
-                                                << 3 << 200.0 << td;
+    QTest::newRow("SBRT, dose/fraction locked")
+        << 5 << 2 << 200.0 << 100.0 << 100.0 << F::Fractions << 3.0 << 600.0 << 3 << 200.0 << td;
     // A lock derives the whole part up to the count a course can be given
     // dates for; a rounding error does not lose a fraction.
-    QTest::newRow("derived count at the bound") << 5 << 2 << 10.0 << 100.0 << 100.0 << F::TotalDose
-                                                << 10.0 * kMaxLockedFractions << 10.0 * kMaxLockedFractions
-                                                << kMaxLockedFractions << 10.0 << nf;
-    QTest::newRow("quotient a rounding error short") << 0 << 2 << (0.1 + 0.2) << 100.0 << 100.0 << F::TotalDose
-                                                    << 60.0 << 60.0 << 200 << (0.1 + 0.2) << nf;
-    QTest::newRow("dose/fraction 0 gives no fractions") << 0 << 0 << 200.0 << 100.0 << 100.0 << F::RxFrac << 0.0
-                                                        << 6000.0 << 0 << 0.0 << (nf | d);
-    QTest::newRow("total 0 under a held dose/fraction") << 0 << 2 << 200.0 << 100.0 << 100.0 << F::TotalDose << 0.0
-                                                        << 0.0 << 0 << 200.0 << nf;
+    QTest::newRow("derived count at the bound")
+        << 5 << 2 << 10.0 << 100.0 << 100.0 << F::TotalDose << 10.0 * kMaxLockedFractions << 10.0 * kMaxLockedFractions
+        << kMaxLockedFractions << 10.0 << nf;
+    QTest::newRow("quotient a rounding error short")
+        << 0 << 2 << (0.1 + 0.2) << 100.0 << 100.0 << F::TotalDose << 60.0 << 60.0 << 200 << (0.1 + 0.2) << nf;
+    QTest::newRow("dose/fraction 0 gives no fractions")
+        << 0 << 0 << 200.0 << 100.0 << 100.0 << F::RxFrac << 0.0 << 6000.0 << 0 << 0.0 << (nf | d);
+    QTest::newRow("total 0 under a held dose/fraction")
+        << 0 << 2 << 200.0 << 100.0 << 100.0 << F::TotalDose << 0.0 << 0.0 << 0 << 200.0 << nf;
     // A spread dose is stored through the Rx isodose alone (divided by 100,
     // not by the calculation percentage).
-    QTest::newRow("calculation 105%, fractions locked") << 0 << 1 << 200.0 << 105.0 << 100.0 << F::TotalDose
-                                                        << 6000.0 << 6000.0 << 30 << 200.0 << rx;
-    QTest::newRow("Rx isodose 90%, fractions locked") << 0 << 1 << 200.0 << 100.0 << 90.0 << F::TotalDose << 6000.0
-                                                      << 6000.0 << 30 << 180.0 << rx;
-    QTest::newRow("calculation 50%, dose/fraction locked") << 0 << 2 << 200.0 << 50.0 << 100.0 << F::TotalDose
-                                                           << 6000.0 << 6000.0 << 60 << 200.0 << nf;
+    QTest::newRow("calculation 105%, fractions locked")
+        << 0 << 1 << 200.0 << 105.0 << 100.0 << F::TotalDose << 6000.0 << 6000.0 << 30 << 200.0 << rx;
+    QTest::newRow("Rx isodose 90%, fractions locked")
+        << 0 << 1 << 200.0 << 100.0 << 90.0 << F::TotalDose << 6000.0 << 6000.0 << 30 << 180.0 << rx;
+    QTest::newRow("calculation 50%, dose/fraction locked")
+        << 0 << 2 << 200.0 << 50.0 << 100.0 << F::TotalDose << 6000.0 << 6000.0 << 60 << 200.0 << nf;
   }
   void fractionatedLocks() {
     QFETCH(int, type);
@@ -230,23 +230,22 @@ private slots:
                                        << 10.0 << 2 << 1000.0 << (td | F::RxFrac);
     QTest::newRow("dose/implant locked, rate 0") << 3 << 2 << 600.0 << 50.0 << 12.0 << 100.0 << F::DoseRate << 0.0
                                                  << 600.0 << 0.0 << 0.0 << 2 << 1200.0 << (td | F::Time);
-    QTest::newRow("dose/implant locked, time 0") << 3 << 2 << 600.0 << 50.0 << 12.0 << 100.0
-                                                                   << F::Time << 0.0 << 600.0 << 0.0 << 0.0 << 2
-                                                                   << 1200.0 << (td | F::DoseRate);
-    QTest::newRow("held quantity set: only the implant total") << 3 << 3 << 600.0 << 50.0 << 12.0 << 100.0
-                                                                << F::DoseRate << 40.0 << 600.0 << 50.0 << 12.0 << 2
-                                                                << 1200.0 << td;
+    QTest::newRow("dose/implant locked, time 0") << 3 << 2 << 600.0 << 50.0 << 12.0 << 100.0 << F::Time << 0.0 << 600.0
+                                                 << 0.0 << 0.0 << 2 << 1200.0 << (td | F::DoseRate);
+    QTest::newRow("held quantity set: only the implant total")
+        << 3 << 3 << 600.0 << 50.0 << 12.0 << 100.0 << F::DoseRate << 40.0 << 600.0 << 50.0 << 12.0 << 2 << 1200.0
+        << td;
     QTest::newRow("implants, any lock") << 3 << 3 << 600.0 << 50.0 << 12.0 << 100.0 << F::Fractions << 3.0 << 600.0
                                         << 50.0 << 12.0 << 3 << 1800.0 << td;
-    QTest::newRow("calculation 50%, time locked, rate") << 3 << 4 << 600.0 << 50.0 << 12.0 << 50.0 << F::DoseRate
-                                                        << 40.0 << 480.0 << 40.0 << 12.0 << 2 << 480.0
-                                                        << (td | F::RxFrac);
+    QTest::newRow("calculation 50%, time locked, rate")
+        << 3 << 4 << 600.0 << 50.0 << 12.0 << 50.0 << F::DoseRate << 40.0 << 480.0 << 40.0 << 12.0 << 2 << 480.0
+        << (td | F::RxFrac);
     QTest::newRow("perm, Pd-103") << 4 << 2 << 200.0 << 5.0 << 0.0 << 100.0 << F::DoseRate << 10.0 << 200.0 << 10.0
                                   << 0.0 << 2 << 10 * 1.44 * 408.0 << td;
     QTest::newRow("perm, implants ignored") << 4 << 2 << 200.0 << 5.0 << 0.0 << 100.0 << F::Fractions << 9.0 << 200.0
                                             << 5.0 << 0.0 << 2 << 6000.0 << CourseFields();
-    QTest::newRow("perm, dose/implant ignored but the label") << 4 << 2 << 200.0 << 5.0 << 0.0 << 100.0 << F::RxFrac
-                                                              << 90.0 << 200.0 << 5.0 << 0.0 << 2 << 6000.0 << d;
+    QTest::newRow("perm, dose/implant ignored but the label")
+        << 4 << 2 << 200.0 << 5.0 << 0.0 << 100.0 << F::RxFrac << 90.0 << 200.0 << 5.0 << 0.0 << 2 << 6000.0 << d;
   }
   void implantLocks() {
     QFETCH(int, type);
@@ -327,8 +326,7 @@ private slots:
     QTest::addColumn<double>("dose");
     QTest::addColumn<CourseFields>("changed");
     QTest::newRow("Rx isodose 80") << F::DoseRxPct << 80.0 << false << 5000.0 << 250.0 << CourseFields(F::TissueDose);
-    QTest::newRow("Rx isodose 500") << F::DoseRxPct << 500.0 << false << 5000.0 << 40.0
-                                    << CourseFields(F::TissueDose);
+    QTest::newRow("Rx isodose 500") << F::DoseRxPct << 500.0 << false << 5000.0 << 40.0 << CourseFields(F::TissueDose);
     QTest::newRow("Rx isodose 0") << F::DoseRxPct << 0.0 << true << 5000.0 << 200.0 << CourseFields();
     QTest::newRow("calculation 105") << F::DoseTxPct << 105.0 << false << 5250.0 << 210.0
                                      << (F::TotalDose | F::TissueDose);

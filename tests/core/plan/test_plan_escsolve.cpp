@@ -171,9 +171,7 @@ private slots:
       case RegimenClass::kLDR:
         expected = 100.0 * LDRDose(target, fractions, rbe, ab, RepairFactor(c.time, c.Thalf)) * toRx;
         break;
-      case RegimenClass::kPerm:
-        expected = 100.0 * PermRate(target, rbe, ab, Lambda(c.isotope), 0.693 / c.Thalf);
-        break;
+      case RegimenClass::kPerm: expected = 100.0 * PermRate(target, rbe, ab, Lambda(c.isotope), 0.693 / c.Thalf); break;
       default: {
         double d = LQDose(target, fractions, rbe, ab);
         if (type != RegimenClass::kEBRT && lqMode == 1 && d >= DT)
@@ -184,19 +182,16 @@ private slots:
       }
     } else {
       switch (type) {
-      case RegimenClass::kLDR:
-        expected = c.time * TDFRate(target, rbe, Lambda(c.isotope), c.time) * toRx;
-        break;
+      case RegimenClass::kLDR: expected = c.time * TDFRate(target, rbe, Lambda(c.isotope), c.time) * toRx; break;
       case RegimenClass::kPerm:
         expected = std::pow(target * 1.35 * Lambda(c.isotope) / (rbe * 0.00476), 1.0 / 1.35);
         break;
-      default:
-        expected = TDFDose(target, fractions, c.numDays, rbe) * toRx;
-        break;
+      default: expected = TDFDose(target, fractions, c.numDays, rbe) * toRx; break;
       }
     }
     const double got = type == RegimenClass::kPerm ? c.doseRate : c.RxFrac;
-    QVERIFY2(Near(got, expected, 1e-6), qPrintable(QStringLiteral("%1 vs %2").arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
+    QVERIFY2(Near(got, expected, 1e-6),
+             qPrintable(QStringLiteral("%1 vs %2").arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
 
     // The course delivers its target, stored for the effect solved.
     QVERIFY2(Near(c.GetBED(acute), target, 1e-6), qPrintable(QString::number(c.GetBED(acute), 'g', 15)));
@@ -209,9 +204,7 @@ private slots:
     case RegimenClass::kPerm:
       QVERIFY(Near(c.totalDose, 1.44 * c.doseRate * GetIsotopeThalf(c.isotope) * txPct / rxPct, 1e-12));
       break;
-    default:
-      QVERIFY(Near(c.totalDose, fractions * c.RxFrac * txPct / rxPct, 1e-12));
-      break;
+    default: QVERIFY(Near(c.totalDose, fractions * c.RxFrac * txPct / rxPct, 1e-12)); break;
     }
     if (type == RegimenClass::kLDR)
       QVERIFY(Near(c.doseRate, c.RxFrac / c.time, 1e-12));
@@ -615,7 +608,8 @@ private slots:
       names << g.group;
       all << g.titles;
     }
-    QCOMPARE(names, QStringList({u"External Beam"_s, u"Boosts"_s, u"Radiosurgery"_s, u"Brachytherapy"_s, u"Machines"_s}));
+    QCOMPARE(names,
+             QStringList({u"External Beam"_s, u"Boosts"_s, u"Radiosurgery"_s, u"Brachytherapy"_s, u"Machines"_s}));
     QCOMPARE(all.size(), 30);
     QStringList unique = all;
     unique.removeDuplicates();

@@ -59,17 +59,21 @@ private slots:
     QTest::newRow("only acute tags") << QStringList{u"a30"_s, u"i12"_s} << false << true << 0 << 2 << 18;
     QTest::newRow("only late tags") << QStringList{u"l30"_s, u"i12"_s} << true << false << 0 << 2 << 18;
     QTest::newRow("both kinds, acute shown") << QStringList{u"l"_s, u"a30"_s, u"i10"_s} << true << true << 1 << 3 << 20;
-    QTest::newRow("both kinds, late shown") << QStringList{u"l30"_s, u"a"_s, u"i10"_s} << false << false << 0 << 3 << 20;
-    QTest::newRow("several tagged, lowest wins") << QStringList{u""_s, u""_s, u"a20"_s, u"a30"_s} << true << true << 2 << 7 << 20;
+    QTest::newRow("both kinds, late shown")
+        << QStringList{u"l30"_s, u"a"_s, u"i10"_s} << false << false << 0 << 3 << 20;
+    QTest::newRow("several tagged, lowest wins")
+        << QStringList{u""_s, u""_s, u"a20"_s, u"a30"_s} << true << true << 2 << 7 << 20;
     QTest::newRow("nothing included") << QStringList{u"a25"_s} << true << true << 0 << 7 << 25;
-    QTest::newRow("last included course 7") << QStringList{u"a40"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"i10"_s} << true << true << 0 << 7
-                                            << 30;
-    QTest::newRow("last included course 8") << QStringList{u"a40"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"i10"_s} << true << true << 0
-                                            << 7 << 30;
+    QTest::newRow("last included course 7")
+        << QStringList{u"a40"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"i10"_s} << true << true << 0 << 7 << 30;
+    QTest::newRow("last included course 8")
+        << QStringList{u"a40"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"i10"_s} << true << true << 0 << 7 << 30;
     QTest::newRow("course 3 last, course 6 intended")
         << QStringList{u"i5"_s, u"i5"_s, u"i5"_s, u""_s, u""_s, u"a30"_s} << true << true << 5 << 3 << 15;
-    QTest::newRow("more delivered than intended") << QStringList{u"a30"_s, u"i20"_s, u"i20"_s} << true << true << 0 << 3 << 0;
-    QTest::newRow("included simulations count") << QStringList{u"a30"_s, u"i10"_s, u"i10"_s} << true << true << 0 << 3 << 10;
+    QTest::newRow("more delivered than intended")
+        << QStringList{u"a30"_s, u"i20"_s, u"i20"_s} << true << true << 0 << 3 << 0;
+    QTest::newRow("included simulations count")
+        << QStringList{u"a30"_s, u"i10"_s, u"i10"_s} << true << true << 0 << 3 << 10;
     QTest::newRow("intended course included") << QStringList{u"ia30"_s, u"i10"_s} << true << true << 0 << 2 << 20;
   }
   void defaults() {

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "plan/planfile.h"
 #include "model/regimen.h"
 #include "plan/newplan.h"
+#include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"

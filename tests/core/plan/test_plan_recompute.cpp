@@ -15,7 +15,8 @@
 #include <functional>
 
 namespace QTest {
-template <> char *toString(const QelDate &d) {
+template <>
+char *toString(const QelDate &d) {
   const QString text = d.ToQDate().toString(Qt::ISODate) + QStringLiteral(" (%1 s)").arg(d.TotalSeconds(), 0, 'f', 0);
   return qstrdup(qPrintable(text));
 }
@@ -78,8 +79,16 @@ QList<Scenario> Scenarios() {
   QList<Scenario> s;
   {
     const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
-    s.append({"one EBRT course", [] { Ebrt(0, 30, 200, Day(1, 5)); },
-              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l}}, 6000, 30, Day(1, 5), Day(2, 13), 40, a, l});
+    s.append({"one EBRT course",
+              [] { Ebrt(0, 30, 200, Day(1, 5)); },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l}},
+              6000,
+              30,
+              Day(1, 5),
+              Day(2, 13),
+              40,
+              a,
+              l});
   }
   {
     // Jan 5 .. Feb 6 (25 weekdays), then Feb 16 .. Feb 27: nine free days.
@@ -89,8 +98,14 @@ QList<Scenario> Scenarios() {
                 Ebrt(0, 25, 200, Day(1, 5));
                 Ebrt(1, 10, 200, Day(2, 16));
               },
-              {{0, 33, 0, 0, Day(1, 5), Day(2, 6), a0, l0}, {1, 12, 9, 0, Day(2, 16), Day(2, 27), a1, l1}}, 7000, 35,
-              Day(1, 5), Day(2, 27), 54, a0 + a1, l0 + l1});
+              {{0, 33, 0, 0, Day(1, 5), Day(2, 6), a0, l0}, {1, 12, 9, 0, Day(2, 16), Day(2, 27), a1, l1}},
+              7000,
+              35,
+              Day(1, 5),
+              Day(2, 27),
+              54,
+              a0 + a1,
+              l0 + l1});
   }
   {
     // The simulation lies within course 1 and counts nowhere, but makes
@@ -107,7 +122,13 @@ QList<Scenario> Scenarios() {
               {{0, 40, 0, 1, Day(1, 5), Day(2, 13), a, l},
                {1, 12, 0, 2, Day(1, 5), Day(1, 16), LQ(10, 300, 10), LQ(10, 300, 3)},
                {2, 5, 0, 0, Day(3, 2), Day(3, 6), LQ(5, 400, 10), LQ(5, 400, 3)}},
-              6000, 30, Day(1, 5), Day(2, 13), 40, a, l});
+              6000,
+              30,
+              Day(1, 5),
+              Day(2, 13),
+              40,
+              a,
+              l});
   }
   {
     // A simulation is never the earlier course of a gap.
@@ -120,7 +141,13 @@ QList<Scenario> Scenarios() {
               },
               {{1, 5, 2, 0, Day(1, 12), Day(1, 16), LQ(5, 200, 10), LQ(5, 200, 3)},
                {2, 5, 9, 0, Day(1, 19), Day(1, 23), LQ(5, 200, 10), LQ(5, 200, 3)}},
-              2000, 10, Day(1, 5), Day(1, 23), 19, 2 * LQ(5, 200, 10), 2 * LQ(5, 200, 3)});
+              2000,
+              10,
+              Day(1, 5),
+              Day(1, 23),
+              19,
+              2 * LQ(5, 200, 10),
+              2 * LQ(5, 200, 3)});
   }
   {
     // The completed course counts in every total and the elapsed days, but
@@ -132,8 +159,14 @@ QList<Scenario> Scenarios() {
                 gCourse[0].planComplete = true;
                 Ebrt(1, 10, 200, Day(2, 2));
               },
-              {{0, 12, 0, 0, Day(1, 5), Day(1, 16), a, l}, {1, 12, 16, 0, Day(2, 2), Day(2, 13), a, l}}, 4000, 20,
-              Day(2, 2), Day(2, 13), 40, 2 * a, 2 * l});
+              {{0, 12, 0, 0, Day(1, 5), Day(1, 16), a, l}, {1, 12, 16, 0, Day(2, 2), Day(2, 13), a, l}},
+              4000,
+              20,
+              Day(2, 2),
+              Day(2, 13),
+              40,
+              2 * a,
+              2 * l});
   }
   {
     // 40 days, 39 of them repopulating, 28 before kick-off: 11 days at 0.1 Gy.
@@ -143,7 +176,16 @@ QList<Scenario> Scenarios() {
                 gInclProlif = true;
                 Ebrt(0, 30, 200, Day(1, 5));
               },
-              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.1, 0}}, 6000, 30, Day(1, 5), Day(2, 13), 40, a, l, 1.1, 0});
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.1, 0}},
+              6000,
+              30,
+              Day(1, 5),
+              Day(2, 13),
+              40,
+              a,
+              l,
+              1.1,
+              0});
   }
   {
     // The same plan with the corrections off: computed over all 40 days
@@ -151,7 +193,14 @@ QList<Scenario> Scenarios() {
     const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
     s.append({"repopulation off",
               [] { Ebrt(0, 30, 200, Day(1, 5)); },
-              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.2}}, 6000, 30, Day(1, 5), Day(2, 13), 40, a, l,
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.2}},
+              6000,
+              30,
+              Day(1, 5),
+              Day(2, 13),
+              40,
+              a,
+              l,
               1.2});
   }
   {
@@ -169,7 +218,14 @@ QList<Scenario> Scenarios() {
               {{0, 12, 0, 0, Day(1, 5), Day(1, 16), LQ(10, 200, 10), LQ(10, 200, 3), 0},
                {1, 12, 30, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10) - 4.2, LQ(10, 200, 3), 4.2},
                {2, 12, 0, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10), LQ(10, 200, 3), 0}},
-              4000, 20, Day(1, 5), Day(2, 27), 54, 2 * LQ(10, 200, 10) - 4.2, 2 * LQ(10, 200, 3), 4.2});
+              4000,
+              20,
+              Day(1, 5),
+              Day(2, 27),
+              54,
+              2 * LQ(10, 200, 10) - 4.2,
+              2 * LQ(10, 200, 3),
+              4.2});
   }
   {
     // Course 1 is repaired for the 16 days until course 2 starts.
@@ -184,7 +240,15 @@ QList<Scenario> Scenarios() {
               },
               {{0, 12, 0, 0, Day(1, 5), Day(1, 16), LQ(10, 200, 10), LQ(10, 200, 3) * (1 - rc), 0, rc},
                {1, 12, 16, 0, Day(2, 2), Day(2, 13), LQ(10, 200, 10) - 1.1, LQ(10, 200, 3), 1.1, 0}},
-              4000, 20, Day(1, 5), Day(2, 13), 40, 2 * LQ(10, 200, 10) - 1.1, LQ(10, 200, 3) * (2 - rc), 1.1, rc});
+              4000,
+              20,
+              Day(1, 5),
+              Day(2, 13),
+              40,
+              2 * LQ(10, 200, 10) - 1.1,
+              LQ(10, 200, 3) * (2 - rc),
+              1.1,
+              rc});
   }
   {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
@@ -193,7 +257,14 @@ QList<Scenario> Scenarios() {
                 gModel = kModelTDF;
                 Ebrt(0, 30, 200, Day(1, 5));
               },
-              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), tdf, tdf}}, 6000, 30, Day(1, 5), Day(2, 13), 40, tdf, tdf});
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), tdf, tdf}},
+              6000,
+              30,
+              Day(1, 5),
+              Day(2, 13),
+              40,
+              tdf,
+              tdf});
   }
   {
     // Course 2 lies within course 1; course 3 starts within course 1 and
@@ -207,7 +278,13 @@ QList<Scenario> Scenarios() {
               {{0, 26, 0, 1, Day(1, 5), Day(1, 30), LQ(20, 200, 10), LQ(20, 200, 3)},
                {1, 12, 0, 2, Day(1, 12), Day(1, 23), LQ(10, 200, 10), LQ(10, 200, 3)},
                {2, 12, 0, 1, Day(1, 26), Day(2, 6), LQ(10, 200, 10), LQ(10, 200, 3)}},
-              8000, 40, Day(1, 5), Day(2, 6), 33, LQ(40, 200, 10), LQ(40, 200, 3)});
+              8000,
+              40,
+              Day(1, 5),
+              Day(2, 6),
+              33,
+              LQ(40, 200, 10),
+              LQ(40, 200, 3)});
   }
   {
     const double perm = Perm(7, GetIsotopeThalf(125), 1.5, 10), permL = Perm(7, GetIsotopeThalf(125), 1.5, 3);
@@ -229,8 +306,13 @@ QList<Scenario> Scenarios() {
               {{0, 33, 0, 0, Day(1, 5), Day(2, 6), LQ(25, 200, 10), LQ(25, 200, 3)},
                {1, 5, 9, 0, Day(2, 16), Day(2, 20), LQ(5, 700, 10), LQ(5, 700, 3)},
                {2, permDays, 9, 0, Day(3, 2), Day(3, 2).AddDays(permDays - 1), perm, permL}},
-              8600, 31, Day(1, 5), Day(3, 2).AddDays(permDays - 1), 57 + permDays - 1,
-              LQ(25, 200, 10) + LQ(5, 700, 10) + perm, LQ(25, 200, 3) + LQ(5, 700, 3) + permL});
+              8600,
+              31,
+              Day(1, 5),
+              Day(3, 2).AddDays(permDays - 1),
+              57 + permDays - 1,
+              LQ(25, 200, 10) + LQ(5, 700, 10) + perm,
+              LQ(25, 200, 3) + LQ(5, 700, 3) + permL});
   }
   {
     // An implant of no time lasts 0 days: it ends the day before it starts,
@@ -249,14 +331,27 @@ QList<Scenario> Scenarios() {
               },
               {{0, 0, 0, 0, Day(1, 5), Day(1, 4), 5.0, 5.0},
                {1, 7, 3, 0, Day(1, 8), Day(1, 14), LQ(5, 200, 10), LQ(5, 200, 3)}},
-              1500, 6, Day(1, 5), Day(1, 14), 10, 5 + LQ(5, 200, 10), 5 + LQ(5, 200, 3)});
+              1500,
+              6,
+              Day(1, 5),
+              Day(1, 14),
+              10,
+              5 + LQ(5, 200, 10),
+              5 + LQ(5, 200, 3)});
   }
   {
     // Nothing counts: no totals; the first start falls back to the courses
     // left out, the last end is the zero date.
-    s.append({"nothing counts", [] { Ebrt(0, 30, 200, Day(1, 5), false); },
-              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), LQ(30, 200, 10), LQ(30, 200, 3)}}, 0, 0, Day(1, 5),
-              QelDate::FromSeconds(0).AtNoon(), 0, 0, 0});
+    s.append({"nothing counts",
+              [] { Ebrt(0, 30, 200, Day(1, 5), false); },
+              {{0, 40, 0, 0, Day(1, 5), Day(2, 13), LQ(30, 200, 10), LQ(30, 200, 3)}},
+              0,
+              0,
+              Day(1, 5),
+              QelDate::FromSeconds(0).AtNoon(),
+              0,
+              0,
+              0});
   }
   return s;
 }

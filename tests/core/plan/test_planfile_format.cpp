@@ -307,26 +307,45 @@ void SetPreviousMarkers() {
 void MutatePlan() {
   qint32 n = 1;
   gModel = BioModel(100 + n++);
-  for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight,
-                    &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex,
-                    &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
+  for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight, &gPlotFirstX,
+                    &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex, &gSrcLeft, &gSrcTop,
+                    &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
     *p = 100 + n++;
   gLQModeAcute = LQMode(100 + n++);
   gLQModeLate = LQMode(100 + n++);
-  gTDColumn = 9; // a tolerance column the tables hold
+  gTDColumn = 9;              // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
   gCourseNum = 6;
   double d = 0.5;
-  for (double *p : {&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
-                    &g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate,
-                    &gIsoEffectTDmax, &gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate})
+  for (double *p : {&gTDF,
+                    &gTDDosePerFraction,
+                    &gABAcute,
+                    &gABLate,
+                    &gPlotLowY,
+                    &gPlotHiY,
+                    &gPlotLateFactor,
+                    &g2WeekOutlookStartDate,
+                    &gDestWidth,
+                    &gDestHeight,
+                    &gDestLeft,
+                    &gDestTop,
+                    &gDTAcute,
+                    &gDTLate,
+                    &gIsoEffectTDmax,
+                    &gIsoEffectDpFmax,
+                    &gDTkAcute,
+                    &gDTkLate,
+                    &gGARatioAcute,
+                    &gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p : {&gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &gAuto2WeekOutlook, &gPlotAcute,
-                  &gPlotLate, &gPatient.emailOK, &gPlotAlpha, &gPlotBeta, &gPlotLQ, &gPlotLQL, &gPlotLegend,
-                  &gPlotDataPoints, &gPlotLQLX, &gPlotN, &gAcute2Heavy, &gLate2Heavy, &gAcuteHeavy, &gLateHeavy,
-                  &gAcute2Dashed, &gLate2Dashed, &gAcuteDashed, &gLateDashed, &gSaveLandscape, &gPlotDRF,
-                  &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute, &gPlotDpF,
-                  &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED})
+  for (bool *p :
+       {&gPlotAutoY,     &gAcuteEffects,    &gInclProlif,      &gGenericProlif,  &gAuto2WeekOutlook, &gPlotAcute,
+        &gPlotLate,      &gPatient.emailOK, &gPlotAlpha,       &gPlotBeta,       &gPlotLQ,           &gPlotLQL,
+        &gPlotLegend,    &gPlotDataPoints,  &gPlotLQLX,        &gPlotN,          &gAcute2Heavy,      &gLate2Heavy,
+        &gAcuteHeavy,    &gLateHeavy,       &gAcute2Dashed,    &gLate2Dashed,    &gAcuteDashed,      &gLateDashed,
+        &gSaveLandscape, &gPlotDRF,         &gPlotXmajor,      &gPlotXminor,     &gPlotYmajor,       &gPlotYminor,
+        &gUse2ABAcute,   &gPlotDpF,         &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate,       &gPlotAutoX,
+        &gPlotNTCPasBED, &gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     gBEDHeavy[i] = i % 2;
@@ -341,8 +360,7 @@ void MutatePlan() {
   gPatient.gender = QStringLiteral("F");
   gHolidaysFileName = QStringLiteral("none");
   int c = 0;
-  for (QColor *p : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color, &gMajorGridColor, &gMinorGridColor})
-  {
+  for (QColor *p : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color, &gMajorGridColor, &gMinorGridColor}) {
     *p = QColor(c, 2 * c, 255 - c);
     c += 20;
   }
@@ -678,8 +696,8 @@ private slots:
   // ---- older layouts ----
   void olderLayouts_data() {
     QTest::addColumn<int>("v");
-    for (int v : {102, 103, 104, 105, 106, 107, 108, 112, 113, 114, 120, 124, 125, 126, 127, 128, 129, 130, 131, 132,
-                  135, 136, 137, 138, 139, 154, 155, 174, 190})
+    for (int v : {102, 103, 104, 105, 106, 107, 108, 112, 113, 114, 120, 124, 125, 126, 127,
+                  128, 129, 130, 131, 132, 135, 136, 137, 138, 139, 154, 155, 174, 190})
       QTest::newRow(qPrintable(QString::number(v))) << v;
   }
 
@@ -851,12 +869,18 @@ private slots:
     QTest::addColumn<int>("v");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("read");
-    QTest::newRow("M") << 174 << "Male" << "M";
-    QTest::newRow("m") << 174 << "m" << "M";
-    QTest::newRow("F") << 174 << "female" << "F";
-    QTest::newRow("empty") << 174 << "" << "F";
-    QTest::newRow("blank first") << 174 << " M" << "F";
-    QTest::newRow("absent in 105") << 105 << "" << "F";
+    QTest::newRow("M") << 174 << "Male"
+                       << "M";
+    QTest::newRow("m") << 174 << "m"
+                       << "M";
+    QTest::newRow("F") << 174 << "female"
+                       << "F";
+    QTest::newRow("empty") << 174 << ""
+                           << "F";
+    QTest::newRow("blank first") << 174 << " M"
+                                 << "F";
+    QTest::newRow("absent in 105") << 105 << ""
+                                   << "F";
   }
 
   void genderNormalised() {

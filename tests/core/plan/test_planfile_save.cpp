@@ -32,15 +32,51 @@ private slots:
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("revision");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no site") << "Doe" << "123" << "" << "2" << "Doe_123_2.qel";
-    QTest::newRow("name only") << "Doe" << "" << "" << "" << "Doe.qel";
-    QTest::newRow("no revision") << "Doe" << "7" << "Lung" << "" << "Doe_7_Lung.qel";
-    QTest::newRow("blank revision") << "Doe" << "7" << "Lung" << " " << "Doe_7_Lung_ .qel";
-    QTest::newRow("apostrophe") << "O'Neil" << "9" << "" << "" << "O'Neil_9.qel";
-    QTest::newRow("all empty: no hidden file") << "" << "" << "" << "" << "_.qel";
-    QTest::newRow("separators") << "a/b" << "c\\d" << "" << "" << "a_b_c_d.qel";
-    QTest::newRow("climbing out") << "../../etc" << "" << "" << "" << "___.._etc.qel";
-    QTest::newRow("control character") << "Doe\nX" << "" << "" << "" << "Doe_X.qel";
+    QTest::newRow("no site") << "Doe"
+                             << "123"
+                             << ""
+                             << "2"
+                             << "Doe_123_2.qel";
+    QTest::newRow("name only") << "Doe"
+                               << ""
+                               << ""
+                               << ""
+                               << "Doe.qel";
+    QTest::newRow("no revision") << "Doe"
+                                 << "7"
+                                 << "Lung"
+                                 << ""
+                                 << "Doe_7_Lung.qel";
+    QTest::newRow("blank revision") << "Doe"
+                                    << "7"
+                                    << "Lung"
+                                    << " "
+                                    << "Doe_7_Lung_ .qel";
+    QTest::newRow("apostrophe") << "O'Neil"
+                                << "9"
+                                << ""
+                                << ""
+                                << "O'Neil_9.qel";
+    QTest::newRow("all empty: no hidden file") << ""
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "_.qel";
+    QTest::newRow("separators") << "a/b"
+                                << "c\\d"
+                                << ""
+                                << ""
+                                << "a_b_c_d.qel";
+    QTest::newRow("climbing out") << "../../etc"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "___.._etc.qel";
+    QTest::newRow("control character") << "Doe\nX"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "Doe_X.qel";
   }
 
   void buildFileName() {

@@ -54,8 +54,9 @@ void TestPlatformBinary::byteImageIsBigEndian() {
 
 void TestPlatformBinary::roundTripsExtremes() {
   const qint32 ints[] = {0, 1, -1, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), 0x01020304};
-  const double doubles[] = {0.1, -1e300, std::numeric_limits<double>::denorm_min(), -0.0,
-                            std::numeric_limits<double>::infinity(), 6190430400.5};
+  const double doubles[] = {
+      0.1,         -1e300, std::numeric_limits<double>::denorm_min(), -0.0, std::numeric_limits<double>::infinity(),
+      6190430400.5};
   BinaryWriter w;
   for (qint32 v : ints)
     w.WriteInt32(v);

@@ -109,9 +109,8 @@ void TestPlatformFiles::readFailures() {
 
 void TestPlatformFiles::failedWriteLeavesOldFile() {
   QTemporaryDir dir;
-  QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                QFileDevice::ExeOther));
+  QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther));
   const QString folder = dir.filePath(QStringLiteral("locked"));
   QVERIFY(QDir().mkdir(folder));
   const QString path = folder + QStringLiteral("/QelPreferences");

@@ -107,8 +107,7 @@ private slots:
     QCOMPARE(r.lines.size(), lines);
     QCOMPARE(r.status, refused ? TextLineReader::Status::LineTooLong : TextLineReader::Status::AtEnd);
     QStringList all;
-    QCOMPARE(ReadTextLines(Write(bytes), 10, &all),
-             refused ? TextLinesStatus::LineTooLong : TextLinesStatus::Ok);
+    QCOMPARE(ReadTextLines(Write(bytes), 10, &all), refused ? TextLinesStatus::LineTooLong : TextLinesStatus::Ok);
     QCOMPARE(all, r.lines);
   }
 

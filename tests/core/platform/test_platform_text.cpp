@@ -27,42 +27,78 @@ void TestPlatformText::formatNumber_data() {
   QTest::addColumn<double>("value");
   QTest::addColumn<QString>("pattern");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("zero, no required digit") << 0.0 << "###" << "0";
-  QTest::newRow("zero with decimals") << 0.0 << "-####.00" << "0.00";
-  QTest::newRow("integer part never cut") << 1234.0 << "#" << "1234";
-  QTest::newRow("large") << 123456789.0 << "##" << "123456789";
-  QTest::newRow("very large") << 1e20 << "#" << "100000000000000000000";
-  QTest::newRow("two decimals") << 4567.891 << "-####.00" << "4567.89";
-  QTest::newRow("negative kept") << -12.345 << "-####.00" << "-12.35";
-  QTest::newRow("negative kept without '-'") << -12.345 << "####.00" << "-12.35";
-  QTest::newRow("negative rounding to zero") << -0.001 << "#.00" << "0.00";
-  QTest::newRow("negative integer to zero") << -0.4 << "-###" << "0";
-  QTest::newRow("digit before point") << 0.5 << "#.00" << "0.50";
-  QTest::newRow("half up") << 0.5 << "###" << "1";
-  QTest::newRow("half away from zero") << -0.5 << "###" << "-1";
-  QTest::newRow("not to even") << 2.5 << "#" << "3";
-  QTest::newRow("decimal half 1.005") << 1.005 << "#.00" << "1.01";
-  QTest::newRow("decimal half 2.675") << 2.675 << "##.00" << "2.68";
-  QTest::newRow("carry into integer") << 9.995 << "#.00" << "10.00";
-  QTest::newRow("carry adds a digit") << 99.96 << "##.0" << "100.0";
-  QTest::newRow("three decimals") << 45.0 << "###.000" << "45.000";
-  QTest::newRow("small, three decimals") << 0.05 << "#.000" << "0.050";
-  QTest::newRow("tiny") << 1e-7 << "##.00000" << "0.00000";
-  QTest::newRow("one decimal negative") << -45.25 << "-##.0" << "-45.3";
-  QTest::newRow("required integer digits") << 5.0 << "000" << "005";
-  QTest::newRow("required with decimals") << 7.5 << "000.00" << "007.50";
-  QTest::newRow("optional decimals") << 3.14159 << "#.##" << "3.14";
-  QTest::newRow("optional decimals trimmed") << 3.1 << "#.##" << "3.1";
-  QTest::newRow("optional decimals none left") << 3.0 << "#.##" << "3";
-  QTest::newRow("noise of sums") << 0.1 + 0.2 << "#.0000" << "0.3000";
-  QTest::newRow("dose in cGy") << 4500.0 << "#####" << "4500";
-  QTest::newRow("Gy with three decimals") << 45.0 << "###.000" << "45.000";
-  QTest::newRow("scientific tenth") << 0.1 << "-##.0e" << "1.0e-1";
-  QTest::newRow("scientific small") << 1e-11 << "-##.0e" << "1.0e-11";
-  QTest::newRow("scientific large") << 12345.0 << "-##.0e" << "1.2e+4";
-  QTest::newRow("scientific carry") << 9.96 << "-##.0e" << "1.0e+1";
-  QTest::newRow("scientific negative") << -0.00025 << "-##.0e" << "-2.5e-4";
-  QTest::newRow("scientific zero") << 0.0 << "-##.0e" << "0.0e+0";
+  QTest::newRow("zero, no required digit") << 0.0 << "###"
+                                           << "0";
+  QTest::newRow("zero with decimals") << 0.0 << "-####.00"
+                                      << "0.00";
+  QTest::newRow("integer part never cut") << 1234.0 << "#"
+                                          << "1234";
+  QTest::newRow("large") << 123456789.0 << "##"
+                         << "123456789";
+  QTest::newRow("very large") << 1e20 << "#"
+                              << "100000000000000000000";
+  QTest::newRow("two decimals") << 4567.891 << "-####.00"
+                                << "4567.89";
+  QTest::newRow("negative kept") << -12.345 << "-####.00"
+                                 << "-12.35";
+  QTest::newRow("negative kept without '-'") << -12.345 << "####.00"
+                                             << "-12.35";
+  QTest::newRow("negative rounding to zero") << -0.001 << "#.00"
+                                             << "0.00";
+  QTest::newRow("negative integer to zero") << -0.4 << "-###"
+                                            << "0";
+  QTest::newRow("digit before point") << 0.5 << "#.00"
+                                      << "0.50";
+  QTest::newRow("half up") << 0.5 << "###"
+                           << "1";
+  QTest::newRow("half away from zero") << -0.5 << "###"
+                                       << "-1";
+  QTest::newRow("not to even") << 2.5 << "#"
+                               << "3";
+  QTest::newRow("decimal half 1.005") << 1.005 << "#.00"
+                                      << "1.01";
+  QTest::newRow("decimal half 2.675") << 2.675 << "##.00"
+                                      << "2.68";
+  QTest::newRow("carry into integer") << 9.995 << "#.00"
+                                      << "10.00";
+  QTest::newRow("carry adds a digit") << 99.96 << "##.0"
+                                      << "100.0";
+  QTest::newRow("three decimals") << 45.0 << "###.000"
+                                  << "45.000";
+  QTest::newRow("small, three decimals") << 0.05 << "#.000"
+                                         << "0.050";
+  QTest::newRow("tiny") << 1e-7 << "##.00000"
+                        << "0.00000";
+  QTest::newRow("one decimal negative") << -45.25 << "-##.0"
+                                        << "-45.3";
+  QTest::newRow("required integer digits") << 5.0 << "000"
+                                           << "005";
+  QTest::newRow("required with decimals") << 7.5 << "000.00"
+                                          << "007.50";
+  QTest::newRow("optional decimals") << 3.14159 << "#.##"
+                                     << "3.14";
+  QTest::newRow("optional decimals trimmed") << 3.1 << "#.##"
+                                             << "3.1";
+  QTest::newRow("optional decimals none left") << 3.0 << "#.##"
+                                               << "3";
+  QTest::newRow("noise of sums") << 0.1 + 0.2 << "#.0000"
+                                 << "0.3000";
+  QTest::newRow("dose in cGy") << 4500.0 << "#####"
+                               << "4500";
+  QTest::newRow("Gy with three decimals") << 45.0 << "###.000"
+                                          << "45.000";
+  QTest::newRow("scientific tenth") << 0.1 << "-##.0e"
+                                    << "1.0e-1";
+  QTest::newRow("scientific small") << 1e-11 << "-##.0e"
+                                    << "1.0e-11";
+  QTest::newRow("scientific large") << 12345.0 << "-##.0e"
+                                    << "1.2e+4";
+  QTest::newRow("scientific carry") << 9.96 << "-##.0e"
+                                    << "1.0e+1";
+  QTest::newRow("scientific negative") << -0.00025 << "-##.0e"
+                                       << "-2.5e-4";
+  QTest::newRow("scientific zero") << 0.0 << "-##.0e"
+                                   << "0.0e+0";
 }
 
 void TestPlatformText::formatNumber() {

@@ -220,7 +220,8 @@ void TestSettingsKeychain::loadingRunsNoEventLoop() {
   QCOMPARE(WriteNow(*keychain, key, QStringLiteral("threaded")), Status::Ok);
   CredentialStore::Set(keychain.get());
   bool ranQueued = false;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&ranQueued] { ranQueued = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&ranQueued] { ranQueued = true; }, Qt::QueuedConnection);
   Secrets::StartLoading({key, NewKey()});
   Secrets::FinishLoading();
   QVERIFY(!ranQueued);
@@ -361,7 +362,8 @@ void TestSettingsKeychain::answerOfEarlierSessionIsDropped() {
   QCOMPARE(Secrets::PendingChanges(), 0);
   // Once a call queued now has run, every answer queued before it has come.
   bool drained = false;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { drained = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { drained = true; }, Qt::QueuedConnection);
   QTRY_VERIFY(drained);
   QVERIFY(!called);
   QVERIFY(env->ui.messages.isEmpty());

@@ -72,12 +72,23 @@ QStringList Loaded() {
   QStringList out;
   for (const QelList *list : {&gAcute, &gLate})
     for (const QelClass &t : *list)
-      out << QStringList{t.name, QString::number(t.abRatio), QString::number(t.abRatioMin),
-                         QString::number(t.abRatioMax), QString::number(t.alpha), QString::number(t.Tpot),
-                         QString::number(t.Thalf), QString::number(t.k), QString::number(t.Tk),
-                         QString::number(t.useK), QString::number(t.TDFdPower), QString::number(t.TDFTNPower),
-                         QString::number(t.DT), QString::number(t.gaRatio), QString::number(t.LateRepair),
-                         QString::number(t.useLateRepair), QString::number(t.useTminus1)}
+      out << QStringList{t.name,
+                         QString::number(t.abRatio),
+                         QString::number(t.abRatioMin),
+                         QString::number(t.abRatioMax),
+                         QString::number(t.alpha),
+                         QString::number(t.Tpot),
+                         QString::number(t.Thalf),
+                         QString::number(t.k),
+                         QString::number(t.Tk),
+                         QString::number(t.useK),
+                         QString::number(t.TDFdPower),
+                         QString::number(t.TDFTNPower),
+                         QString::number(t.DT),
+                         QString::number(t.gaRatio),
+                         QString::number(t.LateRepair),
+                         QString::number(t.useLateRepair),
+                         QString::number(t.useTminus1)}
                  .join(QLatin1Char('|'));
   return out + ToleranceFileLines(gTolerance);
 }
@@ -252,8 +263,7 @@ private slots:
     QTest::newRow("empty reads 0") << "" << 0.0 << 0 << false;
     // No infinity may reach a dose or BED from a hand-edited file.
     QTest::newRow("beyond double range") << "1e999" << 0.0 << std::numeric_limits<int>::max() << true;
-    QTest::newRow("beyond double range, negative") << "-1e999" << 0.0 << std::numeric_limits<int>::min()
-                                                    << true;
+    QTest::newRow("beyond double range, negative") << "-1e999" << 0.0 << std::numeric_limits<int>::min() << true;
   }
   void numbers() {
     QFETCH(QString, text);
@@ -309,34 +319,37 @@ private slots:
     const QByteArray tissue = "\tT\t10\t8\t12\t0.3\t5\t0.5\t0\t0\t1\n";
     const QByteArray longLine = "acute1\t" + QByteArray(kMaxTextLineBytes, 'n') + "\n";
     QTest::newRow("tissue count INT_MAX") << "QelBiology" << QByteArray("numLate\t2147483647\nlate1" + tissue) << bio;
-    QTest::newRow("tissue count one beyond") << "QelBiology"
-                                             << "numAcute\t" + QByteArray::number(kMaxTissues + 1) + "\nacute1" + tissue
-                                             << bio;
-    QTest::newRow("tissue count beyond a double") << "QelBiology" << QByteArray("numAcute\t1e999\nacute1" + tissue)
-                                                  << bio;
+    QTest::newRow("tissue count one beyond")
+        << "QelBiology"
+        << "numAcute\t" + QByteArray::number(kMaxTissues + 1) + "\nacute1" + tissue << bio;
+    QTest::newRow("tissue count beyond a double")
+        << "QelBiology" << QByteArray("numAcute\t1e999\nacute1" + tissue) << bio;
     QTest::newRow("alpha/beta beyond a double")
         << "QelBiology" << QByteArray("numAcute\t1\nacute1\tT\t1e999\t8\t12\n") << bio;
-    QTest::newRow("flag beyond a double") << "QelBiology"
-                                          << QByteArray("numAcute\t1\nacute1\tT\t10\t8\t12\t0\t0\t0\t0\t0\t-1e999\n")
-                                          << bio;
+    QTest::newRow("flag beyond a double")
+        << "QelBiology" << QByteArray("numAcute\t1\nacute1\tT\t10\t8\t12\t0\t0\t0\t0\t0\t-1e999\n") << bio;
     QTest::newRow("version beyond a double") << "QelBiology" << QByteArray("version\t1e999\nnumAcute\t0\n") << bio;
-    QTest::newRow("biology line too long") << "QelBiology" << "numAcute\t1\n" + longLine << bio;
+    QTest::newRow("biology line too long") << "QelBiology"
+                                           << "numAcute\t1\n" + longLine << bio;
     QTest::newRow("tolerance count one beyond")
-        << "QelTolerance" << "numItems\t" + QByteArray::number(kMaxTolerances + 1) + "\nitem1\tLung\n" << tol;
+        << "QelTolerance"
+        << "numItems\t" + QByteArray::number(kMaxTolerances + 1) + "\nitem1\tLung\n"
+        << tol;
     QTest::newRow("tolerance count beyond 32 bits") << "QelTolerance" << QByteArray("numItems\t1e20\n") << tol;
     QTest::newRow("TD50 beyond a double")
         << "QelTolerance" << QByteArray("version\t174\nnumItems\t1\nitem1\tLung\t3\t0.1\t0.1\t0.1\t1\t1\t1\t1e400\n")
         << tol;
     QTest::newRow("tolerance line too long") << "QelTolerance" << longLine << tol;
-    QTest::newRow("preset count beyond the list") << "QelPresets" << QByteArray("numPresets\t99999999\npreset1\tA\n")
-                                                  << pre;
+    QTest::newRow("preset count beyond the list")
+        << "QelPresets" << QByteArray("numPresets\t99999999\npreset1\tA\n") << pre;
     QTest::newRow("preset of more fractions than a course holds")
         << "QelPresets" << QByteArray("numPresets\t1\npreset1\tM\tN\tEBRT\t0\t6000\t10001\n") << pre;
     QTest::newRow("preset of negative fractions")
         << "QelPresets" << QByteArray("numPresets\t1\npreset1\tM\tN\tEBRT\t0\t6000\t-1\n") << pre;
     QTest::newRow("preset dose beyond 32 bits")
         << "QelPresets" << QByteArray("numPresets\t1\npreset1\tM\tN\tEBRT\t0\t1e10\t30\n") << pre;
-    QTest::newRow("preset line too long") << "QelPresets" << "numPresets\t1\n" + longLine << pre;
+    QTest::newRow("preset line too long") << "QelPresets"
+                                          << "numPresets\t1\n" + longLine << pre;
   }
   void hostileFilesAreDamaged() {
     QFETCH(QString, file);

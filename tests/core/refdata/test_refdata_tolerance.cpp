@@ -185,11 +185,16 @@ private slots:
   void fileNameFromPreference_data() {
     QTest::addColumn<QString>("preference");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("none") << "none" << "QelTolerance.txt";
-    QTest::newRow("empty") << "" << "QelTolerance.txt";
-    QTest::newRow("own file") << "Clinic.txt" << "Clinic.txt";
-    QTest::newRow("leaves the folder") << "../Clinic.txt" << "QelTolerance.txt";
-    QTest::newRow("absolute path") << "/etc/Clinic.txt" << "QelTolerance.txt";
+    QTest::newRow("none") << "none"
+                          << "QelTolerance.txt";
+    QTest::newRow("empty") << ""
+                           << "QelTolerance.txt";
+    QTest::newRow("own file") << "Clinic.txt"
+                              << "Clinic.txt";
+    QTest::newRow("leaves the folder") << "../Clinic.txt"
+                                       << "QelTolerance.txt";
+    QTest::newRow("absolute path") << "/etc/Clinic.txt"
+                                   << "QelTolerance.txt";
   }
   void fileNameFromPreference() {
     QFETCH(QString, preference);
@@ -237,10 +242,11 @@ private slots:
     t.Write(out, 7);
     t.WriteComments(out, 123);
     QCOMPARE(out.size(), 2);
-    QCOMPARE(out.at(0), QStringLiteral("item7\tCord\t2.00\t0.0500\t0.0600\t0.0700\t45.000\t50.000\t47.123\t70.000\t70.000"
-                                      "\t66.500\t0.25\t1\t4.00\t1.5000\t1.0\t0.0\t0.0\t0.0\tMyelitis"));
+    QCOMPARE(out.at(0),
+             QStringLiteral("item7\tCord\t2.00\t0.0500\t0.0600\t0.0700\t45.000\t50.000\t47.123\t70.000\t70.000"
+                            "\t66.500\t0.25\t1\t4.00\t1.5000\t1.0\t0.0\t0.0\t0.0\tMyelitis"));
     QCOMPARE(out.at(1), QStringLiteral("*item123\tCord\tna\tna\tna\tna\t5 cm\t10 cm\t20 cm\t5 cm\t10 cm\t20 cm\t0.25\t1"
-                                      "\t4.00\t1.500\t1.0\t0.0\t0.0\t0.0\tMyelitis"));
+                                       "\t4.00\t1.500\t1.0\t0.0\t0.0\t0.0\tMyelitis"));
     QCOMPARE(out.at(0).split(u'\t').size(), 21);
     QCOMPARE(out.at(1).split(u'\t').size(), 21);
   }

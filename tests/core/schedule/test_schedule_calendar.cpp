@@ -10,22 +10,18 @@
 #include "state/planholidays.h"
 
 #include <QElapsedTimer>
-#include <limits>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
 constexpr int kMonToFri = 0b0111110; // bit 0 = Sunday
 
-double Noon(const QString &iso)
-{
-  return QelDate::FromQDate(QDate::fromString(iso, Qt::ISODate)).TotalSeconds();
-}
+double Noon(const QString &iso) { return QelDate::FromQDate(QDate::fromString(iso, Qt::ISODate)).TotalSeconds(); }
 
 QString Iso(double seconds) { return QelDate::FromSeconds(seconds).ToQDate().toString(Qt::ISODate); }
 
-RegimenClass Course(int weekdayMask = kMonToFri)
-{
+RegimenClass Course(int weekdayMask = kMonToFri) {
   RegimenClass c;
   c.Init(0, gPrefs.Week());
   c.type = RegimenClass::kEBRT;
@@ -35,8 +31,7 @@ RegimenClass Course(int weekdayMask = kMonToFri)
   return c;
 }
 
-RegimenClass Course(const QString &start, int fractions, int perWeek = 5, bool bid = false)
-{
+RegimenClass Course(const QString &start, int fractions, int perWeek = 5, bool bid = false) {
   RegimenClass c = Course();
   c.startDate = QelDate::FromSeconds(Noon(start));
   c.numFractions = fractions;
@@ -45,8 +40,7 @@ RegimenClass Course(const QString &start, int fractions, int perWeek = 5, bool b
   return c;
 }
 
-void CloseDay(const QString &iso, int closed = 1)
-{
+void CloseDay(const QString &iso, int closed = 1) {
   const QDate d = QDate::fromString(iso, Qt::ISODate);
   MyDateClass e;
   e.year = d.year();
@@ -57,8 +51,7 @@ void CloseDay(const QString &iso, int closed = 1)
   gHolidays.dateList << e;
 }
 
-QStringList Steps(const RegimenClass &c, const QString &from, int k, int count)
-{
+QStringList Steps(const RegimenClass &c, const QString &from, int k, int count) {
   QStringList out;
   double day = Noon(from);
   for (int i = 0; i < count; ++i) {
@@ -76,20 +69,17 @@ class TestScheduleCalendar : public QObject {
   TestEnv *env = nullptr;
 
 private slots:
-  void init()
-  {
+  void init() {
     env = new TestEnv;
     InitGlobals();
   }
-  void cleanup()
-  {
+  void cleanup() {
     delete env;
     env = nullptr;
   }
 
   // March 2015: Monday the 2nd, Saturday the 7th.
-  void weeklyPatterns_data()
-  {
+  void weeklyPatterns_data() {
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("k");
     QTest::addColumn<QString>("from");
@@ -137,8 +127,7 @@ private slots:
     QTest::newRow("1/wk weekends") << 0b1000001 << 1 << QStringLiteral("2015-03-07")
                                    << dates(QStringLiteral("2015-03-14 2015-03-21"));
   }
-  void weeklyPatterns()
-  {
+  void weeklyPatterns() {
     QFETCH(int, mask);
     QFETCH(int, k);
     QFETCH(QString, from);
@@ -146,8 +135,7 @@ private slots:
     QCOMPARE(Steps(Course(mask), from, k, int(expected.size())), expected);
   }
 
-  void closedDaysMoveTheSteps()
-  {
+  void closedDaysMoveTheSteps() {
     const RegimenClass c = Course();
     CloseDay(QStringLiteral("2015-03-05"));
     QCOMPARE(Steps(c, QStringLiteral("2015-03-02"), 2, 3),
@@ -172,8 +160,7 @@ private slots:
 
   // The lists handed in decide, not the plan's: a window may schedule a
   // course around other lists while the plan's stay as they are.
-  void listsHandedInDecide()
-  {
+  void listsHandedInDecide() {
     const RegimenClass c = Course();
     HolidayClass national;
     HolidayClass user;
@@ -208,8 +195,7 @@ private slots:
 
   // The scheduler keeps what the lists say of each day between courses; an
   // edit of a list, however it is made, must move the next layout at once.
-  void listEditsReachTheNextLayout()
-  {
+  void listEditsReachTheNextLayout() {
     RegimenClass c = Course(QStringLiteral("2015-03-02"), 10); // Monday, two weeks of weekdays
     QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
     AddHolidayToList(2015, 3, 4, true, gUserHolidays);
@@ -238,16 +224,14 @@ private slots:
     QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
   }
 
-  void timeOfDayIsKept()
-  {
+  void timeOfDayIsKept() {
     const RegimenClass c = Course();
     const double morning = QelDate::FromYMD(2015, 3, 6, 8, 30).TotalSeconds();
     const QelDate next = QelDate::FromSeconds(GetNextTxDay(c, morning, 5, PlanHolidays()));
     QCOMPARE(next, QelDate::FromYMD(2015, 3, 9, 8, 30));
   }
 
-  void searchesAlwaysEnd()
-  {
+  void searchesAlwaysEnd() {
     // No treatment weekday at all: every day is closed for the course.
     const RegimenClass none = Course(0);
     const double from = Noon(QStringLiteral("2015-03-02"));
@@ -265,8 +249,7 @@ private slots:
     QVERIFY(timer.elapsed() < 30000);
   }
 
-  void courseLength_data()
-  {
+  void courseLength_data() {
     QTest::addColumn<QString>("closedDay");
     QTest::addColumn<int>("fractions");
     QTest::addColumn<int>("perWeek");
@@ -281,8 +264,7 @@ private slots:
     QTest::newRow("3/wk") << "" << 6 << 3 << false << 12 << "2015-03-13";
     QTest::newRow("no fractions") << "" << 0 << 5 << false << 1 << "2015-03-02";
   }
-  void courseLength()
-  {
+  void courseLength() {
     QFETCH(QString, closedDay);
     QFETCH(int, fractions);
     QFETCH(int, perWeek);
@@ -305,8 +287,7 @@ private slots:
     QCOMPARE(c.fractionDate[200], -1.0); // never written
   }
 
-  void courseLengthDetails()
-  {
+  void courseLengthDetails() {
     RegimenClass bid = Course(QStringLiteral("2015-03-02"), 30, 5, true);
     CalcNumDays(bid, PlanHolidays());
     QCOMPARE(bid.fractionDate[2], bid.fractionDate[1]);
@@ -331,8 +312,7 @@ private slots:
     QCOMPARE(CalcNumDays(onSunday, PlanHolidays()), 2);
   }
 
-  void daylightSavingChange()
-  {
+  void daylightSavingChange() {
     // 2024-03-10 and 2024-11-03 move the clocks in New York.
     for (const QString &start : {QStringLiteral("2024-03-04"), QStringLiteral("2024-10-28")}) {
       RegimenClass c = Course(start, 15);
@@ -348,8 +328,7 @@ private slots:
     }
   }
 
-  void damagedCoursesEnd()
-  {
+  void damagedCoursesEnd() {
     QElapsedTimer timer;
     timer.start();
     RegimenClass huge = Course(QStringLiteral("2015-03-02"), 2000000000);
@@ -372,8 +351,7 @@ private slots:
     }
   }
 
-  void courseDaysByModality_data()
-  {
+  void courseDaysByModality_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("fractions");
     QTest::addColumn<double>("time");
@@ -388,8 +366,7 @@ private slots:
     QTest::newRow("Perm Pd-103") << int(RegimenClass::kPerm) << 1 << 0.0 << 103 << 24;
     QTest::newRow("unknown type") << 9 << 30 << 0.0 << 125 << 77;
   }
-  void courseDaysByModality()
-  {
+  void courseDaysByModality() {
     QFETCH(int, type);
     QFETCH(int, fractions);
     QFETCH(double, time);
@@ -405,8 +382,7 @@ private slots:
     QCOMPARE(c.numDays, days);
   }
 
-  void earliestStart()
-  {
+  void earliestStart() {
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].startDate = QelDate::FromYMD(2015, 6, 10 + i);
     gCourse[2].include = true;
@@ -429,8 +405,7 @@ private slots:
     QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::Today());
   }
 
-  void dayCell()
-  {
+  void dayCell() {
     CalendarDayClass cell;
     QCOMPARE(cell.cColor[8], QColor(Qt::black));
     QCOMPARE(cell.cColorCount, 0);
@@ -462,8 +437,7 @@ private slots:
   // A plan crowded with skip days and very long courses: laying the courses
   // out used to freeze the calendar for half a minute. The dates must be
   // those a short list of the skip days that matter gives.
-  void manySkipDaysAndLongCourses()
-  {
+  void manySkipDaysAndLongCourses() {
     // Every third day from 2000-01-03 for 100,000 days in a row.
     const QDate firstSkip(2000, 1, 3);
     const auto isSkip = [&](double seconds) {
@@ -477,8 +451,8 @@ private slots:
     QCOMPARE(gUserHolidays.dateList.size(), 100000);
     CloseDay(QStringLiteral("2015-12-25"));
 
-    static constexpr int kMasks[] = {kMonToFri, 0b1111111, 0b0101010, 0b1111110, 0b1000001, kMonToFri, 0b0011100,
-                                     0b1110111};
+    static constexpr int kMasks[] = {kMonToFri, 0b1111111, 0b0101010, 0b1111110,
+                                     0b1000001, kMonToFri, 0b0011100, 0b1110111};
     for (int i = 0; i < kNumCourses; ++i) {
       RegimenClass &c = gCourse[i];
       c = Course(kMasks[i]);

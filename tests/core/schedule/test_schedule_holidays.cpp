@@ -11,9 +11,9 @@
 #include "state/planholidays.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <limits>
@@ -21,8 +21,7 @@
 namespace {
 
 MyDateClass Entry(int year, int month, int day, int schedule, int closed, const QString &name = QString(),
-                  const QString &comment = QString())
-{
+                  const QString &comment = QString()) {
   MyDateClass e;
   e.year = year;
   e.month = month;
@@ -35,8 +34,7 @@ MyDateClass Entry(int year, int month, int day, int schedule, int closed, const 
 }
 
 // A course treated on the weekdays named by the mask, bit 0 = Sunday.
-RegimenClass Course(int weekdayMask = 0b0111110)
-{
+RegimenClass Course(int weekdayMask = 0b0111110) {
   RegimenClass c;
   c.Init(0, gPrefs.Week());
   for (int i = 0; i < 7; ++i)
@@ -45,8 +43,7 @@ RegimenClass Course(int weekdayMask = 0b0111110)
   return c;
 }
 
-QByteArray WriteFile(const QString &path, const QByteArray &bytes)
-{
+QByteArray WriteFile(const QString &path, const QByteArray &bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly))
     return {};
@@ -67,8 +64,7 @@ namespace naive {
 
 int Weekday(const QDate &d) { return d.dayOfWeek() % 7 + 1; } // 1 = Sunday
 
-bool Matches(const MyDateClass &e, const QDate &d)
-{
+bool Matches(const MyDateClass &e, const QDate &d) {
   const bool yearOk = e.year == 0 || e.year == d.year();
   if (e.schedule == 8)
     return yearOk && e.month == d.month() && e.day == d.day();
@@ -83,16 +79,14 @@ bool Matches(const MyDateClass &e, const QDate &d)
   return d.day() + 7 > d.daysInMonth();
 }
 
-int First(const HolidayClass &list, bool dated, const QDate &d)
-{
+int First(const HolidayClass &list, bool dated, const QDate &d) {
   for (const MyDateClass &e : list.dateList)
     if ((e.schedule == 8) == dated && Matches(e, d))
       return e.enabled;
   return -1;
 }
 
-int AnyHoliday(const RegimenClass &c, const QDate &d)
-{
+int AnyHoliday(const RegimenClass &c, const QDate &d) {
   if (!c.dayEnabled[Weekday(d) - 1])
     return 1;
   for (const HolidayClass *list : {&gHolidays, &gUserHolidays})
@@ -101,21 +95,18 @@ int AnyHoliday(const RegimenClass &c, const QDate &d)
   return qMax(First(gHolidays, false, d), 0);
 }
 
-int NationalHoliday(const QDate &d)
-{
+int NationalHoliday(const QDate &d) {
   return qMax(First(gHolidays, false, d), 0) + (gPrefs.dayEnabled[Weekday(d) - 1] ? 0 : 3);
 }
 
-bool UserHoliday(const QDate &d)
-{
+bool UserHoliday(const QDate &d) {
   for (const MyDateClass &e : gUserHolidays.dateList)
     if (e.schedule == 8 && Matches(e, d))
       return true;
   return false;
 }
 
-QString MonthNames(int month, int year)
-{
+QString MonthNames(int month, int year) {
   QStringList names;
   for (const MyDateClass &e : gHolidays.dateList)
     if (e.schedule >= 0 && e.schedule <= 7 && e.month == month && (e.year == 0 || e.year == year))
@@ -125,8 +116,7 @@ QString MonthNames(int month, int year)
 
 } // namespace naive
 
-MyDateClass RandomEntry(QRandomGenerator &rng, bool dated)
-{
+MyDateClass RandomEntry(QRandomGenerator &rng, bool dated) {
   static const int years[] = {0, 2014, 2015, 2016, 2015, 0};
   static const int codes[] = {1, 1, 1, 2, 0, -1, 7};
   const int schedule = dated ? 8 : rng.bounded(-1, 10);
@@ -143,19 +133,16 @@ class TestScheduleHolidays : public QObject {
   TestEnv *env = nullptr;
 
 private slots:
-  void init()
-  {
+  void init() {
     env = new TestEnv;
     InitGlobals();
   }
-  void cleanup()
-  {
+  void cleanup() {
     delete env;
     env = nullptr;
   }
 
-  void initRestoresListAndMonthNames()
-  {
+  void initRestoresListAndMonthNames() {
     HolidayClass list;
     list.monthName[13] = QStringLiteral("kept");
     list.monthName[5] = QStringLiteral("Mai");
@@ -176,8 +163,7 @@ private slots:
     QCOMPARE(MyDateClass().enabled, 0); // a new entry is disabled
   }
 
-  void ruleMatching_data()
-  {
+  void ruleMatching_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("day");
@@ -208,8 +194,7 @@ private slots:
     QTest::newRow("dated, year 0") << 0 << 3 << 4 << 8 << QDate(2030, 3, 4) << true;
     QTest::newRow("unknown schedule") << 0 << 3 << 4 << 9 << QDate(2015, 3, 4) << false;
   }
-  void ruleMatching()
-  {
+  void ruleMatching() {
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, day);
@@ -221,8 +206,7 @@ private slots:
              matches);
   }
 
-  void anyHolidayFollowsWeekdaysAndCodes()
-  {
+  void anyHolidayFollowsWeekdaysAndCodes() {
     gHolidays.dateList << Entry(0, 3, 7, 0, 2, QStringLiteral("open on Saturday")) // 2015-03-07 Saturday
                        << Entry(0, 3, 4, 0, 1, QStringLiteral("closed Wednesday"))
                        << Entry(0, 3, 5, 0, 2, QStringLiteral("open Thursday"));
@@ -244,8 +228,7 @@ private slots:
     QCOMPARE(IsNationalHoliday(3, 21, 2015, gHolidays, gPrefs.Week()), 4); // closed holiday on a Saturday
   }
 
-  void firstMatchDecidesInFixedOrder()
-  {
+  void firstMatchDecidesInFixedOrder() {
     const RegimenClass c = Course();
     // A dated national entry closes its day, but is no holiday for the
     // calendar's marks and list of names.
@@ -272,8 +255,7 @@ private slots:
     QCOMPARE(IsAnyHoliday(c, 3, 16, 2015, PlanHolidays()), 0);
   }
 
-  void userHolidays()
-  {
+  void userHolidays() {
     const RegimenClass c = Course();
     AddHolidayToList(2015, 3, 4, true, gUserHolidays);
     AddHolidayToList(2015, 3, 4, true, gUserHolidays);
@@ -315,8 +297,7 @@ private slots:
     QCOMPARE(gUserHolidays.numDays, 0);
   }
 
-  void monthHolidayNames()
-  {
+  void monthHolidayNames() {
     gHolidays.dateList << Entry(0, 11, 11, 0, 2, QStringLiteral("Veterans Day"))
                        << Entry(2016, 11, 1, 0, 1, QStringLiteral("Only 2016"))
                        << Entry(2015, 11, 20, 8, 1, QStringLiteral("Dated"))
@@ -328,8 +309,7 @@ private slots:
     QCOMPARE(GetHolidays(10, 2015, gHolidays), QString());
   }
 
-  void textRoundTrip()
-  {
+  void textRoundTrip() {
     HolidayClass list;
     list.Init();
     QVERIFY(list.Read(QString::fromLatin1(kSample)));
@@ -351,8 +331,7 @@ private slots:
     QCOMPARE(back.monthName, list.monthName);
   }
 
-  void emptyListWritesTheFixedPreamble()
-  {
+  void emptyListWritesTheFixedPreamble() {
     HolidayClass list;
     list.Init();
     const QStringList lines = list.Write();
@@ -362,15 +341,13 @@ private slots:
     QCOMPARE(lines.last(), QStringLiteral("// data begins here:"));
   }
 
-  void lineEnds_data()
-  {
+  void lineEnds_data() {
     QTest::addColumn<QString>("lineEnd");
     QTest::newRow("CR") << QStringLiteral("\r");
     QTest::newRow("LF") << QStringLiteral("\n");
     QTest::newRow("CR LF") << QStringLiteral("\r\n");
   }
-  void lineEnds()
-  {
+  void lineEnds() {
     QFETCH(QString, lineEnd);
     HolidayClass expected;
     expected.Init();
@@ -382,8 +359,7 @@ private slots:
     QCOMPARE(list.monthName, expected.monthName);
   }
 
-  void lenientAndStrictLines()
-  {
+  void lenientAndStrictLines() {
     HolidayClass list;
     list.Init();
     const QString text = QStringLiteral("this is a qel holidays list\n"
@@ -410,16 +386,14 @@ private slots:
     QCOMPARE(list.dateList.at(2).comment, QStringLiteral("comment"));
   }
 
-  void damagedHeader_data()
-  {
+  void damagedHeader_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("word only") << QStringLiteral("Holidays\n0\t1\t1\t0\t1\tx\n")
                                << QStringLiteral("The Qel holidays file appears to be damaged. 'Holidays' 0");
     QTest::newRow("empty") << QString() << QStringLiteral("The Qel holidays file appears to be damaged. '' 0");
   }
-  void damagedHeader()
-  {
+  void damagedHeader() {
     QFETCH(QString, text);
     QFETCH(QString, message);
     HolidayClass list;
@@ -432,8 +406,7 @@ private slots:
     QCOMPARE(env->ui.messages, QStringList{message});
   }
 
-  void loadByName()
-  {
+  void loadByName() {
     QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
     WriteFile(env->AppPath(QStringLiteral("QelHolidays/Test.txt")), kSample);
 
@@ -458,14 +431,12 @@ private slots:
   // A line longer than any holidays line (20 MiB without a line end, after
   // the header or in place of it) makes the file damaged, at once: the list
   // stays empty, whatever it held.
-  void loadRefusesAHugeLine_data()
-  {
+  void loadRefusesAHugeLine_data() {
     QTest::addColumn<QByteArray>("head");
     QTest::newRow("after the header") << QByteArray("Qel Holidays\n0\t1\t1\t0\t1\tNew Year\n");
     QTest::newRow("in place of the header") << QByteArray();
   }
-  void loadRefusesAHugeLine()
-  {
+  void loadRefusesAHugeLine() {
     QFETCH(QByteArray, head);
     QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
     QFile f(env->AppPath(QStringLiteral("QelHolidays/Huge.txt")));
@@ -483,8 +454,7 @@ private slots:
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel holidays file appears to be damaged.")});
   }
 
-  void loadRefusesNamesOutsideTheFolder_data()
-  {
+  void loadRefusesNamesOutsideTheFolder_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("parent") << QStringLiteral("../Secret");
     QTest::newRow("nested parent") << QStringLiteral("QelHolidays/../../Secret");
@@ -493,8 +463,7 @@ private slots:
     QTest::newRow("hidden") << QStringLiteral(".Secret");
     QTest::newRow("dots") << QStringLiteral("..");
   }
-  void loadRefusesNamesOutsideTheFolder()
-  {
+  void loadRefusesNamesOutsideTheFolder() {
     QFETCH(QString, name);
     // A valid holidays file right beside the folder, where "../" would reach.
     QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
@@ -505,8 +474,7 @@ private slots:
     QVERIFY(gHolidays.dateList.isEmpty());
   }
 
-  void shippedUnitedStatesList()
-  {
+  void shippedUnitedStatesList() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
     QCOMPARE(gHolidays.numDays, 17);
@@ -523,20 +491,18 @@ private slots:
   // Every weekday of 2024..2027 against the federal holidays as the
   // government observes them: a holiday on a Saturday is kept on the Friday
   // before, one on a Sunday on the Monday after.
-  void shippedUnitedStatesListMatchesTheFederalCalendar()
-  {
+  void shippedUnitedStatesListMatchesTheFederalCalendar() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
-    const char *const closedDays[] = {
-        "2024-01-01", "2024-05-27", "2024-07-04", "2024-09-02", "2024-11-28", "2024-12-25",
-        "2025-01-01", "2025-05-26", "2025-07-04", "2025-09-01", "2025-11-27", "2025-12-25",
-        "2026-01-01", "2026-05-25", "2026-07-03", "2026-09-07", "2026-11-26", "2026-12-25",
-        "2027-01-01", "2027-05-31", "2027-07-05", "2027-09-06", "2027-11-25", "2027-12-24", "2027-12-31"};
-    const char *const openDays[] = {
-        "2024-01-15", "2024-02-19", "2024-06-19", "2024-10-14", "2024-11-11",
-        "2025-01-20", "2025-02-17", "2025-06-19", "2025-10-13", "2025-11-11",
-        "2026-01-19", "2026-02-16", "2026-06-19", "2026-10-12", "2026-11-11",
-        "2027-01-18", "2027-02-15", "2027-06-18", "2027-10-11", "2027-11-11"};
+    const char *const closedDays[] = {"2024-01-01", "2024-05-27", "2024-07-04", "2024-09-02", "2024-11-28",
+                                      "2024-12-25", "2025-01-01", "2025-05-26", "2025-07-04", "2025-09-01",
+                                      "2025-11-27", "2025-12-25", "2026-01-01", "2026-05-25", "2026-07-03",
+                                      "2026-09-07", "2026-11-26", "2026-12-25", "2027-01-01", "2027-05-31",
+                                      "2027-07-05", "2027-09-06", "2027-11-25", "2027-12-24", "2027-12-31"};
+    const char *const openDays[] = {"2024-01-15", "2024-02-19", "2024-06-19", "2024-10-14", "2024-11-11",
+                                    "2025-01-20", "2025-02-17", "2025-06-19", "2025-10-13", "2025-11-11",
+                                    "2026-01-19", "2026-02-16", "2026-06-19", "2026-10-12", "2026-11-11",
+                                    "2027-01-18", "2027-02-15", "2027-06-18", "2027-10-11", "2027-11-11"};
     QHash<QDate, int> expected;
     for (const char *iso : closedDays)
       expected.insert(QDate::fromString(QLatin1String(iso), Qt::ISODate), 1);
@@ -561,8 +527,7 @@ private slots:
     QVERIFY(!GetHolidays(7, 2025, gHolidays).contains(QStringLiteral("observed")));
   }
 
-  void saveAndLoadBack()
-  {
+  void saveAndLoadBack() {
     gHolidays.Read(QString::fromLatin1(kSample));
     const QString folder = env->AppPath(QStringLiteral("QelHolidays"));
     QDir().mkpath(folder);
@@ -583,8 +548,7 @@ private slots:
     QVERIFY(env->ui.messages.first().contains(QStringLiteral("x.txt")));
   }
 
-  void userBlockRoundTrip()
-  {
+  void userBlockRoundTrip() {
     HolidayClass list;
     list.Init();
     list.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("unknown"), QStringLiteral("user defined"))
@@ -615,8 +579,7 @@ private slots:
     QVERIFY(empty.dateList.isEmpty());
   }
 
-  void userBlockOldLayoutAndBadEntries()
-  {
+  void userBlockOldLayoutAndBadEntries() {
     // Version 105..108: no year field; a bad entry is read past and dropped.
     BinaryWriter w;
     w.WriteInt32(3);
@@ -639,8 +602,7 @@ private slots:
     QCOMPARE(r.ReadInt32(), 12345);
   }
 
-  void hostileUserBlock_data()
-  {
+  void hostileUserBlock_data() {
     QTest::addColumn<QByteArray>("bytes");
     BinaryWriter huge;
     huge.WriteInt32(0x7fffffff);
@@ -661,8 +623,7 @@ private slots:
     QTest::newRow("cut short") << shortStream.Data().left(shortStream.Data().size() - 30);
     QTest::newRow("no count") << QByteArray("\0\0", 2);
   }
-  void hostileUserBlock()
-  {
+  void hostileUserBlock() {
     QFETCH(QByteArray, bytes);
     HolidayClass list;
     list.Init();
@@ -680,8 +641,7 @@ private slots:
   // program and its tests edit them: every lookup answers as a walk through
   // the lists would, so the index is never stale and the first entry still
   // decides.
-  void indexedLookupsAgreeWithAWalk()
-  {
+  void indexedLookupsAgreeWithAWalk() {
     QRandomGenerator rng(2102);
     const RegimenClass everyDay = Course(0b1111111);
     const RegimenClass weekdays = Course(0b0111110);
@@ -723,9 +683,7 @@ private slots:
         ClearUserHolidays(gUserHolidays);
         gHolidays.dateList.prepend(RandomEntry(rng, false));
         break;
-      default:
-        gUserHolidays.dateList.append(gUserHolidays.dateList.mid(0, 5));
-        break;
+      default: gUserHolidays.dateList.append(gUserHolidays.dateList.mid(0, 5)); break;
       }
       for (QDate d(2014, 1, 1); d <= QDate(2016, 12, 31); d = d.addDays(1)) {
         const int m = d.month(), day = d.day(), y = d.year();
@@ -747,11 +705,10 @@ private slots:
     }
   }
 
-  void civilDayAgreesWithTheDateValue()
-  {
+  void civilDayAgreesWithTheDateValue() {
     QRandomGenerator rng(1904);
-    QList<double> seconds{0.0, -1.0, 43200.0, 86399.0, 86400.0, -86400.0, 1e11, -1e11, 1e13, -1e13, 1e300,
-                          -1e300, qQNaN(), qInf(), -qInf()};
+    QList<double> seconds{0.0,  -1.0,  43200.0, 86399.0, 86400.0, -86400.0, 1e11,   -1e11,
+                          1e13, -1e13, 1e300,   -1e300,  qQNaN(), qInf(),   -qInf()};
     for (int i = 0; i < 20000; ++i)
       seconds << (rng.generateDouble() - 0.5) * (i % 2 ? 2e11 : 2e14);
     for (QDate d(1999, 12, 20); d < QDate(2001, 3, 10); d = d.addDays(1))
@@ -760,39 +717,93 @@ private slots:
       const QelDate date = QelDate::FromSeconds(s);
       const CivilDay c = CivilDayOf(s);
       if (c.year != date.Year() || c.month != date.Month() || c.day != date.Day() || c.weekday != date.DayOfWeek())
-        QFAIL(qPrintable(QStringLiteral("%1 seconds: %2-%3-%4 (%5)").arg(s).arg(c.year).arg(c.month).arg(c.day)
-                             .arg(c.weekday)));
+        QFAIL(qPrintable(
+            QStringLiteral("%1 seconds: %2-%3-%4 (%5)").arg(s).arg(c.year).arg(c.month).arg(c.day).arg(c.weekday)));
     }
   }
 
   // Numbers no holiday rule can mean, in the holidays text file and in the
   // user block of a plan file: the entry is dropped like one with month 13,
   // and no lookup overflows on what is left or on what a caller put in.
-  void hostileRuleNumbers_data()
-  {
+  void hostileRuleNumbers_data() {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("schedule");
     QTest::addColumn<QString>("closed");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("ordinary") << "2015" << "3" << "4" << "8" << "1" << true;
-    QTest::newRow("year -5, CLOSED 7") << "-5" << "3" << "4" << "8" << "7" << true;
-    QTest::newRow("year INT_MAX") << "2147483647" << "3" << "4" << "8" << "1" << false;
-    QTest::newRow("year INT_MIN") << "-2147483648" << "3" << "4" << "8" << "1" << false;
-    QTest::newRow("year huge") << "1e300" << "3" << "4" << "8" << "1" << false;
-    QTest::newRow("year beyond bound") << "1000001" << "3" << "4" << "8" << "1" << false;
-    QTest::newRow("year at bound") << "-1000000" << "3" << "4" << "8" << "1" << true;
-    QTest::newRow("CLOSED INT_MAX") << "2015" << "3" << "4" << "8" << "2147483647" << false;
-    QTest::newRow("CLOSED INT_MIN") << "2015" << "3" << "4" << "8" << "-2147483648" << false;
-    QTest::newRow("CLOSED huge") << "2015" << "3" << "4" << "8" << "-1e999" << false;
-    QTest::newRow("month INT_MIN") << "2015" << "-2147483648" << "4" << "8" << "1" << false;
-    QTest::newRow("day INT_MAX") << "2015" << "3" << "2147483647" << "8" << "1" << false;
-    QTest::newRow("day NaN") << "2015" << "3" << "nan" << "8" << "1" << false;
-    QTest::newRow("schedule INT_MAX") << "2015" << "3" << "4" << "2147483647" << "1" << false;
+    QTest::newRow("ordinary") << "2015"
+                              << "3"
+                              << "4"
+                              << "8"
+                              << "1" << true;
+    QTest::newRow("year -5, CLOSED 7") << "-5"
+                                       << "3"
+                                       << "4"
+                                       << "8"
+                                       << "7" << true;
+    QTest::newRow("year INT_MAX") << "2147483647"
+                                  << "3"
+                                  << "4"
+                                  << "8"
+                                  << "1" << false;
+    QTest::newRow("year INT_MIN") << "-2147483648"
+                                  << "3"
+                                  << "4"
+                                  << "8"
+                                  << "1" << false;
+    QTest::newRow("year huge") << "1e300"
+                               << "3"
+                               << "4"
+                               << "8"
+                               << "1" << false;
+    QTest::newRow("year beyond bound") << "1000001"
+                                       << "3"
+                                       << "4"
+                                       << "8"
+                                       << "1" << false;
+    QTest::newRow("year at bound") << "-1000000"
+                                   << "3"
+                                   << "4"
+                                   << "8"
+                                   << "1" << true;
+    QTest::newRow("CLOSED INT_MAX") << "2015"
+                                    << "3"
+                                    << "4"
+                                    << "8"
+                                    << "2147483647" << false;
+    QTest::newRow("CLOSED INT_MIN") << "2015"
+                                    << "3"
+                                    << "4"
+                                    << "8"
+                                    << "-2147483648" << false;
+    QTest::newRow("CLOSED huge") << "2015"
+                                 << "3"
+                                 << "4"
+                                 << "8"
+                                 << "-1e999" << false;
+    QTest::newRow("month INT_MIN") << "2015"
+                                   << "-2147483648"
+                                   << "4"
+                                   << "8"
+                                   << "1" << false;
+    QTest::newRow("day INT_MAX") << "2015"
+                                 << "3"
+                                 << "2147483647"
+                                 << "8"
+                                 << "1" << false;
+    QTest::newRow("day NaN") << "2015"
+                             << "3"
+                             << "nan"
+                             << "8"
+                             << "1" << false;
+    QTest::newRow("schedule INT_MAX") << "2015"
+                                      << "3"
+                                      << "4"
+                                      << "2147483647"
+                                      << "1" << false;
   }
-  void hostileRuleNumbers()
-  {
+  void hostileRuleNumbers() {
     QFETCH(QString, year);
     QFETCH(QString, month);
     QFETCH(QString, day);
@@ -843,7 +854,8 @@ private slots:
       IsNationalHoliday(3, d, 2015, gHolidays, gPrefs.Week());
       IsUserHoliday(3, d, 2015, gUserHolidays);
     }
-    QCOMPARE(IsNationalHoliday(3, 7, 2015, gHolidays, gPrefs.Week()), std::numeric_limits<int>::max()); // a Saturday: saturates
+    QCOMPARE(IsNationalHoliday(3, 7, 2015, gHolidays, gPrefs.Week()),
+             std::numeric_limits<int>::max()); // a Saturday: saturates
     AddHolidayToList(parsed.year, parsed.month, parsed.day, true, gUserHolidays);
     AddHolidayToList(parsed.year, parsed.month, parsed.day, false, gUserHolidays);
     for (const MyDateClass &e : gHolidays.dateList)

@@ -32,15 +32,13 @@ struct Plan {
   std::vector<RegimenClass> courses;
   QelDate today = Day(2031, 6, 15);
 
-  Plan()
-  {
+  Plan() {
     national.Init();
     user.Init();
   }
 
   // A Monday-to-Friday course of `fractions` from `start`, laid out.
-  RegimenClass &Add(const QelDate &start, int fractions, bool include = true)
-  {
+  RegimenClass &Add(const QelDate &start, int fractions, bool include = true) {
     RegimenClass c;
     c.Init(int(courses.size() % kNumCourses), TreatmentWeek{});
     c.bColor = CourseColor(int(courses.size()));
@@ -51,14 +49,12 @@ struct Plan {
     Relayout();
     return courses.back();
   }
-  void Relayout()
-  {
+  void Relayout() {
     for (RegimenClass &c : courses)
       c.numDays = CalcNumDays(c, {national, user});
   }
 
-  MonthCellsInput Input(bool single = false) const
-  {
+  MonthCellsInput Input(bool single = false) const {
     return MonthCellsInput{.courses = courses,
                            .singleCourse = single,
                            .lists = {national, user},
@@ -70,8 +66,7 @@ struct Plan {
 
 using Cells = std::array<CalendarDayClass, kMonthCells>;
 
-Cells Build(const Plan &plan, int month, int year, bool single = false)
-{
+Cells Build(const Plan &plan, int month, int year, bool single = false) {
   Cells cells;
   for (int i = 0; i < kMonthCells; ++i)
     cells[i].Init(i);
@@ -81,16 +76,14 @@ Cells Build(const Plan &plan, int month, int year, bool single = false)
 }
 
 // The cell holding the day of the month.
-const CalendarDayClass &CellOf(const Cells &cells, int day)
-{
+const CalendarDayClass &CellOf(const Cells &cells, int day) {
   for (const CalendarDayClass &c : cells)
     if (c.enabled && c.d.Day() == day)
       return c;
   qFatal("day %d is not in the month", day);
 }
 
-QList<QColor> Colours(const CalendarDayClass &c)
-{
+QList<QColor> Colours(const CalendarDayClass &c) {
   QList<QColor> out;
   for (int i = 0; i < c.cColorCount; ++i)
     out << c.cColor[i];
@@ -103,8 +96,7 @@ class TestScheduleMonthGrid : public QObject {
   Q_OBJECT
 
 private slots:
-  void firstColumnOfTheMonth_data()
-  {
+  void firstColumnOfTheMonth_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("column");
@@ -121,8 +113,7 @@ private slots:
     QTest::newRow("January 2100, after the grid") << 2100 << 1 << -1;
     QTest::newRow("month 13") << 2024 << 13 << -1;
   }
-  void firstColumnOfTheMonth()
-  {
+  void firstColumnOfTheMonth() {
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, column);
@@ -130,8 +121,7 @@ private slots:
     QCOMPARE(IsGridMonth(month, year), column >= 0);
   }
 
-  void monthLengths_data()
-  {
+  void monthLengths_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("days");
@@ -144,8 +134,7 @@ private slots:
     QTest::newRow("April") << 2024 << 4 << 30 << true;
     QTest::newRow("December") << 2023 << 12 << 31 << false;
   }
-  void monthLengths()
-  {
+  void monthLengths() {
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, days);
@@ -156,8 +145,7 @@ private slots:
 
   // The grid of a month: its days on the 38 places from the column of the
   // 1st, cells 33 wide on a 32 pitch under the 32-unit header.
-  void cellsOfAMonth_data()
-  {
+  void cellsOfAMonth_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("first"); // place of the 1st
@@ -169,8 +157,7 @@ private slots:
     QTest::newRow("January 1899") << 1899 << 1 << 0 << 31;
     QTest::newRow("December 2099") << 2099 << 12 << 2 << 31;
   }
-  void cellsOfAMonth()
-  {
+  void cellsOfAMonth() {
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, first);
@@ -201,8 +188,7 @@ private slots:
     QCOMPARE(kMonthSide, 225);
   }
 
-  void monthsOutsideTheGridAreNotBuilt()
-  {
+  void monthsOutsideTheGridAreNotBuilt() {
     Plan plan;
     Cells cells = Build(plan, 3, 2024);
     const Cells before = cells;
@@ -214,8 +200,7 @@ private slots:
 
   // A place outside the month keeps the date its last build gave it; only
   // `enabled` tells it is no day of the month.
-  void placesOutsideTheMonthKeepTheirDate()
-  {
+  void placesOutsideTheMonthKeepTheirDate() {
     Plan plan;
     Cells cells;
     // March 2026 starts on a Sunday: place 0 holds the 1st.
@@ -231,8 +216,7 @@ private slots:
   }
 
   // Which courses colour a day, in course order.
-  void courseColoursOfADay()
-  {
+  void courseColoursOfADay() {
     Plan plan;
     const QelDate monday = Day(2026, 3, 2);
     for (int i = 0; i < 8; ++i)
@@ -259,8 +243,7 @@ private slots:
     QCOMPARE(CellOf(cells, 10).bColor, kPalette.weekday);
   }
 
-  void eightCoursesShowTheFirstSeven()
-  {
+  void eightCoursesShowTheFirstSeven() {
     Plan plan;
     for (int i = 0; i < 8; ++i)
       plan.Add(Day(2026, 3, 2), 1);
@@ -275,8 +258,7 @@ private slots:
     QCOMPARE(c.cColor[7], CourseColor(7));
   }
 
-  void onlyTheFirst199FractionsAreColoured()
-  {
+  void onlyTheFirst199FractionsAreColoured() {
     Plan plan;
     RegimenClass &c = plan.Add(Day(2026, 1, 1), 250);
     c.dayEnabled.fill(true);
@@ -294,8 +276,7 @@ private slots:
   // Fraction dates left from a layout for another start (a brachytherapy
   // course's, which the recompute does not lay out day by day) are not the
   // course's days: only those within its start and length are coloured.
-  void datesOfAnEarlierLayoutAreNotShown()
-  {
+  void datesOfAnEarlierLayoutAreNotShown() {
     Plan plan;
     RegimenClass &c = plan.Add(Day(2026, 3, 2), 5);
     c.startDate = Day(2026, 3, 16); // moved on, not laid out again
@@ -310,8 +291,7 @@ private slots:
     QCOMPARE(CellOf(cells, 2).cColorCount, 0);
   }
 
-  void twiceADayColoursEachDayOnce()
-  {
+  void twiceADayColoursEachDayOnce() {
     Plan plan;
     RegimenClass &c = plan.Add(Day(2026, 3, 2), 10);
     c.BID = true;
@@ -326,8 +306,7 @@ private slots:
 
   // The equivalent course alone: every day counts one colour, its own on its
   // days and the weekday colour on the others; included or not.
-  void singleCourseMode()
-  {
+  void singleCourseMode() {
     Plan plan;
     plan.Add(Day(2026, 3, 4), 3, false);
     const Cells cells = Build(plan, 3, 2026, true);
@@ -341,8 +320,7 @@ private slots:
     }
   }
 
-  void holidaysSkipDaysAndToday()
-  {
+  void holidaysSkipDaysAndToday() {
     Plan plan;
     MyDateClass closed;
     closed.schedule = 0;
@@ -378,8 +356,7 @@ private slots:
   // A point belongs to the cell whose box holds it strictly: on a shared
   // line to the day on the left or above, and never to the header band, the
   // left edge or a place that holds no day.
-  void hitTest_data()
-  {
+  void hitTest_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("day"); // 0: none
@@ -401,8 +378,7 @@ private slots:
     QTest::newRow("last row's bottom line") << 80 << 192 << 31;
     QTest::newRow("below the grid") << 80 << 193 << 0;
   }
-  void hitTest()
-  {
+  void hitTest() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, day);
@@ -417,8 +393,7 @@ private slots:
     QCOMPARE(cells[hit].d, Day(2026, 3, day));
   }
 
-  void shownMonthsStayInTheGrid_data()
-  {
+  void shownMonthsStayInTheGrid_data() {
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("firstMonth");
@@ -433,8 +408,7 @@ private slots:
     QTest::newRow("month 13 rolls into the year") << 13 << 2025 << 1 << 2026;
     QTest::newRow("month 0") << 0 << 2025 << 12 << 2024;
   }
-  void shownMonthsStayInTheGrid()
-  {
+  void shownMonthsStayInTheGrid() {
     QFETCH(int, month);
     QFETCH(int, year);
     QFETCH(int, firstMonth);
@@ -448,8 +422,7 @@ private slots:
     QVERIFY(IsGridMonth(first.month, first.year));
   }
 
-  void monthSteps()
-  {
+  void monthSteps() {
     QCOMPARE((MonthYear{12, 2040}.Next()), (MonthYear{1, 2041}));
     QCOMPARE((MonthYear{1, 2041}.Previous()), (MonthYear{12, 2040}));
     QCOMPARE((MonthYear{6, 2026}.Next()), (MonthYear{7, 2026}));

@@ -4,9 +4,9 @@
 #include "testdatabase.h"
 #include "testsupport.h"
 
-#include "platform/appfolders.h"
 #include "plan/patientrows.h"
 #include "plan/planfilename.h"
+#include "platform/appfolders.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -14,9 +14,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QFile>
 #include <QtTest>
 #include <optional>
 
@@ -87,8 +87,8 @@ private slots:
                                   "Address varchar, Mailsent TimeStamp, Private blob)"));
     QString courses;
     for (int k = 1; k <= 8; ++k)
-      courses += QStringLiteral(", Course%1Name varchar, Course%1Date date, Course%1Plan boolean, Course%1Data blob")
-                     .arg(k);
+      courses +=
+          QStringLiteral(", Course%1Name varchar, Course%1Date date, Course%1Plan boolean, Course%1Data blob").arg(k);
     QCOMPARE(stored(QStringLiteral("Patients")),
              QStringLiteral(
                  "CREATE TABLE Patients (Filename varchar NOT NULL PRIMARY KEY, Name varchar, ID varchar, "
@@ -204,9 +204,12 @@ private slots:
   void databaseFileChoice_data() {
     QTest::addColumn<QString>("setting"); // relative to the temporary folder; "" = empty setting
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "app/QelDatabase.sqlite";
-    QTest::newRow("folder missing") << "nowhere/Mine.sqlite" << "app/QelDatabase.sqlite";
-    QTest::newRow("folder exists") << "elsewhere/Mine.sqlite" << "elsewhere/Mine.sqlite";
+    QTest::newRow("empty") << ""
+                           << "app/QelDatabase.sqlite";
+    QTest::newRow("folder missing") << "nowhere/Mine.sqlite"
+                                    << "app/QelDatabase.sqlite";
+    QTest::newRow("folder exists") << "elsewhere/Mine.sqlite"
+                                   << "elsewhere/Mine.sqlite";
   }
   void databaseFileChoice() {
     QFETCH(QString, setting);
@@ -340,8 +343,10 @@ private slots:
   void insertRefusesForeignNames_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("unknown table") << "Doctors; DROP TABLE Patients" << "Name";
-    QTest::newRow("column with text") << "Doctors" << "Name) VALUES ('x'); DROP TABLE Patients; --";
+    QTest::newRow("unknown table") << "Doctors; DROP TABLE Patients"
+                                   << "Name";
+    QTest::newRow("column with text") << "Doctors"
+                                      << "Name) VALUES ('x'); DROP TABLE Patients; --";
   }
   void insertRefusesForeignNames() {
     QFETCH(QString, table);

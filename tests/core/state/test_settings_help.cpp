@@ -20,7 +20,8 @@ void TestSettingsHelp::readsWholeFileUnchanged_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::newRow("empty") << QByteArray();
   QTest::newRow("mixed line ends kept") << QByteArray("one\rtwo\r\nthree\nfour");
-  QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 \xce\xb1/\xce\xb2\r");
+  QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                       "e \xe2\x80\x94 \xce\xb1/\xce\xb2\r");
 }
 
 void TestSettingsHelp::readsWholeFileUnchanged() {

@@ -13,8 +13,8 @@ namespace {
 QStringList Describe(const PersonsListClass &list) {
   QStringList out;
   for (const auto &p : list.persons)
-    out.append(QStringList{p->name, p->email ? QStringLiteral("T") : QStringLiteral("F"), p->mailDays, p->address}
-                   .join(QLatin1Char('|')));
+    out.append(QStringList{p->name, p->email ? QStringLiteral("T") : QStringLiteral("F"), p->mailDays, p->address}.join(
+        QLatin1Char('|')));
   return out;
 }
 
@@ -54,12 +54,11 @@ void TestSettingsPersons::readsNamesText_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("persons");
   const QString comment = QStringLiteral("// a list in the form NAME <tab> EMAIL(T or F) <tab> MAILDAYS <tab> ADDRESS");
-  QTest::newRow("header and comment only") << QStringLiteral("Qel Names\r") + comment + QStringLiteral("\r")
-                                           << QStringList{};
+  QTest::newRow("header and comment only")
+      << QStringLiteral("Qel Names\r") + comment + QStringLiteral("\r") << QStringList{};
   QTest::newRow("header only") << QStringLiteral("Qel Names\r") << QStringList{QStringLiteral("|F||@example.invalid")};
-  QTest::newRow("header in other capitals, LF ends")
-      << QStringLiteral("QEL names\nAnn\tY\t17\ta@example.invalid\n")
-      << QStringList{QStringLiteral("Ann|T|17|a@example.invalid")};
+  QTest::newRow("header in other capitals, LF ends") << QStringLiteral("QEL names\nAnn\tY\t17\ta@example.invalid\n")
+                                                     << QStringList{QStringLiteral("Ann|T|17|a@example.invalid")};
   QTest::newRow("CR LF ends, empty line between and at the end")
       << QStringLiteral("Qel Names\r\nAnn\ttrue\t2\tann@x.invalid\r\n\r\nBo\tfalse\t3\tbo@x.invalid\r\n\r\n")
       << QStringList{QStringLiteral("Ann|T|2|ann@x.invalid"), QStringLiteral("|F||@example.invalid"),
@@ -78,7 +77,8 @@ void TestSettingsPersons::readsNamesText_data() {
       << QStringLiteral("Qel Names\r// one\rAnn\t1\t2\ta@x.invalid\r//two\r //three\r")
       << QStringList{QStringLiteral("Ann|T|2|a@x.invalid"), QStringLiteral(" //three|F|| //three@example.invalid")};
   QTest::newRow("non-ASCII name") << QStringLiteral("Qel Names\rJos\u00e9 M\u00fcller\ttrue\t23456\t\r")
-                                  << QStringList{QStringLiteral("Jos\u00e9 M\u00fcller|T|23456|Jos\u00e9 M\u00fcller@example.invalid")};
+                                  << QStringList{QStringLiteral(
+                                         "Jos\u00e9 M\u00fcller|T|23456|Jos\u00e9 M\u00fcller@example.invalid")};
 }
 
 void TestSettingsPersons::readsNamesText() {
@@ -126,10 +126,10 @@ void TestSettingsPersons::hugeLineIsDamaged() {
 
 void TestSettingsPersons::saveAndLoadRoundTrip() {
   gDoctors.persons = {MakePerson(QStringLiteral("Dr. Sam O'Rourke"), true, QStringLiteral("246"),
-                             QStringLiteral("sam@example.invalid")),
+                                 QStringLiteral("sam@example.invalid")),
                       MakePerson(QStringLiteral("Dr. No Address"), false, QString(), QString()),
                       MakePerson(QStringLiteral("Dr. \u00c5sa"), false, QStringLiteral("23456"),
-                             QStringLiteral("asa@example.invalid"))};
+                                 QStringLiteral("asa@example.invalid"))};
   gDoctors.persons[0]->mailSent = 3.8e9;
   gDoctors.numPersons = 3;
   QVERIFY(SaveDoctors());
@@ -142,10 +142,9 @@ void TestSettingsPersons::saveAndLoadRoundTrip() {
 
   gDoctors.Init();
   QVERIFY(LoadDoctors());
-  QCOMPARE(Describe(gDoctors),
-           (QStringList{QStringLiteral("Dr. Sam O'Rourke|T|246|sam@example.invalid"),
-                        QStringLiteral("Dr. No Address|F||Dr. No Address@example.invalid"),
-                        QStringLiteral("Dr. \u00c5sa|F|23456|asa@example.invalid")}));
+  QCOMPARE(Describe(gDoctors), (QStringList{QStringLiteral("Dr. Sam O'Rourke|T|246|sam@example.invalid"),
+                                            QStringLiteral("Dr. No Address|F||Dr. No Address@example.invalid"),
+                                            QStringLiteral("Dr. \u00c5sa|F|23456|asa@example.invalid")}));
   QCOMPARE(gDoctors.persons[0]->mailSent, 0.0);
 
   // Saving again replaces the file whole, never appends to it.

@@ -28,7 +28,7 @@ struct PrefsFixture {
     BinaryWriter w;
     w.WritePString(kind);
     w.WriteInt32(version);
-    w.WriteInt32(1);  // databaseLocation
+    w.WriteInt32(1); // databaseLocation
     w.WriteInt32(emailTime);
     w.WriteInt32(12); // numDays
     w.WriteInt32(90); // autoDeleteDays
@@ -48,9 +48,9 @@ struct PrefsFixture {
         w.WriteBoolean(b);
       w.WriteBoolean(true);
     }
-    for (const QString &s : {QStringLiteral("2525"), QStringLiteral("mail.example.invalid"), QStringLiteral("mailer"),
-                             smtpPassword, QStringLiteral("db.example.invalid"), QStringLiteral("5432"),
-                             QStringLiteral("planner"), databasePassword})
+    for (const QString &s :
+         {QStringLiteral("2525"), QStringLiteral("mail.example.invalid"), QStringLiteral("mailer"), smtpPassword,
+          QStringLiteral("db.example.invalid"), QStringLiteral("5432"), QStringLiteral("planner"), databasePassword})
       w.WritePString(s);
     if (version >= 111) {
       for (const QString &s : {QStringLiteral("Canada"), QStringLiteral("from@example.invalid"), QStringLiteral("20"),
@@ -138,14 +138,30 @@ void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
     days.append(r.ReadBoolean());
   QCOMPARE(days, kMondayToFriday);
   QCOMPARE(r.ReadBoolean(), true); // item 49
-  const QStringList strings = {QStringLiteral("25"),     QStringLiteral("localhost"), QString(),
-                               QString(),                QStringLiteral("127.0.0.1"), QStringLiteral("4430"),
-                               QStringLiteral("qel"),    QString(),                   QStringLiteral("USA"),
-                               QString(),                QStringLiteral("15"),        QStringLiteral("Upcoming Patients"),
-                               QString(),                QStringLiteral("77300"),     QStringLiteral("none"),
-                               QString(),                QString(),                   QString(),
-                               QStringLiteral("QelTolerance.txt"), QStringLiteral("none"), QStringLiteral("none"),
-                               QStringLiteral("none"),   QStringLiteral("none"),      QStringLiteral("none")};
+  const QStringList strings = {QStringLiteral("25"),
+                               QStringLiteral("localhost"),
+                               QString(),
+                               QString(),
+                               QStringLiteral("127.0.0.1"),
+                               QStringLiteral("4430"),
+                               QStringLiteral("qel"),
+                               QString(),
+                               QStringLiteral("USA"),
+                               QString(),
+                               QStringLiteral("15"),
+                               QStringLiteral("Upcoming Patients"),
+                               QString(),
+                               QStringLiteral("77300"),
+                               QStringLiteral("none"),
+                               QString(),
+                               QString(),
+                               QString(),
+                               QStringLiteral("QelTolerance.txt"),
+                               QStringLiteral("none"),
+                               QStringLiteral("none"),
+                               QStringLiteral("none"),
+                               QStringLiteral("none"),
+                               QStringLiteral("none")};
   for (int i = 0; i < strings.size(); ++i)
     QCOMPARE(r.ReadPString(), strings.at(i));
   QVERIFY(r.Ok());
@@ -198,7 +214,7 @@ void TestSettingsPrefs::everyPropertyRoundTripsAndNoPasswordIsWritten() {
   p.SetDayEnabled(6, true);
   p.SetDayEnabled(3, false);
   p.checkForUpdates = true;
-  p.TxDaysPerWk = 0; // read back as 5
+  p.TxDaysPerWk = 0;     // read back as 5
   p.updatesTimeout = -4; // read back as 30
   p.databaseFile = QStringLiteral("/srv/QelDatabase.sqlite");
   p.databaseName = QStringLiteral("Clinic");
@@ -410,10 +426,14 @@ void TestSettingsPrefs::nothingStoredGivesDefaultPasswords() {
 void TestSettingsPrefs::defaultNeverReplacesStoredPassword_data() {
   QTest::addColumn<QString>("situation");
   QTest::addColumn<QString>("databasePassword"); // in hand after the load
-  QTest::newRow("file lost") << "lost" << "real-db";
-  QTest::newRow("file of another kind") << "damaged" << "real-db";
-  QTest::newRow("file cut short") << "cut" << "real-db";
-  QTest::newRow("store silent at start") << "silent" << "pimbo";
+  QTest::newRow("file lost") << "lost"
+                             << "real-db";
+  QTest::newRow("file of another kind") << "damaged"
+                                        << "real-db";
+  QTest::newRow("file cut short") << "cut"
+                                  << "real-db";
+  QTest::newRow("store silent at start") << "silent"
+                                         << "pimbo";
 }
 
 void TestSettingsPrefs::defaultNeverReplacesStoredPassword() {
@@ -510,7 +530,8 @@ void TestSettingsPrefs::changedPasswordsReachStore() {
   gPrefs.smtpPassword = QStringLiteral("new-smtp");
   gPrefs.databasePassword = QStringLiteral("pimbo");
   QVERIFY(SavePreferences());
-  QCOMPARE(settings->store.entries, (QHash<QString, QString>{{QStringLiteral("smtpPassword"), QStringLiteral("new-smtp")}}));
+  QCOMPARE(settings->store.entries,
+           (QHash<QString, QString>{{QStringLiteral("smtpPassword"), QStringLiteral("new-smtp")}}));
 
   // Clearing the SMTP password removes it as well.
   gPrefs.smtpPassword.clear();

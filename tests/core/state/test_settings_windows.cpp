@@ -42,8 +42,9 @@ struct Windows {
 
   void Register() {
     const std::pair<QelWindowId, FakeWindow *> all[] = {
-        {QelWindowId::Planning, &qel},         {QelWindowId::ESC, &esc},         {QelWindowId::Calendar, &calendar},
-        {QelWindowId::PatientDatabase, &database}, {QelWindowId::Preview, &preview}, {QelWindowId::Graphs, &plot}};
+        {QelWindowId::Planning, &qel},      {QelWindowId::ESC, &esc},
+        {QelWindowId::Calendar, &calendar}, {QelWindowId::PatientDatabase, &database},
+        {QelWindowId::Preview, &preview},   {QelWindowId::Graphs, &plot}};
     for (const auto &[id, w] : all) {
       FakeWindow *window = w;
       WindowsStateClass::SetWindowAccessor(id, [window] { return window; });
@@ -56,8 +57,8 @@ void UseScreen(const QRect &full, const QRect &available) {
 }
 
 void Unregister() {
-  for (QelWindowId id : {QelWindowId::Planning, QelWindowId::ESC, QelWindowId::Calendar,
-                         QelWindowId::PatientDatabase, QelWindowId::Preview, QelWindowId::Graphs})
+  for (QelWindowId id : {QelWindowId::Planning, QelWindowId::ESC, QelWindowId::Calendar, QelWindowId::PatientDatabase,
+                         QelWindowId::Preview, QelWindowId::Graphs})
     WindowsStateClass::SetWindowAccessor(id, nullptr);
   WindowsStateClass::SetScreenSource(nullptr);
 }
@@ -166,8 +167,8 @@ void TestSettingsWindows::installUpdateAndValidate() {
   WindowsStateClass s;
   s.QelWndwTop = 50;
   s.QelWndwLeft = 60;
-  s.ESCWndwTop = 5;      // above the menu bar
-  s.ESCWndwLeft = 2000;  // off the right edge
+  s.ESCWndwTop = 5;     // above the menu bar
+  s.ESCWndwLeft = 2000; // off the right edge
   s.PlotWndwTop = 300;
   s.PlotWndwLeft = 310;
   s.PlotWndwWidth = 300; // below the Graphs window's minimum
@@ -219,10 +220,9 @@ void TestSettingsWindows::layoutRoundTrip() {
   BinaryReader in(bytes);
   back.Read(in);
   QVERIFY(in.Ok());
-  qint32 *backProps[] = {&back.QelWndwTop,      &back.QelWndwLeft,      &back.ESCWndwTop,
-                         &back.ESCWndwLeft,     &back.CalendarWndwTop,  &back.CalendarWndwLeft,
-                         &back.DatabaseWndwTop, &back.DatabaseWndwLeft, &back.PreviewWndwTop,
-                         &back.PreviewWndwLeft, &back.PlotWndwTop,      &back.PlotWndwLeft,
+  qint32 *backProps[] = {&back.QelWndwTop,      &back.QelWndwLeft,      &back.ESCWndwTop,      &back.ESCWndwLeft,
+                         &back.CalendarWndwTop, &back.CalendarWndwLeft, &back.DatabaseWndwTop, &back.DatabaseWndwLeft,
+                         &back.PreviewWndwTop,  &back.PreviewWndwLeft,  &back.PlotWndwTop,     &back.PlotWndwLeft,
                          &back.PlotWndwWidth,   &back.PlotWndwHeight};
   for (int i = 0; i < 14; ++i)
     QCOMPARE(*backProps[i], 1000 + i);

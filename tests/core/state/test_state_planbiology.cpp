@@ -63,8 +63,8 @@ struct Probe {
 std::vector<Probe> Probes() {
   const double ref = QelDate::FromYMD(2026, 1, 5).TotalSeconds();
   std::vector<Probe> probes;
-  for (int type : {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR, RegimenClass::kLDR,
-                   RegimenClass::kPerm, RegimenClass::kSBRT}) {
+  for (int type : {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR, RegimenClass::kLDR, RegimenClass::kPerm,
+                   RegimenClass::kSBRT}) {
     probes.push_back({"CalcCourseBED", [type](const Biology &bio) {
                         RegimenClass c = Course(type, 3);
                         CalcCourseBED(c, bio);
@@ -73,8 +73,7 @@ std::vector<Probe> Probes() {
     probes.push_back({"CalcCoursePC", [type, ref](const Biology &bio) {
                         RegimenClass c = Course(type, 3);
                         CalcCoursePC(c, ref, bio, gCourse);
-                        return Outputs{c.AcutePC, c.LateRC, double(CalcRepopDays(c, bio)),
-                                       CalcAcutePC(c, ref, bio)};
+                        return Outputs{c.AcutePC, c.LateRC, double(CalcRepopDays(c, bio)), CalcAcutePC(c, ref, bio)};
                       }});
   }
   const RegimenClass ebrt = Course(RegimenClass::kEBRT, 3);
@@ -88,8 +87,12 @@ std::vector<Probe> Probes() {
   probes.push_back({"LQ-L tail", [](const Biology &bio) {
                       double n = 0;
                       const double d0 = CalcD0(0.3, 10, 20, 1, true, n, bio);
-                      return Outputs{CalcGammaOverAlpha(3, 6, 1, false, bio), CalcGamma(0.3, 3, 6, 1, false, bio), d0,
-                                     n, GetDTDose(true, bio), GetDTDose(false, bio),
+                      return Outputs{CalcGammaOverAlpha(3, 6, 1, false, bio),
+                                     CalcGamma(0.3, 3, 6, 1, false, bio),
+                                     d0,
+                                     n,
+                                     GetDTDose(true, bio),
+                                     GetDTDose(false, bio),
                                      double(GetUseTangent(false, bio))};
                     }});
   probes.push_back({"solvers", [=](const Biology &bio) {

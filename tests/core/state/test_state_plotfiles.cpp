@@ -1,5 +1,5 @@
-#include "state/globals.h"
 #include "platform/textfile.h"
+#include "state/globals.h"
 #include "state/plotfiles.h"
 
 #include "testsupport.h"
@@ -204,8 +204,8 @@ private slots:
     QTest::newRow("negative beyond 32 bits") << head + "0\n-2147483649\n0\n0\n1\n1\n0\n0\n";
     QTest::newRow("fraction beyond a double") << head + "0\n0\n10\n10\n1\n1\n1e999\n0\n";
     QTest::newRow("20 MiB first line") << QByteArray(20 * 1024 * 1024, 'x');
-    QTest::newRow("20 MiB of tabs as the last value") << head + "0\n0\n10\n10\n1\n1\n0\n" +
-                                                            QByteArray(20 * 1024 * 1024, '\t');
+    QTest::newRow("20 MiB of tabs as the last value")
+        << head + "0\n0\n10\n10\n1\n1\n0\n" + QByteArray(20 * 1024 * 1024, '\t');
   }
   void pictureSettingsDamaged() {
     QFETCH(QByteArray, file);

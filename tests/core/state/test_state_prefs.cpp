@@ -58,19 +58,16 @@ bool Same(const PrefsClass &a, const PrefsClass &b) {
   return a.holidays == b.holidays && a.version == b.version && a.databaseHost == b.databaseHost &&
          a.databasePort == b.databasePort && a.databaseUsername == b.databaseUsername &&
          a.databasePassword == b.databasePassword && a.databaseLocation == b.databaseLocation &&
-         a.smtpUsername == b.smtpUsername && a.smtpPassword == b.smtpPassword &&
-         a.smtpServer == b.smtpServer && a.smtpAuthenticate == b.smtpAuthenticate &&
-         a.smtpPort == b.smtpPort && a.emailTime == b.emailTime && a.numDays == b.numDays &&
-         a.emailFromAddress == b.emailFromAddress && a.databaseTimeOut == b.databaseTimeOut &&
-         a.emailEnable == b.emailEnable && a.doctorsSQL == b.doctorsSQL &&
-         a.residentsSQL == b.residentsSQL && a.plannersSQL == b.plannersSQL &&
-         a.emailSubject == b.emailSubject && a.clinicName == b.clinicName &&
-         a.saveLocalPatient == b.saveLocalPatient && a.billingCode == b.billingCode &&
-         a.autoDelete == b.autoDelete && a.autoDeleteDays == b.autoDeleteDays &&
-         a.patientsFolder == b.patientsFolder && Days(a) == Days(b) &&
+         a.smtpUsername == b.smtpUsername && a.smtpPassword == b.smtpPassword && a.smtpServer == b.smtpServer &&
+         a.smtpAuthenticate == b.smtpAuthenticate && a.smtpPort == b.smtpPort && a.emailTime == b.emailTime &&
+         a.numDays == b.numDays && a.emailFromAddress == b.emailFromAddress && a.databaseTimeOut == b.databaseTimeOut &&
+         a.emailEnable == b.emailEnable && a.doctorsSQL == b.doctorsSQL && a.residentsSQL == b.residentsSQL &&
+         a.plannersSQL == b.plannersSQL && a.emailSubject == b.emailSubject && a.clinicName == b.clinicName &&
+         a.saveLocalPatient == b.saveLocalPatient && a.billingCode == b.billingCode && a.autoDelete == b.autoDelete &&
+         a.autoDeleteDays == b.autoDeleteDays && a.patientsFolder == b.patientsFolder && Days(a) == Days(b) &&
          a.checkForUpdates == b.checkForUpdates && a.TxDaysPerWk == b.TxDaysPerWk &&
-         a.updatesTimeout == b.updatesTimeout && a.databaseFile == b.databaseFile &&
-         a.databaseName == b.databaseName && a.toleranceFile == b.toleranceFile;
+         a.updatesTimeout == b.updatesTimeout && a.databaseFile == b.databaseFile && a.databaseName == b.databaseName &&
+         a.toleranceFile == b.toleranceFile;
 }
 } // namespace
 
@@ -150,7 +147,7 @@ private slots:
     QVERIFY(!p.emailEnable);
     QVERIFY(p.emailFromAddress.isEmpty());
     QCOMPARE(p.emailSubject, QStringLiteral("Upcoming Patients"));
-    QCOMPARE(p.numDays, 3);  // belongs to the localisation page
+    QCOMPARE(p.numDays, 3); // belongs to the localisation page
     QCOMPARE(p.smtpServer, edited.smtpServer);
 
     p = edited;

@@ -43,16 +43,13 @@ IsoEffectClass SampleCurve() {
 // The curve block fields as text, for whole-record comparison.
 QString BlockFields(const IsoEffectClass &c) {
   QStringList f;
-  for (bool b : {c.enable, c.plotLQ, c.plotLQL, c.acuteHeavy, c.lateHeavy, c.acuteDashed,
-                 c.lateDashed, c.plotLQLX, c.plotAlpha, c.plotBeta, c.alphaHeavy, c.alphaDashed,
-                 c.betaHeavy, c.betaDashed})
+  for (bool b : {c.enable, c.plotLQ, c.plotLQL, c.acuteHeavy, c.lateHeavy, c.acuteDashed, c.lateDashed, c.plotLQLX,
+                 c.plotAlpha, c.plotBeta, c.alphaHeavy, c.alphaDashed, c.betaHeavy, c.betaDashed})
     f << (b ? QStringLiteral("1") : QStringLiteral("0"));
   f << QString::number(c.courseNum);
-  for (double d : {c.abRatio, c.BED, c.DT, c.gaRatio, c.RBE, c.RE1, c.DTk, c.alpha, c.beta,
-                   c.gamma, c.n, c.D0})
+  for (double d : {c.abRatio, c.BED, c.DT, c.gaRatio, c.RBE, c.RE1, c.DTk, c.alpha, c.beta, c.gamma, c.n, c.D0})
     f << QString::number(d, 'g', 17);
-  for (const QColor &col : {c.acuteColor, c.lateColor, c.acute2Color, c.late2Color, c.alphaColor,
-                            c.betaColor})
+  for (const QColor &col : {c.acuteColor, c.lateColor, c.acute2Color, c.late2Color, c.alphaColor, c.betaColor})
     f << col.name();
   return f.join(u',');
 }
@@ -87,7 +84,10 @@ private slots:
     QCOMPARE(b.mid(144, 32), QByteArray(32, '\0'));
     QCOMPARE(b.mid(176, 9), QByteArray("\x08&hFF8000"));
     QCOMPARE(b.mid(185, 9), QByteArray("\x08&h010203"));
-    QCOMPARE(b.mid(230, 14), QByteArray("\x06" "000000" "\x06" "000000"));
+    QCOMPARE(b.mid(230, 14), QByteArray("\x06"
+                                        "000000"
+                                        "\x06"
+                                        "000000"));
   }
 
   void curveBlockRoundTrip() {
@@ -97,7 +97,7 @@ private slots:
     written.Write(w);
 
     IsoEffectClass read;
-    read.acute2Heavy = true;  // not in the block: must survive the read
+    read.acute2Heavy = true; // not in the block: must survive the read
     read.late2Dashed = true;
     BinaryReader r(w.Data());
     read.Read(r);
@@ -177,8 +177,7 @@ private slots:
     p.revision = QStringLiteral("2");
     p.emailOK = false;
     p.Init();
-    for (const QString *s : {&p.name, &p.ID, &p.site, &p.stage, &p.misc, &p.protocol, &p.emailcc,
-                             &p.revision})
+    for (const QString *s : {&p.name, &p.ID, &p.site, &p.stage, &p.misc, &p.protocol, &p.emailcc, &p.revision})
       QVERIFY(s->isEmpty());
     QCOMPARE(p.gender, QStringLiteral("M"));
     QVERIFY(p.emailOK);

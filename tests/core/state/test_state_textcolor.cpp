@@ -36,16 +36,26 @@ private slots:
   void hexToColor_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "&hFF8000" << "&hFF8000";
-    QTest::newRow("spaces between pairs") << " &h FF 80 00 " << "&hFF8000";
-    QTest::newRow("no prefix") << "FF8000" << "&h000000";
-    QTest::newRow("empty") << "" << "&h000000";
-    QTest::newRow("short") << "&hFF" << "&hFF0000";
-    QTest::newRow("lower case") << "&hff80a0" << "&hFF80A0";
-    QTest::newRow("upper-case prefix") << "&HFF8000" << "&hFF8000";
-    QTest::newRow("extra characters ignored") << "&h102030FFFF" << "&h102030";
-    QTest::newRow("non-hex pair") << "&hZZ8000" << "&h008000";
-    QTest::newRow("reserved text") << "000000" << "&h000000";
+    QTest::newRow("plain") << "&hFF8000"
+                           << "&hFF8000";
+    QTest::newRow("spaces between pairs") << " &h FF 80 00 "
+                                          << "&hFF8000";
+    QTest::newRow("no prefix") << "FF8000"
+                               << "&h000000";
+    QTest::newRow("empty") << ""
+                           << "&h000000";
+    QTest::newRow("short") << "&hFF"
+                           << "&hFF0000";
+    QTest::newRow("lower case") << "&hff80a0"
+                                << "&hFF80A0";
+    QTest::newRow("upper-case prefix") << "&HFF8000"
+                                       << "&hFF8000";
+    QTest::newRow("extra characters ignored") << "&h102030FFFF"
+                                              << "&h102030";
+    QTest::newRow("non-hex pair") << "&hZZ8000"
+                                  << "&h008000";
+    QTest::newRow("reserved text") << "000000"
+                                   << "&h000000";
   }
   void hexToColor() {
     QFETCH(QString, text);
@@ -55,8 +65,8 @@ private slots:
 
   // Every colour the program writes must read back unchanged.
   void colourTextRoundTrip() {
-    for (const QColor &c : {QColor(0, 0, 0), QColor(255, 255, 255), QColor(1, 2, 3),
-                            QColor(156, 226, 209), QColor(255, 128, 0)})
+    for (const QColor &c :
+         {QColor(0, 0, 0), QColor(255, 255, 255), QColor(1, 2, 3), QColor(156, 226, 209), QColor(255, 128, 0)})
       QCOMPARE(HexToColor(ColorToText(c)), c);
   }
 
@@ -64,11 +74,16 @@ private slots:
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("sequential") << 0 << "Sequential" << "&h000000";
-    QTest::newRow("overlapping") << 1 << "Overlapping" << "&h800000";
-    QTest::newRow("concomitant") << 2 << "Concomitant" << "&hFF4040";
-    QTest::newRow("3") << 3 << "?" << "&h000000";
-    QTest::newRow("-1") << -1 << "?" << "&h000000";
+    QTest::newRow("sequential") << 0 << "Sequential"
+                                << "&h000000";
+    QTest::newRow("overlapping") << 1 << "Overlapping"
+                                 << "&h800000";
+    QTest::newRow("concomitant") << 2 << "Concomitant"
+                                 << "&hFF4040";
+    QTest::newRow("3") << 3 << "?"
+                       << "&h000000";
+    QTest::newRow("-1") << -1 << "?"
+                        << "&h000000";
   }
   void courseSequence() {
     QFETCH(int, code);

@@ -1,20 +1,20 @@
 #include "app/app.h"
-#include "windows/launch/launchwndw.h"
 #include "guisupport.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/esc/escwndw.h"
+#include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include "plan/planfile.h"
 #include "plan/restore.h"
 #include "platform/appfolders.h"
-#include "state/appdb.h"
+#include "platform/credentials.h"
 #include "services/printing.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
 #include "state/rvprefs.h"
-#include "platform/credentials.h"
 
 #include <QCloseEvent>
 #include <QtTest>
@@ -424,8 +424,8 @@ private slots:
     QTest::newRow("plan") << "Jones.qel" << QByteArray() << false << "Qel: Jones.qel" << QStringList();
     // Named on the command line: handed over before start-up has finished.
     QTest::newRow("handed over at launch") << "Jones.qel" << QByteArray() << true << "Qel: Jones.qel" << QStringList();
-    QTest::newRow("database image") << "QelTempFileImage.qel" << QByteArray() << false
-                                    << "Qel: Jones_77_Lung.qel" << QStringList();
+    QTest::newRow("database image") << "QelTempFileImage.qel" << QByteArray() << false << "Qel: Jones_77_Lung.qel"
+                                    << QStringList();
     QTest::newRow("damaged") << "Bad.qel" << QByteArray("not a plan at all") << false << "Qel"
                              << QStringList{QString::fromLatin1(kPlanDamagedMessage)};
     QTest::newRow("missing") << "" << QByteArray() << false << "Qel" << QStringList();

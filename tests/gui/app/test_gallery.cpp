@@ -17,11 +17,11 @@
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "platform/appfolders.h"
-#include "widgets/menubar.h"
 #include "platform/numberformat.h"
 #include "services/printing.h"
 #include "state/appdb.h"
 #include "state/globals.h"
+#include "widgets/menubar.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -184,9 +184,10 @@ private slots:
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
     QCOMPARE(esc.AltTitle()->text(), gAlt.name);
-    QCOMPARE(esc.AltTargetBED()->text(), FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
-    for (QLineEdit *field : {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(),
-                             esc.AltDoseTxPct()})
+    QCOMPARE(esc.AltTargetBED()->text(),
+             FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
+    for (QLineEdit *field :
+         {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(), esc.AltDoseTxPct()})
       QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
     QVERIFY(!RenderToGallery(&esc).isEmpty());
     QTest::mouseClick(esc.PreviewBtn(), Qt::LeftButton);
@@ -218,8 +219,7 @@ private slots:
     QCOMPARE(gWindowsStates.CalendarWndwTop, gWindowsStates.QelWndwTop + 40);
     QCOMPARE(gWindowsStates.CalendarWndwLeft, gWindowsStates.QelWndwLeft + 40);
     QVERIFY(!c.isVisible());
-    QCOMPARE(c.frameGeometry().topLeft(),
-             QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
+    QCOMPARE(c.frameGeometry().topLeft(), QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
     QelWndw &w = Planning();
     QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
     QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);

@@ -1,10 +1,10 @@
 #include "app/app.h"
+#include "guisupport.h"
 #include "services/appactions.h"
 #include "services/menus.h"
-#include "guisupport.h"
+#include "services/printing.h"
 #include "testsupport.h"
 #include "widgets/menubar.h"
-#include "services/printing.h"
 #include "windows/about/aboutwndw.h"
 #include "windows/maker/halvexwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -128,16 +128,11 @@ QStringList ExpectedBar(MenuBarId id) {
 
 QString Placement(const QAction *a) {
   switch (a->menuRole()) {
-  case QAction::AboutRole:
-    return QStringLiteral("about");
-  case QAction::ApplicationSpecificRole:
-    return QStringLiteral("application");
-  case QAction::PreferencesRole:
-    return QStringLiteral("preferences");
-  case QAction::QuitRole:
-    return QStringLiteral("quit");
-  default:
-    return QString();
+  case QAction::AboutRole: return QStringLiteral("about");
+  case QAction::ApplicationSpecificRole: return QStringLiteral("application");
+  case QAction::PreferencesRole: return QStringLiteral("preferences");
+  case QAction::QuitRole: return QStringLiteral("quit");
+  default: return QString();
   }
 }
 
@@ -380,10 +375,18 @@ private slots:
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
     const QStringList waiting = {u"FilePreferences"_s, u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
-    const QStringList ready = {u"FilePageSetup"_s,         u"FilePrint"_s,          u"FileQuit"_s,
-                               u"WindowQel"_s,             u"FileAbout"_s,          u"WindowDocumentPreview"_s,
-                               u"WindowCourseCalendar"_s,  u"HelpReadMe"_s,         u"HelpLocal"_s,
-                               u"HelpInternet"_s,          u"HelpUpdates"_s,        u"WindowESCCalculator"_s};
+    const QStringList ready = {u"FilePageSetup"_s,
+                               u"FilePrint"_s,
+                               u"FileQuit"_s,
+                               u"WindowQel"_s,
+                               u"FileAbout"_s,
+                               u"WindowDocumentPreview"_s,
+                               u"WindowCourseCalendar"_s,
+                               u"HelpReadMe"_s,
+                               u"HelpLocal"_s,
+                               u"HelpInternet"_s,
+                               u"HelpUpdates"_s,
+                               u"WindowESCCalculator"_s};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)
@@ -443,8 +446,7 @@ private slots:
 
     // The preferences open on the planning window, which is shown first.
     bool planningShown = false;
-    AppActions::Register(QStringLiteral("QelPrefsWndw1"),
-                          [&] { planningShown = QelWndw::instance().isVisible(); });
+    AppActions::Register(QStringLiteral("QelPrefsWndw1"), [&] { planningShown = QelWndw::instance().isVisible(); });
     QVERIFY(w.Show());
     w.Choose("FilePreferences");
     QVERIFY(planningShown);

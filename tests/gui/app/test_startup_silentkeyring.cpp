@@ -76,9 +76,9 @@ void TestStartupSilentKeyring::initTestCase() {
       "\"$1\" --session --fork --nopidfile --address=unix:path=\"$2\" --print-pid=1 >\"$2.pid\" </dev/null 2>&1 "
       "|| exit 1; pid=$(cat \"$2.pid\"); "
       "while kill -0 \"$3\" 2>/dev/null; do sleep 0.2; done; kill \"$pid\"");
-  QVERIFY(QProcess::startDetached(QStringLiteral("bash"),
-                                  {QStringLiteral("-c"), script, QStringLiteral("bus"), daemon, socket,
-                                   QString::number(QCoreApplication::applicationPid())}));
+  QVERIFY(
+      QProcess::startDetached(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("bus"), daemon,
+                                                       socket, QString::number(QCoreApplication::applicationPid())}));
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
   const QString address = QStringLiteral("unix:path=") + socket;
 

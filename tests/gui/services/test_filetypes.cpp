@@ -17,16 +17,46 @@ private slots:
     QTest::addColumn<QString>("extensions");
     QTest::addColumn<QString>("macType");
     QTest::addColumn<QString>("macCreator");
-    QTest::newRow("text") << "text" << "" << "TEXT" << "R*ch";
-    QTest::newRow("qel") << "qel" << "qel" << "QelB" << "QelC";
-    QTest::newRow("pref") << "pref" << "" << "pref" << "QelC";
-    QTest::newRow("jpeg") << "jpeg" << "jpg; jpeg" << "JPG " << "8BIM";
-    QTest::newRow("tiff") << "tiff" << "tif;tiff" << "TIFF" << "8BIM";
-    QTest::newRow("pict") << "pict" << "pct;pict" << "PICT" << "8BIM";
-    QTest::newRow("png") << "png" << "png" << "PNG " << "8BIM";
-    QTest::newRow("bmp") << "bmp" << "bmp" << "BMP " << "8BIM";
-    QTest::newRow("ps") << "ps" << "psd;ps" << "8BPS" << "8BIM";
-    QTest::newRow("gif") << "gif" << "gif" << "GIFf" << "8BIM";
+    QTest::newRow("text") << "text"
+                          << ""
+                          << "TEXT"
+                          << "R*ch";
+    QTest::newRow("qel") << "qel"
+                         << "qel"
+                         << "QelB"
+                         << "QelC";
+    QTest::newRow("pref") << "pref"
+                          << ""
+                          << "pref"
+                          << "QelC";
+    QTest::newRow("jpeg") << "jpeg"
+                          << "jpg; jpeg"
+                          << "JPG "
+                          << "8BIM";
+    QTest::newRow("tiff") << "tiff"
+                          << "tif;tiff"
+                          << "TIFF"
+                          << "8BIM";
+    QTest::newRow("pict") << "pict"
+                          << "pct;pict"
+                          << "PICT"
+                          << "8BIM";
+    QTest::newRow("png") << "png"
+                         << "png"
+                         << "PNG "
+                         << "8BIM";
+    QTest::newRow("bmp") << "bmp"
+                         << "bmp"
+                         << "BMP "
+                         << "8BIM";
+    QTest::newRow("ps") << "ps"
+                        << "psd;ps"
+                        << "8BPS"
+                        << "8BIM";
+    QTest::newRow("gif") << "gif"
+                         << "gif"
+                         << "GIFf"
+                         << "8BIM";
   }
   void types() {
     QFETCH(QString, name);
@@ -68,14 +98,20 @@ private slots:
   void dialogFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plan") << "qel" << "Qel plan (*.qel)";
-    QTest::newRow("plan with separator") << "qel;" << "Qel plan (*.qel)";
-    QTest::newRow("text: any file") << "text" << "Text file (*)";
+    QTest::newRow("plan") << "qel"
+                          << "Qel plan (*.qel)";
+    QTest::newRow("plan with separator") << "qel;"
+                                         << "Qel plan (*.qel)";
+    QTest::newRow("text: any file") << "text"
+                                    << "Text file (*)";
     QTest::newRow("two types") << "png;gif;"
                                << "All supported files (*.png *.gif);;PNG picture (*.png);;GIF picture (*.gif)";
-    QTest::newRow("unknown names dropped") << "nothing;qel;" << "Qel plan (*.qel)";
-    QTest::newRow("nothing known") << "nothing" << "All files (*)";
-    QTest::newRow("empty") << "" << "All files (*)";
+    QTest::newRow("unknown names dropped") << "nothing;qel;"
+                                           << "Qel plan (*.qel)";
+    QTest::newRow("nothing known") << "nothing"
+                                   << "All files (*)";
+    QTest::newRow("empty") << ""
+                           << "All files (*)";
   }
   void dialogFilters() {
     QFETCH(QString, filter);

@@ -1,5 +1,5 @@
-#include "services/plotfilecommands.h"
 #include "services/filetypes.h"
+#include "services/plotfilecommands.h"
 #include "state/globals.h"
 
 #include "testsupport.h"
@@ -116,15 +116,15 @@ private slots:
     SavePictureSettings();
     QCOMPARE(Ui().fileDialogTitles.last(), QStringLiteral("Save Picture Settings File"));
     QCOMPARE(Ui().savePrompts.last(), QStringLiteral("Save plot background picture settings as..."));
-    QCOMPARE(Ui().suggestedPaths.last(),
-             QDir(mEnv->AppPath(QStringLiteral("QelPatients"))).filePath(QStringLiteral("Unknown_QelPictureSettings.txt")));
+    QCOMPARE(
+        Ui().suggestedPaths.last(),
+        QDir(mEnv->AppPath(QStringLiteral("QelPatients"))).filePath(QStringLiteral("Unknown_QelPictureSettings.txt")));
 
     // A picture file known: its name, in its folder.
     QDir().mkpath(mEnv->AppPath(QStringLiteral("pics")));
     gBkgPictureFolderItem = mEnv->AppPath(QStringLiteral("pics/scan.jpg"));
     SavePictureSettings();
-    QCOMPARE(Ui().suggestedPaths.last(),
-             mEnv->AppPath(QStringLiteral("pics/scan.jpg_QelPictureSettings.txt")));
+    QCOMPARE(Ui().suggestedPaths.last(), mEnv->AppPath(QStringLiteral("pics/scan.jpg_QelPictureSettings.txt")));
     QVERIFY(Ui().messages.isEmpty()); // cancelled: nothing written, nothing said
   }
 
@@ -198,8 +198,8 @@ private slots:
     QCOMPARE(Ui().fileDialogFilters, QStringList(3, PlainTextFilter()));
     LoadPicture();
     QCOMPARE(Ui().fileDialogFilters.last(), AllPicturesFilter());
-    for (const char *ext : {"*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.pct", "*.pict", "*.png", "*.bmp", "*.psd", "*.ps",
-                            "*.gif"})
+    for (const char *ext :
+         {"*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.pct", "*.pict", "*.png", "*.bmp", "*.psd", "*.ps", "*.gif"})
       QVERIFY2(AllPicturesFilter().contains(QLatin1String(ext)), ext);
   }
 };

@@ -10,13 +10,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QPageLayout>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>

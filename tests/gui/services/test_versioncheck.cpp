@@ -1,21 +1,21 @@
-#include "windows/about/aboutwndw.h"
 #include "app/app.h"
 #include "app/windowregistry.h"
+#include "platform/httpget.h"
 #include "services/appactions.h"
 #include "services/makersite.h"
 #include "services/versioncheck.h"
-#include "platform/httpget.h"
 #include "state/globals.h"
 #include "testsupport.h"
 #include "widgets/progresswheel.h"
+#include "windows/about/aboutwndw.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QSemaphore>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -220,7 +220,9 @@ private slots:
     const QByteArray newer("175\tQel175.zip\t/downloads/Qel175.zip\n");
     for (bool verbose : {true, false}) {
       const char *mode = verbose ? "asked: " : "start-up: ";
-      auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QString::fromLatin1(mode) + QLatin1String(name))); };
+      auto row = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(QString::fromLatin1(mode) + QLatin1String(name)));
+      };
       row("newer") << 200 << newer << false << verbose << QStringList() << kNewer;
       row("newer, no tab") << 200 << QByteArray("175") << false << verbose << QStringList() << kNewer;
       row("same") << 200 << QByteArray("174\tQel174.zip\t/downloads/Qel174.zip") << false << verbose
@@ -285,7 +287,8 @@ private slots:
       QVERIFY(!d.alternateVisible);
     }
     if (hang) {
-      QVERIFY2(clock.elapsed() >= kSecondMs * 9 / 10 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+      QVERIFY2(clock.elapsed() >= kSecondMs * 9 / 10 && clock.elapsed() < 5000,
+               qPrintable(QString::number(clock.elapsed())));
       QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }
   }
@@ -320,7 +323,8 @@ private slots:
     const qint64 peakBefore = PeakMemoryKiB();
     QElapsedTimer clock;
     clock.start();
-    const HttpResult r = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/Qel/VersionInfo.txt").arg(port)), std::chrono::seconds(10));
+    const HttpResult r =
+        HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/Qel/VersionInfo.txt").arg(port)), std::chrono::seconds(10));
     const qint64 ms = clock.elapsed();
     const qint64 grownKiB = PeakMemoryKiB() - peakBefore;
     QVERIFY(!r.ok);
@@ -336,7 +340,8 @@ private slots:
     ChunkedFlood small(0);
     const quint16 smallPort = small.Start();
     QVERIFY(smallPort != 0);
-    const HttpResult empty = HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/v").arg(smallPort)), std::chrono::seconds(5));
+    const HttpResult empty =
+        HttpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/v").arg(smallPort)), std::chrono::seconds(5));
     QVERIFY(empty.ok);
     QVERIFY(empty.body.isEmpty());
   }
@@ -383,8 +388,8 @@ private slots:
     const QString err = QString::fromLatin1(VersionMessages::kAboutNoConnection);
     QTest::newRow("newer") << QByteArray("175\tQel.zip\tx") << false << true << QStringList()
                            << QStringLiteral("A newer version (175) of this application is available for download");
-    QTest::newRow("same") << QByteArray("174") << false << true << QStringList{QStringLiteral("Your version is up-to-date")}
-                          << QString();
+    QTest::newRow("same") << QByteArray("174") << false << true
+                          << QStringList{QStringLiteral("Your version is up-to-date")} << QString();
     QTest::newRow("older") << QByteArray("173") << false << true
                            << QStringList{QStringLiteral("Your version is prerelease, the current release is 173")}
                            << QString();

@@ -15,6 +15,7 @@ namespace {
 
 // A small window: a group box holding a label, a field and a check box, and
 // a button outside it. Tab indexes deliberately differ from table order.
+// clang-format off
 const std::array<ControlSpec, 5> kTable = {{
     {.name = "Group", .kind = ControlKind::GroupBox, .left = 10, .top = 10, .width = 200, .height = 100,
      .tabIndex = 0},
@@ -27,6 +28,7 @@ const std::array<ControlSpec, 5> kTable = {{
     {.name = "OKBtn", .kind = ControlKind::PushButton, .left = 130, .top = 120, .width = 80, .height = 20,
      .text = "OK", .tabIndex = 1},
 }};
+// clang-format on
 
 } // namespace
 

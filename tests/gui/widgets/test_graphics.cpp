@@ -17,8 +17,7 @@ struct Surface {
   QImage image;
   QPainter painter;
   Graphics g;
-  explicit Surface(int w = 120, int h = 80)
-      : image(w, h, QImage::Format_RGB32), g(nullptr, 0, 0) {
+  explicit Surface(int w = 120, int h = 80) : image(w, h, QImage::Format_RGB32), g(nullptr, 0, 0) {
     image.fill(Qt::white);
     painter.begin(&image);
     g = Graphics(&painter, w, h);

@@ -111,13 +111,11 @@ private slots:
     QTest::newRow("leading point") << ".5" << true << 0.5 << false << 0 << true << 0.5;
     QTest::newRow("negative zero is zero") << "-0" << true << 0.0 << true << 0 << true << 0.0;
     QTest::newRow("plus sign") << "+3" << true << 3.0 << true << 3 << true << 3.0;
-    QTest::newRow("largest int") << "2147483647" << true << 2147483647.0 << true << 2147483647 << true
-                                 << 2147483647.0;
+    QTest::newRow("largest int") << "2147483647" << true << 2147483647.0 << true << 2147483647 << true << 2147483647.0;
     QTest::newRow("one past int") << "2147483648" << true << 2147483648.0 << false << 2147483647 << true
                                   << 2147483648.0;
     QTest::newRow("3000000000") << "3000000000" << true << 3e9 << false << 2147483647 << true << 3e9;
-    QTest::newRow("far below int") << "-3000000000" << false << -3e9 << false << int(-2147483647 - 1)
-                                   << true << -3e9;
+    QTest::newRow("far below int") << "-3000000000" << false << -3e9 << false << int(-2147483647 - 1) << true << -3e9;
     QTest::newRow("exact decimal") << "0.1" << true << 0.1 << false << 0 << true << 0.1;
     QTest::newRow("many decimals") << "123.456789012345" << true << 123.456789012345 << false << 123 << true
                                    << 123.456789012345;
@@ -127,14 +125,13 @@ private slots:
     QTest::newRow("minus point") << "-." << true << 0.0 << true << 0 << true << 0.0;
 
     // Not numbers: all three give false and 0.
-    const char *notNumbers[] = {"", "abc", " 5", "5 ", "1e3", "1,5", "1.2.3", "4-5", "--1", "-+1",
-                                "0x10", "inf", "nan", "5a", "\xd9\xa3"};
+    const char *notNumbers[] = {"",    "abc", " 5",   "5 ",  "1e3", "1,5", "1.2.3",   "4-5",
+                                "--1", "-+1", "0x10", "inf", "nan", "5a",  "\xd9\xa3"};
     for (const char *t : notNumbers)
       QTest::newRow(qPrintable(QStringLiteral("not a number: '%1'").arg(QString::fromUtf8(t))))
           << QString::fromUtf8(t) << false << 0.0 << false << 0 << false << 0.0;
     // Too many digits for a double: refused, never an infinite value.
-    QTest::newRow("overflows a double") << QString(400, QLatin1Char('9')) << false << 0.0 << false << 0
-                                        << false << 0.0;
+    QTest::newRow("overflows a double") << QString(400, QLatin1Char('9')) << false << 0.0 << false << 0 << false << 0.0;
   }
   void parsers() {
     QFETCH(QString, text);
@@ -184,16 +181,26 @@ private slots:
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("pos: digits and point") << Pos << "12.5" << "12.5" << 0;
-    QTest::newRow("pos: letters refused") << Pos << "1a2b" << "12" << 0;
-    QTest::newRow("pos: minus refused") << Pos << "-3" << "3" << 0;
-    QTest::newRow("pos: second point left to the parser") << Pos << "1.2.3" << "1.2.3" << 0;
-    QTest::newRow("int: point refused") << Int << "1.5" << "15" << 0;
-    QTest::newRow("int: minus refused") << Int << "-4" << "4" << 0;
-    QTest::newRow("all: negative number") << All << "-0.25" << "-0.25" << 0;
-    QTest::newRow("all: minus inside left to the parser") << All << "4-5" << "4-5" << 0;
-    QTest::newRow("all: letters beep") << All << "1x2y" << "12" << 2;
-    QTest::newRow("all: space and plus beep") << All << " +1" << "1" << 2;
+    QTest::newRow("pos: digits and point") << Pos << "12.5"
+                                           << "12.5" << 0;
+    QTest::newRow("pos: letters refused") << Pos << "1a2b"
+                                          << "12" << 0;
+    QTest::newRow("pos: minus refused") << Pos << "-3"
+                                        << "3" << 0;
+    QTest::newRow("pos: second point left to the parser") << Pos << "1.2.3"
+                                                          << "1.2.3" << 0;
+    QTest::newRow("int: point refused") << Int << "1.5"
+                                        << "15" << 0;
+    QTest::newRow("int: minus refused") << Int << "-4"
+                                        << "4" << 0;
+    QTest::newRow("all: negative number") << All << "-0.25"
+                                          << "-0.25" << 0;
+    QTest::newRow("all: minus inside left to the parser") << All << "4-5"
+                                                          << "4-5" << 0;
+    QTest::newRow("all: letters beep") << All << "1x2y"
+                                       << "12" << 2;
+    QTest::newRow("all: space and plus beep") << All << " +1"
+                                              << "1" << 2;
   }
   void typing() {
     QFETCH(Kind, kind);

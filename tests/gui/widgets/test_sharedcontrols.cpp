@@ -214,11 +214,11 @@ private slots:
     QCOMPARE(background.size(), 4);
     QCOMPARE(text.size(), 4);
     const QColor red(255, 0, 0);
-    QCOMPARE(shot.pixelColor(70, 22), red);         // row 1, column 1
+    QCOMPARE(shot.pixelColor(70, 22), red); // row 1, column 1
     QCOMPARE(shot.pixelColor(99, 29), red);
-    QVERIFY(shot.pixelColor(30, 22) != red);        // row 1, column 0
-    QVERIFY(shot.pixelColor(70, 32) != red);        // below the rows
-    QVERIFY(shot.pixelColor(70, 7) != red);         // row 0
+    QVERIFY(shot.pixelColor(30, 22) != red); // row 1, column 0
+    QVERIFY(shot.pixelColor(70, 32) != red); // below the rows
+    QVERIFY(shot.pixelColor(70, 7) != red);  // row 0
   }
 
   // Sorting orders the rows by a column's text, letters regardless of case
@@ -245,7 +245,8 @@ private slots:
       order << list.Cell(r, 0);
       tags << list.RowTag(r);
     }
-    QCOMPARE(order, (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("pear")}));
+    QCOMPARE(order, (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"),
+                                 QStringLiteral("pear")}));
     QCOMPARE(tags, (QList<int>{12, 11, 13, 10}));
     QVERIFY(list.CellCheck(3, 1));
     QVERIFY(!list.CellCheck(0, 1));
@@ -423,15 +424,16 @@ private slots:
     const QImage clear = QelPicture(QStringLiteral("alphaBeta"), true);
     QCOMPARE(clear.pixelColor(0, 0).alpha(), 0);
     QVERIFY(QelPicture(QStringLiteral("NoSuchPicture")).isNull());
-    for (const char *name : {"BeveledBlue426x84", "alphaBetaGray", "DT", "DTGray", "twoAlphaBeta",
-                             "twoAlphaBetaGray", "gammaAlpha", "gammaAlphaGray", "CalculatorIcon_16x16",
-                             "PlotIcon_16x16", "PageIcon_16x16", "DatabaseIcon_16x16", "ICal logo_16x16"})
+    for (const char *name : {"BeveledBlue426x84", "alphaBetaGray", "DT", "DTGray", "twoAlphaBeta", "twoAlphaBetaGray",
+                             "gammaAlpha", "gammaAlphaGray", "CalculatorIcon_16x16", "PlotIcon_16x16", "PageIcon_16x16",
+                             "DatabaseIcon_16x16", "ICal logo_16x16"})
       QVERIFY2(!QelPicture(QString::fromUtf8(name)).isNull(), name);
   }
 
   // The table builds the shared kinds, with pictures, focus and enabled
   // state as declared.
   void controlTableBuildsTheSharedKinds() {
+    // clang-format off
     static const std::array<ControlSpec, 7> table = {{
         {.name = "Arrows", .kind = ControlKind::UpDownArrows, .left = 0, .top = 0, .width = 13, .height = 23,
          .tabIndex = 0},
@@ -448,6 +450,7 @@ private slots:
         {.name = "Note", .kind = ControlKind::TextArea, .left = 50, .top = 80, .width = 90, .height = 40,
          .text = "included", .tabIndex = 6},
     }};
+    // clang-format on
     QWidget window;
     const auto built = BuildControls(&window, table);
     QVERIFY(qobject_cast<UpDownArrows *>(built.value(u"Arrows"_s)));

@@ -263,7 +263,8 @@ private slots:
       QCOMPARE(label, QStringLiteral("Save as..."));
       QCOMPARE(name, QStringLiteral("New.qel"));
       QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("New.qel"));
-      QCOMPARE(QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+      QCOMPARE(QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath(),
+               QFileInfo(dir.path()).canonicalFilePath());
     }
     {
       Responder r([](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); });

@@ -25,6 +25,7 @@ namespace {
 class Probe : public QWidget {
 public:
   Probe() {
+    // clang-format off
     static const ControlSpec kControls[] = {
         {.name = "Field", .kind = ControlKind::LineEdit, .left = 10, .top = 10, .width = 80, .height = 20,
          .tabIndex = 0},
@@ -38,6 +39,7 @@ public:
         {.name = "Button", .kind = ControlKind::PushButton, .left = 10, .top = 100, .width = 80, .height = 20,
          .text = "Go", .tabIndex = 3},
     };
+    // clang-format on
     resize(200, 130);
     BuildControls(this, kControls);
     field = findChild<QLineEdit *>(u"Field"_s);

@@ -2,14 +2,14 @@
 
 #include "services/menus.h"
 
+#include "platform/uiseam.h"
 #include "services/makersite.h"
 #include "services/versioncheck.h"
-#include "platform/uiseam.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"
-#include "widgets/progresswheel.h"
 #include "widgets/controltable.h"
 #include "widgets/graphics.h"
+#include "widgets/progresswheel.h"
 #include "widgets/resources.h"
 
 #include <QCloseEvent>
@@ -47,6 +47,7 @@ const QImage &Picture(const char *name) {
   return *it;
 }
 
+// clang-format off
 const std::array<ControlSpec, 7> kControls = {{
     {.name = "ClockCanvas", .kind = ControlKind::Canvas, .left = 28, .top = 34, .width = 128, .height = 128},
     {.name = "Version", .kind = ControlKind::Label, .left = 179, .top = 146, .width = 329, .height = 20,
@@ -66,6 +67,7 @@ const std::array<ControlSpec, 7> kControls = {{
     {.name = "URLBtn", .kind = ControlKind::BevelButton, .left = 360, .top = 310, .width = 170, .height = 24,
      .fontSize = 10, .tabIndex = 1, .helpTag = "Click this button to connect to the Qel web site."},
 }};
+// clang-format on
 
 // Rounds half away from zero, as the hands' corners are placed.
 int RoundPx(double v) { return static_cast<int>(std::round(v)); }
@@ -223,9 +225,7 @@ void QelAboutWndw::URLBtn_Action() { OpenWebAddress(QUrl(Maker::WebAddress())); 
 
 void QelAboutWndw::URLBtn3_Action() { CheckVersion(); }
 
-void QelAboutWndw::DrawClock(Graphics &g) {
-  DrawClock(g, ClockSource() ? ClockSource()() : QTime::currentTime());
-}
+void QelAboutWndw::DrawClock(Graphics &g) { DrawClock(g, ClockSource() ? ClockSource()() : QTime::currentTime()); }
 
 void QelAboutWndw::DrawClock(Graphics &g, const QTime &time) {
   const ClockHands c = ComputeClockHands(static_cast<int>(g.Width()), static_cast<int>(g.Height()), time);
@@ -261,9 +261,7 @@ void QelAboutWndw::CheckVersion() {
 
   switch (check.outcome) {
   case VersionOutcome::NoNetwork:
-  case VersionOutcome::CouldNotCheck:
-    MsgBox(QString::fromLatin1(VersionMessages::kAboutNoConnection));
-    break;
+  case VersionOutcome::CouldNotCheck: MsgBox(QString::fromLatin1(VersionMessages::kAboutNoConnection)); break;
   case VersionOutcome::Newer: {
     UiSeam::Dialog d;
     d.icon = UiSeam::Icon::Stop;
@@ -276,12 +274,8 @@ void QelAboutWndw::CheckVersion() {
     UiSeam::Get().ShowDialog(d);
     break;
   }
-  case VersionOutcome::UpToDate:
-    MsgBox(QString::fromLatin1(VersionMessages::kUpToDate));
-    break;
-  case VersionOutcome::Prerelease:
-    MsgBox(QString::fromLatin1(VersionMessages::kPrerelease) + check.release);
-    break;
+  case VersionOutcome::UpToDate: MsgBox(QString::fromLatin1(VersionMessages::kUpToDate)); break;
+  case VersionOutcome::Prerelease: MsgBox(QString::fromLatin1(VersionMessages::kPrerelease) + check.release); break;
   }
   // The window may have been closed while the reply was awaited.
   if (self) {

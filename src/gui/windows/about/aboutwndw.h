@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
 #include <QTime>
-#include <QMainWindow>
 
 #include <array>
 #include <functional>

@@ -87,7 +87,7 @@ void BiologyWndw::Event_Activate() {
 
 void BiologyWndw::Init() {
   for (EditFlag *flag : {&alphaDirty, &TpotDirty, &ThalfDirty, &kDirty, &TkDirty, &TgapDirty, &lateRepairDirty,
-                     &TDFdDirty, &TDFTNDirty, &DTkDirty, &useKDirty, &useLateRepairDirty, &useTminus1Dirty})
+                         &TDFdDirty, &TDFTNDirty, &DTkDirty, &useKDirty, &useLateRepairDirty, &useTminus1Dirty})
     *flag = false;
   ValidateCourse();
 }
@@ -131,20 +131,32 @@ void BiologyWndw::UpdateAll() {
   UpdateTDFTNPower();
 }
 
-void BiologyWndw::UpdateAlpha() { SetTextIfChanged(mLQAlphaField, FormatNumber(pCourse->Alpha, QStringLiteral("##.000"))); }
-void BiologyWndw::UpdateTpot() { SetTextIfChanged(mLQTpotField, FormatNumber(pCourse->Tpot, QStringLiteral("###.000"))); }
-void BiologyWndw::UpdateThalf() { SetTextIfChanged(mLQThalfField, FormatNumber(pCourse->Thalf, QStringLiteral("##.000"))); }
+void BiologyWndw::UpdateAlpha() {
+  SetTextIfChanged(mLQAlphaField, FormatNumber(pCourse->Alpha, QStringLiteral("##.000")));
+}
+void BiologyWndw::UpdateTpot() {
+  SetTextIfChanged(mLQTpotField, FormatNumber(pCourse->Tpot, QStringLiteral("###.000")));
+}
+void BiologyWndw::UpdateThalf() {
+  SetTextIfChanged(mLQThalfField, FormatNumber(pCourse->Thalf, QStringLiteral("##.000")));
+}
 void BiologyWndw::Updatek() { SetTextIfChanged(mLQkField, FormatNumber(pCourse->k, QStringLiteral("##.000"))); }
 void BiologyWndw::UpdateTk() { SetTextIfChanged(mLQTkField, FormatNumber(pCourse->Tk, QStringLiteral("##.00"))); }
-void BiologyWndw::UpdateTgap() { SetTextIfChanged(mLQTgapField, FormatNumber(pCourse->Tgap, QStringLiteral("###.00"))); }
+void BiologyWndw::UpdateTgap() {
+  SetTextIfChanged(mLQTgapField, FormatNumber(pCourse->Tgap, QStringLiteral("###.00")));
+}
 void BiologyWndw::UpdateLateRepair() {
   SetTextIfChanged(mLQLateRepairField, FormatNumber(pCourse->LateRepair, QStringLiteral("#.000")));
 }
-void BiologyWndw::UpdateTDFdPower() { SetTextIfChanged(mTDFdPower, FormatNumber(pCourse->TDFdPower, QStringLiteral("-##.000"))); }
+void BiologyWndw::UpdateTDFdPower() {
+  SetTextIfChanged(mTDFdPower, FormatNumber(pCourse->TDFdPower, QStringLiteral("-##.000")));
+}
 void BiologyWndw::UpdateTDFTNPower() {
   SetTextIfChanged(mTDFTNPower, FormatNumber(pCourse->TDFTNPower, QStringLiteral("-##.000")));
 }
-void BiologyWndw::UpdateDTk() { SetTextIfChanged(mDTkField, FormatNumber(GetDTkFactor(gAcuteEffects), QStringLiteral("#.000"))); }
+void BiologyWndw::UpdateDTk() {
+  SetTextIfChanged(mDTkField, FormatNumber(GetDTkFactor(gAcuteEffects), QStringLiteral("#.000")));
+}
 void BiologyWndw::UpdateUseK() { SetCheckedIfChanged(mLQUseKCheckBox, pCourse->useK); }
 void BiologyWndw::UpdateUseLateRepair() { SetCheckedIfChanged(mLQUseLateRepairCheckBox, pCourse->useLateRepair); }
 void BiologyWndw::UpdateUseTminus1() { SetCheckedIfChanged(mLQUseTminus1CheckBox, pCourse->useTminus1); }

@@ -156,7 +156,7 @@ private:
   double saveLateRepair = 0, saveDTkAcute = 1, saveDTkLate = 1;
   bool saveUseLateRepair = false, saveUseTminus1 = false;
   bool copied = false;
-  QObject *mDTkEntryEnd = nullptr; // refuses a DTk entry that ends at 0
+  QObject *mDTkEntryEnd = nullptr;        // refuses a DTk entry that ends at 0
   std::array<RegimenClass, 9> saveOthers; // the eight plan courses, then the ESC course
 
 #define BIOLOGY_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr Qt::Alignment kWrap = Qt::AlignLeft | Qt::AlignTop;
 
+// clang-format off
 const std::array<ControlSpec, 45> kControls = {{
     {.name = "PushButton1", .kind = ControlKind::PushButton, .left = 540, .top = 499, .width = 80, .height = 20,
      .text = "OK", .fontSize = 12, .tabIndex = 0},
@@ -110,6 +111,7 @@ const std::array<ControlSpec, 45> kControls = {{
      .text = "Slope modifier when gamma is constrained to be the tangent to the LQ curve at DT (usually = 1.0) ",
      .fontSize = 10, .parent = "GroupBox5", .alignment = kWrap},
 }};
+// clang-format on
 
 } // namespace
 
@@ -130,4 +132,3 @@ void BiologyWndw::CreateControls() {
     b->setAutoDefault(false);
   mPushButton1->setDefault(true);
 }
-

@@ -38,8 +38,7 @@ const CalendarEngine *gShownEngine = nullptr;
 // Fill of a day by its number of course colours: one colour fills the cell,
 // two split it along the diagonal from lower left to upper right, three and
 // five or more lie in bands from the top, four in quadrants.
-void FillCell(Graphics &g, const CalendarDayClass &cell, int L, int T)
-{
+void FillCell(Graphics &g, const CalendarDayClass &cell, int L, int T) {
   const int w = cell.width, h = cell.height, n = cell.cColorCount;
   const auto &c = cell.cColor;
   switch (n) {
@@ -91,8 +90,7 @@ void FillCell(Graphics &g, const CalendarDayClass &cell, int L, int T)
     g.DrawLine(L, mid, L + w, mid);
     return;
   }
-  default:
-    break;
+  default: break;
   }
   if (n < 5 || n > 16)
     return;
@@ -107,8 +105,7 @@ void FillCell(Graphics &g, const CalendarDayClass &cell, int L, int T)
 // One month from its built cells: the title, the weekday initials and every
 // day of the month with its fill, marks, frame and number.
 void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
-               std::span<const CalendarDayClass, kMonthCells> cells, int month, int year, const QelDate *clickedDay)
-{
+               std::span<const CalendarDayClass, kMonthCells> cells, int month, int year, const QelDate *clickedDay) {
   const QelDate now = QelDate::Today();
   g.SetForeColor(gBlackC);
   // The family resolved once for the month's forty-odd texts.
@@ -153,16 +150,10 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
     bool bold = true;
     switch (cell.holiday) {
     case 1:
-    case 4:
-      g.SetForeColor(gRedC);
-      break;
+    case 4: g.SetForeColor(gRedC); break;
     case 2:
-    case 5:
-      g.SetForeColor(gDarkRedC);
-      break;
-    case 3:
-      g.SetForeColor(gDarkGrayC);
-      break;
+    case 5: g.SetForeColor(gDarkRedC); break;
+    case 3: g.SetForeColor(gDarkGrayC); break;
     default:
       g.SetForeColor(cell.tColor);
       bold = false;
@@ -179,8 +170,7 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
 // A month's holiday line on the page. It has the band down to the next row
 // of months; what does not fit there ends in an ellipsis instead of running
 // into the months below.
-void DrawHolidays(Graphics &g, const QString &text, int x, int y, int width)
-{
+void DrawHolidays(Graphics &g, const QString &text, int x, int y, int width) {
   Graphics band = g.Clip(x, y, width, kHolidayLineHeight);
   band.SetTextFont(GetCalendarFont());
   band.SetTextSize(kHolidayTextSize);
@@ -203,8 +193,7 @@ void DrawHolidays(Graphics &g, const QString &text, int x, int y, int width)
     band.DrawString(lines[i], 0, ascent + double(i) * lh);
 }
 
-QString LegendLine(int number, const RegimenClass &c)
-{
+QString LegendLine(int number, const RegimenClass &c) {
   return QString::number(number) + QStringLiteral(". ") + c.name + QStringLiteral(", ") +
          QString::number(c.numFractions) + QStringLiteral(" fractions in ") + QString::number(c.numDays) +
          QStringLiteral(" days.");
@@ -212,8 +201,7 @@ QString LegendLine(int number, const RegimenClass &c)
 
 // The courses shown, each with its colour square: every included plan course
 // under its own number, or the equivalent course alone.
-void DrawLegend(Graphics &g, int x, int y, bool trCalendar)
-{
+void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
   g.SetTextFont(QStringLiteral("System"));
   g.SetTextSize(kLegendTextSize);
   g.SetBold(false);
@@ -246,24 +234,21 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar)
 
 // ---- Shown months ----
 
-CalendarEngine::CalendarEngine() : today(QelDate::Today())
-{
+CalendarEngine::CalendarEngine() : today(QelDate::Today()) {
   for (int i = 0; i < kCells; ++i)
     calendarDay[i].Init(i);
   if (!gShownEngine)
     gShownEngine = this;
 }
 
-CalendarEngine::~CalendarEngine()
-{
+CalendarEngine::~CalendarEngine() {
   if (gShownEngine == this)
     gShownEngine = nullptr;
 }
 
 const CalendarEngine *CalendarEngine::Shown() { return gShownEngine; }
 
-void CalendarEngine::SetFirstMonth(MonthYear first)
-{
+void CalendarEngine::SetFirstMonth(MonthYear first) {
   first = ClampFirstShownMonth(first, kMonths);
   month1 = first.month;
   year1 = first.year;
@@ -288,74 +273,58 @@ int CalendarEngine::PinYear(int year) { return std::clamp(year, kFirstPinnedYear
 
 void CalendarEngine::SetYear(int year) { SetFirstMonth({month1, PinYear(year)}); }
 
-void CalendarEngine::ShowCurrentMonth()
-{
+void CalendarEngine::ShowCurrentMonth() {
   const QelDate now = QelDate::Today();
   SetFirstMonth({now.Month(), now.Year()});
 }
 
-void CalendarEngine::FitToPatient()
-{
+void CalendarEngine::FitToPatient() {
   const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, gCourse));
   SetFirstMonth({first.Month(), first.Year()});
 }
 
-int CalendarEngine::MonthOf(int k) const
-{
+int CalendarEngine::MonthOf(int k) const {
   switch (k) {
-  case 2:
-    return month2;
-  case 3:
-    return month3;
-  case 4:
-    return month4;
-  default:
-    return month1;
+  case 2: return month2;
+  case 3: return month3;
+  case 4: return month4;
+  default: return month1;
   }
 }
 
-int CalendarEngine::YearOf(int k) const
-{
+int CalendarEngine::YearOf(int k) const {
   switch (k) {
-  case 2:
-    return year2;
-  case 3:
-    return year3;
-  case 4:
-    return year4;
-  default:
-    return year1;
+  case 2: return year2;
+  case 3: return year3;
+  case 4: return year4;
+  default: return year1;
   }
 }
 
 // ---- Cells and drawing ----
 
-std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::MonthCells(int k)
-{
+std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::MonthCells(int k) {
   const int index = std::clamp(k, 1, kMonths) - 1;
   return std::span<CalendarDayClass, kCellsPerMonth>(calendarDay.data() + kCellsPerMonth * index, kCellsPerMonth);
 }
 
-void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar)
-{
+void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (!gCalendarDirty || k < 1 || k > kMonths)
     return;
   gCalendarDirty = false;
   BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, today));
 }
 
-void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month,
-                                  int year, bool markClickedDay) const
-{
+void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
+                                  bool markClickedDay) const {
   if (k < 1 || k > kMonths)
     return;
   const std::span<const CalendarDayClass, kCellsPerMonth> cells(calendarDay.data() + kCellsPerMonth * (k - 1),
-                                                                 kCellsPerMonth);
+                                                                kCellsPerMonth);
   DrawMonth(g, monthLeft, monthTop, areaWidth, cells, month, year, markClickedDay ? &clickedDay : nullptr);
 }
 
-void CalendarEngine::PaintMonth(int k, Graphics &g, bool trCalendar)
-{
+void CalendarEngine::PaintMonth(int k, Graphics &g, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
   gCalendarDirty = true;
@@ -368,8 +337,7 @@ QString CalendarEngine::MonthHolidaysText(int k) const { return GetHolidays(Mont
 // ---- Day clicks ----
 
 CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::KeyboardModifiers modifiers,
-                                                   RegimenClass &course)
-{
+                                                   RegimenClass &course) {
   if (k < 1 || k > kMonths)
     return DayClick::None;
   const std::span<CalendarDayClass, kCellsPerMonth> cells = MonthCells(k);
@@ -393,8 +361,7 @@ CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::Keyb
   return DayClick::CourseStartSet;
 }
 
-void CalendarEngine::UpdateCourseDays(RegimenClass &course)
-{
+void CalendarEngine::UpdateCourseDays(RegimenClass &course) {
   if (!clickedDayValid)
     return;
   clickedDayValid = false;
@@ -416,8 +383,7 @@ void CalendarEngine::ClearSkipDays() { ClearUserHolidays(gUserHolidays); }
 
 QStringList CalendarEngine::HolidayListNames() { return ::HolidayListNames(); }
 
-bool CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName)
-{
+bool CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName) {
   const HolidaySaveOutcome outcome =
       SaveHolidaysFileAs(gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
   gUserCanceled = outcome == HolidaySaveOutcome::Canceled;
@@ -426,8 +392,7 @@ bool CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName)
 
 // ---- Printed calendar ----
 
-void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) const
-{
+void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) const {
   if (!g)
     return;
   g->ClearRect(x, y, w, h);
@@ -451,8 +416,7 @@ void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCa
     DrawLegend(*g, L, top + kLegendOffset, trCalendar);
 }
 
-void DrawCalendarPage(Graphics *g, int x, int y, int w, int h, bool trCalendar)
-{
+void DrawCalendarPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) {
   if (!g)
     return;
   if (const CalendarEngine *engine = CalendarEngine::Shown()) {

@@ -109,11 +109,20 @@ void CalendarWndw::Init() {
 }
 
 void CalendarWndw::ClearEditFlags() {
-  for (EditFlag *flag :
-       {&TRDirty, &ERDirty, &course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty, &course4BtnDirty,
-        &course5BtnDirty, &course6BtnDirty, &course7BtnDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty,
-        &courseTxDaysPerWkDirty, &day0Dirty, &day1Dirty, &day2Dirty, &day3Dirty, &day4Dirty, &day5Dirty, &day6Dirty,
-        &resetBtnDirty, &courseListDirty, &yearDirty, &holidaysMenuDirty, &autoCalcBtnDirty, &okButtonDirty})
+  for (EditFlag *flag : {&TRDirty,           &ERDirty,
+                         &course0BtnDirty,   &course1BtnDirty,
+                         &course2BtnDirty,   &course3BtnDirty,
+                         &course4BtnDirty,   &course5BtnDirty,
+                         &course6BtnDirty,   &course7BtnDirty,
+                         &courseBIDDirty,    &courseIncludeDirty,
+                         &courseSimDirty,    &courseTxDaysPerWkDirty,
+                         &day0Dirty,         &day1Dirty,
+                         &day2Dirty,         &day3Dirty,
+                         &day4Dirty,         &day5Dirty,
+                         &day6Dirty,         &resetBtnDirty,
+                         &courseListDirty,   &yearDirty,
+                         &holidaysMenuDirty, &autoCalcBtnDirty,
+                         &okButtonDirty})
     *flag = false;
 }
 
@@ -183,8 +192,7 @@ void CalendarWndw::UpdateFields() {
   UpdateCourseName();
   UpdateNF();
   UpdateYear();
-  QLabel *const lines[CalendarEngine::kMonths] = {mMonth1Holidays, mMonth2Holidays, mMonth3Holidays,
-                                                  mMonth4Holidays};
+  QLabel *const lines[CalendarEngine::kMonths] = {mMonth1Holidays, mMonth2Holidays, mMonth3Holidays, mMonth4Holidays};
   const QString family = Graphics::FontFamily(GetCalendarFont());
   for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
     QLabel *line = lines[k - 1];

@@ -39,8 +39,8 @@ QString AbbreviatedDate(const QelDate &date) {
   const int month = date.Month();
   if (month < 1 || month > 12)
     return {};
-  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) +
-         QStringLiteral(", ") + QString::number(date.Year());
+  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) + QStringLiteral(", ") +
+         QString::number(date.Year());
 }
 
 // The text cut down, with an ellipsis, until it fits width on one line.
@@ -241,8 +241,8 @@ void CalendarWndw::BuildCalendarCourseList() {
     for (int r = 0; r < kNumCourses; ++r) {
       const RegimenClass &c = gCourse[r];
       const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
-      mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"),
-                              QString(), type, Fmt(c.totalDose, "#####.0"), Fmt(GetNumFractions(c), "###"),
+      mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"), QString(),
+                              type, Fmt(c.totalDose, "#####.0"), Fmt(GetNumFractions(c), "###"),
                               Fmt(GetDosePerFraction(c), "####.0"), AbbreviatedDate(c.startDate),
                               AbbreviatedDate(c.endDate), Fmt(c.numDays, "###"), Fmt(c.TxDaysPerWk, "###"),
                               Fmt(c.gap, "###")});

@@ -16,6 +16,7 @@ constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 constexpr const char *kCourseBtnTag =
     "When this button is enabled, the buttons, menus and edit fields below apply to the indicated course.";
 
+// clang-format off
 const std::array<ControlSpec, 67> kControls = {{
     // ---- The course group ----
     {.name = "GroupBox1", .kind = ControlKind::GroupBox, .left = 20, .top = 316, .width = 963, .height = 270,
@@ -181,13 +182,14 @@ const std::array<ControlSpec, 67> kControls = {{
      .helpTag = "Opens the document preview window and sets the displayed document to be the Course Calendar.",
      .picture = "PageIcon_16x16"},
 }};
+// clang-format on
 
 } // namespace
 
 const int CalendarWndw::kCourseListWidths[kCourseListColumns] = {30, 188, 30, 70, 80, 60, 80, 105, 105, 65, 70, 51};
 const char *const CalendarWndw::kCourseListHeadings[kCourseListColumns] = {
-    "#", "Course Title", "Incl.", "Modality", "Total Dose", "# Frac.", "Dose/Frac.", "Start Date", "End Date",
-    "# Days", "Days/Wk", "Gap"};
+    "#",          "Course Title", "Incl.",    "Modality", "Total Dose", "# Frac.",
+    "Dose/Frac.", "Start Date",   "End Date", "# Days",   "Days/Wk",    "Gap"};
 
 void CalendarWndw::CreateControls() {
   const auto controls = BuildControls(mContent, kControls);

@@ -102,10 +102,10 @@ void ESCWndw::Layout() {
 }
 
 void ESCWndw::Init() {
-  for (EditFlag *flag : {&altTargetBEDDirty, &altNFDirty, &altTimeDirty, &altRBEDirty, &altDoseRxPctDirty,
-                         &altDoseTxPctDirty, &altTitleDirty, &altTitleDisclosureDirty, &altPresetMenuDirty,
-                         &altCourseTypeDirty, &altIsotopeDirty, &altTxDaysPerWkDirty, &altBIDDirty, &altMatchTRDirty,
-                         &altStartDirty})
+  for (EditFlag *flag :
+       {&altTargetBEDDirty, &altNFDirty, &altTimeDirty, &altRBEDirty, &altDoseRxPctDirty, &altDoseTxPctDirty,
+        &altTitleDirty, &altTitleDisclosureDirty, &altPresetMenuDirty, &altCourseTypeDirty, &altIsotopeDirty,
+        &altTxDaysPerWkDirty, &altBIDDirty, &altMatchTRDirty, &altStartDirty})
     *flag = false;
 }
 
@@ -225,8 +225,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target TDF:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR TDF"));
     break;
-  default:
-    break;
+  default: break;
   }
   // Few fractions of an external beam: the total in warning red. Courses
   // of other modalities show theirs in black.
@@ -240,8 +239,9 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   if (target)
     UpdateAltTargetBED();
   const bool unreachable = ESCUnreachable(c, GetBED(gAcuteEffects));
-  SetTextIfChanged(mAltTotalDose,
-                   unreachable ? QString() : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
+  SetTextIfChanged(mAltTotalDose, unreachable
+                                      ? QString()
+                                      : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
   mAltBEDCanvas->repaint();
   SetCheckedIfChanged(mAltBIDCheckBox, c.BID);
   if (nf)

@@ -30,8 +30,7 @@ enum Keep { kKeepNone = -1, kKeepNF, kKeepTime, kKeepRBE, kKeepTarget, kKeepRxPc
 
 // ---- Numeric fields ----
 
-std::optional<double> ESCWndw::TakeField(QLineEdit *field, Entry entry, EditFlag &flag,
-                                         void (ESCWndw::*showStored)()) {
+std::optional<double> ESCWndw::TakeField(QLineEdit *field, Entry entry, EditFlag &flag, void (ESCWndw::*showStored)()) {
   double value = 0;
   const bool parsed = ParseEntry(field->text(), entry, value);
   if (!TakeEntry(parsed, flag, nullptr)) {
@@ -54,8 +53,8 @@ void ESCWndw::FieldEdited(int keep) {
 }
 
 void ESCWndw::AltTargetBED_TextChange() {
-  const std::optional<double> v = TakeField(mAltTargetBED, Entry::PosNumeric, altTargetBEDDirty,
-                                            &ESCWndw::UpdateAltTargetBED);
+  const std::optional<double> v =
+      TakeField(mAltTargetBED, Entry::PosNumeric, altTargetBEDDirty, &ESCWndw::UpdateAltTargetBED);
   if (!v)
     return;
   // While the course matches the plan, the plan's BED stays the target.
@@ -66,8 +65,7 @@ void ESCWndw::AltTargetBED_TextChange() {
 }
 
 void ESCWndw::AltNumFractions_TextChange() {
-  const std::optional<double> v = TakeField(mAltNumFractions, Entry::PosInteger, altNFDirty,
-                                            &ESCWndw::UpdateAltNF);
+  const std::optional<double> v = TakeField(mAltNumFractions, Entry::PosInteger, altNFDirty, &ESCWndw::UpdateAltNF);
   if (!v)
     return;
   // The course has at least one fraction, and no more than a schedule lays
@@ -167,8 +165,7 @@ void ESCWndw::AltTimeArrows_Step(bool up, bool largerStep) {
 }
 
 void ESCWndw::AltRBEArrows_Step(bool up, bool largerStep) {
-  StepField(mAltRBE, ESCField::RBE, altRBEDirty, &ESCWndw::UpdateAltRBE, &ESCWndw::AltRBE_TextChange, up,
-            largerStep);
+  StepField(mAltRBE, ESCField::RBE, altRBEDirty, &ESCWndw::UpdateAltRBE, &ESCWndw::AltRBE_TextChange, up, largerStep);
 }
 
 void ESCWndw::AltDoseRxPctArrows_Step(bool up, bool largerStep) {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 
+// clang-format off
 const std::array<ControlSpec, 53> kControls = {{
     // ---- The BED box and the entry frame ----
     {.name = "AltBEDCanvas", .kind = ControlKind::Canvas, .left = 20, .top = 22, .width = 426, .height = 84,
@@ -161,6 +162,7 @@ const std::array<ControlSpec, 53> kControls = {{
     {.name = "OKButton", .kind = ControlKind::PushButton, .left = 376, .top = 638, .width = 70, .height = 20,
      .text = "Hide", .fontSize = 12, .tabIndex = 3, .helpTag = "Closes the ESC window."},
 }};
+// clang-format on
 
 } // namespace
 
@@ -171,8 +173,8 @@ void ESCWndw::CreateControls() {
 #undef ESC_WNDW_FIND
 
   // The two Rx texts: one styled line each on their own pale green.
-  for (auto [area, background] : {std::pair{mAltDosePerFraction, QColor(232, 255, 246)},
-                                  std::pair{mAltDpF2Label, QColor(233, 255, 246)}}) {
+  for (auto [area, background] :
+       {std::pair{mAltDosePerFraction, QColor(232, 255, 246)}, std::pair{mAltDpF2Label, QColor(233, 255, 246)}}) {
     QPalette p = area->palette();
     p.setColor(QPalette::Base, background);
     p.setColor(QPalette::Text, Qt::black);

@@ -21,9 +21,7 @@ namespace {
 const QString kBEDPattern = QStringLiteral("-####.00");
 
 // External beams of fewer than 5 fractions are flagged.
-bool FewFractions(const RegimenClass &c) {
-  return IsExternalBeam(c.type) && c.numFractions < 5;
-}
+bool FewFractions(const RegimenClass &c) { return IsExternalBeam(c.type) && c.numFractions < 5; }
 
 QString WithQuestionMark(double value, const QString &text) { return value < 0 ? text + QStringLiteral("?") : text; }
 
@@ -55,7 +53,8 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
   case kModelLQ: {
     t.title = QStringLiteral("Biologically Effective Dose");
     const double bed = c.GetBED(acute);
-    t.value = GetLQModeName(acute, c.type) + (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
+    t.value = GetLQModeName(acute, c.type) +
+              (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
               WithQuestionMark(bed, FormatNumber(bed, kBEDPattern) + QStringLiteral(" Gy"));
     t.subscript = QStringLiteral("(") + FormatNumber(GetABRatio(acute), QStringLiteral("##.0")) + QStringLiteral(")");
     break;
@@ -64,8 +63,7 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
     t.title = QStringLiteral("Time Dose Factor");
     t.value = QStringLiteral("TDF = ") + WithQuestionMark(c.TDF, FormatNumber(c.TDF, kBEDPattern));
     break;
-  default:
-    return t;
+  default: return t;
   }
   if (ESCUnreachable(c, GetBED(acute))) {
     t.value = QStringLiteral("Target cannot be reached");
@@ -143,25 +141,23 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
     line(QStringLiteral("Biological model = ") + model + QStringLiteral(" for ") +
          (acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions")) + QStringLiteral(":"));
     const QString tissue = acute ? gAcuteName : gLateName;
-    QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00")) + QStringLiteral(" Gy");
+    QString abLine =
+        QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00")) + QStringLiteral(" Gy");
     if (tissue != QLatin1StringView("none"))
       abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
     line(abLine);
     const int abHeight = lastHeight;
     if (AllowsLQL(c.type) && mode == kLQModeLQL) {
-      g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") + FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) +
-                                   QStringLiteral(" Gy"),
+      g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") +
+                                   FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) + QStringLiteral(" Gy"),
                                gLeftMargin, yy);
       yy += g->TextHeight();
     }
     lastHeight = abHeight;
     break;
   }
-  case kModelTDF:
-    line(QStringLiteral("Biological model = TDF"));
-    break;
-  default:
-    break;
+  case kModelTDF: line(QStringLiteral("Biological model = TDF")); break;
+  default: break;
   }
 
   // ---- The course ----
@@ -188,7 +184,8 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
   }
   line(QStringLiteral("Rx to the ") + FormatNumber(c.doseRxPct, QStringLiteral("####")) +
        QStringLiteral(" % isodose line"));
-  line(QStringLiteral("Calc BED to ") + FormatNumber(c.doseTxPct, QStringLiteral("####")) + QStringLiteral(" % of the Rx"));
+  line(QStringLiteral("Calc BED to ") + FormatNumber(c.doseTxPct, QStringLiteral("####")) +
+       QStringLiteral(" % of the Rx"));
   yy += lastHeight; // a blank line
 
   g->SetBold(true);
@@ -200,7 +197,8 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
   g->SetBold(false);
   if (c.type == RegimenClass::kLDR) {
     if (!unreachable)
-      line(QStringLiteral("Dose rate = ") + FormatNumber(c.doseRate, QStringLiteral("####")) + QStringLiteral(" cGy/hr"));
+      line(QStringLiteral("Dose rate = ") + FormatNumber(c.doseRate, QStringLiteral("####")) +
+           QStringLiteral(" cGy/hr"));
     line(QStringLiteral("Duration = ") + FormatNumber(c.time, QStringLiteral("####")) + QStringLiteral(" hr"));
   }
 }

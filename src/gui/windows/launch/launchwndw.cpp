@@ -1,7 +1,7 @@
 #include "windows/launch/launchwndw.h"
 
-#include "widgets/resources.h"
 #include "widgets/controltable.h"
+#include "widgets/resources.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,10 +18,12 @@ QPointer<LaunchWndw> &Instance() {
   return window;
 }
 
+// clang-format off
 const std::array<ControlSpec, 1> kControls = {{
     {.name = "Message", .kind = ControlKind::Label, .left = 20, .top = 186, .width = 460, .height = 20,
      .fontSize = 12, .alignment = Qt::AlignLeft | Qt::AlignVCenter},
 }};
+// clang-format on
 
 } // namespace
 

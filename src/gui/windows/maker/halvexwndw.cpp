@@ -22,6 +22,7 @@ QPointer<HalvexWndw> &Instance() {
   return window;
 }
 
+// clang-format off
 const std::array<ControlSpec, 4> kControls = {{
     {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 20, .top = 14, .width = 200, .height = 200},
     {.name = "StaticText1", .kind = ControlKind::Label, .left = 260, .top = 14, .width = 200, .height = 82,
@@ -31,6 +32,7 @@ const std::array<ControlSpec, 4> kControls = {{
     {.name = "StaticText2", .kind = ControlKind::Label, .left = 260, .top = 108, .width = 200, .height = 82,
      .fontSize = 12, .alignment = Qt::AlignHCenter | Qt::AlignTop},
 }};
+// clang-format on
 
 } // namespace
 

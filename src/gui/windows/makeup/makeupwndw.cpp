@@ -110,10 +110,9 @@ void MakeupWndw::UpdateBtns() {
   const double D = DeliveredBED(makeupAcute, gAcuteBED, gLateBED);
   makeupBED = OwedBED(intended, makeupAcute, gAcuteBED, gLateBED);
 
-  SetTextIfChanged(mIntendedCourseInfo, FormatNumber(GetNumFractions(intended), QStringLiteral("###")) +
-                                            QStringLiteral(" x ") +
-                                            FormatNumber(GetDosePerFraction(intended), QStringLiteral("###.0")) +
-                                            QStringLiteral(" cGy"));
+  SetTextIfChanged(mIntendedCourseInfo,
+                   FormatNumber(GetNumFractions(intended), QStringLiteral("###")) + QStringLiteral(" x ") +
+                       FormatNumber(GetDosePerFraction(intended), QStringLiteral("###.0")) + QStringLiteral(" cGy"));
   const QString effect = makeupAcute ? QStringLiteral("Acute") : QStringLiteral("Late");
   SetTextIfChanged(mIntendedBEDLabel, effect + QStringLiteral(" intended BED:"));
   SetTextIfChanged(mIntendedBEDText, FormatNumber(I, kBEDPattern));

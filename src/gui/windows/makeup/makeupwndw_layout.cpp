@@ -27,6 +27,7 @@ constexpr const char *kHelpText =
 
 constexpr const char *kCourses = "1\n2\n3\n4\n5\n6\n7\n8";
 
+// clang-format off
 const std::array<ControlSpec, 22> kControls = {{
     {.name = "TextArea1", .kind = ControlKind::TextArea, .left = 20, .top = 15, .width = 270, .height = 283,
      .text = kHelpText, .fontSize = 10, .tabIndex = 8},
@@ -77,6 +78,7 @@ const std::array<ControlSpec, 22> kControls = {{
      .text = "Calculate Makeup Course", .fontSize = 12, .tabIndex = 4,
      .helpTag = "Calculates the makeup, installs it in the selected course, and then exits."},
 }};
+// clang-format on
 
 } // namespace
 

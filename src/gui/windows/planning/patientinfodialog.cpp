@@ -21,6 +21,7 @@ QPointer<PatientWndw> &Instance() {
   return window;
 }
 
+// clang-format off
 const std::array<ControlSpec, 11> kControls = {{
     {.name = "StaticText1", .kind = ControlKind::Label, .left = 20, .top = 14, .width = 100, .height = 20,
      .text = "Disease stage:", .tabIndex = 4},
@@ -49,6 +50,7 @@ const std::array<ControlSpec, 11> kControls = {{
     {.name = "OKBtn", .kind = ControlKind::PushButton, .left = 425, .top = 258, .width = 80, .height = 20,
      .text = "OK", .tabIndex = 1, .helpTag = "Keeps changes and exits."},
 }};
+// clang-format on
 
 // The copy list's entries: what lies between commas, semicolons, blanks and
 // line ends.
@@ -213,8 +215,9 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
 void PatientWndw::OKBtn_Action() {
   QString bad;
   if (!ValidateEmailCC(gPatient.emailcc, &bad)) {
-    MsgBox(QStringLiteral("\"") + bad + QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
-                                                        "separated by commas or on lines of their own."));
+    MsgBox(QStringLiteral("\"") + bad +
+           QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
+                          "separated by commas or on lines of their own."));
     return;
   }
   // Kept as a plain comma-separated list: whatever later puts it into a mail

@@ -1,21 +1,21 @@
 #include "windows/planning/qelwndw.h"
 
+#include "model/patient.h"
+#include "plan/patientrows.h"
+#include "plan/plancalendar.h"
+#include "plan/planfile.h"
+#include "plan/planfilename.h"
+#include "plan/restore.h"
+#include "platform/uiseam.h"
+#include "platform/version.h"
 #include "services/appactions.h"
 #include "services/filetypes.h"
 #include "services/menus.h"
 #include "services/planevents.h"
-#include "services/quitting.h"
-#include "plan/patientrows.h"
 #include "services/printing.h"
+#include "services/quitting.h"
 #include "services/refresh.h"
-#include "model/patient.h"
-#include "plan/planfile.h"
-#include "plan/plancalendar.h"
-#include "plan/restore.h"
-#include "plan/planfilename.h"
 #include "services/savecommands.h"
-#include "platform/uiseam.h"
-#include "platform/version.h"
 #include "state/globals.h"
 #include "widgets/pictures.h"
 
@@ -23,10 +23,10 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QGuiApplication>
 
 namespace {
 
@@ -39,9 +39,7 @@ QPointer<QelWndw> &Instance() {
 // whole would only cost memory.
 constexpr qint64 kMaxPlanFileBytes = 16 * 1024 * 1024;
 
-void ReportIO(const QString &fileName) {
-  MsgBox(fileName + QStringLiteral(" an IO exception occurred in OpenFile"));
-}
+void ReportIO(const QString &fileName) { MsgBox(fileName + QStringLiteral(" an IO exception occurred in OpenFile")); }
 
 // The buttons that trigger an action, and the action each triggers.
 struct ActionButton {
@@ -49,10 +47,10 @@ struct ActionButton {
   const char *action;
 };
 constexpr ActionButton kActionButtons[] = {
-    {"CalendarBtn", "CalendarWndw"}, {"PatientDatabaseBtn", "PatientDatabaseWndw"},
-    {"PreviewBtn", "PreviewWndw"},   {"ESCBtn", "ESCWndw"},
-    {"GraphBtn", "PlotWndw"},        {"ToleranceBtn", "ToleranceWndw"},
-    {"MakeupBtn", "MakeupWndw"},     {"HelpBtn", "DoHelp"},
+    {"CalendarBtn", "CalendarWndw"},  {"PatientDatabaseBtn", "PatientDatabaseWndw"},
+    {"PreviewBtn", "PreviewWndw"},    {"ESCBtn", "ESCWndw"},
+    {"GraphBtn", "PlotWndw"},         {"ToleranceBtn", "ToleranceWndw"},
+    {"MakeupBtn", "MakeupWndw"},      {"HelpBtn", "DoHelp"},
     {"StdBiologyBtn", "BiologyWndw"}, {"ResetBtn", "DoNew"},
 };
 
@@ -77,7 +75,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   BindControls();
   InstallResultHandlers();
   InstallDocuments(); // documents and export
-  InstallHeader(); // New as an application action
+  InstallHeader();    // New as an application action
   FollowActions();
 }
 
@@ -130,17 +128,64 @@ void QelWndw::Init() {
 }
 
 void QelWndw::ClearEditFlags() {
-  for (EditFlag *flag :
-       {&course0BtnDirty, &course1BtnDirty, &course2BtnDirty, &course3BtnDirty, &course4BtnDirty, &course5BtnDirty,
-        &course6BtnDirty, &course7BtnDirty, &courseTypeDirty, &courseIsotopeDirty, &courseTitleDirty,
-        &courseTitleDisclosureDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty, &coursePlanDirty,
-        &courseTxDaysPerWkDirty, &courseTDLockDirty, &courseNFLockDirty, &CourseRxFLockDirty, &courseTimeLockDirty,
-        &courseDRLockDirty, &courseTDDirty, &courseNFDirty, &CourseRxFDirty, &courseDRDirty, &courseTimeDirty,
-        &courseRBEDirty, &courseDoseRxPctDirty, &courseDoseTxPctDirty, &bioModelDirty, &acuteDirty, &lateDirty,
-        &proliferationDirty, &genericDirty, &abRatioDirty, &DTDirty, &gaRatioDirty, &lqModelDirty, &use2abDirty,
-        &useTangentDirty, &abMenuDirty, &courseListDirty, &nameDirty, &idDirty, &patientSiteDirty,
-        &miscDirty, &revisionDirty, &maleDirty, &femaleDirty, &patientDisclosureDirty, &sitePopupDirty, &doctorDirty,
-        &residentDirty, &plannerNameDirty, &doctorDisclosureDirty, &residentDisclosureDirty, &plannerDisclosureDirty})
+  for (EditFlag *flag : {&course0BtnDirty,
+                         &course1BtnDirty,
+                         &course2BtnDirty,
+                         &course3BtnDirty,
+                         &course4BtnDirty,
+                         &course5BtnDirty,
+                         &course6BtnDirty,
+                         &course7BtnDirty,
+                         &courseTypeDirty,
+                         &courseIsotopeDirty,
+                         &courseTitleDirty,
+                         &courseTitleDisclosureDirty,
+                         &courseBIDDirty,
+                         &courseIncludeDirty,
+                         &courseSimDirty,
+                         &coursePlanDirty,
+                         &courseTxDaysPerWkDirty,
+                         &courseTDLockDirty,
+                         &courseNFLockDirty,
+                         &CourseRxFLockDirty,
+                         &courseTimeLockDirty,
+                         &courseDRLockDirty,
+                         &courseTDDirty,
+                         &courseNFDirty,
+                         &CourseRxFDirty,
+                         &courseDRDirty,
+                         &courseTimeDirty,
+                         &courseRBEDirty,
+                         &courseDoseRxPctDirty,
+                         &courseDoseTxPctDirty,
+                         &bioModelDirty,
+                         &acuteDirty,
+                         &lateDirty,
+                         &proliferationDirty,
+                         &genericDirty,
+                         &abRatioDirty,
+                         &DTDirty,
+                         &gaRatioDirty,
+                         &lqModelDirty,
+                         &use2abDirty,
+                         &useTangentDirty,
+                         &abMenuDirty,
+                         &courseListDirty,
+                         &nameDirty,
+                         &idDirty,
+                         &patientSiteDirty,
+                         &miscDirty,
+                         &revisionDirty,
+                         &maleDirty,
+                         &femaleDirty,
+                         &patientDisclosureDirty,
+                         &sitePopupDirty,
+                         &doctorDirty,
+                         &residentDirty,
+                         &plannerNameDirty,
+                         &doctorDisclosureDirty,
+                         &residentDisclosureDirty,
+                         &plannerDisclosureDirty})
     *flag = false;
 }
 

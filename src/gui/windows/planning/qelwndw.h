@@ -20,8 +20,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -287,7 +287,6 @@ public:
   bool EditPasteCourse(int course = -1);
   bool EditClearCourse(int course = -1);
 
-
   // The open dialog, then the chosen plan replaces the open one.
   void DoOpenFile();
 
@@ -493,7 +492,6 @@ private:
   void StoreABRatio(double value);
 
 public:
-
   // ---- User-edit flags (widgets/windowkit.h) ----
   // Raised by the user's own key or click on a control, consumed by its
   // handler, so that values the program writes never re-enter the plan.
@@ -544,8 +542,7 @@ private:
   // recomputes; a refused value beeps and its field shows the stored value.
   // countField: the total, fractions or dose per fraction field whose entry
   // the edit took; such an edit is refused only for the number of fractions.
-  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(),
-                       QLineEdit *countField = nullptr);
+  void ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(), QLineEdit *countField = nullptr);
   void RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)());
   // The end of an entry (Return, or the focus leaving the field): a refused
   // count still shown is refused with a beep and the stored values return.

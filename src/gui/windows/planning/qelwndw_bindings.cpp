@@ -94,19 +94,17 @@ constexpr B kCourseBindings[] = {
     {"CourseTimeArrows", Event::ArrowStep, &W::CourseTimeArrows_Step},
     {"CourseRBE", Event::TextEdited, &W::CourseRBE_TextChange, &W::courseRBEDirty, Entry::PosNumeric},
     {"CourseRBEArrows", Event::ArrowStep, &W::CourseRBEArrows_Step},
-    {"CourseDoseRxPct", Event::TextEdited, &W::CourseDoseRxPct_TextChange, &W::courseDoseRxPctDirty,
-     Entry::PosNumeric},
+    {"CourseDoseRxPct", Event::TextEdited, &W::CourseDoseRxPct_TextChange, &W::courseDoseRxPctDirty, Entry::PosNumeric},
     {"CourseDoseRxPctArrows", Event::ArrowStep, &W::CourseDoseRxPctArrows_Step},
-    {"CourseDoseTxPct", Event::TextEdited, &W::CourseDoseTxPct_TextChange, &W::courseDoseTxPctDirty,
-     Entry::PosNumeric},
+    {"CourseDoseTxPct", Event::TextEdited, &W::CourseDoseTxPct_TextChange, &W::courseDoseTxPctDirty, Entry::PosNumeric},
     {"CourseDoseTxPctArrows", Event::ArrowStep, &W::CourseDoseTxPctArrows_Step},
 };
 
 } // namespace
 
 void QelWndw::BindControls() {
-  for (std::span<const B> table : {std::span<const B>(kHeaderBindings), std::span<const B>(kBiologyBindings),
-                                   std::span<const B>(kCourseBindings)})
+  for (std::span<const B> table :
+       {std::span<const B>(kHeaderBindings), std::span<const B>(kBiologyBindings), std::span<const B>(kCourseBindings)})
     BindEvents(this, centralWidget(), table);
   // The end of an entry is no user-only signal of its own.
   connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });

@@ -8,10 +8,10 @@
 #include "model/dose.h"
 #include "platform/numberformat.h"
 #include "refdata/tissue.h"
+#include "services/appactions.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/pictures.h"
-#include "services/appactions.h"
 
 #include <QApplication>
 
@@ -42,7 +42,7 @@ void QelWndw::SetBioModel(BioModel model) {
 
 void QelWndw::BioModelMenu_Change(int row) {
   if (bioModelDirty.Take())
-    SetBioModel(BioModel(row));  // the rows follow the codes
+    SetBioModel(BioModel(row)); // the rows follow the codes
 }
 
 void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, gModel); }
@@ -154,7 +154,7 @@ void QelWndw::SetLQMode(LQMode mode) {
 void QelWndw::LQModeMenu_Change(int row) {
   if (!lqModelDirty.Take())
     return;
-  SetLQMode(LQMode(row));  // the rows follow the codes
+  SetLQMode(LQMode(row)); // the rows follow the codes
 }
 
 void QelWndw::UpdateABState() {

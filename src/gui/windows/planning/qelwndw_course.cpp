@@ -7,9 +7,9 @@
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
+#include "schedule/scheduler.h"
 #include "services/planevents.h"
 #include "services/refresh.h"
-#include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planholidays.h"
 #include "state/textcolor.h"
@@ -269,7 +269,7 @@ void QelWndw::UpdateCourseBtns() {
     return;
   const RegimenClass &c = gCourse[gCourseNum];
   BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
-                                            mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
+                                             mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
   for (int i = 0; i < kNumCourses; ++i)
     SetCheckedIfChanged(buttons[i], i == gCourseNum);
 
@@ -370,9 +370,7 @@ void QelWndw::CourseTitle_TextChange() {
   repaint();
 }
 
-void QelWndw::UpdateCourseTitle() {
-  SetTextIfChanged(mCourseTitle, gCourse[gCourseNum].name);
-}
+void QelWndw::UpdateCourseTitle() { SetTextIfChanged(mCourseTitle, gCourse[gCourseNum].name); }
 
 void QelWndw::SetSimulation(RegimenClass &course, bool on) {
   course.simulation = on;

@@ -7,8 +7,8 @@
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "platform/numberformat.h"
-#include "services/pageframe.h"
 #include "services/appactions.h"
+#include "services/pageframe.h"
 #include "services/printing.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
@@ -100,8 +100,8 @@ struct Table {
     return c.totalDose > 0 ? &c : nullptr;
   }
 
-  void Row(const QString &label, bool labelWrap, unsigned types = 0, const Value &value = {},
-           Draw draw = kText, const Colour &colour = {}) {
+  void Row(const QString &label, bool labelWrap, unsigned types = 0, const Value &value = {}, Draw draw = kText,
+           const Colour &colour = {}) {
     if (!planDocument)
       y += L;
     g->SetForeColor(gBlackC);
@@ -162,7 +162,8 @@ struct Table {
   // empty lines differ between the documents and are drawn by the caller.
   void UpperRows(const std::function<void(const QString &)> &heading) {
     CourseNumberRow();
-    Row(QStringLiteral("Title"), false, kEvery,
+    Row(
+        QStringLiteral("Title"), false, kEvery,
         [](const RegimenClass &c) { return c.name.isNull() ? QStringLiteral("") : c.name; }, kCondensed);
     Row(QStringLiteral("Modality"), false, kEvery,
         [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
@@ -175,7 +176,8 @@ struct Table {
       };
       if (gGenericProlif) {
         Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
-        Row(QStringLiteral("k"), false, kEvery, [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
+        Row(QStringLiteral("k"), false, kEvery,
+            [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
       } else {
         Row(QStringLiteral("Alpha"), false, kEvery,
             [](const RegimenClass &c) { return FormatNumber(c.Alpha, QStringLiteral("##.000")); });
@@ -188,7 +190,8 @@ struct Table {
     }
     heading(QStringLiteral("Brachytherapy:"));
     Row(QStringLiteral("Radionuclide"), true, kBrachy, [](const RegimenClass &c) { return GetIsotopeName(c.isotope); });
-    Row(QStringLiteral("Thalf"), true, kBrachy, [](const RegimenClass &c) { return HalfLifeText(GetIsotopeThalf(c.isotope)); });
+    Row(QStringLiteral("Thalf"), true, kBrachy,
+        [](const RegimenClass &c) { return HalfLifeText(GetIsotopeThalf(c.isotope)); });
     Row(QStringLiteral("Initial dose rate"), true, kLowRate, [](const RegimenClass &c) -> QString {
       return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr");
     });
@@ -210,15 +213,18 @@ struct Table {
     };
     Row(QStringLiteral("# fractions"), true, kFractionated,
         [](const RegimenClass &c) { return FormatNumber(GetNumFractions(c), QStringLiteral("###")); });
-    Row(planDocument ? QStringLiteral("Rx fraction") : QStringLiteral("Rx dose/fraction"), true, kFractionated,
+    Row(
+        planDocument ? QStringLiteral("Rx fraction") : QStringLiteral("Rx dose/fraction"), true, kFractionated,
         [cgy](const RegimenClass &c) { return cgy(c.RxFrac, "####.0"); }, kText,
         [this](const RegimenClass &c, const QColor &normal) { return RxColour(c, normal); });
-    Row(QStringLiteral("Rx to % isodose line"), true, kEvery, [pct](const RegimenClass &c) { return pct(c.doseRxPct); });
+    Row(QStringLiteral("Rx to % isodose line"), true, kEvery,
+        [pct](const RegimenClass &c) { return pct(c.doseRxPct); });
     Row(QStringLiteral("Calc BED to % of Rx"), true, kEvery, [pct](const RegimenClass &c) { return pct(c.doseTxPct); });
     Row(QStringLiteral("Dose/fraction"), true, kFractionated,
         [cgy](const RegimenClass &c) { return cgy(GetDosePerFraction(c), "####.0"); });
     Row(QStringLiteral("Total dose"), true, kEvery, [cgy](const RegimenClass &c) { return cgy(c.totalDose, "#####"); });
-    Row(QStringLiteral("RBE"), true, kEvery, [](const RegimenClass &c) { return FormatNumber(c.RBE, QStringLiteral("##.00")); });
+    Row(QStringLiteral("RBE"), true, kEvery,
+        [](const RegimenClass &c) { return FormatNumber(c.RBE, QStringLiteral("##.00")); });
     Row(QStringLiteral("BID"), true, kBIDTypes,
         [](const RegimenClass &c) { return c.BID ? QStringLiteral("BID") : QString(); });
     if (planDocument)
@@ -233,9 +239,11 @@ struct Table {
       Row(QStringLiteral("TDFn"), true, kEvery,
           [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
     } else if (gModel == kModelLQ) {
-      Row(QStringLiteral("Acute BEDn"), true, kEvery,
+      Row(
+          QStringLiteral("Acute BEDn"), true, kEvery,
           [](const RegimenClass &c) { return BEDText(c.AcuteBED, gABAcute, true, c.type); }, kSubscripted);
-      Row(QStringLiteral("Late BEDn"), true, kEvery,
+      Row(
+          QStringLiteral("Late BEDn"), true, kEvery,
           [](const RegimenClass &c) { return BEDText(c.LateBED, gABLate, false, c.type); }, kSubscripted);
     }
   }
@@ -272,7 +280,8 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     if (tissue != u"none")
       abLine += QStringLiteral("  (") + tissue + QStringLiteral(")");
     line(abLine);
-    const QString dt = QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
+    const QString dt =
+        QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
     g->DrawSubscriptedString(dt, gLeftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
@@ -309,7 +318,8 @@ void DrawTotals(Table &t) {
   if (gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
-    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin, t.y);
+    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin,
+                  t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
   } else if (gModel == kModelLQ) {
@@ -332,7 +342,8 @@ void DrawTotals(Table &t) {
     t.y += g->StringHeight(text, t.W);
   };
   line(QStringLiteral("Absolute dose:"));
-  line(QStringLiteral("Total dose = ") + FormatNumber(gTotalDose * 0.01, QStringLiteral("###.00")) + QStringLiteral(" Gy"));
+  line(QStringLiteral("Total dose = ") + FormatNumber(gTotalDose * 0.01, QStringLiteral("###.00")) +
+       QStringLiteral(" Gy"));
   line(QStringLiteral("delivered over ") + FormatNumber(gTotalDays, QStringLiteral("###")) + QStringLiteral(" days"));
 }
 

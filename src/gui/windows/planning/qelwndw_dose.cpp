@@ -249,8 +249,7 @@ void QelWndw::CourseDRArrows_Step(bool up, bool largerStep) {
 }
 
 void QelWndw::CourseRBEArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseRBE, CourseField::RBE, kRBEPattern, courseRBEDirty, &QelWndw::CourseRBE_TextChange, up,
-            largerStep);
+  StepField(mCourseRBE, CourseField::RBE, kRBEPattern, courseRBEDirty, &QelWndw::CourseRBE_TextChange, up, largerStep);
 }
 
 void QelWndw::CourseDoseRxPctArrows_Step(bool up, bool largerStep) {

@@ -24,9 +24,7 @@ constexpr int kColumns = 50;
 constexpr double kDoseStep = 20.0; // cGy per fraction between columns
 
 // A cell that is not a number stays empty rather than printing "nan" or "inf".
-QString Cell(double value) {
-  return std::isfinite(value) ? FormatNumber(value, QStringLiteral("####.00")) : QString();
-}
+QString Cell(double value) { return std::isfinite(value) ? FormatNumber(value, QStringLiteral("####.00")) : QString(); }
 
 } // namespace
 
@@ -77,9 +75,7 @@ QStringList QelWndw::BEDTableLines() {
         copy.totalDose = 1.44 * copy.doseRate * GetIsotopeThalf(copy.isotope);
         value = CalcBEDPerm(copy, ab, bio);
         break;
-      default:
-        value = std::nan("");
-        break;
+      default: value = std::nan(""); break;
       }
       line += QLatin1Char('\t') + Cell(value);
     }
@@ -93,11 +89,12 @@ void QelWndw::DoExport() {
   const QString folder = GetPatientFolder();
   const QString suggested =
       folder.isEmpty() ? QStringLiteral("QelBED.txt") : QDir(folder).filePath(QStringLiteral("QelBED.txt"));
-  const QString chosen =
-      UiSeam::Get().GetSaveFileName(QStringLiteral("Export BED table"), suggested, QString(), QStringLiteral("Save as..."));
+  const QString chosen = UiSeam::Get().GetSaveFileName(QStringLiteral("Export BED table"), suggested, QString(),
+                                                       QStringLiteral("Save as..."));
   if (chosen.isEmpty())
     return;
   QString error;
   if (!WriteTextFileCR(chosen, lines, &error))
-    MsgBox(QStringLiteral("The BED table could not be saved as \"%1\": %2").arg(QDir::toNativeSeparators(chosen), error));
+    MsgBox(
+        QStringLiteral("The BED table could not be saved as \"%1\": %2").arg(QDir::toNativeSeparators(chosen), error));
 }

@@ -5,9 +5,9 @@
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/qeldate.h"
-#include "services/planevents.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
+#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QDir>
@@ -48,8 +48,8 @@ bool QelWndw::DoOpenPatient(const QString &name) {
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     return false;
   // A name from a menu or the database never leaves the patient folder.
-  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String("..") ||
-      name == QLatin1String("."))
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name == QLatin1String("..") || name == QLatin1String("."))
     return false;
   const QFileInfo item(QDir(folder).filePath(name));
   if (!item.isFile())

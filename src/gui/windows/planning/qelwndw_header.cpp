@@ -1,5 +1,5 @@
-#include "windows/planning/qelwndw.h"
 #include "windows/planning/patientinfodialog.h"
+#include "windows/planning/qelwndw.h"
 
 #include "plan/planfilename.h"
 #include "platform/binarystream.h"
@@ -34,7 +34,8 @@ const SiteGroup kSites[] = {
     {"Breast", {}},
     {"Gynecologic",
      {"Vulva", "Vagina", "Cervix Uteri", "Corpus Uteri", "Ovary", "Fallopian Tube", "Gestational Trophoblastic Tumor"}},
-    {"Genitourinary", {"Penis", "Prostate", "Testis", "Kidney", "Renal Pelvis", "Ureter", "Urinary Bladder", "Urethra"}},
+    {"Genitourinary",
+     {"Penis", "Prostate", "Testis", "Kidney", "Renal Pelvis", "Ureter", "Urinary Bladder", "Urethra"}},
     {"Ophthalmic",
      {"Uveal Melanoma", "Retinoblastoma", "Eyelid Carcinoma", "Conjunctival Carcinoma", "Lacrimal Gland Carcinoma",
       "Conjunctival Melanoma", "Sarcoma of the Orbit"}},
@@ -201,8 +202,7 @@ QStringList QelWndw::RecentPatientFiles() {
     return {};
   // Hidden is asked for so that only the leading-dot rule below decides:
   // a plan the file system merely flags as hidden is still listed.
-  QFileInfoList files =
-      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
   files.erase(std::remove_if(files.begin(), files.end(),
                              [](const QFileInfo &f) {
                                return f.fileName().startsWith(QLatin1Char('.')) ||

@@ -11,6 +11,7 @@
 
 namespace {
 
+// clang-format off
 const std::array<ControlSpec, 17> kPatientControls = {{
     {.name = "GroupBox10", .kind = ControlKind::GroupBox, .left = 20, .top = 8, .width = 670, .height = 100,
      .fontSize = 12, .tabIndex = 0},
@@ -55,7 +56,9 @@ const std::array<ControlSpec, 17> kPatientControls = {{
      .helpTag = "Enter an optional version identifier (e.g. 1,2,2a,3b, etc...) for the plan here. The version identifier is incorporated into the patient filename so changing the version will result in a new file and new entry in the patient database. Note that previous versions of the patient must be manually deleted from the Patients folder and SQL database.",
      .parent = "GroupBox10"},
 }};
+// clang-format on
 
+// clang-format off
 const std::array<ControlSpec, 10> kStaffControls = {{
     {.name = "GroupBox1", .kind = ControlKind::GroupBox, .left = 710, .top = 8, .width = 270, .height = 100,
      .fontSize = 12, .tabIndex = 1},
@@ -79,7 +82,9 @@ const std::array<ControlSpec, 10> kStaffControls = {{
     {.name = "PlannerName", .kind = ControlKind::LineEdit, .left = 797, .top = 79, .width = 150, .height = 20,
      .fontSize = 12, .tabIndex = 8, .helpTag = "Enter the planner's name here.", .parent = "GroupBox1"},
 }};
+// clang-format on
 
+// clang-format off
 const std::array<ControlSpec, 29> kBiologyControls = {{
     {.name = "GroupBox6", .kind = ControlKind::GroupBox, .left = 20, .top = 116, .width = 960, .height = 110,
      .fontSize = 12, .tabIndex = 2},
@@ -156,7 +161,9 @@ const std::array<ControlSpec, 29> kBiologyControls = {{
     {.name = "Separator2", .kind = ControlKind::Separator, .left = 299, .top = 128, .width = 5, .height = 85,
      .tabIndex = 27, .parent = "GroupBox6"},
 }};
+// clang-format on
 
+// clang-format off
 const std::array<ControlSpec, 65> kIMRControls = {{
     {.name = "IMRGroupBox", .kind = ControlKind::GroupBox, .left = 20, .top = 235, .width = 960, .height = 400,
      .text = "Integrated Multicourse Regimen (IMR)", .fontSize = 12, .tabIndex = 3},
@@ -345,7 +352,9 @@ const std::array<ControlSpec, 65> kIMRControls = {{
      .text = "Makeup...", .fontSize = 12, .tabIndex = 62, .helpTag = "opens the makeup course calculator.",
      .parent = "IMRGroupBox", .picture = "CalculatorIcon_16x16"},
 }};
+// clang-format on
 
+// clang-format off
 const std::array<ControlSpec, 7> kButtonRowControls = {{
     {.name = "ResetBtn", .kind = ControlKind::PushButton, .left = 880, .top = 646, .width = 100, .height = 20,
      .text = "New Patient", .fontSize = 12, .tabIndex = 4, .helpTag = "Resets the calculator to default values."},
@@ -368,20 +377,22 @@ const std::array<ControlSpec, 7> kButtonRowControls = {{
      .height = 24, .text = "Patient Database", .fontSize = 12, .tabIndex = 10,
      .helpTag = "Opens the Patient Database window.", .picture = "DatabaseIcon_16x16"},
 }};
+// clang-format on
 
 } // namespace
 
 const int QelWndw::kCourseListWidths[kCourseListColumns] = {30, 178, 30, 55, 65, 45, 65, 90, 90, 45, 75, 75, 50, 41};
 const char *const QelWndw::kCourseListHeadings[kCourseListColumns] = {
-    "#",          "Course Title", "Incl.", "Modality", "Total Dose", "# Frac.", "Rx Frac.", "Start Date",
-    "End Date",   "# Days",       "Acute BEDn", "Late BEDn", "Repop.", "Gap"};
+    "#",          "Course Title", "Incl.",  "Modality",   "Total Dose", "# Frac.", "Rx Frac.",
+    "Start Date", "End Date",     "# Days", "Acute BEDn", "Late BEDn",  "Repop.",  "Gap"};
 
 void QelWndw::CreateControls() {
   // One build for all groups, so that the tab order runs across them.
   std::vector<ControlSpec> all;
-  for (const auto &table : {std::span<const ControlSpec>(kPatientControls), std::span<const ControlSpec>(kStaffControls),
-                            std::span<const ControlSpec>(kBiologyControls), std::span<const ControlSpec>(kIMRControls),
-                            std::span<const ControlSpec>(kButtonRowControls)})
+  for (const auto &table :
+       {std::span<const ControlSpec>(kPatientControls), std::span<const ControlSpec>(kStaffControls),
+        std::span<const ControlSpec>(kBiologyControls), std::span<const ControlSpec>(kIMRControls),
+        std::span<const ControlSpec>(kButtonRowControls)})
     all.insert(all.end(), table.begin(), table.end());
   const QHash<QString, QWidget *> built = BuildControls(centralWidget(), all);
 
@@ -400,7 +411,8 @@ void QelWndw::CreateControls() {
   }
   for (int c = 0; c < kCourseListColumns; ++c)
     mCourseListBox->SetHeading(c, QString::fromUtf8(kCourseListHeadings[c]));
-  mCourseListBox->SetHeadingHeight(mCourseListBox->height() - 2 * mCourseListBox->frameWidth() - 8 * kCourseListRowHeight);
+  mCourseListBox->SetHeadingHeight(mCourseListBox->height() - 2 * mCourseListBox->frameWidth() -
+                                   8 * kCourseListRowHeight);
   mTotalsListBox->SetHasHeading(false);
   mTotalsListBox->setFocusPolicy(Qt::NoFocus);
 

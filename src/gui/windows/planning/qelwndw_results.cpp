@@ -9,8 +9,8 @@
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
-#include "services/planevents.h"
 #include "schedule/scheduler.h"
+#include "services/planevents.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/graphics.h"
@@ -35,8 +35,8 @@ QString AbbreviatedDate(const QelDate &date) {
   const int month = date.Month();
   if (month < 1 || month > 12)
     return {};
-  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) +
-         QStringLiteral(", ") + QString::number(date.Year());
+  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) + QStringLiteral(", ") +
+         QString::number(date.Year());
 }
 
 bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
@@ -109,9 +109,8 @@ void QelWndw::UpdateBED() {
     mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
-  SetTextIfChanged(mAbsDoseInNumDays, Fmt(gTotalDose, "#####") + QStringLiteral(" cGy in ") +
-                                          Fmt(gTotalDays, "###") + QStringLiteral(" day") +
-                                          (gTotalDays > 1 ? QStringLiteral("s") : QString()));
+  SetTextIfChanged(mAbsDoseInNumDays, Fmt(gTotalDose, "#####") + QStringLiteral(" cGy in ") + Fmt(gTotalDays, "###") +
+                                          QStringLiteral(" day") + (gTotalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
 void QelWndw::UpdateCalendarCourse() {
@@ -219,9 +218,7 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
   QString f;
   if (gModel == kModelLQ) {
     switch (course.type) {
-    case RegimenClass::kEBRT:
-      f = lq;
-      break;
+    case RegimenClass::kEBRT: f = lq; break;
     case RegimenClass::kSRS:
     case RegimenClass::kHDR:
     case RegimenClass::kSBRT: {
@@ -238,8 +235,7 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
     case RegimenClass::kPerm:
       f = QStringLiteral("LQ: BED=(R0/L)*[RBE+(R0/((u+L)*(a/b)))] | u=0.693/Thalf repair, L=0.693/Thalf decay");
       break;
-    default:
-      return {};
+    default: return {};
     }
     AppendProliferation(f);
   } else if (gModel == kModelTDF) {
@@ -251,14 +247,9 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
       f = QStringLiteral("TDF=1e-3*N*d^") + Fmt(course.TDFdPower, "-#.000") + QStringLiteral("*(T/N)^") +
           Fmt(course.TDFTNPower, "-#.000") + QStringLiteral("*RBE");
       break;
-    case RegimenClass::kLDR:
-      f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=(1-e^-1.35LT)/(1.35*L)");
-      break;
-    case RegimenClass::kPerm:
-      f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=1/(1.35*L)");
-      break;
-    default:
-      break;
+    case RegimenClass::kLDR: f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=(1-e^-1.35LT)/(1.35*L)"); break;
+    case RegimenClass::kPerm: f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=1/(1.35*L)"); break;
+    default: break;
     }
   }
   return f;
@@ -315,11 +306,20 @@ void QelWndw::BuildCourseList() {
       days += QStringLiteral("(") + Fmt(r, "-#") + QStringLiteral(")");
     const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
     // The list is never sorted, so row i is course i.
-    const QString cells[kCourseListColumns] = {
-        QString::number(i + 1), c.name, QString(), type, Fmt(c.totalDose, "#####.0"),
-        Fmt(GetNumFractions(c), "###"), Fmt(c.RxFrac, "####.0"), AbbreviatedDate(c.startDate),
-        AbbreviatedDate(c.endDate), days, Fmt(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
-        Fmt(c.LateBED, "-####.00") + twoSpaces + lateName, correction, Fmt(c.gap, "###")};
+    const QString cells[kCourseListColumns] = {QString::number(i + 1),
+                                               c.name,
+                                               QString(),
+                                               type,
+                                               Fmt(c.totalDose, "#####.0"),
+                                               Fmt(GetNumFractions(c), "###"),
+                                               Fmt(c.RxFrac, "####.0"),
+                                               AbbreviatedDate(c.startDate),
+                                               AbbreviatedDate(c.endDate),
+                                               days,
+                                               Fmt(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
+                                               Fmt(c.LateBED, "-####.00") + twoSpaces + lateName,
+                                               correction,
+                                               Fmt(c.gap, "###")};
     for (int col = 0; col < kCourseListColumns; ++col)
       mCourseListBox->SetCell(i, col, cells[col]);
     mCourseListBox->SetCellCheck(i, 2, c.include);

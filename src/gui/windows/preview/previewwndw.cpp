@@ -41,6 +41,7 @@ constexpr int kStrip = PreviewWndw::kStripHeight;
 
 // In creation order. The canvas and the bars are placed again by
 // HandleResize once the window has fitted the page.
+// clang-format off
 const std::array<ControlSpec, 10> kControls = {{
     {.name = "Canvas1", .kind = ControlKind::Canvas, .left = 0, .top = kStrip, .width = W - kBar,
      .height = H - kStrip - kBar},
@@ -65,6 +66,7 @@ const std::array<ControlSpec, 10> kControls = {{
     {.name = "PageSetupBtn", .kind = ControlKind::PushButton, .left = 15, .top = 10, .width = 90, .height = 20,
      .text = "Page Setup", .tabIndex = 0, .helpTag = "Opens the host operating system's page setup dialog."},
 }};
+// clang-format on
 
 // The screen area left to windows; a generous stand-in without a screen.
 QRect AvailableArea() {
@@ -87,7 +89,9 @@ PreviewWndw &PreviewWndw::instance() {
 
 bool PreviewWndw::exists() { return !Instance().isNull(); }
 
-void PreviewWndw::SetMenuBarFactory(std::function<QMenuBar *(QWidget *window)> factory) { MenuBarFactory() = std::move(factory); }
+void PreviewWndw::SetMenuBarFactory(std::function<QMenuBar *(QWidget *window)> factory) {
+  MenuBarFactory() = std::move(factory);
+}
 
 PreviewWndw::PreviewWndw() : QMainWindow(nullptr) {
   Layout();
@@ -145,9 +149,8 @@ void PreviewWndw::CreateControls() {
     bar->installEventFilter(this);
     // Emitted for the user's own actions only (mouse, keys, wheel), before
     // the value moves.
-    connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int) {
-      (bar == ScrollBarH ? ScrollbarHDirty : ScrollbarVDirty) = true;
-    });
+    connect(bar, &QScrollBar::actionTriggered, this,
+            [this, bar](int) { (bar == ScrollBarH ? ScrollbarHDirty : ScrollbarVDirty) = true; });
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int) { ScrollBar_ValueChanged(bar); });
   }
 
@@ -382,8 +385,7 @@ bool PreviewWndw::eventFilter(QObject *watched, QEvent *event) {
     else if (watched == ScrollBarV)
       ScrollbarVDirty = false;
     break;
-  default:
-    break;
+  default: break;
   }
   return QMainWindow::eventFilter(watched, event);
 }

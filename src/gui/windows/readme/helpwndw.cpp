@@ -2,9 +2,9 @@
 
 #include "services/menus.h"
 
-#include "services/makersite.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
+#include "services/makersite.h"
 #include "services/pageframe.h"
 #include "state/globals.h"
 #include "state/help.h"
@@ -31,6 +31,7 @@ QPointer<HelpWndw> &Instance() {
 
 constexpr int kTextSize = 10;
 
+// clang-format off
 const std::array<ControlSpec, 3> kControls = {{
     {.name = "HelpField", .kind = ControlKind::EditArea, .left = 20, .top = 20, .width = 600, .height = 400,
      .fontSize = kTextSize, .tabIndex = 0},
@@ -41,6 +42,7 @@ const std::array<ControlSpec, 3> kControls = {{
      .text = "Online User Guide", .fontSize = 12, .tabIndex = 2,
      .helpTag = "Opens the user guide in your web browser."},
 }};
+// clang-format on
 
 } // namespace
 

@@ -157,8 +157,7 @@ private:
                   const std::function<void(double)> &store, bool organ, bool aboveZero = false);
   // An arrow step entered as a typed value: the stepped value shown with the
   // field's pattern, then taken in by the field's change handler.
-  void StepValue(QLineEdit *field, EditFlag &flag, const QString &text,
-                 void (ToleranceWndw::*textChange)());
+  void StepValue(QLineEdit *field, EditFlag &flag, const QString &text, void (ToleranceWndw::*textChange)());
 
   // Results reach the active course only from the user's own acts in the
   // window, never from its opening.

@@ -3,8 +3,8 @@
 
 #include "windows/tolerance/tolerancewndw.h"
 
-#include "plan/normaltissue.h"
 #include "plan/courseedit.h"
+#include "plan/normaltissue.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "services/filetypes.h"
@@ -19,8 +19,7 @@ bool ToleranceWndw::UpdateCourse() {
     // The planning window shows the course and recomputes the plan.
     emit PlanEvents::Get().planEdited();
     return true;
-  case ToleranceCourseOutcome::NoChoice:
-    return true;
+  case ToleranceCourseOutcome::NoChoice: return true;
   case ToleranceCourseOutcome::TooManyFractions:
     // The window stays open for a larger assumed dose per fraction.
     Beep();
@@ -40,10 +39,9 @@ bool ToleranceWndw::DoSaveToleranceFile(const QString &suggestedName) {
     MsgBox(QStringLiteral("The tolerance file cannot be saved: the folder QelData could not be made."));
     return false;
   }
-  const QString path = UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel tolerance file"),
-                                                     QDir(folder).filePath(suggestedName),
-                                                     QtFileDialogFilter(FileTypes::Text().name),
-                                                     QStringLiteral("Save as..."));
+  const QString path =
+      UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel tolerance file"), QDir(folder).filePath(suggestedName),
+                                    QtFileDialogFilter(FileTypes::Text().name), QStringLiteral("Save as..."));
   if (path.isEmpty()) {
     gUserCanceled = true;
     return false;

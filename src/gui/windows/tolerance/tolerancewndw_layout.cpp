@@ -16,6 +16,7 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
+// clang-format off
 const std::array<ControlSpec, 31> kControls = {{
     {.name = "GroupBox1", .kind = ControlKind::GroupBox, .left = 500, .top = 434, .width = 430, .height = 115,
      .tabIndex = 1},
@@ -91,6 +92,7 @@ const std::array<ControlSpec, 31> kControls = {{
      .text = "Save as...", .fontSize = 12, .tabIndex = 13,
      .helpTag = "Save the tolerance table, with the changes made here, as a tolerance file."},
 }};
+// clang-format on
 
 // Headings and widths in per cent of the list's width.
 struct ListColumn {
@@ -99,19 +101,19 @@ struct ListColumn {
 };
 
 constexpr ListColumn kToleranceColumns[] = {
-    {"Organ", 15},     {"a/b", 5},        {"DT", 5},         {"Alpha", 5},      {"Repair", 5},
-    {"1/3 Vol. ", 6},  {"2/3 Vol. ", 6},  {"Whole    ", 6},  {"1/3 Vol. ", 6},  {"2/3 Vol. ", 6},
-    {"Whole    ", 6},  {"End Point", 30},
+    {"Organ", 15},    {"a/b", 5},       {"DT", 5},        {"Alpha", 5},     {"Repair", 5},    {"1/3 Vol. ", 6},
+    {"2/3 Vol. ", 6}, {"Whole    ", 6}, {"1/3 Vol. ", 6}, {"2/3 Vol. ", 6}, {"Whole    ", 6}, {"End Point", 30},
 };
 
 constexpr ListColumn kNTCPColumns[] = {
-    {"% Isodose", 15}, {"Total Dose", 15}, {"# Frac.", 10}, {"Dose/Frac.", 15},
+    {"% Isodose", 15}, {"Total Dose", 15}, {"# Frac.", 10},  {"Dose/Frac.", 15},
     {"a/b", 15},       {"BED", 15},        {"NTCP (%)", 15},
 };
 
 // The widths are shares of the room inside the frame that the rows have
 // beside the scroll bar, so that the last column is not hidden under it.
-template <size_t N> void SetColumns(ListBox *list, const ListColumn (&columns)[N]) {
+template <size_t N>
+void SetColumns(ListBox *list, const ListColumn (&columns)[N]) {
   const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   QList<int> widths;
   for (const ListColumn &c : columns)

@@ -96,7 +96,7 @@ void ToleranceWndw::UpdateToleranceListAlpha() {
 void ToleranceWndw::UpdateSelection() {
   const ToleranceClass *t = ChosenRow();
   SetTextIfChanged(mSelection, t && IsToleranceColumn(gTDColumn) ? ToleranceSelectionSentence(*t, gTDColumn)
-                                                                   : QStringLiteral("please select a tolerance dose"));
+                                                                 : QStringLiteral("please select a tolerance dose"));
 }
 
 void ToleranceWndw::SetTDColumn(int column) { gTDColumn = ClampToleranceColumn(column); }

@@ -104,15 +104,14 @@ void ToleranceWndw::DT_TextChange() {
 
 void ToleranceWndw::lateRepair_TextChange() {
   EnterValue(
-      mlateRepair, lateRepairDirty, &ToleranceWndw::UpdateLateRepair,
-      [this](double v) { ChosenRow()->LateRepair = v; }, true);
+      mlateRepair, lateRepairDirty, &ToleranceWndw::UpdateLateRepair, [this](double v) { ChosenRow()->LateRepair = v; },
+      true);
 }
 
 // The alpha of the chosen column's volume, kept within 0..100.
 void ToleranceWndw::alpha_TextChange() {
   EnterValue(
-      malpha, alphaDirty, &ToleranceWndw::UpdateAlpha, [this](double v) { SetAlpha(ChosenRow(), v, gTDColumn); },
-      true);
+      malpha, alphaDirty, &ToleranceWndw::UpdateAlpha, [this](double v) { SetAlpha(ChosenRow(), v, gTDColumn); }, true);
 }
 
 // ---- Arrows ----

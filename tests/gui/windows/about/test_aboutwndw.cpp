@@ -1,11 +1,11 @@
-#include "windows/about/aboutwndw.h"
-#include "windows/maker/halvexwndw.h"
-#include "services/makersite.h"
 #include "guisupport.h"
+#include "services/makersite.h"
 #include "state/globals.h"
 #include "testsupport.h"
 #include "widgets/canvas.h"
 #include "widgets/progresswheel.h"
+#include "windows/about/aboutwndw.h"
+#include "windows/maker/halvexwndw.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -62,7 +62,8 @@ private slots:
     const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCOMPARE(w.URLBtn3->toolTip(),
-             QStringLiteral("Click this button to connect to the Qel web site to see if your version of Qel is up to date."));
+             QStringLiteral(
+                 "Click this button to connect to the Qel web site to see if your version of Qel is up to date."));
     QCOMPARE(w.URLBtn->toolTip(), QStringLiteral("Click this button to connect to the Qel web site."));
     QVERIFY(w.ProgressWheel1->isHidden());
     QCOMPARE(w.Timer1->interval(), 1000);
@@ -189,7 +190,7 @@ private slots:
     QCOMPARE(img.size(), w.size());
     const int top = ContentOf(&w)->y(); // below the menu bar
     QCOMPARE(img.height() - top, 350);
-    QVERIFY(qGray(img.pixel(10, top + 10)) < 100);          // the title band
+    QVERIFY(qGray(img.pixel(10, top + 10)) < 100);                 // the title band
     QVERIFY(Near(img.pixel(28 + 64, top + 34 + 63), gLightBlueC)); // the clock's hub
     w.close();
     QelAboutWndw::SetClockSource({});

@@ -116,8 +116,8 @@ struct Bio {
 };
 
 Bio BioOf(const RegimenClass &c) {
-  return {c.Alpha, c.Tpot,       c.Thalf, c.k,   c.Tk, c.Tgap, c.LateRepair, c.TDFdPower, c.TDFTNPower,
-          c.useK,  c.useLateRepair, c.useTminus1, c.name};
+  return {c.Alpha,      c.Tpot, c.Thalf,         c.k,          c.Tk,  c.Tgap, c.LateRepair, c.TDFdPower,
+          c.TDFTNPower, c.useK, c.useLateRepair, c.useTminus1, c.name};
 }
 
 void SetOdd(RegimenClass &c, double base) {
@@ -181,8 +181,8 @@ private slots:
     // The LQ-L caption is drawn at the platform's size; its controls keep theirs.
     QCOMPARE(s->GroupBox5()->font().pixelSize(), QApplication::font().pixelSize());
     QCOMPARE(s->DTkField()->font().pixelSize(), 12);
-    QVERIFY(!(s->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                  Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!(s->windowFlags() &
+              (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(s->minimumSize(), s->maximumSize());
     QCOMPARE(s->windowModality(), Qt::WindowModal);
   }
@@ -203,8 +203,8 @@ private slots:
     QStringList got;
     QWidget *x = s->PushButton1();
     do {
-      if (!x->objectName().isEmpty() && (x->focusPolicy() & Qt::TabFocus) && x->isEnabled() &&
-          s->isAncestorOf(x) && !x->objectName().startsWith(QLatin1String("qt_")))
+      if (!x->objectName().isEmpty() && (x->focusPolicy() & Qt::TabFocus) && x->isEnabled() && s->isAncestorOf(x) &&
+          !x->objectName().startsWith(QLatin1String("qt_")))
         got << x->objectName();
       x = x->nextInFocusChain();
     } while (x != s->PushButton1() && got.size() <= expected.size());
@@ -280,17 +280,27 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<double>("value");
-    QTest::newRow("alpha") << "LQAlphaField" << "0.1234" << true << 0.1234;
-    QTest::newRow("alpha zero") << "LQAlphaField" << "0" << true << 0.0;
+    QTest::newRow("alpha") << "LQAlphaField"
+                           << "0.1234" << true << 0.1234;
+    QTest::newRow("alpha zero") << "LQAlphaField"
+                                << "0" << true << 0.0;
     // Each keystroke that parses is an entry, so "1.2" is in before the second point.
-    QTest::newRow("alpha two points") << "LQAlphaField" << "1.2." << false << 1.2;
-    QTest::newRow("tpot large") << "LQTpotField" << "12345" << true << 12345.0;
-    QTest::newRow("tk") << "LQTkField" << "28.5" << true << 28.5;
-    QTest::newRow("late repair") << "LQLateRepairField" << "0.5" << true << 0.5;
-    QTest::newRow("minus refused in k") << "LQkField" << "-1" << true << 1.0;
-    QTest::newRow("tdf d negative") << "TDFdPower" << "-1.5" << true << -1.5;
-    QTest::newRow("tdf tn") << "TDFTNPower" << "-0.2" << true << -0.2;
-    QTest::newRow("dtk") << "DTkField" << "1.25" << true << 1.25;
+    QTest::newRow("alpha two points") << "LQAlphaField"
+                                      << "1.2." << false << 1.2;
+    QTest::newRow("tpot large") << "LQTpotField"
+                                << "12345" << true << 12345.0;
+    QTest::newRow("tk") << "LQTkField"
+                        << "28.5" << true << 28.5;
+    QTest::newRow("late repair") << "LQLateRepairField"
+                                 << "0.5" << true << 0.5;
+    QTest::newRow("minus refused in k") << "LQkField"
+                                        << "-1" << true << 1.0;
+    QTest::newRow("tdf d negative") << "TDFdPower"
+                                    << "-1.5" << true << -1.5;
+    QTest::newRow("tdf tn") << "TDFTNPower"
+                            << "-0.2" << true << -0.2;
+    QTest::newRow("dtk") << "DTkField"
+                         << "1.25" << true << 1.25;
   }
   void fields() {
     QFETCH(QString, field);

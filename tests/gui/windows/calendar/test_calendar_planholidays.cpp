@@ -20,8 +20,7 @@ namespace {
 
 // A list of the test's own, with one closed day.
 const QByteArray kIsland = "Qel Holidays\r2026\t3\t4\t0\t1\tIsland Day\tthe island's own\r";
-const QString kIslandMissing =
-    QStringLiteral("WARNING: The file Island in the QelHolidays folder could not be found.");
+const QString kIslandMissing = QStringLiteral("WARNING: The file Island in the QelHolidays folder could not be found.");
 
 QString Iso(double seconds) { return QelDate::FromSeconds(seconds).ToQDate().toString(Qt::ISODate); }
 
@@ -39,8 +38,7 @@ class TestCalendarPlanHolidays : public QObject {
   TestEnv &Env() { return mFixture->env; }
 
   // Chooses an item of the planning window's own menu bar.
-  static void Choose(QelWndw &w, const char *item)
-  {
+  static void Choose(QelWndw &w, const char *item) {
     QAction *action = w.findChild<QAction *>(QString::fromLatin1(item));
     QVERIFY2(action, item);
     action->trigger();
@@ -48,8 +46,7 @@ class TestCalendarPlanHolidays : public QObject {
 
   // A plan that names the island's list, with a course starting the day
   // before its closed day, saved in the patients folder.
-  QString WriteIslandPlan()
-  {
+  QString WriteIslandPlan() {
     gHolidaysFileName = QStringLiteral("Island");
     RegimenClass &c = gCourse[0];
     c.include = true;
@@ -63,20 +60,17 @@ class TestCalendarPlanHolidays : public QObject {
   }
 
 private slots:
-  void initTestCase()
-  {
+  void initTestCase() {
     mFixture = std::make_unique<PlanningWindowFixture>();
     mApp = new QelApp;
   }
-  void cleanupTestCase()
-  {
+  void cleanupTestCase() {
     ClosePlanningWindows();
     delete mApp;
     mFixture.reset();
   }
 
-  void newAndOpenBringTheirListIn()
-  {
+  void newAndOpenBringTheirListIn() {
     QelWndw &w = mFixture->Fresh();
     Env().InstallShippedData(QStringLiteral("QelHolidays"));
     WriteBytes(Env().AppPath(QStringLiteral("QelHolidays/Island.txt")), kIsland);
@@ -103,8 +97,7 @@ private slots:
   // A plan whose list is no longer there keeps the name and says so once;
   // opening it again says nothing more, a plan that brings it in again
   // after another list does.
-  void missingListIsKeptAndReportedOnce()
-  {
+  void missingListIsKeptAndReportedOnce() {
     QelWndw &w = mFixture->Fresh();
     Env().InstallShippedData(QStringLiteral("QelHolidays"));
     QFile::remove(Env().AppPath(QStringLiteral("QelHolidays/Island.txt")));
@@ -131,8 +124,7 @@ private slots:
 
   // With the calendar shown, its refreshes keep the plan's missing list too:
   // the popup shows the plan's name, not "none", and nothing more is said.
-  void missingListSurvivesTheShownCalendar()
-  {
+  void missingListSurvivesTheShownCalendar() {
     QelWndw &w = mFixture->Fresh();
     Env().InstallShippedData(QStringLiteral("QelHolidays"));
     QFile::remove(Env().AppPath(QStringLiteral("QelHolidays/Island.txt")));

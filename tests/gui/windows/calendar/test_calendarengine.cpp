@@ -41,8 +41,7 @@ public:
   static constexpr int kLefts[CalendarEngine::kMonths] = {20, 267, 514, 758};
   static constexpr int kTop = 61;
 
-  MonthStrip()
-  {
+  MonthStrip() {
     setFixedSize(1003, 300);
     for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
       Canvas *c = new Canvas(this);
@@ -59,8 +58,7 @@ public:
       months[k - 1] = c;
     }
   }
-  void Show(int month, int year)
-  {
+  void Show(int month, int year) {
     engine.month1 = month;
     engine.year1 = year;
     engine.ValidateMonths();
@@ -68,19 +66,16 @@ public:
     QVERIFY(QTest::qWaitForWindowExposed(this));
     Redraw();
   }
-  void Redraw()
-  {
+  void Redraw() {
     for (Canvas *c : months)
       c->repaint();
   }
   // The strip as drawn; pixel (x, y) of canvas k is at Pixel(k, x, y).
   QImage Picture() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
-  static QColor Pixel(const QImage &picture, int k, int x, int y)
-  {
+  static QColor Pixel(const QImage &picture, int k, int x, int y) {
     return picture.pixelColor(kLefts[k - 1] + x, kTop + y);
   }
-  void Click(int k, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-  {
+  void Click(int k, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::mouseClick(months[k - 1], Qt::LeftButton, modifiers, QPoint(x, y));
   }
 };
@@ -89,14 +84,12 @@ QelDate Date(const QString &iso) { return QelDate::FromQDate(QDate::fromString(i
 QString Iso(const QelDate &d) { return d.ToQDate().toString(Qt::ISODate); }
 
 // Top-left corner, in its month, of the cell of a day.
-QPoint CellCorner(int day, int month, int year)
-{
+QPoint CellCorner(int day, int month, int year) {
   const int place = FirstColumnOfMonth(month, year) + day - 1;
   return {32 * (place % 7), 32 + 32 * (place / 7)};
 }
 
-void NationalHoliday(const QString &iso, int closed, const QString &name = QStringLiteral("Holiday"))
-{
+void NationalHoliday(const QString &iso, int closed, const QString &name = QStringLiteral("Holiday")) {
   const QDate d = QDate::fromString(iso, Qt::ISODate);
   MyDateClass e;
   e.schedule = 0;
@@ -110,8 +103,7 @@ void NationalHoliday(const QString &iso, int closed, const QString &name = QStri
 
 // Course i included, starting on that day with that many fractions, laid
 // out.
-void SetCourse(int i, const QString &start, int fractions, const QString &name = QString())
-{
+void SetCourse(int i, const QString &start, int fractions, const QString &name = QString()) {
   RegimenClass &c = gCourse[i];
   c.include = true;
   c.startDate = Date(start);
@@ -121,8 +113,7 @@ void SetCourse(int i, const QString &start, int fractions, const QString &name =
   c.numDays = CalcNumDays(c, PlanHolidays());
 }
 
-QStringList SkipDays()
-{
+QStringList SkipDays() {
   QStringList out;
   for (const MyDateClass &e : gUserHolidays.dateList)
     out << QDate(e.year, e.month, e.day).toString(Qt::ISODate);
@@ -133,14 +124,12 @@ QStringList SkipDays()
 class CalendarDocument : public PrintableDocument {
 public:
   bool trCalendar = true;
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override
-  {
+  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
     DrawCalendarPage(g, x, y, w, h, trCalendar);
   }
 };
 
-QImage RenderPage(bool trCalendar, QSize size = QSize())
-{
+QImage RenderPage(bool trCalendar, QSize size = QSize()) {
   if (size.isEmpty())
     size = QSize(PageWidth(), PageHeight());
   QImage page(size, QImage::Format_RGB32);
@@ -152,8 +141,7 @@ QImage RenderPage(bool trCalendar, QSize size = QSize())
 }
 
 // The y at which the page's content starts: below the shared header.
-int PageContentTop(QSize size = QSize())
-{
+int PageContentTop(QSize size = QSize()) {
   if (size.isEmpty())
     size = QSize(PageWidth(), PageHeight());
   QImage scratch(size, QImage::Format_RGB32);
@@ -163,8 +151,7 @@ int PageContentTop(QSize size = QSize())
   return DrawPageHeader(&g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
 }
 
-QStringList LegendLines(const QString &pageText)
-{
+QStringList LegendLines(const QString &pageText) {
   static const QRegularExpression line(QStringLiteral(R"(\d+\. [^,\n]+, \d+ fractions in \d+ days\.)"));
   QStringList out;
   for (auto it = line.globalMatch(pageText); it.hasNext();)
@@ -182,14 +169,12 @@ class TestCalendarEngine : public QObject {
   CalendarDocument document;
 
 private slots:
-  void initTestCase()
-  {
+  void initTestCase() {
     QString missing;
     QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
 
-  void init()
-  {
+  void init() {
     env = std::make_unique<TestEnv>();
     InitGlobals();
     gHolidays.Init();
@@ -199,8 +184,7 @@ private slots:
     gCourseNum = 0;
     strip = std::make_unique<MonthStrip>();
   }
-  void cleanup()
-  {
+  void cleanup() {
     strip.reset();
     UnregisterDocument(kDocCalendar);
     env.reset();
@@ -208,8 +192,7 @@ private slots:
 
   // The first of a month lies in the column of its weekday: its cell is
   // drawn there, and the place before it is left to the background.
-  void firstDayOfTheMonthByPixel_data()
-  {
+  void firstDayOfTheMonthByPixel_data() {
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("column");
@@ -220,8 +203,7 @@ private slots:
     QTest::newRow("March 2025, a Saturday") << 3 << 2025 << 6;
     QTest::newRow("September 2099") << 9 << 2099 << 2;
   }
-  void firstDayOfTheMonthByPixel()
-  {
+  void firstDayOfTheMonthByPixel() {
     QFETCH(int, month);
     QFETCH(int, year);
     QFETCH(int, column);
@@ -240,8 +222,7 @@ private slots:
   // cell: one colour whole, two split along the rising diagonal, three in
   // bands, four in quadrants, five in bands again, with light grey
   // separators between two to four.
-  void cellFillByPixel_data()
-  {
+  void cellFillByPixel_data() {
     QTest::addColumn<int>("courses");
     // Pixel offsets in the cell of Wednesday, 4 March 2026 and the course
     // whose colour each must show (-1: the weekday grey, -2: a separator).
@@ -249,8 +230,7 @@ private slots:
     QTest::addColumn<QList<int>>("expected");
     QTest::newRow("none") << 0 << QList<QPoint>{{20, 20}} << QList<int>{-1};
     QTest::newRow("one") << 1 << QList<QPoint>{{20, 20}, {28, 4}, {4, 28}} << QList<int>{0, 0, 0};
-    QTest::newRow("two") << 2 << QList<QPoint>{{20, 4}, {4, 20}, {28, 28}, {20, 20}}
-                         << QList<int>{0, 0, 1, 1};
+    QTest::newRow("two") << 2 << QList<QPoint>{{20, 4}, {4, 20}, {28, 28}, {20, 20}} << QList<int>{0, 0, 1, 1};
     QTest::newRow("three") << 3 << QList<QPoint>{{25, 5}, {25, 11}, {25, 16}, {25, 23}, {25, 28}}
                            << QList<int>{0, -2, 1, -2, 2};
     QTest::newRow("four") << 4 << QList<QPoint>{{12, 5}, {24, 8}, {8, 24}, {24, 24}, {16, 26}, {26, 16}}
@@ -258,8 +238,7 @@ private slots:
     QTest::newRow("five") << 5 << QList<QPoint>{{25, 3}, {25, 10}, {25, 17}, {25, 23}, {25, 30}}
                           << QList<int>{0, 1, 2, 3, 4};
   }
-  void cellFillByPixel()
-  {
+  void cellFillByPixel() {
     QFETCH(int, courses);
     QFETCH(QList<QPoint>, points);
     QFETCH(QList<int>, expected);
@@ -285,8 +264,7 @@ private slots:
 
   // Marks drawn over the fill: the clicked start framed dark red, a skip
   // day crossed out, today framed in bright blue.
-  void dayMarksByPixel()
-  {
+  void dayMarksByPixel() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
     strip->Show(3, 2026);
     const QPoint day11 = CellCorner(11, 3, 2026);
@@ -316,8 +294,7 @@ private slots:
   // skip day (also with Command), Command (Ctrl here) sets the outlook's
   // start, a plain press moves the active course's start to that day or the
   // first day after it the course can be treated on.
-  void dayClicks_data()
-  {
+  void dayClicks_data() {
     QTest::addColumn<int>("canvas");
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("modifiers");
@@ -329,35 +306,34 @@ private slots:
     const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
     const QString unchanged = QStringLiteral("2026-03-02");
     // March 2026 starts on a Sunday; April 2026 on a Wednesday.
-    QTest::newRow("plain on a Wednesday") << 1 << QPoint(110, 80) << none << int(D::CourseStartSet) << "2026-03-11"
-                                          << QStringList() << "";
+    QTest::newRow("plain on a Wednesday")
+        << 1 << QPoint(110, 80) << none << int(D::CourseStartSet) << "2026-03-11" << QStringList() << "";
     QTest::newRow("plain on a Saturday") << 1 << QPoint(208, 80) << none << int(D::CourseStartSet) << "2026-03-16"
                                          << QStringList() << "";
-    QTest::newRow("plain on a closed holiday") << 1 << QPoint(80, 112) << none << int(D::CourseStartSet)
-                                               << "2026-03-18" << QStringList() << "";
-    QTest::newRow("plain on an open holiday") << 1 << QPoint(112, 112) << none << int(D::CourseStartSet)
-                                              << "2026-03-18" << QStringList() << "";
-    QTest::newRow("plain on the line two days share") << 1 << QPoint(128, 80) << none << int(D::CourseStartSet)
-                                                      << "2026-03-11" << QStringList() << "";
-    QTest::newRow("plain on the line below a day") << 1 << QPoint(110, 96) << none << int(D::CourseStartSet)
-                                                   << "2026-03-11" << QStringList() << "";
-    QTest::newRow("plain in the second month") << 2 << QPoint(80, 80) << none << int(D::CourseStartSet)
-                                               << "2026-04-07" << QStringList() << "";
+    QTest::newRow("plain on a closed holiday")
+        << 1 << QPoint(80, 112) << none << int(D::CourseStartSet) << "2026-03-18" << QStringList() << "";
+    QTest::newRow("plain on an open holiday")
+        << 1 << QPoint(112, 112) << none << int(D::CourseStartSet) << "2026-03-18" << QStringList() << "";
+    QTest::newRow("plain on the line two days share")
+        << 1 << QPoint(128, 80) << none << int(D::CourseStartSet) << "2026-03-11" << QStringList() << "";
+    QTest::newRow("plain on the line below a day")
+        << 1 << QPoint(110, 96) << none << int(D::CourseStartSet) << "2026-03-11" << QStringList() << "";
+    QTest::newRow("plain in the second month")
+        << 2 << QPoint(80, 80) << none << int(D::CourseStartSet) << "2026-04-07" << QStringList() << "";
     QTest::newRow("shift") << 1 << QPoint(110, 80) << shift << int(D::SkipDayToggled) << unchanged
                            << QStringList{u"2026-03-11"_s} << "";
-    QTest::newRow("command") << 1 << QPoint(110, 80) << ctrl << int(D::OutlookStartSet) << unchanged
-                             << QStringList() << "2026-03-11";
-    QTest::newRow("shift and command") << 1 << QPoint(110, 80) << (shift | ctrl) << int(D::SkipDayToggled)
-                                       << unchanged << QStringList{u"2026-03-11"_s} << "";
+    QTest::newRow("command") << 1 << QPoint(110, 80) << ctrl << int(D::OutlookStartSet) << unchanged << QStringList()
+                             << "2026-03-11";
+    QTest::newRow("shift and command") << 1 << QPoint(110, 80) << (shift | ctrl) << int(D::SkipDayToggled) << unchanged
+                                       << QStringList{u"2026-03-11"_s} << "";
     QTest::newRow("title band") << 1 << QPoint(110, 10) << none << int(D::None) << unchanged << QStringList() << "";
     QTest::newRow("weekday initials") << 1 << QPoint(110, 31) << none << int(D::None) << unchanged << QStringList()
                                       << "";
     QTest::newRow("left edge") << 1 << QPoint(0, 80) << none << int(D::None) << unchanged << QStringList() << "";
-    QTest::newRow("blank place after the 31st") << 1 << QPoint(112, 176) << none << int(D::None) << unchanged
-                                                << QStringList() << "";
+    QTest::newRow("blank place after the 31st")
+        << 1 << QPoint(112, 176) << none << int(D::None) << unchanged << QStringList() << "";
   }
-  void dayClicks()
-  {
+  void dayClicks() {
     QFETCH(int, canvas);
     QFETCH(QPoint, at);
     QFETCH(int, modifiers);
@@ -388,8 +364,7 @@ private slots:
     QVERIFY(!strip->engine.clickedDayValid);
   }
 
-  void shiftClickTogglesASkipDay()
-  {
+  void shiftClickTogglesASkipDay() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
     AddHolidayToList(0, 3, 13, true, gUserHolidays); // every year: no dated entry to remove
     strip->Show(3, 2026);
@@ -412,8 +387,7 @@ private slots:
 
   // In ESC mode a plain press moves the equivalent course, never a plan
   // course, and the months show that course alone.
-  void escModeMovesTheEquivalentCourse()
-  {
+  void escModeMovesTheEquivalentCourse() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
     gAlt.autoStart = false;
     gAlt.startDate = Date(QStringLiteral("2026-03-02"));
@@ -433,8 +407,7 @@ private slots:
 
   // The months stay within the years a grid is built for; the year field's
   // years are held to 1904..2040.
-  void navigationLimits()
-  {
+  void navigationLimits() {
     CalendarEngine &e = strip->engine;
     strip->Show(11, 2099);
     QCOMPARE(e.MonthOf(1), 9); // four months from November would pass 2099
@@ -476,13 +449,13 @@ private slots:
     e.FitToPatient();
     QCOMPARE((QList<int>{e.MonthOf(1), e.YearOf(1)}), (QList<int>{1, 1899}));
     e.ShowCurrentMonth();
-    QCOMPARE((QList<int>{e.MonthOf(1), e.YearOf(1)}), (QList<int>{QDate::currentDate().month(), QDate::currentDate().year()}));
+    QCOMPARE((QList<int>{e.MonthOf(1), e.YearOf(1)}),
+             (QList<int>{QDate::currentDate().month(), QDate::currentDate().year()}));
   }
 
   // Holiday lists: the names offered, a list chosen shows its holidays, and
   // Save Holidays through the dialog seam, cancelled and failing too.
-  void holidayListsAndFiles()
-  {
+  void holidayListsAndFiles() {
     QCOMPARE(CalendarEngine::HolidayListNames(), QStringList{QStringLiteral("none")});
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QCOMPARE(CalendarEngine::HolidayListNames(), (QStringList{u"none"_s, u"USA"_s}));
@@ -522,8 +495,7 @@ private slots:
   // The printed calendar's legend, read back from the PDF: every included
   // course under its own number (simulations too), or the equivalent course
   // alone; the same in portrait and landscape.
-  void printedLegend_data()
-  {
+  void printedLegend_data() {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<bool>("trCalendar");
     QTest::addColumn<QStringList>("lines");
@@ -535,8 +507,7 @@ private slots:
     QTest::newRow("ESC, portrait") << false << false << esc;
     QTest::newRow("ESC, landscape") << true << false << esc;
   }
-  void printedLegend()
-  {
+  void printedLegend() {
     QFETCH(bool, landscape);
     QFETCH(bool, trCalendar);
     QFETCH(QStringList, lines);
@@ -583,8 +554,7 @@ private slots:
   }
 
   // A square page counts as portrait: the legend goes under the months.
-  void squarePageHasTheLegendBelow()
-  {
+  void squarePageHasTheLegendBelow() {
     SetCourse(0, QStringLiteral("2026-03-02"), 30, QStringLiteral("Prostate"));
     strip->Show(3, 2026);
     const QImage page = RenderPage(true, QSize(700, 700));
@@ -595,8 +565,7 @@ private slots:
 
   // A holiday line too long for its place ends in its band: the months
   // below are drawn exactly as without it.
-  void longHolidayLineIsClipped()
-  {
+  void longHolidayLineIsClipped() {
     strip->Show(3, 2026);
     gPS = PlatformPageLayout();
     const QImage plain = RenderPage(true);

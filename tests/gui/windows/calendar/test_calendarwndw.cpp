@@ -165,8 +165,8 @@ private slots:
     // The ESC course's count is open whatever its modality.
     QVERIFY(c.CourseNumF()->isEnabled() && c.CourseNumFArrows()->isEnabled());
     // The controls that act on the ESC course stay open.
-    for (QWidget *w : std::initializer_list<QWidget *>{c.CourseBIDCheckBox(), c.CourseTxDaysPerWkMenu(),
-                                                       c.daybox3(), c.ResetDaysBtn(), c.OKButton(), c.MonthBack()})
+    for (QWidget *w : std::initializer_list<QWidget *>{c.CourseBIDCheckBox(), c.CourseTxDaysPerWkMenu(), c.daybox3(),
+                                                       c.ResetDaysBtn(), c.OKButton(), c.MonthBack()})
       QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
 
     Click(c.TRButton());
@@ -323,8 +323,7 @@ private slots:
     QTest::newRow("> Month") << Act([](CalendarWndw &c) { QTest::mouseClick(c.MonthFwd(), Qt::LeftButton); });
     QTest::newRow("Near Future") << Act(
         [](CalendarWndw &c) { QTest::mouseClick(c.CurrentMonthBtn(), Qt::LeftButton); });
-    QTest::newRow("Fit to Patient") << Act(
-        [](CalendarWndw &c) { QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton); });
+    QTest::newRow("Fit to Patient") << Act([](CalendarWndw &c) { QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton); });
     QTest::newRow("Clear Skip Days") << Act(
         [](CalendarWndw &c) { QTest::mouseClick(c.ClearHolidaysBtn(), Qt::LeftButton); });
     QTest::newRow("year up") << Act([](CalendarWndw &c) { Step(c.YearArrows(), true); });
@@ -334,8 +333,8 @@ private slots:
       QTest::keyClick(c.YearField(), Qt::Key_Backspace);
       QTest::keyClicks(c.YearField(), QStringLiteral("2"));
     });
-    QTest::newRow("Auto Sequence Courses") << Act(
-        [](CalendarWndw &c) { QTest::mouseClick(c.AutoCalcBtn(), Qt::LeftButton); });
+    QTest::newRow("Auto Sequence Courses")
+        << Act([](CalendarWndw &c) { QTest::mouseClick(c.AutoCalcBtn(), Qt::LeftButton); });
   }
   void navigationRecomputes() {
     QFETCH(Act, act);
@@ -499,8 +498,8 @@ private slots:
       QCOMPARE(CellFill(list, view, r, 1), r % 2 == 0 ? white : grey);
       QCOMPARE(CellFill(list, view, r, 11), r % 2 == 0 ? white : grey);
     }
-    QVERIFY(DarkestInCell(list, view, 0, 1) < 60);  // included: black
-    QVERIFY(DarkestInCell(list, view, 3, 0) < 60);  // "#": black
+    QVERIFY(DarkestInCell(list, view, 0, 1) < 60);   // included: black
+    QVERIFY(DarkestInCell(list, view, 3, 0) < 60);   // "#": black
     QVERIFY(DarkestInCell(list, view, 3, 1) >= 100); // excluded: grey
   }
 

@@ -50,11 +50,10 @@ private slots:
   void eachChangeReachesTheRecompute_data() {
     QTest::addColumn<Act>("act");
     QTest::addColumn<Act>("check");
-    QTest::newRow("BID") << Act([](CalendarWndw &c) { Click(c.CourseBIDCheckBox()); })
-                         << Act([](CalendarWndw &c) {
-                              QVERIFY(gCourse[0].BID && c.CourseBIDCheckBox()->isChecked());
-                              QCOMPARE(gCourse[0].numFractions, 30);
-                            });
+    QTest::newRow("BID") << Act([](CalendarWndw &c) { Click(c.CourseBIDCheckBox()); }) << Act([](CalendarWndw &c) {
+      QVERIFY(gCourse[0].BID && c.CourseBIDCheckBox()->isChecked());
+      QCOMPARE(gCourse[0].numFractions, 30);
+    });
     QTest::newRow("include off") << Act([](CalendarWndw &c) { Click(c.CourseIncludeCheckBox()); })
                                  << Act([](CalendarWndw &c) {
                                       QVERIFY(!gCourse[0].include && !c.CourseIncludeCheckBox()->isChecked());
@@ -70,11 +69,10 @@ private slots:
                                         QCOMPARE(gCourse[0].TxDaysPerWk, 3);
                                         QCOMPARE(c.CourseListBox()->Cell(0, 10), QStringLiteral("3"));
                                       });
-    QTest::newRow("Monday off") << Act([](CalendarWndw &c) { Click(c.daybox1()); })
-                                << Act([](CalendarWndw &c) {
-                                     QVERIFY(!gCourse[0].dayEnabled[1] && !c.daybox1()->isChecked());
-                                     QCOMPARE(gCourse[0].numEnabledDays, 4);
-                                   });
+    QTest::newRow("Monday off") << Act([](CalendarWndw &c) { Click(c.daybox1()); }) << Act([](CalendarWndw &c) {
+      QVERIFY(!gCourse[0].dayEnabled[1] && !c.daybox1()->isChecked());
+      QCOMPARE(gCourse[0].numEnabledDays, 4);
+    });
     QTest::newRow("Wednesday and Thursday off") << Act([](CalendarWndw &c) {
       Click(c.daybox3());
       Click(c.daybox4());
@@ -89,20 +87,18 @@ private slots:
                                             QCOMPARE(c.CourseNumF()->text(), QStringLiteral("31"));
                                             QCOMPARE(QelWndw::instance().CourseNumF()->text(), QStringLiteral("31"));
                                           });
-    QTest::newRow("five fractions fewer") << Act([](CalendarWndw &c) { Step(c.CourseNumFArrows(), false, true); })
-                                          << Act([](CalendarWndw &c) {
-                                               QCOMPARE(gCourse[0].numFractions, 25);
-                                               QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
-                                             });
-    QTest::newRow("list: course 2 included")
-        << Act([](CalendarWndw &c) {
-             ListBox *list = c.CourseListBox();
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(1, 2).center());
-           })
-        << Act([](CalendarWndw &c) {
-             QVERIFY(gCourse[1].include);
-             QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+    QTest::newRow("five fractions fewer")
+        << Act([](CalendarWndw &c) { Step(c.CourseNumFArrows(), false, true); }) << Act([](CalendarWndw &c) {
+             QCOMPARE(gCourse[0].numFractions, 25);
+             QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
            });
+    QTest::newRow("list: course 2 included") << Act([](CalendarWndw &c) {
+      ListBox *list = c.CourseListBox();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(1, 2).center());
+    }) << Act([](CalendarWndw &c) {
+      QVERIFY(gCourse[1].include);
+      QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+    });
   }
   void eachChangeReachesTheRecompute() {
     QFETCH(Act, act);

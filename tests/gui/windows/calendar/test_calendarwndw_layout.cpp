@@ -121,8 +121,7 @@ private slots:
     for (QWidget *w : std::initializer_list<QWidget *>{c.TRButton(), c.CourseListBox(), c.daybox6(),
                                                        c.CourseNumFArrows(), c.PatientNameText()})
       QCOMPARE(w->parentWidget(), c.GroupBox1());
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{c.MonthBack(), c.YearField(), c.YearArrows(), c.HolidaysMenu()})
+    for (QWidget *w : std::initializer_list<QWidget *>{c.MonthBack(), c.YearField(), c.YearArrows(), c.HolidaysMenu()})
       QCOMPARE(w->parentWidget(), c.GroupBox2());
     QCOMPARE(c.Calendar4()->parentWidget(), c.centralWidget());
   }
@@ -132,8 +131,8 @@ private slots:
   // never press.
   void settingsOfEachKind() {
     CalendarWndw &c = Window();
-    for (QWidget *w : std::initializer_list<QWidget *>{c.BevelButton0(), c.BevelButton7(), c.PatientNameText(),
-                                                       c.SaveBtn()})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{c.BevelButton0(), c.BevelButton7(), c.PatientNameText(), c.SaveBtn()})
       QVERIFY2(w->font().bold(), qPrintable(w->objectName()));
     for (QWidget *w : std::initializer_list<QWidget *>{c.ResetDaysBtn(), c.OKButton(), c.AutoCalcBtn(),
                                                        c.CourseNumFLabel(), c.MonthBack()})

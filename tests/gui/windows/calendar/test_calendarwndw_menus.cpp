@@ -202,7 +202,8 @@ private slots:
       treated = treated || QelDate::FromSeconds(gCourse[0].fractionDate[f]).AtNoon() == observed;
     QCOMPARE(treated, !closed);
     // The fifth fraction falls on that Friday, or on the Monday after.
-    QCOMPARE(QelDate::FromSeconds(gCourse[0].fractionDate[5]).AtNoon(), closed ? QelDate::FromYMD(2026, 7, 6) : observed);
+    QCOMPARE(QelDate::FromSeconds(gCourse[0].fractionDate[5]).AtNoon(),
+             closed ? QelDate::FromYMD(2026, 7, 6) : observed);
   }
 };
 

@@ -19,11 +19,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyleOptionButton>
-#include <QFileInfo>
 #include <QPrinter>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <cmath>
@@ -137,7 +137,9 @@ void ChooseMenuItem(QMainWindow *window, const QString &name) {
 
 QString Rx(const ESCWndw &w) { return w.AltDosePerFraction()->toPlainText(); }
 
-QString RxText(double cGy) { return QStringLiteral("Rx = ") + FormatNumber(cGy, QStringLiteral("-####.0")) + QStringLiteral(" cGy"); }
+QString RxText(double cGy) {
+  return QStringLiteral("Rx = ") + FormatNumber(cGy, QStringLiteral("-####.0")) + QStringLiteral(" cGy");
+}
 
 // A few presets, as a presets file gives them.
 QList<PresetClass> TestPresets() {
@@ -320,7 +322,8 @@ private slots:
     const QString value = FormatNumber(target, QStringLiteral("-####.00"));
     QVERIFY2(box.value.endsWith(model == 0 ? value + QStringLiteral(" Gy") : value), qPrintable(box.value));
     QCOMPARE(w.TargetLabel()->text(), model == 0 ? QStringLiteral("Target BED:") : QStringLiteral("Target TDF:"));
-    QCOMPARE(w.AltMatchTRCheckBox()->text(), model == 0 ? QStringLiteral("Match IMR BED") : QStringLiteral("Match IMR TDF"));
+    QCOMPARE(w.AltMatchTRCheckBox()->text(),
+             model == 0 ? QStringLiteral("Match IMR BED") : QStringLiteral("Match IMR TDF"));
   }
 
   // With "Match IMR BED" the target is the plan's total, shown and not
@@ -531,8 +534,9 @@ private slots:
     if (field == QLatin1StringView("AltTargetBED"))
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
     auto *f = w.findChild<QLineEdit *>(field);
-    auto *arrows = w.findChild<UpDownArrows *>(field == QLatin1StringView("AltNumFractions") ? QStringLiteral("AltNumFracArrows")
-                                                                                              : field + QStringLiteral("Arrows"));
+    auto *arrows =
+        w.findChild<UpDownArrows *>(field == QLatin1StringView("AltNumFractions") ? QStringLiteral("AltNumFracArrows")
+                                                                                  : field + QStringLiteral("Arrows"));
     QVERIFY(f && arrows);
     Type(f, typed);
     const int solves = w.solveCount;
@@ -601,13 +605,13 @@ private slots:
     QCOMPARE(shows(w.AltTimeArrows()), time);
     QCOMPARE(shows(w.AltTxDaysLabel()), days);
     QCOMPARE(shows(w.AltTxDaysPerWkMenu()), days);
-    for (QWidget *always : std::initializer_list<QWidget *>{w.AltTitle(), w.AltCourseTypemenu(), w.AltTotalDose(),
-                                                             w.AltDaysText(), w.AltDoseRxPct(), w.AltDoseTxPct(),
-                                                             w.AltRBE(), w.AltTargetBED(), w.AltPC()})
+    for (QWidget *always :
+         std::initializer_list<QWidget *>{w.AltTitle(), w.AltCourseTypemenu(), w.AltTotalDose(), w.AltDaysText(),
+                                          w.AltDoseRxPct(), w.AltDoseTxPct(), w.AltRBE(), w.AltTargetBED(), w.AltPC()})
       QVERIFY2(shows(always), qPrintable(always->objectName()));
     // The radionuclide's RBE comes with the modality.
-    QCOMPARE(w.AltRBE()->text(), isotope ? FormatNumber(GetIsotopeRBE(gAlt.isotope), QStringLiteral("##.00"))
-                                         : QStringLiteral("1.00"));
+    QCOMPARE(w.AltRBE()->text(),
+             isotope ? FormatNumber(GetIsotopeRBE(gAlt.isotope), QStringLiteral("##.00")) : QStringLiteral("1.00"));
   }
 
   // The warnings of few and many fractions and of doses beyond the LQ-L
@@ -712,11 +716,20 @@ private slots:
     QTest::addColumn<int>("model");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("LQ") << 0
-                        << QStringList{u"Biological model = LQ for acute reactions:"_s, u"Alpha/Beta = 10.00 Gy"_s,
-                                       u"Equivalent Single Course (ESC) Plan:"_s, u"Title = Equivalent regimen"_s,
-                                       u"Modality = EBRT"_s, u"RBE = 1.00"_s, u"Target BED = 72.00 Gy"_s, u"Total dose = 6000 cGy"_s,
-                                       u"Delivered dose/fraction = 200 cGy"_s, u"Rx to the 100 % isodose line"_s,
-                                       u"Calc BED to 100 % of the Rx"_s, u"Rx fraction = 200 cGy"_s, u"# Fractions = 30"_s, u"(time = "_s};
+                        << QStringList{u"Biological model = LQ for acute reactions:"_s,
+                                       u"Alpha/Beta = 10.00 Gy"_s,
+                                       u"Equivalent Single Course (ESC) Plan:"_s,
+                                       u"Title = Equivalent regimen"_s,
+                                       u"Modality = EBRT"_s,
+                                       u"RBE = 1.00"_s,
+                                       u"Target BED = 72.00 Gy"_s,
+                                       u"Total dose = 6000 cGy"_s,
+                                       u"Delivered dose/fraction = 200 cGy"_s,
+                                       u"Rx to the 100 % isodose line"_s,
+                                       u"Calc BED to 100 % of the Rx"_s,
+                                       u"Rx fraction = 200 cGy"_s,
+                                       u"# Fractions = 30"_s,
+                                       u"(time = "_s};
     QTest::newRow("TDF") << 1
                          << QStringList{u"Biological model = TDF"_s, u"Equivalent Single Course (ESC) Plan:"_s,
                                         u"Modality = EBRT"_s, u"Target BED = 72.00 Gy"_s, u"# Fractions = 30"_s};

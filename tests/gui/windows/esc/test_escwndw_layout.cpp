@@ -140,11 +140,13 @@ private slots:
   void popupItems_data() {
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("modality") << u"AltCourseTypemenu"_s << QStringList{u"EBRT"_s, u"SBRT"_s, u"SRS"_s, u"HDR"_s, u"LDR"_s, u"Perm"_s};
+    QTest::newRow("modality") << u"AltCourseTypemenu"_s
+                              << QStringList{u"EBRT"_s, u"SBRT"_s, u"SRS"_s, u"HDR"_s, u"LDR"_s, u"Perm"_s};
     QTest::newRow("radionuclide") << u"AltIsotopeMenu"_s
-                                  << QStringList{u"Co-60"_s, u"Pd-103"_s, u"I-125"_s, u"Cs-137"_s, u"Ir-192"_s, u"Au-198"_s,
-                                                 u"Rn-222"_s, u"Ra-226"_s};
-    QTest::newRow("days per week") << u"AltTxDaysPerWkMenu"_s << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s};
+                                  << QStringList{u"Co-60"_s,  u"Pd-103"_s, u"I-125"_s,  u"Cs-137"_s,
+                                                 u"Ir-192"_s, u"Au-198"_s, u"Rn-222"_s, u"Ra-226"_s};
+    QTest::newRow("days per week") << u"AltTxDaysPerWkMenu"_s
+                                   << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s};
   }
   void popupItems() {
     QFETCH(QString, popup);
@@ -162,7 +164,7 @@ private slots:
   // arrows, popup arrow, bevel buttons and canvas take no focus.
   void tabOrder() {
     ESCWndw &w = Fresh();
-    const QStringList fields = {u"AltTargetBED"_s, u"AltTitle"_s, u"AltNumFractions"_s, u"AltTime"_s,
+    const QStringList fields = {u"AltTargetBED"_s, u"AltTitle"_s,     u"AltNumFractions"_s, u"AltTime"_s,
                                 u"AltRBE"_s,       u"AltDoseTxPct"_s, u"AltDoseRxPct"_s};
     QStringList got;
     QWidget *x = w.AltTargetBED();
@@ -170,11 +172,10 @@ private slots:
       if (qobject_cast<QLineEdit *>(x) && !got.contains(x->objectName()))
         got << x->objectName();
     QCOMPARE(got, fields);
-    for (QWidget *c : std::initializer_list<QWidget *>{w.AltTargetBEDArrows(), w.AltNumFracArrows(),
-                                                       w.AltTimeArrows(), w.AltRBEArrows(), w.AltDoseRxPctArrows(),
-                                                       w.AltDoseTxPctArrows(), w.AltTitlePopupArrow(),
-                                                       w.AltBiologyBtn(), w.PreviewBtn(), w.QelWndwBtn(),
-                                                       w.AltBEDCanvas()})
+    for (QWidget *c : std::initializer_list<QWidget *>{w.AltTargetBEDArrows(), w.AltNumFracArrows(), w.AltTimeArrows(),
+                                                       w.AltRBEArrows(), w.AltDoseRxPctArrows(), w.AltDoseTxPctArrows(),
+                                                       w.AltTitlePopupArrow(), w.AltBiologyBtn(), w.PreviewBtn(),
+                                                       w.QelWndwBtn(), w.AltBEDCanvas()})
       QVERIFY2(c->focusPolicy() == Qt::NoFocus, qPrintable(c->objectName()));
     QVERIFY(!w.PrintBtn()->isDefault());
     QVERIFY(!w.OKButton()->isDefault());
@@ -183,20 +184,23 @@ private slots:
   // The help tags, word for word; controls not listed have none.
   void helpTags() {
     const QHash<QString, QString> tags = {
-        {u"AltTargetBED"_s, u"Enter the desired BED or set the neighboring checkbox to automatically match the BED of the "_s
-                         u"integrated multicourse regimen (IMR) of the Qel window. "_s},
+        {u"AltTargetBED"_s,
+         u"Enter the desired BED or set the neighboring checkbox to automatically match the BED of the "_s
+         u"integrated multicourse regimen (IMR) of the Qel window. "_s},
         {u"AltMatchTRCheckBox"_s,
          u"When checked, the target BED for this calculator will automatically match the BED calculated for the "_s
          u"Integrated Multicourse Regimen (IMR) of the Qel window. Uncheck this control to manually enter a "_s
          u"different target BED."_s},
-        {u"AltStartDayCheckBox"_s, u"When checked, the ESC treatment start date will match the earliest start date of the "_s
-                                u"IMR. Uncheck this control to manually enter a different ESC start date from the "_s
-                                u"calendar."_s},
+        {u"AltStartDayCheckBox"_s,
+         u"When checked, the ESC treatment start date will match the earliest start date of the "_s
+         u"IMR. Uncheck this control to manually enter a different ESC start date from the "_s
+         u"calendar."_s},
         {u"AltBiologyBtn"_s,
          u"Press this button to reveal additional repopulation parameters and settings for the TDF calculation."_s},
-        {u"AltPresetMenu"_s, u"These presets save time by automatically configuring the ESC calculator for common "_s
-                          u"calculations. The settings are defined in the QelPresets file. New presets can be added "_s
-                          u"to the file using a spreadsheet such as Excel."_s},
+        {u"AltPresetMenu"_s,
+         u"These presets save time by automatically configuring the ESC calculator for common "_s
+         u"calculations. The settings are defined in the QelPresets file. New presets can be added "_s
+         u"to the file using a spreadsheet such as Excel."_s},
         {u"AltTitle"_s, u"The name of this course (e.g. CyberKnife, etc...)"_s},
         {u"AltTitlePopupArrow"_s, u"Select a title or enter manually in the title edit field."_s},
         {u"AltCourseTypemenu"_s, u"Select the modality to be used to deliver the treatment."_s},
@@ -210,8 +214,9 @@ private slots:
          u"BED will be calculated to this % of the prescribed (Rx) dose. To calculate BED to the Rx target volume "_s
          u"set this field to 100%. If a critical site receives a dose different from the Rx dose (e.g. cord dose is "_s
          u"105% of the Rx dose) enter the difference here to calculate BED to the critical site."_s},
-        {u"AltDoseRxPct"_s, u"The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. "_s
-                         u"For most calculations simply set this field to 100%."_s},
+        {u"AltDoseRxPct"_s,
+         u"The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. "_s
+         u"For most calculations simply set this field to 100%."_s},
         {u"AltTime"_s, u"The implant duration for LDR brachytherapy."_s},
         {u"AltDoseRate"_s, u"The dose rate for LDR brachytherapy."_s},
         {u"AltRBE"_s, u"The relative biological effect for the modality."_s},

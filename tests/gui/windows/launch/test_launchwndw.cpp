@@ -1,5 +1,5 @@
-#include "windows/launch/launchwndw.h"
 #include "guisupport.h"
+#include "windows/launch/launchwndw.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -25,7 +25,7 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel"));
     QCOMPARE(w.size(), QSize(500, 225));
     QCOMPARE(w.minimumSize(), w.maximumSize()); // cannot be resized
-    QVERIFY(!w.isVisible());                     // hidden until start-up shows it
+    QVERIFY(!w.isVisible());                    // hidden until start-up shows it
     const Qt::WindowFlags f = w.windowFlags();
     QVERIFY(!(f & Qt::WindowCloseButtonHint));
     QVERIFY(!(f & Qt::WindowMinimizeButtonHint));

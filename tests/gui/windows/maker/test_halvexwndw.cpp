@@ -1,8 +1,8 @@
-#include "windows/maker/halvexwndw.h"
-#include "services/makersite.h"
 #include "guisupport.h"
+#include "services/makersite.h"
 #include "testsupport.h"
 #include "widgets/canvas.h"
+#include "windows/maker/halvexwndw.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,8 +62,8 @@ private slots:
   void logoIsTransparentWhereItIsWhite() {
     const QImage &logo = HalvexWndw::Logo();
     QCOMPARE(logo.size(), QSize(200, 200));
-    QCOMPARE(qAlpha(logo.pixel(2, 2)), 0);       // the white corner
-    QCOMPARE(qAlpha(logo.pixel(100, 92)), 255);  // the mark itself
+    QCOMPARE(qAlpha(logo.pixel(2, 2)), 0);      // the white corner
+    QCOMPARE(qAlpha(logo.pixel(100, 92)), 255); // the mark itself
   }
 
   void webButtonOpensTheSiteAndStays() {

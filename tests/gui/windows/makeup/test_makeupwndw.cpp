@@ -183,8 +183,9 @@ private slots:
 
   void tabOrderAndHelpTags() {
     MakeupWndw *s = Open();
-    const QStringList chain = {u"NumFractions"_s, u"MakeupCourseMenu"_s, u"LateBtn"_s,    u"AcuteBtn"_s, u"OKBtn"_s,
-                               u"CancelBtn"_s,    u"DefaultBtn"_s,       u"IntendedCourseMenu"_s, u"TextArea1"_s};
+    const QStringList chain = {u"NumFractions"_s, u"MakeupCourseMenu"_s, u"LateBtn"_s,    u"AcuteBtn"_s,
+                               u"OKBtn"_s,        u"CancelBtn"_s,        u"DefaultBtn"_s, u"IntendedCourseMenu"_s,
+                               u"TextArea1"_s};
     QStringList got;
     QWidget *x = s->NumFractions();
     for (int guard = 0; guard < 100 && got.size() < chain.size(); ++guard, x = x->nextInFocusChain())
@@ -217,7 +218,8 @@ private slots:
     QTest::addColumn<QString>("owed");
     QTest::newRow("acute") << true << false << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
     QTest::newRow("late") << false << false << u"Late"_s << u"100.00"_s << u"33.33"_s << u"66.67"_s;
-    QTest::newRow("only acute tags, late shown") << false << true << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
+    QTest::newRow("only acute tags, late shown")
+        << false << true << u"Acute"_s << u"72.00"_s << u"24.00"_s << u"48.00"_s;
   }
   void figures() {
     QFETCH(bool, acuteShown);
@@ -423,7 +425,8 @@ private slots:
     QCOMPARE(s->NumFractions()->text(), QStringLiteral("7"));
     Choose(s->IntendedCourseMenu(), 3);
     QCOMPARE(s->MakeupCourseMenu()->currentText(), QStringLiteral("3"));
-    QCOMPARE(s->NumFractions()->text(), QString::number(gCourse[3].numFractions - 10 > 0 ? gCourse[3].numFractions - 10 : 0));
+    QCOMPARE(s->NumFractions()->text(),
+             QString::number(gCourse[3].numFractions - 10 > 0 ? gCourse[3].numFractions - 10 : 0));
     QTest::mouseClick(s->LateBtn(), Qt::LeftButton);
     QCOMPARE(s->IntendedCourseMenu()->currentText(), QStringLiteral("5"));
     QCOMPARE(s->NumFractions()->text(), QStringLiteral("30"));

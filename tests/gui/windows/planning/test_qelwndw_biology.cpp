@@ -64,7 +64,8 @@ private:
     return w;
   }
 
-  template <typename T> static T *Find(QWidget &w, const QString &name) {
+  template <typename T>
+  static T *Find(QWidget &w, const QString &name) {
     T *c = w.findChild<T *>(name);
     if (!c)
       qFatal("no control %s", qPrintable(name));
@@ -112,12 +113,18 @@ private slots:
     QTest::addColumn<QString>("gaShown");
     QTest::addColumn<bool>("dtEnabled");
     QTest::addColumn<bool>("gaEnabled");
-    QTest::newRow("LQ-L tied tangent k=1") << 1 << true << true << 1.0 << "25.00" << "5.00" << false << false;
-    QTest::newRow("LQ-L tied tangent k=2") << 1 << true << true << 2.0 << "25.00" << "10.00" << false << false;
-    QTest::newRow("LQ-L untied tangent") << 1 << false << true << 1.0 << "20.00" << "4.20" << true << false;
-    QTest::newRow("LQ-L untied free ga") << 1 << false << false << 1.0 << "20.00" << "3.00" << true << true;
-    QTest::newRow("LQ tied tangent") << 0 << true << true << 1.0 << "25.00" << "5.00" << false << false;
-    QTest::newRow("LQ untied free ga") << 0 << false << false << 1.0 << "20.00" << "3.00" << false << false;
+    QTest::newRow("LQ-L tied tangent k=1") << 1 << true << true << 1.0 << "25.00"
+                                           << "5.00" << false << false;
+    QTest::newRow("LQ-L tied tangent k=2") << 1 << true << true << 2.0 << "25.00"
+                                           << "10.00" << false << false;
+    QTest::newRow("LQ-L untied tangent") << 1 << false << true << 1.0 << "20.00"
+                                         << "4.20" << true << false;
+    QTest::newRow("LQ-L untied free ga") << 1 << false << false << 1.0 << "20.00"
+                                         << "3.00" << true << true;
+    QTest::newRow("LQ tied tangent") << 0 << true << true << 1.0 << "25.00"
+                                     << "5.00" << false << false;
+    QTest::newRow("LQ untied free ga") << 0 << false << false << 1.0 << "20.00"
+                                       << "3.00" << false << false;
   }
   void abChain() {
     QFETCH(int, lqMode);

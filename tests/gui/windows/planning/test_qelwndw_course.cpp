@@ -55,7 +55,8 @@ private:
     w.UpdateBtns();
   }
 
-  template <typename T> static T *Find(QelWndw &w, const QString &name) {
+  template <typename T>
+  static T *Find(QelWndw &w, const QString &name) {
     T *c = w.findChild<T *>(name);
     if (!c)
       qFatal("no control %s", qPrintable(name));
@@ -105,29 +106,41 @@ private slots:
     QTest::addColumn<double>("rxAfter");
     QTest::addColumn<QString>("partner");
     QTest::addColumn<QString>("partnerText");
-    QTest::newRow("fractions locked, total typed") << 0 << 1 << 200.0 << "CourseTD" << "4500" << 4500.0 << 30 << 150.0
-                                                   << "CourseRxF" << "150.0";
-    QTest::newRow("dose/fraction locked, total typed, whole part")
-        << 0 << 2 << 200.0 << "CourseTD" << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF" << "25";
-    QTest::newRow("total locked, dose/fraction typed, whole part")
-        << 0 << 0 << 200.0 << "CourseRxF" << "180" << 6000.0 << 33 << 180.0 << "CourseNumF" << "33";
-    QTest::newRow("total locked, fractions typed") << 0 << 0 << 200.0 << "CourseNumF" << "25" << 6000.0 << 25 << 240.0
-                                                   << "CourseRxF" << "240.0";
-    QTest::newRow("total locked, no fractions") << 0 << 0 << 200.0 << "CourseNumF" << "0" << 6000.0 << 0 << 0.0
-                                                << "CourseRxF" << "0.0";
-    QTest::newRow("fractions locked, dose/fraction typed")
-        << 0 << 1 << 200.0 << "CourseRxF" << "180" << 5400.0 << 30 << 180.0 << "CourseTD" << "5400.0";
-    QTest::newRow("dose/fraction locked, fractions typed")
-        << 0 << 2 << 200.0 << "CourseNumF" << "25" << 5000.0 << 25 << 200.0 << "CourseTD" << "5000.0";
-    QTest::newRow("SRS, fractions locked") << 1 << 1 << 200.0 << "CourseTD" << "2000" << 2000.0 << 30 << (2000.0 / 30)
-                                           << "CourseRxF" << "66.7";
-    QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << "CourseRxF" << "700" << 6000.0 << 8 << 700.0
-                                       << "CourseNumF" << "8";
+    QTest::newRow("fractions locked, total typed") << 0 << 1 << 200.0 << "CourseTD"
+                                                   << "4500" << 4500.0 << 30 << 150.0 << "CourseRxF"
+                                                   << "150.0";
+    QTest::newRow("dose/fraction locked, total typed, whole part") << 0 << 2 << 200.0 << "CourseTD"
+                                                                   << "5100" << 5100.0 << 25 << 200.0 << "CourseNumF"
+                                                                   << "25";
+    QTest::newRow("total locked, dose/fraction typed, whole part") << 0 << 0 << 200.0 << "CourseRxF"
+                                                                   << "180" << 6000.0 << 33 << 180.0 << "CourseNumF"
+                                                                   << "33";
+    QTest::newRow("total locked, fractions typed") << 0 << 0 << 200.0 << "CourseNumF"
+                                                   << "25" << 6000.0 << 25 << 240.0 << "CourseRxF"
+                                                   << "240.0";
+    QTest::newRow("total locked, no fractions") << 0 << 0 << 200.0 << "CourseNumF"
+                                                << "0" << 6000.0 << 0 << 0.0 << "CourseRxF"
+                                                << "0.0";
+    QTest::newRow("fractions locked, dose/fraction typed") << 0 << 1 << 200.0 << "CourseRxF"
+                                                           << "180" << 5400.0 << 30 << 180.0 << "CourseTD"
+                                                           << "5400.0";
+    QTest::newRow("dose/fraction locked, fractions typed") << 0 << 2 << 200.0 << "CourseNumF"
+                                                           << "25" << 5000.0 << 25 << 200.0 << "CourseTD"
+                                                           << "5000.0";
+    QTest::newRow("SRS, fractions locked") << 1 << 1 << 200.0 << "CourseTD"
+                                           << "2000" << 2000.0 << 30 << (2000.0 / 30) << "CourseRxF"
+                                           << "66.7";
+    QTest::newRow("HDR, total locked") << 2 << 0 << 200.0 << "CourseRxF"
+                                       << "700" << 6000.0 << 8 << 700.0 << "CourseNumF"
+                                       << "8";
     // A lock derives counts up to the most a course holds.
     QTest::newRow("dose/fraction locked, count at the bound")
-        << 5 << 2 << 30.0 << "CourseTD" << "300000" << 300000.0 << kMaxFractions << 30.0 << "CourseNumF" << "10000";
-    QTest::newRow("dose/fraction 0 gives no fractions")
-        << 0 << 0 << 200.0 << "CourseRxF" << "0" << 6000.0 << 0 << 0.0 << "CourseNumF" << "0";
+        << 5 << 2 << 30.0 << "CourseTD"
+        << "300000" << 300000.0 << kMaxFractions << 30.0 << "CourseNumF"
+        << "10000";
+    QTest::newRow("dose/fraction 0 gives no fractions") << 0 << 0 << 200.0 << "CourseRxF"
+                                                        << "0" << 6000.0 << 0 << 0.0 << "CourseNumF"
+                                                        << "0";
   }
   void lockArithmetic() {
     QFETCH(int, type);
@@ -155,7 +168,7 @@ private slots:
     QCOMPARE(c.numFractions, fractions);
     QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
     QCOMPARE(Find<QLineEdit>(w, partner)->text(), partnerText);
-    QCOMPARE(Find<QLineEdit>(w, field)->text(), typed); // the edited field keeps what was typed
+    QCOMPARE(Find<QLineEdit>(w, field)->text(), typed);      // the edited field keeps what was typed
     QCOMPARE(w.courseRecomputeCount - before, typed.size()); // one recompute per accepted keystroke
     QCOMPARE(mEnv->ui.beeps, 0);
   }
@@ -223,13 +236,24 @@ private slots:
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("Rx isodose 0") << "CourseDoseRxPct" << "0" << "doseRxPct" << 100.0 << "100.0" << 1;
-    QTest::newRow("calculation % 0") << "CourseDoseTxPct" << "0" << "doseTxPct" << 100.0 << "100.0" << 1;
-    QTest::newRow("percentage emptied keeps empty text") << "CourseDoseRxPct" << "" << "doseRxPct" << 100.0 << ""
-                                                         << 1;
-    QTest::newRow("RBE with two points") << "CourseRBE" << "1.." << "RBE" << 1.0 << "1.00" << 1;
-    QTest::newRow("total dose emptied") << "CourseTD" << "" << "totalDose" << 6000.0 << "6000.0" << 1;
-    QTest::newRow("dose/fraction two points") << "CourseRxF" << "2.." << "RxFrac" << 2.0 << "2.0" << 1;
+    QTest::newRow("Rx isodose 0") << "CourseDoseRxPct"
+                                  << "0"
+                                  << "doseRxPct" << 100.0 << "100.0" << 1;
+    QTest::newRow("calculation % 0") << "CourseDoseTxPct"
+                                     << "0"
+                                     << "doseTxPct" << 100.0 << "100.0" << 1;
+    QTest::newRow("percentage emptied keeps empty text") << "CourseDoseRxPct"
+                                                         << ""
+                                                         << "doseRxPct" << 100.0 << "" << 1;
+    QTest::newRow("RBE with two points") << "CourseRBE"
+                                         << "1.."
+                                         << "RBE" << 1.0 << "1.00" << 1;
+    QTest::newRow("total dose emptied") << "CourseTD"
+                                        << ""
+                                        << "totalDose" << 6000.0 << "6000.0" << 1;
+    QTest::newRow("dose/fraction two points") << "CourseRxF"
+                                              << "2.."
+                                              << "RxFrac" << 2.0 << "2.0" << 1;
   }
   void refusedEntries() {
     QFETCH(QString, field);
@@ -266,24 +290,24 @@ private slots:
     QTest::addColumn<double>("rateAfter");
     QTest::addColumn<double>("hoursAfter");
     QTest::addColumn<double>("total");
-    QTest::newRow("rate locked, dose/implant") << 3 << 3 << 500.0 << 50.0 << 10.0 << "CourseRxF" << "600" << 600.0
-                                               << 50.0 << 12.0 << 1200.0;
-    QTest::newRow("dose/implant locked, rate") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseDoseRate" << "40" << 600.0
-                                               << 40.0 << 15.0 << 1200.0;
-    QTest::newRow("time locked, rate") << 3 << 4 << 600.0 << 50.0 << 12.0 << "CourseDoseRate" << "40" << 480.0
-                                       << 40.0 << 12.0 << 960.0;
-    QTest::newRow("time locked, dose/implant") << 3 << 4 << 500.0 << 40.0 << 12.0 << "CourseRxF" << "600" << 600.0
-                                               << 50.0 << 12.0 << 1200.0;
-    QTest::newRow("dose/implant locked, time") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseTime" << "10" << 600.0
-                                               << 60.0 << 10.0 << 1200.0;
-    QTest::newRow("rate locked, time") << 3 << 3 << 600.0 << 50.0 << 12.0 << "CourseTime" << "10" << 500.0 << 50.0
-                                       << 10.0 << 1000.0;
-    QTest::newRow("dose/implant locked, rate 0") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseDoseRate" << "0"
-                                                 << 600.0 << 0.0 << 0.0 << 1200.0;
-    QTest::newRow("implants") << 3 << 3 << 600.0 << 50.0 << 12.0 << "CourseNumF" << "3" << 600.0 << 50.0 << 12.0
-                              << 1800.0;
-    QTest::newRow("perm, Pd-103") << 4 << 2 << 200.0 << 5.0 << 0.0 << "CourseDoseRate" << "10" << 200.0 << 10.0
-                                  << 0.0 << 10 * 1.44 * 408.0;
+    QTest::newRow("rate locked, dose/implant") << 3 << 3 << 500.0 << 50.0 << 10.0 << "CourseRxF"
+                                               << "600" << 600.0 << 50.0 << 12.0 << 1200.0;
+    QTest::newRow("dose/implant locked, rate") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseDoseRate"
+                                               << "40" << 600.0 << 40.0 << 15.0 << 1200.0;
+    QTest::newRow("time locked, rate") << 3 << 4 << 600.0 << 50.0 << 12.0 << "CourseDoseRate"
+                                       << "40" << 480.0 << 40.0 << 12.0 << 960.0;
+    QTest::newRow("time locked, dose/implant") << 3 << 4 << 500.0 << 40.0 << 12.0 << "CourseRxF"
+                                               << "600" << 600.0 << 50.0 << 12.0 << 1200.0;
+    QTest::newRow("dose/implant locked, time") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseTime"
+                                               << "10" << 600.0 << 60.0 << 10.0 << 1200.0;
+    QTest::newRow("rate locked, time") << 3 << 3 << 600.0 << 50.0 << 12.0 << "CourseTime"
+                                       << "10" << 500.0 << 50.0 << 10.0 << 1000.0;
+    QTest::newRow("dose/implant locked, rate 0") << 3 << 2 << 600.0 << 50.0 << 12.0 << "CourseDoseRate"
+                                                 << "0" << 600.0 << 0.0 << 0.0 << 1200.0;
+    QTest::newRow("implants") << 3 << 3 << 600.0 << 50.0 << 12.0 << "CourseNumF"
+                              << "3" << 600.0 << 50.0 << 12.0 << 1800.0;
+    QTest::newRow("perm, Pd-103") << 4 << 2 << 200.0 << 5.0 << 0.0 << "CourseDoseRate"
+                                  << "10" << 200.0 << 10.0 << 0.0 << 10 * 1.44 * 408.0;
   }
   void implantArithmetic() {
     QFETCH(int, type);
@@ -328,34 +352,47 @@ private slots:
     QTest::addColumn<double>("expected");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("total up with Control") << "CourseTDArrows" << 0 << "totalDose" << 10.0 << true << true << 110.0
-                                           << "CourseTD" << "110.0";
-    QTest::newRow("total up to the limit") << "CourseTDArrows" << 0 << "totalDose" << 99990.0 << true << false
-                                           << 99999.9 << "CourseTD" << "99999.9";
+    QTest::newRow("total up with Control")
+        << "CourseTDArrows" << 0 << "totalDose" << 10.0 << true << true << 110.0 << "CourseTD"
+        << "110.0";
+    QTest::newRow("total up to the limit")
+        << "CourseTDArrows" << 0 << "totalDose" << 99990.0 << true << false << 99999.9 << "CourseTD"
+        << "99999.9";
     QTest::newRow("total down to 0") << "CourseTDArrows" << 0 << "totalDose" << 15.0 << false << false << 0.0
-                                     << "CourseTD" << "0.0";
+                                     << "CourseTD"
+                                     << "0.0";
     QTest::newRow("Rx % down to 1") << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 1.5 << false << false << 1.0
-                                    << "CourseDoseRxPct" << "1.0";
-    QTest::newRow("Rx % up with Control to 200") << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 198.0 << true
-                                                 << true << 200.0 << "CourseDoseRxPct" << "200.0";
+                                    << "CourseDoseRxPct"
+                                    << "1.0";
+    QTest::newRow("Rx % up with Control to 200")
+        << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 198.0 << true << true << 200.0 << "CourseDoseRxPct"
+        << "200.0";
     QTest::newRow("Rx % 500 down") << "CourseDoseRxPctArrows" << 0 << "doseRxPct" << 500.0 << false << false << 499.0
-                                   << "CourseDoseRxPct" << "499.0";
+                                   << "CourseDoseRxPct"
+                                   << "499.0";
     QTest::newRow("Tx % 0.5 up") << "CourseDoseTxPctArrows" << 0 << "doseTxPct" << 0.5 << true << false << 1.5
-                                 << "CourseDoseTxPct" << "1.5";
+                                 << "CourseDoseTxPct"
+                                 << "1.5";
     QTest::newRow("perm dose rate") << "CourseDRArrows" << 4 << "doseRate" << 10.0 << true << false << 10.1
-                                    << "CourseDoseRate" << "10.10";
-    QTest::newRow("perm dose rate, Control") << "CourseDRArrows" << 4 << "doseRate" << 10.0 << false << true << 9.5
-                                             << "CourseDoseRate" << "9.50";
+                                    << "CourseDoseRate"
+                                    << "10.10";
+    QTest::newRow("perm dose rate, Control")
+        << "CourseDRArrows" << 4 << "doseRate" << 10.0 << false << true << 9.5 << "CourseDoseRate"
+        << "9.50";
     QTest::newRow("LDR dose rate") << "CourseDRArrows" << 3 << "doseRate" << 10.0 << true << false << 11.0
-                                   << "CourseDoseRate" << "11.00";
+                                   << "CourseDoseRate"
+                                   << "11.00";
     QTest::newRow("RBE down to 0") << "CourseRBEArrows" << 0 << "RBE" << 0.05 << false << false << 0.0 << "CourseRBE"
                                    << "0.00";
-    QTest::newRow("RBE shown value stored") << "CourseRBEArrows" << 0 << "RBE" << 1.234 << true << false << 1.33
-                                            << "CourseRBE" << "1.33";
-    QTest::newRow("time up with Control") << "CourseTimeArrows" << 3 << "time" << 998.0 << true << true << 999.0
-                                          << "CourseTime" << "999.00";
+    QTest::newRow("RBE shown value stored")
+        << "CourseRBEArrows" << 0 << "RBE" << 1.234 << true << false << 1.33 << "CourseRBE"
+        << "1.33";
+    QTest::newRow("time up with Control")
+        << "CourseTimeArrows" << 3 << "time" << 998.0 << true << true << 999.0 << "CourseTime"
+        << "999.00";
     QTest::newRow("Rx fraction down") << "CourseRxFArrows" << 0 << "RxFrac" << 3.0 << false << true << 0.0
-                                      << "CourseRxF" << "0.0";
+                                      << "CourseRxF"
+                                      << "0.0";
   }
   void arrows() {
     QFETCH(QString, arrows);
@@ -542,15 +579,24 @@ private slots:
     QTest::addColumn<QString>("states");
     QTest::addColumn<QString>("lockOn");
     // CourseTD, TDArrows, TDLock, NumF, NumFLock, BID, RxF, RxFLock, DoseRate, DRLock, Time, TimeLock, Isotope, TxDays
-    QTest::newRow("EBRT total locked") << 0 << 0 << "DDEEEEEEHHHHHE" << "CourseTDLock";
-    QTest::newRow("EBRT fractions locked") << 0 << 1 << "EEEDEEEEHHHHHE" << "CourseNumFLock";
-    QTest::newRow("SRS dose/fraction locked") << 1 << 2 << "EEEEEEDEHHHHHE" << "CourseRxFLock";
-    QTest::newRow("SBRT total locked") << 5 << 0 << "DDEEEEEEHHHHHE" << "CourseTDLock";
-    QTest::newRow("HDR total locked") << 2 << 0 << "DDEEEEEEHHHHEE" << "CourseTDLock";
-    QTest::newRow("LDR dose/implant locked") << 3 << 2 << "DHHEHHDEEEEEEH" << "CourseRxFLock";
-    QTest::newRow("LDR rate locked") << 3 << 3 << "DHHEHHEEDEEEEH" << "CourseDRLock";
-    QTest::newRow("LDR time locked") << 3 << 4 << "DHHEHHEEEEDEEH" << "CourseTimeLock";
-    QTest::newRow("Perm") << 4 << 2 << "DHHHHHHHEHHHEH" << "";
+    QTest::newRow("EBRT total locked") << 0 << 0 << "DDEEEEEEHHHHHE"
+                                       << "CourseTDLock";
+    QTest::newRow("EBRT fractions locked") << 0 << 1 << "EEEDEEEEHHHHHE"
+                                           << "CourseNumFLock";
+    QTest::newRow("SRS dose/fraction locked") << 1 << 2 << "EEEEEEDEHHHHHE"
+                                              << "CourseRxFLock";
+    QTest::newRow("SBRT total locked") << 5 << 0 << "DDEEEEEEHHHHHE"
+                                       << "CourseTDLock";
+    QTest::newRow("HDR total locked") << 2 << 0 << "DDEEEEEEHHHHEE"
+                                      << "CourseTDLock";
+    QTest::newRow("LDR dose/implant locked") << 3 << 2 << "DHHEHHDEEEEEEH"
+                                             << "CourseRxFLock";
+    QTest::newRow("LDR rate locked") << 3 << 3 << "DHHEHHEEDEEEEH"
+                                     << "CourseDRLock";
+    QTest::newRow("LDR time locked") << 3 << 4 << "DHHEHHEEEEDEEH"
+                                     << "CourseTimeLock";
+    QTest::newRow("Perm") << 4 << 2 << "DHHHHHHHEHHHEH"
+                          << "";
   }
   void fieldsByModality() {
     QFETCH(int, type);
@@ -563,9 +609,10 @@ private slots:
     c.EBRTLockedField = EBRTLock(lock);
     c.LDRLockedField = LDRLock(lock);
     Refresh(w);
-    const char *names[] = {"CourseTD",       "CourseTDArrows", "CourseTDLock",   "CourseNumF",     "CourseNumFLock",
-                           "CourseBIDCheckBox", "CourseRxF",   "CourseRxFLock",  "CourseDoseRate", "CourseDRLock",
-                           "CourseTime",     "CourseTimeLock", "CourseIsotopeMenu", "CourseTxDaysPerWkMenu"};
+    const char *names[] = {"CourseTD",          "CourseTDArrows",       "CourseTDLock", "CourseNumF",
+                           "CourseNumFLock",    "CourseBIDCheckBox",    "CourseRxF",    "CourseRxFLock",
+                           "CourseDoseRate",    "CourseDRLock",         "CourseTime",   "CourseTimeLock",
+                           "CourseIsotopeMenu", "CourseTxDaysPerWkMenu"};
     for (int i = 0; i < 14; ++i) {
       QWidget *ctl = Find<QWidget>(w, QString::fromLatin1(names[i]));
       const QChar want = states[i];

@@ -5,16 +5,16 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
-#include "plan/courseedit.h"
 #include "model/regimen.h"
+#include "plan/courseedit.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
-#include "windows/preview/previewwndw.h"
 #include "services/printing.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
+#include "windows/preview/previewwndw.h"
 
 #include <QPainter>
 
@@ -442,8 +442,8 @@ private slots:
     w.HandleTRChanged();
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
       gWhichPreview = doc;
-      const QString pdf = QDir(QCoreApplication::applicationDirPath())
-                              .filePath(QStringLiteral("gallery/Document%1.pdf").arg(doc));
+      const QString pdf =
+          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gallery/Document%1.pdf").arg(doc));
       QDir().mkpath(QFileInfo(pdf).path());
       Printer().setOutputFormat(QPrinter::PdfFormat);
       Printer().setOutputFileName(pdf);

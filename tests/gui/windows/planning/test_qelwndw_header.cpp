@@ -7,10 +7,10 @@
 
 #include "plan/planfile.h"
 #include "platform/qeldate.h"
+#include "schedule/holiday.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
 #include "services/refresh.h"
-#include "schedule/holiday.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -329,7 +329,11 @@ private slots:
         << u"QelTempFileImage.qel"_s << u"Doe"_s << u"42"_s << u"Lung"_s << u"Doe_42_Lung_3.qel"_s;
     QTest::newRow("image of an empty header")
         << u"QelTempFileImage.qel"_s << u""_s << u""_s << u""_s << u"Unknown_"_s + today + u"_unknown site_3.qel"_s;
-    QTest::newRow("other name kept") << "Some Plan.v2.QEL" << "Doe" << "42" << "Lung" << "Some Plan.v2.QEL";
+    QTest::newRow("other name kept") << "Some Plan.v2.QEL"
+                                     << "Doe"
+                                     << "42"
+                                     << "Lung"
+                                     << "Some Plan.v2.QEL";
   }
   void openedFileNames() {
     QFETCH(QString, file);
@@ -443,9 +447,12 @@ private slots:
   void staffMenusFillTheirFields_data() {
     QTest::addColumn<QString>("arrow");
     QTest::addColumn<QString>("field");
-    QTest::newRow("doctors") << "DoctorPopupArrow" << "DoctorName";
-    QTest::newRow("residents") << "ResidentPopupArrow" << "ResidentName";
-    QTest::newRow("planners") << "UserPopupArrow" << "PlannerName";
+    QTest::newRow("doctors") << "DoctorPopupArrow"
+                             << "DoctorName";
+    QTest::newRow("residents") << "ResidentPopupArrow"
+                               << "ResidentName";
+    QTest::newRow("planners") << "UserPopupArrow"
+                              << "PlannerName";
   }
   void staffMenusFillTheirFields() {
     QFETCH(QString, arrow);
@@ -596,15 +603,24 @@ private slots:
   void calendarLineFollowsTheEdits_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("calls");
-    QTest::newRow("name") << "PatientName" << "visible";
-    QTest::newRow("ID") << "PatientID" << "visible";
-    QTest::newRow("site") << "PatientSite" << "visible";
-    QTest::newRow("doctor") << "DoctorName" << "visible";
-    QTest::newRow("resident") << "ResidentName" << "always";
-    QTest::newRow("planner") << "PlannerName" << "always";
-    QTest::newRow("female") << "PatientFemaleBtn" << "always";
-    QTest::newRow("misc") << "PatientMisc" << "";
-    QTest::newRow("version") << "PatientRevision" << "";
+    QTest::newRow("name") << "PatientName"
+                          << "visible";
+    QTest::newRow("ID") << "PatientID"
+                        << "visible";
+    QTest::newRow("site") << "PatientSite"
+                          << "visible";
+    QTest::newRow("doctor") << "DoctorName"
+                            << "visible";
+    QTest::newRow("resident") << "ResidentName"
+                              << "always";
+    QTest::newRow("planner") << "PlannerName"
+                             << "always";
+    QTest::newRow("female") << "PatientFemaleBtn"
+                            << "always";
+    QTest::newRow("misc") << "PatientMisc"
+                          << "";
+    QTest::newRow("version") << "PatientRevision"
+                             << "";
   }
   void calendarLineFollowsTheEdits() {
     QFETCH(QString, control);

@@ -195,7 +195,8 @@ private slots:
     const QStringList faults = CompareControls(&w, Expected());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     const QStringList layout = CheckControlLayout(&w);
-    QVERIFY2(layout == QStringList{QStringLiteral("CourseListBox overlaps TotalsListBox")}, qPrintable(layout.join(QLatin1Char('\n'))));
+    QVERIFY2(layout == QStringList{QStringLiteral("CourseListBox overlaps TotalsListBox")},
+             qPrintable(layout.join(QLatin1Char('\n'))));
     QCOMPARE(w.TotalsListBox()->geometry().top(), w.CourseListBox()->geometry().bottom());
   }
 
@@ -268,8 +269,8 @@ private slots:
     QStringList got;
     QWidget *x = first;
     do {
-      if (!x->objectName().isEmpty() && x->focusPolicy() & Qt::TabFocus &&
-          w.centralWidget()->isAncestorOf(x) && !x->objectName().startsWith(QLatin1String("qt_")))
+      if (!x->objectName().isEmpty() && x->focusPolicy() & Qt::TabFocus && w.centralWidget()->isAncestorOf(x) &&
+          !x->objectName().startsWith(QLatin1String("qt_")))
         got << x->objectName();
       x = x->nextInFocusChain();
     } while (x != first && got.size() <= expected.size());
@@ -324,8 +325,8 @@ private slots:
     QCOMPARE(w.GARatioField()->text(), QStringLiteral("5.00"));
     // The Open event has shown the active course (a new one).
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("6000.0"));
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             w.PatientFemaleBtn(), w.LateBtn(), w.ProlifCheckBox(), w.CourseIncludeCheckBox()})
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{w.PatientFemaleBtn(), w.LateBtn(),
+                                                                       w.ProlifCheckBox(), w.CourseIncludeCheckBox()})
       QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
     // The header shows the new plan's patient, whose gender is "M".
     QVERIFY(w.PatientMaleBtn()->isChecked());
@@ -483,7 +484,8 @@ private slots:
   void helpTags_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tag");
-    QTest::newRow("PatientName") << "PatientName" << "Enter the patient name here.";
+    QTest::newRow("PatientName") << "PatientName"
+                                 << "Enter the patient name here.";
     QTest::newRow("HelpBtn") << "HelpBtn"
                              << "Opens a local copy of the user guide in your web browser. Note: the internet "
                                 "version of the user guide may contain more up-to-date information than your local "
@@ -491,10 +493,14 @@ private slots:
     QTest::newRow("BevelButton7") << "BevelButton7"
                                   << "When this button is enabled, the buttons, menus and edit fields below apply "
                                      "to the indicated course.";
-    QTest::newRow("MakeupBtn") << "MakeupBtn" << "opens the makeup course calculator.";
-    QTest::newRow("label") << "StaticText26" << "";
-    QTest::newRow("More...") << "PatientInfoBtn" << "";
-    QTest::newRow("arrows") << "DTArrows" << "";
+    QTest::newRow("MakeupBtn") << "MakeupBtn"
+                               << "opens the makeup course calculator.";
+    QTest::newRow("label") << "StaticText26"
+                           << "";
+    QTest::newRow("More...") << "PatientInfoBtn"
+                             << "";
+    QTest::newRow("arrows") << "DTArrows"
+                            << "";
   }
   void helpTags() {
     QFETCH(QString, name);

@@ -6,8 +6,8 @@
 #include "windows/planning/qelwndw.h"
 
 #include "plan/planfile.h"
-#include "services/printing.h"
 #include "services/planevents.h"
+#include "services/printing.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "widgets/listbox.h"
@@ -235,11 +235,16 @@ private slots:
   void okKeepsTheCopyListOnOneLine_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << " \n " << "";
-    QTest::newRow("one") << "a@x.org" << "a@x.org";
-    QTest::newRow("lines") << "a@x.org\r\nb@y.org\n" << "a@x.org, b@y.org";
-    QTest::newRow("mixed") << " a@x.org;b@y.org ,, c@z.org\td@w.org" << "a@x.org, b@y.org, c@z.org, d@w.org";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << " \n "
+                           << "";
+    QTest::newRow("one") << "a@x.org"
+                         << "a@x.org";
+    QTest::newRow("lines") << "a@x.org\r\nb@y.org\n"
+                           << "a@x.org, b@y.org";
+    QTest::newRow("mixed") << " a@x.org;b@y.org ,, c@z.org\td@w.org"
+                           << "a@x.org, b@y.org, c@z.org, d@w.org";
   }
   void okKeepsTheCopyListOnOneLine() {
     QFETCH(QString, typed);

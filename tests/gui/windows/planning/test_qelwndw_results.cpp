@@ -53,7 +53,7 @@ double Perm(double rateCGyH, double halfLifeH, double repairHalfH, double ab) {
 
 struct CourseExpect {
   int course;
-  QString days;     // column 9
+  QString days;       // column 9
   double acute, late; // Gy (or TDF)
   QString correction; // column 12
   int gap;
@@ -479,8 +479,8 @@ private slots:
     QTest::newRow("LQ Perm, Tpot") << 0 << 4 << 0 << 2 << perm + tpot;
     QTest::newRow("LQ Perm") << 0 << 4 << 1 << 0 << perm;
     QTest::newRow("LQ unknown modality") << 0 << 9 << 0 << 1 << "";
-    for (const auto &[type, name] : {std::pair{0, "EBRT"}, std::pair{1, "SRS"}, std::pair{2, "HDR"},
-                                     std::pair{5, "SBRT"}})
+    for (const auto &[type, name] :
+         {std::pair{0, "EBRT"}, std::pair{1, "SRS"}, std::pair{2, "HDR"}, std::pair{5, "SBRT"}})
       QTest::addRow("TDF %s, generic", name) << 1 << type << 1 << 1 << "TDF=1e-3*N*d^1.538*(T/N)^-0.169*RBE";
     QTest::newRow("TDF LDR") << 1 << 3 << 0 << 1 << "TDF=4.76e-3*r^1.35*Teq*RBE where Teq=(1-e^-1.35LT)/(1.35*L)";
     QTest::newRow("TDF Perm") << 1 << 4 << 0 << 2 << "TDF=4.76e-3*r^1.35*Teq*RBE where Teq=1/(1.35*L)";
@@ -559,8 +559,8 @@ private slots:
                                               << "Late BED = -1.00 Gy?" << QColor(128, 32, 32);
     QTest::newRow("correction above the total") << true << 20.0 << 40.0 << true << 25.0 << "Acute BED = 20.00 Gy"
                                                 << "Late BED = 40.00 Gy" << QColor(255, 64, 64);
-    QTest::newRow("zero") << true << 0.0 << 0.0 << true << 0.0 << "Acute BED = 0.00 Gy" << "Late BED = 0.00 Gy"
-                          << QColor(0, 0, 0);
+    QTest::newRow("zero") << true << 0.0 << 0.0 << true << 0.0 << "Acute BED = 0.00 Gy"
+                          << "Late BED = 0.00 Gy" << QColor(0, 0, 0);
   }
   void bedBoxPlaces() {
     QFETCH(bool, acute);
@@ -767,7 +767,8 @@ private slots:
       Graphics g(&p, 40, 15);
       QVERIFY(QelWndw::instance().CourseListBox_CellBackgroundPaint(g, row, column));
     }
-    const QColor fill = courseColour ? gCourseColor[row] : (row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));
+    const QColor fill =
+        courseColour ? gCourseColor[row] : (row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));
     QCOMPARE(QColor(image.pixel(20, 7)), fill);
     QCOMPARE(QColor(image.pixel(0, 0)), frame ? QColor(0, 0, 0) : fill);
   }

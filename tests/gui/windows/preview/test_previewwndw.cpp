@@ -1,10 +1,10 @@
-#include "windows/preview/previewwndw.h"
 #include "services/pageframe.h"
 #include "services/printing.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
+#include "windows/preview/previewwndw.h"
 
 #include "guipdf.h"
 #include "guisupport.h"
@@ -377,7 +377,8 @@ private slots:
     QCOMPARE(printed.size(), gPS.fullRectPoints().size());
 
     const Difference same = Compare(canvas, printed, origin.x(), origin.y() + scrollY);
-    QVERIFY2(same.mean < 3 && same.max < 60, qPrintable(QStringLiteral("mean %1, max %2").arg(same.mean).arg(same.max)));
+    QVERIFY2(same.mean < 3 && same.max < 60,
+             qPrintable(QStringLiteral("mean %1, max %2").arg(same.mean).arg(same.max)));
     // The same comparison against the neighbouring page finds its block
     // elsewhere.
     const QImage other = PdfPageImage(page == 1 ? 2 : page - 1);

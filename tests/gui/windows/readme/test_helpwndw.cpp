@@ -1,14 +1,14 @@
 #include "guipdf.h"
-#include "services/makersite.h"
 #include "guisupport.h"
 #include "platform/appfolders.h"
-#include "windows/readme/helpwndw.h"
+#include "services/makersite.h"
 #include "services/pageframe.h"
 #include "services/printing.h"
 #include "state/globals.h"
 #include "state/help.h"
 #include "testsupport.h"
 #include "widgets/graphics.h"
+#include "windows/readme/helpwndw.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +20,7 @@
 
 namespace {
 
-void Recreate() {
-  delete &HelpWndw::instance();
-}
+void Recreate() { delete &HelpWndw::instance(); }
 
 } // namespace
 
@@ -166,9 +164,10 @@ private slots:
     }
     for (int p = 1; p <= pages; ++p) {
       const QString page = pdf[p - 1];
-      QVERIFY2(page.contains(QRegularExpression(QStringLiteral("page %1\\s*$").arg(p), QRegularExpression::MultilineOption)),
-               qPrintable(page.right(300)));
-      QVERIFY(!page.contains(QStringLiteral(" of ")));     // no page total
+      QVERIFY2(
+          page.contains(QRegularExpression(QStringLiteral("page %1\\s*$").arg(p), QRegularExpression::MultilineOption)),
+          qPrintable(page.right(300)));
+      QVERIFY(!page.contains(QStringLiteral(" of ")));         // no page total
       QVERIFY(!page.contains(QStringLiteral("Billing code"))); // no header
       QVERIFY(page.contains(QStringLiteral("calculation by")));
       if (lines > 0) {
@@ -211,7 +210,8 @@ private slots:
     HelpWndw::instance().hide();
     DoHelp();
     if (opens) {
-      QCOMPARE(mOpened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(guide + QStringLiteral("/Index.htm")).absoluteFilePath())});
+      QCOMPARE(mOpened,
+               QList<QUrl>{QUrl::fromLocalFile(QFileInfo(guide + QStringLiteral("/Index.htm")).absoluteFilePath())});
       QVERIFY(mEnv->ui.messages.isEmpty());
       QVERIFY(!HelpWndw::instance().isVisible());
     } else {

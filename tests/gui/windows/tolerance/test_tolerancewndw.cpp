@@ -33,7 +33,8 @@ const QList<ExpectedControl> &Expected() {
   static const QList<ExpectedControl> expected = {
       {u"GroupBox1"_s, u"QGroupBox"_s, QRect(500, 434, 430, 115), u""_s, 0},
       {u"TDDpF"_s, u"QLineEdit"_s, QRect(748, 446, 55, 20), QString(), 12},
-      {u"CourseNumFLabel"_s, u"QLabel"_s, QRect(508, 446, 235, 20), u"Assume NTT data conventional fractionation ="_s, 10},
+      {u"CourseNumFLabel"_s, u"QLabel"_s, QRect(508, 446, 235, 20), u"Assume NTT data conventional fractionation ="_s,
+       10},
       {u"StaticText1"_s, u"QLabel"_s, QRect(827, 448, 96, 16), u"(e.g. 180-200cGy)"_s, 10},
       {u"TDNumFArrows"_s, u"UpDownArrows"_s, QRect(808, 445, 13, 23), QString(), 0},
       {u"AlphaBetaArrows"_s, u"UpDownArrows"_s, QRect(603, 477, 13, 23), QString(), 0},
@@ -89,11 +90,10 @@ ToleranceList Table() {
                             "Myelitis, necrosis");
   cord.TD5_comment = {QStringLiteral("5 cm"), QStringLiteral("10 cm"), QStringLiteral("20 cm"), QString()};
   cord.TD50_comment = cord.TD5_comment;
-  return {cord,
-          Row("Lung", 3, 6, {0.1, 0.0999, 0.1631, 0}, {4500, 3000, 1750, 0}, {6500, 4000, 2450, 0}, "Pneumonitis"),
-          Row("brain", 2, 4, {0.0539, 0.0621, 0.0673, 0}, {6000, 5000, 4500, 0}, {7500, 6500, 6000, 0}, "Necrosis"),
-          Row("Heart", 3, 6, {0.1028, 0.1308, 0.1439, 0}, {6000, 4500, 4000, 0}, {7000, 5500, 5000, 0},
-              "Pericarditis")};
+  return {
+      cord, Row("Lung", 3, 6, {0.1, 0.0999, 0.1631, 0}, {4500, 3000, 1750, 0}, {6500, 4000, 2450, 0}, "Pneumonitis"),
+      Row("brain", 2, 4, {0.0539, 0.0621, 0.0673, 0}, {6000, 5000, 4500, 0}, {7500, 6500, 6000, 0}, "Necrosis"),
+      Row("Heart", 3, 6, {0.1028, 0.1308, 0.1439, 0}, {6000, 4500, 4000, 0}, {7000, 5500, 5000, 0}, "Pericarditis")};
 }
 
 constexpr int kCord = 0, kLung = 1, kBrain = 2, kHeart = 3;
@@ -229,12 +229,14 @@ private slots:
     QVERIFY(!w->GraphBtn()->IconPicture().isNull());
     QVERIFY(w->OKButton()->isDefault());
 
-    const QStringList tolerance = {u"Organ"_s,     u"a/b"_s,       u"DT"_s,        u"Alpha"_s,     u"Repair"_s,    u"1/3 Vol. "_s,
-                                   u"2/3 Vol. "_s, u"Whole    "_s, u"1/3 Vol. "_s, u"2/3 Vol. "_s, u"Whole    "_s, u"End Point"_s};
+    const QStringList tolerance = {u"Organ"_s,     u"a/b"_s,       u"DT"_s,        u"Alpha"_s,
+                                   u"Repair"_s,    u"1/3 Vol. "_s, u"2/3 Vol. "_s, u"Whole    "_s,
+                                   u"1/3 Vol. "_s, u"2/3 Vol. "_s, u"Whole    "_s, u"End Point"_s};
     QCOMPARE(w->ToleranceList()->ColumnCount(), 12);
     for (int c = 0; c < 12; ++c)
       QCOMPARE(w->ToleranceList()->Heading(c), tolerance[c]);
-    const QStringList ntcp = {u"% Isodose"_s, u"Total Dose"_s, u"# Frac."_s, u"Dose/Frac."_s, u"a/b"_s, u"BED"_s, u"NTCP (%)"_s};
+    const QStringList ntcp = {u"% Isodose"_s, u"Total Dose"_s, u"# Frac."_s, u"Dose/Frac."_s,
+                              u"a/b"_s,       u"BED"_s,        u"NTCP (%)"_s};
     QCOMPARE(w->NTCPList()->ColumnCount(), 7);
     for (int c = 0; c < 7; ++c)
       QCOMPARE(w->NTCPList()->Heading(c), ntcp[c]);
@@ -254,9 +256,9 @@ private slots:
   // window's controls; labels, canvases, arrows and the Graphs button never
   // take the focus.
   void tabOrder() {
-    const QStringList expected = {u"TDDpF"_s,      u"abRatio"_s,       u"DT"_s,       u"lateRepair"_s, u"alpha"_s,
-                                  u"XBEDCheckBox"_s, u"OKButton"_s,    u"CancelButton"_s, u"ToleranceList"_s, u"NTCPList"_s,
-                                  u"BEDCheckBox"_s, u"SaveButton"_s};
+    const QStringList expected = {u"TDDpF"_s,         u"abRatio"_s,      u"DT"_s,          u"lateRepair"_s,
+                                  u"alpha"_s,         u"XBEDCheckBox"_s, u"OKButton"_s,    u"CancelButton"_s,
+                                  u"ToleranceList"_s, u"NTCPList"_s,     u"BEDCheckBox"_s, u"SaveButton"_s};
     ToleranceWndw *w = Open();
     QVERIFY(w);
     QStringList got;
@@ -268,15 +270,16 @@ private slots:
       x = x->nextInFocusChain();
     } while (x != w->TDDpF() && got.size() <= expected.size());
     QCOMPARE(got, expected);
-    for (QWidget *none : std::initializer_list<QWidget *>{w->GraphBtn(), w->AlphaBetaCanvas(), w->TDNumFArrows(),
-                                                          w->AlphaArrows()})
+    for (QWidget *none :
+         std::initializer_list<QWidget *>{w->GraphBtn(), w->AlphaBetaCanvas(), w->TDNumFArrows(), w->AlphaArrows()})
       QCOMPARE(none->focusPolicy(), Qt::NoFocus);
   }
 
   void helpTags() {
     const QHash<QString, QString> tags = {
-        {u"TDDpF"_s, u"The conventional fraction size for which the selected NTT data was determined (e.g. 180 to 200 "_s
-                  u"cGy/fraction)."_s},
+        {u"TDDpF"_s,
+         u"The conventional fraction size for which the selected NTT data was determined (e.g. 180 to 200 "_s
+         u"cGy/fraction)."_s},
         {u"abRatio"_s, u"NTT entry a/b ratio."_s},
         {u"DT"_s, u"NTT entry DT"_s},
         {u"lateRepair"_s, u"NTT entry late repair."_s},
@@ -318,7 +321,8 @@ private slots:
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
     QTRY_VERIFY(window.isNull());
-    QCOMPARE(finished.value(0).value(0).toInt(), key == Qt::Key_Escape ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    QCOMPARE(finished.value(0).value(0).toInt(),
+             key == Qt::Key_Escape ? int(QDialog::Rejected) : int(QDialog::Accepted));
     QVERIFY(mEnv->ui.fileDialogTitles.isEmpty());
   }
 
@@ -334,8 +338,8 @@ private slots:
     QCOMPARE(Column(list, 0), (QStringList{u"brain"_s, u"Heart"_s, u"Lung"_s, u"Spinal cord"_s}));
     QCOMPARE((QList<int>{list->RowTag(0), list->RowTag(1), list->RowTag(2), list->RowTag(3)}),
              (QList<int>{kBrain, kHeart, kLung, kCord}));
-    QCOMPARE(RowTexts(list, 2), (QStringList{u"Lung"_s, u"3.00"_s, u"6.00"_s, u"0.0999"_s, u"0.00"_s, u"4500"_s, u"3000"_s, u"1750"_s, u"6500"_s,
-                                             u"4000"_s, u"2450"_s, u"Pneumonitis"_s}));
+    QCOMPARE(RowTexts(list, 2), (QStringList{u"Lung"_s, u"3.00"_s, u"6.00"_s, u"0.0999"_s, u"0.00"_s, u"4500"_s,
+                                             u"3000"_s, u"1750"_s, u"6500"_s, u"4000"_s, u"2450"_s, u"Pneumonitis"_s}));
     QCOMPARE(list->ListIndex(), 3);
     QCOMPARE(gTDindex, kCord);
     QCOMPARE(w->Selection()->text(), QStringLiteral("5%/5yr tolerance to 10 cm of Spinal cord = 5000 cGy"));
@@ -356,8 +360,7 @@ private slots:
       delete ToleranceWndw::current();
     InitGlobals();
     RefDataState shipped;
-    QCOMPARE(LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData"), QString(), shipped),
-             KeywordFileStatus::Read);
+    QCOMPARE(LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData"), QString(), shipped), KeywordFileStatus::Read);
     gTolerance = shipped.gTolerance;
     QCOMPARE(int(gTolerance.size()), 28);
     gTDindex = 27;
@@ -554,8 +557,7 @@ private slots:
         const bool dose = c >= 5 && c <= 10;
         const double td = c < 8 ? t.TD5_5[size_t(c - 5)] : c <= 10 ? t.TD50_5[size_t(c - 8)] : 0;
         const QString expected =
-            dose ? FormatNumber(ToleranceDoseBED(td, t.abRatio, 180, Biology()), QStringLiteral("###.00"))
-                 : cgy[r][c];
+            dose ? FormatNumber(ToleranceDoseBED(td, t.abRatio, 180, Biology()), QStringLiteral("###.00")) : cgy[r][c];
         QCOMPARE(list->Cell(r, c), expected);
       }
     }
@@ -602,8 +604,7 @@ private slots:
     QTest::newRow("dose per fraction typed") << "TDDpF" << 180.0 << "type 200" << 200.0 << "200" << 0;
     QTest::newRow("dose per fraction point refused") << "TDDpF" << 180.0 << "type 2.5" << 25.0 << "25" << 0;
     QTest::newRow("dose per fraction 0 refused") << "TDDpF" << 180.0 << "type 0" << 180.0 << "180.0" << 1;
-    QTest::newRow("dose per fraction control down holds at 1") << "TDDpF" << 3.0 << "control down" << 1.0 << "1.0"
-                                                               << 0;
+    QTest::newRow("dose per fraction control down holds at 1") << "TDDpF" << 3.0 << "control down" << 1.0 << "1.0" << 0;
     QTest::newRow("dose per fraction up holds at 999") << "TDDpF" << 999.0 << "up" << 999.0 << "999.0" << 0;
   }
   void organFields() {
@@ -732,10 +733,14 @@ private slots:
     QVERIFY(w);
     ListBox *list = w->NTCPList();
     QCOMPARE(list->RowCount(), 20);
-    QCOMPARE(RowTexts(list, 0), (QStringList{u"100.0"_s, u"6000.0"_s, u"30"_s, u"200.0"_s, u"3.00"_s, u"100.00"_s, u"83.35%"_s}));
-    QCOMPARE(RowTexts(list, 1), (QStringList{u"95.0"_s, u"5700.0"_s, u"30"_s, u"190.0"_s, u"3.00"_s, u"93.10"_s, u"69.54%"_s}));
-    QCOMPARE(RowTexts(list, 2), (QStringList{u"90.0"_s, u"5400.0"_s, u"30"_s, u"180.0"_s, u"3.00"_s, u"86.40"_s, u"49.18%"_s}));
-    QCOMPARE(RowTexts(list, 4), (QStringList{u"80.0"_s, u"4800.0"_s, u"30"_s, u"160.0"_s, u"3.00"_s, u"73.60"_s, u"7.79%"_s}));
+    QCOMPARE(RowTexts(list, 0),
+             (QStringList{u"100.0"_s, u"6000.0"_s, u"30"_s, u"200.0"_s, u"3.00"_s, u"100.00"_s, u"83.35%"_s}));
+    QCOMPARE(RowTexts(list, 1),
+             (QStringList{u"95.0"_s, u"5700.0"_s, u"30"_s, u"190.0"_s, u"3.00"_s, u"93.10"_s, u"69.54%"_s}));
+    QCOMPARE(RowTexts(list, 2),
+             (QStringList{u"90.0"_s, u"5400.0"_s, u"30"_s, u"180.0"_s, u"3.00"_s, u"86.40"_s, u"49.18%"_s}));
+    QCOMPARE(RowTexts(list, 4),
+             (QStringList{u"80.0"_s, u"4800.0"_s, u"30"_s, u"160.0"_s, u"3.00"_s, u"73.60"_s, u"7.79%"_s}));
     QCOMPARE(list->Cell(19, 0), QStringLiteral("5.0"));
     QCOMPARE(w->NTCP()->text(),
              QStringLiteral("For a/b=3.00, if 5%/5yr tolerance for 1/3 Lung=4500 cGy in 25 fractions of 180.0 cGy "
@@ -855,8 +860,7 @@ private slots:
     QCOMPARE(mEnv->ui.fileDialogTitles.size(), 1);
     QCOMPARE(mEnv->ui.messages.size(), reported ? 1 : 0);
     if (reported)
-      QVERIFY2(mEnv->ui.messages[0].contains(QStringLiteral("could not be saved")),
-               qPrintable(mEnv->ui.messages[0]));
+      QVERIFY2(mEnv->ui.messages[0].contains(QStringLiteral("could not be saved")), qPrintable(mEnv->ui.messages[0]));
     QVERIFY(gUserCanceled);
     QVERIFY(!QFileInfo::exists(mEnv->AppPath(QStringLiteral("NoSuchFolder"))));
     QVERIFY(w->isVisible());
