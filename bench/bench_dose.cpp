@@ -250,10 +250,12 @@ double HandInlinedPass(int kind, std::vector<RegimenClass> &pool) {
   return sum;
 }
 
+// As the plan recompute runs it: the biology worked out once for the loop.
 double CourseBEDPass(std::vector<RegimenClass> &pool, const Biology &bio) {
+  const DoseKernel::CourseBEDTerms terms(bio);
   double sum = 0;
   for (RegimenClass &c : pool) {
-    CalcCourseBED(c, bio);
+    CalcCourseBED(c, terms);
     sum += c.AcuteBED + c.LateBED;
   }
   return sum;

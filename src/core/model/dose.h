@@ -52,6 +52,10 @@ inline void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k;
 [[gnu::always_inline]] inline void CalcCourseBED(RegimenClass &course, const Biology &bio) {
   DoseKernel::CourseBED(course, bio);
 }
+// The same with the biology worked out once for a loop over many courses.
+[[gnu::always_inline]] inline void CalcCourseBED(RegimenClass &course, const DoseKernel::CourseBEDTerms &terms) {
+  DoseKernel::CourseBED(course, terms);
+}
 double CalcBED(const RegimenClass &course, double x, const Biology &bio);
 // alpha is accepted for the callers' sake and not used.
 double CalcBEDSBRT(const RegimenClass &course, double alpha, double x, LQMode lqMode, double DT, double DTk, bool acute,

@@ -69,16 +69,35 @@ inline double TransitionDose(bool acute, const Biology &bio) {
   return bio.DT(acute);
 }
 
+// What the LQ-L BED of one effect reads of the biology. A loop over courses
+// works it out once: the stores into each course could alias the biology, so
+// the compiler cannot lift it out of the loop by itself.
+struct EffectTerms {
+  double x = 0;         // α/β, Gy
+  double DT = 0;        // transition dose, Gy
+  double threshold = 0; // the transition dose in cGy, against the tissue dose per fraction
+  double ga = 0;        // γ/α past the transition dose
+  double DTOverX = 0;   // DT / α/β, while α/β > 0
+  ::LQMode mode = kLQModeLQ;
+
+  EffectTerms() = default;
+  EffectTerms(double x_, double DT_, double DTk, bool acute, const Biology &bio)
+      : x(x_), DT(DT_), threshold(DoseConst::kCGyPerGy * DT_), ga(GammaOverAlpha(x_, DT_, DTk, acute, bio)),
+        DTOverX(x_ > 0 ? DT_ / x_ : 0.0), mode(bio.LQMode(acute)) {}
+};
+
 // Whole-course LQ-L BED; D is the tissue dose per fraction in cGy, d in Gy.
+inline double LQLBED(double D, double d, int n, double rbe, const EffectTerms &e) {
+  if (D < e.threshold)
+    return LQBED(d, n, rbe, e.x);
+  if (e.x > 0)
+    return n * (e.DT * (rbe + e.DTOverX) + e.ga * (d - e.DT));
+  return 0.0;
+}
+
 inline double LQLBED(double D, double d, int n, double rbe, double x, double DT, double DTk, bool acute,
                      const Biology &bio) {
-  if (D < DoseConst::kCGyPerGy * DT)
-    return LQBED(d, n, rbe, x);
-  if (x > 0) {
-    const double ga = GammaOverAlpha(x, DT, DTk, acute, bio);
-    return n * (DT * (rbe + DT / x) + ga * (d - DT));
-  }
-  return 0.0;
+  return LQLBED(D, d, n, rbe, EffectTerms(x, DT, DTk, acute, bio));
 }
 
 // TDF of a fractionated course from its tissue dose per fraction D in cGy.
@@ -122,21 +141,35 @@ inline double PermTDF(const RegimenClass &c, double lambda) {
 
 // LQ or LQ-L BED of an SRS, HDR or SBRT course under the LQ model, by the
 // effect's own mode.
-inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double x, bool acute, const Biology &bio) {
-  switch (bio.LQMode(acute)) {
-  case kLQModeLQ: return LQBED(D * kGyPerCGy, n, c.RBE, x);
-  case kLQModeLQL: return LQLBED(D, D * kGyPerCGy, n, c.RBE, x, TransitionDose(acute, bio), bio.DTk(acute), acute, bio);
+inline double HypofractionatedBED(const RegimenClass &c, double D, int n, const EffectTerms &e) {
+  switch (e.mode) {
+  case kLQModeLQ: return LQBED(D * kGyPerCGy, n, c.RBE, e.x);
+  case kLQModeLQL: return LQLBED(D, D * kGyPerCGy, n, c.RBE, e);
   default: return 0.0;
   }
 }
+
+// The biology as the course BED reads it, worked out once for many courses.
+struct CourseBEDTerms {
+  BioModel model = kModelLQ;
+  bool inclProlif = false;
+  EffectTerms acute;
+  EffectTerms late;
+
+  explicit CourseBEDTerms(const Biology &bio)
+      : model(bio.model), inclProlif(bio.inclProlif),
+        acute(bio.abAcute, TransitionDose(true, bio), bio.DTk(true), true, bio),
+        late(bio.abLate, TransitionDose(false, bio), bio.DTk(false), false, bio) {}
+};
 
 // The course BED of dose.h's CalcCourseBED. The central recompute calls it for
 // every course after every edit and the plots for every point of a curve, so
 // it is always inlined (the compiler alone judges it too large to be): a loop
 // over courses then runs without a call per course. What both effects share
-// (the tissue dose, the repair factor, a TDF value) is computed once.
-[[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const Biology &bio) {
-  const BioModel model = bio.model;
+// (the tissue dose, the repair factor, a TDF value) is computed once, and
+// what the biology gives, once for the loop.
+[[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const CourseBEDTerms &terms) {
+  const BioModel model = terms.model;
   double acute = 0.0;
   double late = 0.0;
   switch (course.type) {
@@ -146,8 +179,8 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
     if (model == kModelLQ) {
       const double d = D * kGyPerCGy;
       const double dn = d * n;
-      acute = LQBEDOfTotal(d, dn, course.RBE, bio.abAcute);
-      late = LQBEDOfTotal(d, dn, course.RBE, bio.abLate);
+      acute = LQBEDOfTotal(d, dn, course.RBE, terms.acute.x);
+      late = LQBEDOfTotal(d, dn, course.RBE, terms.late.x);
     } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
@@ -159,8 +192,8 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
     const double D = TissueDose(course);
     const int n = course.numFractions;
     if (model == kModelLQ) {
-      acute = HypofractionatedBED(course, D, n, bio.abAcute, true, bio);
-      late = HypofractionatedBED(course, D, n, bio.abLate, false, bio);
+      acute = HypofractionatedBED(course, D, n, terms.acute);
+      late = HypofractionatedBED(course, D, n, terms.late);
     } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
@@ -172,8 +205,8 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
     if (model == kModelLQ) {
       const double d = TissueDose(course) * kGyPerCGy;
       const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
-      acute = n * LDRImplantBED(d, g, course.RBE, bio.abAcute);
-      late = n * LDRImplantBED(d, g, course.RBE, bio.abLate);
+      acute = n * LDRImplantBED(d, g, course.RBE, terms.acute.x);
+      late = n * LDRImplantBED(d, g, course.RBE, terms.late.x);
     } else if (model == kModelTDF) {
       acute = late = n * LDRImplantTDF(course);
     }
@@ -183,8 +216,8 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
     const double lambda = GetIsotopeLambda(course.isotope);
     if (model == kModelLQ) {
       const double mu = RateOfHalfTime(course.Thalf);
-      acute = PermBED(course, lambda, mu, bio.abAcute);
-      late = PermBED(course, lambda, mu, bio.abLate);
+      acute = PermBED(course, lambda, mu, terms.acute.x);
+      late = PermBED(course, lambda, mu, terms.late.x);
     } else if (model == kModelTDF) {
       acute = late = PermTDF(course, lambda);
     }
@@ -197,12 +230,16 @@ inline double HypofractionatedBED(const RegimenClass &c, double D, int n, double
     course.LateBED = 0.0;
     return;
   }
-  if (model == kModelLQ && bio.inclProlif) {
+  if (model == kModelLQ && terms.inclProlif) {
     acute = acute - course.AcutePC;
     late = late * (1.0 - course.LateRC);
   }
   course.AcuteBED = FiniteOrZero(acute);
   course.LateBED = FiniteOrZero(late);
+}
+
+[[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const Biology &bio) {
+  CourseBED(course, CourseBEDTerms(bio));
 }
 
 } // namespace DoseKernel

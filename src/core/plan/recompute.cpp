@@ -119,11 +119,12 @@ void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &total
   totals.minStartDate = QelDate::FromSeconds(PlanMinStartDay(courses, -1));
   totals.maxEndDate = QelDate::FromSeconds(CalcMaxEndDay(courses, -1));
   const double minStart = totals.minStartDate.TotalSeconds();
+  const DoseKernel::CourseBEDTerms terms(bio);
   for (RegimenClass &c : courses) {
     // An included course counts its kick-off from the plan's first day, one
     // left out from its own.
     CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds(), bio, courses);
-    CalcCourseBED(c, bio);
+    CalcCourseBED(c, terms);
   }
   totals.acuteBED = totals.lateBED = totals.acutePC = totals.lateRC = 0;
   for (const RegimenClass &c : courses) {
