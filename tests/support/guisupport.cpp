@@ -103,6 +103,64 @@ QStringList CheckControlLayout(QWidget *window) {
   return faults;
 }
 
+QStringList CheckLayoutTable(QWidget *window, const QList<ExpectedControl> &expected) {
+  return CompareControls(window, expected) + CheckControlLayout(window);
+}
+
+QStringList CompareHelpTags(QWidget *window, const QList<ExpectedControl> &expected,
+                            const QHash<QString, QString> &tags, const QStringList &ownTags) {
+  QStringList faults;
+  QWidget *content = ContentOf(window);
+  QStringList names;
+  for (const ExpectedControl &e : expected) {
+    names << e.name;
+    const QWidget *w = content->findChild<QWidget *>(e.name);
+    if (w == nullptr) {
+      faults << e.name + QStringLiteral(": missing");
+      continue;
+    }
+    if (ownTags.contains(e.name)) {
+      if (w->toolTip().isEmpty())
+        faults << e.name + QStringLiteral(": no help tag");
+      continue;
+    }
+    const QString want = tags.value(e.name);
+    if (w->toolTip() != want)
+      faults << e.name + QStringLiteral(": \"") + w->toolTip() + QStringLiteral("\", expected \"") + want +
+                    QLatin1Char('"');
+  }
+  for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+    if (!names.contains(it.key()))
+      faults << it.key() + QStringLiteral(": tagged, but not in the table");
+  return faults;
+}
+
+QStringList TabCycle(QWidget *first, QWidget *within, qsizetype most, bool enabledOnly) {
+  QStringList names;
+  QWidget *x = first;
+  do {
+    if (!x->objectName().isEmpty() && (x->focusPolicy() & Qt::TabFocus) && within->isAncestorOf(x) &&
+        !x->objectName().startsWith(QLatin1String("qt_")) && (!enabledOnly || x->isEnabled()))
+      names << x->objectName();
+    x = x->nextInFocusChain();
+  } while (x != first && names.size() <= most);
+  return names;
+}
+
+QStringList FocusOrder(QWidget *first, qsizetype count, const std::function<bool(const QWidget *)> &counts, int steps) {
+  QStringList names;
+  QWidget *x = first;
+  for (int step = 0; step < steps && names.size() < count; ++step, x = x->nextInFocusChain())
+    if (counts(x) && !names.contains(x->objectName()))
+      names << x->objectName();
+  return names;
+}
+
+QStringList FocusOrder(QWidget *first, const QStringList &names, int steps) {
+  return FocusOrder(
+      first, names.size(), [&names](const QWidget *w) { return names.contains(w->objectName()); }, steps);
+}
+
 QString RenderToGallery(QWidget *window, const QString &name) {
   const QString folder = QStringLiteral(QEL_GALLERY_DIR);
   if (!QDir().mkpath(folder))

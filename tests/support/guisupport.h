@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
+
+#include <functional>
 
 #include <utility>
 
@@ -43,6 +47,37 @@ QStringList CompareControls(QWidget *window, const QList<ExpectedControl> &expec
 // Every named control lies inside its parent, and no two controls with the
 // same parent overlap. One line per fault.
 QStringList CheckControlLayout(QWidget *window);
+
+// Both of the above: the controls against the table, then their places.
+QStringList CheckLayoutTable(QWidget *window, const QList<ExpectedControl> &expected);
+
+// The help tags of the table's controls: a control listed in tags has that
+// tag word for word, one listed in ownTags has some tag (the window writes
+// it), every other has none; and every control tags names is in the table.
+// One line per fault.
+QStringList CompareHelpTags(QWidget *window, const QList<ExpectedControl> &expected,
+                            const QHash<QString, QString> &tags, const QStringList &ownTags = {});
+
+// The controls Tab visits, in order, going round the focus chain from first
+// until it comes back to it (or more than most are found): the named
+// widgets inside within that take Tab focus, without the parts Qt builds
+// inside its own widgets; with enabledOnly, enabled ones only.
+QStringList TabCycle(QWidget *first, QWidget *within, qsizetype most, bool enabledOnly = false);
+
+// The order in which the focus chain from first reaches the controls that
+// count, each named once, until count of them are found or steps widgets
+// have been passed.
+QStringList FocusOrder(QWidget *first, qsizetype count, const std::function<bool(const QWidget *)> &counts,
+                       int steps = 200);
+// The same for the named controls: the order Tab reaches them in.
+QStringList FocusOrder(QWidget *first, const QStringList &names, int steps = 200);
+
+// Fails the test, one line per fault, when the list of faults is not empty.
+#define QEL_VERIFY_NO_FAULTS(faultList) \
+  do { \
+    const QStringList qelFaults_ = (faultList); \
+    QVERIFY2(qelFaults_.isEmpty(), qPrintable(qelFaults_.join(QLatin1Char('\n')))); \
+  } while (false)
 
 // Renders the window offscreen into <build>/gallery/<objectName>.png (or
 // <name>.png when a name is given) and returns the file's path (empty when

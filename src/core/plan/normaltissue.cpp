@@ -164,13 +164,11 @@ double NTCPTable::StoredN0() const { return std::isfinite(fit.N0) ? fit.N0 : std
 
 namespace {
 
-QString Fmt(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
-
 // N0 grows as e^(α·BED): past a billion it is written with an exponent.
 QString N0Text(double n0) {
   if (!std::isfinite(n0))
     return QStringLiteral("infinity");
-  return n0 < 1e9 ? Fmt(n0, "######.00") : Fmt(n0, "#.00e");
+  return n0 < 1e9 ? FormatNumber(n0, "######.00") : FormatNumber(n0, "#.00e");
 }
 
 } // namespace
@@ -201,16 +199,16 @@ NTCPTable ComputeNTCPTable(const RegimenClass &active, const ToleranceClass &row
 
   const NTCPFit &fit = table.fit;
   const NTCPLevel &planned = table.levels[0];
-  const QString ab = Fmt(row.abRatio, "##.00");
-  table.sentence = QStringLiteral("For a/b=") + ab + QStringLiteral(", if ") + ToleranceName(row, column) +
-                   QStringLiteral("=") + Fmt(fit.toleranceDose, "#####") + QStringLiteral(" cGy in ") +
-                   Fmt(fit.fractions, "###") + QStringLiteral(" fractions of ") + Fmt(fit.dosePerFraction, "####.0") +
-                   QStringLiteral(" cGy and BED=") + Fmt(fit.bed, "###.00") + QStringLiteral(" Gy(") + ab +
-                   QStringLiteral(") then N0=") + N0Text(fit.N0) + QStringLiteral(". A course of ") +
-                   Fmt(active.totalDose, "#####") + QStringLiteral(" cGy in ") + Fmt(n, "###") +
-                   QStringLiteral(" fractions of ") + Fmt(GetDosePerFraction(active), "####.0") +
-                   QStringLiteral(" cGy has BED=") + Fmt(planned.bed, "###.00") + QStringLiteral(" Gy(") + ab +
-                   QStringLiteral(") so NTCP=") + Fmt(planned.ntcp * 100.0, "###.00") + QStringLiteral("%");
+  const QString ab = FormatNumber(row.abRatio, "##.00");
+  table.sentence =
+      QStringLiteral("For a/b=") + ab + QStringLiteral(", if ") + ToleranceName(row, column) + QStringLiteral("=") +
+      FormatNumber(fit.toleranceDose, "#####") + QStringLiteral(" cGy in ") + FormatNumber(fit.fractions, "###") +
+      QStringLiteral(" fractions of ") + FormatNumber(fit.dosePerFraction, "####.0") + QStringLiteral(" cGy and BED=") +
+      FormatNumber(fit.bed, "###.00") + QStringLiteral(" Gy(") + ab + QStringLiteral(") then N0=") + N0Text(fit.N0) +
+      QStringLiteral(". A course of ") + FormatNumber(active.totalDose, "#####") + QStringLiteral(" cGy in ") +
+      FormatNumber(n, "###") + QStringLiteral(" fractions of ") + FormatNumber(GetDosePerFraction(active), "####.0") +
+      QStringLiteral(" cGy has BED=") + FormatNumber(planned.bed, "###.00") + QStringLiteral(" Gy(") + ab +
+      QStringLiteral(") so NTCP=") + FormatNumber(planned.ntcp * 100.0, "###.00") + QStringLiteral("%");
   return table;
 }
 

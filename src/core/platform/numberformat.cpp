@@ -128,3 +128,13 @@ QString FormatNumber(double value, const QString &pattern) {
     text.prepend(QLatin1Char('-'));
   return text;
 }
+
+QString FormatNumber(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
+
+QString FormatFinite(double value, const QString &pattern) {
+  return std::isfinite(value) ? FormatNumber(value, pattern) : QString();
+}
+
+QString FormatFinite(double value, const char *pattern) {
+  return std::isfinite(value) ? FormatNumber(value, pattern) : QString();
+}

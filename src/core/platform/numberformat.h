@@ -12,3 +12,10 @@
 // 1.005 with "#.00" gives "1.01". An 'e' in the pattern ("-##.0e") writes
 // one digit before the point and a signed exponent: 0.1 gives "1.0e-1".
 QString FormatNumber(double value, const QString &pattern);
+// The same with a pattern written in the code: FormatNumber(x, "-###").
+QString FormatNumber(double value, const char *pattern);
+
+// A number as a display shows it: by its pattern, or nothing at all for a
+// value that is not finite, where FormatNumber writes "NaN" or "INF".
+QString FormatFinite(double value, const QString &pattern);
+QString FormatFinite(double value, const char *pattern);

@@ -143,4 +143,15 @@ QString QelDate::SQLDateText() const {
   return QString::asprintf("%04d-%02d-%02d", Year(), d.month(), d.day());
 }
 
+QString QelDate::AbbreviatedText() const {
+  static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const QDate d = ToQDate();
+  const int month = d.month();
+  if (month < 1 || month > 12)
+    return {};
+  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(d.day()) + QStringLiteral(", ") +
+         QString::number(Year());
+}
+
 qint64 QelDate::DaysTo(const QelDate &other) const { return other.JulianDay() - JulianDay(); }

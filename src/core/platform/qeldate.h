@@ -42,6 +42,8 @@ public:
   QelDate AtNoon() const;      // the same day at 12:00:00
   QString SQLText() const;     // "yyyy-MM-dd HH:mm:ss"
   QString SQLDateText() const; // "yyyy-MM-dd", the form of a query's day bound
+  // The short date of the lists, the same in every locale: "Dec 16, 2026".
+  QString AbbreviatedText() const;
 
   // Whole calendar days from this date to other (other later gives > 0).
   qint64 DaysTo(const QelDate &other) const;

@@ -178,6 +178,21 @@ QFont Graphics::CurrentFont() const {
 
 double Graphics::StringWidth(const QString &text) const { return QFontMetricsF(CurrentFont()).horizontalAdvance(text); }
 
+QString Graphics::Condensed(const QString &text, double width) const {
+  if (StringWidth(text) <= width)
+    return text;
+  const QString ellipsis = QString(QChar(0x2026));
+  qsizetype lo = 0, hi = text.size();
+  while (lo < hi) { // the longest start that fits with the ellipsis
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (StringWidth(text.left(mid) + ellipsis) <= width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return text.left(lo) + ellipsis;
+}
+
 int Graphics::TextHeight() const { return QFontMetrics(CurrentFont()).lineSpacing(); }
 
 int Graphics::TextAscent() const { return QFontMetrics(CurrentFont()).ascent(); }

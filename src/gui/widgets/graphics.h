@@ -90,6 +90,9 @@ public:
   int StringHeight(const QString &text, double wrapWidth) const;
   // The lines DrawString would draw.
   QStringList WrapLines(const QString &text, double wrapWidth) const;
+  // The text cut down, with an ellipsis, to its longest start that fits
+  // width on one line; the text itself when it fits whole.
+  QString Condensed(const QString &text, double width) const;
 
   // ---- Drawing ----
   void DrawString(const QString &text, double x, double y, double wrapWidth = 0);

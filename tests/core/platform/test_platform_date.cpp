@@ -18,6 +18,8 @@ private slots:
   void sqlTextWritten();
   void sqlTextRead_data();
   void sqlTextRead();
+  void abbreviatedText_data();
+  void abbreviatedText();
   void todayAndNow();
 };
 
@@ -191,6 +193,33 @@ void TestPlatformDate::sqlTextRead() {
     QCOMPARE(d.SQLText(), expected);
   else
     QCOMPARE(d, QelDate::FromYMD(1999, 9, 9)); // untouched on failure
+}
+
+void TestPlatformDate::abbreviatedText_data() {
+  QTest::addColumn<QelDate>("date");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("one-digit day") << QelDate::FromYMD(2026, 1, 5) << "Jan 5, 2026";
+  QTest::newRow("last month, last day") << QelDate::FromYMD(2026, 12, 31) << "Dec 31, 2026";
+  QTest::newRow("leap day") << QelDate::FromYMD(2024, 2, 29) << "Feb 29, 2024";
+  QTest::newRow("spring forward") << QelDate::FromYMD(2026, 3, 8) << "Mar 8, 2026";
+  QTest::newRow("fall back, late evening") << QelDate::FromYMD(2026, 11, 1, 23, 59, 59) << "Nov 1, 2026";
+  QTest::newRow("just after midnight") << QelDate::FromYMD(2026, 5, 1, 0, 0, 1) << "May 1, 2026";
+  QTest::newRow("rolled over from month 13") << QelDate::FromYMD(2025, 13, 1) << "Jan 1, 2026";
+  QTest::newRow("epoch") << QelDate() << "Jan 1, 1904";
+  QTest::newRow("damaged seconds") << QelDate::FromSeconds(std::numeric_limits<double>::quiet_NaN()) << "Jan 1, 1904";
+  QTest::newRow("three-digit year") << QelDate::FromYMD(999, 9, 9) << "Sep 9, 999";
+}
+
+void TestPlatformDate::abbreviatedText() {
+  QFETCH(QelDate, date);
+  QFETCH(QString, expected);
+  QCOMPARE(date.AbbreviatedText(), expected);
+  // The lists show the same text whatever the user's language.
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QString german = date.AbbreviatedText();
+  QLocale::setDefault(saved);
+  QCOMPARE(german, expected);
 }
 
 void TestPlatformDate::todayAndNow() {

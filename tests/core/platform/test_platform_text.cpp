@@ -14,6 +14,8 @@ private slots:
   void formatNumber();
   void formatNumberIgnoresLocale();
   void formattedTextReadsBack();
+  void formatFinite_data();
+  void formatFinite();
   void prefixDouble_data();
   void prefixDouble();
   void prefixInt_data();
@@ -124,6 +126,45 @@ void TestPlatformText::formattedTextReadsBack() {
     const QString text = FormatNumber(v, QStringLiteral("-####.00"));
     QVERIFY2(std::abs(PrefixDouble(text) - v) <= 0.005 + 1e-9, qPrintable(text));
   }
+}
+
+void TestPlatformText::formatFinite_data() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("pattern");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("not a number") << nan << "-####.00"
+                                << "";
+  QTest::newRow("infinite") << inf << "###"
+                            << "";
+  QTest::newRow("minus infinite") << -inf << "-####.00"
+                                  << "";
+  QTest::newRow("largest finite") << std::numeric_limits<double>::max() << "#.00e"
+                                  << "1.80e+308";
+  QTest::newRow("zero") << 0.0 << "-####.00"
+                        << "0.00";
+  QTest::newRow("negative keeps its sign") << -12.345 << "####.00"
+                                           << "-12.35";
+  QTest::newRow("count") << 29.5 << "###"
+                         << "30";
+}
+
+void TestPlatformText::formatFinite() {
+  QFETCH(double, value);
+  QFETCH(QString, pattern);
+  QFETCH(QString, expected);
+  const QByteArray written = pattern.toLatin1();
+  QCOMPARE(FormatFinite(value, pattern), expected);
+  QCOMPARE(FormatFinite(value, written.constData()), expected);
+  // A finite value shows as FormatNumber writes it, by either spelling of
+  // the pattern; one that is not finite shows nothing, where FormatNumber
+  // would write a word.
+  QCOMPARE(FormatNumber(value, written.constData()), FormatNumber(value, pattern));
+  if (std::isfinite(value))
+    QCOMPARE(FormatFinite(value, pattern), FormatNumber(value, pattern));
+  else
+    QVERIFY(!FormatNumber(value, pattern).isEmpty());
 }
 
 void TestPlatformText::prefixDouble_data() {

@@ -49,8 +49,7 @@ private slots:
         {"MaleBox", "QCheckBox", QRect(20, 50, 80, 20), "Male", 12},
         {"OKBtn", "QPushButton", QRect(130, 120, 80, 20), "OK", 0},
     };
-    const QStringList faults = CompareControls(&window, expected) + CheckControlLayout(&window);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&window, expected));
 
     // Children of the box sit in it, at window geometry minus the box origin.
     QCOMPARE(built.value(u"NameField"_s)->parentWidget(), built.value(u"Group"_s));

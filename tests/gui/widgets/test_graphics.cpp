@@ -186,6 +186,37 @@ private slots:
     QVERIFY(box.right() < 5 + s.g.StringWidth(QStringLiteral("HHH")) + 3);
   }
 
+  // A text cut to a width keeps its longest start that fits with the
+  // ellipsis: every cut point in turn, the edges of each, and the text whole
+  // once it fits.
+  void condensedToAWidth() {
+    Surface s(300, 60);
+    s.g.SetTextSize(10);
+    const QString text = QStringLiteral("Boost to the tumour bed");
+    const QString dots(QChar(0x2026));
+    const double whole = s.g.StringWidth(text);
+    int cuts = 0;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+      const QString cut = text.left(k) + dots;
+      const double width = s.g.StringWidth(cut);
+      if (width + 0.01 >= whole) // the last characters may be narrower than the ellipsis
+        break;
+      ++cuts;
+      QCOMPARE(s.g.Condensed(text, width), cut);
+      QCOMPARE(s.g.Condensed(text, width + 0.01), cut);
+      if (k > 0)
+        QCOMPARE(s.g.Condensed(text, width - 0.01), text.left(k - 1) + dots);
+    }
+    QVERIFY(cuts >= text.size() - 3);
+    QCOMPARE(s.g.Condensed(text, whole), text);
+    QCOMPARE(s.g.Condensed(text, 1e9), text);
+    QCOMPARE(s.g.Condensed(text, whole - 0.01).right(1), dots);
+    // Too narrow even for the ellipsis: the ellipsis alone, never nothing.
+    QCOMPARE(s.g.Condensed(text, 0), dots);
+    QCOMPARE(s.g.Condensed(text, -5), dots);
+    QCOMPARE(s.g.Condensed(QString(), 0), QString());
+  }
+
   void metricsFollowTheFont() {
     Surface s;
     s.g.SetTextSize(10);

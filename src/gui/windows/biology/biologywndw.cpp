@@ -15,7 +15,7 @@
 
 namespace {
 
-BiologyWndw *gSheet = nullptr;
+OpenSheet<BiologyWndw> gSheet;
 
 // The ten values that Copy to All Courses carries.
 void CopyBiology(const RegimenClass &from, RegimenClass &to) {
@@ -34,25 +34,13 @@ void CopyBiology(const RegimenClass &from, RegimenClass &to) {
 } // namespace
 
 BiologyWndw *BiologyWndw::instance(QWidget *parent) {
-  if (!gSheet) {
-    gSheet = new BiologyWndw(parent);
-    gSheet->Event_Open();
-  }
-  return gSheet;
+  return gSheet.Get([parent] { return new BiologyWndw(parent); });
 }
 
-BiologyWndw *BiologyWndw::current() { return gSheet; }
+BiologyWndw *BiologyWndw::current() { return gSheet.Current(); }
 
-BiologyWndw::BiologyWndw(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("BiologyWndw"));
-  setWindowTitle(QStringLiteral("LQ and TDF Parameters"));
-  // Window-modal over its opener, with no frame buttons: OK and Cancel are
-  // the only ways out.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowModality(Qt::WindowModal);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(kWidth, kHeight);
-  setSizeGripEnabled(false);
+BiologyWndw::BiologyWndw(QWidget *parent)
+    : Sheet(parent, QStringLiteral("BiologyWndw"), QStringLiteral("LQ and TDF Parameters"), QSize(kWidth, kHeight)) {
   CreateControls();
   BindControls();
 }
@@ -61,8 +49,7 @@ BiologyWndw::~BiologyWndw() {
   // The field may lose the focus while the sheet is taken down; by then
   // there is nothing left to check it against.
   delete mDTkEntryEnd;
-  if (gSheet == this)
-    gSheet = nullptr;
+  gSheet.Forget(this);
 }
 
 bool BiologyWndw::event(QEvent *e) {
@@ -71,8 +58,7 @@ bool BiologyWndw::event(QEvent *e) {
   return QDialog::event(e);
 }
 
-// Escape and every other way to dismiss the sheet count as Cancel.
-void BiologyWndw::reject() { PushButton2_Action(); }
+void BiologyWndw::CancelSheet() { PushButton2_Action(); }
 
 void BiologyWndw::Event_Open() {
   Init();

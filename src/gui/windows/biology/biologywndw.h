@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
 #include <QCheckBox>
@@ -64,7 +65,7 @@
 // modifier. A window-modal dialog over its opener, created for each showing
 // and destroyed when it closes; it recomputes nothing itself and leaves
 // gBiologyDirty for its opener.
-class BiologyWndw : public QDialog {
+class BiologyWndw : public Sheet {
   Q_OBJECT
 public:
   // The open sheet, or a new one over parent bound to gActiveCourse, which
@@ -140,7 +141,7 @@ public:
 
 protected:
   bool event(QEvent *e) override;
-  void reject() override;
+  void CancelSheet() override;
 
 private:
   explicit BiologyWndw(QWidget *parent);

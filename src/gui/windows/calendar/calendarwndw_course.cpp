@@ -25,40 +25,6 @@ namespace {
 
 const QString kCountPattern = QStringLiteral("###");
 
-// A number by its pattern; one that is not finite shows nothing.
-QString Fmt(double value, const char *pattern) {
-  if (!std::isfinite(value))
-    return {};
-  return FormatNumber(value, QString::fromLatin1(pattern));
-}
-
-// The short date of the lists, the same in every locale: "Dec 16, 2026".
-QString AbbreviatedDate(const QelDate &date) {
-  static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const int month = date.Month();
-  if (month < 1 || month > 12)
-    return {};
-  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) + QStringLiteral(", ") +
-         QString::number(date.Year());
-}
-
-// The text cut down, with an ellipsis, until it fits width on one line.
-QString Condensed(const Graphics &g, const QString &text, double width) {
-  if (g.StringWidth(text) <= width)
-    return text;
-  const QString ellipsis = QString(QChar(0x2026));
-  qsizetype lo = 0, hi = text.size();
-  while (lo < hi) { // the longest start that fits with the ellipsis
-    const qsizetype mid = (lo + hi + 1) / 2;
-    if (g.StringWidth(text.left(mid) + ellipsis) <= width)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return text.left(lo) + ellipsis;
-}
-
 // The stripes of a row that shows no course colour.
 QColor StripeColour(int row) { return row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240); }
 
@@ -242,10 +208,10 @@ void CalendarWndw::BuildCalendarCourseList() {
       const RegimenClass &c = gCourse[r];
       const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
       mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"), QString(),
-                              type, Fmt(c.totalDose, "#####.0"), Fmt(GetNumFractions(c), "###"),
-                              Fmt(GetDosePerFraction(c), "####.0"), AbbreviatedDate(c.startDate),
-                              AbbreviatedDate(c.endDate), Fmt(c.numDays, "###"), Fmt(c.TxDaysPerWk, "###"),
-                              Fmt(c.gap, "###")});
+                              type, FormatFinite(c.totalDose, "#####.0"), FormatFinite(GetNumFractions(c), "###"),
+                              FormatFinite(GetDosePerFraction(c), "####.0"), c.startDate.AbbreviatedText(),
+                              c.endDate.AbbreviatedText(), FormatFinite(c.numDays, "###"),
+                              FormatFinite(c.TxDaysPerWk, "###"), FormatFinite(c.gap, "###")});
       mCourseListBox->SetCellCheck(r, 2, c.include);
     }
   }
@@ -276,7 +242,7 @@ bool CalendarWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column,
   g.SetBold(row == gCourseNum);
   g.SetUnderline(row == gCourseNum && column == 0);
   // A long title ends in an ellipsis rather than at the cell's edge.
-  g.DrawString(Condensed(g, mCourseListBox->Cell(row, column), g.Width() - x - 2), x, y);
+  g.DrawString(g.Condensed(mCourseListBox->Cell(row, column), g.Width() - x - 2), x, y);
   return true;
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-MakeupWndw *gSheet = nullptr;
+OpenSheet<MakeupWndw> gSheet;
 
 const QString kBEDPattern = QStringLiteral("-####.00");
 
@@ -30,34 +30,20 @@ bool ValidCourse(int i) { return i >= 0 && i < kNumCourses; }
 } // namespace
 
 MakeupWndw *MakeupWndw::instance(QWidget *parent) {
-  if (!gSheet) {
-    gSheet = new MakeupWndw(parent);
-    gSheet->Event_Open();
-  }
-  return gSheet;
+  return gSheet.Get([parent] { return new MakeupWndw(parent); });
 }
 
-MakeupWndw *MakeupWndw::current() { return gSheet; }
+MakeupWndw *MakeupWndw::current() { return gSheet.Current(); }
 
-MakeupWndw::MakeupWndw(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("MakeupWndw"));
-  setWindowTitle(QStringLiteral("Makeup"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowModality(Qt::WindowModal);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(kWidth, kHeight);
-  setSizeGripEnabled(false);
+MakeupWndw::MakeupWndw(QWidget *parent)
+    : Sheet(parent, QStringLiteral("MakeupWndw"), QStringLiteral("Makeup"), QSize(kWidth, kHeight)) {
   CreateControls();
   BindControls();
 }
 
-MakeupWndw::~MakeupWndw() {
-  if (gSheet == this)
-    gSheet = nullptr;
-}
+MakeupWndw::~MakeupWndw() { gSheet.Forget(this); }
 
-// Escape, and every other way to dismiss the sheet, is Cancel.
-void MakeupWndw::reject() { CancelBtn_Action(); }
+void MakeupWndw::CancelSheet() { CancelBtn_Action(); }
 
 // ---- Defaults ----
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/arrows.h"
+#include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
 #include <QComboBox>
@@ -39,7 +40,7 @@
 // intended course, solved as the equivalent single course and installed in a
 // plan course. A window-modal sheet over the planning window, created for
 // each showing with defaults drawn from the plan, and gone when it closes.
-class MakeupWndw : public QDialog {
+class MakeupWndw : public Sheet {
   Q_OBJECT
 public:
   // The open sheet, or a new one over parent (its Open event run).
@@ -94,7 +95,7 @@ public:
   void DefaultBtn_Action();
 
 protected:
-  void reject() override;
+  void CancelSheet() override;
 
 private:
   explicit MakeupWndw(QWidget *parent);

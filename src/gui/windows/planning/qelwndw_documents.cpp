@@ -6,6 +6,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/escsolve.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/pageframe.h"
@@ -39,27 +40,6 @@ constexpr unsigned kFractionated = kEvery & ~Bit(kPerm);
 constexpr unsigned kBIDTypes = SetOf(IsFractionated);
 
 bool InSet(unsigned set, Modality type) { return IsModality(type) && (set & Bit(type)) != 0; }
-
-// A text shortened, with an ellipsis, to one line of the given width.
-QString Condensed(const Graphics *g, const QString &text, int width) {
-  if (g->StringWidth(text) <= width)
-    return text;
-  QString t = text;
-  const QString dots = QStringLiteral("\u2026");
-  while (!t.isEmpty() && g->StringWidth(t + dots) > width)
-    t.chop(1);
-  return t + dots;
-}
-
-QString HalfLifeText(double hours) {
-  const double days = hours / 24.0;
-  if (days < 365.25)
-    return FormatNumber(days, QStringLiteral("###.0")) + QStringLiteral(" days");
-  const double years = days / 365.25;
-  if (years < 10)
-    return FormatNumber(years, QStringLiteral("###.00")) + QStringLiteral(" years");
-  return FormatNumber(years, QStringLiteral("####")) + QStringLiteral(" years");
-}
 
 QString BEDText(double bed, double ab, bool acute, Modality type) {
   return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
@@ -121,7 +101,7 @@ struct Table {
         if (draw == kSubscripted)
           g->DrawSubscriptedString(text, X[i + 1], y);
         else if (draw == kCondensed)
-          g->DrawString(Condensed(g, text, V), X[i + 1], y, V);
+          g->DrawString(g->Condensed(text, V), X[i + 1], y, V);
         else
           g->DrawString(text, X[i + 1], y, V);
       }
@@ -190,8 +170,7 @@ struct Table {
     }
     heading(QStringLiteral("Brachytherapy:"));
     Row(QStringLiteral("Radionuclide"), true, kBrachy, [](const RegimenClass &c) { return GetIsotopeName(c.isotope); });
-    Row(QStringLiteral("Thalf"), true, kBrachy,
-        [](const RegimenClass &c) { return HalfLifeText(GetIsotopeThalf(c.isotope)); });
+    Row(QStringLiteral("Thalf"), true, kBrachy, [](const RegimenClass &c) { return HalfLifeText(c.isotope); });
     Row(QStringLiteral("Initial dose rate"), true, kLowRate, [](const RegimenClass &c) -> QString {
       return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/hr");
     });
@@ -206,7 +185,7 @@ struct Table {
   // From "# fractions" through the model rows.
   void LowerRows() {
     const auto cgy = [](double v, const char *pattern) -> QString {
-      return FormatNumber(v, QString::fromLatin1(pattern)) + QStringLiteral(" cGy");
+      return FormatNumber(v, pattern) + QStringLiteral(" cGy");
     };
     const auto pct = [](double v) -> QString {
       return FormatNumber(v, QStringLiteral("###.0")) + QStringLiteral(" %");

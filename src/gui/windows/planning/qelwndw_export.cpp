@@ -24,7 +24,7 @@ constexpr int kColumns = 50;
 constexpr double kDoseStep = 20.0; // cGy per fraction between columns
 
 // A cell that is not a number stays empty rather than printing "nan" or "inf".
-QString Cell(double value) { return std::isfinite(value) ? FormatNumber(value, QStringLiteral("####.00")) : QString(); }
+QString Cell(double value) { return FormatFinite(value, "####.00"); }
 
 } // namespace
 

@@ -20,47 +20,12 @@
 
 namespace {
 
-// A number by its pattern; a value that is not finite shows nothing rather
-// than "nan" or "inf".
-QString Fmt(double value, const char *pattern) {
-  if (!std::isfinite(value))
-    return {};
-  return FormatNumber(value, QString::fromLatin1(pattern));
-}
-
-// The short date of the lists, the same in every locale: "Dec 16, 2026".
-QString AbbreviatedDate(const QelDate &date) {
-  static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const int month = date.Month();
-  if (month < 1 || month > 12)
-    return {};
-  return QLatin1String(kMonths[month - 1]) + QLatin1Char(' ') + QString::number(date.Day()) + QStringLiteral(", ") +
-         QString::number(date.Year());
-}
-
 bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
 
 const QColor kWhiteFill(255, 255, 255);
 const QColor kGreyFill(240, 240, 240);
 const QColor kDarkRedText(192, 0, 0);
 const QColor kGreyText(128, 128, 128);
-
-// The text cut down, with an ellipsis, until it fits width on one line.
-QString Condensed(const Graphics &g, const QString &text, double width) {
-  if (g.StringWidth(text) <= width)
-    return text;
-  const QString ellipsis = QString(QChar(0x2026));
-  qsizetype lo = 0, hi = text.size();
-  while (lo < hi) { // the longest prefix that fits with the ellipsis
-    const qsizetype mid = (lo + hi + 1) / 2;
-    if (g.StringWidth(text.left(mid) + ellipsis) <= width)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return text.left(lo) + ellipsis;
-}
 
 } // namespace
 
@@ -109,8 +74,9 @@ void QelWndw::UpdateBED() {
     mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
-  SetTextIfChanged(mAbsDoseInNumDays, Fmt(gTotalDose, "#####") + QStringLiteral(" cGy in ") + Fmt(gTotalDays, "###") +
-                                          QStringLiteral(" day") + (gTotalDays > 1 ? QStringLiteral("s") : QString()));
+  SetTextIfChanged(mAbsDoseInNumDays, FormatFinite(gTotalDose, "#####") + QStringLiteral(" cGy in ") +
+                                          FormatFinite(gTotalDays, "###") + QStringLiteral(" day") +
+                                          (gTotalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
 void QelWndw::UpdateCalendarCourse() {
@@ -122,8 +88,10 @@ void QelWndw::UpdateCalendarCourse() {
 // ---- BED box ----
 
 QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
-  const auto F = [](double x) { return Fmt(x, "-####.00"); };
-  const auto S = [](double x) -> QString { return QStringLiteral("(") + Fmt(x, "##.0") + QStringLiteral(")"); };
+  const auto F = [](double x) { return FormatFinite(x, "-####.00"); };
+  const auto S = [](double x) -> QString {
+    return QStringLiteral("(") + FormatFinite(x, "##.0") + QStringLiteral(")");
+  };
   const auto Query = [](double x) { return std::isfinite(x) && x < 0 ? QStringLiteral("?") : QString(); };
   BEDBoxTexts t;
   if (gModel == kModelLQ) {
@@ -244,8 +212,8 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
     case RegimenClass::kSRS:
     case RegimenClass::kHDR:
     case RegimenClass::kSBRT:
-      f = QStringLiteral("TDF=1e-3*N*d^") + Fmt(course.TDFdPower, "-#.000") + QStringLiteral("*(T/N)^") +
-          Fmt(course.TDFTNPower, "-#.000") + QStringLiteral("*RBE");
+      f = QStringLiteral("TDF=1e-3*N*d^") + FormatFinite(course.TDFdPower, "-#.000") + QStringLiteral("*(T/N)^") +
+          FormatFinite(course.TDFTNPower, "-#.000") + QStringLiteral("*RBE");
       break;
     case RegimenClass::kLDR: f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=(1-e^-1.35LT)/(1.35*L)"); break;
     case RegimenClass::kPerm: f = QStringLiteral("TDF=4.76e-3*r^1.35*Teq*RBE where Teq=1/(1.35*L)"); break;
@@ -266,7 +234,7 @@ void QelWndw::DrawFormula(Graphics *g) const {
   g->SetItalic(false);
   const double limit = g->Width() - 1;
   mShownFormula = GetFormula(c);
-  g->DrawString(Condensed(*g, *mShownFormula, limit), 0, g->TextAscent());
+  g->DrawString(g->Condensed(*mShownFormula, limit), 0, g->TextAscent());
 }
 
 // ---- Course list ----
@@ -299,27 +267,27 @@ void QelWndw::BuildCourseList() {
     }
     QString correction;
     if (gInclProlif && gModel == kModelLQ)
-      correction = gAcuteEffects ? Fmt(-c.AcutePC, "-###.00") : Fmt(c.LateRC, "##.000");
+      correction = gAcuteEffects ? FormatFinite(-c.AcutePC, "-###.00") : FormatFinite(c.LateRC, "##.000");
     const int r = CalcRepopDays(c, PlanBiology());
-    QString days = Fmt(c.numDays, "###");
+    QString days = FormatFinite(c.numDays, "###");
     if (r - c.numDays < 0)
-      days += QStringLiteral("(") + Fmt(r, "-#") + QStringLiteral(")");
+      days += QStringLiteral("(") + FormatFinite(r, "-#") + QStringLiteral(")");
     const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
     // The list is never sorted, so row i is course i.
     const QString cells[kCourseListColumns] = {QString::number(i + 1),
                                                c.name,
                                                QString(),
                                                type,
-                                               Fmt(c.totalDose, "#####.0"),
-                                               Fmt(GetNumFractions(c), "###"),
-                                               Fmt(c.RxFrac, "####.0"),
-                                               AbbreviatedDate(c.startDate),
-                                               AbbreviatedDate(c.endDate),
+                                               FormatFinite(c.totalDose, "#####.0"),
+                                               FormatFinite(GetNumFractions(c), "###"),
+                                               FormatFinite(c.RxFrac, "####.0"),
+                                               c.startDate.AbbreviatedText(),
+                                               c.endDate.AbbreviatedText(),
                                                days,
-                                               Fmt(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
-                                               Fmt(c.LateBED, "-####.00") + twoSpaces + lateName,
+                                               FormatFinite(c.AcuteBED, "-####.00") + twoSpaces + acuteName,
+                                               FormatFinite(c.LateBED, "-####.00") + twoSpaces + lateName,
                                                correction,
-                                               Fmt(c.gap, "###")};
+                                               FormatFinite(c.gap, "###")};
     for (int col = 0; col < kCourseListColumns; ++col)
       mCourseListBox->SetCell(i, col, cells[col]);
     mCourseListBox->SetCellCheck(i, 2, c.include);
@@ -440,18 +408,18 @@ void QelWndw::BuildCourseTotals() {
   for (const RegimenClass &c : gCourse)
     anyCounts = anyCounts || Counts(c);
   list->SetCell(0, 1, QStringLiteral("Total"));
-  list->SetCell(0, 4, Fmt(gTotalDose, "#####.0"));
-  list->SetCell(0, 5, Fmt(gTotalNumFractions, "###"));
+  list->SetCell(0, 4, FormatFinite(gTotalDose, "#####.0"));
+  list->SetCell(0, 5, FormatFinite(gTotalNumFractions, "###"));
   // With no course counting the plan has no dates; the stand-in values
   // (today, the zero date) would only mislead.
-  list->SetCell(0, 7, anyCounts ? AbbreviatedDate(gMinStartDate) : QString());
-  list->SetCell(0, 8, anyCounts ? AbbreviatedDate(gMaxEndDate) : QString());
-  list->SetCell(0, 9, Fmt(gTotalDays, "###"));
-  list->SetCell(0, 10, Fmt(gAcuteBED, "####.00"));
-  list->SetCell(0, 11, Fmt(gLateBED, "####.00"));
+  list->SetCell(0, 7, anyCounts ? gMinStartDate.AbbreviatedText() : QString());
+  list->SetCell(0, 8, anyCounts ? gMaxEndDate.AbbreviatedText() : QString());
+  list->SetCell(0, 9, FormatFinite(gTotalDays, "###"));
+  list->SetCell(0, 10, FormatFinite(gAcuteBED, "####.00"));
+  list->SetCell(0, 11, FormatFinite(gLateBED, "####.00"));
   QString correction;
   if (gModel == kModelLQ && gInclProlif)
-    correction = Fmt(gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
+    correction = FormatFinite(gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
   list->SetCell(0, 12, correction);
 }
 

@@ -8,41 +8,25 @@
 
 namespace {
 
-ToleranceWndw *gWindow = nullptr;
+OpenSheet<ToleranceWndw> gWindow;
 
 } // namespace
 
 ToleranceWndw *ToleranceWndw::instance(QWidget *parent) {
-  if (!gWindow) {
-    gWindow = new ToleranceWndw(parent);
-    gWindow->Event_Open();
-  }
-  return gWindow;
+  return gWindow.Get([parent] { return new ToleranceWndw(parent); });
 }
 
-ToleranceWndw *ToleranceWndw::current() { return gWindow; }
+ToleranceWndw *ToleranceWndw::current() { return gWindow.Current(); }
 
-ToleranceWndw::ToleranceWndw(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ToleranceWndw"));
-  setWindowTitle(QStringLiteral("Tolerance Doses"));
-  // Window-modal over the planning window, without frame buttons: OK and
-  // Cancel are the only ways out.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowModality(Qt::WindowModal);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(kWidth, kHeight);
-  setSizeGripEnabled(false);
+ToleranceWndw::ToleranceWndw(QWidget *parent)
+    : Sheet(parent, QStringLiteral("ToleranceWndw"), QStringLiteral("Tolerance Doses"), QSize(kWidth, kHeight)) {
   CreateControls();
   BindControls();
 }
 
-ToleranceWndw::~ToleranceWndw() {
-  if (gWindow == this)
-    gWindow = nullptr;
-}
+ToleranceWndw::~ToleranceWndw() { gWindow.Forget(this); }
 
-// Escape and every other way to dismiss the window count as Cancel.
-void ToleranceWndw::reject() { CancelButton_Action(); }
+void ToleranceWndw::CancelSheet() { CancelButton_Action(); }
 
 void ToleranceWndw::Event_Open() {
   // Every flag is down before a control is written, so none of the writes

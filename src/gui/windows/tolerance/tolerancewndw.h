@@ -4,6 +4,7 @@
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
 #include "widgets/listbox.h"
+#include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
 #include <QCheckBox>
@@ -62,7 +63,7 @@ class ToleranceClass;
 // computes for the active course it computes on copies; OK is the one thing
 // that changes the plan's courses. A window-modal dialog, created for each
 // showing and destroyed when it closes.
-class ToleranceWndw : public QDialog {
+class ToleranceWndw : public Sheet {
   Q_OBJECT
 public:
   // The open window, or a new one over parent, made hidden with its opening
@@ -140,7 +141,7 @@ public:
   EditFlag toleranceListDirty, TDpFDirty, xBEDDirty, BEDDirty, alphaDirty, abDirty, DTDirty, lateRepairDirty;
 
 protected:
-  void reject() override;
+  void CancelSheet() override;
 
 private:
   explicit ToleranceWndw(QWidget *parent);

@@ -17,14 +17,12 @@ constexpr int kOrganColumn = 0;
 constexpr int kAlphaColumn = 3;
 constexpr int kEndPointColumn = 11;
 
-QString Fmt(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
-
 // A tolerance dose as the list shows it: cGy, or the BED of delivering it in
 // fractions of the assumed size.
 QString DoseText(double dose, const ToleranceClass &item) {
   if (!gListNTTasBED)
-    return Fmt(dose, "######");
-  return Fmt(ToleranceDoseBED(dose, item.abRatio, gTDDosePerFraction, PlanBiology()), "###.00");
+    return FormatNumber(dose, "######");
+  return FormatNumber(ToleranceDoseBED(dose, item.abRatio, gTDDosePerFraction, PlanBiology()), "###.00");
 }
 
 } // namespace
@@ -32,10 +30,10 @@ QString DoseText(double dose, const ToleranceClass &item) {
 void ToleranceWndw::WriteItemCells(int listRow, int item) {
   const ToleranceClass &t = gTolerance.at(item);
   ListBox *list = mToleranceList;
-  list->SetCell(listRow, 1, Fmt(t.abRatio, "###.00"));
-  list->SetCell(listRow, 2, Fmt(t.DT, "###.00"));
-  list->SetCell(listRow, kAlphaColumn, Fmt(GetAlpha(&t, gTDColumn), "##.0000"));
-  list->SetCell(listRow, 4, Fmt(t.LateRepair, "#.00"));
+  list->SetCell(listRow, 1, FormatNumber(t.abRatio, "###.00"));
+  list->SetCell(listRow, 2, FormatNumber(t.DT, "###.00"));
+  list->SetCell(listRow, kAlphaColumn, FormatNumber(GetAlpha(&t, gTDColumn), "##.0000"));
+  list->SetCell(listRow, 4, FormatNumber(t.LateRepair, "#.00"));
   for (int k = 0; k < 3; ++k) {
     list->SetCell(listRow, 5 + k, DoseText(t.TD5_5[static_cast<size_t>(k)], t));
     list->SetCell(listRow, 8 + k, DoseText(t.TD50_5[static_cast<size_t>(k)], t));
@@ -90,7 +88,7 @@ void ToleranceWndw::UpdateToleranceListAlpha() {
     return;
   const int row = mToleranceList->RowWithTag(gTDindex);
   if (row >= 0)
-    mToleranceList->SetCell(row, kAlphaColumn, Fmt(GetAlpha(t, gTDColumn), "##.0000"));
+    mToleranceList->SetCell(row, kAlphaColumn, FormatNumber(GetAlpha(t, gTDColumn), "##.0000"));
 }
 
 void ToleranceWndw::UpdateSelection() {

@@ -16,8 +16,6 @@
 
 namespace {
 
-QString Fmt(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
-
 // The plot kind of the Graphs window that shows the NTCP curve.
 constexpr int kNTCPPlot = 9;
 
@@ -27,7 +25,7 @@ void ToleranceWndw::InitNTCPList() {
   ListBox *list = mNTCPList;
   list->DeleteAllRows();
   for (int i = 0; i < kNTCPLevels; ++i)
-    list->AddRow({Fmt(100.0 - 5.0 * i, "###.0")});
+    list->AddRow({FormatNumber(100.0 - 5.0 * i, "###.0")});
   // The rows stay in level order: no heading sorts them.
   for (int c = 0; c < list->ColumnCount(); ++c) {
     list->SetColumnSortable(c, false);
@@ -42,12 +40,12 @@ void ToleranceWndw::UpdateNTCP() {
     const NTCPTable table = ComputeNTCPTable(course, *t, gTDColumn, gTDDosePerFraction, PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
-      mNTCPList->SetCell(i, 1, Fmt(level.totalDose, "####.0"));
-      mNTCPList->SetCell(i, 2, Fmt(level.fractions, "###"));
-      mNTCPList->SetCell(i, 3, Fmt(level.dosePerFraction, "####.0"));
-      mNTCPList->SetCell(i, 4, Fmt(t->abRatio, "##.00"));
-      mNTCPList->SetCell(i, 5, Fmt(level.bed, "###.00"));
-      mNTCPList->SetCell(i, 6, Fmt(level.ntcp * 100.0, "###.00") + QStringLiteral("%"));
+      mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));
+      mNTCPList->SetCell(i, 2, FormatNumber(level.fractions, "###"));
+      mNTCPList->SetCell(i, 3, FormatNumber(level.dosePerFraction, "####.0"));
+      mNTCPList->SetCell(i, 4, FormatNumber(t->abRatio, "##.00"));
+      mNTCPList->SetCell(i, 5, FormatNumber(level.bed, "###.00"));
+      mNTCPList->SetCell(i, 6, FormatNumber(level.ntcp * 100.0, "###.00") + QStringLiteral("%"));
     }
     SetTextIfChanged(mNTCP, table.sentence);
     // The course keeps the result of the last computation the user asked

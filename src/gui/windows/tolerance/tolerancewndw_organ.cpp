@@ -13,8 +13,6 @@
 
 namespace {
 
-QString Fmt(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
-
 // The fields' patterns, used alike to show a value and to enter a step.
 constexpr const char *kDpFPattern = "###.0";
 constexpr const char *kABPattern = "###.00";
@@ -42,26 +40,26 @@ double Stepped(double value, const ArrowRule &rule, bool up, bool larger) {
 
 // ---- What the fields show ----
 
-void ToleranceWndw::UpdateTDDpF() { SetTextIfChanged(mTDDpF, Fmt(gTDDosePerFraction, kDpFPattern)); }
+void ToleranceWndw::UpdateTDDpF() { SetTextIfChanged(mTDDpF, FormatNumber(gTDDosePerFraction, kDpFPattern)); }
 
 void ToleranceWndw::UpdateAB() {
   const ToleranceClass *t = ChosenRow();
-  SetTextIfChanged(mabRatio, t ? Fmt(t->abRatio, kABPattern) : QStringLiteral("0"));
+  SetTextIfChanged(mabRatio, t ? FormatNumber(t->abRatio, kABPattern) : QStringLiteral("0"));
 }
 
 void ToleranceWndw::UpdateDT() {
   const ToleranceClass *t = ChosenRow();
-  SetTextIfChanged(mDT, t ? Fmt(t->DT, kDTPattern) : QStringLiteral("0"));
+  SetTextIfChanged(mDT, t ? FormatNumber(t->DT, kDTPattern) : QStringLiteral("0"));
 }
 
 void ToleranceWndw::UpdateLateRepair() {
   const ToleranceClass *t = ChosenRow();
-  SetTextIfChanged(mlateRepair, t ? Fmt(t->LateRepair, kRepairPattern) : QStringLiteral("0"));
+  SetTextIfChanged(mlateRepair, t ? FormatNumber(t->LateRepair, kRepairPattern) : QStringLiteral("0"));
 }
 
 void ToleranceWndw::UpdateAlpha() {
   const ToleranceClass *t = ChosenRow();
-  SetTextIfChanged(malpha, t ? Fmt(GetAlpha(t, gTDColumn), kAlphaPattern) : QStringLiteral("0"));
+  SetTextIfChanged(malpha, t ? FormatNumber(GetAlpha(t, gTDColumn), kAlphaPattern) : QStringLiteral("0"));
 }
 
 // ---- Typed values ----
@@ -124,32 +122,34 @@ void ToleranceWndw::StepValue(QLineEdit *field, EditFlag &flag, const QString &t
 }
 
 void ToleranceWndw::TDNumFArrows_Step(bool up, bool larger) {
-  StepValue(mTDDpF, TDpFDirty, Fmt(Stepped(gTDDosePerFraction, kDpFArrows, up, larger), kDpFPattern),
+  StepValue(mTDDpF, TDpFDirty, FormatNumber(Stepped(gTDDosePerFraction, kDpFArrows, up, larger), kDpFPattern),
             &ToleranceWndw::TDDpF_TextChange);
 }
 
 void ToleranceWndw::AlphaBetaArrows_Step(bool up, bool larger) {
   const ToleranceClass *t = ChosenRow();
-  StepValue(mabRatio, abDirty, t ? Fmt(Stepped(t->abRatio, kOrganArrows, up, larger), kABPattern) : QStringLiteral("0"),
+  StepValue(mabRatio, abDirty,
+            t ? FormatNumber(Stepped(t->abRatio, kOrganArrows, up, larger), kABPattern) : QStringLiteral("0"),
             &ToleranceWndw::abRatio_TextChange);
 }
 
 void ToleranceWndw::DTArrows_Step(bool up, bool larger) {
   const ToleranceClass *t = ChosenRow();
-  StepValue(mDT, DTDirty, t ? Fmt(Stepped(t->DT, kOrganArrows, up, larger), kDTPattern) : QStringLiteral("0"),
+  StepValue(mDT, DTDirty, t ? FormatNumber(Stepped(t->DT, kOrganArrows, up, larger), kDTPattern) : QStringLiteral("0"),
             &ToleranceWndw::DT_TextChange);
 }
 
 void ToleranceWndw::lateRepairArrows_Step(bool up, bool larger) {
   const ToleranceClass *t = ChosenRow();
   StepValue(mlateRepair, lateRepairDirty,
-            t ? Fmt(Stepped(t->LateRepair, kOrganArrows, up, larger), kRepairPattern) : QStringLiteral("0"),
+            t ? FormatNumber(Stepped(t->LateRepair, kOrganArrows, up, larger), kRepairPattern) : QStringLiteral("0"),
             &ToleranceWndw::lateRepair_TextChange);
 }
 
 void ToleranceWndw::AlphaArrows_Step(bool up, bool larger) {
   const ToleranceClass *t = ChosenRow();
   StepValue(malpha, alphaDirty,
-            t ? Fmt(Stepped(GetAlpha(t, gTDColumn), kAlphaArrows, up, larger), kAlphaPattern) : QStringLiteral("0"),
+            t ? FormatNumber(Stepped(GetAlpha(t, gTDColumn), kAlphaArrows, up, larger), kAlphaPattern)
+              : QStringLiteral("0"),
             &ToleranceWndw::alpha_TextChange);
 }

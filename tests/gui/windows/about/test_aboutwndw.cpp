@@ -59,8 +59,7 @@ private slots:
         {"URLBtn3", "QPushButton", QRect(211, 310, 120, 24), "Check for updates", 10},
         {"URLBtn", "QPushButton", QRect(360, 310, 170, 24), Maker::WebAddress(), 10},
     };
-    const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&w, expected));
     QCOMPARE(w.URLBtn3->toolTip(),
              QStringLiteral(
                  "Click this button to connect to the Qel web site to see if your version of Qel is up to date."));

@@ -171,8 +171,7 @@ private slots:
   void controlsMatchTheLayout() {
     BiologyWndw *s = Fresh();
     QCOMPARE(Expected().size(), 45);
-    const QStringList faults = CompareControls(s, Expected());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QEL_VERIFY_NO_FAULTS(CompareControls(s, Expected()));
     QCOMPARE(s->LQTxLabel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     for (QLabel *label : s->findChildren<QLabel *>()) {
       const bool wraps = label == s->StaticText12() || label == s->StaticText361() || label == s->StaticText37();
@@ -200,15 +199,7 @@ private slots:
         u"CopyToAllBtn"_s,         u"DTkField"_s,
     };
     BiologyWndw *s = Fresh();
-    QStringList got;
-    QWidget *x = s->PushButton1();
-    do {
-      if (!x->objectName().isEmpty() && (x->focusPolicy() & Qt::TabFocus) && x->isEnabled() && s->isAncestorOf(x) &&
-          !x->objectName().startsWith(QLatin1String("qt_")))
-        got << x->objectName();
-      x = x->nextInFocusChain();
-    } while (x != s->PushButton1() && got.size() <= expected.size());
-    QCOMPARE(got, expected);
+    QCOMPARE(TabCycle(s->PushButton1(), s, expected.size(), true), expected);
     QCOMPARE(s->courseName()->focusPolicy(), Qt::NoFocus);
   }
 
@@ -224,11 +215,7 @@ private slots:
         {u"TDFdPower"_s, u"A parameter used for NSD calculations."_s},
         {u"TDFTNPower"_s, u"A parameter used for NSD calculations."_s},
     };
-    BiologyWndw *s = Fresh();
-    for (const ExpectedControl &e : Expected()) {
-      QWidget *w = s->findChild<QWidget *>(e.name);
-      QCOMPARE(w->toolTip(), tags.value(e.name));
-    }
+    QEL_VERIFY_NO_FAULTS(CompareHelpTags(Fresh(), Expected(), tags));
   }
 
   // Return is OK (never Copy to All Courses, even with the focus on it);
@@ -261,8 +248,7 @@ private slots:
     BiologyWndw *s = Fresh();
     QCOMPARE(s->size(), QSize(640, 539));
     QCOMPARE(s->windowTitle(), QString(u"LQ and TDF Parameters"_s));
-    const QStringList faults = CheckControlLayout(s);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QEL_VERIFY_NO_FAULTS(CheckControlLayout(s));
     QVERIFY(!s->courseName()->isEnabled());
     QVERIFY(s->PushButton1()->isDefault());
     QVERIFY(!s->CopyToAllBtn()->isDefault());

@@ -113,10 +113,7 @@ private slots:
   void controlsMatchTheLayout() {
     CalendarWndw &c = Window();
     QCOMPARE(Expected().size(), 67);
-    const QStringList faults = CompareControls(&c, Expected());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    const QStringList layout = CheckControlLayout(&c);
-    QVERIFY2(layout.isEmpty(), qPrintable(layout.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&c, Expected()));
     // Each group holds its own controls.
     for (QWidget *w : std::initializer_list<QWidget *>{c.TRButton(), c.CourseListBox(), c.daybox6(),
                                                        c.CourseNumFArrows(), c.PatientNameText()})
@@ -230,16 +227,7 @@ private slots:
         u"SaveBtn"_s,
     };
     CalendarWndw &c = Window();
-    QWidget *first = c.TRButton();
-    QStringList got;
-    QWidget *x = first;
-    do {
-      if (!x->objectName().isEmpty() && (x->focusPolicy() & Qt::TabFocus) && c.centralWidget()->isAncestorOf(x) &&
-          !x->objectName().startsWith(QLatin1String("qt_")))
-        got << x->objectName();
-      x = x->nextInFocusChain();
-    } while (x != first && got.size() <= expected.size());
-    QCOMPARE(got, expected);
+    QCOMPARE(TabCycle(c.TRButton(), c.centralWidget(), expected.size()), expected);
     for (QWidget *w : std::initializer_list<QWidget *>{c.MonthBack(), c.YearArrows(), c.Calendar1(),
                                                        c.CourseNameCanvas(), c.CourseNumFArrows(), c.BevelButton0()})
       QCOMPARE(w->focusPolicy(), Qt::NoFocus);
@@ -273,16 +261,7 @@ private slots:
         {u"PreviewBtn"_s,
          u"Opens the document preview window and sets the displayed document to be the Course Calendar."_s},
     };
-    CalendarWndw &c = Window();
-    QStringList faults;
-    for (const ExpectedControl &e : Expected()) {
-      QWidget *w = c.centralWidget()->findChild<QWidget *>(e.name);
-      QVERIFY2(w, qPrintable(e.name));
-      const QString want = tags.value(e.name);
-      if (w->toolTip() != want)
-        faults << e.name + QStringLiteral(": \"") + w->toolTip() + QStringLiteral("\"");
-    }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CompareHelpTags(&Window(), Expected(), tags));
   }
 };
 

@@ -101,10 +101,7 @@ private slots:
   void widgetTreeMatchesTheLayout() {
     ESCWndw &w = Fresh();
     QCOMPARE(Expected().size(), 53);
-    const QStringList faults = CompareControls(&w, Expected());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    const QStringList layout = CheckControlLayout(&w);
-    QVERIFY2(layout.isEmpty(), qPrintable(layout.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&w, Expected()));
     // The Rx fraction box sits in the entry frame, its two texts in the box.
     QCOMPARE(w.GroupBox1()->parentWidget(), w.GroupBox2());
     QCOMPARE(w.AltDosePerFraction()->parentWidget(), w.GroupBox1());
@@ -166,11 +163,8 @@ private slots:
     ESCWndw &w = Fresh();
     const QStringList fields = {u"AltTargetBED"_s, u"AltTitle"_s,     u"AltNumFractions"_s, u"AltTime"_s,
                                 u"AltRBE"_s,       u"AltDoseTxPct"_s, u"AltDoseRxPct"_s};
-    QStringList got;
-    QWidget *x = w.AltTargetBED();
-    for (int guard = 0; guard < 200 && got.size() < fields.size(); ++guard, x = x->nextInFocusChain())
-      if (qobject_cast<QLineEdit *>(x) && !got.contains(x->objectName()))
-        got << x->objectName();
+    const QStringList got = FocusOrder(w.AltTargetBED(), fields.size(),
+                                       [](const QWidget *x) { return qobject_cast<const QLineEdit *>(x); });
     QCOMPARE(got, fields);
     for (QWidget *c : std::initializer_list<QWidget *>{w.AltTargetBEDArrows(), w.AltNumFracArrows(), w.AltTimeArrows(),
                                                        w.AltRBEArrows(), w.AltDoseRxPctArrows(), w.AltDoseTxPctArrows(),
@@ -226,11 +220,7 @@ private slots:
         {u"OKButton"_s, u"Closes the ESC window."_s},
     };
     ESCWndw &w = Fresh();
-    for (const ExpectedControl &c : Expected()) {
-      QWidget *control = w.findChild<QWidget *>(c.name);
-      QVERIFY(control);
-      QCOMPARE(control->toolTip(), tags.value(c.name));
-    }
+    QEL_VERIFY_NO_FAULTS(CompareHelpTags(&w, Expected(), tags));
   }
 
   // The pictures of the BED panel and the two bevel buttons.

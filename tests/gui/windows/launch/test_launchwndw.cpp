@@ -13,8 +13,7 @@ private slots:
     const QList<ExpectedControl> expected = {
         {"Message", "QLabel", QRect(20, 186, 460, 20), "", 12},
     };
-    const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&w, expected));
     QCOMPARE(w.Message()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     QCOMPARE(w.Message()->palette().color(QPalette::WindowText), QColor(Qt::black));
   }

@@ -34,8 +34,7 @@ private slots:
         {"URLBtn", "QPushButton", QRect(260, 208, 200, 24), "https://halvex.example/qel", 12},
         {"StaticText2", "QLabel", QRect(260, 108, 200, 82), Maker::Services().join(u'\n'), 12},
     };
-    const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&w, expected));
     QCOMPARE(Maker::Services().size(), 5);
     QVERIFY(w.StaticText1->alignment() & Qt::AlignHCenter);
     QVERIFY(!w.URLBtn->toolTip().isEmpty());

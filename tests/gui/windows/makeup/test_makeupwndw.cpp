@@ -144,10 +144,7 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     QCOMPARE(Expected().size(), 22);
-    const QStringList faults = CompareControls(s, Expected());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    const QStringList layout = CheckControlLayout(s);
-    QVERIFY2(layout.isEmpty(), qPrintable(layout.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(s, Expected()));
     QCOMPARE(s->windowTitle(), QStringLiteral("Makeup"));
     QCOMPARE(s->size(), QSize(700, 350));
     QCOMPARE(s->minimumSize(), s->maximumSize());
@@ -186,12 +183,7 @@ private slots:
     const QStringList chain = {u"NumFractions"_s, u"MakeupCourseMenu"_s, u"LateBtn"_s,    u"AcuteBtn"_s,
                                u"OKBtn"_s,        u"CancelBtn"_s,        u"DefaultBtn"_s, u"IntendedCourseMenu"_s,
                                u"TextArea1"_s};
-    QStringList got;
-    QWidget *x = s->NumFractions();
-    for (int guard = 0; guard < 100 && got.size() < chain.size(); ++guard, x = x->nextInFocusChain())
-      if (chain.contains(x->objectName()) && !got.contains(x->objectName()))
-        got << x->objectName();
-    QCOMPARE(got, chain);
+    QCOMPARE(FocusOrder(s->NumFractions(), chain, 100), chain);
     const QHash<QString, QString> tags = {
         {u"AcuteBtn"_s, u"Calculate the makeup course to match the intended BED for acute reactions."_s},
         {u"LateBtn"_s, u"Calculate the makeup course to match the intended BED for late reactions."_s},
@@ -202,8 +194,7 @@ private slots:
         {u"CancelBtn"_s, u"Exits without calculating."_s},
         {u"OKBtn"_s, u"Calculates the makeup, installs it in the selected course, and then exits."_s},
     };
-    for (const ExpectedControl &c : Expected())
-      QCOMPARE(s->findChild<QWidget *>(c.name)->toolTip(), tags.value(c.name));
+    QEL_VERIFY_NO_FAULTS(CompareHelpTags(s, Expected(), tags));
   }
 
   // ---- The figures and the calculation ----

@@ -756,9 +756,7 @@ private slots:
         {"CancelBtn", "QPushButton", QRect(333, 258, 80, 20), "Cancel"},
         {"OKBtn", "QPushButton", QRect(425, 258, 80, 20), "OK"},
     };
-    const QStringList diffs = CompareControls(&d, expected);
-    QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(u'\n')));
-    QCOMPARE(CheckControlLayout(&d), QStringList());
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&d, expected));
     QCOMPARE(d.size(), QSize(525, 300));
     QCOMPARE(d.windowTitle(), QString(u"Qel Patient Info"_s));
     QVERIFY(!RenderToGallery(&d).isEmpty());

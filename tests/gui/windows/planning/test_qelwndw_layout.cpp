@@ -192,8 +192,7 @@ private slots:
   void widgetTreeMatchesTheLayout() {
     QelWndw &w = QelWndw::instance();
     QCOMPARE(Expected().size(), 128);
-    const QStringList faults = CompareControls(&w, Expected());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CompareControls(&w, Expected()));
     const QStringList layout = CheckControlLayout(&w);
     QVERIFY2(layout == QStringList{QStringLiteral("CourseListBox overlaps TotalsListBox")},
              qPrintable(layout.join(QLatin1Char('\n'))));
@@ -265,16 +264,7 @@ private slots:
         u"SaveBtn"_s,
     };
     QelWndw &w = QelWndw::instance();
-    QWidget *first = w.PatientMaleBtn();
-    QStringList got;
-    QWidget *x = first;
-    do {
-      if (!x->objectName().isEmpty() && x->focusPolicy() & Qt::TabFocus && w.centralWidget()->isAncestorOf(x) &&
-          !x->objectName().startsWith(QLatin1String("qt_")))
-        got << x->objectName();
-      x = x->nextInFocusChain();
-    } while (x != first && got.size() <= expected.size());
-    QCOMPARE(got, expected);
+    QCOMPARE(TabCycle(w.PatientMaleBtn(), w.centralWidget(), expected.size()), expected);
   }
 
   // Tab moves along the tab indexes, across the groups, skipping what takes
@@ -301,13 +291,8 @@ private slots:
     QStringList got = FocusChain(first, int(chain.size()));
     // Between the course fields the chain passes other IMR controls; keep
     // only the ones the row names.
-    if (QTest::currentDataTag() == QByteArray("course fields")) {
-      got.clear();
-      QWidget *x = first;
-      for (int guard = 0; guard < 200 && got.size() < chain.size(); ++guard, x = x->nextInFocusChain())
-        if (chain.contains(x->objectName()) && !got.contains(x->objectName()))
-          got << x->objectName();
-    }
+    if (QTest::currentDataTag() == QByteArray("course fields"))
+      got = FocusOrder(first, chain);
     QCOMPARE(got, chain);
   }
 
@@ -465,20 +450,9 @@ private slots:
             {u"CourseDoseRxPct"_s,
              u"The % isodose line to which the prescribed dose per fraction (in cGy) is being delivered. For most calculations simply set this field to 100%."_s},
         };
-    QWidget *content = QelWndw::instance().centralWidget();
-    QStringList faults;
-    int tagged = 0;
-    for (QWidget *c : content->findChildren<QWidget *>()) {
-      const QString name = c->objectName();
-      if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || c->isWindow())
-        continue;
-      const QString want = kTags.value(name);
-      tagged += !want.isEmpty();
-      if (c->toolTip() != want)
-        faults << name + QStringLiteral(": \"") + c->toolTip() + QStringLiteral("\", expected \"") + want + u'"';
-    }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    QCOMPARE(tagged, kTags.size()); // every tagged control exists
+    // The table holds every control of the window (widgetTreeMatchesTheLayout),
+    // so every control is checked, and every tagged one exists.
+    QEL_VERIFY_NO_FAULTS(CompareHelpTags(&QelWndw::instance(), Expected(), kTags));
   }
 
   void helpTags_data() {

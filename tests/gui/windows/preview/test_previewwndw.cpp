@@ -198,8 +198,7 @@ private slots:
         {"PrintBtn", "QPushButton", QRect(117, 10, 80, 20), "Print"},
         {"PageSetupBtn", "QPushButton", QRect(15, 10, 90, 20), "Page Setup"},
     };
-    const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&w, expected));
 
     QCOMPARE(w.StaticText1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(w.StaticText2->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);

@@ -83,8 +83,7 @@ private slots:
         {"HelpBtn", "QPushButton", QRect(20, 438, 150, 22), "Local User Guide", 12},
         {"OnlineBtn", "QPushButton", QRect(190, 438, 150, 22), "Online User Guide", 12},
     };
-    const QStringList faults = CompareControls(&w, expected) + CheckControlLayout(&w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(&w, expected));
     QCOMPARE(w.objectName(), QStringLiteral("HelpWndw"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel Read Me"));
     QCOMPARE(ContentOf(&w)->size(), QSize(640, 480));

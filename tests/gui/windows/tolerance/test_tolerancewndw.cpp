@@ -208,8 +208,7 @@ private slots:
     ToleranceWndw *w = Open();
     QVERIFY(w);
     QCOMPARE(Expected().size(), 31);
-    const QStringList faults = CompareControls(w, Expected()) + CheckControlLayout(w);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QEL_VERIFY_NO_FAULTS(CheckLayoutTable(w, Expected()));
     QCOMPARE(w->objectName(), QStringLiteral("ToleranceWndw"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Tolerance Doses"));
     QCOMPARE(w->size(), QSize(950, 604));
@@ -261,15 +260,7 @@ private slots:
                                   u"ToleranceList"_s, u"NTCPList"_s,     u"BEDCheckBox"_s, u"SaveButton"_s};
     ToleranceWndw *w = Open();
     QVERIFY(w);
-    QStringList got;
-    QWidget *x = w->TDDpF();
-    do {
-      if (!x->objectName().isEmpty() && (x->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(x) &&
-          !x->objectName().startsWith(QLatin1String("qt_")))
-        got << x->objectName();
-      x = x->nextInFocusChain();
-    } while (x != w->TDDpF() && got.size() <= expected.size());
-    QCOMPARE(got, expected);
+    QCOMPARE(TabCycle(w->TDDpF(), w, expected.size()), expected);
     for (QWidget *none :
          std::initializer_list<QWidget *>{w->GraphBtn(), w->AlphaBetaCanvas(), w->TDNumFArrows(), w->AlphaArrows()})
       QCOMPARE(none->focusPolicy(), Qt::NoFocus);
@@ -292,13 +283,7 @@ private slots:
     const QStringList ownTags = {u"XBEDCheckBox"_s, u"BEDCheckBox"_s, u"SaveButton"_s};
     ToleranceWndw *w = Open();
     QVERIFY(w);
-    for (const ExpectedControl &e : Expected()) {
-      QWidget *c = w->findChild<QWidget *>(e.name);
-      if (ownTags.contains(e.name))
-        QVERIFY2(!c->toolTip().isEmpty(), qPrintable(e.name));
-      else
-        QCOMPARE(c->toolTip(), tags.value(e.name));
-    }
+    QEL_VERIFY_NO_FAULTS(CompareHelpTags(w, Expected(), tags, ownTags));
   }
 
   // Return is OK, Escape is Cancel; "Save as..." answers neither, even with
