@@ -368,7 +368,9 @@ void QelApp::ShowHeldBackWindows() {
     return;
   for (const auto &show : showOncePlanningWindowPainted)
     show();
-  if (planning.isVisible()) {
+  // In front again, unless the user is in a menu already: raising the window
+  // would close it.
+  if (planning.isVisible() && QApplication::activePopupWidget() == nullptr) {
     planning.raise();
     planning.activateWindow();
   }

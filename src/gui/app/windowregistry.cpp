@@ -57,7 +57,14 @@ void RegisterESCWindows() {
   RegisterDocument(kDocESC, [] { return ESCWndw::Document(); });
   RegisterPositionedWindow(
       QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); }, &ESCWndw::exists);
-  App().showOncePlanningWindowPainted.push_back([] { ESCWndw::instance().show(); });
+  // Shown without taking the focus from the planning window, where the user
+  // may already be at work (a menu open, a field being typed in).
+  App().showOncePlanningWindowPainted.push_back([] {
+    ESCWndw &esc = ESCWndw::instance();
+    esc.setAttribute(Qt::WA_ShowWithoutActivating);
+    esc.show();
+    esc.setAttribute(Qt::WA_ShowWithoutActivating, false);
+  });
 }
 
 // The tolerance window, window-modal on the planning window; its OK tells the
