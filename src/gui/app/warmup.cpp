@@ -10,24 +10,27 @@
 
 namespace {
 
-void WarmUp() {
+// The font configuration first (the launch window's first line of text waits
+// for it), then the database driver. The driver is loaded and kept: the
+// plug-in loader that asks for it later finds it in the process; one that is
+// missing only costs the attempt.
+void WarmUp(const QString &sqlDriver) {
 #ifdef QEL_HAVE_FONTCONFIG
   FcInit();
 #endif
-  // Loaded and kept: the plug-in loader that asks for them later finds them
-  // in the process, and a library that is missing only costs the attempt.
-  const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
-  for (const char *plugin :
-       {"/sqldrivers/qsqlite", "/imageformats/qgif", "/imageformats/qico", "/imageformats/qjpeg"}) {
-    QLibrary library(plugins + QLatin1String(plugin));
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    library.load();
-  }
+  QLibrary library(sqlDriver);
+  library.setLoadHints(QLibrary::PreventUnloadHint);
+  library.load();
 }
 
 } // namespace
 
-StartUpWarmUp::StartUpWarmUp() : mThread(WarmUp) {}
+// Where the plug-ins are is asked here, on the main thread: Qt reads its own
+// configuration the first time, which is not for two threads at once.
+StartUpWarmUp::StartUpWarmUp() {
+  QString sqlDriver = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/qsqlite");
+  mThread = std::thread(WarmUp, std::move(sqlDriver));
+}
 
 StartUpWarmUp::~StartUpWarmUp() {
   if (mThread.joinable())

@@ -4,11 +4,10 @@
 
 // Work the first window would otherwise wait for, done on a thread of its own
 // while the main thread starts the application: reading the system's font
-// configuration (the first text drawn waits for it) and loading the plug-in
-// libraries start-up is about to load (the image readers, the SQLite driver),
-// so that the main thread finds them loaded. Nothing of the program's state
-// is touched; the main thread does the same work itself, only sooner done,
-// whether this has finished or not.
+// configuration (the first text drawn waits for it) and loading the SQLite
+// driver's library. Nothing of the program's state is touched; the main
+// thread does the same work itself, only sooner done, whether this has
+// finished or not.
 class StartUpWarmUp {
 public:
   StartUpWarmUp();
