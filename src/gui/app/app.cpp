@@ -368,8 +368,8 @@ void QelApp::ShowHeldBackWindows() {
     return;
   for (const auto &show : showOncePlanningWindowPainted)
     show();
-  // In front again, unless the user is in a menu already: raising the window
-  // would close it.
+  // In front again, unless the user is in a menu already: activating the
+  // window would close it.
   if (planning.isVisible() && QApplication::activePopupWidget() == nullptr) {
     planning.raise();
     planning.activateWindow();
