@@ -92,6 +92,7 @@ QelApp::QelApp() : QObject(nullptr), quitting(Quitting::Confirmed()) {
 }
 
 QelApp::~QelApp() {
+  HoldBackUnbuiltWindows(false); // a start-up that ended before the first paint
   MenuRouter::UnregisterApplication(this);
   if (mAppMenuBar && QCoreApplication::instance())
     delete mAppMenuBar;
@@ -320,7 +321,10 @@ void QelApp::Event_Open() {
   LoadDataFiles();
 
   // Window positions: the planning window is created here at the latest,
-  // after the module state it reads exists.
+  // after the module state it reads exists. The windows it does not need to
+  // paint (the ESC window, the calendar, the preview) are held back until it
+  // has painted, and placed then as they would have been now.
+  HoldBackUnbuiltWindows(true);
   QelWndw &planning = QelWndw::instance();
   gWindowsStates.Init();
 
@@ -335,11 +339,13 @@ void QelApp::Event_Open() {
   planning.activateWindow();
   Secrets::WhenLoaded([] { SettleStoredPasswords(); });
 
-  // What the user need not wait for before the window is painted: the page
-  // layout of the platform's printer (asking the print system takes longer
-  // than anything else at start), the notices held back, and the quiet
-  // version check, which waits on a web server for up to its own time-out.
+  // What the user need not wait for before the window is painted: the
+  // windows held back, built, placed and shown behind it, the page layout of
+  // the platform's printer (asking the print system takes longer than
+  // anything else at start), the notices held back, and the quiet version
+  // check, which waits on a web server for up to its own time-out.
   AfterFirstPaint(&planning, this, [this] {
+    ShowHeldBackWindows();
     StartPrinterSetup();
     UiSeam::Get().HoldNotices(false);
     if (gPrefs.checkForUpdates && checkForVersionUpdate)
@@ -350,6 +356,24 @@ void QelApp::Event_Open() {
   const QStringList pending = std::exchange(mPendingDocuments, {});
   for (const QString &path : pending)
     Event_OpenDocument(path);
+}
+
+void QelApp::ShowHeldBackWindows() {
+  HoldBackUnbuiltWindows(false);
+  if (!QelWndw::exists() || Quitting::Confirmed())
+    return;
+  QelWndw &planning = QelWndw::instance();
+  gWindowsStates.Init(); // builds what it places
+  if (showOncePlanningWindowPainted.empty())
+    return;
+  for (const auto &show : showOncePlanningWindowPainted)
+    show();
+  // In front again, unless the user is in a menu already: activating the
+  // window would close it.
+  if (planning.isVisible() && QApplication::activePopupWidget() == nullptr) {
+    planning.raise();
+    planning.activateWindow();
+  }
 }
 
 void QelApp::ConnectDatabase() {

@@ -45,6 +45,9 @@ public:
   // Shown after the planning window and before it comes to the front again
   // (the ESC window).
   std::vector<std::function<void()>> showBehindPlanningWindow;
+  // Built and shown behind it once it has painted, before it comes to the
+  // front again (the ESC window).
+  std::vector<std::function<void()>> showOncePlanningWindowPainted;
   // The quiet version check, run last when the preferences ask for it.
   std::function<void(bool)> checkForVersionUpdate;
 
@@ -90,6 +93,7 @@ private:
   void OpenWindow(const QString &name);
   void ShowPlanningWindow();
   void LaunchMessage(const QString &text);
+  void ShowHeldBackWindows();
   void ConnectDatabase();
   void LoadDataFiles();
 

@@ -3,6 +3,7 @@
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "widgets/windowadapter.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -36,8 +37,12 @@ void WirePlanEvents() {
   QObject *wiring = Wiring();
 
   // The recompute: the ESC course is solved again (its window made, hidden,
-  // when there is none), so that the views show it; then the views.
-  QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] { ESCWndw::instance().PlanRecomputed(); });
+  // when there is none), so that the views show it; then the views. While
+  // start-up holds the window back, it solves the course as it opens.
+  QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] {
+    if (!UnbuiltWindowsHeldBack() || ESCWndw::exists())
+      ESCWndw::instance().PlanRecomputed();
+  });
   RefreshViews(hub, wiring, &PlanEvents::recomputed, true);
 
   // Open: the planning window has shown the plan (its recompute included);
@@ -65,7 +70,10 @@ void WirePlanEvents() {
 
   // The restore file at start: the ESC window's presets and results, then
   // the preview and the plots.
-  QObject::connect(&hub, &PlanEvents::restored, wiring, [] { ESCWndw::instance().PlanReplaced(); });
+  QObject::connect(&hub, &PlanEvents::restored, wiring, [] {
+    if (!UnbuiltWindowsHeldBack() || ESCWndw::exists())
+      ESCWndw::instance().PlanReplaced();
+  });
   RefreshViews(hub, wiring, &PlanEvents::restored, false);
 
   // The ESC course changed in another window: its schedule (the calendar),

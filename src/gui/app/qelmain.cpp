@@ -1,12 +1,14 @@
 #include "app/qelmain.h"
 
 #include "app/app.h"
+#include "app/warmup.h"
 #include "services/filetypes.h"
 #include "widgets/dialogseam.h"
 
 #include <QApplication>
 
 int RunQel(int argc, char *argv[], const std::function<void()> &afterStartUp) {
+  const StartUpWarmUp warmUp;
   FileTypes::Initialize();
   ImageTypes::Initialize();
 

@@ -49,14 +49,22 @@ void OpenBiologySheet() {
 
 // The ESC window: its opener (the planning window's button and the Window
 // menu), its document, its place in the window positions, and its showing
-// behind the planning window at start. The make-up sheet opens over the
+// behind the planning window at start, once that has painted. The make-up sheet opens over the
 // planning window.
 void RegisterESCWindows() {
   AppActions::Register(QStringLiteral("ESCWndw"), [] { ShowInFront(ESCWndw::instance()); });
   AppActions::Register(QStringLiteral("MakeupWndw"), [] { MakeupWndw::instance(&QelWndw::instance())->open(); });
   RegisterDocument(kDocESC, [] { return ESCWndw::Document(); });
-  RegisterPositionedWindow(QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); });
-  App().showBehindPlanningWindow.push_back([] { ESCWndw::instance().show(); });
+  RegisterPositionedWindow(
+      QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); }, &ESCWndw::exists);
+  // Shown without taking the focus from the planning window, where the user
+  // may already be at work (a menu open, a field being typed in).
+  App().showOncePlanningWindowPainted.push_back([] {
+    ESCWndw &esc = ESCWndw::instance();
+    esc.setAttribute(Qt::WA_ShowWithoutActivating);
+    esc.show();
+    esc.setAttribute(Qt::WA_ShowWithoutActivating, false);
+  });
 }
 
 // The tolerance window, window-modal on the planning window; its OK tells the
@@ -72,7 +80,8 @@ void RegisterCalendarWindow() {
     ShowInFront(CalendarWndw::instance());
   });
   AppActions::Register(QStringLiteral("DoAutoSequence"), [] { CalendarWndw::instance().DoAutoSequence(); });
-  RegisterPositionedWindow(QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); });
+  RegisterPositionedWindow(
+      QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); }, &CalendarWndw::exists);
   RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });
 }
 

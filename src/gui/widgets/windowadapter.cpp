@@ -14,7 +14,25 @@ ScreenGeometry PrimaryScreenGeometry() {
   return g;
 }
 
-void RegisterPositionedWindow(QelWindowId which, WindowsStateClass::WindowAccessor accessor) {
+namespace {
+
+bool &HeldBack() {
+  static bool held = false;
+  return held;
+}
+
+} // namespace
+
+void RegisterPositionedWindow(QelWindowId which, WindowsStateClass::WindowAccessor accessor,
+                              std::function<bool()> exists) {
   WindowsStateClass::SetScreenSource(PrimaryScreenGeometry);
+  if (exists)
+    accessor = [accessor = std::move(accessor), exists = std::move(exists)]() -> PositionedWindow * {
+      return HeldBack() && !exists() ? nullptr : accessor();
+    };
   WindowsStateClass::SetWindowAccessor(which, std::move(accessor));
 }
+
+void HoldBackUnbuiltWindows(bool hold) { HeldBack() = hold; }
+
+bool UnbuiltWindowsHeldBack() { return HeldBack(); }

@@ -3,6 +3,7 @@
 #include "state/windowsstate.h"
 
 #include <QRect>
+#include <functional>
 
 // The window positions record (WindowsStateClass) keeps the arithmetic of
 // where windows go; this is where it meets real windows and the real screen.
@@ -53,4 +54,13 @@ ScreenGeometry PrimaryScreenGeometry();
 
 // Lets the record reach a window through its accessor, and read the primary
 // screen: every window the record places lives on it.
-void RegisterPositionedWindow(QelWindowId which, WindowsStateClass::WindowAccessor accessor);
+// A window that is built on first use names how to tell whether it exists:
+// while unbuilt windows are held back, the record sees it only once it does.
+void RegisterPositionedWindow(QelWindowId which, WindowsStateClass::WindowAccessor accessor,
+                              std::function<bool()> exists = {});
+
+// Start-up holds back the windows that need not stand before the planning
+// window's first paint: until it lets them go, placing the windows builds
+// none of them.
+void HoldBackUnbuiltWindows(bool hold);
+bool UnbuiltWindowsHeldBack();

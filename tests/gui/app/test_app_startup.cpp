@@ -2,6 +2,7 @@
 #include "guisupport.h"
 #include "testdatabase.h"
 #include "testsupport.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -264,14 +265,14 @@ private slots:
     Secrets::ResetSession();
   }
 
-  // The ESC window stands just behind the planning window at start, beside
-  // it at its top, filled from the restored plan; quitting closes it and
-  // records its place.
+  // The ESC window stands just behind the planning window at start (once
+  // that has painted), beside it at its top, filled from the restored plan;
+  // quitting closes it and records its place.
   void escWindowBehindThePlanningWindow() {
     InstallAllData();
     Start start;
     start.Run();
-    QVERIFY(ESCWndw::exists());
+    QTRY_VERIFY(ESCWndw::exists());
     ESCWndw &esc = ESCWndw::instance();
     QelWndw &planning = QelWndw::instance();
     QVERIFY(esc.isVisible());
@@ -281,6 +282,12 @@ private slots:
     const int rightLimit = gWindowsStates.mainScreenRight - 8;
     QCOMPARE(gWindowsStates.ESCWndwLeft, std::min(beside, rightLimit - esc.width()));
     QCOMPARE(esc.frameGeometry().topLeft(), QPoint(gWindowsStates.ESCWndwLeft, gWindowsStates.ESCWndwTop));
+    // The calendar, built hidden along with it, waits where the positions
+    // put it.
+    QVERIFY(CalendarWndw::exists());
+    QVERIFY(!CalendarWndw::instance().isVisible());
+    QCOMPARE(CalendarWndw::instance().frameGeometry().topLeft(),
+             QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
     QCOMPARE(esc.AltTitle()->text(), gAlt.name);
     QCOMPARE(esc.AltPresetMenu()->itemText(1), gPresets.value(0).menuName);
 

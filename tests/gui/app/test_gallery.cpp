@@ -73,6 +73,8 @@ private slots:
     QVERIFY(QelWndw::exists());
     QelWndw &w = Planning();
     QVERIFY(w.isVisible());
+    // The ESC window comes up behind it once it has painted.
+    QTRY_VERIFY(ESCWndw::exists() && ESCWndw::instance().isVisible());
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     // File > Open, chosen in the menu, answered with the plan.

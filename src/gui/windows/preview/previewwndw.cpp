@@ -391,6 +391,11 @@ bool PreviewWndw::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void RegisterPreviewWindow() {
-  SetPreviewView([]() -> PreviewView * { return &PreviewWndw::instance(); });
-  RegisterPositionedWindow(QelWindowId::Preview, [] { return PreviewWndw::instance().Positioned(); });
+  // Until start-up lets the unbuilt windows go, there is no preview to
+  // refresh: the one built afterwards shows the plan as it then stands.
+  SetPreviewView([]() -> PreviewView * {
+    return UnbuiltWindowsHeldBack() && !PreviewWndw::exists() ? nullptr : &PreviewWndw::instance();
+  });
+  RegisterPositionedWindow(
+      QelWindowId::Preview, [] { return PreviewWndw::instance().Positioned(); }, &PreviewWndw::exists);
 }
