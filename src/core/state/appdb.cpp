@@ -301,6 +301,17 @@ bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std
   return true;
 }
 
+bool AppDatabase::MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
+                                  const std::function<void(const SelectRow &)> &onRow) {
+  bool refused = false;
+  QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
+  if (!db)
+    return false;
+  if (!db->SQLSelectEach(sql, params, onRow))
+    return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  return true;
+}
+
 bool AppDatabase::MySQLExecute(const QString &sql, const QVariantList &params) {
   bool refused = false;
   QelDatabase *db = Chosen(QStringLiteral("MySQLExecute"), &refused);
