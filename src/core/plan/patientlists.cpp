@@ -2,7 +2,6 @@
 
 #include "state/appdb.h"
 #include "state/globals.h"
-#include "state/prefs.h"
 
 #include <QHash>
 #include <QVariant>
@@ -29,26 +28,20 @@ QString CourseStartsBetween(const QVariant &first, const QVariant &last, QVarian
   return sql + QStringLiteral(")");
 }
 
-bool ToServer() { return gPrefs.databaseLocation == 1; }
-
-// The three columns of each course, for the statements' column lists.
-// The server sends a course that is not included as three NULLs, which its
-// driver hands over without converting anything, and its dates as the text
-// the row writer stored (the session writes dates in that form), which
-// needs no conversion through the local time zone. The local file gives
-// each column as stored: there the course columns lie behind the plan
-// image, on the row's overflow pages, and every mention of a column in the
-// statement reads it from there again, so each is named once and a course
-// that is not included is recognised by its name here.
+// The three columns of each course, for the statements' column lists. A
+// course that is not included comes as three NULLs, which the drivers hand
+// over without converting anything; a date comes as the text the row writer
+// stored (the server writes its dates out in that form for the program's
+// sessions), which needs no conversion through the local time zone. In the
+// local file the course-date indexes carry these columns: the names read
+// again for each column are read there, not behind the plan image.
 QString CourseColumns() {
   QString columns;
   for (int k = 1; k <= kNumCourses; ++k)
-    columns += ToServer() ? QStringLiteral(", NULLIF(Course%1Name, 'not included') AS Course%1Name, CASE WHEN "
-                                           "Course%1Name <> 'not included' THEN CAST(Course%1Date AS text) END AS "
-                                           "Course%1Date, CASE WHEN Course%1Name <> 'not included' THEN Course%1Plan "
-                                           "END AS Course%1Plan")
-                                .arg(k)
-                          : QStringLiteral(", Course%1Name, Course%1Date, Course%1Plan").arg(k);
+    columns += QStringLiteral(", NULLIF(Course%1Name, 'not included') AS Course%1Name, CASE WHEN Course%1Name <> "
+                              "'not included' THEN CAST(Course%1Date AS text) END AS Course%1Date, CASE WHEN "
+                              "Course%1Name <> 'not included' THEN Course%1Plan END AS Course%1Plan")
+                   .arg(k);
   return columns;
 }
 
