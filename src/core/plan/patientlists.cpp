@@ -8,9 +8,6 @@
 
 namespace {
 
-// A course's name column as the statements below give it.
-bool IsNotIncluded(const RecordSet &rs, int nameColumn) { return rs.Field(nameColumn).isNull(); }
-
 // The condition that one of the included courses starts within two bounds,
 // with two "?" per course. The name test comes first and is written exactly
 // as the course-date indexes are restricted ("CourseNName <> 'not
@@ -32,12 +29,12 @@ QString CourseStartsBetween(const QVariant &first, const QVariant &last, QVarian
 }
 
 // The three columns of each course, for the statements' column lists. A
-// course that is not included is never shown: its three columns come as
-// nothing, so that no time goes into reading them, and a course without a
-// name is one that is not included. A date comes as the
-// text the row writer stored (the server writes its dates out in that form
-// for the program's sessions): read as text, it needs no conversion through
-// the local time zone.
+// course that is not included comes as three NULLs, which the drivers hand
+// over without converting anything; a date comes as the text the row writer
+// stored (the server writes its dates out in that form for the program's
+// sessions), which needs no conversion through the local time zone. In the
+// local file the course-date indexes carry these columns: the names read
+// again for each column are read there, not behind the plan image.
 QString CourseColumns() {
   QString columns;
   for (int k = 1; k <= kNumCourses; ++k)
@@ -52,14 +49,23 @@ struct CourseColumnIndexes {
   int name = -1, date = -1, plan = -1;
 };
 
-QList<CourseColumnIndexes> CourseIndexes(const RecordSet &rs) {
+QList<CourseColumnIndexes> CourseIndexes(const SelectRow &row) {
   QList<CourseColumnIndexes> indexes;
   for (int k = 1; k <= kNumCourses; ++k) {
     const QString course = QStringLiteral("Course") + QString::number(k);
-    indexes.append({rs.ColumnOf(course + QStringLiteral("Name")), rs.ColumnOf(course + QStringLiteral("Date")),
-                    rs.ColumnOf(course + QStringLiteral("Plan"))});
+    indexes.append({row.ColumnOf(course + QStringLiteral("Name")), row.ColumnOf(course + QStringLiteral("Date")),
+                    row.ColumnOf(course + QStringLiteral("Plan"))});
   }
   return indexes;
+}
+
+// The course's name when it is included (a course without a name stored
+// counts as one that is not: the search by start date never finds it).
+bool IncludedCourse(const SelectRow &row, const CourseColumnIndexes &c, QString *title) {
+  if (row.IsNull(c.name))
+    return false;
+  *title = row.FieldText(c.name);
+  return *title != QLatin1String("not included");
 }
 
 } // namespace
@@ -104,41 +110,43 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
   rows->clear();
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), sql, rs, params))
-    return false;
-  const int name = rs->ColumnOf(QStringLiteral("Name"));
-  const int id = rs->ColumnOf(QStringLiteral("ID"));
-  const int site = rs->ColumnOf(QStringLiteral("Site"));
-  const int revision = rs->ColumnOf(QStringLiteral("Revision"));
-  const int doctor = rs->ColumnOf(QStringLiteral("Doctor"));
-  const int resident = rs->ColumnOf(QStringLiteral("Resident"));
-  const int planner = rs->ColumnOf(QStringLiteral("Planner"));
-  const int emailOK = rs->ColumnOf(QStringLiteral("EmailOK"));
-  const int emailCC = rs->ColumnOf(QStringLiteral("EmailCC"));
-  const QList<CourseColumnIndexes> course = CourseIndexes(*rs);
-  rows->reserve(rs->RowCount());
-  for (; !rs->AtEnd(); rs->MoveNext()) {
-    PatientListRow row;
-    row.name = rs->FieldText(name);
-    row.id = rs->FieldText(id);
-    row.site = rs->FieldText(site);
-    row.revision = rs->FieldText(revision);
-    row.doctor = rs->FieldText(doctor);
-    row.resident = rs->FieldText(resident);
-    row.planner = rs->FieldText(planner);
-    row.emailOK = rs->FieldBoolean(emailOK);
-    row.emailCC = rs->FieldText(emailCC);
-    for (const CourseColumnIndexes &c : course) {
-      if (IsNotIncluded(*rs, c.name))
-        continue;
-      row.courses.append({rs->FieldDate(c.date).AtNoon(), rs->FieldText(c.name), rs->FieldBoolean(c.plan)});
+  int name = -1, id = -1, site = -1, revision = -1, doctor = -1, resident = -1, planner = -1, emailOK = -1,
+      emailCC = -1;
+  QList<CourseColumnIndexes> course;
+  QList<PatientListRow> read;
+  const bool ok = AppDB().MySQLSelectEach(QStringLiteral("BuildPatientDBList"), sql, params, [&](const SelectRow &r) {
+    if (course.isEmpty()) {
+      name = r.ColumnOf(QStringLiteral("Name"));
+      id = r.ColumnOf(QStringLiteral("ID"));
+      site = r.ColumnOf(QStringLiteral("Site"));
+      revision = r.ColumnOf(QStringLiteral("Revision"));
+      doctor = r.ColumnOf(QStringLiteral("Doctor"));
+      resident = r.ColumnOf(QStringLiteral("Resident"));
+      planner = r.ColumnOf(QStringLiteral("Planner"));
+      emailOK = r.ColumnOf(QStringLiteral("EmailOK"));
+      emailCC = r.ColumnOf(QStringLiteral("EmailCC"));
+      course = CourseIndexes(r);
     }
+    PatientListRow &row = read.emplace_back();
+    row.name = r.FieldText(name);
+    row.id = r.FieldText(id);
+    row.site = r.FieldText(site);
+    row.revision = r.FieldText(revision);
+    row.doctor = r.FieldText(doctor);
+    row.resident = r.FieldText(resident);
+    row.planner = r.FieldText(planner);
+    row.emailOK = r.FieldBoolean(emailOK);
+    row.emailCC = r.FieldText(emailCC);
+    QString title;
+    for (const CourseColumnIndexes &c : course)
+      if (IncludedCourse(r, c, &title))
+        row.courses.append({r.FieldDate(c.date).AtNoon(), title, r.FieldBoolean(c.plan)});
     SortCoursesByStart(row.courses);
-    rows->append(std::move(row));
-  }
-  rs->Close();
-  return true;
+  });
+  // A failed read lists nothing, not the rows read before the failure.
+  if (ok)
+    *rows = std::move(read);
+  return ok;
 }
 
 QString OutlookDayStatement(const QelDate &day, QVariantList *params) {
@@ -155,23 +163,26 @@ bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries) {
   entries->clear();
   QVariantList params;
   const QString sql = OutlookDayStatement(day, &params);
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("UpdateWeekLists"), sql, rs, params))
-    return false;
   const double d = day.AtNoon().TotalSeconds();
-  const int name = rs->ColumnOf(QStringLiteral("Name"));
-  const QList<CourseColumnIndexes> course = CourseIndexes(*rs);
-  for (; !rs->AtEnd(); rs->MoveNext()) {
-    for (const CourseColumnIndexes &c : course) {
-      if (IsNotIncluded(*rs, c.name) || rs->FieldDate(c.date).AtNoon().TotalSeconds() != d)
-        continue;
-      const QString title = rs->FieldText(c.name);
-      const QString patient = rs->FieldText(name);
-      entries->append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, rs->FieldBoolean(c.plan)});
+  int name = -1;
+  QList<CourseColumnIndexes> course;
+  QList<OutlookEntry> read;
+  const bool ok = AppDB().MySQLSelectEach(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
+    if (course.isEmpty()) {
+      name = r.ColumnOf(QStringLiteral("Name"));
+      course = CourseIndexes(r);
     }
-  }
-  rs->Close();
-  return true;
+    QString title;
+    for (const CourseColumnIndexes &c : course) {
+      if (!IncludedCourse(r, c, &title) || r.FieldDate(c.date).AtNoon().TotalSeconds() != d)
+        continue;
+      const QString patient = r.FieldText(name);
+      read.append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
+    }
+  });
+  if (ok)
+    *entries = std::move(read);
+  return ok;
 }
 
 int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists) {
@@ -192,25 +203,27 @@ int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lis
   QVariantList params;
   const QString sql = QStringLiteral("SELECT Name") + CourseColumns() + QStringLiteral(" FROM Patients WHERE ") +
                       CourseStartsBetween(first.SQLDateText(), day.SQLDateText(), &params);
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("UpdateWeekLists"), sql, rs, params))
-    return 0;
-  for (int n = 0; n < days; ++n)
-    lists->append(QList<OutlookEntry>());
-  const int name = rs->ColumnOf(QStringLiteral("Name"));
-  const QList<CourseColumnIndexes> course = CourseIndexes(*rs);
-  for (; !rs->AtEnd(); rs->MoveNext()) {
+  QList<QList<OutlookEntry>> read(days);
+  int name = -1;
+  QList<CourseColumnIndexes> course;
+  const bool ok = AppDB().MySQLSelectEach(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
+    if (course.isEmpty()) {
+      name = r.ColumnOf(QStringLiteral("Name"));
+      course = CourseIndexes(r);
+    }
+    QString title;
     for (const CourseColumnIndexes &c : course) {
-      if (IsNotIncluded(*rs, c.name))
+      if (!IncludedCourse(r, c, &title))
         continue;
-      const int n = dayIndex.value(rs->FieldDate(c.date).AtNoon().TotalSeconds(), -1);
+      const int n = dayIndex.value(r.FieldDate(c.date).AtNoon().TotalSeconds(), -1);
       if (n < 0)
         continue;
-      const QString title = rs->FieldText(c.name);
-      const QString patient = rs->FieldText(name);
-      (*lists)[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, rs->FieldBoolean(c.plan)});
+      const QString patient = r.FieldText(name);
+      read[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
     }
-  }
-  rs->Close();
+  });
+  if (!ok)
+    return 0;
+  *lists = std::move(read);
   return days;
 }

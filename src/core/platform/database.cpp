@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -102,8 +101,13 @@ QVariant RecordSet::Field(int column) const {
   return row.at(column);
 }
 
-QString RecordSet::FieldText(int column) const {
-  const QVariant v = Field(column);
+QString RecordSet::FieldText(int column) const { return ValueText(Field(column)); }
+
+bool RecordSet::FieldBoolean(int column) const { return ValueBoolean(Field(column)); }
+
+QelDate RecordSet::FieldDate(int column) const { return ValueDate(Field(column)); }
+
+QString ValueText(const QVariant &v) {
   if (v.isNull())
     return {};
   if (v.typeId() == QMetaType::Bool)
@@ -115,8 +119,7 @@ QString RecordSet::FieldText(int column) const {
   return v.toString();
 }
 
-bool RecordSet::FieldBoolean(int column) const {
-  const QVariant v = Field(column);
+bool ValueBoolean(const QVariant &v) {
   if (v.isNull())
     return false;
   switch (v.typeId()) {
@@ -173,8 +176,7 @@ bool ReadWrittenDate(const QString &t, QelDate *out) {
 
 } // namespace
 
-QelDate RecordSet::FieldDate(int column) const {
-  const QVariant v = Field(column);
+QelDate ValueDate(const QVariant &v) {
   if (v.isNull())
     return {};
   if (QelDate written; v.typeId() == QMetaType::QString && ReadWrittenDate(v.toString(), &written))
@@ -216,6 +218,26 @@ QByteArray RecordSet::FieldBytes(const QString &column) const {
     return v.toByteArray();
   return v.toString().toUtf8();
 }
+
+// ---------------------------------------------------------------- SelectRow
+
+int SelectRow::ColumnOf(const QString &column) const {
+  const int found = int(mColumns.indexOf(column));
+  if (found >= 0)
+    return found;
+  for (int k = 0; k < mColumns.size(); ++k)
+    if (mColumns.at(k).compare(column, Qt::CaseInsensitive) == 0)
+      return k;
+  return -1;
+}
+
+QVariant SelectRow::Field(int column) const {
+  if (column < 0 || column >= mColumns.size())
+    return {};
+  return mQuery.value(column);
+}
+
+bool SelectRow::IsNull(int column) const { return column < 0 || column >= mColumns.size() || mQuery.isNull(column); }
 
 // ----------------------------------------------------------- DatabaseRecord
 
@@ -285,24 +307,24 @@ void QelDatabase::SetErrorFrom(const QSqlError &error) {
   SetError(error.nativeErrorCode(), message.trimmed());
 }
 
-std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVariantList &params) {
+QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain) {
   ClearError();
   QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
   if (!db.isOpen()) {
     SetError(kOwnErrorCode, QStringLiteral("The database is not open."));
     return nullptr;
   }
-  std::optional<QSqlQuery> plain;
   QSqlQuery *q = nullptr;
   bool ok;
   if (params.isEmpty()) {
-    plain.emplace(db);
-    q = &*plain;
+    plain = std::make_unique<QSqlQuery>(db);
+    q = plain.get();
     q->setForwardOnly(true);
     ok = q->exec(sql);
   } else {
     // The statements that take values are the ones sent again and again (a
-    // row saved, a key looked up): parsed and planned once per connection.
+    // row saved, a key looked up, a list): parsed and planned once per
+    // connection.
     auto it = mPrepared.find(sql);
     if (it == mPrepared.end()) {
       auto fresh = std::make_unique<QSqlQuery>(db);
@@ -325,6 +347,14 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
     q->finish();
     return nullptr;
   }
+  return q;
+}
+
+std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVariantList &params) {
+  std::unique_ptr<QSqlQuery> plain;
+  QSqlQuery *q = Run(sql, params, plain);
+  if (q == nullptr)
+    return nullptr;
   // The layout once; per row only the values.
   const QSqlRecord layout = q->record();
   QStringList columns;
@@ -346,6 +376,28 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
     return nullptr;
   }
   return std::make_unique<RecordSet>(std::move(columns), std::move(rows));
+}
+
+bool QelDatabase::SQLSelectEach(const QString &sql, const QVariantList &params,
+                                const std::function<void(const SelectRow &)> &onRow) {
+  std::unique_ptr<QSqlQuery> plain;
+  QSqlQuery *q = Run(sql, params, plain);
+  if (q == nullptr)
+    return false;
+  const QSqlRecord layout = q->record();
+  QStringList columns;
+  for (int i = 0; i < layout.count(); ++i)
+    columns.append(layout.fieldName(i));
+  const SelectRow row(*q, columns);
+  while (q->next())
+    onRow(row);
+  const QSqlError error = q->lastError();
+  q->finish();
+  if (error.isValid()) {
+    SetErrorFrom(error);
+    return false;
+  }
+  return true;
 }
 
 bool QelDatabase::SQLExecute(const QString &sql, const QVariantList &params) {

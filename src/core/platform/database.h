@@ -9,12 +9,22 @@
 #include <QStringList>
 #include <QVariant>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 
 class QSqlError;
 class QSqlQuery;
+
+// A value read from a database as the program takes it. NULL reads as empty,
+// false and the 1904 origin. Text: booleans as 1/0, driver dates in the
+// program's form. Boolean: 1/0, boolean, "t"/"true"/"yes", whatever the
+// database kept. Date: "yyyy-MM-dd HH:mm:ss", a bare date, or a driver date
+// value.
+QString ValueText(const QVariant &value);
+bool ValueBoolean(const QVariant &value);
+QelDate ValueDate(const QVariant &value);
 
 // The rows a select brought back, read once and kept, so that no statement
 // stays open on the database while the caller walks them (an open statement
@@ -62,6 +72,26 @@ private:
   QList<QVariantList> mRows;
   qsizetype mRow = 0;
   mutable QHash<QString, int> mIndex; // names asked for, found or not (-1)
+};
+
+// The current row of a select that is read row by row as the database
+// delivers it (QelDatabase::SQLSelectEach), for readers of many rows that
+// keep only what they make of them: no copy of the rows is kept. Columns by
+// position, looked up once by name with ColumnOf.
+class SelectRow {
+public:
+  int ColumnOf(const QString &column) const;
+  QVariant Field(int column) const;
+  bool IsNull(int column) const;
+  QString FieldText(int column) const { return ValueText(Field(column)); }
+  bool FieldBoolean(int column) const { return ValueBoolean(Field(column)); }
+  QelDate FieldDate(int column) const { return ValueDate(Field(column)); }
+
+private:
+  friend class QelDatabase;
+  SelectRow(const QSqlQuery &query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
+  const QSqlQuery &mQuery;
+  const QStringList &mColumns;
 };
 
 // Column values for an insert, by column name, in the order they are set.
@@ -115,6 +145,12 @@ public:
   // Runs a query; nullptr on error.
   virtual std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
   virtual bool SQLExecute(const QString &sql, const QVariantList &params = {});
+  // Runs a plain select and hands each row to onRow as it is read, without
+  // keeping the rows; false on error (rows handed over before the error
+  // stay handed over). onRow must not send statements to this database:
+  // the select is still open while it runs.
+  bool SQLSelectEach(const QString &sql, const QVariantList &params,
+                     const std::function<void(const SelectRow &)> &onRow);
   bool Commit();
   bool Rollback();
   // The table name must be a plain identifier; an empty one is refused.
@@ -142,6 +178,9 @@ protected:
   virtual QString Scrub(const QString &message) const { return message; }
   // Prepared statements belong to the open connection: dropped before it closes.
   void DropPrepared();
+  // Runs the statement; the query to read its rows from (the kept prepared
+  // one, or plain), or nullptr with the error set.
+  QSqlQuery *Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain);
 
   QString mConnectionName;
   bool mInTransaction = false;

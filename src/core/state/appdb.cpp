@@ -301,6 +301,17 @@ bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std
   return true;
 }
 
+bool AppDatabase::MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
+                                  const std::function<void(const SelectRow &)> &onRow) {
+  bool refused = false;
+  QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
+  if (!db)
+    return false;
+  if (!db->SQLSelectEach(sql, params, onRow))
+    return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  return true;
+}
+
 bool AppDatabase::MySQLExecute(const QString &sql, const QVariantList &params) {
   bool refused = false;
   QelDatabase *db = Chosen(QStringLiteral("MySQLExecute"), &refused);
@@ -404,6 +415,20 @@ QString AppDatabase::CreateSQLNamesTableMessage(const QString &table) {
                         "Mailsent TimeStamp, Private blob)");
 }
 
+namespace {
+
+// Every other column the patient lists read, for the index of course k's
+// date.
+QString ListedColumns(int k) {
+  QString columns = QStringLiteral(", Name, ID, Site, Revision, Doctor, Resident, Planner, EmailOK, EmailCC");
+  for (int c = 1; c <= 8; ++c)
+    columns += c == k ? QStringLiteral(", Course%1Name, Course%1Plan").arg(c)
+                      : QStringLiteral(", Course%1Name, Course%1Date, Course%1Plan").arg(c);
+  return columns;
+}
+
+} // namespace
+
 QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
   auto index = [](const QString &name, const QString &expression) -> QString {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS Patients") + name + QStringLiteral(" ON Patients (") +
@@ -415,9 +440,14 @@ QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
   // A course that is not included keeps the moment of its plan's save as its
   // date: the lists never look for it, so its index leaves it out, and a
   // list's search by course start meets only courses it may show.
+  // In the local file a row keeps its course columns behind the plan image,
+  // on overflow pages spread over the file; there each course-date index
+  // also carries every column the lists show, so that a list is read from
+  // the index alone. The server keeps the image apart from the row anyway.
   for (int k = 1; k <= 8; ++k) {
     const QString column = QStringLiteral("Course%1Date").arg(k);
-    statements.append(index(column, column) + QStringLiteral(" WHERE Course%1Name <> 'not included'").arg(k));
+    const QString columns = db.IsRemote() ? column : column + ListedColumns(k);
+    statements.append(index(column, columns) + QStringLiteral(" WHERE Course%1Name <> 'not included'").arg(k));
   }
   return statements;
 }
@@ -425,6 +455,21 @@ QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
 bool AppDatabase::CreatePatientsIndexes(QelDatabase &db) {
   if (!db.IsOpen())
     return false;
+  if (!db.IsRemote()) {
+    // A file of an earlier release has course-date indexes without the
+    // listed columns: made again with them (once; seconds on a large file).
+    const std::unique_ptr<RecordSet> old =
+        db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql NOT LIKE ?"),
+                     {QVariant(QStringLiteral("%EmailCC%"))});
+    QStringList outdated;
+    for (; old && !old->AtEnd(); old->MoveNext())
+      outdated.append(old->FieldText(0));
+    for (int k = 1; k <= 8; ++k) {
+      const QString name = QStringLiteral("PatientsCourse%1Date").arg(k);
+      if (outdated.contains(name, Qt::CaseInsensitive) && !db.SQLExecute(QStringLiteral("DROP INDEX ") + name))
+        return false;
+    }
+  }
   for (const QString &statement : CreateSQLPatientsIndexMessages(db))
     if (!db.SQLExecute(statement))
       return false;

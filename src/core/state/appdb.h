@@ -31,6 +31,10 @@ public:
   // placeholders and pass them in params.
   bool MySQLSelect(const QString &callerName, const QString &sql, std::unique_ptr<RecordSet> &rs,
                    const QVariantList &params = {});
+  // The same for a reader of many rows: each row goes to onRow as it is
+  // read, and none is kept. onRow sends no statement of its own.
+  bool MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
+                       const std::function<void(const SelectRow &)> &onRow);
   bool MySQLExecute(const QString &sql, const QVariantList &params = {});
   bool MySQLCommit();
   bool CreateRemoteDatabaseTable();

@@ -299,6 +299,75 @@ private slots:
              QStringLiteral("2026-03-09 12:00:00 C, 2026-03-10 12:00:00 B, 2026-03-10 12:00:00 A]"));
   }
 
+  // A plan found through several of its courses (each course's index finds
+  // it once) is listed once, with all its included courses in the list's
+  // order, also where the window's edges cut through its courses.
+  void planListedOnceWhateverItsCoursesInTheWindow_data() {
+    QTest::addColumn<PatientListFilter>("filter");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("two starts on one day and one the day before")
+        << Window(u"2026-03-09"_s, u"2026-03-11"_s)
+        << QStringList{u"Cid [2026-03-09 12:00:00 C, 2026-03-10 12:00:00 B, 2026-03-10 12:00:00 A]"_s};
+    QTest::newRow("both courses in the window, the later one first in the plan")
+        << Window(u"2026-03-02"_s, u"2026-03-21"_s)
+        << QStringList{u"Ann [2026-03-02 12:00:00 Main done, 2026-03-20 12:00:00 Boost]"_s,
+                       u"Cid [2026-03-09 12:00:00 C, 2026-03-10 12:00:00 B, 2026-03-10 12:00:00 A]"_s,
+                       u"Dee [2026-03-01 12:00:00 Early, 2026-03-12 12:00:00 Third, 2026-03-16 12:00:00 Late]"_s,
+                       u"Eve [2026-03-15 12:00:00 X]"_s, u"Fay [2026-03-11 12:00:00  done]"_s};
+    QTest::newRow("the window ends on a start, which is left out")
+        << Window(u"2026-03-12"_s, u"2026-03-16"_s)
+        << QStringList{u"Dee [2026-03-01 12:00:00 Early, 2026-03-12 12:00:00 Third, 2026-03-16 12:00:00 Late]"_s,
+                       u"Eve [2026-03-15 12:00:00 X]"_s};
+  }
+
+  void planListedOnceWhateverItsCoursesInTheWindow() {
+    QFETCH(PatientListFilter, filter);
+    QFETCH(QStringList, rows);
+    QList<PatientListRow> found;
+    QVERIFY(QueryPatientList(filter, &found));
+    QStringList listed;
+    for (const PatientListRow &r : found)
+      listed << r.name + QStringLiteral(" [") + Describe(r).section(QLatin1Char('['), 1);
+    listed.sort();
+    QCOMPARE(listed, rows);
+  }
+
+  // A local file made by an earlier release has course-date indexes of the
+  // date alone: they are made again, carrying the listed columns, and the
+  // lists read the same rows through them.
+  void olderFileIndexesAreRemade() {
+    if (mBackend != QLatin1String("sqlite"))
+      QSKIP("the server's indexes are the date alone");
+    QelDatabase &db = *AppDB().myLocalDB;
+    for (int k = 1; k <= kNumCourses; ++k)
+      QVERIFY(db.SQLExecute(QStringLiteral("DROP INDEX PatientsCourse%1Date").arg(k)) &&
+              db.SQLExecute(QStringLiteral("CREATE INDEX PatientsCourse%1Date ON Patients (Course%1Date) WHERE "
+                                           "Course%1Name <> 'not included'")
+                                .arg(k)));
+    QList<PatientListRow> before;
+    QVERIFY(QueryPatientList(Window(u"2026-03-02"_s, u"2026-03-16"_s), &before));
+    QVERIFY(AppDatabase::CreatePatientsIndexes(db));
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect(
+        QStringLiteral("test"),
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE 'PatientsCourse%Date'"), rs));
+    QCOMPARE(rs->RowCount(), kNumCourses);
+    for (; !rs->AtEnd(); rs->MoveNext())
+      QVERIFY2(rs->FieldText(0).contains(QStringLiteral("EmailCC")), qPrintable(rs->FieldText(0)));
+    QList<PatientListRow> after;
+    QVERIFY(QueryPatientList(Window(u"2026-03-02"_s, u"2026-03-16"_s), &after));
+    QStringList a, b;
+    for (const PatientListRow &r : before)
+      a << Describe(r);
+    for (const PatientListRow &r : after)
+      b << Describe(r);
+    a.sort();
+    b.sort();
+    QCOMPARE(b, a);
+    QCOMPARE(b.size(), 5);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
   void outlookDay_data() {
     QTest::addColumn<int>("day");
     QTest::addColumn<int>("hour");
