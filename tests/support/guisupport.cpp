@@ -1,6 +1,9 @@
 #include "guisupport.h"
 
+#include "widgets/arrows.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -170,4 +173,27 @@ QString RenderToGallery(QWidget *window, const QString &name) {
   const QString path =
       folder + QLatin1Char('/') + (name.isEmpty() ? window->objectName() : name) + QStringLiteral(".png");
   return picture.save(path, "PNG") ? path : QString();
+}
+
+void TypeOver(QLineEdit *field, const QString &text) {
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, text);
+}
+
+void ChooseRow(QComboBox *box, int row) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+  QAbstractItemView *view = box->view();
+  QTRY_VERIFY(view->isVisible());
+  for (int guard = 0; guard < 50 && view->currentIndex().row() != row; ++guard)
+    QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+  QCOMPARE(view->currentIndex().row(), row);
+  QTest::keyClick(view, Qt::Key_Return);
+  QTRY_VERIFY(!view->isVisible());
+}
+
+void ClickArrowHalf(UpDownArrows *arrows, bool up, bool control) {
+  QTest::mouseClick(arrows, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier,
+                    QPoint(arrows->width() / 2, up ? 4 : arrows->height() - 4));
 }

@@ -10,6 +10,10 @@
 
 #include <utility>
 
+class QComboBox;
+class QLineEdit;
+class UpDownArrows;
+
 class QWidget;
 
 // One control as a window's table gives it: its name, the Qt class it must
@@ -82,4 +86,13 @@ QStringList FocusOrder(QWidget *first, const QStringList &names, int steps = 200
 // Renders the window offscreen into <build>/gallery/<objectName>.png (or
 // <name>.png when a name is given) and returns the file's path (empty when
 // it could not be written).
+// Driving controls as a user does. Types into a field over its whole text:
+// the text selected with Ctrl+A, then the keys.
+void TypeOver(QLineEdit *field, const QString &text);
+// Chooses a row of a popup with the keyboard: the popup opened with Alt+Down,
+// the row reached with the arrow keys, Return.
+void ChooseRow(QComboBox *box, int row);
+// A click on one half of an arrow pair, with Control for the larger step.
+void ClickArrowHalf(UpDownArrows *arrows, bool up, bool control = false);
+
 QString RenderToGallery(QWidget *window, const QString &name = QString());

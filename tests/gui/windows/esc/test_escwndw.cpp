@@ -81,33 +81,6 @@ enum Row { kRowEBRT = 0, kRowSBRT = 1, kRowSRS = 2, kRowHDR = 3, kRowLDR = 4, kR
 
 // ---- Driving the controls ----
 
-// Types into a field over its whole text, as a user selects it and types.
-void Type(QLineEdit *field, const QString &text) {
-  field->setFocus();
-  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(field, text);
-}
-
-// Chooses a row of a popup with the keyboard: the popup opened, the row
-// reached with the arrow keys, Return.
-void Choose(QComboBox *box, int row) {
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-  QAbstractItemView *view = box->view();
-  QTRY_VERIFY(view->isVisible());
-  for (int guard = 0; guard < 50 && view->currentIndex().row() != row; ++guard)
-    QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-  QCOMPARE(view->currentIndex().row(), row);
-  QTest::keyClick(view, Qt::Key_Return);
-  QTRY_VERIFY(!view->isVisible());
-}
-
-// A click on one half of an arrow pair.
-void ClickArrow(UpDownArrows *arrows, bool up, bool control = false) {
-  QTest::mouseClick(arrows, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier,
-                    QPoint(arrows->width() / 2, up ? 4 : arrows->height() - 4));
-}
-
 // A click on a check box's or radio button's indicator.
 void ClickIndicator(QAbstractButton *button) {
   QStyleOptionButton option;
@@ -201,9 +174,9 @@ class TestESCWndw : public QObject {
     if (gAlt.matchTR)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
     QVERIFY(!gAlt.matchTR);
-    Type(w.AltTargetBED(), target);
+    TypeOver(w.AltTargetBED(), target);
     if (!fractions.isEmpty())
-      Type(w.AltNumFractions(), fractions);
+      TypeOver(w.AltNumFractions(), fractions);
   }
 
 private slots:
@@ -282,9 +255,9 @@ private slots:
       gAcuteEffects = acute;
       gLQModeAcute = gLQModeLate = LQMode(lqMode);
     });
-    Choose(w.AltCourseTypemenu(), row);
+    ChooseRow(w.AltCourseTypemenu(), row);
     if (!time.isEmpty())
-      Type(w.AltTime(), time);
+      TypeOver(w.AltTime(), time);
     TargetAndFractions(w, QString::number(target), fractions);
     QCOMPARE(mEnv->ui.beeps, 0);
 
@@ -340,7 +313,7 @@ private slots:
     // follows.
     QelWndw &planning = QelWndw::instance();
     QTest::mouseClick(planning.CourseRxFLock(), Qt::LeftButton);
-    Type(planning.CourseNumF(), QStringLiteral("40"));
+    TypeOver(planning.CourseNumF(), QStringLiteral("40"));
     QCOMPARE(gAcuteBED, 96.0);
     QCOMPARE(w.AltTargetBED()->text(), QStringLiteral("96.00"));
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("30"));
@@ -354,7 +327,7 @@ private slots:
     QComboBox *menu = w.AltPresetMenu();
     QCOMPARE(menu->count(), 4);
     QCOMPARE(menu->currentText(), QStringLiteral("none"));
-    Choose(menu, 2);
+    ChooseRow(menu, 2);
     QCOMPARE(gPresetName, QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Lung SBRT"));
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("SBRT")); // the SBRT preset is SBRT
@@ -362,14 +335,14 @@ private slots:
     QCOMPARE(Rx(w), RxText(100.0 * LQDose(72, 3, 1, 10)));
     TargetAndFractions(w, QStringLiteral("80"), QString());
     QCOMPARE(menu->currentText(), QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
-    Type(w.AltDoseTxPct(), QStringLiteral("95"));
+    TypeOver(w.AltDoseTxPct(), QStringLiteral("95"));
     QCOMPARE(menu->currentText(), QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
-    Type(w.AltRBE(), QStringLiteral("1.1"));
+    TypeOver(w.AltRBE(), QStringLiteral("1.1"));
     QCOMPARE(menu->currentText(), QStringLiteral("none"));
     QCOMPARE(gPresetName, QStringLiteral("none"));
 
     // An LDR preset with a rate: the time searched, the course solved to it.
-    Choose(menu, 3);
+    ChooseRow(menu, 3);
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("LDR"));
     QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("Cs-137"));
     QVERIFY(gAlt.time > 1);
@@ -378,7 +351,7 @@ private slots:
 
     // Choosing "none" installs nothing; the course is solved as it stands.
     const QString title = gAlt.name;
-    Choose(menu, 0);
+    ChooseRow(menu, 0);
     QCOMPARE(gAlt.name, title);
   }
 
@@ -405,33 +378,33 @@ private slots:
     QFETCH(int, preset);
     QFETCH(bool, kept);
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
-    Choose(w.AltPresetMenu(), preset);
+    ChooseRow(w.AltPresetMenu(), preset);
     const QString name = TestPresets()[preset - 1].menuName;
     QCOMPARE(gPresetName, name);
     if (edit == u"target"_s)
       TargetAndFractions(w, QStringLiteral("50"), QString());
     else if (edit == u"rx"_s)
-      Type(w.AltDoseRxPct(), QStringLiteral("90"));
+      TypeOver(w.AltDoseRxPct(), QStringLiteral("90"));
     else if (edit == u"match"_s)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
     else if (edit == u"start"_s)
       QTest::mouseClick(w.AltStartDayCheckBox(), Qt::LeftButton);
     else if (edit == u"fractions"_s)
-      Type(w.AltNumFractions(), QStringLiteral("12"));
+      TypeOver(w.AltNumFractions(), QStringLiteral("12"));
     else if (edit == u"bid"_s)
       QTest::mouseClick(w.AltBIDCheckBox(), Qt::LeftButton);
     else if (edit == u"modality"_s)
-      Choose(w.AltCourseTypemenu(), kRowHDR);
+      ChooseRow(w.AltCourseTypemenu(), kRowHDR);
     else if (edit == u"isotope"_s)
-      Choose(w.AltIsotopeMenu(), 1);
+      ChooseRow(w.AltIsotopeMenu(), 1);
     else if (edit == u"days"_s)
-      Choose(w.AltTxDaysPerWkMenu(), 3);
+      ChooseRow(w.AltTxDaysPerWkMenu(), 3);
     else if (edit == u"time"_s)
-      Type(w.AltTime(), QStringLiteral("30"));
+      TypeOver(w.AltTime(), QStringLiteral("30"));
     else if (edit == u"title"_s)
       QTest::keyClicks(w.AltTitle(), QStringLiteral("x"));
     else if (edit == u"arrow"_s)
-      ClickArrow(w.AltNumFracArrows(), true);
+      ClickArrowHalf(w.AltNumFracArrows(), true);
     QCOMPARE(gPresetName == name, kept);
     QCOMPARE(w.AltPresetMenu()->currentIndex() == preset, kept);
   }
@@ -440,8 +413,8 @@ private slots:
   // an infinity.
   void unreachableTarget() {
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), kRowLDR);
-    Type(w.AltTime(), QStringLiteral("0"));
+    ChooseRow(w.AltCourseTypemenu(), kRowLDR);
+    TypeOver(w.AltTime(), QStringLiteral("0"));
     QCOMPARE(gAlt.time, 0.0);
     QCOMPARE(Rx(w), QString());
     QCOMPARE(w.AltDpF2Label()->toPlainText(), QString::fromLatin1(ESCWndw::kUnreachableText));
@@ -454,7 +427,7 @@ private slots:
       QVERIFY2(!label->text().startsWith(QLatin1Char('-')), qPrintable(label->text()));
     }
     // A time again: the dose returns.
-    Type(w.AltTime(), QStringLiteral("24"));
+    TypeOver(w.AltTime(), QStringLiteral("24"));
     QVERIFY(Rx(w).startsWith(QLatin1StringView("Rx = ")));
     QVERIFY(ESCWndw::GetBEDBoxTexts().value.startsWith(QLatin1StringView("LQ Acute BED = ")));
   }
@@ -487,7 +460,7 @@ private slots:
     auto *f = w.findChild<QLineEdit *>(field);
     QVERIFY(f);
     const RegimenClass before = gAlt;
-    Type(f, typed);
+    TypeOver(f, typed);
     QCOMPARE(f->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(int(mEnv->ui.messages.size()), messages);
@@ -538,9 +511,9 @@ private slots:
         w.findChild<UpDownArrows *>(field == QLatin1StringView("AltNumFractions") ? QStringLiteral("AltNumFracArrows")
                                                                                   : field + QStringLiteral("Arrows"));
     QVERIFY(f && arrows);
-    Type(f, typed);
+    TypeOver(f, typed);
     const int solves = w.solveCount;
-    ClickArrow(arrows, up, control);
+    ClickArrowHalf(arrows, up, control);
     QCOMPARE(f->text(), shown);
     QCOMPARE(w.solveCount, solves + 1);
     // The value stored is the one shown.
@@ -586,8 +559,8 @@ private slots:
     QFETCH(bool, time);
     QFETCH(bool, days);
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), kRowPerm == row ? kRowEBRT : kRowPerm);
-    Choose(w.AltCourseTypemenu(), row);
+    ChooseRow(w.AltCourseTypemenu(), kRowPerm == row ? kRowEBRT : kRowPerm);
+    ChooseRow(w.AltCourseTypemenu(), row);
     const auto shows = [&w](QWidget *c) { return c->isVisibleTo(&w); };
     QCOMPARE(shows(w.AltIsotopeMenu()), isotope);
     QCOMPARE(shows(w.AltThalfText()), isotope);
@@ -638,8 +611,8 @@ private slots:
     QFETCH(bool, fieldRed);
     QFETCH(bool, boxRed);
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), row);
-    Type(w.AltNumFractions(), fractions);
+    ChooseRow(w.AltCourseTypemenu(), row);
+    TypeOver(w.AltNumFractions(), fractions);
     const QColor red = ESCWndw::kWarningRed;
     QCOMPARE(w.AltTotalDose()->palette().color(QPalette::WindowText), totalRed ? red : QColor(Qt::black));
     QCOMPARE(w.AltNumFractions()->palette().color(QPalette::Active, QPalette::Base),
@@ -656,10 +629,10 @@ private slots:
     TargetAndFractions(w, QStringLiteral("12"), QStringLiteral("1"));
     // One fraction to 12 Gy of BED at α/β 10: under DT = 20 Gy.
     QCOMPARE(w.AltDosePerFraction()->palette().color(QPalette::Text), QColor(Qt::black));
-    Type(w.AltTargetBED(), QStringLiteral("60")); // 20 Gy exactly
+    TypeOver(w.AltTargetBED(), QStringLiteral("60")); // 20 Gy exactly
     QCOMPARE(Rx(w), QStringLiteral("Rx = 2000.0 cGy"));
     QCOMPARE(w.AltDosePerFraction()->palette().color(QPalette::Text), ESCWndw::kWarningRed);
-    Choose(w.AltCourseTypemenu(), kRowLDR);
+    ChooseRow(w.AltCourseTypemenu(), kRowLDR);
     QCOMPARE(w.AltDosePerFraction()->palette().color(QPalette::Text), QColor(Qt::black));
   }
 
@@ -667,15 +640,15 @@ private slots:
     ESCWndw &w = Fresh();
     QCOMPARE(w.AltPC()->text(), QStringLiteral("disabled"));
     QVERIFY(!w.AltPC()->isEnabled());
-    Choose(w.AltCourseTypemenu(), kRowHDR);
-    Choose(w.AltIsotopeMenu(), 4);
+    ChooseRow(w.AltCourseTypemenu(), kRowHDR);
+    ChooseRow(w.AltIsotopeMenu(), 4);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("73.8 days"));
     QCOMPARE(gAlt.isotope, 192);
-    Choose(w.AltIsotopeMenu(), 0);
+    ChooseRow(w.AltIsotopeMenu(), 0);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("5.26 years"));
-    Type(w.AltNumFractions(), QStringLiteral("1"));
+    TypeOver(w.AltNumFractions(), QStringLiteral("1"));
     QCOMPARE(w.AltDaysText()->text(), QStringLiteral("in 1 day"));
-    Choose(w.AltCourseTypemenu(), kRowPerm);
+    ChooseRow(w.AltCourseTypemenu(), kRowPerm);
     QVERIFY(w.AltDaysText()->text().endsWith(QLatin1StringView(" avg. days")));
   }
 
@@ -706,7 +679,7 @@ private slots:
     QCOMPARE(planning.CourseTitle()->text(), QStringLiteral("copy of Equivalent regimen"));
     // A second copy after a change holds the second state only.
     w.activateWindow();
-    Type(w.AltNumFractions(), QStringLiteral("8"));
+    TypeOver(w.AltNumFractions(), QStringLiteral("8"));
     ChooseMenuItem(&w, QStringLiteral("EditCopyCourse"));
     QCOMPARE(gRegimenClipboard.numFractions, 8);
   }
@@ -763,7 +736,7 @@ private slots:
   // one, showing the same course and preset.
   void hideAndClose() {
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
-    Choose(w.AltPresetMenu(), 1);
+    ChooseRow(w.AltPresetMenu(), 1);
     QTest::mouseClick(w.OKButton(), Qt::LeftButton);
     QVERIFY(!w.isVisible());
     QVERIFY(ESCWndw::exists());
@@ -802,7 +775,7 @@ private slots:
     QTRY_VERIFY(!ESCWndw::exists());
     QelWndw &planning = QelWndw::instance();
     QTest::mouseClick(planning.CourseRxFLock(), Qt::LeftButton);
-    Type(planning.CourseNumF(), QStringLiteral("35"));
+    TypeOver(planning.CourseNumF(), QStringLiteral("35"));
     QVERIFY(ESCWndw::exists());
     QVERIFY(!ESCWndw::instance().isVisible());
     QCOMPARE(ESCWndw::instance().AltTargetBED()->text(), QStringLiteral("84.00"));
@@ -812,7 +785,7 @@ private slots:
   // replaces the title and deselects the preset; nothing is solved.
   void titleSuggestions() {
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
-    Choose(w.AltPresetMenu(), 1);
+    ChooseRow(w.AltPresetMenu(), 1);
     const int solves = w.solveCount;
     QTest::mouseClick(w.AltTitlePopupArrow(), Qt::LeftButton);
     QMenu *menu = w.AltTitlePopupArrow()->Menu();
@@ -839,8 +812,8 @@ private slots:
   // leaves the plan alone; Cancel changes nothing.
   void biologySheet() {
     ESCWndw &w = Fresh();
-    Choose(w.AltCourseTypemenu(), kRowLDR);
-    Type(w.AltTime(), QStringLiteral("24"));
+    ChooseRow(w.AltCourseTypemenu(), kRowLDR);
+    TypeOver(w.AltTime(), QStringLiteral("24"));
     QelWndw &planning = QelWndw::instance();
     const int planRecomputes = planning.biologyRecomputeCount;
     const QString rx = Rx(w);
@@ -851,7 +824,7 @@ private slots:
     BiologyWndw *sheet = BiologyWndw::current();
     QCOMPARE(sheet->parentWidget(), static_cast<QWidget *>(&w));
     QCOMPARE(sheet->courseName()->text(), gAlt.name);
-    Type(sheet->LQThalfField(), QStringLiteral("3"));
+    TypeOver(sheet->LQThalfField(), QStringLiteral("3"));
     QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton); // Cancel
     QTRY_VERIFY(!BiologyWndw::current());
     QCOMPARE(gAlt.Thalf, 1.5);
@@ -861,7 +834,7 @@ private slots:
     QTest::mouseClick(w.AltBiologyBtn(), Qt::LeftButton);
     QTRY_VERIFY(BiologyWndw::current() && BiologyWndw::current()->isVisible());
     sheet = BiologyWndw::current();
-    Type(sheet->LQThalfField(), QStringLiteral("3"));
+    TypeOver(sheet->LQThalfField(), QStringLiteral("3"));
     QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton); // OK
     QTRY_VERIFY(!BiologyWndw::current());
     QCOMPARE(gAlt.Thalf, 3.0);
@@ -888,7 +861,7 @@ private slots:
   // window is hidden shows the opened course when the window shows again.
   void newAndOpen() {
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
-    Choose(w.AltPresetMenu(), 2);
+    ChooseRow(w.AltPresetMenu(), 2);
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Lung SBRT"));
     QelWndw &planning = QelWndw::instance();
     // A saved plan with this ESC course.
@@ -923,7 +896,7 @@ private slots:
   // what the other changed.
   void calendarInESCMode() {
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
-    Choose(w.AltPresetMenu(), 1);
+    ChooseRow(w.AltPresetMenu(), 1);
     QelWndw &planning = QelWndw::instance();
     QTest::mouseClick(planning.CalendarBtn(), Qt::LeftButton);
     CalendarWndw &c = CalendarWndw::instance();
@@ -932,7 +905,7 @@ private slots:
     QCOMPARE(c.pCourse, &gAlt);
     // A change of the treatment week is solved and shown, the preset kept.
     const int weekSolves = w.solveCount;
-    Choose(c.CourseTxDaysPerWkMenu(), 3);
+    ChooseRow(c.CourseTxDaysPerWkMenu(), 3);
     QCOMPARE(gAlt.TxDaysPerWk, 4);
     QVERIFY(w.solveCount > weekSolves);
     QCOMPARE(w.AltPresetMenu()->currentText(), TestPresets()[0].menuName);
@@ -946,7 +919,7 @@ private slots:
     // An edit in the ESC window reaches the calendar while it shows the ESC
     // course.
     w.activateWindow();
-    Type(w.AltNumFractions(), u"12"_s);
+    TypeOver(w.AltNumFractions(), u"12"_s);
     QCOMPARE(c.CourseNumF()->text(), u"12"_s);
     ClickIndicator(c.TRButton());
     c.close();
@@ -956,7 +929,7 @@ private slots:
   // preset goes, the course is solved and shown.
   void editedElsewhere() {
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
-    Choose(w.AltPresetMenu(), 1);
+    ChooseRow(w.AltPresetMenu(), 1);
     const int solves = w.solveCount;
     gAlt.numFractions = 20;
     emit PlanEvents::Get().escCourseEdited();

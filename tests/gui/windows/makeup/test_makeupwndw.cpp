@@ -54,29 +54,6 @@ const QList<ExpectedControl> &Expected() {
   return expected;
 }
 
-void Type(QLineEdit *field, const QString &text) {
-  field->setFocus();
-  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(field, text);
-}
-
-void Choose(QComboBox *box, int row) {
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-  QAbstractItemView *view = box->view();
-  QTRY_VERIFY(view->isVisible());
-  for (int guard = 0; guard < 20 && view->currentIndex().row() != row; ++guard)
-    QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-  QCOMPARE(view->currentIndex().row(), row);
-  QTest::keyClick(view, Qt::Key_Return);
-  QTRY_VERIFY(!view->isVisible());
-}
-
-void ClickArrow(UpDownArrows *arrows, bool up, bool control = false) {
-  QTest::mouseClick(arrows, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier,
-                    QPoint(arrows->width() / 2, up ? 4 : arrows->height() - 4));
-}
-
 // An EBRT course of n fractions of d cGy.
 void SetCourse(int i, int n, double d, bool include) {
   RegimenClass &c = gCourse[i];
@@ -256,7 +233,7 @@ private slots:
     MakeupWndw *s = Open([&] { gAcuteEffects = !acute; });
     QVERIFY(s);
     QTest::mouseClick(acute ? s->AcuteBtn() : s->LateBtn(), Qt::LeftButton);
-    Type(s->NumFractions(), QString::number(fractions));
+    TypeOver(s->NumFractions(), QString::number(fractions));
     const double ab = acute ? 10.0 : 3.0;
     const double intended = 30 * 2.0 * (1 + 2.0 / ab);
     const double owed = intended - 10 * 2.0 * (1 + 2.0 / ab);
@@ -312,11 +289,11 @@ private slots:
     });
     QVERIFY(s);
     if (change == QLatin1StringView("intended"))
-      Choose(s->MakeupCourseMenu(), 0);
+      ChooseRow(s->MakeupCourseMenu(), 0);
     else if (change == QLatin1StringView("delivered"))
-      Choose(s->MakeupCourseMenu(), 1);
+      ChooseRow(s->MakeupCourseMenu(), 1);
     else if (change == QLatin1StringView("zero"))
-      Type(s->NumFractions(), QStringLiteral("0"));
+      TypeOver(s->NumFractions(), QStringLiteral("0"));
     QCOMPARE(s->OKBtn()->isEnabled(), enabled);
     QCOMPARE(s->MakeupBEDText()->text(), owed);
     // Return presses Calculate only while it is enabled.
@@ -353,9 +330,9 @@ private slots:
     QFETCH(QString, shown);
     MakeupWndw *s = Open();
     QVERIFY(s);
-    Type(s->NumFractions(), typed);
+    TypeOver(s->NumFractions(), typed);
     QCOMPARE(s->makeupFractions, typed.toInt());
-    ClickArrow(s->NumFracArrows(), up, control);
+    ClickArrowHalf(s->NumFracArrows(), up, control);
     QCOMPARE(s->NumFractions()->text(), shown);
     QCOMPARE(s->makeupFractions, shown.toInt());
     // Only the fractions change.
@@ -393,7 +370,7 @@ private slots:
       QTest::keyClick(s->NumFractions(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(s->NumFractions(), Qt::Key_V, Qt::ControlModifier);
     } else {
-      Type(s->NumFractions(), text);
+      TypeOver(s->NumFractions(), text);
     }
     QCOMPARE(s->makeupFractions, stored);
     QCOMPARE(s->NumFractions()->text(), shown);
@@ -410,11 +387,11 @@ private slots:
       gCourse[4].LateIntended = true;
     });
     QVERIFY(s);
-    Type(s->NumFractions(), QStringLiteral("7"));
-    Choose(s->MakeupCourseMenu(), 5);
+    TypeOver(s->NumFractions(), QStringLiteral("7"));
+    ChooseRow(s->MakeupCourseMenu(), 5);
     QCOMPARE(s->makeupCourseNum, 5);
     QCOMPARE(s->NumFractions()->text(), QStringLiteral("7"));
-    Choose(s->IntendedCourseMenu(), 3);
+    ChooseRow(s->IntendedCourseMenu(), 3);
     QCOMPARE(s->MakeupCourseMenu()->currentText(), QStringLiteral("3"));
     QCOMPARE(s->NumFractions()->text(),
              QString::number(gCourse[3].numFractions - 10 > 0 ? gCourse[3].numFractions - 10 : 0));
@@ -436,7 +413,7 @@ private slots:
     QVERIFY(s);
     const RegimenClass before = gCourse[2];
     const RegimenClass alt = gAlt;
-    Type(s->NumFractions(), QStringLiteral("9"));
+    TypeOver(s->NumFractions(), QStringLiteral("9"));
     QTest::mouseClick(s->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(gCourse[2], before);
