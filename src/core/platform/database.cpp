@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -36,27 +37,36 @@ QString CommandWords(const QString &sql) {
   return s.trimmed();
 }
 
-bool IsBegin(const QString &words) {
-  static const QRegularExpression re(QStringLiteral("^begin( transaction)?$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re.match(words).hasMatch();
+// Whether words is one of the given commands, with or without a trailing
+// " transaction", in any case.
+bool IsCommand(const QString &words, std::initializer_list<QLatin1StringView> commands) {
+  QStringView w(words);
+  if (w.endsWith(QLatin1StringView(" transaction"), Qt::CaseInsensitive))
+    w.chop(qsizetype(qstrlen(" transaction")));
+  for (QLatin1StringView command : commands)
+    if (w.compare(command, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
 }
+
+bool IsBegin(const QString &words) { return IsCommand(words, {QLatin1StringView("begin")}); }
 
 bool IsCommit(const QString &words) {
-  static const QRegularExpression re(QStringLiteral("^(commit|end)( transaction)?$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re.match(words).hasMatch();
+  return IsCommand(words, {QLatin1StringView("commit"), QLatin1StringView("end")});
 }
 
-bool IsRollback(const QString &words) {
-  static const QRegularExpression re(QStringLiteral("^rollback( transaction)?$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re.match(words).hasMatch();
-}
+bool IsRollback(const QString &words) { return IsCommand(words, {QLatin1StringView("rollback")}); }
 
 bool IsIdentifier(const QString &name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
+  if (name.isEmpty())
+    return false;
+  for (qsizetype k = 0; k < name.size(); ++k) {
+    const char16_t c = name.at(k).unicode();
+    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    if (!letter && (k == 0 || c < u'0' || c > u'9'))
+      return false;
+  }
+  return true;
 }
 
 bool AllDigits(const QString &text) {

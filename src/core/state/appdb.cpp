@@ -455,24 +455,31 @@ QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
 bool AppDatabase::CreatePatientsIndexes(QelDatabase &db) {
   if (!db.IsOpen())
     return false;
+  // The local file is asked which indexes it has, so that a connection sends
+  // only what is missing.
+  QStringList present;
   if (!db.IsRemote()) {
-    // A file of an earlier release has course-date indexes without the
-    // listed columns: made again with them (once; seconds on a large file).
-    const std::unique_ptr<RecordSet> old =
-        db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql NOT LIKE ?"),
-                     {QVariant(QStringLiteral("%EmailCC%"))});
-    QStringList outdated;
-    for (; old && !old->AtEnd(); old->MoveNext())
-      outdated.append(old->FieldText(0));
-    for (int k = 1; k <= 8; ++k) {
-      const QString name = QStringLiteral("PatientsCourse%1Date").arg(k);
-      if (outdated.contains(name, Qt::CaseInsensitive) && !db.SQLExecute(QStringLiteral("DROP INDEX ") + name))
+    const std::unique_ptr<RecordSet> indexes =
+        db.SQLSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"));
+    for (; indexes && !indexes->AtEnd(); indexes->MoveNext()) {
+      const QString name = indexes->FieldText(0);
+      // A file of an earlier release has course-date indexes without the
+      // listed columns: made again with them (once; seconds on a large file).
+      const bool outdated = name.startsWith(QStringLiteral("PatientsCourse"), Qt::CaseInsensitive) &&
+                            !indexes->FieldText(1).contains(QStringLiteral("EmailCC"), Qt::CaseInsensitive);
+      if (!outdated)
+        present.append(name);
+      else if (!db.SQLExecute(QStringLiteral("DROP INDEX ") + name))
         return false;
     }
   }
-  for (const QString &statement : CreateSQLPatientsIndexMessages(db))
+  for (const QString &statement : CreateSQLPatientsIndexMessages(db)) {
+    // "CREATE INDEX IF NOT EXISTS <name> ON ..."
+    if (present.contains(statement.section(QLatin1Char(' '), 5, 5), Qt::CaseInsensitive))
+      continue;
     if (!db.SQLExecute(statement))
       return false;
+  }
   return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFileOpenEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
@@ -67,6 +68,21 @@ private:
   std::function<void()> mWork;
   bool mDone = false;
 };
+
+// Where the platform names its default font by an alias ("Sans Serif"), every
+// font made from it is looked up twice, the alias first and then the family
+// the font configuration puts in its place. Named by that family, each font
+// is found at once, and draws the same. Asked once the launch window is up:
+// by then the warm-up thread has read the font configuration, which the
+// first line of text would wait for anyway.
+void NameTheFontFamily() {
+  QFont font = QApplication::font();
+  const QString family = QFontInfo(font).family();
+  if (!family.isEmpty() && family != font.family()) {
+    font.setFamily(family);
+    QApplication::setFont(font);
+  }
+}
 
 void AfterFirstPaint(QWidget *window, QObject *owner, std::function<void()> work) {
   new FirstPaintWatch(window, owner, std::move(work));
@@ -303,6 +319,7 @@ void QelApp::Event_Open() {
   launch.CentreOnScreen();
   launch.show();
   launch.UpdateWindow();
+  NameTheFontFamily();
 
   if (LoadPreferences()) {
     gPrefsLoaded = true;

@@ -32,6 +32,27 @@ void ApplyFontSize(QWidget *control, int points, bool bold) {
 
 namespace {
 
+// A combo box builds its whole popup list the moment its font changes, which
+// costs more than the rest of the control. One just made has no popup and no
+// cached size yet, and the popup it builds when first needed takes the box's
+// font as its child: the notice can be kept from the box while the font is
+// set.
+class HoldFontChange : public QObject {
+public:
+  explicit HoldFontChange(QWidget *control) : mControl(control) { mControl->installEventFilter(this); }
+  ~HoldFontChange() override { mControl->removeEventFilter(this); }
+  HoldFontChange(const HoldFontChange &) = delete;
+  HoldFontChange &operator=(const HoldFontChange &) = delete;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    return watched == mControl && event->type() == QEvent::FontChange;
+  }
+
+private:
+  QWidget *mControl;
+};
+
 QWidget *MakeControl(const ControlSpec &control, QWidget *parent) {
   const QString text = QString::fromUtf8(control.text);
   switch (control.kind) {
@@ -139,7 +160,12 @@ QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const Cont
       continue;
     w->setObjectName(name);
     w->setGeometry(control.Geometry().translated(-origin));
-    ApplyFontSize(w, control.fontSize, control.bold);
+    if (control.kind == ControlKind::PopupMenu) {
+      const HoldFontChange hold(w);
+      ApplyFontSize(w, control.fontSize, control.bold);
+    } else {
+      ApplyFontSize(w, control.fontSize, control.bold);
+    }
     if (control.helpTag[0] != '\0')
       w->setToolTip(QString::fromUtf8(control.helpTag));
     if (control.tabIndex < 0 && control.kind != ControlKind::Label && control.kind != ControlKind::GroupBox)

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -160,7 +161,7 @@ Graphics Graphics::Clip(double x, double y, double w, double h) const {
 QString Graphics::FontFamily(const QString &name) {
   if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0 ||
       name.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) == 0)
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return QGuiApplication::font().family(); // the system font, as start-up named it
   return name;
 }
 

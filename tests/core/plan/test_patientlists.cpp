@@ -344,6 +344,8 @@ private slots:
               db.SQLExecute(QStringLiteral("CREATE INDEX PatientsCourse%1Date ON Patients (Course%1Date) WHERE "
                                            "Course%1Name <> 'not included'")
                                 .arg(k)));
+    // One index missing altogether: made again beside those already there.
+    QVERIFY(db.SQLExecute(QStringLiteral("DROP INDEX PatientsDoctor")));
     QList<PatientListRow> before;
     QVERIFY(QueryPatientList(Window(u"2026-03-02"_s, u"2026-03-16"_s), &before));
     QVERIFY(AppDatabase::CreatePatientsIndexes(db));
@@ -354,6 +356,14 @@ private slots:
     QCOMPARE(rs->RowCount(), kNumCourses);
     for (; !rs->AtEnd(); rs->MoveNext())
       QVERIFY2(rs->FieldText(0).contains(QStringLiteral("EmailCC")), qPrintable(rs->FieldText(0)));
+    QVERIFY(AppDB().MySQLSelect(
+        QStringLiteral("test"),
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients'"), rs));
+    QStringList names;
+    for (; !rs->AtEnd(); rs->MoveNext())
+      names << rs->FieldText(0);
+    for (const char *name : {"PatientsDoctor", "PatientsName", "PatientsFilenameNoCase"})
+      QVERIFY2(names.contains(QLatin1String(name)), name);
     QList<PatientListRow> after;
     QVERIFY(QueryPatientList(Window(u"2026-03-02"_s, u"2026-03-16"_s), &after));
     QStringList a, b;

@@ -18,6 +18,7 @@
 #include "state/rvprefs.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QtTest>
 #include <memory>
 
@@ -123,6 +124,11 @@ private slots:
     QVERIFY(!LaunchWndw::instance().isVisible());
     QVERIFY(QelWndw::instance().isVisible());
     QCOMPARE(QelWndw::instance().windowTitle(), QStringLiteral("Qel"));
+    // The application's font is named by the family that draws it, not by an
+    // alias of it, and the windows' fonts follow.
+    const QFont appFont = QApplication::font();
+    QCOMPARE(appFont.family(), QFontInfo(appFont).family());
+    QCOMPARE(QelWndw::instance().font().family(), appFont.family());
     // Pages are laid out for the platform's paper and margins as soon as the
     // window has been painted: asking the print system need not hold it.
     const QPageLayout platform = PlatformPageLayout();

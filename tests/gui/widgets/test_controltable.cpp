@@ -1,7 +1,9 @@
 #include "guisupport.h"
 #include "widgets/controltable.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,36 @@ private slots:
     // Inside the box by the children's indexes, then the window's next one.
     QCOMPARE(built.value(u"MaleBox"_s)->nextInFocusChain(), built.value(u"NameField"_s));
     QCOMPARE(built.value(u"NameField"_s)->nextInFocusChain(), built.value(u"OKBtn"_s));
+  }
+
+  // The box's popup is built only when first opened; it must still show the
+  // items in the table's font, and the box must size itself by that font.
+  void popupMenuTakesTheTableFont() {
+    // clang-format off
+    const std::array<ControlSpec, 2> table = {{
+        {.name = "Small", .kind = ControlKind::PopupMenu, .left = 10, .top = 10, .width = 120, .height = 20,
+         .text = "Linear Quadratic\nLQ-L", .fontSize = 9, .tabIndex = 0},
+        {.name = "Large", .kind = ControlKind::PopupMenu, .left = 10, .top = 40, .width = 120, .height = 20,
+         .text = "Linear Quadratic\nLQ-L", .fontSize = 18, .tabIndex = 1},
+    }};
+    // clang-format on
+    QWidget window;
+    window.resize(200, 80);
+    const auto built = BuildControls(&window, table);
+    auto *small = qobject_cast<QComboBox *>(built.value(u"Small"_s));
+    auto *large = qobject_cast<QComboBox *>(built.value(u"Large"_s));
+    QVERIFY(small != nullptr && large != nullptr);
+    QVERIFY(small->sizeHint().width() < large->sizeHint().width());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (QComboBox *box : {small, large}) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTRY_VERIFY(box->view()->isVisible());
+      QCOMPARE(QFontInfo(box->view()->font()).pixelSize(), box == small ? 9 : 18);
+      QCOMPARE(box->view()->font(), box->font());
+      QTest::keyClick(box->view(), Qt::Key_Escape);
+      QTRY_VERIFY(!box->view()->isVisible());
+    }
   }
 
   void layoutCheckFindsFaults() {

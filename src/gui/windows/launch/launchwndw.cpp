@@ -67,12 +67,16 @@ void LaunchWndw::CentreOnScreen() {
 
 void LaunchWndw::ShowMessage(const QString &text) {
   mMessage->setText(text);
-  UpdateWindow();
+  // Only the line changes: drawing the whole backdrop again for every step
+  // would cost more than the step.
+  Repaint(mMessage);
 }
 
-void LaunchWndw::UpdateWindow() {
+void LaunchWndw::UpdateWindow() { Repaint(this); }
+
+void LaunchWndw::Repaint(QWidget *part) {
   if (isVisible()) {
-    repaint();
+    part->repaint();
     // A window shown moments ago may not be mapped yet; let the window
     // system's expose and paint events through, but not the user's input.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -19,14 +19,15 @@ public:
   static constexpr int kHeight = 225;
 
   QLabel *Message() const { return mMessage; }
-  // Writes text into Message and repaints at once.
+  // Writes text into Message and repaints it, with the backdrop behind it, at
+  // once.
   void ShowMessage(const QString &text);
   // Repaints the whole window now, not at the event loop's leisure.
   void UpdateWindow();
   void CentreOnScreen();
 
 signals:
-  // After every UpdateWindow, with the text Message shows then.
+  // After every UpdateWindow and ShowMessage, with the text Message shows then.
   void Updated(const QString &message);
 
 protected:
@@ -36,6 +37,7 @@ private:
   LaunchWndw();
   void Layout();
   void CreateControls();
+  void Repaint(QWidget *part);
 
   QLabel *mMessage = nullptr;
   QPixmap mBackdrop;

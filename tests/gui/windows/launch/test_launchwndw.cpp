@@ -5,6 +5,22 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+
+struct PaintCounter : QObject {
+  explicit PaintCounter(QWidget *w) : widget(w) { widget->installEventFilter(this); }
+  ~PaintCounter() override { widget->removeEventFilter(this); }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == widget && event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  QWidget *widget;
+  int count = 0;
+};
+
+} // namespace
+
 class TestLaunchWndw : public QObject {
   Q_OBJECT
 private slots:
@@ -32,13 +48,19 @@ private slots:
     QCOMPARE(&LaunchWndw::instance(), &w);
   }
 
+  // Start-up keeps the event loop busy: the line must be painted before
+  // ShowMessage returns.
   void messagesRepaintAtOnceAndAreReported() {
     LaunchWndw &w = LaunchWndw::instance();
     QSignalSpy spy(&w, &LaunchWndw::Updated);
     w.show();
+    w.UpdateWindow();
+    PaintCounter label(w.Message());
     w.ShowMessage(QStringLiteral("Loading biology data"));
+    QVERIFY(label.count >= 1);
     QCOMPARE(w.Message()->text(), QStringLiteral("Loading biology data"));
-    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.count(), 2);
+    spy.removeFirst();
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Loading biology data"));
     w.hide();
   }
