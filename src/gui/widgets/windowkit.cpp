@@ -314,9 +314,17 @@ KeyFilter KeyFilterOf(Entry entry) {
 
 namespace windowkit_detail {
 
-void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry, Calls calls) {
+ControlIndex::ControlIndex(QWidget *root) {
+  const QList<QWidget *> all = root->findChildren<QWidget *>();
+  for (QWidget *w : all)
+    if (!w->objectName().isEmpty())
+      mByName.insert(w->objectName(), w);
+}
+
+void Bind(const ControlIndex &controls, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry,
+          Calls calls) {
   const QString name = QString::fromUtf8(control);
-  const QList<QWidget *> found = root->findChildren<QWidget *>(name);
+  const QList<QWidget *> found = controls.Find(name);
   if (found.isEmpty())
     Fail(control, event, QStringLiteral("no control of that name"));
   if (found.size() > 1)

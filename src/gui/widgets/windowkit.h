@@ -42,6 +42,8 @@
 // window from being built at all, and every test that opens it fails.
 
 #include <QColor>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -178,7 +180,19 @@ struct Calls {
   std::function<void(const QString &)> choice;
 };
 
-void Bind(QWidget *root, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry, Calls calls);
+// The widgets under a root by object name, gathered once for a whole table
+// rather than searched for again for every binding.
+class ControlIndex {
+public:
+  explicit ControlIndex(QWidget *root);
+  QList<QWidget *> Find(const QString &name) const { return mByName.values(name); }
+
+private:
+  QMultiHash<QString, QWidget *> mByName;
+};
+
+void Bind(const ControlIndex &controls, QObject *context, const char *control, Event event, EditFlag *flag, Entry entry,
+          Calls calls);
 
 } // namespace windowkit_detail
 
@@ -187,6 +201,7 @@ void Bind(QWidget *root, QObject *context, const char *control, Event event, Edi
 template <class W>
 void BindEvents(W *window, QWidget *root, std::type_identity_t<std::span<const EventBinding<W>>> table) {
   using B = EventBinding<W>;
+  const windowkit_detail::ControlIndex controls(root);
   for (const B &b : table) {
     windowkit_detail::Calls calls;
     calls.shape = static_cast<int>(b.handler.index());
@@ -201,6 +216,6 @@ void BindEvents(W *window, QWidget *root, std::type_identity_t<std::span<const E
     else if (auto *c = std::get_if<typename B::ChoiceAction>(&b.handler))
       calls.choice = [window, f = *c](const QString &item) { (window->*f)(item); };
     EditFlag *flag = b.flag ? &(window->*(b.flag)) : nullptr;
-    windowkit_detail::Bind(root, window, b.control, b.event, flag, b.entry, std::move(calls));
+    windowkit_detail::Bind(controls, window, b.control, b.event, flag, b.entry, std::move(calls));
   }
 }
