@@ -1,29 +1,22 @@
-// The picture generator draws every picture the resource file lists, at the
-// size of the picture the program ships under that name.
+// The picture generator draws every picture the program ships (the PNG files
+// in resources/, from which the build makes its resources), at the size of
+// the shipped picture of that name.
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
 
 const QString kResources = QStringLiteral(QEL_SOURCE_DIR "/resources");
 
-// The files the resource file lists, in its order.
-QStringList ListedFiles() {
-  QFile qrc(kResources + QStringLiteral("/qel.qrc"));
-  if (!qrc.open(QIODevice::ReadOnly))
-    return {};
-  QStringList files;
-  QXmlStreamReader xml(&qrc);
-  while (!xml.atEnd()) {
-    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("file"))
-      files << xml.readElementText().trimmed();
-  }
-  return xml.hasError() ? QStringList() : files;
+// The pictures the program ships, by file name, sorted.
+QStringList ShippedFiles() {
+  QStringList files = QDir(kResources).entryList({QStringLiteral("*.png")}, QDir::Files);
+  files.sort();
+  return files;
 }
 
 // Runs the generator; its exit status, or -1 when it did not finish in time.
@@ -45,14 +38,14 @@ class TestPictures : public QObject {
   Q_OBJECT
 
 private slots:
-  void everyListedPictureIsDrawnAtTheShippedSize() {
-    const QStringList listed = ListedFiles();
-    QVERIFY(listed.size() >= 20);
+  void everyShippedPictureIsDrawnAtItsSize() {
+    const QStringList shippedFiles = ShippedFiles();
+    QVERIFY(shippedFiles.size() >= 20);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     QCOMPARE(Generate({out.path()}), 0);
 
-    for (const QString &file : listed) {
+    for (const QString &file : shippedFiles) {
       const QImage shipped(kResources + QLatin1Char('/') + file);
       const QImage drawn(out.filePath(file));
       QVERIFY2(!shipped.isNull(), qPrintable(file + QStringLiteral(": not shipped")));
@@ -66,16 +59,11 @@ private slots:
       QVERIFY2(drawn.hasAlphaChannel() == shipped.hasAlphaChannel(),
                qPrintable(file + QStringLiteral(": transparency differs from the shipped picture")));
     }
-    // Nothing drawn that the program does not list, and no shipped picture
+    // Nothing drawn that the program does not ship, and no shipped picture
     // that the generator does not draw.
     QStringList drawnFiles = QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
-    QStringList shippedFiles = QDir(kResources).entryList({QStringLiteral("*.png")}, QDir::Files);
-    QStringList sorted = listed;
-    sorted.sort();
     drawnFiles.sort();
-    shippedFiles.sort();
-    QCOMPARE(drawnFiles, sorted);
-    QCOMPARE(shippedFiles, sorted);
+    QCOMPARE(drawnFiles, shippedFiles);
   }
 
   void wrongCallsAreRefused() {

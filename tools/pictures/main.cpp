@@ -2,8 +2,8 @@
 // the launch and about windows, the clock face and its Greek letters, the
 // maker's logo, the program's logo and window icons, the BED box's panel and
 // the symbols beside the biology fields.
-//   qelpictures FOLDER   writes them all into FOLDER, under the names the
-//                        resource file lists
+//   qelpictures FOLDER   writes them all into FOLDER, under the names they
+//                        have in resources/
 // The exit status is 0 when every picture was written, 1 when one was not and
 // 2 for a wrong call.
 #include <QDir>

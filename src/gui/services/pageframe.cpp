@@ -3,7 +3,7 @@
 #include "services/printing.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
-#include "widgets/resources.h"
+#include "widgets/pictures.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -24,8 +24,7 @@ QString OrBlank(const QString &value, int underscores) {
 // missing, so a page never goes without its frame.
 const QImage &Logo() {
   static const QImage logo = [] {
-    EnsureQelResources();
-    QImage img(QStringLiteral(":/Qel logo_32x32.png"));
+    QImage img = QelPicture(QStringLiteral("Qel logo_32x32"));
     if (img.isNull()) {
       img = QImage(32, 32, QImage::Format_ARGB32_Premultiplied);
       img.fill(QColor(0x1f, 0x4e, 0x9a));

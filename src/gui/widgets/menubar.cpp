@@ -1,11 +1,10 @@
 #include "widgets/menubar.h"
 
-#include "widgets/resources.h"
+#include "widgets/pictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
@@ -88,9 +88,8 @@ QIcon IconOf(const char *name) {
     return {};
   auto it = cache.find(key);
   if (it == cache.end()) {
-    EnsureQelResources();
-    const QString path = QStringLiteral(":/") + key + QStringLiteral(".png");
-    it = cache.insert(key, QFile::exists(path) ? QIcon(path) : QIcon());
+    const QImage picture = QelPicture(key);
+    it = cache.insert(key, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
   }
   return *it;
 }

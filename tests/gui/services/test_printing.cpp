@@ -4,6 +4,7 @@
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
+#include "widgets/pictures.h"
 
 #include "guipdf.h"
 #include "testsupport.h"
@@ -461,7 +462,7 @@ private slots:
       QCOMPARE(img.pixel(logo), logoBlue);
     }
     QCOMPARE(mPlan.drawn, (QStringList{u"2/3"_s, u"2/3"_s}));
-    QVERIFY(QFile::exists(QStringLiteral(":/Qel logo_32x32.png")));
+    QVERIFY(QFile::exists(QelPictureResource(QStringLiteral("Qel logo_32x32"))));
   }
 
   // Which changes refresh the preview, and only while it is shown.

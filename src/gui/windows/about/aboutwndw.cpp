@@ -9,8 +9,8 @@
 #include "widgets/canvas.h"
 #include "widgets/controltable.h"
 #include "widgets/graphics.h"
+#include "widgets/pictures.h"
 #include "widgets/progresswheel.h"
-#include "widgets/resources.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -35,17 +35,8 @@ std::function<QTime()> &ClockSource() {
   return source;
 }
 
-const QImage &Picture(const char *name) {
-  // Loaded once; the three pictures of the clock.
-  static QHash<QString, QImage> cache;
-  const QString key = QString::fromLatin1(name);
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    EnsureQelResources();
-    it = cache.insert(key, QImage(QStringLiteral(":/") + key + QStringLiteral(".png")));
-  }
-  return *it;
-}
+// The three pictures of the clock (loaded once, by QelPicture).
+QImage Picture(const char *name) { return QelPicture(QString::fromLatin1(name)); }
 
 // clang-format off
 const std::array<ControlSpec, 7> kControls = {{
@@ -129,8 +120,7 @@ QelAboutWndw::~QelAboutWndw() = default;
 void QelAboutWndw::Layout() {
   setObjectName(QStringLiteral("QelAboutWndw"));
   setAttribute(Qt::WA_DeleteOnClose);
-  EnsureQelResources();
-  mBackdrop = QPixmap(QStringLiteral(":/QelAboutBkgNew550x350.png"));
+  mBackdrop = QPixmap::fromImage(QelPicture(QStringLiteral("QelAboutBkgNew550x350")));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("About Qel"));
   mContent = InstallMenuBarAboveContent(this, MenuBarId::App, QSize(kWidth, kHeight), true);

@@ -1,7 +1,7 @@
 #include "windows/launch/launchwndw.h"
 
 #include "widgets/controltable.h"
-#include "widgets/resources.h"
+#include "widgets/pictures.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -42,8 +42,7 @@ LaunchWndw::~LaunchWndw() = default;
 
 void LaunchWndw::Layout() {
   setObjectName(QStringLiteral("LaunchWndw"));
-  EnsureQelResources();
-  mBackdrop = QPixmap(QStringLiteral(":/QelNewLaunchBkg500x225.png"));
+  mBackdrop = QPixmap::fromImage(QelPicture(QStringLiteral("QelNewLaunchBkg500x225")));
   // A utility window with a title and no buttons. It does not stay on top:
   // the warnings of start-up must come up in front of it.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -6,7 +6,7 @@
 #include "widgets/canvas.h"
 #include "widgets/controltable.h"
 #include "widgets/graphics.h"
-#include "widgets/resources.h"
+#include "widgets/pictures.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -45,17 +45,7 @@ HalvexWndw &HalvexWndw::instance() {
 HalvexWndw::~HalvexWndw() = default;
 
 const QImage &HalvexWndw::Logo() {
-  static const QImage logo = [] {
-    EnsureQelResources();
-    QImage img = QImage(QStringLiteral(":/HalvexLogo200x200.png")).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-      auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-      for (int x = 0; x < img.width(); ++x)
-        if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu)
-          line[x] = qRgba(0, 0, 0, 0);
-    }
-    return img;
-  }();
+  static const QImage logo = QelPicture(QStringLiteral("HalvexLogo200x200"), true);
   return logo;
 }
 
