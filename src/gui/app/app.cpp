@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/warmup.h"
 #include "app/windowregistry.h"
 #include "platform/credentials.h"
 #include "platform/uiseam.h"
@@ -72,10 +73,10 @@ private:
 // Where the platform names its default font by an alias ("Sans Serif"), every
 // font made from it is looked up twice, the alias first and then the family
 // the font configuration puts in its place. Named by that family, each font
-// is found at once, and draws the same. Asked once the launch window is up:
-// by then the warm-up thread has read the font configuration, which the
-// first line of text would wait for anyway.
+// is found at once, and draws the same. Asked once the launch window is up,
+// the first moment start-up needs a font.
 void NameTheFontFamily() {
+  WaitForFontConfiguration();
   QFont font = QApplication::font();
   const QString family = QFontInfo(font).family();
   if (!family.isEmpty() && family != font.family()) {

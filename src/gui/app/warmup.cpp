@@ -4,20 +4,41 @@
 #include <QLibraryInfo>
 #include <QString>
 
+#include <chrono>
+#include <future>
+#include <mutex>
+
+#include <pthread.h>
+#include <sched.h>
+
 #ifdef QEL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
 namespace {
 
+constexpr auto kFontWaitLimit = std::chrono::seconds(3);
+
+std::mutex &FontsMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Set while a warm-up runs; ready once it has read the font configuration.
+std::shared_future<void> &FontsRead() {
+  static std::shared_future<void> read;
+  return read;
+}
+
 // The font configuration first (the launch window's first line of text waits
 // for it), then the database driver. The driver is loaded and kept: the
 // plug-in loader that asks for it later finds it in the process; one that is
 // missing only costs the attempt.
-void WarmUp(const QString &sqlDriver) {
+void WarmUp(const QString &sqlDriver, std::promise<void> fontsRead) {
 #ifdef QEL_HAVE_FONTCONFIG
   FcInit();
 #endif
+  fontsRead.set_value();
   QLibrary library(sqlDriver);
   library.setLoadHints(QLibrary::PreventUnloadHint);
   library.load();
@@ -29,10 +50,43 @@ void WarmUp(const QString &sqlDriver) {
 // configuration the first time, which is not for two threads at once.
 StartUpWarmUp::StartUpWarmUp() {
   QString sqlDriver = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/qsqlite");
-  mThread = std::thread(WarmUp, std::move(sqlDriver));
+  std::promise<void> fontsRead;
+  {
+    const std::lock_guard lock(FontsMutex());
+    FontsRead() = fontsRead.get_future().share();
+  }
+  mThread = std::thread(WarmUp, std::move(sqlDriver), std::move(fontsRead));
+  RunBeside(mThread);
 }
 
 StartUpWarmUp::~StartUpWarmUp() {
   if (mThread.joinable())
     mThread.join();
+  const std::lock_guard lock(FontsMutex());
+  FontsRead() = {};
+}
+
+// A new thread may start on the CPU of the thread that made it and take it
+// over for a whole time slice, stalling the start-up it was meant to speed
+// up; kept off that CPU it runs beside it. Where there is only one CPU, or
+// the mask cannot be had, the thread stays where the system put it.
+void RunBeside(std::thread &thread) {
+  const int here = sched_getcpu();
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (here < 0 || pthread_getaffinity_np(pthread_self(), sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2 ||
+      !CPU_ISSET(here, &cpus))
+    return;
+  CPU_CLR(here, &cpus);
+  pthread_setaffinity_np(thread.native_handle(), sizeof cpus, &cpus);
+}
+
+void WaitForFontConfiguration() {
+  std::shared_future<void> read;
+  {
+    const std::lock_guard lock(FontsMutex());
+    read = FontsRead();
+  }
+  if (read.valid())
+    read.wait_for(kFontWaitLimit);
 }
