@@ -16,10 +16,10 @@ namespace {
 QStringList gTestFolders;
 #endif
 
-// Where the module may be: beside the program, in the library folder of the
-// installed program (given from the program's folder), in the build tree. Fixed places only: a folder named by the
-// environment, the preferences or the network would let anyone who can
-// write there run code in the program.
+// Where the module may be: beside the program, in the installed program's
+// library folder (given from the program's own folder), in the build tree.
+// Fixed places only: a folder named by the environment, the preferences or
+// the network would let anyone who can write there run code in the program.
 QStringList ModuleFolders() {
 #ifdef QEL_HTTP_MODULE_TEST_HOOK
   return gTestFolders;
