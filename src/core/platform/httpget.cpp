@@ -1,13 +1,64 @@
 #include "platform/httpget.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkInterface>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include "platform/httpmodule.h"
+#include "platform/netinterfaces.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include <algorithm>
+
+namespace {
+
+#ifdef QEL_HTTP_MODULE_TEST_HOOK
+QStringList gTestFolders;
+#endif
+
+// Where the module may be: beside the program, in the installed program's
+// library folder (given from the program's own folder), in the build tree.
+// Fixed places only: a folder named by the environment, the preferences or
+// the network would let anyone who can write there run code in the program.
+QStringList ModuleFolders() {
+#ifdef QEL_HTTP_MODULE_TEST_HOOK
+  return gTestFolders;
+#else
+  const QString program = QCoreApplication::applicationDirPath();
+  return {program, QDir::cleanPath(QDir(program).filePath(QStringLiteral(QEL_HTTP_MODULE_INSTALLED))),
+          QStringLiteral(QEL_HTTP_MODULE_BUILD_DIR)};
+#endif
+}
+
+// The module's entry point, loaded on first use. A failed look is not
+// remembered: each check looks again, so a module installed meanwhile is
+// found. Only the user-interface thread fetches.
+QelHttpGetEntry HttpModule() {
+  static QelHttpGetEntry entry = nullptr;
+  if (entry != nullptr)
+    return entry;
+  for (const QString &folder : ModuleFolders()) {
+    if (folder.isEmpty())
+      continue;
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral(QEL_HTTP_MODULE_FILE_NAME));
+    if (!QFileInfo(file).isFile())
+      continue;
+    // The library stays loaded for the rest of the run, whether or not it
+    // proves to be ours: unloading a library that brought Qt's network
+    // library in is not worth the risk.
+    QLibrary library(file);
+    entry = reinterpret_cast<QelHttpGetEntry>(library.resolve(QEL_HTTP_MODULE_ENTRY));
+    if (entry != nullptr)
+      return entry;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+#ifdef QEL_HTTP_MODULE_TEST_HOOK
+void SetHttpModuleFolders(const QStringList &folders) { gTestFolders = folders; }
+#endif
 
 HttpResult HttpGet(const QUrl &url, std::chrono::milliseconds timeout, qint64 maxBytes) {
   HttpResult result;
@@ -16,77 +67,18 @@ HttpResult HttpGet(const QUrl &url, std::chrono::milliseconds timeout, qint64 ma
     return result;
   }
   const int ms = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 1, 24 * 3600 * 1000));
-
-  QNetworkAccessManager manager;
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setMaximumRedirectsAllowed(5);
-  request.setTransferTimeout(ms);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-
-  QNetworkReply *reply = manager.get(request);
-  // The reply is taken piece by piece into a buffer of our own that never
-  // holds more than the cap and one byte, whatever the transfer encoding; a
-  // reply of unknown length (chunked) is cut as soon as it passes the cap.
-  // The bounded read buffer makes the transfer wait for us rather than pile
-  // up in memory meanwhile.
   maxBytes = std::clamp<qint64>(maxBytes, 0, qint64(1) << 40);
-  reply->setReadBufferSize(maxBytes + 1);
-  QByteArray body;
-  bool tooLarge = false;
-  const auto drain = [&] {
-    while (!tooLarge && reply->bytesAvailable() > 0) {
-      body += reply->read(maxBytes + 1 - body.size());
-      if (body.size() > maxBytes) {
-        tooLarge = true;
-        body.clear();
-        reply->abort();
-      }
-    }
-  };
-  QEventLoop loop;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  // The transfer time-out counts from the last byte; the deadline bounds the
-  // whole request, so a server that trickles bytes cannot hold the caller.
-  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-    result.timedOut = true;
-    reply->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  deadline.start(ms);
-  if (!reply->isFinished())
-    loop.exec();
-  deadline.stop();
-  drain();
-
-  result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() == QNetworkReply::TimeoutError)
-    result.timedOut = true;
-  if (tooLarge) {
-    result.error = QStringLiteral("reply too large");
-  } else if (reply->error() != QNetworkReply::NoError) {
-    result.error = reply->errorString();
-  } else if (result.status < 200 || result.status > 299) {
-    result.error = QStringLiteral("HTTP status %1").arg(result.status);
-  } else {
-    result.body = body;
-    result.ok = true;
+  const QelHttpGetEntry get = HttpModule();
+  if (get == nullptr) {
+    result.error = QStringLiteral("network support not installed");
+    return result;
   }
-  delete reply;
+  get(&url, ms, maxBytes, &result);
   return result;
 }
 
 bool NetworkInterfaceUp() {
-  const auto interfaces = QNetworkInterface::allInterfaces();
-  for (const QNetworkInterface &iface : interfaces) {
-    const auto flags = iface.flags();
-    if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-        (flags & QNetworkInterface::IsLoopBack))
-      continue;
-    if (!iface.addressEntries().isEmpty())
-      return true;
-  }
-  return false;
+  const std::vector<NetInterface> interfaces = NetworkInterfaces();
+  return std::any_of(interfaces.begin(), interfaces.end(),
+                     [](const NetInterface &i) { return i.up && i.running && !i.loopback && !i.addresses.empty(); });
 }

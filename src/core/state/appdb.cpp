@@ -1,6 +1,7 @@
 #include "state/appdb.h"
 
 #include "platform/appfolders.h"
+#include "platform/netinterfaces.h"
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
@@ -9,9 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,19 +23,13 @@ constexpr auto kDefaultDatabaseFile = "QelDatabase.sqlite";
 
 QStringList AppDatabase::SystemNetworkAddresses() {
   QStringList result;
-  const auto interfaces = QNetworkInterface::allInterfaces();
-  for (const QNetworkInterface &iface : interfaces) {
-    QString address;
-    const auto entries = iface.addressEntries();
-    for (const QNetworkAddressEntry &entry : entries) {
-      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
-        address = entry.ip().toString();
-        break;
-      }
-    }
-    if (address.isEmpty() && !entries.isEmpty())
-      address = entries.first().ip().toString();
-    result.append(address);
+  for (const NetInterface &iface : NetworkInterfaces()) {
+    const auto v4 =
+        std::find_if(iface.addresses.begin(), iface.addresses.end(), [](const NetAddress &a) { return a.ipv4; });
+    if (v4 != iface.addresses.end())
+      result.append(v4->text);
+    else
+      result.append(iface.addresses.empty() ? QString() : iface.addresses.front().text);
   }
   return result;
 }

@@ -1,13 +1,13 @@
 #include "services/versioncheck.h"
 
 #include "platform/httpget.h"
+#include "platform/netinterfaces.h"
 #include "platform/uiseam.h"
 #include "platform/version.h"
 #include "services/makersite.h"
 #include "state/globals.h"
 
 #include <QApplication>
-#include <QHostAddress>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -85,8 +85,7 @@ bool HasNetworkConnection() {
     return ConnectionTest()();
   // A server on this computer needs no network.
   const QUrl server = Maker::ServerUrl(QString::fromLatin1(Maker::kVersionInfoPath));
-  const QHostAddress host(server.host());
-  if (server.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback()))
+  if (server.host() == QLatin1String("localhost") || IsLoopbackHost(server.host()))
     return true;
   return NetworkInterfaceUp();
 }
