@@ -105,37 +105,40 @@ void LoadMakeupTarget(RegimenClass &esc, const RegimenClass &intended, double ow
   esc.RxFrac = 1.0;
 }
 
-void InstallMakeupCourse(RegimenClass &c, const RegimenClass &esc) {
+bool InstallMakeupCourse(RegimenClass &c, const RegimenClass &esc) {
+  bool taken = true;
+  const auto Take = [&taken](const CourseEditResult &r) { taken = taken && !r.refused; };
   c.type = esc.type;
   c.isotope = esc.isotope;
-  SetCourseRBE(c, esc.RBE);
+  Take(SetCourseRBE(c, esc.RBE));
   CopyCourseBiology(esc, c);
-  SetCourseDoseRxPct(c, esc.doseRxPct);
-  SetCourseDoseTxPct(c, esc.doseTxPct);
+  Take(SetCourseDoseRxPct(c, esc.doseRxPct));
+  Take(SetCourseDoseTxPct(c, esc.doseTxPct));
   if (IsFractionated(c.type)) {
     // The count first, with the dose per fraction held; then the dose per
     // fraction with the count held, which gives the total.
     c.EBRTLockedField = kEBRTLockDosePerFraction;
-    SetCourseFractions(c, GetNumFractions(esc));
+    Take(SetCourseFractions(c, GetNumFractions(esc)));
     c.EBRTLockedField = kEBRTLockFractions;
-    SetCourseRxFrac(c, esc.RxFrac);
+    Take(SetCourseRxFrac(c, esc.RxFrac));
   } else if (c.type == kLDR) {
     // The time with the dose per implant held, then the dose with the time
     // held; the solved rate is the one the course keeps.
     const LDRLock lock = c.LDRLockedField;
-    SetCourseFractions(c, GetNumFractions(esc));
+    Take(SetCourseFractions(c, GetNumFractions(esc)));
     c.LDRLockedField = kLDRLockDosePerImplant;
-    SetCourseTime(c, esc.time);
+    Take(SetCourseTime(c, esc.time));
     c.LDRLockedField = kLDRLockTime;
-    SetCourseRxFrac(c, esc.RxFrac);
+    Take(SetCourseRxFrac(c, esc.RxFrac));
     c.doseRate = esc.doseRate;
     c.LDRLockedField = lock;
   } else if (c.type == kPerm) {
     SetNumFractions(c, GetNumFractions(esc));
     c.RxFrac = esc.RxFrac;
-    SetCourseDoseRate(c, esc.doseRate);
+    Take(SetCourseDoseRate(c, esc.doseRate));
   }
   c.include = true;
   c.name = esc.name;
   c.EBRTLockedField = kEBRTLockFractions;
+  return taken;
 }

@@ -61,5 +61,7 @@ void LoadMakeupTarget(RegimenClass &esc, const RegimenClass &intended, double ow
 // fraction, percentages; the dose rate, time and radionuclide of an implant),
 // the modality, RBE and biology it was solved with, the title and the
 // inclusion; its fractions become the quantity held in later edits. Its
-// schedule, start, simulation flag and intended tags stay.
-void InstallMakeupCourse(RegimenClass &course, const RegimenClass &esc);
+// schedule, start, simulation flag and intended tags stay. False when an
+// edit rule refused a value: the course is then half made, so callers install
+// into a copy.
+bool InstallMakeupCourse(RegimenClass &course, const RegimenClass &esc);

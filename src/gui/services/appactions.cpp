@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -16,8 +17,11 @@ public:
 
   struct Entry {
     QAction *action = nullptr;
-    std::function<void()> run;
+    std::function<void(const QVariant &)> run;
   };
+  // What a Trigger with an argument hands the run; a menu item or a button
+  // triggers with none.
+  QVariant argument;
   QHash<QString, Entry> entries;
 
   Entry &EntryOf(const QString &name) {
@@ -30,9 +34,10 @@ public:
     entry.action->setEnabled(false);
     connect(entry.action, &QAction::triggered, this, [this, name] {
       // A copy: what runs may register something else under the name.
-      const std::function<void()> run = entries.value(name).run;
+      const std::function<void(const QVariant &)> run = entries.value(name).run;
+      const QVariant handed = std::exchange(this->argument, QVariant());
       if (run)
-        run();
+        run(handed);
     });
     return *entries.insert(name, entry);
   }
@@ -51,22 +56,36 @@ namespace AppActions {
 
 QAction *Get(const QString &name) { return TheRegistry().EntryOf(name).action; }
 
-std::function<void()> Register(const QString &name, std::function<void()> run) {
+Run Register(const QString &name, Run run) {
   Registry::Entry &entry = TheRegistry().EntryOf(name);
-  std::function<void()> before = std::exchange(entry.run, std::move(run));
+  Run before = std::exchange(entry.run, std::move(run));
   entry.action->setEnabled(static_cast<bool>(entry.run));
   return before;
 }
 
+Run Register(const QString &name, std::function<void()> run) {
+  if (!run)
+    return Register(name, Run());
+  return Register(name, Run([run = std::move(run)](const QVariant &) { run(); }));
+}
+
+Run Register(const QString &name, std::nullptr_t) { return Register(name, Run()); }
+
 bool IsAvailable(const QString &name) { return Get(name)->isEnabled(); }
 
-bool Trigger(const QString &name) {
+bool Trigger(const QString &name, const QVariant &argument) {
   QAction *action = Get(name);
   if (!action->isEnabled())
     return false;
+  TheRegistry().argument = argument;
   action->trigger();
+  TheRegistry().argument = QVariant();
   return true;
 }
+
+bool ShowPreview(int document) { return Trigger(QStringLiteral("PreviewWndw"), document); }
+bool ShowBiologySheet(int course) { return Trigger(QStringLiteral("BiologyWndw"), course); }
+bool ShowPlot(int kind) { return Trigger(QStringLiteral("GraphsWndw"), kind); }
 
 void FollowEnabled(QWidget *control, const QString &name) {
   QAction *action = Get(name);

@@ -34,7 +34,7 @@ private slots:
     AppActions::Get(name)->trigger();
     QCOMPARE(first, 2);
 
-    const std::function<void()> before = AppActions::Register(name, [&second] { ++second; });
+    const AppActions::Run before = AppActions::Register(name, [&second] { ++second; });
     QVERIFY(AppActions::Trigger(name));
     QCOMPARE(second, 1);
     QCOMPARE(first, 2);
