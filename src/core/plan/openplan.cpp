@@ -421,3 +421,27 @@ void OpenPlan::NoteSaved(const QString &fileName) {
 }
 
 void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }
+
+// ---- Biology ----
+
+
+
+
+
+// ---- Calendar ----
+
+
+
+
+
+// ---- ESC course ----
+
+
+
+
+
+// ---- Tolerance selection ----
+
+
+
+

@@ -127,6 +127,26 @@ public:
   void NoteSaved(const QString &fileName);
   void NoteSavedToDatabase();
 
+  // ---- Biology (the biology sheet and the planning window's biology group) ----
+
+
+
+
+  // ---- Calendar ----
+
+
+
+
+  // ---- ESC course ----
+
+
+
+
+  // ---- Tolerance selection ----
+
+
+
+
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course
   // stand.
