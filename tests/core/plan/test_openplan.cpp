@@ -1,0 +1,246 @@
+#include "testsupport.h"
+
+#include "model/dose.h"
+#include "plan/openplan.h"
+#include "plan/planfile.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every signal of the open plan, recorded by name in the order it came.
+class EventLog : public QObject {
+public:
+  explicit EventLog(OpenPlan &plan) {
+    const auto Record = [this](const char *name) { return [this, name] { events << QString::fromLatin1(name); }; };
+    connect(&plan, &OpenPlan::recomputed, this, Record("recomputed"));
+    connect(&plan, &OpenPlan::courseEdited, this,
+            [this](int course, CourseFields) { events << u"courseEdited %1"_s.arg(course); });
+    connect(&plan, &OpenPlan::courseListChanged, this, Record("courseListChanged"));
+    connect(&plan, &OpenPlan::activeCourseChanged, this, Record("activeCourseChanged"));
+    connect(&plan, &OpenPlan::patientChanged, this,
+            [this](bool onlyIfVisible) { events << u"patientChanged %1"_s.arg(onlyIfVisible); });
+    connect(&plan, &OpenPlan::biologyChanged, this, Record("biologyChanged"));
+    connect(&plan, &OpenPlan::escChanged, this, Record("escChanged"));
+    connect(&plan, &OpenPlan::opened, this, Record("opened"));
+    connect(&plan, &OpenPlan::openRefused, this, Record("openRefused"));
+    connect(&plan, &OpenPlan::restored, this, Record("restored"));
+    connect(&plan, &OpenPlan::newPlan, this, Record("newPlan"));
+    connect(&plan, &OpenPlan::planSaved, this, Record("planSaved"));
+  }
+  QStringList events;
+};
+
+// A plan of two included EBRT courses: 25 x 200 cGy, then 8 x 250 cGy.
+void TwoCourses() {
+  InitGlobals();
+  gCourse[0].include = true;
+  gCourse[0].name = u"Whole breast"_s;
+  SetCourseFractions(gCourse[0], 25);
+  gCourse[1].include = true;
+  gCourse[1].name = u"Boost"_s;
+  gCourse[1].EBRTLockedField = kEBRTLockFractions;
+  gCourse[1].numFractions = 8;
+  gCourse[1].RxFrac = 250;
+  gCourse[1].totalDose = 2000;
+}
+
+} // namespace
+
+class TestOpenPlan : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() { TwoCourses(); }
+
+  // Each command, what it leaves in the plan and the events it emits, in
+  // order. A refused edit emits nothing at all.
+  void commands_data() {
+    QTest::addColumn<std::function<void(OpenPlan &)>>("command");
+    QTest::addColumn<std::function<bool()>>("check");
+    QTest::addColumn<QStringList>("events");
+
+    using C = std::function<void(OpenPlan &)>;
+    using K = std::function<bool()>;
+    QTest::newRow("dose per fraction, total held")
+        << C([](OpenPlan &p) { p.EditCourse(0, CourseField::RxFrac, 250); })
+        << K([] { return gCourse[0].numFractions == 24 && gCourse[0].RxFrac == 250; })
+        << QStringList{u"courseEdited 0"_s, u"recomputed"_s};
+    QTest::newRow("fractions refused past the schedule")
+        << C([](OpenPlan &p) { p.EditCourse(0, CourseField::Fractions, kMaxLockedFractions + 1); })
+        << K([] { return gCourse[0].numFractions == 25; }) << QStringList{};
+    QTest::newRow("arrow step of the fractions")
+        << C([](OpenPlan &p) { p.StepCourse(0, CourseField::Fractions, true, false); })
+        << K([] { return gCourse[0].numFractions == 26 && gCourse[0].totalDose == 6000; })
+        << QStringList{u"courseEdited 0"_s, u"recomputed"_s};
+    QTest::newRow("held fractions do not move")
+        << C([](OpenPlan &p) { p.EditCourse(1, CourseField::Fractions, 9); })
+        << K([] { return gCourse[1].numFractions == 8; }) << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
+    QTest::newRow("active course") << C([](OpenPlan &p) { p.SetActiveCourse(1); }) << K([] { return gCourseNum == 1; })
+                                   << QStringList{u"recomputed"_s, u"activeCourseChanged"_s};
+    QTest::newRow("active course out of range")
+        << C([](OpenPlan &p) { p.SetActiveCourse(8); }) << K([] { return gCourseNum == 0; }) << QStringList{};
+    QTest::newRow("title") << C([](OpenPlan &p) { p.SetCourseTitle(1, u"Cone down"_s); })
+                           << K([] { return gCourse[1].name == u"Cone down"_s; })
+                           << QStringList{u"courseEdited 1"_s, u"courseListChanged"_s};
+    QTest::newRow("excluded") << C([](OpenPlan &p) { p.SetCourseIncluded(1, false); })
+                              << K([] { return !gCourse[1].include && gTotalNumFractions == 25; })
+                              << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
+    QTest::newRow("twice daily") << C([](OpenPlan &p) { p.SetCourseBID(1, true); })
+                                 << K([] { return gCourse[1].BID && gCourse[1].numDays < 8; })
+                                 << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
+    QTest::newRow("last weekday off keeps the preferred week") << C([](OpenPlan &p) {
+      for (int d = 0; d < 7; ++d)
+        p.SetCourseWeekday(1, d, false);
+    }) << K([] {
+      return gCourse[1].numEnabledDays == 5;
+    }) << QStringList{u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
+                      u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
+                      u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
+                      u"courseEdited 1"_s, u"recomputed"_s};
+    QTest::newRow("paste without a copy")
+        << C([](OpenPlan &p) { p.PasteCourse(2); }) << K([] { return !gCourse[2].include; }) << QStringList{};
+    QTest::newRow("copy then paste") << C([](OpenPlan &p) {
+      p.CopyCourse(1);
+      p.PasteCourse(2);
+    }) << K([] { return gCourse[2].numFractions == 8 && gCourse[2].RxFrac == 250 && gCourse[2].name != u"Boost"_s; })
+                                     << QStringList{u"courseEdited 2"_s, u"recomputed"_s};
+    QTest::newRow("patient name") << C([](OpenPlan &p) { p.SetPatientField(PatientField::Name, u"Doe, Jane"_s); })
+                                  << K([] { return gPatient.name == u"Doe, Jane"_s; })
+                                  << QStringList{u"patientChanged 1"_s};
+    QTest::newRow("the same name again") << C([](OpenPlan &p) { p.SetPatientField(PatientField::Misc, gPatient.misc); })
+                                         << K([] { return true; }) << QStringList{};
+    QTest::newRow("planner") << C([](OpenPlan &p) { p.SetStaffName(StaffRole::Planner, u"Lee"_s); })
+                             << K([] { return gPlannerName == u"Lee"_s; }) << QStringList{u"patientChanged 0"_s};
+    QTest::newRow("new") << C([](OpenPlan &p) { p.New(); })
+                         << K([] { return !gCourse[1].include && gPatient.name.isEmpty(); })
+                         << QStringList{u"recomputed"_s, u"newPlan"_s};
+    QTest::newRow("saved") << C([](OpenPlan &p) { p.NoteSaved(u"Doe.qel"_s); })
+                           << K([] { return gFileName == u"Doe.qel"_s; }) << QStringList{u"planSaved"_s};
+  }
+  void commands() {
+    QFETCH(std::function<void(OpenPlan &)>, command);
+    QFETCH(std::function<bool()>, check);
+    QFETCH(QStringList, events);
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Recompute();
+    EventLog log(plan);
+    command(plan);
+    QVERIFY(check());
+    QCOMPARE(log.events, events);
+  }
+
+  // The totals after any command are those of a recompute from scratch, and
+  // the ESC course is solved for them.
+  void recomputeSolvesTheESCCourse() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    plan.EditCourse(1, CourseField::RxFrac, 300);
+    const double acute = gAcuteBED;
+    QVERIFY(acute > 0);
+    QCOMPARE(plan.Totals().acuteBED, acute);
+    QCOMPARE(gAlt.targetBED > 0 || gAlt.matchTR, true);
+    // The ESC course delivers the plan's acute BED when it matches the plan.
+    gAlt.matchTR = true;
+    plan.Recompute();
+    QVERIFY(std::abs(gAlt.AcuteBED - gAcuteBED) < 0.05);
+  }
+
+  // A plan file that cannot be read changes nothing and emits only the refusal.
+  void damagedOpenChangesNothing() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Recompute();
+    const PlanState before = gPlanState;
+    EventLog log(plan);
+    QByteArray image = PlanFileImage();
+    image.truncate(image.size() / 2);
+    QVERIFY(!plan.Open(image));
+    QCOMPARE(log.events, QStringList{u"openRefused"_s});
+    QVERIFY(gPlanState == before);
+    QCOMPARE(env.ui.messages.size(), 1);
+  }
+
+  // A good image replaces the plan: recomputed, then opened.
+  void openReplacesThePlan() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    gPatient.name = u"Roe, Richard"_s;
+    const QByteArray image = PlanFileImage();
+    InitGlobals();
+    EventLog log(plan);
+    QVERIFY(plan.Open(image));
+    QCOMPARE(log.events, (QStringList{u"recomputed"_s, u"opened"_s}));
+    QCOMPARE(gPatient.name, u"Roe, Richard"_s);
+    QVERIFY(gCourse[1].include);
+    QVERIFY(gAcuteBED > 0);
+  }
+
+  // The make-up: all of it or nothing. A count the schedule cannot hold is
+  // refused with the reason, and the plan, its totals and the ESC course stay.
+  void makeupAllOrNothing() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    // 30 x 200 cGy intended; only 25 were given (course 3): course 2 makes up.
+    gCourse[0].AcuteIntended = true;
+    gCourse[0].numFractions = 30;
+    gCourse[0].RxFrac = 200;
+    gCourse[0].totalDose = 6000;
+    gCourse[0].include = false;
+    gCourse[1].include = false;
+    gCourse[2] = gCourse[0];
+    gCourse[2].AcuteIntended = false;
+    gCourse[2].numFractions = 25;
+    gCourse[2].totalDose = 5000;
+    gCourse[2].include = true;
+    plan.Recompute();
+    const PlanState before = gPlanState;
+    const double acuteBefore = gAcuteBED;
+
+    MakeupChoice choice{.makeupAcute = true, .intendedCourseNum = 0, .makeupCourseNum = 1, .makeupFractions = 10001};
+    EventLog log(plan);
+    QString why;
+    QVERIFY(!plan.ApplyMakeup(choice, &why));
+    QVERIFY2(why.contains(u"fractions"_s), qPrintable(why));
+    QVERIFY(log.events.isEmpty());
+    QVERIFY(gPlanState == before);
+    QCOMPARE(gAcuteBED, acuteBefore);
+
+    choice.makeupFractions = 5;
+    QVERIFY2(plan.ApplyMakeup(choice, &why), qPrintable(why));
+    QCOMPARE(gCourseNum, 1);
+    QVERIFY(gCourse[1].include);
+    QCOMPARE(gCourse[1].numFractions, 5);
+    QCOMPARE(gAlt.numFractions, 5);
+    QVERIFY(log.events.contains(u"recomputed"_s));
+    QVERIFY(log.events.contains(u"activeCourseChanged"_s));
+    // What was owed is now delivered.
+    QVERIFY2(std::abs(gAcuteBED - gCourse[0].AcuteBED) < 0.5,
+             qPrintable(u"%1 vs %2"_s.arg(gAcuteBED).arg(gCourse[0].AcuteBED)));
+  }
+
+  // The automatic sequencing lays the included courses end to end and
+  // recomputes once.
+  void autoSequence() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    gCourse[1].startDate = gCourse[0].startDate;
+    plan.Recompute();
+    EventLog log(plan);
+    plan.AutoSequence();
+    QCOMPARE(log.events.count(u"recomputed"_s), 1);
+    QCOMPARE(log.events.last(), u"recomputed"_s);
+    QVERIFY(gCourse[1].startDate.TotalSeconds() > gCourse[0].endDate.TotalSeconds());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestOpenPlan)
+#include "test_openplan.moc"
