@@ -422,26 +422,14 @@ void OpenPlan::NoteSaved(const QString &fileName) {
 
 void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }
 
+int OpenPlan::PreviewDocument() const { return gWhichPreview; }
+
+void OpenPlan::SetPreviewDocument(int document) { gWhichPreview = document; }
+
 // ---- Biology ----
-
-
-
-
 
 // ---- Calendar ----
 
-
-
-
-
 // ---- ESC course ----
 
-
-
-
-
 // ---- Tolerance selection ----
-
-
-
-

@@ -127,25 +127,17 @@ public:
   void NoteSaved(const QString &fileName);
   void NoteSavedToDatabase();
 
+  // ---- The document the preview shows (kept with the plan) ----
+  int PreviewDocument() const;
+  void SetPreviewDocument(int document);
+
   // ---- Biology (the biology sheet and the planning window's biology group) ----
-
-
-
 
   // ---- Calendar ----
 
-
-
-
   // ---- ESC course ----
 
-
-
-
   // ---- Tolerance selection ----
-
-
-
 
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course

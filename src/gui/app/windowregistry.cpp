@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/planwiring.h"
+#include "plan/openplan.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/planevents.h"
@@ -102,7 +103,17 @@ void RegisterWindows() {
   RegisterAboutAndHelp();
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
-  AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
+  // The preview, switched to the document its opener names unless it shows
+  // that one already (a menu item names none and keeps what it shows).
+  AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run([](const QVariant &document) {
+                         PreviewWndw &preview = PreviewWndw::instance();
+                         ShowInFront(preview);
+                         if (!document.isValid() || OpenPlan::Get().PreviewDocument() == document.toInt())
+                           return;
+                         OpenPlan::Get().SetPreviewDocument(document.toInt());
+                         preview.Validate();
+                         preview.UpdateWindow();
+                       }));
   AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();

@@ -1,5 +1,6 @@
 #include "windows/preview/previewwndw.h"
 
+#include "plan/openplan.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"
 #include "widgets/controltable.h"
@@ -314,7 +315,7 @@ void PreviewWndw::DocumentMenu_Change(int index) {
   previewWndwDirty = false;
   if (index < 0)
     return;
-  gWhichPreview = DocumentMenu->itemData(index).toInt();
+  OpenPlan::Get().SetPreviewDocument(DocumentMenu->itemData(index).toInt());
   UpdateControls();
   UpdateWindow();
 }
