@@ -212,15 +212,6 @@ const Stepper *FindStepper(CourseField field) {
   return nullptr;
 }
 
-double Stepped(double value, bool up, double step, double lower, double upper) {
-  if (up) {
-    value += step;
-    return value > upper ? upper : value;
-  }
-  value -= step;
-  return value < lower ? lower : value;
-}
-
 } // namespace
 
 StepRule CourseStepRule(CourseField field, Modality courseType) {
@@ -236,17 +227,9 @@ double SteppedCourseValue(const RegimenClass &c, CourseField field, bool up, boo
     return 0;
   const StepRule rule = CourseStepRule(field, c.type);
   if (!s->quantity) {
-    // In 64 bits: a count near the end of the int range steps without
-    // overflowing before it is held at the limit.
-    const qint64 step = qint64(larger ? rule.largerStep : rule.step);
-    qint64 n = GetNumFractions(c) + (up ? step : -step);
-    if (up && n > qint64(rule.upper))
-      n = qint64(rule.upper);
-    if (!up && n < qint64(rule.lower))
-      n = qint64(rule.lower);
-    return static_cast<double>(n);
+    return static_cast<double>(SteppedCount(GetNumFractions(c), rule, up, larger));
   }
-  return Stepped(c.*(s->quantity), up, larger ? rule.largerStep : rule.step, rule.lower, rule.upper);
+  return Stepped(c.*(s->quantity), rule, up, larger);
 }
 
 void StepCourseField(RegimenClass &c, CourseField field, bool up, bool larger) {

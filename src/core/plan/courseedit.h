@@ -7,6 +7,7 @@
 // shows the quantities the result names again.
 
 #include "model/regimen.h"
+#include "model/steprule.h"
 #include "schedule/scheduler.h"
 
 #include <QFlags>
@@ -95,10 +96,6 @@ void CalcCoursePermTotalDose(RegimenClass &course);
 // at the lower one; each compares with its own limit only, so a value beyond
 // the other limit steps back towards the range. The larger step is the one
 // taken while Control is held.
-struct StepRule {
-  double step = 1, largerStep = 5, lower = 0, upper = 0;
-  bool operator==(const StepRule &) const = default;
-};
 // The rule of a quantity's arrows; the dose rate's steps depend on the
 // modality. Fractions step as whole numbers within the same rule. Single
 // quantities only; TissueDose has no arrows.

@@ -172,16 +172,7 @@ StepRule ESCStepRule(ESCField field) { return StepperOf(field).rule; }
 
 double SteppedESCValue(const RegimenClass &esc, ESCField field, bool up, bool larger) {
   const ESCStepper &s = StepperOf(field);
-  const double step = larger ? s.rule.largerStep : s.rule.step;
-  // Each direction holds at its own limit only: a value beyond the other
-  // limit steps back towards the range.
-  double value = s.quantity ? esc.*(s.quantity) : double(esc.numFractions);
-  value += up ? step : -step;
-  if (up && value > s.rule.upper)
-    value = s.rule.upper;
-  if (!up && value < s.rule.lower)
-    value = s.rule.lower;
-  return value;
+  return Stepped(s.quantity ? esc.*(s.quantity) : double(esc.numFractions), s.rule, up, larger);
 }
 
 // ---- Presets ----
