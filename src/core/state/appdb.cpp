@@ -2,11 +2,13 @@
 
 #include "model/plausible.h"
 #include "platform/appfolders.h"
+#include "platform/credentials.h"
 #include "platform/netinterfaces.h"
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
 #include "state/prefs.h"
+#include "state/prefsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +140,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   // defaults of a fresh preferences record stand in.
   const PrefsClass defaults;
   const PrefsClass &p = gPrefsLoaded ? gPrefs : defaults;
+  Secrets::NeedPassword(QLatin1String(kDatabasePasswordKey));
   DatabaseSettings settings;
   settings.databaseName = dbName;
   SplitHostPort(p.databaseHost, &settings.host, &settings.port);
