@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/courseblock.h"
+#include "model/plausible.h"
 #include "platform/binarystream.h"
 #include "platform/colortext.h"
 #include "platform/textfile.h"
@@ -279,21 +280,44 @@ constexpr double kDateLimit = 1e11; // seconds, about 3000 years either side of 
 
 bool PlausibleDate(double seconds) { return std::isfinite(seconds) && std::abs(seconds) <= kDateLimit; }
 
-// No program writes a course whose entries are not numbers or whose dates lie
-// thousands of years away; taking them would carry NaN or absurd lengths into
-// the calendar and every BED. The results (BED, TDF, NTCP ...) are not
-// checked: the recompute after reading replaces them. A course holds at most
-// as many fractions as the schedule can lay out, and never fewer than none.
+static_assert(RangeOf(Quantity::Fractions).high == kMaxFractions, "the schedule lays out every plausible count");
+static_assert(RangeOf(Quantity::Days).high <= kMaxCourseDays);
+
+// Codes 6 and up name no modality (0 EBRT ... 5 SBRT).
+constexpr int kFirstCodeWithoutModality = 6;
+
+bool HeldWithoutModality(const RegimenClass &c) { return c.type >= kFirstCodeWithoutModality; }
+
+// No program writes a course whose entries are not numbers, lie outside what
+// a clinic could ever enter, or whose dates lie thousands of years away;
+// taking them would carry NaN, absurd doses or lengths into the calendar and
+// every BED. The results (BED, TDF, NTCP ...) are not checked: the recompute
+// after reading replaces them. So is the length of a course of a modality;
+// one of the codes that name none keeps the length it was read with, which
+// must then be one a course can have.
 bool PlausibleCourse(const RegimenClass &c) {
   if (!HoldableType(c))
     return false;
-  if (c.numFractions < 0 || c.numFractions > kMaxFractions)
+  if (!IsPlausible(Quantity::Fractions, c.numFractions))
+    return false;
+  if (HeldWithoutModality(c) && !IsPlausible(Quantity::Days, c.numDays))
     return false;
   for (double s : {c.startDate.TotalSeconds(), c.endDate.TotalSeconds()})
     if (!PlausibleDate(s))
       return false;
-  for (double x : {c.RxFrac, c.totalDose, c.doseRate, c.time, c.RBE, c.Tk, c.TDFdPower, c.TDFTNPower, c.Tgap, c.Thalf,
-                   c.k, c.Tpot, c.Alpha, c.Beta, c.LateRepair, c.NTCP_N0, c.doseTxPct, c.doseRxPct})
+  const std::pair<Quantity, double> entries[] = {{Quantity::DosePerFraction, c.RxFrac},
+                                                 {Quantity::TotalDose, c.totalDose},
+                                                 {Quantity::DoseRate, c.doseRate},
+                                                 {Quantity::Time, c.time},
+                                                 {Quantity::RBE, c.RBE},
+                                                 {Quantity::Percent, c.doseRxPct},
+                                                 {Quantity::Percent, c.doseTxPct},
+                                                 {Quantity::TargetBED, c.targetBED}};
+  for (const auto &[quantity, value] : entries)
+    if (!IsPlausible(quantity, value))
+      return false;
+  for (double x :
+       {c.Tk, c.TDFdPower, c.TDFTNPower, c.Tgap, c.Thalf, c.k, c.Tpot, c.Alpha, c.Beta, c.LateRepair, c.NTCP_N0})
     if (!std::isfinite(x))
       return false;
   return true;
@@ -308,6 +332,13 @@ bool PlausibleHead(const std::vector<PlanField> &fields) {
       return false;
   if (!PlausibleDate(g2WeekOutlookStartDate))
     return false;
+  for (double ab : {gABAcute, gABLate})
+    if (!IsPlausible(Quantity::AlphaBeta, ab))
+      return false;
+  for (double dt : {gDTAcute, gDTLate})
+    if (!IsPlausible(Quantity::DT, dt))
+      return false;
+
   if (gTDColumn < 5 || gTDColumn > 10)
     return false;
   return gTDindex >= -1 && gTDindex < kMaxTolerances;
@@ -342,9 +373,10 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
   if (v > 113 && gNumYLogs < 1)
     gNumYLogs = 12;
-  // The calendar's text size is an entry of gFontSizes; a file can name any
-  // number, which is held to the nearest entry.
-  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, 0, qint32(gFontSizes.size()) - 1);
+  // The calendar's text size is an entry of its Size menu; a file can name
+  // any number, which is held to the nearest entry.
+  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, qint32(RangeOf(Quantity::FontSizeIndex).low),
+                                              qint32(RangeOf(Quantity::FontSizeIndex).high));
   if (v < kLQModes) {
     gLQModeAcute = kLQModeLQ;
     gLQModeLate = kLQModeLQ;

@@ -1,6 +1,7 @@
 #include "plan/recompute.h"
 
 #include "model/dose.h"
+#include "platform/uiseam.h"
 #include "schedule/scheduler.h"
 #include "state/planbiology.h"
 #include "state/planholidays.h"
@@ -8,10 +9,26 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
 bool Counts(const RegimenClass &c) { return c.include && !c.simulation; }
+
+// Each course's results are finite (the dose model gives 0 for one that is
+// not), but their sums can still overflow for courses whose values no
+// reader or field checked. The last guard: such totals are never handed on.
+void RefuseNonFinite(PlanTotals &t) {
+  bool refused = false;
+  for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
+    refused = refused || !std::isfinite(x);
+  if (!refused)
+    return;
+  t.refused = true;
+  t.acuteBED = t.lateBED = t.acutePC = t.lateRC = t.totalDose = 0;
+}
+
+bool gToldRefused = false;
 
 } // namespace
 
@@ -32,6 +49,7 @@ PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayL
     totals.totalDose += c.totalDose;
     totals.totalNumFractions += GetNumFractions(c);
   }
+  RefuseNonFinite(totals);
   return totals;
 }
 
@@ -154,7 +172,7 @@ qint32 CalcTotalDays(PlanCourses courses) {
   return any ? qint32(std::lround((last - first) / gSecondsPerDay)) + 1 : 0;
 }
 
-void RecomputeOpenPlan() {
+bool RecomputeOpenPlan() {
   const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
   gCalendarChanged = false;
   gMinStartDate = t.minStartDate;
@@ -172,4 +190,10 @@ void RecomputeOpenPlan() {
   gTotalAcutePC = t.acutePC;
   gTotalLatePC = t.lateRC;
   gTotalNumFractions = t.totalNumFractions;
+  // A recompute runs at every keystroke: one message for a run of refusals.
+  if (t.refused && !std::exchange(gToldRefused, true))
+    MsgBox(QString::fromLatin1(kRecomputeRefusedMessage));
+  if (!t.refused)
+    gToldRefused = false;
+  return !t.refused;
 }

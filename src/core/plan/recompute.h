@@ -28,7 +28,19 @@ struct PlanTotals {
   double totalDose = 0; // cGy
   qint32 totalNumFractions = 0;
   qint32 totalDays = 0; // elapsed days from the first start to the last end, both counted; 0 when none counts
+  // True when a sum above came out as no number (NaN or infinite): each
+  // course's results are finite, but sums of courses whose values nothing
+  // checked can still overflow. Nothing of that kind is ever handed on: the
+  // sums are then all 0, so a caller that shows the totals shows finite
+  // numbers; it learns of the refusal here and says so instead of showing
+  // them as a result.
+  bool refused = false;
 };
+
+// The message RecomputeOpenPlan shows when it refuses.
+inline constexpr const char *kRecomputeRefusedMessage =
+    "The plan's totals cannot be computed: a course holds values beyond what the dose model can compute. "
+    "Check the courses' doses and the biology settings.";
 
 // The whole recompute, in the order each step needs: lengths, schedule,
 // corrections and BED, elapsed days, sums. The courses are updated in place;
@@ -62,5 +74,7 @@ qint32 CalcTotalDays(PlanCourses courses);
 // Runs the recompute on the open plan, with its biology and holiday lists,
 // and stores its totals in the module state the windows read (gMinStartDate,
 // gAcuteBED, gTotalDose, ...); the schedule it lays out clears
-// gCalendarChanged.
-void RecomputeOpenPlan();
+// gCalendarChanged. False when the recompute refused (PlanTotals::refused):
+// the totals stored are then the finite zeros it gave, and the user is told
+// (kRecomputeRefusedMessage) once, until a recompute succeeds again.
+bool RecomputeOpenPlan();

@@ -451,8 +451,14 @@ CredentialStore::Status ReadPassword(const QString &key, QString *password) {
   }
   if (held.known)
     return CredentialStore::Status::NotFound;
-  TellUnavailableOnce();
+  // Reading tells nothing: a user who never needs the password (the local
+  // database, no mail) has nothing to lose by a missing store.
   return CredentialStore::Status::Unavailable;
+}
+
+void NeedPassword(const QString &key) {
+  if (!Load(key).known)
+    TellUnavailableOnce();
 }
 
 void WritePassword(const QString &key, const QString &password, const QString &defaultValue,

@@ -128,8 +128,11 @@ private:
 // once, at start-up (LoadAll), and kept for the session; later reads never
 // wait. A change goes into the session at once and to the store in the
 // background. When no store answers, or it refuses a change, the password is
-// kept for the session only and the user is told once; it is never written
-// anywhere in the clear and never shown in a message.
+// kept for the session only; it is never written anywhere in the clear and
+// never shown in a message. The user is told of a missing store at most once
+// a session, and only when a password is set (WritePassword) or needed
+// (NeedPassword): reading one at start-up tells nothing, so a user of the
+// local database who has set no password never hears of it.
 namespace Secrets {
 
 // Asks the store for the entries of keys, all together, and returns at
@@ -158,10 +161,17 @@ bool StoreSilent();
 // The password the session holds for key. NotFound: the store holds none
 // (the caller uses the setting's default). Unavailable: the store did not
 // answer and the session has none (the caller keeps the value it has; the
-// user is told once). NotFound and Unavailable leave password untouched. A
+// user is not told here, see NeedPassword). NotFound and Unavailable leave password untouched. A
 // key that LoadAll was not given is read from the store on the spot, unless
 // the store has already failed to answer in time.
 CredentialStore::Status ReadPassword(const QString &key, QString *password);
+
+// The caller is about to use the password of key: a connection to the
+// database server, a mail login, a record-and-verify connection. When the
+// store did not answer for key this session, the user is told (once a
+// session, whatever the key) that passwords are kept for this session only.
+// Nothing is told when the store answered, with or without an entry.
+void NeedPassword(const QString &key);
 
 // Makes password the one of key, whose setting defaults to defaultValue.
 // The store is asked only when password differs from what the session holds

@@ -296,6 +296,13 @@ void QelDatabase::Close() {
 
 bool QelDatabase::IsOpen() const { return QSqlDatabase::database(mConnectionName, false).isOpen(); }
 
+bool QelDatabase::DataError() const {
+  if (!mError || mErrorCode.size() != 5 || !IsOpen())
+    return false;
+  const QStringView sqlClass = QStringView(mErrorCode).left(2);
+  return sqlClass == u"22" || sqlClass == u"23" || sqlClass == u"54";
+}
+
 void QelDatabase::ClearError() {
   mError = false;
   mErrorCode.clear();

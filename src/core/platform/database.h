@@ -164,6 +164,12 @@ public:
   virtual QString NoCaseIndexExpression(const QString &column) const = 0;
 
   bool Error() const { return mError; }
+  // The last statement failed on its data, not on the connection: the
+  // server refused a value (SQLSTATE class 22, data exception), a key or
+  // constraint (class 23) or a limit of its own, such as an index entry too
+  // large (class 54), and the connection is still open. A broken connection
+  // (class 08, or the driver's own "not open") is never a data error.
+  bool DataError() const;
   QString ErrorCode() const { return mErrorCode; }
   QString ErrorMessage() const { return mErrorMessage; }
 

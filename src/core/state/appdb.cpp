@@ -1,11 +1,14 @@
 #include "state/appdb.h"
 
+#include "model/plausible.h"
 #include "platform/appfolders.h"
+#include "platform/credentials.h"
 #include "platform/netinterfaces.h"
 #include "platform/textparse.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
 #include "state/prefs.h"
+#include "state/prefsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,6 +140,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   // defaults of a fresh preferences record stand in.
   const PrefsClass defaults;
   const PrefsClass &p = gPrefsLoaded ? gPrefs : defaults;
+  Secrets::NeedPassword(QLatin1String(kDatabasePasswordKey));
   DatabaseSettings settings;
   settings.databaseName = dbName;
   SplitHostPort(p.databaseHost, &settings.host, &settings.port);
@@ -339,6 +343,17 @@ bool AppDatabase::CreateRemoteDatabaseTable() {
 void AppDatabase::DisplayRemoteDatabaseError(const QString &operation, bool rollBack) {
   const QString code = myRemoteDB ? myRemoteDB->ErrorCode() : QStringLiteral("0");
   const QString message = myRemoteDB ? myRemoteDB->ErrorMessage() : QString();
+  if (myRemoteDB && myRemoteDB->DataError()) {
+    // The server refused what the statement carried, and nothing else: the
+    // row stays out (its transaction is rolled back) and the connection
+    // serves the next statement. The server's message names the column or
+    // index that refused it.
+    MsgBox(QStringLiteral("The SQL server refused the data of ") + operation + QStringLiteral(": ") + code +
+           QStringLiteral("\n\n") + message);
+    if (rollBack)
+      myRemoteDB->Rollback();
+    return;
+  }
   MsgBox(QStringLiteral("Remote database error from ") + operation + QStringLiteral(": ") + code +
          QStringLiteral("\n\n") + message);
   if (rollBack && myRemoteDB)
@@ -346,11 +361,26 @@ void AppDatabase::DisplayRemoteDatabaseError(const QString &operation, bool roll
   HandleRemoteDatabaseError(operation);
 }
 
+bool AppDatabase::RefusedName(const QString &operation, const QString &column, const QString &value) {
+  if (value.size() <= kMaxNameLength)
+    return false;
+  MsgBox(operation + QStringLiteral(": the ") + column + QStringLiteral(" is longer than ") +
+         QString::number(kMaxNameLength) +
+         QStringLiteral(" characters, more than a database keeps; the row was not "
+                        "saved."));
+  return true;
+}
+
 bool AppDatabase::MyInsertRecord(const QString &table, const DatabaseRecord &record) {
   bool refused = false;
   QelDatabase *db = Chosen(QStringLiteral("MyInsertRecord"), &refused);
   if (!db)
     return false;
+  for (const char *column : {"Name", "Doctor", "Resident", "Planner"}) {
+    const QString name = QLatin1String(column);
+    if (RefusedName(QStringLiteral("MyInsertRecord"), name, record.Value(name).toString()))
+      return false;
+  }
   // A name that is none of the four tables reaches the database as no name,
   // which it refuses.
   if (!db->InsertRecord(CanonicalTableName(table), record))

@@ -75,6 +75,11 @@ public:
   // How long one second of the server time-out lasts; tests shorten it.
   std::chrono::milliseconds timeOutSecond = std::chrono::seconds(1);
 
+  // True, after a message naming operation and column, when value is a name
+  // longer than kMaxNameLength: the row that would carry it is not sent,
+  // since a server refuses a name beyond what its index holds.
+  static bool RefusedName(const QString &operation, const QString &column, const QString &value);
+
   // The four tables of the program.
   static const QStringList &TableNames();
   // The table's name as the program spells it; empty when it is none of the

@@ -1,5 +1,6 @@
 #include "state/persons.h"
 
+#include "model/plausible.h"
 #include "platform/appfolders.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
@@ -59,13 +60,32 @@ bool PersonsListClass::ReadLines(const QStringList &lines) {
     // As a line reader does: one line is always read after the header, and a
     // line read at the very end is empty, so a header-only file holds one
     // empty person.
+    // A name longer than any database keeps (a hand-edited file) would be
+    // refused by the server at the first save of a plan that names it. Only
+    // its line is left out: the rest of the list is sound, and the user is
+    // told which line to mend.
     qsizetype i = 1;
+    QList<qsizetype> tooLong;
     do {
       const QString line = i < lines.size() ? lines.at(i) : QString();
       ++i;
-      if (!line.startsWith(QLatin1String("//")))
-        persons.append(PersonFromLine(line));
+      if (line.startsWith(QLatin1String("//")))
+        continue;
+      std::shared_ptr<PersonClass> person = PersonFromLine(line);
+      if (person->name.size() > kMaxNameLength)
+        tooLong.append(i - 1);
+      else
+        persons.append(std::move(person));
     } while (i < lines.size());
+    if (!tooLong.isEmpty()) {
+      QStringList numbers;
+      for (qsizetype n : tooLong)
+        numbers.append(QString::number(n + 1));
+      MsgBox(QStringLiteral("The Qel names file holds a name longer than %1 characters (line %2); no database can "
+                            "keep it, so the line was left out.")
+                 .arg(kMaxNameLength)
+                 .arg(numbers.join(QStringLiteral(", "))));
+    }
     result = true;
   }
   numPersons = qint32(persons.size());

@@ -47,7 +47,8 @@ public:
   void Init();
   // Replaces the list with the persons of a names file's text. False (after
   // a beep and a message) when the header line is wrong; the list is then
-  // empty.
+  // empty. A line whose name is longer than kMaxNameLength is left out, and
+  // one message names such lines.
   bool Read(const QString &text);
   // The same for the file's lines, without their line ends.
   bool ReadLines(const QStringList &lines);

@@ -63,6 +63,8 @@ bool PersonsListClass::AddUserToDatabase(qint32 index, const QString &tableName)
   if (!person)
     return false;
   const QelDate mailSent = QelDate::FromSeconds(person->mailSent);
+  if (AppDatabase::RefusedName(QStringLiteral("AddUserToDatabase"), QStringLiteral("Name"), person->name))
+    return false;
 
   std::unique_ptr<RecordSet> rs;
   if (!AppDB().MySQLSelect(QStringLiteral("AddUserToDatabase"), sql, rs))

@@ -3,6 +3,7 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QString>
+#include <QThread>
 
 #include <chrono>
 #include <future>
@@ -48,7 +49,15 @@ void WarmUp(const QString &sqlDriver, std::promise<void> fontsRead) {
 
 // Where the plug-ins are is asked here, on the main thread: Qt reads its own
 // configuration the first time, which is not for two threads at once.
+//
+// Qt takes the first thread that asks for its thread data as the
+// application's main thread. The warm-up's QLibrary asks for it, and with the
+// font configuration cached it used to ask before the main thread had made
+// any Qt object: Qt then took the warm-up for the main thread, warned that
+// the application "was not created in the main() thread", and the program
+// hung when it quit. The main thread asks first, before the warm-up starts.
 StartUpWarmUp::StartUpWarmUp() {
+  QThread::currentThread();
   QString sqlDriver = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/qsqlite");
   std::promise<void> fontsRead;
   {

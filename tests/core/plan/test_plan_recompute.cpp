@@ -500,6 +500,53 @@ private slots:
     QCOMPARE(t.totalNumFractions, 30);
     QVERIFY(t.acutePC > 0);
   }
+
+  // Courses whose results are each finite but whose sums overflow (values
+  // no reader or field lets through): the recompute refuses, hands on finite
+  // zeros and says why, once for a run of refusals; the next sound
+  // recompute is taken again.
+  void nonFiniteTotalsAreRefused_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("BED") << "bed";
+    QTest::newRow("total dose") << "dose";
+  }
+  void nonFiniteTotalsAreRefused() {
+    QFETCH(QString, what);
+    ResetPlan();
+    mEnv->ui.Clear();
+    const auto overflow = [&] {
+      Ebrt(0, 30, 200, Day(1, 5));
+      Ebrt(1, 30, 200, Day(3, 2));
+      for (int i : {0, 1}) {
+        if (what == u"bed")
+          gCourse[i].RxFrac = 7e155; // a BED near 1.5e308 each
+        else
+          gCourse[i].totalDose = 1e308;
+      }
+    };
+    overflow();
+    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+    QVERIFY(t.refused);
+    for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
+      QCOMPARE(x, 0.0);
+    QCOMPARE(t.totalNumFractions, 60);
+
+    gAcuteBED = 123;
+    QVERIFY(!RecomputeOpenPlan());
+    QVERIFY(!RecomputeOpenPlan());
+    QCOMPARE(gAcuteBED, 0.0);
+    QCOMPARE(gTotalDose, 0.0);
+    QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kRecomputeRefusedMessage)});
+
+    gCourse[1].include = false;
+    QVERIFY(RecomputeOpenPlan());
+    QVERIFY(gAcuteBED > 0 && std::isfinite(gAcuteBED));
+    gCourse[1].include = true;
+    QVERIFY(!RecomputeOpenPlan());
+    QCOMPARE(mEnv->ui.messages.size(), 2);
+    gCourse[1].include = false;
+    QVERIFY(RecomputeOpenPlan());
+  }
 };
 
 QTEST_GUILESS_MAIN(TestPlanRecompute)

@@ -4,7 +4,9 @@
 #include "testsupport.h"
 
 #include "model/dose.h"
+#include "model/plausible.h"
 #include "plan/planfile.h"
+#include "plan/recompute.h"
 #include "platform/binarystream.h"
 #include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
@@ -17,6 +19,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -215,6 +218,13 @@ private slots:
         ++refused;
         QCOMPARE(PlanFileImage(), before);
       } else {
+        // What opens computes to finite totals, or the recompute refuses.
+        const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+        for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
+          QVERIFY(std::isfinite(x));
+        for (const RegimenClass &c : gCourse)
+          for (double x : {c.AcuteBED, c.LateBED, c.AcutePC, c.LateRC})
+            QVERIFY(std::isfinite(x));
         InitGlobals();
         MakeDistinctPlan();
       }
@@ -225,10 +235,11 @@ private slots:
   }
 
   // Course values no program writes, as a file can carry them. Numbers that
-  // are no numbers, and fraction counts the schedule cannot lay out, make the
-  // file damaged; day counts are held within their bound; everything else is
-  // taken, and laying the courses out and computing their time factors
-  // afterwards overflows nowhere.
+  // are no numbers, entries outside their plausible range and fraction
+  // counts the schedule cannot lay out make the file damaged; day counts are
+  // held within their bound; everything else is taken, and laying the
+  // courses out and computing their time factors afterwards overflows
+  // nowhere.
   void hostileCourseValues_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
@@ -246,9 +257,9 @@ private slots:
     QTest::newRow("fractions the schedule can hold") << "fractions" << double(kMaxFractions) << false;
     QTest::newRow("days per week INT_MIN") << "perWeek" << kMin << false;
     QTest::newRow("days per week INT_MAX") << "perWeek" << kMax << false;
-    QTest::newRow("LDR time huge") << "ldrTime" << 1e300 << false;
-    QTest::newRow("LDR time rounding to INT_MIN") << "ldrTime" << kMin * 24.0 << false;
-    QTest::newRow("LDR time far below INT_MIN") << "ldrTime" << -1e300 << false;
+    QTest::newRow("LDR time huge") << "ldrTime" << 1e300 << true;
+    QTest::newRow("LDR time rounding to INT_MIN") << "ldrTime" << kMin * 24.0 << true;
+    QTest::newRow("LDR time far below INT_MIN") << "ldrTime" << -1e300 << true;
     QTest::newRow("LDR gap huge") << "ldrGap" << 1e308 << false;
     QTest::newRow("dose per fraction huge") << "savedDose" << 1e300 << false;
     QTest::newRow("LDR time NaN") << "ldrTime" << qQNaN() << true;
@@ -385,7 +396,10 @@ private slots:
     gTDindex = kMaxTolerances - 1;
     g2WeekOutlookStartDate = -1e11;
     gIsoEffectPlotData[2].courseNum = 7;
-    gABAcute = -std::numeric_limits<double>::max();
+    gABAcute = RangeOf(Quantity::AlphaBeta).low;
+    gABLate = RangeOf(Quantity::AlphaBeta).high;
+    gDTLate = RangeOf(Quantity::DT).high;
+    gCalendarFontSizeIndex = 11;
     gTDF = qQNaN(); // a result: the recompute after reading replaces it
     const QByteArray image = PlanFileImage();
     InitGlobals();
@@ -393,6 +407,87 @@ private slots:
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gTDindex, kMaxTolerances - 1);
     QCOMPARE(gIsoEffectPlotData[2].courseNum, 7);
+  }
+
+  // Finite values no clinic could use, and lengths no course can have, as
+  // hand-edited or fuzzed files carry them: the file is damaged and the plan
+  // stays as it was. The table's own limits open.
+  void implausibleValuesAreDamage_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("refused");
+    const PlausibleRange dose = RangeOf(Quantity::DosePerFraction);
+    QTest::newRow("dose per fraction -1e6") << "RxFrac" << -1e6 << true;
+    QTest::newRow("dose per fraction 1e308") << "RxFrac" << 1e308 << true;
+    QTest::newRow("dose per fraction just above") << "RxFrac" << std::nextafter(dose.high, 1e9) << true;
+    QTest::newRow("dose per fraction at its limit") << "RxFrac" << dose.high << false;
+    QTest::newRow("held type 6, -256 days") << "type6Days" << -256.0 << true;
+    QTest::newRow("held type 15, a million days") << "type15Days" << 1e6 << true;
+    QTest::newRow("held type 15 at the longest course") << "type15Days" << RangeOf(Quantity::Days).high << false;
+    QTest::newRow("total dose negative") << "totalDose" << -1.0 << true;
+    QTest::newRow("total dose 1e300") << "totalDose" << 1e300 << true;
+    QTest::newRow("total dose at its limit") << "totalDose" << RangeOf(Quantity::TotalDose).high << false;
+    QTest::newRow("dose rate 1e9") << "doseRate" << 1e9 << true;
+    QTest::newRow("RBE negative") << "RBE" << -0.5 << true;
+    QTest::newRow("Rx percentage 0.01") << "doseRxPct" << 0.01 << true;
+    QTest::newRow("Tx percentage 1e6") << "doseTxPct" << 1e6 << true;
+    QTest::newRow("ESC target BED 1e200") << "targetBED" << 1e200 << true;
+    QTest::newRow("ESC time -1") << "altTime" << -1.0 << true;
+    QTest::newRow("acute alpha/beta 1e-300") << "abAcute" << 1e-300 << true;
+    QTest::newRow("late alpha/beta 0") << "abLate" << 0.0 << true;
+    QTest::newRow("late DT 1e6") << "dtLate" << 1e6 << true;
+  }
+
+  void implausibleValuesAreDamage() {
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(bool, refused);
+    const QByteArray before = PlanFileImage();
+    RegimenClass &c = gCourse[3];
+    if (field == u"RxFrac")
+      c.RxFrac = value;
+    else if (field == u"type6Days" || field == u"type15Days") {
+      c.type = Modality(field == u"type6Days" ? 6 : 15);
+      c.numDays = qint32(value);
+    } else if (field == u"totalDose")
+      c.totalDose = value;
+    else if (field == u"doseRate")
+      c.doseRate = value;
+    else if (field == u"RBE")
+      c.RBE = value;
+    else if (field == u"doseRxPct")
+      c.doseRxPct = value;
+    else if (field == u"doseTxPct")
+      c.doseTxPct = value;
+    else if (field == u"targetBED")
+      gAlt.targetBED = value;
+    else if (field == u"altTime")
+      gAlt.time = value;
+    else if (field == u"abAcute")
+      gABAcute = value;
+    else if (field == u"abLate")
+      gABLate = value;
+    else if (field == u"dtLate")
+      gDTLate = value;
+    else
+      QFAIL("unknown field");
+    const QByteArray image = PlanFileImage();
+    QVERIFY(LoadPlanImage(before));
+    mEnv.ui.Clear();
+    if (refused) {
+      CheckRefused(image, kPlanDamagedMessage);
+      return;
+    }
+    QVERIFY(LoadPlanImage(image));
+    QVERIFY(mEnv.ui.messages.isEmpty());
+    QCOMPARE(PlanFileImage(), image);
+    // The limits compute to finite totals, without a refusal.
+    gCourse[3].include = true;
+    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+    QVERIFY(!t.refused);
+    QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
+    if (field.endsWith(u"Days"))
+      QCOMPARE(gCourse[3].numDays, int(value));
   }
 
   // Type codes 6 to 15 name no modality but fit the tables indexed by type:

@@ -163,6 +163,13 @@ void TestSettingsKeychain::loadStopsAskingAStoreThatDoesNotAnswer() {
   QCOMPARE(Secrets::ReadPassword(QStringLiteral("a"), &password), Status::Unavailable);
   QCOMPARE(password, QStringLiteral("in hand"));
   QCOMPARE(memory.reads, 1);
+  // Reading tells nothing; a password needed is told once a session.
+  QVERIFY(env->ui.messages.isEmpty());
+  Secrets::NeedPassword(QStringLiteral("a"));
+  QCOMPARE(env->ui.messages.size(), 1);
+  QVERIFY(env->ui.messages.first().contains(QStringLiteral("for this session only")));
+  Secrets::NeedPassword(QStringLiteral("c"));
+  Secrets::NeedPassword(QStringLiteral("a"));
   QCOMPARE(env->ui.messages.size(), 1);
 }
 

@@ -477,7 +477,7 @@ private slots:
   void shippedUnitedStatesList() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
-    QCOMPARE(gHolidays.numDays, 17);
+    QCOMPARE(gHolidays.numDays, 11 + 106); // eleven yearly holidays, the observed days to 2099
     QVERIFY(env->ui.messages.isEmpty());
     QCOMPARE(IsNationalHoliday(11, 28, 2024, gHolidays, gPrefs.Week()), 1); // Thanksgiving
     QCOMPARE(IsNationalHoliday(11, 21, 2024, gHolidays, gPrefs.Week()), 0);
@@ -525,6 +525,47 @@ private slots:
     QCOMPARE(IsAnyHoliday(c, 7, 2, 2026, PlanHolidays()), 0);
     QVERIFY(GetHolidays(7, 2026, gHolidays).contains(QStringLiteral("Independence Day (observed)")));
     QVERIFY(!GetHolidays(7, 2025, gHolidays).contains(QStringLiteral("observed")));
+  }
+
+  // Every observed day of a fixed-date holiday, as far as the calendar builds
+  // its months, worked out from the rule and found in the shipped list with
+  // the holiday's closed code and name; the list holds no other dated line.
+  void shippedUnitedStatesListObservesEveryYearTheCalendarShows() {
+    env->InstallShippedData(QStringLiteral("QelHolidays"));
+    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
+    QList<MyDateClass> fixed;
+    int dated = 0;
+    for (const MyDateClass &e : gHolidays.dateList) {
+      if (e.year == 0 && e.schedule == 0)
+        fixed.append(e);
+      dated += e.year != 0;
+    }
+    QCOMPARE(fixed.size(), 5); // New Year, Juneteenth, Independence, Veterans, Christmas
+    int observed = 0;
+    // A New Year's Day on a Saturday of 2100 is observed in 2099.
+    for (int year = 2026; year <= 2100; ++year) {
+      for (const MyDateClass &e : fixed) {
+        const QDate date(year, e.month, e.day);
+        QDate kept;
+        if (date.dayOfWeek() == Qt::Saturday)
+          kept = date.addDays(-1);
+        else if (date.dayOfWeek() == Qt::Sunday)
+          kept = date.addDays(1);
+        if (!kept.isValid() || kept.year() > 2099)
+          continue;
+        ++observed;
+        const QString where = kept.toString(Qt::ISODate);
+        QVERIFY2(IsNationalHoliday(kept.month(), kept.day(), kept.year(), gHolidays, gPrefs.Week()) == e.enabled,
+                 qPrintable(where));
+        QVERIFY2(GetHolidays(kept.month(), kept.year(), gHolidays).contains(e.name + QStringLiteral(" (observed)")),
+                 qPrintable(where));
+      }
+    }
+    QCOMPARE(dated, observed);
+    // A course planned late in the century is not treated on them.
+    const RegimenClass c = Course();
+    QCOMPARE(IsAnyHoliday(c, 7, 5, 2094, PlanHolidays()), 1); // July 4, 2094 is a Sunday
+    QCOMPARE(IsAnyHoliday(c, 12, 24, 2099, PlanHolidays()), 0);
   }
 
   void saveAndLoadBack() {

@@ -305,6 +305,57 @@ private slots:
     QCOMPARE(rs->RowCount(), 0);
   }
 
+  // A row the server refuses for its data is a data error, not a broken
+  // connection: reported with what refused it, kept out, and the connection
+  // serves the next statement. A name beyond what a database keeps is not
+  // even sent.
+  void refusedRowKeepsTheConnection() {
+    Connect();
+    const QString own = gConnectionID;
+    const QString huge = RandomText(7, 3000); // beyond the index's 2704 bytes, and incompressible
+    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)"), {huge, true}));
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY2(
+        env->ui.messages.at(0).startsWith(QStringLiteral("The SQL server refused the data of MySQLExecute: 54000")),
+        qPrintable(env->ui.messages.at(0)));
+    QVERIFY2(env->ui.messages.at(0).contains(QStringLiteral("doctors_pkey")), qPrintable(env->ui.messages.at(0)));
+    QVERIFY(gServerDBConnected);
+    QCOMPARE(gConnectionID, own);
+    QVERIFY(admin->SessionAlive(own));
+
+    // A key twice in one transaction: that row stays out, the transaction
+    // goes, and the connection takes the next one.
+    env->ui.Clear();
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Twice")}));
+    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Twice")}));
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.at(0).contains(QStringLiteral(": 23505")));
+    QVERIFY(gServerDBConnected);
+
+    // A staff name over the bound never reaches the server.
+    env->ui.Clear();
+    gPrefs.doctorsSQL = true;
+    gDoctors.Init();
+    gDoctors.persons = {
+        MakePerson(huge, false, QString(), QStringLiteral("a@example.org")),
+        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("2"), QStringLiteral("a@example.org"))};
+    QVERIFY(!SaveDoctors());
+    QCOMPARE(env->ui.messages,
+             QStringList{QStringLiteral("AddUserToDatabase: the Name is longer than 255 characters, more than a "
+                                        "database keeps; the row was not saved.")});
+    QVERIFY(gServerDBConnected);
+
+    // The next statements go through on the same connection.
+    env->ui.Clear();
+    gDoctors.persons = {
+        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("2"), QStringLiteral("a@example.org"))};
+    QVERIFY(SaveDoctors());
+    QVERIFY(env->ui.messages.isEmpty());
+    QCOMPARE(gConnectionID, own);
+    QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM doctors")).toInt(), 1);
+  }
+
   void failedTableCreationFailsTheConnection() {
     // A view under a table's name: not listed as a table, and in the way.
     QVERIFY(admin->Exec(QStringLiteral("CREATE VIEW planners AS SELECT 1 AS x")));

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "model/plausible.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -29,6 +30,8 @@ private slots:
   void readsNamesText();
   void damagedHeaderEmptiesList();
   void hugeLineIsDamaged();
+  void overlongNameLeftOut_data();
+  void overlongNameLeftOut();
   void saveAndLoadRoundTrip();
   void missingFileOrFolderLeavesList();
   void unreadableFileIsReported();
@@ -122,6 +125,40 @@ void TestSettingsPersons::hugeLineIsDamaged() {
   QCOMPARE(list.numPersons, 0);
   QCOMPARE(env->ui.beeps, 1);
   QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel names file appears to be damaged.")});
+}
+
+// A name longer than any database keeps (a hand-edited file, 3 kB): its line
+// is left out with a message naming it, and the rest of the list loads, so
+// the staff menus keep every sound name. The longest name kept still loads.
+void TestSettingsPersons::overlongNameLeftOut_data() {
+  QTest::addColumn<int>("length");
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("3 kB") << 3000 << false;
+  QTest::newRow("one over") << kMaxNameLength + 1 << false;
+  QTest::newRow("the longest kept") << kMaxNameLength << true;
+}
+
+void TestSettingsPersons::overlongNameLeftOut() {
+  QFETCH(int, length);
+  QFETCH(bool, kept);
+  const QByteArray name = QString(length, QChar(0x00e9)).toUtf8(); // two bytes each
+  WriteBytes(StaffPath(QStringLiteral("QelDoctors.txt")),
+             "Qel Names\r// comment\rAnn\ttrue\t23\tann@example.invalid\r" + name + "\tfalse\t\t\rBob");
+  gPrefs.doctorsSQL = false;
+  QVERIFY(LoadDoctors());
+  QStringList names;
+  for (const auto &p : gDoctors.persons)
+    names.append(p->name.size() > 20 ? QStringLiteral("long") : p->name);
+  if (kept) {
+    QCOMPARE(names, (QStringList{QStringLiteral("Ann"), QStringLiteral("long"), QStringLiteral("Bob")}));
+    QVERIFY(env->ui.messages.isEmpty());
+    return;
+  }
+  QCOMPARE(names, (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+  QCOMPARE(gDoctors.numPersons, 2);
+  QCOMPARE(env->ui.messages,
+           QStringList{QStringLiteral("The Qel names file holds a name longer than 255 characters (line 4); no "
+                                      "database can keep it, so the line was left out.")});
 }
 
 void TestSettingsPersons::saveAndLoadRoundTrip() {

@@ -265,9 +265,40 @@ private slots:
     QVERIFY(Secrets::StoreSilent());
     QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
     QVERIFY(gLocalDBConnected);
-    QVERIFY(env->ui.messages.contains(QStringLiteral(
-        "The system's password store is not available. Qel keeps its passwords for this session only; enter them "
-        "again in the preferences after the next start.")));
+    // Told once, though the connection needed the password and start-up read
+    // all three of them.
+    QCOMPARE(env->ui.messages.count(QStringLiteral(
+                 "The system's password store is not available. Qel keeps its passwords for this session only; enter "
+                 "them again in the preferences after the next start.")),
+             1);
+    Secrets::ResetSession();
+  }
+
+  // A start on the local database needs no password: a store that is not
+  // there, or does not answer, is not worth a word, at the first start (which
+  // writes the preferences) or a later one.
+  void localDatabaseWithoutPasswordStoreSaysNothing_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("no store") << true;
+    QTest::newRow("silent store") << false;
+  }
+  void localDatabaseWithoutPasswordStoreSaysNothing() {
+    QFETCH(bool, answers);
+    InstallAllData();
+    MemoryCredentialStore missing;
+    missing.available = false;
+    missing.answers = answers;
+    CredentialStore::Set(&missing);
+    for (int run = 0; run < 2; ++run) {
+      Secrets::ResetSession();
+      Start start;
+      start.Run();
+      QTRY_VERIFY(!Secrets::LoadingPending());
+      QTest::qWait(50);
+      QVERIFY(gLocalDBConnected);
+      QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
+    }
+    CredentialStore::Set(nullptr);
     Secrets::ResetSession();
   }
 

@@ -147,9 +147,21 @@ void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
   QVERIFY2(modalBoxes.isEmpty(), qPrintable(modalBoxes.join(QLatin1Char('|'))));
 
   // The store was asked and kept silent: once its time is up it is
-  // unavailable for the session, which a box then says without blocking.
+  // unavailable for the session. On the local database no password is
+  // needed, so nothing is said about it.
   QTRY_VERIFY(mService.calls > 0);
   QTRY_VERIFY_WITH_TIMEOUT(Secrets::StoreSilent(), 3000);
+  QTest::qWait(200);
+  for (QWidget *widget : QApplication::allWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+      QFAIL(qPrintable(box->text()));
+  QVERIFY2(modalBoxes.isEmpty(), qPrintable(modalBoxes.join(QLatin1Char('|'))));
+  QVERIFY(!launchLines.contains(QStringLiteral("Waiting for the password store")));
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+  // A password needed now (a server connection, a mail login) is told once,
+  // in a box that does not block.
+  Secrets::NeedPassword(QLatin1String(kDatabasePasswordKey));
   QMessageBox *notice = nullptr;
   const auto findNotice = [&notice] {
     for (QWidget *widget : QApplication::allWidgets())
@@ -158,8 +170,6 @@ void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
     return notice != nullptr;
   };
   QTRY_VERIFY(findNotice());
-  QVERIFY2(modalBoxes.isEmpty(), qPrintable(modalBoxes.join(QLatin1Char('|'))));
-  QVERIFY(!launchLines.contains(QStringLiteral("Waiting for the password store")));
   QVERIFY(notice->text().contains(QStringLiteral("password store is not available")));
   QCOMPARE(notice->windowModality(), Qt::NonModal);
   QVERIFY(QApplication::activeModalWidget() == nullptr);
