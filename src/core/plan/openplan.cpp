@@ -54,44 +54,8 @@ RegimenClass *OpenPlan::Writable(int course) {
 
 // ---- The recompute ----
 
-namespace {
-
-bool Finite(const PlanTotals &t) {
-  return std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.acutePC) && std::isfinite(t.lateRC) &&
-         std::isfinite(t.totalDose);
-}
-
-} // namespace
-
 void OpenPlan::Recompute() {
-  // The courses are laid out and computed on a copy first: a total that is
-  // no number would otherwise reach every window before anyone could refuse it.
-  std::array<RegimenClass, kNumCourses> scratch;
-  for (int i = 0; i < kNumCourses; ++i)
-    scratch[i] = gCourse[i];
-  const PlanTotals t = RecomputePlan(PlanCourses(scratch.data(), kNumCourses), ::PlanBiology(), PlanHolidays());
-  mRefused = !Finite(t);
-  if (!mRefused) {
-    for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i] = scratch[i];
-    mTotals = t;
-    gCalendarChanged = false;
-    gMinStartDate = t.minStartDate;
-    gMaxEndDate = t.maxEndDate;
-    gAcuteBED = t.acuteBED;
-    gLateBED = t.lateBED;
-    gAcutePC = t.acutePC;
-    gLateRC = t.lateRC;
-    // The TDF total is the acute column's sum, which holds TDF values under
-    // that model.
-    gTDF = t.acuteBED;
-    gTotalDays = t.totalDays;
-    gTotalDose = t.totalDose;
-    // The totals row reads the correction sums under their own names.
-    gTotalAcutePC = t.acutePC;
-    gTotalLatePC = t.lateRC;
-    gTotalNumFractions = t.totalNumFractions;
-  }
+  mRefused = !RecomputeOpenPlan(&mTotals);
   ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
   emit recomputed();
 }

@@ -48,13 +48,14 @@ public:
   Biology PlanBiology() const;
   // The last recompute's totals.
   const PlanTotals &Totals() const { return mTotals; }
-  // The last recompute reached a total that is not a finite number: the plan
-  // shown is the one before it.
+  // The last recompute reached a total that is not a finite number: its sums
+  // are then zeros, never shown as a result (see PlanTotals::refused).
   bool LastRecomputeRefused() const { return mRefused; }
 
   // ---- The recompute ----
-  // Lays out and computes every course, stores the totals, solves the ESC
-  // course for them, then emits recomputed().
+  // Lays out and computes every course, stores the totals (the user told
+  // once when they are refused), solves the ESC course for them, then emits
+  // recomputed().
   void Recompute();
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().

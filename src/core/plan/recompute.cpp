@@ -172,8 +172,10 @@ qint32 CalcTotalDays(PlanCourses courses) {
   return any ? qint32(std::lround((last - first) / gSecondsPerDay)) + 1 : 0;
 }
 
-bool RecomputeOpenPlan() {
+bool RecomputeOpenPlan(PlanTotals *totals) {
   const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+  if (totals)
+    *totals = t;
   gCalendarChanged = false;
   gMinStartDate = t.minStartDate;
   gMaxEndDate = t.maxEndDate;

@@ -76,5 +76,6 @@ qint32 CalcTotalDays(PlanCourses courses);
 // gAcuteBED, gTotalDose, ...); the schedule it lays out clears
 // gCalendarChanged. False when the recompute refused (PlanTotals::refused):
 // the totals stored are then the finite zeros it gave, and the user is told
-// (kRecomputeRefusedMessage) once, until a recompute succeeds again.
-bool RecomputeOpenPlan();
+// (kRecomputeRefusedMessage) once, until a recompute succeeds again. The
+// totals are also handed back through `totals` when given.
+bool RecomputeOpenPlan(PlanTotals *totals = nullptr);

@@ -63,7 +63,7 @@ private slots:
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     gHolidaysFileName = QStringLiteral("USA");
     QVERIFY(LoadPlanHolidayList());
-    QCOMPARE(gHolidays.numDays, 17);
+    QCOMPARE(gHolidays.numDays, 117); // the shipped USA list: its rules and the observed days to 2099
     QCOMPARE(GetHolidays(11, 2026, gHolidays), QStringLiteral("Veterans Day, Thanksgiving Day"));
 
     // Its file gone, the same list read again empties it quietly.

@@ -78,7 +78,7 @@ private slots:
 
     Choose(w, "FileNew");
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(gHolidays.numDays, 17);
+    QCOMPARE(gHolidays.numDays, 117); // the shipped USA list: its rules and the observed days to 2099
 
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");
