@@ -66,19 +66,17 @@ struct PlotAxis {
   QString caption; // the axis title, with its unit when it has one
   PlotAxisScale scale = PlotAxisScale::kLinear;
   // Linear: the value at the left (X) or bottom (Y) edge and the span of the
-  // axis. A span of 0 or below, or one that is not finite, is drawn as 1.
+  // axis (negative: the axis runs the other way). A span of 0, or one that
+  // is not finite, is drawn as 1.
   double low = 0;
   double span = 1;
   // Logarithmic: the value at the high end and the number of decades (at
   // least 1) the axis holds. An X axis runs up to the right and a Y axis
   // upwards unless `reversed` (the isoeffect plots' dose per fraction falls
-  // to the right).
+  // to the right). A value of 0 or below lies nowhere on it.
   double logTop = 1;
   int decades = 1;
   bool reversed = false;
-  // Pixels the whole scale is moved towards the high end (the dose-response
-  // plot's axis moved up by one decade, truncated to whole pixels).
-  int shift = 0;
   // In the order they are drawn.
   QList<PlotTick> ticks;
 
@@ -167,7 +165,8 @@ struct PlotLegendLine {
 
 // A block of legend lines. Its first baseline starts at
 //   x = plot left + xFraction × plot width + dx
-//       (− half the width of the first line when centreFirstLine),
+//       (− half the width of the first line's text as written, markup
+//       included, when centreFirstLine),
 //   y = plot top or bottom + dy + dyLines × the first line's text height
 //       + dyTitleAscents × the title ascent,
 // each truncated to whole pixels.

@@ -2,6 +2,9 @@
 
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 
 const QList<PlotKindInfo> &PlotKinds() {
   static const QList<PlotKindInfo> kinds = {
@@ -51,4 +54,24 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   if (!info)
     return std::nullopt;
   return info->compute(in);
+}
+
+PlotInput PlanPlotInput(bool toleranceShown) {
+  return PlotInput{
+      .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
+      .activeCourse = gCourseNum,
+      .bio = PlanBiology(),
+      .acuteBED = gAcuteBED,
+      .lateBED = gLateBED,
+      .TDF = gTDF,
+      .acuteEffects = gAcuteEffects,
+      .plot = gPlotState,
+      .holidays = PlanHolidays(),
+      .week = gPrefs.Week(),
+      .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
+      .tdIndex = gTDindex,
+      .tdColumn = gTDColumn,
+      .tdDosePerFraction = gTDDosePerFraction,
+      .toleranceShown = toleranceShown,
+  };
 }

@@ -84,6 +84,10 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
+// The open plan's values and the plot settings as they stand now; the
+// tolerance window tells whether it is shown.
+PlotInput PlanPlotInput(bool toleranceShown = false);
+
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();
 // The entry of a kind; null for a number that names no kind.
