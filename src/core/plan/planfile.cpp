@@ -342,9 +342,10 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
   if (v > 113 && gNumYLogs < 1)
     gNumYLogs = 12;
-  // The calendar's text size is an entry of gFontSizes; a file can name any
-  // number, which is held to the nearest entry.
+  // The calendar's and the plots' text sizes are entries of the size
+  // tables; a file can name any number, which is held to the nearest entry.
   gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, 0, qint32(gFontSizes.size()) - 1);
+  gFontSizeIndex = std::clamp<qint32>(gFontSizeIndex, 0, qint32(gFontSizes.size()) - 1);
   if (v < kLQModes) {
     gLQModeAcute = kLQModeLQ;
     gLQModeLate = kLQModeLQ;
