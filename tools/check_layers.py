@@ -3,7 +3,7 @@
 
 The program is built in layers, each of which may use only those before it:
 
-  src/core:  platform -> model -> schedule -> refdata -> state -> plan
+  src/core:  platform -> model -> schedule -> refdata -> state -> plan -> plot
   src/gui:   widgets -> services -> windows/<window> -> app
 
 A window's folder may not include another window's folder, and nothing in
@@ -20,7 +20,7 @@ import os
 import re
 import sys
 
-CORE_LAYERS = ["platform", "model", "schedule", "refdata", "state", "plan"]
+CORE_LAYERS = ["platform", "model", "schedule", "refdata", "state", "plan", "plot"]
 GUI_LAYERS = ["widgets", "services", "windows", "app"]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -373,10 +373,12 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
   if (v > 113 && gNumYLogs < 1)
     gNumYLogs = 12;
-  // The calendar's text size is an entry of its Size menu; a file can name
-  // any number, which is held to the nearest entry.
-  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, qint32(RangeOf(Quantity::FontSizeIndex).low),
-                                              qint32(RangeOf(Quantity::FontSizeIndex).high));
+  // The calendar's and the plots' text sizes are entries of the size
+  // tables; a file can name any number, which is held to the nearest entry.
+  const qint32 lowSize = qint32(RangeOf(Quantity::FontSizeIndex).low);
+  const qint32 highSize = qint32(RangeOf(Quantity::FontSizeIndex).high);
+  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, lowSize, highSize);
+  gFontSizeIndex = std::clamp<qint32>(gFontSizeIndex, lowSize, highSize);
   if (v < kLQModes) {
     gLQModeAcute = kLQModeLQ;
     gLQModeLate = kLQModeLQ;

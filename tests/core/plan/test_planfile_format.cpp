@@ -123,6 +123,7 @@ struct PlanFields {
   qint32 courseNum = 3;
   qint32 numYLogs = 9;
   qint32 calendarSize = 3; // the calendar's text size index
+  qint32 plotSize = 2;     // the plots' text size index
   double tdDose = 200;
   double dtkLate = 2;
   QString gender = QStringLiteral("m");
@@ -154,7 +155,7 @@ QByteArray PlanFixture(const PlanFields &s) {
   if (v <= 101)
     return w.Data();
   // Section 1.
-  for (qint32 i : {s.courseNum, 1, 2, s.courseCount, 60, 4, 2})
+  for (qint32 i : {s.courseNum, 1, 2, s.courseCount, 60, 4, s.plotSize})
     w.WriteInt32(i);
   if (v > 113)
     for (qint32 i : {600, 400, 5, 8, s.calendarSize, s.numYLogs, 6, 1})
@@ -315,6 +316,7 @@ void MutatePlan() {
   gLQModeLate = LQMode(100 + n++);
   gTDColumn = 9;              // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
+  gFontSizeIndex = 11;        // likewise
   gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&gTDF,
@@ -854,6 +856,19 @@ private slots:
     plan.calendarSize = stored;
     QVERIFY(LoadPlanImage(PlanFixture(plan)));
     QCOMPARE(gCalendarFontSizeIndex, read);
+    QVERIFY(mEnv.ui.messages.isEmpty());
+  }
+
+  // The plots' text size likewise: the size tables have no entry past the
+  // Size menu's last position.
+  void plotSizeIndexHeldToTheMenu_data() { calendarSizeIndexHeldToTheMenu_data(); }
+  void plotSizeIndexHeldToTheMenu() {
+    QFETCH(qint32, stored);
+    QFETCH(qint32, read);
+    PlanFields plan;
+    plan.plotSize = stored;
+    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QCOMPARE(gFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the plots of BED against the number of fractions share beyond the
+// helpers of every plot: the bound of their point tables and their own Y
+// axes. The compute functions themselves are declared in plot/plotcurves.h.
+
+#include "plot/plotdata.h"
+
+#include <QString>
+
+struct PlotState;
+
+// The most points a curve of these plots holds: numbers of fractions 1 to
+// 201 of a range starting at 0 or 1. A longer range keeps its axis; its
+// curves stop after the 201st number of fractions.
+inline constexpr int kMaxBEDPoints = 201;
+
+// The BED axis of the constant dose per fraction and constant total dose
+// plots. Automatic: 0 up to the next multiple of 100 above the largest value
+// (100 when there is none), labelled in tenths of its top. Manual: the range
+// and divisions of the settings.
+PlotAxis TenthsBEDAxis(double largest, const PlotState &plot, const QString &caption);
+
+// The BED axis of the constant effects plot. Automatic: as above, with a
+// grid line and tick every twentieth of the top and a label every tenth.
+PlotAxis TwentiethsBEDAxis(double largest, const PlotState &plot, const QString &caption);

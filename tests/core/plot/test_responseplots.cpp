@@ -1,0 +1,498 @@
+// The dose-response, isoeffect and NTCP curves, their axes, legends and data
+// points, the background picture's placement, and that computing plots
+// leaves the plan and every setting as they were.
+
+#include "plotfixture.h"
+#include "testsupport.h"
+
+#include "model/dose.h"
+#include "plan/normaltissue.h"
+#include "platform/numberformat.h"
+#include "plot/plotcurves.h"
+#include "plot/responseplots.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+#include "state/textcolor.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+
+QStringList Labels(const PlotAxis &axis) {
+  QStringList out;
+  for (const PlotTick &t : axis.ticks)
+    if (!t.label.isEmpty())
+      out << t.label;
+  return out;
+}
+
+ToleranceClass Lung() {
+  ToleranceClass t;
+  t.organ = QStringLiteral("Lung");
+  t.abRatio = 3;
+  t.DT = 6;
+  t.DTk = 1.2;
+  t.alpha = {0.1, 0.12, 0.15, 0};
+  t.TD5_5 = {4500, 3000, 1750, 0};
+  t.TD50_5 = {6500, 4000, 2450, 0};
+  t.TD5_comment = {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"), QString()};
+  t.TD50_comment = t.TD5_comment;
+  return t;
+}
+
+// The Poisson model fitted to probability p at the reference BED.
+double Poisson(double p, double alpha, double bedRef, double bed) {
+  return std::exp(std::log(p) * std::exp(-alpha * (bed - bedRef)));
+}
+
+} // namespace
+
+class TestResponsePlots : public QObject {
+  Q_OBJECT
+
+private slots:
+  // Stored curve 0 from the live plan: survival curves, the legend's D0, n,
+  // Dq and DT, for the acute and the late settings.
+  void survivalLiveCurve_data() {
+    QTest::addColumn<bool>("acute");
+    QTest::addColumn<double>("ab");
+    QTest::newRow("acute") << true << 10.0;
+    QTest::newRow("late") << false << 3.0;
+  }
+  void survivalLiveCurve() {
+    QFETCH(bool, acute);
+    QFETCH(double, ab);
+    PlotFixture f;
+    f.acuteEffects = acute;
+    f.Active().RBE = 1.1;
+    const PlotData data = ComputeSurvivingFractionPlot(f.Input());
+    QCOMPARE(data.title, QStringLiteral("Single Fraction Dose-Response"));
+    QCOMPARE(data.x.caption, QStringLiteral("Dose (Gy)"));
+    QCOMPARE(data.y.caption, QStringLiteral("Surviving Fraction"));
+
+    const double alpha = 0.3, beta = alpha / ab, DT = 2 * ab, rbe = 1.1;
+    const double gamma = alpha * (1 + 2 * DT / ab);
+    const double n = std::exp(-alpha * DT * (1 + DT / ab)) / std::exp(-gamma * DT);
+    const double D0 = 1 / gamma, Dq = D0 * std::log(n);
+    // Only curve 0 is enabled: LQ, extrapolation, LQ-L, alpha and beta terms.
+    QCOMPARE(data.curves.size(), 5);
+    for (const PlotCurve &c : data.curves)
+      QCOMPARE(c.points.size(), 101);
+    QCOMPARE(data.curves[0].color, f.plot.gLateColor);
+    QCOMPARE(data.curves[1].color, f.plot.gAcute2Color);
+    QCOMPARE(data.curves[2].color, f.plot.gAcuteColor);
+    QCOMPARE(data.curves[3].color, f.plot.gBEDColor[4]);
+    QCOMPARE(data.curves[4].color, f.plot.gBEDColor[5]);
+    for (int j : {0, 3, 10, 40, 100}) {
+      const double D = 0.5 * j;
+      const double lq = std::exp(-(alpha * rbe * D + beta * D * D));
+      QCOMPARE(data.curves[0].points[j].x(), D);
+      QVERIFY(Near(data.curves[0].points[j].y(), lq));
+      QVERIFY(Near(data.curves[1].points[j].y(), n * std::exp(-gamma * D)));
+      const double lql = D < DT ? lq : std::exp(-(alpha * rbe * DT + beta * DT * DT + gamma * (D - DT)));
+      QVERIFY2(Near(data.curves[2].points[j].y(), lql), qPrintable(QString::number(D)));
+      QVERIFY(Near(data.curves[3].points[j].y(), std::exp(-alpha * rbe * D)));
+      QVERIFY(Near(data.curves[4].points[j].y(), std::exp(-beta * D * D)));
+    }
+
+    const QList<IsoEffectClass> curves = SurvivalCurves(f.Input());
+    QVERIFY(curves[0].enable);
+    QCOMPARE(curves[0].BED, acute ? f.acuteBED : f.lateBED);
+    QCOMPARE(curves[0].abRatio, ab);
+    QVERIFY(Near(curves[0].gamma, gamma));
+    QVERIFY(Near(curves[0].RE1, rbe + DT / ab));
+
+    QCOMPARE(data.legends.size(), 1);
+    const QList<PlotLegendLine> &lines = data.legends[0].lines;
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0].text, QStringLiteral("Model = LQ"));
+    QCOMPARE(lines[1].text, QStringLiteral("Model = LQ"));
+    QVERIFY(lines[2].text.endsWith(QStringLiteral(" = ") + FormatNumber(alpha, "##.000") + QStringLiteral("/") +
+                                   FormatNumber(beta, "##.000") + QStringLiteral(" = ") + FormatNumber(ab, "##.000")));
+    QCOMPARE(lines[3].text, QStringLiteral("D<sub>0</sub> = ") + FormatNumber(D0, "###.00") + QStringLiteral(" Gy"));
+    QCOMPARE(lines[4].text, QStringLiteral("D<sub>q</sub> = ") + FormatNumber(Dq, "###.00") + QStringLiteral(" Gy"));
+    QCOMPARE(lines[5].text, QStringLiteral("D<sub>T</sub> = ") + FormatNumber(DT, "###.00") + QStringLiteral(" Gy"));
+    QCOMPARE(lines[6].text, QStringLiteral("n = ") + FormatNumber(n, "##.00"));
+    QCOMPARE(data.legends[0].dyLines, -7.0);
+    // With the acute default: D0 0.67 Gy, Dq 8.00 Gy.
+    if (acute) {
+      QCOMPARE(lines[3].text, QStringLiteral("D<sub>0</sub> = 0.67 Gy"));
+      QCOMPARE(lines[4].text, QStringLiteral("D<sub>q</sub> = 8.00 Gy"));
+    }
+  }
+
+  // The logarithmic Y axis: its decades, its step between them, the top
+  // moved up by one decade, and no decade at all.
+  void survivalAxes() {
+    PlotFixture f;
+    PlotData data = ComputeSurvivingFractionPlot(f.Input());
+    QCOMPARE(data.y.scale, PlotAxisScale::kLog);
+    QCOMPARE(data.y.logTop, 1.0);
+    QCOMPARE(data.y.decades, 12);
+    QCOMPARE(data.y.ticks.size(), 12 * 5);
+    QCOMPARE(Labels(data.y).size(), 12);
+    QCOMPARE(Labels(data.y)[0], QStringLiteral("1.0"));
+    QCOMPARE(Labels(data.y)[1], FormatNumber(0.1, "-##.0e"));
+    // X: a tick every Gy, labels every 5 counted from the left end.
+    QCOMPARE(data.x.ticks.size(), 51);
+    QCOMPARE(Labels(data.x).first(), QStringLiteral("0.0"));
+    QCOMPARE(Labels(data.x).size(), 11);
+    f.plot.gPlotFirstX = 3;
+    data = ComputeSurvivingFractionPlot(f.Input());
+    QCOMPARE(Labels(data.x).mid(0, 3),
+             QStringList({QStringLiteral("3.0"), QStringLiteral("8.0"), QStringLiteral("13.0")}));
+
+    f.plot.gNumYLogs = 4;
+    f.plot.gPlotN = true;
+    data = ComputeSurvivingFractionPlot(f.Input());
+    QCOMPARE(data.y.logTop, 10.0);
+    QCOMPARE(data.y.ticks.size(), 4 * 9);
+    QCOMPARE(Labels(data.y)[0], FormatNumber(10, "-##.0e"));
+    QCOMPARE(Labels(data.y)[1], QStringLiteral("1.0"));
+
+    // No decades: no tick, and an axis that still maps.
+    f.plot.gNumYLogs = 0;
+    data = ComputeSurvivingFractionPlot(f.Input());
+    QVERIFY(data.y.ticks.isEmpty());
+    QVERIFY(data.y.decades >= 1);
+  }
+
+  // Each measured pair is one dot, the first one too; a stored curve with
+  // α/β 0 is left out rather than divided by.
+  void dataPointsAndStoredCurves() {
+    PlotFixture f;
+    f.plot.gPlotDataPoints = true;
+    PlotData data = ComputeSurvivingFractionPlot(f.Input());
+    QCOMPARE(data.markers.size(), 9);
+    QCOMPARE(data.markers[0].at, QPointF(0, 1));
+    QCOMPARE(data.markers[1].at, QPointF(0.942, 0.8));
+    QCOMPARE(data.markers[0].diameter, 7);
+    for (int k : {1, 2, 5}) {
+      f.plot.gXData.clear();
+      f.plot.gYData.clear();
+      for (int i = 0; i < k; ++i) {
+        f.plot.gXData.append(100.0 * (i + 1));
+        f.plot.gYData.append(std::pow(0.5, i + 1));
+      }
+      data = ComputeSurvivingFractionPlot(f.Input());
+      QCOMPARE(data.markers.size(), k);
+      QCOMPARE(data.markers[0].at, QPointF(1, 0.5));
+    }
+    f.plot.gPlotDataPoints = false;
+    QVERIFY(ComputeSurvivingFractionPlot(f.Input()).markers.isEmpty());
+
+    // A curve never filled but enabled, and one filled.
+    f.plot.gIsoEffectPlotData = QList<IsoEffectClass>(kNumIsoEffectCurves);
+    f.plot.gIsoEffectPlotData[1].enable = true;
+    f.plot.gIsoEffectPlotData[2] = SurvivalCurves(f.Input())[0];
+    f.plot.gIsoEffectPlotData[2].plotLQLX = false;
+    f.plot.gIsoEffectPlotData[2].plotAlpha = false;
+    f.plot.gIsoEffectPlotData[2].plotBeta = false;
+    data = ComputeSurvivingFractionPlot(f.Input());
+    QCOMPARE(data.curves.size(), 5 + 2);
+    QCOMPARE(data.curves[5].points, data.curves[0].points);
+    for (const PlotCurve &c : data.curves)
+      for (const QPointF &p : c.points)
+        QVERIFY(std::isnan(p.y()) || (std::isfinite(p.y()) && p.y() > 0));
+    IsoEffectCurves(f.Input()); // no division by the zero α/β
+    f.plot.gIsoEffectPlotData[1].plotLQ = true;
+    QCOMPARE(PlotPointCount(ComputeIsoEffectPlot(f.Input())), PlotPointCount(ComputeIsoEffectPlot([&] {
+               PlotFixture g = f;
+               g.plot.gIsoEffectPlotData[1].enable = false;
+               return g;
+             }()
+                                                                                                      .Input())));
+  }
+
+  // Total dose at the curve's BED against the dose per fraction on two
+  // logarithmic axes; segments into every sample of at least one fraction.
+  void isoEffect() {
+    PlotFixture f;
+    PlotData data = ComputeIsoEffectPlot(f.Input());
+    QCOMPARE(data.title, QStringLiteral("Isoeffect Curves"));
+    QCOMPARE(data.x.scale, PlotAxisScale::kLog);
+    QVERIFY(data.x.reversed);
+    QCOMPARE(data.x.logTop, 100.0);
+    QCOMPARE(data.x.decades, 2);
+    QCOMPARE(data.x.ticks.size(), 18);
+    QCOMPARE(Labels(data.x), QStringList({QStringLiteral("100.0"), QStringLiteral("10.0")}));
+    QCOMPARE(data.y.logTop, 100.0);
+    QCOMPARE(data.y.decades, 12);
+    QCOMPARE(Labels(data.y).mid(0, 3),
+             QStringList({QStringLiteral("100.0"), QStringLiteral("10.0"), QStringLiteral("1.0")}));
+
+    // The live curve: BED 72 Gy with α/β 10, DT 20, γ/α 5.
+    const double bed = f.acuteBED, ab = 10, DT = 20, re1 = 1 + DT / ab, ga = 1 * (1 + 2 * DT / ab);
+    QCOMPARE(data.curves.size(), 2);
+    const PlotCurve &lq = data.curves[0];
+    const PlotCurve &lql = data.curves[1];
+    // The first drawn sample is 20 Gy (72/(1 + 2) = 24 Gy, 1.2 fractions),
+    // joined from the sample before it, 25 Gy.
+    QCOMPARE(lq.points[0].x(), 25.0);
+    QVERIFY(Near(lq.points[0].y(), bed / (1 + 25 / ab)));
+    for (const QPointF &p : lq.points)
+      QVERIFY(Near(p.y(), bed / (1 + p.x() / ab)));
+    for (const QPointF &p : lql.points) {
+      const double td = p.x() < DT ? bed / (1 + p.x() / ab) : bed / (DT * re1 + ga * (p.x() - DT)) * p.x();
+      QVERIFY(Near(p.y(), td));
+    }
+    // 36 samples from 100 to 1.5 Gy; those from 20 Gy on draw.
+    QCOMPARE(lq.points.last().x(), 1.5);
+    QCOMPARE(data.labels.size(), 1);
+    QCOMPARE(data.labels[0].text, QStringLiteral("10.0"));
+    QCOMPARE(data.labels[0].at, lq.points[0]);
+    QCOMPARE(data.labels[0].color, f.plot.gLateColor);
+
+    // Curve 0 keeps the enable flag it has.
+    f.plot.gIsoEffectPlotData = QList<IsoEffectClass>(kNumIsoEffectCurves);
+    QVERIFY(!IsoEffectCurves(f.Input())[0].enable);
+    QVERIFY(ComputeIsoEffectPlot(f.Input()).curves.isEmpty());
+    f.plot.gIsoEffectPlotData[0].enable = true;
+    f.plot.gPlotLegend = false;
+    f.plot.gNumXLogs = 0; // no decade: no sample
+    data = ComputeIsoEffectPlot(f.Input());
+    QVERIFY(data.curves.isEmpty());
+    QVERIFY(data.x.ticks.isEmpty());
+    QVERIFY(data.x.decades >= 1);
+  }
+
+  // 1/TD of the live plan against the dose per fraction; the plot writes
+  // no setting, not even its own decade count.
+  void reciprocal() {
+    PlotFixture f;
+    f.acuteEffects = false;
+    f.Active().RBE = 1.2;
+    PlotData data = ComputeRecipIsoEffectPlot(f.Input());
+    QCOMPARE(data.title, QStringLiteral("Isoeffect Curves"));
+    QCOMPARE(data.y.caption, QStringLiteral("Reciprocal Total Dose (Gy-1)"));
+    QCOMPARE(data.y.low, 0.0);
+    QCOMPARE(data.y.span, 1.0 / 200);
+    QCOMPARE(data.y.ticks.size(), 11);
+    QCOMPARE(Labels(data.y)[0], QStringLiteral("0"));
+    QCOMPARE(Labels(data.y)[10], QStringLiteral("0.005"));
+    QVERIFY(data.writes == PlotStateWrites());
+    const double bed = f.lateBED, ab = 3, DT = 6, rbe = 1.2, re1 = rbe + DT / ab, ga = 1 + 2 * DT / ab;
+    QCOMPARE(data.curves.size(), 2);
+    QCOMPARE(data.curves[0].points.size(), 101);
+    QCOMPARE(data.curves[0].points[0].y(), rbe / bed);
+    for (int i = 0; i < 101; ++i) {
+      const double d = 0.5 * i;
+      QVERIFY(Near(data.curves[0].points[i].y(), (rbe + d / ab) / bed));
+      const double td = d >= DT ? bed / (DT * re1 + ga * (d - DT)) * d : bed / (rbe + d / ab);
+      QVERIFY(Near(data.curves[1].points[i].y(), 1 / td));
+    }
+    // Ranges that would divide by zero, and a plan without BED.
+    f.plot.gPlotLowY = 50;
+    f.plot.gPlotHiY = 50;
+    f.plot.gPlotDivisions = 0;
+    f.lateBED = 0;
+    data = ComputeRecipIsoEffectPlot(f.Input());
+    QCOMPARE(data.y.span, 1.0);
+    QCOMPARE(Labels(data.y), QStringList({QStringLiteral("0")}));
+    for (const PlotCurve &c : data.curves)
+      for (const QPointF &p : c.points)
+        QVERIFY(std::isnan(p.y()));
+    f.plot.gPlotDivisions = -1;
+    QVERIFY(ComputeRecipIsoEffectPlot(f.Input()).y.ticks.isEmpty());
+  }
+
+  // The NTCP curve of the organ fitted to its tolerance dose, against BED
+  // and against total dose, for the default course and one whose
+  // calculation point lies at 90 % of the prescription.
+  void ntcp_data() {
+    QTest::addColumn<double>("txPct");
+    QTest::newRow("default plan") << 100.0;
+    QTest::newRow("Tx 90 % of Rx") << 90.0;
+  }
+  void ntcp() {
+    QFETCH(double, txPct);
+    PlotFixture f;
+    f.tolerance = {Lung()};
+    f.tdIndex = 0;
+    f.tdColumn = 5;
+    f.plot.gPlotAutoX = true;
+    f.Active().doseTxPct = txPct;
+    // 4500 cGy in 25 fractions of 180 cGy, at the calculation point.
+    const double d = 1.8 * txPct / 100;
+    const double bedRef = 25 * d * (1 + d / 3);
+    PlotData data = ComputeNTCPPlot(f.Input());
+    QCOMPARE(data.x.caption, QStringLiteral("BED Gy<sub>(3.00)</sub>"));
+    QCOMPARE(data.y.caption, QStringLiteral("% Normal Tissue Complication Probability (NTCP)"));
+    QCOMPARE(data.x.low, std::ceil(std::floor(0.5 * bedRef) / 5) * 5);
+    QCOMPARE(data.x.low + data.x.span, std::ceil(std::floor(1.5 * bedRef) / 5) * 5);
+    if (txPct == 100) {
+      QCOMPARE(data.x.low, 40.0); // BED 72: 36 up to 40, 108 up to 110
+      QCOMPARE(data.x.span, 70.0);
+    }
+    QCOMPARE(data.y.span, 100.0);
+    QCOMPARE(data.y.ticks.size(), 21);
+    QCOMPARE(data.curves.size(), 1);
+    const PlotCurve &curve = data.curves[0];
+    QCOMPARE(curve.points.size(), int(2 * data.x.span) + 1);
+    for (const QPointF &p : curve.points)
+      QVERIFY2(Near(p.y(), 100 * Poisson(0.05, 0.1, bedRef, p.x())), qPrintable(QString::number(p.x())));
+    // Six markers; the chosen column's lies on the curve at 5 %.
+    QCOMPARE(data.markers.size(), 6);
+    QVERIFY(Near(data.markers[0].at.x(), bedRef));
+    QCOMPARE(data.markers[0].at.y(), 5.0);
+    QCOMPARE(data.markers[3].at.y(), 50.0);
+    QCOMPARE(data.markers[2].diameter, 9);
+    QCOMPARE(data.legends.size(), 1);
+    QCOMPARE(data.legends[0].lines[0].text, QStringLiteral("5 Yr Tolerance for 1/3 Lung, a/b=3.00 Gy"));
+
+    // Against total dose: the course's own modality and percentages in 25
+    // fractions; the curve passes 5 % at 45 Gy given with RxFrac 180.
+    f.plot.gPlotNTCPasBED = false;
+    data = ComputeNTCPPlot(f.Input());
+    QCOMPARE(data.x.caption, QStringLiteral("Total dose (Gy) delivered in 25 fractions"));
+    QCOMPARE(data.x.low, 22.0);
+    QCOMPARE(data.x.span, 90.0 - 22.0);
+    for (const QPointF &p : data.curves[0].points) {
+      const double dt = p.x() / 25 * txPct / 100;
+      QVERIFY(Near(p.y(), 100 * Poisson(0.05, 0.1, bedRef, 25 * dt * (1 + dt / 3))));
+    }
+    QCOMPARE(data.markers[0].at.x(), 45.0);
+    // The same fit as the NTCP table.
+    const NTCPFit fit = FitNTCP(f.Active(), Lung(), 5, 180, f.bio);
+    QVERIFY(Near(fit.bed, bedRef));
+  }
+
+  // No organ, an index past the table or the TDF model: no plot at all.
+  // Fraction sizes of 0 are never divided by; the legend of an LQ-L course.
+  void ntcpGateAndLegend() {
+    PlotFixture f;
+    f.tolerance = {Lung()};
+    for (int index : {-1, 1}) {
+      f.tdIndex = index;
+      QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData());
+    }
+    f.tdIndex = 0;
+    f.bio.model = kModelTDF;
+    QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData());
+    f.bio.model = kModelLQ;
+
+    f.tdDosePerFraction = 0;
+    f.plot.gPlotNTCPasBED = false;
+    PlotData data = ComputeNTCPPlot(f.Input());
+    QCOMPARE(data.x.caption, QStringLiteral("Total dose (Gy) delivered in 1 fractions"));
+    for (const QPointF &p : data.curves[0].points)
+      QVERIFY(std::isfinite(p.y()));
+
+    f.tdDosePerFraction = 180;
+    f.Active().type = kSBRT;
+    f.bio.lqModeLate = kLQModeLQL;
+    f.tdColumn = 9;
+    data = ComputeNTCPPlot(f.Input());
+    QCOMPARE(data.legends[0].lines[0].text,
+             QStringLiteral("5 Yr Tolerance for 2/3 Lung, a/b=3.00 Gy, D<sub>T</sub>=6.00 Gy, k=1.20"));
+    f.plot.gPlotLegend = false;
+    QVERIFY(ComputeNTCPPlot(f.Input()).legends.isEmpty());
+  }
+
+  // The picture's source and destination from the settings, the same in
+  // all four plots, and nothing without a picture or an area.
+  void backgroundPicture() {
+    PlotFixture f;
+    QVERIFY(!BackgroundPicture(f.plot));
+    f.plot.gPlotPic = true;
+    QVERIFY(!BackgroundPicture(f.plot)); // switched on, none loaded
+    f.plot.gBkgPicture = QImage(600, 400, QImage::Format_RGB32);
+    std::optional<PlotPicture> p = BackgroundPicture(f.plot);
+    QVERIFY(p);
+    QCOMPARE(p->source, QRect(0, 0, 500, 500));
+    QCOMPARE(PictureDestination(*p, QRect(50, 20, 400, 300)), QRect(50, 20, 400, 300));
+    f.plot.gDestWidth = 0.5;
+    QCOMPARE(PictureDestination(*BackgroundPicture(f.plot), QRect(50, 20, 400, 300)), QRect(50, 20, 200, 300));
+    // Truncation toward zero: −10.5 gives −10, 99.9 gives 99.
+    f.plot.gDestLeft = -0.1;
+    f.plot.gDestWidth = 0.999;
+    QCOMPARE(PictureDestination(*BackgroundPicture(f.plot), QRect(0, 0, 105, 100)).left(), -10);
+    QCOMPARE(PictureDestination(*BackgroundPicture(f.plot), QRect(0, 0, 100, 100)).width(), 99);
+
+    f.tolerance = {Lung()};
+    f.tdIndex = 0;
+    p = BackgroundPicture(f.plot);
+    QCOMPARE(ComputeSurvivingFractionPlot(f.Input()).picture, p);
+    QCOMPARE(ComputeIsoEffectPlot(f.Input()).picture, p);
+    QCOMPARE(ComputeRecipIsoEffectPlot(f.Input()).picture, p);
+    QCOMPARE(ComputeNTCPPlot(f.Input()).picture, p);
+    QVERIFY(!ComputeConstDosePerFracPlot(f.Input()).picture);
+
+    f.plot.gSrcWidth = 0;
+    QVERIFY(!BackgroundPicture(f.plot));
+    f.plot.gSrcWidth = 500;
+    f.plot.gDestHeight = -1;
+    QVERIFY(!BackgroundPicture(f.plot));
+  }
+
+  // Computing every plot in turn from the open plan changes nothing of the
+  // plan, its biology or the plot settings.
+  void computingChangesNoSetting() {
+    TestEnv env;
+    InitGlobals();
+    gCourse[0].include = true;
+    gCourse[0].type = kSBRT;
+    gCourse[0].doseTxPct = 90;
+    gLQModeLate = kLQModeLQL;
+    gAcuteBED = 70;
+    gLateBED = 110;
+    gTolerance.append(Lung());
+    gTDindex = 0;
+    gPlotDpF = true;
+    gPlotDRF = true;
+    gPlotDataPoints = true;
+    gPlotPic = true;
+    gBkgPicture = QImage(10, 10, QImage::Format_RGB32);
+    gIsoEffectPlotData[0].enable = false;
+    gIsoEffectPlotData[0].abRatio = 0;
+    gIsoEffectPlotData[3].enable = true;
+    gIsoEffectPlotData[3].abRatio = 2;
+    gIsoEffectPlotData[3].BED = 50;
+    gIsoEffectPlotData[3].RBE = 1;
+    gNumXLogs = 3;
+    gPlotYmajorIncr = 0;
+    const PlanState plan = gPlanState;
+    const BiologyState biology = gBiologyState;
+    const PlotState plot = gPlotState;
+    const RefDataState refdata = gRefDataState;
+    for (bool asBED : {true, false}) {
+      for (int kind = 0; kind < kNumPlotKinds; ++kind) {
+        gPlotNTCPasBED = asBED;
+        const PlotInput in{
+            .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
+            .activeCourse = gCourseNum,
+            .bio = PlanBiology(),
+            .acuteBED = gAcuteBED,
+            .lateBED = gLateBED,
+            .TDF = gTDF,
+            .acuteEffects = gAcuteEffects,
+            .plot = gPlotState,
+            .holidays = PlanHolidays(),
+            .week = gPrefs.Week(),
+            .tolerance =
+                std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
+            .tdIndex = gTDindex,
+            .tdColumn = gTDColumn,
+            .tdDosePerFraction = gTDDosePerFraction,
+            .toleranceShown = true,
+        };
+        const std::optional<PlotData> data = ComputePlot(kind, in);
+        QVERIFY(data);
+        if (kind >= kPlotConstDosePerFrac && kind != kPlotESCLQL)
+          QVERIFY2(data->writes == PlotStateWrites(), qPrintable(QString::number(kind)));
+        gPlotNTCPasBED = plot.gPlotNTCPasBED;
+        QVERIFY2(gPlanState == plan, qPrintable(QString::number(kind)));
+        QVERIFY(gBiologyState == biology);
+        QVERIFY2(gPlotState == plot, qPrintable(QString::number(kind)));
+        QVERIFY(gRefDataState == refdata);
+      }
+    }
+  }
+};
+
+QTEST_MAIN(TestResponsePlots)
+#include "test_responseplots.moc"
