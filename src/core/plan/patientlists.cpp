@@ -4,7 +4,9 @@
 #include "state/globals.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QVariant>
+#include <cmath>
 
 namespace {
 
@@ -106,7 +108,7 @@ void SortCoursesByStart(QList<PatientListCourse> &courses) {
         courses.swapItemsAt(i, j);
 }
 
-bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows) {
+bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows, const QString &callerName) {
   rows->clear();
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
@@ -114,7 +116,7 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
       emailCC = -1;
   QList<CourseColumnIndexes> course;
   QList<PatientListRow> read;
-  const bool ok = AppDB().MySQLSelectEach(QStringLiteral("BuildPatientDBList"), sql, params, [&](const SelectRow &r) {
+  const bool ok = AppDB().MySQLSelectEach(callerName, sql, params, [&](const SelectRow &r) {
     if (course.isEmpty()) {
       name = r.ColumnOf(QStringLiteral("Name"));
       id = r.ColumnOf(QStringLiteral("ID"));
@@ -226,4 +228,64 @@ int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lis
     return 0;
   *lists = std::move(read);
   return days;
+}
+
+QStringList PatientListHeadings() {
+  QStringList headings{QStringLiteral("Patient"), QStringLiteral("ID"),     QStringLiteral("Site"),
+                       QStringLiteral("Vers."),   QStringLiteral("Doctor"), QStringLiteral("Resident"),
+                       QStringLiteral("Planner")};
+  for (int k = 0; k < kNumCourses; ++k)
+    headings << QStringLiteral("Start Date");
+  headings << QStringLiteral("Email") << QStringLiteral("cc");
+  return headings;
+}
+
+QList<int> PatientListColumnWidths() {
+  QList<int> widths{100, 75, 75, 35, 70, 70, 70};
+  for (int k = 0; k < kNumCourses; ++k)
+    widths << 140;
+  widths << 40 << 500;
+  return widths;
+}
+
+QString PatientListCellText(const PatientListRow &row, int column) {
+  switch (column) {
+  case 0: return row.name;
+  case 1: return row.id;
+  case 2: return row.site;
+  case 3: return row.revision;
+  case 4: return row.doctor;
+  case 5: return row.resident;
+  case 6: return row.planner;
+  case kEmailColumn: return row.emailOK ? QStringLiteral("yes") : QStringLiteral("no");
+  case kCcColumn: return row.emailCC;
+  default: break;
+  }
+  const int i = column - kFirstCourseColumn;
+  if (i < 0 || i >= row.courses.size())
+    return {};
+  const PatientListCourse &c = row.courses.at(i);
+  return QLocale::system().toString(c.start.ToQDate(), QLocale::ShortFormat) + QLatin1Char(' ') + c.name;
+}
+
+double PatientListCellTag(const PatientListRow &row, int column) {
+  const int i = column - kFirstCourseColumn;
+  if (column >= kEmailColumn || i < 0 || i >= row.courses.size())
+    return 0;
+  const PatientListCourse &c = row.courses.at(i);
+  const double seconds = c.start.AtNoon().TotalSeconds();
+  return c.planComplete ? -seconds : seconds;
+}
+
+QColor PatientListCellColor(const PatientListRow *row, int rowIndex, int column, const QelDate &today) {
+  QColor colour = rowIndex % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240);
+  if (row == nullptr || column < 3)
+    return colour;
+  const double tag = PatientListCellTag(*row, column);
+  // An untagged cell reads as the 1904 origin, never within the week.
+  const QelDate day = QelDate::FromSeconds(std::abs(tag)).AtNoon();
+  const qint64 d = today.AtNoon().DaysTo(day);
+  if (tag >= 0 && d >= 0 && d <= 6)
+    colour = gDayColor[d];
+  return colour;
 }

@@ -2,8 +2,10 @@
 
 #include "platform/qeldate.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // The two lists of the patient database window, read from the table
@@ -53,10 +55,11 @@ struct PatientListRow {
 // order: its text never holds a name or a date.
 QString PatientListStatement(const PatientListFilter &filter, QVariantList *params);
 // Runs it through the application's database layer under the caller name
-// "BuildPatientDBList" and reads every row. False when the database is not
-// connected or reported an error (the layer has shown it); rows is then
-// empty.
-bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows);
+// (by default "BuildPatientDBList") and reads every row. False when the
+// database is not connected or reported an error (the layer has shown it);
+// rows is then empty.
+bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows,
+                      const QString &callerName = QStringLiteral("BuildPatientDBList"));
 
 // Sorts a plan's included courses by start, earliest first, with the
 // exchange procedure the list is specified with: for each position i, each
@@ -82,3 +85,26 @@ bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries);
 // the days. Returns the number of days read into lists: all of them, or
 // none when the query failed.
 int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists);
+
+// The patient list's columns as laid out: the seven texts, eight course
+// starts from kFirstCourseColumn on, then Email and cc.
+inline constexpr int kPatientListColumns = 17;
+inline constexpr int kFirstCourseColumn = 7;
+inline constexpr int kEmailColumn = kPatientListColumns - 2;
+inline constexpr int kCcColumn = kPatientListColumns - 1;
+QStringList PatientListHeadings();
+// The columns' widths in the layout, in pixels.
+QList<int> PatientListColumnWidths();
+
+// A cell's text as the list shows it: a course start is its day in the
+// system's short date form, a blank and the course's name; the Email cell
+// reads "yes" or "no". Columns past the last included course are empty.
+QString PatientListCellText(const PatientListRow &row, int column);
+// A course cell's tag: its start in seconds, negative when its plan is
+// complete; 0 for every other cell.
+double PatientListCellTag(const PatientListRow &row, int column);
+// The background of a cell: white on even rows and RGB(240, 240, 240) on
+// odd ones; a course cell whose plan is not complete and which starts today
+// or on one of the six days after takes the colour of its day. Without a
+// row (the empty rows below the last), the stripe.
+QColor PatientListCellColor(const PatientListRow *row, int rowIndex, int column, const QelDate &today);

@@ -1,0 +1,165 @@
+#include "plan/mailschedule.h"
+
+#include "plan/patientmail.h"
+#include "plan/patientrecords.h"
+#include "platform/appfolders.h"
+#include "platform/textfile.h"
+#include "platform/uiseam.h"
+#include "state/globals.h"
+#include "state/persons.h"
+#include "state/prefs.h"
+
+#include <QDir>
+#include <QFile>
+
+MailTick DecideMailTick(const PrefsClass &prefs, const QelDate &now, bool mailSent, const QelDate &lastRun) {
+  MailTick tick;
+  tick.autoDelete = prefs.autoDelete;
+  tick.mailSent = mailSent;
+  if (!prefs.emailEnable)
+    return tick;
+  if (now.Hour() != prefs.emailTime) {
+    tick.mailSent = false;
+    return tick;
+  }
+  const bool ranToday = lastRun.TotalSeconds() > 0 && lastRun.AtNoon() == now.AtNoon();
+  tick.runJob = !mailSent && !ranToday;
+  tick.mailSent = true;
+  return tick;
+}
+
+bool MailDue(const QString &mailDays, int weekday) {
+  return !mailDays.isEmpty() && weekday >= 1 && weekday <= 7 && mailDays.contains(QString::number(weekday));
+}
+
+bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
+                    int numDays, QList<PatientListRow> *rows) {
+  const auto any = [](const QString &name) { return name.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0; };
+  PatientListFilter f;
+  f.byDoctor = !any(doctor);
+  f.doctor = doctor;
+  f.byResident = !any(resident);
+  f.resident = resident;
+  f.byPlanner = !any(planner);
+  f.planner = planner;
+  // From today's text (its own day in) to the text of the day after the
+  // look-ahead (its own day out): today and the numDays days after it.
+  const QelDate from = today.AtNoon();
+  f.byStartDate = true;
+  f.firstDay = from.SQLDateText();
+  f.lastDay = from.AddDays(std::max(0, numDays) + 1).AtNoon().SQLDateText();
+  return QueryPatientList(f, rows, QStringLiteral("BuildEmailDBList"));
+}
+
+ScheduledMailFile::ScheduledMailFile(const QString &path) : mPath(path) {}
+
+QString ScheduledMailFile::Path() const {
+  if (!mPath.isEmpty())
+    return mPath;
+  const QString folder = AppFolders::PreferencesFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kScheduledMailFileName));
+}
+
+QelDate ScheduledMailFile::LastRun() const {
+  QFile f(Path());
+  if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
+    return {};
+  const QStringList lines = SplitLines(QString::fromUtf8(f.read(256)));
+  QelDate when;
+  if (lines.isEmpty() || !QelDate::FromSQLText(lines.first().trimmed(), &when))
+    return {};
+  return when;
+}
+
+bool ScheduledMailFile::SetLastRun(const QelDate &when) {
+  const QString path = Path();
+  if (path.isEmpty())
+    return false;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return WriteFileAtomically(path, (when.SQLText() + QLatin1Char('\r')).toUtf8());
+}
+
+ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
+                                  const std::function<bool(const MailMessage &)> &send,
+                                  const std::function<void(const QList<PatientListRow> &)> &onList) {
+  ScheduledMailRun run;
+  MailBodyContext context;
+  context.now = runTime;
+  context.clinicName = gPrefs.clinicName;
+  const QelDate today = runTime.AtNoon();
+  const QString all = QStringLiteral("all");
+  enum Role { Doctor, Resident, Planner };
+  for (Role role : {Doctor, Resident, Planner}) {
+    const PersonsListClass &list = role == Doctor ? gDoctors : role == Resident ? gResidents : gPlanners;
+    // A copy of the entries: a handler of what is sent may reload the lists.
+    const auto persons = list.persons;
+    for (const auto &person : persons) {
+      if (!person || !person->email || !MailDue(person->mailDays, weekday))
+        continue;
+      QList<PatientListRow> rows;
+      const bool ok = QueryEmailList(role == Doctor ? person->name : all, role == Resident ? person->name : all,
+                                     role == Planner ? person->name : all, today, gPrefs.numDays, &rows);
+      if (onList)
+        onList(rows);
+      if (!ok || rows.isEmpty())
+        continue;
+      if (!send(ListMail(rows, person->name, person->address, context)))
+        continue;
+      ++run.lists;
+      person->mailSent = runTime.TotalSeconds();
+      if (role != Doctor || person->address.isEmpty())
+        continue;
+      for (const PatientListRow &r : rows) {
+        if (!r.emailOK || r.emailCC.trimmed().isEmpty())
+          continue;
+        const QString notice = ScheduledCCNoticeText(person->name, person->address, r.name, runTime, gPrefs.clinicName);
+        if (send(CCMail(person->address, r.emailCC, notice)))
+          ++run.notices;
+      }
+    }
+  }
+  return run;
+}
+
+MailScheduler::MailScheduler(SmtpClient *client, ScheduledMailRecord *record, QObject *parent)
+    : QObject(parent), mClient(client), mRecord(record) {
+  connect(&mTimer, &QTimer::timeout, this, &MailScheduler::Check);
+}
+
+void MailScheduler::Start(std::chrono::milliseconds interval) {
+  mTimer.start(interval);
+  QTimer::singleShot(0, this, &MailScheduler::Check);
+}
+
+void MailScheduler::Stop() { mTimer.stop(); }
+
+void MailScheduler::Check() {
+  const QelDate now = clock();
+  const MailTick tick = DecideMailTick(gPrefs, now, gMailSent, mRecord ? mRecord->LastRun() : QelDate());
+  // The deletion keeps its hourly pace, however often the schedule is
+  // looked at.
+  if (tick.autoDelete &&
+      (!mAutoDeleted || now.TotalSeconds() - mLastAutoDelete.TotalSeconds() >= 3600 || now < mLastAutoDelete)) {
+    mAutoDeleted = true;
+    mLastAutoDelete = now;
+    AutoDeletePatients(now.AtNoon());
+  }
+  gMailSent = tick.mailSent;
+  if (!tick.runJob)
+    return;
+  // Recorded before the mail goes, so that no later look (nor a restart)
+  // sends the day's mail twice.
+  if (mRecord && !mRecord->SetLastRun(now))
+    MsgBox(QStringLiteral("The day of the scheduled e-mail could not be recorded; it may be sent again after a "
+                          "restart today."));
+  const ScheduledMailRun run = RunJob(now);
+  emit scheduledRun(run.lists, run.notices);
+}
+
+ScheduledMailRun MailScheduler::SendNow() { return RunJob(clock()); }
+
+ScheduledMailRun MailScheduler::RunJob(const QelDate &now) {
+  return DoScheduledEmail(
+      now.DayOfWeek(), now, [this](const MailMessage &m) { return mClient != nullptr && QueueMail(*mClient, m); },
+      [this](const QList<PatientListRow> &rows) { emit listQueried(rows); });
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "plan/patientlists.h"
+#include "platform/qeldate.h"
+#include "platform/smtpclient.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+class PrefsClass;
+
+// The daily e-mail of coming treatments: at the hour the preferences set,
+// each doctor, resident and planner due that weekday gets the list of his or
+// her patients with a course starting soon, and a doctor's patients with a
+// cc list get a notice there. The schedule is looked at when the program
+// starts and every few minutes after, so a program that runs in the e-mail
+// hour never lets it pass; the day of the last run is kept in a file, so a
+// restart within the hour does not send the day's mail again.
+
+// What one look at the schedule does.
+struct MailTick {
+  bool autoDelete = false; // delete old plans first
+  bool runJob = false;     // send the day's mail
+  bool mailSent = false;   // the flag gMailSent afterwards
+};
+// Decides a look at the schedule at `now`, with the flag as it stands and the
+// moment of the last scheduled run (the 1904 origin: never). With e-mail off
+// the flag is kept; outside the e-mail hour it is cleared; in the hour the
+// job runs unless it ran already, by the flag or on this day by the record.
+MailTick DecideMailTick(const PrefsClass &prefs, const QelDate &now, bool mailSent, const QelDate &lastRun);
+
+// True when a person with these weekday digits ("1" Sunday to "7" Saturday)
+// gets mail on weekday (1 to 7).
+bool MailDue(const QString &mailDays, int weekday);
+
+// The patients of one person ("all" for any, letter case ignored) whose
+// included courses start from today through numDays days after it, as rows
+// of the patient list, under the caller name "BuildEmailDBList". False when
+// the query failed; rows is then empty.
+bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
+                    int numDays, QList<PatientListRow> *rows);
+
+// The moment of the last scheduled run, kept across restarts.
+class ScheduledMailRecord {
+public:
+  virtual ~ScheduledMailRecord() = default;
+  virtual QelDate LastRun() const = 0; // the 1904 origin when none
+  virtual bool SetLastRun(const QelDate &when) = 0;
+};
+
+inline constexpr const char *kScheduledMailFileName = "QelMailSent";
+
+// The record as a one-line text file ("yyyy-MM-dd HH:mm:ss") in the
+// preferences folder.
+class ScheduledMailFile : public ScheduledMailRecord {
+public:
+  // path: the file; empty: kScheduledMailFileName in the preferences folder.
+  explicit ScheduledMailFile(const QString &path = {});
+  QelDate LastRun() const override;
+  bool SetLastRun(const QelDate &when) override;
+  QString Path() const;
+
+private:
+  QString mPath;
+};
+
+// What a run of the job did.
+struct ScheduledMailRun {
+  int lists = 0;   // list mails handed to the client
+  int notices = 0; // cc notices handed to the client
+};
+
+// The job: for every doctor, then resident, then planner in list order who
+// wants mail and is due on weekday, queries the person's patients and, when
+// there are any, hands `send` the list mail (drawn at runTime) and, for a
+// doctor, a notice for each patient who allows mail and has a cc list; the
+// person's mailSent becomes runTime when the list mail was taken. onList
+// sees each list queried, as the patient list would show it.
+ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
+                                  const std::function<bool(const MailMessage &)> &send,
+                                  const std::function<void(const QList<PatientListRow> &)> &onList = {});
+
+// The schedule as the program runs it: a timer that looks at the schedule
+// every few minutes and once at start, running the automatic deletion at
+// most once an hour and the job once a day in the e-mail hour, and the
+// menu's "send now".
+class MailScheduler : public QObject {
+  Q_OBJECT
+public:
+  static constexpr std::chrono::minutes kCheckInterval{5};
+
+  // client and record are not owned and must outlive the scheduler.
+  MailScheduler(SmtpClient *client, ScheduledMailRecord *record, QObject *parent = nullptr);
+
+  // The clock; tests set another.
+  std::function<QelDate()> clock = &QelDate::Now;
+
+  // Looks at once (from the event loop) and then every interval.
+  void Start(std::chrono::milliseconds interval = kCheckInterval);
+  void Stop();
+  bool Active() const { return mTimer.isActive(); }
+  // One look at the schedule.
+  void Check();
+  // Runs the job now, for the current weekday, whatever the hour, the
+  // preferences and the day's record say, and changes none of them.
+  ScheduledMailRun SendNow();
+
+signals:
+  // Each person's list as the job queries it: the patient list shows the
+  // last one.
+  void listQueried(const QList<PatientListRow> &rows);
+  // The scheduled job ran (not the menu's): what it handed over.
+  void scheduledRun(int lists, int notices);
+
+private:
+  ScheduledMailRun RunJob(const QelDate &now);
+
+  SmtpClient *mClient;
+  ScheduledMailRecord *mRecord;
+  QTimer mTimer;
+  QelDate mLastAutoDelete;
+  bool mAutoDeleted = false;
+};

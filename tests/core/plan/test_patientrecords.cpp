@@ -1,0 +1,336 @@
+// Stored plans as whole rows: deleting one (and a failed delete or commit
+// rolled back), the automatic deletion at its cut-off day, the plan of a
+// listed row fetched to open, and the daily mail's query around
+// daylight-saving changes and month ends. Runs against a real SQLite file,
+// and against the PostgreSQL server when the test command started one.
+
+#include "testdatabase.h"
+#include "testsupport.h"
+
+#include "plan/mailschedule.h"
+#include "plan/patientrecords.h"
+#include "plan/planfilename.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QtTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Stored {
+  QString name, doctor;
+  QList<std::pair<QString, QelDate>> courses; // name ("not included" too) and date; the rest not included
+  QelDate savedAt;
+};
+
+QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
+
+QelDatabase *Db() {
+  return gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
+                                      : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+}
+
+bool Store(const QList<Stored> &plans) {
+  for (const Stored &p : plans) {
+    DatabaseRecord rec;
+    rec.Column(u"Filename"_s, p.name + u"_1_Lung.qel"_s);
+    rec.Column(u"Name"_s, p.name);
+    rec.Column(u"ID"_s, u"1"_s);
+    rec.Column(u"Site"_s, u"Lung"_s);
+    rec.Column(u"Revision"_s, QString());
+    rec.Column(u"Doctor"_s, p.doctor);
+    rec.Column(u"Resident"_s, u"Dr. Res"_s);
+    rec.Column(u"Planner"_s, u"Pat"_s);
+    rec.BooleanColumn(u"EmailOK"_s, true);
+    rec.Column(u"EmailCC"_s, QString());
+    rec.BlobColumn(u"QelFileImage"_s, "image of " + p.name.toUtf8());
+    for (int k = 0; k < kNumCourses; ++k) {
+      const auto c = k < p.courses.size() ? p.courses.at(k) : std::pair{u"not included"_s, p.savedAt};
+      rec.Column(QStringLiteral("Course%1Name").arg(k + 1), c.first);
+      rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.second);
+      rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), false);
+    }
+    if (!Db()->InsertRecord(u"Patients"_s, rec))
+      return false;
+  }
+  return true;
+}
+
+QStringList StoredNames() {
+  std::unique_ptr<RecordSet> rs;
+  QStringList names;
+  if (!AppDB().MySQLSelect(u"test"_s, u"SELECT Name FROM Patients"_s, rs))
+    return {u"(select failed)"_s};
+  for (; !rs->AtEnd(); rs->MoveNext())
+    names << rs->FieldText(0);
+  names.sort();
+  return names;
+}
+
+QStringList Names(const QList<PatientListRow> &rows) {
+  QStringList names;
+  for (const PatientListRow &r : rows)
+    names << r.name;
+  names.sort();
+  return names;
+}
+
+// Around the spring change (8 March 2026 in New York) and the end of
+// January; courses at odd hours, saved plans' left-out courses at the
+// moment of saving.
+const QList<Stored> kPlans = {
+    {u"Ada"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 7, 23)}}, D(3, 1, 9)},
+    {u"Ben"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 8, 1)}}, D(3, 1, 9)},
+    {u"Cal"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 9)}}, D(3, 1, 9)},
+    {u"Dan"_s, u"Dr. A"_s, {{u"Main"_s, D(1, 31)}}, D(1, 2, 9)},
+    {u"Eli"_s, u"Dr. A"_s, {{u"Main"_s, D(2, 1)}}, D(1, 2, 9)},
+    {u"Fay"_s, u"Dr. A"_s, {{u"Main"_s, D(2, 2)}}, D(1, 2, 9)},
+    {u"Gus"_s, u"Dr. O'Hara"_s, {{u"not included"_s, D(3, 7)}, {u"Boost"_s, D(3, 10)}}, D(3, 7, 8)},
+};
+
+} // namespace
+
+class TestPatientRecords : public QObject {
+  Q_OBJECT
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<OwnServerDatabase> ownDatabase;
+  std::optional<TestEnv> env;
+  QString mBackend;
+
+  bool Connect() {
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    AppDB().Init();
+    if (mBackend == QLatin1String("sqlite")) {
+      gPrefs.databaseLocation = 0;
+      if (!AppDB().ConnectToLocalDatabase())
+        return false;
+      gLocalDBConnected = true;
+    } else {
+      if (!RawDatabase(*config).Exec(u"DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public"_s))
+        return false;
+      UseTestServer(*config);
+      if (!AppDB().ConnectToRemoteDatabase())
+        return false;
+      gServerDBConnected = true;
+    }
+    env->ui.Clear();
+    return true;
+  }
+
+  // A table whose rows hold on to plans by key: with `deferred` the check
+  // waits for the commit, otherwise the delete itself is refused.
+  bool AddKeeper(bool deferred, const QString &key) {
+    QelDatabase *db = Db();
+    if (mBackend == QLatin1String("sqlite") && !db->SQLExecute(u"PRAGMA foreign_keys = ON"_s))
+      return false;
+    const QString ref = u"REFERENCES Patients (Filename)"_s + (deferred ? u" DEFERRABLE INITIALLY DEFERRED"_s : u""_s);
+    return db->SQLExecute(u"CREATE TABLE Keeper (k varchar "_s + ref + u")"_s) &&
+           db->SQLExecute(u"INSERT INTO Keeper (k) VALUES (?)"_s, {key});
+  }
+
+private slots:
+  void initTestCase_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+  }
+
+  void initTestCase() {
+    if (!config)
+      return;
+    ownDatabase.emplace(*config);
+    QVERIFY(ownDatabase->Created());
+    config = ownDatabase->Config();
+  }
+
+  void cleanupTestCase() {
+    AppDB().Init();
+    ownDatabase.reset();
+  }
+
+  void init() {
+    QFETCH_GLOBAL(QString, backend);
+    mBackend = backend;
+    if (backend == QLatin1String("postgres"))
+      QEL_REQUIRE_TEST_SERVER(config);
+    env.emplace();
+    InitGlobals();
+    QVERIFY(Connect());
+    QVERIFY(Store(kPlans));
+  }
+
+  void cleanup() {
+    AppDB().Init();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    env.reset();
+  }
+
+  // The key is rebuilt from the row's fields; a quote in it is a value
+  // like any other; a row gone already counts as deleted.
+  void deleteOne() {
+    QVERIFY(Store({{u"O'Neil"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}, D(3, 1)}}));
+    PatientListRow row;
+    row.name = u"O'Neil"_s;
+    row.id = u"1"_s;
+    row.site = u"Lung"_s;
+    QCOMPARE(PatientRowKey(row), u"O'Neil_1_Lung.qel"_s);
+    QVERIFY(DeletePatientRecord(PatientRowKey(row)));
+    QVERIFY(!StoredNames().contains(u"O'Neil"_s));
+    QCOMPARE(StoredNames().size(), kPlans.size());
+    QVERIFY(DeletePatientRecord(PatientRowKey(row)));
+    QVERIFY(!Db()->InTransaction());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A delete the database refuses, and a commit it refuses, are rolled
+  // back: the plan stays, no transaction is left open, and the next delete
+  // works.
+  void failedDeleteOrCommitRolledBack_data() {
+    QTest::addColumn<bool>("atCommit");
+    QTest::newRow("delete refused") << false;
+    QTest::newRow("commit refused") << true;
+  }
+
+  void failedDeleteOrCommitRolledBack() {
+    QFETCH(bool, atCommit);
+    QVERIFY(AddKeeper(atCommit, u"Ada_1_Lung.qel"_s));
+    QVERIFY(!DeletePatientRecord(u"Ada_1_Lung.qel"_s));
+    QVERIFY(!env->ui.messages.isEmpty());
+    QVERIFY2(env->ui.messages.at(0).contains(atCommit ? u"MySQLCommit"_s : u"MySQLExecute"_s),
+             qPrintable(env->ui.messages.at(0)));
+    QVERIFY(!Db()->InTransaction());
+    // Seen from another session: nothing half-done was kept.
+    {
+      std::optional<RawDatabase> raw;
+      if (mBackend == QLatin1String("sqlite"))
+        raw.emplace(AppDB().myLocalDB->DatabaseFile());
+      else
+        raw.emplace(*config);
+      QCOMPARE(raw->Value(u"SELECT COUNT(*) FROM Patients WHERE Name = 'Ada'"_s).toInt(), 1);
+    }
+    // The server's error handling closes the connection; the local file
+    // goes on in the same session.
+    if (mBackend == QLatin1String("postgres")) {
+      QVERIFY(!gServerDBConnected);
+      QVERIFY(AppDB().ConnectToRemoteDatabase());
+      gServerDBConnected = true;
+    }
+    QVERIFY(StoredNames().contains(u"Ada"_s));
+    QVERIFY(DeletePatientRecord(u"Ben_1_Lung.qel"_s));
+    QVERIFY(!StoredNames().contains(u"Ben"_s));
+  }
+
+  // Every course date before the cut-off day goes; one on that day keeps
+  // its plan, whatever its hour; a left-out course carries the save.
+  void autoDeleteAtItsCutOff_data() {
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<int>("daysAfter");
+    // Today 10 March: 2 days back is 8 March, the day the clocks went on.
+    QTest::newRow("cut-off on the change day") << 2 << QStringList{u"Ben"_s, u"Cal"_s, u"Gus"_s} << 2;
+    QTest::newRow("cut-off the day before") << 3 << QStringList{u"Ada"_s, u"Ben"_s, u"Cal"_s, u"Gus"_s} << 3;
+    // 38 days back is 31 January: January's last day kept, the month before
+    // it gone.
+    QTest::newRow("cut-off at a month end")
+        << 38 << QStringList{u"Ada"_s, u"Ben"_s, u"Cal"_s, u"Dan"_s, u"Eli"_s, u"Fay"_s, u"Gus"_s} << 38;
+    // 30 days back is 8 February: January's plans, saved on 2 January, go.
+    QTest::newRow("below 1 reads 30") << 0 << QStringList{u"Ada"_s, u"Ben"_s, u"Cal"_s, u"Gus"_s} << 30;
+  }
+
+  void autoDeleteAtItsCutOff() {
+    QFETCH(int, days);
+    QFETCH(QStringList, kept);
+    QFETCH(int, daysAfter);
+    gPrefs.autoDelete = true;
+    gPrefs.autoDeleteDays = days;
+    const int deleted = AutoDeletePatients(D(3, 10));
+    QCOMPARE(StoredNames(), kept);
+    QCOMPARE(deleted, int(kPlans.size() - kept.size()));
+    QCOMPARE(gPrefs.autoDeleteDays, daysAfter);
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(!Db()->InTransaction());
+  }
+
+  void autoDeleteOff() {
+    gPrefs.autoDelete = false;
+    gPrefs.autoDeleteDays = 0;
+    QCOMPARE(AutoDeletePatients(D(12, 31)), -1);
+    QCOMPARE(StoredNames().size(), kPlans.size());
+    QCOMPARE(gPrefs.autoDeleteDays, 0);
+  }
+
+  void autoDeleteConditionBindsItsDay() {
+    QVariantList params;
+    const QString sql = AutoDeleteCondition(D(3, 8, 3), &params);
+    QVERIFY(!sql.contains(u"2026"_s));
+    QCOMPARE(params.size(), kNumCourses);
+    QCOMPARE(params.first().toString(), u"2026-03-08"_s);
+  }
+
+  // Today and the look-ahead's days after it, across the spring change and
+  // a month end; a course left out never counts.
+  void emailListWindow_data() {
+    QTest::addColumn<QelDate>("today");
+    QTest::addColumn<int>("numDays");
+    QTest::addColumn<QString>("doctor");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("the day before the change, one day on")
+        << D(3, 7, 4) << 1 << u"all"_s << QStringList{u"Ada"_s, u"Ben"_s};
+    QTest::newRow("the change day alone") << D(3, 8, 4) << 0 << u"all"_s << QStringList{u"Ben"_s};
+    QTest::newRow("a doctor, two days") << D(3, 8, 23) << 2 << u"Dr. B"_s << QStringList{u"Cal"_s};
+    QTest::newRow("a quote in the name") << D(3, 7) << 7 << u"Dr. O'Hara"_s << QStringList{u"Gus"_s};
+    QTest::newRow("over the month end") << D(1, 30) << 2 << u"all"_s << QStringList{u"Dan"_s, u"Eli"_s};
+    QTest::newRow("\"all\" in capitals") << D(1, 31) << 0 << u"ALL"_s << QStringList{u"Dan"_s};
+  }
+
+  void emailListWindow() {
+    QFETCH(QelDate, today);
+    QFETCH(int, numDays);
+    QFETCH(QString, doctor);
+    QFETCH(QStringList, names);
+    QList<PatientListRow> rows;
+    QVERIFY(QueryEmailList(doctor, u"all"_s, u"all"_s, today, numDays, &rows));
+    QCOMPARE(Names(rows), names);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // The stored image lands in the patients folder for the planning window
+  // to open; a row no longer stored says so.
+  void fetchStoredPlan() {
+    PatientListRow row;
+    row.name = u"Cal"_s;
+    row.id = u"1"_s;
+    row.site = u"Lung"_s;
+    const QString name = FetchStoredPlan(row);
+    QCOMPARE(name, u"QelTempFileImage.qel"_s);
+    QFile f(QDir(GetPatientFolder()).filePath(name));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("image of Cal"));
+    row.name = u"Nobody"_s;
+    QCOMPARE(FetchStoredPlan(row), QString());
+    QCOMPARE(env->ui.messages, QStringList{u"Could not get Nobody_1_Lung.qel from database"_s});
+  }
+
+  void nothingWithoutDatabase() {
+    gLocalDBConnected = gServerDBConnected = false;
+    QVERIFY(!DeletePatientRecord(u"Ada_1_Lung.qel"_s));
+    gPrefs.autoDelete = true;
+    QCOMPARE(AutoDeletePatients(D(3, 10)), -1);
+    QList<PatientListRow> rows{PatientListRow()};
+    QVERIFY(!QueryEmailList(u"all"_s, u"all"_s, u"all"_s, D(3, 7), 7, &rows));
+    QVERIFY(rows.isEmpty());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPatientRecords)
+#include "test_patientrecords.moc"
