@@ -23,6 +23,8 @@
 #include "state/globals.h"
 #include "widgets/menubar.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -261,6 +263,34 @@ private slots:
     QVERIFY(!RenderToGallery(t).isEmpty());
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
+  }
+
+  // The user guide shows these windows as the gallery renders them: each
+  // picture shipped in the guide must be, pixel for pixel, the one rendered
+  // here. A change to a window fails until its picture is rendered again;
+  // QEL_UPDATE_GUIDE_PICTURES=1 copies this run's pictures into the guide.
+  void guidePicturesAreCurrent() {
+    const QDir guide(QStringLiteral(QEL_DATA_DIR "/QelUserGuide/pictures"));
+    const QStringList pictures = guide.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QVERIFY(!pictures.isEmpty());
+    const bool update = qEnvironmentVariableIntValue("QEL_UPDATE_GUIDE_PICTURES") == 1;
+    QStringList stale;
+    for (const QString &name : pictures) {
+      const QString rendered = QStringLiteral(QEL_GALLERY_DIR "/") + name;
+      const QImage fresh = QImage(rendered).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(!fresh.isNull(), qPrintable(name + u": the gallery renders no such picture"_s));
+      if (QImage(guide.filePath(name)).convertToFormat(QImage::Format_ARGB32) == fresh)
+        continue;
+      if (update) {
+        QVERIFY(QFile::remove(guide.filePath(name)));
+        QVERIFY(QFile::copy(rendered, guide.filePath(name)));
+      } else {
+        stale << name;
+      }
+    }
+    QVERIFY2(stale.isEmpty(), qPrintable(u"user guide pictures differ from the gallery's (run test_gallery with "
+                                         "QEL_UPDATE_GUIDE_PICTURES=1 to renew them): "_s +
+                                         stale.join(u", "_s)));
   }
 };
 

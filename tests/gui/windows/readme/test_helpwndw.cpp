@@ -11,6 +11,7 @@
 #include "windows/readme/helpwndw.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -221,6 +222,31 @@ private slots:
       QVERIFY(HelpWndw::instance().isVisible());
     }
     HelpWndw::instance().hide();
+  }
+
+  // The guide the program ships: seeded into the application folder as on a
+  // first start, DoHelp opens its index, and every page and picture came
+  // along.
+  void localGuideIsTheShippedOne() {
+    const QString shipped = QStringLiteral(QEL_DATA_DIR "/QelUserGuide");
+    AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), mEnv->AppFolder());
+    HelpWndw::instance().hide();
+    DoHelp();
+    const QString index = QFileInfo(mEnv->AppPath(QStringLiteral("QelUserGuide/Index.htm"))).absoluteFilePath();
+    QCOMPARE(mOpened, QList<QUrl>{QUrl::fromLocalFile(index)});
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    QVERIFY(!HelpWndw::instance().isVisible());
+    QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+      const QString file = QDir(shipped).relativeFilePath(it.next());
+      QFile a(it.filePath());
+      QFile b(mEnv->AppPath(QStringLiteral("QelUserGuide/") + file));
+      QVERIFY2(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly), qPrintable(file));
+      QVERIFY2(a.readAll() == b.readAll(), qPrintable(file));
+      ++files;
+    }
+    QVERIFY(files > 2); // pages, the style sheet and pictures
   }
 
   void localGuideWithTheWindowUpLeavesItWhereItIs() {
