@@ -217,13 +217,10 @@ private slots:
         raw.emplace(*config);
       QCOMPARE(raw->Value(u"SELECT COUNT(*) FROM Patients WHERE Name = 'Ada'"_s).toInt(), 1);
     }
-    // The server's error handling closes the connection; the local file
-    // goes on in the same session.
-    if (mBackend == QLatin1String("postgres")) {
-      QVERIFY(!gServerDBConnected);
-      QVERIFY(AppDB().ConnectToRemoteDatabase());
-      gServerDBConnected = true;
-    }
+    // A row the server refuses for its data (here a reference to it) is a
+    // data error: the connection stays open for the next request.
+    if (mBackend == QLatin1String("postgres"))
+      QVERIFY(gServerDBConnected);
     QVERIFY(StoredNames().contains(u"Ada"_s));
     QVERIFY(DeletePatientRecord(u"Ben_1_Lung.qel"_s));
     QVERIFY(!StoredNames().contains(u"Ben"_s));
