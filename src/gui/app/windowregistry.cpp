@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/planwiring.h"
+#include "plan/openplan.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/planevents.h"
@@ -79,7 +80,7 @@ void RegisterCalendarWindow() {
     gCalendarChanged = false;
     ShowInFront(CalendarWndw::instance());
   });
-  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { CalendarWndw::instance().DoAutoSequence(); });
+  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { OpenPlan::Get().AutoSequence(); });
   RegisterPositionedWindow(
       QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); }, &CalendarWndw::exists);
   RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });
