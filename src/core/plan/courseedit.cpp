@@ -38,6 +38,37 @@ CourseEditResult Changed(CourseFields fields) { return {fields, true, false}; }
 
 } // namespace
 
+// ---- What a user may set ----
+
+CourseFields EditableCourseFields(const RegimenClass &c) {
+  using F = CourseField;
+  const Modality t = c.type;
+  if (!IsModality(t))
+    return {};
+  CourseFields fields = CourseFields(F::RBE) | F::DoseRxPct | F::DoseTxPct;
+  if (IsFractionated(t)) {
+    const EBRTLock lock = c.EBRTLockedField;
+    if (lock != kEBRTLockTotalDose)
+      fields |= F::TotalDose;
+    if (lock != kEBRTLockFractions)
+      fields |= F::Fractions;
+    if (lock != kEBRTLockDosePerFraction)
+      fields |= F::RxFrac;
+  } else if (t == kLDR) {
+    const LDRLock lock = c.LDRLockedField;
+    fields |= F::Fractions;
+    if (lock != kLDRLockDosePerImplant)
+      fields |= F::RxFrac;
+    if (lock != kLDRLockDoseRate)
+      fields |= F::DoseRate;
+    if (lock != kLDRLockTime)
+      fields |= F::Time;
+  } else if (t == kPerm) {
+    fields |= F::DoseRate;
+  }
+  return fields;
+}
+
 // ---- Setting a quantity ----
 
 CourseEditResult SetCourseTotalDose(RegimenClass &c, double totalDose) {

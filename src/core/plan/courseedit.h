@@ -48,6 +48,24 @@ struct CourseEditResult {
 // count its schedule cannot lay out.
 inline constexpr int kMaxLockedFractions = kMaxFractions;
 
+// ---- What a user may set ----
+
+// The quantities of a plan course that a user may set, by its modality and
+// its lock; every window that offers them asks here, so that none offers what
+// another holds.
+// - Fractionated (EBRT, SRS, HDR, SBRT): total dose, fractions and dose per
+//   fraction, but not the one the EBRT lock holds.
+// - LDR: fractions (implants); dose per implant, dose rate and time, but not
+//   the one the LDR lock holds.
+// - Perm: the dose rate alone.
+// RBE and the two percentages for every modality. The dose per fraction at
+// the calculation point follows from the others and is never set. A course
+// of no known modality offers nothing.
+CourseFields EditableCourseFields(const RegimenClass &course);
+inline bool CourseFieldEditable(const RegimenClass &course, CourseField field) {
+  return EditableCourseFields(course).testFlag(field);
+}
+
 // ---- Setting a quantity (values at least 0, as the fields accept them) ----
 
 // Total dose, by the fractionated lock whatever the modality (the field is

@@ -12,6 +12,7 @@
 #include "state/planbiology.h"
 #include "state/planholidays.h"
 
+#include <algorithm>
 #include <cmath>
 
 OpenPlan &OpenPlan::Get() {
@@ -393,6 +394,103 @@ void OpenPlan::SetPreviewDocument(int document) { gWhichPreview = document; }
 // ---- Biology ----
 
 // ---- Calendar ----
+
+namespace {
+
+// A preset name no preset carries: the ESC course follows no preset.
+const QString kCalendarDroppedPreset = QStringLiteral(" none");
+
+} // namespace
+
+RegimenClass *OpenPlan::CalendarCourse(int course) { return course == kCalendarESC ? &gAlt : Writable(course); }
+
+void OpenPlan::AfterCalendarWeekChange(int course) {
+  RegimenClass *c = CalendarCourse(course);
+  // A start on a day the course no longer treats moves to its next open day.
+  MoveStartToOpenDay(*c, PlanHolidays());
+  c->numDays = CalcNumDays(*c, PlanHolidays());
+  if (course == kCalendarESC)
+    SolveESC();
+  else
+    AfterCourseChange(course, {}, true);
+}
+
+void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
+  RegimenClass *c = CalendarCourse(course);
+  if (!c || days < 1 || days > 7)
+    return;
+  SetCourseFrac(*c, days);
+  // The length from the start the course has now, before the start may move.
+  c->numDays = CalcNumDays(*c, PlanHolidays());
+  AfterCalendarWeekChange(course);
+}
+
+void OpenPlan::SetCalendarWeekday(int course, int weekday, bool on) {
+  RegimenClass *c = CalendarCourse(course);
+  if (!c || weekday < 0 || weekday > 6)
+    return;
+  c->SetDayEnabled(weekday, on, gPrefs.Week());
+  AfterCalendarWeekChange(course);
+}
+
+void OpenPlan::SetCalendarStandardWeek(int course) {
+  RegimenClass *c = CalendarCourse(course);
+  if (!c)
+    return;
+  c->InitTxDays(gPrefs.Week());
+  AfterCalendarWeekChange(course);
+}
+
+void OpenPlan::SetCalendarESCBID(bool on) {
+  gAlt.BID = on;
+  // The same fractions on half as many treatment days.
+  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
+  gPresetName = kCalendarDroppedPreset;
+  SolveESC();
+}
+
+void OpenPlan::SetCalendarESCFractions(int fractions) {
+  SetNumFractions(gAlt, std::clamp(fractions, 1, kMaxLockedFractions));
+  gPresetName = kCalendarDroppedPreset;
+  SolveESC();
+}
+
+void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
+  RegimenClass *c = CalendarCourse(course);
+  if (!c)
+    return;
+  c->startDate = day.AtNoon();
+  MoveStartToOpenDay(*c, PlanHolidays());
+  CalcNumDays(*c, PlanHolidays());
+  if (course != kCalendarESC)
+    emit courseEdited(course, {});
+  Recompute();
+}
+
+void OpenPlan::SetSkipDay(const QelDate &day, bool skip) {
+  AddHolidayToList(day.Year(), day.Month(), day.Day(), skip, gUserHolidays);
+  Recompute();
+}
+
+void OpenPlan::ClearSkipDays() {
+  ClearUserHolidays(gUserHolidays);
+  Recompute();
+}
+
+void OpenPlan::SetOutlookStartDate(const QelDate &day) { g2WeekOutlookStartDate = day.TotalSeconds(); }
+
+void OpenPlan::SetHolidayList(const QString &name) {
+  gHolidaysFileName = name;
+  LoadPlanHolidayList();
+  Recompute();
+}
+
+void OpenPlan::ReloadHolidayList() {
+  LoadPlanHolidayList();
+  Recompute();
+}
+
+void OpenPlan::NoteCalendarHidden() { gCalendarChanged = true; }
 
 // ---- ESC course ----
 

@@ -135,6 +135,42 @@ public:
   // ---- Biology (the biology sheet and the planning window's biology group) ----
 
   // ---- Calendar ----
+  // The course calendar shows and edits one course at a time: a plan course
+  // (0..7) or the equivalent single course, named kCalendarESC.
+  static constexpr int kCalendarESC = -1;
+  // The calendar's changes of a course's treatment week: the days per week,
+  // one weekday on or off (turning off the last gives the preferences' week),
+  // or the preferences' week. The start then moves on to the first day the
+  // course treats, and its length follows. A plan course is recomputed
+  // (courseEdited, recomputed); the ESC course is solved (escChanged) and
+  // keeps its preset, since its week is not part of a preset.
+  void SetCalendarDaysPerWeek(int course, int days);
+  void SetCalendarWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
+  void SetCalendarStandardWeek(int course);
+  // The ESC course's twice-daily flag and fraction count as the calendar
+  // sets them: the preset the course came from no longer describes it and
+  // is dropped; the course keeps at least one fraction and is solved;
+  // escChanged().
+  void SetCalendarESCBID(bool on);
+  void SetCalendarESCFractions(int fractions);
+  // A day clicked as the course's start: it moves on to the first day the
+  // course treats, the length follows, and the plan is recomputed (the ESC
+  // course included).
+  void SetCalendarStartDate(int course, const QelDate &day);
+  // A skip day of the plan set or taken away, or all of them taken away;
+  // recomputes.
+  void SetSkipDay(const QelDate &day, bool skip);
+  void ClearSkipDays();
+  // The first day of the patient database's two-week outlook. No course
+  // changes: nothing is recomputed or emitted.
+  void SetOutlookStartDate(const QelDate &day);
+  // The plan's national holiday list by its name ("none" for none), read
+  // from its file; ReloadHolidayList reads the named list again. Both
+  // recompute.
+  void SetHolidayList(const QString &name);
+  void ReloadHolidayList();
+  // The calendar was put away with its Hide button (gCalendarChanged).
+  void NoteCalendarHidden();
 
   // ---- ESC course ----
 
@@ -166,6 +202,10 @@ private:
   OpenPlan() = default;
   RegimenClass *Writable(int course);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
+  // The calendar's course (a plan course or kCalendarESC), or null; and the
+  // tail of its week changes.
+  RegimenClass *CalendarCourse(int course);
+  void AfterCalendarWeekChange(int course);
   PlanTotals mTotals;
   bool mRefused = false;
 };

@@ -1,5 +1,6 @@
 #include "app/planwiring.h"
 
+#include "plan/openplan.h"
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
@@ -9,6 +10,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -26,6 +28,52 @@ void RefreshViews(PlanEvents &hub, QObject *wiring, void (PlanEvents::*event)(),
     QObject::connect(&hub, event, wiring, &UpdateCalendarWndw);
   QObject::connect(&hub, event, wiring, [] { UpdateDocuments(nullptr); });
   QObject::connect(&hub, event, wiring, &UpdatePlots);
+}
+
+// Until the planning and ESC windows run on the open plan's commands, the
+// hub and the open plan meet here; the calendar, which already does, hears
+// the other windows' facts as the open plan's, and they hear its commands as
+// the hub's. A guard keeps each direction from echoing the other.
+void WireOpenPlanBridge(PlanEvents &hub, QObject *wiring) {
+  static bool fromHub = false;     // a hub fact passed on as the plan's
+  static bool fromCommand = false; // a command's signal passed on to the windows
+  OpenPlan &plan = OpenPlan::Get();
+  const auto pass = [](auto emitOnPlan) {
+    return [emitOnPlan](auto... args) {
+      if (fromCommand)
+        return;
+      const QScopedValueRollback<bool> guard(fromHub, true);
+      emitOnPlan(args...);
+    };
+  };
+  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring,
+                   pass([] { emit OpenPlan::Get().courseListChanged(); }));
+  QObject::connect(&hub, &PlanEvents::escChanged, wiring, pass([] { emit OpenPlan::Get().escChanged(); }));
+  QObject::connect(&hub, &PlanEvents::patientChanged, wiring,
+                   pass([](bool onlyIfVisible) { emit OpenPlan::Get().patientChanged(onlyIfVisible); }));
+  QObject::connect(&hub, &PlanEvents::activeCourseChanged, wiring,
+                   pass([] { emit OpenPlan::Get().activeCourseChanged(); }));
+
+  // A command's recompute: the planning window shows the courses and runs
+  // its own recompute, whose refresh reaches the ESC window and the views.
+  QObject::connect(&plan, &OpenPlan::recomputed, wiring, [] {
+    if (fromHub || !QelWndw::exists())
+      return;
+    const QScopedValueRollback<bool> guard(fromCommand, true);
+    QelWndw &w = QelWndw::instance();
+    w.UpdateAllTreatment();
+    w.HandleTRChanged();
+  });
+  // A command's change of the ESC course (solved already): the ESC window
+  // shows it, its preset as the plan now names it, and passes it on.
+  QObject::connect(&plan, &OpenPlan::escChanged, wiring, [] {
+    if (fromHub)
+      return;
+    const QScopedValueRollback<bool> guard(fromCommand, true);
+    ESCWndw &esc = ESCWndw::instance();
+    esc.UpdateAltPresetMenu();
+    esc.CourseEditedElsewhere(false);
+  });
 }
 
 } // namespace
@@ -60,12 +108,6 @@ void WirePlanEvents() {
   // preview and the plots.
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] { ESCWndw::instance().PlanReplaced(); });
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
-  // A hidden calendar takes the new plan up too, so that showing it shows the
-  // new plan (after an Open it keeps what it showed until its next refresh).
-  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] {
-    if (CalendarWndw::exists() && !CalendarWndw::instance().IsShown())
-      CalendarWndw::instance().RefreshForNewPlan();
-  });
   RefreshViews(hub, wiring, &PlanEvents::newPlan, true);
 
   // The restore file at start: the ESC window's presets and results, then
@@ -86,31 +128,8 @@ void WirePlanEvents() {
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,
                    [] { RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr); });
 
-  // An included course renamed: the calendar shows its title while it shows
-  // the plan's courses.
-  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring, [] {
-    if (CalendarWndw::exists())
-      CalendarWndw::instance().UpdateCalendarCourse();
-  });
-  // The ESC course changed: the calendar follows while it shows that course.
-  QObject::connect(&hub, &PlanEvents::escChanged, wiring, [] {
-    if (CalendarWndw::exists())
-      CalendarWndw::instance().AltUpdateCalendarCourse();
-  });
-  // A header edit: the calendar's patient line follows, while hidden too
-  // unless the edit asks for a shown calendar only.
-  QObject::connect(&hub, &PlanEvents::patientChanged, wiring, [](bool onlyIfVisible) {
-    if (!CalendarWndw::exists())
-      return;
-    CalendarWndw &calendar = CalendarWndw::instance();
-    if (!onlyIfVisible || calendar.IsShown())
-      calendar.UpdatePatientInfo();
-  });
-  // Another active course: the calendar's course buttons follow while shown.
-  QObject::connect(&hub, &PlanEvents::activeCourseChanged, wiring, [] {
-    if (CalendarWndw::exists() && CalendarWndw::instance().IsShown())
-      CalendarWndw::instance().UpdateButtons();
-  });
+  // The calendar follows the open plan's signals itself.
+  WireOpenPlanBridge(hub, wiring);
 
   // The biology sheet closed with changes: the plan is recomputed.
   QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {

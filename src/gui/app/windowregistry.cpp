@@ -80,7 +80,7 @@ void RegisterCalendarWindow() {
     gCalendarChanged = false;
     ShowInFront(CalendarWndw::instance());
   });
-  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { CalendarWndw::instance().DoAutoSequence(); });
+  AppActions::Register(QStringLiteral("DoAutoSequence"), [] { OpenPlan::Get().AutoSequence(); });
   RegisterPositionedWindow(
       QelWindowId::Calendar, [] { return CalendarWndw::instance().Positioned(); }, &CalendarWndw::exists);
   RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });

@@ -37,7 +37,6 @@ void RefreshPlotView(PlotView *plots) {
 void RefreshCalendarView(CalendarView *calendar) {
   if (!calendar || !calendar->IsShown())
     return;
-  gCalendarListDirty = true;
   calendar->BuildCalendarCourseList();
   calendar->UpdateFields();
   calendar->UpdateButtons();

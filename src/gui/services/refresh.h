@@ -29,8 +29,8 @@ public:
 };
 
 // The refresh of a calendar view, run when the hub asks for one: while it is
-// shown, its course list (marked dirty first), fields, buttons and menus,
-// then a full redraw. Null does nothing.
+// shown, its course list (built again from the plan), fields, buttons and
+// menus, then a full redraw. Null does nothing.
 void RefreshCalendarView(CalendarView *calendar);
 // The refresh of a plot view: while it is shown, its plot popup, then its
 // plot. Null does nothing.

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <utility>
 
 Q_DECLARE_METATYPE(CourseField)
 Q_DECLARE_METATYPE(CourseFields)
@@ -77,6 +78,53 @@ private slots:
     InitGlobals();
   }
   void cleanupTestCase() { delete mEnv; }
+
+  // What a user may set of a course, by modality and lock: the quantity a
+  // lock holds is closed, a quantity the modality does not have is closed,
+  // the rest is open.
+  void editableFields_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ebrtLock");
+    QTest::addColumn<int>("ldrLock");
+    QTest::addColumn<CourseFields>("editable");
+    const CourseFields always = CourseFields(F::RBE) | F::DoseRxPct | F::DoseTxPct;
+    const CourseFields three = CourseFields(F::TotalDose) | F::Fractions | F::RxFrac;
+    const int ldrAny = kLDRLockDosePerImplant;
+    for (const auto &[type, name] :
+         {std::pair{kEBRT, "EBRT"}, std::pair{kSRS, "SRS"}, std::pair{kHDR, "HDR"}, std::pair{kSBRT, "SBRT"}}) {
+      QTest::addRow("%s, total dose locked", name)
+          << int(type) << int(kEBRTLockTotalDose) << ldrAny << (always | (three & ~CourseFields(F::TotalDose)));
+      QTest::addRow("%s, fractions locked", name)
+          << int(type) << int(kEBRTLockFractions) << ldrAny << (always | (three & ~CourseFields(F::Fractions)));
+      QTest::addRow("%s, dose per fraction locked", name)
+          << int(type) << int(kEBRTLockDosePerFraction) << ldrAny << (always | (three & ~CourseFields(F::RxFrac)));
+    }
+    const CourseFields ldr = always | F::Fractions | F::RxFrac | F::DoseRate | F::Time;
+    // An implant's count is open whatever either lock holds.
+    QTest::newRow("LDR, dose per implant locked")
+        << int(kLDR) << int(kEBRTLockFractions) << int(kLDRLockDosePerImplant) << (ldr & ~CourseFields(F::RxFrac));
+    QTest::newRow("LDR, dose rate locked")
+        << int(kLDR) << int(kEBRTLockTotalDose) << int(kLDRLockDoseRate) << (ldr & ~CourseFields(F::DoseRate));
+    QTest::newRow("LDR, time locked") << int(kLDR) << int(kEBRTLockTotalDose) << int(kLDRLockTime)
+                                      << (ldr & ~CourseFields(F::Time));
+    QTest::newRow("Perm") << int(kPerm) << int(kEBRTLockTotalDose) << int(kLDRLockDoseRate) << (always | F::DoseRate);
+    QTest::newRow("no modality") << 9 << int(kEBRTLockTotalDose) << ldrAny << CourseFields();
+  }
+  void editableFields() {
+    QFETCH(int, type);
+    QFETCH(int, ebrtLock);
+    QFETCH(int, ldrLock);
+    QFETCH(CourseFields, editable);
+    RegimenClass c = Course(type);
+    c.EBRTLockedField = EBRTLock(ebrtLock);
+    c.LDRLockedField = LDRLock(ldrLock);
+    QCOMPARE(EditableCourseFields(c), editable);
+    for (const CourseField f : {F::TotalDose, F::Fractions, F::RxFrac, F::DoseRate, F::Time, F::TissueDose, F::RBE,
+                                F::DoseRxPct, F::DoseTxPct})
+      QCOMPARE(CourseFieldEditable(c, f), editable.testFlag(f));
+    // The dose at the calculation point follows from the others.
+    QVERIFY(!CourseFieldEditable(c, F::TissueDose));
+  }
 
   // Total dose, fractions and dose per fraction of a fractionated course
   // under each lock, from 6000 cGy in 30 fractions.

@@ -90,12 +90,8 @@ struct FakePreview : PreviewView {
 struct FakeCalendar : CalendarView {
   bool shown = false;
   QStringList calls;
-  bool dirtyWhenBuilt = false;
   bool IsShown() const override { return shown; }
-  void BuildCalendarCourseList() override {
-    dirtyWhenBuilt = gCalendarListDirty;
-    calls << QStringLiteral("Build");
-  }
+  void BuildCalendarCourseList() override { calls << QStringLiteral("Build"); }
   void UpdateFields() override { calls << QStringLiteral("Fields"); }
   void UpdateButtons() override { calls << QStringLiteral("Buttons"); }
   void UpdateMenus() override { calls << QStringLiteral("Menus"); }
@@ -515,13 +511,11 @@ private slots:
     UpdatePlots();
     QVERIFY(calendar.calls.isEmpty());
     QVERIFY(plots.calls.isEmpty());
-    QVERIFY(!gCalendarListDirty);
 
     calendar.shown = plots.shown = true;
     UpdateCalendarWndw();
     UpdatePlots();
     QCOMPARE(calendar.calls, (QStringList{u"Build"_s, u"Fields"_s, u"Buttons"_s, u"Menus"_s, u"Redraw"_s}));
-    QVERIFY(calendar.dirtyWhenBuilt);
     QCOMPARE(plots.calls, (QStringList{u"UpdateMenu"_s, u"UpdatePlots"_s}));
   }
 

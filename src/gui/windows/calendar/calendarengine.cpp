@@ -1,7 +1,7 @@
 #include "windows/calendar/calendarengine.h"
 
 #include "model/coursecolor.h"
-#include "plan/autosequence.h"
+#include "plan/openplan.h"
 #include "plan/plancalendar.h"
 #include "schedule/holidayfile.h"
 #include "schedule/holidaylookup.h"
@@ -33,7 +33,11 @@ constexpr int kLegendOffset = 2 * kPageMonthPitch;
 constexpr int kHolidayTextSize = 10;
 constexpr int kLegendTextSize = 10;
 
-const CalendarEngine *gShownEngine = nullptr;
+// The first engine made of those alive: the calendar window's.
+const CalendarEngine *&ShownEngine() {
+  static const CalendarEngine *shown = nullptr;
+  return shown;
+}
 
 // Fill of a day by its number of course colours: one colour fills the cell,
 // two split it along the diagonal from lower left to upper right, three and
@@ -237,16 +241,16 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
 CalendarEngine::CalendarEngine() : today(QelDate::Today()) {
   for (int i = 0; i < kCells; ++i)
     calendarDay[i].Init(i);
-  if (!gShownEngine)
-    gShownEngine = this;
+  if (!ShownEngine())
+    ShownEngine() = this;
 }
 
 CalendarEngine::~CalendarEngine() {
-  if (gShownEngine == this)
-    gShownEngine = nullptr;
+  if (ShownEngine() == this)
+    ShownEngine() = nullptr;
 }
 
-const CalendarEngine *CalendarEngine::Shown() { return gShownEngine; }
+const CalendarEngine *CalendarEngine::Shown() { return ShownEngine(); }
 
 void CalendarEngine::SetFirstMonth(MonthYear first) {
   first = ClampFirstShownMonth(first, kMonths);
@@ -309,9 +313,8 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 }
 
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
-  if (!gCalendarDirty || k < 1 || k > kMonths)
+  if (k < 1 || k > kMonths)
     return;
-  gCalendarDirty = false;
   BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, today));
 }
 
@@ -327,7 +330,6 @@ void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int 
 void CalendarEngine::PaintMonth(int k, Graphics &g, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  gCalendarDirty = true;
   BuildCalendar(k, MonthOf(k), YearOf(k), trCalendar);
   DrawCalendar(g, 0, 0, int(g.Width()), k, MonthOf(k), YearOf(k), true);
 }
@@ -336,8 +338,7 @@ QString CalendarEngine::MonthHolidaysText(int k) const { return GetHolidays(Mont
 
 // ---- Day clicks ----
 
-CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::KeyboardModifiers modifiers,
-                                                   RegimenClass &course) {
+CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::KeyboardModifiers modifiers, int course) {
   if (k < 1 || k > kMonths)
     return DayClick::None;
   const std::span<CalendarDayClass, kCellsPerMonth> cells = MonthCells(k);
@@ -348,11 +349,11 @@ CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::Keyb
   // Shift wins over Command when both are held.
   if (modifiers & Qt::ShiftModifier) {
     cell.userHoliday = !cell.userHoliday;
-    AddHolidayToList(cell.d.Year(), cell.d.Month(), cell.d.Day(), cell.userHoliday, gUserHolidays);
+    OpenPlan::Get().SetSkipDay(cell.d, cell.userHoliday);
     return DayClick::SkipDayToggled;
   }
   if (modifiers & Qt::ControlModifier) {
-    g2WeekOutlookStartDate = cell.d.TotalSeconds();
+    OpenPlan::Get().SetOutlookStartDate(cell.d);
     return DayClick::OutlookStartSet;
   }
   clickedDay = cell.d.AtNoon();
@@ -361,33 +362,20 @@ CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::Keyb
   return DayClick::CourseStartSet;
 }
 
-void CalendarEngine::UpdateCourseDays(RegimenClass &course) {
+void CalendarEngine::UpdateCourseDays(int course) {
   if (!clickedDayValid)
     return;
   clickedDayValid = false;
-  course.startDate = clickedDay.AtNoon();
-  ValidateStartDate(course);
-  CalcNumDays(course, PlanHolidays());
   courseDayCounter = 0;
+  OpenPlan::Get().SetCalendarStartDate(course, clickedDay);
 }
-
-// ---- Plan operations ----
-
-void CalendarEngine::ValidateStartDate(RegimenClass &course) { MoveStartToOpenDay(course, PlanHolidays()); }
-
-void CalendarEngine::AutoSequence() { AutoSequenceCourses(gCourse, PlanHolidays()); }
-
-void CalendarEngine::ClearSkipDays() { ClearUserHolidays(gUserHolidays); }
 
 // ---- Holiday lists ----
 
 QStringList CalendarEngine::HolidayListNames() { return ::HolidayListNames(); }
 
-bool CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName) {
-  const HolidaySaveOutcome outcome =
-      SaveHolidaysFileAs(gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
-  gUserCanceled = outcome == HolidaySaveOutcome::Canceled;
-  return outcome == HolidaySaveOutcome::Saved;
+HolidaySaveOutcome CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName) {
+  return SaveHolidaysFileAs(gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
 }
 
 // ---- Printed calendar ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule/calendarday.h"
+#include "schedule/holidayfile.h"
 #include "schedule/monthgrid.h"
 
 #include <QString>
@@ -18,8 +19,9 @@ class RegimenClass;
 // months are shown, the day cells of each, their drawing, the clicks on
 // days, the automatic sequencing of courses and the holiday files. The
 // window owns one and forwards its canvases' paint and mouse events, its
-// navigation buttons and its holiday controls here; what the engine changes
-// in the plan it reports, and the window then recomputes and redraws.
+// navigation buttons and its holiday controls here. What a click changes of
+// the plan goes through the open plan's commands, which recompute; the
+// window redraws.
 //
 // Months are numbered k = 1..4 as the canvases Calendar1..Calendar4 are.
 // The computations themselves (the grid, the course colours of a day, the
@@ -70,8 +72,7 @@ public:
   // (trCalendar true: the plan's courses; false: the ESC course) and draws
   // the month over the whole canvas.
   void PaintMonth(int k, Graphics &g, bool trCalendar);
-  // Fills the cells of calendar k for month/year; works only while
-  // gCalendarDirty is set, which it clears.
+  // Fills the cells of calendar k for month/year.
   void BuildCalendar(int k, int month, int year, bool trCalendar);
   // Draws the cells of calendar k, last built for month/year, with the
   // month's top-left corner at (monthLeft, monthTop); the title is centred
@@ -84,34 +85,26 @@ public:
 
   // ---- Day clicks ----
   enum class DayClick { None, SkipDayToggled, OutlookStartSet, CourseStartSet };
-  // A press at (x, y) in calendar k with the keyboard's modifiers: Shift
-  // toggles the day's skip mark, Control (standing for Command) sets the
-  // two-week outlook's start, a plain click makes the day the start of
-  // `course`, moved on to a day it can be treated on, and lays its fractions
-  // out again. A press on no day of the month does nothing. The caller
-  // recomputes and redraws.
-  DayClick MouseDown(int k, int x, int y, Qt::KeyboardModifiers modifiers, RegimenClass &course);
+  // A press at (x, y) in calendar k with the keyboard's modifiers, through
+  // the open plan's commands: Shift toggles the day's skip mark, Control
+  // (standing for Command) sets the two-week outlook's start, a plain click
+  // makes the day the start of `course` (a plan course, or
+  // OpenPlan::kCalendarESC), moved on to a day it can be treated on. A skip
+  // mark and a start recompute the plan; a press on no day of the month
+  // changes nothing. The caller redraws.
+  DayClick MouseDown(int k, int x, int y, Qt::KeyboardModifiers modifiers, int course);
   QelDate clickedDay;
   bool clickedDayValid = false;
   int courseDayCounter = 0;
   // Applies a pending clicked start to `course`.
-  void UpdateCourseDays(RegimenClass &course);
-
-  // ---- Plan operations ----
-  // Moves `course`'s start to its first open day (bounded search; a course
-  // closed on every day keeps its start).
-  static void ValidateStartDate(RegimenClass &course);
-  // Lays the included, non-simulation courses of the plan end to end.
-  static void AutoSequence();
-  // Removes every skip day of the plan.
-  static void ClearSkipDays();
+  void UpdateCourseDays(int course);
 
   // ---- Holiday lists ----
   // "none", then the list names of the holiday folder.
   static QStringList HolidayListNames();
-  // Save dialog on the holiday folder, then writes the national list; false
-  // when the user cancels or the file cannot be written (reported).
-  static bool SaveHolidaysFile(QWidget *parent, const QString &suggestedName);
+  // Save dialog on the holiday folder, then writes the national list; what
+  // came of it (a file that cannot be written is reported).
+  static HolidaySaveOutcome SaveHolidaysFile(QWidget *parent, const QString &suggestedName);
 
   // ---- Printed calendar ----
   // The one-page calendar of the shown months into (x, y, w, h) of g, by the

@@ -5,12 +5,12 @@
 #include "windows/calendar/calendarwndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "plan/plancalendar.h"
 #include "platform/numberformat.h"
 #include "schedule/holidayfile.h"
 #include "services/appactions.h"
 #include "services/menus.h"
-#include "services/planevents.h"
 #include "services/savecommands.h"
 #include "state/globals.h"
 #include "state/textcolor.h"
@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -58,6 +59,51 @@ CalendarWndw::CalendarWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   BindControls();
+  FollowPlan();
+}
+
+// A hidden window follows nothing: showing it brings it up to date in full.
+void CalendarWndw::FollowPlan() {
+  OpenPlan &plan = OpenPlan::Get();
+  const auto whileShown = [this] {
+    if (isVisible())
+      Refresh();
+  };
+  connect(&plan, &OpenPlan::recomputed, this, whileShown);
+  connect(&plan, &OpenPlan::newPlan, this, whileShown);
+  connect(&plan, &OpenPlan::opened, this, whileShown);
+  connect(&plan, &OpenPlan::restored, this, whileShown);
+  // A title shows only among the plan's courses, the ESC course only in ESC
+  // mode.
+  connect(&plan, &OpenPlan::courseListChanged, this, [this] {
+    if (isVisible() && TRCalendar)
+      Refresh();
+  });
+  connect(&plan, &OpenPlan::escChanged, this, [this] {
+    if (isVisible() && !TRCalendar)
+      Refresh();
+  });
+  // A lock or another change that needs no recompute: what may be edited.
+  connect(&plan, &OpenPlan::courseEdited, this, [this] {
+    if (isVisible())
+      UpdateControls();
+  });
+  connect(&plan, &OpenPlan::activeCourseChanged, this, [this] {
+    if (isVisible())
+      UpdateControls();
+  });
+  // Gender, resident and planner rewrite the line while hidden too.
+  connect(&plan, &OpenPlan::patientChanged, this, [this](bool onlyIfVisible) {
+    if (!onlyIfVisible || isVisible())
+      UpdatePatientInfo();
+  });
+}
+
+void CalendarWndw::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // A window that was hidden, or built hidden, followed nothing meanwhile.
+  if (!event->spontaneous())
+    Refresh();
 }
 
 CalendarWndw::~CalendarWndw() = default;
@@ -96,6 +142,8 @@ void CalendarWndw::Event_Open() {
   engine.ValidateMonths();
   UpdateControls();
   UpdateCalendars();
+  // A window built hidden holds the plan's rows too.
+  BuildCalendarCourseList();
 }
 
 void CalendarWndw::Init() {
@@ -139,7 +187,21 @@ void CalendarWndw::Event_Close() {
 // ---- Binding and refreshes ----
 
 void CalendarWndw::ValidateCourse() {
-  pCourse = TRCalendar ? &gCourse[std::clamp<int>(gCourseNum, 0, kNumCourses - 1)] : &gAlt;
+  const OpenPlan &plan = OpenPlan::Get();
+  pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESC();
+}
+
+int CalendarWndw::EditedCourse() const {
+  return TRCalendar ? OpenPlan::Get().ActiveCourseIndex() : OpenPlan::kCalendarESC;
+}
+
+void CalendarWndw::Refresh() {
+  ValidateCourse();
+  BuildCalendarCourseList();
+  UpdateFields();
+  UpdateButtons();
+  UpdateMenus();
+  Redraw();
 }
 
 void CalendarWndw::UpdateControls() {
@@ -161,9 +223,9 @@ void CalendarWndw::UpdateButtons() {
 
   const bool imr = TRCalendar;
   setWindowTitle((imr ? kIMRCaption : kESCTitle) + QStringLiteral(" Calendar"));
-  // The planning window offers the fraction count for every modality but the
-  // permanent implant's; the ESC course's count is always open.
-  const bool fractions = !imr || pCourse->type != RegimenClass::kPerm;
+  // A plan course's count is open where the course's edit rule opens it, as
+  // in every window that offers it; the ESC course's count is always open.
+  const bool fractions = !imr || CourseFieldEditable(*pCourse, CourseField::Fractions);
   SetEnabledIfChanged(mCourseNumF, fractions);
   SetEnabledIfChanged(mCourseNumFArrows, fractions);
   SetCheckedIfChanged(mCourseIncludeCheckBox, imr ? pCourse->include : true);
@@ -208,9 +270,11 @@ void CalendarWndw::UpdateFields() {
 
 void CalendarWndw::UpdatePatientInfo() {
   // The separators are those of the printed calendar, blanks included.
-  SetTextIfChanged(mPatientNameText, QStringLiteral("Patient name: ") + gPatient.name + QStringLiteral(" , ID: ") +
-                                         gPatient.ID + QStringLiteral(" , Site: ") + gPatient.site +
-                                         QStringLiteral(", Doctor: ") + gDoctorName);
+  const OpenPlan &plan = OpenPlan::Get();
+  const PatientClass &patient = plan.Patient();
+  SetTextIfChanged(mPatientNameText, QStringLiteral("Patient name: ") + patient.name + QStringLiteral(" , ID: ") +
+                                         patient.ID + QStringLiteral(" , Site: ") + patient.site +
+                                         QStringLiteral(", Doctor: ") + plan.StaffName(StaffRole::Doctor));
 }
 
 void CalendarWndw::UpdateNF() {
@@ -226,40 +290,6 @@ void CalendarWndw::UpdateCourseName() {
 void CalendarWndw::UpdateMenus() { UpdateHolidaysMenu(); }
 
 void CalendarWndw::Redraw() { update(); }
-
-void CalendarWndw::UpdateCalendarCourse() {
-  if (!IsShown() || !TRCalendar)
-    return;
-  gCalendarListDirty = true;
-  BuildCalendarCourseList();
-  UpdateFields();
-  UpdateButtons();
-  Redraw();
-}
-
-void CalendarWndw::AltUpdateCalendarCourse() {
-  if (!IsShown() || TRCalendar)
-    return;
-  gCalendarListDirty = true;
-  BuildCalendarCourseList();
-  UpdateFields();
-  UpdateButtons();
-  Redraw();
-}
-
-void CalendarWndw::RefreshForNewPlan() {
-  gCalendarListDirty = true;
-  BuildCalendarCourseList();
-  UpdateFields();
-  UpdateButtons();
-  // Not the holiday popup: bringing it up to date loads the list it finds,
-  // which is for a shown window to do, with its popup in sight.
-  Redraw();
-}
-
-void CalendarWndw::PlanEdited() { emit PlanEvents::Get().planEdited(); }
-
-void CalendarWndw::EscCourseEdited(bool dropsPreset) { emit PlanEvents::Get().escCourseEdited(dropsPreset); }
 
 // ---- Modes ----
 
@@ -286,13 +316,15 @@ void CalendarWndw::ERButton_Action() {
 // ---- Months, years and holiday lists (the engine's month grids) ----
 
 void CalendarWndw::UpdateCalendars() {
+  RedrawMonths();
+  // While shown, the recompute's refresh shows the plan; while hidden,
+  // showing the window does.
+  OpenPlan::Get().Recompute();
+}
+
+void CalendarWndw::RedrawMonths() {
   for (Canvas *c : {mCalendar1, mCalendar2, mCalendar3, mCalendar4})
     c->update();
-  gCalendarListDirty = true;
-  // While shown, the recompute's refresh rebuilds the list; while hidden,
-  // the build below does.
-  PlanEdited();
-  BuildCalendarCourseList();
 }
 
 void CalendarWndw::UpdateYear() {
@@ -349,8 +381,8 @@ void CalendarWndw::AutoFitBtn_Action() {
 }
 
 void CalendarWndw::ClearHolidaysBtn_Action() {
-  CalendarEngine::ClearSkipDays();
-  UpdateCalendars();
+  OpenPlan::Get().ClearSkipDays();
+  RedrawMonths();
 }
 
 void CalendarWndw::BuildHolidaysMenu() {
@@ -362,6 +394,8 @@ void CalendarWndw::BuildHolidaysMenu() {
   mHolidaysMenu->setCurrentIndex(std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
 }
 
+// The plan's list was read when the plan was made new or opened, or the list
+// chosen here: the popup only shows its name.
 void CalendarWndw::UpdateHolidaysMenu() {
   holidaysMenuDirty = false;
   if (mHolidaysMenu->count() == 0)
@@ -371,16 +405,13 @@ void CalendarWndw::UpdateHolidaysMenu() {
   if (mHolidaysMenu->findText(gHolidaysFileName) < 0 && IsValidHolidayListName(gHolidaysFileName))
     mHolidaysMenu->addItem(gHolidaysFileName);
   SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
-  gHolidaysFileName = mHolidaysMenu->currentText();
-  LoadPlanHolidayList();
 }
 
 void CalendarWndw::HolidaysMenu_Change(int row) {
   if (!holidaysMenuDirty.Take() || row < 0 || row >= mHolidaysMenu->count())
     return;
-  gHolidaysFileName = mHolidaysMenu->itemText(row);
-  LoadPlanHolidayList();
-  UpdateCalendars();
+  OpenPlan::Get().SetHolidayList(mHolidaysMenu->itemText(row));
+  RedrawMonths();
   if (isVisible())
     repaint();
 }
@@ -390,22 +421,15 @@ void CalendarWndw::Calendar_Paint(int k, Graphics &g) { engine.PaintMonth(k, g, 
 bool CalendarWndw::Calendar_MouseDown(int k, int x, int y) {
   ValidateCourse();
   // A skip day, a new start or the outlook's first day: whichever the click
-  // made, the months are drawn again and the plan recomputed. The outlook
-  // belongs to the patient database's week lists.
-  engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), *pCourse);
-  UpdateCalendars();
-  return false;
-}
-
-void CalendarWndw::DoAutoSequence() {
-  CalendarEngine::AutoSequence();
-  ValidateCourse();
-  if (isVisible()) {
+  // made, the months are drawn again and the plan recomputed, once. The
+  // outlook belongs to the patient database's week lists.
+  const CalendarEngine::DayClick click =
+      engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), EditedCourse());
+  if (click == CalendarEngine::DayClick::SkipDayToggled || click == CalendarEngine::DayClick::CourseStartSet)
+    RedrawMonths();
+  else
     UpdateCalendars();
-  } else {
-    gCalendarListDirty = true;
-    PlanEdited();
-  }
+  return false;
 }
 
 // ---- The bottom row ----
@@ -414,7 +438,8 @@ void CalendarWndw::AutoCalcBtn_Action() {
   if (!autoCalcBtnDirty.Take())
     return;
   if (TRCalendar)
-    DoAutoSequence();
+    OpenPlan::Get().AutoSequence();
+  RedrawMonths();
   if (isVisible())
     repaint();
 }
@@ -422,25 +447,13 @@ void CalendarWndw::AutoCalcBtn_Action() {
 void CalendarWndw::OKButton_Action() {
   if (!okButtonDirty.Take())
     return;
-  gCalendarChanged = true;
+  OpenPlan::Get().NoteCalendarHidden();
   hide();
 }
 
 void CalendarWndw::PrintTRBtn_Action() { DoPrint(this); }
 
-void CalendarWndw::PreviewBtn_Action() {
-  // The action shows the preview window; it then switches to the calendar
-  // unless it shows it already.
-  if (!AppActions::Trigger(QStringLiteral("PreviewWndw")))
-    return;
-  if (gWhichPreview != kDocCalendar) {
-    gWhichPreview = kDocCalendar;
-    if (PreviewView *preview = Preview()) {
-      preview->Validate();
-      preview->UpdateWindow();
-    }
-  }
-}
+void CalendarWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocCalendar); }
 
 // The Window menu's Qel item: the application shows the planning window.
 void CalendarWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("WindowQel"), 0, this); }
@@ -455,8 +468,8 @@ void CalendarWndw::Document::DrawPage(Graphics *g, int x, int y, int w, int h, i
 
 // Reads the list the Holidays popup chose again from its file.
 bool CalendarWndw::_FileOpenHolidays_Action() {
-  LoadPlanHolidayList();
-  UpdateCalendars();
+  OpenPlan::Get().ReloadHolidayList();
+  RedrawMonths();
   return true;
 }
 

@@ -102,9 +102,10 @@ class QMenuBar;
 // courses. In IMR mode it shows and edits the active plan course, in ESC mode
 // the equivalent single course gAlt. One instance at a time, built hidden on
 // first request; closing it destroys it, and the next request builds a fresh
-// one in IMR mode. It keeps no course data: every edit lands in the plan's
-// own course and ends in a recompute (the planning window's for the plan, the
-// ESC window's for gAlt), reached through the event hub.
+// one in IMR mode. It keeps no course data: every edit is a command of the
+// open plan, which recomputes (or solves the ESC course) and signals; the
+// window follows the plan's signals while shown, and is brought up to date
+// in full each time it is shown.
 class CalendarWndw : public QMainWindow, public CalendarView, public PrintableWindow {
   Q_OBJECT
 public:
@@ -135,9 +136,12 @@ public:
   // ---- State ----
   // true: IMR mode, the plan's courses; false: ESC mode, gAlt.
   bool TRCalendar = true;
-  // The course shown and edited: the plan's own object (the active course or
-  // gAlt), never a copy. Bound again by ValidateCourse before every use.
-  RegimenClass *pCourse = nullptr;
+  // The course shown: the plan's own object (the active course or gAlt),
+  // never a copy. Bound again by ValidateCourse before every use.
+  const RegimenClass *pCourse = nullptr;
+  // The course the window's edits go to: the active plan course's index, or
+  // OpenPlan::kCalendarESC.
+  int EditedCourse() const;
   // The month grids, their drawing, the day clicks and the holiday files.
   CalendarEngine engine;
 
@@ -147,8 +151,11 @@ public:
   void Event_Close();
   void Init();
 
-  // ---- Binding and refreshes (other windows call these through the hub) ----
+  // ---- Binding and refreshes ----
   void ValidateCourse();
+  // Everything the window shows, from the plan as it stands: the course
+  // list, the fields, the buttons, the menus, then a redraw.
+  void Refresh();
   void UpdateButtons() override;
   void UpdateFields() override;
   void UpdateMenus() override;
@@ -161,27 +168,15 @@ public:
   void UpdatePatientInfo();
   void UpdateDayBoxes();
   void InitCourseList();
-  // The refresh after an edit of an included course's title: only while
-  // shown and in IMR mode, and without the menus.
-  void UpdateCalendarCourse();
-  // The refresh after a change of the ESC course: only while shown and in
-  // ESC mode.
-  void AltUpdateCalendarCourse();
-  // The refresh of a hidden window after a New, so that it shows the new
-  // plan once it is shown again.
-  void RefreshForNewPlan();
 
   // ---- Calendar operations (the month grids are the engine's) ----
-  // Redraws the months, marks the course list for rebuilding and has the
-  // plan recomputed; the list is rebuilt also while the window is hidden.
+  // Redraws the months and has the plan recomputed, whose refresh shows it.
   void UpdateCalendars();
+  void RedrawMonths();
   void UpdateYear();
   void BuildHolidaysMenu();
+  // Shows the plan's holiday list in the popup; changes nothing of the plan.
   void UpdateHolidaysMenu();
-  // Lays the included courses end to end; valid while the window is hidden.
-  void DoAutoSequence();
-  // The common tail after a change of the weekly schedule.
-  void HandleTxDaysChange();
 
   // ---- Handlers: mode, course settings and list ----
   void TRButton_Action();
@@ -266,6 +261,8 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  // Whatever shows the window, it shows the plan as it stands.
+  void showEvent(QShowEvent *event) override;
 
 private:
   CalendarWndw();
@@ -273,15 +270,13 @@ private:
   void CreateControls(); // calendarwndw_layout.cpp
   void BindControls();   // calendarwndw_bindings.cpp
   void InstallMenus();
+  // The open plan's signals, followed while the window is shown.
+  void FollowPlan();
   void ClearEditFlags();
   // A course button's click: that plan course becomes the active one.
   void CourseBtn_Action(EditFlag &flag, int course);
-  // A weekday box's click: the weekday is turned on or off.
+  // A weekday box's click: the weekday takes the box's state.
   void daybox_Action(EditFlag &flag, int weekday);
-  // The change of the ESC course passes to the ESC window, which solves it.
-  static void EscCourseEdited(bool dropsPreset = true);
-  // A window's change of the plan's courses: the planning window recomputes.
-  static void PlanEdited();
 
   class Document : public PrintableDocument {
   public:

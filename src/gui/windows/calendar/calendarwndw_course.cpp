@@ -2,28 +2,23 @@
 // weekly schedule of the bound course, its fraction arrows and its strip,
 // and the list of the plan's eight courses.
 //
-// Every change lands in the bound course itself, then goes on to the
-// recompute: the planning window's for a plan course, the ESC window's for
-// the ESC course. Both are reached through the event hub.
+// Every change is a command of the open plan: a plan course's ends in the
+// plan's recompute, the ESC course's in its solve.
 
 #include "windows/calendar/calendarwndw.h"
 
 #include "model/dose.h"
 #include "plan/courseedit.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
-#include "schedule/scheduler.h"
-#include "services/planevents.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "widgets/graphics.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const QString kCountPattern = QStringLiteral("###");
 
 // The stripes of a row that shows no course colour.
 QColor StripeColour(int row) { return row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240); }
@@ -35,10 +30,9 @@ const QColor kGreyText(128, 128, 128);
 // ---- Course buttons ----
 
 void CalendarWndw::CourseBtn_Action(EditFlag &flag, int course) {
-  // The planning window makes the course active and recomputes; its refresh
-  // of this window binds the new course.
+  // The recompute's refresh of this window binds the new course.
   if (flag.Take())
-    emit PlanEvents::Get().activeCourseRequested(course);
+    OpenPlan::Get().SetActiveCourse(course);
 }
 
 void CalendarWndw::BevelButton0_Action() { CourseBtn_Action(course0BtnDirty, 0); }
@@ -51,21 +45,19 @@ void CalendarWndw::BevelButton6_Action() { CourseBtn_Action(course6BtnDirty, 6);
 void CalendarWndw::BevelButton7_Action() { CourseBtn_Action(course7BtnDirty, 7); }
 
 // ---- The weekly schedule ----
-// The boxes' own values are never read: each click inverts what the course
-// holds, and the refresh shows it.
+// A box sets what the user made of it, whatever the course held: a box that
+// showed a stale value cannot turn the course the other way. The plan's
+// signal then refreshes the window.
 
 void CalendarWndw::CourseBIDCheckBox_Action() {
   if (!courseBIDDirty.Take())
     return;
   ValidateCourse();
-  pCourse->BID = !pCourse->BID;
-  // The same fractions on half as many treatment days.
-  pCourse->numDays = CalcNumDays(*pCourse, PlanHolidays());
-  UpdateButtons();
+  const bool on = mCourseBIDCheckBox->isChecked();
   if (TRCalendar)
-    PlanEdited();
+    OpenPlan::Get().SetCourseBID(EditedCourse(), on);
   else
-    EscCourseEdited();
+    OpenPlan::Get().SetCalendarESCBID(on);
   if (isVisible())
     repaint();
 }
@@ -77,9 +69,7 @@ void CalendarWndw::CourseIncludeCheckBox_Action() {
   // The ESC course is always included: its box only shows it.
   if (!TRCalendar)
     return;
-  pCourse->include = !pCourse->include;
-  UpdateButtons();
-  PlanEdited();
+  OpenPlan::Get().SetCourseIncluded(EditedCourse(), mCourseIncludeCheckBox->isChecked());
   if (isVisible())
     repaint();
 }
@@ -90,9 +80,7 @@ void CalendarWndw::CourseSimCheckBox_Action() {
   ValidateCourse();
   if (!TRCalendar)
     return;
-  pCourse->simulation = !pCourse->simulation;
-  PlanEdited();
-  UpdateButtons();
+  OpenPlan::Get().SetCourseSimulation(EditedCourse(), mCourseSimCheckBox->isChecked());
   if (isVisible())
     repaint();
 }
@@ -101,10 +89,7 @@ void CalendarWndw::CourseTxDaysPerWkMenu_Change(int row) {
   if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
   ValidateCourse();
-  SetCourseFrac(*pCourse, row + 1);
-  // The length from the start the course has now, before the start may move.
-  pCourse->numDays = CalcNumDays(*pCourse, PlanHolidays());
-  HandleTxDaysChange();
+  OpenPlan::Get().SetCalendarDaysPerWeek(EditedCourse(), row + 1);
   if (isVisible())
     repaint();
 }
@@ -113,11 +98,12 @@ void CalendarWndw::daybox_Action(EditFlag &flag, int weekday) {
   if (!flag.Take())
     return;
   ValidateCourse();
+  QCheckBox *const boxes[7] = {mdaybox0, mdaybox1, mdaybox2, mdaybox3, mdaybox4, mdaybox5, mdaybox6};
   // Turning off the last treatment weekday gives the course the standard
   // week instead.
-  pCourse->SetDayEnabled(weekday, !pCourse->dayEnabled[static_cast<size_t>(weekday)], gPrefs.Week());
+  OpenPlan::Get().SetCalendarWeekday(EditedCourse(), weekday, boxes[weekday]->isChecked());
+  // The boxes show what the course holds now, also while hidden.
   UpdateDayBoxes();
-  HandleTxDaysChange();
 }
 
 void CalendarWndw::daybox0_Action() { daybox_Action(day0Dirty, 0); }
@@ -132,43 +118,37 @@ void CalendarWndw::ResetDaysBtn_Action() {
   if (!resetBtnDirty.Take())
     return;
   ValidateCourse();
-  pCourse->InitTxDays(gPrefs.Week());
+  OpenPlan::Get().SetCalendarStandardWeek(EditedCourse());
   UpdateDayBoxes();
   // A program write: the popup's handler takes no flag from it.
   SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
-  HandleTxDaysChange();
-}
-
-void CalendarWndw::HandleTxDaysChange() {
-  ValidateCourse();
-  // A start on a day the course no longer treats moves to its next open day.
-  CalendarEngine::ValidateStartDate(*pCourse);
-  if (TRCalendar)
-    PlanEdited();
-  else
-    EscCourseEdited(false); // the ESC course's week is not part of its preset
 }
 
 // ---- Fraction arrows ----
-// Every click acts. A plan course takes the count under its lock, as a count
-// typed into the planning window does, and the plan is recomputed whatever
-// the count, 0 included. The ESC course keeps at least one fraction, as the
-// ESC window's own arrows do.
+// The arrows are open only where the course's edit rule lets the count be
+// set. A plan course takes the count under its lock, as a count typed into
+// the planning window does, and the plan is recomputed whatever the count,
+// 0 included; a count the rule refuses beeps. The ESC course keeps at least
+// one fraction, as the ESC window's own arrows do.
 
 void CalendarWndw::CourseNumFArrows_Step(bool up, bool largerStep) {
   ValidateCourse();
-  const int stepped = static_cast<int>(SteppedCourseValue(*pCourse, CourseField::Fractions, up, largerStep));
+  OpenPlan &plan = OpenPlan::Get();
   if (TRCalendar) {
-    if (SetCourseFractions(*pCourse, stepped).refused)
+    // A shortcut or a stale state never reaches a count the rule holds.
+    if (!CourseFieldEditable(*pCourse, CourseField::Fractions)) {
       Beep();
+      return;
+    }
+    if (plan.StepCourse(EditedCourse(), CourseField::Fractions, up, largerStep).refused) {
+      Beep();
+      // A refused count recomputes nothing: the plan as it stands.
+      plan.Recompute();
+    }
   } else {
-    SetNumFractions(*pCourse, std::max(1, stepped));
+    plan.SetCalendarESCFractions(
+        static_cast<int>(SteppedCourseValue(*pCourse, CourseField::Fractions, up, largerStep)));
   }
-  SetTextIfChanged(mCourseNumF, FormatNumber(GetNumFractions(*pCourse), kCountPattern));
-  if (TRCalendar)
-    PlanEdited();
-  else
-    EscCourseEdited();
 }
 
 // ---- Course strip ----
@@ -199,21 +179,21 @@ void CalendarWndw::InitCourseList() {
     mCourseListBox->SetColumnType(c, c == 2 ? ListBox::CellType::CheckBox : ListBox::CellType::Text);
 }
 
+// Built again from the plan on every refresh: the list keeps nothing of its
+// own between two.
 void CalendarWndw::BuildCalendarCourseList() {
-  if (gCalendarListDirty) {
-    gCalendarListDirty = false;
-    mCourseListBox->DeleteAllRows();
-    // Never sorted: row r is course r.
-    for (int r = 0; r < kNumCourses; ++r) {
-      const RegimenClass &c = gCourse[r];
-      const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
-      mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"), QString(),
-                              type, FormatFinite(c.totalDose, "#####.0"), FormatFinite(GetNumFractions(c), "###"),
-                              FormatFinite(GetDosePerFraction(c), "####.0"), c.startDate.AbbreviatedText(),
-                              c.endDate.AbbreviatedText(), FormatFinite(c.numDays, "###"),
-                              FormatFinite(c.TxDaysPerWk, "###"), FormatFinite(c.gap, "###")});
-      mCourseListBox->SetCellCheck(r, 2, c.include);
-    }
+  mCourseListBox->DeleteAllRows();
+  const ConstPlanCourses courses = OpenPlan::Get().Courses();
+  // Never sorted: row r is course r.
+  for (int r = 0; r < kNumCourses; ++r) {
+    const RegimenClass &c = courses[r];
+    const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
+    mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"), QString(),
+                            type, FormatFinite(c.totalDose, "#####.0"), FormatFinite(GetNumFractions(c), "###"),
+                            FormatFinite(GetDosePerFraction(c), "####.0"), c.startDate.AbbreviatedText(),
+                            c.endDate.AbbreviatedText(), FormatFinite(c.numDays, "###"),
+                            FormatFinite(c.TxDaysPerWk, "###"), FormatFinite(c.gap, "###")});
+    mCourseListBox->SetCellCheck(r, 2, c.include);
   }
   mCourseListBox->SetListIndex(-1);
 }
@@ -265,7 +245,7 @@ void CalendarWndw::CourseListBox_Change() {
   const int row = mCourseListBox->ListIndex();
   if (row < 0 || row >= kNumCourses)
     return;
-  emit PlanEvents::Get().activeCourseRequested(row);
+  OpenPlan::Get().SetActiveCourse(row);
   if (isVisible())
     repaint();
 }
@@ -275,6 +255,5 @@ void CalendarWndw::CourseListBox_Change() {
 void CalendarWndw::CourseListBox_CellAction(int row, int column) {
   if (!courseListDirty.Take() || row < 0 || row >= kNumCourses || column != 2)
     return;
-  gCourse[row].include = mCourseListBox->CellCheck(row, column);
-  PlanEdited();
+  OpenPlan::Get().SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
 }

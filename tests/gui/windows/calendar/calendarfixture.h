@@ -13,6 +13,7 @@
 #include "windows/preview/previewwndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"

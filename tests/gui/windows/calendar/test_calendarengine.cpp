@@ -3,6 +3,7 @@
 #include "windows/calendar/calendarengine.h"
 
 #include "model/coursecolor.h"
+#include "plan/openplan.h"
 #include "plan/recompute.h"
 #include "schedule/holiday.h"
 #include "schedule/holidayfile.h"
@@ -49,7 +50,7 @@ public:
       c->setGeometry(kLefts[k - 1], kTop, 225, 225);
       c->paint = [this, k](Graphics &g, const QRect &) { engine.PaintMonth(k, g, trCalendar); };
       c->mouseDown = [this, k](int x, int y) {
-        RegimenClass &course = trCalendar ? gCourse[gCourseNum] : gAlt;
+        const int course = trCalendar ? gCourseNum : OpenPlan::kCalendarESC;
         clicks << engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), course);
         RecomputeOpenPlan();
         Redraw();
@@ -474,21 +475,20 @@ private slots:
     QVERIFY(red);
 
     env->ui.saveFileAnswers.push_back(env->AppPath(QStringLiteral("QelHolidays/Mine.txt")));
-    QVERIFY(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")));
-    QVERIFY(!gUserCanceled);
+    QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")), HolidaySaveOutcome::Saved);
     QCOMPARE(env->ui.suggestedPaths, QStringList{env->AppPath(QStringLiteral("QelHolidays/MyCountry.txt"))});
     HolidayClass saved;
     QVERIFY(LoadHolidays(saved, QStringLiteral("Mine")));
     QCOMPARE(saved.dateList, gHolidays.dateList);
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
 
-    QVERIFY(!CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")));
-    QVERIFY(gUserCanceled);
+    QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")),
+             HolidaySaveOutcome::Canceled);
 
     QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays/Folder.txt")));
     env->ui.saveFileAnswers.push_back(env->AppPath(QStringLiteral("QelHolidays/Folder.txt")));
-    QVERIFY(!CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")));
-    QVERIFY(!gUserCanceled);
+    QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")),
+             HolidaySaveOutcome::Failed);
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("Folder.txt an IO exception occurred in SaveHolidays")});
   }
 

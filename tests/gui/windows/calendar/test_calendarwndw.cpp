@@ -12,12 +12,15 @@
 #include "services/printing.h"
 #include "state/planbiology.h"
 #include "state/planholidays.h"
+#include "state/textcolor.h"
 #include "widgets/graphics.h"
 
 #include <QPainter>
 #include <QSignalSpy>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -61,6 +64,52 @@ int DarkestInCell(ListBox *list, const QImage &viewport, int row, int column) {
     for (int x = r.left(); x <= r.right(); ++x)
       darkest = std::min(darkest, qGray(viewport.pixel(x, y)));
   return darkest;
+}
+
+// Every row of the course list and every field of the course group as the
+// plan has them.
+void CompareWithThePlan(CalendarWndw &c) {
+  ListBox *list = c.CourseListBox();
+  QCOMPARE(list->RowCount(), kNumCourses);
+  for (int r = 0; r < kNumCourses; ++r) {
+    const RegimenClass &k = gCourse[r];
+    const QStringList expected = {QString::number(r + 1),
+                                  k.include ? k.name : QStringLiteral("not included"),
+                                  QString(),
+                                  gCourseName[k.type],
+                                  FormatFinite(k.totalDose, "#####.0"),
+                                  FormatFinite(GetNumFractions(k), "###"),
+                                  FormatFinite(GetDosePerFraction(k), "####.0"),
+                                  k.startDate.AbbreviatedText(),
+                                  k.endDate.AbbreviatedText(),
+                                  FormatFinite(k.numDays, "###"),
+                                  FormatFinite(k.TxDaysPerWk, "###"),
+                                  FormatFinite(k.gap, "###")};
+    for (int col = 0; col < CalendarWndw::kCourseListColumns; ++col)
+      QVERIFY2(list->Cell(r, col) == expected[col], qPrintable(QStringLiteral("row %1 column %2: %3, the plan %4")
+                                                                   .arg(r)
+                                                                   .arg(col)
+                                                                   .arg(list->Cell(r, col), expected[col])));
+    QCOMPARE(list->CellCheck(r, 2), k.include);
+  }
+  const RegimenClass &a = gCourse[gCourseNum];
+  QCOMPARE(c.pCourse, &a);
+  const auto buttons = CourseButtons(c);
+  for (int i = 0; i < kNumCourses; ++i)
+    QCOMPARE(buttons[i]->isChecked(), i == gCourseNum);
+  QCOMPARE(c.CourseNumF()->text(), FormatNumber(GetNumFractions(a), QStringLiteral("###")));
+  QCOMPARE(c.CourseBIDCheckBox()->isChecked(), a.BID);
+  QCOMPARE(c.CourseIncludeCheckBox()->isChecked(), a.include);
+  QCOMPARE(c.CourseSimCheckBox()->isChecked(), a.simulation);
+  QCOMPARE(c.CourseTxDaysPerWkMenu()->currentIndex(), a.TxDaysPerWk - 1);
+  const auto boxes = DayBoxes(c);
+  for (int d = 0; d < 7; ++d)
+    QCOMPARE(boxes[d]->isChecked(), a.dayEnabled[d]);
+  QCOMPARE(c.CourseSequence()->text(), GetCourseSequence(a.sequence));
+  QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name: ") + gPatient.name + QStringLiteral(" , ID: ") +
+                                            gPatient.ID + QStringLiteral(" , Site: ") + gPatient.site +
+                                            QStringLiteral(", Doctor: ") + gDoctorName);
+  QCOMPARE(c.HolidaysMenu()->currentText(), gHolidaysFileName);
 }
 
 } // namespace
@@ -185,7 +234,7 @@ private slots:
   // A click on the mode already shown selects nothing new: no recompute.
   void clickOnTheShownModeDoesNothing() {
     CalendarWndw &c = FreshCalendar();
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(c.TRButton());
     QVERIFY(c.TRCalendar);
     QCOMPARE(recomputes.count(), 0);
@@ -293,14 +342,19 @@ private slots:
   }
 
   // The calendar's document is the one the preview and printing reach, in
-  // the window's mode; the Preview button switches the preview to it.
+  // the window's mode; the Preview button opens the preview on it.
   void documentAndPreview() {
     CalendarWndw &c = FreshCalendar();
     QCOMPARE(DocumentFor(kDocCalendar), c.PrintedDocument());
     QCOMPARE(c.PrintedDocumentNumber(), int(kDocCalendar));
-    gWhichPreview = kDocPlan;
+    QVariantList asked;
+    const AppActions::Run opener = AppActions::Register(QStringLiteral("PreviewWndw"), [&](const QVariant &document) {
+      asked << document;
+      opener(document);
+    });
     QTest::mouseClick(c.PreviewBtn(), Qt::LeftButton);
-    QCOMPARE(gWhichPreview, int(kDocCalendar));
+    AppActions::Register(QStringLiteral("PreviewWndw"), opener);
+    QCOMPARE(asked, QVariantList{int(kDocCalendar)});
     QVERIFY(Preview() && Preview()->IsShown());
   }
 
@@ -340,7 +394,7 @@ private slots:
     QFETCH(Act, act);
     CalendarWndw &c = FreshCalendar();
     gCourse[1].include = true;
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     act(c);
     QCOMPARE(recomputes.count(), 1);
     QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
@@ -371,7 +425,7 @@ private slots:
     gHolidaysFileName = QStringLiteral("USA");
     gHolidays.Init();
     gHolidays.dateList.append(MyDateClass());
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Choose(c.HolidaysMenu(), 0);
     QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
     QVERIFY(gHolidays.dateList.isEmpty());
@@ -393,7 +447,7 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
     QVERIFY(AppActions::IsAvailable(QStringLiteral("DoAutoSequence")));
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QVERIFY(AppActions::Trigger(QStringLiteral("DoAutoSequence")));
     QCOMPARE(recomputes.count(), 1);
     QVERIFY(!c.isVisible());
@@ -419,10 +473,10 @@ private slots:
     TypeInto(w.PatientName(), QStringLiteral("Poe, Ed"));
     QCOMPARE(c.PatientNameText()->text(),
              QStringLiteral("Patient name: Roe, Ann , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
-    // Showing the window rewrites nothing.
+    // Showing the window shows the header as it stands.
     CalendarFixture::Open(w);
     QCOMPARE(c.PatientNameText()->text(),
-             QStringLiteral("Patient name: Roe, Ann , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
+             QStringLiteral("Patient name: Poe, Ed , ID: A-7 , Site: Cervix, Doctor: Dr Vale"));
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
     Click(w.PatientMaleBtn());
     QCOMPARE(c.PatientNameText()->text(),
@@ -520,9 +574,9 @@ private slots:
   // ---- Refreshes from outside ----
 
   // A change in the planning window reaches the calendar while it is shown;
-  // while hidden it keeps what it showed, also once shown again, until the
-  // next recompute.
-  void recomputeRefreshesOnlyAShownCalendar() {
+  // a hidden calendar skips it, and showing it again shows the plan as it
+  // then stands.
+  void recomputeRefreshesAShownCalendarAndShowingRefreshes() {
     CalendarWndw &c = FreshCalendar();
     QelWndw &w = QelWndw::instance();
     TypeInto(w.CourseNumF(), QStringLiteral("25"));
@@ -533,8 +587,8 @@ private slots:
     TypeInto(w.CourseNumF(), QStringLiteral("20"));
     QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
     CalendarFixture::Open(w);
-    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
-    QCOMPARE(c.CourseListBox()->Cell(0, 5), QStringLiteral("25"));
+    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("20"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 5), QStringLiteral("20"));
     TypeInto(w.CourseNumF(), QStringLiteral("22"));
     QCOMPARE(c.CourseNumF()->text(), QStringLiteral("22"));
     QCOMPARE(c.CourseListBox()->Cell(0, 5), QStringLiteral("22"));
@@ -584,14 +638,14 @@ private slots:
     const QString shown = c.CourseNumF()->text();
     gAlt.numFractions = 12;
     gAlt.BID = true;
-    emit PlanEvents::Get().escChanged(); // as the ESC window does after its solve
+    emit OpenPlan::Get().escChanged(); // as the plan does after the ESC course's solve
     QCOMPARE(c.CourseNumF()->text(), imr ? shown : QStringLiteral("12"));
     QCOMPARE(c.CourseBIDCheckBox()->isChecked(), !imr);
   }
 
-  // New takes a hidden calendar along, so that it shows the new plan once
-  // shown again; an Open leaves a hidden calendar as it was.
-  void newAndOpenDiffer() {
+  // An Open and a New while the calendar is hidden: shown again, it shows
+  // the plan they left, patient line, list and months alike.
+  void newAndOpenShowOnceShown() {
     QelWndw &w = mFixture->Fresh();
     const QString plan = WriteDemonstrationPlan(mFixture->planning->PatientsFolder());
     QVERIFY(!plan.isEmpty());
@@ -604,19 +658,85 @@ private slots:
     QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260105"));
     QVERIFY(!c.isVisible());
     CalendarFixture::Open(w);
-    QVERIFY2(!c.PatientNameText()->text().contains(QLatin1String("DEMO")), qPrintable(c.PatientNameText()->text()));
-    QCOMPARE(c.CourseListBox()->Cell(1, 1), QStringLiteral("not included"));
-
-    // Shown, the next recompute brings the opened plan in.
-    TypeInto(w.CourseNumF(), QStringLiteral("24"));
-    QVERIFY(c.PatientNameText()->text().contains(QLatin1String("DEMO-20260105")));
-    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+    QVERIFY2(c.PatientNameText()->text().contains(QLatin1String("DEMO-20260105")),
+             qPrintable(c.PatientNameText()->text()));
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].include ? gCourse[1].name : u"not included"_s);
+    QCOMPARE(c.CourseNameText(), QString::number(gCourseNum + 1) + QStringLiteral(". ") + gCourse[gCourseNum].name);
+    CompareWithThePlan(c);
 
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
     NewPlan(w);
+    CalendarFixture::Open(w);
     QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name:  , ID:  , Site: , Doctor: "));
     QCOMPARE(c.CourseListBox()->Cell(1, 1), QStringLiteral("not included"));
     QCOMPARE(c.CourseListBox()->Cell(0, 1), QStringLiteral("Course #1"));
+    CompareWithThePlan(c);
+  }
+
+  // Two courses set up in the planning window while the calendar is hidden:
+  // the calendar button shows them, every row and field as the plan has it.
+  void coursesSetUpWhileHiddenShowOnShow() {
+    CalendarWndw &c = FreshCalendar();
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    QelWndw &w = QelWndw::instance();
+    TypeInto(w.CourseTitle(), QStringLiteral("Whole breast"));
+    QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+    Click(w.CourseIncludeCheckBox());
+    TypeInto(w.CourseTitle(), QStringLiteral("Boost"));
+    TypeInto(w.CourseNumF(), QStringLiteral("8"));
+    TypeInto(w.PatientName(), QStringLiteral("Roe, Ann"));
+    QCOMPARE(gCourseNum, 1);
+    QVERIFY(gCourse[1].include);
+    QCOMPARE(gCourse[1].numFractions, 8);
+    QVERIFY(!c.isVisible());
+
+    CalendarFixture::Open(w);
+    QCOMPARE(c.CourseNameText(), QStringLiteral("2. Boost"));
+    QCOMPARE(c.CourseListBox()->Cell(0, 1), QStringLiteral("Whole breast"));
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), QStringLiteral("Boost"));
+    QCOMPARE(c.CourseListBox()->Cell(1, 5), QStringLiteral("8"));
+    QCOMPARE(c.CourseNumF()->text(), QStringLiteral("8"));
+    CompareWithThePlan(c);
+  }
+
+  // A box that shows another value than the course holds (the course changed
+  // without the window's knowing) sets what the user made of the box.
+  void checkBoxSetsWhatTheUserGaveIt_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("BID") << "CourseBIDCheckBox";
+    QTest::newRow("include") << "CourseIncludeCheckBox";
+    QTest::newRow("simulation") << "CourseSimCheckBox";
+    QTest::newRow("Wednesday") << "daybox3";
+  }
+  void checkBoxSetsWhatTheUserGaveIt() {
+    QFETCH(QString, box);
+    CalendarWndw &c = FreshCalendar();
+    auto *check = c.findChild<QCheckBox *>(box);
+    QVERIFY(check);
+    RegimenClass &course = gCourse[0];
+    // The course turned behind the window's back: the box shows the old value.
+    const bool shown = check->isChecked();
+    const auto stored = [&course, &box]() -> bool {
+      if (box == u"CourseBIDCheckBox"_s)
+        return course.BID;
+      if (box == u"CourseIncludeCheckBox"_s)
+        return course.include;
+      if (box == u"CourseSimCheckBox"_s)
+        return course.simulation;
+      return course.dayEnabled[3];
+    };
+    if (box == u"CourseBIDCheckBox"_s)
+      course.BID = !shown;
+    else if (box == u"CourseIncludeCheckBox"_s)
+      course.include = !shown;
+    else if (box == u"CourseSimCheckBox"_s)
+      course.simulation = !shown;
+    else
+      course.SetDayEnabled(3, !shown, gPrefs.Week());
+    QCOMPARE(check->isChecked(), shown);
+    Click(check);
+    QCOMPARE(check->isChecked(), !shown);
+    QCOMPARE(stored(), !shown);
   }
 };
 

@@ -106,7 +106,7 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     const QString before = BEDBoxLine();
     QCOMPARE(before, FreshBEDBoxLine());
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     act(c);
     check(c);
     QVERIFY(recomputes.count() >= 1);
@@ -161,7 +161,7 @@ private slots:
     Click(c.daybox0());
     QCOMPARE(gCourse[0].TxDaysPerWk, 3);
     const QString changed = BEDBoxLine();
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QTest::mouseClick(c.ResetDaysBtn(), Qt::LeftButton);
     QCOMPARE(recomputes.count(), 1);
     QCOMPARE(gCourse[0].TxDaysPerWk, gPrefs.TxDaysPerWk);
@@ -174,8 +174,9 @@ private slots:
   }
 
   // The arrows' steps and limits. A plan course takes the count under its
-  // lock and is recomputed whatever the count, 0 included; the ESC course
-  // keeps at least one fraction and goes to the ESC window's solve.
+  // lock and is recomputed whatever the count, 0 included; a count its lock
+  // holds cannot be stepped, the arrows are closed; the ESC course keeps at
+  // least one fraction and goes to the ESC course's solve.
   void fractionArrows_data() {
     QTest::addColumn<bool>("imr");
     QTest::addColumn<int>("lock");
@@ -217,12 +218,19 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     const RegimenClass planCourse = gCourse[0];
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
-    QSignalSpy escEdits(&PlanEvents::Get(), &PlanEvents::escCourseEdited);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
+    QSignalSpy escEdits(&OpenPlan::Get(), &OpenPlan::escChanged);
+    const bool held = imr && lock == kEBRTLockFractions;
+    QCOMPARE(c.CourseNumFArrows()->isEnabled(), !held);
+    QCOMPARE(c.CourseNumF()->isEnabled(), !held);
     Step(c.CourseNumFArrows(), up, larger);
     QCOMPARE(course.numFractions, result);
     QCOMPARE(c.CourseNumF()->text(), shown);
-    if (imr) {
+    if (held) {
+      QCOMPARE(recomputes.count(), 0);
+      QCOMPARE(escEdits.count(), 0);
+      QCOMPARE(gCourse[0], planCourse);
+    } else if (imr) {
       QCOMPARE(recomputes.count(), 1);
       QCOMPARE(escEdits.count(), 0);
       QCOMPARE(QelWndw::instance().CourseNumF()->text(), shown);
@@ -234,6 +242,36 @@ private slots:
       QCOMPARE(recomputes.count(), 0);
       QCOMPARE(gCourse[0], planCourse);
     }
+  }
+
+  // "# Fractions" locked in the planning window, with a click on its lock
+  // button: the calendar's count and arrows are closed, as the planning
+  // window's are; the total dose locked opens them again. The calendar shows
+  // the lock once shown, and follows a lock set while it is shown.
+  void fractionsLockClosesTheArrows() {
+    CalendarWndw &c = FreshCalendar();
+    QelWndw &w = QelWndw::instance();
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    Click(w.CourseNumFLock());
+    QCOMPARE(gCourse[0].EBRTLockedField, kEBRTLockFractions);
+    QVERIFY(!w.CourseNumFArrows()->isEnabled());
+    CalendarFixture::Open(w);
+    QVERIFY(!c.CourseNumFArrows()->isEnabled());
+    QVERIFY(!c.CourseNumF()->isEnabled());
+    const int beeps = mFixture->env().ui.beeps;
+    Step(c.CourseNumFArrows(), true);
+    QCOMPARE(gCourse[0].numFractions, 30);
+    QCOMPARE(mFixture->env().ui.beeps, beeps);
+
+    QTest::mouseClick(c.OKButton(), Qt::LeftButton);
+    Click(w.CourseTDLock());
+    CalendarFixture::Open(w);
+    QVERIFY(c.CourseNumFArrows()->isEnabled());
+    QCOMPARE(c.CourseNumFArrows()->isEnabled(), w.CourseNumFArrows()->isEnabled());
+    OpenPlan::Get().SetCourseEBRTLock(0, kEBRTLockFractions);
+    QVERIFY(!c.CourseNumFArrows()->isEnabled());
+    Step(c.CourseNumFArrows(), true);
+    QCOMPARE(gCourse[0].numFractions, 30);
   }
 
   // In ESC mode the settings change the ESC course, never a plan course,
@@ -262,8 +300,8 @@ private slots:
     Click(c.ERButton());
     const auto plan = std::to_array(gCourse);
     const QString bed = BEDBoxLine();
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
-    QSignalSpy escEdits(&PlanEvents::Get(), &PlanEvents::escCourseEdited);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
+    QSignalSpy escEdits(&OpenPlan::Get(), &OpenPlan::escChanged);
     act(c);
     check(c);
     QVERIFY(escEdits.count() >= 1);

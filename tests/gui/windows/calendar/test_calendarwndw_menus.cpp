@@ -95,7 +95,7 @@ private slots:
     QFETCH(int, labelSize);
     CalendarWndw &c = FreshCalendar();
     gCalendarFontSizeIndex = entry == 4 ? 7 : 4; // another size before the choice
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QAction *item = FindMenuItems(Bar(c), QStringLiteral("SizeFontSize")).value(entry);
     QVERIFY(item);
     QCOMPARE(item->text(), caption);
@@ -191,7 +191,7 @@ private slots:
     gHolidaysFileName = list;
     gCourse[0].include = true;
     gCourse[0].startDate = QelDate::FromYMD(2026, 6, 29);
-    QSignalSpy recomputes(&PlanEvents::Get(), &PlanEvents::recomputed);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QVERIFY(ChooseMenuItem(&c, QStringLiteral("FileOpenHolidays")));
     QCOMPARE(recomputes.count(), 1);
     QVERIFY(mFixture->env().ui.fileDialogTitles.isEmpty());
