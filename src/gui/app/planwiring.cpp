@@ -1,8 +1,14 @@
 #include "app/planwiring.h"
 
+#include "model/dose.h"
+#include "plan/escsolve.h"
+#include "plan/openplan.h"
 #include "services/planevents.h"
+#include "services/printing.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 #include "widgets/windowadapter.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
@@ -36,29 +42,52 @@ void WirePlanEvents() {
   Wiring() = new QObject(&hub);
   QObject *wiring = Wiring();
 
-  // The recompute: the ESC course is solved again (its window made, hidden,
-  // when there is none), so that the views show it; then the views. While
-  // start-up holds the window back, it solves the course as it opens.
+  OpenPlan &plan = OpenPlan::Get();
+  // Until the planning window's recompute, New, Open and restore run through
+  // OpenPlan, they reach OpenPlan's listeners (the ESC window) from here,
+  // each where the ESC window took them before: the recompute's ESC solve
+  // and recomputed(), newPlan(), opened(), restored(). The other way, a
+  // recompute of OpenPlan's own (the make-up, the tolerance course) has the
+  // planning window show the active course and recompute. `bridging` keeps
+  // the two from answering each other.
+  static bool bridging = false;
+  QObject::connect(&plan, &OpenPlan::recomputed, wiring, [] {
+    if (bridging || !QelWndw::exists())
+      return;
+    bridging = true;
+    QelWndw::instance().SetActiveCourse(OpenPlan::Get().ActiveCourseIndex());
+    bridging = false;
+  });
+
+  // The recompute: the ESC course is solved again, so that the views show
+  // it (its window made, hidden, when there is none, except while start-up
+  // holds it back); then the views.
   QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] {
-    if (!UnbuiltWindowsHeldBack() || ESCWndw::exists())
-      ESCWndw::instance().PlanRecomputed();
+    if (!bridging) {
+      bridging = true;
+      ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
+      emit OpenPlan::Get().recomputed();
+      bridging = false;
+    }
+    if (!UnbuiltWindowsHeldBack())
+      (void)ESCWndw::instance();
   });
   RefreshViews(hub, wiring, &PlanEvents::recomputed, true);
 
   // Open: the planning window has shown the plan (its recompute included);
   // the ESC window, while shown, its presets and course; the other windows
   // take it up, then the preview and the plots.
-  QObject::connect(&hub, &PlanEvents::opened, wiring, [] {
-    if (ESCWndw::exists())
-      ESCWndw::instance().PlanOpened();
-  });
+  QObject::connect(&hub, &PlanEvents::opened, wiring, [] { emit OpenPlan::Get().opened(); });
   QObject::connect(&hub, &PlanEvents::opened, wiring, [&hub] { emit hub.planReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::opened, false);
 
   // New: the planning window has shown the new plan; the ESC window, shown
   // or not, and the other windows take it up, then the calendar, the
   // preview and the plots.
-  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] { ESCWndw::instance().PlanReplaced(); });
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] {
+    (void)ESCWndw::instance();
+    emit OpenPlan::Get().newPlan();
+  });
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
   // A hidden calendar takes the new plan up too, so that showing it shows the
   // new plan (after an Open it keeps what it showed until its next refresh).
@@ -71,16 +100,33 @@ void WirePlanEvents() {
   // The restore file at start: the ESC window's presets and results, then
   // the preview and the plots.
   QObject::connect(&hub, &PlanEvents::restored, wiring, [] {
-    if (!UnbuiltWindowsHeldBack() || ESCWndw::exists())
-      ESCWndw::instance().PlanReplaced();
+    if (!UnbuiltWindowsHeldBack())
+      (void)ESCWndw::instance();
+    emit OpenPlan::Get().restored();
   });
   RefreshViews(hub, wiring, &PlanEvents::restored, false);
 
-  // The ESC course changed in another window: its schedule (the calendar),
-  // or loaded anew (the make-up).
-  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring,
-                   [](bool dropsPreset) { ESCWndw::instance().CourseEditedElsewhere(dropsPreset); });
-  QObject::connect(&hub, &PlanEvents::escReplaced, wiring, [] { ESCWndw::instance().CourseReplacedElsewhere(); });
+  // The ESC course's schedule changed in the calendar (until the calendar
+  // runs its ESC edits through OpenPlan): the preset goes unless the change
+  // keeps it, and the course is solved again.
+  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring, [](bool dropsPreset) {
+    (void)ESCWndw::instance();
+    // A name no preset carries chooses none.
+    if (dropsPreset)
+      OpenPlan::Get().ChooseESCPreset(QStringLiteral(" none"));
+    else
+      OpenPlan::Get().SolveESC();
+  });
+
+  // The ESC course solved or changed without a recompute: the calendar,
+  // while it shows that course, the preview and the plots.
+  QObject::connect(&plan, &OpenPlan::escChanged, wiring, [&hub] { emit hub.escChanged(); });
+  QObject::connect(&plan, &OpenPlan::escChanged, wiring, [] {
+    UpdateDocumentsFrom(kDocESC);
+    UpdatePlots();
+  });
+  // The tolerance selection changed: the NTCP plot follows.
+  QObject::connect(&plan, &OpenPlan::toleranceChanged, wiring, &UpdatePlots);
 
   // The calendar's refresh, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/planwiring.h"
+#include "plan/openplan.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/planevents.h"
@@ -29,10 +30,20 @@ void ShowInFront(QWidget &window) {
 }
 
 // The biology sheet, window-modal on the window whose course it edits: the
-// planning window's active course, or the ESC window's course. Once it has
-// closed with changed parameters, the plan is recomputed through the hub, or
-// the ESC course alone is solved again.
-void OpenBiologySheet() {
+// planning window's active course, or the ESC window's course (the opener's
+// argument AppActions::kESCCourse; without one, the course the sheet was
+// last pointed at). Once it has closed with changed parameters, the plan is
+// recomputed through the hub, or the ESC course alone is solved again.
+void OpenBiologySheet(const QVariant &course) {
+  // Until the sheet takes its course as an argument itself.
+  if (course.isValid()) {
+    const int n = course.toInt();
+    if (n == AppActions::kESCCourse)
+      gActiveCourse = &gAlt;
+    else if (n >= 0 && n < kNumCourses)
+      gActiveCourse = &gCourse[n];
+    gBiologyDirty = false;
+  }
   const bool esc = gActiveCourse == &gAlt;
   QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
   BiologyWndw *sheet = BiologyWndw::instance(over);
@@ -41,10 +52,23 @@ void OpenBiologySheet() {
       return;
     if (!esc)
       emit PlanEvents::Get().biologyChanged();
-    else if (ESCWndw::exists())
-      ESCWndw::instance().BiologySheetClosed();
+    else
+      OpenPlan::Get().SolveESC();
   });
   sheet->open();
+}
+
+// The preview, shown on the document the opener names (kDocPlan, kDocESC,
+// ...); without one, on the document it shows.
+void ShowPreviewOn(const QVariant &document) {
+  PreviewWndw &preview = PreviewWndw::instance();
+  ShowInFront(preview);
+  if (!document.isValid() || gWhichPreview == document.toInt())
+    return;
+  // Until the preview takes its document as an argument itself.
+  gWhichPreview = document.toInt();
+  preview.Validate();
+  preview.UpdateWindow();
 }
 
 // The ESC window: its opener (the planning window's button and the Window
@@ -102,8 +126,8 @@ void RegisterWindows() {
   RegisterAboutAndHelp();
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
-  AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
-  AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run(&ShowPreviewOn));
+  AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();
   RegisterESCWindows();
