@@ -94,6 +94,16 @@ bool MakeupCanCalculate(MakeupCourses courses, const MakeupChoice &choice, doubl
   return !courses[choice.makeupCourseNum].include;
 }
 
+QString MakeupCourseRefusal(MakeupCourses courses, const MakeupChoice &choice) {
+  if (choice.makeupCourseNum == choice.intendedCourseNum)
+    return QStringLiteral("The makeup course is the intended course: choose another course for the makeup.");
+  if (ValidCourse(choice.makeupCourseNum) && courses[choice.makeupCourseNum].include)
+    return QStringLiteral("The makeup course is an included course: choose a course that is not included.");
+  if (choice.makeupFractions < 1)
+    return QStringLiteral("The makeup course has no fractions: enter at least one.");
+  return {};
+}
+
 void LoadMakeupTarget(RegimenClass &esc, const RegimenClass &intended, double owed, int fractions) {
   esc.targetBED = owed;
   esc.matchTR = false;

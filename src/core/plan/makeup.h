@@ -9,6 +9,8 @@
 
 #include "model/regimen.h"
 
+#include <QString>
+
 #include <span>
 
 using MakeupCourses = std::span<const RegimenClass, kNumCourses>;
@@ -50,6 +52,10 @@ double OwedBED(const RegimenClass &intended, bool acute, double acuteTotal, doub
 // receives it is neither the intended course nor one already delivered
 // (included), and it gets at least one fraction.
 bool MakeupCanCalculate(MakeupCourses courses, const MakeupChoice &choice, double owed);
+// Why the make-up cannot be installed in the course chosen for it: it is
+// the intended course, it is included, or it gets no fractions; empty when
+// none of these holds.
+QString MakeupCourseRefusal(MakeupCourses courses, const MakeupChoice &choice);
 
 // ---- The calculation ----
 // Loads the equivalent course with the owed BED as its typed target and the

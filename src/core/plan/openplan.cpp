@@ -7,10 +7,12 @@
 #include "plan/plancalendar.h"
 #include "plan/planfile.h"
 #include "plan/restore.h"
+#include "refdata/preset.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "state/planholidays.h"
+#include "state/refdatafiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +59,17 @@ RegimenClass *OpenPlan::Writable(int course) {
 
 void OpenPlan::Recompute() {
   mRefused = !RecomputeOpenPlan(&mTotals);
-  ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+  SolveESCOnly();
   emit recomputed();
 }
 
-void OpenPlan::SolveESC() {
+void OpenPlan::SolveESCOnly() {
+  ++mESCSolves;
   ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+}
+
+void OpenPlan::SolveESC() {
+  SolveESCOnly();
   emit escChanged();
 }
 
@@ -495,3 +502,205 @@ void OpenPlan::NoteCalendarHidden() { gCalendarChanged = true; }
 // ---- ESC course ----
 
 // ---- Tolerance selection ----
+// ---- ESC course ----
+
+void OpenPlan::DropESCPreset() {
+  // With presets loaded the list shows its first row, "none"; without, the
+  // name stays one that no preset can carry.
+  gPresetName = gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none");
+}
+
+CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
+  const CourseEditResult refused{.changed = {}, .recompute = false, .refused = true};
+  if (!std::isfinite(value))
+    return refused;
+  RegimenClass &esc = gAlt;
+  bool dropsPreset = false;
+  switch (field) {
+  case ESCField::TargetBED:
+    // While the course matches the plan, the plan's BED stays the target.
+    if (!esc.matchTR)
+      esc.targetBED = value;
+    break;
+  case ESCField::Fractions:
+    if (value < 1 || value > kMaxFractions)
+      return refused;
+    esc.numFractions = int(value);
+    dropsPreset = true;
+    break;
+  case ESCField::Time:
+    if (value < 0)
+      return refused;
+    esc.time = value;
+    dropsPreset = true;
+    break;
+  case ESCField::RBE:
+    if (value < 0)
+      return refused;
+    esc.RBE = value;
+    dropsPreset = true;
+    break;
+  case ESCField::DoseRxPct:
+    if (SetCourseDoseRxPct(esc, value).refused)
+      return refused;
+    break;
+  case ESCField::DoseTxPct:
+    if (SetCourseDoseTxPct(esc, value).refused)
+      return refused;
+    break;
+  }
+  if (dropsPreset)
+    DropESCPreset();
+  SolveESC();
+  return {};
+}
+
+void OpenPlan::SetESCType(Modality type) {
+  if (!IsModality(type))
+    return;
+  SetESCCourseType(gAlt, type);
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCIsotope(int isotopeRow) {
+  if (isotopeRow < 0 || isotopeRow >= 8)
+    return;
+  SetESCCourseIsotope(gAlt, isotopeRow);
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCDaysPerWeek(int days) {
+  if (days < 1 || days > 7)
+    return;
+  SetCourseFrac(gAlt, days);
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCBID(bool on) {
+  gAlt.BID = on;
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCMatchTR(bool on) {
+  gAlt.matchTR = on;
+  SolveESC();
+}
+
+void OpenPlan::SetESCAutoStart(bool on) {
+  gAlt.autoStart = on;
+  SolveESC();
+}
+
+void OpenPlan::SetESCTitle(const QString &title) {
+  gAlt.name = title;
+  DropESCPreset();
+  emit escChanged();
+}
+
+void OpenPlan::ChooseESCPreset(const QString &menuName) {
+  gPresetName = menuName;
+  if (const PresetClass *p = FindPreset(gPresets, menuName))
+    InstallPreset(gAlt, *p, ESCTarget(gAlt, GetBED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+  SolveESC();
+}
+
+QString OpenPlan::ESCPresetName() const { return gPresetName; }
+
+void OpenPlan::MatchESCPresetToList() {
+  if (!gPresets.isEmpty() && !FindPreset(gPresets, gPresetName))
+    gPresetName = QStringLiteral("none");
+}
+
+bool OpenPlan::CopyESCToClipboard() {
+  gAlt.Copy(gRegimenClipboard, true);
+  gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
+  gRegimenClipboardValid = true;
+  return true;
+}
+
+// ---- Tolerance selection ----
+
+void OpenPlan::ChooseToleranceOrgan(int item) {
+  gTDindex = item >= 0 && item < gTolerance.size() ? item : -1;
+  emit toleranceChanged();
+}
+
+void OpenPlan::ChooseToleranceColumn(int column) {
+  gTDColumn = ClampToleranceColumn(column);
+  emit toleranceChanged();
+}
+
+bool OpenPlan::SetToleranceDosePerFraction(double cGy) {
+  // It divides the tolerance doses.
+  if (!(cGy > 0) || !std::isfinite(cGy))
+    return false;
+  gTDDosePerFraction = cGy;
+  emit toleranceChanged();
+  return true;
+}
+
+void OpenPlan::SetListToleranceAsBED(bool on) {
+  gListNTTasBED = on;
+  emit toleranceChanged();
+}
+
+void OpenPlan::SetPlotNTCPasBED(bool on) {
+  gPlotNTCPasBED = on;
+  emit toleranceChanged();
+}
+
+bool OpenPlan::EditToleranceOrgan(OrganField field, double value) {
+  if (gTDindex < 0 || gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
+    return false;
+  ToleranceClass &organ = gTolerance[gTDindex];
+  switch (field) {
+  case OrganField::ABRatio: organ.abRatio = value; break;
+  case OrganField::DT: organ.DT = value; break;
+  case OrganField::LateRepair: organ.LateRepair = value; break;
+  case OrganField::Alpha: SetAlpha(&organ, value, gTDColumn); break;
+  }
+  emit toleranceChanged();
+  return true;
+}
+
+void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel) {
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return;
+  c->NTCP = ntcp;
+  c->NTCP_N0 = n0;
+  c->NTCP_comment = volumeLabel;
+  emit courseEdited(ActiveCourseIndex(), {});
+}
+
+OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
+  const RegimenClass &c = ActiveCourse();
+  return {.table = gTolerance,
+          .item = gTDindex,
+          .column = gTDColumn,
+          .dosePerFraction = gTDDosePerFraction,
+          .course = ActiveCourseIndex(),
+          .ntcp = c.NTCP,
+          .n0 = c.NTCP_N0,
+          .ntcpComment = c.NTCP_comment};
+}
+
+void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
+  gTolerance = snapshot.table;
+  gTDindex = snapshot.item;
+  gTDColumn = snapshot.column;
+  gTDDosePerFraction = snapshot.dosePerFraction;
+  emit toleranceChanged();
+  // The course's NTCP was computed from what is dropped.
+  if (RegimenClass *c = Writable(snapshot.course);
+      c && (c->NTCP != snapshot.ntcp || c->NTCP_N0 != snapshot.n0 || c->NTCP_comment != snapshot.ntcpComment)) {
+    c->NTCP = snapshot.ntcp;
+    c->NTCP_N0 = snapshot.n0;
+    c->NTCP_comment = snapshot.ntcpComment;
+    emit courseEdited(snapshot.course, {});
+  }
+}

@@ -22,6 +22,7 @@
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
 #include "plan/recompute.h"
+#include "refdata/tolerance.h"
 
 #include <QObject>
 #include <QString>
@@ -60,6 +61,8 @@ public:
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
+  // The same without telling anyone: the recompute's own step.
+  void SolveESCOnly();
 
   // ---- Courses ----
   // The active course; another index than the active one recomputes and
@@ -173,8 +176,73 @@ public:
   void NoteCalendarHidden();
 
   // ---- ESC course ----
+  // The equivalent single course's own settings. Each stores the value,
+  // solves the course for its target (SolveESC) and emits escChanged(); a
+  // refused value changes nothing and emits nothing. An edit of what a preset
+  // installs (fractions, time, RBE, twice daily, modality, radionuclide,
+  // treatment days, title) drops the chosen preset; the target, the
+  // percentages and the match and start boxes keep it.
+  //
+  // The typed quantities: the target (dropped while the course matches the
+  // plan, which is then solved as it stands), fractions (1 up to what a
+  // schedule lays out), time, RBE and the two percentages (by the course
+  // edit rules).
+  CourseEditResult EditESC(ESCField field, double value);
+  void SetESCType(Modality type);
+  void SetESCIsotope(int isotopeRow);
+  void SetESCDaysPerWeek(int days);
+  void SetESCBID(bool on);
+  void SetESCMatchTR(bool on);
+  void SetESCAutoStart(bool on);
+  // A new title changes no dose: nothing is solved; escChanged().
+  void SetESCTitle(const QString &title);
+  // The preset of that menu name (first in file order) installed into the
+  // course and solved; a name no preset carries ("none") chooses no preset
+  // and solves the course as it stands.
+  void ChooseESCPreset(const QString &menuName);
+  QString ESCPresetName() const;
+  // The chosen preset as the preset list reads it: a name no loaded preset
+  // carries becomes "none". Nothing shown changes, so nothing is emitted.
+  void MatchESCPresetToList();
+  // The ESC course onto the course clipboard; a course pasted from it keeps
+  // its fractions when a dose is edited.
+  bool CopyESCToClipboard();
+  // How many times the ESC course has been solved (by a command or a
+  // recompute) since the program started.
+  int ESCSolveCount() const { return mESCSolves; }
 
   // ---- Tolerance selection ----
+  // The organ (an index of the tolerance table, -1 for none), the tolerance
+  // dose column (brought into 5..10), the assumed conventional dose per
+  // fraction in cGy (above 0, else refused), the list in cGy or as BED, the
+  // NTCP plot against BED or total dose, and the chosen organ's parameters.
+  // Each emits toleranceChanged(); nothing is recomputed.
+  void ChooseToleranceOrgan(int item);
+  void ChooseToleranceColumn(int column);
+  bool SetToleranceDosePerFraction(double cGy);
+  void SetListToleranceAsBED(bool on);
+  void SetPlotNTCPasBED(bool on);
+  enum class OrganField { ABRatio, DT, LateRepair, Alpha };
+  // Refused (false) without a chosen organ. Alpha is that of the chosen
+  // column's volume, kept within 0..100.
+  bool EditToleranceOrgan(OrganField field, double value);
+  // The complication probability of the active course as last computed
+  // for the selection: stored in the course; courseEdited() with no fields.
+  void StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel);
+  // What the tolerance window may change, as it stood when the window
+  // opened: Cancel puts it back with RestoreTolerance (toleranceChanged(),
+  // and courseEdited() for the NTCP of the course).
+  struct ToleranceSnapshot {
+    ToleranceList table;
+    int item = -1;
+    int column = 5;
+    double dosePerFraction = 180;
+    int course = 0;
+    double ntcp = 0, n0 = 0;
+    QString ntcpComment;
+  };
+  ToleranceSnapshot TakeToleranceSnapshot() const;
+  void RestoreTolerance(const ToleranceSnapshot &snapshot);
 
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course
@@ -191,6 +259,10 @@ signals:
   void biologyChanged();
   // The ESC course changed or was solved again without a recompute.
   void escChanged();
+  // The tolerance table or the selection in it changed (organ, column,
+  // assumed dose per fraction, list and plot settings): the NTCP plot
+  // follows. The plan's doses are untouched.
+  void toleranceChanged();
   void opened();
   void openRefused();
   void restored();
@@ -206,6 +278,8 @@ private:
   // tail of its week changes.
   RegimenClass *CalendarCourse(int course);
   void AfterCalendarWeekChange(int course);
+  void DropESCPreset();
   PlanTotals mTotals;
   bool mRefused = false;
+  int mESCSolves = 0;
 };

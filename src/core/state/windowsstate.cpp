@@ -252,3 +252,22 @@ void WindowsStateClass::UpdateAll() {
   Collect(WindowOf(QelWindowId::Preview), PreviewWndwTop, PreviewWndwLeft);
   Collect(WindowOf(QelWindowId::Graphs), PlotWndwTop, PlotWndwLeft);
 }
+
+void WindowsStateClass::Remember(QelWindowId id, const QRect &geometry) {
+  const auto Place = [&geometry](qint32 &top, qint32 &left) {
+    top = geometry.top();
+    left = geometry.left();
+  };
+  switch (id) {
+  case QelWindowId::Planning: Place(QelWndwTop, QelWndwLeft); break;
+  case QelWindowId::ESC: Place(ESCWndwTop, ESCWndwLeft); break;
+  case QelWindowId::Calendar: Place(CalendarWndwTop, CalendarWndwLeft); break;
+  case QelWindowId::PatientDatabase: Place(DatabaseWndwTop, DatabaseWndwLeft); break;
+  case QelWindowId::Preview: Place(PreviewWndwTop, PreviewWndwLeft); break;
+  case QelWindowId::Graphs:
+    Place(PlotWndwTop, PlotWndwLeft);
+    PlotWndwWidth = geometry.width();
+    PlotWndwHeight = geometry.height();
+    break;
+  }
+}

@@ -79,6 +79,9 @@ public:
   void ValidateTopLeft(PositionedWindow &window, qint32 &top, qint32 &left) const;
   void ValidateAll();
   void UpdateAll();
+  // Where a window stood (its content area, as geometry() gives it) when it
+  // closed; the Graphs window keeps its size too.
+  void Remember(QelWindowId id, const QRect &geometry);
 
   // Laid-out sizes used while a window is not there to ask.
   static constexpr int kQelWndwWidth = 1000;

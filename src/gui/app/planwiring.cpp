@@ -1,9 +1,14 @@
 #include "app/planwiring.h"
 
+#include "model/dose.h"
+#include "plan/escsolve.h"
 #include "plan/openplan.h"
 #include "services/planevents.h"
+#include "services/printing.h"
 #include "services/refresh.h"
 #include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
 #include "widgets/windowadapter.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
@@ -30,49 +35,21 @@ void RefreshViews(PlanEvents &hub, QObject *wiring, void (PlanEvents::*event)(),
   QObject::connect(&hub, event, wiring, &UpdatePlots);
 }
 
-// Until the planning and ESC windows run on the open plan's commands, the
-// hub and the open plan meet here; the calendar, which already does, hears
-// the other windows' facts as the open plan's, and they hear its commands as
-// the hub's. A guard keeps each direction from echoing the other.
-void WireOpenPlanBridge(PlanEvents &hub, QObject *wiring) {
-  static bool fromHub = false;     // a hub fact passed on as the plan's
-  static bool fromCommand = false; // a command's signal passed on to the windows
-  OpenPlan &plan = OpenPlan::Get();
-  const auto pass = [](auto emitOnPlan) {
-    return [emitOnPlan](auto... args) {
-      if (fromCommand)
-        return;
-      const QScopedValueRollback<bool> guard(fromHub, true);
-      emitOnPlan(args...);
-    };
-  };
-  QObject::connect(&hub, &PlanEvents::courseListChanged, wiring,
-                   pass([] { emit OpenPlan::Get().courseListChanged(); }));
-  QObject::connect(&hub, &PlanEvents::escChanged, wiring, pass([] { emit OpenPlan::Get().escChanged(); }));
-  QObject::connect(&hub, &PlanEvents::patientChanged, wiring,
-                   pass([](bool onlyIfVisible) { emit OpenPlan::Get().patientChanged(onlyIfVisible); }));
-  QObject::connect(&hub, &PlanEvents::activeCourseChanged, wiring,
-                   pass([] { emit OpenPlan::Get().activeCourseChanged(); }));
+// Until the planning window runs on the open plan's commands, its facts
+// reach the open plan's listeners from the hub, and the open plan's own
+// recomputes (a command of another window) reach it. `fromHub` and
+// `fromCommand` keep either direction from answering the other.
+bool fromHub = false;
+bool fromCommand = false;
 
-  // A command's recompute: the planning window shows the courses and runs
-  // its own recompute, whose refresh reaches the ESC window and the views.
-  QObject::connect(&plan, &OpenPlan::recomputed, wiring, [] {
-    if (fromHub || !QelWndw::exists())
+template <class... Args>
+void PassOn(PlanEvents &hub, QObject *wiring, void (PlanEvents::*hubSignal)(Args...),
+            void (OpenPlan::*planSignal)(Args...)) {
+  QObject::connect(&hub, hubSignal, wiring, [planSignal](Args... args) {
+    if (fromCommand)
       return;
-    const QScopedValueRollback<bool> guard(fromCommand, true);
-    QelWndw &w = QelWndw::instance();
-    w.UpdateAllTreatment();
-    w.HandleTRChanged();
-  });
-  // A command's change of the ESC course (solved already): the ESC window
-  // shows it, its preset as the plan now names it, and passes it on.
-  QObject::connect(&plan, &OpenPlan::escChanged, wiring, [] {
-    if (fromHub)
-      return;
-    const QScopedValueRollback<bool> guard(fromCommand, true);
-    ESCWndw &esc = ESCWndw::instance();
-    esc.UpdateAltPresetMenu();
-    esc.CourseEditedElsewhere(false);
+    const QScopedValueRollback<bool> guard(fromHub, true);
+    (OpenPlan::Get().*planSignal)(args...);
   });
 }
 
@@ -84,52 +61,72 @@ void WirePlanEvents() {
   Wiring() = new QObject(&hub);
   QObject *wiring = Wiring();
 
-  // The recompute: the ESC course is solved again (its window made, hidden,
-  // when there is none), so that the views show it; then the views. While
-  // start-up holds the window back, it solves the course as it opens.
-  QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] {
-    if (!UnbuiltWindowsHeldBack() || ESCWndw::exists())
-      ESCWndw::instance().PlanRecomputed();
+  OpenPlan &plan = OpenPlan::Get();
+  // A recompute of the open plan's own (another window's command): the
+  // planning window shows the active course and recomputes, which reaches
+  // the views through the hub.
+  QObject::connect(&plan, &OpenPlan::recomputed, wiring, [] {
+    if (fromHub || !QelWndw::exists())
+      return;
+    const QScopedValueRollback<bool> guard(fromCommand, true);
+    QelWndw::instance().SetActiveCourse(OpenPlan::Get().ActiveCourseIndex());
   });
+
+  // The planning window's recompute: the ESC course is solved again and the
+  // open plan's listeners hear it (the ESC window made, hidden, when there is
+  // none, except while start-up holds it back); then the views.
+  QObject::connect(&hub, &PlanEvents::recomputed, wiring, [] {
+    if (!fromCommand) {
+      const QScopedValueRollback<bool> guard(fromHub, true);
+      OpenPlan::Get().SolveESCOnly();
+      emit OpenPlan::Get().recomputed();
+    }
+    if (!UnbuiltWindowsHeldBack())
+      (void)ESCWndw::instance();
+  });
+  PassOn(hub, wiring, &PlanEvents::courseListChanged, &OpenPlan::courseListChanged);
+  PassOn(hub, wiring, &PlanEvents::patientChanged, &OpenPlan::patientChanged);
+  PassOn(hub, wiring, &PlanEvents::activeCourseChanged, &OpenPlan::activeCourseChanged);
   RefreshViews(hub, wiring, &PlanEvents::recomputed, true);
 
   // Open: the planning window has shown the plan (its recompute included);
   // the ESC window, while shown, its presets and course; the other windows
   // take it up, then the preview and the plots.
-  QObject::connect(&hub, &PlanEvents::opened, wiring, [] {
-    if (ESCWndw::exists())
-      ESCWndw::instance().PlanOpened();
-  });
+  QObject::connect(&hub, &PlanEvents::opened, wiring, [] { emit OpenPlan::Get().opened(); });
   QObject::connect(&hub, &PlanEvents::opened, wiring, [&hub] { emit hub.planReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::opened, false);
 
   // New: the planning window has shown the new plan; the ESC window, shown
   // or not, and the other windows take it up, then the calendar, the
   // preview and the plots.
-  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] { ESCWndw::instance().PlanReplaced(); });
+  QObject::connect(&hub, &PlanEvents::newPlan, wiring, [] {
+    (void)ESCWndw::instance();
+    emit OpenPlan::Get().newPlan();
+  });
   QObject::connect(&hub, &PlanEvents::newPlan, wiring, [&hub] { emit hub.planReplaced(); });
   RefreshViews(hub, wiring, &PlanEvents::newPlan, true);
 
   // The restore file at start: the ESC window's presets and results, then
   // the preview and the plots.
   QObject::connect(&hub, &PlanEvents::restored, wiring, [] {
-    if (!UnbuiltWindowsHeldBack() || ESCWndw::exists())
-      ESCWndw::instance().PlanReplaced();
+    if (!UnbuiltWindowsHeldBack())
+      (void)ESCWndw::instance();
+    emit OpenPlan::Get().restored();
   });
   RefreshViews(hub, wiring, &PlanEvents::restored, false);
 
-  // The ESC course changed in another window: its schedule (the calendar),
-  // or loaded anew (the make-up).
-  QObject::connect(&hub, &PlanEvents::escCourseEdited, wiring,
-                   [](bool dropsPreset) { ESCWndw::instance().CourseEditedElsewhere(dropsPreset); });
-  QObject::connect(&hub, &PlanEvents::escReplaced, wiring, [] { ESCWndw::instance().CourseReplacedElsewhere(); });
+  // The ESC course solved or changed without a recompute: the calendar,
+  // while it shows that course, the preview and the plots.
+  QObject::connect(&plan, &OpenPlan::escChanged, wiring, [] {
+    UpdateDocumentsFrom(kDocESC);
+    UpdatePlots();
+  });
+  // The tolerance selection changed: the NTCP plot follows.
+  QObject::connect(&plan, &OpenPlan::toleranceChanged, wiring, &UpdatePlots);
 
   // The calendar's refresh, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,
                    [] { RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr); });
-
-  // The calendar follows the open plan's signals itself.
-  WireOpenPlanBridge(hub, wiring);
 
   // The biology sheet closed with changes: the plan is recomputed.
   QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {

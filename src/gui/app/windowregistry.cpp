@@ -30,10 +30,20 @@ void ShowInFront(QWidget &window) {
 }
 
 // The biology sheet, window-modal on the window whose course it edits: the
-// planning window's active course, or the ESC window's course. Once it has
-// closed with changed parameters, the plan is recomputed through the hub, or
-// the ESC course alone is solved again.
-void OpenBiologySheet() {
+// planning window's active course, or the ESC window's course (the opener's
+// argument AppActions::kESCCourse; without one, the course the sheet was
+// last pointed at). Once it has closed with changed parameters, the plan is
+// recomputed through the hub, or the ESC course alone is solved again.
+void OpenBiologySheet(const QVariant &course) {
+  // Until the sheet takes its course as an argument itself.
+  if (course.isValid()) {
+    const int n = course.toInt();
+    if (n == AppActions::kESCCourse)
+      gActiveCourse = &gAlt;
+    else if (n >= 0 && n < kNumCourses)
+      gActiveCourse = &gCourse[n];
+    gBiologyDirty = false;
+  }
   const bool esc = gActiveCourse == &gAlt;
   QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
   BiologyWndw *sheet = BiologyWndw::instance(over);
@@ -42,10 +52,22 @@ void OpenBiologySheet() {
       return;
     if (!esc)
       emit PlanEvents::Get().biologyChanged();
-    else if (ESCWndw::exists())
-      ESCWndw::instance().BiologySheetClosed();
+    else
+      OpenPlan::Get().SolveESC();
   });
   sheet->open();
+}
+
+// The preview, shown on the document the opener names (kDocPlan, kDocESC,
+// ...); without one, on the document it shows.
+void ShowPreviewOn(const QVariant &document) {
+  PreviewWndw &preview = PreviewWndw::instance();
+  ShowInFront(preview);
+  if (!document.isValid() || OpenPlan::Get().PreviewDocument() == document.toInt())
+    return;
+  OpenPlan::Get().SetPreviewDocument(document.toInt());
+  preview.Validate();
+  preview.UpdateWindow();
 }
 
 // The ESC window: its opener (the planning window's button and the Window
@@ -103,18 +125,8 @@ void RegisterWindows() {
   RegisterAboutAndHelp();
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
-  // The preview, switched to the document its opener names unless it shows
-  // that one already (a menu item names none and keeps what it shows).
-  AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run([](const QVariant &document) {
-                         PreviewWndw &preview = PreviewWndw::instance();
-                         ShowInFront(preview);
-                         if (!document.isValid() || OpenPlan::Get().PreviewDocument() == document.toInt())
-                           return;
-                         OpenPlan::Get().SetPreviewDocument(document.toInt());
-                         preview.Validate();
-                         preview.UpdateWindow();
-                       }));
-  AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run(&ShowPreviewOn));
+  AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();
   RegisterESCWindows();

@@ -2,6 +2,7 @@
 
 #include "widgets/graphics.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
 #include <numeric>
 
 ListBox::ListBox(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -396,6 +398,19 @@ void ListBox::paintEvent(QPaintEvent *event) {
         PaintCell(painter, row, c, r);
     }
   }
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event) {
+  const bool up = event->key() == Qt::Key_Up;
+  if ((!up && event->key() != Qt::Key_Down) || RowCount() == 0) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  int row = mSelected < 0 ? (up ? RowCount() - 1 : 0) : mSelected + (up ? -1 : 1);
+  row = std::clamp(row, 0, RowCount() - 1);
+  ShowRow(row);
+  SetListIndex(row);
+  event->accept();
 }
 
 void ListBox::mousePressEvent(QMouseEvent *event) {

@@ -114,6 +114,9 @@ signals:
 protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  // Up and Down move the selection one row (Down from none: the first row)
+  // and show it; each move raises Change.
+  void keyPressEvent(QKeyEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:

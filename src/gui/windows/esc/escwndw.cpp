@@ -8,14 +8,12 @@
 #include "model/dose.h"
 #include "model/regimen.h"
 #include "plan/escsolve.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/menus.h"
-#include "services/planevents.h"
-#include "services/refresh.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -85,6 +83,13 @@ ESCWndw::ESCWndw() : QMainWindow(nullptr) {
   Layout();
   CreateControls();
   BindControls();
+  // The window follows the plan itself; the course is solved by the plan.
+  OpenPlan &plan = OpenPlan::Get();
+  connect(&plan, &OpenPlan::recomputed, this, &ESCWndw::PlanRecomputed);
+  connect(&plan, &OpenPlan::escChanged, this, &ESCWndw::ESCChanged);
+  connect(&plan, &OpenPlan::newPlan, this, &ESCWndw::PlanReplaced);
+  connect(&plan, &OpenPlan::restored, this, &ESCWndw::PlanReplaced);
+  connect(&plan, &OpenPlan::opened, this, &ESCWndw::PlanOpened);
 }
 
 ESCWndw::~ESCWndw() = default;
@@ -95,7 +100,7 @@ void ESCWndw::Layout() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
   // The close box discards the window; the next use of the accessor makes a
-  // new one. The course lives on in gAlt.
+  // new one. The course lives on in the plan.
   setAttribute(Qt::WA_DeleteOnClose);
   mContent = InstallMenuBarAboveContent(this, MenuBarId::ESC, QSize(kWidth, kHeight), true);
   MenuRouter::Register(this, QStringLiteral("EditCopyCourse"), [this](int) { return _EditCopyCourse_Action(); });
@@ -111,17 +116,14 @@ void ESCWndw::Init() {
 
 void ESCWndw::Event_Open() {
   Init();
+  solveCount = OpenPlan::Get().ESCSolveCount();
   UpdateAltPresetMenu();
-  CalcAltRegimen();
   UpdateAltCourseBtns();
   UpdateAltAll();
 }
 
 // Only closing records where the window stood.
-void ESCWndw::Event_Close() {
-  gWindowsStates.ESCWndwTop = geometry().top();
-  gWindowsStates.ESCWndwLeft = geometry().left();
-}
+void ESCWndw::Event_Close() { gWindowsStates.Remember(QelWindowId::ESC, geometry()); }
 
 void ESCWndw::closeEvent(QCloseEvent *event) {
   Event_Close();
@@ -140,45 +142,28 @@ void ESCWndw::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
 }
 
-bool ESCWndw::_EditCopyCourse_Action() {
-  gAlt.Copy(gRegimenClipboard, true);
-  // A course pasted from the ESC keeps its fractions when a dose is edited.
-  gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-  gRegimenClipboardValid = true;
-  return true;
-}
+bool ESCWndw::_EditCopyCourse_Action() { return OpenPlan::Get().CopyESCToClipboard(); }
 
-// ---- The solve and passing a change on ----
-
-void ESCWndw::CalcAltRegimen() {
-  ++solveCount;
-  SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
-}
-
-void ESCWndw::SetCourseType(RegimenClass &course, Modality type) {
-  SetESCCourseType(course, type);
-  UpdateAltRBE();
-}
-
-void ESCWndw::HandleESCChanged() {
-  AltUpdateCalendarCourse();
-  UpdateDocuments(this);
-  UpdatePlots();
-}
-
-// The calendar follows while it shows the ESC course.
-void ESCWndw::AltUpdateCalendarCourse() { emit PlanEvents::Get().escChanged(); }
-
-// ---- Plan events ----
+// ---- What the open plan reports ----
 
 void ESCWndw::PlanRecomputed() {
-  CalcAltRegimen();
+  solveCount = OpenPlan::Get().ESCSolveCount();
   UpdateAltAll();
 }
 
-void ESCWndw::PlanReplaced() {
+void ESCWndw::ESCChanged() {
+  solveCount = OpenPlan::Get().ESCSolveCount();
   UpdateAltPresetMenu();
-  CalcAltRegimen();
+  const int keep = mKeep;
+  UpdateAlt(keep != kKeepNF, keep != kKeepTime, keep != kKeepRBE, keep != kKeepTarget, keep != kKeepRxPct,
+            keep != kKeepTxPct);
+  UpdateAltCourseBtns();
+  update();
+}
+
+void ESCWndw::PlanReplaced() {
+  solveCount = OpenPlan::Get().ESCSolveCount();
+  UpdateAltPresetMenu();
   UpdateAltCourseBtns();
   UpdateAltAll();
 }
@@ -188,28 +173,6 @@ void ESCWndw::PlanOpened() {
     PlanReplaced();
   else
     mCourseControlsStale = true;
-}
-
-void ESCWndw::CourseEditedElsewhere(bool dropsPreset) {
-  if (dropsPreset)
-    InvalidatePreset();
-  CalcAltRegimen();
-  UpdateAltAll();
-  UpdateAltCourseBtns();
-  HandleESCChanged();
-}
-
-void ESCWndw::CourseReplacedElsewhere() {
-  CalcAltRegimen();
-  UpdateAltAll();
-  UpdateAltCourseBtns();
-}
-
-void ESCWndw::BiologySheetClosed() {
-  CalcAltRegimen();
-  UpdateAltAll();
-  HandleESCChanged();
-  update();
 }
 
 // ---- Display ----
@@ -383,37 +346,28 @@ void ESCWndw::EnableAltDpF(bool show) {
 // ---- Presets ----
 
 void ESCWndw::UpdateAltPresetMenu() {
-  mAltPresetMenu->clear();
-  mAltPresetMenu->addItem(QStringLiteral("none"));
+  QStringList rows{QStringLiteral("none")};
+  for (const PresetClass &p : gPresets)
+    rows << p.menuName;
+  bool same = mAltPresetMenu->count() == rows.size();
+  for (int i = 0; same && i < rows.size(); ++i)
+    same = mAltPresetMenu->itemText(i) == rows[i];
+  if (!same) {
+    mAltPresetMenu->clear();
+    mAltPresetMenu->addItems(rows);
+  }
   if (gPresets.isEmpty()) {
     mAltPresetMenu->setCurrentIndex(-1);
     return;
   }
+  // A name no preset carries shows, and becomes, "none".
+  OpenPlan::Get().MatchESCPresetToList();
+  const QString chosen = OpenPlan::Get().ESCPresetName();
   int row = 0;
-  for (const PresetClass &p : gPresets) {
-    mAltPresetMenu->addItem(p.menuName);
-    if (p.menuName == gPresetName)
-      row = mAltPresetMenu->count() - 1;
-  }
-  mAltPresetMenu->setCurrentIndex(row);
-  // A name no preset carries becomes "none".
-  SetPresetName(mAltPresetMenu->itemText(row));
-}
-
-void ESCWndw::SetPresetName(const QString &name) { gPresetName = name; }
-
-void ESCWndw::GetPresetData() {
-  if (const PresetClass *p = FindPreset(gPresets, gPresetName))
-    InstallPresetData(*p);
-}
-
-void ESCWndw::InvalidatePreset() {
-  // A name no row carries, so that the popup falls back to its first row.
-  gPresetName = QStringLiteral(" none");
-  UpdateAltPresetMenu();
-}
-
-void ESCWndw::InstallPresetData(const PresetClass &preset) {
-  InstallPreset(gAlt, preset, ESCTarget(gAlt, GetBED(gAcuteEffects)), gAcuteEffects, PlanBiology());
-  UpdateAltRBE();
+  for (int i = 1; i < rows.size(); ++i)
+    if (rows[i] == chosen) {
+      row = i;
+      break;
+    }
+  SetCurrentIndexIfChanged(mAltPresetMenu, row);
 }

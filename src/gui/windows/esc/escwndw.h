@@ -84,11 +84,12 @@ enum class ESCField;
   X(BevelButton, QelWndwBtn) \
   X(QPushButton, OKButton)
 
-// The equivalent single course (ESC) calculator: the course gAlt, solved so
-// that it delivers a typed BED or the plan's own, shown with its BED box,
-// edited through its fields, printed as the ESC document and copied to the
-// course clipboard. One instance at a time: the accessor creates it hidden,
-// "Hide" keeps it, its close box discards it (gAlt stays).
+// The equivalent single course (ESC) calculator: the open plan's ESC course,
+// solved so that it delivers a typed BED or the plan's own, shown with its
+// BED box, edited through the plan's ESC commands, printed as the ESC
+// document and copied to the course clipboard. It follows the plan itself
+// (OpenPlan's signals). One instance at a time: the accessor creates it
+// hidden, "Hide" keeps it, its close box discards it (the course stays).
 class ESCWndw : public QMainWindow, public PrintableWindow {
   Q_OBJECT
 public:
@@ -118,12 +119,6 @@ public:
   bool _EditCopyCourse_Action();
   PositionedWindow *Positioned() { return &mPositioned; }
 
-  // ---- The solve and passing a change on ----
-  void CalcAltRegimen();
-  void SetCourseType(RegimenClass &course, Modality type);
-  void HandleESCChanged();
-  void AltUpdateCalendarCourse();
-
   // ---- Display ----
   // Which entry fields are written again from the course: the field being
   // typed in is not, so the text stays as typed.
@@ -150,11 +145,9 @@ public:
   void EnablePC();
 
   // ---- Presets ----
+  // The popup rebuilt from the loaded presets when they changed, with the
+  // chosen preset's row selected.
   void UpdateAltPresetMenu();
-  void SetPresetName(const QString &name);
-  void GetPresetData();
-  void InvalidatePreset();
-  void InstallPresetData(const PresetClass &preset);
 
   // ---- The BED box and the ESC page ----
   // What the BED box shows: its title, the value with its colour and the
@@ -170,23 +163,6 @@ public:
   static PrintableDocument *Document();
   PrintableDocument *PrintedDocument() override { return Document(); }
   int PrintedDocumentNumber() const override { return kDocESC; }
-
-  // ---- Plan events, as the application's wiring hands them on ----
-  // After the plan's recompute: the course solved again and shown.
-  void PlanRecomputed();
-  // A plan restored at start, or a new plan: presets, solve, every control.
-  void PlanReplaced();
-  // A plan opened: as PlanReplaced while the window is shown; a hidden
-  // window shows its presets and course controls again when it is next shown.
-  void PlanOpened();
-  // Another window changed the course's schedule: the preset goes, the
-  // course is solved, shown and passed on.
-  void CourseEditedElsewhere(bool dropsPreset = true);
-  // Another window loaded the course anew (the make-up): solved and shown,
-  // the preset kept.
-  void CourseReplacedElsewhere();
-  // The biology sheet closed with changes to the course.
-  void BiologySheetClosed();
 
   // ---- Handlers ----
   void AltTargetBED_TextChange();
@@ -225,7 +201,7 @@ public:
   EditFlag altPresetMenuDirty, altCourseTypeDirty, altIsotopeDirty, altTxDaysPerWkDirty;
   EditFlag altBIDDirty, altMatchTRDirty, altStartDirty;
 
-  // How many solves the window has run (tests read it).
+  // How many solves of the course the window has shown (tests read it).
   int solveCount = 0;
 
 protected:
@@ -237,18 +213,34 @@ private:
   void Layout();
   void CreateControls(); // escwndw_layout.cpp
   void BindControls();   // escwndw_bindings.cpp
-  // The solve, the display with the edited field left as typed, and the
-  // change passed on: what every accepted field edit ends with.
-  void FieldEdited(int keep);
+  // ---- What the open plan reports ----
+  // After the plan's recompute, which solved the course: the results.
+  void PlanRecomputed();
+  // The course solved again or changed without a recompute: all of it,
+  // but the field being typed in, which keeps its text.
+  void ESCChanged();
+  // A plan restored at start, or a new plan: presets and every control.
+  void PlanReplaced();
+  // A plan opened: as PlanReplaced while the window is shown; a hidden
+  // window shows its presets and course controls again when it is next shown.
+  void PlanOpened();
+  // A typed value handed to the plan, its field left as typed; false when
+  // the plan refused it.
+  bool EnterField(ESCField field, double value, int keep);
   // A numeric field edited by the user: the parse-or-beep step; gives
   // the value when the user's own edit is to be taken, none otherwise.
   std::optional<double> TakeField(QLineEdit *field, Entry entry, EditFlag &flag, void (ESCWndw::*showStored)());
-  void StepField(QLineEdit *field, ESCField quantity, EditFlag &flag, void (ESCWndw::*showStored)(),
-                 void (ESCWndw::*handler)(), bool up, bool largerStep);
+  void StepField(QLineEdit *field, ESCField quantity, EditFlag &flag, void (ESCWndw::*handler)(), bool up,
+                 bool largerStep);
   void SetDoseTexts(const QString &rx, const QString &perFraction, const QColor &rxColour);
 
   QWidget *mContent = nullptr;
   bool mCourseControlsStale = false;
+  // The entry fields, in the order UpdateAlt takes their selections.
+  enum Keep { kKeepNone = -1, kKeepNF, kKeepTime, kKeepRBE, kKeepTarget, kKeepRxPct, kKeepTxPct };
+  // The entry field being typed in while its value goes to the plan, which
+  // then shows everything but it.
+  int mKeep = kKeepNone;
 
 #define ESC_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   ESC_WNDW_CONTROLS(ESC_WNDW_MEMBER)

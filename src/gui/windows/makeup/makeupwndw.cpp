@@ -5,21 +5,19 @@
 #include "windows/makeup/makeupwndw.h"
 
 #include "model/dose.h"
-#include "plan/escsolve.h"
 #include "plan/makeup.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
-#include "services/appactions.h"
-#include "services/planevents.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
-#include "state/planholidays.h"
 
 namespace {
 
 OpenSheet<MakeupWndw> gSheet;
 
 const QString kBEDPattern = QStringLiteral("-####.00");
+const QString kCalculateHelpTag =
+    QStringLiteral("Calculates the makeup, installs it in the selected course, and then exits.");
 
 // The arrows' limits; a typed count is taken as typed.
 constexpr int kMostFractions = 999;
@@ -109,13 +107,24 @@ void MakeupWndw::UpdateBtns() {
   EnableCalculate();
 }
 
-void MakeupWndw::EnableCalculate() {
+MakeupChoice MakeupWndw::Choice() const {
   MakeupChoice choice;
   choice.makeupAcute = makeupAcute;
   choice.intendedCourseNum = intendedCourseNum;
   choice.makeupCourseNum = makeupCourseNum;
   choice.makeupFractions = makeupFractions;
-  SetEnabledIfChanged(mOKBtn, MakeupCanCalculate(gCourse, choice, makeupBED));
+  return choice;
+}
+
+void MakeupWndw::EnableCalculate() {
+  const MakeupChoice choice = Choice();
+  const bool can = MakeupCanCalculate(gCourse, choice, makeupBED);
+  SetEnabledIfChanged(mOKBtn, can);
+  // A grey button beside a BED owed says why it is grey.
+  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(gCourse, choice) : QString();
+  const QString tag = why.isEmpty() ? kCalculateHelpTag : why;
+  if (mOKBtn->toolTip() != tag)
+    mOKBtn->setToolTip(tag);
 }
 
 void MakeupWndw::UpdateFields() { UpdateNF(); }
@@ -126,35 +135,15 @@ void MakeupWndw::UpdateWindow() { repaint(); }
 
 // ---- The calculation ----
 
-void MakeupWndw::CalculateMakeup() {
-  if (!ValidCourse(intendedCourseNum) || !ValidCourse(makeupCourseNum))
-    return;
-  // What is owed now, not what the sheet showed.
-  const RegimenClass &intended = gCourse[intendedCourseNum];
-  const double owed = IntendedBED(intended, makeupAcute) - DeliveredBED(makeupAcute, gAcuteBED, gLateBED);
-  if (owed < 0) {
-    makeupBED = 0;
-    return;
-  }
-  makeupBED = owed;
-  MakeupChoice choice;
-  choice.makeupAcute = makeupAcute;
-  choice.intendedCourseNum = intendedCourseNum;
-  choice.makeupCourseNum = makeupCourseNum;
-  choice.makeupFractions = makeupFractions;
-  if (!MakeupCanCalculate(gCourse, choice, makeupBED))
-    return;
-
-  // The ESC solver aims at the BED of the chosen effects.
-  gAcuteEffects = makeupAcute;
-  LoadMakeupTarget(gAlt, intended, makeupBED, makeupFractions);
-  SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
-  emit PlanEvents::Get().escReplaced();
-  InstallMakeupCourse(gCourse[makeupCourseNum], gAlt);
-  // The planning window shows the course and recomputes; the calendar lays
-  // the included courses end to end, which recomputes again.
-  emit PlanEvents::Get().activeCourseRequested(makeupCourseNum);
-  AppActions::Trigger(QStringLiteral("DoAutoSequence"));
+bool MakeupWndw::CalculateMakeup() {
+  QString why;
+  if (OpenPlan::Get().ApplyMakeup(Choice(), &why))
+    return true;
+  // The plan is as it was; the sheet stays for another choice.
+  Beep();
+  MsgBox(why);
+  UpdateBtns();
+  return false;
 }
 
 // ---- Handlers ----
@@ -211,8 +200,8 @@ void MakeupWndw::NumFracArrows_Step(bool up, bool largerStep) {
 }
 
 void MakeupWndw::OKBtn_Action() {
-  CalculateMakeup();
-  done(QDialog::Accepted);
+  if (CalculateMakeup())
+    done(QDialog::Accepted);
 }
 
 void MakeupWndw::CancelBtn_Action() { done(QDialog::Rejected); }

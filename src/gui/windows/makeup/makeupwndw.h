@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/makeup.h"
 #include "widgets/arrows.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
@@ -76,11 +77,12 @@ public:
   void UpdateWindow();
   void HandleIntendedChanged();
   void HandleReactionsChanged();
-  // Solves the make-up and installs it in the plan; nothing when nothing is
-  // owed or the choices cannot take it.
-  void CalculateMakeup();
+  // Has the open plan solve the make-up and install it; when the plan
+  // refuses (nothing owed, a course that cannot be made of those fractions)
+  // nothing changes, the user is told why and false comes back.
+  bool CalculateMakeup();
   // Calculate is offered: something is owed, the make-up course is free and
-  // gets at least one fraction.
+  // gets at least one fraction; its help tag says which of these fails.
   void EnableCalculate();
 
   // ---- Handlers ----
@@ -99,6 +101,7 @@ protected:
 
 private:
   explicit MakeupWndw(QWidget *parent);
+  MakeupChoice Choice() const;
   void CreateControls(); // makeupwndw_layout.cpp
   void BindControls();   // makeupwndw_bindings.cpp
 

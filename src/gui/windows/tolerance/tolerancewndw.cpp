@@ -4,6 +4,7 @@
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "state/globals.h"
 
 namespace {
@@ -32,6 +33,9 @@ void ToleranceWndw::Event_Open() {
   // Every flag is down before a control is written, so none of the writes
   // below reaches the module state.
   Init();
+  // What Cancel puts back: the window works on the plan's tolerance
+  // selection, and only OK keeps what it did to it.
+  mSnapshot = std::make_unique<OpenPlan::ToleranceSnapshot>(OpenPlan::Get().TakeToleranceSnapshot());
   InitNTCPList();
   UpdateTDDpF();
   InitToleranceList();
@@ -69,7 +73,11 @@ void ToleranceWndw::OKButton_Action() {
     done(QDialog::Accepted);
 }
 
-void ToleranceWndw::CancelButton_Action() { done(QDialog::Rejected); }
+void ToleranceWndw::CancelButton_Action() {
+  if (mSnapshot)
+    OpenPlan::Get().RestoreTolerance(*mSnapshot);
+  done(QDialog::Rejected);
+}
 
 ToleranceClass *ToleranceWndw::ChosenRow() const {
   return gTDindex >= 0 && gTDindex < gTolerance.size() ? &gTolerance[gTDindex] : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/openplan.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
 
 class Graphics;
 class ToleranceClass;
@@ -58,10 +60,12 @@ class ToleranceClass;
 // course, the tolerance course that OK makes of the active course, and the
 // saving of the edited table as a tolerance file.
 //
-// It keeps no plan data: the table, the choice and the settings are module
-// state, written as they are edited, and Cancel gives nothing back. What it
-// computes for the active course it computes on copies; OK is the one thing
-// that changes the plan's courses. A window-modal dialog, created for each
+// It keeps no plan data: the table, the choice and the settings are the open
+// plan's tolerance selection, changed through its commands as they are
+// edited, so that the NTCP plot follows. Cancel puts the table, the chosen
+// organ and column, the assumed dose per fraction and the course's NTCP back
+// as they were when the window opened; OK keeps them and is the one thing
+// that changes the plan's doses. A window-modal dialog, created for each
 // showing and destroyed when it closes.
 class ToleranceWndw : public Sheet {
   Q_OBJECT
@@ -165,6 +169,8 @@ private:
   bool mStoreResults = false;
   // A rebuild of the list is not a change of the chosen item.
   bool mBuildingList = false;
+  // The tolerance selection as the window found it (Cancel).
+  std::unique_ptr<OpenPlan::ToleranceSnapshot> mSnapshot;
 
 #define TOLERANCE_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   TOLERANCE_WNDW_CONTROLS(TOLERANCE_WNDW_MEMBER)

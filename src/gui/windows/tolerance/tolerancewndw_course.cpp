@@ -5,20 +5,17 @@
 
 #include "plan/courseedit.h"
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "services/filetypes.h"
-#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QDir>
 
 bool ToleranceWndw::UpdateCourse() {
-  switch (InstallToleranceCourse()) {
+  switch (OpenPlan::Get().InstallToleranceCourse()) {
   case ToleranceCourseOutcome::Made:
-    // The planning window shows the course and recomputes the plan.
-    emit PlanEvents::Get().planEdited();
-    return true;
   case ToleranceCourseOutcome::NoChoice: return true;
   case ToleranceCourseOutcome::TooManyFractions:
     // The window stays open for a larger assumed dose per fraction.
@@ -42,13 +39,9 @@ bool ToleranceWndw::DoSaveToleranceFile(const QString &suggestedName) {
   const QString path =
       UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel tolerance file"), QDir(folder).filePath(suggestedName),
                                     QtFileDialogFilter(FileTypes::Text().name), QStringLiteral("Save as..."));
-  if (path.isEmpty()) {
-    gUserCanceled = true;
+  if (path.isEmpty())
     return false;
-  }
   // A file that could not be written is reported there, and the save counts
   // as not done.
-  const bool saved = SaveToleranceFile(path, gTolerance);
-  gUserCanceled = !saved;
-  return saved;
+  return SaveToleranceFile(path, gTolerance);
 }

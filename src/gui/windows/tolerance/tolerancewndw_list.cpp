@@ -6,6 +6,7 @@
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
@@ -97,12 +98,11 @@ void ToleranceWndw::UpdateSelection() {
                                                                  : QStringLiteral("please select a tolerance dose"));
 }
 
-void ToleranceWndw::SetTDColumn(int column) { gTDColumn = ClampToleranceColumn(column); }
+void ToleranceWndw::SetTDColumn(int column) { OpenPlan::Get().ChooseToleranceColumn(column); }
 
 void ToleranceWndw::ValidateTDColumn() {
-  const int column = ClampToleranceColumn(gTDColumn);
-  if (column != gTDColumn)
-    gTDColumn = column;
+  if (ClampToleranceColumn(gTDColumn) != gTDColumn)
+    OpenPlan::Get().ChooseToleranceColumn(gTDColumn);
 }
 
 // Two tints for the two dose levels, odd rows a little darker, the chosen
@@ -130,7 +130,7 @@ void ToleranceWndw::ToleranceList_Change() {
   if (mBuildingList)
     return;
   const int row = mToleranceList->ListIndex();
-  gTDindex = row >= 0 ? mToleranceList->RowTag(row) : -1;
+  OpenPlan::Get().ChooseToleranceOrgan(row >= 0 ? mToleranceList->RowTag(row) : -1);
   UpdateToleranceListAlpha();
   UpdateAlpha();
   UpdateAB();

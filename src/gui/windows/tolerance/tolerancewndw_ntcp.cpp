@@ -7,9 +7,9 @@
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
-#include "services/refresh.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/graphics.h"
@@ -36,7 +36,7 @@ void ToleranceWndw::InitNTCPList() {
 void ToleranceWndw::UpdateNTCP() {
   const ToleranceClass *t = ChosenRow();
   if (t && gCourseNum >= 0 && gCourseNum < kNumCourses) {
-    RegimenClass &course = gCourse[gCourseNum];
+    const RegimenClass &course = gCourse[gCourseNum];
     const NTCPTable table = ComputeNTCPTable(course, *t, gTDColumn, gTDDosePerFraction, PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
@@ -50,14 +50,9 @@ void ToleranceWndw::UpdateNTCP() {
     SetTextIfChanged(mNTCP, table.sentence);
     // The course keeps the result of the last computation the user asked
     // for; the opening only shows it.
-    if (mStoreResults) {
-      course.NTCP = table.levels[0].ntcp;
-      course.NTCP_N0 = table.StoredN0();
-      course.NTCP_comment = table.volumeLabel;
-    }
+    if (mStoreResults)
+      OpenPlan::Get().StoreActiveCourseNTCP(table.levels[0].ntcp, table.StoredN0(), table.volumeLabel);
   }
-  if (gWhichPlot == kNTCPPlot)
-    UpdatePlots();
 }
 
 bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) const {
@@ -71,7 +66,7 @@ bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) cons
 void ToleranceWndw::BEDCheckBox_Action() {
   if (!BEDDirty.Take())
     return;
-  gListNTTasBED = !gListNTTasBED;
+  OpenPlan::Get().SetListToleranceAsBED(!gListNTTasBED);
   UpdateLabels();
   UpdateBtns();
   InitToleranceList();
@@ -80,15 +75,10 @@ void ToleranceWndw::BEDCheckBox_Action() {
 void ToleranceWndw::XBEDCheckBox_Action() {
   if (!xBEDDirty.Take())
     return;
-  gPlotNTCPasBED = !gPlotNTCPasBED;
+  // A setting of the NTCP plot, which follows.
+  OpenPlan::Get().SetPlotNTCPasBED(!gPlotNTCPasBED);
   UpdateBtns();
-  UpdatePlots();
 }
 
-void ToleranceWndw::GraphBtn_Action() {
-  gPlotAutoX = true;
-  gPlotAutoY = true;
-  gWhichPlot = kNTCPPlot;
-  AppActions::Trigger(QStringLiteral("PlotWndw"));
-  UpdatePlots();
-}
+// The Graphs window on the NTCP plot, which it shows with automatic ranges.
+void ToleranceWndw::GraphBtn_Action() { AppActions::ShowPlot(kNTCPPlot); }

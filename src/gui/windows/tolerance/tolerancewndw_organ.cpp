@@ -1,10 +1,11 @@
 // The organ parameter fields below the list (the chosen organ's α/β, DT,
 // late repair and volume alpha) and the assumed conventional dose per
-// fraction, with their arrows. An accepted value goes into the module state
-// at once and the NTCP table follows.
+// fraction, with their arrows. An accepted value goes to the plan's
+// tolerance selection at once and the NTCP table follows.
 
 #include "windows/tolerance/tolerancewndw.h"
 
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
 #include "widgets/numericentry.h"
@@ -87,29 +88,33 @@ void ToleranceWndw::EnterValue(QLineEdit *field, EditFlag &flag, void (Tolerance
 // The assumed dose per fraction divides the tolerance doses: 0 is refused.
 void ToleranceWndw::TDDpF_TextChange() {
   EnterValue(
-      mTDDpF, TDpFDirty, &ToleranceWndw::UpdateTDDpF, [](double v) { gTDDosePerFraction = v; }, false, true);
+      mTDDpF, TDpFDirty, &ToleranceWndw::UpdateTDDpF, [](double v) { OpenPlan::Get().SetToleranceDosePerFraction(v); },
+      false, true);
 }
 
 void ToleranceWndw::abRatio_TextChange() {
   EnterValue(
-      mabRatio, abDirty, &ToleranceWndw::UpdateAB, [this](double v) { ChosenRow()->abRatio = v; }, true);
+      mabRatio, abDirty, &ToleranceWndw::UpdateAB,
+      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::ABRatio, v); }, true);
 }
 
 void ToleranceWndw::DT_TextChange() {
   EnterValue(
-      mDT, DTDirty, &ToleranceWndw::UpdateDT, [this](double v) { ChosenRow()->DT = v; }, true);
+      mDT, DTDirty, &ToleranceWndw::UpdateDT,
+      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::DT, v); }, true);
 }
 
 void ToleranceWndw::lateRepair_TextChange() {
   EnterValue(
-      mlateRepair, lateRepairDirty, &ToleranceWndw::UpdateLateRepair, [this](double v) { ChosenRow()->LateRepair = v; },
-      true);
+      mlateRepair, lateRepairDirty, &ToleranceWndw::UpdateLateRepair,
+      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::LateRepair, v); }, true);
 }
 
 // The alpha of the chosen column's volume, kept within 0..100.
 void ToleranceWndw::alpha_TextChange() {
   EnterValue(
-      malpha, alphaDirty, &ToleranceWndw::UpdateAlpha, [this](double v) { SetAlpha(ChosenRow(), v, gTDColumn); }, true);
+      malpha, alphaDirty, &ToleranceWndw::UpdateAlpha,
+      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::Alpha, v); }, true);
 }
 
 // ---- Arrows ----

@@ -17,6 +17,7 @@
 #include "state/globals.h"
 #include "widgets/menubar.h"
 
+#include "plan/openplan.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QStyleOptionButton>
+
 #include <QtTest>
 
 #include <cmath>
@@ -931,8 +933,7 @@ private slots:
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
     ChooseRow(w.AltPresetMenu(), 1);
     const int solves = w.solveCount;
-    gAlt.numFractions = 20;
-    emit PlanEvents::Get().escCourseEdited();
+    OpenPlan::Get().SetCalendarESCFractions(20);
     QCOMPARE(w.solveCount, solves + 1);
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("20"));
     QCOMPARE(w.AltPresetMenu()->currentText(), QStringLiteral("none"));

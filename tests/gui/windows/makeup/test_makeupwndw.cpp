@@ -308,6 +308,72 @@ private slots:
     }
   }
 
+  // A grey Calculate beside a BED owed says in its help tag why it is grey;
+  // an enabled one keeps its own.
+  void disabledCalculateSaysWhy_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("the defaults") << u""_s
+                                  << u"Calculates the makeup, installs it in the selected course, and then exits."_s;
+    QTest::newRow("into the intended course")
+        << u"intended"_s << u"The makeup course is the intended course: choose another course for the makeup."_s;
+    QTest::newRow("into a delivered course")
+        << u"delivered"_s << u"The makeup course is an included course: choose a course that is not included."_s;
+    QTest::newRow("no fractions") << u"zero"_s << u"The makeup course has no fractions: enter at least one."_s;
+  }
+  void disabledCalculateSaysWhy() {
+    QFETCH(QString, change);
+    QFETCH(QString, tag);
+    MakeupWndw *s = Open();
+    QVERIFY(s);
+    if (change == QLatin1StringView("intended"))
+      ChooseRow(s->MakeupCourseMenu(), 0);
+    else if (change == QLatin1StringView("delivered"))
+      ChooseRow(s->MakeupCourseMenu(), 1);
+    else if (change == QLatin1StringView("zero"))
+      TypeOver(s->NumFractions(), QStringLiteral("0"));
+    QCOMPARE(s->OKBtn()->isEnabled(), change.isEmpty());
+    QCOMPARE(s->OKBtn()->toolTip(), tag);
+    // Back to a course that can take the make-up: the usual tag again.
+    if (!change.isEmpty()) {
+      QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
+      QVERIFY(s->OKBtn()->isEnabled());
+      QCOMPARE(s->OKBtn()->toolTip(), u"Calculates the makeup, installs it in the selected course, and then exits."_s);
+    }
+  }
+
+  // More fractions than a course can hold: Calculate changes nothing of the
+  // plan (neither the ESC course nor the make-up course, nor the effect or
+  // the active course), says why, and the sheet stays open.
+  void tooManyFractionsChangeNothing() {
+    MakeupWndw *s = Open();
+    QVERIFY(s);
+    TypeOver(s->NumFractions(), QStringLiteral("10001"));
+    QCOMPARE(s->makeupFractions, 10001);
+    QVERIFY(s->OKBtn()->isEnabled());
+    const RegimenClass course = gCourse[2];
+    const RegimenClass alt = gAlt;
+    const bool acute = gAcuteEffects;
+    const int active = gCourseNum;
+    const double acuteBED = gAcuteBED;
+    QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
+    QCOMPARE(mEnv->ui.messages.size(), 1);
+    QVERIFY2(mEnv->ui.messages[0].contains(QStringLiteral("at most 10000 fractions")),
+             qPrintable(mEnv->ui.messages[0]));
+    QVERIFY(MakeupWndw::current() == s && s->isVisible());
+    QCOMPARE(gCourse[2], course);
+    QCOMPARE(gAlt, alt);
+    QCOMPARE(gAcuteEffects, acute);
+    QCOMPARE(gCourseNum, active);
+    QCOMPARE(gAcuteBED, acuteBED);
+    // Fewer fractions then make it.
+    TypeOver(s->NumFractions(), QStringLiteral("20"));
+    QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+    QCOMPARE(gCourse[2].numFractions, 20);
+    QCOMPARE_NEAR(gAcuteBED, 72.0, 1e-9);
+  }
+
   // ---- The choices ----
 
   void arrows_data() {

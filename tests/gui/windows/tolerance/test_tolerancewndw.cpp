@@ -2,12 +2,14 @@
 // their headings, keys typed into the fields, clicks on the arrows, the check
 // boxes and the buttons.
 
+#include "app/planwiring.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "model/regimen.h"
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "refdata/refdatastate.h"
 #include "services/appactions.h"
@@ -759,31 +761,118 @@ private slots:
   }
 
   // "Plot NTCP vs BED" turns the plot's axis and has the plots follow;
-  // "Graphs" asks for the NTCP plot with automatic ranges and opens the
-  // Graphs window; neither closes this window.
+  // "Graphs" opens the Graphs window on the NTCP plot (kind 9), which sets
+  // its own ranges; neither closes this window. The plots follow through
+  // the application's wiring.
   void plotControls() {
+    WirePlanEvents();
     ToleranceWndw *w = Open(kLung, 5);
     QVERIFY(w);
     int opened = 0;
-    const auto previous = AppActions::Register(QStringLiteral("PlotWndw"), [&] { ++opened; });
+    QVariant kind;
+    const auto previous = AppActions::Register(QStringLiteral("GraphsWndw"), AppActions::Run([&](const QVariant &k) {
+                                                 ++opened;
+                                                 kind = k;
+                                               }));
     QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
     QTest::mouseClick(w->XBEDCheckBox(), Qt::LeftButton);
     QVERIFY(!gPlotNTCPasBED);
     QVERIFY(!w->XBEDCheckBox()->isChecked());
     QCOMPARE(plots.count(), 1);
     QCOMPARE(opened, 0);
-    gPlotAutoY = false;
+    const PlotState settings = gPlotState;
     QTest::mouseClick(w->GraphBtn(), Qt::LeftButton);
-    QCOMPARE(gWhichPlot, 9);
-    QVERIFY(gPlotAutoX);
-    QVERIFY(gPlotAutoY);
     QCOMPARE(opened, 1);
-    QCOMPARE(plots.count(), 2);
-    // While the NTCP plot is chosen, every new computation redraws it.
+    QCOMPARE(kind, QVariant(9));
+    // What the Graphs window shows is its own to set.
+    QVERIFY(gPlotState == settings);
+    // Every new computation of the table has the plots follow.
     Type(w->abRatio(), u"4"_s);
-    QVERIFY(plots.count() > 2);
+    QVERIFY(plots.count() > 1);
     QVERIFY(w->isVisible());
-    AppActions::Register(QStringLiteral("PlotWndw"), previous);
+    AppActions::Register(QStringLiteral("GraphsWndw"), previous);
+  }
+
+  // Cancel cancels: every edit of the organs' parameters, the chosen organ
+  // and column and the assumed dose per fraction are dropped, and the next
+  // opening shows the table as it was; OK keeps them.
+  void cancelDropsTheEditsOKKeepsThem() {
+    ToleranceWndw *w = Open(kLung, 5);
+    QVERIFY(w);
+    const ToleranceList table = Table();
+    const double dosePerFraction = gTDDosePerFraction;
+    ListBox *list = w->ToleranceList();
+    // Brain (row 0) and Heart (row 1), every editable column.
+    const auto EditOrgans = [&] {
+      for (int row : {0, 1}) {
+        ClickCell(list, row, 6);
+        Type(w->abRatio(), u"4.5"_s);
+        Type(w->DT(), u"9"_s);
+        Type(w->lateRepair(), u"0.75"_s);
+        Type(w->alpha(), u"0.2"_s);
+      }
+      Type(w->TDDpF(), u"200"_s);
+    };
+    EditOrgans();
+    QCOMPARE(gTDindex, kHeart);
+    QCOMPARE(gTDColumn, 6);
+    QCOMPARE(gTolerance[kBrain].abRatio, 4.5);
+    QCOMPARE(gTolerance[kHeart].alpha[1], 0.2);
+    QCOMPARE(gTDDosePerFraction, 200.0);
+    QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!ToleranceWndw::current());
+    QVERIFY(gTolerance == table);
+    QCOMPARE(gTDindex, kLung);
+    QCOMPARE(gTDColumn, 5);
+    QCOMPARE(gTDDosePerFraction, dosePerFraction);
+
+    w = Show();
+    QVERIFY(w);
+    QCOMPARE(RowTexts(w->ToleranceList(), 0)[1], u"2.00"_s);
+    QCOMPARE(w->abRatio()->text(), u"3.00"_s);
+    QCOMPARE(w->TDDpF()->text(), FormatNumber(dosePerFraction, "###.0"));
+    list = w->ToleranceList();
+    EditOrgans();
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    QTRY_VERIFY(!ToleranceWndw::current());
+    w = Show();
+    QVERIFY(w);
+    QCOMPARE(gTDindex, kHeart);
+    QCOMPARE(gTDColumn, 6);
+    QCOMPARE(gTDDosePerFraction, 200.0);
+    for (int item : {kBrain, kHeart}) {
+      QCOMPARE(gTolerance[item].abRatio, 4.5);
+      QCOMPARE(gTolerance[item].DT, 9.0);
+      QCOMPARE(gTolerance[item].LateRepair, 0.75);
+      QCOMPARE(gTolerance[item].alpha[1], 0.2);
+    }
+    QCOMPARE(gTolerance[kLung], table[kLung]);
+    QCOMPARE(RowTexts(w->ToleranceList(), 0)[1], u"4.50"_s);
+    QCOMPARE(w->abRatio()->text(), u"4.50"_s);
+  }
+
+  // The Up and Down keys move through the list, and the chosen organ follows.
+  void upAndDownKeys() {
+    ToleranceWndw *w = Open(-1, 5);
+    QVERIFY(w);
+    ListBox *list = w->ToleranceList();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->ListIndex(), 0);
+    QCOMPARE(gTDindex, kBrain);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->ListIndex(), 2);
+    QCOMPARE(gTDindex, kLung);
+    QCOMPARE(w->DT()->text(), u"6.00"_s);
+    QVERIFY(w->Selection()->text().contains(u"Lung"_s));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(gTDindex, kHeart);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down); // the last row holds
+    QCOMPARE(list->ListIndex(), 3);
+    QCOMPARE(gTDindex, kCord);
   }
 
   // ---- Saving ----
@@ -803,7 +892,7 @@ private slots:
     QCOMPARE(mEnv->ui.suggestedPaths, QStringList{mEnv->AppPath(QStringLiteral("QelData/MyQelTolerance.txt"))});
     QCOMPARE(mEnv->ui.savePrompts, QStringList{u"Save as..."_s});
     QVERIFY(mEnv->ui.messages.isEmpty());
-    QVERIFY(!gUserCanceled);
+    QVERIFY(QFileInfo::exists(path));
     QVERIFY(w->isVisible());
 
     RefDataState read;
@@ -846,7 +935,6 @@ private slots:
     QCOMPARE(mEnv->ui.messages.size(), reported ? 1 : 0);
     if (reported)
       QVERIFY2(mEnv->ui.messages[0].contains(QStringLiteral("could not be saved")), qPrintable(mEnv->ui.messages[0]));
-    QVERIFY(gUserCanceled);
     QVERIFY(!QFileInfo::exists(mEnv->AppPath(QStringLiteral("NoSuchFolder"))));
     QVERIFY(w->isVisible());
   }

@@ -10,6 +10,7 @@
 
 #include "model/dose.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "services/planevents.h"
 #include "state/globals.h"
@@ -205,7 +206,7 @@ private slots:
     Settle(w);
     QCOMPARE(w.ABMenu()->currentText(), acute ? QStringLiteral("none") : QStringLiteral("Rectum"));
     const RegimenClass other = gCourse[0];
-    QSignalSpy edited(&PlanEvents::Get(), &PlanEvents::planEdited);
+    QSignalSpy edited(&OpenPlan::Get(), &OpenPlan::recomputed);
 
     ToleranceWndw *t = OpenWithButton(w);
     QVERIFY(t);

@@ -1,0 +1,191 @@
+// The open plan's commands of the equivalent single course and of the
+// tolerance selection: what each stores, what it refuses without a trace,
+// what it does to the chosen preset, and what it reports.
+
+#include "testsupport.h"
+
+#include "model/regimen.h"
+#include "plan/openplan.h"
+#include "refdata/preset.h"
+#include "schedule/scheduler.h"
+#include "state/globals.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<PresetClass> Presets() {
+  PresetClass a;
+  a.menuName = u"Breast 40 Gy in 15 fractions"_s;
+  a.name = u"Breast 40 / 15"_s;
+  a.modality = u"EBRT"_s;
+  a.numFractions = 15;
+  return {a};
+}
+
+ToleranceClass Organ(const char *name, double ab) {
+  ToleranceClass t;
+  t.organ = QString::fromUtf8(name);
+  t.abRatio = ab;
+  t.DT = 2 * ab;
+  t.alpha = {0.1, 0.12, 0.15, 0};
+  t.TD5_5 = {4500, 3000, 1750, 0};
+  t.TD50_5 = {6500, 4000, 2450, 0};
+  t.LateRepair = 0.2;
+  return t;
+}
+
+} // namespace
+
+class TestOpenPlanESC : public QObject {
+  Q_OBJECT
+  TestEnv *mEnv = nullptr;
+
+  // A new plan: course 1 of 30 x 200 cGy, recomputed, the ESC course
+  // matching it.
+  static void NewPlan() {
+    InitGlobals();
+    RegimenClass &c = gCourse[0];
+    c.type = RegimenClass::kEBRT;
+    c.include = true;
+    c.numFractions = 30;
+    c.RxFrac = 200;
+    c.totalDose = 6000;
+    OpenPlan::Get().Recompute();
+  }
+
+private slots:
+  void initTestCase() { mEnv = new TestEnv; }
+  void cleanupTestCase() { delete mEnv; }
+
+  // Refused values leave the course as it was, solve nothing and report
+  // nothing; taken ones solve once and report once.
+  void refusedAndTakenValues_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("no fractions") << int(ESCField::Fractions) << 0.0 << false;
+    QTest::newRow("more fractions than a schedule holds")
+        << int(ESCField::Fractions) << double(kMaxFractions + 1) << false;
+    QTest::newRow("as many as a schedule holds") << int(ESCField::Fractions) << double(kMaxFractions) << true;
+    QTest::newRow("Rx % of 0") << int(ESCField::DoseRxPct) << 0.0 << false;
+    QTest::newRow("Tx % of 90") << int(ESCField::DoseTxPct) << 90.0 << true;
+    QTest::newRow("time not a number") << int(ESCField::Time) << qQNaN() << false;
+    QTest::newRow("RBE 1.1") << int(ESCField::RBE) << 1.1 << true;
+  }
+  void refusedAndTakenValues() {
+    QFETCH(int, field);
+    QFETCH(double, value);
+    QFETCH(bool, taken);
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    const RegimenClass before = gAlt;
+    const int solves = plan.ESCSolveCount();
+    QSignalSpy changed(&plan, &OpenPlan::escChanged);
+    QCOMPARE(plan.EditESC(ESCField(field), value).refused, !taken);
+    QCOMPARE(changed.count(), taken ? 1 : 0);
+    QCOMPARE(plan.ESCSolveCount(), solves + (taken ? 1 : 0));
+    if (!taken)
+      QVERIFY(gAlt == before);
+  }
+
+  // A target typed while the course matches the plan is dropped; the plan's
+  // BED stays the target and the course is solved for it.
+  void targetWhileMatchingThePlan() {
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    QVERIFY(gAlt.matchTR);
+    const double target = gAlt.targetBED;
+    QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
+    QCOMPARE(gAlt.targetBED, target);
+    QCOMPARE_NEAR(gAlt.AcuteBED, 72.0, 1e-9);
+    plan.SetESCMatchTR(false);
+    QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
+    QCOMPARE_NEAR(gAlt.AcuteBED, 50.0, 1e-9);
+  }
+
+  // What keeps the chosen preset and what drops it; with presets loaded a
+  // dropped preset reads "none", with none loaded a name no preset carries.
+  void presets() {
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    gPresets = Presets();
+    plan.ChooseESCPreset(Presets()[0].menuName);
+    QCOMPARE(gAlt.numFractions, 15);
+    QCOMPARE(gAlt.name, u"Breast 40 / 15"_s);
+    plan.SetESCMatchTR(false);
+    plan.EditESC(ESCField::TargetBED, 60);
+    plan.EditESC(ESCField::DoseRxPct, 95);
+    plan.SetESCAutoStart(!gAlt.autoStart);
+    QCOMPARE(plan.ESCPresetName(), Presets()[0].menuName);
+    const int solves = plan.ESCSolveCount();
+    plan.SetESCTitle(u"Mine"_s);
+    QCOMPARE(plan.ESCSolveCount(), solves); // a title is no dose
+    QCOMPARE(plan.ESCPresetName(), u"none"_s);
+
+    gPresets.clear();
+    plan.ChooseESCPreset(u"Gone"_s);
+    plan.MatchESCPresetToList(); // nothing loaded: the name stays
+    QCOMPARE(plan.ESCPresetName(), u"Gone"_s);
+    plan.SetESCBID(true);
+    QCOMPARE(plan.ESCPresetName(), u" none"_s);
+    gPresets = Presets();
+    plan.ChooseESCPreset(u"Gone"_s);
+    plan.MatchESCPresetToList();
+    QCOMPARE(plan.ESCPresetName(), u"none"_s);
+  }
+
+  // The copy holds the course's fractions in later edits; the ESC course
+  // itself keeps its own lock.
+  void copyToTheClipboard() {
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    QVERIFY(!plan.ClipboardValid());
+    QVERIFY(plan.CopyESCToClipboard());
+    QVERIFY(plan.ClipboardValid());
+    QCOMPARE(gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
+    QCOMPARE(gAlt.EBRTLockedField, 0);
+    QCOMPARE(gRegimenClipboard.numFractions, gAlt.numFractions);
+  }
+
+  // The tolerance selection: refusals, and a snapshot that puts back the
+  // table, the choice, the dose per fraction and the course's NTCP.
+  void toleranceSelection() {
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    gTolerance = {Organ("Lung", 3), Organ("Heart", 2.5)};
+    QSignalSpy changed(&plan, &OpenPlan::toleranceChanged);
+    QVERIFY(!plan.EditToleranceOrgan(OpenPlan::OrganField::ABRatio, 4)); // no organ chosen
+    QVERIFY(!plan.SetToleranceDosePerFraction(0));
+    QCOMPARE(changed.count(), 0);
+    plan.ChooseToleranceOrgan(7); // beyond the table: none
+    QCOMPARE(gTDindex, -1);
+    plan.ChooseToleranceColumn(12);
+    QCOMPARE(gTDColumn, 10);
+
+    const OpenPlan::ToleranceSnapshot before = plan.TakeToleranceSnapshot();
+    plan.ChooseToleranceOrgan(1);
+    plan.ChooseToleranceColumn(6);
+    QVERIFY(plan.EditToleranceOrgan(OpenPlan::OrganField::ABRatio, 4));
+    QVERIFY(plan.EditToleranceOrgan(OpenPlan::OrganField::Alpha, 250)); // kept within 0..100
+    QCOMPARE(gTolerance[1].alpha[1], 100.0);
+    QVERIFY(plan.SetToleranceDosePerFraction(250));
+    plan.StoreActiveCourseNTCP(0.3, 12, u"2/3"_s);
+    QCOMPARE(gCourse[0].NTCP, 0.3);
+
+    plan.RestoreTolerance(before);
+    QCOMPARE(gTolerance[1].abRatio, 2.5);
+    QCOMPARE(gTolerance[1].alpha[1], 0.12);
+    QCOMPARE(gTDindex, -1);
+    QCOMPARE(gTDColumn, 10);
+    QCOMPARE(gTDDosePerFraction, 180.0);
+    QCOMPARE(gCourse[0].NTCP, 0.0);
+    QCOMPARE(gCourse[0].NTCP_comment, QString());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestOpenPlanESC)
+#include "test_openplan_esc.moc"
