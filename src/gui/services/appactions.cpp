@@ -85,7 +85,7 @@ bool Trigger(const QString &name, const QVariant &argument) {
 
 bool ShowPreview(int document) { return Trigger(QStringLiteral("PreviewWndw"), document); }
 bool ShowBiologySheet(int course) { return Trigger(QStringLiteral("BiologyWndw"), course); }
-bool ShowPlot(int kind) { return Trigger(QStringLiteral("GraphsWndw"), kind); }
+bool ShowPlot(int kind) { return Trigger(QStringLiteral("PlotWndw"), kind); }
 
 void FollowEnabled(QWidget *control, const QString &name) {
   QAction *action = Get(name);

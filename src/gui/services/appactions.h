@@ -39,7 +39,7 @@ bool ShowPreview(int document);
 // the biology sheet on plan course 0..7, or the ESC course (kESCCourse);
 inline constexpr int kESCCourse = -1;
 bool ShowBiologySheet(int course);
-// the Graphs window on a plot kind.
+// the Graphs window (PlotWndw) on a plot kind.
 bool ShowPlot(int kind);
 // Keeps the control enabled exactly while the action is.
 void FollowEnabled(QWidget *control, const QString &name);

@@ -770,7 +770,7 @@ private slots:
     QVERIFY(w);
     int opened = 0;
     QVariant kind;
-    const auto previous = AppActions::Register(QStringLiteral("GraphsWndw"), AppActions::Run([&](const QVariant &k) {
+    const auto previous = AppActions::Register(QStringLiteral("PlotWndw"), AppActions::Run([&](const QVariant &k) {
                                                  ++opened;
                                                  kind = k;
                                                }));
@@ -790,7 +790,7 @@ private slots:
     Type(w->abRatio(), u"4"_s);
     QVERIFY(plots.count() > 1);
     QVERIFY(w->isVisible());
-    AppActions::Register(QStringLiteral("GraphsWndw"), previous);
+    AppActions::Register(QStringLiteral("PlotWndw"), previous);
   }
 
   // Cancel cancels: every edit of the organs' parameters, the chosen organ
