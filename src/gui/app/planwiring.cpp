@@ -1,12 +1,13 @@
 #include "app/planwiring.h"
 
+#include "plan/openplan.h"
+
 #include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "widgets/windowadapter.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
-#include "windows/planning/qelwndw.h"
 
 #include <QPointer>
 
@@ -113,30 +114,41 @@ void WirePlanEvents() {
   });
 
   // The biology sheet closed with changes: the plan is recomputed.
-  QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {
-    if (QelWndw::exists())
-      QelWndw::instance().BiologyChanged();
-  });
+  QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] { OpenPlan::Get().Recompute(); });
 
-  // Another window changed the plan's courses: the planning window shows them
-  // and recomputes (which refreshes the views).
-  QObject::connect(&hub, &PlanEvents::planEdited, wiring, [] {
-    if (!QelWndw::exists())
-      return;
-    QelWndw &w = QelWndw::instance();
-    w.UpdateAllTreatment();
-    w.HandleTRChanged();
-  });
+  // Another window changed the plan's courses: the plan is recomputed and
+  // shown again from its active course.
+  QObject::connect(&hub, &PlanEvents::planEdited, wiring,
+                   [] { OpenPlan::Get().SetActiveCourse(OpenPlan::Get().ActiveCourseIndex()); });
   // A window asks for another active course (the make-up's installed course).
-  QObject::connect(&hub, &PlanEvents::activeCourseRequested, wiring, [](int course) {
-    if (QelWndw::exists() && course >= 0 && course < kNumCourses)
-      QelWndw::instance().SetActiveCourse(course);
-  });
+  QObject::connect(&hub, &PlanEvents::activeCourseRequested, wiring,
+                   [](int course) { OpenPlan::Get().SetActiveCourse(course); });
 
-  // A file save names the planning window after the file.
-  QObject::connect(&hub, &PlanEvents::planSaved, wiring, [] {
-    if (QelWndw::exists())
-      QelWndw::instance().setWindowTitle(QStringLiteral("Qel: ") + gFileName);
+  // What the open plan's commands did, passed on to the hub, so that the
+  // windows and views wired above follow them.
+  OpenPlan &plan = OpenPlan::Get();
+  const auto pass = [&plan, &hub, wiring](auto signal, auto event) {
+    QObject::connect(&plan, signal, wiring, [&hub, event] { emit(hub.*event)(); });
+  };
+  pass(&OpenPlan::recomputed, &PlanEvents::recomputed);
+  pass(&OpenPlan::opened, &PlanEvents::opened);
+  pass(&OpenPlan::restored, &PlanEvents::restored);
+  pass(&OpenPlan::newPlan, &PlanEvents::newPlan);
+  pass(&OpenPlan::activeCourseChanged, &PlanEvents::activeCourseChanged);
+  pass(&OpenPlan::planSaved, &PlanEvents::planSaved);
+  pass(&OpenPlan::savedToDatabase, &PlanEvents::savedToDatabase);
+  // A renamed course: the calendar, then the documents.
+  pass(&OpenPlan::courseListChanged, &PlanEvents::courseListChanged);
+  QObject::connect(&plan, &OpenPlan::courseListChanged, wiring, [] { UpdateDocuments(nullptr); });
+  // A header edit: the calendar's patient line, then the documents and plots.
+  QObject::connect(&plan, &OpenPlan::patientChanged, wiring, [&hub](bool onlyIfVisible) {
+    emit hub.patientChanged(onlyIfVisible);
+    UpdateDocuments(nullptr);
+    UpdatePlots();
+  });
+  QObject::connect(&plan, &OpenPlan::patientDetailsChanged, wiring, [] {
+    UpdateDocuments(nullptr);
+    UpdatePlots();
   });
 
   // Waiting for its window: savedToDatabase (the database window, while

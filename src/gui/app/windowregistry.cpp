@@ -32,7 +32,16 @@ void ShowInFront(QWidget &window) {
 // planning window's active course, or the ESC window's course. Once it has
 // closed with changed parameters, the plan is recomputed through the hub, or
 // the ESC course alone is solved again.
-void OpenBiologySheet() {
+void OpenBiologySheet(const QVariant &course) {
+  // The course comes with the action (kESCCourse for the ESC course); a
+  // trigger without one keeps the course set before.
+  if (course.isValid()) {
+    const int c = course.toInt();
+    if (c != AppActions::kESCCourse && (c < 0 || c >= kNumCourses))
+      return;
+    gActiveCourse = c == AppActions::kESCCourse ? &gAlt : &gCourse[c];
+    gBiologyDirty = false;
+  }
   const bool esc = gActiveCourse == &gAlt;
   QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
   BiologyWndw *sheet = BiologyWndw::instance(over);
@@ -102,8 +111,18 @@ void RegisterWindows() {
   RegisterAboutAndHelp();
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
-  AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
-  AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  // The preview, on the document it is asked for (when one is).
+  AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run([](const QVariant &document) {
+                         ShowInFront(PreviewWndw::instance());
+                         if (!document.isValid() || gWhichPreview == document.toInt())
+                           return;
+                         gWhichPreview = document.toInt();
+                         if (PreviewView *preview = Preview()) {
+                           preview->Validate();
+                           preview->UpdateWindow();
+                         }
+                       }));
+  AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();
   RegisterESCWindows();

@@ -28,7 +28,7 @@ QString Cell(double value) { return FormatFinite(value, "####.00"); }
 
 } // namespace
 
-QStringList QelWndw::BEDTableLines() {
+QStringList PlanningView::BEDTableLines() {
   // A working copy, so that the plan and its totals stay as they are.
   RegimenClass copy;
   copy.Init(0, gPrefs.Week());
@@ -85,7 +85,7 @@ QStringList QelWndw::BEDTableLines() {
 }
 
 void QelWndw::DoExport() {
-  const QStringList lines = BEDTableLines();
+  const QStringList lines = PlanningView::BEDTableLines();
   const QString folder = GetPatientFolder();
   const QString suggested =
       folder.isEmpty() ? QStringLiteral("QelBED.txt") : QDir(folder).filePath(QStringLiteral("QelBED.txt"));
