@@ -110,11 +110,16 @@ void OpenPlan::SetActiveCourse(int course) {
   if (course < 0 || course >= kNumCourses)
     return;
   gCourseNum = course;
+  // The course shown carries the total its other quantities give.
+  CalcCourseTotalDose(gCourse[course]);
   Recompute();
   emit activeCourseChanged();
 }
 
 void OpenPlan::AfterCourseChange(int course, CourseFields fields, bool recompute) {
+  // A course replaced as a whole carries the total its other quantities give.
+  if (fields == ~CourseFields())
+    CalcCourseTotalDose(gCourse[course]);
   emit courseEdited(course, fields);
   if (recompute)
     Recompute();
@@ -426,6 +431,7 @@ void OpenPlan::New() {
   mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
   // The new plan's national list is in force before its dates are laid out.
   LoadPlanHolidayList();
+  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
 }
@@ -445,6 +451,7 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
     gFileName = fileName;
   // The opened plan's national list, before its dates are laid out.
   LoadPlanHolidayList();
+  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
   return true;
@@ -455,6 +462,7 @@ void OpenPlan::Restore() {
   mABRange = {};
   LoadRestore(); // reports its own failures; the plan is whatever stands then
   LoadPlanHolidayList();
+  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit restored();
 }

@@ -315,11 +315,8 @@ private:
   void UpdateNF();
   void UpdateDpF();
   void UpdateDpF2();
-  void UpdateCourseEBRTTotalDose();
   void UpdateDoseRate();
   void UpdateTime();
-  void UpdateCourseLDRTotalDose();
-  void UpdateCoursePermTotalDose();
   void UpdateRBE();
   void UpdateDoseRxPct();
   void UpdateDoseTxPct();

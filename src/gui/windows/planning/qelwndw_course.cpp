@@ -214,21 +214,18 @@ void QelWndw::UpdateAllTreatment() {
   UpdateDT();
   UpdateGARatio();
   UpdateHeader();
+  // The plan keeps the shown course's total in step with its other
+  // quantities; the window shows what the course holds.
   const Modality type = ActiveCourse().type;
-  if (IsFractionated(type)) {
-    UpdateCourseEBRTTotalDose();
+  UpdateTD();
+  if (IsFractionated(type) || type == kLDR) {
     UpdateNF();
     UpdateDpF();
-  } else if (type == kLDR) {
-    UpdateCourseLDRTotalDose();
-    UpdateNF();
-    UpdateDpF();
-    UpdateDoseRate();
-    UpdateTime();
-  } else if (type == kPerm) {
-    UpdateCoursePermTotalDose();
-    UpdateDoseRate();
   }
+  if (type == kLDR || type == kPerm)
+    UpdateDoseRate();
+  if (type == kLDR)
+    UpdateTime();
 }
 
 void QelWndw::UpdateBtns() {

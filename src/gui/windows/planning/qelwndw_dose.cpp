@@ -20,9 +20,6 @@
 namespace {
 
 const RegimenClass &Active() { return OpenPlan::Get().ActiveCourse(); }
-// The refreshes derive a course's total from its other quantities, as the
-// course shows it.
-RegimenClass &ActiveForTotal() { return gCourse[OpenPlan::Get().ActiveCourseIndex()]; }
 
 // The fields' number patterns. Every field and label goes through the one
 // formatter, so a value rounds the same way wherever it is shown, and an
@@ -65,24 +62,9 @@ void QelWndw::UpdateDpF2() {
                                          QStringLiteral(" cGy"));
 }
 
-void QelWndw::UpdateCourseEBRTTotalDose() {
-  CalcCourseEBRTTotalDose(ActiveForTotal());
-  UpdateTD();
-}
-
 void QelWndw::UpdateDoseRate() { ShowText(mCourseDoseRate, FormatNumber(Active().doseRate, kRatePattern)); }
 
 void QelWndw::UpdateTime() { ShowText(mCourseTime, FormatNumber(Active().time, kRatePattern)); }
-
-void QelWndw::UpdateCourseLDRTotalDose() {
-  CalcCourseLDRTotalDose(ActiveForTotal());
-  UpdateTD();
-}
-
-void QelWndw::UpdateCoursePermTotalDose() {
-  CalcCoursePermTotalDose(ActiveForTotal());
-  UpdateTD();
-}
 
 void QelWndw::UpdateRBE() { ShowText(mCourseRBE, FormatNumber(Active().RBE, kRBEPattern)); }
 

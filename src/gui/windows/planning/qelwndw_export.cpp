@@ -6,6 +6,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "plan/planfilename.h"
 #include "platform/numberformat.h"
 #include "platform/textfile.h"
@@ -32,8 +33,7 @@ QStringList PlanningView::BEDTableLines() {
   // A working copy, so that the plan and its totals stay as they are.
   RegimenClass copy;
   copy.Init(0, gPrefs.Week());
-  const int active = gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0;
-  gCourse[active].Copy(copy, true);
+  OpenPlan::Get().ActiveCourse().Copy(copy, true);
 
   const Biology bio = PlanBiology();
   const bool acute = gAcuteEffects;
