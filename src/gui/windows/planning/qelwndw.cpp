@@ -2,9 +2,6 @@
 
 #include "model/patient.h"
 #include "plan/openplan.h"
-#include "plan/patientrows.h"
-#include "plan/plancalendar.h"
-#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
 #include "platform/uiseam.h"

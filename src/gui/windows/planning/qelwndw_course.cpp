@@ -175,6 +175,15 @@ void QelWndw::ShowCourseEdit(int course, CourseFields fields) {
     UpdateCourseBtns();
     return;
   }
+  // The quantity typed stays as typed: its field is not written again.
+  const std::pair<QLineEdit *, CourseField> typedFields[] = {
+      {mCourseTD, CourseField::TotalDose},        {mCourseNumF, CourseField::Fractions},
+      {mCourseRxF, CourseField::RxFrac},          {mCourseDoseRate, CourseField::DoseRate},
+      {mCourseTime, CourseField::Time},           {mCourseRBE, CourseField::RBE},
+      {mCourseDoseRxPct, CourseField::DoseRxPct}, {mCourseDoseTxPct, CourseField::DoseTxPct}};
+  for (const auto &[field, quantity] : typedFields)
+    if (field == mTypingField)
+      fields &= ~CourseFields(quantity);
   if (fields & CourseField::TotalDose)
     UpdateTD();
   if (fields & CourseField::Fractions)
