@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/planwiring.h"
+#include "plan/openplan.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/planevents.h"
@@ -28,23 +29,17 @@ void ShowInFront(QWidget &window) {
   window.activateWindow();
 }
 
-// The biology sheet, window-modal on the window whose course it edits: the
-// planning window's active course, or the ESC window's course. Once it has
-// closed with changed parameters, the plan is recomputed through the hub, or
-// the ESC course alone is solved again.
-void OpenBiologySheet() {
-  const bool esc = gActiveCourse == &gAlt;
+// The biology sheet, window-modal on the window whose course it edits: a
+// plan course over the planning window (the active course when the opener
+// names none), or the ESC course over the ESC window. Its OK has the open
+// plan recompute.
+void OpenBiologySheet(const QVariant &argument) {
+  const int course = argument.isValid() ? argument.toInt() : OpenPlan::Get().ActiveCourseIndex();
+  const bool esc = course == OpenPlan::kESCCourse;
+  if (!esc && (course < 0 || course >= kNumCourses))
+    return;
   QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
-  BiologyWndw *sheet = BiologyWndw::instance(over);
-  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [esc] {
-    if (!gBiologyDirty)
-      return;
-    if (!esc)
-      emit PlanEvents::Get().biologyChanged();
-    else if (ESCWndw::exists())
-      ESCWndw::instance().BiologySheetClosed();
-  });
-  sheet->open();
+  BiologyWndw::instance(over, course)->open();
 }
 
 // The ESC window: its opener (the planning window's button and the Window
@@ -103,7 +98,7 @@ void RegisterWindows() {
   RegisterPreviewWindow();
   PreviewWndw::SetMenuBarFactory([](QWidget *window) { return InstallMenuBar(window, MenuBarId::Preview); });
   AppActions::Register(QStringLiteral("PreviewWndw"), [] { ShowInFront(PreviewWndw::instance()); });
-  AppActions::Register(QStringLiteral("BiologyWndw"), &OpenBiologySheet);
+  AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
   RegisterCalendarWindow();
   RegisterESCWindows();
