@@ -586,6 +586,61 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 }
 
 // ---- Tolerance selection ----
+// ---- The biology sheet ----
+
+const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? gAlt : Course(course); }
+
+void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
+  if (course == kESCCourse)
+    ApplyCourseBiology(biology, gAlt);
+  else if (RegimenClass *c = Writable(course))
+    ApplyCourseBiology(biology, *c);
+}
+
+void OpenPlan::SetDTkFactor(bool acute, double factor) {
+  if (factor > 0 && std::isfinite(factor))
+    ::SetDTkFactor(factor, acute);
+}
+
+void OpenPlan::CopyBiologyToAll(int course) {
+  const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
+  // Late repair is the course's own: Copy to All carries the ten others.
+  for (int i = 0; i < kNumCourses; ++i)
+    if (i != course)
+      CopySharedBiology(from, gCourse[i]);
+  if (course != kESCCourse)
+    CopySharedBiology(from, gAlt);
+}
+
+OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
+  BiologySnapshot s;
+  for (int i = 0; i < kNumCourses; ++i)
+    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
+  s.courses[kNumCourses] = CourseBiologyOf(gAlt);
+  s.dtkAcute = gDTkAcute;
+  s.dtkLate = gDTkLate;
+  return s;
+}
+
+void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
+  for (int i = 0; i < kNumCourses; ++i)
+    ApplyCourseBiology(s.courses[static_cast<size_t>(i)], gCourse[i]);
+  ApplyCourseBiology(s.courses[kNumCourses], gAlt);
+  gDTkAcute = s.dtkAcute;
+  gDTkLate = s.dtkLate;
+}
+
+void OpenPlan::BiologySheetClosed(int course, bool accepted) {
+  if (!accepted)
+    return;
+  if (course == kESCCourse) {
+    SolveESC();
+    return;
+  }
+  emit biologyChanged();
+  Recompute();
+}
+
 // ---- Calendar ----
 
 namespace {
