@@ -664,8 +664,9 @@ private slots:
     QVERIFY(!AppDB().myRemoteDB);
     QCOMPARE(w->Connection()->text(), u"Local connection"_s);
     // A server that cannot be had: the local file again, and the user told.
-    TypeOver(w->databaseHost(), u"127.0.0.1:1"_s);
     ChooseRow(w->DatabaseMenu(), 1);
+    QVERIFY(gServerDBConnected);
+    TypeOver(w->databasePassword(), u"not-the-password"_s);
     fixture->env.ui.Clear();
     Click(w->DatabaseConnectBtn());
     QVERIFY(!gServerDBConnected);
