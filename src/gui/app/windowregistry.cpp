@@ -17,6 +17,7 @@
 #include "windows/maker/halvexwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
@@ -112,6 +113,8 @@ void RegisterWindows() {
   AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run(&ShowPreviewOn));
   AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
+  // The preferences, window-modal on the planning window.
+  AppActions::Register(QStringLiteral("QelPrefsWndw1"), [] { QelPrefsWndw1::instance(&QelWndw::instance())->open(); });
   RegisterCalendarWindow();
   RegisterESCWindows();
   WirePlanEvents();
