@@ -109,9 +109,9 @@ inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24,
 
 // ---- Plan, its courses, patient and totals (plan file, planning and ESC windows) ----
 struct PlanState {
-  RegimenClass gCourse[kNumCourses];     // the plan's eight courses
-  qint32 gCourseNum = 0;                 // active course 0..7
-  RegimenClass gAlt;                     // the equivalent single course
+  RegimenClass gCourse[kNumCourses]; // the plan's eight courses
+  qint32 gCourseNum = 0;             // active course 0..7
+  RegimenClass gAlt;                 // the equivalent single course
   RegimenClass gRegimenClipboard;
   bool gRegimenClipboardValid = false;
   PatientClass gPatient;
@@ -138,7 +138,6 @@ struct PlanState {
   qint32 gTDColumn = 5;            // 5..10
   double gTDDosePerFraction = 180; // cGy
   bool gListNTTasBED = false;
-
 
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };
@@ -198,7 +197,6 @@ struct BiologyState {
   double gTDF = 0;
   double gAcutePC = 0;
   double gLateRC = 0;
-
 
   friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };

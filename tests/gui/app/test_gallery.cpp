@@ -13,14 +13,17 @@
 #include "windows/launch/launchwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "platform/appfolders.h"
 #include "platform/numberformat.h"
+#include "services/appactions.h"
 #include "services/printing.h"
 #include "state/appdb.h"
 #include "state/globals.h"
+#include "widgets/listbox.h"
 #include "widgets/menubar.h"
 
 #include <QDir>
@@ -263,6 +266,23 @@ private slots:
     QVERIFY(!RenderToGallery(t).isEmpty());
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
+  }
+
+  // The preferences, opened with File > Preferences, one picture a page
+  // chosen in its page list; left with Cancel.
+  void preferences() {
+    QVERIFY(AppActions::Trigger(u"QelPrefsWndw1"_s));
+    QTRY_VERIFY(QelPrefsWndw1::current() && QelPrefsWndw1::current()->isVisible());
+    QelPrefsWndw1 *w = QelPrefsWndw1::current();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (int page = 0; page < QelPrefsWndw1::kPages; ++page) {
+      ListBox *list = w->ListBox1();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(page, 0).center());
+      QCOMPARE(w->PagePanel1()->currentIndex(), page);
+      QVERIFY(!RenderToGallery(w, u"QelPrefsWndw1-%1"_s.arg(page)).isEmpty());
+    }
+    QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!QelPrefsWndw1::current() || !QelPrefsWndw1::current()->isVisible());
   }
 
   // The user guide shows these windows as the gallery renders them: each

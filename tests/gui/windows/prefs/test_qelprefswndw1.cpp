@@ -286,15 +286,6 @@ private slots:
              QStringList({u"clinicName"_s, u"billingCode"_s, u"patientsFolder"_s}));
   }
 
-  void galleryPages() {
-    QelPrefsWndw1 *w = Open();
-    QVERIFY(w);
-    for (int page = 0; page < QelPrefsWndw1::kPages; ++page) {
-      ShowPage(w, page);
-      QVERIFY(!RenderToGallery(w, u"QelPrefsWndw1-%1"_s.arg(page)).isEmpty());
-    }
-  }
-
   // ---- The page list ----
 
   void pageListChoosesAndRemembersThePage() {
