@@ -516,7 +516,7 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
   const RegimenClass *active = in.ActiveCourse();
   // No organ chosen, or the TDF model: no plot at all.
   if (!active || in.tdIndex < 0 || static_cast<size_t>(in.tdIndex) >= in.tolerance.size() || in.bio.model != kModelLQ)
-    return PlotData();
+    return PlotData{.empty = true};
   const ToleranceClass &row = in.tolerance[static_cast<size_t>(in.tdIndex)];
   const int column = in.tdColumn;
   // The organ's biology and volume alpha, as the NTCP table takes them.
@@ -591,7 +591,7 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
                                            : ToleranceDose(row, col) * 0.01;
       const QPointF at(FiniteValue(x), 100 * ToleranceProbability(col));
       if (std::isfinite(at.x()))
-        data.markers.append(PlotMarker{at, 2 * v + 5, plot.gLateColor});
+        data.markers.append(PlotMarker{at, 2 * v + 5, plot.gLateColor, PlotMarker::Shape::kSquareOutline});
     }
   }
 

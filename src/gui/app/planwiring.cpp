@@ -13,6 +13,7 @@
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/plot/plotwndw.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -127,6 +128,10 @@ void WirePlanEvents() {
   // The calendar's refresh, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,
                    [] { RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr); });
+
+  // The Graphs window's refresh, while it is shown.
+  QObject::connect(&hub, &PlanEvents::plotsNeedRefresh, wiring,
+                   [] { RefreshPlotView(PlotWndw::exists() ? &PlotWndw::instance() : nullptr); });
 
   // The biology sheet closed with changes: the plan is recomputed.
   QObject::connect(&hub, &PlanEvents::biologyChanged, wiring, [] {
