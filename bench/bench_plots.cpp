@@ -8,7 +8,8 @@
 // 21 rounds (or the count given) of 20 redraws each; min, median and max of
 // the per-redraw time of each round are printed in milliseconds, with each
 // round's ratio and the window's median against the goal of under 5 ms a
-// redraw.
+// redraw. The NTCP plot shows two thirds of the lung at its TD5/5, as in the
+// gallery.
 
 #include "plan/openplan.h"
 #include "plan/planfile.h"
@@ -17,6 +18,7 @@
 #include "plot/plotkinds.h"
 #include "services/plotframe.h"
 #include "state/globals.h"
+#include "state/refdatafiles.h"
 #include "widgets/graphics.h"
 #include "windows/plot/plotwndw.h"
 
@@ -76,6 +78,16 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "bench_plots: the demonstration plan could not be opened\n");
     return 1;
   }
+  // The NTCP plot of the gallery: two thirds of the lung, TD5/5, from the
+  // shipped tolerance table.
+  if (LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData")) == KeywordFileStatus::Read) {
+    for (qsizetype i = 0; i < gTolerance.size(); ++i)
+      if (gTolerance[i].organ == QStringLiteral("Lung"))
+        OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
+    OpenPlan::Get().ChooseToleranceColumn(6);
+  }
+  if (gTDindex < 0)
+    std::fprintf(stderr, "bench_plots: no tolerance table: the NTCP plot draws nothing\n");
   PlotWndw &window = PlotWndw::instance();
   window.show();
   QCoreApplication::processEvents();
