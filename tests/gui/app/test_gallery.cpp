@@ -273,6 +273,14 @@ private slots:
   // tolerance dose chosen in the tolerance window, shown with its Graphs
   // button; then the other plots, each chosen in the window's popup.
   void graphsWindow() {
+    // Start-up built it hidden, 80 pixels right of and below the planning
+    // window.
+    QVERIFY(PlotWndw::exists());
+    QVERIFY(!PlotWndw::instance().isVisible());
+    QCOMPARE(gWindowsStates.PlotWndwTop, gWindowsStates.QelWndwTop + 80);
+    QCOMPARE(gWindowsStates.PlotWndwLeft, gWindowsStates.QelWndwLeft + 80);
+    QCOMPARE(PlotWndw::instance().frameGeometry().topLeft(),
+             QPoint(gWindowsStates.PlotWndwLeft, gWindowsStates.PlotWndwTop));
     QelWndw &w = Planning();
     QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
     QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);

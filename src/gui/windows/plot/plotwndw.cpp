@@ -96,7 +96,9 @@ void PlotWndw::Init() {
     FillFontAndSizeMenus(bar);
   plotWndwDirty = false;
   UpdateMenu();
-  HandleResize();
+  // Placed by the window positions only after this: nothing is recorded yet.
+  PlaceControls();
+  UpdateSizeDisplay();
 }
 
 void PlotWndw::closeEvent(QCloseEvent *event) {
@@ -154,13 +156,17 @@ void PlotWndw::UpdateSizeDisplay() {
 void PlotWndw::UpdateWindowStates() { gWindowsStates.Remember(QelWindowId::Graphs, geometry()); }
 
 void PlotWndw::HandleResize() {
+  PlaceControls();
+  UpdateSizeDisplay();
+  UpdateWindowStates();
+}
+
+void PlotWndw::PlaceControls() {
   const int w = mContent->width(), h = mContent->height();
   mCanvas1->setGeometry(kCanvasLeft, kCanvasTop, std::max(0, w - kCanvasLeft - kCanvasRightAndBottom),
                         std::max(0, h - kCanvasTop - kCanvasRightAndBottom));
   mCanvasSize->move(mCanvasSize->x(), h - 17);
   mGroupBoxTop->resize(w - 40, mGroupBoxTop->height());
-  UpdateSizeDisplay();
-  UpdateWindowStates();
 }
 
 // ---- Handlers ----

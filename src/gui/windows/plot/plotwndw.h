@@ -127,6 +127,8 @@ private:
   void CreateControls(); // plotwndw_layout.cpp
   void BindControls();   // plotwndw_bindings.cpp
   void InstallMenus();
+  // The canvas, the size label and the group box to the content's size.
+  void PlaceControls();
 
   QWidget *mContent = nullptr;
   WidgetWindowAdapter<PlotWndw> mPositioned{this};
