@@ -945,3 +945,26 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
     emit courseEdited(snapshot.course, {});
   }
 }
+
+// ---- Graphs window ----
+
+void OpenPlan::ChoosePlot(int kind) { gWhichPlot = kind; }
+
+void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
+  gPlotAutoX = autoX;
+  gPlotAutoY = autoY;
+}
+
+void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
+
+bool OpenPlan::SetPlotFontSizeIndex(int index) {
+  if (index < 0 || index >= gFontSizes.size())
+    return false;
+  gFontSizeIndex = index;
+  return true;
+}
+
+void OpenPlan::RecordPlotSize(int width, int height) {
+  gPlotWidth = width;
+  gPlotHeight = height;
+}

@@ -302,11 +302,20 @@ public:
   // recomputed) or, for the ESC course, the ESC course alone is solved again.
   void BiologySheetClosed(int course, bool accepted);
 
-  // ---- Calendar ----
-
-  // ---- ESC course ----
-
-  // ---- Tolerance selection ----
+  // ---- Graphs window ----
+  // The plot settings the Graphs window chooses. None touches the plan's
+  // courses or totals, so nothing is emitted: the window redraws itself.
+  // The plot kind shown (any number is kept, as a plan file may bring one
+  // that names no plot, which draws nothing).
+  void ChoosePlot(int kind);
+  // Automatic X and Y ranges on or off.
+  void SetPlotAutoAxes(bool autoX, bool autoY);
+  // The plots' font ("System" for the platform's) and its size-table entry
+  // (0 for the standard sizes; one that names no entry is refused).
+  void SetPlotFont(const QString &name);
+  bool SetPlotFontSizeIndex(int index);
+  // The size of the last on-screen plot, which the printed page takes up.
+  void RecordPlotSize(int width, int height);
 
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course

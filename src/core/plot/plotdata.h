@@ -124,12 +124,15 @@ struct PlotLabel {
   friend bool operator==(const PlotLabel &, const PlotLabel &) = default;
 };
 
-// A filled dot centred on a point (measured survival points), in the clipped
-// area.
+// A mark centred on a point, in the clipped area: a filled dot (measured
+// survival points) or the outline of a square with a 1-pixel pen (the
+// tolerance doses), `diameter` pixels across.
 struct PlotMarker {
+  enum class Shape { kDot, kSquareOutline };
   QPointF at;
   int diameter = 7;
   QColor color = Qt::black;
+  Shape shape = Shape::kDot;
 
   friend bool operator==(const PlotMarker &, const PlotMarker &) = default;
 };
@@ -210,6 +213,10 @@ struct PlotStateWrites {
 // ---- The whole plot ----
 
 struct PlotData {
+  // No plot at all: the frame draws nothing, not even the background.
+  bool empty = false;
+  // The title, the axis captions and the legends may mark subscripts with
+  // "<sub>" ... "</sub>"; their widths are measured without the markup.
   QString title;
   PlotAxis x;
   PlotAxis y;

@@ -515,8 +515,11 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
   const PlotState &plot = in.plot;
   const RegimenClass *active = in.ActiveCourse();
   // No organ chosen, or the TDF model: no plot at all.
-  if (!active || in.tdIndex < 0 || static_cast<size_t>(in.tdIndex) >= in.tolerance.size() || in.bio.model != kModelLQ)
-    return PlotData();
+  if (!active || in.tdIndex < 0 || static_cast<size_t>(in.tdIndex) >= in.tolerance.size() || in.bio.model != kModelLQ) {
+    PlotData nothing;
+    nothing.empty = true;
+    return nothing;
+  }
   const ToleranceClass &row = in.tolerance[static_cast<size_t>(in.tdIndex)];
   const int column = in.tdColumn;
   // The organ's biology and volume alpha, as the NTCP table takes them.
@@ -591,7 +594,7 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
                                            : ToleranceDose(row, col) * 0.01;
       const QPointF at(FiniteValue(x), 100 * ToleranceProbability(col));
       if (std::isfinite(at.x()))
-        data.markers.append(PlotMarker{at, 2 * v + 5, plot.gLateColor});
+        data.markers.append(PlotMarker{at, 2 * v + 5, plot.gLateColor, PlotMarker::Shape::kSquareOutline});
     }
   }
 

@@ -7,6 +7,7 @@
 #include "widgets/windowadapter.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
+#include "windows/plot/plotwndw.h"
 
 #include <QPointer>
 
@@ -74,4 +75,8 @@ void WirePlanEvents() {
   // A refresh of the calendar asked for by a view, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,
                    [] { RefreshCalendarView(CalendarWndw::exists() ? &CalendarWndw::instance() : nullptr); });
+
+  // The Graphs window's refresh, while it is shown.
+  QObject::connect(&hub, &PlanEvents::plotsNeedRefresh, wiring,
+                   [] { RefreshPlotView(PlotWndw::exists() ? &PlotWndw::instance() : nullptr); });
 }

@@ -17,6 +17,7 @@
 #include "windows/maker/halvexwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/plot/plotwndw.h"
 #include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
@@ -93,6 +94,17 @@ void RegisterCalendarWindow() {
   RegisterDocument(kDocCalendar, []() -> PrintableDocument * { return CalendarWndw::instance().PrintedDocument(); });
 }
 
+// The Graphs window: shown by the Window menu and the Graphs buttons, on the
+// plot kind the opener names (AppActions::ShowPlot) or, without one, on the
+// kind it shows; placed at start-up; its page printed and previewed.
+void RegisterPlotWindow() {
+  AppActions::Register(QStringLiteral("PlotWndw"),
+                       AppActions::Run([](const QVariant &kind) { PlotWndw::instance().Present(kind); }));
+  RegisterPositionedWindow(
+      QelWindowId::Graphs, [] { return PlotWndw::instance().Positioned(); }, &PlotWndw::exists);
+  RegisterDocument(kDocGraphs, [] { return PlotWndw::Document(); });
+}
+
 } // namespace
 
 void RegisterAboutAndHelp(QelApp &app) {
@@ -117,5 +129,6 @@ void RegisterWindows() {
   AppActions::Register(QStringLiteral("QelPrefsWndw1"), [] { QelPrefsWndw1::instance(&QelWndw::instance())->open(); });
   RegisterCalendarWindow();
   RegisterESCWindows();
+  RegisterPlotWindow();
   WirePlanEvents();
 }

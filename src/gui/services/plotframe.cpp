@@ -43,6 +43,19 @@ void SetFont(Graphics &g, const PlotData &data, PlotTextSize size, bool bold) { 
 // Text widths count in whole pixels.
 double Width(const Graphics &g, const QString &text) { return std::trunc(g.StringWidth(text)); }
 
+// The text as it reads, without the subscript markup.
+QString WithoutMarkup(const QString &text) {
+  QString plain = text;
+  plain.remove(QStringLiteral("<sub>")).remove(QStringLiteral("</sub>"));
+  return plain;
+}
+
+// A title or caption, centred on x with its baseline at y, subscripts drawn
+// as such; its width is that of its text without the markup.
+void DrawCentredMarkedText(Graphics &g, const QString &text, double x, double y) {
+  g.DrawSubscriptedString(text, Px(x - Width(g, WithoutMarkup(text)) / 2), y);
+}
+
 // Cuts the segment to the rectangle [lo, hi] (Liang-Barsky); false when
 // nothing of it lies inside. Keeps a dashed segment that runs far outside
 // the plot from stepping through pixels nobody sees.
@@ -135,7 +148,9 @@ void DrawLabel(Graphics &c, const PlotData &data, const PlotGeometry &geo, const
     shape.bold = c.Bold();
     shape.color = label.color;
     shape.rotation = 270 * gD2R;
-    c.DrawShape(shape, Px(px), Px(py));
+    // Upward text lies on the left of its baseline: half an ascent to the
+    // right puts the glyphs across the vertical through the point.
+    c.DrawShape(shape, Px(px + c.TextAscent() / 2.0), Px(py));
     break;
   }
   }
@@ -253,6 +268,8 @@ PlotGeometry MeasurePlot(const Graphics &context, const PlotData &data, int x, i
 }
 
 void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int height) {
+  if (data.empty)
+    return;
   GraphicsStateGuard guard(g);
   g.SetForeColor(data.background);
   g.FillRect(x, y, width, height);
@@ -275,9 +292,9 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
   const int titleDescent = g.TextHeight() - titleAscent;
   g.SetForeColor(data.textColor);
   if (!data.title.isEmpty())
-    g.DrawString(data.title, Px(geo.centreX - Width(g, data.title) / 2), y + 2 + titleAscent);
+    DrawCentredMarkedText(g, data.title, geo.centreX, y + 2 + titleAscent);
   if (!data.x.caption.isEmpty())
-    g.DrawString(data.x.caption, Px(geo.centreX - Width(g, data.x.caption) / 2), y + height - titleDescent - 1);
+    DrawCentredMarkedText(g, data.x.caption, geo.centreX, y + height - titleDescent - 1);
   const double captionX = x + titleAscent + 1;
   TextShape caption;
   caption.fontName = g.TextFont();
@@ -286,12 +303,13 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
   caption.color = data.textColor;
   caption.rotation = 270 * gD2R;
   if (!data.y.caption.isEmpty()) {
-    caption.text = data.y.caption;
+    // Upward text draws no subscripts: the caption reads without them.
+    caption.text = WithoutMarkup(data.y.caption);
     g.DrawShape(caption, captionX, geo.centreY);
   }
   if (!data.captionNotes.isEmpty()) {
     g.SetBold(false);
-    const double half = std::trunc(Width(g, data.y.caption) / 2);
+    const double half = std::trunc(Width(g, WithoutMarkup(data.y.caption)) / 2);
     for (const PlotCaptionNote &note : data.captionNotes) {
       const double w = Width(g, note.text);
       caption.text = note.text;
@@ -315,7 +333,10 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
     const double cx = PlotX(data.x, geo, m.at.x()), cy = PlotY(data.y, geo, m.at.y());
     const int d = std::clamp(m.diameter, 1, 64);
     area.SetForeColor(m.color);
-    area.FillOval(Px(cx - (d - 1) / 2), Px(cy - (d - 1) / 2), d, d);
+    if (m.shape == PlotMarker::Shape::kSquareOutline)
+      area.DrawRect(Px(cx - (d - 1) / 2), Px(cy - (d - 1) / 2), d, d);
+    else
+      area.FillOval(Px(cx - (d - 1) / 2), Px(cy - (d - 1) / 2), d, d);
   }
   for (const PlotCurve &curve : data.curves)
     DrawCurve(area, data, geo, curve);

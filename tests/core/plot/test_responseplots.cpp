@@ -171,6 +171,7 @@ private slots:
     QCOMPARE(data.markers[0].at, QPointF(0, 1));
     QCOMPARE(data.markers[1].at, QPointF(0.942, 0.8));
     QCOMPARE(data.markers[0].diameter, 7);
+    QCOMPARE(data.markers[0].shape, PlotMarker::Shape::kDot);
     for (int k : {1, 2, 5}) {
       f.plot.gXData.clear();
       f.plot.gYData.clear();
@@ -341,6 +342,8 @@ private slots:
     QCOMPARE(data.markers[0].at.y(), 5.0);
     QCOMPARE(data.markers[3].at.y(), 50.0);
     QCOMPARE(data.markers[2].diameter, 9);
+    for (const PlotMarker &m : data.markers)
+      QCOMPARE(m.shape, PlotMarker::Shape::kSquareOutline);
     QCOMPARE(data.legends.size(), 1);
     QCOMPARE(data.legends[0].lines[0].text, QStringLiteral("5 Yr Tolerance for 1/3 Lung, a/b=3.00 Gy"));
 
@@ -368,11 +371,11 @@ private slots:
     f.tolerance = {Lung()};
     for (int index : {-1, 1}) {
       f.tdIndex = index;
-      QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData());
+      QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData{.empty = true});
     }
     f.tdIndex = 0;
     f.bio.model = kModelTDF;
-    QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData());
+    QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData{.empty = true});
     f.bio.model = kModelLQ;
 
     f.tdDosePerFraction = 0;

@@ -13,12 +13,14 @@
 #include "windows/launch/launchwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/plot/plotwndw.h"
 #include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "platform/appfolders.h"
 #include "platform/numberformat.h"
+#include "plot/plotkinds.h"
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "state/appdb.h"
@@ -100,6 +102,8 @@ private slots:
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
   void cleanupTestCase() {
+    if (PlotWndw::exists())
+      delete &PlotWndw::instance();
     if (CalendarWndw::exists())
       delete &CalendarWndw::instance();
     if (BiologyWndw::current())
@@ -283,6 +287,50 @@ private slots:
     }
     QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!QelPrefsWndw1::current() || !QelPrefsWndw1::current()->isVisible());
+  }
+
+  // The Graphs window, one picture a plot: the NTCP plot of the organ and
+  // tolerance dose chosen in the tolerance window, shown with its Graphs
+  // button; then the other plots, each chosen in the window's popup.
+  void graphsWindow() {
+    // Start-up built it hidden, 80 pixels right of and below the planning
+    // window.
+    QVERIFY(PlotWndw::exists());
+    QVERIFY(!PlotWndw::instance().isVisible());
+    QCOMPARE(gWindowsStates.PlotWndwTop, gWindowsStates.QelWndwTop + 80);
+    QCOMPARE(gWindowsStates.PlotWndwLeft, gWindowsStates.QelWndwLeft + 80);
+    QCOMPARE(PlotWndw::instance().frameGeometry().topLeft(),
+             QPoint(gWindowsStates.PlotWndwLeft, gWindowsStates.PlotWndwTop));
+    QelWndw &w = Planning();
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
+    QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
+    QTRY_VERIFY(ToleranceWndw::current() && ToleranceWndw::current()->isVisible());
+    ToleranceWndw *t = ToleranceWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    ListBox *list = t->ToleranceList();
+    const int lung = list->RowWithTag(19);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(lung, 6).center());
+    QTest::mouseClick(t->GraphBtn(), Qt::LeftButton);
+    QVERIFY(PlotWndw::exists());
+    PlotWndw &p = PlotWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QCOMPARE(gWhichPlot, int(kPlotNTCP));
+    QCOMPARE(p.DocumentMenu()->currentIndex(), int(kPlotNTCP));
+    QCoreApplication::processEvents();
+    QVERIFY(!RenderToGallery(&p, u"PlotWndw-%1"_s.arg(int(kPlotNTCP))).isEmpty());
+    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!ToleranceWndw::current());
+    p.raise();
+    p.activateWindow();
+    for (int kind = 0; kind < kPlotNTCP; ++kind) {
+      ChooseRow(p.DocumentMenu(), kind);
+      QCOMPARE(gWhichPlot, kind);
+      QCoreApplication::processEvents();
+      const QString path = RenderToGallery(&p, u"PlotWndw-%1"_s.arg(kind));
+      QVERIFY(!path.isEmpty());
+      QCOMPARE(QImage(path).size(), p.size());
+    }
+    QCOMPARE(p.CanvasSize()->text(), u"450x450"_s);
   }
 
   // The user guide shows these windows as the gallery renders them: each

@@ -374,8 +374,9 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
+    const QStringList waiting = {u"WindowPatientDatabase"_s};
     const QStringList ready = {u"FilePreferences"_s,
+                               u"WindowBEDGraphs"_s,
                                u"FilePageSetup"_s,
                                u"FilePrint"_s,
                                u"FileQuit"_s,
@@ -387,7 +388,8 @@ private slots:
                                u"HelpLocal"_s,
                                u"HelpInternet"_s,
                                u"HelpUpdates"_s,
-                               u"WindowESCCalculator"_s};
+                               u"WindowESCCalculator"_s,
+                               u"WindowBEDGraphs"_s};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)

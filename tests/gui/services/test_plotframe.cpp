@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -85,6 +86,11 @@ private slots:
       const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput());
       QVERIFY(data);
       const QImage image = Paint(*data);
+      if (kind == kPlotNTCP) { // no organ chosen: no plot at all
+        QVERIFY(data->empty);
+        QCOMPARE(CountColour(image, QColor(Qt::gray).rgb()), kSize * kSize);
+        continue;
+      }
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
       QVERIFY2(CountColour(image, qRgb(0, 0, 0)) > 100, qPrintable(QString::number(kind))); // frame and texts
     }
@@ -170,6 +176,140 @@ private slots:
       const QImage image = Paint(data, size, size);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
     }
+  }
+
+  // "No plot at all" draws nothing, not even the background.
+  void emptyPlotDrawsNothing() {
+    PlotData data = LinePlot();
+    data.empty = true;
+    QCOMPARE(CountColour(Paint(data), QColor(Qt::gray).rgb()), kSize * kSize);
+  }
+
+  // A dot is filled; a square outline is drawn with a 1-pixel pen, its
+  // middle left as it was.
+  void markerShapes_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("diameter");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("dot 7") << int(PlotMarker::Shape::kDot) << 7 << true;
+    QTest::newRow("square 5") << int(PlotMarker::Shape::kSquareOutline) << 5 << false;
+    QTest::newRow("square 9") << int(PlotMarker::Shape::kSquareOutline) << 9 << false;
+  }
+  void markerShapes() {
+    QFETCH(int, shape);
+    QFETCH(int, diameter);
+    QFETCH(bool, filled);
+    PlotData data = LinePlot();
+    data.curves.clear();
+    data.markers.append({.at = {5, 50}, .diameter = diameter, .color = Qt::red, .shape = PlotMarker::Shape(shape)});
+    const PlotGeometry geo = Geometry(data);
+    const QImage image = Paint(data);
+    const int cx = geo.plotLeft + geo.plotWidth / 2, cy = geo.plotTop + geo.plotHeight / 2;
+    const int half = (diameter - 1) / 2;
+    QCOMPARE(image.pixel(cx, cy) == qRgb(255, 0, 0), filled);
+    if (!filled) {
+      const int left = geo.plotLeft + static_cast<int>(PlotX(data.x, geo, 5) - half);
+      const int top = geo.plotTop + static_cast<int>(PlotY(data.y, geo, 50) - half);
+      // The outline: diameter pixels a side, one pixel wide.
+      QCOMPARE(image.pixel(left, top), qRgb(255, 0, 0));
+      QCOMPARE(image.pixel(left + diameter - 1, top + diameter - 1), qRgb(255, 0, 0));
+      QVERIFY(image.pixel(left + 1, top + 1) != qRgb(255, 0, 0));
+      QVERIFY(image.pixel(left + diameter, top) != qRgb(255, 0, 0));
+      QCOMPARE(CountColour(image, qRgb(255, 0, 0)), 4 * (diameter - 1));
+    }
+  }
+
+  // Titles and captions mark subscripts: drawn as text without the markup,
+  // centred by the width of that text.
+  void subscriptsInTitleAndCaption() {
+    PlotData data = LinePlot();
+    data.title = u"Title T<sub>12</sub>"_s;
+    data.x.caption = u"BED Gy<sub>(3.00)</sub>"_s;
+    data.y.caption = u"Rate k<sub>1</sub>"_s;
+    QString missing;
+    if (PdfPrintout::ToolsInstalled(&missing)) {
+      PdfPrintout printout;
+      printout.Direct(Printer());
+      QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 450, 450); }));
+      const QString page = printout.Pages().value(0);
+      QVERIFY2(!page.contains(u"<sub>"_s) && !page.contains(u"</sub>"_s), qPrintable(page));
+      for (const QString &text : {u"BED Gy"_s, u"(3.00)"_s, u"Title T"_s})
+        QVERIFY2(page.contains(text), qPrintable(text + u" in "_s + page));
+    }
+    // The caption's ink lies about evenly either side of the centre.
+    data.curves.clear();
+    data.title.clear();
+    data.x.ticks.clear();
+    const PlotGeometry geo = Geometry(data);
+    const QImage image = Paint(data);
+    int left = kSize, right = -1;
+    for (int y = geo.plotBottom + 2; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    QVERIFY(right > left);
+    QVERIFY2(std::abs((left + right) / 2 - geo.centreX) <= 4,
+             qPrintable(u"%1..%2 about %3"_s.arg(left).arg(right).arg(geo.centreX)));
+  }
+
+  // Upward labels lie across the vertical through their point.
+  void rotatedLabelIsCentredOnItsPoint() {
+    PlotData data = LinePlot();
+    data.curves.clear();
+    data.labels.append({.at = {5, 50}, .text = u"8888"_s, .color = Qt::red, .align = PlotLabel::Align::kRotatedUp});
+    const PlotGeometry geo = Geometry(data);
+    const QImage image = Paint(data);
+    int left = kSize, right = -1;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (QColor(image.pixel(x, y)).red() > 200 && QColor(image.pixel(x, y)).green() < 100) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    QVERIFY(right > left);
+    const int px = geo.plotLeft + static_cast<int>(PlotX(data.x, geo, 5));
+    QVERIFY2(left < px && right > px && std::abs((left + right) / 2 - px) <= 2,
+             qPrintable(u"%1..%2 about %3"_s.arg(left).arg(right).arg(px)));
+  }
+
+  // The background picture of the dose-response and isoeffect plots, read
+  // from a small picture file, is drawn into its part of the plot area,
+  // scaled, under the curves.
+  void backgroundPictureFromAFile() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"back.png"_s);
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(qRgb(0, 200, 0));
+    QVERIFY(small.save(file));
+    gPlotPic = true;
+    gBkgPicture = QImage(file);
+    QVERIFY(!gBkgPicture.isNull());
+    gSrcLeft = 0;
+    gSrcTop = 0;
+    gSrcWidth = 8;
+    gSrcHeight = 8;
+    gDestLeft = 0.5;
+    gDestTop = 0;
+    gDestWidth = 0.5;
+    gDestHeight = 0.5;
+    for (int kind : {kPlotSurvivingFraction, kPlotIsoEffect, kPlotRecipIsoEffect}) {
+      const PlotData data = *ComputePlot(kind, PlanPlotInput());
+      QVERIFY(data.picture);
+      const PlotGeometry geo = Geometry(data);
+      const QImage image = Paint(data);
+      // The top right quarter of the plot area is mostly green (the grid
+      // lies over it), the bottom half not at all.
+      int green = 0;
+      for (int y = geo.plotTop + 2; y < geo.plotTop + geo.plotHeight / 2 - 2; ++y)
+        for (int x = geo.plotLeft + geo.plotWidth / 2 + 2; x < geo.plotRight - 2; ++x)
+          green += image.pixel(x, y) == qRgb(0, 200, 0);
+      QVERIFY2(green > geo.plotWidth * geo.plotHeight / 4 / 2, qPrintable(PlotKindOf(kind)->menuText));
+      QCOMPARE(CountColour(image, qRgb(0, 200, 0), geo.plotTop + geo.plotHeight / 2 + 2, geo.plotBottom), 0);
+    }
+    gPlotPic = false;
+    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput())->picture);
   }
 
   void plotPrintsOnAPage() {

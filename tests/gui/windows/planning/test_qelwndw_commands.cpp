@@ -166,9 +166,10 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.GraphBtn()})
-      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-    // The calendar, the ESC window and the make-up sheet are there.
+    QVERIFY(!w.PatientDatabaseBtn()->isEnabled());
+    // The calendar, the ESC window, the make-up sheet and the Graphs window
+    // are there.
+    QVERIFY(w.GraphBtn()->isEnabled());
     QVERIFY(w.CalendarBtn()->isEnabled());
     QVERIFY(w.ESCBtn()->isEnabled());
     QVERIFY(w.MakeupBtn()->isEnabled());
@@ -184,7 +185,7 @@ private slots:
     int opened = 0;
     const auto calendar = AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
-    QVERIFY(!w.GraphBtn()->isEnabled());
+    QVERIFY(!w.PatientDatabaseBtn()->isEnabled());
     w.show();
     QTest::mouseClick(w.CalendarBtn(), Qt::LeftButton);
     QCOMPARE(opened, 1);
@@ -194,9 +195,9 @@ private slots:
     QVERIFY(w.CalendarBtn()->isEnabled());
 
     // A window created after the registration starts with the button on.
-    AppActions::Register(QStringLiteral("PlotWndw"), [&] { ++opened; });
-    QVERIFY(Fresh().GraphBtn()->isEnabled());
-    AppActions::Register(QStringLiteral("PlotWndw"), nullptr);
+    AppActions::Register(QStringLiteral("PatientDatabaseWndw"), [&] { ++opened; });
+    QVERIFY(Fresh().PatientDatabaseBtn()->isEnabled());
+    AppActions::Register(QStringLiteral("PatientDatabaseWndw"), nullptr);
   }
 
   // Document Preview shows the preview and switches it to the plan.

@@ -31,6 +31,7 @@ constexpr WindowPage kWindowPages[] = {
     {"makeup", "MakeupWndw", "ESC.htm"},
     {"tolerance", "ToleranceWndw", "Tolerance.htm"},
     {"prefs", "QelPrefsWndw1", "Preferences.htm"},
+    {"plot", "PlotWndw", "Graphs.htm"},
 };
 // Small windows that need no page of their own: the launch window, the about
 // and maker's windows, and the read-me window that offers the guide.
@@ -178,8 +179,8 @@ private slots:
     QTest::newRow("not well-formed") << QByteArray(good).replace("</body>", "") << esc << "ESC.htm: line";
     QTest::newRow("script") << QByteArray(good).replace("</body>", "<script>x()</script></body>") << esc
                             << "ESC.htm: a script";
-    QTest::newRow("window without a page") << good << QStringList{QStringLiteral("esc"), QStringLiteral("plot")}
-                                           << "the window folder 'plot' has no page in the guide";
+    QTest::newRow("window without a page") << good << QStringList{QStringLiteral("esc"), QStringLiteral("unlisted")}
+                                           << "the window folder 'unlisted' has no page in the guide";
     QTest::newRow("page not naming its window")
         << QByteArray(good).replace("data-windows=\"ESCWndw\"", "") << esc << "ESC.htm: does not name ESCWndw";
   }

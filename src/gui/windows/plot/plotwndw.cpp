@@ -1,0 +1,258 @@
+// The Graphs window: its life, the choice of plot, the canvas paint, the Font
+// and Size menus, the resizing that the canvas follows, and the printed page.
+
+#include "windows/plot/plotwndw.h"
+
+#include "plan/openplan.h"
+#include "plot/plotkinds.h"
+#include "services/appactions.h"
+#include "services/menus.h"
+#include "services/pageframe.h"
+#include "services/plotframe.h"
+#include "state/globals.h"
+#include "widgets/graphics.h"
+#include "widgets/menubar.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+QPointer<PlotWndw> &Instance() {
+  static QPointer<PlotWndw> window;
+  return window;
+}
+
+// The margins the canvas keeps to the content's edges.
+constexpr int kCanvasLeft = 20;
+constexpr int kCanvasTop = 90;
+constexpr int kCanvasRightAndBottom = 20;
+
+class GraphsDocument : public PrintableDocument {
+public:
+  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { PlotWndw::DrawPage(g, x, y, w, h); }
+};
+
+} // namespace
+
+PlotWndw &PlotWndw::instance() {
+  if (Instance().isNull()) {
+    // Known before the Open event runs, so that whatever it reaches which
+    // asks for the window finds this one rather than building another.
+    Instance() = new PlotWndw;
+    Instance()->Event_Open();
+  }
+  return *Instance();
+}
+
+bool PlotWndw::exists() { return !Instance().isNull(); }
+
+PlotWndw::PlotWndw() : QMainWindow(nullptr) {
+  Layout();
+  CreateControls();
+  BindControls();
+  // The NTCP plot follows the tolerance window's choice of organ and dose.
+  connect(&OpenPlan::Get(), &OpenPlan::toleranceChanged, this, [this] {
+    if (isVisible() && gWhichPlot == kPlotNTCP)
+      UpdatePlots();
+  });
+}
+
+PlotWndw::~PlotWndw() = default;
+
+void PlotWndw::Layout() {
+  setObjectName(QStringLiteral("PlotWndw"));
+  // Close and minimize, no zoom box; resizable.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  setWindowTitle(QStringLiteral("Graphs"));
+  // Closing removes the window; the next request builds a fresh one.
+  setAttribute(Qt::WA_DeleteOnClose);
+  mContent = InstallMenuBarAboveContent(this, MenuBarId::Plot, QSize(kWidth, kHeight), false);
+  const int bar = height() - kHeight;
+  setMinimumSize(kWidth, kHeight + bar);
+  setMaximumSize(32000, 32000);
+  InstallMenus();
+}
+
+// Each window has its own bar, built from the shared table, so a window made
+// again never finds its predecessor's Font and Size members.
+void PlotWndw::InstallMenus() {
+  MenuRouter::Register(this, QStringLiteral("FontFontName"), [this](int i) { return _FontFontName_Action(i); });
+  MenuRouter::Register(this, QStringLiteral("SizeFontSize"), [this](int i) { return _SizeFontSize_Action(i); });
+  MenuRouter::SetEnableHook(this, PlotMenuBarEnable);
+}
+
+QMenuBar *PlotWndw::MenuBar() const { return qobject_cast<QMenuBar *>(menuWidget()); }
+
+// ---- Lifecycle ----
+
+void PlotWndw::Event_Open() { Init(); }
+
+void PlotWndw::Init() {
+  if (QMenuBar *bar = MenuBar())
+    FillFontAndSizeMenus(bar);
+  plotWndwDirty = false;
+  UpdateMenu();
+  // Placed by the window positions only after this: nothing is recorded yet.
+  PlaceControls();
+  UpdateSizeDisplay();
+}
+
+void PlotWndw::closeEvent(QCloseEvent *event) {
+  Event_Close();
+  QMainWindow::closeEvent(event);
+}
+
+void PlotWndw::Event_Close() { UpdateWindowStates(); }
+
+bool PlotWndw::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == mContent && event->type() == QEvent::Resize)
+    HandleResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Opening ----
+
+void PlotWndw::Present(const QVariant &kind) {
+  if (kind.isValid()) {
+    bool ok = false;
+    const int k = kind.toInt(&ok);
+    if (ok && PlotKindOf(k)) {
+      // The NTCP plot opens on its own ranges.
+      if (k == kPlotNTCP)
+        OpenPlan::Get().SetPlotAutoAxes(true, true);
+      OpenPlan::Get().ChoosePlot(k);
+    }
+  }
+  show();
+  raise();
+  activateWindow();
+  UpdateMenu();
+  UpdatePlots();
+}
+
+// ---- Refreshes ----
+
+void PlotWndw::UpdateMenu() {
+  // A kind that names no plot (from a plan file) selects nothing.
+  SetCurrentIndexIfChanged(mDocumentMenu, PlotKindOf(gWhichPlot) ? gWhichPlot : -1);
+}
+
+void PlotWndw::UpdatePlots() {
+  mCanvas1->update();
+  UpdateDocuments(this);
+}
+
+void PlotWndw::UpdateWindow() { repaint(); }
+
+void PlotWndw::UpdateSizeDisplay() {
+  SetTextIfChanged(mCanvasSize,
+                   QString::number(mCanvas1->width()) + QStringLiteral("x") + QString::number(mCanvas1->height()));
+}
+
+void PlotWndw::UpdateWindowStates() { gWindowsStates.Remember(QelWindowId::Graphs, geometry()); }
+
+void PlotWndw::HandleResize() {
+  PlaceControls();
+  UpdateSizeDisplay();
+  UpdateWindowStates();
+}
+
+void PlotWndw::PlaceControls() {
+  const int w = mContent->width(), h = mContent->height();
+  mCanvas1->setGeometry(kCanvasLeft, kCanvasTop, std::max(0, w - kCanvasLeft - kCanvasRightAndBottom),
+                        std::max(0, h - kCanvasTop - kCanvasRightAndBottom));
+  mCanvasSize->move(mCanvasSize->x(), h - 17);
+  mGroupBoxTop->resize(w - 40, mGroupBoxTop->height());
+}
+
+// ---- Handlers ----
+
+void PlotWndw::DocumentMenu_Change(int row) {
+  if (!plotWndwDirty.Take())
+    return;
+  OpenPlan::Get().ChoosePlot(row);
+  update();
+  mCanvas1->update();
+  UpdateDocuments(this);
+}
+
+void PlotWndw::SettingsBtn_Action() {
+  // The dialog is modal within this window and redraws it after each edit;
+  // whether it closed with OK or Cancel, the plot is drawn once more.
+  AppActions::Trigger(QStringLiteral("PlotSettingsWndw"));
+  UpdatePlots();
+}
+
+void PlotWndw::Canvas1_Paint(Graphics &g) {
+  const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
+  DrawPlotKind(g, gWhichPlot, 0, 0, w, h);
+  OpenPlan::Get().RecordPlotSize(w, h);
+  // The preview repaints itself; not from inside this paint.
+  QMetaObject::invokeMethod(
+      this, [this] { UpdateDocuments(this); }, Qt::QueuedConnection);
+}
+
+// ---- Menus ----
+
+bool PlotWndw::_FontFontName_Action(int index) {
+  OpenPlan::Get().SetPlotFont(FontOfMenuIndex(index));
+  UpdatePlots();
+  return true;
+}
+
+bool PlotWndw::_SizeFontSize_Action(int index) {
+  if (OpenPlan::Get().SetPlotFontSizeIndex(index))
+    UpdatePlots();
+  return true;
+}
+
+// ---- The plots ----
+
+void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int height) {
+  if (!PlotKindOf(kind))
+    return;
+  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput());
+  if (data)
+    DrawPlot(g, *data, x, y, width, height);
+}
+
+// ---- The printed Graphs page ----
+
+PrintableDocument *PlotWndw::Document() {
+  static GraphsDocument document;
+  return &document;
+}
+
+QRect PlotWndw::FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaTop, int areaWidth, int areaHeight) {
+  const auto fit = [](int plot, int start, int area, int &outStart, int &outSize) {
+    if (plot < area) {
+      outStart = start + (area - plot) / 2;
+      outSize = plot;
+    } else {
+      outStart = start;
+      outSize = area;
+    }
+  };
+  int left = 0, top = 0, width = 0, height = 0;
+  fit(plotWidth, areaLeft, areaWidth, left, width);
+  fit(plotHeight, areaTop, areaHeight, top, height);
+  return QRect(left, top, width, height);
+}
+
+void PlotWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+  if (!g)
+    return;
+  g->SetForeColor(gWhiteC);
+  g->FillRect(x, y, width, height);
+  SetPageMargins(x, y, width, height);
+  const int W = gRightMargin - gLeftMargin;
+  const int headerBottom = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
+  const int footerTop = DrawPageFooter(g, 1, 1);
+  const QRect plot = FitToPage(gPlotWidth, gPlotHeight, gLeftMargin, headerBottom, W, footerTop - headerBottom);
+  if (plot.width() > 0 && plot.height() > 0)
+    DrawPlotKind(*g, gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
+}
