@@ -484,7 +484,10 @@ void OpenPlan::ClearSkipDays() {
   Recompute();
 }
 
-void OpenPlan::SetOutlookStartDate(const QelDate &day) { g2WeekOutlookStartDate = day.TotalSeconds(); }
+void OpenPlan::SetOutlookStartDate(const QelDate &day) {
+  g2WeekOutlookStartDate = day.TotalSeconds();
+  emit outlookStartChanged();
+}
 
 void OpenPlan::SetHolidayList(const QString &name) {
   gHolidaysFileName = name;
@@ -704,3 +707,7 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
     emit courseEdited(snapshot.course, {});
   }
 }
+
+// ---- Patient database ----
+
+void OpenPlan::SetAutoOutlook(bool on) { gAuto2WeekOutlook = on; }
