@@ -374,7 +374,7 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {u"FilePreferences"_s, u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
+    const QStringList waiting = {u"FilePreferences"_s, u"WindowBEDGraphs"_s};
     const QStringList ready = {u"FilePageSetup"_s,
                                u"FilePrint"_s,
                                u"FileQuit"_s,
@@ -386,7 +386,8 @@ private slots:
                                u"HelpLocal"_s,
                                u"HelpInternet"_s,
                                u"HelpUpdates"_s,
-                               u"WindowESCCalculator"_s};
+                               u"WindowESCCalculator"_s,
+                               u"WindowPatientDatabase"_s};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)

@@ -159,9 +159,10 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    for (QPushButton *b : std::initializer_list<QPushButton *>{w.PatientDatabaseBtn(), w.GraphBtn()})
-      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-    // The calendar, the ESC window and the make-up sheet are there.
+    QVERIFY(!w.GraphBtn()->isEnabled());
+    // The calendar, the ESC window, the make-up sheet and the patient
+    // database are there.
+    QVERIFY(w.PatientDatabaseBtn()->isEnabled());
     QVERIFY(w.CalendarBtn()->isEnabled());
     QVERIFY(w.ESCBtn()->isEnabled());
     QVERIFY(w.MakeupBtn()->isEnabled());
