@@ -18,6 +18,7 @@
 #include "windows/maker/halvexwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
@@ -30,33 +31,17 @@ void ShowInFront(QWidget &window) {
   window.activateWindow();
 }
 
-// The biology sheet, window-modal on the window whose course it edits: the
-// planning window's active course, or the ESC window's course (the opener's
-// argument AppActions::kESCCourse; without one, the course the sheet was
-// last pointed at). Once it has closed with changed parameters, the plan is
-// recomputed through the hub, or the ESC course alone is solved again.
-void OpenBiologySheet(const QVariant &course) {
-  // Until the sheet takes its course as an argument itself.
-  if (course.isValid()) {
-    const int n = course.toInt();
-    if (n == AppActions::kESCCourse)
-      gActiveCourse = &gAlt;
-    else if (n >= 0 && n < kNumCourses)
-      gActiveCourse = &gCourse[n];
-    gBiologyDirty = false;
-  }
-  const bool esc = gActiveCourse == &gAlt;
+// The biology sheet, window-modal on the window whose course it edits: a
+// plan course over the planning window (the active course when the opener
+// names none), or the ESC course over the ESC window. Its OK has the open
+// plan recompute.
+void OpenBiologySheet(const QVariant &argument) {
+  const int course = argument.isValid() ? argument.toInt() : OpenPlan::Get().ActiveCourseIndex();
+  const bool esc = course == OpenPlan::kESCCourse;
+  if (!esc && (course < 0 || course >= kNumCourses))
+    return;
   QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
-  BiologyWndw *sheet = BiologyWndw::instance(over);
-  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [esc] {
-    if (!gBiologyDirty)
-      return;
-    if (!esc)
-      emit PlanEvents::Get().biologyChanged();
-    else
-      OpenPlan::Get().SolveESC();
-  });
-  sheet->open();
+  BiologyWndw::instance(over, course)->open();
 }
 
 // The preview, shown on the document the opener names (kDocPlan, kDocESC,
@@ -144,6 +129,8 @@ void RegisterWindows() {
   AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run(&ShowPreviewOn));
   AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
+  // The preferences, window-modal on the planning window.
+  AppActions::Register(QStringLiteral("QelPrefsWndw1"), [] { QelPrefsWndw1::instance(&QelWndw::instance())->open(); });
   RegisterCalendarWindow();
   RegisterESCWindows();
   RegisterPatientDatabaseWindow();

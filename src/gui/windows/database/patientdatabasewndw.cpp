@@ -11,7 +11,6 @@
 #include "services/appactions.h"
 #include "services/mailcenter.h"
 #include "services/menus.h"
-#include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -129,7 +128,7 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
     if (!gAuto2WeekOutlook)
       UpdateWeekLists();
   });
-  connect(&PlanEvents::Get(), &PlanEvents::savedToDatabase, this, [this] {
+  connect(&plan, &OpenPlan::savedToDatabase, this, [this] {
     if (!isVisible())
       return;
     BuildPatientDBList();
@@ -195,8 +194,8 @@ void PatientDatabaseWndw::closeEvent(QCloseEvent *event) {
 }
 
 void PatientDatabaseWndw::Event_Close() {
-  gWindowsStates.DatabaseWndwTop = mPositioned.Top();
-  gWindowsStates.DatabaseWndwLeft = mPositioned.Left();
+  gWindowsStates.Remember(QelWindowId::PatientDatabase,
+                          QRect(mPositioned.Left(), mPositioned.Top(), width(), height()));
 }
 
 // ---- Refreshes ----

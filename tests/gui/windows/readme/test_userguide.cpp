@@ -30,6 +30,7 @@ constexpr WindowPage kWindowPages[] = {
     {"esc", "ESCWndw", "ESC.htm"},
     {"makeup", "MakeupWndw", "ESC.htm"},
     {"tolerance", "ToleranceWndw", "Tolerance.htm"},
+    {"prefs", "QelPrefsWndw1", "Preferences.htm"},
     {"database", "PatientDatabaseWndw", "Database.htm"},
 };
 // Small windows that need no page of their own: the launch window, the about
