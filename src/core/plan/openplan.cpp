@@ -725,7 +725,10 @@ void OpenPlan::ClearSkipDays() {
   Recompute();
 }
 
-void OpenPlan::SetOutlookStartDate(const QelDate &day) { g2WeekOutlookStartDate = day.TotalSeconds(); }
+void OpenPlan::SetOutlookStartDate(const QelDate &day) {
+  g2WeekOutlookStartDate = day.TotalSeconds();
+  emit outlookStartChanged();
+}
 
 void OpenPlan::SetHolidayList(const QString &name) {
   gHolidaysFileName = name;
@@ -968,3 +971,7 @@ void OpenPlan::RecordPlotSize(int width, int height) {
   gPlotWidth = width;
   gPlotHeight = height;
 }
+
+// ---- Patient database ----
+
+void OpenPlan::SetAutoOutlook(bool on) { gAuto2WeekOutlook = on; }

@@ -203,7 +203,7 @@ public:
   void SetSkipDay(const QelDate &day, bool skip);
   void ClearSkipDays();
   // The first day of the patient database's two-week outlook. No course
-  // changes: nothing is recomputed or emitted.
+  // changes: nothing is recomputed; outlookStartChanged().
   void SetOutlookStartDate(const QelDate &day);
   // The plan's national holiday list by its name ("none" for none), read
   // from its file; ReloadHolidayList reads the named list again. Both
@@ -317,6 +317,11 @@ public:
   // The size of the last on-screen plot, which the printed page takes up.
   void RecordPlotSize(int width, int height);
 
+  // ---- Patient database ----
+  // The two-week outlook starts today (on) or on its stored start day (off).
+  // Nothing is recomputed or emitted.
+  void SetAutoOutlook(bool on);
+
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course
   // stand.
@@ -346,6 +351,8 @@ signals:
   void newPlan();
   void planSaved();
   void savedToDatabase();
+  // The manual two-week outlook's first day was set.
+  void outlookStartChanged();
 
 private:
   OpenPlan() = default;

@@ -8,6 +8,7 @@
 #include "refdata/tissue.h"
 #include "schedule/holidayfile.h"
 #include "services/appactions.h"
+#include "services/mailcenter.h"
 #include "services/menus.h"
 #include "services/printing.h"
 #include "services/quitting.h"
@@ -101,7 +102,7 @@ QelApp &App() {
   return *Current();
 }
 
-QelApp::QelApp() : QObject(nullptr), quitting(Quitting::Confirmed()) {
+QelApp::QelApp() : QObject(nullptr), quitting(Quitting::Confirmed()), mMail(std::make_unique<MailCenter>()) {
   Quitting::Reset();
   Current() = this;
   BindMenuHandlers();
@@ -365,6 +366,10 @@ void QelApp::Event_Open() {
   AfterFirstPaint(&planning, this, [this] {
     ShowHeldBackWindows();
     StartPrinterSetup();
+    // The scheduled mail looks at its hour from here on, whatever window is
+    // shown; its work runs on the event loop and its sending on the mail
+    // client's thread.
+    mMail->Start();
     UiSeam::Get().HoldNotices(false);
     if (gPrefs.checkForUpdates && checkForVersionUpdate)
       checkForVersionUpdate(false);

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class MailCenter;
 
 // The application object (reached through App()): starts the program in a fixed order, opens the
 // plan files handed over to it, and cleans up as the program quits. It
@@ -84,6 +87,10 @@ public:
   // a bar of its own shows none.
   QMenuBar *appMenuBar() const { return mAppMenuBar; }
 
+  // The program's e-mail: its SMTP client and the scheduled daily mail,
+  // which start-up sets going.
+  MailCenter &Mail() { return *mMail; }
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -101,6 +108,7 @@ private:
   bool mClosed = false;
   QStringList mPendingDocuments;
   QPointer<QMenuBar> mAppMenuBar;
+  std::unique_ptr<MailCenter> mMail;
 };
 
 // The application object in force (one is made when there is none).

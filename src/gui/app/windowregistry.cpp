@@ -13,6 +13,7 @@
 #include "windows/about/aboutwndw.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
+#include "windows/database/patientdatabasewndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/maker/halvexwndw.h"
 #include "windows/makeup/makeupwndw.h"
@@ -105,6 +106,21 @@ void RegisterPlotWindow() {
   RegisterDocument(kDocGraphs, [] { return PlotWndw::Document(); });
 }
 
+// The patient database window: shown by its button and the Window menu;
+// built hidden at start-up by the window positions, so that its lists stand
+// from the start; its printed list; and the planning window's opening of a
+// stored plan written into the patients folder.
+void RegisterPatientDatabaseWindow() {
+  AppActions::Register(QStringLiteral("PatientDatabaseWndw"), [] { ShowInFront(PatientDatabaseWndw::instance()); });
+  RegisterPositionedWindow(
+      QelWindowId::PatientDatabase, [] { return PatientDatabaseWndw::instance().Positioned(); },
+      &PatientDatabaseWndw::exists);
+  RegisterDocument(kDocPatientDatabase, [] { return PatientDatabaseWndw::Document(); });
+  PatientDatabaseWndw::openStoredPlan = [](const QString &fileName) {
+    return QelWndw::instance().DoOpenPatient(fileName);
+  };
+}
+
 } // namespace
 
 void RegisterAboutAndHelp(QelApp &app) {
@@ -130,5 +146,6 @@ void RegisterWindows() {
   RegisterCalendarWindow();
   RegisterESCWindows();
   RegisterPlotWindow();
+  RegisterPatientDatabaseWindow();
   WirePlanEvents();
 }

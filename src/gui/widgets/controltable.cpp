@@ -12,12 +12,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <algorithm>
 #include <vector>
@@ -118,6 +121,22 @@ QWidget *MakeControl(const ControlSpec &control, QWidget *parent) {
     auto *wheel = new ProgressWheel(parent);
     wheel->hide();
     return wheel;
+  }
+  case ControlKind::TableView: {
+    auto *view = new QTableView(parent);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->setWordWrap(false);
+    return view;
+  }
+  case ControlKind::ProgressBar: {
+    auto *bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->hide();
+    return bar;
   }
   }
   return nullptr;

@@ -35,6 +35,8 @@ enum class ControlKind {
   ScrollBarH,
   EditArea,      // multi-line plain text (QPlainTextEdit), word-wrapped, scrolls vertically
   ProgressWheel, // widgets/progresswheel.h; hidden until shown
+  TableView,     // a QTableView over a model its window sets: single-row selection, no grid of its own
+  ProgressBar,   // an indeterminate QProgressBar (no measure), hidden until shown
 };
 
 // One control of a window, as data. Geometry is in the window's coordinates

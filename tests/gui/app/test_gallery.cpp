@@ -3,12 +3,14 @@
 // stand into build/gallery/ for people to look at. Every value in the
 // pictures comes from the plan; the test writes nothing into a control.
 
+#include "../windows/database/databasefixture.h"
 #include "app/app.h"
 #include "demoplan.h"
 #include "guisupport.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
+#include "windows/database/patientdatabasewndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/launch/launchwndw.h"
 #include "windows/makeup/makeupwndw.h"
@@ -18,6 +20,7 @@
 #include "windows/preview/previewwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
+#include "plan/openplan.h"
 #include "platform/appfolders.h"
 #include "platform/numberformat.h"
 #include "plot/plotkinds.h"
@@ -37,6 +40,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -104,6 +108,8 @@ private slots:
   void cleanupTestCase() {
     if (PlotWndw::exists())
       delete &PlotWndw::instance();
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
     if (CalendarWndw::exists())
       delete &CalendarWndw::instance();
     if (BiologyWndw::current())
@@ -331,6 +337,42 @@ private slots:
       QCOMPARE(QImage(path).size(), p.size());
     }
     QCOMPARE(p.CanvasSize()->text(), u"450x450"_s);
+  }
+
+  // The patient database window, which start-up built hidden 60 pixels
+  // right of and below the planning window, over a fixture of stored plans
+  // around the spring change of 2026, its outlook started by hand on 5 March,
+  // shown with the planning window's button and its list read with Update.
+  void patientDatabase() {
+    QVERIFY(PatientDatabaseWndw::exists());
+    PatientDatabaseWndw &d = PatientDatabaseWndw::instance();
+    QVERIFY(!d.isVisible());
+    QCOMPARE(gWindowsStates.DatabaseWndwTop, gWindowsStates.QelWndwTop + 60);
+    QCOMPARE(gWindowsStates.DatabaseWndwLeft, gWindowsStates.QelWndwLeft + 60);
+    const auto day = [](int month, int dayOfMonth, int hour = 12) {
+      return QelDate::FromYMD(2026, month, dayOfMonth, hour);
+    };
+    QVERIFY(StorePlans({
+        {u"Avery, Ada"_s, u"Dr. Adams"_s, {{u"Lung"_s, day(3, 7, 23)}, {u"Boost"_s, day(3, 16)}}},
+        {u"Brooks, Ben"_s, u"Dr. Baker"_s, {{u"Prostate"_s, day(3, 8, 1)}}},
+        {u"Cole, Cal"_s, u"Dr. Adams"_s, {{u"Breast"_s, day(3, 9)}, {u"Boost"_s, day(3, 9, 8), true}}},
+        {u"Diaz, Dan"_s, u"Dr. Baker"_s, {{u"Brain"_s, day(3, 12)}}},
+        {u"Evans, Eli"_s, u"Dr. Adams"_s, {{u"Spine"_s, day(3, 17)}}},
+    }));
+    OpenPlan::Get().SetAutoOutlook(false);
+    OpenPlan::Get().SetOutlookStartDate(day(3, 5));
+    QelWndw &w = Planning();
+    w.activateWindow();
+    QTest::mouseClick(w.PatientDatabaseBtn(), Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.ListBtn(), Qt::LeftButton);
+    QCOMPARE(d.PatientDBListBox()->model()->rowCount(), 5);
+    QCOMPARE(d.DayList(2)->model()->rowCount(), 1);
+    QVERIFY(!RenderToGallery(&d).isEmpty());
+    QTest::mouseClick(d.OKButton(), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    OpenPlan::Get().SetAutoOutlook(true);
   }
 
   // The user guide shows these windows as the gallery renders them: each

@@ -374,7 +374,7 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {u"WindowPatientDatabase"_s};
+    const QStringList waiting = {};
     const QStringList ready = {u"FilePreferences"_s,
                                u"WindowBEDGraphs"_s,
                                u"FilePageSetup"_s,
@@ -389,7 +389,7 @@ private slots:
                                u"HelpInternet"_s,
                                u"HelpUpdates"_s,
                                u"WindowESCCalculator"_s,
-                               u"WindowBEDGraphs"_s};
+                               u"WindowPatientDatabase"_s};
     for (const QString &name : waiting)
       QVERIFY2(!FindMenuItem(w.bar, name)->isEnabled(), qPrintable(name));
     for (const QString &name : ready)

@@ -166,10 +166,10 @@ private slots:
   // application offers the window's action; then a click opens it.
   void openerButtons() {
     QelWndw &w = Fresh();
-    QVERIFY(!w.PatientDatabaseBtn()->isEnabled());
-    // The calendar, the ESC window, the make-up sheet and the Graphs window
-    // are there.
+    // The calendar, the ESC window, the make-up sheet, the Graphs window and
+    // the patient database are there.
     QVERIFY(w.GraphBtn()->isEnabled());
+    QVERIFY(w.PatientDatabaseBtn()->isEnabled());
     QVERIFY(w.CalendarBtn()->isEnabled());
     QVERIFY(w.ESCBtn()->isEnabled());
     QVERIFY(w.MakeupBtn()->isEnabled());
@@ -182,6 +182,8 @@ private slots:
     QVERIFY(w.PrintBtn()->isEnabled());
     QVERIFY(w.SaveBtn()->isEnabled());
 
+    // A window whose opener is taken away waits: its button goes off.
+    const auto database = AppActions::Register(QStringLiteral("PatientDatabaseWndw"), nullptr);
     int opened = 0;
     const auto calendar = AppActions::Register(QStringLiteral("CalendarWndw"), [&] { ++opened; });
     QVERIFY(w.CalendarBtn()->isEnabled());
@@ -197,7 +199,7 @@ private slots:
     // A window created after the registration starts with the button on.
     AppActions::Register(QStringLiteral("PatientDatabaseWndw"), [&] { ++opened; });
     QVERIFY(Fresh().PatientDatabaseBtn()->isEnabled());
-    AppActions::Register(QStringLiteral("PatientDatabaseWndw"), nullptr);
+    AppActions::Register(QStringLiteral("PatientDatabaseWndw"), database);
   }
 
   // Document Preview shows the preview and switches it to the plan.

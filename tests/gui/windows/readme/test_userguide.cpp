@@ -32,6 +32,7 @@ constexpr WindowPage kWindowPages[] = {
     {"tolerance", "ToleranceWndw", "Tolerance.htm"},
     {"prefs", "QelPrefsWndw1", "Preferences.htm"},
     {"plot", "PlotWndw", "Graphs.htm"},
+    {"database", "PatientDatabaseWndw", "Database.htm"},
 };
 // Small windows that need no page of their own: the launch window, the about
 // and maker's windows, and the read-me window that offers the guide.

@@ -1,0 +1,324 @@
+// Times the patient database window's lists filled from a table of `rows`
+// stored plans, on the local SQLite file and on the PostgreSQL server of the
+// test command (skipped, and said so, when QEL_TEST_PG_* name none), side by
+// side (sidebyside.h): the list as the window fills it (the query, the table
+// model's rows, the view painted offscreen) against the query alone, for a
+// fortnight of course starts, the same with a doctor chosen, and the
+// two-week outlook's fourteen day lists; goal under 50 ms each. The whole
+// table ("All Courses") is timed too, without a goal: it reads every row.
+// Before the figures, each statement's query plan as the database gives it
+// (EXPLAIN QUERY PLAN on SQLite, EXPLAIN on the server).
+//
+//   bench_patientlist [rows]   (default 100000)
+
+#include "sidebyside.h"
+
+#include "plan/patientlists.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+#include "services/patientdatabase.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kRounds = 21;
+
+class CountingUi : public UiSeam {
+public:
+  int messages = 0;
+  void MsgBox(const QString &text) override {
+    ++messages;
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+  Button ShowDialog(const Dialog &) override { return Button::Action; }
+  void Beep() override {}
+  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
+  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+};
+
+const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
+                           QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
+const QelDate kFirstSave = QelDate::FromYMD(2025, 1, 6);
+constexpr int kSpreadDays = 3 * 365;
+
+// Plan n, always the same: saved at a moment within three years, one to three
+// courses starting within weeks after it; courses left out keep the save's
+// moment, as the program writes them.
+DatabaseRecord PlanRow(int n) {
+  QRandomGenerator rng(quint32(n) * 2654435761u + 20260316u);
+  const int day = int(rng.bounded(kSpreadDays));
+  const QelDate saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
+  const int courses = 1 + int(rng.bounded(3));
+  const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
+  const QString name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
+  DatabaseRecord rec;
+  rec.Column(QStringLiteral("Filename"),
+             name + QStringLiteral("_") + QString::number(100000 + n) + QStringLiteral("_Lung.qel"));
+  rec.Column(QStringLiteral("Name"), name);
+  rec.Column(QStringLiteral("ID"), QString::number(100000 + n));
+  rec.Column(QStringLiteral("Site"), QStringLiteral("Lung"));
+  rec.Column(QStringLiteral("Revision"), QString());
+  rec.Column(QStringLiteral("Doctor"), kDoctors.at(int(rng.bounded(int(kDoctors.size())))));
+  rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Resident"));
+  rec.Column(QStringLiteral("Planner"), QStringLiteral("Planner 1"));
+  rec.BooleanColumn(QStringLiteral("EmailOK"), n % 3 != 0);
+  rec.Column(QStringLiteral("EmailCC"), n % 5 == 0 ? QStringLiteral("cc@example.org") : QString());
+  rec.BlobColumn(QStringLiteral("QelFileImage"), QByteArray(2048, 'x'));
+  for (int i = 0; i < kNumCourses; ++i) {
+    const QString p = QStringLiteral("Course%1").arg(i + 1);
+    rec.Column(p + QStringLiteral("Name"),
+               i < courses ? QStringLiteral("Phase %1").arg(i + 1) : QStringLiteral("not included"));
+    rec.DateColumn(p + QStringLiteral("Date"), i < courses ? start.AddDays(35 * i) : saved);
+    rec.BooleanColumn(p + QStringLiteral("Plan"), i == 0);
+  }
+  return rec;
+}
+
+bool Fill(QelDatabase &db, int rows) {
+  if (!db.SQLExecute(QStringLiteral("begin transaction")))
+    return false;
+  for (int n = 0; n < rows; ++n) {
+    if (!db.InsertRecord(QStringLiteral("Patients"), PlanRow(n))) {
+      std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
+      db.Rollback();
+      return false;
+    }
+  }
+  return db.Commit();
+}
+
+QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadDays - 120)); }
+
+PatientListFilter Fortnight(int i, bool doctor) {
+  PatientListChoice c;
+  c.firstDayIndex = 3;
+  c.firstDay = WindowStart(i).SQLDateText();
+  c.lastDayIndex = 1;
+  c.lastDay = WindowStart(i).AddDays(14).SQLDateText();
+  c.doctorIndex = doctor ? 1 : 0;
+  c.doctorItem = kDoctors.at(i % kDoctors.size());
+  return PatientListFilterFor(c, QelDate::Today());
+}
+
+// The server's session for the query plans: its statements cannot be
+// prepared, so the plan is asked for with the bench's own values written in.
+QString gServerConnection;
+
+QString Literal(const QVariant &v) {
+  QString text = v.toString();
+  text.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The plan the database chooses for a statement, one line a step.
+void PrintPlan(const char *what, const QString &sql, const QVariantList &params) {
+  std::printf("  query plan, %s:\n", what);
+  if (gPrefs.databaseLocation == 0) {
+    AppDB().MySQLSelectEach(QStringLiteral("bench"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params,
+                            [&](const SelectRow &r) {
+                              std::printf("    %s\n", qPrintable(r.FieldText(r.ColumnOf(QStringLiteral("detail")))));
+                            });
+    return;
+  }
+  QString text;
+  int next = 0;
+  for (const QChar ch : sql)
+    text += ch == QLatin1Char('?') && next < params.size() ? Literal(params.at(next++)) : QString(ch);
+  QSqlQuery q(QSqlDatabase::database(gServerConnection));
+  if (!q.exec(QStringLiteral("EXPLAIN ") + text)) {
+    std::printf("    (no plan: %s)\n", qPrintable(q.lastError().text()));
+    return;
+  }
+  while (q.next())
+    std::printf("    %s\n", qPrintable(q.value(0).toString()));
+}
+
+void CompareLists(int rows) {
+  PatientDatabase lists;
+  QTableView view;
+  view.setModel(&lists.Patients());
+  view.resize(960, 235);
+  view.show();
+  std::array<std::unique_ptr<QTableView>, kOutlookDays> days;
+  for (int n = 0; n < kOutlookDays; ++n) {
+    days[n] = std::make_unique<QTableView>();
+    days[n]->setModel(&lists.Day(n));
+    days[n]->resize(136, 120);
+    days[n]->show();
+  }
+  QCoreApplication::processEvents();
+
+  QVariantList params;
+  PrintPlan("patient list, a fortnight", PatientListStatement(Fortnight(0, false), &params), params);
+  PrintPlan("patient list, a doctor and a fortnight", PatientListStatement(Fortnight(0, true), &params), params);
+  {
+    // The outlook's one statement for its fourteen days.
+    PatientListFilter f;
+    f.byStartDate = true;
+    f.firstDay = WindowStart(0).SQLDateText();
+    f.lastDay = WindowStart(0).AddDays(14).SQLDateText();
+    PrintPlan("two-week outlook (its window of starts)", PatientListStatement(f, &params), params);
+  }
+
+  int a = 0, b = 0;
+  long found = 0;
+  const auto windowList = [&](bool doctor) {
+    lists.BuildPatientList(Fortnight(a++, doctor));
+    view.viewport()->repaint();
+    found += lists.Patients().rowCount();
+  };
+  const auto queryOnly = [&](bool doctor) {
+    QList<PatientListRow> rowsRead;
+    QueryPatientList(Fortnight(b++, doctor), &rowsRead);
+  };
+  const QByteArray where = QStringLiteral("over %1 plans").arg(rows).toUtf8();
+  for (bool doctor : {false, true}) {
+    a = b = 0;
+    found = 0;
+    const auto r = bench::RunSideBySide(
+        kRounds, 5, [&] { windowList(doctor); }, [&] { queryOnly(doctor); });
+    std::printf("  patient list, %sa fortnight of course starts, %s: %ld plans listed on average\n",
+                doctor ? "a doctor and " : "", where.constData(), found / long(std::max(1, a)));
+    bench::Print("the window's list vs its query", "query, model and painted view (ms)", "query alone (ms)", r, 1e3,
+                 "ms");
+    bench::PrintGoal(doctor ? "patient list, a doctor and a fortnight" : "patient list, a fortnight", r.a, 1e3, "ms",
+                     50);
+  }
+
+  a = b = 0;
+  found = 0;
+  auto r = bench::RunSideBySide(
+      kRounds, 2,
+      [&] {
+        lists.UpdateWeekLists(WindowStart(a++));
+        for (const auto &d : days)
+          d->viewport()->repaint();
+        for (int n = 0; n < kOutlookDays; ++n)
+          found += lists.Day(n).rowCount();
+      },
+      [&] {
+        QList<QList<OutlookEntry>> l;
+        QueryOutlook(WindowStart(b++), kOutlookDays, &l);
+      });
+  std::printf("  two-week outlook: %ld courses listed on average\n", found / long(std::max(1, a)));
+  bench::Print("the window's outlook vs its query", "query, models and painted views (ms)", "query alone (ms)", r, 1e3,
+               "ms");
+  bench::PrintGoal("two-week outlook", r.a, 1e3, "ms", 50);
+
+  r = bench::RunSideBySide(
+      5, 1,
+      [&] {
+        lists.BuildPatientList({});
+        view.viewport()->repaint();
+        found = lists.Patients().rowCount();
+      },
+      [&] {
+        QList<PatientListRow> l;
+        QueryPatientList({}, &l);
+      });
+  std::printf("  patient list, all courses: the whole table, %ld plans (no goal: it reads every row)\n", found);
+  bench::Print("the window's list vs its query", "query, model and painted view (ms)", "query alone (ms)", r, 1e3,
+               "ms");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir dir;
+  if (!dir.isValid())
+    return 1;
+  AppFolders::SetApplicationFolderOverride(dir.path());
+  CountingUi ui;
+  UiSeam::Set(&ui);
+  InitGlobals();
+  gPrefs = PrefsClass();
+  gPrefsLoaded = true;
+  std::printf("patient database window's lists, %d rounds a figure, the sides in alternating turns\n", kRounds);
+
+  std::printf("SQLite file:\n");
+  gPrefs.databaseLocation = 0;
+  gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
+  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, rows))
+    CompareLists(rows);
+  else
+    std::printf("  skipped: the database could not be made\n");
+  AppDB().Init();
+
+  const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
+  const QString port = qEnvironmentVariable("QEL_TEST_PG_PORT");
+  const QString user = qEnvironmentVariable("QEL_TEST_PG_USER");
+  const QString password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
+  const QString shared = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
+  if (host.isEmpty() || port.isEmpty() || user.isEmpty() || shared.isEmpty()) {
+    std::printf("PostgreSQL server: skipped, none named (run under tests/run-tests.sh, or set QEL_TEST_PG_HOST, "
+                "_PORT, _USER, _PASSWORD and _DATABASE)\n");
+  } else {
+    const QString admin = QStringLiteral("qelbench-admin");
+    const QString database = QStringLiteral("qelbench_list_%1").arg(QCoreApplication::applicationPid());
+    {
+      QSqlDatabase adm = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
+      adm.setHostName(host);
+      adm.setPort(port.toInt());
+      adm.setUserName(user);
+      adm.setPassword(password);
+      adm.setDatabaseName(shared);
+      if (!adm.open() || !QSqlQuery(adm).exec(QStringLiteral("CREATE DATABASE ") + database)) {
+        std::printf("PostgreSQL server: skipped, not reachable: %s\n", qPrintable(adm.lastError().text()));
+      } else {
+        std::printf("PostgreSQL server:\n");
+        AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
+        gPrefs.databaseLocation = 1;
+        gPrefs.databaseHost = host + QLatin1Char(':') + port;
+        gPrefs.databaseUsername = user;
+        gPrefs.databasePassword = password;
+        gPrefs.databaseName = database;
+        gPrefs.databaseTimeOut = QStringLiteral("60");
+        if (AppDB().ConnectToRemoteDatabase() && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, rows)) {
+          gServerConnection = QStringLiteral("qelbench-plans");
+          {
+            QSqlDatabase plans = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), gServerConnection);
+            plans.setHostName(host);
+            plans.setPort(port.toInt());
+            plans.setUserName(user);
+            plans.setPassword(password);
+            plans.setDatabaseName(database);
+            if (plans.open())
+              QSqlQuery(plans).exec(QStringLiteral("ANALYZE Patients"));
+            CompareLists(rows);
+            plans.close();
+          }
+          QSqlDatabase::removeDatabase(gServerConnection);
+        } else {
+          std::printf("  skipped: the database could not be made\n");
+        }
+        AppDB().Init();
+        QSqlQuery(adm).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)"));
+      }
+    }
+    QSqlDatabase::removeDatabase(admin);
+  }
+  UiSeam::Set(nullptr);
+  return ui.messages == 0 ? 0 : 1;
+}

@@ -1,0 +1,158 @@
+#include "services/patientdatabase.h"
+
+#include "state/globals.h"
+
+#include <QDate>
+#include <QFont>
+#include <QLocale>
+#include <algorithm>
+
+// ---- The patient list ----
+
+void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today) {
+  beginResetModel();
+  mRows = std::move(rows);
+  mToday = today.AtNoon();
+  endResetModel();
+}
+
+int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
+
+int PatientListModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : kPatientListColumns;
+}
+
+QVariant PatientListModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= mRows.size())
+    return {};
+  const PatientListRow &row = mRows.at(index.row());
+  const int column = index.column();
+  switch (role) {
+  case Qt::DisplayRole: return PatientListCellText(row, column);
+  case Qt::BackgroundRole: return PatientListCellColor(&row, index.row(), column, mToday);
+  case Qt::ForegroundRole:
+    // Only the course cells carry tags, so only they are ever green.
+    return column >= 5 && PatientListCellTag(row, column) < 0 ? gDarkGreenC : gBlackC;
+  case Qt::UserRole: return PatientListCellTag(row, column);
+  default: return {};
+  }
+}
+
+QVariant PatientListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kPatientListColumns)
+    return {};
+  return PatientListHeadings().at(section);
+}
+
+// ---- The outlook's days ----
+
+OutlookDayModel::OutlookDayModel(int position, QObject *parent) : QAbstractTableModel(parent), mPosition(position) {}
+
+QColor OutlookDayModel::Background(int position) {
+  if (position >= 0 && position < 7)
+    return gDayColor[position];
+  const int v = std::clamp(gGray - 8 * (position - 7), 0, 255);
+  return QColor(v, v, v);
+}
+
+void OutlookDayModel::SetHeading(const QString &heading) {
+  if (heading == mHeading)
+    return;
+  mHeading = heading;
+  emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+void OutlookDayModel::SetEntries(QList<OutlookEntry> entries) {
+  beginResetModel();
+  mEntries = std::move(entries);
+  endResetModel();
+}
+
+int OutlookDayModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mEntries.size()); }
+
+int OutlookDayModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 1; }
+
+QVariant OutlookDayModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= mEntries.size() || index.column() != 0)
+    return {};
+  const OutlookEntry &e = mEntries.at(index.row());
+  switch (role) {
+  case Qt::DisplayRole: return e.text;
+  case Qt::BackgroundRole: return Background(mPosition);
+  case Qt::ForegroundRole: return e.planDone ? gDarkGreenC : gBlackC;
+  case Qt::UserRole: return e.planDone ? -1 : 1;
+  default: return {};
+  }
+}
+
+QVariant OutlookDayModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section != 0)
+    return {};
+  return mHeading;
+}
+
+// ---- Filters ----
+
+PatientListFilter PatientListFilterFor(const PatientListChoice &choice, const QelDate &today) {
+  PatientListFilter f;
+  f.byDoctor = choice.doctorIndex > 0;
+  f.doctor = choice.doctorItem;
+  f.byResident = choice.residentIndex > 0;
+  f.resident = choice.residentItem;
+  f.byPlanner = choice.plannerIndex > 0;
+  f.planner = choice.plannerItem;
+  const QelDate day = today.AtNoon();
+  switch (choice.firstDayIndex) {
+  case 2: f.firstDay = QelDate::FromYMD(day.Year(), day.Month(), 1).SQLDateText(); break;
+  case 3: f.firstDay = choice.firstDay; break;
+  default: f.firstDay = day.SQLDateText(); break;
+  }
+  switch (choice.lastDayIndex) {
+  case 0: f.lastDay = day.AddDays(365).AtNoon().SQLDateText(); break;
+  case 1: f.lastDay = choice.lastDay; break;
+  default: f.lastDay = day.AddDays(choice.lastDayCount + 1).AtNoon().SQLDateText(); break;
+  }
+  f.byStartDate = choice.firstDayIndex != 0;
+  return f;
+}
+
+QString OutlookHeading(const QelDate &day) {
+  const QelDate d = day.AtNoon();
+  return gLongWeekDays[d.DayOfWeek() - 1] + QLatin1Char(' ') +
+         QLocale::system().toString(d.ToQDate(), QLocale::ShortFormat);
+}
+
+// ---- The lists ----
+
+PatientDatabase::PatientDatabase(QObject *parent) : QObject(parent) {
+  for (int n = 0; n < kOutlookDays; ++n)
+    mDays[n] = std::make_unique<OutlookDayModel>(n);
+}
+
+bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const QelDate &today) {
+  // Emptied first: a query that fails leaves no rows of the last one.
+  mPatients.Clear();
+  QList<PatientListRow> rows;
+  if (!QueryPatientList(filter, &rows))
+    return false;
+  mPatients.SetRows(std::move(rows), today);
+  return true;
+}
+
+QelDate PatientDatabase::OutlookStart() {
+  return gAuto2WeekOutlook ? QelDate::Today() : QelDate::FromSeconds(g2WeekOutlookStartDate).AtNoon();
+}
+
+bool PatientDatabase::UpdateWeekLists(const QelDate &start) {
+  QelDate day = start.AtNoon();
+  mDays[0]->SetHeading(OutlookHeading(day));
+  QList<QList<OutlookEntry>> lists;
+  if (QueryOutlook(day, kOutlookDays, &lists) != kOutlookDays)
+    return false;
+  for (int n = 0; n < kOutlookDays; ++n) {
+    mDays[n]->SetHeading(OutlookHeading(day));
+    mDays[n]->SetEntries(lists.at(n));
+    day = day.AddDays(1).AtNoon();
+  }
+  return true;
+}

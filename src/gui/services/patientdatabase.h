@@ -1,0 +1,126 @@
+#pragma once
+
+#include "plan/patientlists.h"
+#include "platform/qeldate.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+
+class MailScheduler;
+class ScheduledMailFile;
+class SmtpClient;
+struct MailMessage;
+
+// The patient database as the patient database window shows it: the patient
+// list and the fourteen days of the two-week outlook as table models over
+// the rows the queries of plan/patientlists read, and the filters that
+// choose the patient list's rows. The window shows the models; the queries
+// run here.
+
+// The patient list: one row per stored plan, its seventeen columns, the row
+// stripes and day colours as backgrounds, courses whose plan is done in dark
+// green. Qt::UserRole gives a cell's tag (a course cell's start in seconds,
+// negative when its plan is done; 0 for every other cell).
+class PatientListModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // Replaces every row; the day colours count from today (at noon).
+  void SetRows(QList<PatientListRow> rows, const QelDate &today = QelDate::Today());
+  void Clear() { SetRows({}); }
+  const QList<PatientListRow> &Rows() const { return mRows; }
+  const QelDate &Today() const { return mToday; }
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+  QList<PatientListRow> mRows;
+  QelDate mToday = QelDate::Today();
+};
+
+// One day of the outlook: its heading (weekday and short date) and the
+// courses starting that day. The background is that of its place in the
+// outlook, not of its date: the first week's day colours, then greys that
+// darken from day to day.
+class OutlookDayModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit OutlookDayModel(int position = 0, QObject *parent = nullptr);
+
+  void SetHeading(const QString &heading);
+  void SetEntries(QList<OutlookEntry> entries);
+  const QList<OutlookEntry> &Entries() const { return mEntries; }
+  QString Heading() const { return mHeading; }
+  int Position() const { return mPosition; }
+  // The colour of list `position` (0 to 13).
+  static QColor Background(int position);
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+  int mPosition;
+  QString mHeading = QStringLiteral("date");
+  QList<OutlookEntry> mEntries;
+};
+
+// The window's filter choices as it keeps them.
+struct PatientListChoice {
+  int doctorIndex = 0; // > 0: the doctor named in doctorItem
+  QString doctorItem;
+  int residentIndex = 0;
+  QString residentItem;
+  int plannerIndex = 0;
+  QString plannerItem;
+  int firstDayIndex = 0; // 0 All Courses, 1 Today, 2 This Month, 3 Enter Manually
+  QString firstDay;      // the typed first day, with Enter Manually
+  int lastDayIndex = 0;  // 0 All Days, 1 Enter Manually, 2.. a count of days
+  QString lastDay;       // the typed last day, with Enter Manually
+  int lastDayCount = 0;  // the count the item lastDayIndex reads
+};
+
+// The filter of the patient list for those choices on `today`: a window of
+// starts from the first day (today, the month's first day or the typed
+// text) up to the day after the last, which the query leaves out (a year on
+// from today, the typed text, or N + 1 days from today). With All Courses no
+// window at all.
+PatientListFilter PatientListFilterFor(const PatientListChoice &choice, const QelDate &today);
+
+// The heading of an outlook day: its long weekday, a blank, its short date.
+QString OutlookHeading(const QelDate &day);
+
+inline constexpr int kOutlookDays = 14;
+
+// The lists of the patient database and the queries that fill them.
+class PatientDatabase : public QObject {
+  Q_OBJECT
+public:
+  explicit PatientDatabase(QObject *parent = nullptr);
+
+  PatientListModel &Patients() { return mPatients; }
+  OutlookDayModel &Day(int n) { return *mDays.at(n); }
+
+  // The patient list for the filter, read from the database. False when the
+  // query failed (the list is then empty).
+  bool BuildPatientList(const PatientListFilter &filter, const QelDate &today = QelDate::Today());
+  // The fourteen days from start on (at noon): each heading, then every
+  // course of every stored plan starting that day. False when the query
+  // failed: the first day shows its heading, the rest are as they were.
+  bool UpdateWeekLists(const QelDate &start);
+  // The outlook's first day: today, or the manual outlook's start.
+  static QelDate OutlookStart();
+
+private:
+  PatientListModel mPatients;
+  std::array<std::unique_ptr<OutlookDayModel>, kOutlookDays> mDays;
+};

@@ -1,0 +1,623 @@
+// The patient database window: its life, its filters and buttons, its
+// status lines, the opening and deleting of stored plans, its menus and the
+// e-mail it sends by hand.
+
+#include "windows/database/patientdatabasewndw.h"
+
+#include "plan/openplan.h"
+#include "plan/patientmail.h"
+#include "plan/patientrecords.h"
+#include "platform/uiseam.h"
+#include "services/appactions.h"
+#include "services/mailcenter.h"
+#include "services/menus.h"
+#include "services/refresh.h"
+#include "state/globals.h"
+#include "state/persons.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/menubar.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTime>
+
+namespace {
+
+QPointer<PatientDatabaseWndw> &Instance() {
+  static QPointer<PatientDatabaseWndw> window;
+  return window;
+}
+
+const QString kAllDoctors = QStringLiteral("All Doctors");
+const QString kAllResidents = QStringLiteral("All Residents");
+const QString kAllPlanners = QStringLiteral("All Planners");
+
+bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+std::function<bool(const QString &fileName)> PatientDatabaseWndw::openStoredPlan;
+
+PatientDatabaseWndw &PatientDatabaseWndw::instance() {
+  if (Instance().isNull()) {
+    Instance() = new PatientDatabaseWndw;
+    Instance()->Event_Open();
+  }
+  return *Instance();
+}
+
+bool PatientDatabaseWndw::exists() { return !Instance().isNull(); }
+
+PrintableDocument *PatientDatabaseWndw::Document() { return instance().PrintedDocument(); }
+
+PatientDatabaseWndw::PatientDatabaseWndw() : QMainWindow(nullptr) {
+  Layout();
+  CreateControls();
+  BindControls();
+  FollowPlanAndMail();
+}
+
+PatientDatabaseWndw::~PatientDatabaseWndw() = default;
+
+void PatientDatabaseWndw::Layout() {
+  setObjectName(QStringLiteral("PatientDatabaseWndw"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  setWindowTitle(QStringLiteral("Qel Patient Database"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  mContent = InstallMenuBarAboveContent(this, MenuBarId::PatientDatabase, QSize(kWidth, kHeight), true);
+  InstallMenus();
+}
+
+void PatientDatabaseWndw::InstallMenus() {
+  MenuRouter::Register(this, QStringLiteral("EmailSendDailyNow"), [this](int) { return _EmailSendDailyNow_Action(); });
+  MenuRouter::Register(this, QStringLiteral("EmailSendToDoctor"), [this](int) { return _EmailSendToDoctor_Action(); });
+  MenuRouter::Register(this, QStringLiteral("EmailSendtoPlanner"),
+                       [this](int) { return _EmailSendtoPlanner_Action(); });
+  MenuRouter::Register(this, QStringLiteral("EmailSendtoResident"),
+                       [this](int) { return _EmailSendtoResident_Action(); });
+  MenuRouter::Register(this, QStringLiteral("WeekOutlookAutomatic"),
+                       [this](int) { return _WeekOutlookAutomatic_Action(); });
+  MenuRouter::Register(this, QStringLiteral("WeekOutlookManual"), [this](int) { return _WeekOutlookManual_Action(); });
+  MenuRouter::SetEnableHook(this, [this](QMenuBar *bar) {
+    PatientDatabaseMenuBarEnable(bar, doctorName, residentName, plannerName,
+                                 [](const QString &kind, const QString &name) {
+                                   QString address;
+                                   if (kind == QLatin1String("Doctor"))
+                                     return DoctorWantsEmail(name, &address);
+                                   if (kind == QLatin1String("Resident"))
+                                     return ResidentWantsEmail(name, &address);
+                                   return PlannerWantsEmail(name, &address);
+                                 });
+  });
+}
+
+QMenuBar *PatientDatabaseWndw::MenuBar() const { return qobject_cast<QMenuBar *>(menuWidget()); }
+
+QTableView *PatientDatabaseWndw::DayList(int n) const {
+  QTableView *const days[kOutlookDays] = {mDay0ListBox,  mDay1ListBox,  mDay2ListBox,  mDay3ListBox, mDay4ListBox,
+                                          mDay5ListBox,  mDay6ListBox,  mDay7ListBox,  mDay8ListBox, mDay9ListBox,
+                                          mDay10ListBox, mDay11ListBox, mDay12ListBox, mDay13ListBox};
+  return n >= 0 && n < kOutlookDays ? days[n] : nullptr;
+}
+
+// The plan's New starts the outlook today, shown or not; an opened or
+// restored plan brings its own outlook, and a plan saved to the database is
+// listed, while the window is shown; a day Ctrl-clicked in the calendar starts
+// the manual outlook. The mail client's reports go to the status label and
+// the progress bar; the scheduled mail's lists to the patient list.
+void PatientDatabaseWndw::FollowPlanAndMail() {
+  OpenPlan &plan = OpenPlan::Get();
+  connect(&plan, &OpenPlan::newPlan, this, &PatientDatabaseWndw::UpdateWeekLists);
+  const auto whileShown = [this] {
+    if (isVisible())
+      UpdateWeekLists();
+  };
+  connect(&plan, &OpenPlan::opened, this, whileShown);
+  connect(&plan, &OpenPlan::restored, this, whileShown);
+  connect(&plan, &OpenPlan::outlookStartChanged, this, [this] {
+    if (!gAuto2WeekOutlook)
+      UpdateWeekLists();
+  });
+  connect(&plan, &OpenPlan::savedToDatabase, this, [this] {
+    if (!isVisible())
+      return;
+    BuildPatientDBList();
+    UpdateWeekLists();
+  });
+
+  MailCenter &mail = MailCenter::Get();
+  SmtpClient &client = mail.Client();
+  connect(&client, &SmtpClient::started, this, [this] { mProgressBar1->show(); });
+  connect(&client, &SmtpClient::finished, this, [this] { mProgressBar1->hide(); });
+  connect(&client, &SmtpClient::connectionEstablished, this,
+          [this](const QString &greeting) { memailStatus->setText(greeting); });
+  connect(&client, &SmtpClient::sendProgress, this, [this](qint64 sent, qint64 left) {
+    memailStatus->setText(QStringLiteral("bytes sent = ") + QString::number(sent) +
+                          QStringLiteral(", bytes remaining = ") + QString::number(left));
+  });
+  connect(&client, &SmtpClient::messageSent, this,
+          [this](const QString &to) { memailStatus->setText(QStringLiteral("message sent to ") + to); });
+  connect(&client, &SmtpClient::serverError, this,
+          [](int, const QString &text, const QString &) { MsgBox(QStringLiteral("Error: ") + text); });
+  // A connection that failed sent nothing: the label must not keep saying
+  // the last message went.
+  connect(&client, &SmtpClient::error, this, [this](const QString &text) {
+    mProgressBar1->hide();
+    memailStatus->setText(QStringLiteral("not sent: ") + text);
+    MsgBox(QStringLiteral("The e-mail could not be sent: ") + text);
+  });
+
+  MailScheduler &scheduler = mail.Scheduler();
+  connect(&scheduler, &MailScheduler::listQueried, this, [this](const QList<PatientListRow> &rows) {
+    mLists.Patients().SetRows(rows);
+    UpdateDocuments(this);
+  });
+  connect(&scheduler, &MailScheduler::scheduledRun, this, &PatientDatabaseWndw::UpdateStatusLines);
+}
+
+// ---- Lifecycle ----
+
+void PatientDatabaseWndw::Event_Open() {
+  Init();
+  UpdateControls(); // the outlook included
+  BuildPatientDBList();
+}
+
+void PatientDatabaseWndw::Init() {
+  firstDay = QStringLiteral("All Courses");
+  lastDay = QStringLiteral("All Days");
+  doctorName = kAllDoctors;
+  plannerName = kAllPlanners;
+  residentName = kAllResidents;
+  for (EditFlag *flag :
+       {&doctorMenuDirty, &doctorFieldDirty, &residentMenuDirty, &residentFieldDirty, &plannerMenuDirty,
+        &plannerFieldDirty, &firstDayMenuDirty, &firstDayFieldDirty, &lastDayMenuDirty, &lastDayFieldDirty})
+    *flag = false;
+  doctorIndex = residentIndex = plannerIndex = firstDayIndex = lastDayIndex = 0;
+  for (QComboBox *menu : {mDoctorsMenu, mResidentsMenu, mPlannersMenu, mFirstDayMenu, mLastDayMenu})
+    SetCurrentIndexIfChanged(menu, 0);
+}
+
+void PatientDatabaseWndw::closeEvent(QCloseEvent *event) {
+  Event_Close();
+  QMainWindow::closeEvent(event);
+}
+
+void PatientDatabaseWndw::Event_Close() {
+  gWindowsStates.Remember(QelWindowId::PatientDatabase,
+                          QRect(mPositioned.Left(), mPositioned.Top(), width(), height()));
+}
+
+// ---- Refreshes ----
+
+QString PatientDatabaseWndw::DailyMailText(const QelDate &now) {
+  if (!gPrefs.emailEnable)
+    return QStringLiteral("Scheduled email: disabled in preferences");
+  QelDate next = QelDate::FromYMD(now.Year(), now.Month(), now.Day(), gPrefs.emailTime, 0, 0);
+  if (gMailSent || next < now)
+    next = next.AddDays(1);
+  const QLocale locale = QLocale::system();
+  return QStringLiteral("Next scheduled email: ") +
+         locale.toString(QTime(next.Hour(), next.Minute(), next.Second()), QLocale::ShortFormat) +
+         QStringLiteral(" on ") + locale.toString(next.ToQDate(), QLocale::LongFormat);
+}
+
+QString PatientDatabaseWndw::DatabaseText() {
+  switch (gPrefs.databaseLocation) {
+  case 0:
+    return gLocalDBConnected ? QStringLiteral("Connected to local database on this computer.")
+                             : QStringLiteral("The database is not responding, try reconnecting in Qel preferences.");
+  case 1:
+    return gServerDBConnected
+               ? QStringLiteral("Connected to SQL server at ") + gConnectionAddress + QStringLiteral(" as ") +
+                     gConnectionUsername + QStringLiteral(", ID = ") + gConnectionID + QStringLiteral(".")
+               : QStringLiteral("The SQL server is not responding, try reconnecting to the server in Qel preferences.");
+  default: return {};
+  }
+}
+
+void PatientDatabaseWndw::UpdateStatusLines() {
+  SetTextIfChanged(mDailyMail, DailyMailText(QelDate::Now()));
+  const QString database = DatabaseText();
+  if (!database.isEmpty())
+    SetTextIfChanged(mDatabaseID, database);
+}
+
+void PatientDatabaseWndw::UpdateControls() {
+  UpdateStatusLines();
+  UpdateDoctorsMenu();
+  SetTextIfChanged(mDoctorField, doctorName);
+  UpdateResidentsMenu();
+  SetTextIfChanged(mResidentField, residentName);
+  UpdatePlannersMenu();
+  SetTextIfChanged(mPlannerField, plannerName);
+  SetCurrentIndexIfChanged(mFirstDayMenu, firstDayIndex);
+  SetTextIfChanged(mFirstDayField, firstDay);
+  UpdateLastDayControls();
+  SetCurrentIndexIfChanged(mLastDayMenu, lastDayIndex);
+  SetTextIfChanged(mLastDayField, lastDay);
+  UpdateLastDayText();
+  UpdateOpenBtn();
+  UpdateDeleteBtn();
+  UpdateEmailBtn();
+  UpdatePatientEmailBtn();
+  UpdateWeekLists();
+}
+
+void PatientDatabaseWndw::UpdateStaffMenu(QComboBox *menu, const QString &allText, const PersonsListClass &list,
+                                          int &index) {
+  QStringList items{allText};
+  for (const auto &p : list.persons)
+    items << (p ? p->name : QString());
+  QStringList shown;
+  for (int i = 0; i < menu->count(); ++i)
+    shown << menu->itemText(i);
+  if (shown != items) {
+    menu->clear();
+    menu->addItems(items);
+  }
+  if (index < 0 || index >= items.size())
+    index = 0;
+  SetCurrentIndexIfChanged(menu, index);
+}
+
+void PatientDatabaseWndw::UpdateDoctorsMenu() {
+  const int before = doctorIndex;
+  UpdateStaffMenu(mDoctorsMenu, kAllDoctors, gDoctors, doctorIndex);
+  if (doctorIndex != before)
+    doctorName = kAllDoctors;
+}
+
+void PatientDatabaseWndw::UpdateResidentsMenu() {
+  const int before = residentIndex;
+  UpdateStaffMenu(mResidentsMenu, kAllResidents, gResidents, residentIndex);
+  if (residentIndex != before)
+    residentName = kAllResidents;
+}
+
+void PatientDatabaseWndw::UpdatePlannersMenu() {
+  const int before = plannerIndex;
+  UpdateStaffMenu(mPlannersMenu, kAllPlanners, gPlanners, plannerIndex);
+  if (plannerIndex != before)
+    plannerName = kAllPlanners;
+}
+
+void PatientDatabaseWndw::UpdateLastDayControls() {
+  const bool shown = firstDayIndex >= 1 && firstDayIndex <= 3;
+  for (QWidget *w : {static_cast<QWidget *>(mLastDayMenu), static_cast<QWidget *>(mLastDayField),
+                     static_cast<QWidget *>(mLastDayText)})
+    w->setVisible(shown);
+}
+
+void PatientDatabaseWndw::UpdateLastDayText() {
+  QString text;
+  if (lastDayIndex >= 2 && lastDayIndex <= 32) {
+    switch (firstDayIndex) {
+    case 1: text = QStringLiteral("days from today"); break;
+    case 2: text = QStringLiteral("days"); break;
+    case 3: text = QStringLiteral("days from ") + mFirstDayField->text(); break;
+    default: break;
+    }
+  }
+  SetTextIfChanged(mLastDayText, text);
+}
+
+int PatientDatabaseWndw::SelectedRow() const {
+  const QModelIndexList rows = mPatientDBListBox->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void PatientDatabaseWndw::UpdateOpenBtn() { SetEnabledIfChanged(mOpenPatientBtn, SelectedRow() >= 0); }
+
+void PatientDatabaseWndw::UpdateDeleteBtn() { SetEnabledIfChanged(mDeleteBtn, SelectedRow() >= 0); }
+
+void PatientDatabaseWndw::UpdatePatientEmailBtn() {
+  const int row = SelectedRow();
+  const auto &rows = mLists.Patients().Rows();
+  SetEnabledIfChanged(mSendEmailBtn, row >= 0 && row < rows.size() && rows.at(row).emailOK);
+}
+
+void PatientDatabaseWndw::UpdateEmailBtn() {
+  QString address;
+  SetEnabledIfChanged(mEmailDoctorBtn, DoctorWantsEmail(doctorName, &address));
+  SetEnabledIfChanged(mEmailResidentBtn, ResidentWantsEmail(residentName, &address));
+  SetEnabledIfChanged(mEmailPlannerBtn, PlannerWantsEmail(plannerName, &address));
+}
+
+// ---- Queries ----
+
+PatientListChoice PatientDatabaseWndw::Choice() const {
+  PatientListChoice c;
+  c.doctorIndex = doctorIndex;
+  c.doctorItem = mDoctorsMenu->itemText(doctorIndex);
+  c.residentIndex = residentIndex;
+  c.residentItem = mResidentsMenu->itemText(residentIndex);
+  c.plannerIndex = plannerIndex;
+  c.plannerItem = mPlannersMenu->itemText(plannerIndex);
+  c.firstDayIndex = firstDayIndex;
+  c.firstDay = firstDay;
+  c.lastDayIndex = lastDayIndex;
+  c.lastDay = lastDay;
+  c.lastDayCount = mLastDayMenu->itemText(lastDayIndex).toInt();
+  return c;
+}
+
+void PatientDatabaseWndw::BuildPatientDBList() {
+  if (!mLists.BuildPatientList(PatientListFilterFor(Choice(), QelDate::Today())))
+    return;
+  UpdateDocuments(this);
+  UpdatePlots();
+}
+
+void PatientDatabaseWndw::UpdateWeekLists() { mLists.UpdateWeekLists(PatientDatabase::OutlookStart()); }
+
+// ---- Filters ----
+
+void PatientDatabaseWndw::StaffMenu_Change(EditFlag &menuFlag, QComboBox *menu, int &index, EditFlag &fieldFlag,
+                                           QLineEdit *field, void (PatientDatabaseWndw::*fieldChange)(), int row) {
+  if (!menuFlag.Take())
+    return;
+  index = row;
+  fieldFlag = true;
+  field->setText(menu->itemText(row));
+  (this->*fieldChange)();
+  BuildPatientDBList();
+}
+
+void PatientDatabaseWndw::DoctorsMenu_Change(int row) {
+  StaffMenu_Change(doctorMenuDirty, mDoctorsMenu, doctorIndex, doctorFieldDirty, mDoctorField,
+                   &PatientDatabaseWndw::DoctorField_TextChange, row);
+}
+
+void PatientDatabaseWndw::ResidentsMenu_Change(int row) {
+  StaffMenu_Change(residentMenuDirty, mResidentsMenu, residentIndex, residentFieldDirty, mResidentField,
+                   &PatientDatabaseWndw::ResidentField_TextChange, row);
+}
+
+void PatientDatabaseWndw::PlannersMenu_Change(int row) {
+  StaffMenu_Change(plannerMenuDirty, mPlannersMenu, plannerIndex, plannerFieldDirty, mPlannerField,
+                   &PatientDatabaseWndw::PlannerField_TextChange, row);
+}
+
+void PatientDatabaseWndw::DoctorField_TextChange() {
+  if (!doctorFieldDirty.Take())
+    return;
+  doctorName = mDoctorField->text();
+  UpdateEmailBtn();
+}
+
+void PatientDatabaseWndw::ResidentField_TextChange() {
+  if (!residentFieldDirty.Take())
+    return;
+  residentName = mResidentField->text();
+  UpdateEmailBtn();
+}
+
+void PatientDatabaseWndw::PlannerField_TextChange() {
+  if (!plannerFieldDirty.Take())
+    return;
+  plannerName = mPlannerField->text();
+  UpdateEmailBtn();
+}
+
+void PatientDatabaseWndw::FirstDayMenu_Change(int row) {
+  if (!firstDayMenuDirty.Take())
+    return;
+  firstDayIndex = row;
+  firstDayFieldDirty = true;
+  switch (row) {
+  case 1: mFirstDayField->setText(QStringLiteral("Today")); break;
+  case 2: mFirstDayField->setText(QStringLiteral("This Month")); break;
+  case 3: mFirstDayField->setText(QelDate::Today().SQLDateText()); break;
+  default: mFirstDayField->setText(QStringLiteral("All Courses")); break;
+  }
+  FirstDayField_TextChange();
+  if (row != 3)
+    BuildPatientDBList();
+}
+
+void PatientDatabaseWndw::LastDayMenu_Change(int row) {
+  if (!lastDayMenuDirty.Take())
+    return;
+  lastDayIndex = row;
+  lastDayFieldDirty = true;
+  const QelDate today = QelDate::Today();
+  if (row == 0)
+    mLastDayField->setText(QStringLiteral("All Days"));
+  else if (row == 1)
+    mLastDayField->setText(today.SQLDateText());
+  else
+    mLastDayField->setText(today.AddDays(mLastDayMenu->itemText(row).toInt()).AtNoon().SQLDateText());
+  LastDayField_TextChange();
+  if (row != 1)
+    BuildPatientDBList();
+}
+
+void PatientDatabaseWndw::FirstDayField_TextChange() {
+  if (!firstDayFieldDirty.Take())
+    return;
+  firstDay = mFirstDayField->text();
+  UpdateLastDayControls();
+  UpdateLastDayText();
+}
+
+void PatientDatabaseWndw::LastDayField_TextChange() {
+  if (!lastDayFieldDirty.Take())
+    return;
+  lastDay = mLastDayField->text();
+  UpdateLastDayText();
+}
+
+// ---- Buttons ----
+
+void PatientDatabaseWndw::ListBtn_Action() {
+  UpdateControls();
+  BuildPatientDBList();
+}
+
+void PatientDatabaseWndw::OpenPatientBtn_Action() { DoOpenDBPatient(); }
+
+void PatientDatabaseWndw::DeleteBtn_Action() {
+  if (!DoDeleteDBPatient())
+    return;
+  BuildPatientDBList();
+  UpdateWeekLists();
+}
+
+void PatientDatabaseWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("WindowQel"), 0, this); }
+
+void PatientDatabaseWndw::OKButton_Action() { hide(); }
+
+void PatientDatabaseWndw::PrintBtn_Action() { DoPrint(this); }
+
+void PatientDatabaseWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocPatientDatabase); }
+
+void PatientDatabaseWndw::PatientDBListBox_Change() {
+  UpdateOpenBtn();
+  UpdateDeleteBtn();
+  UpdatePatientEmailBtn();
+}
+
+// ---- Records ----
+
+bool PatientDatabaseWndw::DoOpenDBPatient() {
+  const int row = SelectedRow();
+  if (row < 0)
+    return false;
+  const QString name = FetchStoredPlan(mLists.Patients().Rows().at(row)); // reports its own failure
+  if (name.isEmpty())
+    return false;
+  const bool ok = openStoredPlan && openStoredPlan(name);
+  if (!ok)
+    MsgBox(QStringLiteral("Could not open ") + name);
+  return ok;
+}
+
+bool PatientDatabaseWndw::AskYesNo(const QString &question) {
+  UiSeam::Dialog d;
+  d.icon = UiSeam::Icon::Caution;
+  d.message = question;
+  d.actionCaption = QStringLiteral("Yes");
+  d.cancelCaption = QStringLiteral("No");
+  d.cancelVisible = true;
+  return UiSeam::Get().ShowDialog(d) == UiSeam::Button::Action;
+}
+
+bool PatientDatabaseWndw::DoDeleteDBPatient() {
+  const int row = SelectedRow();
+  if (row < 0)
+    return false;
+  const QString key = PatientRowKey(mLists.Patients().Rows().at(row));
+  if (!AskYesNo(QStringLiteral("Delete ") + key + QStringLiteral(" from database?")))
+    return false;
+  return DeletePatientRecord(key);
+}
+
+// ---- E-mail ----
+
+void PatientDatabaseWndw::SendEmailTo(const QString &name, const QString &address) {
+  MailBodyContext context = CurrentMailContext();
+  // The mail's columns are as wide as the list's are now.
+  for (int c = 0; c < context.columnWidths.size(); ++c)
+    context.columnWidths[c] = mPatientDBListBox->columnWidth(c);
+  MailCenter::Get().Queue(ListMail(mLists.Patients().Rows(), name, address, context));
+}
+
+void PatientDatabaseWndw::SendListTo(const QString &name, const QString &allText, const PersonsListClass &list,
+                                     bool (*wants)(const QString &, QString *)) {
+  QString address;
+  if (!wants(name, &address))
+    return;
+  const auto ask = [this](const QString &who, const QString &at) {
+    return AskYesNo(QStringLiteral("Email a patient schedule to ") + who + QStringLiteral(" at ") + at +
+                    QStringLiteral("?"));
+  };
+  if (!SameName(name, allText)) {
+    if (ask(name, address))
+      SendEmailTo(name, address);
+    return;
+  }
+  const auto persons = list.persons; // a copy: a dialog may let the lists be reloaded
+  for (const auto &p : persons) {
+    if (!p || SameName(p->name, allText) || !wants(p->name, &address))
+      continue;
+    if (ask(p->name, address))
+      SendEmailTo(p->name, address);
+  }
+}
+
+void PatientDatabaseWndw::DoSendEmailToDoctor() { SendListTo(doctorName, kAllDoctors, gDoctors, &DoctorWantsEmail); }
+
+void PatientDatabaseWndw::DoSendEmailToResident() {
+  SendListTo(residentName, kAllResidents, gResidents, &ResidentWantsEmail);
+}
+
+void PatientDatabaseWndw::DoSendEmailToPlanner() {
+  SendListTo(plannerName, kAllPlanners, gPlanners, &PlannerWantsEmail);
+}
+
+bool PatientDatabaseWndw::DoSendDBPatient() {
+  const int row = SelectedRow();
+  if (row < 0)
+    return false;
+  const QList<PatientListRow> &rows = mLists.Patients().Rows();
+  const PatientScheduleMails mails = PatientScheduleMailsFor(rows, row, CurrentMailContext());
+  if (!AskYesNo(QStringLiteral("Email the course schedule of ") + rows.at(row).name + QStringLiteral(" to ") +
+                mails.recipients + QStringLiteral("?")))
+    return false;
+  for (const MailMessage &m : mails.messages)
+    MailCenter::Get().Queue(m);
+  return false;
+}
+
+void PatientDatabaseWndw::EmailDoctorBtn_Action() { DoSendEmailToDoctor(); }
+void PatientDatabaseWndw::EmailResidentBtn_Action() { DoSendEmailToResident(); }
+void PatientDatabaseWndw::EmailPlannerBtn_Action() { DoSendEmailToPlanner(); }
+void PatientDatabaseWndw::SendEmailBtn_Action() { DoSendDBPatient(); }
+
+// ---- Menus ----
+
+bool PatientDatabaseWndw::_EmailSendToDoctor_Action() {
+  DoSendEmailToDoctor();
+  return true;
+}
+
+bool PatientDatabaseWndw::_EmailSendtoResident_Action() {
+  DoSendEmailToResident();
+  return true;
+}
+
+bool PatientDatabaseWndw::_EmailSendtoPlanner_Action() {
+  DoSendEmailToPlanner();
+  return true;
+}
+
+bool PatientDatabaseWndw::_EmailSendDailyNow_Action() {
+  MailCenter::Get().Scheduler().SendNow();
+  UpdateStatusLines();
+  return true;
+}
+
+bool PatientDatabaseWndw::_WeekOutlookAutomatic_Action() {
+  OpenPlan::Get().SetAutoOutlook(true);
+  UpdateWeekLists();
+  return true;
+}
+
+bool PatientDatabaseWndw::_WeekOutlookManual_Action() {
+  OpenPlan::Get().SetAutoOutlook(false);
+  MsgBox(QStringLiteral("Ctrl-click a date in the course calendar window to choose the start of the manual 2 week "
+                        "outlook."));
+  UpdateWeekLists();
+  return true;
+}

@@ -1,0 +1,380 @@
+// The patient database window over a real SQLite file and the test server's
+// PostgreSQL database: the two-week outlook around a daylight-saving change,
+// the patient list's filters around a month end, its colours, the status
+// lines at the edges of the e-mail hour, opening and deleting stored plans,
+// and the printed list on several pages read back from a PDF.
+
+#include "databasefixture.h"
+#include "guipdf.h"
+#include "guisupport.h"
+
+#include "plan/openplan.h"
+#include "plan/planfilename.h"
+#include "services/printing.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/menubar.h"
+#include "windows/database/patientdatabasewndw.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
+
+// Around the spring change (8 March 2026 in New York) and the end of
+// January, courses at odd hours.
+const QList<StoredPlan> kPlans = {
+    {u"Ada"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 7, 23)}}},
+    {u"Ben"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 8, 1)}}},
+    {u"Cal"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}, {u""_s, D(3, 9, 8)}}},
+    {u"Dan"_s, u"Dr. A"_s, {{u"Main"_s, D(1, 31)}}},
+    {u"Eli"_s, u"Dr. B"_s, {{u"Boost"_s, D(2, 1, 6)}, {u"Main"_s, D(1, 20)}}},
+    {u"Fay"_s, u"Dr. A"_s, {{u"Main"_s, D(2, 2)}}},
+    {u"Gus"_s, u"Dr. O'Hara"_s, {{u"not included"_s, D(3, 7)}, {u"Boost"_s, D(3, 10), true}}, D(3, 7, 8)},
+};
+
+QStringList Names(QTableView *view) {
+  QStringList names;
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    names << view->model()->index(r, 0).data().toString();
+  names.sort();
+  return names;
+}
+
+QStringList Texts(QTableView *view) {
+  QStringList texts;
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    texts << view->model()->index(r, 0).data().toString();
+  return texts;
+}
+
+void ClickRow(QTableView *view, int row) {
+  const QRect r = view->visualRect(view->model()->index(row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+int RowOf(QTableView *view, const QString &name) {
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    if (view->model()->index(r, 0).data().toString() == name)
+      return r;
+  return -1;
+}
+
+} // namespace
+
+class TestPatientDatabaseWndw : public QObject {
+  Q_OBJECT
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<OwnServerDatabase> ownDatabase;
+  std::optional<TestEnv> env;
+
+  PatientDatabaseWndw &Fresh() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    w.show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&w);
+    return w;
+  }
+
+private slots:
+  void initTestCase_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+  }
+
+  void initTestCase() {
+    if (!config)
+      return;
+    ownDatabase.emplace(*config);
+    QVERIFY(ownDatabase->Created());
+    config = ownDatabase->Config();
+  }
+
+  void cleanupTestCase() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    AppDB().Init();
+    ownDatabase.reset();
+  }
+
+  void init() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == QLatin1String("postgres"))
+      QEL_REQUIRE_TEST_SERVER(config);
+    env.emplace();
+    InitGlobals();
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    QVERIFY(ConnectStore(backend, config));
+    SetDoctors({{u"Dr. A"_s, u"a@example.org"_s}, {u"Dr. B"_s, QString()}, {u"Dr. O'Hara"_s, u"o@example.org"_s}});
+    QVERIFY(StorePlans(kPlans));
+    env->ui.Clear();
+  }
+
+  void cleanup() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    AppDB().Init();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    env.reset();
+  }
+
+  // A day Ctrl-clicked in the calendar starts the manual outlook: each day
+  // over the spring change lists the courses starting on it, whatever their
+  // hour; a course left out never; one whose plan is done in dark green; two
+  // courses of one plan on one day both, the nameless one by the patient's
+  // name alone. Back to automatic, the outlook starts today.
+  void outlookAroundDaylightSaving() {
+    PatientDatabaseWndw &w = Fresh();
+    OpenPlan::Get().SetAutoOutlook(false);
+    OpenPlan::Get().SetOutlookStartDate(D(3, 5));
+    QVERIFY(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString().startsWith(u"Thursday "_s));
+    QCOMPARE(w.DayList(3)->model()->headerData(0, Qt::Horizontal).toString().left(7), u"Sunday "_s);
+    QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
+    QCOMPARE(Texts(w.DayList(3)), QStringList{u"Ben Main"_s});
+    QCOMPARE(Texts(w.DayList(4)), (QStringList{u"Cal Main"_s, u"Cal"_s}));
+    QCOMPARE(Texts(w.DayList(5)), QStringList{u"Gus Boost"_s});
+    QCOMPARE(w.DayList(5)->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), gDarkGreenC);
+    QCOMPARE(w.DayList(2)->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), gBlackC);
+    QCOMPARE(w.DayList(2)->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), gDayColor[2]);
+    for (int n : {0, 1, 6, 13})
+      QCOMPARE(w.DayList(n)->model()->rowCount(), 0);
+    // The filters change nothing in the outlook.
+    ChooseRow(w.DoctorsMenu(), 2);
+    QCOMPARE(Texts(w.DayList(3)), QStringList{u"Ben Main"_s});
+
+    // Automatic: from today, through the menu item.
+    QVERIFY(MenuRouter::Dispatch(u"WeekOutlookAutomatic"_s, 0, &w));
+    QVERIFY(gAuto2WeekOutlook);
+    QCOMPARE(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString(), OutlookHeading(QelDate::Today()));
+    // Manual: the message names the Ctrl key, then the stored day again.
+    QVERIFY(MenuRouter::Dispatch(u"WeekOutlookManual"_s, 0, &w));
+    QVERIFY(!gAuto2WeekOutlook);
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(env->ui.messages.first().startsWith(u"Ctrl-click a date in the course calendar"_s));
+    QVERIFY(!env->ui.messages.first().contains(u"OSKey"_s));
+    QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
+  }
+
+  // The filters, worked as a user works them: a doctor from the menu (a
+  // name with a quote), a window of typed days over the month end whose last
+  // day is left out, "All Courses" again.
+  void filtersAroundMonthEnd() {
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    QVERIFY(w.LastDayMenu()->isHidden());
+
+    ChooseRow(w.DoctorsMenu(), 3);
+    QCOMPARE(w.DoctorField()->text(), u"Dr. O'Hara"_s);
+    QCOMPARE(w.doctorName, u"Dr. O'Hara"_s);
+    QCOMPARE(Names(list), QStringList{u"Gus"_s});
+    ChooseRow(w.DoctorsMenu(), 0);
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+
+    ChooseRow(w.FirstDayMenu(), 3); // Enter Manually: today's date, no query
+    QCOMPARE(w.FirstDayField()->text(), QelDate::Today().SQLDateText());
+    QVERIFY(!w.LastDayMenu()->isHidden());
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    TypeOver(w.FirstDayField(), u"2026-01-31"_s);
+    ChooseRow(w.LastDayMenu(), 1);
+    TypeOver(w.LastDayField(), u"2026-02-02"_s);
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QCOMPARE(Names(list), (QStringList{u"Dan"_s, u"Eli"_s}));
+    // Eli's courses in date order, whichever lies in the window.
+    const int eli = RowOf(list, u"Eli"_s);
+    QVERIFY(list->model()->index(eli, kFirstCourseColumn).data().toString().endsWith(u" Main"_s));
+    QVERIFY(list->model()->index(eli, kFirstCourseColumn + 1).data().toString().endsWith(u" Boost"_s));
+    // A day count reads "days from" the typed day.
+    ChooseRow(w.LastDayMenu(), 8);
+    QCOMPARE(w.LastDayText()->text(), u"days from 2026-01-31"_s);
+
+    ChooseRow(w.FirstDayMenu(), 0);
+    QVERIFY(w.LastDayMenu()->isHidden());
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+
+    // A typed doctor addresses mail only: the list stays.
+    TypeOver(w.DoctorField(), u"Dr. B"_s);
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    QVERIFY(!w.EmailDoctorBtn()->isEnabled());
+    TypeOver(w.DoctorField(), u"Dr. A"_s);
+    QVERIFY(w.EmailDoctorBtn()->isEnabled());
+  }
+
+  // A staff list that shrank while a person was chosen: the filter falls
+  // back to everybody.
+  void vanishedStaffFallsBackToAll() {
+    PatientDatabaseWndw &w = Fresh();
+    ChooseRow(w.DoctorsMenu(), 3);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), 1);
+    SetDoctors({{u"Dr. A"_s, u"a@example.org"_s}});
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QCOMPARE(w.doctorIndex, 0);
+    QCOMPARE(w.DoctorsMenu()->currentIndex(), 0);
+    QCOMPARE(w.DoctorField()->text(), u"All Doctors"_s);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+  }
+
+  // Day colours from today: today, six days on, seven, yesterday, a done
+  // course; stripes by row.
+  void listColours() {
+    const QelDate today = QelDate::Today();
+    QVERIFY(StorePlans({{u"Zed"_s,
+                         u"Dr. A"_s,
+                         {{u"a"_s, today.AddDays(-1)},
+                          {u"b"_s, today},
+                          {u"c"_s, today.AddDays(6)},
+                          {u"d"_s, today.AddDays(7)},
+                          {u"e"_s, today.AddDays(1), true}}}}));
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    const int r = RowOf(list, u"Zed"_s);
+    QVERIFY(r >= 0);
+    const QColor stripe = r % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240);
+    const auto bg = [&](int c) { return list->model()->index(r, c).data(Qt::BackgroundRole).value<QColor>(); };
+    const auto fg = [&](int c) { return list->model()->index(r, c).data(Qt::ForegroundRole).value<QColor>(); };
+    QCOMPARE(bg(0), stripe);
+    QCOMPARE(bg(7), stripe);       // yesterday
+    QCOMPARE(bg(8), gDayColor[0]); // today
+    QCOMPARE(bg(9), stripe);       // done, tomorrow
+    QCOMPARE(fg(9), gDarkGreenC);
+    QCOMPARE(bg(10), gDayColor[6]);
+    QCOMPARE(bg(11), stripe);
+    QCOMPARE(fg(8), gBlackC);
+    QCOMPARE(fg(0), gBlackC);
+  }
+
+  // The next-mail line at the edges of the e-mail hour, sent or not, and
+  // off; the database line.
+  void statusLines_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("day"); // of March 2026 named, 0: disabled
+    QTest::newRow("03:59:59") << true << false << 3 << 59 << 59 << 7;
+    QTest::newRow("04:00:00") << true << false << 4 << 0 << 0 << 7;
+    QTest::newRow("04:00:01") << true << false << 4 << 0 << 1 << 8;
+    QTest::newRow("sent") << true << true << 1 << 0 << 0 << 8;
+    QTest::newRow("disabled") << false << false << 4 << 0 << 0 << 0;
+  }
+  void statusLines() {
+    QFETCH(bool, enabled);
+    QFETCH(bool, sent);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(int, day);
+    gPrefs.emailEnable = enabled;
+    gPrefs.emailTime = 4;
+    gMailSent = sent;
+    const QString text = PatientDatabaseWndw::DailyMailText(QelDate::FromYMD(2026, 3, 7, hour, minute, second));
+    gMailSent = false;
+    if (day == 0) {
+      QCOMPARE(text, u"Scheduled email: disabled in preferences"_s);
+      return;
+    }
+    const QLocale locale = QLocale::system();
+    QCOMPARE(text, u"Next scheduled email: "_s + locale.toString(QTime(4, 0), QLocale::ShortFormat) + u" on "_s +
+                       locale.toString(QDate(2026, 3, day), QLocale::LongFormat));
+
+    QFETCH_GLOBAL(QString, backend);
+    PatientDatabaseWndw &w = Fresh();
+    if (backend == QLatin1String("sqlite"))
+      QCOMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+    else
+      QVERIFY(w.DatabaseID()->text().startsWith(u"Connected to SQL server at "_s));
+  }
+
+  // Open Patient writes the stored plan into the patients folder and hands
+  // it to the planning window; one it cannot read is reported.
+  void openStoredPlan() {
+    PatientDatabaseWndw &w = Fresh();
+    QString opened;
+    bool answer = true;
+    PatientDatabaseWndw::openStoredPlan = [&](const QString &name) {
+      opened = name;
+      return answer;
+    };
+    QVERIFY(!w.OpenPatientBtn()->isEnabled());
+    QTableView *list = w.PatientDBListBox();
+    ClickRow(list, RowOf(list, u"Ben"_s));
+    QVERIFY(w.OpenPatientBtn()->isEnabled());
+    QVERIFY(w.DeleteBtn()->isEnabled());
+    QTest::mouseClick(w.OpenPatientBtn(), Qt::LeftButton);
+    QCOMPARE(opened, u"QelTempFileImage.qel"_s);
+    QCOMPARE(ReadBytes(QDir(GetPatientFolder()).filePath(opened)), QByteArray("plan image"));
+    QVERIFY(env->ui.messages.isEmpty());
+    answer = false;
+    QTest::mouseClick(w.OpenPatientBtn(), Qt::LeftButton);
+    QCOMPARE(env->ui.messages, QStringList{u"Could not open QelTempFileImage.qel"_s});
+    PatientDatabaseWndw::openStoredPlan = nullptr;
+  }
+
+  // Delete asks first: No keeps the plan, Yes deletes it (a quote in the
+  // name too) and the lists are read again.
+  void deleteAsksFirst() {
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    ClickRow(list, RowOf(list, u"Gus"_s));
+    env->ui.dialogAnswers = {UiSeam::Button::Cancel};
+    QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    QCOMPARE(env->ui.dialogs.size(), 1);
+    QCOMPARE(env->ui.dialogs.first().message, u"Delete Gus_1_Lung.qel from database?"_s);
+    QCOMPARE(env->ui.dialogs.first().icon, UiSeam::Icon::Caution);
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    QVERIFY(StorePlans({{u"O'Neil"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}}}));
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    ClickRow(list, RowOf(list, u"O'Neil"_s));
+    env->ui.dialogAnswers = {UiSeam::Button::Action};
+    QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    QCOMPARE(RowOf(list, u"O'Neil"_s), -1);
+    QVERIFY(!w.DeleteBtn()->isEnabled());
+  }
+
+  // The printed list goes on over as many pages as its rows take, each with
+  // the heading row, every patient once, and the footer counting them.
+  void printedListOfSeveralPages() {
+    QString missing;
+    if (!PdfPrintout::ToolsInstalled(&missing))
+      QSKIP(qPrintable(missing + u" not installed"_s));
+    QList<StoredPlan> many;
+    for (int i = 0; i < 90; ++i)
+      many.append({u"P%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Dr. A"_s, {{u"Main"_s, D(4, 1 + i % 28)}}});
+    QVERIFY(StorePlans(many));
+    PatientDatabaseWndw &w = Fresh();
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size() + many.size());
+    PdfPrintout printout;
+    printout.Direct(Printer());
+    env->ui.printAnswers = {true};
+    QTest::mouseClick(w.PrintBtn(), Qt::LeftButton);
+    const QStringList pages = printout.Pages();
+    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+    QCOMPARE(w.PrintedDocument()->CountPages(), pages.size());
+    const QString all = pages.join(u"\n"_s);
+    for (int p = 0; p < pages.size(); ++p) {
+      QVERIFY2(pages.at(p).contains(u"page %1 of %2"_s.arg(p + 1).arg(pages.size())), qPrintable(pages.at(p)));
+      QVERIFY(pages.at(p).contains(u"Patient"_s));
+    }
+    for (const StoredPlan &p : many)
+      QCOMPARE(all.count(QRegularExpression(u"\\b"_s + p.name + u"\\b"_s)), 1);
+  }
+};
+
+QTEST_MAIN(TestPatientDatabaseWndw)
+#include "test_patientdatabasewndw.moc"

@@ -1,0 +1,140 @@
+// The patient database window's e-mail against the SMTP test server: a list
+// sent by hand reaches its doctor, a patient's schedule its staff and cc
+// list, the scheduled mail sent from the menu each due doctor; a server that
+// cannot be reached is shown in the status line and a message box, never as
+// sent.
+
+#include "databasefixture.h"
+#include "guisupport.h"
+#include "testmail.h"
+
+#include "services/mailcenter.h"
+#include "widgets/bevelbutton.h"
+#include "widgets/menubar.h"
+#include "windows/database/patientdatabasewndw.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPatientDatabaseWndwMail : public QObject {
+  Q_OBJECT
+  std::optional<TestMailServers> servers = TestMailServersFromEnvironment();
+  std::optional<TestEnv> env;
+
+  PatientDatabaseWndw &Fresh() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    w.show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&w);
+    return w;
+  }
+
+private slots:
+  void init() {
+    QEL_REQUIRE_MAIL_SERVERS(servers);
+    env.emplace();
+    InitGlobals();
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    gPrefs.smtpServer = servers->host;
+    gPrefs.smtpPort = QString::number(servers->plainPort);
+    gPrefs.emailFromAddress = u"qel@example.org"_s;
+    gPrefs.numDays = 7;
+    QVERIFY(ConnectStore(u"sqlite"_s, std::nullopt));
+    SetDoctors({{u"Dr. A"_s, u"a@example.org"_s}, {u"Dr. B"_s, u"b@example.org"_s}});
+    for (const auto &p : gDoctors.persons)
+      p->mailDays = u"1234567"_s;
+    const QelDate today = QelDate::Today();
+    StoredPlan ada(u"Ada"_s, u"Dr. A"_s, {{u"Main"_s, today.AddDays(2)}});
+    ada.cc = u"c1@example.org, c2@example.org"_s;
+    QVERIFY(StorePlans({ada, {u"Ben"_s, u"Dr. B"_s, {{u"Main"_s, today.AddDays(3)}}}}));
+    ClearSpool(*servers);
+    env->ui.Clear();
+  }
+
+  void cleanup() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    AppDB().Init();
+    gLocalDBConnected = false;
+    env.reset();
+  }
+
+  // The list sent by hand to the doctor the filter names, after the
+  // question; the status label says where it went once it went.
+  void listSentByHand() {
+    PatientDatabaseWndw &w = Fresh();
+    ChooseRow(w.DoctorsMenu(), 1);
+    QCOMPARE(w.doctorName, u"Dr. A"_s);
+    QTest::mouseClick(w.EmailDoctorBtn(), Qt::LeftButton);
+    QCOMPARE(env->ui.dialogs.size(), 1);
+    QCOMPARE(env->ui.dialogs.first().message, u"Email a patient schedule to Dr. A at a@example.org?"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(ReceivedMails(*servers).size(), 1, 30000);
+    const ReceivedMail m = ReceivedMails(*servers).first();
+    QCOMPARE(m.recipients, QStringList{u"a@example.org"_s});
+    QCOMPARE(m.Header(u"X-Mailer"_s), u"Qel SMTP"_s);
+    QVERIFY(m.html.contains(u"Ada"_s));
+    QVERIFY(!m.html.contains(u"Ben"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(w.emailStatus()->text(), u"message sent to a@example.org"_s, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.ProgressBar1()->isHidden(), 30000);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A patient's schedule to the doctor, then the notice to the cc list.
+  void patientScheduleWithCc() {
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    int ada = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+      if (list->model()->index(r, 0).data().toString() == u"Ada"_s)
+        ada = r;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(ada, 0)).center());
+    QVERIFY(w.SendEmailBtn()->isEnabled());
+    QTest::mouseClick(w.SendEmailBtn(), Qt::LeftButton);
+    QCOMPARE(env->ui.dialogs.first().message,
+             u"Email the course schedule of Ada to Dr. A at a@example.org and cc c1@example.org, c2@example.org?"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(ReceivedMails(*servers).size(), 2, 30000);
+    const QList<ReceivedMail> mails = ReceivedMails(*servers);
+    QCOMPARE(mails.at(0).recipients, QStringList{u"a@example.org"_s});
+    QCOMPARE(mails.at(1).recipients, (QStringList{u"a@example.org"_s, u"c1@example.org"_s, u"c2@example.org"_s}));
+  }
+
+  // "Send Next Scheduled Mail Now": each due doctor his or her own list.
+  void scheduledMailFromTheMenu() {
+    PatientDatabaseWndw &w = Fresh();
+    QVERIFY(MenuRouter::Dispatch(u"EmailSendDailyNow"_s, 0, &w));
+    QTRY_VERIFY_WITH_TIMEOUT(ReceivedMails(*servers).size() >= 3, 30000);
+    QStringList to;
+    for (const ReceivedMail &m : ReceivedMails(*servers))
+      to << m.recipients.join(u","_s);
+    QVERIFY2(to.contains(u"a@example.org"_s) && to.contains(u"b@example.org"_s), qPrintable(to.join(u";"_s)));
+    // The patient list shows the last list the job queried.
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), 1);
+  }
+
+  // A server that cannot be reached: nothing is called sent; the status
+  // line and a message box say why.
+  void connectionFailure() {
+    gPrefs.smtpPort = u"1"_s;
+    PatientDatabaseWndw &w = Fresh();
+    QTest::mouseClick(w.EmailDoctorBtn(), Qt::LeftButton); // "All Doctors": each asked for
+    QCOMPARE(env->ui.dialogs.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 30000);
+    QVERIFY2(env->ui.messages.first().startsWith(u"The e-mail could not be sent: "_s),
+             qPrintable(env->ui.messages.first()));
+    QVERIFY2(w.emailStatus()->text().startsWith(u"not sent: "_s), qPrintable(w.emailStatus()->text()));
+    QTRY_VERIFY(w.ProgressBar1()->isHidden());
+    QVERIFY(ReceivedMails(*servers).isEmpty());
+  }
+};
+
+QTEST_MAIN(TestPatientDatabaseWndwMail)
+#include "test_patientdatabasewndw_mail.moc"
