@@ -704,3 +704,121 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
     emit courseEdited(snapshot.course, {});
   }
 }
+
+// ---- Plot Settings ----
+
+namespace {
+
+bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
+
+// The library tissue named for the effects is named no more once alpha/beta
+// leaves its range.
+void DropTissueOutsideRange(bool acute) {
+  QString &name = acute ? gAcuteName : gLateName;
+  const QelList &tissues = acute ? gAcute : gLate;
+  const double ab = GetABRatio(acute);
+  for (const QelClass &t : tissues) {
+    if (t.name != name)
+      continue;
+    if (ab < t.abRatioMin || ab > t.abRatioMax)
+      name = QStringLiteral("none");
+    return;
+  }
+}
+
+} // namespace
+
+bool OpenPlan::SetShownABRatio(double value) {
+  if (!AboveZero(value))
+    return false;
+  const bool acute = gAcuteEffects;
+  if (GetABRatio(acute) != value) {
+    SetABRatio(value, acute);
+    if (GetUse2AB(acute))
+      ::SetDTDose(2 * value, acute);
+    DropTissueOutsideRange(acute);
+    emit biologyChanged();
+    Recompute();
+  }
+  return true;
+}
+
+bool OpenPlan::SetShownDTDose(double value) {
+  if (!AboveZero(value))
+    return false;
+  const bool acute = gAcuteEffects;
+  const BiologyState before = gBiologyState;
+  ::SetDTDose(value, acute);
+  if (!(gBiologyState == before)) {
+    emit biologyChanged();
+    Recompute();
+  }
+  return true;
+}
+
+bool OpenPlan::SetShownDTk(double value) {
+  if (!AboveZero(value))
+    return false;
+  const bool acute = gAcuteEffects;
+  if (GetDTkFactor(acute) != value) {
+    SetDTkFactor(value, acute);
+    emit biologyChanged();
+    Recompute();
+  }
+  return true;
+}
+
+bool OpenPlan::SetActiveCourseAlpha(double alpha) {
+  if (!std::isfinite(alpha) || alpha < 0)
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (c && c->Alpha != alpha) {
+    c->Alpha = alpha;
+    emit courseEdited(ActiveCourseIndex(), {});
+  }
+  return true;
+}
+
+bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE) {
+  if (!std::isfinite(alpha) || alpha < 0 || !AboveZero(abRatio) || !AboveZero(DT) || !AboveZero(DTk) || !AboveZero(RBE))
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return false;
+  const bool acute = gAcuteEffects;
+  c->Alpha = alpha;
+  c->RBE = RBE;
+  SetABRatio(abRatio, acute);
+  ::SetDTDose(DT, acute);
+  SetDTkFactor(DTk, acute);
+  DropTissueOutsideRange(acute);
+  emit courseEdited(ActiveCourseIndex(), {});
+  emit biologyChanged();
+  Recompute();
+  return true;
+}
+
+OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
+  const RegimenClass &c = ActiveCourse();
+  return {.biology = gBiologyState, .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
+}
+
+void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
+  RegimenClass *c = Writable(snapshot.course);
+  const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
+  const bool biologyChanged = !(gBiologyState == snapshot.biology);
+  if (!courseChanged && !biologyChanged)
+    return;
+  if (courseChanged) {
+    c->Alpha = snapshot.alpha;
+    c->RBE = snapshot.RBE;
+    emit courseEdited(snapshot.course, {});
+  }
+  // The totals come back with the settings; the recompute gives them again.
+  gBiologyState = snapshot.biology;
+  if (biologyChanged)
+    emit this->biologyChanged();
+  Recompute();
+}
+
+void OpenPlan::SetPlotSettings(const PlotState &settings) { gPlotState = settings; }
