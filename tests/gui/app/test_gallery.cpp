@@ -13,11 +13,13 @@
 #include "windows/launch/launchwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/plotsettings/plotsettingswndw.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "platform/appfolders.h"
 #include "platform/numberformat.h"
+#include "services/appactions.h"
 #include "services/printing.h"
 #include "state/appdb.h"
 #include "state/globals.h"
@@ -109,6 +111,8 @@ private slots:
       delete &PreviewWndw::instance();
     if (ToleranceWndw::current())
       delete ToleranceWndw::current();
+    if (PlotSettingsWndw::current())
+      delete PlotSettingsWndw::current();
     if (QelWndw::exists())
       delete &QelWndw::instance();
     delete &LaunchWndw::instance();
@@ -263,6 +267,23 @@ private slots:
     QVERIFY(!RenderToGallery(t).isEmpty());
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
+  }
+
+  // The Plot Settings dialog on the plan's plot settings, opened by its
+  // action (the Graphs window's "Settings..." button triggers it); left with
+  // Cancel.
+  void plotSettings() {
+    QelWndw &w = Planning();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(AppActions::Trigger(QStringLiteral("PlotSettingsWndw")));
+    QTRY_VERIFY(PlotSettingsWndw::current() && PlotSettingsWndw::current()->isVisible());
+    PlotSettingsWndw *s = PlotSettingsWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QCOMPARE(s->AlphaBetaField()->text(), FormatNumber(gAcuteEffects ? gABAcute : gABLate, "##.00000"));
+    QVERIFY(!RenderToGallery(s).isEmpty());
+    QTest::mouseClick(s->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!PlotSettingsWndw::current());
   }
 
   // The user guide shows these windows as the gallery renders them: each

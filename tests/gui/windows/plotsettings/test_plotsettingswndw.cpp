@@ -330,11 +330,6 @@ private slots:
     QCOMPARE(w->XAxisLabel()->text(), u"Fractions:"_s);
   }
 
-  void gallery() {
-    PlotSettingsWndw *w = Open();
-    QVERIFY(!RenderToGallery(w).isEmpty());
-  }
-
   // ---- Arrows ----
 
   void arrows_data() {

@@ -30,6 +30,7 @@ constexpr WindowPage kWindowPages[] = {
     {"esc", "ESCWndw", "ESC.htm"},
     {"makeup", "MakeupWndw", "ESC.htm"},
     {"tolerance", "ToleranceWndw", "Tolerance.htm"},
+    {"plotsettings", "PlotSettingsWndw", "PlotSettings.htm"},
 };
 // Small windows that need no page of their own: the launch window, the about
 // and maker's windows, and the read-me window that offers the guide.
