@@ -18,6 +18,7 @@
 
 #include "app/app.h"
 #include "plan/courseedit.h"
+#include "plan/openplan.h"
 #include "plan/recompute.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
@@ -123,7 +124,7 @@ int main(int argc, char *argv[]) {
 
   SetUpPlan(30);
   QelWndw &w = QelWndw::instance();
-  w.HandleTRChanged();
+  OpenPlan::Get().Recompute();
   w.show();
   if (!QTest::qWaitForWindowExposed(&w, 5000)) {
     std::fprintf(stderr, "the planning window was not exposed\n");

@@ -5,6 +5,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "state/globals.h"
 #include "state/prefs.h"
 
@@ -33,6 +34,8 @@ QelWndw &PlanningWindowFixture::Fresh() {
 }
 
 QString PlanningWindowFixture::Patients(const QString &name) const { return QDir(mPatients.path()).filePath(name); }
+
+void ShowPlanInWindow() { OpenPlan::Get().SetActiveCourse(OpenPlan::Get().ActiveCourseIndex()); }
 
 void ClosePlanningWindows() {
   if (BiologyWndw::current())

@@ -213,6 +213,15 @@ void CalcCourseLDRTotalDose(RegimenClass &c) { c.totalDose = GetNumFractions(c) 
 
 void CalcCoursePermTotalDose(RegimenClass &c) { c.totalDose = (c.doseRate * 1.44) * GetIsotopeThalf(c.isotope); }
 
+void CalcCourseTotalDose(RegimenClass &c) {
+  if (IsFractionated(c.type))
+    CalcCourseEBRTTotalDose(c);
+  else if (c.type == kLDR)
+    CalcCourseLDRTotalDose(c);
+  else if (c.type == kPerm)
+    CalcCoursePermTotalDose(c);
+}
+
 // ---- Arrow steps ----
 
 namespace {

@@ -108,6 +108,9 @@ void CalcCourseEBRTTotalDose(RegimenClass &course);
 void CalcCourseLDRTotalDose(RegimenClass &course);
 // Permanent implant: initial rate × 1.44 × the radionuclide's half-life.
 void CalcCoursePermTotalDose(RegimenClass &course);
+// The total of whichever of the three the course's modality is; a course of
+// no known modality keeps its total.
+void CalcCourseTotalDose(RegimenClass &course);
 
 // ---- Arrow steps ----
 // Up adds the step and holds at the upper limit, Down subtracts it and holds

@@ -4,10 +4,13 @@
 #include "model/radionuclide.h"
 #include "plan/autosequence.h"
 #include "plan/newplan.h"
+#include "plan/patientrows.h"
 #include "plan/plancalendar.h"
 #include "plan/planfile.h"
+#include "plan/planfilename.h"
 #include "plan/restore.h"
 #include "refdata/preset.h"
+#include "refdata/tissue.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
@@ -79,11 +82,16 @@ void OpenPlan::SetActiveCourse(int course) {
   if (course < 0 || course >= kNumCourses)
     return;
   gCourseNum = course;
+  // The course shown carries the total its other quantities give.
+  CalcCourseTotalDose(gCourse[course]);
   Recompute();
   emit activeCourseChanged();
 }
 
 void OpenPlan::AfterCourseChange(int course, CourseFields fields, bool recompute) {
+  // A course replaced as a whole carries the total its other quantities give.
+  if (fields == ~CourseFields())
+    CalcCourseTotalDose(gCourse[course]);
   emit courseEdited(course, fields);
   if (recompute)
     Recompute();
@@ -136,7 +144,13 @@ void OpenPlan::SetCourseIsotope(int course, int isotopeRow) {
     return;
   c->isotope = gIsotope[isotopeRow];
   c->RBE = GetIsotopeRBE(c->isotope);
-  AfterCourseChange(course, CourseField::RBE, true);
+  CourseFields changed = CourseField::RBE;
+  // A permanent implant's total follows its radionuclide's half-life.
+  if (c->type == kPerm) {
+    CalcCoursePermTotalDose(*c);
+    changed |= CourseField::TotalDose;
+  }
+  AfterCourseChange(course, changed, true);
 }
 
 void OpenPlan::SetCourseEBRTLock(int course, EBRTLock lock) {
@@ -246,6 +260,28 @@ bool OpenPlan::ClearCourse(int course) {
 
 bool OpenPlan::ClipboardValid() const { return gRegimenClipboardValid; }
 
+void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
+  RegimenClass *c = Writable(course);
+  if (!c)
+    return;
+  bool RegimenClass::*mark = acute ? &RegimenClass::AcuteIntended : &RegimenClass::LateIntended;
+  if (!on) {
+    c->*mark = false;
+    emit courseEdited(course, {});
+    return;
+  }
+  // One mark in the whole plan: a new one takes every other off, of either kind.
+  for (int i = 0; i < kNumCourses; ++i) {
+    RegimenClass &o = gCourse[i];
+    const bool wasMarked = o.AcuteIntended || o.LateIntended;
+    o.AcuteIntended = o.LateIntended = false;
+    if (wasMarked && i != course)
+      emit courseEdited(i, {});
+  }
+  c->*mark = true;
+  emit courseEdited(course, {});
+}
+
 void OpenPlan::AutoSequence() {
   AutoSequenceCourses(gCourse, PlanHolidays());
   for (int i = 0; i < kNumCourses; ++i)
@@ -271,14 +307,16 @@ void OpenPlan::SetPatientField(PatientField field, const QString &text) {
   if (!target || *target == text)
     return;
   *target = text;
-  emit patientChanged(calendarLine);
+  if (calendarLine)
+    emit patientChanged(true);
+  else
+    emit patientDetailsChanged();
 }
 
 void OpenPlan::SetPatientGender(bool male) {
-  const QString gender = male ? QStringLiteral("M") : QStringLiteral("F");
-  if (gPatient.gender == gender)
-    return;
-  gPatient.gender = gender;
+  // A gender chosen again is still told: the calendar's patient line, which
+  // follows a gender choice also while hidden, is rewritten from the header.
+  gPatient.gender = male ? QStringLiteral("M") : QStringLiteral("F");
   emit patientChanged(false);
 }
 
@@ -286,7 +324,7 @@ void OpenPlan::SetPatientEmailOK(bool ok) {
   if (gPatient.emailOK == ok)
     return;
   gPatient.emailOK = ok;
-  emit patientChanged(false);
+  emit patientDetailsChanged();
 }
 
 void OpenPlan::SetStaffName(StaffRole role, const QString &name) {
@@ -360,27 +398,43 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 
 void OpenPlan::New() {
   ResetOpenPlanForNew();
+  // The shown effect's alpha/beta range narrows to its default value, that
+  // of no tissue.
+  mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
   // The new plan's national list is in force before its dates are laid out.
   LoadPlanHolidayList();
+  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
 }
 
-bool OpenPlan::Open(const QByteArray &planImage) {
+bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
+
+bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
   if (!LoadPlanImage(planImage)) {
     emit openRefused();
     return false;
   }
+  // The patient database hands its plans over as one image file of a fixed
+  // name: the plan is named after its patient instead.
+  if (fileName == QLatin1String(kTempImageName))
+    gFileName = BuildFileName(GetPatientName(), GetPatientID(), GetPatientSite(), gPatient.revision);
+  else
+    gFileName = fileName;
   // The opened plan's national list, before its dates are laid out.
   LoadPlanHolidayList();
+  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
   return true;
 }
 
 void OpenPlan::Restore() {
+  // The restore file keeps no tissue's alpha/beta range.
+  mABRange = {};
   LoadRestore(); // reports its own failures; the plan is whatever stands then
   LoadPlanHolidayList();
+  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit restored();
 }
@@ -400,6 +454,138 @@ void OpenPlan::SetPreviewDocument(int document) { gWhichPreview = document; }
 
 // ---- Biology ----
 
+void OpenPlan::AfterPlanBiologyChange() {
+  emit biologyChanged();
+  Recompute();
+}
+
+void OpenPlan::SetPlanModel(BioModel model) {
+  if ((model != kModelLQ && model != kModelTDF) || gModel == model)
+    return;
+  gModel = model;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanAcuteEffects(bool acute) {
+  if (gAcuteEffects == acute)
+    return;
+  gAcuteEffects = acute;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanProliferation(bool on) {
+  if (gInclProlif == on)
+    return;
+  gInclProlif = on;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanGenericProliferation(bool on) {
+  if (gGenericProlif == on)
+    return;
+  gGenericProlif = on;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanABRatio(bool acute, double value) {
+  if (!(value > 0))
+    return;
+  SetABRatio(value, acute);
+  const ABRange &range = mABRange[acute];
+  if (value < range.min || value > range.max)
+    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
+  // A tied DT is twice alpha/beta.
+  if (GetUse2AB(acute))
+    SetDTDose(GetDTDose(acute), acute);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanDTDose(bool acute, double value) {
+  if (!(value > 0))
+    return;
+  SetDTDose(value, acute);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanGARatio(bool acute, double value) {
+  if (!(value > 0))
+    return;
+  SetGARatio(value, acute);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
+  if (mode != kLQModeLQ && mode != kLQModeLQL)
+    return;
+  (acute ? gLQModeAcute : gLQModeLate) = mode;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
+  (acute ? gUse2ABAcute : gUse2ABLate) = on;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
+  (acute ? gUseTangentAcute : gUseTangentLate) = on;
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
+  QString &stored = acute ? gAcuteName : gLateName;
+  if (stored == name)
+    return;
+  stored = name;
+  const QelClass *tissue = nullptr;
+  if (gFileDataValid && name != QLatin1String("none"))
+    for (const QelClass &t : acute ? gAcute : gLate)
+      if (t.name == name) {
+        tissue = &t;
+        break;
+      }
+  if (tissue) {
+    const QelClass &t = *tissue;
+    // Alpha/beta first, so that a tied DT is twice the new value. A value
+    // the formulas divide by that the library leaves at 0 is not taken: the
+    // last good one holds.
+    if (t.abRatio > 0)
+      SetABRatio(t.abRatio, acute);
+    if (t.DT > 0 || GetUse2AB(acute))
+      SetDTDose(t.DT, acute);
+    if (t.gaRatio > 0)
+      SetGARatio(t.gaRatio, acute);
+    mABRange[acute] = {.min = t.abRatioMin, .max = t.abRatioMax};
+    const auto install = [&t](RegimenClass &c) {
+      c.Alpha = t.alpha;
+      c.Tpot = t.Tpot;
+      c.Thalf = t.Thalf;
+      c.k = t.k;
+      c.Tk = t.Tk;
+      c.useK = t.useK;
+      c.TDFdPower = t.TDFdPower;
+      c.TDFTNPower = t.TDFTNPower;
+      c.LateRepair = t.LateRepair;
+      c.useLateRepair = t.useLateRepair;
+      c.useTminus1 = t.useTminus1;
+    };
+    for (RegimenClass &c : gCourse)
+      install(c);
+    install(gAlt);
+    if (t.useK)
+      gGenericProlif = true;
+  }
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
+  QString &stored = acute ? gAcuteName : gLateName;
+  if (stored == name)
+    return;
+  stored = name;
+  emit biologyChanged();
+}
+
+// ---- Tolerance selection ----
 // ---- Calendar ----
 
 namespace {

@@ -27,6 +27,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 
 // The header fields of the plan that a window edits as text.
 enum class PatientField { Name, ID, Site, Misc, Revision, Stage, Protocol, EmailCC };
@@ -96,12 +97,17 @@ public:
   bool PasteCourse(int course);
   bool ClearCourse(int course);
   bool ClipboardValid() const;
+  // The course whose acute (or late) BED the make-up aims at: at most one
+  // course is so marked for each; setting one clears the others. Nothing is
+  // recomputed.
+  void SetCourseIntended(int course, bool acute, bool on);
   // The courses laid out one after another from the first start, around the
   // plan's holidays; recomputes.
   void AutoSequence();
 
   // ---- Header ----
   void SetPatientField(PatientField field, const QString &text);
+  // Emits patientChanged(false) also when the gender stays as it was.
   void SetPatientGender(bool male);
   void SetPatientEmailOK(bool ok);
   void SetStaffName(StaffRole role, const QString &name);
@@ -123,6 +129,9 @@ public:
   // recomputed, and opened() follows. Damaged: nothing changes, the refusal
   // is reported and openRefused() is all that is emitted.
   bool Open(const QByteArray &planImage);
+  // The same for a plan file named fileName: once read, the plan is named
+  // after it (a patient database image after its patient) before opened().
+  bool Open(const QByteArray &planImage, const QString &fileName);
   // The restore file at start (or the plan as it stands when there is
   // none); recomputes, then restored().
   void Restore();
@@ -137,6 +146,32 @@ public:
   void SetPreviewDocument(int document);
 
   // ---- Biology (the biology sheet and the planning window's biology group) ----
+  // The planning window's biology group. Each changes the plan's biology
+  // (acute: the acute effects' parameter, else the late ones'), emits
+  // biologyChanged() and recomputes. A value not above 0, a model or mode
+  // that does not exist, or a setting as it already stands changes nothing.
+  void SetPlanModel(BioModel model);
+  // Which effects the windows show and the ESC course aims at.
+  void SetPlanAcuteEffects(bool acute);
+  void SetPlanProliferation(bool on);
+  void SetPlanGenericProliferation(bool on);
+  // Outside the alpha/beta range of the named tissue, the tissue is named no
+  // more ("none"); a DT tied to alpha/beta follows it.
+  void SetPlanABRatio(bool acute, double value);
+  void SetPlanDTDose(bool acute, double value);
+  void SetPlanGARatio(bool acute, double value);
+  void SetPlanLQMode(bool acute, LQMode mode);
+  void SetPlanUse2AB(bool acute, bool on);
+  void SetPlanUseTangent(bool acute, bool on);
+  // A tissue of the library by name ("none": none): its alpha/beta, DT,
+  // gamma/alpha and alpha/beta range replace the effects' own, and its
+  // course parameters go into every course and the ESC course.
+  void SetPlanTissue(bool acute, const QString &name);
+  // The tissue's name alone (a name the library no longer lists reads
+  // "none"); emits biologyChanged(), nothing is recomputed.
+  void SetPlanTissueName(bool acute, const QString &name);
+
+  // ---- Tolerance selection ----
 
   // ---- Calendar ----
   // The course calendar shows and edits one course at a time: a plan course
@@ -288,6 +323,10 @@ signals:
   // A patient or staff field changed. onlyIfVisible: the calendar's patient
   // line follows only while the calendar is shown (name, ID, site, doctor).
   void patientChanged(bool onlyIfVisible);
+  // A header field that the calendar's patient line does not show changed
+  // (misc, revision, stage, protocol, the e-mail copy list and permission):
+  // the header and the documents follow, the calendar does not.
+  void patientDetailsChanged();
   void biologyChanged();
   // The ESC course changed or was solved again without a recompute.
   void escChanged();
@@ -311,7 +350,14 @@ private:
   RegimenClass *CalendarCourse(int course);
   void AfterCalendarWeekChange(int course);
   void DropESCPreset();
+  int mESCSolves = 0;
+  void AfterPlanBiologyChange();
   PlanTotals mTotals;
   bool mRefused = false;
-  int mESCSolves = 0;
+  // The alpha/beta range of the tissue each effect was last given from the
+  // library (index 1 acute, 0 late); none until one is chosen.
+  struct ABRange {
+    double min = 0, max = 0;
+  };
+  std::array<ABRange, 2> mABRange{};
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// Connects the windows and the views to the event hub (PlanEvents), in the
-// order their refreshes must run. Made once per application object; making
-// it again first drops the connections it made before, and leaves alone
-// those others made.
+// Connects the views (documents, plots) and the windows that are made on
+// demand to the open plan's events, in the order their refreshes must run;
+// the windows follow the open plan themselves. Made once per application
+// object; making it again first drops the connections it made before, and
+// leaves alone those others made.
 void WirePlanEvents();

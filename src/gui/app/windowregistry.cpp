@@ -33,18 +33,17 @@ void ShowInFront(QWidget &window) {
 }
 
 // The biology sheet, window-modal on the window whose course it edits: the
-// planning window's active course, or the ESC window's course (the opener's
-// argument AppActions::kESCCourse; without one, the course the sheet was
-// last pointed at). Once it has closed with changed parameters, the plan is
-// recomputed through the hub, or the ESC course alone is solved again.
+// planning window's active course, or the ESC window's course. Once it has
+// closed with changed parameters, the plan is recomputed through the hub, or
+// the ESC course alone is solved again.
 void OpenBiologySheet(const QVariant &course) {
-  // Until the sheet takes its course as an argument itself.
+  // The course comes with the action (kESCCourse for the ESC course); a
+  // trigger without one keeps the course set before.
   if (course.isValid()) {
-    const int n = course.toInt();
-    if (n == AppActions::kESCCourse)
-      gActiveCourse = &gAlt;
-    else if (n >= 0 && n < kNumCourses)
-      gActiveCourse = &gCourse[n];
+    const int c = course.toInt();
+    if (c != AppActions::kESCCourse && (c < 0 || c >= kNumCourses))
+      return;
+    gActiveCourse = c == AppActions::kESCCourse ? &gAlt : &gCourse[c];
     gBiologyDirty = false;
   }
   const bool esc = gActiveCourse == &gAlt;

@@ -1,51 +1,46 @@
 #include "services/savecommands.h"
 
+#include "plan/openplan.h"
 #include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "platform/uiseam.h"
-#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QDir>
 
-void DoSave() {
+SaveOutcome DoSave() {
   const QString name = PlanFileName();
   if (name == gFileName)
-    DoSaveQelFile(gFileName);
-  else
-    DoSaveAs();
+    return DoSaveQelFile(gFileName);
+  return DoSaveAs();
 }
 
-void DoSaveAs() { DoSaveQelFile(PlanFileName()); }
+SaveOutcome DoSaveAs() { return DoSaveQelFile(PlanFileName()); }
 
-void DoSaveQelFile(const QString &suggestedName) {
+SaveOutcome DoSaveQelFile(const QString &suggestedName) {
   const QString folder = GetPatientFolder();
   if (folder.isEmpty())
-    return;
+    return SaveOutcome::Canceled;
   const QString chosen =
       UiSeam::Get().GetSaveFileName(QStringLiteral("Save a Qel file"), QDir(folder).filePath(suggestedName),
                                     QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
-  if (chosen.isEmpty()) {
-    gUserCanceled = true;
-    return;
-  }
+  if (chosen.isEmpty())
+    return SaveOutcome::Canceled;
   const PlanSaveResult result = SavePlanAs(chosen, suggestedName);
   switch (result.outcome) {
-  case PlanSaveOutcome::Saved: emit PlanEvents::Get().planSaved(); break;
+  case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(gFileName); return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
                .arg(QDir::toNativeSeparators(chosen), result.error));
     break;
   }
-  gUserCanceled = false;
+  return SaveOutcome::Failed;
 }
 
 void SavePatientToDatabase() {
-  if (gPrefs.saveLocalPatient) {
+  // A cancelled local save does not stop the database save.
+  if (gPrefs.saveLocalPatient)
     DoSave();
-    // A cancelled local save does not stop the database save.
-    gUserCanceled = false;
-  }
   AddPatientToDatabase();
-  emit PlanEvents::Get().savedToDatabase();
+  OpenPlan::Get().NoteSavedToDatabase();
 }

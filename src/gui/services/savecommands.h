@@ -4,13 +4,21 @@
 
 // The save commands of the plan: File > Save and File > Save As, and the
 // "Save to Database" buttons. They ask the user through the dialog seam and
-// tell the windows through the event hub.
+// note what was saved with the open plan, which tells the windows.
+
+// What a save command came to.
+enum class SaveOutcome {
+  Saved,
+  Canceled, // the user cancelled the save dialog (or there is no patients folder)
+  Failed,   // the write failed; the user has been told
+};
 
 // File > Save and File > Save As: the save dialog in the patients folder with
 // the name built from the patient fields, then the write.
-void DoSave();
-void DoSaveAs();
-void DoSaveQelFile(const QString &suggestedName);
+SaveOutcome DoSave();
+SaveOutcome DoSaveAs();
+SaveOutcome DoSaveQelFile(const QString &suggestedName);
 
-// The "Save to Database" buttons: the optional local save, then the row.
+// The "Save to Database" buttons: the optional local save (a cancelled one
+// does not stop the row), then the row.
 void SavePatientToDatabase();

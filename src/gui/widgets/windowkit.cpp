@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 // ---- EditFlag ----
@@ -262,15 +263,36 @@ bool Fits(Event event, int shape) {
                          .toStdString());
 }
 
-// Raises its control's flags on a key or mouse press; the press goes on.
-class PressRaiser : public QObject {
+// The flags bound to a control, a child of it: all of them, and those a key
+// or mouse press on the control raises (the press goes on).
+class BoundFlags : public QObject {
 public:
-  explicit PressRaiser(QWidget *control) : QObject(control) {
-    setObjectName(QLatin1String(kName));
-    control->installEventFilter(this);
+  explicit BoundFlags(QWidget *control) : QObject(control), mControl(control) { setObjectName(QLatin1String(kName)); }
+  static constexpr const char *kName = "qel_edit_flags";
+
+  static BoundFlags *Of(const QWidget *control) {
+    for (QObject *child : control->children())
+      if (child->objectName() == QLatin1String(kName))
+        return dynamic_cast<BoundFlags *>(child);
+    return nullptr;
   }
-  static constexpr const char *kName = "qel_press_raiser";
-  void Add(EditFlag *flag) { mFlags.push_back(flag); }
+  static BoundFlags &Make(QWidget *control) {
+    BoundFlags *flags = Of(control);
+    return flags ? *flags : *new BoundFlags(control);
+  }
+
+  void Add(EditFlag *flag) {
+    if (std::find(mAll.begin(), mAll.end(), flag) == mAll.end())
+      mAll.push_back(flag);
+  }
+  void RaiseOnPress(EditFlag *flag) {
+    Add(flag);
+    mRaised.push_back(flag);
+    // Installed (again) now, so that it runs ahead of any filter put on the
+    // control before it, a key filter too: it sees every key.
+    mControl->installEventFilter(this);
+  }
+  const std::vector<EditFlag *> &All() const { return mAll; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
@@ -278,7 +300,7 @@ protected:
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      for (EditFlag *flag : mFlags)
+      for (EditFlag *flag : mRaised)
         flag->Raise();
       break;
     default: break;
@@ -287,18 +309,11 @@ protected:
   }
 
 private:
-  std::vector<EditFlag *> mFlags;
+  QWidget *mControl;
+  std::vector<EditFlag *> mAll, mRaised;
 };
 
-void RaiseOnPress(QWidget *control, EditFlag *flag) {
-  PressRaiser *raiser = nullptr;
-  for (QObject *child : control->children())
-    if (child->objectName() == QLatin1String(PressRaiser::kName))
-      raiser = dynamic_cast<PressRaiser *>(child);
-  if (raiser == nullptr)
-    raiser = new PressRaiser(control);
-  raiser->Add(flag);
-}
+void RaiseOnPress(QWidget *control, EditFlag *flag) { BoundFlags::Make(control).RaiseOnPress(flag); }
 
 KeyFilter KeyFilterOf(Entry entry) {
   switch (entry) {
@@ -311,6 +326,25 @@ KeyFilter KeyFilterOf(Entry entry) {
 }
 
 } // namespace
+
+void ClearEditFlags(QWidget *root) {
+  // By name: the holder is no Q_OBJECT class, so a typed search would match
+  // any object.
+  const QList<QObject *> all = root->findChildren<QObject *>(QLatin1String(BoundFlags::kName));
+  for (QObject *object : all)
+    if (auto *bound = dynamic_cast<BoundFlags *>(object))
+      for (EditFlag *flag : bound->All())
+        *flag = false;
+}
+
+bool EditFlagUp(const QWidget *control) {
+  const BoundFlags *bound = BoundFlags::Of(control);
+  if (!bound)
+    return false;
+  return std::any_of(bound->All().begin(), bound->All().end(), [](const EditFlag *f) { return bool(*f); });
+}
+
+void RegisterEditFlag(QWidget *control, EditFlag *flag) { BoundFlags::Make(control).Add(flag); }
 
 namespace windowkit_detail {
 
@@ -339,6 +373,8 @@ void Bind(const ControlIndex &controls, QObject *context, const char *control, E
   if (entry != Entry::Text && event != Event::TextEdited)
     Fail(control, event, QStringLiteral("a number entry belongs to a TextEdited binding"));
 
+  if (flag)
+    RegisterEditFlag(w, flag);
   auto raise = [flag] {
     if (flag)
       flag->Raise();

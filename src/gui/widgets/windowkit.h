@@ -37,15 +37,22 @@
 //   {"CourseTD", Event::TextEdited, &QelWndw::CourseTD_TextChange, &QelWndw::courseTDDirty, Entry::PosNumeric},
 // BindEvents looks every control up by objectName under the window, checks
 // that it is of the kind the event needs and that the handler fits the
-// event, and connects it. A missing, doubled or mis-kinded control, or a
+// event, and connects it. A row of like controls ("BevelButton0" ..
+// "BevelButton7") is one IndexedBinding: one handler that takes the index,
+// and an array of flags, one per control.
+// The kit remembers every flag it bound on its control: ClearEditFlags
+// drops them all at once, so a window never lists its flags a second time. A missing, doubled or mis-kinded control, or a
 // handler that does not fit, throws BindingError: a table mistake stops the
 // window from being built at all, and every test that opens it fails.
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -168,6 +175,28 @@ struct EventBinding {
   Entry entry;
 };
 
+// A row of like controls: the names are pattern with "%1" replaced by
+// first, first + 1, ... (N controls). Each calls handler(index) on event
+// (TextEdited or Clicked) and raises its own flag, (window->*flags)[index -
+// first], which the handler takes.
+template <class W, std::size_t N>
+struct IndexedBinding {
+  using Action = void (W::*)(int);
+  const char *pattern;
+  Event event;
+  Action handler;
+  std::array<EditFlag, N> W::*flags;
+  int first = 0;
+};
+
+// Every flag bound to a control under root goes down (see EditFlag).
+void ClearEditFlags(QWidget *root);
+// Whether a flag bound to this control is up.
+bool EditFlagUp(const QWidget *control);
+// A flag that the window raises itself from an event no binding covers is
+// made known to the kit, so that ClearEditFlags drops it too.
+void RegisterEditFlag(QWidget *control, EditFlag *flag);
+
 namespace windowkit_detail {
 
 // A binding's handler with the window bound in; the one that fits is set.
@@ -217,5 +246,20 @@ void BindEvents(W *window, QWidget *root, std::type_identity_t<std::span<const E
       calls.choice = [window, f = *c](const QString &item) { (window->*f)(item); };
     EditFlag *flag = b.flag ? &(window->*(b.flag)) : nullptr;
     windowkit_detail::Bind(controls, window, b.control, b.event, flag, b.entry, std::move(calls));
+  }
+}
+
+// Connects each control of an indexed binding to window's handler.
+template <class W, std::size_t N>
+void BindEvents(W *window, QWidget *root, const IndexedBinding<W, N> &b) {
+  const windowkit_detail::ControlIndex controls(root);
+  for (std::size_t i = 0; i < N; ++i) {
+    const int index = b.first + static_cast<int>(i);
+    const QByteArray name = QString::fromUtf8(b.pattern).arg(index).toUtf8();
+    windowkit_detail::Calls calls;
+    calls.shape = 1; // void(): the index is bound in
+    calls.action = [window, f = b.handler, index] { (window->*f)(index); };
+    windowkit_detail::Bind(controls, window, name.constData(), b.event, &(window->*(b.flags))[i], Entry::Text,
+                           std::move(calls));
   }
 }

@@ -1,14 +1,14 @@
 // File > Save and Save As through the save dialog, and the "Save to
-// Database" command: what the user is asked and told, and what the windows
-// hear through the event hub.
+// Database" command: what the user is asked and told, and what the open
+// plan notes (and so the windows hear).
 
 #include "testsupport.h"
 
+#include "plan/openplan.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/qeldate.h"
-#include "services/planevents.h"
 #include "services/savecommands.h"
 #include "state/appdb.h"
 #include "state/globals.h"
@@ -39,7 +39,7 @@ int CountRows() {
 class TestSaveCommands : public QObject {
   Q_OBJECT
   std::optional<TestEnv> env;
-  // The file names the hub reported saved, in order.
+  // The file names the open plan reported saved, in order.
   QStringList saved;
   QMetaObject::Connection savedConnection;
 
@@ -60,7 +60,7 @@ private slots:
     env.emplace();
     InitGlobals();
     saved.clear();
-    savedConnection = connect(&PlanEvents::Get(), &PlanEvents::planSaved, this, [this] { saved << gFileName; });
+    savedConnection = connect(&OpenPlan::Get(), &OpenPlan::planSaved, this, [this] { saved << gFileName; });
   }
   void cleanup() {
     disconnect(savedConnection);
@@ -71,12 +71,11 @@ private slots:
 
   void emptyPatientIsOfferedUnderDefaults() {
     const QString today = QelDate::Today().SQLDateText();
-    DoSaveAs();
+    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
     QCOMPARE(env->ui.savePrompts, QStringList{u"Save as..."_s});
     QCOMPARE(env->ui.suggestedPaths,
              QStringList{QDir(Patients()).filePath(QStringLiteral("Unknown_%1_unknown site.qel").arg(today))});
-    QVERIFY(gUserCanceled);
     QVERIFY(saved.isEmpty());
     QVERIFY(QDir(Patients()).isEmpty());
     QCOMPARE(gFileName, QString());
@@ -88,11 +87,10 @@ private slots:
     gPatient.site = QStringLiteral("Lung");
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
-    DoSave();
+    QCOMPARE(DoSave(), SaveOutcome::Saved);
     QCOMPARE(ReadBytes(path), PlanFileImage());
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
-    QVERIFY(!gUserCanceled);
 
     // Saving again asks again, with the same suggestion.
     gCourse[0].totalDose = 4500;
@@ -117,9 +115,7 @@ private slots:
 
   void cancelLeavesEverything() {
     gFileName = QStringLiteral("kept.qel");
-    gUserCanceled = false;
-    DoSaveAs();
-    QVERIFY(gUserCanceled);
+    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
     QCOMPARE(gFileName, QStringLiteral("kept.qel"));
     QVERIFY(saved.isEmpty());
     QVERIFY(env->ui.messages.isEmpty());
@@ -127,14 +123,12 @@ private slots:
 
   void failedWriteIsReportedAndChangesNoName() {
     gFileName = QStringLiteral("kept.qel");
-    gUserCanceled = true;
     env->ui.saveFileAnswers = {env->AppPath(QStringLiteral("no such folder/x.qel"))};
-    DoSaveAs();
+    QCOMPARE(DoSaveAs(), SaveOutcome::Failed);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages[0].startsWith(QStringLiteral("The plan could not be saved")));
     QCOMPARE(gFileName, QStringLiteral("kept.qel"));
     QVERIFY(saved.isEmpty());
-    QVERIFY(!gUserCanceled);
   }
 
   void hostilePatientFieldsStayInThePatientsFolder() {
@@ -151,7 +145,6 @@ private slots:
     gPrefs.saveLocalPatient = true;
     SavePatientToDatabase(); // the fake dialog cancels
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
-    QVERIFY(!gUserCanceled);
     QCOMPARE(CountRows(), 1);
     QVERIFY(saved.isEmpty());
   }
@@ -162,7 +155,7 @@ private slots:
     QVERIFY(ConnectLocal());
     gPatient.name = QStringLiteral("O'Neil");
     QStringList calls;
-    const auto connection = connect(&PlanEvents::Get(), &PlanEvents::savedToDatabase, this,
+    const auto connection = connect(&OpenPlan::Get(), &OpenPlan::savedToDatabase, this,
                                     [&calls] { calls << u"list:"_s + QString::number(CountRows()); });
     SavePatientToDatabase();
     QCOMPARE(calls, (QStringList{u"list:1"_s}));

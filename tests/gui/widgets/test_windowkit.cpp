@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +128,40 @@ QMenu *OpenMenu(PopupArrow *arrow) {
   QMenu *menu = arrow->Menu();
   return menu->isVisible() ? menu : nullptr;
 }
+
+// A row of like controls bound by one indexed binding: three check boxes
+// "Day0".."Day2" (a calendar's weekday boxes in small) calling one handler
+// with their index, each with its own flag.
+class Row : public QWidget {
+public:
+  static constexpr int kBoxes = 3;
+  explicit Row(int boxes = kBoxes) {
+    for (int i = 0; i < boxes; ++i) {
+      auto *b = new QCheckBox(QString::number(i), this);
+      b->setObjectName(u"Day%1"_s.arg(i));
+      b->setGeometry(10 + 40 * i, 10, 36, 20);
+      days.push_back(b);
+    }
+    auto *field = new QLineEdit(this);
+    field->setObjectName(u"Note"_s);
+    field->setGeometry(10, 40, 80, 20);
+    resize(150, 70);
+  }
+  void Day_Action(int index) {
+    calls << index;
+    if (dayDirty[static_cast<std::size_t>(index)].Take())
+      taken << index;
+  }
+  void Note_TextChange() {}
+
+  std::array<EditFlag, kBoxes> dayDirty;
+  EditFlag noteDirty;
+  QList<int> calls, taken;
+  QList<QCheckBox *> days;
+};
+
+constexpr IndexedBinding<Row, Row::kBoxes> kDayBinding{"Day%1", Event::Clicked, &Row::Day_Action, &Row::dayDirty};
+const EventBinding<Row> kNoteBindings[] = {{"Note", Event::TextEdited, &Row::Note_TextChange, &Row::noteDirty}};
 
 } // namespace
 
@@ -346,6 +381,59 @@ private slots:
     QCOMPARE(env->ui.beeps, beeps);
     QCOMPARE(field.text(), shown);
     QVERIFY(!flag); // taken, or dropped with the refusal
+  }
+
+  // ---- indexed bindings ----
+
+  // One binding names a row of controls by a pattern: each control calls the
+  // one handler with its index, and raises its own flag only.
+  void indexedBindingCallsWithTheIndex() {
+    Row r;
+    BindEvents(&r, &r, kDayBinding);
+    r.show();
+    QTest::mouseClick(r.days[1], Qt::LeftButton);
+    QTest::mouseClick(r.days[2], Qt::LeftButton);
+    QCOMPARE(r.calls, (QList<int>{1, 2}));
+    QCOMPARE(r.taken, (QList<int>{1, 2}));
+    for (const EditFlag &f : r.dayDirty)
+      QVERIFY(!f);
+    // A value the program writes is no click.
+    r.days[0]->setChecked(true);
+    QCOMPARE(r.calls.size(), 2);
+    // A press raises the flag of the pressed control alone.
+    QTest::mousePress(r.days[0], Qt::LeftButton);
+    QVERIFY(r.dayDirty[0]);
+    QVERIFY(!r.dayDirty[1] && !r.dayDirty[2]);
+    QTest::mouseRelease(r.days[0], Qt::LeftButton);
+  }
+
+  // A control of the row that is missing fails the binding like any other.
+  void indexedBindingMissingControlThrows() {
+    Row r(Row::kBoxes - 1);
+    QString what;
+    try {
+      BindEvents(&r, &r, kDayBinding);
+    } catch (const BindingError &e) {
+      what = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(what, u"Clicked binding of \"Day2\": no control of that name"_s);
+  }
+
+  // The kit knows every flag it bound, so a window clears them all without
+  // listing them again; a control tells whether a flag of its own is up.
+  void boundFlagsAreClearedTogether() {
+    Row r;
+    BindEvents(&r, &r, kDayBinding);
+    BindEvents(&r, &r, kNoteBindings);
+    r.dayDirty[1] = true;
+    r.noteDirty = true;
+    QVERIFY(EditFlagUp(r.days[1]));
+    QVERIFY(!EditFlagUp(r.days[0]));
+    QVERIFY(EditFlagUp(r.findChild<QLineEdit *>(u"Note"_s)));
+    ClearEditFlags(&r);
+    QVERIFY(!r.dayDirty[1]);
+    QVERIFY(!r.noteDirty);
+    QVERIFY(!EditFlagUp(r.days[1]));
   }
 
   // ---- binding mistakes ----

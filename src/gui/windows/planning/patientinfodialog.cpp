@@ -1,5 +1,6 @@
 #include "windows/planning/patientinfodialog.h"
 
+#include "plan/openplan.h"
 #include "platform/uiseam.h"
 #include "services/printing.h"
 #include "services/refresh.h"
@@ -150,38 +151,39 @@ void PatientWndw::PushPatient() {
 }
 
 void PatientWndw::PopPatient() {
-  gPatient.stage = saveStage;
-  gPatient.protocol = saveProtocol;
-  gPatient.emailcc = saveEmailCC;
-  gPatient.emailOK = saveemailOK;
+  OpenPlan &plan = OpenPlan::Get();
+  plan.SetPatientField(PatientField::Stage, saveStage);
+  plan.SetPatientField(PatientField::Protocol, saveProtocol);
+  plan.SetPatientField(PatientField::EmailCC, saveEmailCC);
+  plan.SetPatientEmailOK(saveemailOK);
 }
 
 void PatientWndw::Stage_TextChange() {
   if (!stageDirty)
     return;
   stageDirty = false;
-  gPatient.stage = mStage->text();
+  OpenPlan::Get().SetPatientField(PatientField::Stage, mStage->text());
 }
 
 void PatientWndw::Protocol_TextChange() {
   if (!protocolDirty)
     return;
   protocolDirty = false;
-  gPatient.protocol = mProtocol->text();
+  OpenPlan::Get().SetPatientField(PatientField::Protocol, mProtocol->text());
 }
 
 void PatientWndw::EmailCC_TextChange() {
   if (!emailccDirty)
     return;
   emailccDirty = false;
-  gPatient.emailcc = mEmailCC->toPlainText();
+  OpenPlan::Get().SetPatientField(PatientField::EmailCC, mEmailCC->toPlainText());
 }
 
 void PatientWndw::emailOK_Action() {
   if (!emailOKDirty)
     return;
   emailOKDirty = false;
-  gPatient.emailOK = !gPatient.emailOK;
+  OpenPlan::Get().SetPatientEmailOK(!gPatient.emailOK);
   UpdateBtns();
 }
 
@@ -222,7 +224,7 @@ void PatientWndw::OKBtn_Action() {
   }
   // Kept as a plain comma-separated list: whatever later puts it into a mail
   // header never meets a line break from the text area.
-  gPatient.emailcc = CopyEntries(gPatient.emailcc).join(QStringLiteral(", "));
+  OpenPlan::Get().SetPatientField(PatientField::EmailCC, CopyEntries(gPatient.emailcc).join(QStringLiteral(", ")));
   accept();
 }
 
@@ -235,10 +237,11 @@ void PatientWndw::CancelBtn_Action() {
 }
 
 void PatientWndw::DefaultBtn_Action() {
-  gPatient.stage.clear();
-  gPatient.protocol.clear();
-  gPatient.emailcc.clear();
-  gPatient.emailOK = true;
+  OpenPlan &plan = OpenPlan::Get();
+  plan.SetPatientField(PatientField::Stage, QString());
+  plan.SetPatientField(PatientField::Protocol, QString());
+  plan.SetPatientField(PatientField::EmailCC, QString());
+  plan.SetPatientEmailOK(true);
   UpdateFields();
   UpdateBtns();
   UpdateWindow();

@@ -1,9 +1,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/patient.h"
-#include "plan/patientrows.h"
-#include "plan/plancalendar.h"
-#include "plan/planfile.h"
+#include "plan/openplan.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
 #include "platform/uiseam.h"
@@ -11,7 +9,6 @@
 #include "services/appactions.h"
 #include "services/filetypes.h"
 #include "services/menus.h"
-#include "services/planevents.h"
 #include "services/printing.h"
 #include "services/quitting.h"
 #include "services/refresh.h"
@@ -77,6 +74,41 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
   InstallDocuments(); // documents and export
   InstallHeader();    // New as an application action
   FollowActions();
+  FollowPlan();
+}
+
+void QelWndw::FollowPlan() {
+  OpenPlan &plan = OpenPlan::Get();
+  connect(&plan, &OpenPlan::recomputed, this, &QelWndw::ShowRecompute);
+  connect(&plan, &OpenPlan::courseEdited, this, &QelWndw::ShowCourseEdit);
+  connect(&plan, &OpenPlan::courseListChanged, this, &QelWndw::BuildCourseList);
+  connect(&plan, &OpenPlan::activeCourseChanged, this, &QelWndw::ShowPlan);
+  connect(&plan, &OpenPlan::biologyChanged, this, [this] {
+    UpdateAllTreatment();
+    UpdateBtns();
+    update();
+  });
+  connect(&plan, &OpenPlan::patientChanged, this, &QelWndw::UpdateHeader);
+  connect(&plan, &OpenPlan::patientDetailsChanged, this, &QelWndw::UpdateHeader);
+  connect(&plan, &OpenPlan::newPlan, this, [this] {
+    setWindowTitle(QStringLiteral("Qel"));
+    ShowPlan();
+  });
+  connect(&plan, &OpenPlan::opened, this, [this] {
+    setWindowTitle(QStringLiteral("Qel: ") + gFileName);
+    ShowPlan();
+  });
+  connect(&plan, &OpenPlan::restored, this, &QelWndw::ShowPlan);
+  // A file save names the window after the file.
+  connect(&plan, &OpenPlan::planSaved, this, [this] { setWindowTitle(QStringLiteral("Qel: ") + gFileName); });
+}
+
+void QelWndw::ShowPlan() {
+  UpdateABMenu();
+  UpdateBtns();
+  UpdateAllTreatment();
+  UpdateHeader();
+  update();
 }
 
 QelWndw::~QelWndw() = default;
@@ -122,90 +154,19 @@ void QelWndw::InstallMenus() {
   setFixedSize(kWidth, kHeight + barHeight);
 }
 
-void QelWndw::Init() {
-  gVersion = QStringLiteral("Version %1.%2.%3").arg(QelVersion::kMajor).arg(QelVersion::kMinor).arg(QelVersion::kFix);
-  ClearEditFlags();
-}
-
-void QelWndw::ClearEditFlags() {
-  for (EditFlag *flag : {&course0BtnDirty,
-                         &course1BtnDirty,
-                         &course2BtnDirty,
-                         &course3BtnDirty,
-                         &course4BtnDirty,
-                         &course5BtnDirty,
-                         &course6BtnDirty,
-                         &course7BtnDirty,
-                         &courseTypeDirty,
-                         &courseIsotopeDirty,
-                         &courseTitleDirty,
-                         &courseTitleDisclosureDirty,
-                         &courseBIDDirty,
-                         &courseIncludeDirty,
-                         &courseSimDirty,
-                         &coursePlanDirty,
-                         &courseTxDaysPerWkDirty,
-                         &courseTDLockDirty,
-                         &courseNFLockDirty,
-                         &CourseRxFLockDirty,
-                         &courseTimeLockDirty,
-                         &courseDRLockDirty,
-                         &courseTDDirty,
-                         &courseNFDirty,
-                         &CourseRxFDirty,
-                         &courseDRDirty,
-                         &courseTimeDirty,
-                         &courseRBEDirty,
-                         &courseDoseRxPctDirty,
-                         &courseDoseTxPctDirty,
-                         &bioModelDirty,
-                         &acuteDirty,
-                         &lateDirty,
-                         &proliferationDirty,
-                         &genericDirty,
-                         &abRatioDirty,
-                         &DTDirty,
-                         &gaRatioDirty,
-                         &lqModelDirty,
-                         &use2abDirty,
-                         &useTangentDirty,
-                         &abMenuDirty,
-                         &courseListDirty,
-                         &nameDirty,
-                         &idDirty,
-                         &patientSiteDirty,
-                         &miscDirty,
-                         &revisionDirty,
-                         &maleDirty,
-                         &femaleDirty,
-                         &patientDisclosureDirty,
-                         &sitePopupDirty,
-                         &doctorDirty,
-                         &residentDirty,
-                         &plannerNameDirty,
-                         &doctorDisclosureDirty,
-                         &residentDisclosureDirty,
-                         &plannerDisclosureDirty})
-    *flag = false;
-}
-
 void QelWndw::Event_Open() {
   if (Quitting::Confirmed())
     return;
-  Init();
-  LoadRestore(); // reports its own failures; the window shows whatever plan is there
-  LoadPlanHolidayList();
-  UpdateABMenu();
-  SetBioModel(gModel);
+  gVersion = QStringLiteral("Version %1.%2.%3").arg(QelVersion::kMajor).arg(QelVersion::kMinor).arg(QelVersion::kFix);
+  ClearEditFlags(this);
   InitCourseList();
-  UpdateAllTreatment();
-  HandleTRChanged();
-  UpdateHeader();
-  emit PlanEvents::Get().restored();
+  // The restore file reports its own failures; the window shows whatever
+  // plan is there.
+  OpenPlan::Get().Restore();
 }
 
 void QelWndw::InitCourseList() {
-  for (int c = 0; c < kCourseListColumns; ++c)
+  for (int c = 0; c < PlanningView::kCourseListColumns; ++c)
     mCourseListBox->SetColumnType(c, c == 2 ? ListBox::CellType::CheckBox : ListBox::CellType::Text);
 }
 
@@ -267,81 +228,28 @@ bool QelWndw::OpenFile(const QString &path) {
     ReportIO(info.fileName());
     return false;
   }
-  bool loaded = false;
-  if (file.size() > kMaxPlanFileBytes) {
-    Beep();
-    MsgBox(QString::fromLatin1(kPlanDamagedMessage));
-  } else {
-    const QByteArray bytes = file.readAll();
+  QByteArray bytes;
+  // A file this large is no plan file: it is not read, and refused as a
+  // damaged one.
+  if (file.size() <= kMaxPlanFileBytes) {
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
       ReportIO(info.fileName());
       return false;
     }
-    loaded = LoadPlanImage(bytes);
   }
   file.close();
-
-  if (loaded) {
-    if (info.fileName() == QLatin1String(kTempImageName))
-      gFileName = BuildFileName(GetPatientName(), GetPatientID(), GetPatientSite(), gPatient.revision);
-    else
-      gFileName = info.fileName();
-    setWindowTitle(QStringLiteral("Qel: ") + gFileName);
-  }
-  // Whether read or found damaged, the windows show the plan as it now
-  // stands: this window first, then the others through the hub.
-  RefreshAfterPlanChange();
-  emit PlanEvents::Get().opened();
-  return loaded;
+  // Read, the plan is replaced and the windows show it (opened); damaged,
+  // nothing changes and the window keeps showing the plan as it is.
+  return OpenPlan::Get().Open(bytes, info.fileName());
 }
 
 // ---- Menu commands ----
 
-int QelWndw::CourseIndex(int course) {
-  if (course == -1)
-    course = gCourseNum;
-  return course >= 0 && course < kNumCourses ? course : -1;
-}
-
-bool QelWndw::EditCopyCourse(int course) {
-  const int i = CourseIndex(course);
-  if (i < 0)
-    return false;
-  gCourse[i].Copy(gRegimenClipboard, true);
-  gRegimenClipboardValid = true;
-  return true;
-}
-
-bool QelWndw::EditCutCourse(int course) {
-  const int i = CourseIndex(course);
-  if (i < 0)
-    return false;
-  EditCopyCourse(i);
-  gCourse[i].Init(i, gPrefs.Week());
-  UpdateAllTreatment();
-  HandleTRChanged();
-  return true;
-}
-
-bool QelWndw::EditPasteCourse(int course) {
-  const int i = CourseIndex(course);
-  if (i < 0 || !gRegimenClipboardValid)
-    return false;
-  gRegimenClipboard.Copy(gCourse[i], false);
-  UpdateAllTreatment();
-  HandleTRChanged();
-  return true;
-}
-
-bool QelWndw::EditClearCourse(int course) {
-  const int i = CourseIndex(course);
-  if (i < 0)
-    return false;
-  gCourse[i].Init(i, gPrefs.Week());
-  UpdateAllTreatment();
-  HandleTRChanged();
-  return true;
-}
+bool QelWndw::EditCopyCourse() { return OpenPlan::Get().CopyCourse(OpenPlan::Get().ActiveCourseIndex()); }
+bool QelWndw::EditCutCourse() { return OpenPlan::Get().CutCourse(OpenPlan::Get().ActiveCourseIndex()); }
+bool QelWndw::EditPasteCourse() { return OpenPlan::Get().PasteCourse(OpenPlan::Get().ActiveCourseIndex()); }
+bool QelWndw::EditClearCourse() { return OpenPlan::Get().ClearCourse(OpenPlan::Get().ActiveCourseIndex()); }
 
 bool QelWndw::FileNew() { return Trigger("DoNew"); }
 
@@ -401,19 +309,7 @@ void QelWndw::MakeupBtn_Action() { Trigger("MakeupWndw"); }
 void QelWndw::ESCBtn_Action() { Trigger("ESCWndw"); }
 void QelWndw::GraphBtn_Action() { Trigger("PlotWndw"); }
 
-void QelWndw::PreviewBtn_Action() {
-  // The action shows the preview window; it then switches to the plan
-  // document unless it shows it already.
-  if (!Trigger("PreviewWndw"))
-    return;
-  if (gWhichPreview != kDocPlan) {
-    gWhichPreview = kDocPlan;
-    if (PreviewView *preview = Preview()) {
-      preview->Validate();
-      preview->UpdateWindow();
-    }
-  }
-}
+void QelWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocPlan); }
 
 void QelWndw::SaveBtn_Action() { SavePatientToDatabase(); }
 

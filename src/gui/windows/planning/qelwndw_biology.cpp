@@ -6,9 +6,11 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "refdata/tissue.h"
 #include "services/appactions.h"
+#include "services/printing.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/pictures.h"
@@ -26,23 +28,18 @@ double AsShown(double v) { return std::round(v * 100.0) / 100.0; }
 
 } // namespace
 
-// ---- Model, reaction type, repopulation ----
+namespace {
+OpenPlan &Plan() { return OpenPlan::Get(); }
+} // namespace
 
-void QelWndw::SetBioModel(BioModel model) {
-  if (model != kModelLQ && model != kModelTDF)
-    return;
-  gModel = model;
-  UpdateBioModel();
-  UpdateLQMode();
-  UpdateBtns();
-  UpdateABMenu();
-  UpdateAllTreatment();
-  BiologyChanged();
-}
+// ---- Model, reaction type, repopulation ----
+// Each handler acts on its control's user-edit flag and changes the plan's
+// biology through the plan's commands; the window follows biologyChanged and
+// recomputed.
 
 void QelWndw::BioModelMenu_Change(int row) {
   if (bioModelDirty.Take())
-    SetBioModel(BioModel(row)); // the rows follow the codes
+    Plan().SetPlanModel(BioModel(row)); // the rows follow the codes
 }
 
 void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, gModel); }
@@ -63,69 +60,39 @@ void QelWndw::UpdateRepopBtns() {
   SetCheckedIfChanged(mGenericBtn, gGenericProlif);
 }
 
-void QelWndw::SetReactionType(bool acute) {
-  gAcuteEffects = acute;
-  UpdateLQMode();
-  UpdateABMenu();
-  UpdateAB();
-  UpdateDT();
-  UpdateGARatio();
-  UpdateABState();
-  BiologyChanged();
-}
-
 void QelWndw::AcuteBtn_Action() {
-  if (!acuteDirty.Take())
-    return;
-  SetReactionType(true);
+  if (acuteDirty.Take())
+    Plan().SetPlanAcuteEffects(true);
 }
 
 void QelWndw::LateBtn_Action() {
-  if (!lateDirty.Take())
-    return;
-  SetReactionType(false);
+  if (lateDirty.Take())
+    Plan().SetPlanAcuteEffects(false);
 }
 
 void QelWndw::ProlifCheckBox_Action() {
-  if (!proliferationDirty.Take())
-    return;
-  gInclProlif = !gInclProlif;
-  BiologyChanged();
+  if (proliferationDirty.Take())
+    Plan().SetPlanProliferation(!gInclProlif);
 }
 
 void QelWndw::GenericBtn_Action() {
-  if (!genericDirty.Take())
-    return;
-  gGenericProlif = !gGenericProlif;
-  BiologyChanged();
+  if (genericDirty.Take())
+    Plan().SetPlanGenericProliferation(!gGenericProlif);
 }
 
-void QelWndw::StdBiologyBtn_Action() {
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses)
-    return;
-  gActiveCourse = &gCourse[gCourseNum];
-  gBiologyDirty = false;
-  // The sheet is window-modal on this window: it takes no input until the
-  // sheet has closed, and only then, through the hub, does the recompute run.
-  AppActions::Trigger(QStringLiteral("BiologyWndw"));
-}
-
-void QelWndw::BiologyChanged() {
-  ++biologyRecomputeCount;
-  HandleTRChanged();
-  update();
-}
+// The sheet is window-modal on this window: it takes no input until the
+// sheet has closed.
+void QelWndw::StdBiologyBtn_Action() { AppActions::ShowBiologySheet(Plan().ActiveCourseIndex()); }
 
 // ---- Alpha/beta, DT, gamma/alpha ----
 
-void QelWndw::UpdateAB() { SetTextIfChanged(mAlphaBetaField, Fixed2(GetABRatio(gAcuteEffects))); }
+void QelWndw::UpdateAB() { ShowText(mAlphaBetaField, Fixed2(GetABRatio(gAcuteEffects))); }
 
-void QelWndw::UpdateDT() { SetTextIfChanged(mDTField, Fixed2(GetDTDose(gAcuteEffects))); }
+void QelWndw::UpdateDT() { ShowText(mDTField, Fixed2(GetDTDose(gAcuteEffects))); }
 
 void QelWndw::UpdateGARatio() {
   const bool a = gAcuteEffects;
-  SetTextIfChanged(mGARatioField,
-                   Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
+  ShowText(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
 }
 
 void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(gAcuteEffects)); }
@@ -139,22 +106,9 @@ void QelWndw::UpdateLQMode() {
     SetCurrentIndexIfChanged(mLQModeMenu, mode);
 }
 
-void QelWndw::SetLQMode(LQMode mode) {
-  if (mode != kLQModeLQ && mode != kLQModeLQL)
-    return;
-  (gAcuteEffects ? gLQModeAcute : gLQModeLate) = mode;
-  UpdateLQMode();
-  UpdateABState();
-  UpdateBtns();
-  UpdateABMenu();
-  UpdateAllTreatment();
-  BiologyChanged();
-}
-
 void QelWndw::LQModeMenu_Change(int row) {
-  if (!lqModelDirty.Take())
-    return;
-  SetLQMode(LQMode(row)); // the rows follow the codes
+  if (lqModelDirty.Take())
+    Plan().SetPlanLQMode(gAcuteEffects, LQMode(row)); // the rows follow the codes
 }
 
 void QelWndw::UpdateABState() {
@@ -196,48 +150,33 @@ void QelWndw::UpdateABState() {
 }
 
 // A value the formulas divide by must stay above 0: a 0 (or the "0." on the
-// way to "0.5") leaves the text as typed and keeps the last good value.
+// way to "0.5") leaves the text as typed and keeps the last good value,
+// which the plan's commands refuse to change.
 void QelWndw::AlphaBetaField_TextChange() {
   double v = 0;
   if (!TakeNumber(mAlphaBetaField, Entry::PosNumeric, abRatioDirty, v, [this] { UpdateAB(); }))
     return;
-  if (!(v > 0))
-    return;
-  StoreABRatio(v);
-}
-
-void QelWndw::StoreABRatio(double v) {
-  const bool a = gAcuteEffects;
-  SetABRatio(v, a);
-  ValidateABRatio();
-  if (GetUse2AB(a)) {
-    // The tied DT follows: twice the new alpha/beta.
-    SetDTDose(GetDTDose(a), a);
-    UpdateDT();
-  }
-  UpdateGARatio();
-  BiologyChanged();
+  mTypingField = mAlphaBetaField;
+  Plan().SetPlanABRatio(gAcuteEffects, v);
+  mTypingField = nullptr;
 }
 
 void QelWndw::DTField_TextChange() {
   double v = 0;
   if (!TakeNumber(mDTField, Entry::PosNumeric, DTDirty, v, [this] { UpdateDT(); }))
     return;
-  if (!(v > 0))
-    return;
-  SetDTDose(v, gAcuteEffects);
-  UpdateGARatio();
-  BiologyChanged();
+  mTypingField = mDTField;
+  Plan().SetPlanDTDose(gAcuteEffects, v);
+  mTypingField = nullptr;
 }
 
 void QelWndw::GARatioField_TextChange() {
   double v = 0;
   if (!TakeNumber(mGARatioField, Entry::PosNumeric, gaRatioDirty, v, [this] { UpdateGARatio(); }))
     return;
-  if (!(v > 0))
-    return;
-  SetGARatio(v, gAcuteEffects);
-  BiologyChanged();
+  mTypingField = mGARatioField;
+  Plan().SetPlanGARatio(gAcuteEffects, v);
+  mTypingField = nullptr;
 }
 
 namespace {
@@ -252,22 +191,13 @@ double Step(double start, bool up, bool larger, double step, double bigStep, dou
 } // namespace
 
 void QelWndw::AlphaBetaArrows_Step(bool up, bool largerStep) {
-  if (!mAlphaBetaArrows->isEnabled())
-    return;
-  const double v = Step(GetABRatio(gAcuteEffects), up, largerStep, 0.1, 0.5, 0.1, 30);
-  SetABRatio(v, gAcuteEffects);
-  UpdateAB();
-  StoreABRatio(v);
+  if (mAlphaBetaArrows->isEnabled())
+    Plan().SetPlanABRatio(gAcuteEffects, Step(GetABRatio(gAcuteEffects), up, largerStep, 0.1, 0.5, 0.1, 30));
 }
 
 void QelWndw::DTArrows_Step(bool up, bool largerStep) {
-  if (!mDTArrows->isEnabled())
-    return;
-  const double v = Step(GetDTDose(gAcuteEffects), up, largerStep, 0.1, 0.5, 0.1, 30);
-  SetDTDose(v, gAcuteEffects);
-  UpdateDT();
-  UpdateGARatio();
-  BiologyChanged();
+  if (mDTArrows->isEnabled())
+    Plan().SetPlanDTDose(gAcuteEffects, Step(GetDTDose(gAcuteEffects), up, largerStep, 0.1, 0.5, 0.1, 30));
 }
 
 void QelWndw::GARatioArrows_Step(bool up, bool largerStep) {
@@ -275,31 +205,17 @@ void QelWndw::GARatioArrows_Step(bool up, bool largerStep) {
     return;
   const bool a = gAcuteEffects;
   const double start = CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
-  const double v = Step(start, up, largerStep, 0.01, 0.05, 0.01, 10);
-  SetGARatio(v, a);
-  UpdateGARatio();
-  BiologyChanged();
+  Plan().SetPlanGARatio(a, Step(start, up, largerStep, 0.01, 0.05, 0.01, 10));
 }
 
 void QelWndw::Use2ABCheckBox_Action() {
-  if (!use2abDirty.Take())
-    return;
-  bool &tied = gAcuteEffects ? gUse2ABAcute : gUse2ABLate;
-  tied = !tied;
-  UpdateDT();
-  UpdateGARatio();
-  UpdateABState();
-  BiologyChanged();
+  if (use2abDirty.Take())
+    Plan().SetPlanUse2AB(gAcuteEffects, !GetUse2AB(gAcuteEffects));
 }
 
 void QelWndw::UseTangentCheckBox_Action() {
-  if (!useTangentDirty.Take())
-    return;
-  bool &tangent = gAcuteEffects ? gUseTangentAcute : gUseTangentLate;
-  tangent = !tangent;
-  UpdateGARatio();
-  UpdateABState();
-  BiologyChanged();
+  if (useTangentDirty.Take())
+    Plan().SetPlanUseTangent(gAcuteEffects, !GetUseTangent(gAcuteEffects));
 }
 
 // ---- Tissue library ----
@@ -313,8 +229,9 @@ void QelWndw::UpdateABMenu() {
   mABMenu->addItem(QStringLiteral("none"));
   if (!gFileDataValid)
     return;
-  const QelList &list = gAcuteEffects ? gAcute : gLate;
-  const QString stored = GetName(gAcuteEffects);
+  const bool acute = gAcuteEffects;
+  const QelList &list = acute ? gAcute : gLate;
+  const QString stored = acute ? gAcuteName : gLateName;
   int row = 0;
   for (int i = 0; i < list.size(); ++i) {
     mABMenu->addItem(list[i].name);
@@ -322,88 +239,15 @@ void QelWndw::UpdateABMenu() {
       row = i + 1;
   }
   mABMenu->setCurrentIndex(row);
-  SetName(mABMenu->itemText(row), gAcuteEffects);
+  // A name the library no longer lists reads "none".
+  Plan().SetPlanTissueName(acute, mABMenu->itemText(row));
 }
 
 void QelWndw::ABMenu_Change(int row) {
   if (!abMenuDirty.Take())
     return;
-  // Picking the row already shown changes nothing: it must not lay the
-  // tissue's values again over what was edited since it was chosen.
-  if (mABMenu->itemText(row) == GetName(gAcuteEffects))
-    return;
-  // A tissue the user chose lays its values over the shown reaction's.
-  SetName(mABMenu->currentText(), gAcuteEffects);
-  if (GetName(gAcuteEffects) != QStringLiteral("none"))
-    GetNamedData(gAcuteEffects);
-  UpdateABState();
-  UpdateAB();
-  UpdateBtns();
-  UpdateAllTreatment();
-  BiologyChanged();
-}
-
-void QelWndw::GetNamedData(bool acute) {
-  if (!gFileDataValid)
-    return;
-  const QelList &list = acute ? gAcute : gLate;
-  const QString name = GetName(acute);
-  for (const QelClass &t : list) {
-    if (t.name != name)
-      continue;
-    // Alpha/beta first, so that a tied DT is twice the new value. A value
-    // the formulas divide by that the file leaves at 0 is not taken: the
-    // last good one holds.
-    if (t.abRatio > 0)
-      SetABRatio(t.abRatio, acute);
-    if (t.DT > 0 || GetUse2AB(acute))
-      SetDTDose(t.DT, acute);
-    if (t.gaRatio > 0)
-      SetGARatio(t.gaRatio, acute);
-    (acute ? gABAcuteMin : gABLateMin) = t.abRatioMin;
-    (acute ? gABAcuteMax : gABLateMax) = t.abRatioMax;
-    InstallNamedData(t);
-    return;
-  }
-}
-
-void QelWndw::InstallNamedData(const QelClass &t) {
-  auto install = [&t](RegimenClass &c) {
-    c.Alpha = t.alpha;
-    c.Tpot = t.Tpot;
-    c.Thalf = t.Thalf;
-    c.k = t.k;
-    c.Tk = t.Tk;
-    c.useK = t.useK;
-    c.TDFdPower = t.TDFdPower;
-    c.TDFTNPower = t.TDFTNPower;
-    c.LateRepair = t.LateRepair;
-    c.useLateRepair = t.useLateRepair;
-    c.useTminus1 = t.useTminus1;
-  };
-  for (RegimenClass &c : gCourse)
-    install(c);
-  install(gAlt);
-  if (t.useK) {
-    gGenericProlif = true;
-    UpdateBtns();
-  }
-}
-
-void QelWndw::SetName(const QString &name, bool acute) { (acute ? gAcuteName : gLateName) = name; }
-
-QString QelWndw::GetName(bool acute) const { return acute ? gAcuteName : gLateName; }
-
-void QelWndw::ValidateABRatio() {
-  const bool a = gAcuteEffects;
-  const double ab = a ? gABAcute : gABLate;
-  const double lo = a ? gABAcuteMin : gABLateMin;
-  const double hi = a ? gABAcuteMax : gABLateMax;
-  if (ab < lo || ab > hi) {
-    SetName(QStringLiteral("none"), a);
-    abMenuDirty = false;
-    QSignalBlocker block(mABMenu);
-    if (mABMenu->count() > 0)
-      mABMenu->setCurrentIndex(0);
-  }
+  // Picking the row already shown changes nothing (the plan refuses it): it
+  // must not lay the tissue's values again over what was edited since it was
+  // chosen. A tissue the user chose lays its values over the shown reaction's.
+  Plan().SetPlanTissue(gAcuteEffects, mABMenu->itemText(row));
 }

@@ -7,11 +7,8 @@
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
-#include "schedule/scheduler.h"
-#include "services/planevents.h"
-#include "services/refresh.h"
+#include "plan/openplan.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "state/textcolor.h"
 
 #include <QMenu>
@@ -59,145 +56,89 @@ const QList<QPair<QString, QStringList>> &TitlePresets() {
 
 } // namespace
 
-void QelWndw::CourseChanged() {
-  ++courseRecomputeCount;
-  // The recompute refreshes what changed; the rest of the window stays.
-  HandleTRChanged();
-}
-
 // ---- Course buttons, popups, check boxes and locks ----
-// Each acts only on its control's user-edit flag; the bindings table
-// (qelwndw_bindings.cpp) raises it for the user's click or choice.
+// Each acts only on its control's user-edit flag, which the bindings table
+// (qelwndw_bindings.cpp) raises for the user's click or choice, and changes
+// the active course through the plan's commands.
 
-void QelWndw::BevelButton0_Action() {
-  if (course0BtnDirty.Take())
-    SetActiveCourse(0);
-}
-void QelWndw::BevelButton1_Action() {
-  if (course1BtnDirty.Take())
-    SetActiveCourse(1);
-}
-void QelWndw::BevelButton2_Action() {
-  if (course2BtnDirty.Take())
-    SetActiveCourse(2);
-}
-void QelWndw::BevelButton3_Action() {
-  if (course3BtnDirty.Take())
-    SetActiveCourse(3);
-}
-void QelWndw::BevelButton4_Action() {
-  if (course4BtnDirty.Take())
-    SetActiveCourse(4);
-}
-void QelWndw::BevelButton5_Action() {
-  if (course5BtnDirty.Take())
-    SetActiveCourse(5);
-}
-void QelWndw::BevelButton6_Action() {
-  if (course6BtnDirty.Take())
-    SetActiveCourse(6);
-}
-void QelWndw::BevelButton7_Action() {
-  if (course7BtnDirty.Take())
-    SetActiveCourse(7);
+namespace {
+OpenPlan &Plan() { return OpenPlan::Get(); }
+int ActiveIndex() { return OpenPlan::Get().ActiveCourseIndex(); }
+const RegimenClass &ActiveCourse() { return OpenPlan::Get().ActiveCourse(); }
+} // namespace
+
+void QelWndw::CourseBtn_Action(int index) {
+  if (courseBtnDirty[static_cast<std::size_t>(index)].Take())
+    Plan().SetActiveCourse(index);
 }
 
 void QelWndw::CourseTypeMenu_Change(int row) {
   if (!courseTypeDirty.Take() || row < 0 || row >= 6)
     return;
-  SetCourseType(gCourse[gCourseNum], gCourseMenuToType[row]);
-  CourseChanged();
+  Plan().SetCourseType(ActiveIndex(), gCourseMenuToType[row]);
 }
 
 void QelWndw::CourseIsotopeMenu_Change(int row) {
   if (!courseIsotopeDirty.Take() || row < 0 || row >= 8)
     return;
-  SetCourseIsotope(gCourse[gCourseNum], row);
-  UpdateAllTreatment();
-  CourseChanged();
+  Plan().SetCourseIsotope(ActiveIndex(), row);
 }
 
 void QelWndw::CourseTxDaysPerWkMenu_Change(int row) {
   if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
-  RegimenClass &c = gCourse[gCourseNum];
-  SetCourseFrac(c, row + 1);
-  c.numDays = CalcNumDays(c, PlanHolidays());
-  UpdateAllTreatment();
-  CourseChanged();
+  Plan().SetCourseDaysPerWeek(ActiveIndex(), row + 1);
 }
 
 void QelWndw::CourseIncludeCheckBox_Action() {
-  if (!courseIncludeDirty.Take())
-    return;
-  RegimenClass &c = gCourse[gCourseNum];
-  c.include = !c.include;
-  CourseChanged();
+  if (courseIncludeDirty.Take())
+    Plan().SetCourseIncluded(ActiveIndex(), !ActiveCourse().include);
 }
 
 void QelWndw::CoursePlanCheckBox_Action() {
-  if (!coursePlanDirty.Take())
-    return;
-  RegimenClass &c = gCourse[gCourseNum];
-  c.planComplete = !c.planComplete;
-  CourseChanged();
+  if (coursePlanDirty.Take())
+    Plan().SetCoursePlanComplete(ActiveIndex(), !ActiveCourse().planComplete);
 }
 
 void QelWndw::CourseSimCheckBox_Action() {
-  if (!courseSimDirty.Take())
-    return;
-  RegimenClass &c = gCourse[gCourseNum];
-  SetSimulation(c, !c.simulation);
-  update();
+  if (courseSimDirty.Take())
+    Plan().SetCourseSimulation(ActiveIndex(), !ActiveCourse().simulation);
 }
 
 void QelWndw::CourseBIDCheckBox_Action() {
-  if (!courseBIDDirty.Take())
-    return;
-  RegimenClass &c = gCourse[gCourseNum];
-  c.BID = !c.BID;
-  c.numDays = CalcNumDays(c, PlanHolidays());
-  CourseChanged();
+  if (courseBIDDirty.Take())
+    Plan().SetCourseBID(ActiveIndex(), !ActiveCourse().BID);
 }
 
-// A lock button writes its course's own lock field and changes no value.
+// A lock button sets its course's own lock and changes no value.
 void QelWndw::CourseTDLock_Action() {
-  if (!courseTDLockDirty.Take())
-    return;
-  gCourse[gCourseNum].EBRTLockedField = kEBRTLockTotalDose;
-  UpdateLockBtns();
+  if (courseTDLockDirty.Take())
+    Plan().SetCourseEBRTLock(ActiveIndex(), kEBRTLockTotalDose);
 }
 
 void QelWndw::CourseNumFLock_Action() {
-  if (!courseNFLockDirty.Take())
-    return;
-  gCourse[gCourseNum].EBRTLockedField = kEBRTLockFractions;
-  UpdateLockBtns();
+  if (courseNFLockDirty.Take())
+    Plan().SetCourseEBRTLock(ActiveIndex(), kEBRTLockFractions);
 }
 
 void QelWndw::CourseRxFLock_Action() {
   if (!CourseRxFLockDirty.Take())
     return;
-  RegimenClass &c = gCourse[gCourseNum];
-  if (c.type == kLDR)
-    c.LDRLockedField = kLDRLockDosePerImplant;
-  else if (c.type != kPerm)
-    c.EBRTLockedField = kEBRTLockDosePerFraction;
-  UpdateLockBtns();
+  const Modality type = ActiveCourse().type;
+  if (type == kLDR)
+    Plan().SetCourseLDRLock(ActiveIndex(), kLDRLockDosePerImplant);
+  else if (type != kPerm)
+    Plan().SetCourseEBRTLock(ActiveIndex(), kEBRTLockDosePerFraction);
 }
 
 void QelWndw::CourseTimeLock_Action() {
-  if (!courseTimeLockDirty.Take())
-    return;
-  gCourse[gCourseNum].LDRLockedField = kLDRLockTime;
-  UpdateLockBtns();
+  if (courseTimeLockDirty.Take())
+    Plan().SetCourseLDRLock(ActiveIndex(), kLDRLockTime);
 }
 
 void QelWndw::CourseDRLock_Action() {
-  if (!courseDRLockDirty.Take())
-    return;
-  gCourse[gCourseNum].LDRLockedField = kLDRLockDoseRate;
-  UpdateLockBtns();
+  if (courseDRLockDirty.Take())
+    Plan().SetCourseLDRLock(ActiveIndex(), kLDRLockDoseRate);
 }
 
 void QelWndw::CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu) {
@@ -219,18 +160,58 @@ void QelWndw::CourseTitlePopupArrow_ContextualMenuAction(const QString &item) {
   update();
 }
 
-// ---- Active course and the refreshes ----
+// ---- Following the plan ----
 
-void QelWndw::SetActiveCourse(int index) {
-  gCourseNum = index;
-  UpdateAllTreatment();
-  CourseChanged();
-  emit PlanEvents::Get().activeCourseChanged();
+void QelWndw::ShowCourseEdit(int course, CourseFields fields) {
+  if (course != ActiveIndex())
+    return;
+  if (fields == ~CourseFields()) {
+    // The course replaced as a whole (cut, paste, clear, a course installed).
+    UpdateAllTreatment();
+    return;
+  }
+  if (!fields) {
+    // A flag, lock, title, modality or week of the course.
+    UpdateCourseBtns();
+    return;
+  }
+  // The quantity typed stays as typed: its field is not written again.
+  const std::pair<QLineEdit *, CourseField> typedFields[] = {
+      {mCourseTD, CourseField::TotalDose},        {mCourseNumF, CourseField::Fractions},
+      {mCourseRxF, CourseField::RxFrac},          {mCourseDoseRate, CourseField::DoseRate},
+      {mCourseTime, CourseField::Time},           {mCourseRBE, CourseField::RBE},
+      {mCourseDoseRxPct, CourseField::DoseRxPct}, {mCourseDoseTxPct, CourseField::DoseTxPct}};
+  for (const auto &[field, quantity] : typedFields)
+    if (field == mTypingField)
+      fields &= ~CourseFields(quantity);
+  if (fields & CourseField::TotalDose)
+    UpdateTD();
+  if (fields & CourseField::Fractions)
+    UpdateNF();
+  if (fields & CourseField::RxFrac)
+    UpdateDpF(); // the label with it
+  else if (fields & CourseField::TissueDose)
+    UpdateDpF2();
+  if (fields & CourseField::DoseRate)
+    UpdateDoseRate();
+  if (fields & CourseField::Time)
+    UpdateTime();
+  if (fields & CourseField::RBE)
+    UpdateRBE();
+  if (fields & CourseField::DoseRxPct)
+    UpdateDoseRxPct();
+  if (fields & CourseField::DoseTxPct)
+    UpdateDoseTxPct();
 }
 
+void QelWndw::ShowText(QLineEdit *field, const QString &text) {
+  if (field != mTypingField)
+    SetTextIfChanged(field, text);
+}
+
+// ---- The refreshes ----
+
 void QelWndw::UpdateAllTreatment() {
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses)
-    return;
   mPendingField = nullptr; // every field shows the stored value again
   UpdateBioModel();
   UpdateLQMode();
@@ -242,21 +223,18 @@ void QelWndw::UpdateAllTreatment() {
   UpdateDT();
   UpdateGARatio();
   UpdateHeader();
-  const Modality type = gCourse[gCourseNum].type;
-  if (IsFractionated(type)) {
-    UpdateCourseEBRTTotalDose();
+  // The plan keeps the shown course's total in step with its other
+  // quantities; the window shows what the course holds.
+  const Modality type = ActiveCourse().type;
+  UpdateTD();
+  if (IsFractionated(type) || type == kLDR) {
     UpdateNF();
     UpdateDpF();
-  } else if (type == kLDR) {
-    UpdateCourseLDRTotalDose();
-    UpdateNF();
-    UpdateDpF();
-    UpdateDoseRate();
-    UpdateTime();
-  } else if (type == kPerm) {
-    UpdateCoursePermTotalDose();
-    UpdateDoseRate();
   }
+  if (type == kLDR || type == kPerm)
+    UpdateDoseRate();
+  if (type == kLDR)
+    UpdateTime();
 }
 
 void QelWndw::UpdateBtns() {
@@ -265,15 +243,14 @@ void QelWndw::UpdateBtns() {
 }
 
 void QelWndw::UpdateCourseBtns() {
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses)
-    return;
-  const RegimenClass &c = gCourse[gCourseNum];
+  const int active = ActiveIndex();
+  const RegimenClass &c = ActiveCourse();
   BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
                                              mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
   for (int i = 0; i < kNumCourses; ++i)
-    SetCheckedIfChanged(buttons[i], i == gCourseNum);
+    SetCheckedIfChanged(buttons[i], i == active);
 
-  const QString n = QStringLiteral("Course ") + QString::number(gCourseNum + 1);
+  const QString n = QStringLiteral("Course ") + QString::number(active + 1);
   QString text;
   if (c.include && c.simulation)
     text = n + QStringLiteral(" is included as a simulation and will NOT be included in scheduling, calculation of "
@@ -286,7 +263,7 @@ void QelWndw::UpdateCourseBtns() {
                               "this course click the 'include' checkbox.");
   SetTextIfChanged(mInclText, text);
 
-  const QColor colour = gCourseColor[gCourseNum];
+  const QColor colour = gCourseColor[active];
   for (QWidget *w : std::initializer_list<QWidget *>{mCourseTD, mCourseRxF, mCourseDoseRate, mCourseTime, mCourseRBE,
                                                      mCourseTitle, mCourseDoseRxPct, mCourseDoseTxPct, mInclText})
     SetBackground(w, colour);
@@ -315,19 +292,6 @@ void QelWndw::UpdateCourseBtns() {
 
 // ---- Modality and radionuclide ----
 
-void QelWndw::SetCourseType(RegimenClass &course, Modality type) {
-  course.type = type;
-  course.RBE = IsBrachytherapy(type) ? GetIsotopeRBE(course.isotope) : 1;
-  UpdateRBE();
-}
-
-void QelWndw::SetCourseIsotope(RegimenClass &course, int row) {
-  if (row < 0 || row >= gIsotope.size())
-    return;
-  course.isotope = gIsotope[row];
-  course.RBE = GetIsotopeRBE(course.isotope);
-}
-
 int QelWndw::GetIsotopeMenuIndex(int code) {
   switch (code) {
   case 103: return 1;
@@ -342,7 +306,7 @@ int QelWndw::GetIsotopeMenuIndex(int code) {
 }
 
 void QelWndw::UpdateThalf() {
-  const double d = GetIsotopeThalf(gCourse[gCourseNum].isotope) / 24.0;
+  const double d = GetIsotopeThalf(ActiveCourse().isotope) / 24.0;
   QString text;
   if (d < 365.25) {
     text = QString::number(d, 'f', 1) + QStringLiteral(" days");
@@ -355,28 +319,17 @@ void QelWndw::UpdateThalf() {
 
 // ---- Title, flags and schedule ----
 
+// A new title changes no dose: the plan renames the course and the lists
+// follow; nothing is recomputed.
 void QelWndw::CourseTitle_TextChange() {
-  if (!courseTitleDirty)
+  if (!courseTitleDirty.Take())
     return;
-  courseTitleDirty = false;
-  RegimenClass &c = gCourse[gCourseNum];
-  c.name = mCourseTitle->text();
-  // A new title changes no dose: the list and the calendar are redrawn, the
-  // plan is not recomputed.
-  BuildCourseList();
-  if (c.include)
-    UpdateCalendarCourse();
-  UpdateDocuments(this);
-  repaint();
+  mTypingField = mCourseTitle;
+  Plan().SetCourseTitle(ActiveIndex(), mCourseTitle->text());
+  mTypingField = nullptr;
 }
 
-void QelWndw::UpdateCourseTitle() { SetTextIfChanged(mCourseTitle, gCourse[gCourseNum].name); }
-
-void QelWndw::SetSimulation(RegimenClass &course, bool on) {
-  course.simulation = on;
-  UpdateBtns();
-  CourseChanged();
-}
+void QelWndw::UpdateCourseTitle() { ShowText(mCourseTitle, ActiveCourse().name); }
 
 // ---- Locks and field availability ----
 
@@ -417,9 +370,7 @@ void QelWndw::EnableCourseTime(bool show) {
 }
 
 void QelWndw::UpdateLockBtns() {
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses)
-    return;
-  const RegimenClass &c = gCourse[gCourseNum];
+  const RegimenClass &c = ActiveCourse();
   const Modality t = c.type;
   if (!IsModality(t))
     return;
@@ -442,7 +393,7 @@ void QelWndw::UpdateLockBtns() {
   if (IsStereotactic(t) && c.numFractions > 5)
     SetColours(mCourseNumF, gLightRedC, gWhiteC);
   else
-    SetColours(mCourseNumF, gCourseColor[gCourseNum], gBlackC);
+    SetColours(mCourseNumF, gCourseColor[ActiveIndex()], gBlackC);
 
   // The radio buttons share a parent, so setting one on turns the others
   // off; none of them reacts, their handlers only answer clicks.

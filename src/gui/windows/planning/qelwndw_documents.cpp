@@ -328,23 +328,23 @@ void DrawTotals(Table &t) {
 
 class PlanDocument : public PrintableDocument {
 public:
-  int CountPages() override { return QelWndw::CountPages(); }
+  int CountPages() override { return PlanningView::CountPages(); }
   void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
-    QelWndw::DrawPage(g, x, y, w, h, page, pages);
+    PlanningView::DrawPage(g, x, y, w, h, page, pages);
   }
 };
 
 class CompareCoursesDocument : public PrintableDocument {
 public:
-  int CountPages() override { return QelWndw::CountPages(); }
+  int CountPages() override { return PlanningView::CountPages(); }
   void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
-    QelWndw::DrawCCPage(g, x, y, w, h, page, pages);
+    PlanningView::DrawCCPage(g, x, y, w, h, page, pages);
   }
 };
 
 } // namespace
 
-int QelWndw::CountPages() {
+int PlanningView::CountPages() {
   int n = 0;
   for (int i = 0; i < kNumCourses; ++i)
     if (gCourse[i].include)
@@ -352,7 +352,7 @@ int QelWndw::CountPages() {
   return n <= 4 ? 1 : (n + 3) / 4;
 }
 
-void QelWndw::GetCourseList(int page, int list[4]) {
+void PlanningView::GetCourseList(int page, int list[4]) {
   for (int e = 0; e < 4; ++e)
     list[e] = -1;
   int current = 1, entry = 0;
@@ -371,7 +371,7 @@ void QelWndw::GetCourseList(int page, int list[4]) {
   }
 }
 
-void QelWndw::DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void PlanningView::DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
   Table t;
   t.planDocument = true;
   GetCourseList(page, t.list);
@@ -401,7 +401,7 @@ void QelWndw::DrawPage(Graphics *g, int x, int y, int width, int height, int pag
   DrawTotals(t);
 }
 
-void QelWndw::DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void PlanningView::DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
   Table t;
   t.planDocument = false;
   GetCourseList(page, t.list);

@@ -6,6 +6,7 @@
 
 #include "model/dose.h"
 #include "plan/courseedit.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "schedule/scheduler.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-RegimenClass &Active() { return gCourse[gCourseNum]; }
+const RegimenClass &Active() { return OpenPlan::Get().ActiveCourse(); }
 
 // The fields' number patterns. Every field and label goes through the one
 // formatter, so a value rounds the same way wherever it is shown, and an
@@ -37,11 +38,11 @@ const QString kPercentPattern = QStringLiteral("###.0");
 // A permanent implant's total can need more digits than the field's width
 // holds at the usual size.
 void QelWndw::UpdateTD() {
-  SetTextIfChanged(mCourseTD, FormatNumber(Active().totalDose, kTotalPattern));
+  ShowText(mCourseTD, FormatNumber(Active().totalDose, kTotalPattern));
   FitFontToText(mCourseTD, 12, 8);
 }
 
-void QelWndw::UpdateNF() { SetTextIfChanged(mCourseNumF, FormatNumber(GetNumFractions(Active()), kCountPattern)); }
+void QelWndw::UpdateNF() { ShowText(mCourseNumF, FormatNumber(GetNumFractions(Active()), kCountPattern)); }
 
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = Active();
@@ -51,7 +52,7 @@ void QelWndw::UpdateDpF() {
   } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);
   }
-  SetTextIfChanged(mCourseRxF, FormatNumber(c.RxFrac, kPerFractionPattern));
+  ShowText(mCourseRxF, FormatNumber(c.RxFrac, kPerFractionPattern));
   UpdateDpF2();
 }
 
@@ -61,118 +62,84 @@ void QelWndw::UpdateDpF2() {
                                          QStringLiteral(" cGy"));
 }
 
-void QelWndw::UpdateCourseEBRTTotalDose() {
-  CalcCourseEBRTTotalDose(Active());
-  UpdateTD();
-}
+void QelWndw::UpdateDoseRate() { ShowText(mCourseDoseRate, FormatNumber(Active().doseRate, kRatePattern)); }
 
-void QelWndw::UpdateDoseRate() { SetTextIfChanged(mCourseDoseRate, FormatNumber(Active().doseRate, kRatePattern)); }
+void QelWndw::UpdateTime() { ShowText(mCourseTime, FormatNumber(Active().time, kRatePattern)); }
 
-void QelWndw::UpdateTime() { SetTextIfChanged(mCourseTime, FormatNumber(Active().time, kRatePattern)); }
+void QelWndw::UpdateRBE() { ShowText(mCourseRBE, FormatNumber(Active().RBE, kRBEPattern)); }
 
-void QelWndw::UpdateCourseLDRTotalDose() {
-  CalcCourseLDRTotalDose(Active());
-  UpdateTD();
-}
+void QelWndw::UpdateDoseRxPct() { ShowText(mCourseDoseRxPct, FormatNumber(Active().doseRxPct, kPercentPattern)); }
 
-void QelWndw::UpdateCoursePermTotalDose() {
-  CalcCoursePermTotalDose(Active());
-  UpdateTD();
-}
-
-void QelWndw::UpdateRBE() { SetTextIfChanged(mCourseRBE, FormatNumber(Active().RBE, kRBEPattern)); }
-
-void QelWndw::UpdateDoseRxPct() {
-  SetTextIfChanged(mCourseDoseRxPct, FormatNumber(Active().doseRxPct, kPercentPattern));
-}
-
-void QelWndw::UpdateDoseTxPct() {
-  SetTextIfChanged(mCourseDoseTxPct, FormatNumber(Active().doseTxPct, kPercentPattern));
-}
+void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, FormatNumber(Active().doseTxPct, kPercentPattern)); }
 
 // ---- Change handlers ----
 // Each parses its field, has the course's edit rule take the value and shows
 // what the rule computed besides it; the field keeps the text as typed.
 
-void QelWndw::ApplyCourseEdit(const CourseEditResult &edit, void (QelWndw::*showStored)(), QLineEdit *countField) {
+void QelWndw::EditActiveCourse(CourseField quantity, double value, QLineEdit *field, void (QelWndw::*showStored)(),
+                               bool countField) {
+  // The plan shows what the rule computed besides the typed value (its
+  // signals); the field keeps the text as typed.
+  mTypingField = field;
+  const CourseEditResult edit = OpenPlan::Get().EditCourse(OpenPlan::Get().ActiveCourseIndex(), quantity, value);
+  mTypingField = nullptr;
   if (edit.refused) {
     // A dose per fraction is typed from its first digit on, and a first
     // digit can give more fractions than the whole value will ("0" on the way
     // to "0.5"): the course keeps its values and the typed text stays until
     // the entry ends. Every other refusal, and an arrow's step, ends at once.
-    if (countField == mCourseRxF && !mStepping) {
-      mPendingField = countField;
+    if (field == mCourseRxF && !mStepping) {
+      mPendingField = field;
       mPendingShow = showStored;
       return;
     }
-    RefuseCount(countField != nullptr, showStored);
+    RefuseCount(countField, showStored);
     return;
   }
-  if (countField && countField == mPendingField)
+  if (countField && field == mPendingField)
     mPendingField = nullptr;
-  const CourseFields changed = edit.changed;
-  if (changed & CourseField::TotalDose)
-    UpdateTD();
-  if (changed & CourseField::Fractions)
-    UpdateNF();
-  if (changed & CourseField::RxFrac)
-    UpdateDpF(); // the label with it
-  else if (changed & CourseField::TissueDose)
-    UpdateDpF2();
-  if (changed & CourseField::DoseRate)
-    UpdateDoseRate();
-  if (changed & CourseField::Time)
-    UpdateTime();
-  if (changed & CourseField::RBE)
-    UpdateRBE();
-  if (changed & CourseField::DoseRxPct)
-    UpdateDoseRxPct();
-  if (changed & CourseField::DoseTxPct)
-    UpdateDoseTxPct();
-  if (edit.recompute)
-    CourseChanged();
 }
 
 void QelWndw::CourseTD_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseTD->text(), v), courseTDDirty, [this] { UpdateTD(); }))
     return;
-  ApplyCourseEdit(SetCourseTotalDose(Active(), v), &QelWndw::UpdateTD, mCourseTD);
+  EditActiveCourse(CourseField::TotalDose, v, mCourseTD, &QelWndw::UpdateTD, true);
 }
 
 void QelWndw::CourseNumF_TextChange() {
   int n = 0;
   if (!TakeEntry(IsPosInteger(mCourseNumF->text(), n), courseNFDirty, [this] { UpdateNF(); }))
     return;
-  ApplyCourseEdit(SetCourseFractions(Active(), n), &QelWndw::UpdateNF, mCourseNumF);
+  EditActiveCourse(CourseField::Fractions, n, mCourseNumF, &QelWndw::UpdateNF, true);
 }
 
 void QelWndw::CourseRxF_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseRxF->text(), v), CourseRxFDirty, [this] { UpdateDpF(); }))
     return;
-  ApplyCourseEdit(SetCourseRxFrac(Active(), v), &QelWndw::UpdateDpF, mCourseRxF);
+  EditActiveCourse(CourseField::RxFrac, v, mCourseRxF, &QelWndw::UpdateDpF, true);
 }
 
 void QelWndw::CourseDoseRate_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseDoseRate->text(), v), courseDRDirty, [this] { UpdateDoseRate(); }))
     return;
-  ApplyCourseEdit(SetCourseDoseRate(Active(), v), &QelWndw::UpdateDoseRate);
+  EditActiveCourse(CourseField::DoseRate, v, mCourseDoseRate, &QelWndw::UpdateDoseRate, false);
 }
 
 void QelWndw::CourseTime_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseTime->text(), v), courseTimeDirty, [this] { UpdateTime(); }))
     return;
-  ApplyCourseEdit(SetCourseTime(Active(), v), &QelWndw::UpdateTime);
+  EditActiveCourse(CourseField::Time, v, mCourseTime, &QelWndw::UpdateTime, false);
 }
 
 void QelWndw::CourseRBE_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseRBE->text(), v), courseRBEDirty, [this] { UpdateRBE(); }))
     return;
-  ApplyCourseEdit(SetCourseRBE(Active(), v), &QelWndw::UpdateRBE);
+  EditActiveCourse(CourseField::RBE, v, mCourseRBE, &QelWndw::UpdateRBE, false);
 }
 
 // An emptied percentage field keeps its empty text; a refused 0 shows the
@@ -181,14 +148,14 @@ void QelWndw::CourseDoseRxPct_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseDoseRxPct->text(), v), courseDoseRxPctDirty, {}))
     return;
-  ApplyCourseEdit(SetCourseDoseRxPct(Active(), v), &QelWndw::UpdateDoseRxPct);
+  EditActiveCourse(CourseField::DoseRxPct, v, mCourseDoseRxPct, &QelWndw::UpdateDoseRxPct, false);
 }
 
 void QelWndw::CourseDoseTxPct_TextChange() {
   double v = 0;
   if (!TakeEntry(IsPosNumeric(mCourseDoseTxPct->text(), v), courseDoseTxPctDirty, {}))
     return;
-  ApplyCourseEdit(SetCourseDoseTxPct(Active(), v), &QelWndw::UpdateDoseTxPct);
+  EditActiveCourse(CourseField::DoseTxPct, v, mCourseDoseTxPct, &QelWndw::UpdateDoseTxPct, false);
 }
 
 // ---- Arrow steppers ----

@@ -6,6 +6,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "plan/planfilename.h"
 #include "platform/numberformat.h"
 #include "platform/textfile.h"
@@ -28,12 +29,11 @@ QString Cell(double value) { return FormatFinite(value, "####.00"); }
 
 } // namespace
 
-QStringList QelWndw::BEDTableLines() {
+QStringList PlanningView::BEDTableLines() {
   // A working copy, so that the plan and its totals stay as they are.
   RegimenClass copy;
   copy.Init(0, gPrefs.Week());
-  const int active = gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0;
-  gCourse[active].Copy(copy, true);
+  OpenPlan::Get().ActiveCourse().Copy(copy, true);
 
   const Biology bio = PlanBiology();
   const bool acute = gAcuteEffects;
@@ -85,7 +85,7 @@ QStringList QelWndw::BEDTableLines() {
 }
 
 void QelWndw::DoExport() {
-  const QStringList lines = BEDTableLines();
+  const QStringList lines = PlanningView::BEDTableLines();
   const QString folder = GetPatientFolder();
   const QString suggested =
       folder.isEmpty() ? QStringLiteral("QelBED.txt") : QDir(folder).filePath(QStringLiteral("QelBED.txt"));

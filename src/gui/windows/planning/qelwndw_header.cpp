@@ -1,12 +1,11 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
+#include "plan/openplan.h"
 #include "plan/planfilename.h"
 #include "platform/binarystream.h"
 #include "platform/uiseam.h"
 #include "services/appactions.h"
-#include "services/planevents.h"
-#include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
 
@@ -59,34 +58,26 @@ void QelWndw::InstallHeader() {
 
 // ---- Updaters ----
 
-void QelWndw::UpdateName() { SetTextIfChanged(mPatientName, gPatient.name); }
-void QelWndw::UpdateID() { SetTextIfChanged(mPatientID, gPatient.ID); }
-void QelWndw::UpdateRevision() { SetTextIfChanged(mPatientRevision, gPatient.revision); }
-void QelWndw::UpdateMisc() { SetTextIfChanged(mPatientMisc, gPatient.misc); }
-void QelWndw::UpdateSite() { SetTextIfChanged(mPatientSite, gPatient.site); }
-void QelWndw::UpdateDoctorName() { SetTextIfChanged(mDoctorName, gDoctorName); }
-void QelWndw::UpdateResidentName() { SetTextIfChanged(mResidentName, gResidentName); }
-void QelWndw::UpdatePlannerName() { SetTextIfChanged(mPlannerName, gPlannerName); }
-
 void QelWndw::UpdateGender() {
   const bool male = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
   SetCheckedIfChanged(mPatientMaleBtn, male);
   SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
 
+// The patient and staff fields copied from the plan; a field the user types
+// in already shows what it stores.
 void QelWndw::UpdateHeader() {
-  UpdateName();
-  UpdateID();
-  UpdateRevision();
-  UpdateMisc();
-  UpdateSite();
+  const PatientClass &p = OpenPlan::Get().Patient();
+  SetTextIfChanged(mPatientName, p.name);
+  SetTextIfChanged(mPatientID, p.ID);
+  SetTextIfChanged(mPatientRevision, p.revision);
+  SetTextIfChanged(mPatientMisc, p.misc);
+  SetTextIfChanged(mPatientSite, p.site);
   UpdateGender();
-  UpdateDoctorName();
-  UpdateResidentName();
-  UpdatePlannerName();
+  SetTextIfChanged(mDoctorName, OpenPlan::Get().StaffName(StaffRole::Doctor));
+  SetTextIfChanged(mResidentName, OpenPlan::Get().StaffName(StaffRole::Resident));
+  SetTextIfChanged(mPlannerName, OpenPlan::Get().StaffName(StaffRole::Planner));
 }
-
-void QelWndw::UpdateCalendarPatientInfo() { emit PlanEvents::Get().patientChanged(true); }
 
 // ---- Change handlers ----
 
@@ -108,123 +99,69 @@ bool TakeText(EditFlag &flag, QLineEdit *field, const QString &current) {
 }
 } // namespace
 
+namespace {
+void SetField(PatientField field, const QLineEdit *edit) { OpenPlan::Get().SetPatientField(field, edit->text()); }
+void SetStaff(StaffRole role, const QLineEdit *edit) { OpenPlan::Get().SetStaffName(role, edit->text()); }
+} // namespace
+
 void QelWndw::PatientName_TextChange() {
-  if (!TakeText(nameDirty, mPatientName, gPatient.name))
-    return;
-  gPatient.name = mPatientName->text();
-  UpdateCalendarPatientInfo();
-  UpdateDocuments(this);
-  UpdatePlots();
+  if (TakeText(nameDirty, mPatientName, gPatient.name))
+    SetField(PatientField::Name, mPatientName);
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (!TakeText(idDirty, mPatientID, gPatient.ID))
-    return;
-  gPatient.ID = mPatientID->text();
-  UpdateCalendarPatientInfo();
-  UpdateDocuments(this);
-  UpdatePlots();
+  if (TakeText(idDirty, mPatientID, gPatient.ID))
+    SetField(PatientField::ID, mPatientID);
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (!TakeText(patientSiteDirty, mPatientSite, gPatient.site))
-    return;
-  gPatient.site = mPatientSite->text();
-  UpdateCalendarPatientInfo();
-  UpdateDocuments(this);
-  UpdatePlots();
+  if (TakeText(patientSiteDirty, mPatientSite, gPatient.site))
+    SetField(PatientField::Site, mPatientSite);
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (!TakeText(miscDirty, mPatientMisc, gPatient.misc))
-    return;
-  gPatient.misc = mPatientMisc->text();
-  UpdateDocuments(this);
+  if (TakeText(miscDirty, mPatientMisc, gPatient.misc))
+    SetField(PatientField::Misc, mPatientMisc);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (!TakeText(revisionDirty, mPatientRevision, gPatient.revision))
-    return;
-  gPatient.revision = mPatientRevision->text();
-  UpdateDocuments(this);
-  UpdatePlots();
+  if (TakeText(revisionDirty, mPatientRevision, gPatient.revision))
+    SetField(PatientField::Revision, mPatientRevision);
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (!TakeText(doctorDirty, mDoctorName, gDoctorName))
-    return;
-  gDoctorName = mDoctorName->text();
-  UpdateCalendarPatientInfo();
-  UpdateDocuments(this);
+  if (TakeText(doctorDirty, mDoctorName, gDoctorName))
+    SetStaff(StaffRole::Doctor, mDoctorName);
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (!TakeText(residentDirty, mResidentName, gResidentName))
-    return;
-  gResidentName = mResidentName->text();
-  emit PlanEvents::Get().patientChanged(false);
-  UpdateDocuments(this);
+  if (TakeText(residentDirty, mResidentName, gResidentName))
+    SetStaff(StaffRole::Resident, mResidentName);
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (!TakeText(plannerNameDirty, mPlannerName, gPlannerName))
-    return;
-  gPlannerName = mPlannerName->text();
-  emit PlanEvents::Get().patientChanged(false);
-  UpdateDocuments(this);
+  if (TakeText(plannerNameDirty, mPlannerName, gPlannerName))
+    SetStaff(StaffRole::Planner, mPlannerName);
 }
 
 void QelWndw::PatientMaleBtn_Action() {
   if (!maleDirty.Take())
     return;
-  gPatient.gender = QStringLiteral("M");
-  UpdateGender();
-  emit PlanEvents::Get().patientChanged(false);
-  UpdateDocuments(this);
+  OpenPlan::Get().SetPatientGender(true);
   repaint();
 }
 
 void QelWndw::PatientFemaleBtn_Action() {
   if (!femaleDirty.Take())
     return;
-  gPatient.gender = QStringLiteral("F");
-  UpdateGender();
-  emit PlanEvents::Get().patientChanged(false);
-  UpdateDocuments(this);
+  OpenPlan::Get().SetPatientGender(false);
   repaint();
 }
 
 // ---- Menus ----
 
-QStringList QelWndw::RecentPatientFiles() {
-  const QString folder = GetPatientFolder();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    return {};
-  // Hidden is asked for so that only the leading-dot rule below decides:
-  // a plan the file system merely flags as hidden is still listed.
-  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [](const QFileInfo &f) {
-                               return f.fileName().startsWith(QLatin1Char('.')) ||
-                                      !f.fileName().endsWith(QLatin1String(".qel"), Qt::CaseInsensitive);
-                             }),
-              files.end());
-  // Newest first; equal times by name so that the order is stable.
-  std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-    const QDateTime ta = a.lastModified(), tb = b.lastModified();
-    return ta != tb ? ta > tb : a.fileName() < b.fileName();
-  });
-  QStringList names;
-  for (const QFileInfo &f : files) {
-    if (names.size() >= kRecentPatients)
-      break;
-    names << f.fileName();
-  }
-  return names;
-}
-
 void QelWndw::PatientPopupArrow_ConstructContextualMenu(QMenu *menu) {
-  for (const QString &name : RecentPatientFiles())
+  for (const QString &name : PlanningView::RecentPatientFiles())
     menu->addAction(name);
 }
 
@@ -292,3 +229,30 @@ void QelWndw::ChooseIntoField(EditFlag &pressFlag, EditFlag &fieldFlag, QLineEdi
 }
 
 void QelWndw::PatientInfoBtn_Action() { PatientWndw::instance().OpenOn(this); }
+
+QStringList PlanningView::RecentPatientFiles() {
+  const QString folder = GetPatientFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return {};
+  // Hidden is asked for so that only the leading-dot rule below decides:
+  // a plan the file system merely flags as hidden is still listed.
+  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const QFileInfo &f) {
+                               return f.fileName().startsWith(QLatin1Char('.')) ||
+                                      !f.fileName().endsWith(QLatin1String(".qel"), Qt::CaseInsensitive);
+                             }),
+              files.end());
+  // Newest first; equal times by name so that the order is stable.
+  std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+    const QDateTime ta = a.lastModified(), tb = b.lastModified();
+    return ta != tb ? ta > tb : a.fileName() < b.fileName();
+  });
+  QStringList names;
+  for (const QFileInfo &f : files) {
+    if (names.size() >= PlanningView::kRecentPatients)
+      break;
+    names << f.fileName();
+  }
+  return names;
+}

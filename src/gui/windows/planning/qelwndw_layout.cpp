@@ -381,8 +381,14 @@ const std::array<ControlSpec, 7> kButtonRowControls = {{
 
 } // namespace
 
-const int QelWndw::kCourseListWidths[kCourseListColumns] = {30, 178, 30, 55, 65, 45, 65, 90, 90, 45, 75, 75, 50, 41};
-const char *const QelWndw::kCourseListHeadings[kCourseListColumns] = {
+using PlanningView::kCourseListColumns;
+using PlanningView::kCourseListHeadings;
+using PlanningView::kCourseListRowHeight;
+using PlanningView::kCourseListWidths;
+
+const int PlanningView::kCourseListWidths[kCourseListColumns] = {30, 178, 30, 55, 65, 45, 65,
+                                                                 90, 90,  45, 75, 75, 50, 41};
+const char *const PlanningView::kCourseListHeadings[kCourseListColumns] = {
     "#",          "Course Title", "Incl.",  "Modality",   "Total Dose", "# Frac.", "Rx Frac.",
     "Start Date", "End Date",     "# Days", "Acute BEDn", "Late BEDn",  "Repop.",  "Gap"};
 

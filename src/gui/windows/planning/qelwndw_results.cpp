@@ -6,11 +6,11 @@
 
 #include "model/dose.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
 #include "schedule/scheduler.h"
-#include "services/planevents.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/graphics.h"
@@ -29,11 +29,14 @@ const QColor kGreyText(128, 128, 128);
 
 } // namespace
 
+using PlanningView::BEDBoxTexts;
+using PlanningView::kCourseListColumns;
+
 void QelWndw::InstallResultHandlers() {
-  mBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateBED2(&g); };
-  mStdFormula->paint = [this](Graphics &g, const QRect &) { DrawFormula(&g); };
-  mCourseListBox->cellBackgroundPaint = [this](Graphics &g, int row, int column) {
-    return CourseListBox_CellBackgroundPaint(g, row, column);
+  mBEDCanvas->paint = [this](Graphics &g, const QRect &) { mShownBEDTexts = PlanningView::DrawBEDBox(&g); };
+  mStdFormula->paint = [this](Graphics &g, const QRect &) { mShownFormula = PlanningView::DrawFormula(&g); };
+  mCourseListBox->cellBackgroundPaint = [](Graphics &g, int row, int column) {
+    return PlanningView::PaintCourseCellBackground(g, row, column);
   };
   mCourseListBox->cellTextPaint = [this](Graphics &g, int row, int column, int x, int y) {
     return CourseListBox_CellTextPaint(g, row, column, x, y);
@@ -45,32 +48,32 @@ void QelWndw::InstallResultHandlers() {
   connect(mCourseListBox, &ListBox::CellAction, this,
           [this](int row, int column) { CourseListBox_CellAction(row, column); });
   connect(mCourseListBox, &ListBox::Change, this, [this] { CourseListBox_Change(); });
-  mTotalsListBox->cellBackgroundPaint = [this](Graphics &g, int row, int column) {
-    return TotalsListBox_CellBackgroundPaint(g, row, column);
+  mTotalsListBox->cellBackgroundPaint = [](Graphics &g, int row, int) {
+    g.SetForeColor(row % 2 == 0 ? kWhiteFill : kGreyFill);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
   };
   mTotalsListBox->cellTextPaint = [this](Graphics &g, int row, int column, int x, int y) {
     return TotalsListBox_CellTextPaint(g, row, column, x, y);
   };
   mTotalsListBox->setEnabled(false);
+  RegisterEditFlag(mCourseListBox, &courseListDirty);
   BuildCourseList();
 }
 
 // ---- The recompute ----
 
-void QelWndw::HandleTRChanged() {
-  // The plan first: the displays below show what it leaves.
-  RecomputeOpenPlan();
+void QelWndw::ShowRecompute() {
   UpdateDpF2();
   UpdateBtns();
   UpdateGARatio(); // biology group
   UpdateBED();
-  emit PlanEvents::Get().recomputed();
 }
 
 void QelWndw::UpdateBED() {
   // An edit of one field changes a few texts; repainting the whole window
   // for it costs more than the recompute by far.
-  if (mShownBEDTexts != GetBEDBoxTexts())
+  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts())
     mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
@@ -79,15 +82,9 @@ void QelWndw::UpdateBED() {
                                           (gTotalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
-void QelWndw::UpdateCalendarCourse() {
-  // The calendar refreshes only while it is shown; it decides itself whether
-  // it shows the plan's courses.
-  emit PlanEvents::Get().courseListChanged();
-}
-
 // ---- BED box ----
 
-QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
+BEDBoxTexts PlanningView::GetBEDBoxTexts() {
   const auto F = [](double x) { return FormatFinite(x, "-####.00"); };
   const auto S = [](double x) -> QString {
     return QStringLiteral("(") + FormatFinite(x, "##.0") + QStringLiteral(")");
@@ -118,13 +115,10 @@ QelWndw::BEDBoxTexts QelWndw::GetBEDBoxTexts() {
   return t;
 }
 
-void QelWndw::UpdateBED2(Graphics *g) const {
-  if (!g)
-    return;
+BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g) {
   const BEDBoxTexts t = GetBEDBoxTexts();
-  mShownBEDTexts = t;
-  if (gModel != kModelLQ && gModel != kModelTDF)
-    return;
+  if (!g || (gModel != kModelLQ && gModel != kModelTDF))
+    return t;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
                 &secondSuffix = t.secondSuffix;
   const QColor mainColor = t.mainColor;
@@ -166,22 +160,23 @@ void QelWndw::UpdateBED2(Graphics *g) const {
   g->DrawString(secondSuffix, x2 + w2, ys);
   g->SetTextSize(12);
   g->DrawString(second, x2, ys - height12 + ascent12);
+  return t;
 }
 
 // ---- Formula line ----
 
 void QelWndw::UpdateFormula() {
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || mShownFormula != GetFormula(gCourse[gCourseNum]))
+  if (mShownFormula != PlanningView::GetFormula(OpenPlan::Get().ActiveCourse()))
     mStdFormula->update();
 }
 
-void QelWndw::AppendProliferation(QString &formula) {
+void PlanningView::AppendProliferation(QString &formula) {
   if (!gInclProlif)
     return;
   formula += gGenericProlif ? QStringLiteral("-k(T-Tk)") : QStringLiteral("-((0.693*T)/(a*Tpot))");
 }
 
-QString QelWndw::GetFormula(const RegimenClass &course) {
+QString PlanningView::GetFormula(const RegimenClass &course) {
   static const QString lq = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
   QString f;
   if (gModel == kModelLQ) {
@@ -223,18 +218,18 @@ QString QelWndw::GetFormula(const RegimenClass &course) {
   return f;
 }
 
-void QelWndw::DrawFormula(Graphics *g) const {
-  if (!g || gCourseNum < 0 || gCourseNum >= kNumCourses)
-    return;
-  const RegimenClass &c = gCourse[gCourseNum];
+QString PlanningView::DrawFormula(Graphics *g) {
+  const QString formula = GetFormula(OpenPlan::Get().ActiveCourse());
+  if (!g)
+    return formula;
   g->SetForeColor(gBlackC);
   g->SetTextFont(QStringLiteral("System"));
   g->SetTextSize(9);
   g->SetBold(false);
   g->SetItalic(false);
   const double limit = g->Width() - 1;
-  mShownFormula = GetFormula(c);
-  g->DrawString(g->Condensed(*mShownFormula, limit), 0, g->TextAscent());
+  g->DrawString(g->Condensed(formula, limit), 0, g->TextAscent());
+  return formula;
 }
 
 // ---- Course list ----
@@ -295,7 +290,7 @@ void QelWndw::BuildCourseList() {
     // only cells whose text changed.
     const quint64 look = quint64(gCourseColor[i].rgba()) | quint64(c.include) << 32 | quint64(c.simulation) << 33 |
                          quint64(c.AcuteIntended) << 34 | quint64(c.LateIntended) << 35 |
-                         quint64(i == gCourseNum) << 36;
+                         quint64(i == OpenPlan::Get().ActiveCourseIndex()) << 36;
     if (!mRowLooksShown || mShownRowLooks[i] != look)
       mCourseListBox->UpdateRow(i);
     mShownRowLooks[i] = look;
@@ -305,7 +300,7 @@ void QelWndw::BuildCourseList() {
   BuildCourseTotals();
 }
 
-bool QelWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int column) const {
+bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
   if (row < 0 || row >= kNumCourses)
     return false;
   const RegimenClass &c = gCourse[row];
@@ -337,8 +332,9 @@ bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int 
       colour = kDarkRedText;
   }
   g.SetForeColor(colour);
-  g.SetBold(row == gCourseNum);
-  g.SetUnderline(row == gCourseNum && column == 0);
+  const int active = OpenPlan::Get().ActiveCourseIndex();
+  g.SetBold(row == active);
+  g.SetUnderline(row == active && column == 0);
   g.DrawString(mCourseListBox->Cell(row, column), x, y);
   return true;
 }
@@ -350,29 +346,23 @@ bool QelWndw::CourseListBox_MouseDown(int, int) {
   return false;
 }
 
+// A click on a BED cell moves the plan's one intended mark there, or takes
+// it off again.
 bool QelWndw::CourseListBox_CellClick(int row, int column, int, int) {
   if (!courseListDirty || row < 0 || row >= kNumCourses || (column != 10 && column != 11))
     return false;
-  RegimenClass &c = gCourse[row];
-  bool RegimenClass::*mark = column == 10 ? &RegimenClass::AcuteIntended : &RegimenClass::LateIntended;
-  if (c.*mark) {
-    c.*mark = false;
-  } else {
-    for (RegimenClass &o : gCourse)
-      o.AcuteIntended = o.LateIntended = false;
-    c.*mark = true;
-  }
+  const RegimenClass &c = OpenPlan::Get().Course(row);
+  const bool acute = column == 10;
+  OpenPlan::Get().SetCourseIntended(row, acute, !(acute ? c.AcuteIntended : c.LateIntended));
   return false;
 }
 
 void QelWndw::CourseListBox_CellAction(int row, int column) {
-  if (!courseListDirty)
+  if (!courseListDirty.Take())
     return;
-  courseListDirty = false;
   if (row < 0 || row >= kNumCourses || column != 2)
     return;
-  gCourse[row].include = mCourseListBox->CellCheck(row, column);
-  HandleTRChanged();
+  OpenPlan::Get().SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
 }
 
 void QelWndw::CourseListBox_Change() {
@@ -388,11 +378,7 @@ void QelWndw::CourseListBox_Change() {
   const int index = mCourseListBox->ListIndex();
   if (index < 0 || index >= kNumCourses)
     return;
-  // Making a course active: its controls, then the recompute.
-  gCourseNum = index;
-  UpdateAllTreatment();
-  HandleTRChanged();
-  emit PlanEvents::Get().activeCourseChanged();
+  OpenPlan::Get().SetActiveCourse(index);
   repaint();
 }
 
@@ -421,12 +407,6 @@ void QelWndw::BuildCourseTotals() {
   if (gModel == kModelLQ && gInclProlif)
     correction = FormatFinite(gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
   list->SetCell(0, 12, correction);
-}
-
-bool QelWndw::TotalsListBox_CellBackgroundPaint(Graphics &g, int row, int) const {
-  g.SetForeColor(row % 2 == 0 ? kWhiteFill : kGreyFill);
-  g.FillRect(0, 0, g.Width(), g.Height());
-  return true;
 }
 
 bool QelWndw::TotalsListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {

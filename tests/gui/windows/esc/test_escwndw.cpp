@@ -11,6 +11,7 @@
 
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "services/planevents.h"
 #include "services/printing.h"
@@ -816,8 +817,7 @@ private slots:
     ESCWndw &w = Fresh();
     ChooseRow(w.AltCourseTypemenu(), kRowLDR);
     TypeOver(w.AltTime(), QStringLiteral("24"));
-    QelWndw &planning = QelWndw::instance();
-    const int planRecomputes = planning.biologyRecomputeCount;
+    QSignalSpy planRecomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     const QString rx = Rx(w);
     int solves = w.solveCount;
 
@@ -841,7 +841,7 @@ private slots:
     QTRY_VERIFY(!BiologyWndw::current());
     QCOMPARE(gAlt.Thalf, 3.0);
     QCOMPARE(w.solveCount, solves + 1);
-    QCOMPARE(planning.biologyRecomputeCount, planRecomputes);
+    QCOMPARE(planRecomputes.count(), 0);
     QCOMPARE(Rx(w), RxText(100.0 * LDRDose(72, 30, 1.4, 10, RepairFactor(24, 3))));
   }
 

@@ -5,6 +5,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "refdata/tissue.h"
@@ -46,6 +47,9 @@ QByteArray PlanBytes() {
   return out.Data();
 }
 
+// The library tissue the plan names for the effects.
+QString TissueName(bool acute) { return acute ? gAcuteName : gLateName; }
+
 } // namespace
 
 class TestQelWndwBiology : public QObject {
@@ -56,11 +60,12 @@ private:
   // Offers the biology sheet and wires it to the planning window, as at
   // start-up.
   QelApp *mApp = nullptr;
+  // The plan's recomputes so far.
+  int mRecomputes = 0;
 
   QelWndw &Fresh() {
     QelWndw &w = mFixture->Fresh();
-    w.UpdateAllTreatment();
-    w.UpdateBtns();
+    ShowPlanInWindow();
     return w;
   }
 
@@ -96,6 +101,7 @@ private slots:
     mFixture = std::make_unique<PlanningWindowFixture>();
     mEnv = &mFixture->env;
     mApp = new QelApp;
+    connect(&OpenPlan::Get(), &OpenPlan::recomputed, this, [this] { ++mRecomputes; });
   }
   void cleanupTestCase() {
     ClosePlanningWindows();
@@ -142,8 +148,7 @@ private slots:
     gDTkAcute = k;
     gDTAcute = 20;
     gGARatioAcute = 3;
-    w.UpdateAllTreatment();
-    w.UpdateBtns();
+    ShowPlanInWindow();
     Type(w.AlphaBetaField(), u"12.5"_s);
     QCOMPARE(gABAcute, 12.5);
     QCOMPARE(w.DTField()->text(), dtShown);
@@ -161,12 +166,12 @@ private slots:
   void zeroAlphaBetaHeld() {
     QelWndw &w = Fresh();
     gLQModeAcute = kLQModeLQL;
-    w.UpdateAllTreatment();
-    const int before = w.biologyRecomputeCount;
+    ShowPlanInWindow();
+    const int before = mRecomputes;
     Type(w.AlphaBetaField(), u"0"_s);
     QCOMPARE(gABAcute, 10.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"0"_s));
-    QCOMPARE(w.biologyRecomputeCount, before);
+    QCOMPARE(mRecomputes, before);
     QTest::keyClicks(w.AlphaBetaField(), u".5"_s);
     QCOMPARE(gABAcute, 0.5);
     QCOMPARE(gDTAcute, 1.0);
@@ -180,7 +185,7 @@ private slots:
     // DT and gamma/alpha refuse 0 the same way.
     gUse2ABAcute = false;
     gUseTangentAcute = false;
-    w.UpdateAllTreatment();
+    ShowPlanInWindow();
     Type(w.DTField(), u"0"_s);
     QCOMPARE(gDTAcute, 1.0);
     Type(w.GARatioField(), u"0"_s);
@@ -219,7 +224,7 @@ private slots:
       gDTAcute = start;
     else
       gGARatioAcute = start;
-    w.UpdateAllTreatment();
+    ShowPlanInWindow();
     auto *control = Find<UpDownArrows>(w, arrows);
     if (up)
       emit control->Up(larger);
@@ -232,7 +237,7 @@ private slots:
   void modelSwitch() {
     QelWndw &w = Fresh();
     gInclProlif = true;
-    w.UpdateBtns();
+    ShowPlanInWindow();
     ChooseRow(w.BioModelMenu(), 1);
     QCOMPARE(gModel, 1);
     for (QWidget *c : std::initializer_list<QWidget *>{w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(), w.GenericBtn(),
@@ -253,7 +258,7 @@ private slots:
     gLQModeAcute = kLQModeLQL;
     gLQModeLate = kLQModeLQ;
     gABLate = 2.5;
-    w.UpdateAllTreatment();
+    ShowPlanInWindow();
     QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
     QVERIFY(!gAcuteEffects);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"2.50"_s));
@@ -274,15 +279,15 @@ private slots:
   void repopulationBoxes() {
     QelWndw &w = Fresh();
     const bool first = gInclProlif;
-    const int before = w.biologyRecomputeCount;
+    const int before = mRecomputes;
     QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
     QCOMPARE(gInclProlif, !first);
     QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
     QCOMPARE(gInclProlif, first);
-    QCOMPARE(w.biologyRecomputeCount, before + 2);
+    QCOMPARE(mRecomputes, before + 2);
     // Refreshes never toggle the global.
-    w.UpdateBtns();
-    w.HandleTRChanged();
+    ShowPlanInWindow();
+    OpenPlan::Get().Recompute();
     QCOMPARE(gInclProlif, first);
     const bool generic = gGenericProlif;
     QTest::mouseClick(w.GenericBtn(), Qt::LeftButton);
@@ -306,8 +311,7 @@ private slots:
     gGenericProlif = false;
     gAcuteEffects = acute;
     gLQModeAcute = gLQModeLate = kLQModeLQL;
-    w.UpdateAllTreatment();
-    w.UpdateBtns();
+    ShowPlanInWindow();
     QCOMPARE(w.ABMenu()->count(), acute ? 3 : 2);
     QCOMPARE(w.ABMenu()->itemText(0), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 1);
@@ -315,7 +319,7 @@ private slots:
     QCOMPARE(GetABRatio(acute), ab);
     QCOMPARE(GetDTDose(acute), 2 * ab);
     QCOMPARE(acute ? gGARatioAcute : gGARatioLate, 5.0);
-    QCOMPARE(w.GetName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
+    QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(!acute), acute ? 3.0 : 10.0);
     for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gCourse[7], &gAlt}) {
       QCOMPARE(c->Alpha, 0.35);
@@ -334,12 +338,14 @@ private slots:
     QCOMPARE(w.ABMenu()->currentIndex(), 1);
     // Inside the range the choice stays, outside it drops to "none".
     // (bounds are inside; typing drops it at the first keystroke outside).
-    SetABRatio(acute ? 12 : 2.5, acute);
-    w.ValidateABRatio();
-    QCOMPARE(w.GetName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
-    SetABRatio(acute ? 12.5 : 2.6, acute);
-    w.ValidateABRatio();
-    QCOMPARE(w.GetName(acute), QString(u"none"_s));
+    auto *arrows = Find<UpDownArrows>(w, u"AlphaBetaArrows"_s);
+    for (int i = 0; i < (acute ? 4 : 1); ++i)
+      emit arrows->Up(true);
+    QCOMPARE(GetABRatio(acute), acute ? 12.0 : 2.5);
+    QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
+    emit arrows->Up(false);
+    QCOMPARE(GetABRatio(acute), acute ? 12.1 : 2.6);
+    QCOMPARE(TissueName(acute), QString(u"none"_s));
     QCOMPARE(w.ABMenu()->currentIndex(), 0);
   }
 
@@ -348,7 +354,7 @@ private slots:
     gFileDataValid = true;
     gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, true)};
     gGenericProlif = false;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     const QByteArray before = PlanBytes();
     ChooseRow(w.ABMenu(), 0);
     QCOMPARE(PlanBytes(), before);
@@ -359,7 +365,7 @@ private slots:
     QVERIFY(gGenericProlif);
     // Without the biology file the popup offers "none" alone, names kept.
     gFileDataValid = false;
-    w.UpdateABMenu();
+    ShowPlanInWindow();
     QCOMPARE(w.ABMenu()->count(), 1);
     QCOMPARE(gAcuteName, QString(u"Skin"_s));
   }
@@ -373,8 +379,7 @@ private slots:
     gLQModeAcute = kLQModeLQL;
     gUse2ABAcute = false;
     gUseTangentAcute = false;
-    w.HandleTRChanged();
-    w.UpdateAllTreatment();
+    ShowPlanInWindow();
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(gDTAcute, 20.0);
     Type(w.DTField(), u"15"_s);
@@ -382,20 +387,20 @@ private slots:
     Type(w.GARatioField(), u"4"_s);
     gCourse[2].Tpot = 9;
     gAlt.Alpha = 0.2;
-    const int recomputes = w.biologyRecomputeCount;
+    const int recomputes = mRecomputes;
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(gDTAcute, 15.0);
     QCOMPARE(gGARatioAcute, 4.0);
     QCOMPARE(gCourse[2].Tpot, 9.0);
     QCOMPARE(gAlt.Alpha, 0.2);
-    QCOMPARE(w.biologyRecomputeCount, recomputes);
-    QCOMPARE(w.GetName(true), QString(u"Skin"_s));
+    QCOMPARE(mRecomputes, recomputes);
+    QCOMPARE(TissueName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
     ChooseRow(w.ABMenu(), 2);
     QCOMPARE(gABAcute, 9.0);
     QCOMPARE(gCourse[2].Tpot, 3.5);
     Type(w.AlphaBetaField(), u"20"_s);
-    QCOMPARE(w.GetName(true), QString(u"none"_s));
+    QCOMPARE(TissueName(true), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 2);
     QCOMPARE(gABAcute, 9.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"9.00"_s));
@@ -427,10 +432,9 @@ private slots:
     gGARatioLate = 3;
     gUse2ABLate = tied;
     gUseTangentLate = false;
-    w.HandleTRChanged();
-    w.UpdateAllTreatment();
+    ShowPlanInWindow();
     ChooseRow(w.ABMenu(), 1);
-    QCOMPARE(w.GetName(false), QString(u"Blank"_s));
+    QCOMPARE(TissueName(false), QString(u"Blank"_s));
     QCOMPARE(gABLate, 10.0);
     QCOMPARE(GetDTDose(false), dt);
     QCOMPARE(gGARatioLate, 3.0);
@@ -444,13 +448,13 @@ private slots:
 
   void sheetOkRecomputesOnce() {
     QelWndw &w = Fresh();
-    const int before = w.biologyRecomputeCount;
+    const int before = mRecomputes;
     BiologyWndw *s = OpenSheet(w);
     QCOMPARE(s->pCourse, &gCourse[gCourseNum]);
     QCOMPARE(s->windowModality(), Qt::WindowModal);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QVERIFY(gBiologyDirty);
-    QCOMPARE(w.biologyRecomputeCount, before + 1);
+    QCOMPARE(mRecomputes, before + 1);
     QTRY_VERIFY(!BiologyWndw::current());
   }
 
@@ -463,8 +467,7 @@ private slots:
     gUseTangentAcute = true;
     gABAcute = 10;
     gDTAcute = 20;
-    w.UpdateAllTreatment();
-    w.UpdateBtns();
+    ShowPlanInWindow();
     QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     BiologyWndw *s = OpenSheet(w);
     Type(s->DTkField(), u"0"_s);
@@ -485,7 +488,7 @@ private slots:
     gAlt.Tpot = 7.77;
     const QByteArray before = PlanBytes();
     const RegimenClass altBefore = gAlt;
-    const int recomputes = w.biologyRecomputeCount;
+    const int recomputes = mRecomputes;
     BiologyWndw *s = OpenSheet(w);
     Type(s->LQAlphaField(), u"0.5"_s);
     Type(s->LQTpotField(), u"9"_s);
@@ -508,7 +511,7 @@ private slots:
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QVERIFY(!gBiologyDirty);
-    QCOMPARE(w.biologyRecomputeCount, recomputes);
+    QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
     QCOMPARE(gCourse[0].Tk, 27.123456);
     QCOMPARE(gAlt.Tpot, altBefore.Tpot);

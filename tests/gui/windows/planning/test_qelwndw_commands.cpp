@@ -2,12 +2,15 @@
 #include "guiplanning.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/preview/previewwndw.h"
 
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "plan/restore.h"
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "state/globals.h"
+#include "widgets/menubar.h"
 
 #include <QtTest>
 
@@ -41,6 +44,10 @@ private:
 
   QelWndw &Fresh() { return mFixture->Fresh(); }
 
+  // The window's menu item of that name, as a shortcut or a menu choice runs
+  // it; true when it was handled.
+  static bool Menu(QelWndw &w, const char *item) { return MenuRouter::Dispatch(QString::fromLatin1(item), 0, &w); }
+
 private slots:
   void initTestCase() {
     mFixture = std::make_unique<PlanningWindowFixture>();
@@ -60,7 +67,7 @@ private slots:
   void pasteWithEmptyClipboardDoesNothing() {
     QelWndw &w = Fresh();
     MakeDistinct(0, QStringLiteral("Primary"), 4000);
-    QVERIFY(!w.EditPasteCourse());
+    QVERIFY(!Menu(w, "EditPasteCourse"));
     QCOMPARE(gCourse[0].name, QStringLiteral("Primary"));
     QCOMPARE(gCourse[0].totalDose, 4000.0);
     QVERIFY(mEnv->ui.messages.isEmpty());
@@ -76,13 +83,13 @@ private slots:
     MakeDistinct(1, QStringLiteral("Boost"), 2500);
     const RegimenClass before = gCourse[1];
     gCourseNum = 1;
-    QVERIFY(w.EditCopyCourse());
+    QVERIFY(Menu(w, "EditCopyCourse"));
     QVERIFY(gRegimenClipboardValid);
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Boost"));
     for (int target : {5, 6}) {
       const QColor ownColour = gCourse[target].bColor;
       gCourseNum = target;
-      QVERIFY(w.EditPasteCourse());
+      QVERIFY(Menu(w, "EditPasteCourse"));
       const RegimenClass &c = gCourse[target];
       QCOMPARE(c.name, QStringLiteral("copy of Boost"));
       QCOMPARE(c.type, 5);
@@ -111,7 +118,7 @@ private slots:
     MakeDistinct(2, QStringLiteral("Brachy boost"), 1800);
     MakeDistinct(4, QStringLiteral("Palliative"), 3000);
     gCourseNum = 2;
-    QVERIFY(w.EditCutCourse());
+    QVERIFY(Menu(w, "EditCutCourse"));
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Brachy boost"));
     QCOMPARE(gRegimenClipboard.totalDose, 1800.0);
     QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
@@ -120,11 +127,11 @@ private slots:
     QCOMPARE(gCourse[2].courseNum, 2);
 
     gCourseNum = 4;
-    QVERIFY(w.EditClearCourse());
+    QVERIFY(Menu(w, "EditClearCourse"));
     QCOMPARE(gCourse[4].name, QStringLiteral("Course #5"));
     QCOMPARE(gCourse[4].totalDose, 6000.0);
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Brachy boost"));
-    QVERIFY(w.EditPasteCourse());
+    QVERIFY(Menu(w, "EditPasteCourse"));
     QCOMPARE(gCourse[4].name, QStringLiteral("copy of Brachy boost"));
   }
 
@@ -139,7 +146,7 @@ private slots:
     gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
     gRegimenClipboardValid = true;
     gCourseNum = 3;
-    QVERIFY(w.EditPasteCourse());
+    QVERIFY(Menu(w, "EditPasteCourse"));
     QCOMPARE(gCourse[3].name, QStringLiteral("copy of ESC"));
     QCOMPARE(gCourse[3].EBRTLockedField, 1);
     QCOMPARE(gCourse[3].totalDose, 5400.0);
@@ -147,11 +154,11 @@ private slots:
 
   // An index out of range is refused, not written past the courses.
   void courseIndexOutOfRange() {
-    QelWndw &w = Fresh();
-    QVERIFY(!w.EditCopyCourse(8));
-    QVERIFY(!w.EditClearCourse(-2));
-    gCourseNum = 9; // as a damaged plan could leave it
-    QVERIFY(!w.EditCutCourse());
+    Fresh();
+    OpenPlan &plan = OpenPlan::Get();
+    QVERIFY(!plan.CopyCourse(8));
+    QVERIFY(!plan.ClearCourse(-2));
+    QVERIFY(!plan.CutCourse(9));
     QVERIFY(!gRegimenClipboardValid);
   }
 
@@ -195,13 +202,12 @@ private slots:
   // Document Preview shows the preview and switches it to the plan.
   void previewSwitchesToThePlan() {
     QelWndw &w = Fresh();
-    int shown = 0;
-    const auto preview = AppActions::Register(QStringLiteral("PreviewWndw"), [&] { ++shown; });
     gWhichPreview = kDocESC;
-    w.PreviewBtn_Action();
-    QCOMPARE(shown, 1);
+    w.show();
+    QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
+    QVERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
     QCOMPARE(gWhichPreview, int(kDocPlan));
-    AppActions::Register(QStringLiteral("PreviewWndw"), preview);
+    PreviewWndw::instance().close();
   }
 
   // New Patient asks first; No changes nothing. File > New asks nothing.
@@ -214,8 +220,9 @@ private slots:
     QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(AppActions::IsAvailable(QStringLiteral("DoNew")));
 
+    w.show();
     mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Cancel);
-    w.ResetBtn_Action();
+    QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
     QCOMPARE(resets, 0);
     QCOMPARE(mEnv->ui.dialogs.size(), 1);
     const UiSeam::Dialog d = mEnv->ui.dialogs.first();
@@ -225,10 +232,10 @@ private slots:
     QCOMPARE(d.cancelCaption, QStringLiteral("No"));
 
     mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Action);
-    w.ResetBtn_Action();
+    QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
     QCOMPARE(resets, 1);
 
-    QVERIFY(w.FileNew());
+    QVERIFY(Menu(w, "FileNew"));
     QCOMPARE(resets, 2);
     QCOMPARE(mEnv->ui.dialogs.size(), 2);
     AppActions::Register(QStringLiteral("DoNew"), nullptr);
@@ -240,7 +247,7 @@ private slots:
   void fileOpenDialog() {
     QelWndw &w = Fresh();
     MakeDistinct(0, QStringLiteral("Primary"), 4000);
-    QVERIFY(w.FileOpen());
+    QVERIFY(Menu(w, "FileOpen"));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{QStringLiteral("Select a Qel file")});
     QCOMPARE(gCourse[0].name, QStringLiteral("Primary"));
   }
@@ -253,7 +260,8 @@ private slots:
     gCourseNum = 2;
     gABAcute = 12.5;
     gModel = kModelTDF;
-    w.Event_Close(); // not quitting: the restore file is written, nothing more
+    // What the window writes as it closes, without quitting.
+    SaveRestore();
     delete &w;
     InitGlobals();
     QCOMPARE(gCourseNum, 0);

@@ -6,6 +6,7 @@
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/courseedit.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
@@ -50,10 +51,16 @@ private:
   QelWndw &Fresh() { return mFixture->Fresh(); }
 
   // Writes the active course into the controls as the recompute does.
-  static void Refresh(QelWndw &w) {
-    w.UpdateAllTreatment();
-    w.UpdateBtns();
+  static void Refresh(QelWndw &) { ShowPlanInWindow(); }
+
+  // A course value the test stored shown in its field as the window shows
+  // it, without the window deriving anything from it.
+  static void ShowStored(QLineEdit *field, double value, const char *pattern) {
+    SetTextIfChanged(field, FormatNumber(value, QString::fromLatin1(pattern)));
   }
+
+  // The plan's recomputes so far.
+  int mRecomputes = 0;
 
   template <typename T>
   static T *Find(QelWndw &w, const QString &name) {
@@ -90,6 +97,7 @@ private slots:
   void initTestCase() {
     mFixture = std::make_unique<PlanningWindowFixture>();
     mEnv = &mFixture->env;
+    connect(&OpenPlan::Get(), &OpenPlan::recomputed, this, [this] { ++mRecomputes; });
   }
   void cleanupTestCase() { mFixture.reset(); }
 
@@ -161,15 +169,15 @@ private slots:
     c.totalDose = 6000;
     Refresh(w);
     c.totalDose = 6000;
-    w.UpdateTD();
-    const int before = w.courseRecomputeCount;
+    ShowStored(w.CourseTD(), c.totalDose, "#####.0");
+    const int before = mRecomputes;
     Type(w, field, typed);
     QCOMPARE(c.totalDose, totalDose);
     QCOMPARE(c.numFractions, fractions);
     QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
     QCOMPARE(Find<QLineEdit>(w, partner)->text(), partnerText);
-    QCOMPARE(Find<QLineEdit>(w, field)->text(), typed);      // the edited field keeps what was typed
-    QCOMPARE(w.courseRecomputeCount - before, typed.size()); // one recompute per accepted keystroke
+    QCOMPARE(Find<QLineEdit>(w, field)->text(), typed); // the edited field keeps what was typed
+    QCOMPARE(mRecomputes - before, typed.size());       // one recompute per accepted keystroke
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -191,7 +199,7 @@ private slots:
     // The course laid out with the most fractions stays whole.
     Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     c.include = true;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QVERIFY(c.numDays >= kMaxFractions);
     QCOMPARE(gTotalNumFractions, kMaxFractions);
   }
@@ -215,7 +223,7 @@ private slots:
     c.totalDose = 4000;
     Refresh(w);
     c.totalDose = 4000;
-    w.UpdateTD();
+    ShowStored(w.CourseTD(), c.totalDose, "#####.0");
     Type(w, u"CourseDoseRxPct"_s, u"80"_s);
     QCOMPARE(c.doseRxPct, 80.0);
     QCOMPARE(GetDosePerFraction(c), 200.0);
@@ -273,8 +281,9 @@ private slots:
     QCOMPARE(c.numFractions, 30);
     QVERIFY(std::isfinite(GetDosePerFraction(c)));
     // The value shown again is not taken as an edit.
-    QVERIFY(!w.courseTDDirty && !w.CourseRxFDirty && !w.courseRBEDirty && !w.courseDoseRxPctDirty &&
-            !w.courseDoseTxPctDirty);
+    for (QWidget *shownField : std::initializer_list<QWidget *>{w.CourseTD(), w.CourseRxF(), w.CourseRBE(),
+                                                                w.CourseDoseRxPct(), w.CourseDoseTxPct()})
+      QVERIFY(!EditFlagUp(shownField));
   }
 
   // LDR implants (2 of them) under each lock, and the permanent implant.
@@ -331,14 +340,14 @@ private slots:
     c.doseRate = rate;
     c.time = hours;
     Refresh(w);
-    const int before = w.courseRecomputeCount;
+    const int before = mRecomputes;
     Type(w, field, typed);
     QVERIFY(qAbs(c.RxFrac - rxAfter) < 1e-9);
     QVERIFY(qAbs(c.doseRate - rateAfter) < 1e-9);
     QVERIFY(qAbs(c.time - hoursAfter) < 1e-9);
     QVERIFY2(qAbs(c.totalDose - total) < 1e-6, qPrintable(QString::number(c.totalDose)));
     QCOMPARE(w.CourseTD()->text(), QString::number(total, 'f', 1));
-    QVERIFY(w.courseRecomputeCount > before);
+    QVERIFY(mRecomputes > before);
   }
 
   // Steps, the larger step with Control, and the one-sided limits.
@@ -412,11 +421,11 @@ private slots:
     Quantity(c, quantity) = start;
     Refresh(w);
     Quantity(c, quantity) = start;
-    const int before = w.courseRecomputeCount;
+    const int before = mRecomputes;
     Click(Find<UpDownArrows>(w, arrows), up, larger);
     QVERIFY2(qAbs(Quantity(c, quantity) - expected) < 1e-9, qPrintable(QString::number(Quantity(c, quantity))));
     QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
-    QCOMPARE(w.courseRecomputeCount - before, 1);
+    QCOMPARE(mRecomputes - before, 1);
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -528,7 +537,7 @@ private slots:
     QCOMPARE(c.numFractions, kMaxFractions);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCoreApplication::processEvents(); // the turn of the last key ends
-    QVERIFY(!w.courseTDDirty && !w.courseNFDirty && !w.CourseRxFDirty);
+    QVERIFY(!EditFlagUp(w.CourseTD()) && !EditFlagUp(w.CourseNumF()) && !EditFlagUp(w.CourseRxF()));
     w.hide();
   }
 
@@ -545,7 +554,7 @@ private slots:
     c.doseRxPct = 99.95;
     Refresh(w);
     c.totalDose = 10.5;
-    w.UpdateTD();
+    ShowStored(w.CourseTD(), c.totalDose, "#####.0");
     const QString perFraction = FormatNumber(0.35, QStringLiteral("####.0"));
     QCOMPARE(w.CourseRxF()->text(), perFraction);
     QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = ") + perFraction + QStringLiteral(" cGy"));
@@ -683,15 +692,15 @@ private slots:
     c.EBRTLockedField = kEBRTLockFractions;
     Refresh(w);
     const RegimenClass before = c;
-    const int recomputes = w.courseRecomputeCount;
+    const int recomputes = mRecomputes;
     w.CourseRxFLock()->click();
     QCOMPARE(c.LDRLockedField, 2);
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE(c.totalDose, before.totalDose);
     QCOMPARE(c.RxFrac, before.RxFrac);
-    QCOMPARE(w.courseRecomputeCount, recomputes);
+    QCOMPARE(mRecomputes, recomputes);
     QVERIFY(!w.CourseRxF()->isEnabled());
-    QVERIFY(!w.CourseRxFLockDirty);
+    QVERIFY(!EditFlagUp(w.CourseRxFLock()));
   }
 
   // Course buttons choose the active course; the inclusion text names the
@@ -701,35 +710,38 @@ private slots:
     gCourse[2].name = QStringLiteral("Boost");
     gCourse[2].include = true;
     gCourse[2].simulation = true;
-    const int before = w.courseRecomputeCount;
+    const int before = mRecomputes;
     w.BevelButton2()->click();
     QCOMPARE(gCourseNum, 2);
-    QCOMPARE(w.courseRecomputeCount - before, 1);
-    w.UpdateBtns();
+    QCOMPARE(mRecomputes - before, 1);
     QVERIFY(w.BevelButton2()->isChecked());
     QVERIFY(!w.BevelButton0()->isChecked());
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is included as a simulation")));
     QCOMPARE(w.CourseTitle()->text(), QStringLiteral("Boost"));
-    QVERIFY(!w.course2BtnDirty);
+    QVERIFY(!EditFlagUp(w.BevelButton2()));
 
     gCourse[2].include = false;
-    w.UpdateBtns();
+    ShowPlanInWindow();
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is currently NOT included")));
     gCourse[2].include = true;
     gCourse[2].simulation = false;
     gCourse[2].sequence = Sequence(7);
-    w.UpdateBtns();
+    ShowPlanInWindow();
+    // The refresh's recompute lays the sequence out again: shown as stored.
+    gCourse[2].sequence = Sequence(7);
+    OpenPlan::Get().SetCourseEBRTLock(2, gCourse[2].EBRTLockedField);
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("BEDn from Course 3 will be summed")));
     QCOMPARE(w.CourseSequence()->text(), QStringLiteral("?"));
 
     // The check boxes turn the stored flag over and recompute.
+    const int flagsBefore = mRecomputes;
     w.CourseSimCheckBox()->click();
     QVERIFY(gCourse[2].simulation);
     w.CoursePlanCheckBox()->click();
     QVERIFY(gCourse[2].planComplete);
     w.CourseIncludeCheckBox()->click();
     QVERIFY(!gCourse[2].include);
-    QCOMPARE(w.courseRecomputeCount - before, 4);
+    QCOMPARE(mRecomputes - flagsBefore + 1, 4);
   }
 
   // The radionuclide menu sets nuclide and RBE; a permanent implant's total
@@ -756,13 +768,12 @@ private slots:
     c.type = kPerm;
     c.doseRate = 10;
     Refresh(w);
-    const int before = w.courseRecomputeCount;
+    const int before = mRecomputes;
     emit w.CourseIsotopeMenu()->activated(row);
     QCOMPARE(c.isotope, code);
     QCOMPARE(c.RBE, rbe);
     QCOMPARE(c.totalDose, 10 * 1.44 * GetIsotopeThalf(code));
-    QCOMPARE(w.courseRecomputeCount - before, 1);
-    w.UpdateBtns();
+    QCOMPARE(mRecomputes - before, 1);
     QCOMPARE(w.CourseThalfText()->text(), halfLife);
     QCOMPARE(w.CourseIsotopeMenu()->currentIndex(), row);
     QCOMPARE(w.CourseRBE()->text(), QString::number(rbe, 'f', 2));
@@ -787,10 +798,10 @@ private slots:
     QCOMPARE(c.totalDose, 6000.0);
     QCOMPARE(c.numFractions, 30);
     // Showing the course's modality in the menu is not a choice.
-    w.UpdateBtns();
+    ShowPlanInWindow();
     QCOMPARE(w.CourseTypeMenu()->currentIndex(), 1);
     QCOMPARE(c.type, 5);
-    QVERIFY(!w.courseTypeDirty);
+    QVERIFY(!EditFlagUp(w.CourseTypeMenu()));
   }
 
   // The weekly schedule recounts the course's length before the recompute.
@@ -798,7 +809,7 @@ private slots:
     QelWndw &w = Fresh();
     RegimenClass &c = gCourse[0];
     Refresh(w);
-    const int before = w.courseRecomputeCount;
+    const int before = mRecomputes;
     emit w.CourseTxDaysPerWkMenu()->activated(2);
     QCOMPARE(c.TxDaysPerWk, 3);
     RegimenClass copy = c;
@@ -807,14 +818,15 @@ private slots:
     w.CourseBIDCheckBox()->click();
     QVERIFY(c.BID);
     QVERIFY(c.numDays < threeDays);
-    QCOMPARE(w.courseRecomputeCount - before, 2);
-    // Showing the schedule is not a choice.
+    QCOMPARE(mRecomputes - before, 2);
+    // Showing the schedule is not a choice (the course's lock set as it
+    // stands, to have the window show the course without a recompute).
     c.TxDaysPerWk = 5;
-    w.UpdateBtns();
+    OpenPlan::Get().SetCourseEBRTLock(0, c.EBRTLockedField);
     QCOMPARE(w.CourseTxDaysPerWkMenu()->currentIndex(), 4);
     QCOMPARE(c.TxDaysPerWk, 5);
     QVERIFY(w.CourseBIDCheckBox()->isChecked());
-    QCOMPARE(w.courseRecomputeCount - before, 2);
+    QCOMPARE(mRecomputes - before, 2);
   }
 
   // The title stores every keystroke; the preset menu stores its item.
@@ -831,7 +843,6 @@ private slots:
     // Another course shown: its title is written, not stored anywhere.
     gCourse[1].name = QStringLiteral("Primary");
     w.BevelButton1()->click();
-    w.UpdateBtns();
     QCOMPARE(gCourse[0].name, QStringLiteral("Concomitant Boost"));
     QCOMPARE(gCourse[1].name, QStringLiteral("Primary"));
   }
@@ -850,17 +861,16 @@ private slots:
     QTest::mouseClick(w.CourseTD(), Qt::LeftButton);
     QTest::keyClick(w.CourseRxF(), Qt::Key_A); // a refused key
     QCoreApplication::processEvents();
-    QVERIFY(!w.courseTDDirty);
-    QVERIFY(!w.CourseRxFDirty);
+    QVERIFY(!EditFlagUp(w.CourseTD()));
+    QVERIFY(!EditFlagUp(w.CourseRxF()));
     QCOMPARE(w.CourseRxF()->text(), QStringLiteral("200.0"));
-    const int before = w.courseRecomputeCount;
+    const int before = mRecomputes;
     w.BevelButton1()->click();
-    w.UpdateBtns();
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("4500.0"));
     QCOMPARE(gCourse[1].numFractions, 25);
     QCOMPARE(gCourse[1].RxFrac, 180.0);
     QCOMPARE(gCourse[0].totalDose, 6000.0);
-    QCOMPARE(w.courseRecomputeCount - before, 1); // the course choice only
+    QCOMPARE(mRecomputes - before, 1); // the course choice only
     // Lock buttons and check boxes written by the refresh stay quiet too.
     QCOMPARE(gCourse[1].EBRTLockedField, 1);
   }

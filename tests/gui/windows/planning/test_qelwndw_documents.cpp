@@ -7,6 +7,7 @@
 #include "model/dose.h"
 #include "model/regimen.h"
 #include "plan/courseedit.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "services/printing.h"
@@ -14,6 +15,7 @@
 #include "state/planbiology.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
+#include "widgets/menubar.h"
 #include "windows/preview/previewwndw.h"
 
 #include <QPainter>
@@ -113,9 +115,9 @@ private slots:
     InitGlobals();
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].include = included.contains(i);
-    QCOMPARE(QelWndw::CountPages(), pages);
+    QCOMPARE(PlanningView::CountPages(), pages);
     int got[5] = {9, 9, 9, 9, 42};
-    QelWndw::GetCourseList(page, got);
+    PlanningView::GetCourseList(page, got);
     QCOMPARE((QList<int>{got[0], got[1], got[2], got[3]}), list);
     QCOMPARE(got[4], 42); // entries beyond the fourth are left alone
   }
@@ -124,7 +126,7 @@ private slots:
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
     Course(0, 30, 200);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     const QStringList pages = Print(w);
     QCOMPARE(pages.size(), 1);
     const QString text = pages[0];
@@ -183,7 +185,7 @@ private slots:
     gInclProlif = false;
     Course(0, 30, 200);
     Course(1, 5, 300);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     const double abA = GetABRatio(true), abL = GetABRatio(false);
     const double acute[2] = {LQ(30, 200, abA), LQ(5, 300, abA)};
     const double late[2] = {LQ(30, 200, abL), LQ(5, 300, abL)};
@@ -212,7 +214,7 @@ private slots:
     gModel = kModelTDF;
     Course(0, 30, 200);
     Course(1, 10, 250);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QVERIFY(gCourse[0].AcuteBED > 0 && gCourse[1].AcuteBED > 0);
     QVERIFY(std::abs(gTDF - (gCourse[0].AcuteBED + gCourse[1].AcuteBED)) < 1e-6);
     const QString text = Print(w).value(0);
@@ -246,7 +248,7 @@ private slots:
     gCourse[0].k = 0.9;
     gCourse[0].Alpha = 0.35;
     gCourse[0].Tpot = 3;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QVERIFY(gCourse[0].GetPC(gAcuteEffects) != 0);
     const QString text = Print(w).value(0);
     const QStringList order = generic ? QStringList{u"Repopulation:"_s,
@@ -284,19 +286,19 @@ private slots:
   void rxFractionWarningRed() {
     QFETCH(double, perFraction);
     QFETCH(bool, red);
-    QelWndw &w = Fresh();
+    Fresh();
     const double dt = GetDTDose(gAcuteEffects) * 100.0;
     QVERIFY(dt > 200);
     const double d = perFraction > 0 ? perFraction : dt;
     Course(0, 3, d);
     gCourse[0].type = RegimenClass::kSBRT;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QImage page(PageWidth() * 2, PageHeight() * 2, QImage::Format_RGB32);
     {
       QPainter painter(&page);
       painter.scale(2, 2);
       Graphics g(&painter, PageWidth(), PageHeight());
-      QelWndw::DrawPage(&g, 0, 0, PageWidth(), PageHeight(), 1, 1);
+      PlanningView::DrawPage(&g, 0, 0, PageWidth(), PageHeight(), 1, 1);
     }
     int warning = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -316,7 +318,7 @@ private slots:
     perm.isotope = 125;
     perm.doseRate = 7;
     CalcCoursePermTotalDose(perm); // as entering the rate does
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QVERIFY(perm.totalDose > 14000);
     const QString text = Print(w).value(0);
     const QStringList order = {u"Radionuclide"_s,
@@ -347,7 +349,7 @@ private slots:
     gWhichPreview = kDocPlan;
     for (int i = 0; i < courses; ++i)
       Course(i, 10 + i, 200);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     const QStringList printed = Print(w);
     QCOMPARE(printed.size(), pages);
     for (int p = 0; p < pages; ++p) {
@@ -377,7 +379,7 @@ private slots:
     QelWndw &w = Fresh();
     gWhichPreview = shown;
     Course(0, 25, 180);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     mPrintout.Direct(Printer());
@@ -393,14 +395,14 @@ private slots:
   }
 
   void comparisonDocumentShowsEveryCourse() {
-    QelWndw &w = Fresh();
+    Fresh();
     gWhichPreview = kDocCompareCourses;
     for (int i = 0; i < 3; ++i)
       Course(i, 5 + i, 300);
     gCourse[1].simulation = true;
     gCourse[2].type = RegimenClass::kPerm;
     gCourse[2].totalDose = 14500;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     // The comparison prints from the preview, which shows it.
     const QStringList pages = Print(PreviewWndw::instance());
     QCOMPARE(pages.size(), 1);
@@ -439,7 +441,7 @@ private slots:
     Course(1, 3, 800);
     gCourse[1].type = RegimenClass::kSBRT;
     gCourse[1].simulation = true;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
       gWhichPreview = doc;
       const QString pdf =
@@ -454,10 +456,10 @@ private slots:
   }
 
   void previewListsAndShowsBoth() {
-    QelWndw &w = Fresh();
+    Fresh();
     for (int i = 0; i < 5; ++i)
       Course(i, 10, 200);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     PreviewWndw &p = PreviewWndw::instance();
     QList<int> listed;
     for (int i = 0; i < p.DocumentMenu->count(); ++i)
@@ -499,12 +501,12 @@ private slots:
     QelWndw &w = Fresh();
     gAcuteEffects = acute;
     gCourse[0].doseRxPct = 80; // the table computes with 100 % whatever the course says
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     const double before = gAcuteBED, totalBefore = gCourse[0].totalDose;
     const QString path = mDir.filePath(QStringLiteral("bed-%1.txt").arg(acute));
     mEnv->ui.saveFileAnswers = {path};
     QLocale::setDefault(QLocale(QLocale::German)); // "." whatever the locale
-    QVERIFY(w.FileExport());
+    QVERIFY(MenuRouter::Dispatch(QStringLiteral("FileExport"), 0, &w));
     QLocale::setDefault(QLocale::c());
     QVERIFY(mEnv->ui.messages.isEmpty());
     QVERIFY(mEnv->ui.suggestedPaths.value(0).endsWith(QStringLiteral("QelBED.txt")));
@@ -541,14 +543,14 @@ private slots:
   void exportCancelledWritesNothing() {
     QelWndw &w = Fresh();
     mEnv->ui.saveFileAnswers = {QString()};
-    QVERIFY(w.FileExport());
+    QVERIFY(MenuRouter::Dispatch(QStringLiteral("FileExport"), 0, &w));
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
   void exportFailureIsReported() {
     QelWndw &w = Fresh();
     mEnv->ui.saveFileAnswers = {mDir.filePath(QStringLiteral("no/such/folder/QelBED.txt"))};
-    QVERIFY(w.FileExport());
+    QVERIFY(MenuRouter::Dispatch(QStringLiteral("FileExport"), 0, &w));
     QCOMPARE(mEnv->ui.messages.size(), 1);
     QVERIFY(mEnv->ui.messages[0].contains(QStringLiteral("BED table could not be saved")));
   }
@@ -557,7 +559,7 @@ private slots:
     Fresh();
     gCourse[0].type = RegimenClass::kPerm;
     gCourse[0].isotope = 125;
-    const QStringList lines = QelWndw::BEDTableLines();
+    const QStringList lines = PlanningView::BEDTableLines();
     const QString first = lines[1].split(QLatin1Char('\t'))[1];
     QVERIFY(!first.isEmpty());
     for (int n = 1; n <= 50; n += 13) {

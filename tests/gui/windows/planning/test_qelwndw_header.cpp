@@ -13,6 +13,7 @@
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
+#include "widgets/menubar.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -62,7 +63,7 @@ private slots:
 
     QVERIFY(AppActions::IsAvailable(u"DoNew"_s));
     QVERIFY(w.ResetBtn()->isEnabled());
-    QVERIFY(w.FileNew());
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     QCOMPARE(gFileName, QString());
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
@@ -157,7 +158,7 @@ private slots:
     gAlt.matchTR = gAlt.autoStart = false;
     gAlt.type = kHDR;
 
-    w.DoNew();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     QVERIFY(gPlotAcute && gPlotLate);
     QCOMPARE(gPlotLowY, 0.0);
@@ -244,7 +245,7 @@ private slots:
       connect(&hub, &PlanEvents::calendarNeedsRefresh, &views, [&calendar] { RefreshCalendarView(&calendar); });
       connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << u"other windows"_s; });
-      w.DoNew();
+      QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     }
     QCOMPARE(log.count(u"other windows"_s), 1);
     QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"calendar"_s, u"plots"_s}));
@@ -256,14 +257,14 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     // The file holds the plan as the recompute leaves it.
-    w.RefreshAfterPlanChange();
+    ShowPlanInWindow();
     const QByteArray saved = PlanFileImage();
     QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s)));
-    w.DoNew();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(PlanFileImage() != saved);
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
-    QVERIFY(w.FileOpen());
+    QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(PlanFileImage(), saved);
     QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
@@ -273,9 +274,9 @@ private slots:
     QVERIFY(mEnv->ui.messages.isEmpty());
 
     // Cancelling the dialog changes nothing.
-    w.DoNew();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     const QByteArray fresh = PlanFileImage();
-    QVERIFY(w.FileOpen());
+    QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(PlanFileImage(), fresh);
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
@@ -302,7 +303,7 @@ private slots:
     QFETCH(QString, message);
     QelWndw &w = Fresh();
     gPatient.name = u"Kept"_s;
-    w.UpdateName();
+    ShowPlanInWindow();
     gFileName = u"kept.qel"_s;
     w.setWindowTitle(u"Qel: kept.qel"_s);
     const QByteArray before = PlanFileImage();
@@ -347,7 +348,7 @@ private slots:
     gPatient.site = site;
     gPatient.revision = u"3"_s;
     QVERIFY(WritePlanFile(Patients(file)));
-    w.DoNew();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(w.DoOpenPatient(file));
     QCOMPARE(gFileName, expected);
     QCOMPARE(w.windowTitle(), u"Qel: "_s + expected);
@@ -379,27 +380,27 @@ private slots:
     QStringList expected;
     for (int i = 24; i >= 5; --i)
       expected << QString(u"p%1.qel"_s).arg(i, 2, 10, QChar(u'0'));
-    QCOMPARE(QelWndw::RecentPatientFiles(), expected);
+    QCOMPARE(PlanningView::RecentPatientFiles(), expected);
 
     QMenu menu;
-    w.PatientPopupArrow_ConstructContextualMenu(&menu);
-    QCOMPARE(menu.actions().size(), QelWndw::kRecentPatients);
+    emit w.PatientPopupArrow()->ConstructContextualMenu(&menu, 1, 1);
+    QCOMPARE(menu.actions().size(), PlanningView::kRecentPatients);
     QCOMPARE(menu.actions().first()->text(), QString(u"p24.qel"_s));
 
     // A plan deleted after the menu was built: reported, nothing opened, and
     // the next menu no longer has it.
     QFile::remove(Patients(u"p24.qel"_s));
-    w.patientDisclosureDirty = true;
-    w.PatientPopupArrow_ContextualMenuAction(u"p24.qel"_s);
+    emit w.PatientPopupArrow()->MouseDown(1, 1);
+    emit w.PatientPopupArrow()->ContextualMenuAction(menu.actions().first());
     QCOMPARE(mEnv->ui.messages.size(), 1);
     QVERIFY(mEnv->ui.messages.first().contains(u"p24.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
-    QCOMPARE(QelWndw::RecentPatientFiles().first(), QString(u"p23.qel"_s));
-    QVERIFY(!QelWndw::RecentPatientFiles().contains(u"p24.qel"_s));
+    QCOMPARE(PlanningView::RecentPatientFiles().first(), QString(u"p23.qel"_s));
+    QVERIFY(!PlanningView::RecentPatientFiles().contains(u"p24.qel"_s));
 
     // Without a press on the arrow a choice is ignored.
     mEnv->ui.Clear();
-    w.PatientPopupArrow_ContextualMenuAction(u"p24.qel"_s);
+    emit w.PatientPopupArrow()->ContextualMenuAction(menu.actions().first());
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
@@ -408,7 +409,7 @@ private slots:
   void recentMenuOrderAndRepeats() {
     QelWndw &w = Fresh();
     QMenu empty;
-    w.PatientPopupArrow_ConstructContextualMenu(&empty);
+    emit w.PatientPopupArrow()->ConstructContextualMenu(&empty, 1, 1);
     QVERIFY(empty.actions().isEmpty());
 
     const QDateTime base = QDateTime::currentDateTime().addDays(-2);
@@ -422,26 +423,29 @@ private slots:
       QVERIFY(file.open(QIODevice::ReadWrite));
       QVERIFY(file.setFileTime(base.addSecs(60 * f.minutes), QFileDevice::FileModificationTime));
     }
-    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{u"a.qel"_s, u"b.qel"_s, u"mid.QEL"_s, u"old.qel"_s}));
+    QCOMPARE(PlanningView::RecentPatientFiles(), (QStringList{u"a.qel"_s, u"b.qel"_s, u"mid.QEL"_s, u"old.qel"_s}));
 
     {
       QFile file(Patients(u"old.qel"_s));
       QVERIFY(file.open(QIODevice::ReadWrite));
       QVERIFY(file.setFileTime(base.addSecs(60 * 20), QFileDevice::FileModificationTime));
     }
-    QCOMPARE(QelWndw::RecentPatientFiles(), (QStringList{u"old.qel"_s, u"a.qel"_s, u"b.qel"_s, u"mid.QEL"_s}));
+    QCOMPARE(PlanningView::RecentPatientFiles(), (QStringList{u"old.qel"_s, u"a.qel"_s, u"b.qel"_s, u"mid.QEL"_s}));
   }
 
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
     gPatient.name = u"Recent"_s;
     QVERIFY(WritePlanFile(Patients(u"recent.qel"_s)));
-    w.DoNew();
-    w.patientDisclosureDirty = true;
-    w.PatientPopupArrow_ContextualMenuAction(u"recent.qel"_s);
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+    QMenu menu;
+    emit w.PatientPopupArrow()->MouseDown(1, 1);
+    emit w.PatientPopupArrow()->ConstructContextualMenu(&menu, 1, 1);
+    QCOMPARE(menu.actions().size(), 1);
+    emit w.PatientPopupArrow()->ContextualMenuAction(menu.actions().first());
     QCOMPARE(gPatient.name, QString(u"Recent"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: recent.qel"_s));
-    QVERIFY(!w.patientDisclosureDirty);
+    QVERIFY(!EditFlagUp(w.PatientPopupArrow()));
   }
 
   void staffMenusFillTheirFields_data() {
@@ -653,7 +657,7 @@ private slots:
     QFETCH(bool, male);
     QelWndw &w = Fresh();
     gPatient.gender = gender;
-    w.UpdateGender();
+    ShowPlanInWindow();
     QCOMPARE(w.PatientMaleBtn()->isChecked(), male);
     QCOMPARE(w.PatientFemaleBtn()->isChecked(), !male);
     QCOMPARE(gPatient.gender, gender);

@@ -2,6 +2,7 @@
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/restore.h"
 #include "services/planevents.h"
@@ -56,18 +57,17 @@ private slots:
     delete &w;
   }
 
-  // A save elsewhere names the window after the file, through the hub; once
-  // the window is gone, a save names nothing.
+  // A save elsewhere names the window after the file, through the open plan;
+  // once the window is gone, a save names nothing.
   void titleFollowsSavesThroughTheHub() {
     TestEnv env;
     QelApp app;
     InitGlobals();
     QelWndw &w = QelWndw::instance();
-    gFileName = QStringLiteral("Smith.qel");
-    emit PlanEvents::Get().planSaved();
+    OpenPlan::Get().NoteSaved(QStringLiteral("Smith.qel"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel: Smith.qel"));
     delete &w;
-    emit PlanEvents::Get().planSaved();
+    OpenPlan::Get().NoteSaved(QStringLiteral("Smith.qel"));
     QVERIFY(!QelWndw::exists());
   }
 };

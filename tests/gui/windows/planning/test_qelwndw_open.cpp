@@ -73,13 +73,13 @@ private slots:
   void openingThroughTheDialogRestoresEveryCourse() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    w.RefreshAfterPlanChange();
+    ShowPlanInWindow();
     const QByteArray saved = PlanFileImage();
     QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
-    w.DoNew();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
-    w.DoOpenFile();
+    QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(PlanFileImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
@@ -105,11 +105,11 @@ private slots:
     QFETCH(QString, what);
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    w.RefreshAfterPlanChange();
+    ShowPlanInWindow();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QByteArray image = PlanFileImage();
-    const QelWndw::BEDBoxTexts box = QelWndw::GetBEDBoxTexts();
+    const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts();
     const qint32 fractions = gTotalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
     QCOMPARE(totals, QString::number(fractions));
@@ -122,7 +122,7 @@ private slots:
       gABAcute = qQNaN();
     QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s)));
     QVERIFY(LoadPlanImage(image));
-    w.RefreshAfterPlanChange();
+    ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
     // File > Open..., chosen in the menu as a user does.
@@ -140,7 +140,7 @@ private slots:
     QCOMPARE(PlanFileImage(), image);
     QCOMPARE(gTotalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
-    const QelWndw::BEDBoxTexts after = QelWndw::GetBEDBoxTexts();
+    const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts();
     QCOMPARE(after.main, box.main);
     QCOMPARE(after.mainSuffix, box.mainSuffix);
     QCOMPARE(after.second, box.second);
@@ -156,7 +156,7 @@ private slots:
     QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s)));
     QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
     mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));
-    w.DoOpenFile();
+    QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QVERIFY(!w.OpenFile(Patients(u"soon gone.qel"_s)));
     QVERIFY(!w.OpenFile(QString()));
     QVERIFY(!w.OpenFile(mFixture->PatientsFolder())); // a folder is no plan file
@@ -166,7 +166,7 @@ private slots:
   }
 
   // The preview and the plots are drawn after every other window has taken
-  // the opened plan in, whether the file was read or not.
+  // the opened plan in; a damaged file refreshes nothing.
   void documentsAndPlotsComeLast_data() {
     QTest::addColumn<bool>("good");
     QTest::newRow("read") << true;
@@ -195,9 +195,14 @@ private slots:
       connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
       QCOMPARE(w.OpenFile(Patients(u"plan.qel"_s)), good);
     }
+    QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
+    // A damaged file changes nothing, so nothing has anything to show again.
+    if (!good) {
+      QCOMPARE(log, QStringList());
+      return;
+    }
     QVERIFY(log.contains(u"other window"_s));
     QCOMPARE(log.mid(log.lastIndexOf(u"other window"_s) + 1), (QStringList{u"preview"_s, u"plots"_s}));
-    QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
   }
 
   // Closing the dialog redraws the preview as a change in the patient
@@ -267,7 +272,7 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
-    w.DoNew();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     QTest::keyClicks(d.Protocol(), u"first"_s);

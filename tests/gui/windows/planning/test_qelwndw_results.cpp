@@ -4,6 +4,7 @@
 
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"
@@ -332,9 +333,9 @@ QStringList Snapshot(QelWndw &w) {
         out << list->Cell(r, c) + (list->CellCheck(r, c) ? u"[x]"_s : u""_s);
   for (int c = 10; c <= 12; ++c)
     out << w.CourseListBox()->Heading(c);
-  const auto box = QelWndw::GetBEDBoxTexts();
+  const auto box = PlanningView::GetBEDBoxTexts();
   out << box.title << box.main << box.mainSuffix << box.second << box.secondSuffix << box.mainColor.name();
-  out << w.AbsDoseInNumDays()->text() << QelWndw::GetFormula(gCourse[gCourseNum]);
+  out << w.AbsDoseInNumDays()->text() << PlanningView::GetFormula(gCourse[gCourseNum]);
   for (const RegimenClass &c : gCourse)
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                .arg(c.numDays)
@@ -390,7 +391,7 @@ private slots:
     ResetPlan();
     sc.setup();
     QelWndw &w = QelWndw::instance();
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     const QStringList first = Snapshot(w);
 
     ListBox *list = w.CourseListBox();
@@ -437,18 +438,18 @@ private slots:
     if (!sc.label.isEmpty())
       QCOMPARE(w.AbsDoseInNumDays()->text(), sc.label);
 
-    const auto box = QelWndw::GetBEDBoxTexts();
+    const auto box = PlanningView::GetBEDBoxTexts();
     QCOMPARE(box.main, sc.boxMain);
     QCOMPARE(box.second, sc.boxSecond);
     QCOMPARE(box.mainColor, sc.boxColour);
-    QCOMPARE(QelWndw::GetFormula(gCourse[gCourseNum]), sc.formula);
+    QCOMPARE(PlanningView::GetFormula(gCourse[gCourseNum]), sc.formula);
     for (const QString &text : first)
       QVERIFY2(!text.contains(u"nan"_s, Qt::CaseInsensitive) && !text.contains(u"inf"_s, Qt::CaseInsensitive) &&
                    !text.contains(u"1904"_s),
                qPrintable(text));
 
     // One recompute leaves the final state.
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QCOMPARE(Snapshot(w), first);
   }
 
@@ -502,7 +503,7 @@ private slots:
     gGenericProlif = prolif == 1;
     RegimenClass c = gCourse[0];
     c.type = Modality(type);
-    QCOMPARE(QelWndw::GetFormula(c), formula);
+    QCOMPARE(PlanningView::GetFormula(c), formula);
   }
 
   // The line follows the active course, chosen with its button, and is
@@ -513,12 +514,12 @@ private slots:
     gCourse[3].type = RegimenClass::kPerm;
     gInclProlif = true;
     QelWndw &w = QelWndw::instance();
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.BevelButton3(), Qt::LeftButton);
     QCOMPARE(gCourseNum, 3);
-    const QString perm = QelWndw::GetFormula(gCourse[3]);
+    const QString perm = PlanningView::GetFormula(gCourse[3]);
     QVERIFY(perm.startsWith(u"LQ: BED=(R0/L)"_s) && perm.endsWith(u"decay-k(T-Tk)"_s));
     // Drawn condensed into the canvas's one line: ink only in the top line.
     QImage image(w.StdFormula()->size(), QImage::Format_ARGB32);
@@ -526,7 +527,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, image.width(), image.height());
-      w.DrawFormula(&g);
+      PlanningView::DrawFormula(&g);
     }
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -535,7 +536,7 @@ private slots:
     QVERIFY(inked > 100);
     QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
     QCOMPARE(gCourseNum, 0);
-    QCOMPARE(QelWndw::GetFormula(gCourse[0]), QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
+    QCOMPARE(PlanningView::GetFormula(gCourse[0]), QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
     w.hide();
   }
 
@@ -578,7 +579,7 @@ private slots:
     gInclProlif = prolif;
     gAcutePC = correction;
     gLateRC = correction;
-    const auto box = QelWndw::GetBEDBoxTexts();
+    const auto box = PlanningView::GetBEDBoxTexts();
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QCOMPARE(box.main, main);
     QCOMPARE(box.second, second);
@@ -592,7 +593,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, W, H);
-      QelWndw::instance().UpdateBED2(&g);
+      PlanningView::DrawBEDBox(&g);
     }
     // Each row's ink: its left and right ends, and whether any is coloured.
     struct Row {
@@ -655,16 +656,16 @@ private slots:
     Ebrt(0, 30, 200, Day(1, 5));
     QelWndw &w = QelWndw::instance();
     gAcuteEffects = false;
-    w.HandleTRChanged();
-    auto box = QelWndw::GetBEDBoxTexts();
+    OpenPlan::Get().Recompute();
+    auto box = PlanningView::GetBEDBoxTexts();
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QVERIFY(box.main.startsWith(u"Late BED = "_s));
     QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
     QCOMPARE(box.secondSuffix, QStringLiteral("(10.0)"));
     QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
     gModel = kModelTDF;
-    w.HandleTRChanged();
-    box = QelWndw::GetBEDBoxTexts();
+    OpenPlan::Get().Recompute();
+    box = PlanningView::GetBEDBoxTexts();
     QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
     QCOMPARE(box.mainSuffix, QString());
     QCOMPARE(box.secondSuffix, QString());
@@ -673,13 +674,13 @@ private slots:
 
     // The canvas draws: some pixels differ from the empty surface.
     gModel = kModelLQ;
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QImage image(426, 84, QImage::Format_ARGB32);
     image.fill(Qt::white);
     {
       QPainter p(&image);
       Graphics g(&p, 426, 84);
-      w.UpdateBED2(&g);
+      PlanningView::DrawBEDBox(&g);
     }
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -696,7 +697,7 @@ private slots:
     Ebrt(0, 30, 200, Day(1, 5));
     Ebrt(1, 10, 200, Day(3, 2), false);
     QelWndw &w = QelWndw::instance();
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     ListBox *list = w.CourseListBox();
@@ -707,7 +708,7 @@ private slots:
 
     // A check box written by the program is no edit.
     list->SetCellCheck(1, 2, true);
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     QVERIFY(!gCourse[1].include);
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("30"));
 
@@ -715,12 +716,12 @@ private slots:
     QVERIFY(gCourse[1].include);
     QCOMPARE(gCourseNum, 0);
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("40"));
-    QVERIFY(!w.courseListDirty);
+    QVERIFY(!EditFlagUp(w.CourseListBox()));
 
     click(1, 1);
     QCOMPARE(gCourseNum, 1);
     QVERIFY(w.BevelButton1()->isChecked());
-    QVERIFY(!w.courseListDirty);
+    QVERIFY(!EditFlagUp(w.CourseListBox()));
 
     click(1, 2);
     QVERIFY(!gCourse[1].include);
@@ -729,7 +730,7 @@ private slots:
     QCOMPARE(gCourseNum, 0);
     click(0, 3); // the active course's row again: nothing changes
     QCOMPARE(gCourseNum, 0);
-    QVERIFY(!w.courseListDirty);
+    QVERIFY(!EditFlagUp(w.CourseListBox()));
     w.hide();
   }
 
@@ -765,7 +766,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, 40, 15);
-      QVERIFY(QelWndw::instance().CourseListBox_CellBackgroundPaint(g, row, column));
+      QVERIFY(PlanningView::PaintCourseCellBackground(g, row, column));
     }
     const QColor fill =
         courseColour ? gCourseColor[row] : (row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));
@@ -779,7 +780,7 @@ private slots:
     ResetPlan();
     gCourse[4].LateIntended = true;
     QelWndw &w = QelWndw::instance();
-    w.HandleTRChanged();
+    OpenPlan::Get().Recompute();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     ListBox *list = w.CourseListBox();

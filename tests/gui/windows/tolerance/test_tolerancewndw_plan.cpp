@@ -81,10 +81,7 @@ class TestToleranceWndwPlan : public QObject {
 
   // The planning window shows the plan and has recomputed it, as after any
   // edit of the user's.
-  static void Settle(QelWndw &w) {
-    w.UpdateAllTreatment();
-    w.HandleTRChanged();
-  }
+  static void Settle(QelWndw &) { ShowPlanInWindow(); }
 
   static ToleranceWndw *OpenWithButton(QelWndw &w) {
     QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
