@@ -586,6 +586,61 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 }
 
 // ---- Tolerance selection ----
+// ---- The biology sheet ----
+
+const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? gAlt : Course(course); }
+
+void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
+  if (course == kESCCourse)
+    ApplyCourseBiology(biology, gAlt);
+  else if (RegimenClass *c = Writable(course))
+    ApplyCourseBiology(biology, *c);
+}
+
+void OpenPlan::SetDTkFactor(bool acute, double factor) {
+  if (factor > 0 && std::isfinite(factor))
+    ::SetDTkFactor(factor, acute);
+}
+
+void OpenPlan::CopyBiologyToAll(int course) {
+  const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
+  // Late repair is the course's own: Copy to All carries the ten others.
+  for (int i = 0; i < kNumCourses; ++i)
+    if (i != course)
+      CopySharedBiology(from, gCourse[i]);
+  if (course != kESCCourse)
+    CopySharedBiology(from, gAlt);
+}
+
+OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
+  BiologySnapshot s;
+  for (int i = 0; i < kNumCourses; ++i)
+    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
+  s.courses[kNumCourses] = CourseBiologyOf(gAlt);
+  s.dtkAcute = gDTkAcute;
+  s.dtkLate = gDTkLate;
+  return s;
+}
+
+void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
+  for (int i = 0; i < kNumCourses; ++i)
+    ApplyCourseBiology(s.courses[static_cast<size_t>(i)], gCourse[i]);
+  ApplyCourseBiology(s.courses[kNumCourses], gAlt);
+  gDTkAcute = s.dtkAcute;
+  gDTkLate = s.dtkLate;
+}
+
+void OpenPlan::BiologySheetClosed(int course, bool accepted) {
+  if (!accepted)
+    return;
+  if (course == kESCCourse) {
+    SolveESC();
+    return;
+  }
+  emit biologyChanged();
+  Recompute();
+}
+
 // ---- Calendar ----
 
 namespace {
@@ -897,59 +952,32 @@ namespace {
 
 bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
 
-// The library tissue named for the effects is named no more once alpha/beta
-// leaves its range.
-void DropTissueOutsideRange(bool acute) {
-  QString &name = acute ? gAcuteName : gLateName;
-  const QelList &tissues = acute ? gAcute : gLate;
-  const double ab = GetABRatio(acute);
-  for (const QelClass &t : tissues) {
-    if (t.name != name)
-      continue;
-    if (ab < t.abRatioMin || ab > t.abRatioMax)
-      name = QStringLiteral("none");
-    return;
-  }
-}
-
 } // namespace
 
 bool OpenPlan::SetShownABRatio(double value) {
   if (!AboveZero(value))
     return false;
-  const bool acute = gAcuteEffects;
-  if (GetABRatio(acute) != value) {
-    SetABRatio(value, acute);
-    if (GetUse2AB(acute))
-      ::SetDTDose(2 * value, acute);
-    DropTissueOutsideRange(acute);
-    emit biologyChanged();
-    Recompute();
-  }
+  if (::GetABRatio(gAcuteEffects) != value)
+    SetPlanABRatio(gAcuteEffects, value);
   return true;
 }
 
 bool OpenPlan::SetShownDTDose(double value) {
   if (!AboveZero(value))
     return false;
-  const bool acute = gAcuteEffects;
   const BiologyState before = gBiologyState;
-  ::SetDTDose(value, acute);
-  if (!(gBiologyState == before)) {
-    emit biologyChanged();
-    Recompute();
-  }
+  ::SetDTDose(value, gAcuteEffects);
+  if (!(gBiologyState == before))
+    AfterPlanBiologyChange();
   return true;
 }
 
 bool OpenPlan::SetShownDTk(double value) {
   if (!AboveZero(value))
     return false;
-  const bool acute = gAcuteEffects;
-  if (GetDTkFactor(acute) != value) {
-    SetDTkFactor(value, acute);
-    emit biologyChanged();
-    Recompute();
+  if (::GetDTkFactor(gAcuteEffects) != value) {
+    ::SetDTkFactor(value, gAcuteEffects);
+    AfterPlanBiologyChange();
   }
   return true;
 }
@@ -974,13 +1002,14 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
   const bool acute = gAcuteEffects;
   c->Alpha = alpha;
   c->RBE = RBE;
-  SetABRatio(abRatio, acute);
+  ::SetABRatio(abRatio, acute);
   ::SetDTDose(DT, acute);
-  SetDTkFactor(DTk, acute);
-  DropTissueOutsideRange(acute);
+  ::SetDTkFactor(DTk, acute);
+  const ABRange &range = mABRange[acute];
+  if (abRatio < range.min || abRatio > range.max)
+    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
   emit courseEdited(ActiveCourseIndex(), {});
-  emit biologyChanged();
-  Recompute();
+  AfterPlanBiologyChange();
   return true;
 }
 

@@ -15,6 +15,7 @@
 // reader of a global and a reader of OpenPlan see the same plan.
 
 #include "model/biology.h"
+#include "model/coursebiology.h"
 #include "model/patient.h"
 #include "model/regimen.h"
 #include "plan/courseedit.h"
@@ -27,6 +28,8 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
+
 #include <array>
 
 // The header fields of the plan that a window edits as text.
@@ -279,6 +282,32 @@ public:
   };
   ToleranceSnapshot TakeToleranceSnapshot() const;
   void RestoreTolerance(const ToleranceSnapshot &snapshot);
+
+  // The biology sheet's commands, on plan course 0..7 or the ESC course
+  // (kESCCourse). The sheet stores each value as it is typed, so the plan is
+  // not recomputed until it closes.
+  static constexpr int kESCCourse = -1;
+  const RegimenClass &BiologyCourse(int course) const;
+  void SetCourseBiology(int course, const CourseBiology &biology);
+  void SetDTkFactor(bool acute, double factor);
+  // The course's biology into every other plan course and the ESC course.
+  void CopyBiologyToAll(int course);
+  // What Cancel gives back: every course's biology and the slope modifiers.
+  struct BiologySnapshot {
+    std::array<CourseBiology, kNumCourses + 1> courses; // the plan's courses, then the ESC course
+    double dtkAcute = 1, dtkLate = 1;
+  };
+  BiologySnapshot TakeBiologySnapshot() const;
+  void RestoreBiology(const BiologySnapshot &snapshot);
+  // The sheet closed; accepted, the plan is recomputed (biologyChanged, then
+  // recomputed) or, for the ESC course, the ESC course alone is solved again.
+  void BiologySheetClosed(int course, bool accepted);
+
+  // ---- Calendar ----
+
+  // ---- ESC course ----
+
+  // ---- Tolerance selection ----
 
   // ---- Plot Settings ----
   // The plot settings' edits of the plan's biology, on the effects the

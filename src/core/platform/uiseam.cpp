@@ -32,3 +32,5 @@ bool UiSeam::PageSetupDialog(QPrinter &) { return false; }
 UiSeam &UiSeam::Get() { return gSeam ? *gSeam : gQuiet; }
 
 void UiSeam::Set(UiSeam *seam) { gSeam = seam; }
+
+QString UiSeam::GetExistingFolder(const QString &) { return {}; }

@@ -52,6 +52,9 @@ public:
   // the user cancelled.
   virtual bool PrintDialog(QPrinter &printer);
   virtual bool PageSetupDialog(QPrinter &printer);
+  // The folder chooser; empty when the user cancelled. By default it is
+  // cancelled at once.
+  virtual QString GetExistingFolder(const QString &title);
 
   // The seam in force. Before any is installed, a quiet one that writes
   // messages to stderr and answers every dialog with its action button.

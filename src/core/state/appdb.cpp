@@ -539,3 +539,52 @@ void AppDatabase::CloseConnections() {
     }
   }
 }
+
+AppDatabase::Reconnected AppDatabase::Reconnect() {
+  if (myLocalDB) {
+    myLocalDB->Close();
+    myLocalDB.reset();
+    gLocalDBConnected = false;
+  }
+  if (myRemoteDB) {
+    if (!gConnectionID.isEmpty() && !myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID))
+      MsgBox(QStringLiteral("Error closing connection: ") + myRemoteDB->ErrorMessage() + QStringLiteral(" (") +
+             myRemoteDB->ErrorCode() + QStringLiteral(")"));
+    // Dropped whatever the server answered: the object's own connection goes
+    // with it, so no session of ours stays open that nothing refers to.
+    myRemoteDB.reset();
+  }
+  gConnectionID.clear();
+  gServerDBConnected = false;
+
+  const auto onLocalFile = [this](const QString &why) {
+    gPrefs.databaseLocation = 0;
+    gPrefs.databaseFile.clear();
+    gLocalDBConnected = ConnectToLocalDatabase();
+    if (!gLocalDBConnected) {
+      myLocalDB.reset();
+      MsgBox(why + QStringLiteral(" The local database file could not be opened either: no database is connected."));
+      return Reconnected::Nothing;
+    }
+    MsgBox(why + QStringLiteral(" Qel now uses the local database file."));
+    return Reconnected::LocalFile;
+  };
+
+  if (gPrefs.databaseLocation == 1) {
+    gServerDBConnected = ConnectToRemoteDatabase();
+    if (gServerDBConnected)
+      return Reconnected::Chosen;
+    myRemoteDB.reset();
+    gConnectionID.clear();
+    return onLocalFile(QStringLiteral("The database server could not be connected."));
+  }
+  gLocalDBConnected = ConnectToLocalDatabase();
+  if (gLocalDBConnected)
+    return Reconnected::Chosen;
+  myLocalDB.reset();
+  if (gPrefs.databaseFile.isEmpty()) {
+    MsgBox(QStringLiteral("The local database file could not be opened: no database is connected."));
+    return Reconnected::Nothing;
+  }
+  return onLocalFile(QStringLiteral("The chosen database file could not be opened."));
+}

@@ -65,6 +65,18 @@ public:
   // client's connection.
   void CloseConnections();
 
+  // How a reconnection ended.
+  enum class Reconnected {
+    Chosen,    // the database the preferences name is open
+    LocalFile, // that failed; the local file is open instead (told)
+    Nothing,   // nothing could be opened (told)
+  };
+  // Closes both connections, the server's whatever it answers, and opens the
+  // one gPrefs.databaseLocation names. A server that cannot be had, or a
+  // local file that cannot be opened, leaves the program on the default
+  // local file, gPrefs then naming it. Never leaves a second connection.
+  Reconnected Reconnect();
+
   // The line the launch window shows during start-up; the launch window
   // installs this, and it repaints there at once. Default: nothing.
   std::function<void(const QString &)> launchMessage;

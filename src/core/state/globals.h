@@ -109,10 +109,9 @@ inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24,
 
 // ---- Plan, its courses, patient and totals (plan file, planning and ESC windows) ----
 struct PlanState {
-  RegimenClass gCourse[kNumCourses];     // the plan's eight courses
-  qint32 gCourseNum = 0;                 // active course 0..7
-  RegimenClass gAlt;                     // the equivalent single course
-  RegimenClass *gActiveCourse = nullptr; // course the biology sheet edits; nullptr = none
+  RegimenClass gCourse[kNumCourses]; // the plan's eight courses
+  qint32 gCourseNum = 0;             // active course 0..7
+  RegimenClass gAlt;                 // the equivalent single course
   RegimenClass gRegimenClipboard;
   bool gRegimenClipboardValid = false;
   PatientClass gPatient;
@@ -140,15 +139,12 @@ struct PlanState {
   double gTDDosePerFraction = 180; // cGy
   bool gListNTTasBED = false;
 
-  bool gUserCanceled = false; // the last save dialog was cancelled
-
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };
 inline PlanState gPlanState;
 inline auto &gCourse = gPlanState.gCourse;
 inline auto &gCourseNum = gPlanState.gCourseNum;
 inline auto &gAlt = gPlanState.gAlt;
-inline auto &gActiveCourse = gPlanState.gActiveCourse;
 inline auto &gRegimenClipboard = gPlanState.gRegimenClipboard;
 inline auto &gRegimenClipboardValid = gPlanState.gRegimenClipboardValid;
 inline auto &gPatient = gPlanState.gPatient;
@@ -171,7 +167,6 @@ inline auto &gTDindex = gPlanState.gTDindex;
 inline auto &gTDColumn = gPlanState.gTDColumn;
 inline auto &gTDDosePerFraction = gPlanState.gTDDosePerFraction;
 inline auto &gListNTTasBED = gPlanState.gListNTTasBED;
-inline auto &gUserCanceled = gPlanState.gUserCanceled;
 
 // ---- Biological model: acute/late pairs and their totals ----
 struct BiologyState {
@@ -203,8 +198,6 @@ struct BiologyState {
   double gAcutePC = 0;
   double gLateRC = 0;
 
-  bool gBiologyDirty = false; // the biology sheet closed with OK
-
   friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };
 inline BiologyState gBiologyState;
@@ -233,7 +226,6 @@ inline auto &gLateBED = gBiologyState.gLateBED;
 inline auto &gTDF = gBiologyState.gTDF;
 inline auto &gAcutePC = gBiologyState.gAcutePC;
 inline auto &gLateRC = gBiologyState.gLateRC;
-inline auto &gBiologyDirty = gBiologyState.gBiologyDirty;
 
 // ---- Reference data (filled by the reference data loaders; the group,
 // RefDataState, is declared with them) ----
@@ -296,8 +288,6 @@ struct CalendarState {
   HolidayClass gUserHolidays;                        // the plan's own
   QString gHolidaysLoadedName; // the list name gHolidays was last read for; InitGlobals: gHolidaysFileName
   bool gCalendarChanged = false;
-  bool gCalendarDirty = false;
-  bool gCalendarListDirty = false;
   QString gCalendarFontName = QStringLiteral("System");
   qint32 gCalendarFontSizeIndex = 0;
   bool gAuto2WeekOutlook = true;
@@ -313,8 +303,6 @@ inline auto &gHolidaysFileName = gCalendarState.gHolidaysFileName;
 inline auto &gUserHolidays = gCalendarState.gUserHolidays;
 inline auto &gHolidaysLoadedName = gCalendarState.gHolidaysLoadedName;
 inline auto &gCalendarChanged = gCalendarState.gCalendarChanged;
-inline auto &gCalendarDirty = gCalendarState.gCalendarDirty;
-inline auto &gCalendarListDirty = gCalendarState.gCalendarListDirty;
 inline auto &gCalendarFontName = gCalendarState.gCalendarFontName;
 inline auto &gCalendarFontSizeIndex = gCalendarState.gCalendarFontSizeIndex;
 inline auto &gAuto2WeekOutlook = gCalendarState.gAuto2WeekOutlook;

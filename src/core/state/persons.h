@@ -73,3 +73,8 @@ bool LoadResidents();
 bool SaveResidents();
 bool LoadPlanners();
 bool SavePlanners();
+
+// Deletes the row of the named person from one of the staff tables of the
+// active database, in one transaction; true once committed. The name goes to
+// the database as a bound value.
+bool DeleteStaffPerson(const QString &tableName, const QString &name);

@@ -121,3 +121,16 @@ bool PersonsListClass::UpdateDatabase(const QString &tableName) {
       return false;
   return true;
 }
+
+bool DeleteStaffPerson(const QString &tableName, const QString &name) {
+  const QString table = AppDatabase::CanonicalTableName(tableName);
+  if (table.isEmpty() || table == QLatin1String("Patients"))
+    return false;
+  if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
+    return false;
+  if (!AppDB().MySQLExecute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Name = ?"), {name})) {
+    AppDB().MySQLExecute(QStringLiteral("rollback"));
+    return false;
+  }
+  return AppDB().MySQLCommit();
+}

@@ -18,6 +18,7 @@
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plotsettings/plotsettingswndw.h"
+#include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
@@ -32,32 +33,17 @@ void ShowInFront(QWidget &window) {
   window.activateWindow();
 }
 
-// The biology sheet, window-modal on the window whose course it edits: the
-// planning window's active course, or the ESC window's course. Once it has
-// closed with changed parameters, the plan is recomputed through the hub, or
-// the ESC course alone is solved again.
-void OpenBiologySheet(const QVariant &course) {
-  // The course comes with the action (kESCCourse for the ESC course); a
-  // trigger without one keeps the course set before.
-  if (course.isValid()) {
-    const int c = course.toInt();
-    if (c != AppActions::kESCCourse && (c < 0 || c >= kNumCourses))
-      return;
-    gActiveCourse = c == AppActions::kESCCourse ? &gAlt : &gCourse[c];
-    gBiologyDirty = false;
-  }
-  const bool esc = gActiveCourse == &gAlt;
+// The biology sheet, window-modal on the window whose course it edits: a
+// plan course over the planning window (the active course when the opener
+// names none), or the ESC course over the ESC window. Its OK has the open
+// plan recompute.
+void OpenBiologySheet(const QVariant &argument) {
+  const int course = argument.isValid() ? argument.toInt() : OpenPlan::Get().ActiveCourseIndex();
+  const bool esc = course == OpenPlan::kESCCourse;
+  if (!esc && (course < 0 || course >= kNumCourses))
+    return;
   QWidget *over = esc ? static_cast<QWidget *>(&ESCWndw::instance()) : &QelWndw::instance();
-  BiologyWndw *sheet = BiologyWndw::instance(over);
-  QObject::connect(sheet, &QDialog::finished, &PlanEvents::Get(), [esc] {
-    if (!gBiologyDirty)
-      return;
-    if (!esc)
-      emit PlanEvents::Get().biologyChanged();
-    else
-      OpenPlan::Get().SolveESC();
-  });
-  sheet->open();
+  BiologyWndw::instance(over, course)->open();
 }
 
 // The preview, shown on the document the opener names (kDocPlan, kDocESC,
@@ -136,6 +122,8 @@ void RegisterWindows() {
     QWidget *over = QApplication::activeWindow();
     PlotSettingsWndw::instance(over ? over : &QelWndw::instance())->open();
   });
+  // The preferences, window-modal on the planning window.
+  AppActions::Register(QStringLiteral("QelPrefsWndw1"), [] { QelPrefsWndw1::instance(&QelWndw::instance())->open(); });
   RegisterCalendarWindow();
   RegisterESCWindows();
   WirePlanEvents();

@@ -84,6 +84,7 @@ bool Trigger(const QString &name, const QVariant &argument) {
 }
 
 bool ShowPreview(int document) { return Trigger(QStringLiteral("PreviewWndw"), document); }
+static_assert(kESCCourse == -1, "the open plan names the ESC course -1 too");
 bool ShowBiologySheet(int course) { return Trigger(QStringLiteral("BiologyWndw"), course); }
 bool ShowPlot(int kind) { return Trigger(QStringLiteral("PlotWndw"), kind); }
 

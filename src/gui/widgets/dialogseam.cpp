@@ -111,3 +111,7 @@ bool DialogSeam::PageSetupDialog(QPrinter &printer) {
   QPageSetupDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
+
+QString DialogSeam::GetExistingFolder(const QString &title) {
+  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+}

@@ -21,6 +21,7 @@ public:
   bool SelectColor(QColor &colour, const QString &prompt) override;
   bool PrintDialog(QPrinter &printer) override;
   bool PageSetupDialog(QPrinter &printer) override;
+  QString GetExistingFolder(const QString &title) override;
 
 private:
   void ShowNotice(const QString &text);

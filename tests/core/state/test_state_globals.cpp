@@ -44,7 +44,6 @@ private slots:
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Course #1"));
     QCOMPARE(gRegimenClipboard.bColor, gCourseColor[0]);
     QVERIFY(!gRegimenClipboardValid);
-    QCOMPARE(gActiveCourse, nullptr);
     QCOMPARE(gCourseNum, 0);
   }
 
@@ -251,7 +250,6 @@ private slots:
     gCourse[5].totalDose = 1;
     gCourseNum = 4;
     gAlt.name = QStringLiteral("x");
-    gActiveCourse = &gCourse[1];
     gIsoEffectPlotData[3].enable = true;
     gIsoEffectPlotData.append(IsoEffectClass());
     gXData.append(5);
@@ -278,7 +276,6 @@ private slots:
     QCOMPARE(gCourse[5].totalDose, 6000.0);
     QCOMPARE(gCourseNum, 0);
     QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(gActiveCourse, nullptr);
     QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     QVERIFY(!gIsoEffectPlotData[3].enable);
     QCOMPARE(gXData.size(), 9);
@@ -319,10 +316,8 @@ private slots:
     gTDindex = 4;
     gTDDosePerFraction = 200;
     gListNTTasBED = true;
-    gUserCanceled = true;
     gPresetName = QStringLiteral("Preset");
     // Biology
-    gBiologyDirty = true;
     gLateName = QStringLiteral("Lung");
     gLateRC = 0.5;
     gGenericProlif = false;
@@ -344,7 +339,6 @@ private slots:
     gMinStartDate = QelDate::FromYMD(2001, 2, 3);
     gHolidaysFileName = QStringLiteral("none");
     gUserHolidays.numDays = 2;
-    gCalendarListDirty = true;
     gCalendarFontSizeIndex = 5;
     gAuto2WeekOutlook = false;
     g2WeekOutlookStartDate = 1;

@@ -374,8 +374,9 @@ private slots:
     BarWindow w(MenuBarId::App, "ESCWndw");
     QVERIFY(w.Show());
     MenuRouter::EnableMenuItems(w.bar);
-    const QStringList waiting = {u"FilePreferences"_s, u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
-    const QStringList ready = {u"FilePageSetup"_s,
+    const QStringList waiting = {u"WindowPatientDatabase"_s, u"WindowBEDGraphs"_s};
+    const QStringList ready = {u"FilePreferences"_s,
+                               u"FilePageSetup"_s,
                                u"FilePrint"_s,
                                u"FileQuit"_s,
                                u"WindowQel"_s,

@@ -1,11 +1,13 @@
-// The wiring of the event hub: after each event, which of the other windows'
-// steps and views run, in which order; and wiring again replaces the
-// connections instead of doubling them.
+// The wiring of the open plan's events to the views: after each event, which
+// of the other windows' steps and views run, in which order; and wiring again
+// replaces the connections instead of doubling them. The windows, the
+// calendar among them, follow the open plan themselves (their own tests).
 
 #include "app/app.h"
 #include "app/planwiring.h"
 #include "testsupport.h"
 
+#include "plan/openplan.h"
 #include "services/planevents.h"
 #include "services/printing.h"
 #include "state/globals.h"
@@ -16,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Event = void (PlanEvents::*)();
+using Event = void (OpenPlan::*)();
 
 // Writes down, in one list, every step the wiring runs.
 struct Recorder : PreviewView {
@@ -66,21 +68,19 @@ private slots:
   void stepsFollowEachEvent_data() {
     QTest::addColumn<Event>("happened");
     QTest::addColumn<QStringList>("steps");
-    QTest::newRow("recomputed") << &PlanEvents::recomputed << QStringList{u"calendar"_s, u"preview"_s, u"plots"_s};
-    QTest::newRow("opened") << &PlanEvents::opened << QStringList{u"other windows"_s, u"preview"_s, u"plots"_s};
-    QTest::newRow("new") << &PlanEvents::newPlan
-                         << QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s};
-    QTest::newRow("restored") << &PlanEvents::restored << QStringList{u"preview"_s, u"plots"_s};
-    // A renamed course reaches the calendar window itself, which shows it
-    // only while it shows the plan's courses (the calendar's own tests).
-    QTest::newRow("course list") << &PlanEvents::courseListChanged << QStringList{};
-    QTest::newRow("active course") << &PlanEvents::activeCourseChanged << QStringList{};
-    QTest::newRow("saved to the database") << &PlanEvents::savedToDatabase << QStringList{};
+    QTest::newRow("recomputed") << &OpenPlan::recomputed << QStringList{u"preview"_s, u"plots"_s};
+    QTest::newRow("opened") << &OpenPlan::opened << QStringList{u"other windows"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("new") << &OpenPlan::newPlan << QStringList{u"other windows"_s, u"preview"_s, u"plots"_s};
+    QTest::newRow("restored") << &OpenPlan::restored << QStringList{u"preview"_s, u"plots"_s};
+    // A renamed course: the documents list it.
+    QTest::newRow("course list") << &OpenPlan::courseListChanged << QStringList{u"preview"_s};
+    QTest::newRow("active course") << &OpenPlan::activeCourseChanged << QStringList{};
+    QTest::newRow("saved to the database") << &OpenPlan::savedToDatabase << QStringList{};
   }
   void stepsFollowEachEvent() {
     QFETCH(Event, happened);
     QFETCH(QStringList, steps);
-    emit(PlanEvents::Get().*happened)();
+    emit(OpenPlan::Get().*happened)();
     QCOMPARE(mRecorder.log, steps);
   }
 
@@ -91,9 +91,9 @@ private slots:
       QelApp second; // registers the real preview again
       SetPreviewView([this] { return &mRecorder; });
       WirePlanEvents();
-      emit PlanEvents::Get().newPlan();
+      emit OpenPlan::Get().newPlan();
     }
-    QCOMPARE(mRecorder.log, (QStringList{u"other windows"_s, u"calendar"_s, u"preview"_s, u"plots"_s}));
+    QCOMPARE(mRecorder.log, (QStringList{u"other windows"_s, u"preview"_s, u"plots"_s}));
   }
 };
 

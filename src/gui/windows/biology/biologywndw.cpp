@@ -5,6 +5,7 @@
 #include "windows/biology/biologywndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
@@ -17,30 +18,17 @@ namespace {
 
 OpenSheet<BiologyWndw> gSheet;
 
-// The ten values that Copy to All Courses carries.
-void CopyBiology(const RegimenClass &from, RegimenClass &to) {
-  to.Tpot = from.Tpot;
-  to.Thalf = from.Thalf;
-  to.k = from.k;
-  to.Tk = from.Tk;
-  to.Alpha = from.Alpha;
-  to.Tgap = from.Tgap;
-  to.useK = from.useK;
-  to.useTminus1 = from.useTminus1;
-  to.TDFdPower = from.TDFdPower;
-  to.TDFTNPower = from.TDFTNPower;
-}
-
 } // namespace
 
-BiologyWndw *BiologyWndw::instance(QWidget *parent) {
-  return gSheet.Get([parent] { return new BiologyWndw(parent); });
+BiologyWndw *BiologyWndw::instance(QWidget *parent, int course) {
+  return gSheet.Get([parent, course] { return new BiologyWndw(parent, course); });
 }
 
 BiologyWndw *BiologyWndw::current() { return gSheet.Current(); }
 
-BiologyWndw::BiologyWndw(QWidget *parent)
-    : Sheet(parent, QStringLiteral("BiologyWndw"), QStringLiteral("LQ and TDF Parameters"), QSize(kWidth, kHeight)) {
+BiologyWndw::BiologyWndw(QWidget *parent, int course)
+    : Sheet(parent, QStringLiteral("BiologyWndw"), QStringLiteral("LQ and TDF Parameters"), QSize(kWidth, kHeight)),
+      mCourse(course) {
   CreateControls();
   BindControls();
 }
@@ -78,12 +66,19 @@ void BiologyWndw::Init() {
   ValidateCourse();
 }
 
-void BiologyWndw::ValidateCourse() {
-  pCourse = gActiveCourse;
+void BiologyWndw::Store(const std::function<void(CourseBiology &)> &edit) {
   if (!pCourse)
     return;
-  const QColor colour =
-      pCourse == &gAlt ? gWhiteC : gCourseColor[(gCourseNum >= 0 && gCourseNum < kNumCourses) ? gCourseNum : 8];
+  CourseBiology b = CourseBiologyOf(*pCourse);
+  edit(b);
+  OpenPlan::Get().SetCourseBiology(mCourse, b);
+}
+
+void BiologyWndw::ValidateCourse() {
+  pCourse = &OpenPlan::Get().BiologyCourse(mCourse);
+  const QColor colour = mCourse == OpenPlan::kESCCourse           ? gWhiteC
+                        : (mCourse >= 0 && mCourse < kNumCourses) ? gCourseColor[mCourse]
+                                                                  : gCourseColor[8];
   for (QLineEdit *f : {mcourseName, mLQAlphaField, mLQTpotField, mLQThalfField, mLQkField, mLQTkField, mLQTgapField,
                        mLQLateRepairField, mTDFdPower, mTDFTNPower}) {
     QPalette p = f->palette();
@@ -152,86 +147,35 @@ void BiologyWndw::UpdateTx() {
   SetTextIfChanged(mLQTxLabel, FormatNumber(days, QStringLiteral("###")));
 }
 
-void BiologyWndw::PushBio() {
-  if (!pCourse)
-    return;
-  saveCourse = pCourse;
-  saveTpot = pCourse->Tpot;
-  saveThalf = pCourse->Thalf;
-  savek = pCourse->k;
-  saveTk = pCourse->Tk;
-  saveAlpha = pCourse->Alpha;
-  saveTgap = pCourse->Tgap;
-  saveUseK = pCourse->useK;
-  saveTDFdPower = pCourse->TDFdPower;
-  saveTDFTNPower = pCourse->TDFTNPower;
-  saveLateRepair = pCourse->LateRepair;
-  saveUseLateRepair = pCourse->useLateRepair;
-  saveUseTminus1 = pCourse->useTminus1;
-  saveDTkAcute = gDTkAcute;
-  saveDTkLate = gDTkLate;
-  for (int i = 0; i < kNumCourses; ++i)
-    saveOthers[static_cast<size_t>(i)] = gCourse[i];
-  saveOthers[kNumCourses] = gAlt;
-  copied = false;
-}
+void BiologyWndw::PushBio() { saved = OpenPlan::Get().TakeBiologySnapshot(); }
 
-void BiologyWndw::PopBio() {
-  // The values go back into the course they were taken from, even should the
-  // sheet have been bound to another course since.
-  RegimenClass *const c = saveCourse;
-  if (!c)
-    return;
-  // Other courses first: when the sheet edits the ESC course, the copy wrote
-  // it onto itself, and its own values come back below.
-  if (copied) {
-    for (int i = 0; i < kNumCourses; ++i)
-      if (&gCourse[i] != c)
-        CopyBiology(saveOthers[static_cast<size_t>(i)], gCourse[i]);
-    if (&gAlt != c)
-      CopyBiology(saveOthers[kNumCourses], gAlt);
-    copied = false;
-  }
-  c->Tpot = saveTpot;
-  c->Thalf = saveThalf;
-  c->k = savek;
-  c->Tk = saveTk;
-  c->Alpha = saveAlpha;
-  c->Tgap = saveTgap;
-  c->useK = saveUseK;
-  c->TDFdPower = saveTDFdPower;
-  c->TDFTNPower = saveTDFTNPower;
-  c->LateRepair = saveLateRepair;
-  c->useLateRepair = saveUseLateRepair;
-  c->useTminus1 = saveUseTminus1;
-  gDTkAcute = saveDTkAcute;
-  gDTkLate = saveDTkLate;
-}
+void BiologyWndw::PopBio() { OpenPlan::Get().RestoreBiology(saved); }
 
 void BiologyWndw::PushButton1_Action() {
-  gBiologyDirty = true;
   done(QDialog::Accepted);
+  OpenPlan::Get().BiologySheetClosed(mCourse, true);
 }
 
 void BiologyWndw::PushButton2_Action() {
   PopBio();
   UpdateAll();
-  gBiologyDirty = false;
   done(QDialog::Rejected);
 }
 
 void BiologyWndw::DefaultBtn_Action() {
-  if (!pCourse)
-    return;
-  pCourse->Alpha = 0.3;
-  pCourse->Tpot = 5.0;
-  pCourse->Thalf = 1.5;
-  pCourse->k = 0.1;
-  pCourse->Tk = 28.0;
-  pCourse->Tgap = 14.0;
-  pCourse->useK = true;
-  pCourse->TDFdPower = 1.538;
-  pCourse->TDFTNPower = -0.169;
+  // Late repair and the T-1 choice are not among the defaults.
+  Store([](CourseBiology &b) {
+    const CourseBiology d;
+    b.Alpha = d.Alpha;
+    b.Tpot = d.Tpot;
+    b.Thalf = d.Thalf;
+    b.k = d.k;
+    b.Tk = d.Tk;
+    b.Tgap = d.Tgap;
+    b.useK = d.useK;
+    b.TDFdPower = d.TDFdPower;
+    b.TDFTNPower = d.TDFTNPower;
+  });
   UpdateAll();
 }
 
@@ -242,41 +186,41 @@ void BiologyWndw::CopyToAllBtn_Action() { CopyToAllCourses(); }
 // (Default, Cancel, a refused text) is never taken as an entry.
 
 void BiologyWndw::EnterCourseValue(QLineEdit *field, Entry entry, EditFlag &flag, void (BiologyWndw::*showStored)(),
-                                   double RegimenClass::*value) {
+                                   double CourseBiology::*value) {
   double v = 0;
   if (!TakeNumber(field, entry, flag, v, [this, showStored] { (this->*showStored)(); }) || !pCourse)
     return;
-  pCourse->*value = v;
+  Store([value, v](CourseBiology &b) { b.*value = v; });
 }
 
 void BiologyWndw::LQAlphaField_TextChange() {
-  EnterCourseValue(mLQAlphaField, Entry::PosNumeric, alphaDirty, &BiologyWndw::UpdateAlpha, &RegimenClass::Alpha);
+  EnterCourseValue(mLQAlphaField, Entry::PosNumeric, alphaDirty, &BiologyWndw::UpdateAlpha, &CourseBiology::Alpha);
 }
 void BiologyWndw::LQTpotField_TextChange() {
-  EnterCourseValue(mLQTpotField, Entry::PosNumeric, TpotDirty, &BiologyWndw::UpdateTpot, &RegimenClass::Tpot);
+  EnterCourseValue(mLQTpotField, Entry::PosNumeric, TpotDirty, &BiologyWndw::UpdateTpot, &CourseBiology::Tpot);
 }
 void BiologyWndw::LQThalfField_TextChange() {
-  EnterCourseValue(mLQThalfField, Entry::PosNumeric, ThalfDirty, &BiologyWndw::UpdateThalf, &RegimenClass::Thalf);
+  EnterCourseValue(mLQThalfField, Entry::PosNumeric, ThalfDirty, &BiologyWndw::UpdateThalf, &CourseBiology::Thalf);
 }
 void BiologyWndw::LQkField_TextChange() {
-  EnterCourseValue(mLQkField, Entry::PosNumeric, kDirty, &BiologyWndw::Updatek, &RegimenClass::k);
+  EnterCourseValue(mLQkField, Entry::PosNumeric, kDirty, &BiologyWndw::Updatek, &CourseBiology::k);
 }
 void BiologyWndw::LQTkField_TextChange() {
-  EnterCourseValue(mLQTkField, Entry::PosNumeric, TkDirty, &BiologyWndw::UpdateTk, &RegimenClass::Tk);
+  EnterCourseValue(mLQTkField, Entry::PosNumeric, TkDirty, &BiologyWndw::UpdateTk, &CourseBiology::Tk);
 }
 void BiologyWndw::LQTgapField_TextChange() {
-  EnterCourseValue(mLQTgapField, Entry::PosNumeric, TgapDirty, &BiologyWndw::UpdateTgap, &RegimenClass::Tgap);
+  EnterCourseValue(mLQTgapField, Entry::PosNumeric, TgapDirty, &BiologyWndw::UpdateTgap, &CourseBiology::Tgap);
 }
 void BiologyWndw::LQLateRepairField_TextChange() {
   EnterCourseValue(mLQLateRepairField, Entry::PosNumeric, lateRepairDirty, &BiologyWndw::UpdateLateRepair,
-                   &RegimenClass::LateRepair);
+                   &CourseBiology::LateRepair);
 }
 void BiologyWndw::TDFdPower_TextChange() {
-  EnterCourseValue(mTDFdPower, Entry::AllNumeric, TDFdDirty, &BiologyWndw::UpdateTDFdPower, &RegimenClass::TDFdPower);
+  EnterCourseValue(mTDFdPower, Entry::AllNumeric, TDFdDirty, &BiologyWndw::UpdateTDFdPower, &CourseBiology::TDFdPower);
 }
 void BiologyWndw::TDFTNPower_TextChange() {
   EnterCourseValue(mTDFTNPower, Entry::AllNumeric, TDFTNDirty, &BiologyWndw::UpdateTDFTNPower,
-                   &RegimenClass::TDFTNPower);
+                   &CourseBiology::TDFTNPower);
 }
 
 // The slope modifier divides the tangent, so 0 is no factor; but "0" and
@@ -286,7 +230,7 @@ void BiologyWndw::DTkField_TextChange() {
   double v = 0;
   if (!TakeNumber(mDTkField, Entry::PosNumeric, DTkDirty, v, [this] { UpdateDTk(); }) || !(v > 0) || !pCourse)
     return;
-  SetDTkFactor(v, gAcuteEffects);
+  OpenPlan::Get().SetDTkFactor(gAcuteEffects, v);
 }
 
 // A DTk entry that ends at no factor is refused: beep, last good value.
@@ -301,21 +245,21 @@ void BiologyWndw::DTkField_EntryEnd() {
 void BiologyWndw::LQUseKCheckBox_Action() {
   if (!useKDirty.Take() || !pCourse)
     return;
-  pCourse->useK = !pCourse->useK;
+  Store([on = mLQUseKCheckBox->isChecked()](CourseBiology &b) { b.useK = on; });
   UpdateUseK();
 }
 
 void BiologyWndw::LQUseLateRepairCheckBox_Action() {
   if (!useLateRepairDirty.Take() || !pCourse)
     return;
-  pCourse->useLateRepair = !pCourse->useLateRepair;
+  Store([on = mLQUseLateRepairCheckBox->isChecked()](CourseBiology &b) { b.useLateRepair = on; });
   UpdateUseLateRepair();
 }
 
 void BiologyWndw::LQUseTminus1CheckBox_Action() {
   if (!useTminus1Dirty.Take() || !pCourse)
     return;
-  pCourse->useTminus1 = !pCourse->useTminus1;
+  Store([on = mLQUseTminus1CheckBox->isChecked()](CourseBiology &b) { b.useTminus1 = on; });
   UpdateUseTminus1();
   UpdateTx();
 }
@@ -323,10 +267,6 @@ void BiologyWndw::LQUseTminus1CheckBox_Action() {
 void BiologyWndw::CopyToAllCourses() {
   if (!pCourse)
     return;
-  for (RegimenClass &c : gCourse)
-    if (&c != pCourse)
-      CopyBiology(*pCourse, c);
-  CopyBiology(*pCourse, gAlt);
-  copied = true;
+  OpenPlan::Get().CopyBiologyToAll(mCourse);
   MsgBox(QStringLiteral("These settings have been copied to the ESC course and all other IMR courses."));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 
 #define BIOLOGY_WNDW_CONTROLS(X) \
   X(QPushButton, PushButton1) \
@@ -61,16 +63,15 @@
   X(QLabel, StaticText37)
 
 // The biology parameter sheet: edits the repopulation, repair and TDF
-// parameters of one course (gActiveCourse) and the plan's LQ-L slope
-// modifier. A window-modal dialog over its opener, created for each showing
-// and destroyed when it closes; it recomputes nothing itself and leaves
-// gBiologyDirty for its opener.
+// parameters of one course (a plan course or the ESC course) and the plan's
+// LQ-L slope modifier. A window-modal dialog over its opener, created for each
+// showing and destroyed when it closes; its OK has the open plan recompute.
 class BiologyWndw : public Sheet {
   Q_OBJECT
 public:
-  // The open sheet, or a new one over parent bound to gActiveCourse, which
-  // must be set.
-  static BiologyWndw *instance(QWidget *parent);
+  // The open sheet, or a new one over parent bound to plan course 0..7 or
+  // the ESC course (OpenPlan::kESCCourse).
+  static BiologyWndw *instance(QWidget *parent, int course);
   static BiologyWndw *current();
   ~BiologyWndw() override;
 
@@ -128,37 +129,30 @@ public:
   void LQUseLateRepairCheckBox_Action();
   void LQUseTminus1CheckBox_Action();
 
-  RegimenClass *pCourse = nullptr;
+  const RegimenClass *pCourse = nullptr; // the course shown, read only: edits go through the open plan
+  OpenPlan::BiologySnapshot saved;       // what Cancel gives back, taken when the sheet opens
 
   // User-edit flags (widgets/windowkit.h).
   EditFlag alphaDirty, TpotDirty, ThalfDirty, kDirty, TkDirty, TgapDirty, lateRepairDirty, TDFdDirty, TDFTNDirty,
       DTkDirty;
   EditFlag useKDirty, useLateRepairDirty, useTminus1Dirty;
 
-  double saveAlpha = 0, saveTpot = 0, saveThalf = 0, savek = 0, saveTk = 0, saveTgap = 0, saveTDFdPower = 0,
-         saveTDFTNPower = 0;
-  bool saveUseK = false;
-
 protected:
   bool event(QEvent *e) override;
   void CancelSheet() override;
 
 private:
-  explicit BiologyWndw(QWidget *parent);
+  BiologyWndw(QWidget *parent, int course);
   void CreateControls(); // biologywndw_layout.cpp
   void BindControls();   // biologywndw_bindings.cpp
   // A typed number into a value of the course.
   void EnterCourseValue(QLineEdit *field, Entry entry, EditFlag &flag, void (BiologyWndw::*showStored)(),
-                        double RegimenClass::*value);
+                        double CourseBiology::*value);
+  // The shown course's biology, changed by edit, into the open plan.
+  void Store(const std::function<void(CourseBiology &)> &edit);
 
-  // What Cancel also gives back: the values outside the nine of the
-  // snapshot, and every course that Copy to All Courses wrote into.
-  RegimenClass *saveCourse = nullptr; // the course the snapshot was taken of
-  double saveLateRepair = 0, saveDTkAcute = 1, saveDTkLate = 1;
-  bool saveUseLateRepair = false, saveUseTminus1 = false;
-  bool copied = false;
-  QObject *mDTkEntryEnd = nullptr;        // refuses a DTk entry that ends at 0
-  std::array<RegimenClass, 9> saveOthers; // the eight plan courses, then the ESC course
+  int mCourse = 0;                 // the plan course, or OpenPlan::kESCCourse
+  QObject *mDTkEntryEnd = nullptr; // refuses a DTk entry that ends at 0
 
 #define BIOLOGY_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   BIOLOGY_WNDW_CONTROLS(BIOLOGY_WNDW_MEMBER)

@@ -180,8 +180,7 @@ void CalendarWndw::closeEvent(QCloseEvent *event) {
 }
 
 void CalendarWndw::Event_Close() {
-  gWindowsStates.CalendarWndwTop = mPositioned.Top();
-  gWindowsStates.CalendarWndwLeft = mPositioned.Left();
+  gWindowsStates.Remember(QelWindowId::Calendar, QRect(mPositioned.Left(), mPositioned.Top(), width(), height()));
 }
 
 // ---- Binding and refreshes ----

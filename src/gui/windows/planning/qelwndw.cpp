@@ -200,8 +200,7 @@ void QelWndw::CloseOtherWindows() {
 }
 
 void QelWndw::Event_Close() {
-  gWindowsStates.QelWndwTop = geometry().top();
-  gWindowsStates.QelWndwLeft = geometry().left();
+  gWindowsStates.Remember(QelWindowId::Planning, geometry());
   SaveRestore(); // a restore file that cannot be written does not stop the quit
   if (Quitting::Confirmed())
     Quitting::Request();

@@ -352,8 +352,7 @@ void PreviewWndw::changeEvent(QEvent *event) {
 
 void PreviewWndw::moveEvent(QMoveEvent *event) {
   QMainWindow::moveEvent(event);
-  gWindowsStates.PreviewWndwTop = mPositioned.Top();
-  gWindowsStates.PreviewWndwLeft = mPositioned.Left();
+  gWindowsStates.Remember(QelWindowId::Preview, QRect(mPositioned.Left(), mPositioned.Top(), width(), height()));
 }
 
 bool PreviewWndw::eventFilter(QObject *watched, QEvent *event) {

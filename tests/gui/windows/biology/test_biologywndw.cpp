@@ -6,7 +6,9 @@
 #include "platform/numberformat.h"
 #include "state/globals.h"
 
+#include "plan/openplan.h"
 #include <QClipboard>
+
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -141,6 +143,7 @@ class TestBiologyWndw : public QObject {
   Q_OBJECT
 private:
   TestEnv *mEnv = nullptr;
+  int mClosedWithChanges = 0; // times OK had the plan take the sheet's values
 
   BiologyWndw *Fresh() {
     if (BiologyWndw::current())
@@ -148,8 +151,8 @@ private:
     InitGlobals();
     mEnv->ui.Clear();
     gCourseNum = 2;
-    gActiveCourse = &gCourse[2];
-    return BiologyWndw::instance(nullptr);
+    mClosedWithChanges = 0;
+    return BiologyWndw::instance(nullptr, 2);
   }
 
   static void Type(QLineEdit *f, const QString &text) {
@@ -159,7 +162,10 @@ private:
   }
 
 private slots:
-  void initTestCase() { mEnv = new TestEnv; }
+  void initTestCase() {
+    mEnv = new TestEnv;
+    connect(&OpenPlan::Get(), &OpenPlan::biologyChanged, this, [this] { ++mClosedWithChanges; });
+  }
   void cleanupTestCase() {
     if (BiologyWndw::current())
       delete BiologyWndw::current();
@@ -337,7 +343,7 @@ private slots:
       QCOMPARE(c->Tk, 19.0);
     QCOMPARE(gCourse[5].LateRepair, 0.7);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
-    QVERIFY(gBiologyDirty);
+    QCOMPARE(mClosedWithChanges, 1);
     QCOMPARE(gCourse[0].Tk, 19.0);
   }
 
@@ -517,8 +523,8 @@ private slots:
     QCOMPARE(c.useTminus1, before.useTminus1);
     QCOMPARE(c.name, QString(u"Boost"_s));
     QCOMPARE(gDTkAcute, 1.7);
-    QCOMPARE(s->saveTk, before.Tk);
-    QVERIFY(!gBiologyDirty);
+    QCOMPARE(s->saved.courses[2].Tk, before.Tk);
+    QCOMPARE(mClosedWithChanges, 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QCOMPARE(s->LQThalfField()->text(), QString(u"1.500"_s));
     QCOMPARE(s->LQkField()->text(), QString(u"0.100"_s));
@@ -545,19 +551,18 @@ private slots:
     RegimenClass &from = esc ? gAlt : gCourse[2];
     SetOdd(from, 5);
     from.useTminus1 = true;
-    gActiveCourse = &from;
     QList<Bio> before;
     for (const RegimenClass &c : gCourse)
       before << BioOf(c);
     before << BioOf(gAlt);
-    BiologyWndw *s = BiologyWndw::instance(nullptr);
+    BiologyWndw *s = BiologyWndw::instance(nullptr, esc ? OpenPlan::kESCCourse : 2);
     const QColor colour = esc ? QColor(gWhiteC) : gCourseColor[2];
     for (QLineEdit *f : s->findChildren<QLineEdit *>())
       QCOMPARE(f->palette().color(QPalette::Base), f == s->DTkField() ? QColor(gWhiteC) : colour);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
-    QVERIFY(!gBiologyDirty);
+    QCOMPARE(mClosedWithChanges, 0);
     const Bio source = BioOf(from);
     QList<RegimenClass *> all;
     for (RegimenClass &c : gCourse)
@@ -622,7 +627,7 @@ private slots:
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
-    QVERIFY(!gBiologyDirty);
+    QCOMPARE(mClosedWithChanges, 0);
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
@@ -631,15 +636,15 @@ private slots:
     QCOMPARE(gDTkLate, 0.9876543);
     QTRY_VERIFY(sheet.isNull());
 
-    s = BiologyWndw::instance(nullptr);
+    s = BiologyWndw::instance(nullptr, 2);
     QCOMPARE(s->LQTkField()->text(), QString(u"29.12"_s));
-    QCOMPARE(s->saveTk, 29.123456);
+    QCOMPARE(s->saved.courses[2].Tk, 29.123456);
     QCOMPARE(s->LQUseTminus1CheckBox()->isChecked(), true);
   }
 
   // Coming back to the sheet shows every value afresh, the slope modifier
-  // included; should the sheet meanwhile have been bound to another course,
-  // Cancel still gives the snapshot back to the course it came from.
+  // included; Cancel gives the snapshot back to the course it came from and
+  // leaves the others alone.
   void activationRereads() {
     BiologyWndw *s = Fresh();
     const double alpha = gCourse[2].Alpha;
@@ -651,10 +656,9 @@ private slots:
     QCOMPARE(s->LQTgapField()->text(), QString(u"3.50"_s));
     QCOMPARE(s->DTkField()->text(), QString(u"1.250"_s));
     Type(s->LQAlphaField(), u"0.9"_s);
-    gActiveCourse = &gAlt;
+    QCOMPARE(gCourse[2].Alpha, 0.9);
     QApplication::sendEvent(s, &activate);
-    QCOMPARE(s->pCourse, &gAlt);
-    QCOMPARE(s->LQAlphaField()->palette().color(QPalette::Base), QColor(gWhiteC));
+    QCOMPARE(s->pCourse, &gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QCOMPARE(gCourse[2].Alpha, alpha);
     QVERIFY(BioOf(gAlt) == alt);

@@ -364,7 +364,7 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     QTest::mouseClick(c.PrintTRBtn(), Qt::LeftButton);
     QCOMPARE(mFixture->env().ui.printDialogs, 1);
-    QSignalSpy saved(&PlanEvents::Get(), &PlanEvents::savedToDatabase);
+    QSignalSpy saved(&OpenPlan::Get(), &OpenPlan::savedToDatabase);
     QTest::mouseClick(c.SaveBtn(), Qt::LeftButton);
     QCOMPARE(saved.count(), 1);
   }

@@ -452,8 +452,9 @@ private slots:
     BiologyWndw *s = OpenSheet(w);
     QCOMPARE(s->pCourse, &gCourse[gCourseNum]);
     QCOMPARE(s->windowModality(), Qt::WindowModal);
+    QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
-    QVERIFY(gBiologyDirty);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(mRecomputes, before + 1);
     QTRY_VERIFY(!BiologyWndw::current());
   }
@@ -489,6 +490,7 @@ private slots:
     const QByteArray before = PlanBytes();
     const RegimenClass altBefore = gAlt;
     const int recomputes = mRecomputes;
+    QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     BiologyWndw *s = OpenSheet(w);
     Type(s->LQAlphaField(), u"0.5"_s);
     Type(s->LQTpotField(), u"9"_s);
@@ -510,7 +512,7 @@ private slots:
     // Arm a field and leave it: the rewrite on Cancel is no entry.
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
-    QVERIFY(!gBiologyDirty);
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
     QCOMPARE(gCourse[0].Tk, 27.123456);

@@ -5,6 +5,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "schedule/holiday.h"
@@ -248,7 +249,8 @@ private slots:
       QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     }
     QCOMPARE(log.count(u"other windows"_s), 1);
-    QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"calendar"_s, u"plots"_s}));
+    // The calendar follows the open plan itself, while it is shown.
+    QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"plots"_s}));
     // The recompute itself refreshed them before.
     QVERIFY(log.indexOf(u"plots"_s) < log.indexOf(u"other windows"_s));
   }
@@ -632,7 +634,7 @@ private slots:
     QelWndw &w = Fresh();
     QStringList got;
     QObject calendarLine;
-    connect(&PlanEvents::Get(), &PlanEvents::patientChanged, &calendarLine,
+    connect(&OpenPlan::Get(), &OpenPlan::patientChanged, &calendarLine,
             [&got](bool onlyIfVisible) { got << (onlyIfVisible ? u"visible"_s : u"always"_s); });
     QWidget *c = w.centralWidget()->findChild<QWidget *>(control);
     QVERIFY(c);

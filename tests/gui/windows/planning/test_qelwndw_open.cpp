@@ -5,6 +5,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "services/planevents.h"
 #include "services/printing.h"
@@ -152,7 +153,7 @@ private slots:
   // refreshed.
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
-    QSignalSpy refreshes(&PlanEvents::Get(), &PlanEvents::opened);
+    QSignalSpy refreshes(&OpenPlan::Get(), &OpenPlan::opened);
     QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s)));
     QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
     mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));

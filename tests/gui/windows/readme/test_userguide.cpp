@@ -31,6 +31,7 @@ constexpr WindowPage kWindowPages[] = {
     {"makeup", "MakeupWndw", "ESC.htm"},
     {"tolerance", "ToleranceWndw", "Tolerance.htm"},
     {"plotsettings", "PlotSettingsWndw", "PlotSettings.htm"},
+    {"prefs", "QelPrefsWndw1", "Preferences.htm"},
 };
 // Small windows that need no page of their own: the launch window, the about
 // and maker's windows, and the read-me window that offers the guide.

@@ -1,0 +1,83 @@
+// The preferences window's user events: which handler each control calls and
+// which edit flag it raises. The lists' handlers are set by hand.
+
+#include "windows/prefs/qelprefswndw1.h"
+
+namespace {
+
+using B = EventBinding<QelPrefsWndw1>;
+using W = QelPrefsWndw1;
+
+constexpr B kBindings[] = {
+    {"DefaultBtn", Event::Clicked, &W::DefaultBtn_Action},
+    {"OKButton", Event::Clicked, &W::OKButton_Action},
+    {"CancelButton", Event::Clicked, &W::CancelButton_Action},
+    {"SaveButton", Event::Clicked, &W::SaveButton_Action},
+    {"DatabaseMenu", Event::Activated, &W::DatabaseMenu_Change, &W::databaseMenuDirty},
+    {"DatabaseConnectBtn", Event::Clicked, &W::DatabaseConnectBtn_Action},
+    {"databaseBrowseBtn", Event::Clicked, &W::databaseBrowseBtn_Action},
+    {"autoDeleteCheckbox", Event::Clicked, &W::autoDeleteCheckbox_Action, &W::autoDeleteDirty},
+    {"SaveLocalCheckBox", Event::Clicked, &W::SaveLocalCheckBox_Action, &W::saveLocalDirty},
+    {"smtpAuthenticateBox", Event::Clicked, &W::smtpAuthenticateBox_Action, &W::smtpAuthenticateDirty},
+    {"EmailTimeMenu", Event::Activated, &W::EmailTimeMenu_Change, &W::emailTimeMenuDirty},
+    {"EmailDaysMenu", Event::Activated, &W::EmailDaysMenu_Change, &W::emailDaysMenuDirty},
+    {"emailEnableBox", Event::Clicked, &W::emailEnableBox_Action, &W::emailOKDirty},
+    {"addDoctorBtn", Event::Clicked, &W::addDoctorBtn_Action},
+    {"deleteDoctorBtn", Event::Clicked, &W::deleteDoctorBtn_Action},
+    {"sortDoctorBtn", Event::Clicked, &W::sortDoctorBtn_Action},
+    {"SaveDoctorsBtn", Event::Clicked, &W::SaveDoctorsBtn_Action},
+    {"doctorsSQLCheckBox", Event::Clicked, &W::doctorsSQLCheckBox_Action, &W::doctorsSQLDirty},
+    {"CopyDoctorsButton", Event::Clicked, &W::CopyDoctorsButton_Action},
+    {"addResidentBtn1", Event::Clicked, &W::addResidentBtn1_Action},
+    {"deleteResidentBtn", Event::Clicked, &W::deleteResidentBtn_Action},
+    {"sortResidentBtn", Event::Clicked, &W::sortResidentBtn_Action},
+    {"SaveResidentsBtn", Event::Clicked, &W::SaveResidentsBtn_Action},
+    {"residentsSQLCheckBox", Event::Clicked, &W::residentsSQLCheckBox_Action, &W::residentsSQLDirty},
+    {"CopyResidentsButton", Event::Clicked, &W::CopyResidentsButton_Action},
+    {"addPhysicistBtn", Event::Clicked, &W::addPhysicistBtn_Action},
+    {"deletePhysicistBtn", Event::Clicked, &W::deletePhysicistBtn_Action},
+    {"sortPlannersBtn", Event::Clicked, &W::sortPlannersBtn_Action},
+    {"SavePlannersBtn", Event::Clicked, &W::SavePlannersBtn_Action},
+    {"plannersSQLCheckBox", Event::Clicked, &W::plannersSQLCheckBox_Action, &W::plannersSQLDirty},
+    {"CopyPlannersButton", Event::Clicked, &W::CopyPlannersButton_Action},
+    {"HolidaysMenu", Event::Activated, &W::HolidaysMenu_Change, &W::holidaysMenuDirty},
+    {"BrowseBtn", Event::Clicked, &W::BrowseBtn_Action},
+    {"daybox0", Event::Clicked, &W::daybox0_Action, &W::dayDirty0},
+    {"daybox1", Event::Clicked, &W::daybox1_Action, &W::dayDirty1},
+    {"daybox2", Event::Clicked, &W::daybox2_Action, &W::dayDirty2},
+    {"daybox3", Event::Clicked, &W::daybox3_Action, &W::dayDirty3},
+    {"daybox4", Event::Clicked, &W::daybox4_Action, &W::dayDirty4},
+    {"daybox5", Event::Clicked, &W::daybox5_Action, &W::dayDirty5},
+    {"daybox6", Event::Clicked, &W::daybox6_Action, &W::dayDirty6},
+    {"TxDaysPerWkMenu", Event::Activated, &W::TxDaysPerWkMenu_Change, &W::TxDaysPerWkDirty},
+    {"UpdatesCheckbox", Event::Clicked, &W::UpdatesCheckbox_Action, &W::checkUpdatesDirty},
+    {"updatesTimeout", Event::TextEdited, &W::updatesTimeout_TextChange, &W::updatesTimeoutDirty, Entry::PosNumeric},
+};
+
+} // namespace
+
+void QelPrefsWndw1::BindControls() {
+  BindEvents(this, this, kBindings);
+
+  mListBox1->cellTextPaint = [this](Graphics &g, int row, int column, int, int) {
+    return ListBox1_CellTextPaint(g, row, column);
+  };
+  // A click below the last row leaves the selection as it is.
+  mListBox1->mouseDown = [this](int, int y) { return mListBox1->RowAt(y) < 0; };
+  connect(mListBox1, &ListBox::Change, this, [this] { ListBox1_Change(); });
+
+  connect(mdatabasePassword, &QLineEdit::textEdited, this, [this] { databasePasswordTyped = true; });
+  connect(msmtpPassword, &QLineEdit::textEdited, this, [this] { smtpPasswordTyped = true; });
+
+  const std::pair<ListBox *, StaffList> lists[] = {
+      {mdoctorsList, Doctors}, {mresidentsList, Residents}, {mplannersList, Planners}};
+  for (const auto &[list, which] : lists) {
+    list->cellClick = [this, which](int row, int column, int, int) {
+      if (column != 1)
+        EditCell(which, row, column);
+      return false;
+    };
+    connect(list, &ListBox::CellAction, this,
+            [this, which](int row, int column) { StaffList_CellAction(which, row, column); });
+  }
+}
