@@ -1035,5 +1035,3 @@ void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
     emit this->biologyChanged();
   Recompute();
 }
-
-void OpenPlan::SetPlotSettings(const PlotState &settings) { gPlotState = settings; }

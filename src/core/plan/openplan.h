@@ -337,8 +337,6 @@ public:
   };
   PlotBiologySnapshot TakePlotBiologySnapshot() const;
   void RestorePlotBiology(const PlotBiologySnapshot &snapshot);
-  // The plot settings as the Plot Settings dialog's OK leaves them.
-  void SetPlotSettings(const PlotState &settings);
 
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course

@@ -52,7 +52,7 @@ void PlotSettingsWndw::keyPressEvent(QKeyEvent *event) {
 void PlotSettingsWndw::Event_Open() {
   // The copy the dialog edits and the plots follow, and the plan's biology
   // as Cancel puts it back.
-  mEdit = gPlotState;
+  mForm.Begin();
   Init();
   mBiology = OpenPlan::Get().TakePlotBiologySnapshot();
   SetPlotSettingsInEdit(&mEdit);
@@ -183,7 +183,7 @@ void PlotSettingsWndw::YRangeManual_Action() {
 }
 
 void PlotSettingsWndw::OKButton_Action() {
-  OpenPlan::Get().SetPlotSettings(mEdit);
+  mForm.Accept();
   SetPlotSettingsInEdit(nullptr);
   UpdatePlots();
   done(QDialog::Accepted);
@@ -193,6 +193,7 @@ void PlotSettingsWndw::CancelButton_Action() {
   // The plots go back to the plan's settings; the plan's biology goes back
   // as it was, recomputed when it changed.
   SetPlotSettingsInEdit(nullptr);
+  mForm.Cancel();
   OpenPlan::Get().RestorePlotBiology(mBiology);
   UpdatePlots();
   done(QDialog::Rejected);

@@ -6,6 +6,7 @@
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
 #include "widgets/separator.h"
+#include "widgets/settingsform.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -325,7 +326,9 @@ private:
   // The plots follow an edit of the copy.
   void Edited();
 
-  PlotState mEdit;
+  // The plot settings' copy, which OK puts into force.
+  SettingsForm<PlotState> mForm{gPlotState};
+  PlotState &mEdit = mForm.Copy();
   OpenPlan::PlotBiologySnapshot mBiology;
   std::vector<NumberField> mFields;
   std::vector<Switch> mSwitches;
