@@ -975,3 +975,93 @@ void OpenPlan::RecordPlotSize(int width, int height) {
 // ---- Patient database ----
 
 void OpenPlan::SetAutoOutlook(bool on) { gAuto2WeekOutlook = on; }
+
+// ---- Plot Settings ----
+
+namespace {
+
+bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
+
+} // namespace
+
+bool OpenPlan::SetShownABRatio(double value) {
+  if (!AboveZero(value))
+    return false;
+  if (::GetABRatio(gAcuteEffects) != value)
+    SetPlanABRatio(gAcuteEffects, value);
+  return true;
+}
+
+bool OpenPlan::SetShownDTDose(double value) {
+  if (!AboveZero(value))
+    return false;
+  const BiologyState before = gBiologyState;
+  ::SetDTDose(value, gAcuteEffects);
+  if (!(gBiologyState == before))
+    AfterPlanBiologyChange();
+  return true;
+}
+
+bool OpenPlan::SetShownDTk(double value) {
+  if (!AboveZero(value))
+    return false;
+  if (::GetDTkFactor(gAcuteEffects) != value) {
+    ::SetDTkFactor(value, gAcuteEffects);
+    AfterPlanBiologyChange();
+  }
+  return true;
+}
+
+bool OpenPlan::SetActiveCourseAlpha(double alpha) {
+  if (!std::isfinite(alpha) || alpha < 0)
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (c && c->Alpha != alpha) {
+    c->Alpha = alpha;
+    emit courseEdited(ActiveCourseIndex(), {});
+  }
+  return true;
+}
+
+bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE) {
+  if (!std::isfinite(alpha) || alpha < 0 || !AboveZero(abRatio) || !AboveZero(DT) || !AboveZero(DTk) || !AboveZero(RBE))
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return false;
+  const bool acute = gAcuteEffects;
+  c->Alpha = alpha;
+  c->RBE = RBE;
+  ::SetABRatio(abRatio, acute);
+  ::SetDTDose(DT, acute);
+  ::SetDTkFactor(DTk, acute);
+  const ABRange &range = mABRange[acute];
+  if (abRatio < range.min || abRatio > range.max)
+    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
+  emit courseEdited(ActiveCourseIndex(), {});
+  AfterPlanBiologyChange();
+  return true;
+}
+
+OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
+  const RegimenClass &c = ActiveCourse();
+  return {.biology = gBiologyState, .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
+}
+
+void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
+  RegimenClass *c = Writable(snapshot.course);
+  const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
+  const bool biologyChanged = !(gBiologyState == snapshot.biology);
+  if (!courseChanged && !biologyChanged)
+    return;
+  if (courseChanged) {
+    c->Alpha = snapshot.alpha;
+    c->RBE = snapshot.RBE;
+    emit courseEdited(snapshot.course, {});
+  }
+  // The totals come back with the settings; the recompute gives them again.
+  gBiologyState = snapshot.biology;
+  if (biologyChanged)
+    emit this->biologyChanged();
+  Recompute();
+}

@@ -24,6 +24,7 @@
 #include "plan/normaltissue.h"
 #include "plan/recompute.h"
 #include "refdata/tolerance.h"
+#include "state/globals.h"
 
 #include <QObject>
 #include <QString>
@@ -321,6 +322,35 @@ public:
   // The two-week outlook starts today (on) or on its stored start day (off).
   // Nothing is recomputed or emitted.
   void SetAutoOutlook(bool on);
+
+  // ---- Plot Settings ----
+  // The plot settings' edits of the plan's biology, on the effects the
+  // windows show (gAcuteEffects): alpha/beta, DT and k must be finite and
+  // above 0, else the edit is refused (false) and nothing changes. A changed
+  // value emits biologyChanged() and recomputes; an alpha/beta outside the
+  // range of the library tissue named for those effects names it no more.
+  bool SetShownABRatio(double value);
+  bool SetShownDTDose(double value);
+  bool SetShownDTk(double value);
+  // The active course's alpha (finite, not below 0): courseEdited(), nothing
+  // is recomputed, as alpha only shapes the plots.
+  bool SetActiveCourseAlpha(double alpha);
+  // A stored isoeffect curve's biology given back at once: alpha and RBE of
+  // the active course, alpha/beta, DT and k of the effects shown. All or
+  // nothing (alpha/beta, DT, k and RBE above 0, alpha not below 0), one
+  // recompute.
+  bool RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE);
+  // What the plot settings may change of the plan, as it stood when they
+  // opened; Cancel puts it back with RestorePlotBiology, which recomputes
+  // when anything was changed.
+  struct PlotBiologySnapshot {
+    BiologyState biology;
+    int course = 0;
+    double alpha = 0.3;
+    double RBE = 1;
+  };
+  PlotBiologySnapshot TakePlotBiologySnapshot() const;
+  void RestorePlotBiology(const PlotBiologySnapshot &snapshot);
 
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course

@@ -76,29 +76,33 @@ bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error,
   return true;
 }
 
-PictureSettings CurrentPictureSettings() {
+PictureSettings PictureSettingsOf(const PlotState &plot) {
   PictureSettings s;
-  s.srcLeft = gSrcLeft;
-  s.srcTop = gSrcTop;
-  s.srcWidth = gSrcWidth;
-  s.srcHeight = gSrcHeight;
-  s.destWidth = gDestWidth;
-  s.destHeight = gDestHeight;
-  s.destLeft = gDestLeft;
-  s.destTop = gDestTop;
+  s.srcLeft = plot.gSrcLeft;
+  s.srcTop = plot.gSrcTop;
+  s.srcWidth = plot.gSrcWidth;
+  s.srcHeight = plot.gSrcHeight;
+  s.destWidth = plot.gDestWidth;
+  s.destHeight = plot.gDestHeight;
+  s.destLeft = plot.gDestLeft;
+  s.destTop = plot.gDestTop;
   return s;
 }
 
-void ApplyPictureSettings(const PictureSettings &s) {
-  gSrcLeft = s.srcLeft;
-  gSrcTop = s.srcTop;
-  gSrcWidth = s.srcWidth;
-  gSrcHeight = s.srcHeight;
-  gDestWidth = s.destWidth;
-  gDestHeight = s.destHeight;
-  gDestLeft = s.destLeft;
-  gDestTop = s.destTop;
+PictureSettings CurrentPictureSettings() { return PictureSettingsOf(gPlotState); }
+
+void ApplyPictureSettings(const PictureSettings &s, PlotState &plot) {
+  plot.gSrcLeft = s.srcLeft;
+  plot.gSrcTop = s.srcTop;
+  plot.gSrcWidth = s.srcWidth;
+  plot.gSrcHeight = s.srcHeight;
+  plot.gDestWidth = s.destWidth;
+  plot.gDestHeight = s.destHeight;
+  plot.gDestLeft = s.destLeft;
+  plot.gDestTop = s.destTop;
 }
+
+void ApplyPictureSettings(const PictureSettings &s) { ApplyPictureSettings(s, gPlotState); }
 
 namespace {
 

@@ -19,10 +19,13 @@
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plot/plotwndw.h"
+#include "windows/plotsettings/plotsettingswndw.h"
 #include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/readme/helpwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -141,6 +144,12 @@ void RegisterWindows() {
   AppActions::Register(QStringLiteral("PreviewWndw"), AppActions::Run(&ShowPreviewOn));
   AppActions::Register(QStringLiteral("BiologyWndw"), AppActions::Run(&OpenBiologySheet));
   AppActions::Register(QStringLiteral("ToleranceWndw"), &OpenToleranceSheet);
+  // The Plot Settings dialog, window-modal on the window that asks for it
+  // (the Graphs window's "Settings..." button).
+  AppActions::Register(QStringLiteral("PlotSettingsWndw"), [] {
+    QWidget *over = QApplication::activeWindow();
+    PlotSettingsWndw::instance(over ? over : &QelWndw::instance())->open();
+  });
   // The preferences, window-modal on the planning window.
   AppActions::Register(QStringLiteral("QelPrefsWndw1"), [] { QelPrefsWndw1::instance(&QelWndw::instance())->open(); });
   RegisterCalendarWindow();

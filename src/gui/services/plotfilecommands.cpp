@@ -24,7 +24,9 @@ QString PlainTextFilter() { return QtFileDialogFilter(FileTypes::Text().name); }
 
 QString AllPicturesFilter() { return QtFileDialogFilter(ImageTypes::All()); }
 
-void LoadDataPoints() {
+void LoadDataPoints() { LoadDataPoints(gPlotState); }
+
+void LoadDataPoints(PlotState &plot) {
   const QString dataFolder = AppFolders::DataFolder(QStringLiteral("QelData"));
   const QString start = (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir()) ? dataFolder : QString();
   const QString path =
@@ -47,14 +49,16 @@ void LoadDataPoints() {
     MsgBox(QStringLiteral("this data file is empty or badly formated"));
     return;
   }
-  gXData = points.x;
-  gYData = points.y;
+  plot.gXData = points.x;
+  plot.gYData = points.y;
   MsgBox(QString::number(points.x.size()) + QStringLiteral(" (x,y) data pairs were loaded"));
 }
 
-void LoadPicture() {
+void LoadPicture() { LoadPicture(gPlotState); }
+
+void LoadPicture(PlotState &plot) {
   const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), AllPicturesFilter());
-  gBkgPictureFolderItem = path;
+  plot.gBkgPictureFolderItem = path;
   if (path.isEmpty() || !QFileInfo(path).isFile())
     return;
   QImageReader reader(path);
@@ -65,14 +69,16 @@ void LoadPicture() {
     return;
   }
   // A file that is no picture leaves none.
-  gBkgPicture = picture;
+  plot.gBkgPicture = picture;
 }
 
-void SavePictureSettings() {
+void SavePictureSettings() { SavePictureSettings(gPlotState); }
+
+void SavePictureSettings(const PlotState &plot) {
   QString name;
   QString folder;
-  if (!gBkgPictureFolderItem.isEmpty()) {
-    const QFileInfo picture(gBkgPictureFolderItem);
+  if (!plot.gBkgPictureFolderItem.isEmpty()) {
+    const QFileInfo picture(plot.gBkgPictureFolderItem);
     name = picture.fileName();
     folder = picture.absolutePath();
   } else {
@@ -88,12 +94,14 @@ void SavePictureSettings() {
   if (path.isEmpty())
     return;
   QString error;
-  if (!WritePictureSettingsFile(path, CurrentPictureSettings(), name, &error))
+  if (!WritePictureSettingsFile(path, PictureSettingsOf(plot), name, &error))
     MsgBox(
         QStringLiteral("The picture settings could not be saved as \"%1\": %2").arg(QFileInfo(path).fileName(), error));
 }
 
-void LoadPictureSettings() {
+void LoadPictureSettings() { LoadPictureSettings(gPlotState); }
+
+void LoadPictureSettings(PlotState &plot) {
   const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), PlainTextFilter());
   if (path.isEmpty() || !QFileInfo(path).isFile())
     return;
@@ -108,5 +116,5 @@ void LoadPictureSettings() {
     }
     return;
   }
-  ApplyPictureSettings(settings);
+  ApplyPictureSettings(settings, plot);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct PlotState;
+
 // The Plot Settings dialog's file commands: measured survival points, the
 // background picture and its settings. Each runs its own file dialog; the
 // dialog's button handler redraws the plots afterwards where needed.
@@ -23,3 +25,9 @@ void LoadPicture();
 void SavePictureSettings();
 // Reads the rectangles back from a picture settings file.
 void LoadPictureSettings();
+// The same on the plot settings handed in (the Plot Settings dialog's copy)
+// rather than the plan's own.
+void LoadDataPoints(PlotState &plot);
+void LoadPicture(PlotState &plot);
+void SavePictureSettings(const PlotState &plot);
+void LoadPictureSettings(PlotState &plot);

@@ -184,7 +184,36 @@ void DrawXAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int l
   }
 }
 
+// Every how many Y labels one is written: 1 while the labels stand apart;
+// where an automatic top of thousands puts them closer than a line of text
+// (a hundred labels in a few hundred pixels), every 2nd, 5th, 10th, ... so
+// that they stay readable. The grid lines and ticks all stay.
+int YLabelStride(const PlotData &data, const PlotGeometry &geo, int labelAscent) {
+  QList<double> at;
+  for (const PlotTick &t : data.y.ticks) {
+    const double q = PlotY(data.y, geo, t.value);
+    if (!t.label.isEmpty() && std::isfinite(q))
+      at << q;
+    if (at.size() == 2)
+      break;
+  }
+  if (at.size() < 2)
+    return 1;
+  const double spacing = std::abs(at[1] - at[0]);
+  const double needed = labelAscent + 3;
+  int stride = 1;
+  for (int decade = 1; decade < 1000000 && stride * spacing < needed; decade *= 10)
+    for (int step : {1, 2, 5}) {
+      stride = step * decade;
+      if (stride * spacing >= needed)
+        break;
+    }
+  return stride;
+}
+
 void DrawYAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent) {
+  const int stride = YLabelStride(data, geo, labelAscent);
+  int labelled = 0;
   for (const PlotTick &t : data.y.ticks) {
     const double q = geo.plotTop + PlotY(data.y, geo, t.value);
     if (!std::isfinite(q))
@@ -196,7 +225,7 @@ void DrawYAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int l
     g.SetForeColor(data.textColor);
     if (t.tick)
       g.DrawLine(geo.plotLeft, Px(q), geo.plotLeft - 5, Px(q));
-    if (!t.label.isEmpty())
+    if (!t.label.isEmpty() && labelled++ % stride == 0)
       g.DrawString(t.label, geo.plotLeft - Width(g, t.label) - 7, Px(q + labelAscent / 2.0));
   }
 }

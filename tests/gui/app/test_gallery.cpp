@@ -16,6 +16,7 @@
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plot/plotwndw.h"
+#include "windows/plotsettings/plotsettingswndw.h"
 #include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
@@ -122,6 +123,8 @@ private slots:
       delete &PreviewWndw::instance();
     if (ToleranceWndw::current())
       delete ToleranceWndw::current();
+    if (PlotSettingsWndw::current())
+      delete PlotSettingsWndw::current();
     if (QelWndw::exists())
       delete &QelWndw::instance();
     delete &LaunchWndw::instance();
@@ -373,6 +376,23 @@ private slots:
     QTest::mouseClick(d.OKButton(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
     OpenPlan::Get().SetAutoOutlook(true);
+  }
+
+  // The Plot Settings dialog on the plan's plot settings, opened by its
+  // action (the Graphs window's "Settings..." button triggers it); left with
+  // Cancel.
+  void plotSettings() {
+    QelWndw &w = Planning();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(AppActions::Trigger(QStringLiteral("PlotSettingsWndw")));
+    QTRY_VERIFY(PlotSettingsWndw::current() && PlotSettingsWndw::current()->isVisible());
+    PlotSettingsWndw *s = PlotSettingsWndw::current();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QCOMPARE(s->AlphaBetaField()->text(), FormatNumber(gAcuteEffects ? gABAcute : gABLate, "##.00000"));
+    QVERIFY(!RenderToGallery(s).isEmpty());
+    QTest::mouseClick(s->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!PlotSettingsWndw::current());
   }
 
   // The user guide shows these windows as the gallery renders them: each

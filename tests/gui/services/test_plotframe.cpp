@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -310,6 +311,37 @@ private slots:
     }
     gPlotPic = false;
     QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput())->picture);
+  }
+
+  // An automatic top of thousands gives a hundred labels a hundred apart:
+  // they are written every 1000 (or every so many that they stand apart),
+  // the grid lines all stay; a range of a few labels keeps every one.
+  void crowdedYLabelsAreThinned() {
+    QString missing;
+    if (!PdfPrintout::ToolsInstalled(&missing))
+      QSKIP(qPrintable(missing + u" missing"_s));
+    const auto Labels = [](int top) {
+      PlotData data = LinePlot();
+      data.y.low = 0;
+      data.y.span = top;
+      data.y.ticks.clear();
+      for (int v = 0; v <= top; v += 100)
+        data.y.ticks << PlotTick{
+            .value = double(v), .grid = PlotGrid::kMajor, .tick = true, .label = QString::number(v)};
+      PdfPrintout printout;
+      printout.Direct(Printer());
+      if (!PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 450, 450); }))
+        return QStringList();
+      return printout.Pages().value(0).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    };
+    const QStringList crowded = Labels(15000);
+    QVERIFY(crowded.contains(u"15000"_s));
+    QVERIFY(crowded.contains(u"5000"_s));
+    QVERIFY(!crowded.contains(u"14900"_s));
+    QVERIFY(!crowded.contains(u"100"_s));
+    const QStringList few = Labels(300);
+    for (const QString &v : {u"0"_s, u"100"_s, u"200"_s, u"300"_s})
+      QVERIFY2(few.contains(v), qPrintable(v));
   }
 
   void plotPrintsOnAPage() {

@@ -5,10 +5,12 @@
 
 #include "plan/openplan.h"
 #include "plot/plotkinds.h"
+#include "plot/plotsettings.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/pageframe.h"
 #include "services/plotframe.h"
+#include "services/plotsettings.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
 #include "widgets/menubar.h"
@@ -215,7 +217,8 @@ bool PlotWndw::_SizeFontSize_Action(int index) {
 void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int height) {
   if (!PlotKindOf(kind))
     return;
-  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput());
+  // While the Plot Settings dialog is open, the plots show the copy it edits.
+  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInputWith(PlotSettingsInEffect()));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }

@@ -321,9 +321,10 @@ private slots:
   // the dialog closes the canvas is drawn once more.
   void settingsButton() {
     PlotWndw &p = Open();
+    const auto dialog = AppActions::Register(u"PlotSettingsWndw"_s, nullptr);
     QVERIFY(!p.SettingsBtn()->isEnabled());
     int opened = 0;
-    const auto previous = AppActions::Register(u"PlotSettingsWndw"_s, [&opened] { ++opened; });
+    AppActions::Register(u"PlotSettingsWndw"_s, [&opened] { ++opened; });
     QVERIFY(p.SettingsBtn()->isEnabled());
     PaintCounter counter;
     p.Canvas1()->installEventFilter(&counter);
@@ -331,8 +332,9 @@ private slots:
     QCOMPARE(opened, 1);
     QTRY_VERIFY(counter.paints > 0);
     p.Canvas1()->removeEventFilter(&counter);
-    AppActions::Register(u"PlotSettingsWndw"_s, previous);
+    AppActions::Register(u"PlotSettingsWndw"_s, nullptr);
     QVERIFY(!p.SettingsBtn()->isEnabled());
+    AppActions::Register(u"PlotSettingsWndw"_s, dialog);
   }
 
   // A hidden window is not redrawn by the plan's refreshes.

@@ -30,6 +30,7 @@ constexpr WindowPage kWindowPages[] = {
     {"esc", "ESCWndw", "ESC.htm"},
     {"makeup", "MakeupWndw", "ESC.htm"},
     {"tolerance", "ToleranceWndw", "Tolerance.htm"},
+    {"plotsettings", "PlotSettingsWndw", "PlotSettings.htm"},
     {"prefs", "QelPrefsWndw1", "Preferences.htm"},
     {"plot", "PlotWndw", "Graphs.htm"},
     {"database", "PatientDatabaseWndw", "Database.htm"},

@@ -1,0 +1,13 @@
+#pragma once
+
+// The plot settings the plots are drawn from. While the Plot Settings
+// dialog is open, the plots follow the copy it edits, so every edit shows at
+// once and Cancel needs only to drop the copy; otherwise they are the plan's
+// own (gPlotState).
+
+struct PlotState;
+
+const PlotState &PlotSettingsInEffect();
+// The copy being edited, or null when the dialog has closed. The dialog
+// names its copy when it opens and clears it when it closes.
+void SetPlotSettingsInEdit(const PlotState *edited);
