@@ -4,6 +4,8 @@
 
 #include "windows/makeup/makeupwndw.h"
 
+#include "model/steprule.h"
+
 #include "model/dose.h"
 #include "plan/makeup.h"
 #include "plan/openplan.h"
@@ -187,13 +189,7 @@ void MakeupWndw::NumFractions_TextChange() {
 }
 
 void MakeupWndw::NumFracArrows_Step(bool up, bool largerStep) {
-  const qint64 step = largerStep ? 5 : 1;
-  qint64 n = qint64(makeupFractions) + (up ? step : -step);
-  if (up && n > kMostFractions)
-    n = kMostFractions;
-  if (!up && n < kFewestFractions)
-    n = kFewestFractions;
-  makeupFractions = int(n);
+  makeupFractions = int(SteppedCount(makeupFractions, {1, 5, kFewestFractions, kMostFractions}, up, largerStep));
   NFDirty = true;
   UpdateNF();
   NumFractions_TextChange();

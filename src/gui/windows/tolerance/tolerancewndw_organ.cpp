@@ -5,6 +5,8 @@
 
 #include "windows/tolerance/tolerancewndw.h"
 
+#include "model/steprule.h"
+
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
@@ -21,21 +23,11 @@ constexpr const char *kDTPattern = "###.00";
 constexpr const char *kRepairPattern = "#.00";
 constexpr const char *kAlphaPattern = "##.0000";
 
-// What an arrow does: its steps (the larger one while Control is held) and
-// the bound each direction holds at.
-struct ArrowRule {
-  double step, largerStep, lower, upper;
-};
 // The assumed dose per fraction divides the tolerance doses, so its arrows
 // stop at 1 cGy, the smallest whole dose the field takes.
-constexpr ArrowRule kDpFArrows{1, 5, 1, 999};
-constexpr ArrowRule kOrganArrows{0.01, 0.05, 0, 100};
-constexpr ArrowRule kAlphaArrows{0.0001, 0.0005, 0, 100};
-
-double Stepped(double value, const ArrowRule &rule, bool up, bool larger) {
-  const double step = larger ? rule.largerStep : rule.step;
-  return up ? std::min(value + step, rule.upper) : std::max(value - step, rule.lower);
-}
+constexpr StepRule kDpFArrows{1, 5, 1, 999};
+constexpr StepRule kOrganArrows{0.01, 0.05, 0, 100};
+constexpr StepRule kAlphaArrows{0.0001, 0.0005, 0, 100};
 
 } // namespace
 
