@@ -398,6 +398,13 @@ void QelWndw::UpdateLockBtns() {
   // The radio buttons share a parent, so setting one on turns the others
   // off; none of them reacts, their handlers only answer clicks.
   auto lockOn = [](QRadioButton *b) { SetCheckedIfChanged(b, true); };
+  // Which fields take an edit is the course's rule, the one the calendar
+  // asks too, so the two windows cannot disagree.
+  const CourseFields editable = EditableCourseFields(c);
+  const auto OpenIfEditable = [&editable](QWidget *field, QWidget *arrows, CourseField quantity) {
+    field->setEnabled(editable.testFlag(quantity));
+    arrows->setEnabled(editable.testFlag(quantity));
+  };
   if (fractionated) {
     const EBRTLock lock = c.EBRTLockedField;
     if (lock == kEBRTLockTotalDose)
@@ -406,12 +413,9 @@ void QelWndw::UpdateLockBtns() {
       lockOn(mCourseNumFLock);
     else if (lock == kEBRTLockDosePerFraction)
       lockOn(mCourseRxFLock);
-    mCourseTD->setEnabled(lock != kEBRTLockTotalDose);
-    mCourseTDArrows->setEnabled(lock != kEBRTLockTotalDose);
-    mCourseNumF->setEnabled(lock != kEBRTLockFractions);
-    mCourseNumFArrows->setEnabled(lock != kEBRTLockFractions);
-    mCourseRxF->setEnabled(lock != kEBRTLockDosePerFraction);
-    mCourseRxFArrows->setEnabled(lock != kEBRTLockDosePerFraction);
+    OpenIfEditable(mCourseTD, mCourseTDArrows, CourseField::TotalDose);
+    OpenIfEditable(mCourseNumF, mCourseNumFArrows, CourseField::Fractions);
+    OpenIfEditable(mCourseRxF, mCourseRxFArrows, CourseField::RxFrac);
   } else if (ldr) {
     const LDRLock lock = c.LDRLockedField;
     if (lock == kLDRLockDosePerImplant)
@@ -420,11 +424,8 @@ void QelWndw::UpdateLockBtns() {
       lockOn(mCourseDRLock);
     else if (lock == kLDRLockTime)
       lockOn(mCourseTimeLock);
-    mCourseRxF->setEnabled(lock != kLDRLockDosePerImplant);
-    mCourseRxFArrows->setEnabled(lock != kLDRLockDosePerImplant);
-    mCourseDoseRate->setEnabled(lock != kLDRLockDoseRate);
-    mCourseDRArrows->setEnabled(lock != kLDRLockDoseRate);
-    mCourseTime->setEnabled(lock != kLDRLockTime);
-    mCourseTimeArrows->setEnabled(lock != kLDRLockTime);
+    OpenIfEditable(mCourseRxF, mCourseRxFArrows, CourseField::RxFrac);
+    OpenIfEditable(mCourseDoseRate, mCourseDRArrows, CourseField::DoseRate);
+    OpenIfEditable(mCourseTime, mCourseTimeArrows, CourseField::Time);
   }
 }
