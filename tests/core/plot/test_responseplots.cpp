@@ -20,6 +20,17 @@
 
 namespace {
 
+// What a plot that draws nothing at all gives.
+PlotData Nothing() {
+  PlotData nothing;
+  nothing.empty = true;
+  return nothing;
+}
+
+} // namespace
+
+namespace {
+
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
 
 QStringList Labels(const PlotAxis &axis) {
@@ -371,11 +382,11 @@ private slots:
     f.tolerance = {Lung()};
     for (int index : {-1, 1}) {
       f.tdIndex = index;
-      QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData{.empty = true});
+      QVERIFY(ComputeNTCPPlot(f.Input()) == Nothing());
     }
     f.tdIndex = 0;
     f.bio.model = kModelTDF;
-    QVERIFY(ComputeNTCPPlot(f.Input()) == PlotData{.empty = true});
+    QVERIFY(ComputeNTCPPlot(f.Input()) == Nothing());
     f.bio.model = kModelLQ;
 
     f.tdDosePerFraction = 0;
