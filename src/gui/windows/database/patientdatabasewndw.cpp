@@ -147,10 +147,13 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   });
   connect(&client, &SmtpClient::messageSent, this,
           [this](const QString &to) { memailStatus->setText(QStringLiteral("message sent to ") + to); });
-  connect(&client, &SmtpClient::serverError, this,
-          [](int, const QString &text, const QString &) { MsgBox(QStringLiteral("Error: ") + text); });
-  // A connection that failed sent nothing: the label must not keep saying
-  // the last message went.
+  // A message the server refused, or a connection that failed, was not
+  // sent: the label must not keep a greeting or a byte count that reads as
+  // progress, nor say that the last message went.
+  connect(&client, &SmtpClient::serverError, this, [this](int, const QString &text, const QString &to) {
+    memailStatus->setText(QStringLiteral("not sent to ") + to + QStringLiteral(": ") + text);
+    MsgBox(QStringLiteral("Error: ") + text);
+  });
   connect(&client, &SmtpClient::error, this, [this](const QString &text) {
     mProgressBar1->hide();
     memailStatus->setText(QStringLiteral("not sent: ") + text);

@@ -7,12 +7,15 @@
 #include "widgets/separator.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -24,6 +27,40 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr const char *kLastDayItems =
     "All Days\nEnter Manually\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n"
     "17\n18\n19\n20\n21\n22\n23\n24\n25\n26\n27\n28\n29\n30\n31";
+
+// The rows below the last patient, painted before the view draws its rows:
+// the list reads as one striped sheet however few patients it holds. They
+// are paint only, so a click there selects nothing and opening and deleting
+// never see them.
+class EmptyRowStripes : public QObject {
+public:
+  explicit EmptyRowStripes(QTableView *view) : QObject(view), mView(view) {
+    view->viewport()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint && watched == mView->viewport())
+      Paint();
+    return false;
+  }
+
+private:
+  void Paint() {
+    QWidget *port = mView->viewport();
+    const QHeaderView *rows = mView->verticalHeader();
+    const QHeaderView *columns = mView->horizontalHeader();
+    const int height = rows->defaultSectionSize();
+    int top = rows->length() - rows->offset();
+    const int right = std::min(port->width(), columns->length() - columns->offset());
+    if (height <= 0 || top >= port->height() || right <= 0)
+      return;
+    QPainter painter(port);
+    for (int row = mView->model() ? mView->model()->rowCount() : 0; top < port->height(); ++row, top += height)
+      painter.fillRect(QRect(0, top, right, height), PatientListCellColor(nullptr, row, 0, QelDate()));
+  }
+
+  QTableView *mView;
+};
 
 #define DAY(n, l, t, tab) \
   { \
@@ -381,6 +418,7 @@ void PatientDatabaseWndw::CreateControls() {
     mPatientDBListBox->setColumnWidth(c, widths.at(c));
   mPatientDBListBox->verticalHeader()->setDefaultSectionSize(QFontMetrics(mPatientDBListBox->font()).height() + 4);
   mPatientDBListBox->setShowGrid(false);
+  new EmptyRowStripes(mPatientDBListBox);
 
   // The day lists: one column spanning the list, never scrolled sideways,
   // the list's colour over its whole area, rows or none.

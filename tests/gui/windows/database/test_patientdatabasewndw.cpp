@@ -4,16 +4,20 @@
 // lines at the edges of the e-mail hour, opening and deleting stored plans,
 // and the printed list on several pages read back from a PDF.
 
+#include "app/app.h"
 #include "databasefixture.h"
 #include "guipdf.h"
+#include "guiplanning.h"
 #include "guisupport.h"
 
 #include "plan/openplan.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "services/printing.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/menubar.h"
 #include "windows/database/patientdatabasewndw.h"
+#include "windows/preview/previewwndw.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +26,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -257,6 +262,53 @@ private slots:
     QCOMPARE(fg(0), gBlackC);
   }
 
+  // The rows below the last patient go on with the stripes, as painted; they
+  // are paint only: a click there selects nothing and leaves Open and Delete
+  // off.
+  void emptyRowsStriped() {
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    const int rows = list->model()->rowCount();
+    QCOMPARE(rows, kPlans.size());
+    const int height = list->rowHeight(rows - 1);
+    const int firstEmpty = list->rowViewportPosition(rows - 1) + height;
+    QVERIFY(firstEmpty + 2 * height < list->viewport()->height());
+    const QImage image = list->viewport()->grab().toImage();
+    const auto stripe = [](int row) { return row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240); };
+    for (int k = 0; k < 2; ++k) {
+      const QPoint p(4, firstEmpty + k * height + height / 2);
+      QCOMPARE(image.pixelColor(p), stripe(rows + k));
+    }
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, firstEmpty + height / 2));
+    QCOMPARE(w.SelectedRow(), -1);
+    QVERIFY(!w.OpenPatientBtn()->isEnabled());
+    QVERIFY(!w.DeleteBtn()->isEnabled());
+  }
+
+  // The outlook is read again when a plan is opened and when a new one is
+  // started (back to an outlook from today), catching plans stored since.
+  void outlookAfterOpenAndNew() {
+    PatientDatabaseWndw &w = Fresh();
+    OpenPlan::Get().SetAutoOutlook(false);
+    OpenPlan::Get().SetOutlookStartDate(D(3, 5));
+    QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
+    const QByteArray image = PlanFileImage(); // the manual outlook from 5 March
+    QVERIFY(StorePlans({{u"Hal"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 7, 9)}}}}));
+    QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
+    QVERIFY(OpenPlan::Get().Open(image, u"Opened.qel"_s));
+    QStringList seventh = Texts(w.DayList(2));
+    seventh.sort();
+    QCOMPARE(seventh, (QStringList{u"Ada Main"_s, u"Hal Main"_s}));
+
+    QVERIFY(StorePlans({{u"Ivy"_s, u"Dr. B"_s, {{u"Main"_s, QelDate::Today()}}}}));
+    QVERIFY(!Texts(w.DayList(0)).contains(u"Ivy Main"_s));
+    OpenPlan::Get().New();
+    QVERIFY(gAuto2WeekOutlook);
+    QCOMPARE(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString(), OutlookHeading(QelDate::Today()));
+    QVERIFY(Texts(w.DayList(0)).contains(u"Ivy Main"_s));
+  }
+
   // The next-mail line at the edges of the e-mail hour, sent or not, and
   // off; the database line.
   void statusLines_data() {
@@ -373,6 +425,25 @@ private slots:
     }
     for (const StoredPlan &p : many)
       QCOMPARE(all.count(QRegularExpression(u"\\b"_s + p.name + u"\\b"_s)), 1);
+  }
+
+  // "Doc. Preview" shows the preview on the patient list, through the
+  // program's own openers.
+  void previewButton() {
+    auto app = std::make_unique<QelApp>();
+    PatientDatabaseWndw &w = Fresh();
+    OpenPlan::Get().SetPreviewDocument(kDocPlan);
+    QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
+    QTRY_VERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
+    PreviewWndw &p = PreviewWndw::instance();
+    QCOMPARE(gWhichPreview, int(kDocPatientDatabase));
+    QCOMPARE(p.DocumentMenu->currentData().toInt(), int(kDocPatientDatabase));
+    QCOMPARE(p.numPages, w.PrintedDocument()->CountPages());
+    delete &p;
+    delete &w;
+    ClosePlanningWindows();
+    app.reset();
+    PatientDatabaseWndw::openStoredPlan = nullptr;
   }
 };
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -133,6 +134,50 @@ private slots:
     QVERIFY2(w.emailStatus()->text().startsWith(u"not sent: "_s), qPrintable(w.emailStatus()->text()));
     QTRY_VERIFY(w.ProgressBar1()->isHidden());
     QVERIFY(ReceivedMails(*servers).isEmpty());
+  }
+
+  // A message the server refuses: its reply in a message box, the status
+  // line says it was not sent, and nothing arrives.
+  void serverRefusal() {
+    gDoctors.persons.first()->address = u"a@refused.invalid"_s;
+    PatientDatabaseWndw &w = Fresh();
+    ChooseRow(w.DoctorsMenu(), 1);
+    QTest::mouseClick(w.EmailDoctorBtn(), Qt::LeftButton);
+    QCOMPARE(env->ui.dialogs.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 30000);
+    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY2(env->ui.messages.first().startsWith(u"Error: "_s) &&
+                 env->ui.messages.first().contains(u"No such mailbox"_s),
+             qPrintable(env->ui.messages.first()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.ProgressBar1()->isHidden(), 30000);
+    QVERIFY2(w.emailStatus()->text().startsWith(u"not sent to a@refused.invalid: "_s),
+             qPrintable(w.emailStatus()->text()));
+    QVERIFY(ReceivedMails(*servers).isEmpty());
+  }
+
+  // The scheduled run in the e-mail hour (the scheduler's clock set there):
+  // the mail goes, and the next-mail line moves on to the next day.
+  void statusLineAfterScheduledRun() {
+    const QelDate now = QelDate::Now();
+    if (now.Hour() == 23)
+      QSKIP("the e-mail hour must be later today than the test's start");
+    gPrefs.emailEnable = true;
+    gPrefs.emailTime = now.Hour() + 1;
+    gMailSent = false;
+    PatientDatabaseWndw &w = Fresh();
+    const QString before = w.DailyMail()->text();
+    QVERIFY2(before.endsWith(QLocale::system().toString(now.ToQDate(), QLocale::LongFormat)), qPrintable(before));
+    MailScheduler &scheduler = MailCenter::Get().Scheduler();
+    const auto clock = scheduler.clock;
+    scheduler.clock = [&] { return QelDate::FromYMD(now.Year(), now.Month(), now.Day(), gPrefs.emailTime, 0, 30); };
+    scheduler.Check();
+    scheduler.clock = clock;
+    QVERIFY(gMailSent);
+    const QString after = w.DailyMail()->text();
+    QVERIFY2(after.endsWith(QLocale::system().toString(now.AddDays(1).ToQDate(), QLocale::LongFormat)),
+             qPrintable(after));
+    QTRY_VERIFY_WITH_TIMEOUT(ReceivedMails(*servers).size() >= 2, 30000);
+    gMailSent = false;
   }
 };
 
