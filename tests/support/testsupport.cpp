@@ -53,6 +53,15 @@ QString FakeUi::GetSaveFileName(const QString &title, const QString &suggestedPa
   return s;
 }
 
+QString FakeUi::GetExistingFolder(const QString &title) {
+  fileDialogTitles << title;
+  if (folderAnswers.empty())
+    return {};
+  QString s = folderAnswers.front();
+  folderAnswers.pop_front();
+  return s;
+}
+
 bool FakeUi::SelectColor(QColor &colour, const QString &prompt) {
   colorPrompts << prompt;
   if (colorAnswers.empty())
@@ -94,6 +103,7 @@ void FakeUi::Clear() {
   dialogAnswers.clear();
   openFileAnswers.clear();
   saveFileAnswers.clear();
+  folderAnswers.clear();
   colorPrompts.clear();
   colorAnswers.clear();
   printDialogs = 0;

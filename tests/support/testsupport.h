@@ -11,7 +11,7 @@
 
 // Recording stand-in for the user: keeps every message, counts beeps and
 // answers dialogs from queues the test fills (defaults: the action button,
-// a cancelled file dialog, colour picker or printer dialog).
+// a cancelled file or folder dialog, colour picker or printer dialog).
 class FakeUi : public UiSeam {
 public:
   FakeUi();
@@ -26,6 +26,7 @@ public:
   bool SelectColor(QColor &colour, const QString &prompt) override;
   bool PrintDialog(QPrinter &printer) override;
   bool PageSetupDialog(QPrinter &printer) override;
+  QString GetExistingFolder(const QString &title) override;
 
   void Clear();
 
@@ -39,6 +40,7 @@ public:
   std::deque<Button> dialogAnswers;    // next answers of ShowDialog
   std::deque<QString> openFileAnswers; // next answers of GetOpenFileName
   std::deque<QString> saveFileAnswers; // next answers of GetSaveFileName
+  std::deque<QString> folderAnswers;   // next answers of GetExistingFolder
   QStringList colorPrompts;            // prompts of the colour pickers shown
   std::deque<QColor> colorAnswers;     // next picks; an invalid colour or none cancels
   int printDialogs = 0;                // print dialogs shown

@@ -1,7 +1,8 @@
 // Draws every picture the program ships (resources/*.png): the backdrops of
 // the launch and about windows, the clock face and its Greek letters, the
-// maker's logo, the program's logo and window icons, the BED box's panel and
-// the symbols beside the biology fields.
+// maker's logo, the program's logo and window icons, the BED box's panel,
+// the symbols beside the biology fields and the icons of the preferences'
+// pages.
 //   qelpictures FOLDER   writes them all into FOLDER, under the names they
 //                        have in resources/
 // The exit status is 0 when every picture was written, 1 when one was not and
@@ -444,6 +445,142 @@ QImage Symbol(const QString &text, const QString &subscript, bool gray) {
   return img;
 }
 
+// ---- The pages of the preferences window ----
+
+// 32 x 32, transparent around the drawing: the page list paints each above
+// its caption. No pure white inside, since the list draws white as
+// transparent.
+const QColor kIconInk(40, 44, 56);
+const QColor kPaper(246, 247, 250);
+
+// A server in a tower case: drive bays, a green and an amber light.
+QImage ServerIcon() {
+  QImage img = Transparent(32, 32);
+  QPainter p(&img);
+  Smooth(p);
+  QLinearGradient caseFill(6, 0, 26, 0);
+  caseFill.setColorAt(0, QColor(120, 128, 146));
+  caseFill.setColorAt(0.45, QColor(196, 202, 216));
+  caseFill.setColorAt(1, QColor(96, 104, 122));
+  p.setPen(QPen(kIconInk, 1));
+  p.setBrush(caseFill);
+  p.drawRoundedRect(QRectF(7.5, 1.5, 17, 29), 2, 2);
+  for (int i = 0; i < 3; ++i) {
+    p.setBrush(QColor(58, 64, 80));
+    p.drawRect(QRectF(10.5, 4.5 + 5 * i, 11, 3));
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(60, 200, 80));
+  p.drawEllipse(QPointF(11.5, 24), 1.4, 1.4);
+  p.setBrush(kGold);
+  p.drawEllipse(QPointF(15.5, 24), 1.4, 1.4);
+  p.setPen(QPen(QColor(70, 76, 92), 1));
+  p.drawLine(QPointF(10, 27.5), QPointF(22, 27.5));
+  return img;
+}
+
+// Three computers joined by cables to a hub in the middle.
+QImage NetworkIcon() {
+  QImage img = Transparent(32, 32);
+  QPainter p(&img);
+  Smooth(p);
+  const QPointF hub(16, 17);
+  const QPointF nodes[] = {{7, 7}, {25, 7}, {16, 27}};
+  p.setPen(QPen(kMidBlue, 2));
+  for (const QPointF &n : nodes)
+    p.drawLine(hub, n);
+  for (const QPointF &n : nodes) {
+    p.setPen(QPen(kIconInk, 1));
+    p.setBrush(QColor(200, 206, 220));
+    p.drawRoundedRect(QRectF(n.x() - 6, n.y() - 4.5, 12, 8), 1, 1);
+    p.setBrush(QColor(90, 150, 220));
+    p.drawRect(QRectF(n.x() - 4, n.y() - 2.5, 8, 4));
+  }
+  p.setPen(QPen(kDeepBlue, 1));
+  p.setBrush(kGold);
+  p.drawEllipse(hub, 3, 3);
+  return img;
+}
+
+// A letter with an at sign on it, for the mail sent on schedule.
+QImage AmpersandIcon() {
+  QImage img = Transparent(32, 32);
+  QPainter p(&img);
+  Smooth(p);
+  const QRectF letter(2.5, 7.5, 27, 19);
+  p.setPen(QPen(kIconInk, 1));
+  p.setBrush(kPaper);
+  p.drawRect(letter);
+  p.setPen(QPen(QColor(150, 156, 170), 1));
+  p.drawLine(letter.topLeft(), QPointF(16, 18));
+  p.drawLine(QPointF(16, 18), letter.topRight());
+  QFont f = Font(22, true, false, "DejaVu Sans");
+  p.setFont(f);
+  p.setPen(kLogoBlue);
+  p.drawText(QRectF(0, 4, 32, 28), Qt::AlignCenter, QStringLiteral("@"));
+  return img;
+}
+
+// Two people, one before the other: head and shoulders.
+QImage StaffIcon() {
+  QImage img = Transparent(32, 32);
+  QPainter p(&img);
+  Smooth(p);
+  auto person = [&p](double x, double y, const QColor &coat) {
+    p.setPen(QPen(kIconInk, 1));
+    p.setBrush(coat);
+    QPainterPath body;
+    body.moveTo(x - 8, y + 16);
+    body.cubicTo(x - 8, y + 8, x - 5, y + 6, x, y + 6);
+    body.cubicTo(x + 5, y + 6, x + 8, y + 8, x + 8, y + 16);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.setBrush(QColor(240, 200, 160));
+    p.drawEllipse(QPointF(x, y + 1), 4.2, 4.6);
+  };
+  person(21, 8, QColor(120, 150, 200));
+  person(12, 11, kMidBlue);
+  return img;
+}
+
+// A globe with its meridians and parallels.
+QImage LocalizationIcon() {
+  QImage img = Transparent(32, 32);
+  QPainter p(&img);
+  Smooth(p);
+  const QPointF centre(16, 16);
+  const double r = 13.5;
+  QRadialGradient sea(QPointF(12, 11), 18);
+  sea.setColorAt(0, QColor(150, 200, 250));
+  sea.setColorAt(1, QColor(40, 100, 180));
+  p.setPen(QPen(kDeepBlue, 1.2));
+  p.setBrush(sea);
+  p.drawEllipse(centre, r, r);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(230, 240, 252, 200), 0.9));
+  p.drawEllipse(centre, r * 0.45, r);
+  p.drawLine(QPointF(16, 16 - r), QPointF(16, 16 + r));
+  p.drawLine(QPointF(16 - r, 16), QPointF(16 + r, 16));
+  for (double dy : {-7.0, 7.0}) {
+    const double half = std::sqrt(r * r - dy * dy);
+    p.drawLine(QPointF(16 - half, 16 + dy), QPointF(16 + half, 16 + dy));
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(90, 170, 90, 220));
+  QPainterPath land;
+  land.moveTo(8, 9);
+  land.cubicTo(12, 6, 16, 8, 15, 12);
+  land.cubicTo(14, 15, 10, 15, 11, 20);
+  land.cubicTo(8, 19, 5, 14, 8, 9);
+  p.drawPath(land);
+  QPainterPath land2;
+  land2.moveTo(19, 15);
+  land2.cubicTo(23, 13, 27, 16, 25, 21);
+  land2.cubicTo(23, 25, 19, 24, 19, 15);
+  p.drawPath(land2);
+  return img;
+}
+
 struct Picture {
   const char *file;
   std::function<QImage()> draw;
@@ -475,6 +612,11 @@ QList<Picture> Pictures() {
       {"gammaAlphaGray.png", [=] { return Symbol(gammaAlpha, {}, true); }},
       {"DT.png", [] { return Symbol(QStringLiteral("D"), QStringLiteral("T"), false); }},
       {"DTGray.png", [] { return Symbol(QStringLiteral("D"), QStringLiteral("T"), true); }},
+      {"QelServer.png", ServerIcon},
+      {"Network.png", NetworkIcon},
+      {"QelAmpersand.png", AmpersandIcon},
+      {"QelStaff.png", StaffIcon},
+      {"QelLocalization.png", LocalizationIcon},
   };
 }
 

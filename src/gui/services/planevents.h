@@ -5,7 +5,8 @@
 // The views' hub. What happened to the plan is the open plan's to say
 // (OpenPlan's signals); this hub carries only what the views are asked to
 // do about it, emitted by the application's wiring (app/planwiring.cpp) and
-// by UpdateCalendarWndw and UpdatePlots (services/refresh.h). Windows that
+// by UpdateCalendarWndw and UpdatePlots (services/refresh.h) and by the
+// preferences window. Windows that
 // show the plan or keep state of their own from it connect here.
 class PlanEvents : public QObject {
   Q_OBJECT
@@ -23,6 +24,11 @@ signals:
   void calendarNeedsRefresh();
   // The Graphs window, while shown, updates its plot menu and redraws.
   void plotsNeedRefresh();
+  // The preferences window has closed: the settings may name another
+  // database, another patients folder, other days. Emitted on OK and on
+  // Cancel too, since a database connected there stays connected. The
+  // patient database window, while shown, queries its list again.
+  void preferencesChanged();
 
 private:
   PlanEvents() = default;

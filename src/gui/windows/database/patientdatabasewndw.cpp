@@ -11,6 +11,7 @@
 #include "services/appactions.h"
 #include "services/mailcenter.h"
 #include "services/menus.h"
+#include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -112,7 +113,8 @@ QTableView *PatientDatabaseWndw::DayList(int n) const {
 
 // The plan's New starts the outlook today, shown or not; an opened or
 // restored plan brings its own outlook, and a plan saved to the database is
-// listed, while the window is shown; a day Ctrl-clicked in the calendar starts
+// listed, while the window is shown, as are the settings the preferences
+// window leaves behind; a day Ctrl-clicked in the calendar starts
 // the manual outlook. The mail client's reports go to the status label and
 // the progress bar; the scheduled mail's lists to the patient list.
 void PatientDatabaseWndw::FollowPlanAndMail() {
@@ -133,6 +135,12 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
       return;
     BuildPatientDBList();
     UpdateWeekLists();
+  });
+  connect(&PlanEvents::Get(), &PlanEvents::preferencesChanged, this, [this] {
+    if (!isVisible())
+      return;
+    BuildPatientDBList();
+    UpdateControls();
   });
 
   MailCenter &mail = MailCenter::Get();

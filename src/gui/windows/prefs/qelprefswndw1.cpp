@@ -5,6 +5,7 @@
 
 #include "plan/openplan.h"
 #include "platform/uiseam.h"
+#include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
@@ -182,6 +183,7 @@ void QelPrefsWndw1::OKButton_Action() {
   }
   UpdateNameLists();
   DoSavePrefs();
+  emit PlanEvents::Get().preferencesChanged();
   UpdatePlots();
   done(QDialog::Accepted);
 }
@@ -203,6 +205,7 @@ void QelPrefsWndw1::CancelButton_Action() {
   }
   if (!(restored == gPrefs))
     AssignPrefs(restored);
+  emit PlanEvents::Get().preferencesChanged();
   UpdatePlots();
   done(QDialog::Rejected);
 }

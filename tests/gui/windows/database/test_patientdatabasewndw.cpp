@@ -2,7 +2,8 @@
 // PostgreSQL database: the two-week outlook around a daylight-saving change,
 // the patient list's filters around a month end, its colours, the status
 // lines at the edges of the e-mail hour, opening and deleting stored plans,
-// and the printed list on several pages read back from a PDF.
+// the list queried again when the preferences close, and the printed list on
+// several pages read back from a PDF.
 
 #include "app/app.h"
 #include "databasefixture.h"
@@ -13,10 +14,13 @@
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
+#include "platform/credentials.h"
 #include "services/printing.h"
+#include "state/prefsfile.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/menubar.h"
 #include "windows/database/patientdatabasewndw.h"
+#include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 
 #include <QComboBox>
@@ -24,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -397,6 +402,49 @@ private slots:
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QCOMPARE(RowOf(list, u"O'Neil"_s), -1);
     QVERIFY(!w.DeleteBtn()->isEnabled());
+  }
+
+  // The preferences window, closed by OK or Cancel, has the list queried
+  // again while this window is shown (the settings may name another
+  // database); a hidden window is left alone.
+  void closedPreferencesRefreshTheList() {
+    MemoryCredentialStore store; // OK saves the settings, passwords included
+    // The settings file OK saves over, written with the defaults.
+    const PrefsClass live = gPrefs;
+    QVERIFY(!LoadPreferences());
+    gPrefs = live;
+    CredentialStore::Set(&store);
+    const auto restore = qScopeGuard([] {
+      delete QelPrefsWndw1::current();
+      CredentialStore::Set(nullptr);
+    });
+    const auto closePreferences = [](bool ok) {
+      delete QelPrefsWndw1::current(); // a closed one goes only later
+      QelPrefsWndw1 *prefs = QelPrefsWndw1::instance(nullptr);
+      prefs->show();
+      QVERIFY(QTest::qWaitForWindowExposed(prefs));
+      QTest::mouseClick(ok ? static_cast<QWidget *>(prefs->OKButton()) : prefs->CancelButton(), Qt::LeftButton);
+      QVERIFY(!prefs->isVisible());
+    };
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+
+    QVERIFY(StorePlans({{u"Hal"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}}}));
+    QCOMPARE(RowOf(list, u"Hal"_s), -1);
+    closePreferences(true);
+    QVERIFY(RowOf(list, u"Hal"_s) >= 0);
+    QCOMPARE(list->model()->rowCount(), kPlans.size() + 1);
+
+    QVERIFY(StorePlans({{u"Ivy"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 9)}}}}));
+    closePreferences(false);
+    QVERIFY(RowOf(list, u"Ivy"_s) >= 0);
+
+    w.hide();
+    QVERIFY(StorePlans({{u"Jon"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}}}));
+    closePreferences(true);
+    QCOMPARE(RowOf(list, u"Jon"_s), -1);
+    QCOMPARE(env->ui.messages, QStringList());
   }
 
   // The printed list goes on over as many pages as its rows take, each with

@@ -15,6 +15,7 @@
 #include "state/persons.h"
 #include "state/prefs.h"
 #include "state/prefsfile.h"
+#include "widgets/pictures.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -196,6 +197,10 @@ class TestQelPrefsWndw1 : public QObject {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(w->PagePanel1()->currentIndex(), page);
   }
+  // A path in the test's own folder, as the choosers give it.
+  QString Elsewhere(const QString &name) const {
+    return QDir::toNativeSeparators(fixture->env.AppPath(u"Elsewhere/"_s + name));
+  }
   static void Click(QWidget *control) {
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
   }
@@ -292,6 +297,9 @@ private slots:
     QelPrefsWndw1 *w = Open();
     QVERIFY(w);
     QCOMPARE(w->PagePanel1()->currentIndex(), 0);
+    // Every row's icon is among the program's pictures.
+    for (const QString &icon : {u"QelServer"_s, u"Network"_s, u"QelAmpersand"_s, u"QelStaff"_s, u"QelLocalization"_s})
+      QVERIFY2(!QelPicture(icon, true).isNull(), qPrintable(icon));
     ShowPage(w, 5);
     QCOMPARE(gPrefsListIndex, 5);
     // Below the last row: nothing changes.
@@ -349,6 +357,17 @@ private slots:
                              << Check([](const PrefsClass &p) { return p.checkForUpdates; });
     QTest::newRow("updates timeout") << 6 << Edit([](QelPrefsWndw1 *w) { TypeOver(w->updatesTimeout(), u"45"_s); })
                                      << Check([](const PrefsClass &p) { return p.updatesTimeout == 45; });
+    // The two Browse buttons: what the chooser answers goes into the field.
+    QTest::newRow("database file browsed") << 0 << Edit([this](QelPrefsWndw1 *w) {
+      fixture->env.ui.openFileAnswers.push_back(Elsewhere(u"Clinic.sqlite"_s));
+      Click(w->databaseBrowseBtn());
+      QCOMPARE(w->databaseFile()->toPlainText(), Elsewhere(u"Clinic.sqlite"_s));
+    }) << Check([this](const PrefsClass &p) { return p.databaseFile == Elsewhere(u"Clinic.sqlite"_s); });
+    QTest::newRow("patients folder browsed") << 6 << Edit([this](QelPrefsWndw1 *w) {
+      fixture->env.ui.folderAnswers.push_back(Elsewhere(u"Patients"_s));
+      Click(w->BrowseBtn());
+      QCOMPARE(w->patientsFolder()->toPlainText(), Elsewhere(u"Patients"_s));
+    }) << Check([this](const PrefsClass &p) { return p.patientsFolder == Elsewhere(u"Patients"_s); });
     QTest::newRow("tolerance file") << 6 << Edit([](QelPrefsWndw1 *w) { TypeOver(w->toleranceFile(), u"Mine.txt"_s); })
                                     << Check([](const PrefsClass &p) { return p.toleranceFile == "Mine.txt"_L1; });
   }
@@ -380,6 +399,23 @@ private slots:
     QVERIFY(fixture->env.ui.messages.isEmpty());
     QVERIFY(edited(gPrefs));
     QVERIFY(edited(ReadBack()));
+  }
+
+  // A chooser cancelled leaves both fields and the settings as they were.
+  void cancelledBrowseChangesNothing() {
+    gPrefs.databaseFile = Elsewhere(u"Kept.sqlite"_s);
+    gPrefs.patientsFolder = Elsewhere(u"Kept"_s);
+    const PrefsClass before = gPrefs;
+    QelPrefsWndw1 *w = Open();
+    Click(w->databaseBrowseBtn());
+    QCOMPARE(w->databaseFile()->toPlainText(), before.databaseFile);
+    ShowPage(w, 6);
+    Click(w->BrowseBtn());
+    QCOMPARE(w->patientsFolder()->toPlainText(), before.patientsFolder);
+    QCOMPARE(fixture->env.ui.fileDialogTitles, QStringList({u"Local database file"_s, u"Patients folder"_s}));
+    Click(w->OKButton());
+    QVERIFY(Closed(w));
+    QVERIFY(gPrefs == before);
   }
 
   // Filling the pages is no edit: OK after opening changes nothing.
