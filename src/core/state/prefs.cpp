@@ -124,3 +124,14 @@ void PrefsClass::Copy(const PrefsClass &source) {
   databaseName = source.databaseName;
   toleranceFile = source.toleranceFile;
 }
+
+void PrefsClass::TakeDatabaseConnection(const PrefsClass &source) {
+  databaseLocation = source.databaseLocation;
+  databaseFile = source.databaseFile;
+  databaseName = source.databaseName;
+  databaseHost = source.databaseHost;
+  databasePort = source.databasePort;
+  databaseUsername = source.databaseUsername;
+  databasePassword = source.databasePassword;
+  databaseTimeOut = source.databaseTimeOut;
+}

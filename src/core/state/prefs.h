@@ -73,6 +73,9 @@ public:
   void InitResidents();
   void InitPlanners();
   void Copy(const PrefsClass &source);
+  // The settings a database connection is made with (location, file, name,
+  // host, port, user, password, time-out), taken from source.
+  void TakeDatabaseConnection(const PrefsClass &source);
 
   friend bool operator==(const PrefsClass &, const PrefsClass &) = default;
 };

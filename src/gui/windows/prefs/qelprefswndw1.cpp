@@ -194,14 +194,7 @@ void QelPrefsWndw1::CancelButton_Action() {
   if (mReconnected) {
     // The connection made here stays; the settings go on naming it, so that
     // the program's requests go to the database that is open.
-    restored.databaseLocation = gPrefs.databaseLocation;
-    restored.databaseFile = gPrefs.databaseFile;
-    restored.databaseName = gPrefs.databaseName;
-    restored.databaseHost = gPrefs.databaseHost;
-    restored.databasePort = gPrefs.databasePort;
-    restored.databaseUsername = gPrefs.databaseUsername;
-    restored.databasePassword = gPrefs.databasePassword;
-    restored.databaseTimeOut = gPrefs.databaseTimeOut;
+    restored.TakeDatabaseConnection(gPrefs);
   }
   if (!(restored == gPrefs))
     AssignPrefs(restored);

@@ -260,14 +260,7 @@ void QelPrefsWndw1::databaseBrowseBtn_Action() {
 void QelPrefsWndw1::ResetDatabaseConnection() {
   // The connection is the program's, not the window's: the settings it is
   // made with are in force from now on, whatever OK or Cancel do later.
-  gPrefs.databaseLocation = mPrefs.databaseLocation;
-  gPrefs.databaseFile = mPrefs.databaseFile;
-  gPrefs.databaseName = mPrefs.databaseName;
-  gPrefs.databaseHost = mPrefs.databaseHost;
-  gPrefs.databasePort = mPrefs.databasePort;
-  gPrefs.databaseUsername = mPrefs.databaseUsername;
-  gPrefs.databasePassword = mPrefs.databasePassword;
-  gPrefs.databaseTimeOut = mPrefs.databaseTimeOut;
+  gPrefs.TakeDatabaseConnection(mPrefs);
   mReconnected = true;
   AppDB().Reconnect();
   // A fall-back onto the local file shows in the copy too.
