@@ -22,6 +22,8 @@ ValueBindings::ValueBindings(QWidget *root, std::vector<ValueRow> rows) : QObjec
     windowkit_detail::Bind(controls, this, b.row.field, Event::TextEdited, b.flag, b.row.entry, std::move(enter));
     const QList<QWidget *> found = controls.Find(QString::fromUtf8(b.row.field));
     b.field = found.isEmpty() ? nullptr : qobject_cast<QLineEdit *>(found.first());
+    if (b.field)
+      ShowInUseAtEntryEnd(b.field, b.row.entry, b.row.read, [this, &b] { ShowOne(b); });
     if (b.row.arrows) {
       windowkit_detail::Calls step;
       step.shape = 3; // EventBinding's StepAction
@@ -56,7 +58,10 @@ void ValueBindings::ClearFlags() {
 
 void ValueBindings::Enter(Bound &b) {
   double v = 0;
-  if (!TakeNumber(b.field, b.row.entry, *b.flag, v, [this, &b] { ShowOne(b); }))
+  const auto showInUse = [this, &b] { ShowOne(b); };
+  if (!TakeNumber(b.field, b.row.entry, *b.flag, v, showInUse))
+    return;
+  if (b.row.quantity && !TakePlausible(*b.row.quantity, v, showInUse))
     return;
   if (!b.row.write(v)) {
     Beep();

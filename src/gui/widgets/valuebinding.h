@@ -4,8 +4,9 @@
 // (a course field through the open plan's commands, or a field of a settings
 // copy). The binding does what every number field's handler did by hand: the
 // key filter and the user-edit flag, parse or beep, the write, and showing
-// the value in use again in every bound field, so a window declares rows and
-// writes no handler.
+// the value in use again in every bound field, the plausible range of a plan
+// quantity, and the value in use shown again when an entry ends with the
+// field emptied, so a window declares rows and writes no handler.
 //
 //   ValueBindings values(this, {
 //       {.field = "DTkField", .entry = Entry::PosNumeric, .pattern = "#.000",
@@ -17,6 +18,7 @@
 //        .step = {1, 10, -9999, 9999}},
 //   });
 
+#include "model/plausible.h"
 #include "model/steprule.h"
 #include "widgets/windowkit.h"
 
@@ -26,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -41,6 +44,9 @@ struct ValueRow {
   // shown again).
   std::function<bool(double)> write = {};
   StepRule step{};
+  // The quantity whose plausible range a typed value must lie in; none for
+  // values that are not plan quantities (axis limits, time-outs).
+  std::optional<Quantity> quantity = std::nullopt;
   // The arrows' rule where it depends on what is shown (a modality, a log
   // axis); `step` otherwise.
   std::function<StepRule()> stepRule = {};

@@ -1,5 +1,6 @@
 #include "widgets/windowkit.h"
 
+#include "model/plausible.h"
 #include "platform/uiseam.h"
 #include "widgets/arrows.h"
 #include "widgets/numericentry.h"
@@ -115,6 +116,29 @@ bool TakeEntry(bool parsed, EditFlag &flag, const std::function<void()> &showSto
 bool TakeNumber(const QLineEdit *field, Entry entry, EditFlag &flag, double &value,
                 const std::function<void()> &showStored) {
   return TakeEntry(ParseEntry(field->text(), entry, value), flag, showStored);
+}
+
+bool TakePlausible(Quantity quantity, double value, const std::function<void()> &showStored) {
+  if (IsPlausible(quantity, value))
+    return true;
+  const PlausibleRange range = RangeOf(quantity);
+  if (range.low > 0 && value >= 0 && value < range.low)
+    return false; // still being typed
+  Beep();
+  MsgBox(PlausibleRangeMessage(quantity));
+  if (showStored)
+    showStored();
+  return false;
+}
+
+void ShowInUseAtEntryEnd(QLineEdit *field, Entry entry, std::function<double()> inUse,
+                         std::function<void()> showStored) {
+  QObject::connect(field, &QLineEdit::editingFinished, field,
+                   [field, entry, inUse = std::move(inUse), showStored = std::move(showStored)] {
+                     double typed = 0;
+                     if (!ParseEntry(field->text(), entry, typed) || typed != inUse())
+                       showStored();
+                   });
 }
 
 // ---- Programme writes ----

@@ -67,6 +67,7 @@ class QMenu;
 class QObject;
 class QTextEdit;
 class QWidget;
+enum class Quantity; // model/plausible.h
 
 // ---- The user-edit flag ----
 
@@ -112,6 +113,20 @@ bool TakeEntry(bool parsed, EditFlag &flag, const std::function<void()> &showSto
 // The same for a field's text, parsed as entry; value is the number.
 bool TakeNumber(const QLineEdit *field, Entry entry, EditFlag &flag, double &value,
                 const std::function<void()> &showStored);
+
+// The range step, after TakeNumber: a value the quantity can never have
+// (model/plausible.h) is refused with a beep and a message naming the
+// range, and the value in use is shown again. A value under a positive least
+// value (the "0." on the way to "0.5") is neither taken nor refused: the
+// field keeps the text while the user types on, and the end of the entry
+// shows the value in use again if the text never became one.
+bool TakePlausible(Quantity quantity, double value, const std::function<void()> &showStored);
+// At the end of an entry (Return, or the field losing the focus) a field
+// whose text is not the value in use (emptied, or left at a value that was
+// held or refused) shows the value in use again, so no field stands blank or
+// wrong beside the value the plan computes with.
+void ShowInUseAtEntryEnd(QLineEdit *field, Entry entry, std::function<double()> inUse,
+                         std::function<void()> showStored);
 
 // ---- Programme writes: true when the control changed ----
 

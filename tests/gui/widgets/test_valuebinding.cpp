@@ -6,6 +6,8 @@
 #include "widgets/settingsform.h"
 #include "widgets/valuebinding.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -129,6 +131,88 @@ private slots:
     f.values->Show();
     QCOMPARE(f.Field("Low")->text(), u"7.0"_s);
     QVERIFY(f.edits.isEmpty());
+  }
+
+  // A plan quantity's field keeps to its plausible range: a value above it
+  // is refused with a beep and the message naming the range; a value under
+  // a positive least one is held while the user types on; pasted text meets
+  // the same checks; an entry that ends with the field emptied or held shows
+  // the value in use again.
+  void plausibleRange() {
+    TestEnv env;
+    double percent = 100;
+    QWidget w;
+    // clang-format off
+    static const ControlSpec kControls[] = {
+        {.name = "Pct", .kind = ControlKind::LineEdit, .left = 10, .top = 10, .width = 80, .height = 20, .tabIndex = 0},
+        {.name = "Other", .kind = ControlKind::LineEdit, .left = 10, .top = 40, .width = 80, .height = 20, .tabIndex = 1},
+    };
+    // clang-format on
+    w.resize(120, 70);
+    BuildControls(&w, kControls);
+    ValueBindings values(&w, {{.field = "Pct",
+                               .entry = Entry::PosNumeric,
+                               .pattern = "###.0",
+                               .read = [&] { return percent; },
+                               .write =
+                                   [&](double v) {
+                                     percent = v;
+                                     return true;
+                                   },
+                               .quantity = Quantity::Percent}});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *pct = values.Field("Pct");
+    QLineEdit *other = w.findChild<QLineEdit *>(u"Other"_s);
+
+    TypeOver(pct, u"0.5"_s); // "0" is on the way to 0.5, not a refusal
+    QCOMPARE(percent, 0.5);
+    QCOMPARE(env.ui.beeps, 0);
+    QVERIFY(env.ui.messages.isEmpty());
+
+    TypeOver(pct, u"1000"_s);
+    QCOMPARE(percent, 100.0);
+    QCOMPARE(env.ui.beeps, 1);
+    QCOMPARE(env.ui.messages, QStringList{PlausibleRangeMessage(Quantity::Percent)});
+    QVERIFY(env.ui.messages.first().contains(u"0.1 and 999.9"_s));
+    QCOMPARE(pct->text(), u"100.0"_s);
+
+    struct Paste {
+      QString text;
+      bool taken;
+    };
+    const Paste pastes[] = {
+        {QString(100000, u'7'), false}, // a huge paste: no finite number
+        {u"\u200f42"_s, false},         // a right-to-left mark before the digits
+        {u"5000"_s, false},             // a number, but out of range
+        {u"42.5"_s, true},
+    };
+    for (const Paste &p : pastes) {
+      const double before = percent;
+      pct->setFocus();
+      pct->selectAll();
+      QApplication::clipboard()->setText(p.text);
+      QTest::keySequence(pct, QKeySequence::Paste);
+      QCOMPARE(percent, p.taken ? p.text.toDouble() : before);
+      QCOMPARE(pct->text(), p.taken ? p.text : u"%1"_s.arg(before, 0, 'f', 1));
+    }
+
+    // Emptied: never left blank beside the value in use.
+    pct->setFocus();
+    pct->selectAll();
+    QTest::keyClick(pct, Qt::Key_Backspace);
+    QCOMPARE(pct->text(), u"42.5"_s);
+    QCOMPARE(percent, 42.5);
+
+    // Held at "0.0", then the entry ends by leaving the field: the value in
+    // use comes back.
+    TypeOver(pct, u"0.0"_s);
+    QCOMPARE(percent, 42.5);
+    QCOMPARE(pct->text(), u"0.0"_s);
+    QTest::keyClick(pct, Qt::Key_Tab);
+    QVERIFY(other->hasFocus());
+    QCOMPARE(pct->text(), u"42.5"_s);
   }
 
   // OK puts the copy in force and says whether it changed anything; Cancel

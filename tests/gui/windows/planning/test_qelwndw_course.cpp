@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The quantities of a course that the tables name.
-double &Quantity(RegimenClass &c, const QString &name) {
+double &CourseValue(RegimenClass &c, const QString &name) {
   static double dummy = 0;
   if (name == u"totalDose"_s)
     return c.totalDose;
@@ -275,7 +275,7 @@ private slots:
     c.EBRTLockedField = kEBRTLockFractions;
     Refresh(w);
     Type(w, field, typed);
-    QCOMPARE(Quantity(c, quantity), stored);
+    QCOMPARE(CourseValue(c, quantity), stored);
     QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(c.numFractions, 30);
@@ -418,12 +418,12 @@ private slots:
     c.type = Modality(type);
     c.EBRTLockedField = kEBRTLockFractions;
     c.LDRLockedField = kLDRLockDosePerImplant;
-    Quantity(c, quantity) = start;
+    CourseValue(c, quantity) = start;
     Refresh(w);
-    Quantity(c, quantity) = start;
+    CourseValue(c, quantity) = start;
     const int before = mRecomputes;
     Click(Find<UpDownArrows>(w, arrows), up, larger);
-    QVERIFY2(qAbs(Quantity(c, quantity) - expected) < 1e-9, qPrintable(QString::number(Quantity(c, quantity))));
+    QVERIFY2(qAbs(CourseValue(c, quantity) - expected) < 1e-9, qPrintable(QString::number(CourseValue(c, quantity))));
     QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
     QCOMPARE(mRecomputes - before, 1);
     QCOMPARE(mEnv->ui.beeps, 0);
