@@ -87,6 +87,7 @@ void QelPrefsWndw1::Init() {
   mPrefs.Copy(gPrefs);
   mSavePrefs.Copy(gPrefs);
   mReconnected = false;
+  prefsDirty = false;
   const int page = gPrefsListIndex >= 0 && gPrefsListIndex < kPages ? gPrefsListIndex : 0;
   mListBox1->SetListIndex(page);
   mPagePanel1->setCurrentIndex(page);
@@ -144,13 +145,21 @@ void QelPrefsWndw1::DefaultBtn_Action() {
   UpdatePrefsStuff();
 }
 
-bool QelPrefsWndw1::DoSavePrefs() {
+bool QelPrefsWndw1::RefuseSmtpSettings() {
   const QString problem = SmtpSettingsProblem(mPrefs);
-  if (!problem.isEmpty()) {
-    MsgBox(problem);
-    mListBox1->SetListIndex(1);
+  if (problem.isEmpty())
     return false;
-  }
+  MsgBox(problem);
+  mListBox1->SetListIndex(1);
+  return true;
+}
+
+bool QelPrefsWndw1::DoSavePrefs() {
+  ReadPreferencesFields();
+  if (RefuseSmtpSettings())
+    return false;
+  // What is saved is also what the program runs with, as if the pages had
+  // edited the settings in force; Cancel still puts back those of the opening.
   AssignPrefs(mPrefs);
   const bool saved = SavePreferences();
   // The writer stamps the running program's version into what it wrote.
@@ -159,30 +168,46 @@ bool QelPrefsWndw1::DoSavePrefs() {
   // What was typed now lives in the store; the fields show it no more.
   ShowPasswordField(mdatabasePassword, mPrefs.databasePassword);
   ShowPasswordField(msmtpPassword, mPrefs.smtpPassword);
-  if (!saved)
+  if (!saved) {
     MsgBox(QStringLiteral("An error ocurred while saving Preferences."));
-  return saved;
+    return false;
+  }
+  MsgBox(QStringLiteral("Preferences saved."));
+  prefsDirty = false;
+  return true;
+}
+
+void QelPrefsWndw1::ValidateChanges() {
+  if (!prefsDirty)
+    return;
+  prefsDirty = false;
+  UiSeam::Dialog question;
+  question.icon = UiSeam::Icon::Caution;
+  question.message = QStringLiteral("The current preference settings are limited to this instance of Qel unless they "
+                                    "are saved. Do you want to save the current settings to make changes permanent?");
+  question.actionCaption = QStringLiteral("Yes");
+  question.cancelCaption = QStringLiteral("No");
+  question.cancelVisible = true;
+  if (UiSeam::Get().ShowDialog(question) == UiSeam::Button::Action)
+    DoSavePrefs();
 }
 
 void QelPrefsWndw1::SaveButton_Action() {
   ReadPreferencesFields();
-  if (!SmtpSettingsProblem(mPrefs).isEmpty()) {
-    DoSavePrefs(); // tells why
-    return;
-  }
-  if (DoSavePrefs())
-    MsgBox(QStringLiteral("Preferences saved."));
+  if (RefuseSmtpSettings())
+    return; // nothing is written while the settings are refused
+  DoSavePrefs();
   DoSaveAllStaff();
 }
 
 void QelPrefsWndw1::OKButton_Action() {
   ReadPreferencesFields();
-  if (!SmtpSettingsProblem(mPrefs).isEmpty()) {
-    DoSavePrefs(); // tells why; the window stays open
-    return;
-  }
+  if (RefuseSmtpSettings())
+    return; // the window stays open
   UpdateNameLists();
-  DoSavePrefs();
+  // In force for this run; the file is written only when the user says so.
+  AssignPrefs(mPrefs);
+  ValidateChanges();
   emit PlanEvents::Get().preferencesChanged();
   UpdatePlots();
   done(QDialog::Accepted);

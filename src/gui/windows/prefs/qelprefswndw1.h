@@ -141,13 +141,16 @@ class Graphics;
 // the SMTP server, the scheduled e-mail, the three staff lists and the
 // localization settings, one page each, chosen in the page list.
 //
-// It edits a copy of the preferences: OK assigns the copy to gPrefs and
-// writes the preferences file, Cancel drops it. The staff list boxes are
-// working copies of the staff lists in the same way. Two things act at once,
-// because they are not settings but acts: a reconnection of the patient
-// database (the database popup, "Connect") and the writing of a staff list
-// to its store ("Save", "Copy List to SQL", "Save Preferences", the database
-// side of "Delete").
+// It edits a copy of the preferences: OK puts the copy in force for this
+// run of the program and writes nothing, unless the user asked for a holiday
+// list or added or deleted staff (prefsDirty), when it offers to save the
+// preferences file; "Save Preferences" writes the file and the staff lists;
+// Cancel drops the copy and puts back the settings of the opening. The staff
+// list boxes are working copies of the staff lists that OK reads back. Two
+// things act at once, because they are not settings but acts: a
+// reconnection of the patient database (the database popup, "Connect") and
+// the writing of a staff list to its store ("Save", "Copy List to SQL",
+// "Save Preferences", the database side of "Delete").
 class QelPrefsWndw1 : public Sheet {
   Q_OBJECT
 public:
@@ -179,9 +182,12 @@ public:
   void ListBox1_Change();
   bool ListBox1_CellTextPaint(Graphics &g, int row, int column);
   void UpdateVersion();
-  // Writes the copy into gPrefs and the preferences file; false (told) when
-  // the file could not be written. Refuses (told) settings it cannot keep.
+  // Reads the fields, puts the copy in force and writes the preferences
+  // file; tells the outcome either way, and false when nothing was written.
+  // Refuses (told) settings it cannot keep.
   bool DoSavePrefs();
+  // OK's question whether to save, asked only when prefsDirty.
+  void ValidateChanges();
 
   // ---- Fields and their settings (qelprefswndw1_fields.cpp) ----
   void UpdatePrefsStuff();
@@ -263,6 +269,9 @@ public:
   // say anything about the password.
   bool databasePasswordTyped = false;
   bool smtpPasswordTyped = false;
+  // Changes that OK offers to save: a holiday list chosen, staff added or
+  // deleted. Cleared by the opening, a successful save and OK's question.
+  bool prefsDirty = false;
 
 protected:
   void CancelSheet() override;
@@ -289,6 +298,8 @@ private:
   // that what a row does not show (the last mailing) survives the editing.
   PersonsListClass mSource[3];
   void ShowPasswordField(QLineEdit *field, const QString &password);
+  // Tells why the copy's mail settings cannot be kept, if they cannot.
+  bool RefuseSmtpSettings();
 
   PrefsClass mPrefs;     // the copy the pages edit
   PrefsClass mSavePrefs; // gPrefs as it was when the window opened

@@ -181,6 +181,7 @@ void QelPrefsWndw1::HolidaysMenu_Change(int row) {
   if (!holidaysMenuDirty.Take() || row < 0)
     return;
   mPrefs.holidays = mHolidaysMenu->itemText(row);
+  prefsDirty = true;
   SetTextIfChanged(mHolidaysText, mPrefs.holidays);
 }
 

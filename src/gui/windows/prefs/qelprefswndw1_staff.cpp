@@ -140,6 +140,7 @@ void QelPrefsWndw1::AddStaff(StaffList which) {
   list->AddRow({QString(), QString(), QString(), QString()});
   const int row = list->RowCount() - 1;
   list->ShowRow(row);
+  prefsDirty = true;
   UpdatePrefsBtns();
   EditCell(which, row, 0);
 }
@@ -184,6 +185,7 @@ void QelPrefsWndw1::DeleteStaff(StaffList which) {
     list->SetRowTag(int(i), tags.at(i));
   }
   list->SetListIndex(row > 0 ? row - 1 : -1);
+  prefsDirty = true;
   UpdatePrefsBtns();
 }
 

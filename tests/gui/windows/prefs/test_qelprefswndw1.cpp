@@ -1,6 +1,6 @@
 // The preferences window driven as a user drives it: the page list, keys
 // typed into the fields, clicks on the boxes and buttons, rows chosen in the
-// popups, the staff lists edited in place, OK and Cancel.
+// popups, the staff lists edited in place, OK, Cancel and "Save Preferences".
 
 #include "guisupport.h"
 #include "testdatabase.h"
@@ -311,7 +311,7 @@ private slots:
     QCOMPARE(w->PagePanel1()->currentIndex(), 5);
   }
 
-  // ---- Fields: OK keeps, Cancel drops ----
+  // ---- Fields: OK puts in force, "Save Preferences" writes, Cancel drops ----
 
   void fieldsRoundTrip_data() {
     using Edit = std::function<void(QelPrefsWndw1 *)>;
@@ -390,15 +390,162 @@ private slots:
     QVERIFY(gPrefs == before);
     QVERIFY(ReadBack() == before);
 
-    // OK: the settings and the file hold the edit, and nothing else changed.
+    // OK: the settings in force hold the edit, asked nothing; the file does
+    // not.
     w = Open();
     ShowPage(w, page);
     edit(w);
     Click(w->OKButton());
     QVERIFY(Closed(w));
     QVERIFY(fixture->env.ui.messages.isEmpty());
+    QVERIFY(fixture->env.ui.dialogs.isEmpty());
     QVERIFY(edited(gPrefs));
+    QVERIFY(ReadBack() == before);
+
+    // Opened again, the page shows the setting in force, and "Save
+    // Preferences" writes it as shown.
+    const PrefsClass inForce = gPrefs;
+    w = Open();
+    Click(w->SaveButton());
+    QCOMPARE(fixture->env.ui.messages.first(), u"Preferences saved."_s);
     QVERIFY(edited(ReadBack()));
+    Click(w->OKButton());
+    QVERIFY(Closed(w));
+    QVERIFY(gPrefs == inForce);
+  }
+
+  // OK asks whether to save only after a holiday list was chosen or staff
+  // were added or deleted; No keeps the changes for this run only, Yes
+  // writes the preferences file but not the staff lists.
+  void okAsksOnlyAfterListChanges_data() {
+    using Edit = std::function<void(QelPrefsWndw1 *)>;
+    QTest::addColumn<int>("page");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("text typed") << 1 << Edit([](QelPrefsWndw1 *w) { TypeOver(w->smtpServer(), u"mail.example.org"_s); })
+                                << false;
+    QTest::newRow("box ticked") << 6 << Edit([](QelPrefsWndw1 *w) { Click(w->UpdatesCheckbox()); }) << false;
+    QTest::newRow("popup chosen") << 6 << Edit([](QelPrefsWndw1 *w) { ChooseRow(w->TxDaysPerWkMenu(), 3); }) << false;
+    QTest::newRow("day box") << 6 << Edit([](QelPrefsWndw1 *w) { Click(w->daybox6()); }) << false;
+    QTest::newRow("staff sorted") << 3 << Edit([](QelPrefsWndw1 *w) { Click(w->sortDoctorBtn()); }) << false;
+    QTest::newRow("staff cell typed") << 3 << Edit([](QelPrefsWndw1 *w) {
+      TypeIntoCell(w, w->doctorsList(), 0, 3, u"a@example.org"_s);
+    }) << false;
+    QTest::newRow("storage switched") << 3 << Edit([](QelPrefsWndw1 *w) { Click(w->doctorsSQLCheckBox()); }) << false;
+    QTest::newRow("holiday list") << 6 << Edit([](QelPrefsWndw1 *w) { ChooseRow(w->HolidaysMenu(), 1); }) << true;
+    QTest::newRow("doctor added") << 3 << Edit([](QelPrefsWndw1 *w) {
+      Click(w->addDoctorBtn());
+      QTest::keyClicks(w->CellEditor(), u"Bell"_s);
+      QTest::keyClick(w->CellEditor(), Qt::Key_Return);
+    }) << true;
+    QTest::newRow("resident deleted") << 4 << Edit([](QelPrefsWndw1 *w) {
+      ListBox *list = w->residentsList();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, 1).center());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, 1).center());
+      Click(w->deleteResidentBtn());
+      QCOMPARE(list->RowCount(), 0);
+    }) << true;
+    QTest::newRow("planner added") << 5 << Edit([](QelPrefsWndw1 *w) { Click(w->addPhysicistBtn()); }) << true;
+  }
+
+  void okAsksOnlyAfterListChanges() {
+    QFETCH(int, page);
+    using Edit = std::function<void(QelPrefsWndw1 *)>;
+    QFETCH(Edit, edit);
+    QFETCH(bool, asks);
+    WriteBytes(fixture->env.AppPath(u"QelHolidays/Canada.txt"_s), "x");
+    gResidents.persons = {MakePerson(u"Dunn"_s, false, u"2"_s, u"dunn@example.org"_s, 0)};
+    gResidents.numPersons = 1;
+    const PrefsClass before = gPrefs;
+    const PersonsListClass doctors = gDoctors;
+    const PersonsListClass residents = gResidents;
+    const QString doctorsFile = fixture->env.AppPath(u"QelStaff/QelDoctors.txt"_s);
+
+    for (const UiSeam::Button answer : {UiSeam::Button::Cancel, UiSeam::Button::Action}) {
+      const bool yes = answer == UiSeam::Button::Action;
+      gPrefs = before;
+      gDoctors = doctors;
+      gResidents = residents;
+      QelPrefsWndw1 *w = Open();
+      ShowPage(w, page);
+      edit(w);
+      ShowPage(w, 6);
+      TypeOver(w->clinicName(), yes ? u"Yes Clinic"_s : u"No Clinic"_s);
+      fixture->env.ui.dialogAnswers.push_back(answer);
+      Click(w->OKButton());
+      QVERIFY(Closed(w));
+      QCOMPARE(gPrefs.clinicName, yes ? u"Yes Clinic"_s : u"No Clinic"_s); // in force either way
+      if (!asks) {
+        QVERIFY(fixture->env.ui.dialogs.isEmpty());
+        QVERIFY(fixture->env.ui.messages.isEmpty());
+        QCOMPARE(ReadBack().clinicName, before.clinicName);
+        continue;
+      }
+      QCOMPARE(fixture->env.ui.dialogs.size(), 1);
+      const UiSeam::Dialog &question = fixture->env.ui.dialogs.first();
+      QCOMPARE(question.message,
+               u"The current preference settings are limited to this instance of Qel unless they are saved. "
+               "Do you want to save the current settings to make changes permanent?"_s);
+      QCOMPARE(question.icon, UiSeam::Icon::Caution);
+      QCOMPARE(question.actionCaption, u"Yes"_s);
+      QCOMPARE(question.cancelCaption, u"No"_s);
+      QVERIFY(question.cancelVisible && !question.alternateVisible);
+      QCOMPARE(fixture->env.ui.messages, yes ? QStringList({u"Preferences saved."_s}) : QStringList());
+      QCOMPARE(ReadBack().clinicName, yes ? u"Yes Clinic"_s : before.clinicName);
+      QCOMPARE(ReadBack().holidays, yes ? gPrefs.holidays : before.holidays);
+      QVERIFY(!QFile::exists(doctorsFile)); // the staff lists go to their stores by their own saving only
+    }
+  }
+
+  // A save that succeeded leaves OK nothing to ask; one that failed leaves
+  // the question, whose Yes tries again and closes the window whatever
+  // comes of it.
+  void saveSettlesTheQuestion_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("saved") << true;
+    QTest::newRow("file missing") << false;
+  }
+
+  void saveSettlesTheQuestion() {
+    QFETCH(bool, fileThere);
+    if (!fileThere)
+      QVERIFY(QFile::remove(fixture->PrefsPath(QString::fromLatin1(kPreferencesFileName))));
+    const QString saved = fileThere ? u"Preferences saved."_s : u"An error ocurred while saving Preferences."_s;
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 3);
+    Click(w->addDoctorBtn());
+    QTest::keyClicks(w->CellEditor(), u"Bell"_s);
+    QTest::keyClick(w->CellEditor(), Qt::Key_Return);
+    Click(w->SaveButton());
+    QVERIFY(!Closed(w));
+    QCOMPARE(fixture->env.ui.messages,
+             QStringList(
+                 {saved, u"The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated."_s}));
+    fixture->env.ui.Clear();
+    Click(w->OKButton());
+    QVERIFY(Closed(w));
+    QCOMPARE(fixture->env.ui.dialogs.size(), fileThere ? 0 : 1);
+    QCOMPARE(fixture->env.ui.messages, fileThere ? QStringList() : QStringList({saved}));
+    QCOMPARE(gDoctors.numPersons, 4);
+  }
+
+  // "Save Preferences" writes what the pages show; a later Cancel puts back
+  // the settings of the opening, not those saved, and the file keeps them.
+  void saveThenCancel() {
+    const PrefsClass before = gPrefs;
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 6);
+    TypeOver(w->clinicName(), u"North"_s);
+    Click(w->UpdatesCheckbox());
+    Click(w->SaveButton());
+    QCOMPARE(gPrefs.clinicName, u"North"_s);
+    TypeOver(w->clinicName(), u"South"_s);
+    Click(w->CancelButton());
+    QVERIFY(Closed(w));
+    QVERIFY(gPrefs == before);
+    const PrefsClass file = ReadBack();
+    QCOMPARE(file.clinicName, u"North"_s);
+    QVERIFY(file.checkForUpdates);
   }
 
   // A chooser cancelled leaves both fields and the settings as they were.
@@ -429,6 +576,7 @@ private slots:
       ShowPage(w, page);
     Click(w->OKButton());
     QVERIFY(gPrefs == before);
+    QVERIFY(fixture->env.ui.dialogs.isEmpty());
   }
 
   void defaultsResetTheShownPageOnly() {
@@ -558,9 +706,19 @@ private slots:
     QelPrefsWndw1 *w = Open();
     ShowPage(w, 6);
     TypeOver(w->clinicName(), u"North"_s);
-    Click(w->OKButton());
-    QCOMPARE(fixture->env.ui.messages, QStringList({u"An error ocurred while saving Preferences."_s}));
+    Click(w->SaveButton());
+    QCOMPARE(
+        fixture->env.ui.messages,
+        QStringList({u"An error ocurred while saving Preferences."_s,
+                     u"The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated."_s}));
     QCOMPARE(gPrefs.clinicName, u"North"_s); // in force for this run
+    QVERIFY(!QFile::exists(fixture->PrefsPath(QString::fromLatin1(kPreferencesFileName))));
+    // OK writes nothing, so it has nothing to fail.
+    fixture->env.ui.Clear();
+    Click(w->OKButton());
+    QVERIFY(Closed(w));
+    QVERIFY(fixture->env.ui.messages.isEmpty());
+    QCOMPARE(gPrefs.clinicName, u"North"_s);
   }
 
   // ---- Staff lists ----
@@ -634,7 +792,10 @@ private slots:
     fixture->env.ui.dialogAnswers.push_back(UiSeam::Button::Action);
     Click(w->deleteDoctorBtn());
     QCOMPARE(fixture->env.ui.dialogs.last().message, u"Delete this person from the SQL database as well?"_s);
+    // The deletion makes OK offer to save; Yes writes the storage choice.
+    fixture->env.ui.dialogAnswers.push_back(UiSeam::Button::Action);
     Click(w->OKButton());
+    QVERIFY(fixture->env.ui.dialogs.last().message.startsWith(u"The current preference settings"_s));
     QVERIFY(gPrefs.doctorsSQL);
     QVERIFY(ReadBack().doctorsSQL);
     PersonsListClass table;
