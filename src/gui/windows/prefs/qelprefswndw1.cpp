@@ -188,8 +188,10 @@ void QelPrefsWndw1::ValidateChanges() {
   question.actionCaption = QStringLiteral("Yes");
   question.cancelCaption = QStringLiteral("No");
   question.cancelVisible = true;
-  if (UiSeam::Get().ShowDialog(question) == UiSeam::Button::Action)
-    DoSavePrefs();
+  if (UiSeam::Get().ShowDialog(question) != UiSeam::Button::Action)
+    return;
+  if (DoSavePrefs() && mStaffAddedOrDeleted)
+    DoSaveAllStaff();
 }
 
 void QelPrefsWndw1::SaveButton_Action() {

@@ -272,6 +272,10 @@ public:
   // Changes that OK offers to save: a holiday list chosen, staff added or
   // deleted. Cleared by the opening, a successful save and OK's question.
   bool prefsDirty = false;
+  // Staff were added or deleted since the lists were last saved: the Yes of
+  // OK's question saves the lists too, or the people it asked about would
+  // be lost at quit after the user chose to keep them.
+  bool mStaffAddedOrDeleted = false;
 
 protected:
   void CancelSheet() override;

@@ -141,6 +141,7 @@ void QelPrefsWndw1::AddStaff(StaffList which) {
   const int row = list->RowCount() - 1;
   list->ShowRow(row);
   prefsDirty = true;
+  mStaffAddedOrDeleted = true;
   UpdatePrefsBtns();
   EditCell(which, row, 0);
 }
@@ -186,6 +187,7 @@ void QelPrefsWndw1::DeleteStaff(StaffList which) {
   }
   list->SetListIndex(row > 0 ? row - 1 : -1);
   prefsDirty = true;
+  mStaffAddedOrDeleted = true;
   UpdatePrefsBtns();
 }
 

@@ -416,7 +416,8 @@ private slots:
 
   // OK asks whether to save only after a holiday list was chosen or staff
   // were added or deleted; No keeps the changes for this run only, Yes
-  // writes the preferences file but not the staff lists.
+  // writes the preferences file, and the staff lists when staff were added
+  // or deleted (the people the question was about are kept).
   void okAsksOnlyAfterListChanges_data() {
     using Edit = std::function<void(QelPrefsWndw1 *)>;
     QTest::addColumn<int>("page");
@@ -490,10 +491,15 @@ private slots:
       QCOMPARE(question.actionCaption, u"Yes"_s);
       QCOMPARE(question.cancelCaption, u"No"_s);
       QVERIFY(question.cancelVisible && !question.alternateVisible);
-      QCOMPARE(fixture->env.ui.messages, yes ? QStringList({u"Preferences saved."_s}) : QStringList());
+      const bool staffChanged = page != 6;
+      QStringList saidOnYes = {u"Preferences saved."_s};
+      if (staffChanged)
+        saidOnYes << u"The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated."_s;
+      QCOMPARE(fixture->env.ui.messages, yes ? saidOnYes : QStringList());
       QCOMPARE(ReadBack().clinicName, yes ? u"Yes Clinic"_s : before.clinicName);
       QCOMPARE(ReadBack().holidays, yes ? gPrefs.holidays : before.holidays);
-      QVERIFY(!QFile::exists(doctorsFile)); // the staff lists go to their stores by their own saving only
+      QCOMPARE(QFile::exists(doctorsFile), yes && staffChanged);
+      QFile::remove(doctorsFile);
     }
   }
 
