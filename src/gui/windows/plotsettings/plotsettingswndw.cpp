@@ -114,6 +114,8 @@ void PlotSettingsWndw::Field_TextChange(NumberField &f) {
   double v = 0;
   if (!TakeNumber(f.field, f.entry, *f.flag, v, [this, &f] { ShowField(f); }))
     return;
+  if (f.quantity && !TakePlausible(*f.quantity, v, [this, &f] { ShowField(f); }))
+    return;
   if (!f.write(v)) {
     // A value the settings cannot take is refused. The text stays while it
     // is being typed (on its way from "0" to "0.5", say) and gives way to

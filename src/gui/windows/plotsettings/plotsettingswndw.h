@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "state/globals.h"
 #include "widgets/arrows.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #define PLOT_SETTINGS_WNDW_CONTROLS(X) \
@@ -281,6 +283,8 @@ public:
     // shown again).
     std::function<bool(double)> write;
     std::function<void()> after; // refreshes beyond the field itself
+    // The plan quantity whose plausible range a typed value must lie in.
+    std::optional<Quantity> quantity = std::nullopt;
     QLineEdit *field = nullptr;
     std::unique_ptr<EditFlag> flag = std::make_unique<EditFlag>();
   };

@@ -98,8 +98,10 @@ void PlotSettingsWndw::DefineFields() {
          ShowField(*FieldNamed(QStringLiteral("DTField")));
          UpdateGamma();
        }});
+  mFields.back().quantity = Quantity::AlphaBeta;
   add({"DTField", "DTArrows", Entry::PosNumeric, "##.000", Fixed(PlotSteps::kDT),
        [] { return GetDTDose(gAcuteEffects); }, [&plan](double v) { return plan.SetShownDTDose(v); }, gamma});
+  mFields.back().quantity = Quantity::DT;
   add({"DTkField", "DTkArrows", Entry::PosNumeric, "#.000", Fixed(PlotSteps::kDTk),
        [] { return GetDTkFactor(gAcuteEffects); }, [&plan](double v) { return plan.SetShownDTk(v); }, gamma});
   add({"NumYLogs", "NumYLogsArrows", Entry::PosInteger, "##", Fixed(PlotSteps::kNumYLogs),

@@ -1,4 +1,5 @@
 #include "guisupport.h"
+#include "model/plausible.h"
 #include "testsupport.h"
 #include "windows/plotsettings/plotsettingswndw.h"
 
@@ -415,6 +416,7 @@ private slots:
     QTest::newRow("k 0") << u"DTkField"_s << u"0"_s << u"1.000"_s;
     QTest::newRow("a fraction of fractions") << u"NumF"_s << u"12.5"_s << u"50"_s;
     QTest::newRow("a fraction of a pixel") << u"SrcLeft"_s << u"-2.5"_s << u"0"_s;
+    QTest::newRow("alpha/beta above its range") << u"AlphaBetaField"_s << u"5000"_s << u"10.00000"_s;
   }
   void refusedEntries() {
     QFETCH(QString, field);
@@ -430,6 +432,9 @@ private slots:
     QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
     f->insert(text);
     QVERIFY(mEnv->ui.beeps > 0);
+    // A plan quantity beyond what a clinic could use says which range holds.
+    if (text.toDouble() > 1000)
+      QCOMPARE(mEnv->ui.messages.value(0), PlausibleRangeMessage(Quantity::AlphaBeta));
     // Once the field is left, it shows what is stored.
     QVERIFY(f->hasFocus());
     f->clearFocus();
