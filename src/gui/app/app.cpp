@@ -358,14 +358,29 @@ void QelApp::Event_Open() {
   planning.activateWindow();
   Secrets::WhenLoaded([] { SettleStoredPasswords(); });
 
-  // What the user need not wait for before the window is painted: the
-  // windows held back, built, placed and shown behind it, the page layout of
-  // the platform's printer (asking the print system takes longer than
-  // anything else at start), the notices held back, and the quiet version
-  // check, which waits on a web server for up to its own time-out.
-  AfterFirstPaint(&planning, this, [this] {
-    ShowHeldBackWindows();
-    StartPrinterSetup();
+  AfterFirstPaint(&planning, this, [this] { RunAfterFirstPaint(AfterFirstPaintSteps(), 0); });
+
+  mStarted = true;
+  const QStringList pending = std::exchange(mPendingDocuments, {});
+  for (const QString &path : pending)
+    Event_OpenDocument(path);
+}
+
+// What the user need not wait for before the window is painted: the
+// windows held back, each built on its own, then placed and shown behind it,
+// the page layout of the platform's printer (asking the print system takes
+// longer than anything else at start), the notices held back, and the quiet
+// version check, which waits on a web server for up to its own time-out.
+std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
+  std::vector<std::function<void()>> steps;
+  for (const auto &build : buildOncePlanningWindowPainted)
+    steps.push_back([build] {
+      if (QelWndw::exists() && !Quitting::Confirmed())
+        build();
+    });
+  steps.push_back([this] { ShowHeldBackWindows(); });
+  steps.push_back([] { StartPrinterSetup(); });
+  steps.push_back([this] {
     // The scheduled mail looks at its hour from here on, whatever window is
     // shown; its work runs on the event loop and its sending on the mail
     // client's thread.
@@ -374,11 +389,19 @@ void QelApp::Event_Open() {
     if (gPrefs.checkForUpdates && checkForVersionUpdate)
       checkForVersionUpdate(false);
   });
+  return steps;
+}
 
-  mStarted = true;
-  const QStringList pending = std::exchange(mPendingDocuments, {});
-  for (const QString &path : pending)
-    Event_OpenDocument(path);
+// Each step in a turn of the event loop of its own, on a timer rather than
+// a posted call: what the window system and the user have queued meanwhile
+// (a key, a click, a repaint) comes first.
+void QelApp::RunAfterFirstPaint(std::vector<std::function<void()>> steps, std::size_t next) {
+  if (next >= steps.size())
+    return;
+  QTimer::singleShot(1, this, [this, steps = std::move(steps), next]() mutable {
+    steps[next]();
+    RunAfterFirstPaint(std::move(steps), next + 1);
+  });
 }
 
 void QelApp::ShowHeldBackWindows() {
