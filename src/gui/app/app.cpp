@@ -74,8 +74,8 @@ private:
 // Where the platform names its default font by an alias ("Sans Serif"), every
 // font made from it is looked up twice, the alias first and then the family
 // the font configuration puts in its place. Named by that family, each font
-// is found at once, and draws the same. Asked once the launch window is up,
-// the first moment start-up needs a font.
+// is found at once, and draws the same. Asked just before start-up first
+// draws a text: the launch window's first message, or the planning window.
 void NameTheFontFamily() {
   WaitForFontConfiguration();
   QFont font = QApplication::font();
@@ -300,7 +300,17 @@ bool QelApp::_HelpUpdates_Action(int) {
   return true;
 }
 
-void QelApp::LaunchMessage(const QString &text) { LaunchWndw::instance().ShowMessage(text); }
+void QelApp::NameFontsBeforeText() {
+  if (mFontsNamed)
+    return;
+  mFontsNamed = true;
+  NameTheFontFamily();
+}
+
+void QelApp::LaunchMessage(const QString &text) {
+  NameFontsBeforeText();
+  LaunchWndw::instance().ShowMessage(text);
+}
 
 void QelApp::Event_Open() {
   mStarted = false;
@@ -321,7 +331,10 @@ void QelApp::Event_Open() {
   launch.CentreOnScreen();
   launch.show();
   launch.UpdateWindow();
-  NameTheFontFamily();
+  // The font configuration is still being read beside us (StartUpWarmUp):
+  // the first text waits for it, and what needs no font (reading the
+  // preferences) goes on meanwhile.
+  mFontsNamed = false;
 
   if (LoadPreferences()) {
     gPrefsLoaded = true;
@@ -344,6 +357,7 @@ void QelApp::Event_Open() {
   // paint (the ESC window, the calendar, the preview) are held back until it
   // has painted, and placed then as they would have been now.
   HoldBackUnbuiltWindows(true);
+  NameFontsBeforeText();
   QelWndw &planning = QelWndw::instance();
   gWindowsStates.Init();
 

@@ -105,6 +105,8 @@ private:
   void OpenWindow(const QString &name);
   void ShowPlanningWindow();
   void LaunchMessage(const QString &text);
+  // Names the application's font family once, before the first text.
+  void NameFontsBeforeText();
   // The work start-up leaves for after the planning window's first paint,
   // a step at a time (AfterFirstPaintSteps).
   std::vector<std::function<void()>> AfterFirstPaintSteps();
@@ -115,6 +117,7 @@ private:
 
   bool mStarted = false;
   bool mClosed = false;
+  bool mFontsNamed = false;
   QStringList mPendingDocuments;
   QPointer<QMenuBar> mAppMenuBar;
   std::unique_ptr<MailCenter> mMail;
