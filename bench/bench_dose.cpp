@@ -6,9 +6,11 @@
 // solve against one forward course BED of the same course (what a solve
 // costs in forward evaluations), and the course BED of a thousand varied
 // courses against a loop that writes the same formulas out by hand over the
-// same array (goal: at most 1.5 times the hand-inlined loop), so the cost of
-// the dose model's structure (calls, dispatch, reads of the Biology it is
-// handed) shows as a ratio.
+// same array, once with the biology worked out for the loop (as the plan
+// recompute runs it) and once with the Biology handed to each course (as the
+// plots and solvers call it) (goal: at most 1.5 times the hand-inlined loop),
+// so the cost of the dose model's structure (calls, dispatch, reads of the
+// Biology it is handed) shows as a ratio.
 
 #include "model/dose.h"
 #include "state/globals.h"
@@ -261,6 +263,17 @@ double CourseBEDPass(std::vector<RegimenClass> &pool, const Biology &bio) {
   return sum;
 }
 
+// As the plots and the solvers call it: a course at a time, with the Biology
+// itself.
+double CourseBEDPassPerCourse(std::vector<RegimenClass> &pool, const Biology &bio) {
+  double sum = 0;
+  for (RegimenClass &c : pool) {
+    CalcCourseBED(c, bio);
+    sum += c.AcuteBED + c.LateBED;
+  }
+  return sum;
+}
+
 } // namespace
 
 void BenchDose::courseBEDAgainstHandInlined_data() {
@@ -286,6 +299,7 @@ void BenchDose::courseBEDAgainstHandInlined() {
   // The comparison is only fair if both loops compute the same thing from
   // the same array: one pass of each, compared to the last bit of their sum.
   const double modelSum = CourseBEDPass(pool, bio);
+  const double perCourseSum = CourseBEDPassPerCourse(pool, bio);
   const double handSum = HandInlinedPass(kind, pool);
 
   double sink = 0;
@@ -296,7 +310,18 @@ void BenchDose::courseBEDAgainstHandInlined() {
   bench::Print(qPrintable(QStringLiteral("%1: CalcCourseBED vs the hand-inlined loop, same array")
                               .arg(QString::fromLatin1(QTest::currentDataTag()))),
                "CalcCourseBED (ns/course)", "hand-inlined (ns/course)", r, 1e9 / kPoolSize, "ns", 1.5);
+
+  const auto perCourse = bench::RunSideBySide(
+      kRounds, kPassesPerTurn, [&] { sink += CourseBEDPassPerCourse(pool, bio); },
+      [&] { sink += HandInlinedPass(kind, pool); });
+  mSink = sink;
+  bench::Print(qPrintable(QStringLiteral("%1: CalcCourseBED with the Biology, a course at a time, vs the same loop")
+                              .arg(QString::fromLatin1(QTest::currentDataTag()))),
+               "CalcCourseBED(course, Biology) (ns/course)", "hand-inlined (ns/course)", perCourse, 1e9 / kPoolSize,
+               "ns", 1.5);
   QVERIFY(modelSum > 0);
+  QVERIFY2(perCourseSum == handSum,
+           qPrintable(QStringLiteral("sums differ: %1 / %2").arg(perCourseSum, 0, 'g', 17).arg(handSum, 0, 'g', 17)));
   QVERIFY2(modelSum == handSum,
            qPrintable(QStringLiteral("sums differ: %1 / %2").arg(modelSum, 0, 'g', 17).arg(handSum, 0, 'g', 17)));
 }

@@ -1,17 +1,28 @@
-// Start-up against a minimal Qt program, side by side in one run: the time
-// from starting the process to the first paint of its window on the idle
-// event loop, offscreen. One side is the program itself (bench_startup_qel:
-// main()'s RunQel with a watcher of the planning window's first paint, in a
-// portable folder with the shipped data); the other a minimal Qt program
-// that opens a 1000x680 window with a menu bar (bench_startup_minimal). Each
-// round starts both, in turns that alternate which goes first; each round
-// gives one ratio program / minimal, and min, median and max over the rounds
-// are printed. Both run once with a real keyring (the test command's Secret
-// Service on a private bus: QEL_TEST_DBUS_ADDRESS when set, else started
-// here with tests/services/keyring.start) holding the program's passwords,
-// and once with none (a bus address nobody listens on). The process start is
-// taken just before the fork, the paint by the child on the same clock
+// Start-up side by side in one run: the time from starting the process to
+// the first paint of its window on the idle event loop, offscreen, of three
+// programs. The program itself (bench_startup_qel: main()'s RunQel with a
+// watcher of the planning window's first paint, in a portable folder with the
+// shipped data); the bare same window (bench_startup_bare: the planning
+// window's own menu bar and control tables, built and shown by the same
+// routine, and nothing else of the program), whose time is what the toolkit
+// takes for this window, the goal's yardstick; and a minimal Qt program that
+// opens a 1000x680 window with a menu bar (bench_startup_minimal). Each round
+// starts all three, in an order that turns from round to round; each round
+// gives one ratio program / bare window and one program / minimal, and min,
+// median and max over the rounds are printed. They run once with a real
+// keyring (the test command's Secret Service on a private bus:
+// QEL_TEST_DBUS_ADDRESS when set, else started here with
+// tests/services/keyring.start) holding the program's passwords, and once
+// with none (a bus address nobody listens on). The process start is taken
+// just before the fork, the paint by the child on the same clock
 // (CLOCK_MONOTONIC), to the nanosecond.
+//
+// Then typing at once: the program started as before, but at its first paint
+// it types into the planning window's dose-per-fraction field, a key at a
+// time, each queued behind whatever the event loop holds already, and times
+// each key to the window repainted after it (goal: under 20 ms, the first key
+// included: nothing start-up leaves to the event loop may hold a key up for
+// long).
 //
 //   bench_startup [rounds]   (default 21, at least 15)
 
@@ -38,7 +49,8 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 20000;
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.10;       // program / bare same window, median
+constexpr double kTypingGoalMs = 20; // a key to the repainted window
 
 struct Spread {
   double min = 0, median = 0, max = 0;
@@ -52,8 +64,10 @@ Spread SpreadOf(std::vector<double> v) {
 }
 
 // Milliseconds from just before the process starts to the first paint it
-// reports; nothing when it did not report one in time.
-std::optional<double> StartOnce(const QString &program, const QProcessEnvironment &env, QString *why) {
+// reports; nothing when it did not report one in time. The lines the
+// process printed after the first paint's go to after, when given.
+std::optional<double> StartOnce(const QString &program, const QProcessEnvironment &env, QString *why,
+                                QList<QByteArray> *after = nullptr) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -66,9 +80,19 @@ std::optional<double> StartOnce(const QString &program, const QProcessEnvironmen
     *why = QStringLiteral("no first paint within %1 s (a modal box in the way?)").arg(kStartTimeoutMs / 1000);
     return std::nullopt;
   }
-  const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+  QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+  // The first paint's line is the first that is a number.
+  while (!lines.isEmpty()) {
+    bool number = false;
+    lines.front().trimmed().toLongLong(&number);
+    if (number)
+      break;
+    lines.pop_front();
+  }
   bool ok = false;
-  const qint64 paintNs = lines.value(lines.size() - 1).trimmed().toLongLong(&ok);
+  const qint64 paintNs = lines.value(0).trimmed().toLongLong(&ok);
+  if (after != nullptr)
+    *after = lines.mid(1);
   if (p.exitCode() != 0 || !ok) {
     *why = QStringLiteral("exit code %1, stderr: %2")
                .arg(p.exitCode())
@@ -141,41 +165,81 @@ void PrintSpread(const char *what, const Spread &s, const char *unit) {
   std::printf("  %-34s min %8.2f  median %8.2f  max %8.2f %s\n", what, s.min, s.median, s.max, unit);
 }
 
-// Both sides, `rounds` times, after two starts each that are not counted
-// (the first start writes the preferences and creates the database).
-bool Compare(const char *condition, const QString &program, const QString &minimal, const QProcessEnvironment &env,
-             int rounds) {
+struct Program {
+  const char *name;
+  QString path;
+};
+
+// The three programs, `rounds` times, after two starts each that are not
+// counted (the first start writes the preferences and creates the database).
+// Round r starts them beginning with program r mod 3, so that each comes
+// first, second and last equally often.
+bool Compare(const char *condition, const Program (&programs)[3], const QProcessEnvironment &env, int rounds) {
   std::printf("%s:\n", condition);
   std::fflush(stdout);
   QString why;
-  for (int i = 0; i < 2; ++i) {
-    if (!StartOnce(minimal, env, &why) || !StartOnce(program, env, &why)) {
-      std::printf("  warm-up start failed: %s\n", qPrintable(why));
-      return false;
-    }
-  }
-  std::vector<double> ours, base, ratio;
+  for (int i = 0; i < 2; ++i)
+    for (const Program &program : programs)
+      if (!StartOnce(program.path, env, &why)) {
+        std::printf("  warm-up start of %s failed: %s\n", program.name, qPrintable(why));
+        return false;
+      }
+  std::vector<double> times[3], overBare, overMinimal;
   for (int r = 0; r < rounds; ++r) {
-    std::optional<double> a, b;
-    if (r % 2 == 0) {
-      b = StartOnce(minimal, env, &why);
-      a = b ? StartOnce(program, env, &why) : std::nullopt;
-    } else {
-      a = StartOnce(program, env, &why);
-      b = a ? StartOnce(minimal, env, &why) : std::nullopt;
+    double t[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      const int which = (r + k) % 3;
+      const std::optional<double> ms = StartOnce(programs[which].path, env, &why);
+      if (!ms) {
+        std::printf("  round %d, %s failed: %s\n", r + 1, programs[which].name, qPrintable(why));
+        return false;
+      }
+      t[which] = *ms;
     }
-    if (!a || !b) {
-      std::printf("  round %d failed: %s\n", r + 1, qPrintable(why));
+    for (int k = 0; k < 3; ++k)
+      times[k].push_back(t[k]);
+    overMinimal.push_back(t[0] / t[2]);
+    overBare.push_back(t[0] / t[1]);
+  }
+  for (int k = 2; k >= 0; --k)
+    PrintSpread(qPrintable(QStringLiteral("%1 (ms)").arg(QLatin1String(programs[k].name))), SpreadOf(times[k]), "");
+  PrintSpread("ratio Qel / minimal", SpreadOf(overMinimal), "");
+  const Spread r = SpreadOf(overBare);
+  PrintSpread("ratio Qel / bare same window", r, r.median <= kGoal ? "(goal <= 1.10: met)" : "(goal <= 1.10: NOT MET)");
+  std::fflush(stdout);
+  return true;
+}
+
+// The program started `rounds` times, typing at its first paint: each key's
+// milliseconds to the repainted window, the first key's apart.
+bool Typing(const QString &program, QProcessEnvironment env, int rounds) {
+  std::printf("typing at the first paint (dose-per-fraction field, a key at a time):\n");
+  std::fflush(stdout);
+  env.insert(QStringLiteral("QEL_BENCH_TYPING"), QStringLiteral("1"));
+  std::vector<double> first, slowest, all;
+  QString why;
+  for (int r = 0; r < rounds; ++r) {
+    QList<QByteArray> keys;
+    if (!StartOnce(program, env, &why, &keys) || keys.isEmpty()) {
+      std::printf("  round %d failed: %s\n", r + 1, why.isEmpty() ? "no key came back" : qPrintable(why));
       return false;
     }
-    ours.push_back(*a);
-    base.push_back(*b);
-    ratio.push_back(*a / *b);
+    double worst = 0;
+    for (int k = 0; k < keys.size(); ++k) {
+      const double ms = double(keys[k].trimmed().toLongLong()) / 1e6;
+      if (k == 0)
+        first.push_back(ms);
+      worst = std::max(worst, ms);
+      all.push_back(ms);
+    }
+    slowest.push_back(worst);
   }
-  PrintSpread("minimal Qt window (ms)", SpreadOf(base), "");
-  PrintSpread("Qel to its planning window (ms)", SpreadOf(ours), "");
-  const Spread r = SpreadOf(ratio);
-  PrintSpread("ratio Qel / minimal", r, r.median <= kGoal ? "(goal <= 1.5: met)" : "(goal <= 1.5: NOT MET)");
+  const auto goal = [](const Spread &s) {
+    return s.median < kTypingGoalMs ? "(goal < 20 ms: met)" : "(goal < 20 ms: NOT MET)";
+  };
+  PrintSpread("first key to repaint (ms)", SpreadOf(first), goal(SpreadOf(first)));
+  PrintSpread("any key to repaint (ms)", SpreadOf(all), goal(SpreadOf(all)));
+  PrintSpread("slowest key of a start (ms)", SpreadOf(slowest), "");
   std::fflush(stdout);
   return true;
 }
@@ -199,7 +263,9 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-  const QString minimal = QStringLiteral(QEL_BENCH_MINIMAL);
+  const Program programs[3] = {{"Qel to its planning window", program},
+                               {"bare same window", QStringLiteral(QEL_BENCH_BARE)},
+                               {"minimal Qt window", QStringLiteral(QEL_BENCH_MINIMAL)}};
 
   // Both sides see the same environment: their own home, settings and
   // caches, offscreen.
@@ -216,7 +282,7 @@ int main(int argc, char *argv[]) {
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
 
   std::printf("start-up: process start to the window's first paint on the idle event loop, %d rounds,\n"
-              "the program and a minimal Qt window (1000x680, menu bar) in alternating turns\n",
+              "the program, the bare same window and a minimal Qt window (1000x680, menu bar) in turns\n",
               rounds);
 
   // With a keyring that holds the program's passwords.
@@ -236,7 +302,7 @@ int main(int argc, char *argv[]) {
     } else {
       QProcessEnvironment withKeyring = env;
       withKeyring.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-      ok = Compare("with a keyring holding the passwords", program, minimal, withKeyring, rounds) && ok;
+      ok = Compare("with a keyring holding the passwords", programs, withKeyring, rounds) && ok;
     }
   }
 
@@ -244,6 +310,7 @@ int main(int argc, char *argv[]) {
   QProcessEnvironment without = env;
   without.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                  QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
-  ok = Compare("without a keyring", program, minimal, without, rounds) && ok;
+  ok = Compare("without a keyring", programs, without, rounds) && ok;
+  ok = Typing(program, without, rounds) && ok;
   return ok ? 0 : 1;
 }

@@ -3,19 +3,89 @@
 // a watcher of the planning window's first paint added once start-up has
 // run. bench_startup copies it into a folder of its own, so that the folder
 // holding the program is a portable install's.
+//
+// With QEL_BENCH_TYPING set, the first paint is not the end: as a user
+// would who starts typing the moment the window is there, it types into the
+// dose-per-fraction field, one key at a time, each key queued behind
+// whatever the event loop has queued already, and prints for each the
+// nanoseconds from the key to the window repainted after it.
 
 #include "firstpaint.h"
 
 #include "app/qelmain.h"
 #include "windows/planning/qelwndw.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <memory>
 
+namespace {
+
+// A digit typed at the end of the field and taken away again: each a dose
+// edit the window follows with a recompute and a repaint.
+constexpr Qt::Key kKeys[] = {Qt::Key_5, Qt::Key_Backspace, Qt::Key_5, Qt::Key_Backspace,
+                             Qt::Key_5, Qt::Key_Backspace, Qt::Key_5, Qt::Key_Backspace};
+
+class Typist : public QObject {
+public:
+  explicit Typist(QelWndw *window) : mWindow(window), mField(window->CourseRxF()) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  void Next() {
+    if (mNext == int(std::size(kKeys))) {
+      _exit(0);
+    }
+    const Qt::Key key = kKeys[mNext++];
+    const QString text = key == Qt::Key_5 ? QStringLiteral("5") : QString();
+    mKeyDelivered = false;
+    mRepainted = false;
+    mSentNs = SteadyNanoseconds();
+    QCoreApplication::postEvent(mField, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(mField, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == mField && event->type() == QEvent::KeyPress) {
+      mKeyDelivered = true;
+    } else if (mKeyDelivered && !mRepainted && event->type() == QEvent::Paint && watched->isWidgetType() &&
+               (watched == mWindow || mWindow->isAncestorOf(static_cast<QWidget *>(watched)))) {
+      mRepainted = true;
+      // Once the loop has finished this paint pass.
+      QTimer::singleShot(0, this, [this] {
+        std::printf("%lld\n", SteadyNanoseconds() - mSentNs);
+        std::fflush(stdout);
+        Next();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QelWndw *mWindow;
+  QLineEdit *mField;
+  int mNext = 0;
+  long long mSentNs = 0;
+  bool mKeyDelivered = false;
+  bool mRepainted = false;
+};
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+  const bool typing = qEnvironmentVariableIsSet("QEL_BENCH_TYPING");
   std::unique_ptr<FirstPaintProbe> probe;
-  return RunQel(argc, argv, [&probe] {
+  std::unique_ptr<Typist> typist;
+  return RunQel(argc, argv, [&] {
     QelWndw &window = QelWndw::instance();
-    probe = std::make_unique<FirstPaintProbe>(&window);
+    std::function<void()> next;
+    if (typing)
+      next = [&typist, &window] {
+        typist = std::make_unique<Typist>(&window);
+        typist->Next();
+      };
+    probe = std::make_unique<FirstPaintProbe>(&window, next);
     // Merges with the paint the new window has pending; should start-up
     // already have painted it, this is the paint the loop makes when idle.
     window.update();

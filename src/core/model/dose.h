@@ -48,11 +48,16 @@ inline void SetCourseFrac(RegimenClass &course, int k) { course.TxDaysPerWk = k;
 
 // ---- Course BED (Gy; TDF values under the TDF model) ----
 // Both effects of a course into its AcuteBED and LateBED, corrections
-// applied; always inlined, so that loops over many courses stay tight.
+// applied; always inlined, so that loops over many courses stay tight. It
+// reads from bio only what the course's formula needs (the α/β values, and
+// the LQ-L tail only for a hypofractionated course past its transition
+// dose), so a course at a time costs at most about 1.5 times the formulas
+// written out by hand (bench_dose).
 [[gnu::always_inline]] inline void CalcCourseBED(RegimenClass &course, const Biology &bio) {
   DoseKernel::CourseBED(course, bio);
 }
-// The same with the biology worked out once for a loop over many courses.
+// The same with the biology worked out once for a loop over many courses;
+// the same bits as the form above.
 [[gnu::always_inline]] inline void CalcCourseBED(RegimenClass &course, const DoseKernel::CourseBEDTerms &terms) {
   DoseKernel::CourseBED(course, terms);
 }

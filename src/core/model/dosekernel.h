@@ -160,15 +160,54 @@ struct CourseBEDTerms {
       : model(bio.model), inclProlif(bio.inclProlif),
         acute(bio.abAcute, TransitionDose(true, bio), bio.DTk(true), true, bio),
         late(bio.abLate, TransitionDose(false, bio), bio.DTk(false), false, bio) {}
+
+  double X(bool isAcute) const { return isAcute ? acute.x : late.x; }
+  double Hypofractionated(const RegimenClass &c, double D, int n, bool isAcute) const {
+    return HypofractionatedBED(c, D, n, isAcute ? acute : late);
+  }
+};
+
+// The same biology read straight from a Biology, for one course at a time:
+// only what the course's formula needs is worked out, and only for that
+// course. Building all of CourseBEDTerms for every course costs more than
+// most courses' whole BED. The LQ-L tail takes the very operations of
+// EffectTerms and LQLBED, in the same order, so both give the same bits.
+struct CourseBEDBiology {
+  const Biology &bio;
+  BioModel model;
+  bool inclProlif;
+
+  explicit CourseBEDBiology(const Biology &b) : bio(b), model(b.model), inclProlif(b.inclProlif) {}
+
+  double X(bool isAcute) const { return bio.AB(isAcute); }
+  double Hypofractionated(const RegimenClass &c, double D, int n, bool isAcute) const {
+    const double x = bio.AB(isAcute);
+    const double d = D * kGyPerCGy;
+    switch (bio.LQMode(isAcute)) {
+    case kLQModeLQ: return LQBED(d, n, c.RBE, x);
+    case kLQModeLQL: {
+      const double DT = TransitionDose(isAcute, bio);
+      if (D < DoseConst::kCGyPerGy * DT)
+        return LQBED(d, n, c.RBE, x);
+      if (x > 0) {
+        const double ga = GammaOverAlpha(x, DT, bio.DTk(isAcute), isAcute, bio);
+        return n * (DT * (c.RBE + DT / x) + ga * (d - DT));
+      }
+      return 0.0;
+    }
+    default: return 0.0;
+    }
+  }
 };
 
 // The course BED of dose.h's CalcCourseBED. The central recompute calls it for
 // every course after every edit and the plots for every point of a curve, so
 // it is always inlined (the compiler alone judges it too large to be): a loop
 // over courses then runs without a call per course. What both effects share
-// (the tissue dose, the repair factor, a TDF value) is computed once, and
-// what the biology gives, once for the loop.
-[[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const CourseBEDTerms &terms) {
+// (the tissue dose, the repair factor, a TDF value) is computed once; what
+// the biology gives comes from terms (CourseBEDTerms or CourseBEDBiology).
+template <class Terms>
+[[gnu::always_inline]] inline void CourseBEDOf(RegimenClass &course, const Terms &terms) {
   const BioModel model = terms.model;
   double acute = 0.0;
   double late = 0.0;
@@ -179,8 +218,8 @@ struct CourseBEDTerms {
     if (model == kModelLQ) {
       const double d = D * kGyPerCGy;
       const double dn = d * n;
-      acute = LQBEDOfTotal(d, dn, course.RBE, terms.acute.x);
-      late = LQBEDOfTotal(d, dn, course.RBE, terms.late.x);
+      acute = LQBEDOfTotal(d, dn, course.RBE, terms.X(true));
+      late = LQBEDOfTotal(d, dn, course.RBE, terms.X(false));
     } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
@@ -192,8 +231,8 @@ struct CourseBEDTerms {
     const double D = TissueDose(course);
     const int n = course.numFractions;
     if (model == kModelLQ) {
-      acute = HypofractionatedBED(course, D, n, terms.acute);
-      late = HypofractionatedBED(course, D, n, terms.late);
+      acute = terms.Hypofractionated(course, D, n, true);
+      late = terms.Hypofractionated(course, D, n, false);
     } else if (model == kModelTDF) {
       acute = late = TDFFractionated(course, D, n, course.gap);
     }
@@ -205,8 +244,8 @@ struct CourseBEDTerms {
     if (model == kModelLQ) {
       const double d = TissueDose(course) * kGyPerCGy;
       const double g = LDRRepairFactor(RateOfHalfTime(course.Thalf) * course.time);
-      acute = n * LDRImplantBED(d, g, course.RBE, terms.acute.x);
-      late = n * LDRImplantBED(d, g, course.RBE, terms.late.x);
+      acute = n * LDRImplantBED(d, g, course.RBE, terms.X(true));
+      late = n * LDRImplantBED(d, g, course.RBE, terms.X(false));
     } else if (model == kModelTDF) {
       acute = late = n * LDRImplantTDF(course);
     }
@@ -216,8 +255,8 @@ struct CourseBEDTerms {
     const double lambda = GetIsotopeLambda(course.isotope);
     if (model == kModelLQ) {
       const double mu = RateOfHalfTime(course.Thalf);
-      acute = PermBED(course, lambda, mu, terms.acute.x);
-      late = PermBED(course, lambda, mu, terms.late.x);
+      acute = PermBED(course, lambda, mu, terms.X(true));
+      late = PermBED(course, lambda, mu, terms.X(false));
     } else if (model == kModelTDF) {
       acute = late = PermTDF(course, lambda);
     }
@@ -238,8 +277,12 @@ struct CourseBEDTerms {
   course.LateBED = FiniteOrZero(late);
 }
 
+[[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const CourseBEDTerms &terms) {
+  CourseBEDOf(course, terms);
+}
+
 [[gnu::always_inline]] inline void CourseBED(RegimenClass &course, const Biology &bio) {
-  CourseBED(course, CourseBEDTerms(bio));
+  CourseBEDOf(course, CourseBEDBiology(bio));
 }
 
 } // namespace DoseKernel

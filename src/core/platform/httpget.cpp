@@ -1,12 +1,8 @@
 #include "platform/httpget.h"
 
 #include "platform/httpmodule.h"
+#include "platform/modulefile.h"
 #include "platform/netinterfaces.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 
 #include <algorithm>
 
@@ -17,16 +13,12 @@ QStringList gTestFolders;
 #endif
 
 // Where the module may be: beside the program, in the installed program's
-// library folder (given from the program's own folder), in the build tree.
-// Fixed places only: a folder named by the environment, the preferences or
-// the network would let anyone who can write there run code in the program.
+// library folder, in the build tree.
 QStringList ModuleFolders() {
 #ifdef QEL_HTTP_MODULE_TEST_HOOK
   return gTestFolders;
 #else
-  const QString program = QCoreApplication::applicationDirPath();
-  return {program, QDir::cleanPath(QDir(program).filePath(QStringLiteral(QEL_HTTP_MODULE_INSTALLED))),
-          QStringLiteral(QEL_HTTP_MODULE_BUILD_DIR)};
+  return ProgramModuleFolders(QStringLiteral(QEL_HTTP_MODULE_INSTALLED), QStringLiteral(QEL_HTTP_MODULE_BUILD_DIR));
 #endif
 }
 
@@ -35,23 +27,10 @@ QStringList ModuleFolders() {
 // found. Only the user-interface thread fetches.
 QelHttpGetEntry HttpModule() {
   static QelHttpGetEntry entry = nullptr;
-  if (entry != nullptr)
-    return entry;
-  for (const QString &folder : ModuleFolders()) {
-    if (folder.isEmpty())
-      continue;
-    const QString file = QDir(folder).absoluteFilePath(QStringLiteral(QEL_HTTP_MODULE_FILE_NAME));
-    if (!QFileInfo(file).isFile())
-      continue;
-    // The library stays loaded for the rest of the run, whether or not it
-    // proves to be ours: unloading a library that brought Qt's network
-    // library in is not worth the risk.
-    QLibrary library(file);
-    entry = reinterpret_cast<QelHttpGetEntry>(library.resolve(QEL_HTTP_MODULE_ENTRY));
-    if (entry != nullptr)
-      return entry;
-  }
-  return nullptr;
+  if (entry == nullptr)
+    entry = reinterpret_cast<QelHttpGetEntry>(
+        ResolveModuleEntry(ModuleFolders(), QStringLiteral(QEL_HTTP_MODULE_FILE_NAME), QEL_HTTP_MODULE_ENTRY));
+  return entry;
 }
 
 } // namespace

@@ -59,7 +59,8 @@ QString ShowableText(const QString &value);
 
 class SmtpWorker;
 
-// Sends e-mail through libcurl's SMTP on a thread of its own. Messages wait
+// Sends e-mail through libcurl's SMTP, in a module loaded when the first
+// message goes out (smtpmodule.h), on a thread of its own. Messages wait
 // in one queue in the order they were handed over; the thread delivers them
 // one after the other and reports each outcome as a signal, queued to the
 // thread the client lives on. STARTTLS is used whenever the server offers it.

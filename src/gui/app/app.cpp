@@ -74,8 +74,8 @@ private:
 // Where the platform names its default font by an alias ("Sans Serif"), every
 // font made from it is looked up twice, the alias first and then the family
 // the font configuration puts in its place. Named by that family, each font
-// is found at once, and draws the same. Asked once the launch window is up,
-// the first moment start-up needs a font.
+// is found at once, and draws the same. Asked just before start-up first
+// draws a text: the launch window's first message, or the planning window.
 void NameTheFontFamily() {
   WaitForFontConfiguration();
   QFont font = QApplication::font();
@@ -300,7 +300,17 @@ bool QelApp::_HelpUpdates_Action(int) {
   return true;
 }
 
-void QelApp::LaunchMessage(const QString &text) { LaunchWndw::instance().ShowMessage(text); }
+void QelApp::NameFontsBeforeText() {
+  if (mFontsNamed)
+    return;
+  mFontsNamed = true;
+  NameTheFontFamily();
+}
+
+void QelApp::LaunchMessage(const QString &text) {
+  NameFontsBeforeText();
+  LaunchWndw::instance().ShowMessage(text);
+}
 
 void QelApp::Event_Open() {
   mStarted = false;
@@ -321,7 +331,10 @@ void QelApp::Event_Open() {
   launch.CentreOnScreen();
   launch.show();
   launch.UpdateWindow();
-  NameTheFontFamily();
+  // The font configuration is still being read beside us (StartUpWarmUp):
+  // the first text waits for it, and what needs no font (reading the
+  // preferences) goes on meanwhile.
+  mFontsNamed = false;
 
   if (LoadPreferences()) {
     gPrefsLoaded = true;
@@ -344,6 +357,7 @@ void QelApp::Event_Open() {
   // paint (the ESC window, the calendar, the preview) are held back until it
   // has painted, and placed then as they would have been now.
   HoldBackUnbuiltWindows(true);
+  NameFontsBeforeText();
   QelWndw &planning = QelWndw::instance();
   gWindowsStates.Init();
 
@@ -358,14 +372,29 @@ void QelApp::Event_Open() {
   planning.activateWindow();
   Secrets::WhenLoaded([] { SettleStoredPasswords(); });
 
-  // What the user need not wait for before the window is painted: the
-  // windows held back, built, placed and shown behind it, the page layout of
-  // the platform's printer (asking the print system takes longer than
-  // anything else at start), the notices held back, and the quiet version
-  // check, which waits on a web server for up to its own time-out.
-  AfterFirstPaint(&planning, this, [this] {
-    ShowHeldBackWindows();
-    StartPrinterSetup();
+  AfterFirstPaint(&planning, this, [this] { RunAfterFirstPaint(AfterFirstPaintSteps(), 0); });
+
+  mStarted = true;
+  const QStringList pending = std::exchange(mPendingDocuments, {});
+  for (const QString &path : pending)
+    Event_OpenDocument(path);
+}
+
+// What the user need not wait for before the window is painted: the
+// windows held back, each built on its own, then placed and shown behind it,
+// the page layout of the platform's printer (asking the print system takes
+// longer than anything else at start), the notices held back, and the quiet
+// version check, which waits on a web server for up to its own time-out.
+std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
+  std::vector<std::function<void()>> steps;
+  for (const auto &build : buildOncePlanningWindowPainted)
+    steps.push_back([build] {
+      if (QelWndw::exists() && !Quitting::Confirmed())
+        build();
+    });
+  steps.push_back([this] { ShowHeldBackWindows(); });
+  steps.push_back([] { StartPrinterSetup(); });
+  steps.push_back([this] {
     // The scheduled mail looks at its hour from here on, whatever window is
     // shown; its work runs on the event loop and its sending on the mail
     // client's thread.
@@ -374,11 +403,19 @@ void QelApp::Event_Open() {
     if (gPrefs.checkForUpdates && checkForVersionUpdate)
       checkForVersionUpdate(false);
   });
+  return steps;
+}
 
-  mStarted = true;
-  const QStringList pending = std::exchange(mPendingDocuments, {});
-  for (const QString &path : pending)
-    Event_OpenDocument(path);
+// Each step in a turn of the event loop of its own, on a timer rather than
+// a posted call: what the window system and the user have queued meanwhile
+// (a key, a click, a repaint) comes first.
+void QelApp::RunAfterFirstPaint(std::vector<std::function<void()>> steps, std::size_t next) {
+  if (next >= steps.size())
+    return;
+  QTimer::singleShot(1, this, [this, steps = std::move(steps), next]() mutable {
+    steps[next]();
+    RunAfterFirstPaint(std::move(steps), next + 1);
+  });
 }
 
 void QelApp::ShowHeldBackWindows() {

@@ -48,6 +48,11 @@ public:
   // Shown after the planning window and before it comes to the front again
   // (the ESC window).
   std::vector<std::function<void()>> showBehindPlanningWindow;
+  // The windows held back at start that are built hidden once it has
+  // painted, each in a turn of the event loop of its own, in this order,
+  // before the windows are placed: no turn holds a key the user types for
+  // long.
+  std::vector<std::function<void()>> buildOncePlanningWindowPainted;
   // Built and shown behind it once it has painted, before it comes to the
   // front again (the ESC window).
   std::vector<std::function<void()>> showOncePlanningWindowPainted;
@@ -100,12 +105,19 @@ private:
   void OpenWindow(const QString &name);
   void ShowPlanningWindow();
   void LaunchMessage(const QString &text);
+  // Names the application's font family once, before the first text.
+  void NameFontsBeforeText();
+  // The work start-up leaves for after the planning window's first paint,
+  // a step at a time (AfterFirstPaintSteps).
+  std::vector<std::function<void()>> AfterFirstPaintSteps();
+  void RunAfterFirstPaint(std::vector<std::function<void()>> steps, std::size_t next);
   void ShowHeldBackWindows();
   void ConnectDatabase();
   void LoadDataFiles();
 
   bool mStarted = false;
   bool mClosed = false;
+  bool mFontsNamed = false;
   QStringList mPendingDocuments;
   QPointer<QMenuBar> mAppMenuBar;
   std::unique_ptr<MailCenter> mMail;

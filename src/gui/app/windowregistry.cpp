@@ -124,6 +124,18 @@ void RegisterPatientDatabaseWindow() {
   };
 }
 
+// The windows the window positions place that start-up builds, hidden,
+// once the planning window has painted (the ESC window last: it is shown
+// then).
+void HoldBackPlacedWindows() {
+  std::vector<std::function<void()>> &build = App().buildOncePlanningWindowPainted;
+  build.push_back([] { (void)CalendarWndw::instance(); });
+  build.push_back([] { (void)PatientDatabaseWndw::instance(); });
+  build.push_back([] { (void)PreviewWndw::instance(); });
+  build.push_back([] { (void)PlotWndw::instance(); });
+  build.push_back([] { (void)ESCWndw::instance(); });
+}
+
 } // namespace
 
 void RegisterAboutAndHelp(QelApp &app) {
@@ -156,5 +168,6 @@ void RegisterWindows() {
   RegisterESCWindows();
   RegisterPlotWindow();
   RegisterPatientDatabaseWindow();
+  HoldBackPlacedWindows();
   WirePlanEvents();
 }

@@ -51,6 +51,7 @@ private slots:
   void timeCorrectionsOnlyUnderLQ();
   void unknownModalityGivesZero();
   void inlinedCourseBEDMatchesTheFormulasBitForBit();
+  void courseBEDOfTermsMatchesCourseBEDOfBiology();
 
 private:
   TestEnv mEnv;
@@ -466,6 +467,59 @@ void TestDoseModel::inlinedCourseBEDMatchesTheFormulasBitForBit() {
                            .arg(c.LateBED, 0, 'g', 17)
                            .arg(acute, 0, 'g', 17)
                            .arg(late, 0, 'g', 17)));
+  }
+}
+
+// A loop over many courses works the biology out once (CourseBEDTerms); a
+// single course reads only what its formula needs straight from the
+// Biology. Both must give the same bits, also where the biology is odd: an
+// α/β of 0, the tangent or the 2·α/β switch off, doses on both sides of the
+// transition dose, and the TDF model.
+void TestDoseModel::courseBEDOfTermsMatchesCourseBEDOfBiology() {
+  QRandomGenerator rng(2041);
+  const auto uniform = [&rng](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+  const Modality types[] = {RegimenClass::kEBRT, RegimenClass::kSRS, RegimenClass::kHDR,
+                            RegimenClass::kSBRT, RegimenClass::kLDR, RegimenClass::kPerm};
+  for (int round = 0; round < 4000; ++round) {
+    Biology bio;
+    bio.model = round % 5 == 4 ? kModelTDF : kModelLQ;
+    bio.abAcute = round % 7 == 3 ? 0.0 : uniform(1, 15);
+    bio.abLate = round % 11 == 5 ? 0.0 : uniform(1, 5);
+    bio.lqModeAcute = LQMode(rng.bounded(2));
+    bio.lqModeLate = LQMode(rng.bounded(2));
+    bio.use2ABAcute = rng.bounded(2) != 0;
+    bio.use2ABLate = rng.bounded(2) != 0;
+    bio.dtAcute = uniform(2, 25);
+    bio.dtLate = uniform(2, 10);
+    bio.useTangentAcute = rng.bounded(2) != 0;
+    bio.useTangentLate = rng.bounded(2) != 0;
+    bio.gaRatioAcute = uniform(1, 8);
+    bio.gaRatioLate = uniform(1, 8);
+    bio.dtkAcute = uniform(0.5, 1.5);
+    bio.dtkLate = uniform(0.5, 1.5);
+    bio.inclProlif = rng.bounded(2) != 0;
+    RegimenClass c = Course(types[round % 6], uniform(100, 3500), 1 + int(rng.bounded(40)));
+    c.doseRxPct = uniform(80, 100);
+    c.doseTxPct = uniform(50, 110);
+    c.RBE = uniform(0.8, 1.5);
+    c.AcutePC = uniform(0, 5);
+    c.LateRC = uniform(0, 0.3);
+    c.time = uniform(1, 200);
+    c.Thalf = uniform(0.5, 4);
+    c.doseRate = uniform(1, 100);
+    c.numDays = 1 + int(rng.bounded(60));
+
+    RegimenClass byTerms = c;
+    CalcCourseBED(byTerms, DoseKernel::CourseBEDTerms(bio));
+    CalcCourseBED(c, bio);
+    if (c.AcuteBED != byTerms.AcuteBED || c.LateBED != byTerms.LateBED)
+      QFAIL(qPrintable(QStringLiteral("round %1, type %2: %3 / %4 against %5 / %6")
+                           .arg(round)
+                           .arg(c.type)
+                           .arg(c.AcuteBED, 0, 'g', 17)
+                           .arg(c.LateBED, 0, 'g', 17)
+                           .arg(byTerms.AcuteBED, 0, 'g', 17)
+                           .arg(byTerms.LateBED, 0, 'g', 17)));
   }
 }
 

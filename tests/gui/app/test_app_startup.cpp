@@ -19,6 +19,8 @@
 
 #include <QCloseEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QtTest>
 #include <memory>
 
@@ -335,6 +337,39 @@ private slots:
     QTRY_VERIFY(!ESCWndw::exists());
     QCOMPARE(gWindowsStates.ESCWndwTop, at.top());
     QCOMPARE(gWindowsStates.ESCWndwLeft, at.left());
+  }
+
+  // The windows held back at start are built once the planning window has
+  // painted, each in a turn of the event loop of its own: a key typed into
+  // the planning window meanwhile is handled between two of them, not after
+  // the last, and the windows end up built and placed all the same.
+  void heldBackWindowsLetKeysThrough() {
+    InstallAllData();
+    Start start;
+    start.app = std::make_unique<QelApp>();
+    std::vector<std::function<void()>> &build = start.app->buildOncePlanningWindowPainted;
+    QCOMPARE(build.size(), std::size_t(5));
+    QString fieldBefore, fieldBetween;
+    bool escBuiltBetween = true;
+    build.insert(build.begin(), [&] {
+      QLineEdit *field = QelWndw::instance().CourseRxF();
+      fieldBefore = field->text();
+      QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+      QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, u"5"_s));
+      QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, u"5"_s));
+    });
+    build.insert(build.begin() + 2, [&] {
+      fieldBetween = QelWndw::instance().CourseRxF()->text();
+      escBuiltBetween = ESCWndw::exists();
+    });
+    start.Run();
+    QVERIFY(!ESCWndw::exists());
+    QTRY_VERIFY(ESCWndw::exists() && ESCWndw::instance().isVisible());
+    QCOMPARE(fieldBetween, fieldBefore + u"5"_s);
+    QVERIFY(!escBuiltBetween);
+    QVERIFY(CalendarWndw::exists());
+    QCOMPARE(CalendarWndw::instance().frameGeometry().topLeft(),
+             QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
   }
 
   void laterSteps_data() {

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class Graphics;
+struct ControlSpec;
 class RegimenClass;
 
 namespace PlanningView {
@@ -31,6 +34,11 @@ QString GetFormula(const RegimenClass &course);
 void AppendProliferation(QString &formula);
 // Draws the active course's formula condensed into one line; returns it.
 QString DrawFormula(Graphics *g);
+
+// ---- Controls ----
+// Every control of the window, its groups in tab order: the tables the window
+// is built from.
+std::vector<ControlSpec> ControlTable();
 
 // ---- Course list ----
 inline constexpr int kCourseListColumns = 14;

@@ -392,15 +392,19 @@ const char *const PlanningView::kCourseListHeadings[kCourseListColumns] = {
     "#",          "Course Title", "Incl.",  "Modality",   "Total Dose", "# Frac.", "Rx Frac.",
     "Start Date", "End Date",     "# Days", "Acute BEDn", "Late BEDn",  "Repop.",  "Gap"};
 
-void QelWndw::CreateControls() {
-  // One build for all groups, so that the tab order runs across them.
+std::vector<ControlSpec> PlanningView::ControlTable() {
   std::vector<ControlSpec> all;
   for (const auto &table :
        {std::span<const ControlSpec>(kPatientControls), std::span<const ControlSpec>(kStaffControls),
         std::span<const ControlSpec>(kBiologyControls), std::span<const ControlSpec>(kIMRControls),
         std::span<const ControlSpec>(kButtonRowControls)})
     all.insert(all.end(), table.begin(), table.end());
-  const QHash<QString, QWidget *> built = BuildControls(centralWidget(), all);
+  return all;
+}
+
+void QelWndw::CreateControls() {
+  // One build for all groups, so that the tab order runs across them.
+  const QHash<QString, QWidget *> built = BuildControls(centralWidget(), PlanningView::ControlTable());
 
 #define QEL_WNDW_BIND(Kind, Name) m##Name = qobject_cast<Kind *>(built.value(QStringLiteral(#Name)));
   QEL_WNDW_CONTROLS(QEL_WNDW_BIND)
