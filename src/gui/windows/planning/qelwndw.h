@@ -12,6 +12,7 @@
 #include "widgets/listbox.h"
 #include "widgets/popuparrow.h"
 #include "widgets/separator.h"
+#include "widgets/valuebinding.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 #include "windows/planning/planningviews.h"
@@ -320,12 +321,6 @@ private:
   void UpdateRBE();
   void UpdateDoseRxPct();
   void UpdateDoseTxPct();
-  void CourseTD_TextChange();
-  void CourseNumF_TextChange();
-  void CourseRxF_TextChange();
-  void CourseDoseRate_TextChange();
-  void CourseTime_TextChange();
-  void CourseRBE_TextChange();
   void CourseDoseRxPct_TextChange();
   void CourseDoseTxPct_TextChange();
   void CourseTitle_TextChange();
@@ -347,30 +342,35 @@ private:
   // course's title as if typed.
   void CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu);
   void CourseTitlePopupArrow_ContextualMenuAction(const QString &item);
-  // The arrow steppers; largerStep while Control is held.
-  void CourseTDArrows_Step(bool up, bool largerStep);
-  void CourseNumFArrows_Step(bool up, bool largerStep);
-  void CourseRxFArrows_Step(bool up, bool largerStep);
-  void CourseTimeArrows_Step(bool up, bool largerStep);
-  void CourseDRArrows_Step(bool up, bool largerStep);
-  void CourseRBEArrows_Step(bool up, bool largerStep);
+  // The two percentages' arrows; largerStep while Control is held.
   void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
   void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
-  // Has the plan take a typed value of the active course; a refused value
-  // beeps and its field shows the stored value. countField: the total,
-  // fractions or dose per fraction field whose entry the edit took; such an
-  // edit is refused only for the number of fractions.
-  void EditActiveCourse(CourseField quantity, double value, QLineEdit *field, void (QelWndw::*showStored)(),
-                        bool countField);
-  void RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)());
-  // The end of an entry (Return, or the focus leaving the field): a refused
+  // The number fields and arrows that store what is typed or stepped, bound
+  // to the active course and the plan's biology (qelwndw_dose.cpp,
+  // qelwndw_biology.cpp); the kit parses, checks the range and shows the
+  // values in use again.
+  void BindValues();
+  std::vector<ValueBindings *> mValues;
+  void AddCourseRows(std::vector<ValueRow> &rows);
+  void AddBiologyRows(std::vector<ValueRow> &rows);
+  // Has the plan take a value of the active course; false when the plan
+  // refuses it (a beep and the value in use follow). A dose per fraction
+  // typed from its first digit on may give more fractions than a course
+  // holds on the way to a good value: it is held, the field keeps the text,
+  // and the refusal comes as the entry ends.
+  bool WriteCourseValue(CourseField quantity, double value);
+  // A percentage typed: an emptied field stays blank while the user types
+  // on, and a 0 goes to the course's rule, which refuses it at once.
+  void EnterPercent(QLineEdit *field, EditFlag &flag, CourseField quantity, void (QelWndw::*showStored)());
+  // The end of an entry (Return, or the focus leaving the field): a held
   // count still shown is refused with a beep and the stored values return.
   void CourseField_EditingFinished(QLineEdit *field);
   QLineEdit *mPendingField = nullptr;
-  void (QelWndw::*mPendingShow)() = nullptr;
+  // A value comes from an arrow, not from the keys: it is taken or refused
+  // at once, and every field shows it.
   bool mStepping = false;
-  void StepField(QLineEdit *field, CourseField quantity, const QString &pattern, EditFlag &flag,
-                 void (QelWndw::*handler)(), bool up, bool largerStep);
+  void StepPercent(QLineEdit *field, CourseField quantity, EditFlag &flag, void (QelWndw::*handler)(), bool up,
+                   bool largerStep);
 
   // ---- Patient header and staff menus (qelwndw_header.cpp) ----
   void UpdateGender();
@@ -420,12 +420,6 @@ private:
   void UpdateLQMode();
   void LQModeMenu_Change(int row);
   void UpdateABState();
-  void AlphaBetaField_TextChange();
-  void DTField_TextChange();
-  void GARatioField_TextChange();
-  void AlphaBetaArrows_Step(bool up, bool largerStep);
-  void DTArrows_Step(bool up, bool largerStep);
-  void GARatioArrows_Step(bool up, bool largerStep);
   void Use2ABCheckBox_Action();
   void UseTangentCheckBox_Action();
   void UpdateABMenu();
@@ -442,11 +436,8 @@ private:
   EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, coursePlanDirty;
   EditFlag courseTxDaysPerWkDirty;
   EditFlag courseTDLockDirty, courseNFLockDirty, CourseRxFLockDirty, courseTimeLockDirty, courseDRLockDirty;
-  EditFlag courseTDDirty, courseNFDirty, CourseRxFDirty;
-  EditFlag courseDRDirty, courseTimeDirty;
-  EditFlag courseRBEDirty, courseDoseRxPctDirty, courseDoseTxPctDirty;
+  EditFlag courseDoseRxPctDirty, courseDoseTxPctDirty;
   EditFlag bioModelDirty, acuteDirty, lateDirty, proliferationDirty, genericDirty;
-  EditFlag abRatioDirty, DTDirty, gaRatioDirty;
   EditFlag lqModelDirty, use2abDirty, useTangentDirty;
   EditFlag abMenuDirty;
   EditFlag courseListDirty;

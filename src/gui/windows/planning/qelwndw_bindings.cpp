@@ -47,15 +47,9 @@ struct QelWndw::Bindings {
       {"GenericBtn", Event::Clicked, &W::GenericBtn_Action, &W::genericDirty},
       {"StdBiologyBtn", Event::Clicked, &W::StdBiologyBtn_Action},
       {"ABMenu", Event::Activated, &W::ABMenu_Change, &W::abMenuDirty},
-      {"AlphaBetaField", Event::TextEdited, &W::AlphaBetaField_TextChange, &W::abRatioDirty, Entry::PosNumeric},
-      {"AlphaBetaArrows", Event::ArrowStep, &W::AlphaBetaArrows_Step},
-      {"DTField", Event::TextEdited, &W::DTField_TextChange, &W::DTDirty, Entry::PosNumeric},
-      {"DTArrows", Event::ArrowStep, &W::DTArrows_Step},
       {"Use2ABCheckBox", Event::Clicked, &W::Use2ABCheckBox_Action, &W::use2abDirty},
       {"LQModeMenu", Event::Activated, &W::LQModeMenu_Change, &W::lqModelDirty},
       {"UseTangentCheckBox", Event::Clicked, &W::UseTangentCheckBox_Action, &W::useTangentDirty},
-      {"GARatioField", Event::TextEdited, &W::GARatioField_TextChange, &W::gaRatioDirty, Entry::PosNumeric},
-      {"GARatioArrows", Event::ArrowStep, &W::GARatioArrows_Step},
   };
 
   // The course buttons, one handler for the eight.
@@ -79,18 +73,6 @@ struct QelWndw::Bindings {
       {"CourseRxFLock", Event::Clicked, &W::CourseRxFLock_Action, &W::CourseRxFLockDirty},
       {"CourseTimeLock", Event::Clicked, &W::CourseTimeLock_Action, &W::courseTimeLockDirty},
       {"CourseDRLock", Event::Clicked, &W::CourseDRLock_Action, &W::courseDRLockDirty},
-      {"CourseTD", Event::TextEdited, &W::CourseTD_TextChange, &W::courseTDDirty, Entry::PosNumeric},
-      {"CourseTDArrows", Event::ArrowStep, &W::CourseTDArrows_Step},
-      {"CourseNumF", Event::TextEdited, &W::CourseNumF_TextChange, &W::courseNFDirty, Entry::PosInteger},
-      {"CourseNumFArrows", Event::ArrowStep, &W::CourseNumFArrows_Step},
-      {"CourseRxF", Event::TextEdited, &W::CourseRxF_TextChange, &W::CourseRxFDirty, Entry::PosNumeric},
-      {"CourseRxFArrows", Event::ArrowStep, &W::CourseRxFArrows_Step},
-      {"CourseDoseRate", Event::TextEdited, &W::CourseDoseRate_TextChange, &W::courseDRDirty, Entry::PosNumeric},
-      {"CourseDRArrows", Event::ArrowStep, &W::CourseDRArrows_Step},
-      {"CourseTime", Event::TextEdited, &W::CourseTime_TextChange, &W::courseTimeDirty, Entry::PosNumeric},
-      {"CourseTimeArrows", Event::ArrowStep, &W::CourseTimeArrows_Step},
-      {"CourseRBE", Event::TextEdited, &W::CourseRBE_TextChange, &W::courseRBEDirty, Entry::PosNumeric},
-      {"CourseRBEArrows", Event::ArrowStep, &W::CourseRBEArrows_Step},
       {"CourseDoseRxPct", Event::TextEdited, &W::CourseDoseRxPct_TextChange, &W::courseDoseRxPctDirty,
        Entry::PosNumeric},
       {"CourseDoseRxPctArrows", Event::ArrowStep, &W::CourseDoseRxPctArrows_Step},
@@ -107,6 +89,6 @@ void QelWndw::BindControls() {
         std::span<const B>(Bindings::kCourseBindings)})
     BindEvents(this, centralWidget(), table);
   BindEvents(this, centralWidget(), Bindings::kCourseButtons);
-  // The end of an entry is no user-only signal of its own.
-  connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });
+  // The number fields that only store what is typed or stepped.
+  BindValues();
 }

@@ -18,10 +18,14 @@
 #include <QApplication>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
-QString Fixed2(double v) { return FormatNumber(v, QStringLiteral("##.00")); }
+constexpr const char *kFixed2 = "##.00";
+
+QString Fixed2(double v) { return FormatNumber(v, QString::fromLatin1(kFixed2)); }
 
 // The value as the field shows it, two decimals.
 double AsShown(double v) { return std::round(v * 100.0) / 100.0; }
@@ -149,63 +153,53 @@ void QelWndw::UpdateABState() {
   }
 }
 
-// A value the formulas divide by must stay above 0: a 0 (or the "0." on the
-// way to "0.5") leaves the text as typed and keeps the last good value,
-// which the plan's commands refuse to change.
-void QelWndw::AlphaBetaField_TextChange() {
-  double v = 0;
-  if (!TakeNumber(mAlphaBetaField, Entry::PosNumeric, abRatioDirty, v, [this] { UpdateAB(); }))
-    return;
-  mTypingField = mAlphaBetaField;
-  Plan().SetPlanABRatio(gAcuteEffects, v);
-  mTypingField = nullptr;
-}
-
-void QelWndw::DTField_TextChange() {
-  double v = 0;
-  if (!TakeNumber(mDTField, Entry::PosNumeric, DTDirty, v, [this] { UpdateDT(); }))
-    return;
-  mTypingField = mDTField;
-  Plan().SetPlanDTDose(gAcuteEffects, v);
-  mTypingField = nullptr;
-}
-
-void QelWndw::GARatioField_TextChange() {
-  double v = 0;
-  if (!TakeNumber(mGARatioField, Entry::PosNumeric, gaRatioDirty, v, [this] { UpdateGARatio(); }))
-    return;
-  mTypingField = mGARatioField;
-  Plan().SetPlanGARatio(gAcuteEffects, v);
-  mTypingField = nullptr;
-}
-
-namespace {
-double Step(double start, bool up, bool larger, double step, double bigStep, double lo, double hi) {
-  double v = start + (up ? 1 : -1) * (larger ? bigStep : step);
-  if (!up && v < lo)
-    v = lo;
-  if (up && v > hi)
-    v = hi;
-  return AsShown(v);
-}
-} // namespace
-
-void QelWndw::AlphaBetaArrows_Step(bool up, bool largerStep) {
-  if (mAlphaBetaArrows->isEnabled())
-    Plan().SetPlanABRatio(gAcuteEffects, Step(GetABRatio(gAcuteEffects), up, largerStep, 0.1, 0.5, 0.1, 30));
-}
-
-void QelWndw::DTArrows_Step(bool up, bool largerStep) {
-  if (mDTArrows->isEnabled())
-    Plan().SetPlanDTDose(gAcuteEffects, Step(GetDTDose(gAcuteEffects), up, largerStep, 0.1, 0.5, 0.1, 30));
-}
-
-void QelWndw::GARatioArrows_Step(bool up, bool largerStep) {
-  if (!mGARatioArrows->isEnabled())
-    return;
-  const bool a = gAcuteEffects;
-  const double start = CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
-  Plan().SetPlanGARatio(a, Step(start, up, largerStep, 0.01, 0.05, 0.01, 10));
+// Alpha/beta, DT and gamma/alpha store through the plan's biology commands.
+// A value the formulas divide by must stay above 0: alpha/beta and DT hold
+// a value under their least one (the "0." on the way to "0.5") while the
+// user types on; gamma/alpha, which has no range of its own, leaves a 0 as
+// typed and keeps the last good value, which the plan's commands refuse to
+// change. The arrows step the value as shown, each within its own limits.
+void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
+  const auto write = [this](QLineEdit *const *field, void (OpenPlan::*set)(bool, double)) {
+    return [this, field, set](double v) {
+      mTypingField = std::exchange(mStepping, false) ? nullptr : *field;
+      (Plan().*set)(gAcuteEffects, v);
+      mTypingField = nullptr;
+      return true;
+    };
+  };
+  const auto stepped = [this](std::function<double()> read, StepRule rule) {
+    return [this, read = std::move(read), rule](bool up, bool largerStep) {
+      mStepping = true;
+      return AsShown(Stepped(read(), rule, up, largerStep));
+    };
+  };
+  const auto ab = [] { return GetABRatio(gAcuteEffects); };
+  const auto dt = [] { return GetDTDose(gAcuteEffects); };
+  const auto ga = [] {
+    const bool a = gAcuteEffects;
+    return CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
+  };
+  rows.push_back({.field = "AlphaBetaField",
+                  .arrows = "AlphaBetaArrows",
+                  .pattern = kFixed2,
+                  .read = ab,
+                  .write = write(&mAlphaBetaField, &OpenPlan::SetPlanABRatio),
+                  .quantity = Quantity::AlphaBeta,
+                  .stepped = stepped(ab, {0.1, 0.5, 0.1, 30})});
+  rows.push_back({.field = "DTField",
+                  .arrows = "DTArrows",
+                  .pattern = kFixed2,
+                  .read = dt,
+                  .write = write(&mDTField, &OpenPlan::SetPlanDTDose),
+                  .quantity = Quantity::DT,
+                  .stepped = stepped(dt, {0.1, 0.5, 0.1, 30})});
+  rows.push_back({.field = "GARatioField",
+                  .arrows = "GARatioArrows",
+                  .pattern = kFixed2,
+                  .read = ga,
+                  .write = write(&mGARatioField, &OpenPlan::SetPlanGARatio),
+                  .stepped = stepped(ga, {0.01, 0.05, 0.01, 10})});
 }
 
 void QelWndw::Use2ABCheckBox_Action() {

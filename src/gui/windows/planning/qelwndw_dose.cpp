@@ -5,6 +5,7 @@
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
+#include "model/plausible.h"
 #include "plan/courseedit.h"
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -24,25 +26,45 @@ const RegimenClass &Active() { return OpenPlan::Get().ActiveCourse(); }
 // The fields' number patterns. Every field and label goes through the one
 // formatter, so a value rounds the same way wherever it is shown, and an
 // arrow step, which applies the text it shows, stores what the user sees.
-const QString kTotalPattern = QStringLiteral("#####.0");
-const QString kCountPattern = QStringLiteral("###");
-const QString kPerFractionPattern = QStringLiteral("####.0");
-const QString kRatePattern = QStringLiteral("###.00"); // dose rate and time
-const QString kRBEPattern = QStringLiteral("##.00");
-const QString kPercentPattern = QStringLiteral("###.0");
+constexpr const char *kTotalPattern = "#####.0";
+constexpr const char *kCountPattern = "###";
+constexpr const char *kPerFractionPattern = "####.0";
+constexpr const char *kRatePattern = "###.00"; // dose rate and time
+constexpr const char *kRBEPattern = "##.00";
+constexpr const char *kPercentPattern = "###.0";
+
+QString Shown(double value, const char *pattern) { return FormatNumber(value, QString::fromLatin1(pattern)); }
+
+double CourseValue(const RegimenClass &c, CourseField quantity) {
+  switch (quantity) {
+  case CourseField::TotalDose: return c.totalDose;
+  case CourseField::Fractions: return GetNumFractions(c);
+  case CourseField::RxFrac: return c.RxFrac;
+  case CourseField::DoseRate: return c.doseRate;
+  case CourseField::Time: return c.time;
+  case CourseField::RBE: return c.RBE;
+  case CourseField::DoseRxPct: return c.doseRxPct;
+  case CourseField::DoseTxPct: return c.doseTxPct;
+  case CourseField::TissueDose: break;
+  }
+  return 0;
+}
+
+// The quantities whose edit can derive the number of fractions, and so be
+// refused for it.
+bool CountsFractions(CourseField quantity) {
+  return quantity == CourseField::TotalDose || quantity == CourseField::Fractions || quantity == CourseField::RxFrac;
+}
+
+void TellTooManyFractions() { MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions)); }
 
 } // namespace
 
 // ---- Display operations ----
 
-// A permanent implant's total can need more digits than the field's width
-// holds at the usual size.
-void QelWndw::UpdateTD() {
-  ShowText(mCourseTD, FormatNumber(Active().totalDose, kTotalPattern));
-  FitFontToText(mCourseTD, 12, 8);
-}
+void QelWndw::UpdateTD() { ShowText(mCourseTD, Shown(Active().totalDose, kTotalPattern)); }
 
-void QelWndw::UpdateNF() { ShowText(mCourseNumF, FormatNumber(GetNumFractions(Active()), kCountPattern)); }
+void QelWndw::UpdateNF() { ShowText(mCourseNumF, Shown(GetNumFractions(Active()), kCountPattern)); }
 
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = Active();
@@ -52,179 +74,181 @@ void QelWndw::UpdateDpF() {
   } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);
   }
-  ShowText(mCourseRxF, FormatNumber(c.RxFrac, kPerFractionPattern));
+  ShowText(mCourseRxF, Shown(c.RxFrac, kPerFractionPattern));
   UpdateDpF2();
 }
 
 void QelWndw::UpdateDpF2() {
   SetTextIfChanged(mCourseRxF2Label, QStringLiteral("Dose/frac = ") +
-                                         FormatNumber(GetDosePerFraction(Active()), kPerFractionPattern) +
+                                         Shown(GetDosePerFraction(Active()), kPerFractionPattern) +
                                          QStringLiteral(" cGy"));
 }
 
-void QelWndw::UpdateDoseRate() { ShowText(mCourseDoseRate, FormatNumber(Active().doseRate, kRatePattern)); }
+void QelWndw::UpdateDoseRate() { ShowText(mCourseDoseRate, Shown(Active().doseRate, kRatePattern)); }
 
-void QelWndw::UpdateTime() { ShowText(mCourseTime, FormatNumber(Active().time, kRatePattern)); }
+void QelWndw::UpdateTime() { ShowText(mCourseTime, Shown(Active().time, kRatePattern)); }
 
-void QelWndw::UpdateRBE() { ShowText(mCourseRBE, FormatNumber(Active().RBE, kRBEPattern)); }
+void QelWndw::UpdateRBE() { ShowText(mCourseRBE, Shown(Active().RBE, kRBEPattern)); }
 
-void QelWndw::UpdateDoseRxPct() { ShowText(mCourseDoseRxPct, FormatNumber(Active().doseRxPct, kPercentPattern)); }
+void QelWndw::UpdateDoseRxPct() { ShowText(mCourseDoseRxPct, Shown(Active().doseRxPct, kPercentPattern)); }
 
-void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, FormatNumber(Active().doseTxPct, kPercentPattern)); }
+void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, Shown(Active().doseTxPct, kPercentPattern)); }
 
-// ---- Change handlers ----
-// Each parses its field, has the course's edit rule take the value and shows
-// what the rule computed besides it; the field keeps the text as typed.
+// ---- Bound fields ----
+// Each field and its arrows store through the course's edit rule; the plan's
+// signals show what the rule computed besides, and the field typed in keeps
+// the text as typed.
 
-void QelWndw::EditActiveCourse(CourseField quantity, double value, QLineEdit *field, void (QelWndw::*showStored)(),
-                               bool countField) {
-  // The plan shows what the rule computed besides the typed value (its
-  // signals); the field keeps the text as typed.
-  mTypingField = field;
+void QelWndw::AddCourseRows(std::vector<ValueRow> &rows) {
+  struct Field {
+    const char *field, *arrows;
+    Entry entry;
+    const char *pattern;
+    CourseField quantity;
+    std::optional<Quantity> range;
+  };
+  // The fractions keep to their bound through the edit rule, which names the
+  // bound in its own words; every other field through its plausible range.
+  const Field fields[] = {
+      {"CourseTD", "CourseTDArrows", Entry::PosNumeric, kTotalPattern, CourseField::TotalDose, Quantity::TotalDose},
+      {"CourseNumF", "CourseNumFArrows", Entry::PosInteger, kCountPattern, CourseField::Fractions, std::nullopt},
+      {"CourseRxF", "CourseRxFArrows", Entry::PosNumeric, kPerFractionPattern, CourseField::RxFrac,
+       Quantity::DosePerFraction},
+      {"CourseDoseRate", "CourseDRArrows", Entry::PosNumeric, kRatePattern, CourseField::DoseRate, Quantity::DoseRate},
+      {"CourseTime", "CourseTimeArrows", Entry::PosNumeric, kRatePattern, CourseField::Time, Quantity::Time},
+      {"CourseRBE", "CourseRBEArrows", Entry::PosNumeric, kRBEPattern, CourseField::RBE, Quantity::RBE},
+  };
+  for (const Field &f : fields)
+    rows.push_back({.field = f.field,
+                    .arrows = f.arrows,
+                    .entry = f.entry,
+                    .pattern = f.pattern,
+                    .read = [q = f.quantity] { return CourseValue(Active(), q); },
+                    .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); },
+                    .quantity = f.range,
+                    // A step stores the value as its field shows it.
+                    .stepped =
+                        [this, q = f.quantity, entry = f.entry, pattern = f.pattern](bool up, bool largerStep) {
+                          mStepping = true;
+                          double shown = 0;
+                          ParseEntry(Shown(SteppedCourseValue(Active(), q, up, largerStep), pattern), entry, shown);
+                          return shown;
+                        }});
+}
+
+bool QelWndw::WriteCourseValue(CourseField quantity, double value) {
+  const bool stepping = std::exchange(mStepping, false);
+  const std::pair<CourseField, QLineEdit *> fields[] = {
+      {CourseField::TotalDose, mCourseTD},        {CourseField::Fractions, mCourseNumF},
+      {CourseField::RxFrac, mCourseRxF},          {CourseField::DoseRate, mCourseDoseRate},
+      {CourseField::Time, mCourseTime},           {CourseField::RBE, mCourseRBE},
+      {CourseField::DoseRxPct, mCourseDoseRxPct}, {CourseField::DoseTxPct, mCourseDoseTxPct}};
+  QLineEdit *field = nullptr;
+  for (const auto &[q, f] : fields)
+    if (q == quantity)
+      field = f;
+  // A typed value stays as typed while the plan shows the rest; a stepped
+  // one is shown like every other value.
+  mTypingField = stepping ? nullptr : field;
   const CourseEditResult edit = OpenPlan::Get().EditCourse(OpenPlan::Get().ActiveCourseIndex(), quantity, value);
   mTypingField = nullptr;
   if (edit.refused) {
-    // A dose per fraction is typed from its first digit on, and a first
-    // digit can give more fractions than the whole value will ("0" on the way
-    // to "0.5"): the course keeps its values and the typed text stays until
-    // the entry ends. Every other refusal, and an arrow's step, ends at once.
-    if (field == mCourseRxF && !mStepping) {
+    if (quantity == CourseField::RxFrac && !stepping) {
       mPendingField = field;
-      mPendingShow = showStored;
-      return;
+      return true;
     }
-    RefuseCount(countField, showStored);
-    return;
+    if (CountsFractions(quantity))
+      TellTooManyFractions();
+    return false;
   }
-  if (countField && field == mPendingField)
+  if (CountsFractions(quantity) && field == mPendingField)
     mPendingField = nullptr;
-}
-
-void QelWndw::CourseTD_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseTD->text(), v), courseTDDirty, [this] { UpdateTD(); }))
-    return;
-  EditActiveCourse(CourseField::TotalDose, v, mCourseTD, &QelWndw::UpdateTD, true);
-}
-
-void QelWndw::CourseNumF_TextChange() {
-  int n = 0;
-  if (!TakeEntry(IsPosInteger(mCourseNumF->text(), n), courseNFDirty, [this] { UpdateNF(); }))
-    return;
-  EditActiveCourse(CourseField::Fractions, n, mCourseNumF, &QelWndw::UpdateNF, true);
-}
-
-void QelWndw::CourseRxF_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseRxF->text(), v), CourseRxFDirty, [this] { UpdateDpF(); }))
-    return;
-  EditActiveCourse(CourseField::RxFrac, v, mCourseRxF, &QelWndw::UpdateDpF, true);
-}
-
-void QelWndw::CourseDoseRate_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseDoseRate->text(), v), courseDRDirty, [this] { UpdateDoseRate(); }))
-    return;
-  EditActiveCourse(CourseField::DoseRate, v, mCourseDoseRate, &QelWndw::UpdateDoseRate, false);
-}
-
-void QelWndw::CourseTime_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseTime->text(), v), courseTimeDirty, [this] { UpdateTime(); }))
-    return;
-  EditActiveCourse(CourseField::Time, v, mCourseTime, &QelWndw::UpdateTime, false);
-}
-
-void QelWndw::CourseRBE_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseRBE->text(), v), courseRBEDirty, [this] { UpdateRBE(); }))
-    return;
-  EditActiveCourse(CourseField::RBE, v, mCourseRBE, &QelWndw::UpdateRBE, false);
-}
-
-// An emptied percentage field keeps its empty text; a refused 0 shows the
-// stored value again.
-void QelWndw::CourseDoseRxPct_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseDoseRxPct->text(), v), courseDoseRxPctDirty, {}))
-    return;
-  EditActiveCourse(CourseField::DoseRxPct, v, mCourseDoseRxPct, &QelWndw::UpdateDoseRxPct, false);
-}
-
-void QelWndw::CourseDoseTxPct_TextChange() {
-  double v = 0;
-  if (!TakeEntry(IsPosNumeric(mCourseDoseTxPct->text(), v), courseDoseTxPctDirty, {}))
-    return;
-  EditActiveCourse(CourseField::DoseTxPct, v, mCourseDoseTxPct, &QelWndw::UpdateDoseTxPct, false);
-}
-
-// ---- Arrow steppers ----
-// The course's step rule gives the next value; the field shows it and is
-// applied with its flag set, as if typed, so the step goes through the lock
-// and the bounds like any entry and stores the value as shown. A refused
-// step beeps and shows the stored value again.
-
-void QelWndw::StepField(QLineEdit *field, CourseField quantity, const QString &pattern, EditFlag &flag,
-                        void (QelWndw::*handler)(), bool up, bool largerStep) {
-  const double value = SteppedCourseValue(Active(), quantity, up, largerStep);
-  flag = true;
-  field->setText(FormatNumber(value, pattern));
-  mStepping = true;
-  (this->*handler)();
-  mStepping = false;
+  return true;
 }
 
 void QelWndw::CourseField_EditingFinished(QLineEdit *field) {
   if (!mPendingField || field != mPendingField)
     return;
   mPendingField = nullptr;
-  RefuseCount(true, mPendingShow);
-}
-
-// A refused entry beeps and the stored values return; one refused for the
-// number of fractions says why.
-void QelWndw::RefuseCount(bool tooManyFractions, void (QelWndw::*showStored)()) {
   Beep();
-  if (tooManyFractions)
-    MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
-  (this->*showStored)();
+  TellTooManyFractions();
+  UpdateDpF();
 }
 
-void QelWndw::CourseTDArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseTD, CourseField::TotalDose, kTotalPattern, courseTDDirty, &QelWndw::CourseTD_TextChange, up,
-            largerStep);
+// ---- The percentages ----
+
+void QelWndw::EnterPercent(QLineEdit *field, EditFlag &flag, CourseField quantity, void (QelWndw::*showStored)()) {
+  const auto show = [this, showStored] { (this->*showStored)(); };
+  double v = 0;
+  if (!TakeNumber(field, Entry::PosNumeric, flag, v, [field, show] {
+        if (!field->text().isEmpty())
+          show();
+      }))
+    return;
+  if (v > 0 && !TakePlausible(Quantity::Percent, v, show))
+    return;
+  if (!WriteCourseValue(quantity, v)) {
+    Beep();
+    show();
+  }
 }
 
-void QelWndw::CourseNumFArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseNumF, CourseField::Fractions, kCountPattern, courseNFDirty, &QelWndw::CourseNumF_TextChange, up,
-            largerStep);
+void QelWndw::CourseDoseRxPct_TextChange() {
+  EnterPercent(mCourseDoseRxPct, courseDoseRxPctDirty, CourseField::DoseRxPct, &QelWndw::UpdateDoseRxPct);
 }
 
-void QelWndw::CourseRxFArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseRxF, CourseField::RxFrac, kPerFractionPattern, CourseRxFDirty, &QelWndw::CourseRxF_TextChange, up,
-            largerStep);
+void QelWndw::CourseDoseTxPct_TextChange() {
+  EnterPercent(mCourseDoseTxPct, courseDoseTxPctDirty, CourseField::DoseTxPct, &QelWndw::UpdateDoseTxPct);
 }
 
-void QelWndw::CourseTimeArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseTime, CourseField::Time, kRatePattern, courseTimeDirty, &QelWndw::CourseTime_TextChange, up,
-            largerStep);
-}
-
-void QelWndw::CourseDRArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseDoseRate, CourseField::DoseRate, kRatePattern, courseDRDirty, &QelWndw::CourseDoseRate_TextChange,
-            up, largerStep);
-}
-
-void QelWndw::CourseRBEArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseRBE, CourseField::RBE, kRBEPattern, courseRBEDirty, &QelWndw::CourseRBE_TextChange, up, largerStep);
+// The course's step rule gives the next value; the field shows it and takes
+// it as if typed, so the step goes through the rule and the range like any
+// entry and stores the value as shown.
+void QelWndw::StepPercent(QLineEdit *field, CourseField quantity, EditFlag &flag, void (QelWndw::*handler)(), bool up,
+                          bool largerStep) {
+  flag = true;
+  field->setText(Shown(SteppedCourseValue(Active(), quantity, up, largerStep), kPercentPattern));
+  mStepping = true;
+  (this->*handler)();
+  mStepping = false;
 }
 
 void QelWndw::CourseDoseRxPctArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseDoseRxPct, CourseField::DoseRxPct, kPercentPattern, courseDoseRxPctDirty,
-            &QelWndw::CourseDoseRxPct_TextChange, up, largerStep);
+  StepPercent(mCourseDoseRxPct, CourseField::DoseRxPct, courseDoseRxPctDirty, &QelWndw::CourseDoseRxPct_TextChange, up,
+              largerStep);
 }
 
 void QelWndw::CourseDoseTxPctArrows_Step(bool up, bool largerStep) {
-  StepField(mCourseDoseTxPct, CourseField::DoseTxPct, kPercentPattern, courseDoseTxPctDirty,
-            &QelWndw::CourseDoseTxPct_TextChange, up, largerStep);
+  StepPercent(mCourseDoseTxPct, CourseField::DoseTxPct, courseDoseTxPctDirty, &QelWndw::CourseDoseTxPct_TextChange, up,
+              largerStep);
+}
+
+void QelWndw::BindValues() {
+  std::vector<ValueRow> rows;
+  AddCourseRows(rows);
+  AddBiologyRows(rows);
+  // One binding per field: the plan's signals show what an edit changed
+  // besides the value taken, and the window's own refreshes decide what a
+  // field shows, so a field the course's modality hides is never written.
+  // The texts the bindings show as they are made are taken back for the
+  // same reason; the first refresh shows the plan.
+  for (ValueRow &row : rows) {
+    QLineEdit *field = centralWidget()->findChild<QLineEdit *>(QString::fromLatin1(row.field));
+    const QString before = field ? field->text() : QString();
+    mValues.push_back(new ValueBindings(centralWidget(), {std::move(row)}));
+    if (field)
+      SetTextIfChanged(field, before);
+  }
+  // The entries that keep their own handler show the value in use again
+  // when they end blank or held.
+  ShowInUseAtEntryEnd(
+      mCourseDoseRxPct, Entry::PosNumeric, [] { return Active().doseRxPct; }, [this] { UpdateDoseRxPct(); });
+  ShowInUseAtEntryEnd(
+      mCourseDoseTxPct, Entry::PosNumeric, [] { return Active().doseTxPct; }, [this] { UpdateDoseTxPct(); });
+  // The end of an entry is no user-only signal of its own.
+  connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });
+  // A permanent implant's total can need more digits than the field's width
+  // holds at the usual size, whoever writes it.
+  connect(mCourseTD, &QLineEdit::textChanged, this, [this] { FitFontToText(mCourseTD, 12, 8); });
+  FitFontToText(mCourseTD, 12, 8);
 }

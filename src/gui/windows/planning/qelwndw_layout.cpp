@@ -1,5 +1,6 @@
 #include "windows/planning/qelwndw.h"
 
+#include "model/plausible.h"
 #include "widgets/controltable.h"
 
 #include <array>
@@ -437,4 +438,7 @@ void QelWndw::CreateControls() {
   for (BevelButton *b : {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3, mBevelButton4, mBevelButton5,
                          mBevelButton6, mBevelButton7})
     b->setCheckable(true);
+  // A course's title is a name: the plan, the course lists and the documents
+  // keep it whole up to the longest name the program keeps.
+  mCourseTitle->setMaxLength(kMaxNameLength);
 }
