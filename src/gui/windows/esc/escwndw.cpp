@@ -106,13 +106,8 @@ void ESCWndw::Layout() {
   MenuRouter::Register(this, QStringLiteral("EditCopyCourse"), [this](int) { return _EditCopyCourse_Action(); });
 }
 
-void ESCWndw::Init() {
-  for (EditFlag *flag :
-       {&altTargetBEDDirty, &altNFDirty, &altTimeDirty, &altRBEDirty, &altDoseRxPctDirty, &altDoseTxPctDirty,
-        &altTitleDirty, &altTitleDisclosureDirty, &altPresetMenuDirty, &altCourseTypeDirty, &altIsotopeDirty,
-        &altTxDaysPerWkDirty, &altBIDDirty, &altMatchTRDirty, &altStartDirty})
-    *flag = false;
-}
+// Every edit flag bound to a control, the value bindings' included.
+void ESCWndw::Init() { ClearEditFlags(this); }
 
 void ESCWndw::Event_Open() {
   Init();

@@ -19,11 +19,14 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include <optional>
+#include <functional>
 
 class Graphics;
 class PresetClass;
+class ValueBindings;
+struct ValueRow;
 enum class ESCField;
+enum class Quantity;
 
 // The window's 53 controls in the order the layout creates them: the BED
 // box and the entry frame with its Rx fraction box, then the button row.
@@ -165,17 +168,11 @@ public:
   int PrintedDocumentNumber() const override { return kDocESC; }
 
   // ---- Handlers ----
-  void AltTargetBED_TextChange();
-  void AltNumFractions_TextChange();
-  void AltTime_TextChange();
-  void AltRBE_TextChange();
+  // The target, fractions, time and RBE fields and their arrows are value
+  // bindings (mValues), written through the plan's ESC command.
   void AltDoseRxPct_TextChange();
   void AltDoseTxPct_TextChange();
   void AltTitle_TextChange();
-  void AltTargetBEDArrows_Step(bool up, bool largerStep);
-  void AltNumFracArrows_Step(bool up, bool largerStep);
-  void AltTimeArrows_Step(bool up, bool largerStep);
-  void AltRBEArrows_Step(bool up, bool largerStep);
   void AltDoseRxPctArrows_Step(bool up, bool largerStep);
   void AltDoseTxPctArrows_Step(bool up, bool largerStep);
   void AltPresetMenu_Change(int row);
@@ -196,7 +193,7 @@ public:
   void AltTitlePopupArrow_ContextualMenuAction(const QString &item);
 
   // ---- User-edit flags (widgets/windowkit.h) ----
-  EditFlag altTargetBEDDirty, altNFDirty, altTimeDirty, altRBEDirty, altDoseRxPctDirty, altDoseTxPctDirty;
+  EditFlag altDoseRxPctDirty, altDoseTxPctDirty;
   EditFlag altTitleDirty, altTitleDisclosureDirty;
   EditFlag altPresetMenuDirty, altCourseTypeDirty, altIsotopeDirty, altTxDaysPerWkDirty;
   EditFlag altBIDDirty, altMatchTRDirty, altStartDirty;
@@ -227,11 +224,12 @@ private:
   // A typed value handed to the plan, its field left as typed; false when
   // the plan refused it.
   bool EnterField(ESCField field, double value, int keep);
-  // A numeric field edited by the user: the parse-or-beep step; gives
-  // the value when the user's own edit is to be taken, none otherwise.
-  std::optional<double> TakeField(QLineEdit *field, Entry entry, EditFlag &flag, void (ESCWndw::*showStored)());
-  void StepField(QLineEdit *field, ESCField quantity, EditFlag &flag, void (ESCWndw::*handler)(), bool up,
-                 bool largerStep);
+  // The binding of a field of the course and its arrows (escwndw_bindings.cpp).
+  ValueRow CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what, int keep,
+                     Quantity quantity, std::function<double()> read);
+  // A percentage typed or stepped.
+  void EnterPercent(QLineEdit *field, ESCField which, EditFlag &flag, void (ESCWndw::*showStored)(), int keep);
+  void StepPercent(ESCField which, bool up, bool largerStep);
   void SetDoseTexts(const QString &rx, const QString &perFraction, const QColor &rxColour);
 
   QWidget *mContent = nullptr;
@@ -241,6 +239,9 @@ private:
   // The entry field being typed in while its value goes to the plan, which
   // then shows everything but it.
   int mKeep = kKeepNone;
+  // The value being written is an arrow's step: its field shows it as stored.
+  bool mStepping = false;
+  ValueBindings *mValues = nullptr;
 
 #define ESC_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   ESC_WNDW_CONTROLS(ESC_WNDW_MEMBER)

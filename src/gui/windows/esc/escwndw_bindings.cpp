@@ -1,9 +1,17 @@
 // The ESC window's user events: which handler each control calls and which
-// edit flag it raises.
+// edit flag it raises, and the number fields bound to the ESC course's
+// values, written through the open plan's ESC commands.
 
 #include "windows/esc/escwndw.h"
 
+#include "model/plausible.h"
+#include "plan/escsolve.h"
+#include "plan/openplan.h"
+#include "platform/numberformat.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
 #include "widgets/canvas.h"
+#include "widgets/valuebinding.h"
 
 namespace {
 
@@ -11,8 +19,6 @@ using B = EventBinding<ESCWndw>;
 using W = ESCWndw;
 
 constexpr B kBindings[] = {
-    {"AltTargetBED", Event::TextEdited, &W::AltTargetBED_TextChange, &W::altTargetBEDDirty, Entry::PosNumeric},
-    {"AltTargetBEDArrows", Event::ArrowStep, &W::AltTargetBEDArrows_Step},
     {"AltMatchTRCheckBox", Event::Clicked, &W::AltMatchTRCheckBox_Action, &W::altMatchTRDirty},
     {"AltStartDayCheckBox", Event::Clicked, &W::AltStartDayCheckBox_Action, &W::altStartDirty},
     {"AltBiologyBtn", Event::Clicked, &W::AltBiologyBtn_Action},
@@ -23,27 +29,58 @@ constexpr B kBindings[] = {
     {"AltCourseTypemenu", Event::Activated, &W::AltCourseTypemenu_Change, &W::altCourseTypeDirty},
     {"AltIsotopeMenu", Event::Activated, &W::AltIsotopeMenu_Change, &W::altIsotopeDirty},
     {"AltTxDaysPerWkMenu", Event::Activated, &W::AltTxDaysPerWkMenu_Change, &W::altTxDaysPerWkDirty},
-    {"AltNumFractions", Event::TextEdited, &W::AltNumFractions_TextChange, &W::altNFDirty, Entry::PosInteger},
-    {"AltNumFracArrows", Event::ArrowStep, &W::AltNumFracArrows_Step},
     {"AltBIDCheckBox", Event::Clicked, &W::AltBIDCheckBox_Action, &W::altBIDDirty},
     {"AltDoseTxPct", Event::TextEdited, &W::AltDoseTxPct_TextChange, &W::altDoseTxPctDirty, Entry::PosNumeric},
     {"AltDoseTxPctArrows", Event::ArrowStep, &W::AltDoseTxPctArrows_Step},
     {"AltDoseRxPct", Event::TextEdited, &W::AltDoseRxPct_TextChange, &W::altDoseRxPctDirty, Entry::PosNumeric},
     {"AltDoseRxPctArrows", Event::ArrowStep, &W::AltDoseRxPctArrows_Step},
-    {"AltTime", Event::TextEdited, &W::AltTime_TextChange, &W::altTimeDirty, Entry::PosNumeric},
-    {"AltTimeArrows", Event::ArrowStep, &W::AltTimeArrows_Step},
-    {"AltRBE", Event::TextEdited, &W::AltRBE_TextChange, &W::altRBEDirty, Entry::PosNumeric},
-    {"AltRBEArrows", Event::ArrowStep, &W::AltRBEArrows_Step},
     {"PrintBtn", Event::Clicked, &W::PrintBtn_Action},
     {"PreviewBtn", Event::Clicked, &W::PreviewBtn_Action},
     {"QelWndwBtn", Event::Clicked, &W::QelWndwBtn_Action},
     {"OKButton", Event::Clicked, &W::OKButton_Action},
 };
 
+const RegimenClass &ESC() { return OpenPlan::Get().ESC(); }
+
 } // namespace
+
+// A field of the course: typed values and steps go to the plan's ESC
+// command. A step is stored as its field shows it, and the field then shows
+// the stored value like every other; a typed value leaves its text as typed.
+ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what,
+                            int keep, Quantity quantity, std::function<double()> read) {
+  return {.field = field,
+          .arrows = arrows,
+          .entry = entry,
+          .pattern = pattern,
+          .read = std::move(read),
+          .write = [this, what, keep](double v) { return EnterField(what, v, mStepping ? kKeepNone : keep); },
+          .step = ESCStepRule(what),
+          .quantity = quantity,
+          .stepped =
+              [this, what, pattern](bool up, bool largerStep) {
+                mStepping = true;
+                return FormatNumber(SteppedESCValue(ESC(), what, up, largerStep), pattern).toDouble();
+              }};
+}
 
 void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
+  mValues = new ValueBindings(
+      mContent, {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED,
+                           kKeepTarget, Quantity::TargetBED, [] { return ESCTarget(gAlt, GetBED(gAcuteEffects)); }),
+                 CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions,
+                           kKeepNF, Quantity::Fractions, [] { return double(gAlt.numFractions); }),
+                 CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
+                           Quantity::Time, [] { return gAlt.time; }),
+                 CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
+                           [] { return gAlt.RBE; })});
+  // The percentages keep their handlers: they keep a refused 0 or an emptied
+  // field while the user types on, which a binding would show over at once.
+  ShowInUseAtEntryEnd(
+      mAltDoseRxPct, Entry::PosNumeric, [] { return gAlt.doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
+  ShowInUseAtEntryEnd(
+      mAltDoseTxPct, Entry::PosNumeric, [] { return gAlt.doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };
 }

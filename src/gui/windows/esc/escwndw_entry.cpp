@@ -1,23 +1,21 @@
-// The ESC window's entry handlers: the numeric fields and their arrows, the
+// The ESC window's entry handlers: the percentages and their arrows, the
 // title and its suggestions, the popups, the check boxes and the buttons.
 // Each user edit goes to the open plan's ESC commands, which solve the
 // course and report it (ESCChanged shows it).
 
 #include "windows/esc/escwndw.h"
 
+#include "model/plausible.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
-#include "schedule/scheduler.h"
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "state/globals.h"
 #include "widgets/menubar.h"
 
 #include <QMenu>
-
-#include <optional>
 
 namespace {
 
@@ -26,118 +24,50 @@ const RegimenClass &ESC() { return OpenPlan::Get().ESC(); }
 } // namespace
 
 // ---- Numeric fields ----
-
-std::optional<double> ESCWndw::TakeField(QLineEdit *field, Entry entry, EditFlag &flag, void (ESCWndw::*showStored)()) {
-  double value = 0;
-  const bool parsed = ParseEntry(field->text(), entry, value);
-  if (!TakeEntry(parsed, flag, nullptr)) {
-    // Refused text shows the stored value again, where the field does so.
-    if (!parsed && showStored)
-      (this->*showStored)();
-    return std::nullopt;
-  }
-  return value;
-}
+// The target, fractions, time and RBE are value bindings (escwndw_bindings.cpp);
+// the percentages keep their own handlers.
 
 bool ESCWndw::EnterField(ESCField field, double value, int keep) {
   mKeep = keep;
+  mStepping = false;
   const bool taken = !OpenPlan::Get().EditESC(field, value).refused;
   mKeep = kKeepNone;
   return taken;
 }
 
-void ESCWndw::AltTargetBED_TextChange() {
-  const std::optional<double> v =
-      TakeField(mAltTargetBED, Entry::PosNumeric, altTargetBEDDirty, &ESCWndw::UpdateAltTargetBED);
-  if (v)
-    EnterField(ESCField::TargetBED, *v, kKeepTarget);
-}
-
-void ESCWndw::AltNumFractions_TextChange() {
-  const std::optional<double> v = TakeField(mAltNumFractions, Entry::PosInteger, altNFDirty, &ESCWndw::UpdateAltNF);
-  if (!v)
+// A percentage of 0 is refused by the plan with a beep, and an emptied field
+// beeps too; both keep their text while the user types on, and the end of the
+// entry shows the value in use again. Other text that is no number (a paste)
+// shows the value in use at once; a percentage beyond the plausible ones is
+// refused with the range named.
+void ESCWndw::EnterPercent(QLineEdit *field, ESCField which, EditFlag &flag, void (ESCWndw::*showStored)(), int keep) {
+  double v = 0;
+  const bool emptied = field->text().isEmpty();
+  const auto show = [this, showStored] { (this->*showStored)(); };
+  if (!TakeNumber(field, Entry::PosNumeric, flag, v, emptied ? std::function<void()>() : show))
     return;
-  // The course has at least one fraction, and no more than a schedule lays
-  // out.
-  if (!EnterField(ESCField::Fractions, *v, kKeepNF)) {
+  if (v > 0 && !TakePlausible(Quantity::Percent, v, show))
+    return;
+  if (!EnterField(which, v, keep))
     Beep();
-    if (*v > kMaxFractions)
-      MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions));
-    UpdateAltNF();
-  }
 }
 
-void ESCWndw::AltTime_TextChange() {
-  if (const std::optional<double> v = TakeField(mAltTime, Entry::PosNumeric, altTimeDirty, &ESCWndw::UpdateAltTime))
-    EnterField(ESCField::Time, *v, kKeepTime);
-}
-
-void ESCWndw::AltRBE_TextChange() {
-  if (const std::optional<double> v = TakeField(mAltRBE, Entry::PosNumeric, altRBEDirty, &ESCWndw::UpdateAltRBE))
-    EnterField(ESCField::RBE, *v, kKeepRBE);
-}
-
-// The percentages keep a refused text (no number, or 0) in the field; the
-// course keeps its value and nothing is solved.
 void ESCWndw::AltDoseRxPct_TextChange() {
-  const std::optional<double> v = TakeField(mAltDoseRxPct, Entry::PosNumeric, altDoseRxPctDirty, nullptr);
-  if (v && !EnterField(ESCField::DoseRxPct, *v, kKeepRxPct))
-    Beep();
+  EnterPercent(mAltDoseRxPct, ESCField::DoseRxPct, altDoseRxPctDirty, &ESCWndw::UpdateAltDoseRxPct, kKeepRxPct);
 }
 
 void ESCWndw::AltDoseTxPct_TextChange() {
-  const std::optional<double> v = TakeField(mAltDoseTxPct, Entry::PosNumeric, altDoseTxPctDirty, nullptr);
-  if (v && !EnterField(ESCField::DoseTxPct, *v, kKeepTxPct))
-    Beep();
+  EnterPercent(mAltDoseTxPct, ESCField::DoseTxPct, altDoseTxPctDirty, &ESCWndw::UpdateAltDoseTxPct, kKeepTxPct);
 }
 
-// ---- Arrows ----
-// A step shows the course's value moved within the arrow's limit; the
-// field's handler then takes the value as shown, as if typed.
-
-void ESCWndw::StepField(QLineEdit *field, ESCField quantity, EditFlag &flag, void (ESCWndw::*handler)(), bool up,
-                        bool largerStep) {
-  if (!field->isEnabled())
-    return;
-  const double v = SteppedESCValue(ESC(), quantity, up, largerStep);
-  QString text;
-  switch (quantity) {
-  case ESCField::Fractions: text = FormatNumber(int(v), QStringLiteral("-###")); break;
-  case ESCField::Time: text = FormatNumber(v, QStringLiteral("###.00")); break;
-  case ESCField::RBE: text = FormatNumber(v, QStringLiteral("##.00")); break;
-  case ESCField::TargetBED: text = FormatNumber(v, QStringLiteral("-####.00")); break;
-  case ESCField::DoseRxPct:
-  case ESCField::DoseTxPct: text = FormatNumber(v, QStringLiteral("###.0")); break;
-  }
-  flag = true;
-  SetTextIfChanged(field, text);
-  FitFontToText(field, 12, 8);
-  (this->*handler)();
+// A step is stored as the field shows it; the plan's report then shows it.
+void ESCWndw::StepPercent(ESCField which, bool up, bool largerStep) {
+  EnterField(which, FormatNumber(SteppedESCValue(ESC(), which, up, largerStep), "###.0").toDouble(), kKeepNone);
 }
 
-void ESCWndw::AltTargetBEDArrows_Step(bool up, bool largerStep) {
-  StepField(mAltTargetBED, ESCField::TargetBED, altTargetBEDDirty, &ESCWndw::AltTargetBED_TextChange, up, largerStep);
-}
+void ESCWndw::AltDoseRxPctArrows_Step(bool up, bool largerStep) { StepPercent(ESCField::DoseRxPct, up, largerStep); }
 
-void ESCWndw::AltNumFracArrows_Step(bool up, bool largerStep) {
-  StepField(mAltNumFractions, ESCField::Fractions, altNFDirty, &ESCWndw::AltNumFractions_TextChange, up, largerStep);
-}
-
-void ESCWndw::AltTimeArrows_Step(bool up, bool largerStep) {
-  StepField(mAltTime, ESCField::Time, altTimeDirty, &ESCWndw::AltTime_TextChange, up, largerStep);
-}
-
-void ESCWndw::AltRBEArrows_Step(bool up, bool largerStep) {
-  StepField(mAltRBE, ESCField::RBE, altRBEDirty, &ESCWndw::AltRBE_TextChange, up, largerStep);
-}
-
-void ESCWndw::AltDoseRxPctArrows_Step(bool up, bool largerStep) {
-  StepField(mAltDoseRxPct, ESCField::DoseRxPct, altDoseRxPctDirty, &ESCWndw::AltDoseRxPct_TextChange, up, largerStep);
-}
-
-void ESCWndw::AltDoseTxPctArrows_Step(bool up, bool largerStep) {
-  StepField(mAltDoseTxPct, ESCField::DoseTxPct, altDoseTxPctDirty, &ESCWndw::AltDoseTxPct_TextChange, up, largerStep);
-}
+void ESCWndw::AltDoseTxPctArrows_Step(bool up, bool largerStep) { StepPercent(ESCField::DoseTxPct, up, largerStep); }
 
 // ---- The title ----
 

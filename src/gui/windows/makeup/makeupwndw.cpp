@@ -4,14 +4,13 @@
 
 #include "windows/makeup/makeupwndw.h"
 
-#include "model/steprule.h"
-
 #include "model/dose.h"
 #include "plan/makeup.h"
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
+#include "widgets/valuebinding.h"
 
 namespace {
 
@@ -20,10 +19,6 @@ OpenSheet<MakeupWndw> gSheet;
 const QString kBEDPattern = QStringLiteral("-####.00");
 const QString kCalculateHelpTag =
     QStringLiteral("Calculates the makeup, installs it in the selected course, and then exits.");
-
-// The arrows' limits; a typed count is taken as typed.
-constexpr int kMostFractions = 999;
-constexpr int kFewestFractions = 1;
 
 bool ValidCourse(int i) { return i >= 0 && i < kNumCourses; }
 
@@ -55,8 +50,7 @@ void MakeupWndw::Event_Open() {
 }
 
 void MakeupWndw::Init() {
-  for (EditFlag *flag : {&acuteDirty, &lateDirty, &NFDirty, &makeupCourseDirty, &intendedCourseDirty})
-    *flag = false;
+  ClearEditFlags(this);
   makeupAcute = InitMakeupAcute(gCourse, gAcuteEffects);
   intendedCourseNum = InitIntendedCourse();
   makeupCourseNum = InitMakeupCourse();
@@ -131,7 +125,7 @@ void MakeupWndw::EnableCalculate() {
 
 void MakeupWndw::UpdateFields() { UpdateNF(); }
 
-void MakeupWndw::UpdateNF() { SetTextIfChanged(mNumFractions, FormatNumber(makeupFractions, QStringLiteral("-###"))); }
+void MakeupWndw::UpdateNF() { mValues->Show(); }
 
 void MakeupWndw::UpdateWindow() { repaint(); }
 
@@ -177,22 +171,6 @@ void MakeupWndw::MakeupCourseMenu_Change(int row) {
   makeupCourseNum = row;
   EnableCalculate();
   UpdateWindow();
-}
-
-void MakeupWndw::NumFractions_TextChange() {
-  double v = 0;
-  if (!TakeNumber(mNumFractions, Entry::PosInteger, NFDirty, v, [this] { UpdateNF(); }))
-    return;
-  makeupFractions = int(v);
-  EnableCalculate();
-  UpdateWindow();
-}
-
-void MakeupWndw::NumFracArrows_Step(bool up, bool largerStep) {
-  makeupFractions = int(SteppedCount(makeupFractions, {1, 5, kFewestFractions, kMostFractions}, up, largerStep));
-  NFDirty = true;
-  UpdateNF();
-  NumFractions_TextChange();
 }
 
 void MakeupWndw::OKBtn_Action() {

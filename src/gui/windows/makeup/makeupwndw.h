@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+class ValueBindings;
+
 #define MAKEUP_WNDW_CONTROLS(X) \
   X(QTextEdit, TextArea1) \
   X(QLabel, StaticText11) \
@@ -63,7 +65,7 @@ public:
   int makeupCourseNum = 0;
   int makeupFractions = 0;
   double makeupBED = 0; // Gy owed, 0 when nothing is
-  EditFlag acuteDirty, lateDirty, NFDirty, makeupCourseDirty, intendedCourseDirty;
+  EditFlag acuteDirty, lateDirty, makeupCourseDirty, intendedCourseDirty;
 
   // ---- Operations ----
   void Event_Open();
@@ -90,8 +92,6 @@ public:
   void LateBtn_Action();
   void IntendedCourseMenu_Change(int row);
   void MakeupCourseMenu_Change(int row);
-  void NumFractions_TextChange();
-  void NumFracArrows_Step(bool up, bool largerStep);
   void OKBtn_Action();
   void CancelBtn_Action();
   void DefaultBtn_Action();
@@ -108,4 +108,6 @@ private:
 #define MAKEUP_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   MAKEUP_WNDW_CONTROLS(MAKEUP_WNDW_MEMBER)
 #undef MAKEUP_WNDW_MEMBER
+  // The fractions field and its arrows, bound to makeupFractions.
+  ValueBindings *mValues = nullptr;
 };

@@ -1,7 +1,9 @@
 // The make-up sheet's user events: which handler each control calls and
-// which edit flag it raises.
+// which edit flag it raises, and the fractions field bound to the count.
 
 #include "windows/makeup/makeupwndw.h"
+
+#include "widgets/valuebinding.h"
 
 namespace {
 
@@ -13,8 +15,6 @@ constexpr B kBindings[] = {
     {"LateBtn", Event::Clicked, &W::LateBtn_Action, &W::lateDirty},
     {"IntendedCourseMenu", Event::Activated, &W::IntendedCourseMenu_Change, &W::intendedCourseDirty},
     {"MakeupCourseMenu", Event::Activated, &W::MakeupCourseMenu_Change, &W::makeupCourseDirty},
-    {"NumFractions", Event::TextEdited, &W::NumFractions_TextChange, &W::NFDirty, Entry::PosInteger},
-    {"NumFracArrows", Event::ArrowStep, &W::NumFracArrows_Step},
     {"OKBtn", Event::Clicked, &W::OKBtn_Action},
     {"CancelBtn", Event::Clicked, &W::CancelBtn_Action},
     {"DefaultBtn", Event::Clicked, &W::DefaultBtn_Action},
@@ -22,4 +22,24 @@ constexpr B kBindings[] = {
 
 } // namespace
 
-void MakeupWndw::BindControls() { BindEvents(this, this, kBindings); }
+void MakeupWndw::BindControls() {
+  BindEvents(this, this, kBindings);
+  // A typed count is taken as typed: a course longer than a schedule holds
+  // is refused, and said why, when the make-up is calculated. The arrows
+  // keep to 1..999.
+  mValues = new ValueBindings(this, {{.field = "NumFractions",
+                                      .arrows = "NumFracArrows",
+                                      .entry = Entry::PosInteger,
+                                      .pattern = "-###",
+                                      .read = [this] { return double(makeupFractions); },
+                                      .write =
+                                          [this](double v) {
+                                            makeupFractions = int(v);
+                                            return true;
+                                          },
+                                      .step = {1, 5, 1, 999}}});
+  connect(mValues, &ValueBindings::edited, this, [this] {
+    EnableCalculate();
+    UpdateWindow();
+  });
+}

@@ -9,6 +9,7 @@
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 
+#include "model/plausible.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/openplan.h"
@@ -21,6 +22,7 @@
 #include "plan/openplan.h"
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,6 +141,33 @@ QList<PresetClass> TestPresets() {
   return {a, b, c};
 }
 
+// The typed quantities of the ESC course: each number field, the plausible
+// range it keeps to, how it shows the value in use, and that value.
+struct NumberField {
+  const char *name;
+  Quantity quantity;
+  const char *pattern;
+  double (*inUse)();
+};
+
+const NumberField kNumberFields[] = {
+    {"AltTargetBED", Quantity::TargetBED, "-####.00", [] { return gAlt.targetBED; }},
+    {"AltNumFractions", Quantity::Fractions, "-###", [] { return double(gAlt.numFractions); }},
+    {"AltTime", Quantity::Time, "###.00", [] { return gAlt.time; }},
+    {"AltRBE", Quantity::RBE, "##.00", [] { return gAlt.RBE; }},
+    {"AltDoseRxPct", Quantity::Percent, "###.0", [] { return gAlt.doseRxPct; }},
+    {"AltDoseTxPct", Quantity::Percent, "###.0", [] { return gAlt.doseTxPct; }},
+};
+
+const NumberField &FieldNamed(const QString &name) {
+  for (const NumberField &f : kNumberFields)
+    if (name == QLatin1StringView(f.name))
+      return f;
+  return kNumberFields[0];
+}
+
+QString InUseText(const NumberField &f) { return FormatNumber(f.inUse(), f.pattern); }
+
 } // namespace
 
 class TestESCWndw : public QObject {
@@ -180,6 +209,18 @@ class TestESCWndw : public QObject {
     TypeOver(w.AltTargetBED(), target);
     if (!fractions.isEmpty())
       TypeOver(w.AltNumFractions(), fractions);
+  }
+
+  // The window with the field typed into: the target its own (not the
+  // plan's), the time that of an LDR course, which alone shows it.
+  ESCWndw &FreshWithField(const NumberField &field) {
+    ESCWndw &w = Fresh();
+    if (field.quantity == Quantity::TargetBED && gAlt.matchTR)
+      QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
+    if (field.quantity == Quantity::Time)
+      ChooseRow(w.AltCourseTypemenu(), kRowLDR);
+    mEnv->ui.Clear();
+    return w;
   }
 
 private slots:
@@ -476,6 +517,108 @@ private slots:
     QCOMPARE(gAlt.RBE, before.RBE);
   }
 
+  // A value beyond what the quantity can ever be is refused as it is typed:
+  // a beep, the message naming the range, the value in use shown again.
+  void implausibleValues_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("target BED") << u"AltTargetBED"_s << u"99999999999"_s;
+    QTest::newRow("fractions") << u"AltNumFractions"_s << u"10001"_s;
+    QTest::newRow("time") << u"AltTime"_s << u"100000"_s;
+    QTest::newRow("RBE") << u"AltRBE"_s << u"10000"_s;
+    QTest::newRow("Dose Rx %") << u"AltDoseRxPct"_s << u"1000"_s;
+    QTest::newRow("Dose Tx %") << u"AltDoseTxPct"_s << u"1000"_s;
+  }
+  void implausibleValues() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    const NumberField &nf = FieldNamed(field);
+    ESCWndw &w = FreshWithField(nf);
+    auto *f = w.findChild<QLineEdit *>(field);
+    QVERIFY(f);
+    TypeOver(f, typed);
+    QVERIFY(!mEnv->ui.messages.isEmpty());
+    for (const QString &message : std::as_const(mEnv->ui.messages))
+      QCOMPARE(message, PlausibleRangeMessage(nf.quantity));
+    QCOMPARE(mEnv->ui.beeps, int(mEnv->ui.messages.size()));
+    QVERIFY(IsPlausible(nf.quantity, nf.inUse()));
+    QCOMPARE(f->text(), InUseText(nf));
+  }
+
+  // A paste that is no number (too long to be finite, or with a
+  // right-to-left mark before the digits) is refused: a beep, the value in
+  // use shown again, nothing solved.
+  void refusedPastes_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    for (const NumberField &f : kNumberFields) {
+      QTest::addRow("%s, 100 kB number", f.name) << QString::fromLatin1(f.name) << QString(100000, u'7');
+      QTest::addRow("%s, right-to-left mark", f.name) << QString::fromLatin1(f.name) << u"\u200f42"_s;
+    }
+  }
+  void refusedPastes() {
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    const NumberField &nf = FieldNamed(field);
+    ESCWndw &w = FreshWithField(nf);
+    auto *f = w.findChild<QLineEdit *>(field);
+    QVERIFY(f);
+    const RegimenClass before = gAlt;
+    const QString shown = f->text();
+    const int solves = w.solveCount;
+    f->setFocus();
+    f->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keySequence(f, QKeySequence::Paste);
+    QCOMPARE(f->text(), shown);
+    QCOMPARE(gAlt, before);
+    QCOMPARE(w.solveCount, solves);
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
+  // No field is left blank or at a refused value beside the value in use:
+  // when the entry ends (Tab), the field shows the value in use again.
+  void valueInUseAtEntryEnd_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed"); // empty: the field emptied
+    QTest::addColumn<QString>("whileTyping");
+    for (const NumberField &f : kNumberFields) {
+      const bool percent = f.quantity == Quantity::Percent;
+      // The percentages keep an emptied field while the user types on.
+      QTest::addRow("%s emptied", f.name) << QString::fromLatin1(f.name) << QString() << (percent ? u""_s : u"*"_s);
+    }
+    QTest::newRow("Dose Rx % left at 0") << u"AltDoseRxPct"_s << u"0"_s << u"0"_s;
+    QTest::newRow("Dose Tx % left at 0") << u"AltDoseTxPct"_s << u"0"_s << u"0"_s;
+    QTest::newRow("Dose Rx % held at 0.05") << u"AltDoseRxPct"_s << u"0.05"_s << u"0.05"_s;
+    QTest::newRow("Dose Tx % left at 0.0") << u"AltDoseTxPct"_s << u"0.0"_s << u"0.0"_s;
+  }
+  void valueInUseAtEntryEnd() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, whileTyping); // "*": the value in use at once
+    const NumberField &nf = FieldNamed(field);
+    ESCWndw &w = FreshWithField(nf);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *f = w.findChild<QLineEdit *>(field);
+    QVERIFY(f);
+    const double inUse = nf.inUse();
+    const QString shown = InUseText(nf);
+    if (typed.isEmpty()) {
+      f->setFocus();
+      f->selectAll();
+      QTest::keyClick(f, Qt::Key_Backspace);
+    } else {
+      TypeOver(f, typed);
+    }
+    QCOMPARE(f->text(), whileTyping == u"*"_s ? shown : whileTyping);
+    QTest::keyClick(f, Qt::Key_Tab);
+    QVERIFY(!f->hasFocus());
+    QCOMPARE(f->text(), shown);
+    QCOMPARE(nf.inUse(), inUse);
+  }
+
   // The arrows: steps, the larger step with Control, each direction's own
   // limit.
   void arrows_data() {
@@ -767,7 +910,7 @@ private slots:
     QCOMPARE(again.AltPresetMenu()->currentText(), TestPresets()[0].menuName);
     QCOMPARE(again.AltNumFractions()->text(), QStringLiteral("15"));
     QCOMPARE(again.AltTitle()->text(), TestPresets()[0].name);
-    QVERIFY(!again.altNFDirty && !again.altTitleDirty && !again.altPresetMenuDirty);
+    QVERIFY(!EditFlagUp(again.AltNumFractions()) && !again.altTitleDirty && !again.altPresetMenuDirty);
   }
 
   // A change of the plan while the window is closed makes a new one,

@@ -421,6 +421,8 @@ private slots:
     QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0;
     QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1;
     QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1;
+    QTest::newRow("pasted 100 kB number") << QString(100000, u'7') << true << 20 << u"20"_s << 1;
+    QTest::newRow("pasted right-to-left mark") << u"\u200f12"_s << true << 20 << u"20"_s << 1;
   }
   void typedFractions() {
     QFETCH(QString, text);
