@@ -122,9 +122,9 @@ bool TakePlausible(Quantity quantity, double value, const std::function<void()> 
   if (IsPlausible(quantity, value))
     return true;
   const PlausibleRange range = RangeOf(quantity);
-  Beep();
   if (range.low > 0 && value >= 0 && value < range.low)
-    return false; // perhaps still being typed: the text stays
+    return false; // still being typed
+  Beep();
   MsgBox(PlausibleRangeMessage(quantity));
   if (showStored)
     showStored();

@@ -117,9 +117,9 @@ bool TakeNumber(const QLineEdit *field, Entry entry, EditFlag &flag, double &val
 // The range step, after TakeNumber: a value the quantity can never have
 // (model/plausible.h) is refused with a beep and a message naming the
 // range, and the value in use is shown again. A value under a positive least
-// value (the "0." on the way to "0.5") is not taken and beeps, but the field
-// keeps the text while the user types on, and the end of the entry shows the
-// value in use again if the text never became one.
+// value (the "0." on the way to "0.5") is neither taken nor refused: the
+// field keeps the text while the user types on, and the end of the entry
+// shows the value in use again if the text never became one.
 bool TakePlausible(Quantity quantity, double value, const std::function<void()> &showStored);
 // At the end of an entry (Return, or the field losing the focus) a field
 // whose text is not the value in use (emptied, or left at a value that was

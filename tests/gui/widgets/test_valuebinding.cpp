@@ -135,7 +135,7 @@ private slots:
 
   // A plan quantity's field keeps to its plausible range: a value above it
   // is refused with a beep and the message naming the range; a value under
-  // a positive least one beeps but stays while the user types on; pasted text meets
+  // a positive least one is held while the user types on; pasted text meets
   // the same checks; an entry that ends with the field emptied or held shows
   // the value in use again.
   void plausibleRange() {
@@ -166,14 +166,14 @@ private slots:
     QLineEdit *pct = values.Field("Pct");
     QLineEdit *other = w.findChild<QLineEdit *>(u"Other"_s);
 
-    TypeOver(pct, u"0.5"_s); // "0" and "0." are on the way to 0.5: a beep, no message
+    TypeOver(pct, u"0.5"_s); // "0" is on the way to 0.5, not a refusal
     QCOMPARE(percent, 0.5);
-    QCOMPARE(env.ui.beeps, 2);
+    QCOMPARE(env.ui.beeps, 0);
     QVERIFY(env.ui.messages.isEmpty());
 
     TypeOver(pct, u"1000"_s);
     QCOMPARE(percent, 100.0);
-    QCOMPARE(env.ui.beeps, 3);
+    QCOMPARE(env.ui.beeps, 1);
     QCOMPARE(env.ui.messages, QStringList{PlausibleRangeMessage(Quantity::Percent)});
     QVERIFY(env.ui.messages.first().contains(u"0.1 and 999.9"_s));
     QCOMPARE(pct->text(), u"100.0"_s);

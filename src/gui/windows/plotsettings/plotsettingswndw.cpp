@@ -114,7 +114,9 @@ void PlotSettingsWndw::Field_TextChange(NumberField &f) {
   double v = 0;
   if (!TakeNumber(f.field, f.entry, *f.flag, v, [this, &f] { ShowField(f); }))
     return;
-  if (f.quantity && !TakePlausible(*f.quantity, v, [this, &f] { ShowField(f); }))
+  // Under the least plausible value the settings' own rule answers (a beep,
+  // the text kept while it is typed on); beyond the most, the range does.
+  if (f.quantity && v > RangeOf(*f.quantity).high && !TakePlausible(*f.quantity, v, [this, &f] { ShowField(f); }))
     return;
   if (!f.write(v)) {
     // A value the settings cannot take is refused. The text stays while it
