@@ -11,6 +11,7 @@
 #include "state/globals.h"
 #include "state/planbiology.h"
 #include "widgets/numericentry.h"
+#include "widgets/valuebinding.h"
 
 #include <QEvent>
 
@@ -60,9 +61,7 @@ void BiologyWndw::Event_Activate() {
 }
 
 void BiologyWndw::Init() {
-  for (EditFlag *flag : {&alphaDirty, &TpotDirty, &ThalfDirty, &kDirty, &TkDirty, &TgapDirty, &lateRepairDirty,
-                         &TDFdDirty, &TDFTNDirty, &DTkDirty, &useKDirty, &useLateRepairDirty, &useTminus1Dirty})
-    *flag = false;
+  ClearEditFlags(this);
   ValidateCourse();
 }
 
@@ -96,48 +95,14 @@ void BiologyWndw::ValidateCourse() {
 void BiologyWndw::UpdateAll() {
   if (!pCourse)
     return;
-  UpdateAlpha();
-  UpdateTpot();
-  UpdateThalf();
-  Updatek();
-  UpdateTk();
+  for (ValueBindings *values : mValues)
+    values->Show();
   UpdateTx();
-  UpdateTgap();
-  UpdateLateRepair();
   UpdateUseK();
   UpdateUseLateRepair();
   UpdateUseTminus1();
-  UpdateDTk();
-  UpdateTDFdPower();
-  UpdateTDFTNPower();
 }
 
-void BiologyWndw::UpdateAlpha() {
-  SetTextIfChanged(mLQAlphaField, FormatNumber(pCourse->Alpha, QStringLiteral("##.000")));
-}
-void BiologyWndw::UpdateTpot() {
-  SetTextIfChanged(mLQTpotField, FormatNumber(pCourse->Tpot, QStringLiteral("###.000")));
-}
-void BiologyWndw::UpdateThalf() {
-  SetTextIfChanged(mLQThalfField, FormatNumber(pCourse->Thalf, QStringLiteral("##.000")));
-}
-void BiologyWndw::Updatek() { SetTextIfChanged(mLQkField, FormatNumber(pCourse->k, QStringLiteral("##.000"))); }
-void BiologyWndw::UpdateTk() { SetTextIfChanged(mLQTkField, FormatNumber(pCourse->Tk, QStringLiteral("##.00"))); }
-void BiologyWndw::UpdateTgap() {
-  SetTextIfChanged(mLQTgapField, FormatNumber(pCourse->Tgap, QStringLiteral("###.00")));
-}
-void BiologyWndw::UpdateLateRepair() {
-  SetTextIfChanged(mLQLateRepairField, FormatNumber(pCourse->LateRepair, QStringLiteral("#.000")));
-}
-void BiologyWndw::UpdateTDFdPower() {
-  SetTextIfChanged(mTDFdPower, FormatNumber(pCourse->TDFdPower, QStringLiteral("-##.000")));
-}
-void BiologyWndw::UpdateTDFTNPower() {
-  SetTextIfChanged(mTDFTNPower, FormatNumber(pCourse->TDFTNPower, QStringLiteral("-##.000")));
-}
-void BiologyWndw::UpdateDTk() {
-  SetTextIfChanged(mDTkField, FormatNumber(GetDTkFactor(gAcuteEffects), QStringLiteral("#.000")));
-}
 void BiologyWndw::UpdateUseK() { SetCheckedIfChanged(mLQUseKCheckBox, pCourse->useK); }
 void BiologyWndw::UpdateUseLateRepair() { SetCheckedIfChanged(mLQUseLateRepairCheckBox, pCourse->useLateRepair); }
 void BiologyWndw::UpdateUseTminus1() { SetCheckedIfChanged(mLQUseTminus1CheckBox, pCourse->useTminus1); }
@@ -185,52 +150,53 @@ void BiologyWndw::CopyToAllBtn_Action() { CopyToAllCourses(); }
 // Only the user's own edits reach these: a value the sheet writes back
 // (Default, Cancel, a refused text) is never taken as an entry.
 
-void BiologyWndw::EnterCourseValue(QLineEdit *field, Entry entry, EditFlag &flag, void (BiologyWndw::*showStored)(),
-                                   double CourseBiology::*value) {
-  double v = 0;
-  if (!TakeNumber(field, entry, flag, v, [this, showStored] { (this->*showStored)(); }) || !pCourse)
-    return;
-  Store([value, v](CourseBiology &b) { b.*value = v; });
-}
-
-void BiologyWndw::LQAlphaField_TextChange() {
-  EnterCourseValue(mLQAlphaField, Entry::PosNumeric, alphaDirty, &BiologyWndw::UpdateAlpha, &CourseBiology::Alpha);
-}
-void BiologyWndw::LQTpotField_TextChange() {
-  EnterCourseValue(mLQTpotField, Entry::PosNumeric, TpotDirty, &BiologyWndw::UpdateTpot, &CourseBiology::Tpot);
-}
-void BiologyWndw::LQThalfField_TextChange() {
-  EnterCourseValue(mLQThalfField, Entry::PosNumeric, ThalfDirty, &BiologyWndw::UpdateThalf, &CourseBiology::Thalf);
-}
-void BiologyWndw::LQkField_TextChange() {
-  EnterCourseValue(mLQkField, Entry::PosNumeric, kDirty, &BiologyWndw::Updatek, &CourseBiology::k);
-}
-void BiologyWndw::LQTkField_TextChange() {
-  EnterCourseValue(mLQTkField, Entry::PosNumeric, TkDirty, &BiologyWndw::UpdateTk, &CourseBiology::Tk);
-}
-void BiologyWndw::LQTgapField_TextChange() {
-  EnterCourseValue(mLQTgapField, Entry::PosNumeric, TgapDirty, &BiologyWndw::UpdateTgap, &CourseBiology::Tgap);
-}
-void BiologyWndw::LQLateRepairField_TextChange() {
-  EnterCourseValue(mLQLateRepairField, Entry::PosNumeric, lateRepairDirty, &BiologyWndw::UpdateLateRepair,
-                   &CourseBiology::LateRepair);
-}
-void BiologyWndw::TDFdPower_TextChange() {
-  EnterCourseValue(mTDFdPower, Entry::AllNumeric, TDFdDirty, &BiologyWndw::UpdateTDFdPower, &CourseBiology::TDFdPower);
-}
-void BiologyWndw::TDFTNPower_TextChange() {
-  EnterCourseValue(mTDFTNPower, Entry::AllNumeric, TDFTNDirty, &BiologyWndw::UpdateTDFTNPower,
-                   &CourseBiology::TDFTNPower);
-}
-
-// The slope modifier divides the tangent, so 0 is no factor; but "0" and
-// "0." start every entry below 1, so such a text waits for the entry to end
-// before it is refused.
-void BiologyWndw::DTkField_TextChange() {
-  double v = 0;
-  if (!TakeNumber(mDTkField, Entry::PosNumeric, DTkDirty, v, [this] { UpdateDTk(); }) || !(v > 0) || !pCourse)
-    return;
-  OpenPlan::Get().SetDTkFactor(gAcuteEffects, v);
+// The values stand alone (no write changes what another field shows), so
+// each field is bound on its own: an entry leaves the other fields' text as
+// the user left it.
+void BiologyWndw::BindValues() {
+  struct Value {
+    const char *field;
+    Entry entry;
+    const char *pattern;
+    double CourseBiology::*value;
+  };
+  const Value values[] = {
+      {"LQAlphaField", Entry::PosNumeric, "##.000", &CourseBiology::Alpha},
+      {"LQTpotField", Entry::PosNumeric, "###.000", &CourseBiology::Tpot},
+      {"LQThalfField", Entry::PosNumeric, "##.000", &CourseBiology::Thalf},
+      {"LQkField", Entry::PosNumeric, "##.000", &CourseBiology::k},
+      {"LQTkField", Entry::PosNumeric, "##.00", &CourseBiology::Tk},
+      {"LQTgapField", Entry::PosNumeric, "###.00", &CourseBiology::Tgap},
+      {"LQLateRepairField", Entry::PosNumeric, "#.000", &CourseBiology::LateRepair},
+      {"TDFdPower", Entry::AllNumeric, "-##.000", &CourseBiology::TDFdPower},
+      {"TDFTNPower", Entry::AllNumeric, "-##.000", &CourseBiology::TDFTNPower},
+  };
+  for (const Value &v : values)
+    mValues.push_back(new ValueBindings(
+        this,
+        {{.field = v.field,
+          .entry = v.entry,
+          .pattern = v.pattern,
+          .read = [this, value = v.value] { return CourseBiologyOf(OpenPlan::Get().BiologyCourse(mCourse)).*value; },
+          .write =
+              [this, value = v.value](double typed) {
+                Store([value, typed](CourseBiology &b) { b.*value = typed; });
+                return true;
+              }}}));
+  // The slope modifier divides the tangent, so 0 is no factor; but "0" and
+  // "0." start every entry below 1, so such a text is held, and refused
+  // only if the entry ends there.
+  mDTkValue = new ValueBindings(this, {{.field = "DTkField",
+                                        .entry = Entry::PosNumeric,
+                                        .pattern = "#.000",
+                                        .read = [] { return GetDTkFactor(gAcuteEffects); },
+                                        .write =
+                                            [](double v) {
+                                              if (v > 0)
+                                                OpenPlan::Get().SetDTkFactor(gAcuteEffects, v);
+                                              return true;
+                                            }}});
+  mValues.push_back(mDTkValue);
 }
 
 // A DTk entry that ends at no factor is refused: beep, last good value.
@@ -238,7 +204,7 @@ void BiologyWndw::DTkField_EntryEnd() {
   double v = 0;
   if (pCourse && !(IsPosNumeric(mDTkField->text(), v) && v > 0)) {
     Beep();
-    UpdateDTk();
+    mDTkValue->Show();
   }
 }
 

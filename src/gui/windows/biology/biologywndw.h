@@ -14,6 +14,9 @@
 
 #include <array>
 #include <functional>
+#include <vector>
+
+class ValueBindings;
 
 #define BIOLOGY_WNDW_CONTROLS(X) \
   X(QPushButton, PushButton1) \
@@ -87,16 +90,6 @@ public:
   void Event_Activate();
   void Init();
   void UpdateAll();
-  void UpdateAlpha();
-  void UpdateTpot();
-  void UpdateThalf();
-  void Updatek();
-  void UpdateTk();
-  void UpdateTgap();
-  void UpdateLateRepair();
-  void UpdateTDFdPower();
-  void UpdateTDFTNPower();
-  void UpdateDTk();
   void UpdateUseK();
   void UpdateUseLateRepair();
   void UpdateUseTminus1();
@@ -110,20 +103,8 @@ public:
   void PushButton2_Action(); // Cancel
   void DefaultBtn_Action();
   void CopyToAllBtn_Action();
-  // Each field stores its value in the course as it is typed; text that is
-  // no number is refused with a beep and the stored value shown again.
-  void LQAlphaField_TextChange();
-  void LQTpotField_TextChange();
-  void LQThalfField_TextChange();
-  void LQkField_TextChange();
-  void LQTkField_TextChange();
-  void LQTgapField_TextChange();
-  void LQLateRepairField_TextChange();
-  void TDFdPower_TextChange();
-  void TDFTNPower_TextChange();
   // The slope modifier: an entry that ends (the field losing the focus) at
   // no factor is refused.
-  void DTkField_TextChange();
   void DTkField_EntryEnd();
   void LQUseKCheckBox_Action();
   void LQUseLateRepairCheckBox_Action();
@@ -132,9 +113,8 @@ public:
   const RegimenClass *pCourse = nullptr; // the course shown, read only: edits go through the open plan
   OpenPlan::BiologySnapshot saved;       // what Cancel gives back, taken when the sheet opens
 
-  // User-edit flags (widgets/windowkit.h).
-  EditFlag alphaDirty, TpotDirty, ThalfDirty, kDirty, TkDirty, TgapDirty, lateRepairDirty, TDFdDirty, TDFTNDirty,
-      DTkDirty;
+  // User-edit flags (widgets/windowkit.h); the number fields' are their
+  // value bindings' own.
   EditFlag useKDirty, useLateRepairDirty, useTminus1Dirty;
 
 protected:
@@ -145,14 +125,16 @@ private:
   BiologyWndw(QWidget *parent, int course);
   void CreateControls(); // biologywndw_layout.cpp
   void BindControls();   // biologywndw_bindings.cpp
-  // A typed number into a value of the course.
-  void EnterCourseValue(QLineEdit *field, Entry entry, EditFlag &flag, void (BiologyWndw::*showStored)(),
-                        double CourseBiology::*value);
+  // The number fields: each stores its value as it is typed, in the course
+  // (through the open plan) or, for DTk, the plan's slope modifier.
+  void BindValues();
   // The shown course's biology, changed by edit, into the open plan.
   void Store(const std::function<void(CourseBiology &)> &edit);
 
-  int mCourse = 0;                 // the plan course, or OpenPlan::kESCCourse
-  QObject *mDTkEntryEnd = nullptr; // refuses a DTk entry that ends at 0
+  int mCourse = 0;                      // the plan course, or OpenPlan::kESCCourse
+  QObject *mDTkEntryEnd = nullptr;      // refuses a DTk entry that ends at 0
+  std::vector<ValueBindings *> mValues; // the number fields, DTk last
+  ValueBindings *mDTkValue = nullptr;
 
 #define BIOLOGY_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   BIOLOGY_WNDW_CONTROLS(BIOLOGY_WNDW_MEMBER)

@@ -16,18 +16,8 @@ constexpr B kBindings[] = {
     {"DefaultBtn", Event::Clicked, &W::DefaultBtn_Action},
     {"CopyToAllBtn", Event::Clicked, &W::CopyToAllBtn_Action},
     {"LQUseKCheckBox", Event::Clicked, &W::LQUseKCheckBox_Action, &W::useKDirty},
-    {"LQAlphaField", Event::TextEdited, &W::LQAlphaField_TextChange, &W::alphaDirty, Entry::PosNumeric},
-    {"LQTpotField", Event::TextEdited, &W::LQTpotField_TextChange, &W::TpotDirty, Entry::PosNumeric},
-    {"LQThalfField", Event::TextEdited, &W::LQThalfField_TextChange, &W::ThalfDirty, Entry::PosNumeric},
-    {"LQkField", Event::TextEdited, &W::LQkField_TextChange, &W::kDirty, Entry::PosNumeric},
-    {"LQTkField", Event::TextEdited, &W::LQTkField_TextChange, &W::TkDirty, Entry::PosNumeric},
-    {"LQTgapField", Event::TextEdited, &W::LQTgapField_TextChange, &W::TgapDirty, Entry::PosNumeric},
-    {"LQLateRepairField", Event::TextEdited, &W::LQLateRepairField_TextChange, &W::lateRepairDirty, Entry::PosNumeric},
     {"LQUseLateRepairCheckBox", Event::Clicked, &W::LQUseLateRepairCheckBox_Action, &W::useLateRepairDirty},
     {"LQUseTminus1CheckBox", Event::Clicked, &W::LQUseTminus1CheckBox_Action, &W::useTminus1Dirty},
-    {"TDFdPower", Event::TextEdited, &W::TDFdPower_TextChange, &W::TDFdDirty, Entry::AllNumeric},
-    {"TDFTNPower", Event::TextEdited, &W::TDFTNPower_TextChange, &W::TDFTNDirty, Entry::AllNumeric},
-    {"DTkField", Event::TextEdited, &W::DTkField_TextChange, &W::DTkDirty, Entry::PosNumeric},
 };
 
 // Calls the sheet's entry-end check when the DTk field loses the focus.
@@ -52,5 +42,6 @@ private:
 
 void BiologyWndw::BindControls() {
   BindEvents(this, this, kBindings);
+  BindValues();
   mDTkEntryEnd = new DTkEntryEnd(this);
 }

@@ -51,9 +51,8 @@ void ToleranceWndw::Event_Open() {
 }
 
 void ToleranceWndw::Init() {
-  for (EditFlag *flag :
-       {&toleranceListDirty, &TDpFDirty, &xBEDDirty, &BEDDirty, &alphaDirty, &abDirty, &DTDirty, &lateRepairDirty})
-    *flag = false;
+  ClearEditFlags(this);
+  toleranceListDirty = false;
   ValidateTDColumn();
 }
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <functional>
 #include <memory>
 
 class Graphics;
@@ -111,19 +110,6 @@ public:
   void UpdateDT();
   void UpdateLateRepair();
   void UpdateAlpha();
-  // A typed value goes into the table at once; text that is no number of
-  // the field's kind is refused with a beep and the stored value shown.
-  void TDDpF_TextChange();
-  void abRatio_TextChange();
-  void DT_TextChange();
-  void lateRepair_TextChange();
-  void alpha_TextChange();
-  // A step is entered as though its shown value had been typed.
-  void TDNumFArrows_Step(bool up, bool largerStep);
-  void AlphaBetaArrows_Step(bool up, bool largerStep);
-  void DTArrows_Step(bool up, bool largerStep);
-  void lateRepairArrows_Step(bool up, bool largerStep);
-  void AlphaArrows_Step(bool up, bool largerStep);
 
   // ---- The NTCP table (tolerancewndw_ntcp.cpp) ----
   void InitNTCPList();
@@ -142,7 +128,8 @@ public:
   bool DoSaveToleranceFile(const QString &suggestedName);
 
   // User-edit flags (widgets/windowkit.h).
-  EditFlag toleranceListDirty, TDpFDirty, xBEDDirty, BEDDirty, alphaDirty, abDirty, DTDirty, lateRepairDirty;
+  // The number fields' flags are their value bindings' own.
+  EditFlag toleranceListDirty, xBEDDirty, BEDDirty;
 
 protected:
   void CancelSheet() override;
@@ -151,18 +138,14 @@ private:
   explicit ToleranceWndw(QWidget *parent);
   void CreateControls(); // tolerancewndw_layout.cpp
   void BindControls();   // tolerancewndw_bindings.cpp
+  // The number fields and their arrows (tolerancewndw_organ.cpp): a typed
+  // or stepped value goes to the plan's tolerance selection at once.
+  void BindValues();
 
   // The row of gTolerance that gTDindex chooses, nullptr for none.
   ToleranceClass *ChosenRow() const;
   // Columns 1 to 10 of the list row showing item.
   void WriteItemCells(int listRow, int item);
-  // A typed organ value (or the assumed dose per fraction) parsed, taken and
-  // stored by store; then the row's cells, the repaint and the NTCP table.
-  void EnterValue(QLineEdit *field, EditFlag &flag, void (ToleranceWndw::*showStored)(),
-                  const std::function<void(double)> &store, bool organ, bool aboveZero = false);
-  // An arrow step entered as a typed value: the stepped value shown with the
-  // field's pattern, then taken in by the field's change handler.
-  void StepValue(QLineEdit *field, EditFlag &flag, const QString &text, void (ToleranceWndw::*textChange)());
 
   // Results reach the active course only from the user's own acts in the
   // window, never from its opening.

@@ -1,5 +1,6 @@
 // The tolerance window's user events: which handler each control calls and
-// which edit flag it raises; the two lists' handlers are set by hand.
+// which edit flag it raises; the two lists' handlers are set by hand, and
+// the number fields are value bindings (tolerancewndw_organ.cpp).
 
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -15,23 +16,13 @@ constexpr B kBindings[] = {
     {"GraphBtn", Event::Clicked, &W::GraphBtn_Action},
     {"BEDCheckBox", Event::Clicked, &W::BEDCheckBox_Action, &W::BEDDirty},
     {"XBEDCheckBox", Event::Clicked, &W::XBEDCheckBox_Action, &W::xBEDDirty},
-    // The assumed dose per fraction is typed in whole cGy.
-    {"TDDpF", Event::TextEdited, &W::TDDpF_TextChange, &W::TDpFDirty, Entry::PosInteger},
-    {"abRatio", Event::TextEdited, &W::abRatio_TextChange, &W::abDirty, Entry::PosNumeric},
-    {"DT", Event::TextEdited, &W::DT_TextChange, &W::DTDirty, Entry::PosNumeric},
-    {"lateRepair", Event::TextEdited, &W::lateRepair_TextChange, &W::lateRepairDirty, Entry::PosNumeric},
-    {"alpha", Event::TextEdited, &W::alpha_TextChange, &W::alphaDirty, Entry::PosNumeric},
-    {"TDNumFArrows", Event::ArrowStep, &W::TDNumFArrows_Step},
-    {"AlphaBetaArrows", Event::ArrowStep, &W::AlphaBetaArrows_Step},
-    {"DTArrows", Event::ArrowStep, &W::DTArrows_Step},
-    {"lateRepairArrows", Event::ArrowStep, &W::lateRepairArrows_Step},
-    {"AlphaArrows", Event::ArrowStep, &W::AlphaArrows_Step},
 };
 
 } // namespace
 
 void ToleranceWndw::BindControls() {
   BindEvents(this, this, kBindings);
+  BindValues();
 
   mToleranceList->cellBackgroundPaint = [this](Graphics &g, int row, int column) {
     return ToleranceList_CellBackgroundPaint(g, row, column);

@@ -1,18 +1,21 @@
 // The organ parameter fields below the list (the chosen organ's α/β, DT,
 // late repair and volume alpha) and the assumed conventional dose per
-// fraction, with their arrows. An accepted value goes to the plan's
-// tolerance selection at once and the NTCP table follows.
+// fraction, with their arrows: value bindings that write the plan's
+// tolerance selection at once, after which the organ's row and the NTCP
+// table follow.
 
 #include "windows/tolerance/tolerancewndw.h"
 
+#include "model/plausible.h"
 #include "model/steprule.h"
-
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "widgets/numericentry.h"
+#include "widgets/valuebinding.h"
 
-#include <algorithm>
+#include <QLineEdit>
+
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,14 @@ constexpr const char *kAlphaPattern = "##.0000";
 constexpr StepRule kDpFArrows{1, 5, 1, 999};
 constexpr StepRule kOrganArrows{0.01, 0.05, 0, 100};
 constexpr StepRule kAlphaArrows{0.0001, 0.0005, 0, 100};
+
+// A step stores the value its field shows, as though that had been typed.
+double ShownStep(double value, const StepRule &rule, const char *pattern, bool up, bool larger) {
+  double shown = 0;
+  return ParseEntry(FormatNumber(Stepped(value, rule, up, larger), pattern), Entry::AllNumeric, shown)
+             ? shown
+             : Stepped(value, rule, up, larger);
+}
 
 } // namespace
 
@@ -55,98 +66,82 @@ void ToleranceWndw::UpdateAlpha() {
   SetTextIfChanged(malpha, t ? FormatNumber(GetAlpha(t, gTDColumn), kAlphaPattern) : QStringLiteral("0"));
 }
 
-// ---- Typed values ----
+// ---- The bindings ----
 
-// A refused text drops the flag before the stored value is shown again, so
-// the value shown is never taken back in: a refused key leaves the stored
-// value exactly as it was. Without a chosen organ a typed organ value is
-// kept nowhere.
-void ToleranceWndw::EnterValue(QLineEdit *field, EditFlag &flag, void (ToleranceWndw::*showStored)(),
-                               const std::function<void(double)> &store, bool organ, bool aboveZero) {
-  double v = 0;
-  const bool parsed = IsPosNumeric(field->text(), v) && (!aboveZero || v > 0);
-  if (!TakeEntry(parsed, flag, [this, showStored] { (this->*showStored)(); }))
-    return;
-  if (!organ) {
-    store(v);
-  } else if (ChosenRow()) {
-    store(v);
-    UpdateToleranceList(gTDindex);
+// Each value stands alone (no write changes what another field shows), so
+// each field is bound on its own: an entry leaves the other fields' text as
+// the user left it. Without a chosen organ an organ value is kept nowhere
+// and the fields show 0; a value typed there stays in the field until the
+// entry ends.
+void ToleranceWndw::BindValues() {
+  using F = OpenPlan::OrganField;
+  struct Organ {
+    const char *field, *arrows, *pattern;
+    F what;
+    StepRule step;
+    std::optional<Quantity> quantity;
+    double (*value)(const ToleranceClass &);
+  };
+  const Organ organs[] = {
+      {"abRatio", "AlphaBetaArrows", kABPattern, F::ABRatio, kOrganArrows, Quantity::AlphaBeta,
+       [](const ToleranceClass &t) { return t.abRatio; }},
+      {"DT", "DTArrows", kDTPattern, F::DT, kOrganArrows, Quantity::DT, [](const ToleranceClass &t) { return t.DT; }},
+      {"lateRepair", "lateRepairArrows", kRepairPattern, F::LateRepair, kOrganArrows, std::nullopt,
+       [](const ToleranceClass &t) { return t.LateRepair; }},
+      // The alpha of the chosen column's volume, kept within 0..100.
+      {"alpha", "AlphaArrows", kAlphaPattern, F::Alpha, kAlphaArrows, std::nullopt,
+       [](const ToleranceClass &t) { return GetAlpha(&t, gTDColumn); }},
+  };
+
+  // The assumed dose per fraction, typed in whole cGy, divides the
+  // tolerance doses: 0 is refused.
+  const auto dpf = new ValueBindings(
+      this,
+      {{.field = "TDDpF",
+        .arrows = "TDNumFArrows",
+        .entry = Entry::PosInteger,
+        .pattern = kDpFPattern,
+        .read = [] { return gTDDosePerFraction; },
+        .write = [](double v) { return OpenPlan::Get().SetToleranceDosePerFraction(v); },
+        .step = kDpFArrows,
+        .quantity = Quantity::DosePerFraction,
+        .stepped = [](bool up,
+                      bool larger) { return ShownStep(gTDDosePerFraction, kDpFArrows, kDpFPattern, up, larger); }}});
+  connect(dpf, &ValueBindings::edited, this, [this] {
+    update();
+    UpdateNTCP();
+  });
+
+  for (const Organ &o : organs) {
+    const auto read = [this, value = o.value] {
+      const ToleranceClass *t = ChosenRow();
+      return t ? value(*t) : 0.0;
+    };
+    const auto values = new ValueBindings(
+        this, {{.field = o.field,
+                .arrows = o.arrows,
+                .entry = Entry::PosNumeric,
+                .pattern = o.pattern,
+                .read = read,
+                .write = [this, what = o.what](
+                             double v) { return !ChosenRow() || OpenPlan::Get().EditToleranceOrgan(what, v); },
+                .step = o.step,
+                .quantity = o.quantity,
+                .stepped = [read, rule = o.step, pattern = o.pattern](
+                               bool up, bool larger) { return ShownStep(read(), rule, pattern, up, larger); }}});
+    connect(values, &ValueBindings::edited, this, [this] {
+      if (ChosenRow())
+        UpdateToleranceList(gTDindex);
+      update();
+      UpdateNTCP();
+    });
+    // Without an organ, whatever the window shows in the field (a step, the
+    // value in use at the end of an entry or after a refusal) is 0; only
+    // the user's own text stays.
+    QLineEdit *field = values->Field(o.field);
+    connect(field, &QLineEdit::textChanged, this, [this, field] {
+      if (!ChosenRow() && !field->isModified())
+        SetTextIfChanged(field, QStringLiteral("0"));
+    });
   }
-  update();
-  UpdateNTCP();
-}
-
-// The assumed dose per fraction divides the tolerance doses: 0 is refused.
-void ToleranceWndw::TDDpF_TextChange() {
-  EnterValue(
-      mTDDpF, TDpFDirty, &ToleranceWndw::UpdateTDDpF, [](double v) { OpenPlan::Get().SetToleranceDosePerFraction(v); },
-      false, true);
-}
-
-void ToleranceWndw::abRatio_TextChange() {
-  EnterValue(
-      mabRatio, abDirty, &ToleranceWndw::UpdateAB,
-      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::ABRatio, v); }, true);
-}
-
-void ToleranceWndw::DT_TextChange() {
-  EnterValue(
-      mDT, DTDirty, &ToleranceWndw::UpdateDT,
-      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::DT, v); }, true);
-}
-
-void ToleranceWndw::lateRepair_TextChange() {
-  EnterValue(
-      mlateRepair, lateRepairDirty, &ToleranceWndw::UpdateLateRepair,
-      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::LateRepair, v); }, true);
-}
-
-// The alpha of the chosen column's volume, kept within 0..100.
-void ToleranceWndw::alpha_TextChange() {
-  EnterValue(
-      malpha, alphaDirty, &ToleranceWndw::UpdateAlpha,
-      [](double v) { OpenPlan::Get().EditToleranceOrgan(OpenPlan::OrganField::Alpha, v); }, true);
-}
-
-// ---- Arrows ----
-
-void ToleranceWndw::StepValue(QLineEdit *field, EditFlag &flag, const QString &text,
-                              void (ToleranceWndw::*textChange)()) {
-  flag = true;
-  SetTextIfChanged(field, text);
-  (this->*textChange)();
-}
-
-void ToleranceWndw::TDNumFArrows_Step(bool up, bool larger) {
-  StepValue(mTDDpF, TDpFDirty, FormatNumber(Stepped(gTDDosePerFraction, kDpFArrows, up, larger), kDpFPattern),
-            &ToleranceWndw::TDDpF_TextChange);
-}
-
-void ToleranceWndw::AlphaBetaArrows_Step(bool up, bool larger) {
-  const ToleranceClass *t = ChosenRow();
-  StepValue(mabRatio, abDirty,
-            t ? FormatNumber(Stepped(t->abRatio, kOrganArrows, up, larger), kABPattern) : QStringLiteral("0"),
-            &ToleranceWndw::abRatio_TextChange);
-}
-
-void ToleranceWndw::DTArrows_Step(bool up, bool larger) {
-  const ToleranceClass *t = ChosenRow();
-  StepValue(mDT, DTDirty, t ? FormatNumber(Stepped(t->DT, kOrganArrows, up, larger), kDTPattern) : QStringLiteral("0"),
-            &ToleranceWndw::DT_TextChange);
-}
-
-void ToleranceWndw::lateRepairArrows_Step(bool up, bool larger) {
-  const ToleranceClass *t = ChosenRow();
-  StepValue(mlateRepair, lateRepairDirty,
-            t ? FormatNumber(Stepped(t->LateRepair, kOrganArrows, up, larger), kRepairPattern) : QStringLiteral("0"),
-            &ToleranceWndw::lateRepair_TextChange);
-}
-
-void ToleranceWndw::AlphaArrows_Step(bool up, bool larger) {
-  const ToleranceClass *t = ChosenRow();
-  StepValue(malpha, alphaDirty,
-            t ? FormatNumber(Stepped(GetAlpha(t, gTDColumn), kAlphaArrows, up, larger), kAlphaPattern)
-              : QStringLiteral("0"),
-            &ToleranceWndw::alpha_TextChange);
 }

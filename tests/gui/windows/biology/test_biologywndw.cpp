@@ -408,6 +408,45 @@ private slots:
       QCOMPARE(f->text(), shown);
   }
 
+  // No field takes a pasted 100 kB number or a pasted text with a
+  // right-to-left mark, and an entry that ends (Tab) with the field left
+  // blank shows the value in use again; so does one held at 0 in DTk.
+  void pastesAndEntryEnd() {
+    for (const auto &[name, pattern] : NumericFields()) {
+      BiologyWndw *s = Fresh();
+      s->show();
+      QApplication::setActiveWindow(s);
+      QVERIFY(QTest::qWaitForWindowActive(s));
+      Value(name) = 1.23456;
+      s->UpdateAll();
+      auto *f = s->findChild<QLineEdit *>(name);
+      QVERIFY(f);
+      const QString shown = f->text();
+      for (const QString &text : {QString(100000, u'7'), u"\u200f42"_s}) {
+        f->setFocus();
+        f->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(f, QKeySequence::Paste);
+        QVERIFY2(Value(name) == 1.23456 && f->text() == shown, qPrintable(name));
+      }
+      f->setFocus();
+      f->selectAll();
+      QTest::keyClick(f, Qt::Key_Backspace);
+      QTest::keyClick(f, Qt::Key_Tab);
+      QVERIFY2(!f->hasFocus(), qPrintable(name));
+      QVERIFY2(Value(name) == 1.23456 && f->text() == shown, qPrintable(name));
+    }
+    BiologyWndw *s = Fresh();
+    s->show();
+    QApplication::setActiveWindow(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    Type(s->DTkField(), u"0.0"_s);
+    QCOMPARE(s->DTkField()->text(), u"0.0"_s);
+    QTest::keyClick(s->DTkField(), Qt::Key_Tab);
+    QCOMPARE(s->DTkField()->text(), u"1.000"_s);
+    QCOMPARE(gDTkAcute, 1.0);
+  }
+
   // Each filler writes its value with the field's own pattern, rounding half
   // away from zero; a negative power that rounds to zero shows no sign.
   void displayPatterns() {

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "windows/tolerance/tolerancewndw.h"
 
+#include "model/plausible.h"
 #include "model/regimen.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
@@ -17,6 +18,7 @@
 #include "state/globals.h"
 #include "widgets/graphics.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -631,6 +633,86 @@ private slots:
     QVERIFY(gTolerance == before);
   }
 
+  // Each number field keeps to what it can hold: a typed value above the
+  // plausible range of its quantity is refused at the key that takes it
+  // there, with a beep and the message naming the range, and the value in
+  // use (the text before that key) is shown again; a pasted 100 kB number
+  // and a pasted text with a right-to-left mark change nothing; an entry
+  // that ends (Tab) with the field left blank, or held at a value under a
+  // positive least one, shows the value in use again.
+  void plausibleEntries_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("quantity"); // -1: none
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("dose per fraction") << "TDDpF"
+                                       << "###.0" << int(Quantity::DosePerFraction) << "100000" << QString();
+    QTest::newRow("a/b") << "abRatio"
+                         << "###.00" << int(Quantity::AlphaBeta) << "1000"
+                         << "0.00";
+    QTest::newRow("DT") << "DT"
+                        << "###.00" << int(Quantity::DT) << "1999.99"
+                        << "0.0";
+    QTest::newRow("late repair") << "lateRepair"
+                                 << "#.00" << -1 << QString() << QString();
+    QTest::newRow("alpha") << "alpha"
+                           << "##.0000" << -1 << QString() << QString();
+  }
+  void plausibleEntries() {
+    QFETCH(QString, field);
+    QFETCH(QString, pattern);
+    QFETCH(int, quantity);
+    QFETCH(QString, above);
+    QFETCH(QString, held);
+    ToleranceWndw *w = Open(kLung, 6);
+    QVERIFY(w);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *f = w->findChild<QLineEdit *>(field);
+    QVERIFY(f);
+
+    if (quantity >= 0) {
+      Type(f, above);
+      QCOMPARE(mEnv->ui.beeps, 1);
+      QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity(quantity))});
+      QCOMPARE(Value(field), above.chopped(1).toDouble());
+      QCOMPARE(f->text(), FormatNumber(Value(field), pattern));
+    }
+
+    const double inUse = Value(field);
+    const double dosePerFraction = gTDDosePerFraction;
+    const QString shown = FormatNumber(inUse, pattern);
+    const ToleranceList table = gTolerance;
+    const auto unchanged = [&] {
+      return Value(field) == inUse && gTolerance == table && gTDDosePerFraction == dosePerFraction &&
+             f->text() == shown;
+    };
+    for (const QString &text : {QString(100000, u'7'), u"\u200f42"_s}) {
+      f->setFocus();
+      f->selectAll();
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(f, QKeySequence::Paste);
+      QVERIFY2(unchanged(), qPrintable(f->text().left(20)));
+    }
+
+    f->setFocus();
+    f->selectAll();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    QTest::keyClick(f, Qt::Key_Tab);
+    QVERIFY(!f->hasFocus());
+    QVERIFY(unchanged());
+
+    if (!held.isEmpty()) {
+      Type(f, held);
+      QCOMPARE(f->text(), held);
+      QCOMPARE(Value(field), inUse);
+      QTest::keyClick(f, Qt::Key_Tab);
+      QVERIFY(!f->hasFocus());
+      QVERIFY(unchanged());
+    }
+  }
+
   // An accepted organ value rewrites that organ's own row, wherever the
   // sort put it, and the NTCP table; no other row changes.
   void editRewritesTheItemsRow() {
@@ -665,6 +747,24 @@ private slots:
     QVERIFY(gTolerance == before);
     ClickArrow(w->TDNumFArrows(), true, true);
     QCOMPARE(gTDDosePerFraction, 185.0);
+    QCOMPARE(mEnv->ui.beeps, 0);
+  }
+
+  // Without a chosen organ a value typed into an organ field stays until the
+  // entry ends, when the field shows 0 again.
+  void noChosenOrganEntryEnd() {
+    ToleranceWndw *w = Open(-1, 5);
+    QVERIFY(w);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const ToleranceList before = gTolerance;
+    for (QLineEdit *f : {w->abRatio(), w->DT(), w->lateRepair(), w->alpha()}) {
+      Type(f, u"5"_s);
+      QCOMPARE(f->text(), u"5"_s);
+      QTest::keyClick(f, Qt::Key_Tab);
+      QCOMPARE(f->text(), u"0"_s);
+    }
+    QVERIFY(gTolerance == before);
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
