@@ -51,3 +51,5 @@ void Update1CourseBtn(QAbstractButton *button, int course) {
   if (button->isChecked() != down)
     button->setChecked(down);
 }
+
+void PreferencesChanged() { emit PlanEvents::Get().preferencesChanged(); }

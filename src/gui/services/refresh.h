@@ -49,6 +49,9 @@ void UpdateDocumentsFrom(int changedDocument);
 void UpdatePlots();
 // Asks the calendar window for its refresh, through the event hub.
 void UpdateCalendarWndw();
+// Tells the views that read the preferences (the patient database window)
+// that the settings in force changed, through the event hub.
+void PreferencesChanged();
 // Puts a course selector button down exactly when `course` is the active
 // course; a button already right is not written.
 void Update1CourseBtn(QAbstractButton *button, int course);

@@ -5,7 +5,6 @@
 
 #include "plan/openplan.h"
 #include "platform/uiseam.h"
-#include "services/planevents.h"
 #include "services/refresh.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
@@ -210,7 +209,7 @@ void QelPrefsWndw1::OKButton_Action() {
   // In force for this run; the file is written only when the user says so.
   AssignPrefs(mPrefs);
   ValidateChanges();
-  emit PlanEvents::Get().preferencesChanged();
+  PreferencesChanged();
   UpdatePlots();
   done(QDialog::Accepted);
 }
@@ -225,7 +224,7 @@ void QelPrefsWndw1::CancelButton_Action() {
   }
   if (!(restored == gPrefs))
     AssignPrefs(restored);
-  emit PlanEvents::Get().preferencesChanged();
+  PreferencesChanged();
   UpdatePlots();
   done(QDialog::Rejected);
 }
