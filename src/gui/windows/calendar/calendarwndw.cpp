@@ -283,12 +283,20 @@ void CalendarWndw::UpdateNF() {
 
 void CalendarWndw::UpdateCourseName() {
   ValidateCourse();
-  mCourseNameCanvas->update();
+  if (!mStripPainted || CourseNameText() != mStripText || pCourse->bColor.rgba() != mStripColour)
+    mCourseNameCanvas->update();
 }
 
 void CalendarWndw::UpdateMenus() { UpdateHolidaysMenu(); }
 
-void CalendarWndw::Redraw() { update(); }
+// The controls repaint themselves when a refresh writes a value they do not
+// show yet; what is painted from the plan is drawn again here: the months,
+// which a recompute can change anywhere, and the course strip and list rows
+// whose looks changed (their refreshes see to those).
+void CalendarWndw::Redraw() {
+  RedrawMonths();
+  UpdateCourseName();
+}
 
 // ---- Modes ----
 
