@@ -5,6 +5,7 @@
 #include "windows/calendar/calendarwndw.h"
 
 #include "model/dose.h"
+#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "plan/plancalendar.h"
 #include "platform/numberformat.h"
@@ -35,8 +36,8 @@ QPointer<CalendarWndw> &Instance() {
 }
 
 // The years the month controls reach.
-constexpr int kFirstYear = 1904;
-constexpr int kLastYear = 2040;
+constexpr int kFirstYear = int(RangeOf(Quantity::CalendarYear).low);
+constexpr int kLastYear = int(RangeOf(Quantity::CalendarYear).high);
 
 } // namespace
 
@@ -60,6 +61,9 @@ CalendarWndw::CalendarWndw() : QMainWindow(nullptr) {
   CreateControls();
   BindControls();
   FollowPlan();
+  // A year left blank, or short of the first year, when the entry ends.
+  ShowInUseAtEntryEnd(
+      mYearField, Entry::PosInteger, [this] { return double(engine.year1); }, [this] { UpdateYear(); });
 }
 
 // A hidden window follows nothing: showing it brings it up to date in full.
@@ -363,11 +367,25 @@ void CalendarWndw::YearArrows_Step(bool up, bool) {
 
 void CalendarWndw::YearField_TextChange() {
   int year = 0;
-  if (!TakeEntry(IsPosInteger(mYearField->text(), year), yearDirty, {}))
+  // An emptied field stays empty while the user types a new year; any other
+  // text that is no whole number (a paste, a decimal point) shows the year
+  // in use again.
+  const QString text = mYearField->text();
+  if (!TakeEntry(IsPosInteger(text, year), yearDirty, [this, empty = text.isEmpty()] {
+        if (!empty)
+          UpdateYear();
+      }))
     return;
-  engine.SetYear(std::clamp(year, kFirstYear, kLastYear));
-  // A year being typed stays as typed: "2" on the way to "2027" is not
-  // rewritten as the nearest year the months reach.
+  // A year past the last one is refused. One short of the first is a year
+  // still being typed ("2" on the way to "2027"): it is not taken, so the
+  // months stay where they are, redrawn as for any year the field takes.
+  const bool taken = TakePlausible(Quantity::CalendarYear, year, [this] { UpdateYear(); });
+  if (!taken && year >= kFirstYear)
+    return;
+  if (taken)
+    engine.SetYear(year);
+  // The field keeps what is being typed: the refresh does not rewrite "02027"
+  // or a "2" on its way as the year in use.
   mEnteringYear = true;
   UpdateCalendars();
   mEnteringYear = false;
