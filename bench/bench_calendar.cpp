@@ -13,16 +13,22 @@
 //    the click: under 2 ms. The paint events of each side are counted, to
 //    show what each repaints.
 // 3. The window's first opening: built, opened on the demonstration plan,
-//    shown and painted until its four months have been drawn, then closed,
-//    against a bare window holding the same controls, built by the same
-//    routine from the calendar's control table, with the same menu bar,
-//    shown and painted. Goal for the calendar: under 20 ms. The very first
-//    opening of the process, with the toolkit's caches cold, is printed
-//    apart.
+//    shown and painted until its four months and its course list have been
+//    drawn, then closed, against a bare window holding the same controls,
+//    built by the same routine from the calendar's control table, with the
+//    same menu bar, shown and painted. Each opening runs in a fresh process
+//    (started by this one; its start is not counted), once after a first
+//    window of a few common controls has been shown and painted, as the
+//    program has done by the time the user can open the calendar (goal for
+//    the calendar: under 20 ms), and once with nothing shown before. Then,
+//    for what the window itself costs, opening after opening in this
+//    process, with the toolkit's caches warm.
+//
+// bench_calendar [rounds] [open | reopen | step | months]: the part named
+// alone (reopen: only the warm openings of 3), else all.
 //
 // The sides of each comparison alternate, which goes first alternating too,
-// over 21 rounds (or the count given: bench_calendar [rounds] [open | step |
-// months] runs one part alone); min, median and max of each side's
+// over 21 rounds (or the count given); min, median and max of each side's
 // time per repetition over the rounds are printed, with each round's ratio.
 
 #include "plan/openplan.h"
@@ -574,8 +580,9 @@ int main(int argc, char *argv[]) {
   if (part.isEmpty() || part == u"open") {
     FirstOpeningCold(rounds, argv[0], true);
     FirstOpeningCold(rounds, argv[0], false);
-    FirstOpening(rounds);
   }
+  if (part.isEmpty() || part == u"open" || part == u"reopen")
+    FirstOpening(rounds);
   if (part.isEmpty() || part == u"step")
     StepMonths(rounds);
   int status = 0;
