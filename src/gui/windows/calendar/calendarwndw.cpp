@@ -39,6 +39,19 @@ QPointer<CalendarWndw> &Instance() {
 constexpr int kFirstYear = int(RangeOf(Quantity::CalendarYear).low);
 constexpr int kLastYear = int(RangeOf(Quantity::CalendarYear).high);
 
+// Whether digits typed after `year` can still make a year the months reach:
+// "2" of "2027", "19" of "1999", "0" of "02027"; "18" or "3" cannot.
+constexpr bool OnItsWayToAYear(int year) {
+  if (year <= 0)
+    return true;
+  for (long long lowest = year, span = 1; lowest <= kLastYear; lowest *= 10, span *= 10)
+    if (lowest + span - 1 >= kFirstYear)
+      return true;
+  return false;
+}
+static_assert(OnItsWayToAYear(2) && OnItsWayToAYear(19) && OnItsWayToAYear(204) && !OnItsWayToAYear(18) &&
+              !OnItsWayToAYear(3) && !OnItsWayToAYear(205) && !OnItsWayToAYear(1903));
+
 } // namespace
 
 const QString CalendarWndw::kIMRCaption = QStringLiteral("Integrated Multicourse Regimen (IMR)");
@@ -376,14 +389,17 @@ void CalendarWndw::YearField_TextChange() {
           UpdateYear();
       }))
     return;
-  // A year past the last one is refused. One short of the first is a year
-  // still being typed ("2" on the way to "2027"): it is not taken, so the
-  // months stay where they are, redrawn as for any year the field takes.
-  const bool taken = TakePlausible(Quantity::CalendarYear, year, [this] { UpdateYear(); });
-  if (!taken && year >= kFirstYear)
-    return;
-  if (taken)
-    engine.SetYear(year);
+  // A year past the last one is refused. One short of the first is not
+  // taken: the months stay where they are, redrawn as for any year the field
+  // takes, and the field keeps the text. The start of a year being typed
+  // ("2" on the way to "2027") is held without a word; any other is held
+  // with the range step's beep.
+  if (year >= kFirstYear || !OnItsWayToAYear(year)) {
+    if (TakePlausible(Quantity::CalendarYear, year, [this] { UpdateYear(); }))
+      engine.SetYear(year);
+    else if (year >= kFirstYear)
+      return;
+  }
   // The field keeps what is being typed: the refresh does not rewrite "02027"
   // or a "2" on its way as the year in use.
   mEnteringYear = true;

@@ -423,8 +423,9 @@ private slots:
   // The year field takes only the years the months reach. A year past the
   // last is refused with the message naming the range, a paste that is no
   // whole number with a beep; either shows the year in use again and moves
-  // no month. A year short of the first is held as typed, and an emptied
-  // field stays empty, until the entry ends: then the year in use comes back.
+  // no month. A year short of the first is held as typed (with a beep unless
+  // more digits can still make it a year), and an emptied field stays empty,
+  // until the entry ends: then the year in use comes back.
   void yearOutsideItsRange_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("paste");
@@ -432,12 +433,15 @@ private slots:
     QTest::addColumn<int>("year"); // 0: the year in use before
     QTest::addColumn<int>("beeps");
     QTest::addColumn<bool>("message");
-    QTest::newRow("typed past the last year") << u"2100"_s << false << false << 0 << 1 << true;
+    // "21" and "210" can no longer become a year: held with a beep each.
+    QTest::newRow("typed past the last year") << u"2100"_s << false << false << 0 << 3 << true;
     QTest::newRow("pasted past the last year") << u"5000"_s << true << false << 0 << 1 << true;
     QTest::newRow("pasted 100 kB of digits") << QString(100000, u'7') << true << false << 0 << 1 << false;
     QTest::newRow("pasted with a right-to-left mark") << u"\u200f2030"_s << true << false << 0 << 1 << false;
     QTest::newRow("pasted within the range") << u"2030"_s << true << false << 2030 << 0 << false;
-    QTest::newRow("typed short of the first year, held") << u"1900"_s << false << true << 0 << 0 << false;
+    QTest::newRow("typed on the way to a year, held") << u"20"_s << false << true << 0 << 0 << false;
+    QTest::newRow("typed short of the first year, held") << u"1900"_s << false << true << 0 << 1 << false;
+    QTest::newRow("pasted short of the first year, held") << u"1800"_s << true << true << 0 << 1 << false;
     QTest::newRow("emptied") << QString() << false << true << 0 << 1 << false;
   }
   void yearOutsideItsRange() {
