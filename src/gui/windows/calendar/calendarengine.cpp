@@ -239,8 +239,14 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
 // ---- Shown months ----
 
 CalendarEngine::CalendarEngine() : today(QelDate::Today()) {
-  for (int i = 0; i < kCells; ++i)
-    calendarDay[i].Init(i);
+  // Every cell starts as the first, under its own index: the clock is read
+  // once, not once a cell (each reading goes through the time zone, which
+  // can mean a look at the system's zone file).
+  calendarDay[0].Init(0);
+  for (int i = 1; i < kCells; ++i) {
+    calendarDay[i] = calendarDay[0];
+    calendarDay[i].n = i;
+  }
   if (!ShownEngine())
     ShownEngine() = this;
 }

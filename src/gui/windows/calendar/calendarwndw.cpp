@@ -5,9 +5,11 @@
 #include "windows/calendar/calendarwndw.h"
 
 #include "model/dose.h"
+#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "plan/plancalendar.h"
 #include "platform/numberformat.h"
+#include "platform/uiseam.h"
 #include "schedule/holidayfile.h"
 #include "services/appactions.h"
 #include "services/menus.h"
@@ -35,8 +37,21 @@ QPointer<CalendarWndw> &Instance() {
 }
 
 // The years the month controls reach.
-constexpr int kFirstYear = 1904;
-constexpr int kLastYear = 2040;
+constexpr int kFirstYear = int(RangeOf(Quantity::CalendarYear).low);
+constexpr int kLastYear = int(RangeOf(Quantity::CalendarYear).high);
+
+// Whether digits typed after `year` can still make a year the months reach:
+// "2" of "2027", "19" of "1999", "0" of "02027"; "18" or "3" cannot.
+constexpr bool OnItsWayToAYear(int year) {
+  if (year <= 0)
+    return true;
+  for (long long lowest = year, span = 1; lowest <= kLastYear; lowest *= 10, span *= 10)
+    if (lowest + span - 1 >= kFirstYear)
+      return true;
+  return false;
+}
+static_assert(OnItsWayToAYear(2) && OnItsWayToAYear(19) && OnItsWayToAYear(204) && !OnItsWayToAYear(18) &&
+              !OnItsWayToAYear(3) && !OnItsWayToAYear(205) && !OnItsWayToAYear(1903));
 
 } // namespace
 
@@ -60,6 +75,9 @@ CalendarWndw::CalendarWndw() : QMainWindow(nullptr) {
   CreateControls();
   BindControls();
   FollowPlan();
+  // A year left blank, or short of the first year, when the entry ends.
+  ShowInUseAtEntryEnd(
+      mYearField, Entry::PosInteger, [this] { return double(engine.year1); }, [this] { UpdateYear(); });
 }
 
 // A hidden window follows nothing: showing it brings it up to date in full.
@@ -283,12 +301,20 @@ void CalendarWndw::UpdateNF() {
 
 void CalendarWndw::UpdateCourseName() {
   ValidateCourse();
-  mCourseNameCanvas->update();
+  if (!mStripPainted || CourseNameText() != mStripText || pCourse->bColor.rgba() != mStripColour)
+    mCourseNameCanvas->update();
 }
 
 void CalendarWndw::UpdateMenus() { UpdateHolidaysMenu(); }
 
-void CalendarWndw::Redraw() { update(); }
+// The controls repaint themselves when a refresh writes a value they do not
+// show yet; what is painted from the plan is drawn again here: the months,
+// which a recompute can change anywhere, and the course strip and list rows
+// whose looks changed (their refreshes see to those).
+void CalendarWndw::Redraw() {
+  RedrawMonths();
+  UpdateCourseName();
+}
 
 // ---- Modes ----
 
@@ -355,11 +381,30 @@ void CalendarWndw::YearArrows_Step(bool up, bool) {
 
 void CalendarWndw::YearField_TextChange() {
   int year = 0;
-  if (!TakeEntry(IsPosInteger(mYearField->text(), year), yearDirty, {}))
+  // An emptied field stays empty while the user types a new year; any other
+  // text that is no whole number (a paste, a decimal point) shows the year
+  // in use again.
+  const QString text = mYearField->text();
+  if (!TakeEntry(IsPosInteger(text, year), yearDirty, [this, empty = text.isEmpty()] {
+        if (!empty)
+          UpdateYear();
+      }))
     return;
-  engine.SetYear(std::clamp(year, kFirstYear, kLastYear));
-  // A year being typed stays as typed: "2" on the way to "2027" is not
-  // rewritten as the nearest year the months reach.
+  // A year past the last one is refused. One short of the first is not
+  // taken: the months stay where they are, redrawn as for any year the field
+  // takes, and the field keeps the text. The start of a year being typed
+  // ("2" on the way to "2027") is held without a word; any other is held
+  // with a beep.
+  if (year >= kFirstYear || !OnItsWayToAYear(year)) {
+    if (TakePlausible(Quantity::CalendarYear, year, [this] { UpdateYear(); }))
+      engine.SetYear(year);
+    else if (year >= kFirstYear)
+      return;
+    else
+      Beep(); // no digit more can make it a year
+  }
+  // The field keeps what is being typed: the refresh does not rewrite "02027"
+  // or a "2" on its way as the year in use.
   mEnteringYear = true;
   UpdateCalendars();
   mEnteringYear = false;

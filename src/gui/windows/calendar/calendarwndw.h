@@ -20,6 +20,10 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRgb>
+
+#include <array>
+#include <optional>
 
 class Graphics;
 class QMenuBar;
@@ -290,6 +294,21 @@ private:
   QWidget *mContent = nullptr;
   // While a typed year is applied, the refresh leaves the field as typed.
   bool mEnteringYear = false;
+  // What the course list's cell handlers last painted each row with, so that
+  // a refresh repaints only the rows whose looks changed.
+  struct RowLook {
+    bool shown = false; // in the course's colour, black text
+    QRgb colour = 0;
+    bool active = false;
+    bool trCalendar = true;
+    bool operator==(const RowLook &) const = default;
+  };
+  std::array<std::optional<RowLook>, kNumCourses> mListLooks{};
+  // What the course strip last showed, so that a refresh repaints it only
+  // when that changed.
+  QString mStripText;
+  QRgb mStripColour = 0;
+  bool mStripPainted = false;
   Document mDocument{this};
   WidgetWindowAdapter<CalendarWndw> mPositioned{this};
 

@@ -163,6 +163,9 @@ QString CalendarWndw::CourseNameText() {
 
 void CalendarWndw::CourseNameCanvas_Paint(Graphics &g) {
   const QString text = CourseNameText();
+  mStripText = text;
+  mStripColour = pCourse->bColor.rgba();
+  mStripPainted = true;
   g.SetForeColor(pCourse->bColor);
   g.FillRect(0, 0, g.Width(), g.Height());
   g.SetTextFont(QStringLiteral("System"));
@@ -179,21 +182,45 @@ void CalendarWndw::InitCourseList() {
     mCourseListBox->SetColumnType(c, c == 2 ? ListBox::CellType::CheckBox : ListBox::CellType::Text);
 }
 
-// Built again from the plan on every refresh: the list keeps nothing of its
-// own between two.
+// Written again from the plan on every refresh: the list keeps nothing of its
+// own between two. A refresh that changes nothing repaints nothing: a cell
+// repaints when its text or check changes, a row when what its handlers
+// paint it with (colour, weight) does.
 void CalendarWndw::BuildCalendarCourseList() {
-  mCourseListBox->DeleteAllRows();
+  if (mCourseListBox->RowCount() != kNumCourses) {
+    mCourseListBox->DeleteAllRows();
+    for (int r = 0; r < kNumCourses; ++r)
+      mCourseListBox->AddRow({});
+    mListLooks.fill(std::nullopt);
+  }
   const ConstPlanCourses courses = OpenPlan::Get().Courses();
   // Never sorted: row r is course r.
   for (int r = 0; r < kNumCourses; ++r) {
     const RegimenClass &c = courses[r];
     const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
-    mCourseListBox->AddRow({QString::number(r + 1), c.include ? c.name : QStringLiteral("not included"), QString(),
-                            type, FormatFinite(c.totalDose, "#####.0"), FormatFinite(GetNumFractions(c), "###"),
-                            FormatFinite(GetDosePerFraction(c), "####.0"), c.startDate.AbbreviatedText(),
-                            c.endDate.AbbreviatedText(), FormatFinite(c.numDays, "###"),
-                            FormatFinite(c.TxDaysPerWk, "###"), FormatFinite(c.gap, "###")});
+    const QString cells[kCourseListColumns] = {QString::number(r + 1),
+                                               c.include ? c.name : QStringLiteral("not included"),
+                                               QString(),
+                                               type,
+                                               FormatFinite(c.totalDose, "#####.0"),
+                                               FormatFinite(GetNumFractions(c), "###"),
+                                               FormatFinite(GetDosePerFraction(c), "####.0"),
+                                               c.startDate.AbbreviatedText(),
+                                               c.endDate.AbbreviatedText(),
+                                               FormatFinite(c.numDays, "###"),
+                                               FormatFinite(c.TxDaysPerWk, "###"),
+                                               FormatFinite(c.gap, "###")};
+    for (int column = 0; column < kCourseListColumns; ++column)
+      mCourseListBox->SetCell(r, column, cells[column]);
     mCourseListBox->SetCellCheck(r, 2, c.include);
+    const RowLook look{.shown = TRCalendar && c.include,
+                       .colour = gCourseColor[r].rgba(),
+                       .active = r == gCourseNum,
+                       .trCalendar = TRCalendar};
+    if (mListLooks[r] != look) {
+      mListLooks[r] = look;
+      mCourseListBox->UpdateRow(r);
+    }
   }
   mCourseListBox->SetListIndex(-1);
 }

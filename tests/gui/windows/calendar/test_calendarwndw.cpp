@@ -6,6 +6,7 @@
 #include "demoplan.h"
 #include "testsupport.h"
 
+#include "model/plausible.h"
 #include "plan/escsolve.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
@@ -15,6 +16,7 @@
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
+#include <QClipboard>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -416,6 +418,68 @@ private slots:
     const int beeps = mFixture->env().ui.beeps;
     QTest::keyClicks(c.YearField(), QStringLiteral(".5"));
     QCOMPARE(mFixture->env().ui.beeps, beeps + 1);
+  }
+
+  // The year field takes only the years the months reach. A year past the
+  // last is refused with the message naming the range, a paste that is no
+  // whole number with a beep; either shows the year in use again and moves
+  // no month. A year short of the first is held as typed (with a beep unless
+  // more digits can still make it a year), and an emptied field stays empty,
+  // until the entry ends: then the year in use comes back.
+  void yearOutsideItsRange_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<bool>("tabOut");
+    QTest::addColumn<int>("year"); // 0: the year in use before
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<bool>("message");
+    // "21" and "210" can no longer become a year: held with a beep each.
+    QTest::newRow("typed past the last year") << u"2100"_s << false << false << 0 << 3 << true;
+    QTest::newRow("pasted past the last year") << u"5000"_s << true << false << 0 << 1 << true;
+    QTest::newRow("pasted 100 kB of digits") << QString(100000, u'7') << true << false << 0 << 1 << false;
+    QTest::newRow("pasted with a right-to-left mark") << u"\u200f2030"_s << true << false << 0 << 1 << false;
+    QTest::newRow("pasted within the range") << u"2030"_s << true << false << 2030 << 0 << false;
+    QTest::newRow("typed on the way to a year, held") << u"20"_s << false << true << 0 << 0 << false;
+    QTest::newRow("typed short of the first year, held") << u"1900"_s << false << true << 0 << 1 << false;
+    QTest::newRow("pasted short of the first year, held") << u"1800"_s << true << true << 0 << 1 << false;
+    QTest::newRow("emptied") << QString() << false << true << 0 << 1 << false;
+  }
+  void yearOutsideItsRange() {
+    QFETCH(QString, text);
+    QFETCH(bool, paste);
+    QFETCH(bool, tabOut);
+    QFETCH(int, year);
+    QFETCH(int, beeps);
+    QFETCH(bool, message);
+    CalendarWndw &c = FreshCalendar();
+    QApplication::setActiveWindow(&c);
+    QVERIFY(QTest::qWaitForWindowActive(&c));
+    const int before = c.engine.year1;
+    const int expected = year == 0 ? before : year;
+    TestEnv &env = mFixture->env();
+    env.ui.messages.clear();
+    const int beepsBefore = env.ui.beeps;
+    QLineEdit *field = c.YearField();
+    field->setFocus();
+    field->selectAll();
+    if (paste) {
+      QApplication::clipboard()->setText(text);
+      QTest::keySequence(field, QKeySequence::Paste);
+    } else if (text.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(field, text);
+    }
+    QCOMPARE(env.ui.beeps - beepsBefore, beeps);
+    QCOMPARE(env.ui.messages, message ? QStringList{PlausibleRangeMessage(Quantity::CalendarYear)} : QStringList());
+    QCOMPARE(c.engine.year1, expected);
+    if (tabOut) {
+      QCOMPARE(field->text(), text); // held as typed while the entry lasts
+      QTest::keyClick(field, Qt::Key_Tab);
+      QVERIFY(!field->hasFocus());
+      QCOMPARE(c.engine.year1, expected);
+    }
+    QCOMPARE(field->text(), QString::number(expected));
   }
 
   // Choosing a holiday list stores its name, loads it and recomputes.
