@@ -24,9 +24,8 @@ constexpr B kBindings[] = {
 
 void MakeupWndw::BindControls() {
   BindEvents(this, this, kBindings);
-  // A typed count is taken as typed: a course longer than a schedule holds
-  // is refused, and said why, when the make-up is calculated. The arrows
-  // keep to 1..999.
+  // A count past what a schedule holds is refused as it is typed, with the
+  // range named. The arrows keep to 1..999.
   mValues = new ValueBindings(this, {{.field = "NumFractions",
                                       .arrows = "NumFracArrows",
                                       .entry = Entry::PosInteger,
@@ -37,7 +36,8 @@ void MakeupWndw::BindControls() {
                                             makeupFractions = int(v);
                                             return true;
                                           },
-                                      .step = {1, 5, 1, 999}}});
+                                      .step = {1, 5, 1, 999},
+                                      .quantity = Quantity::Fractions}});
   connect(mValues, &ValueBindings::edited, this, [this] {
     EnableCalculate();
     UpdateWindow();

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "model/plausible.h"
 #include "testsupport.h"
 #include "windows/esc/escwndw.h"
 #include "windows/makeup/makeupwndw.h"
@@ -342,29 +343,24 @@ private slots:
     }
   }
 
-  // More fractions than a course can hold: Calculate changes nothing of the
-  // plan (neither the ESC course nor the make-up course, nor the effect or
-  // the active course), says why, and the sheet stays open.
+  // More fractions than a course can hold are refused as they are typed,
+  // with the range named; the plan is untouched (the open plan's make-up
+  // command refuses such a count on its own as well, without the sheet).
   void tooManyFractionsChangeNothing() {
     MakeupWndw *s = Open();
     QVERIFY(s);
-    TypeOver(s->NumFractions(), QStringLiteral("10001"));
-    QCOMPARE(s->makeupFractions, 10001);
-    QVERIFY(s->OKBtn()->isEnabled());
     const RegimenClass course = gCourse[2];
     const RegimenClass alt = gAlt;
-    const bool acute = gAcuteEffects;
-    const int active = gCourseNum;
     const double acuteBED = gAcuteBED;
-    QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
-    QCOMPARE(mEnv->ui.messages.size(), 1);
-    QVERIFY2(mEnv->ui.messages[0].contains(QStringLiteral("at most 10000 fractions")),
-             qPrintable(mEnv->ui.messages[0]));
+    const int beeps = mEnv->ui.beeps;
+    TypeOver(s->NumFractions(), QStringLiteral("10001"));
+    QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity::Fractions)});
+    QCOMPARE(mEnv->ui.beeps, beeps + 1);
+    QCOMPARE(s->makeupFractions, 1000); // taken on the way
+    QCOMPARE(s->NumFractions()->text(), u"1000"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(gCourse[2], course);
     QCOMPARE(gAlt, alt);
-    QCOMPARE(gAcuteEffects, acute);
-    QCOMPARE(gCourseNum, active);
     QCOMPARE(gAcuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
