@@ -7,6 +7,8 @@
 
 #include "firstpaint.h"
 
+#include "app/startuptrace.h"
+
 #include "services/menus.h"
 #include "widgets/controltable.h"
 #include "windows/planning/planningviews.h"
@@ -16,14 +18,25 @@
 #include <QMainWindow>
 
 int main(int argc, char *argv[]) {
+  StartupTrace::Mark("main");
   QApplication app(argc, argv);
+  StartupTrace::Mark("QApplication");
   QMainWindow window;
   window.setObjectName(QStringLiteral("QelWndw"));
   window.setWindowTitle(QStringLiteral("Qel"));
   QWidget *content =
       InstallMenuBarAboveContent(&window, MenuBarId::Qel, QSize(QelWndw::kWidth, QelWndw::kHeight), true);
   BuildControls(content, PlanningView::ControlTable());
+  StartupTrace::Mark("planning window built");
   window.show();
-  FirstPaintProbe probe(&window);
+  StartupTrace::Mark("planning window shown");
+  // Traced, the paint is the last step of start-up.
+  std::function<void()> next;
+  if (StartupTrace::On())
+    next = [] {
+      StartupTrace::Mark("first paint");
+      _exit(0);
+    };
+  FirstPaintProbe probe(&window, next);
   return QApplication::exec();
 }

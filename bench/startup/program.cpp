@@ -13,6 +13,7 @@
 #include "firstpaint.h"
 
 #include "app/qelmain.h"
+#include "app/startuptrace.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QKeyEvent>
@@ -79,7 +80,13 @@ int main(int argc, char *argv[]) {
   std::unique_ptr<Typist> typist;
   return RunQel(argc, argv, [&] {
     QelWndw &window = QelWndw::instance();
+    // Traced, the paint is the last step of start-up.
     std::function<void()> next;
+    if (StartupTrace::On())
+      next = [] {
+        StartupTrace::Mark("first paint");
+        _exit(0);
+      };
     if (typing)
       next = [&typist, &window] {
         typist = std::make_unique<Typist>(&window);

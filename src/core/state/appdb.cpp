@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,7 @@ int AppDatabase::TimeOutSeconds(const QString &text) {
 void AppDatabase::Init() {
   myLocalDB.reset();
   myRemoteDB.reset();
+  mOpenedAhead.reset();
 }
 
 void AppDatabase::ShowLaunch(const QString &message) {
@@ -219,9 +221,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   return true;
 }
 
-bool AppDatabase::ConnectToLocalDatabase() {
-  myLocalDB = std::make_shared<SQLiteDatabase>();
-
+QString AppDatabase::LocalDatabaseFile() {
   QString file = gPrefs.databaseFile;
   if (!file.isEmpty()) {
     const QFileInfo info(file);
@@ -233,19 +233,44 @@ bool AppDatabase::ConnectToLocalDatabase() {
   if (file.isEmpty()) {
     const QString folder = AppFolders::ApplicationFolder();
     if (folder.isEmpty())
-      return false;
+      return {};
     file = QDir(folder).filePath(QString::fromLatin1(kDefaultDatabaseFile));
   }
+  return file;
+}
+
+void AppDatabase::OpenLocalDatabaseAhead() {
+  mOpenedAhead.reset();
+  const QString file = LocalDatabaseFile();
+  if (file.isEmpty())
+    return;
+  auto db = std::make_shared<SQLiteDatabase>();
+  db->SetDatabaseFile(file);
+  if (db->Exists() && db->Connect()) {
+    CreatePatientsIndexes(*db);
+    mOpenedAhead = std::move(db);
+  }
+}
+
+bool AppDatabase::ConnectToLocalDatabase() {
+  const QString file = LocalDatabaseFile();
+  std::shared_ptr<SQLiteDatabase> ahead = std::exchange(mOpenedAhead, nullptr);
+  const bool openAlready = ahead && ahead->DatabaseFile() == file && ahead->IsOpen() && ahead->Exists();
+  myLocalDB = openAlready ? std::move(ahead) : std::make_shared<SQLiteDatabase>();
+  ahead.reset();
+  if (file.isEmpty())
+    return false;
   myLocalDB->SetDatabaseFile(file);
 
   if (myLocalDB->Exists()) {
-    if (!myLocalDB->Connect()) {
+    if (!openAlready && !myLocalDB->Connect()) {
       DisplayLocalDatabaseError(QStringLiteral("ConnectToLocalDatabase"), false);
       return false;
     }
     // A file of an earlier release lacks the indexes; without the Patients
     // table nothing is made, and the file stays as it was.
-    CreatePatientsIndexes(*myLocalDB);
+    if (!openAlready)
+      CreatePatientsIndexes(*myLocalDB);
     ShowLaunch(QFileInfo(file).fileName() + QStringLiteral(" found"));
     return true;
   }

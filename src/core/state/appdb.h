@@ -26,6 +26,13 @@ public:
   bool CreateLocalDatabaseFile();
   bool ConnectToRemoteDatabase();
   bool ConnectToLocalDatabase();
+  // Opens the local file that ConnectToLocalDatabase will connect to, ahead
+  // of it and silently, so that start-up can do it while it waits for
+  // something else: only a file that exists and opens is kept, and
+  // ConnectToLocalDatabase takes it over (its message and anything a failure
+  // shows come where they always do, from ConnectToLocalDatabase itself).
+  // Init drops what was opened and not taken.
+  void OpenLocalDatabaseAhead();
 
   // On true, rs holds the rows; on false it is empty. Write values as "?"
   // placeholders and pass them in params.
@@ -105,6 +112,11 @@ private:
   QelDatabase *Chosen(const QString &operation, bool *refused);
   void ShowLaunch(const QString &message);
   bool Failed(QelDatabase *db, const QString &operation);
+  // The local file gPrefs names, or the default one in the application's
+  // folder; empty when there is no such folder.
+  static QString LocalDatabaseFile();
+
+  std::shared_ptr<SQLiteDatabase> mOpenedAhead;
 };
 
 inline AppDatabase &AppDB() { return AppDatabase::Instance(); }

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/startuptrace.h"
 #include "app/warmup.h"
 #include "app/windowregistry.h"
 #include "platform/credentials.h"
@@ -51,8 +52,10 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == mWindow && event->type() == QEvent::Paint)
+    if (watched == mWindow && event->type() == QEvent::Paint) {
+      StartupTrace::Mark("to the first paint event");
       QTimer::singleShot(0, this, &FirstPaintWatch::Run);
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -304,7 +307,9 @@ void QelApp::NameFontsBeforeText() {
   if (mFontsNamed)
     return;
   mFontsNamed = true;
+  StartupTrace::Mark("(before the font wait)");
   NameTheFontFamily();
+  StartupTrace::Mark("font wait, family named");
 }
 
 void QelApp::LaunchMessage(const QString &text) {
@@ -319,37 +324,45 @@ void QelApp::Event_Open() {
   UiSeam::Get().HoldNotices(true);
   Init();
   InitGlobals();
+  StartupTrace::Mark("Init, InitGlobals");
   // The passwords are asked for first, all together; the store answers
   // while the rest of start-up runs, which waits for it only when it needs a
   // password (the server's). A store that has not answered within its time
   // is unavailable for the session. Once windows are up, passwords come
   // from the session and changes go to the store in the background.
   StartLoadingStoredPasswords();
+  StartupTrace::Mark("password store asked");
 
   LaunchWndw &launch = LaunchWndw::instance();
   AppDB().launchMessage = [this](const QString &text) { LaunchMessage(text); };
   launch.CentreOnScreen();
   launch.show();
   launch.UpdateWindow();
+  StartupTrace::Mark("launch window shown");
   // The font configuration is still being read beside us (StartUpWarmUp):
   // the first text waits for it, and what needs no font (reading the
   // preferences) goes on meanwhile.
   mFontsNamed = false;
 
-  if (LoadPreferences()) {
-    gPrefsLoaded = true;
+  const bool prefsFound = LoadPreferences();
+  gPrefsLoaded = prefsFound || SavePreferences();
+  // The local file opens meanwhile too, unseen: whatever the connection
+  // step has to tell, it tells in its turn below.
+  if (gPrefs.databaseLocation == 0)
+    AppDB().OpenLocalDatabaseAhead();
+  if (prefsFound)
     LaunchMessage(QStringLiteral("Preferences file found"));
-  } else {
-    gPrefsLoaded = SavePreferences();
-  }
+  StartupTrace::Mark("preferences");
   if (LoadRVPreferences()) {
     gRVPrefsLoaded = true;
     LaunchMessage(QStringLiteral("RV Preferences file found"));
   } else {
     gRVPrefsLoaded = SaveRVPreferences();
   }
+  StartupTrace::Mark("RV preferences");
 
   ConnectDatabase();
+  StartupTrace::Mark("database");
   LoadDataFiles();
 
   // Window positions: the planning window is created here at the latest,
@@ -358,11 +371,15 @@ void QelApp::Event_Open() {
   // has painted, and placed then as they would have been now.
   HoldBackUnbuiltWindows(true);
   NameFontsBeforeText();
+  StartupTrace::Mark("fonts named");
   QelWndw &planning = QelWndw::instance();
+  StartupTrace::Mark("planning window built, plan restored");
   gWindowsStates.Init();
+  StartupTrace::Mark("window positions");
 
   launch.hide();
   AppDB().launchMessage = nullptr;
+  StartupTrace::Mark("launch window hidden");
 
   planning.show();
   for (const auto &show : showBehindPlanningWindow)
@@ -371,8 +388,12 @@ void QelApp::Event_Open() {
   planning.raise();
   planning.activateWindow();
   Secrets::WhenLoaded([] { SettleStoredPasswords(); });
+  StartupTrace::Mark("planning window shown");
 
-  AfterFirstPaint(&planning, this, [this] { RunAfterFirstPaint(AfterFirstPaintSteps(), 0); });
+  AfterFirstPaint(&planning, this, [this] {
+    StartupTrace::Mark("first paint done");
+    RunAfterFirstPaint(AfterFirstPaintSteps(), 0);
+  });
 
   mStarted = true;
   const QStringList pending = std::exchange(mPendingDocuments, {});
@@ -463,6 +484,7 @@ void QelApp::LoadDataFiles() {
   gQelHelp = HelpClass();
   gQelHelp.Init();
   gQelHelp.Load(QStringLiteral("ReadMe.txt"));
+  StartupTrace::Mark("help");
 
   LaunchMessage(QStringLiteral("Loading biology data"));
   if (!LoadBiology())
@@ -471,11 +493,13 @@ void QelApp::LoadDataFiles() {
   LaunchMessage(QStringLiteral("Loading preset data"));
   if (!LoadAltPresets())
     MsgBox(QStringLiteral("WARNING: The file QelPresets in the QelData folder could not be found."));
+  StartupTrace::Mark("biology, presets");
 
   LaunchMessage(QStringLiteral("Loading holidays"));
   if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidays, gHolidaysFileName))
     MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
            QStringLiteral(" in the QelHolidays folder could not be found."));
+  StartupTrace::Mark("holidays");
 
   LaunchMessage(QStringLiteral("Loading doctors"));
   if (gDoctors.persons.isEmpty() && !LoadDoctors())
@@ -488,6 +512,7 @@ void QelApp::LoadDataFiles() {
   LaunchMessage(QStringLiteral("Loading planners"));
   if (gPlanners.persons.isEmpty() && !LoadPlanners())
     MsgBox(QStringLiteral("WARNING: The file QelPlanners in the QelStaff folder could not be found."));
+  StartupTrace::Mark("staff");
 }
 
 void QelApp::Event_Close() {

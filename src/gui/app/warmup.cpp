@@ -1,7 +1,13 @@
 #include "app/warmup.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QSqlDatabase>
 #include <QString>
 #include <QThread>
 
@@ -45,6 +51,20 @@ void WarmUp(const QString &sqlDriver, std::promise<void> fontsRead) {
   library.load();
 }
 
+// Every image plug-in is asked whether it reads bytes that no format starts
+// with, which loads them all, as the first icon the main thread makes from a
+// file would (the menu bar's extension arrow) before its first paint.
+void WarmUpApplication() {
+  WaitForFontConfiguration();
+  (void)QFontDatabase::families();
+  (void)QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Qel 0.5"));
+  QByteArray nothing(16, '\0');
+  QBuffer buffer(&nothing);
+  buffer.open(QIODevice::ReadOnly);
+  (void)QImageReader(&buffer).format();
+  (void)QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"));
+}
+
 } // namespace
 
 // Where the plug-ins are is asked here, on the main thread: Qt reads its own
@@ -73,6 +93,16 @@ StartUpWarmUp::~StartUpWarmUp() {
     mThread.join();
   const std::lock_guard lock(FontsMutex());
   FontsRead() = {};
+}
+
+ApplicationWarmUp::ApplicationWarmUp() {
+  mThread = std::thread(WarmUpApplication);
+  RunBeside(mThread);
+}
+
+ApplicationWarmUp::~ApplicationWarmUp() {
+  if (mThread.joinable())
+    mThread.join();
 }
 
 // A new thread may start on the CPU of the thread that made it and take it

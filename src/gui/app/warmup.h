@@ -23,6 +23,26 @@ private:
   std::thread mThread;
 };
 
+// The second part, once the application object exists (what it warms up
+// asks for the application's library paths and its platform's font
+// database): the font database filled from the configuration the first part
+// read, the fallback fonts of the application's font, and the lists of the
+// image-format and database-driver plug-ins with the image plug-ins loaded.
+// All of it is kept process-wide by Qt, behind its own locks, so the main
+// thread finds it done instead of doing it on the way to its first paint.
+// Made after the QApplication and gone before it: the destructor waits for
+// the thread.
+class ApplicationWarmUp {
+public:
+  ApplicationWarmUp();
+  ~ApplicationWarmUp();
+  ApplicationWarmUp(const ApplicationWarmUp &) = delete;
+  ApplicationWarmUp &operator=(const ApplicationWarmUp &) = delete;
+
+private:
+  std::thread mThread;
+};
+
 // Keeps thread, just started, off the CPU the calling thread runs on.
 void RunBeside(std::thread &thread);
 

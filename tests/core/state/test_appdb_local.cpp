@@ -250,6 +250,71 @@ private slots:
     QVERIFY(launch.isEmpty());
   }
 
+  // Start-up opens the local file ahead of its database step, unseen: the
+  // opening says nothing and makes nothing; the step itself then says, and
+  // shows, all it always did, in its turn, and connects to the file the
+  // preferences name by then.
+  void openedAheadTellsInItsTurn_data() {
+    QTest::addColumn<QString>("file"); // "database", "none" or "junk"
+    QTest::addColumn<bool>("otherFileNamedAfter");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("messages");
+    const QStringList created{
+        QStringLiteral("Creating new database file"), QStringLiteral("Creating new patients table"),
+        QStringLiteral("Creating new doctors table"), QStringLiteral("Creating new residents table"),
+        QStringLiteral("Creating new planners table")};
+    QTest::newRow("existing file") << "database" << false << true
+                                   << QStringList{QStringLiteral("QelDatabase.sqlite found")} << 0;
+    QTest::newRow("no file") << "none" << false << true << created << 0;
+    QTest::newRow("file that is no database") << "junk" << false << false << QStringList() << 1;
+    QTest::newRow("another file named after")
+        << "database" << true << true << QStringList{QStringLiteral("Mine.sqlite found")} << 0;
+  }
+  void openedAheadTellsInItsTurn() {
+    QFETCH(QString, file);
+    QFETCH(bool, otherFileNamedAfter);
+    QFETCH(bool, connected);
+    QFETCH(QStringList, lines);
+    QFETCH(int, messages);
+    if (file == QLatin1String("database")) {
+      RawDatabase raw(DefaultFile());
+      QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
+    } else if (file == QLatin1String("junk")) {
+      QFile f(DefaultFile());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(4096, 'x'));
+    }
+    const QString other = env->AppPath(QStringLiteral("Mine.sqlite"));
+    if (otherFileNamedAfter) {
+      RawDatabase raw(other);
+      QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
+    }
+
+    AppDB().OpenLocalDatabaseAhead();
+    QVERIFY(launch.isEmpty());
+    QVERIFY(env->ui.messages.isEmpty());
+    QCOMPARE(QFile::exists(DefaultFile()), file != QLatin1String("none"));
+    QVERIFY(!AppDB().myLocalDB);
+
+    if (otherFileNamedAfter)
+      gPrefs.databaseFile = other;
+    QCOMPARE(AppDB().ConnectToLocalDatabase(), connected);
+    QCOMPARE(launch, lines);
+    QCOMPARE(env->ui.messages.size(), messages);
+    if (!connected)
+      return;
+    QCOMPARE(AppDB().myLocalDB->DatabaseFile(), otherFileNamedAfter ? other : DefaultFile());
+    QVERIFY(AppDB().myLocalDB->IsOpen());
+    // Connected as the step leaves it: the patient indexes are there.
+    gLocalDBConnected = true;
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
+                                QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name = ?"), rs,
+                                {QStringLiteral("PatientsFilenameNoCase")}));
+    QCOMPARE(rs->FieldText(QStringLiteral("n")), QStringLiteral("1"));
+  }
+
   void requestsWithoutDatabase_data() {
     QTest::addColumn<int>("location");
     QTest::addColumn<QStringList>("expected");
