@@ -62,6 +62,10 @@ private slots:
   }
 
   void cleanup() {
+    // A mail still on its way would report into the next test.
+    SmtpClient &mail = MailCenter::Get().Client();
+    QTRY_VERIFY_WITH_TIMEOUT(!mail.Busy() && mail.Pending() == 0, 30000);
+    QTest::qWait(50); // its last signals queued to this thread
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
     AppDB().Init();
