@@ -12,20 +12,34 @@
 //    repaint the user sees), against a repaint of the whole window. Goal for
 //    the click: under 2 ms. The paint events of each side are counted, to
 //    show what each repaints.
-// 3. The window's first opening: built, opened on the demonstration plan,
+// 3. The window's first opening in the program itself, as the user meets
+//    it: the program (main()'s start-up, in a portable folder of its own
+//    with the shipped data) started on the demonstration plan, left to
+//    finish what start-up does once its planning window has painted (the
+//    windows it holds back, the calendar among them, built hidden one a turn
+//    of the event loop), then a click on the planning window's calendar
+//    button, timed to the end of the event loop pass that painted the
+//    calendar first (goal: under 20 ms). Each opening is a process of its
+//    own, after two starts that are not counted (the first writes the
+//    preferences and creates the database).
+// 4. The window built and opened in a fresh process: built, opened on the
+//    demonstration plan,
 //    shown and painted until its four months and its course list have been
 //    drawn, then closed, against a bare window holding the same controls,
 //    built by the same routine from the calendar's control table, with the
 //    same menu bar, shown and painted. Each opening runs in a fresh process
 //    (started by this one; its start is not counted), once after a first
 //    window of a few common controls has been shown and painted, as the
-//    program has done by the time the user can open the calendar (goal for
-//    the calendar: under 20 ms), and once with nothing shown before. Then,
-//    for what the window itself costs, opening after opening in this
-//    process, with the toolkit's caches warm.
+//    program has done by the time it builds the calendar, and once with
+//    nothing shown before (what building the window costs a process the
+//    first time; no goal). Then, for what the window itself costs, opening
+//    after opening in this process, with the toolkit's caches warm (what
+//    opening it again after closing it costs: a closed calendar is built
+//    anew).
 //
-// bench_calendar [rounds] [open | reopen | step | months]: the part named
-// alone (reopen: only the warm openings of 3), else all.
+// bench_calendar [rounds] [first | open | reopen | step | months]: the part
+// named alone (first: only 3; open: 3 and 4; reopen: only the warm
+// openings of 4), else all.
 //
 // The sides of each comparison alternate, which goes first alternating too,
 // over 21 rounds (or the count given); min, median and max of each side's
@@ -67,6 +81,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -515,15 +530,85 @@ void FirstOpeningCold(int rounds, const char *self, bool afterAFirstWindow) {
     bare.push_back(b / 1e3);
     ratio.push_back(c / b);
   }
-  std::printf("the window's first opening in a fresh process each, %s (process start not counted):\n",
-              afterAFirstWindow ? "after the program's first window" : "nothing shown before, caches cold");
+  std::printf("the window built and opened in a fresh process each, %s (process start not counted):\n",
+              afterAFirstWindow ? "after a first window" : "nothing shown before, caches cold");
   std::printf("  calendar vs bare window with the same controls and menu bar (%d rounds)\n", rounds);
   bench::PrintSpread("calendar window opened and painted (ms)", bench::SpreadOf(calendar), 1e3, "ms");
   bench::PrintSpread("bare window opened and painted (ms)", bench::SpreadOf(bare), 1e3, "ms");
   const bench::Spread q = bench::SpreadOf(ratio);
   std::printf("    %-46s min %10.3f  median %10.3f  max %10.3f\n", "ratio", q.min, q.median, q.max);
-  bench::PrintGoal(afterAFirstWindow ? "calendar's first opening" : "calendar's first opening, nothing before",
-                   calendar, 1e3, "ms", kOpeningGoalMs);
+  std::fflush(stdout);
+}
+
+// The calendar's first opening in the program, a process each: the
+// milliseconds from the click to the calendar painted.
+void FirstOpeningInProgram(int rounds) {
+  QTemporaryDir dir;
+  const QString appFolder = dir.filePath(QStringLiteral("app"));
+  const QString program = appFolder + QStringLiteral("/qel");
+  QDir().mkpath(appFolder);
+  AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), appFolder);
+  if (!QFile::copy(QStringLiteral(QEL_BENCH_PROGRAM), program)) {
+    std::fprintf(stderr, "the program could not be copied into %s\n", qPrintable(appFolder));
+    return;
+  }
+  QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+  const QString plan = WriteDemonstrationPlan(dir.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QEL_BENCH_CALENDAR"), QStringLiteral("1"));
+  for (const char *name : {"home", "config", "data", "cache", "run"})
+    QDir().mkpath(dir.filePath(QLatin1String(name)));
+  QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+  // No credential store: nothing waits for one.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+             QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+
+  bool builtBefore = true;
+  const auto once = [&]() -> double {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, {plan});
+    if (!p.waitForFinished(30000)) {
+      p.kill();
+      p.waitForFinished(5000);
+      return -1;
+    }
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    if (p.exitCode() != 0 || lines.size() < 3)
+      return -1;
+    bool ok = false;
+    const double ns = lines[lines.size() - 2].trimmed().toDouble(&ok);
+    builtBefore = builtBefore && lines.last().trimmed() == "1";
+    return ok ? ns / 1e9 : -1;
+  };
+  for (int i = 0; i < 2; ++i)
+    if (once() < 0) {
+      std::fprintf(stderr, "the program's start failed\n");
+      return;
+    }
+  std::vector<double> seconds;
+  for (int r = 0; r < rounds; ++r) {
+    const double s = once();
+    if (s < 0) {
+      std::fprintf(stderr, "the program's opening of the calendar failed\n");
+      return;
+    }
+    seconds.push_back(s);
+  }
+  std::printf("the calendar's first opening in the program, a process each (started on the demonstration plan, "
+              "start-up finished; %d rounds):\n",
+              rounds);
+  std::printf("    the calendar built before the click, by start-up: %s\n", builtBefore ? "yes" : "NOT ALWAYS");
+  bench::PrintSpread("a click on its button to the calendar painted", bench::SpreadOf(seconds), 1e3, "ms");
+  bench::PrintGoal("calendar's first opening", seconds, 1e3, "ms", kOpeningGoalMs);
   std::fflush(stdout);
 }
 
@@ -577,6 +662,8 @@ int main(int argc, char *argv[]) {
     return OpenOnceCold(qstrcmp(argv[2], "calendar") == 0, argc > 3 ? argv[3] : "",
                         argc > 4 && qstrcmp(argv[4], "1") == 0);
   const QString part = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  if (part.isEmpty() || part == u"open" || part == u"first")
+    FirstOpeningInProgram(rounds);
   if (part.isEmpty() || part == u"open") {
     FirstOpeningCold(rounds, argv[0], true);
     FirstOpeningCold(rounds, argv[0], false);

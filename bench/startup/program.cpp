@@ -1,23 +1,35 @@
-// The program itself for bench_startup: the same start as main() (RunQel,
-// with the real dialogs, preferences, credential store and database), with
-// a watcher of the planning window's first paint added once start-up has
-// run. bench_startup copies it into a folder of its own, so that the folder
-// holding the program is a portable install's.
+// The program itself for bench_startup and bench_calendar: the same start
+// as main() (RunQel, with the real dialogs, preferences, credential store
+// and database), with a watcher of the planning window's first paint added
+// once start-up has run. Each bench copies it into a folder of its own, so
+// that the folder holding the program is a portable install's.
 //
 // With QEL_BENCH_TYPING set, the first paint is not the end: as a user
 // would who starts typing the moment the window is there, it types into the
 // dose-per-fraction field, one key at a time, each key queued behind
 // whatever the event loop has queued already, and prints for each the
 // nanoseconds from the key to the window repainted after it.
+//
+// With QEL_BENCH_CALENDAR set, the first paint is not the end either: once
+// start-up has had time to finish what it leaves to the event loop (the
+// windows it holds back, built one a turn), it clicks the planning window's
+// calendar button as a user would and prints the nanoseconds from the click
+// to the end of the event loop pass that painted the calendar window first,
+// then whether the calendar had been built before the click (1) or not (0);
+// on stderr, the steady clock at the click and at the end of that pass, for
+// a profiler's time window.
 
 #include "firstpaint.h"
 
 #include "app/qelmain.h"
 #include "app/startuptrace.h"
+#include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -72,12 +84,61 @@ private:
   bool mRepainted = false;
 };
 
+// Long enough for start-up's own steps after the first paint, well short of
+// a user's first click.
+constexpr int kSettleMs = 1500;
+
+class CalendarOpener : public QObject {
+public:
+  explicit CalendarOpener(QelWndw *window) : mButton(window->CalendarBtn()) {
+    QTimer::singleShot(kSettleMs, this, [this] { Click(); });
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (!mPainted && event->type() == QEvent::Paint && CalendarWndw::exists() && watched->isWidgetType()) {
+      QWidget *calendar = &CalendarWndw::instance();
+      if (watched == calendar || calendar->isAncestorOf(static_cast<QWidget *>(watched))) {
+        mPainted = true;
+        QTimer::singleShot(0, [this] {
+          const long long now = SteadyNanoseconds();
+          std::printf("%lld\n%d\n", now - mClickNs, mBuiltBefore ? 1 : 0);
+          std::fflush(stdout);
+          std::fprintf(stderr, "calendar click %lld painted %lld\n", mClickNs, now);
+          _exit(0);
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Click() {
+    mBuiltBefore = CalendarWndw::exists();
+    QCoreApplication::instance()->installEventFilter(this);
+    const QPointF at = QRectF(mButton->rect()).center();
+    const QPointF global = mButton->mapToGlobal(at);
+    mClickNs = SteadyNanoseconds();
+    QCoreApplication::postEvent(
+        mButton, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        mButton, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  }
+
+  QAbstractButton *mButton;
+  long long mClickNs = 0;
+  bool mBuiltBefore = false;
+  bool mPainted = false;
+};
+
 } // namespace
 
 int main(int argc, char *argv[]) {
   const bool typing = qEnvironmentVariableIsSet("QEL_BENCH_TYPING");
+  const bool calendar = qEnvironmentVariableIsSet("QEL_BENCH_CALENDAR");
   std::unique_ptr<FirstPaintProbe> probe;
   std::unique_ptr<Typist> typist;
+  std::unique_ptr<CalendarOpener> opener;
   return RunQel(argc, argv, [&] {
     QelWndw &window = QelWndw::instance();
     // Traced, the paint is the last step of start-up.
@@ -92,6 +153,8 @@ int main(int argc, char *argv[]) {
         typist = std::make_unique<Typist>(&window);
         typist->Next();
       };
+    else if (calendar)
+      next = [&opener, &window] { opener = std::make_unique<CalendarOpener>(&window); };
     probe = std::make_unique<FirstPaintProbe>(&window, next);
     // Merges with the paint the new window has pending; should start-up
     // already have painted it, this is the paint the loop makes when idle.

@@ -2,6 +2,7 @@
 
 #include "widgets/graphics.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -309,26 +310,67 @@ void ListBox::PaintHeading(QPainter &painter, int column, const QRect &r) {
   painter.restore();
 }
 
-void ListBox::PaintCell(QPainter &painter, int row, int column, const QRect &r) {
+struct ListBox::PaintContext {
+  explicit PaintContext(const ListBox &list)
+      : metrics(list.font()), exact(list.font()),
+        textSize(list.font().pixelSize() > 0 ? list.font().pixelSize() : list.font().pointSizeF()),
+        family(list.font().family()),
+        highlight(list.palette().color(list.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight)),
+        highlightedText(list.palette().color(QPalette::HighlightedText)),
+        text(list.palette().color(list.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text)) {}
+  QFontMetrics metrics;
+  QFontMetricsF exact;
+  double textSize;
+  QString family;
+  QColor highlight, highlightedText, text;
+};
+
+namespace {
+
+// Whether text, of Latin letters, digits and punctuation only (laid out left
+// to right, a glyph a character, nothing a layout treats apart), surely fits
+// width: its characters' own advances, each with a pixel to spare for what
+// kerning may add, without shaping the text.
+bool PlainLatinFits(const QString &text, const QFontMetricsF &metrics, double width) {
+  double advance = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250)))
+      return false;
+    advance += metrics.horizontalAdvance(c) + 1;
+    if (advance > width)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void ListBox::PaintCell(QPainter &painter, const PaintContext &context, int row, int column, const QRect &r) {
   painter.save();
   painter.setClipRect(r);
   painter.translate(r.topLeft());
-  Graphics g(&painter, r.width(), r.height());
-  g.SetTextSize(font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF());
-  g.SetTextFont(font().family());
   const bool selected = row == mSelected;
-  if (!cellBackgroundPaint || !cellBackgroundPaint(g, row, column))
-    painter.fillRect(QRect(0, 0, r.width(), r.height()),
-                     selected
-                         ? palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight)
-                         : QColor(Qt::white));
-  const QFontMetrics fm(font());
+  bool background = false;
+  if (cellBackgroundPaint) {
+    Graphics g(&painter, r.width(), r.height());
+    g.SetTextSize(context.textSize);
+    g.SetTextFont(context.family);
+    background = cellBackgroundPaint(g, row, column);
+  }
+  if (!background)
+    painter.fillRect(QRect(0, 0, r.width(), r.height()), selected ? context.highlight : QColor(Qt::white));
   const int textX = 3;
-  const int baseline = (r.height() + fm.ascent() - fm.descent()) / 2;
-  Graphics gt(&painter, r.width(), r.height());
-  gt.SetTextSize(g.TextSize());
-  gt.SetTextFont(g.TextFont());
-  if (!cellTextPaint || !cellTextPaint(gt, row, column, textX, baseline)) {
+  const int baseline = (r.height() + context.metrics.ascent() - context.metrics.descent()) / 2;
+  bool text = false;
+  if (cellTextPaint) {
+    // A context of its own: what the background handler set stays there.
+    Graphics g(&painter, r.width(), r.height());
+    g.SetTextSize(context.textSize);
+    g.SetTextFont(context.family);
+    text = cellTextPaint(g, row, column, textX, baseline);
+  }
+  if (!text) {
     if (ColumnType(column) == CellType::CheckBox) {
       QStyleOptionButton option;
       option.initFrom(this);
@@ -337,31 +379,47 @@ void ListBox::PaintCell(QPainter &painter, int row, int column, const QRect &r) 
       option.state |= CellCheck(row, column) ? QStyle::State_On : QStyle::State_Off;
       style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     } else {
-      painter.setFont(font());
-      painter.setPen(selected ? palette().color(QPalette::HighlightedText)
-                              : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-      const QString text = Cell(row, column);
-      int left = textX;
-      if (ColumnAlign(column) == Align::Decimal) {
-        // The width of the text before its decimal point, or of its number
-        // when it has none, ends on the column's decimal line.
-        qsizetype point = text.indexOf(QLatin1Char('.'));
-        if (point < 0) {
-          point = 0;
-          while (point < text.size() && (text[point].isDigit() || text[point] == QLatin1Char('-')))
-            ++point;
-        }
-        const int line = r.width() + ColumnSettings(column)->decimalOffset;
-        left = line - fm.horizontalAdvance(text.left(point));
-        left = std::min(left, r.width() - 2 - fm.horizontalAdvance(text));
-        left = std::max(left, textX);
-      }
-      painter.drawText(QRect(left, 0, r.width() - left - 2, r.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+      PaintCellText(painter, context, row, column, r);
     }
   }
   PaintRulesAndGrid(painter, column, QRect(0, 0, r.width(), r.height()));
   painter.restore();
+}
+
+void ListBox::PaintCellText(QPainter &painter, const PaintContext &context, int row, int column, const QRect &r) {
+  const QString text = Cell(row, column);
+  if (text.isEmpty())
+    return;
+  painter.setFont(font());
+  painter.setPen(row == mSelected ? context.highlightedText : context.text);
+  const QFontMetrics &fm = context.metrics;
+  const int textX = 3;
+  int left = textX;
+  if (ColumnAlign(column) == Align::Decimal) {
+    // The width of the text before its decimal point, or of its number
+    // when it has none, ends on the column's decimal line.
+    qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+      point = 0;
+      while (point < text.size() && (text[point].isDigit() || text[point] == QLatin1Char('-')))
+        ++point;
+    }
+    const int line = r.width() + ColumnSettings(column)->decimalOffset;
+    left = line - fm.horizontalAdvance(text.left(point));
+    left = std::min(left, r.width() - 2 - fm.horizontalAdvance(text));
+    left = std::max(left, textX);
+  }
+  const QRect box(left, 0, r.width() - left - 2, r.height());
+  // Plain text that surely fits its box needs no layout: drawn on the
+  // baseline a vertically centred layout puts it on, it comes out the same,
+  // pixel for pixel, at a fraction of the cost. The rest is laid out, and
+  // clipped to its box when it runs over.
+  const QFontMetricsF &exact = context.exact;
+  if (exact.height() <= box.height() && PlainLatinFits(text, exact, box.width())) {
+    painter.drawText(QPointF(left, (box.height() - exact.height()) / 2 + exact.ascent()), text);
+    return;
+  }
+  painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 void ListBox::PaintRulesAndGrid(QPainter &painter, int column, const QRect &r) {
@@ -386,6 +444,7 @@ void ListBox::paintEvent(QPaintEvent *event) {
       if (r.intersects(dirty))
         PaintHeading(painter, c, r);
     }
+  const PaintContext context(*this);
   const int top = HeadingHeight();
   painter.setClipRect(QRect(0, top, viewport()->width(), viewport()->height() - top));
   for (int row = FirstVisibleRow(); row < RowCount(); ++row) {
@@ -395,7 +454,7 @@ void ListBox::paintEvent(QPaintEvent *event) {
     for (int c = 0; c < ColumnCount(); ++c) {
       const QRect r = CellRect(row, c);
       if (r.intersects(dirty))
-        PaintCell(painter, row, c, r);
+        PaintCell(painter, context, row, c, r);
     }
   }
 }

@@ -132,10 +132,14 @@ private:
     Qt::Edges rules;
     bool sortable = false;
   };
+  // What every cell of one paint shares: the font's measures and the
+  // colours, looked up once a paint rather than once a cell.
+  struct PaintContext;
   void UpdateScrollRange();
   int VisibleRows() const; // whole rows below the heading
   int FirstVisibleRow() const;
-  void PaintCell(QPainter &painter, int row, int column, const QRect &r);
+  void PaintCell(QPainter &painter, const PaintContext &context, int row, int column, const QRect &r);
+  void PaintCellText(QPainter &painter, const PaintContext &context, int row, int column, const QRect &r);
   void PaintHeading(QPainter &painter, int column, const QRect &r);
   void PaintRulesAndGrid(QPainter &painter, int column, const QRect &r);
   const Column *ColumnSettings(int column) const;
