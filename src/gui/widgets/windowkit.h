@@ -6,7 +6,7 @@
 // The user-edit rule
 // ------------------
 // Each control that edits the plan has an EditFlag, named after the control
-// ("courseTDDirty"). The flag says "this change is the user's":
+// ("yearDirty"). The flag says "this change is the user's":
 //   - it is raised by the user's own act on the control: a key press or a
 //     mouse press on it, and the control's user-only signal (textEdited,
 //     clicked, activated, a popup menu's chosen item), which Qt never emits
@@ -34,7 +34,7 @@
 // Bindings
 // --------
 // A window lists its controls' events in a table beside its layout table:
-//   {"CourseTD", Event::TextEdited, &QelWndw::CourseTD_TextChange, &QelWndw::courseTDDirty, Entry::PosNumeric},
+//   {"YearField", Event::TextEdited, &CalendarWndw::YearField_TextChange, &CalendarWndw::yearDirty, Entry::PosNumeric},
 // BindEvents looks every control up by objectName under the window, checks
 // that it is of the kind the event needs and that the handler fits the
 // event, and connects it. A row of like controls ("BevelButton0" ..
