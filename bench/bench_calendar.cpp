@@ -69,6 +69,7 @@
 #include "windows/calendar/calendarwndw.h"
 
 #include "demoplan.h"
+#include "quietui.h"
 #include "sidebyside.h"
 
 #include <QApplication>
@@ -104,15 +105,6 @@ constexpr int kStepsPerRound = 20;
 constexpr int kOpeningsPerRound = 3;
 constexpr double kStepGoalMs = 2;
 constexpr double kOpeningGoalMs = 20;
-
-class QuietUi : public UiSeam {
-public:
-  void MsgBox(const QString &) override {}
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
 
 // The four month canvases where the calendar window has them.
 class MonthStrip : public QWidget {

@@ -23,6 +23,7 @@
 #include "windows/plot/plotwndw.h"
 
 #include "demoplan.h"
+#include "quietui.h"
 #include "sidebyside.h"
 
 #include <QApplication>
@@ -40,15 +41,6 @@ namespace {
 constexpr int kRounds = 21;
 constexpr int kRedrawsPerRound = 20;
 constexpr double kGoalMs = 5;
-
-class QuietUi : public UiSeam {
-public:
-  void MsgBox(const QString &) override {}
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
 
 bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   const QString path = WriteDemonstrationPlan(dir.path());

@@ -14,6 +14,7 @@
 //    of the whole window (QWidget::repaint). Goal for the keystroke: under
 //    4 ms. Paints are counted, to show the keystrokes do repaint.
 
+#include "quietui.h"
 #include "sidebyside.h"
 
 #include "app/app.h"
@@ -36,15 +37,6 @@
 namespace {
 
 constexpr int kRounds = 21;
-
-class QuietUi : public UiSeam {
-public:
-  void MsgBox(const QString &) override {}
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
 
 void SetUpPlan(int fractions) {
   gInclProlif = true;

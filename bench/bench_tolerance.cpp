@@ -21,6 +21,7 @@
 //    twenty rows written into its list and the course's result stored)
 //    against the computation alone (what the window adds; no goal).
 
+#include "quietui.h"
 #include "sidebyside.h"
 
 #include "app/app.h"
@@ -52,15 +53,6 @@ namespace {
 constexpr int kRounds = 21;
 constexpr double kGoalMs = 20;
 constexpr int kRefreshesPerRound = 200;
-
-class QuietUi : public UiSeam {
-public:
-  void MsgBox(const QString &) override {}
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
 
 bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   const QString path = WriteDemonstrationPlan(dir.path());
