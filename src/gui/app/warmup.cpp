@@ -37,15 +37,21 @@ std::shared_future<void> &FontsRead() {
   return read;
 }
 
-// The font configuration first (the launch window's first line of text waits
-// for it), then the database driver. The driver is loaded and kept: the
-// plug-in loader that asks for it later finds it in the process; one that is
-// missing only costs the attempt.
-void WarmUp(const QString &sqlDriver, std::promise<void> fontsRead) {
+// The font configuration (the launch window's first line of text waits for
+// it).
+void ReadFontConfiguration(std::promise<void> fontsRead) {
 #ifdef QEL_HAVE_FONTCONFIG
   FcInit();
 #endif
   fontsRead.set_value();
+}
+
+// The database driver, on a thread of its own: the local database file opens
+// before the font configuration has been read, and would load the driver
+// itself were it not in the process by then. Loaded and kept: the plug-in
+// loader that asks for it later finds it in the process; one that is missing
+// only costs the attempt.
+void LoadDatabaseDriver(const QString &sqlDriver) {
   QLibrary library(sqlDriver);
   library.setLoadHints(QLibrary::PreventUnloadHint);
   library.load();
@@ -84,13 +90,17 @@ StartUpWarmUp::StartUpWarmUp() {
     const std::lock_guard lock(FontsMutex());
     FontsRead() = fontsRead.get_future().share();
   }
-  mThread = std::thread(WarmUp, std::move(sqlDriver), std::move(fontsRead));
+  mThread = std::thread(ReadFontConfiguration, std::move(fontsRead));
   RunBeside(mThread);
+  mDriverThread = std::thread(LoadDatabaseDriver, std::move(sqlDriver));
+  RunBeside(mDriverThread);
 }
 
 StartUpWarmUp::~StartUpWarmUp() {
   if (mThread.joinable())
     mThread.join();
+  if (mDriverThread.joinable())
+    mDriverThread.join();
   const std::lock_guard lock(FontsMutex());
   FontsRead() = {};
 }

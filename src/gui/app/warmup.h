@@ -2,7 +2,7 @@
 
 #include <thread>
 
-// Work the first window would otherwise wait for, done on a thread of its own
+// Work the first window would otherwise wait for, done on threads of their own
 // while the main thread starts the application: reading the system's font
 // configuration (the first text drawn waits for it) and loading the SQLite
 // driver's library. Nothing of the program's state is touched; the main
@@ -21,6 +21,7 @@ public:
 
 private:
   std::thread mThread;
+  std::thread mDriverThread;
 };
 
 // The second part, once the application object exists (what it warms up
