@@ -958,6 +958,17 @@ void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
   gPlotAutoY = autoY;
 }
 
+void OpenPlan::SetCalendarFont(const QString &name) {
+  gCalendarFontName = name.isEmpty() ? QStringLiteral("System") : name;
+}
+
+bool OpenPlan::SetCalendarFontSizeIndex(int index) {
+  if (index < 0 || index >= gFontSizes.size())
+    return false;
+  gCalendarFontSizeIndex = index;
+  return true;
+}
+
 void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
 
 bool OpenPlan::SetPlotFontSizeIndex(int index) {

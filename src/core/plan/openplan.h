@@ -213,6 +213,11 @@ public:
   void ReloadHolidayList();
   // The calendar was put away with its Hide button (gCalendarChanged).
   void NoteCalendarHidden();
+  // The calendar's font ("System" for none) and its size, an entry of the
+  // Size menu (false, and nothing changed, for any other index); the plan
+  // file keeps both.
+  void SetCalendarFont(const QString &name);
+  bool SetCalendarFontSizeIndex(int index);
 
   // ---- ESC course ----
   // The equivalent single course's own settings. Each stores the value,

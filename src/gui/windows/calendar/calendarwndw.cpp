@@ -523,16 +523,13 @@ bool CalendarWndw::_FileSaveHolidays_Action() {
 }
 
 bool CalendarWndw::_FontFontName_Action(int index) {
-  const QString font = FontOfMenuIndex(index);
-  gCalendarFontName = font.isEmpty() ? QStringLiteral("System") : font;
+  OpenPlan::Get().SetCalendarFont(FontOfMenuIndex(index));
   UpdateCalendars();
   return true;
 }
 
 bool CalendarWndw::_SizeFontSize_Action(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return true;
-  gCalendarFontSizeIndex = index;
-  UpdateCalendars();
+  if (OpenPlan::Get().SetCalendarFontSizeIndex(index))
+    UpdateCalendars();
   return true;
 }
