@@ -1,5 +1,6 @@
 #include "testdatabase.h"
 
+#include "platform/database.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"
@@ -130,4 +131,26 @@ void UseTestServer(const TestServerConfig &server) {
   gPrefs.databasePassword = server.password;
   gPrefs.databaseName = server.database;
   AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
+}
+
+QelDatabase *StoreDb() {
+  return gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
+                                      : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+}
+
+bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server) {
+  gLocalDBConnected = false;
+  gServerDBConnected = false;
+  AppDB().Init();
+  if (backend == QLatin1String("sqlite")) {
+    gPrefs.databaseLocation = 0;
+    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
+    return gLocalDBConnected;
+  }
+  if (!server ||
+      !RawDatabase(*server).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
+    return false;
+  UseTestServer(*server);
+  gServerDBConnected = AppDB().ConnectToRemoteDatabase();
+  return gServerDBConnected;
 }

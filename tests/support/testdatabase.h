@@ -82,3 +82,11 @@ private:
 // address, account, password and database name) and gives this machine a
 // fixed, documentation-range network address.
 void UseTestServer(const TestServerConfig &server);
+
+class QelDatabase;
+// The database the program's layer is connected to: the local file or the
+// server, as the preferences say.
+QelDatabase *StoreDb();
+// Connects the program's database layer to a fresh SQLite file ("sqlite") or
+// to an emptied schema of the server's database ("postgres").
+bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server);

@@ -62,8 +62,7 @@ const QList<StoredPlan> kPlans = {
 };
 
 bool Store(const QList<StoredPlan> &plans) {
-  QelDatabase *db = gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
-                                                 : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+  QelDatabase *db = StoreDb();
   if (db == nullptr)
     return false;
   for (const StoredPlan &p : plans) {
@@ -141,24 +140,9 @@ class TestPatientLists : public QObject {
   bool Connect() {
     gPrefs = PrefsClass();
     gPrefsLoaded = true;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    AppDB().Init();
-    if (mBackend == QLatin1String("sqlite")) {
-      gPrefs.databaseLocation = 0;
-      if (!AppDB().ConnectToLocalDatabase())
-        return false;
-      gLocalDBConnected = true;
-    } else {
-      if (!RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
-        return false;
-      UseTestServer(*config);
-      if (!AppDB().ConnectToRemoteDatabase())
-        return false;
-      gServerDBConnected = true;
-    }
+    const bool connected = ConnectStore(mBackend, config);
     env->ui.Clear();
-    return true;
+    return connected;
   }
 
 private slots:

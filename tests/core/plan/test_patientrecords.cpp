@@ -29,11 +29,6 @@ struct Stored {
 
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
 
-QelDatabase *Db() {
-  return gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
-                                      : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
-}
-
 bool Store(const QList<Stored> &plans) {
   for (const Stored &p : plans) {
     DatabaseRecord rec;
@@ -54,7 +49,7 @@ bool Store(const QList<Stored> &plans) {
       rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.second);
       rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), false);
     }
-    if (!Db()->InsertRecord(u"Patients"_s, rec))
+    if (!StoreDb()->InsertRecord(u"Patients"_s, rec))
       return false;
   }
   return true;
@@ -104,30 +99,15 @@ class TestPatientRecords : public QObject {
   bool Connect() {
     gPrefs = PrefsClass();
     gPrefsLoaded = true;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    AppDB().Init();
-    if (mBackend == QLatin1String("sqlite")) {
-      gPrefs.databaseLocation = 0;
-      if (!AppDB().ConnectToLocalDatabase())
-        return false;
-      gLocalDBConnected = true;
-    } else {
-      if (!RawDatabase(*config).Exec(u"DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public"_s))
-        return false;
-      UseTestServer(*config);
-      if (!AppDB().ConnectToRemoteDatabase())
-        return false;
-      gServerDBConnected = true;
-    }
+    const bool connected = ConnectStore(mBackend, config);
     env->ui.Clear();
-    return true;
+    return connected;
   }
 
   // A table whose rows hold on to plans by key: with `deferred` the check
   // waits for the commit, otherwise the delete itself is refused.
   bool AddKeeper(bool deferred, const QString &key) {
-    QelDatabase *db = Db();
+    QelDatabase *db = StoreDb();
     if (mBackend == QLatin1String("sqlite") && !db->SQLExecute(u"PRAGMA foreign_keys = ON"_s))
       return false;
     const QString ref = u"REFERENCES Patients (Filename)"_s + (deferred ? u" DEFERRABLE INITIALLY DEFERRED"_s : u""_s);
@@ -187,7 +167,7 @@ private slots:
     QVERIFY(!StoredNames().contains(u"O'Neil"_s));
     QCOMPARE(StoredNames().size(), kPlans.size());
     QVERIFY(DeletePatientRecord(PatientRowKey(row)));
-    QVERIFY(!Db()->InTransaction());
+    QVERIFY(!StoreDb()->InTransaction());
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -207,7 +187,7 @@ private slots:
     QVERIFY(!env->ui.messages.isEmpty());
     QVERIFY2(env->ui.messages.at(0).contains(atCommit ? u"MySQLCommit"_s : u"MySQLExecute"_s),
              qPrintable(env->ui.messages.at(0)));
-    QVERIFY(!Db()->InTransaction());
+    QVERIFY(!StoreDb()->InTransaction());
     // Seen from another session: nothing half-done was kept.
     {
       std::optional<RawDatabase> raw;
@@ -254,7 +234,7 @@ private slots:
     QCOMPARE(deleted, int(kPlans.size() - kept.size()));
     QCOMPARE(gPrefs.autoDeleteDays, daysAfter);
     QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(!Db()->InTransaction());
+    QVERIFY(!StoreDb()->InTransaction());
   }
 
   void autoDeleteOff() {

@@ -39,11 +39,6 @@ struct StoredPlan {
   QString site = QStringLiteral("Lung");
 };
 
-inline QelDatabase *StoreDb() {
-  return gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
-                                      : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
-}
-
 inline QString StoredKey(const StoredPlan &p) {
   QString key = p.name;
   for (const QString &part : {p.id, p.site})
@@ -77,25 +72,6 @@ inline bool StorePlans(const QList<StoredPlan> &plans, const QByteArray &image =
       return false;
   }
   return true;
-}
-
-// Connects the program's database layer to a fresh SQLite file ("sqlite") or
-// to an emptied schema of the server's database ("postgres").
-inline bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server) {
-  gLocalDBConnected = false;
-  gServerDBConnected = false;
-  AppDB().Init();
-  if (backend == QLatin1String("sqlite")) {
-    gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    return gLocalDBConnected;
-  }
-  if (!server ||
-      !RawDatabase(*server).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
-    return false;
-  UseTestServer(*server);
-  gServerDBConnected = AppDB().ConnectToRemoteDatabase();
-  return gServerDBConnected;
 }
 
 inline void SetDoctors(const QList<std::pair<QString, QString>> &doctors) {
