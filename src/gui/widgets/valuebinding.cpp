@@ -78,7 +78,12 @@ void ValueBindings::Enter(Bound &b) {
 
 void ValueBindings::Step(Bound &b, bool up, bool largerStep) {
   const StepRule rule = b.row.stepRule ? b.row.stepRule() : b.row.step;
-  const double v = b.row.stepped ? b.row.stepped(up, largerStep) : Stepped(b.row.read(), rule, up, largerStep);
+  double v = b.row.stepped ? b.row.stepped(up, largerStep) : Stepped(b.row.read(), rule, up, largerStep);
+  // The step is stored as its field shows it, as though that had been
+  // typed: a value never differs from its text by a rounding.
+  double shown = 0;
+  if (ParseEntry(FormatNumber(v, b.row.pattern), Entry::AllNumeric, shown))
+    v = shown;
   if (!b.row.write(v))
     Beep();
   Show();

@@ -51,7 +51,8 @@ struct ValueRow {
   // axis); `step` otherwise.
   std::function<StepRule()> stepRule = {};
   // The arrows' value where a step is more than the rule (the decade steps of
-  // a log range); Stepped(read(), rule, ...) otherwise.
+  // a log range); Stepped(read(), rule, ...) otherwise. Either is stored as
+  // the field's pattern shows it.
   std::function<double(bool up, bool largerStep)> stepped = {};
 };
 

@@ -58,9 +58,9 @@ ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, 
           .step = ESCStepRule(what),
           .quantity = quantity,
           .stepped =
-              [this, what, pattern](bool up, bool largerStep) {
+              [this, what](bool up, bool largerStep) {
                 mStepping = true;
-                return FormatNumber(SteppedESCValue(ESC(), what, up, largerStep), pattern).toDouble();
+                return SteppedESCValue(ESC(), what, up, largerStep);
               }};
 }
 

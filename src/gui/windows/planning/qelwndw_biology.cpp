@@ -27,13 +27,8 @@ constexpr const char *kFixed2 = "##.00";
 
 QString Fixed2(double v) { return FormatNumber(v, QString::fromLatin1(kFixed2)); }
 
-// The value as the field shows it, two decimals.
-double AsShown(double v) { return std::round(v * 100.0) / 100.0; }
-
-} // namespace
-
-namespace {
 OpenPlan &Plan() { return OpenPlan::Get(); }
+
 } // namespace
 
 // ---- Model, reaction type, repopulation ----
@@ -171,7 +166,7 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
   const auto stepped = [this](std::function<double()> read, StepRule rule) {
     return [this, read = std::move(read), rule](bool up, bool largerStep) {
       mStepping = true;
-      return AsShown(Stepped(read(), rule, up, largerStep));
+      return Stepped(read(), rule, up, largerStep);
     };
   };
   const auto ab = [] { return GetABRatio(gAcuteEffects); };

@@ -126,13 +126,11 @@ void QelWndw::AddCourseRows(std::vector<ValueRow> &rows) {
                     .read = [q = f.quantity] { return CourseValue(Active(), q); },
                     .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); },
                     .quantity = f.range,
-                    // A step stores the value as its field shows it.
+                    // The course's own step rule; the write is told it is a step.
                     .stepped =
-                        [this, q = f.quantity, entry = f.entry, pattern = f.pattern](bool up, bool largerStep) {
+                        [this, q = f.quantity](bool up, bool largerStep) {
                           mStepping = true;
-                          double shown = 0;
-                          ParseEntry(Shown(SteppedCourseValue(Active(), q, up, largerStep), pattern), entry, shown);
-                          return shown;
+                          return SteppedCourseValue(Active(), q, up, largerStep);
                         }});
 }
 

@@ -32,14 +32,6 @@ constexpr StepRule kDpFArrows{1, 5, 1, 999};
 constexpr StepRule kOrganArrows{0.01, 0.05, 0, 100};
 constexpr StepRule kAlphaArrows{0.0001, 0.0005, 0, 100};
 
-// A step stores the value its field shows, as though that had been typed.
-double ShownStep(double value, const StepRule &rule, const char *pattern, bool up, bool larger) {
-  double shown = 0;
-  return ParseEntry(FormatNumber(Stepped(value, rule, up, larger), pattern), Entry::AllNumeric, shown)
-             ? shown
-             : Stepped(value, rule, up, larger);
-}
-
 } // namespace
 
 // ---- What the fields show ----
@@ -95,18 +87,15 @@ void ToleranceWndw::BindValues() {
 
   // The assumed dose per fraction, typed in whole cGy, divides the
   // tolerance doses: 0 is refused.
-  const auto dpf = new ValueBindings(
-      this,
-      {{.field = "TDDpF",
-        .arrows = "TDNumFArrows",
-        .entry = Entry::PosInteger,
-        .pattern = kDpFPattern,
-        .read = [] { return gTDDosePerFraction; },
-        .write = [](double v) { return OpenPlan::Get().SetToleranceDosePerFraction(v); },
-        .step = kDpFArrows,
-        .quantity = Quantity::DosePerFraction,
-        .stepped = [](bool up,
-                      bool larger) { return ShownStep(gTDDosePerFraction, kDpFArrows, kDpFPattern, up, larger); }}});
+  const auto dpf =
+      new ValueBindings(this, {{.field = "TDDpF",
+                                .arrows = "TDNumFArrows",
+                                .entry = Entry::PosInteger,
+                                .pattern = kDpFPattern,
+                                .read = [] { return gTDDosePerFraction; },
+                                .write = [](double v) { return OpenPlan::Get().SetToleranceDosePerFraction(v); },
+                                .step = kDpFArrows,
+                                .quantity = Quantity::DosePerFraction}});
   connect(dpf, &ValueBindings::edited, this, [this] {
     update();
     UpdateNTCP();
@@ -126,9 +115,7 @@ void ToleranceWndw::BindValues() {
                 .write = [this, what = o.what](
                              double v) { return !ChosenRow() || OpenPlan::Get().EditToleranceOrgan(what, v); },
                 .step = o.step,
-                .quantity = o.quantity,
-                .stepped = [read, rule = o.step, pattern = o.pattern](
-                               bool up, bool larger) { return ShownStep(read(), rule, pattern, up, larger); }}});
+                .quantity = o.quantity}});
     connect(values, &ValueBindings::edited, this, [this] {
       if (ChosenRow())
         UpdateToleranceList(gTDindex);
