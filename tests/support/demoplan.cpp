@@ -72,6 +72,10 @@ QString WriteDemonstrationPlan(const QString &folder) {
       Course(DemoPlan::kSRS, RegimenClass::kSRS, "SRS single fraction, right frontal lesion", D::FromYMD(2026, 6, 1));
   Fractionated(srs, 1, 2000);
   srs.include = false;
+  // The two courses left as a new plan has them start on a fixed day, not
+  // today, so that no picture of the plan changes with the date.
+  for (int unused : {6, 7})
+    gCourse[unused].startDate = D::FromYMD(2026, 12, 16);
   gCourseNum = DemoPlan::kEBRT;
 
   const QString path = QDir(folder).filePath(QStringLiteral("Demonstration.qel"));
