@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr int kJobTimeoutMs = 15000;
 struct KeychainThread {
   QThread *thread = nullptr;
   QObject *context = nullptr; // lives on thread: the jobs' work is queued to it
+  bool held = false;          // CredentialStore::HoldWork
+  std::vector<std::function<void()>> heldWork;
 };
 
 KeychainThread &TheKeychainThread() {
@@ -58,6 +61,10 @@ bool OnKeychainThread(std::function<void()> work) {
   if (QCoreApplication::instance() == nullptr)
     return false;
   KeychainThread &k = TheKeychainThread();
+  if (k.held) {
+    k.heldWork.push_back(std::move(work));
+    return true;
+  }
   if (k.thread == nullptr) {
     k.thread = new QThread;
     k.thread->setObjectName(QStringLiteral("Credential store"));
@@ -129,6 +136,16 @@ CredentialStore &CredentialStore::Get() {
 }
 
 void CredentialStore::Set(CredentialStore *store) { gInstalledStore = store; }
+
+void CredentialStore::HoldWork(bool hold) {
+  KeychainThread &k = TheKeychainThread();
+  k.held = hold;
+  if (hold)
+    return;
+  // In the order it was asked for.
+  for (std::function<void()> &work : std::exchange(k.heldWork, {}))
+    OnKeychainThread(std::move(work));
+}
 
 KeychainCredentialStore::KeychainCredentialStore(const QString &service) : mService(service) {}
 
@@ -217,6 +234,7 @@ bool CredentialStore::Reads::AllAnswered() const {
 }
 
 QHash<QString, CredentialStore::Answer> CredentialStore::Reads::Wait(QDeadlineTimer deadline) {
+  HoldWork(false);
   QMutexLocker lock(&mMutex);
   while (mAnswers.size() < mKeys.size())
     if (!mAnswered.wait(&mMutex, deadline))

@@ -77,6 +77,14 @@ public:
   static CredentialStore &Get();
   // Installs store (not owned); nullptr restores the system's.
   static void Set(CredentialStore *store);
+
+  // Held, the system store's work (loading its library, reaching the
+  // session bus, the jobs) waits, queued in order, until it is let go:
+  // start-up asks for the passwords first thing but has the store answer
+  // once its window is up, unless it needs a password before. A wait for an
+  // answer lets the work go first, so a held store answers later, never not
+  // at all. Called on the application's thread.
+  static void HoldWork(bool hold);
 };
 
 // The Secret Service (or the platform's own keychain) through QtKeychain.

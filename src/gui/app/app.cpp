@@ -326,10 +326,12 @@ void QelApp::Event_Open() {
   InitGlobals();
   StartupTrace::Mark("Init, InitGlobals");
   // The passwords are asked for first, all together; the store answers
-  // while the rest of start-up runs, which waits for it only when it needs a
-  // password (the server's). A store that has not answered within its time
-  // is unavailable for the session. Once windows are up, passwords come
-  // from the session and changes go to the store in the background.
+  // once the planning window is up, or at once when the database is the
+  // server's, whose password the connection needs. Start-up waits for it
+  // only then. A store that has not answered within its time is
+  // unavailable for the session. Once windows are up, passwords come from
+  // the session and changes go to the store in the background.
+  CredentialStore::HoldWork(true);
   StartLoadingStoredPasswords();
   StartupTrace::Mark("password store asked");
 
@@ -346,6 +348,10 @@ void QelApp::Event_Open() {
 
   const bool prefsFound = LoadPreferences();
   gPrefsLoaded = prefsFound || SavePreferences();
+  // Reaching the store (its library, the session bus) costs the first paint
+  // a few milliseconds, and only a server needs a password before it.
+  if (gPrefs.databaseLocation != 0)
+    CredentialStore::HoldWork(false);
   // The local file opens meanwhile too, unseen: whatever the connection
   // step has to tell, it tells in its turn below.
   if (gPrefs.databaseLocation == 0)
@@ -408,6 +414,7 @@ void QelApp::Event_Open() {
 // version check, which waits on a web server for up to its own time-out.
 std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
   std::vector<std::function<void()>> steps;
+  steps.push_back([] { CredentialStore::HoldWork(false); });
   for (const auto &build : buildOncePlanningWindowPainted)
     steps.push_back([build] {
       if (QelWndw::exists() && !Quitting::Confirmed())

@@ -60,6 +60,7 @@ private slots:
   void answerOfEarlierSessionIsDropped();
   void preferencesKeepPasswordsInStore();
   void firstStartWritesNothingToStore();
+  void heldWorkWaitsUntilLetGoOrWaitedFor();
 
 private:
   std::unique_ptr<TestEnv> env;
@@ -416,6 +417,40 @@ void TestSettingsKeychain::firstStartWritesNothingToStore() {
     QCOMPARE(keychain->Read(QLatin1String(key), &password), Status::NotFound);
   }
   QVERIFY(env->ui.messages.isEmpty());
+}
+
+// Start-up holds the store's work back while its window goes up: nothing
+// reaches the store meanwhile, and what was asked is answered, in order, once
+// it is let go, or at once when someone waits for an answer.
+void TestSettingsKeychain::heldWorkWaitsUntilLetGoOrWaitedFor() {
+  const QString key = NewKey();
+  QCOMPARE(WriteNow(*keychain, key, QStringLiteral("before")), Status::Ok);
+
+  CredentialStore::HoldWork(true);
+  const auto reads = keychain->StartReads({key});
+  std::optional<Status> written;
+  keychain->StartWrite(key, QStringLiteral("after"), [&](Status s) { written = s; });
+  // The store answers a read in milliseconds when it is asked.
+  QTest::qWait(300);
+  QVERIFY(!reads->AllAnswered());
+  QVERIFY(!written.has_value());
+  CredentialStore::HoldWork(false);
+  QTRY_VERIFY(written.has_value());
+  QCOMPARE(*written, Status::Ok);
+  QVERIFY(reads->AllAnswered());
+  // Asked before the write, answered before it.
+  QCOMPARE(reads->Wait(QDeadlineTimer(0)).value(key).password, QStringLiteral("before"));
+
+  // A wait does not wait for a hold nobody lets go.
+  CredentialStore::HoldWork(true);
+  QElapsedTimer clock;
+  clock.start();
+  const auto waited = keychain->StartReads({key})->Wait(QDeadlineTimer(CredentialStore::kAnswerWait * 5));
+  QCOMPARE(waited.value(key).status, Status::Ok);
+  QCOMPARE(waited.value(key).password, QStringLiteral("after"));
+  QVERIFY(clock.elapsed() < CredentialStore::kAnswerWait.count() * 5);
+  CredentialStore::HoldWork(false);
+  RemoveNow(*keychain, key);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsKeychain)

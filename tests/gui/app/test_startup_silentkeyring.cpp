@@ -128,8 +128,10 @@ void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
   app->Event_Open();
 
   // Start-up went through without waiting for the store, whose answers are
-  // still due however long start-up took.
+  // still due however long start-up took. On the local database the store
+  // is not even reached before the window is up.
   QVERIFY(Secrets::LoadingPending());
+  QCOMPARE(mService.calls, 0);
   QelWndw &w = QelWndw::instance();
   QVERIFY(w.isVisible());
   QVERIFY(!LaunchWndw::instance().isVisible());
