@@ -414,7 +414,6 @@ void QelApp::Event_Open() {
 // version check, which waits on a web server for up to its own time-out.
 std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
   std::vector<std::function<void()>> steps;
-  steps.push_back([] { CredentialStore::HoldWork(false); });
   for (const auto &build : buildOncePlanningWindowPainted)
     steps.push_back([build] {
       if (QelWndw::exists() && !Quitting::Confirmed())
@@ -422,6 +421,9 @@ std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
     });
   steps.push_back([this] { ShowHeldBackWindows(); });
   steps.push_back([] { StartPrinterSetup(); });
+  // The password store last: loading its library holds the library loader,
+  // which a window being built above may need.
+  steps.push_back([] { CredentialStore::HoldWork(false); });
   steps.push_back([this] {
     // The scheduled mail looks at its hour from here on, whatever window is
     // shown; its work runs on the event loop and its sending on the mail
