@@ -19,6 +19,22 @@ RegimenClass Course(int type, double rxFrac, int n) {
   return c;
 }
 
+// A course of type with every value a BED formula reads drawn from rng.
+RegimenClass RandomCourse(QRandomGenerator &rng, Modality type) {
+  const auto uniform = [&rng](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+  RegimenClass c = Course(type, uniform(100, 3500), 1 + int(rng.bounded(40)));
+  c.doseRxPct = uniform(80, 100);
+  c.doseTxPct = uniform(50, 110);
+  c.RBE = uniform(0.8, 1.5);
+  c.AcutePC = uniform(0, 5);
+  c.LateRC = uniform(0, 0.3);
+  c.time = uniform(1, 200);
+  c.Thalf = uniform(0.5, 4);
+  c.doseRate = uniform(1, 100);
+  c.numDays = 1 + int(rng.bounded(60));
+  return c;
+}
+
 } // namespace
 
 class TestDoseModel : public QObject {
@@ -424,16 +440,7 @@ void TestDoseModel::inlinedCourseBEDMatchesTheFormulasBitForBit() {
     bio.dtkAcute = uniform(0.5, 1.5);
     bio.dtkLate = uniform(0.5, 1.5);
     bio.inclProlif = rng.bounded(2) != 0;
-    RegimenClass c = Course(types[round % 6], uniform(100, 3500), 1 + int(rng.bounded(40)));
-    c.doseRxPct = uniform(80, 100);
-    c.doseTxPct = uniform(50, 110);
-    c.RBE = uniform(0.8, 1.5);
-    c.AcutePC = uniform(0, 5);
-    c.LateRC = uniform(0, 0.3);
-    c.time = uniform(1, 200);
-    c.Thalf = uniform(0.5, 4);
-    c.doseRate = uniform(1, 100);
-    c.numDays = 1 + int(rng.bounded(60));
+    RegimenClass c = RandomCourse(rng, types[round % 6]);
 
     double acute = 0, late = 0;
     switch (c.type) {
@@ -498,16 +505,7 @@ void TestDoseModel::courseBEDOfTermsMatchesCourseBEDOfBiology() {
     bio.dtkAcute = uniform(0.5, 1.5);
     bio.dtkLate = uniform(0.5, 1.5);
     bio.inclProlif = rng.bounded(2) != 0;
-    RegimenClass c = Course(types[round % 6], uniform(100, 3500), 1 + int(rng.bounded(40)));
-    c.doseRxPct = uniform(80, 100);
-    c.doseTxPct = uniform(50, 110);
-    c.RBE = uniform(0.8, 1.5);
-    c.AcutePC = uniform(0, 5);
-    c.LateRC = uniform(0, 0.3);
-    c.time = uniform(1, 200);
-    c.Thalf = uniform(0.5, 4);
-    c.doseRate = uniform(1, 100);
-    c.numDays = 1 + int(rng.bounded(60));
+    RegimenClass c = RandomCourse(rng, types[round % 6]);
 
     RegimenClass byTerms = c;
     CalcCourseBED(byTerms, DoseKernel::CourseBEDTerms(bio));
