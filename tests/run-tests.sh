@@ -6,6 +6,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(cd "${1:-$here/build}" && pwd)
+# Anything after the build folder goes to CTest (e.g. -R test_name).
+shift || true
 
 # Everything the run writes (the tests' temporary folders, the database
 # cluster, the keyring) goes to a memory-backed folder when the machine has a
@@ -60,7 +62,7 @@ summary="$work/ctest-summary.txt"
 # ("N% tests passed, ..."), which is held back and printed after the table so
 # that it stays the last thing the run prints.
 set +e
-ctest --output-on-failure --parallel "$(nproc)" --timeout 120 --output-junit "$junit" 2>&1 |
+ctest --output-on-failure --parallel "$(nproc)" --timeout 120 --output-junit "$junit" "$@" 2>&1 |
   awk -v held="$summary" '
     !hold && /^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+/ { hold = 1 }
     hold { print > held; next }
