@@ -1,0 +1,301 @@
+#include "guisupport.h"
+#include "testsupport.h"
+
+#include "widgets/arrows.h"
+#include "widgets/canvas.h"
+#include "widgets/controltable.h"
+#include "widgets/settingsform.h"
+#include "widgets/settingsrows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A settings group with a member of every kind a row binds.
+struct Group {
+  double dose = 2;
+  qint32 count = 5;
+  QString name = u"Ann"_s;
+  bool on = false;
+  qint32 choice = 1;
+  QColor colour{10, 20, 30};
+  bool days[7] = {true, false, false, false, false, false, true};
+  double other = 0; // no row: only what the rest of the program sets
+  friend bool operator==(const Group &, const Group &) = default;
+};
+
+// The controls, one of each kind, and the rows that bind them.
+class Form : public QWidget {
+public:
+  explicit Form(Group &inForce) : form(inForce) {
+    // clang-format off
+    static const ControlSpec kControls[] = {
+        {.name = "Dose", .kind = ControlKind::LineEdit, .left = 10, .top = 10, .width = 80, .height = 20, .tabIndex = 0},
+        {.name = "DoseArrows", .kind = ControlKind::UpDownArrows, .left = 92, .top = 8, .width = 13, .height = 23},
+        {.name = "Count", .kind = ControlKind::LineEdit, .left = 10, .top = 40, .width = 80, .height = 20, .tabIndex = 1},
+        {.name = "Name", .kind = ControlKind::LineEdit, .left = 10, .top = 70, .width = 80, .height = 20, .tabIndex = 2},
+        {.name = "On", .kind = ControlKind::CheckBox, .left = 10, .top = 100, .width = 80, .height = 20, .text = "On"},
+        {.name = "Choice", .kind = ControlKind::PopupMenu, .left = 10, .top = 130, .width = 80, .height = 20},
+        {.name = "Colour", .kind = ControlKind::Canvas, .left = 10, .top = 160, .width = 20, .height = 20},
+        {.name = "day0", .kind = ControlKind::CheckBox, .left = 120, .top = 10, .width = 40, .height = 20},
+        {.name = "day1", .kind = ControlKind::CheckBox, .left = 120, .top = 30, .width = 40, .height = 20},
+        {.name = "day2", .kind = ControlKind::CheckBox, .left = 120, .top = 50, .width = 40, .height = 20},
+        {.name = "day3", .kind = ControlKind::CheckBox, .left = 120, .top = 70, .width = 40, .height = 20},
+        {.name = "day4", .kind = ControlKind::CheckBox, .left = 120, .top = 90, .width = 40, .height = 20},
+        {.name = "day5", .kind = ControlKind::CheckBox, .left = 120, .top = 110, .width = 40, .height = 20},
+        {.name = "day6", .kind = ControlKind::CheckBox, .left = 120, .top = 130, .width = 40, .height = 20},
+    };
+    // clang-format on
+    resize(200, 200);
+    BuildControls(this, kControls);
+    findChild<QComboBox *>(u"Choice"_s)->addItems({u"a"_s, u"b"_s, u"c"_s});
+    const RowsOf<Group> r(form);
+    rows = new SettingsRows(this, {
+                                      r.Number("Dose", &Group::dose,
+                                               {.arrows = "DoseArrows",
+                                                .pattern = "##.00",
+                                                .low = 0.5,
+                                                .high = 50,
+                                                .what = "The dose",
+                                                .step = {0.5, 5, 0.5, 50}}),
+                                      r.Number("Count", &Group::count,
+                                               {.entry = Entry::PosInteger, .pattern = "###", .low = 1, .high = 100}),
+                                      r.Text("Name", &Group::name, 8),
+                                      r.Check("On", &Group::on),
+                                      r.Choice("Choice", &Group::choice),
+                                      r.Colour("Colour", &Group::colour, "Pick"),
+                                      r.Checks("day%1", &Group::days, 7),
+                                  });
+    QObject::connect(rows, &SettingsRows::edited, this, [this](const QString &c) { edits << c; });
+  }
+  template <class T>
+  T *Get(const QString &name) const {
+    return findChild<T *>(name);
+  }
+
+  SettingsForm<Group> form;
+  SettingsRows *rows = nullptr;
+  QStringList edits;
+};
+
+void Enter(QLineEdit *field, const QString &text) {
+  TypeOver(field, text);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+// What each control shows, as text.
+QString Shown(Form &f, const QString &control) {
+  if (auto *e = f.Get<QLineEdit>(control))
+    return e->text();
+  if (auto *b = f.Get<QCheckBox>(control))
+    return b->isChecked() ? u"on"_s : u"off"_s;
+  if (auto *c = f.Get<QComboBox>(control))
+    return QString::number(c->currentIndex());
+  return {};
+}
+
+// The member a control edits, as text.
+const std::map<QString, std::function<QString(const Group &)>> &Members() {
+  static const std::map<QString, std::function<QString(const Group &)>> members{
+      {u"Dose"_s, [](const Group &g) { return QString::number(g.dose); }},
+      {u"Count"_s, [](const Group &g) { return QString::number(g.count); }},
+      {u"Name"_s, [](const Group &g) { return g.name; }},
+      {u"On"_s, [](const Group &g) { return QString::fromLatin1(g.on ? "on" : "off"); }},
+      {u"Choice"_s, [](const Group &g) { return QString::number(g.choice); }},
+      {u"Colour"_s, [](const Group &g) { return g.colour.name(); }},
+      {u"day3"_s, [](const Group &g) { return QString::fromLatin1(g.days[3] ? "on" : "off"); }},
+  };
+  return members;
+}
+
+} // namespace
+
+class TestSettingsRows : public QObject {
+  Q_OBJECT
+
+private slots:
+  // Each kind: the control shows the member in force, the user's edit
+  // reaches the copy (not what is in force) once, "changed" follows, Cancel
+  // and Defaults show their values again, and OK hands the edit on.
+  void kinds_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shownAtOpening");
+    QTest::addColumn<QString>("input");  // typed, or the row chosen
+    QTest::addColumn<QString>("edited"); // the member afterwards
+    QTest::addColumn<QString>("shownAfterDefaults");
+    QTest::newRow("number") << u"Dose"_s << u"4.50"_s << u"12.25"_s << u"12.25"_s << u"2.00"_s;
+    QTest::newRow("whole number") << u"Count"_s << u"9"_s << u"42"_s << u"42"_s << u"5"_s;
+    QTest::newRow("text") << u"Name"_s << u"Bob"_s << u"Cyd"_s << u"Cyd"_s << u"Ann"_s;
+    QTest::newRow("check") << u"On"_s << u"on"_s << QString() << u"off"_s << u"off"_s;
+    QTest::newRow("choice") << u"Choice"_s << u"0"_s << u"2"_s << u"2"_s << u"1"_s;
+    QTest::newRow("colour") << u"Colour"_s << QString() << u"#010203"_s << u"#010203"_s << QString();
+    QTest::newRow("indexed check") << u"day3"_s << u"on"_s << QString() << u"off"_s << u"off"_s;
+  }
+  void kinds() {
+    QFETCH(QString, control);
+    QFETCH(QString, shownAtOpening);
+    QFETCH(QString, input);
+    QFETCH(QString, edited);
+    QFETCH(QString, shownAfterDefaults);
+    TestEnv env;
+    Group inForce;
+    inForce.dose = 4.5;
+    inForce.count = 9;
+    inForce.name = u"Bob"_s;
+    inForce.on = true;
+    inForce.choice = 0;
+    inForce.days[3] = true;
+    Form f(inForce);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const Group opening = inForce;
+    const auto member = Members().at(control);
+    QCOMPARE(Shown(f, control), shownAtOpening);
+    QVERIFY(!f.form.Changed());
+
+    if (auto *e = f.Get<QLineEdit>(control))
+      Enter(e, input);
+    else if (auto *b = f.Get<QCheckBox>(control))
+      QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+    else if (auto *c = f.Get<QComboBox>(control))
+      ChooseRow(c, input.toInt());
+    else if (auto *swatch = f.Get<Canvas>(control)) {
+      env.ui.colorAnswers.push_back(QColor(input));
+      QTest::mouseClick(swatch, Qt::LeftButton, {}, QPoint(5, 5));
+      QCOMPARE(env.ui.colorPrompts, QStringList{u"Pick"_s});
+    }
+    QCOMPARE(member(f.form.Copy()), edited);
+    QCOMPARE(f.edits, QStringList{control});
+    QVERIFY(inForce == opening);
+    QVERIFY(f.form.Changed());
+    QCOMPARE(env.ui.beeps, 0);
+    if (!shownAtOpening.isEmpty() && f.Get<QLineEdit>(control) == nullptr)
+      QCOMPARE(Shown(f, control), edited);
+
+    f.form.Cancel();
+    f.rows->Show();
+    QCOMPARE(Shown(f, control), shownAtOpening);
+    QVERIFY(!f.form.Changed());
+
+    f.form.Defaults();
+    f.rows->Show();
+    QCOMPARE(Shown(f, control), shownAfterDefaults);
+    QCOMPARE(member(f.form.Copy()), member(Group{}));
+    QVERIFY(inForce == opening);
+
+    // The edit again, then OK.
+    f.form.Cancel();
+    f.rows->Show();
+    if (auto *e = f.Get<QLineEdit>(control))
+      Enter(e, input);
+    else if (auto *b = f.Get<QCheckBox>(control))
+      QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+    else if (auto *c = f.Get<QComboBox>(control))
+      ChooseRow(c, input.toInt());
+    else if (auto *swatch = f.Get<Canvas>(control)) {
+      env.ui.colorAnswers.push_back(QColor(input));
+      QTest::mouseClick(swatch, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    QVERIFY(f.form.Accept());
+    QCOMPARE(member(inForce), edited);
+  }
+
+  // A typed value counts when its entry ends, never key by key; one outside
+  // the row's range, or too long a text, is refused then with the range
+  // named, and the field shows the value in use again.
+  void entryEnds() {
+    TestEnv env;
+    Group inForce;
+    Form f(inForce);
+    f.show();
+    QLineEdit *dose = f.Get<QLineEdit>(u"Dose"_s);
+    TypeOver(dose, u"60"_s); // by way of 6
+    QCOMPARE(f.form.Copy().dose, 2.0);
+    QVERIFY(f.edits.isEmpty());
+    QVERIFY(EditFlagUp(dose));
+    QTest::keyClick(dose, Qt::Key_Return);
+    QCOMPARE(f.form.Copy().dose, 2.0);
+    QCOMPARE(env.ui.messages, QStringList{u"The dose must lie between 0.5 and 50."_s});
+    QCOMPARE(dose->text(), u"2.00"_s);
+    QVERIFY(!EditFlagUp(dose));
+
+    // What is typed is entered before an arrow steps from it.
+    TypeOver(dose, u"7"_s);
+    ClickArrowHalf(f.Get<UpDownArrows>(u"DoseArrows"_s), true);
+    QCOMPARE(f.form.Copy().dose, 7.5);
+    QCOMPARE(dose->text(), u"7.50"_s);
+    QCOMPARE(f.edits, QStringList({u"Dose"_s, u"Dose"_s}));
+
+    env.ui.Clear();
+    Enter(f.Get<QLineEdit>(u"Name"_s), u"Bartholomew"_s);
+    QCOMPARE(f.form.Copy().name, u"Ann"_s);
+    QCOMPARE(env.ui.messages, QStringList{u"The text must not be longer than 8 characters."_s});
+    QCOMPARE(f.Get<QLineEdit>(u"Name"_s)->text(), u"Ann"_s);
+  }
+
+  // OK hands on the members the dialog changed; a member something else
+  // changed meanwhile keeps that change.
+  void okHandsOnOnlyTheEdits() {
+    TestEnv env;
+    Group inForce;
+    Form f(inForce);
+    f.show();
+    Enter(f.Get<QLineEdit>(u"Count"_s), u"12"_s);
+    QTest::mouseClick(f.Get<QCheckBox>(u"day2"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    inForce.name = u"Zed"_s; // changed elsewhere while the dialog was open
+    inForce.other = 9;
+    inForce.dose = 3;
+    QVERIFY(f.form.Accept());
+    QCOMPARE(inForce.count, 12);
+    QVERIFY(inForce.days[2]);
+    QVERIFY(inForce.days[0]);
+    QCOMPARE(inForce.name, u"Zed"_s);
+    QCOMPARE(inForce.other, 9.0);
+    QCOMPARE(inForce.dose, 3.0);
+  }
+
+  // A row whose control is missing, doubled or of another kind stops the
+  // window from being built.
+  void bindingErrors_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("missing") << int(RowKind::Number) << u"Nothing"_s;
+    QTest::newRow("number on a check box") << int(RowKind::Number) << u"On"_s;
+    QTest::newRow("text on a popup") << int(RowKind::Text) << u"Choice"_s;
+    QTest::newRow("check on a field") << int(RowKind::Check) << u"Name"_s;
+    QTest::newRow("choice on a canvas") << int(RowKind::Choice) << u"Colour"_s;
+    QTest::newRow("colour on a check box") << int(RowKind::Colour) << u"day1"_s;
+    QTest::newRow("indexed, one missing") << -1 << u"day%1"_s;
+  }
+  void bindingErrors() {
+    QFETCH(int, kind);
+    QFETCH(QString, control);
+    TestEnv env;
+    Group inForce;
+    Form f(inForce);
+    const RowsOf<Group> r(f.form);
+    const QByteArray name = control.toUtf8();
+    const auto bind = [&] {
+      switch (kind) {
+      case int(RowKind::Number): return RowSet(r.Number(name.constData(), &Group::dose, {}));
+      case int(RowKind::Text): return RowSet(r.Text(name.constData(), &Group::name));
+      case int(RowKind::Check): return RowSet(r.Check(name.constData(), &Group::on));
+      case int(RowKind::Choice): return RowSet(r.Choice(name.constData(), &Group::choice));
+      case int(RowKind::Colour): return RowSet(r.Colour(name.constData(), &Group::colour, "x"));
+      default: return RowSet(r.Checks(name.constData(), &Group::days, 7, 1)); // day1 .. day7
+      }
+    };
+    QVERIFY_THROWS_EXCEPTION(BindingError, SettingsRows(&f, {bind()}));
+  }
+};
+
+QTEST_MAIN(TestSettingsRows)
+#include "test_settingsrows.moc"
