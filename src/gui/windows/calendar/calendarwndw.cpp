@@ -175,21 +175,14 @@ void CalendarWndw::Init() {
 }
 
 void CalendarWndw::ClearEditFlags() {
-  for (EditFlag *flag : {&TRDirty,           &ERDirty,
-                         &course0BtnDirty,   &course1BtnDirty,
-                         &course2BtnDirty,   &course3BtnDirty,
-                         &course4BtnDirty,   &course5BtnDirty,
-                         &course6BtnDirty,   &course7BtnDirty,
-                         &courseBIDDirty,    &courseIncludeDirty,
-                         &courseSimDirty,    &courseTxDaysPerWkDirty,
-                         &day0Dirty,         &day1Dirty,
-                         &day2Dirty,         &day3Dirty,
-                         &day4Dirty,         &day5Dirty,
-                         &day6Dirty,         &resetBtnDirty,
-                         &courseListDirty,   &yearDirty,
-                         &holidaysMenuDirty, &autoCalcBtnDirty,
-                         &okButtonDirty})
+  for (EditFlag *flag :
+       {&TRDirty, &ERDirty, &courseBIDDirty, &courseIncludeDirty, &courseSimDirty, &courseTxDaysPerWkDirty,
+        &resetBtnDirty, &courseListDirty, &yearDirty, &holidaysMenuDirty, &autoCalcBtnDirty, &okButtonDirty})
     *flag = false;
+  for (EditFlag &flag : courseBtnDirty)
+    flag = false;
+  for (EditFlag &flag : dayDirty)
+    flag = false;
 }
 
 void CalendarWndw::closeEvent(QCloseEvent *event) {

@@ -185,25 +185,14 @@ public:
   // ---- Handlers: mode, course settings and list ----
   void TRButton_Action();
   void ERButton_Action();
-  void BevelButton0_Action();
-  void BevelButton1_Action();
-  void BevelButton2_Action();
-  void BevelButton3_Action();
-  void BevelButton4_Action();
-  void BevelButton5_Action();
-  void BevelButton6_Action();
-  void BevelButton7_Action();
+  // A course button (BevelButton0 .. BevelButton7) chose its course.
+  void BevelButton_Action(int course);
   void CourseBIDCheckBox_Action();
   void CourseIncludeCheckBox_Action();
   void CourseSimCheckBox_Action();
   void CourseTxDaysPerWkMenu_Change(int row);
-  void daybox0_Action();
-  void daybox1_Action();
-  void daybox2_Action();
-  void daybox3_Action();
-  void daybox4_Action();
-  void daybox5_Action();
-  void daybox6_Action();
+  // A weekday box (daybox0 .. daybox6, Sunday first) was clicked.
+  void daybox_Action(int weekday);
   void ResetDaysBtn_Action();
   // largerStep while Control is held.
   void CourseNumFArrows_Step(bool up, bool largerStep);
@@ -251,10 +240,9 @@ public:
 
   // ---- User-edit flags (widgets/windowkit.h) ----
   EditFlag TRDirty, ERDirty;
-  EditFlag course0BtnDirty, course1BtnDirty, course2BtnDirty, course3BtnDirty, course4BtnDirty, course5BtnDirty,
-      course6BtnDirty, course7BtnDirty;
+  std::array<EditFlag, kNumCourses> courseBtnDirty;
   EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, courseTxDaysPerWkDirty;
-  EditFlag day0Dirty, day1Dirty, day2Dirty, day3Dirty, day4Dirty, day5Dirty, day6Dirty;
+  std::array<EditFlag, 7> dayDirty;
   EditFlag resetBtnDirty;
   EditFlag courseListDirty;
   EditFlag yearDirty;
@@ -278,9 +266,7 @@ private:
   void FollowPlan();
   void ClearEditFlags();
   // A course button's click: that plan course becomes the active one.
-  void CourseBtn_Action(EditFlag &flag, int course);
   // A weekday box's click: the weekday takes the box's state.
-  void daybox_Action(EditFlag &flag, int weekday);
 
   class Document : public PrintableDocument {
   public:

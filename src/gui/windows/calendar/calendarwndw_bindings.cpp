@@ -14,25 +14,10 @@ using W = CalendarWndw;
 constexpr B kBindings[] = {
     {"TRButton", Event::Clicked, &W::TRButton_Action, &W::TRDirty},
     {"ERButton", Event::Clicked, &W::ERButton_Action, &W::ERDirty},
-    {"BevelButton0", Event::Clicked, &W::BevelButton0_Action, &W::course0BtnDirty},
-    {"BevelButton1", Event::Clicked, &W::BevelButton1_Action, &W::course1BtnDirty},
-    {"BevelButton2", Event::Clicked, &W::BevelButton2_Action, &W::course2BtnDirty},
-    {"BevelButton3", Event::Clicked, &W::BevelButton3_Action, &W::course3BtnDirty},
-    {"BevelButton4", Event::Clicked, &W::BevelButton4_Action, &W::course4BtnDirty},
-    {"BevelButton5", Event::Clicked, &W::BevelButton5_Action, &W::course5BtnDirty},
-    {"BevelButton6", Event::Clicked, &W::BevelButton6_Action, &W::course6BtnDirty},
-    {"BevelButton7", Event::Clicked, &W::BevelButton7_Action, &W::course7BtnDirty},
     {"CourseBIDCheckBox", Event::Clicked, &W::CourseBIDCheckBox_Action, &W::courseBIDDirty},
     {"CourseIncludeCheckBox", Event::Clicked, &W::CourseIncludeCheckBox_Action, &W::courseIncludeDirty},
     {"CourseSimCheckBox", Event::Clicked, &W::CourseSimCheckBox_Action, &W::courseSimDirty},
     {"CourseTxDaysPerWkMenu", Event::Activated, &W::CourseTxDaysPerWkMenu_Change, &W::courseTxDaysPerWkDirty},
-    {"daybox0", Event::Clicked, &W::daybox0_Action, &W::day0Dirty},
-    {"daybox1", Event::Clicked, &W::daybox1_Action, &W::day1Dirty},
-    {"daybox2", Event::Clicked, &W::daybox2_Action, &W::day2Dirty},
-    {"daybox3", Event::Clicked, &W::daybox3_Action, &W::day3Dirty},
-    {"daybox4", Event::Clicked, &W::daybox4_Action, &W::day4Dirty},
-    {"daybox5", Event::Clicked, &W::daybox5_Action, &W::day5Dirty},
-    {"daybox6", Event::Clicked, &W::daybox6_Action, &W::day6Dirty},
     {"ResetDaysBtn", Event::Clicked, &W::ResetDaysBtn_Action, &W::resetBtnDirty},
     // The arrows act on every click: they carry no flag of their own.
     {"CourseNumFArrows", Event::ArrowStep, &W::CourseNumFArrows_Step},
@@ -54,10 +39,18 @@ constexpr B kBindings[] = {
     {"PreviewBtn", Event::Clicked, &W::PreviewBtn_Action},
 };
 
+// The course buttons and the weekday boxes: one handler each, given the
+// index.
+constexpr IndexedBinding<W, kNumCourses> kCourseButtons{"BevelButton%1", Event::Clicked, &W::BevelButton_Action,
+                                                        &W::courseBtnDirty};
+constexpr IndexedBinding<W, 7> kDayBoxes{"daybox%1", Event::Clicked, &W::daybox_Action, &W::dayDirty};
+
 } // namespace
 
 void CalendarWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
+  BindEvents(this, mContent, kCourseButtons);
+  BindEvents(this, mContent, kDayBoxes);
 
   mCourseNameCanvas->paint = [this](Graphics &g, const QRect &) { CourseNameCanvas_Paint(g); };
   Canvas *const months[] = {mCalendar1, mCalendar2, mCalendar3, mCalendar4};

@@ -29,20 +29,11 @@ const QColor kGreyText(128, 128, 128);
 
 // ---- Course buttons ----
 
-void CalendarWndw::CourseBtn_Action(EditFlag &flag, int course) {
+void CalendarWndw::BevelButton_Action(int course) {
   // The recompute's refresh of this window binds the new course.
-  if (flag.Take())
+  if (courseBtnDirty[course].Take())
     OpenPlan::Get().SetActiveCourse(course);
 }
-
-void CalendarWndw::BevelButton0_Action() { CourseBtn_Action(course0BtnDirty, 0); }
-void CalendarWndw::BevelButton1_Action() { CourseBtn_Action(course1BtnDirty, 1); }
-void CalendarWndw::BevelButton2_Action() { CourseBtn_Action(course2BtnDirty, 2); }
-void CalendarWndw::BevelButton3_Action() { CourseBtn_Action(course3BtnDirty, 3); }
-void CalendarWndw::BevelButton4_Action() { CourseBtn_Action(course4BtnDirty, 4); }
-void CalendarWndw::BevelButton5_Action() { CourseBtn_Action(course5BtnDirty, 5); }
-void CalendarWndw::BevelButton6_Action() { CourseBtn_Action(course6BtnDirty, 6); }
-void CalendarWndw::BevelButton7_Action() { CourseBtn_Action(course7BtnDirty, 7); }
 
 // ---- The weekly schedule ----
 // A box sets what the user made of it, whatever the course held: a box that
@@ -94,8 +85,8 @@ void CalendarWndw::CourseTxDaysPerWkMenu_Change(int row) {
     repaint();
 }
 
-void CalendarWndw::daybox_Action(EditFlag &flag, int weekday) {
-  if (!flag.Take())
+void CalendarWndw::daybox_Action(int weekday) {
+  if (!dayDirty[weekday].Take())
     return;
   ValidateCourse();
   QCheckBox *const boxes[7] = {mdaybox0, mdaybox1, mdaybox2, mdaybox3, mdaybox4, mdaybox5, mdaybox6};
@@ -105,14 +96,6 @@ void CalendarWndw::daybox_Action(EditFlag &flag, int weekday) {
   // The boxes show what the course holds now, also while hidden.
   UpdateDayBoxes();
 }
-
-void CalendarWndw::daybox0_Action() { daybox_Action(day0Dirty, 0); }
-void CalendarWndw::daybox1_Action() { daybox_Action(day1Dirty, 1); }
-void CalendarWndw::daybox2_Action() { daybox_Action(day2Dirty, 2); }
-void CalendarWndw::daybox3_Action() { daybox_Action(day3Dirty, 3); }
-void CalendarWndw::daybox4_Action() { daybox_Action(day4Dirty, 4); }
-void CalendarWndw::daybox5_Action() { daybox_Action(day5Dirty, 5); }
-void CalendarWndw::daybox6_Action() { daybox_Action(day6Dirty, 6); }
 
 void CalendarWndw::ResetDaysBtn_Action() {
   if (!resetBtnDirty.Take())
