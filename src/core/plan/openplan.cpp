@@ -1059,6 +1059,59 @@ OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
   return {.biology = gBiologyState, .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
 }
 
+OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
+  const bool acute = gAcuteEffects;
+  const RegimenClass &c = ActiveCourse();
+  return {.alpha = c.Alpha,
+          .abRatio = ::GetABRatio(acute),
+          .DT = ::GetDTDose(acute),
+          .DTk = ::GetDTkFactor(acute),
+          .RBE = c.RBE};
+}
+
+bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiology &edited) {
+  const PlotBiology &e = edited;
+  if (!std::isfinite(e.alpha) || e.alpha < 0 || !AboveZero(e.abRatio) || !AboveZero(e.DT) || !AboveZero(e.DTk) ||
+      !AboveZero(e.RBE))
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return false;
+  const bool acute = gAcuteEffects;
+  const BiologyState before = gBiologyState;
+  bool courseChanged = false;
+  bool recompute = false;
+  if (e.alpha != opening.alpha && c->Alpha != e.alpha) {
+    c->Alpha = e.alpha;
+    courseChanged = true;
+  }
+  if (e.RBE != opening.RBE && c->RBE != e.RBE) {
+    c->RBE = e.RBE;
+    courseChanged = true;
+    recompute = true;
+  }
+  if (e.abRatio != opening.abRatio && ::GetABRatio(acute) != e.abRatio) {
+    ::SetABRatio(e.abRatio, acute);
+    const ABRange &range = mABRange[acute];
+    if (e.abRatio < range.min || e.abRatio > range.max)
+      (acute ? gAcuteName : gLateName) = QStringLiteral("none");
+    // A tied DT is twice alpha/beta.
+    if (GetUse2AB(acute))
+      ::SetDTDose(::GetDTDose(acute), acute);
+  }
+  if (e.DT != opening.DT)
+    ::SetDTDose(e.DT, acute);
+  if (e.DTk != opening.DTk)
+    ::SetDTkFactor(e.DTk, acute);
+  if (courseChanged)
+    emit courseEdited(ActiveCourseIndex(), {});
+  if (!(gBiologyState == before))
+    AfterPlanBiologyChange();
+  else if (recompute)
+    Recompute();
+  return true;
+}
+
 void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
   RegimenClass *c = Writable(snapshot.course);
   const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);

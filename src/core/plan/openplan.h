@@ -356,6 +356,24 @@ public:
   };
   PlotBiologySnapshot TakePlotBiologySnapshot() const;
   void RestorePlotBiology(const PlotBiologySnapshot &snapshot);
+  // The plan's biology as the plot settings show and edit it: the active
+  // course's alpha and RBE, alpha/beta, DT and k of the effects shown.
+  struct PlotBiology {
+    double alpha = 0.3;
+    double abRatio = 10;
+    double DT = 20;
+    double DTk = 1;
+    double RBE = 1;
+    friend bool operator==(const PlotBiology &, const PlotBiology &) = default;
+  };
+  PlotBiology ShownPlotBiology() const;
+  // The plot settings' OK: each value the dialog changed from what it opened
+  // with goes in; a value it left alone keeps what the plan holds now. All or
+  // nothing (alpha finite and not below 0, the others finite and above 0):
+  // false changes nothing. Alpha alone emits courseEdited(); any other value
+  // emits biologyChanged() and recomputes once. An alpha/beta outside the
+  // range of the library tissue named for those effects names it no more.
+  bool ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiology &edited);
 
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course

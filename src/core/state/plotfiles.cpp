@@ -146,6 +146,14 @@ QStringList PictureSettingsLines(const PictureSettings &s, const QString &pictur
           RealText(s.destTop)};
 }
 
+bool PictureSettingsInRange(const PictureSettings &s) {
+  const auto in = [](double v, PictureRange r) { return v >= r.low && v <= r.high; };
+  using namespace PictureRanges;
+  return in(s.srcLeft, kSrcOffset) && in(s.srcTop, kSrcOffset) && in(s.srcWidth, kSrcSize) &&
+         in(s.srcHeight, kSrcSize) && in(s.destLeft, kDestOffset) && in(s.destTop, kDestOffset) &&
+         in(s.destWidth, kDestSize) && in(s.destHeight, kDestSize);
+}
+
 PictureSettings ParsePictureSettings(const QStringList &lines, bool *ok) {
   bool fine = true;
   PictureSettings s;
@@ -157,6 +165,8 @@ PictureSettings ParsePictureSettings(const QStringList &lines, bool *ok) {
   s.destHeight = RealOf(lines, 7, fine);
   s.destLeft = RealOf(lines, 8, fine);
   s.destTop = RealOf(lines, 9, fine);
+  if (!PictureSettingsInRange(s))
+    fine = false;
   if (ok)
     *ok = fine;
   return s;

@@ -46,6 +46,23 @@ struct PictureSettings {
   double destTop = 0;
 };
 
+// The values each setting can take, both ends included: the source within
+// what a picture the program can open spans (and as far again to either
+// side), the destination within ten plots of the plot. The dialog's fields
+// keep to them and a file holding a value outside them is damaged.
+struct PictureRange {
+  double low;
+  double high;
+};
+namespace PictureRanges {
+inline constexpr PictureRange kSrcOffset{-32767, 32767};
+inline constexpr PictureRange kSrcSize{0, 32767};
+inline constexpr PictureRange kDestOffset{-10, 10};
+inline constexpr PictureRange kDestSize{0, 10};
+} // namespace PictureRanges
+// Whether every value lies within its range.
+bool PictureSettingsInRange(const PictureSettings &settings);
+
 extern const char kPictureSettingsKind[];   // "QelPictureSettings"
 extern const char kPictureSettingsSuffix[]; // "_QelPictureSettings.txt"
 
@@ -63,7 +80,8 @@ QStringList PictureSettingsLines(const PictureSettings &settings, const QString 
 // Reads the values back from the lines of a file. Lines 1 and 2 are not
 // checked; a missing line, or one that does not begin with a number, gives 0.
 // A number no program writes there (beyond the range of a double, or a whole
-// number no Int32 holds) clears *ok and reads as 0.
+// number no Int32 holds) clears *ok and reads as 0; so does a value outside
+// its range (PictureSettingsInRange).
 PictureSettings ParsePictureSettings(const QStringList &lines, bool *ok = nullptr);
 
 // Writes the file through QSaveFile (CR line ends). False with a reason.

@@ -14,6 +14,9 @@
 
 namespace {
 
+// 4096 by 4096 pixels, 64 MiB decoded.
+constexpr qint64 kMaxBackgroundPixels = qint64(4096) * 4096;
+
 void ReportIOFailure(const QString &path, const char *where) {
   MsgBox(QFileInfo(path).fileName() + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
 }
@@ -58,17 +61,34 @@ void LoadPicture() { LoadPicture(gPlotState); }
 
 void LoadPicture(PlotState &plot) {
   const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), AllPicturesFilter());
-  plot.gBkgPictureFolderItem = path;
-  if (path.isEmpty() || !QFileInfo(path).isFile())
+  if (path.isEmpty()) {
+    plot.gBkgPictureFolderItem.clear();
+    return;
+  }
+  if (!QFileInfo(path).isFile())
     return;
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  const QImage picture = reader.read();
-  if (picture.isNull() && reader.error() == QImageReader::DeviceError) {
-    ReportIOFailure(path, "LoadPicture");
+  // Judged by its header first: a picture larger than a plot's background
+  // can use (decoding one takes longer than the program may hold the
+  // window up) is never decoded.
+  const QSize size = reader.size();
+  QString why;
+  QImage picture;
+  if (size.isValid() && qint64(size.width()) * size.height() > kMaxBackgroundPixels) {
+    why = QStringLiteral("it is too large");
+  } else {
+    picture = reader.read();
+    if (picture.isNull())
+      why = reader.errorString();
+  }
+  if (picture.isNull()) {
+    // The picture in use stays.
+    Beep();
+    MsgBox(QStringLiteral("The picture \"%1\" could not be opened: %2.").arg(QFileInfo(path).fileName(), why));
     return;
   }
-  // A file that is no picture leaves none.
+  plot.gBkgPictureFolderItem = path;
   plot.gBkgPicture = picture;
 }
 

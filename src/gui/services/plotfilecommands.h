@@ -17,9 +17,11 @@ QString AllPicturesFilter();
 // pairs) and says how many pairs were loaded; a file without any pair, or
 // one that cannot be read, leaves the points as they were.
 void LoadDataPoints();
-// Opens a picture file as the plots' background picture. The answer of the
-// dialog becomes gBkgPictureFolderItem, so cancelling forgets the file while
-// the picture stays.
+// Opens a picture file as the plots' background picture and remembers its
+// path in gBkgPictureFolderItem; cancelling forgets the file while the
+// picture stays. A file that gives no picture (damaged, empty, no picture,
+// or larger than the reader takes) is reported with the reader's reason and
+// leaves the picture and its path as they were.
 void LoadPicture();
 // Writes the picture settings file (source and destination rectangles).
 void SavePictureSettings();

@@ -130,7 +130,7 @@ private slots:
     PictureSettings s;
     s.srcLeft = -3;
     s.srcTop = 7;
-    s.srcWidth = 2147483647;
+    s.srcWidth = 32767;
     s.srcHeight = 640;
     s.destWidth = 1.0 / 3.0;
     s.destHeight = 0.1;
@@ -149,7 +149,7 @@ private slots:
     QCOMPARE(lines[0], QByteArray("QelPictureSettings"));
     QCOMPARE(lines[1], QByteArray("pic.png"));
     QCOMPARE(lines[2], QByteArray("-3"));
-    QCOMPARE(lines[4], QByteArray("2147483647"));
+    QCOMPARE(lines[4], QByteArray("32767"));
     QCOMPARE(lines[7], QByteArray("0.1"));
 
     PictureSettings back;
@@ -179,8 +179,8 @@ private slots:
     QTest::newRow("non-numeric lines give 0")
         << QByteArray("QelPictureSettings\nx\nabc\n12abc\n16.9\n\n.5x\nnan\ne999\n-2\n")
         << QList<double>{0, 12, 16, 0, 0.5, 0, 0, -2};
-    QTest::newRow("the 32-bit range") << QByteArray("k\nn\n2147483647\n-2147483648.5\n0\n0\n1\n1\n0\n0\n")
-                                      << QList<double>{2147483647.0, -2147483648.0, 0, 0, 1, 1, 0, 0};
+    QTest::newRow("the settings' own limits") << QByteArray("k\nn\n32767\n-32767.5\n32767\n0\n10\n0\n-10\n10\n")
+                                              << QList<double>{32767, -32767, 32767, 0, 10, 0, -10, 10};
     QTest::newRow("empty file") << QByteArray() << QList<double>{0, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CR line ends") << QByteArray("k\rn\r5\r6\r7\r8\r0.1\r0.2\r0.3\r0.4\r")
                                   << QList<double>{5, 6, 7, 8, 0.1, 0.2, 0.3, 0.4};
@@ -203,6 +203,11 @@ private slots:
     QTest::newRow("whole number beyond 32 bits") << head + "1e20\n0\n0\n0\n1\n1\n0\n0\n";
     QTest::newRow("negative beyond 32 bits") << head + "0\n-2147483649\n0\n0\n1\n1\n0\n0\n";
     QTest::newRow("fraction beyond a double") << head + "0\n0\n10\n10\n1\n1\n1e999\n0\n";
+    // Within what the file's numbers can hold, beyond what a picture spans.
+    QTest::newRow("source left at the 32-bit limit") << head + "2147483647\n0\n10\n10\n1\n1\n0\n0\n";
+    QTest::newRow("source width one past its limit") << head + "0\n0\n32768\n10\n1\n1\n0\n0\n";
+    QTest::newRow("destination far off the plot") << head + "0\n0\n10\n10\n1\n1\n-1e300\n0\n";
+    QTest::newRow("destination wider than ten plots") << head + "0\n0\n10\n10\n10.001\n1\n0\n0\n";
     QTest::newRow("20 MiB first line") << QByteArray(20 * 1024 * 1024, 'x');
     QTest::newRow("20 MiB of tabs as the last value")
         << head + "0\n0\n10\n10\n1\n1\n0\n" + QByteArray(20 * 1024 * 1024, '\t');

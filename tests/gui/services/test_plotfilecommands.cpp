@@ -102,13 +102,18 @@ private slots:
     QVERIFY(gBkgPictureFolderItem.isEmpty());
     QCOMPARE(gBkgPicture.size(), QSize(8, 6));
 
-    // A file that is no picture leaves none.
+    // A file that gives no picture says why and keeps the picture in use.
+    Ui().openFileAnswers = {path};
+    LoadPicture();
+    Ui().messages.clear();
     const QString junk = Write(QStringLiteral("junk.png"), QByteArray("not a picture"));
     Ui().openFileAnswers = {junk};
     LoadPicture();
-    QCOMPARE(gBkgPictureFolderItem, junk);
-    QVERIFY(gBkgPicture.isNull());
-    QVERIFY(Ui().messages.isEmpty());
+    QCOMPARE(gBkgPictureFolderItem, path);
+    QCOMPARE(gBkgPicture.size(), QSize(8, 6));
+    QCOMPARE(Ui().messages.size(), 1);
+    QVERIFY2(Ui().messages.first().startsWith(QStringLiteral("The picture \"junk.png\" could not be opened: ")),
+             qPrintable(Ui().messages.first()));
   }
 
   void saveSettingsSuggestsNameAndFolder() {

@@ -1,18 +1,16 @@
-// The Plot Settings dialog as a whole: made for each showing on a copy of
-// the plot settings, its refreshes, OK, Cancel and Defaults, and the one
-// handler of each kind of row: numeric field, arrows, check box, swatch.
+// The Plot Settings dialog as a whole: made for each showing on copies of
+// the plot settings and the plan's biology, its refreshes, OK, Cancel and
+// Defaults, the range choices and the colour buttons.
 
 #include "windows/plotsettings/plotsettingswndw.h"
 
-#include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "plot/plotsettings.h"
 #include "services/plotsettings.h"
 #include "services/refresh.h"
-#include "widgets/graphics.h"
+#include "state/planbiology.h"
 
 #include <QKeyEvent>
-#include <QPainter>
 
 namespace {
 
@@ -38,6 +36,13 @@ PlotSettingsWndw::~PlotSettingsWndw() {
     SetPlotSettingsInEdit(nullptr);
 }
 
+void PlotSettingsWndw::open() {
+  // No other window takes input while the copies are edited.
+  setWindowModality(Qt::ApplicationModal);
+  setResult(0);
+  show();
+}
+
 void PlotSettingsWndw::CancelSheet() { CancelButton_Action(); }
 
 void PlotSettingsWndw::keyPressEvent(QKeyEvent *event) {
@@ -50,39 +55,33 @@ void PlotSettingsWndw::keyPressEvent(QKeyEvent *event) {
 }
 
 void PlotSettingsWndw::Event_Open() {
-  // The copy the dialog edits and the plots follow, and the plan's biology
-  // as Cancel puts it back.
+  // The copies the dialog edits; the plots follow the plot settings' copy.
   mForm.Begin();
+  mBiologyOpening = OpenPlan::Get().ShownPlotBiology();
+  mBiology = mBiologyOpening;
+  (void)ClampedCurveIndex(mEdit);
   Init();
-  mBiology = OpenPlan::Get().TakePlotBiologySnapshot();
   SetPlotSettingsInEdit(&mEdit);
   UpdateAll();
   UpdateColors();
-  SetCurrentIndexIfChanged(mDataIndexMenu, ClampedCurveIndex(mEdit));
 }
 
 void PlotSettingsWndw::Init() {
-  for (EditFlag *flag :
-       {&autoXDirty, &manualXDirty, &autoYDirty, &manualYDirty, &plotDataIndexDirty, &dataIndexEnableDirty})
+  for (EditFlag *flag : {&autoXDirty, &manualXDirty, &autoYDirty, &manualYDirty, &dataIndexEnableDirty})
     *flag = false;
-  for (NumberField &f : mFields)
-    *f.flag = false;
-  for (Switch &s : mSwitches)
-    *s.flag = false;
+  mRows->ClearFlags();
   UpdateXaxisLabel();
 }
 
 void PlotSettingsWndw::UpdateAll() {
-  UpdateBtns();
   UpdateDTState();
-  for (NumberField &f : mFields)
-    ShowField(f);
+  mRows->Show();
+  UpdateBtns();
   UpdateGamma();
 }
 
 void PlotSettingsWndw::UpdateBtns() {
-  for (Switch &s : mSwitches)
-    SetCheckedIfChanged(s.box, s.value(mEdit));
+  mRows->Show();
   UpdateDataIndexEnableCheckBox();
   SetCheckedIfChanged(mXRangeAuto, mEdit.gPlotAutoX);
   SetCheckedIfChanged(mXRangeManual, !mEdit.gPlotAutoX);
@@ -98,59 +97,18 @@ void PlotSettingsWndw::UpdateXaxisLabel() {
 
 void PlotSettingsWndw::Edited() { UpdatePlots(); }
 
-PlotSettingsWndw::NumberField *PlotSettingsWndw::FieldNamed(const QString &name) {
-  for (NumberField &f : mFields)
-    if (QString::fromUtf8(f.name) == name)
-      return &f;
-  return nullptr;
-}
-
-void PlotSettingsWndw::ShowField(NumberField &f) {
-  if (f.field)
-    SetTextIfChanged(f.field, FormatNumber(f.read(), f.pattern));
-}
-
-void PlotSettingsWndw::Field_TextChange(NumberField &f) {
-  double v = 0;
-  if (!TakeNumber(f.field, f.entry, *f.flag, v, [this, &f] { ShowField(f); }))
-    return;
-  // Under the least plausible value the settings' own rule answers (a beep,
-  // the text kept while it is typed on); beyond the most, the range does.
-  if (f.quantity && v > RangeOf(*f.quantity).high && !TakePlausible(*f.quantity, v, [this, &f] { ShowField(f); }))
-    return;
-  if (!f.write(v)) {
-    // A value the settings cannot take is refused. The text stays while it
-    // is being typed (on its way from "0" to "0.5", say) and gives way to
-    // the stored value once the field is left.
-    Beep();
-    return;
-  }
-  if (f.after)
-    f.after();
-  Edited();
-}
-
-void PlotSettingsWndw::Field_Step(NumberField &f, bool up, bool largerStep) {
-  if (!f.rule || !f.field)
-    return;
-  const double next = Stepped(f.read(), f.rule(up), up, largerStep);
-  // The step is entered as though its shown value had been typed, so the
-  // value kept is the one shown.
-  *f.flag = true;
-  f.field->setText(FormatNumber(next, f.pattern));
-  Field_TextChange(f);
-  ShowField(f);
-  UpdateWindow();
-}
-
-void PlotSettingsWndw::Switch_Action(Switch &s) {
-  if (!s.flag->Take())
-    return;
-  bool &value = s.value(mEdit);
-  value = !value;
-  if (s.box == mXBEDCheckBox)
+void PlotSettingsWndw::RowEdited(const QString &control) {
+  if (control == u"XBEDCheckBox")
     UpdateXaxisLabel();
-  UpdateBtns();
+  else if (control == u"DataIndexMenu")
+    UpdateDataIndexEnableCheckBox();
+  else if (control == u"AlphaBetaField" && GetUse2AB(gAcuteEffects)) {
+    // A DT tied to alpha/beta follows it.
+    mBiology.DT = 2 * mBiology.abRatio;
+    mRows->Show();
+  }
+  if (control.endsWith(u"Field"))
+    UpdateGamma();
   Edited();
 }
 
@@ -187,55 +145,35 @@ void PlotSettingsWndw::YRangeManual_Action() {
 }
 
 void PlotSettingsWndw::OKButton_Action() {
+  // Only what the dialog changed goes into the plan; the biology through the
+  // open plan's command, which recomputes when it changed anything.
   mForm.Accept();
   SetPlotSettingsInEdit(nullptr);
+  if (!(mBiology == mBiologyOpening))
+    (void)OpenPlan::Get().ApplyPlotBiologyEdits(mBiologyOpening, mBiology);
   UpdatePlots();
   done(QDialog::Accepted);
 }
 
 void PlotSettingsWndw::CancelButton_Action() {
-  // The plots go back to the plan's settings; the plan's biology goes back
-  // as it was, recomputed when it changed.
+  // The copies are dropped; the plots go back to the plan's settings.
   SetPlotSettingsInEdit(nullptr);
   mForm.Cancel();
-  OpenPlan::Get().RestorePlotBiology(mBiology);
   UpdatePlots();
   done(QDialog::Rejected);
 }
 
 void PlotSettingsWndw::DefaultButton_Action() {
   ResetPlotDefaults(mEdit);
+  mRows->ClearFlags();
   UpdateAll();
   Edited();
 }
 
 // ---- Colours ----
 
-void PlotSettingsWndw::PaintSwatch(const Swatch &s, Graphics &g) const {
-  QPainter &p = *g.Painter();
-  const QRect r = s.canvas->rect();
-  p.fillRect(r, s.colour(const_cast<PlotState &>(mEdit)));
-  p.setPen(QColor(76, 76, 76));
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(QColor(179, 179, 179));
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
-}
-
-bool PlotSettingsWndw::Swatch_MouseDown(Swatch &s) {
-  QColor colour = s.colour(mEdit);
-  if (!UiSeam::Get().SelectColor(colour, QString::fromUtf8(s.prompt)) || !colour.isValid())
-    return false;
-  s.colour(mEdit) = QColor(colour.red(), colour.green(), colour.blue());
-  s.canvas->update();
-  Edited();
-  return false;
-}
-
 void PlotSettingsWndw::UpdateColors() {
-  for (Swatch &s : mSwatches)
-    s.canvas->update();
+  mRows->Show();
   Edited();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "state/globals.h"
 #include "widgets/arrows.h"
@@ -8,6 +7,7 @@
 #include "widgets/canvas.h"
 #include "widgets/separator.h"
 #include "widgets/settingsform.h"
+#include "widgets/settingsrows.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -18,11 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
 
 #define PLOT_SETTINGS_WNDW_CONTROLS(X) \
   X(QGroupBox, GroupBox3) \
@@ -192,13 +187,13 @@
 // and isoeffect plots are drawn with, the sixteen stored isoeffect curves and
 // the background picture.
 //
-// It edits a copy of the plot settings, which the plots are drawn from while
-// it is open (PlotSettingsInEffect), so every edit shows at once; OK makes
-// the copy the plan's settings and Cancel drops it. Alpha/beta, DT, k and
-// alpha are the plan's own values, changed live through the open plan's
-// commands (which recompute); Cancel puts them back as they were when the
-// dialog opened. A window-modal dialog, made for each showing and deleted
-// when it closes.
+// It edits copies: of the plot settings, which the plots are drawn from while
+// it is open (PlotSettingsInEffect), so every edit shows at once, and of the
+// plan's biology it shows (alpha, alpha/beta, DT, k, and the RBE a stored
+// curve gives back). Nothing of the plan changes before OK, which hands on
+// only what the dialog changed; Cancel drops both copies and touches nothing
+// else. It is modal for the whole application, made for each showing and
+// deleted when it closes.
 class PlotSettingsWndw : public Sheet {
   Q_OBJECT
 public:
@@ -215,8 +210,14 @@ public:
   PLOT_SETTINGS_WNDW_CONTROLS(PLOT_SETTINGS_WNDW_ACCESSOR)
 #undef PLOT_SETTINGS_WNDW_ACCESSOR
 
-  // The settings as edited so far.
-  const PlotState &Settings() const { return mEdit; }
+  // Shows the dialog, modal for the whole application.
+  void open() override;
+
+  // The settings and the biology as edited so far.
+  const PlotState &Settings() const { return mForm.Copy(); }
+  const OpenPlan::PlotBiology &Biology() const { return mBiology; }
+  // The typed rows: every number field, check box and swatch of the copies.
+  const SettingsRows *Rows() const { return mRows; }
 
   // ---- The dialog (plotsettingswndw.cpp) ----
   void Event_Open();
@@ -245,7 +246,6 @@ public:
 
   // ---- Stored isoeffect curves (plotsettingswndw_curves.cpp) ----
   void UpdateDataIndexEnableCheckBox();
-  void DataIndexMenu_Change(int row);
   void DataIndexCopy_Action();
   void DataIndexRecover_Action();
   void DataIndexReset_Action();
@@ -261,56 +261,9 @@ public:
   void PictureSaveSettings_Action();
   void PictureLoadSettings_Action();
 
-  // User-edit flags of the controls bound by name; the numeric fields and
-  // the switches carry theirs in their rows.
-  EditFlag autoXDirty, manualXDirty, autoYDirty, manualYDirty, plotDataIndexDirty, dataIndexEnableDirty;
-
-  // A numeric field with its arrows: the value it shows and edits, how it
-  // is stepped, and what an accepted value does.
-  struct NumberField {
-    NumberField(const char *fieldName, const char *arrowsName, Entry fieldEntry, const char *displayPattern,
-                std::function<StepRule(bool)> stepRule, std::function<double()> reader,
-                std::function<bool(double)> writer, std::function<void()> afterwards = {})
-        : name(fieldName), arrows(arrowsName), entry(fieldEntry), pattern(displayPattern), rule(std::move(stepRule)),
-          read(std::move(reader)), write(std::move(writer)), after(std::move(afterwards)) {}
-    const char *name;
-    const char *arrows; // empty: none
-    Entry entry;
-    const char *pattern;
-    std::function<StepRule(bool up)> rule;
-    std::function<double()> read;
-    // Stores an accepted value; false refuses it (a beep, the stored value
-    // shown again).
-    std::function<bool(double)> write;
-    std::function<void()> after; // refreshes beyond the field itself
-    // The plan quantity whose plausible range a typed value must lie in.
-    std::optional<Quantity> quantity = std::nullopt;
-    QLineEdit *field = nullptr;
-    std::unique_ptr<EditFlag> flag = std::make_unique<EditFlag>();
-  };
-  // A check box that toggles one setting of the copy.
-  struct Switch {
-    Switch(const char *boxName, std::function<bool &(PlotState &)> setting)
-        : name(boxName), value(std::move(setting)) {}
-    const char *name;
-    std::function<bool &(PlotState &)> value;
-    QCheckBox *box = nullptr;
-    std::unique_ptr<EditFlag> flag = std::make_unique<EditFlag>();
-  };
-  // A colour swatch: the colour it shows and edits, and its picker's prompt.
-  struct Swatch {
-    Swatch(const char *swatchName, std::function<QColor &(PlotState &)> setting, const char *pickerPrompt)
-        : name(swatchName), colour(std::move(setting)), prompt(pickerPrompt) {}
-    const char *name;
-    std::function<QColor &(PlotState &)> colour;
-    const char *prompt;
-    Canvas *canvas = nullptr;
-  };
-
-  // The field or switch of that name; null for none.
-  NumberField *FieldNamed(const QString &name);
-  // Writes a field's stored value with its pattern.
-  void ShowField(NumberField &f);
+  // User-edit flags of the controls that keep a handler; the typed rows
+  // carry their own.
+  EditFlag autoXDirty, manualXDirty, autoYDirty, manualYDirty, dataIndexEnableDirty;
 
 protected:
   void CancelSheet() override;
@@ -320,23 +273,19 @@ private:
   explicit PlotSettingsWndw(QWidget *parent);
   void CreateControls(); // plotsettingswndw_layout.cpp
   void BindControls();   // plotsettingswndw_bindings.cpp
-  void DefineFields();   // plotsettingswndw_bindings.cpp
-
-  void Field_TextChange(NumberField &f);
-  void Field_Step(NumberField &f, bool up, bool largerStep);
-  void Switch_Action(Switch &s);
-  bool Swatch_MouseDown(Swatch &s);
-  void PaintSwatch(const Swatch &s, Graphics &g) const;
+  // A typed row took a value.
+  void RowEdited(const QString &control);
+  // The stored curve made of the dialog's copies.
+  IsoEffectClass LiveCurve() const;
   // The plots follow an edit of the copy.
   void Edited();
 
-  // The plot settings' copy, which OK puts into force.
+  // The plot settings' copy, which OK hands on to the plan.
   SettingsForm<PlotState> mForm{gPlotState};
   PlotState &mEdit = mForm.Copy();
-  OpenPlan::PlotBiologySnapshot mBiology;
-  std::vector<NumberField> mFields;
-  std::vector<Switch> mSwitches;
-  std::vector<Swatch> mSwatches;
+  // The plan's biology as it stood at the opening, and its copy.
+  OpenPlan::PlotBiology mBiologyOpening, mBiology;
+  SettingsRows *mRows = nullptr;
 
 #define PLOT_SETTINGS_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   PLOT_SETTINGS_WNDW_CONTROLS(PLOT_SETTINGS_WNDW_MEMBER)

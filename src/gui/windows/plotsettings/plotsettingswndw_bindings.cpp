@@ -1,19 +1,18 @@
-// The Plot Settings dialog's user events: the controls bound by name to
-// their handlers, and the tables of numeric fields, check boxes and colour
-// swatches, each row bound to the one handler of its kind.
+// The Plot Settings dialog's user events: the buttons bound by name to their
+// handlers, and the typed rows that bind every number field, check box,
+// colour swatch and the curve popup to a member of the dialog's copies.
 
 #include "windows/plotsettings/plotsettingswndw.h"
 
 #include "plot/plotsettings.h"
-#include "state/planbiology.h"
-
-#include <cmath>
-#include <limits>
+#include "state/plotfiles.h"
 
 namespace {
 
 using B = EventBinding<PlotSettingsWndw>;
 using W = PlotSettingsWndw;
+using P = PlotState;
+using Bio = OpenPlan::PlotBiology;
 
 constexpr B kBindings[] = {
     {"OKButton", Event::Clicked, &W::OKButton_Action},
@@ -24,7 +23,6 @@ constexpr B kBindings[] = {
     {"YRangeAuto", Event::Clicked, &W::YRangeAuto_Action, &W::autoYDirty},
     {"YRangeManual", Event::Clicked, &W::YRangeManual_Action, &W::manualYDirty},
     {"DataButton", Event::Clicked, &W::DataButton_Action},
-    {"DataIndexMenu", Event::Activated, &W::DataIndexMenu_Change, &W::plotDataIndexDirty},
     {"DataIndexCopy", Event::Clicked, &W::DataIndexCopy_Action},
     {"DataIndexRecover", Event::Clicked, &W::DataIndexRecover_Action},
     {"DataIndexReset", Event::Clicked, &W::DataIndexReset_Action},
@@ -35,193 +33,154 @@ constexpr B kBindings[] = {
     {"PictureLoadSettings", Event::Clicked, &W::PictureLoadSettings_Action},
 };
 
-// A typed whole number that an Int32 holds.
-bool WholeInt(double v) { return v == std::trunc(v) && std::fabs(v) <= std::numeric_limits<qint32>::max(); }
-
-std::function<StepRule(bool)> Fixed(const StepRule &rule) {
-  return [rule](bool) { return rule; };
+// A field's limits from a picture setting's range.
+NumberSpec Picture(NumberSpec spec, PictureRange range) {
+  spec.low = range.low;
+  spec.high = range.high;
+  return spec;
 }
 
 } // namespace
 
-void PlotSettingsWndw::DefineFields() {
-  PlotState &p = mEdit;
-  const auto count = [](qint32 &value, std::function<bool(qint32)> acceptable = {}) {
-    return [&value, acceptable](double v) {
-      if (!WholeInt(v) || (acceptable && !acceptable(qint32(v))))
-        return false;
-      value = qint32(v);
-      return true;
-    };
-  };
-  const auto real = [](double &value) {
-    return [&value](double v) {
-      value = v;
-      return true;
-    };
-  };
-  const auto gamma = [this] { UpdateGamma(); };
-  OpenPlan &plan = OpenPlan::Get();
-
-  // clang-format off
-  const auto add = [this](NumberField f) { mFields.push_back(std::move(f)); };
-  mFields.reserve(24);
-  // X axis
-  add({"FirstF", "FirstFArrows", Entry::PosInteger, "###", Fixed(PlotSteps::kFirstX),
-       [&p] { return double(p.gPlotFirstX); },
-       count(p.gPlotFirstX, [&p](qint32 v) { return XRangeAcceptable(v, p.gPlotLastX); })});
-  add({"NumF", "NumFArrows", Entry::PosInteger, "###", Fixed(PlotSteps::kLastX),
-       [&p] { return double(p.gPlotLastX); },
-       count(p.gPlotLastX, [&p](qint32 v) { return XRangeAcceptable(p.gPlotFirstX, v); })});
-  add({"xmajorIncr", "xmajorIncrArrows", Entry::PosInteger, "###", Fixed(PlotSteps::kXmajorIncr),
-       [&p] { return double(p.gPlotXmajorIncr); }, count(p.gPlotXmajorIncr, [](qint32 v) { return v > 0; })});
-  // Y axis
-  add({"LowBED", "LowBEDArrows", Entry::PosNumeric, "####.0", Fixed(PlotSteps::kLowY),
-       [&p] { return p.gPlotLowY; },
-       [&p](double v) { return YRangeAcceptable(v, p.gPlotHiY) && (p.gPlotLowY = v, true); }});
-  add({"HiBED", "HiBEDArrows", Entry::PosNumeric, "####.00", [&p](bool up) { return HiYStepRule(p.gPlotHiY, up); },
-       [&p] { return p.gPlotHiY; },
-       [&p](double v) { return YRangeAcceptable(p.gPlotLowY, v) && (p.gPlotHiY = v, true); }});
-  add({"PlotDivisions", "PlotDivisionsArrows", Entry::PosInteger, "###", Fixed(PlotSteps::kDivisions),
-       [&p] { return double(p.gPlotDivisions); }, count(p.gPlotDivisions, [](qint32 v) { return v > 0; })});
-  // Misc.
-  add({"LateF", "LateFArrows", Entry::PosNumeric, "#.00", Fixed(PlotSteps::kLateFactor),
-       [&p] { return p.gPlotLateFactor; }, real(p.gPlotLateFactor)});
-  // Dose-response: the plan's own biology, through the open plan
-  add({"AlphaField", "AlphaArrows", Entry::PosNumeric, "##.00000", Fixed(PlotSteps::kAlpha),
-       [&plan] { return plan.ActiveCourse().Alpha; }, [&plan](double v) { return plan.SetActiveCourseAlpha(v); },
-       gamma});
-  add({"AlphaBetaField", "AlphaBetaArrows", Entry::PosNumeric, "##.00000", Fixed(PlotSteps::kABRatio),
-       [] { return GetABRatio(gAcuteEffects); }, [&plan](double v) { return plan.SetShownABRatio(v); },
-       [this] {
-         // A DT tied to alpha/beta follows it.
-         ShowField(*FieldNamed(QStringLiteral("DTField")));
-         UpdateGamma();
-       }});
-  mFields.back().quantity = Quantity::AlphaBeta;
-  add({"DTField", "DTArrows", Entry::PosNumeric, "##.000", Fixed(PlotSteps::kDT),
-       [] { return GetDTDose(gAcuteEffects); }, [&plan](double v) { return plan.SetShownDTDose(v); }, gamma});
-  mFields.back().quantity = Quantity::DT;
-  add({"DTkField", "DTkArrows", Entry::PosNumeric, "#.000", Fixed(PlotSteps::kDTk),
-       [] { return GetDTkFactor(gAcuteEffects); }, [&plan](double v) { return plan.SetShownDTk(v); }, gamma});
-  add({"NumYLogs", "NumYLogsArrows", Entry::PosInteger, "##", Fixed(PlotSteps::kNumYLogs),
-       [&p] { return double(p.gNumYLogs); }, count(p.gNumYLogs)});
-  // Isoeffect plot axes
-  add({"YaxisTDmax", "", Entry::PosNumeric, "###.00", nullptr, [&p] { return p.gIsoEffectTDmax; },
-       real(p.gIsoEffectTDmax)});
-  add({"XaxisDpFmax", "", Entry::PosNumeric, "###.00", nullptr, [&p] { return p.gIsoEffectDpFmax; },
-       real(p.gIsoEffectDpFmax)});
-  add({"NumXLogs", "NumXLogsArrows", Entry::PosInteger, "##", Fixed(PlotSteps::kNumXLogs),
-       [&p] { return double(p.gNumXLogs); }, count(p.gNumXLogs)});
-  // Background picture
-  add({"SrcLeft", "SrcLeftArrows", Entry::AllNumeric, "-####", Fixed(PlotSteps::kSrcOffset),
-       [&p] { return double(p.gSrcLeft); }, count(p.gSrcLeft)});
-  add({"SrcTop", "SrcTopArrows", Entry::AllNumeric, "-####", Fixed(PlotSteps::kSrcOffset),
-       [&p] { return double(p.gSrcTop); }, count(p.gSrcTop)});
-  add({"SrcWidth", "SrcWidthArrows", Entry::PosInteger, "####", Fixed(PlotSteps::kSrcSize),
-       [&p] { return double(p.gSrcWidth); }, count(p.gSrcWidth)});
-  add({"SrcHeight", "SrcHeightArrows", Entry::PosInteger, "####", Fixed(PlotSteps::kSrcSize),
-       [&p] { return double(p.gSrcHeight); }, count(p.gSrcHeight)});
-  add({"DestLeft", "DestLeftArrows", Entry::AllNumeric, "-##.000", Fixed(PlotSteps::kDestOffset),
-       [&p] { return p.gDestLeft; }, real(p.gDestLeft)});
-  add({"DestTop", "DestTopArrows", Entry::AllNumeric, "-##.000", Fixed(PlotSteps::kDestOffset),
-       [&p] { return p.gDestTop; }, real(p.gDestTop)});
-  add({"DestWidth", "DestWidthArrows", Entry::PosNumeric, "##.000", Fixed(PlotSteps::kDestSize),
-       [&p] { return p.gDestWidth; }, real(p.gDestWidth)});
-  add({"DestHeight", "DestHeightArrows", Entry::PosNumeric, "##.000", Fixed(PlotSteps::kDestSize),
-       [&p] { return p.gDestHeight; }, real(p.gDestHeight)});
-  // clang-format on
-
-  const auto on = [this](const char *name, bool PlotState::*value) {
-    mSwitches.push_back({name, [value](PlotState &s) -> bool & { return s.*value; }});
-  };
-  on("AcuteCheckBox", &PlotState::gPlotAcute);
-  on("LateCheckBox", &PlotState::gPlotLate);
-  on("LegendCheckBox", &PlotState::gPlotLegend);
-  on("DpFCheckBox", &PlotState::gPlotDpF);
-  on("xmajorCheckBox", &PlotState::gPlotXmajor);
-  on("xminorCheckBox", &PlotState::gPlotXminor);
-  on("ymajorCheckBox", &PlotState::gPlotYmajor);
-  on("yminorCheckBox", &PlotState::gPlotYminor);
-  on("DRFCheckBox", &PlotState::gPlotDRF);
-  on("XBEDCheckBox", &PlotState::gPlotNTCPasBED);
-  on("AlphaCheckBox", &PlotState::gPlotAlpha);
-  on("BetaCheckBox", &PlotState::gPlotBeta);
-  on("nCheckBox", &PlotState::gPlotN);
-  on("LQCheckBox", &PlotState::gPlotLQ);
-  on("LQLCheckBox", &PlotState::gPlotLQL);
-  on("LQLXCheckBox", &PlotState::gPlotLQLX);
-  on("DataCheckBox", &PlotState::gPlotDataPoints);
-  on("picCheckBox", &PlotState::gPlotPic);
-  on("AcuteHeavyCheckbox", &PlotState::gAcuteHeavy);
-  on("LateHeavyCheckbox", &PlotState::gLateHeavy);
-  on("Acute2HeavyCheckbox", &PlotState::gAcute2Heavy);
-  on("Late2HeavyCheckbox", &PlotState::gLate2Heavy);
-  on("AcuteDashedCheckbox", &PlotState::gAcuteDashed);
-  on("LateDashedCheckbox", &PlotState::gLateDashed);
-  on("Acute2DashedCheckbox", &PlotState::gAcute2Dashed);
-  on("Late2DashedCheckbox", &PlotState::gLate2Dashed);
-  static const char *const kHeavy[10] = {"BEDHeavy0", "BEDHeavy1", "BEDHeavy2", "BEDHeavy3", "BEDHeavy4",
-                                         "BEDHeavy5", "BEDHeavy6", "BEDHeavy7", "BEDHeavy8", "BEDHeavy9"};
-  static const char *const kDashed[10] = {"BEDDashed0", "BEDDashed1", "BEDDashed2", "BEDDashed3", "BEDDashed4",
-                                          "BEDDashed5", "BEDDashed6", "BEDDashed7", "BEDDashed8", "BEDDashed9"};
-  for (int i = 0; i < 10; ++i) {
-    mSwitches.push_back({kHeavy[i], [i](PlotState &s) -> bool & { return s.gBEDHeavy[i]; }});
-    mSwitches.push_back({kDashed[i], [i](PlotState &s) -> bool & { return s.gBEDDashed[i]; }});
-  }
-
-  const auto swatch = [this](const char *name, QColor PlotState::*colour, const char *prompt) {
-    mSwatches.push_back({name, [colour](PlotState &s) -> QColor & { return s.*colour; }, prompt});
-  };
-  swatch("AcuteColor", &PlotState::gAcuteColor, "Color for acute reactions");
-  swatch("Acute2Color", &PlotState::gAcute2Color, "Color for acute reduced dose reactions");
-  swatch("LateColor", &PlotState::gLateColor, "Color for late reactions");
-  swatch("Late2Color", &PlotState::gLate2Color, "Color for late reduced dose reactions");
-  swatch("GridColor", &PlotState::gMajorGridColor, "Color for major grid");
-  swatch("DarkGridColor", &PlotState::gMinorGridColor, "Color for minor grid");
-  static const char *const kBED[10] = {"BEDColor0", "BEDColor1", "BEDColor2", "BEDColor3", "BEDColor4",
-                                       "BEDColor5", "BEDColor6", "BEDColor7", "BEDColor8", "BEDColor9"};
-  for (int i = 0; i < 10; ++i)
-    mSwatches.push_back({kBED[i], [i](PlotState &s) -> QColor & { return s.gBEDColor[i]; }, "Color for BED curve"});
-}
-
 void PlotSettingsWndw::BindControls() {
   BindEvents(this, this, kBindings);
-  DefineFields();
 
-  const windowkit_detail::ControlIndex controls(this);
-  for (size_t i = 0; i < mFields.size(); ++i) {
-    NumberField &f = mFields[i];
-    f.field = findChild<QLineEdit *>(QString::fromUtf8(f.name));
-    windowkit_detail::Calls change;
-    change.shape = 1;
-    change.action = [this, i] { Field_TextChange(mFields[i]); };
-    windowkit_detail::Bind(controls, this, f.name, Event::TextEdited, f.flag.get(), f.entry, std::move(change));
-    // A refused value left in the field gives way to the stored one.
-    connect(f.field, &QLineEdit::editingFinished, this, [this, i] { ShowField(mFields[i]); });
-    if (f.arrows[0] == '\0')
-      continue;
-    windowkit_detail::Calls step;
-    step.shape = 3;
-    step.step = [this, i](bool up, bool larger) { Field_Step(mFields[i], up, larger); };
-    windowkit_detail::Bind(controls, this, f.arrows, Event::ArrowStep, nullptr, Entry::Text, std::move(step));
-  }
-  for (size_t i = 0; i < mSwitches.size(); ++i) {
-    Switch &s = mSwitches[i];
-    s.box = findChild<QCheckBox *>(QString::fromUtf8(s.name));
-    windowkit_detail::Calls action;
-    action.shape = 1;
-    action.action = [this, i] { Switch_Action(mSwitches[i]); };
-    windowkit_detail::Bind(controls, this, s.name, Event::Clicked, s.flag.get(), Entry::Text, std::move(action));
-  }
-  for (size_t i = 0; i < mSwatches.size(); ++i) {
-    Swatch &s = mSwatches[i];
-    s.canvas = findChild<Canvas *>(QString::fromUtf8(s.name));
-    if (!s.canvas)
-      throw BindingError(std::string("no swatch ") + s.name);
-    s.canvas->paint = [this, i](Graphics &g, const QRect &) { PaintSwatch(mSwatches[i], g); };
-    s.canvas->mouseDown = [this, i](int, int) { return Swatch_MouseDown(mSwatches[i]); };
-  }
+  // The members the handlers edit, beside those the rows bind.
+  mForm.Track(&P::gPlotAutoX);
+  mForm.Track(&P::gPlotAutoY);
+  mForm.Track(&P::gIsoEffectPlotData);
+  mForm.Track(&P::gXData);
+  mForm.Track(&P::gYData);
+  mForm.Track(&P::gBkgPicture);
+  mForm.Track(&P::gBkgPictureFolderItem);
+
+  const RowsOf<P> r(mForm);
+  const RowsOf<Bio> bio([this]() -> Bio & { return mBiology; });
+  using namespace PictureRanges;
+  namespace S = PlotSteps;
+  // Ranges: what the plots can draw legibly. The X range runs forward over
+  // at most 201 values per curve; the Y range stays within the arrows'
+  // limits, and the logs within what a plot's height can label.
+  // clang-format off
+  mRows = new SettingsRows(this, {
+      // X axis
+      r.Number("FirstF", &P::gPlotFirstX,
+               {.arrows = "FirstFArrows", .entry = Entry::PosInteger, .pattern = "###", .low = 0, .high = 199,
+                .what = "The start of the X range", .step = S::kFirstX,
+                .limits = [this] { return std::pair<double, double>(0, mEdit.gPlotLastX - 1); }}),
+      r.Number("NumF", &P::gPlotLastX,
+               {.arrows = "NumFArrows", .entry = Entry::PosInteger, .pattern = "###", .low = 1, .high = 200,
+                .what = "The end of the X range", .step = S::kLastX,
+                .limits = [this] { return std::pair<double, double>(mEdit.gPlotFirstX + 1, 200); }}),
+      r.Number("xmajorIncr", &P::gPlotXmajorIncr,
+               {.arrows = "xmajorIncrArrows", .entry = Entry::PosInteger, .pattern = "###", .low = 1, .high = 1000,
+                .what = "The increment", .step = S::kXmajorIncr}),
+      r.Check("xmajorCheckBox", &P::gPlotXmajor),
+      r.Check("xminorCheckBox", &P::gPlotXminor),
+      // Y axis
+      r.Number("LowBED", &P::gPlotLowY,
+               {.arrows = "LowBEDArrows", .pattern = "####.0", .low = 0, .high = 10000,
+                .what = "The start of the Y range", .step = S::kLowY},
+               [](const P &p, double v) { return YRangeAcceptable(v, p.gPlotHiY); }),
+      r.Number("HiBED", &P::gPlotHiY,
+               {.arrows = "HiBEDArrows", .pattern = "####.00", .low = 0.01, .high = 10000,
+                .what = "The top of the Y range",
+                .stepRule = [this](bool up) { return HiYStepRule(mEdit.gPlotHiY, up); }},
+               [](const P &p, double v) { return YRangeAcceptable(p.gPlotLowY, v); }),
+      r.Number("PlotDivisions", &P::gPlotDivisions,
+               {.arrows = "PlotDivisionsArrows", .entry = Entry::PosInteger, .pattern = "###", .low = 1,
+                .high = 100, .what = "The number of divisions", .step = S::kDivisions}),
+      r.Check("ymajorCheckBox", &P::gPlotYmajor),
+      r.Check("yminorCheckBox", &P::gPlotYminor),
+      // Plot and Misc.
+      r.Check("AcuteCheckBox", &P::gPlotAcute),
+      r.Check("LateCheckBox", &P::gPlotLate),
+      r.Check("LegendCheckBox", &P::gPlotLegend),
+      r.Check("DpFCheckBox", &P::gPlotDpF),
+      r.Check("DRFCheckBox", &P::gPlotDRF),
+      r.Check("XBEDCheckBox", &P::gPlotNTCPasBED),
+      r.Number("LateF", &P::gPlotLateFactor,
+               {.arrows = "LateFArrows", .pattern = "#.00", .low = 0.01, .high = 9.99,
+                .what = "The dose reduction factor", .step = S::kLateFactor}),
+      // Dose-response: the copy of the plan's biology
+      bio.Number("AlphaField", &Bio::alpha,
+                 {.arrows = "AlphaArrows", .pattern = "##.00000", .low = 0, .high = 99, .what = "Alpha",
+                  .step = S::kAlpha}),
+      bio.Number("AlphaBetaField", &Bio::abRatio,
+                 {.arrows = "AlphaBetaArrows", .pattern = "##.00000", .low = 0.01, .high = 999.99,
+                  .what = "The alpha/beta ratio", .step = S::kABRatio, .quantity = Quantity::AlphaBeta}),
+      bio.Number("DTField", &Bio::DT,
+                 {.arrows = "DTArrows", .pattern = "##.000", .low = 0.01, .high = 1999.98, .what = "DT",
+                  .step = S::kDT, .quantity = Quantity::DT}),
+      bio.Number("DTkField", &Bio::DTk,
+                 {.arrows = "DTkArrows", .pattern = "#.000", .low = 0.001, .high = 9.999, .what = "k",
+                  .step = S::kDTk}),
+      r.Number("NumYLogs", &P::gNumYLogs,
+               {.arrows = "NumYLogsArrows", .entry = Entry::PosInteger, .pattern = "##", .low = 1, .high = 30,
+                .what = "The number of Y logs", .step = S::kNumYLogs}),
+      r.Check("AlphaCheckBox", &P::gPlotAlpha),
+      r.Check("BetaCheckBox", &P::gPlotBeta),
+      r.Check("nCheckBox", &P::gPlotN),
+      r.Check("LQCheckBox", &P::gPlotLQ),
+      r.Check("LQLCheckBox", &P::gPlotLQL),
+      r.Check("LQLXCheckBox", &P::gPlotLQLX),
+      r.Check("DataCheckBox", &P::gPlotDataPoints),
+      // Multiple isoeffect plots
+      r.Choice("DataIndexMenu", &P::gPlotDataIndex),
+      r.Number("YaxisTDmax", &P::gIsoEffectTDmax,
+               {.pattern = "###.00", .low = 0.01, .high = 999.99, .what = "TD max"}),
+      r.Number("XaxisDpFmax", &P::gIsoEffectDpFmax,
+               {.pattern = "###.00", .low = 0.01, .high = 999.99, .what = "DpF max"}),
+      r.Number("NumXLogs", &P::gNumXLogs,
+               {.arrows = "NumXLogsArrows", .entry = Entry::PosInteger, .pattern = "##", .low = 1, .high = 10,
+                .what = "The number of X logs", .step = S::kNumXLogs}),
+      // Background picture
+      r.Check("picCheckBox", &P::gPlotPic),
+      r.Number("SrcLeft", &P::gSrcLeft, Picture({.arrows = "SrcLeftArrows", .entry = Entry::AllNumeric,
+                                                 .pattern = "-####", .what = "The source left",
+                                                 .step = S::kSrcOffset}, kSrcOffset)),
+      r.Number("SrcTop", &P::gSrcTop, Picture({.arrows = "SrcTopArrows", .entry = Entry::AllNumeric,
+                                               .pattern = "-####", .what = "The source top",
+                                               .step = S::kSrcOffset}, kSrcOffset)),
+      r.Number("SrcWidth", &P::gSrcWidth, Picture({.arrows = "SrcWidthArrows", .entry = Entry::PosInteger,
+                                                   .pattern = "####", .what = "The source width",
+                                                   .step = S::kSrcSize}, kSrcSize)),
+      r.Number("SrcHeight", &P::gSrcHeight, Picture({.arrows = "SrcHeightArrows", .entry = Entry::PosInteger,
+                                                     .pattern = "####", .what = "The source height",
+                                                     .step = S::kSrcSize}, kSrcSize)),
+      r.Number("DestLeft", &P::gDestLeft, Picture({.arrows = "DestLeftArrows", .entry = Entry::AllNumeric,
+                                                   .pattern = "-##.000", .what = "The destination left",
+                                                   .step = S::kDestOffset}, kDestOffset)),
+      r.Number("DestTop", &P::gDestTop, Picture({.arrows = "DestTopArrows", .entry = Entry::AllNumeric,
+                                                 .pattern = "-##.000", .what = "The destination top",
+                                                 .step = S::kDestOffset}, kDestOffset)),
+      r.Number("DestWidth", &P::gDestWidth, Picture({.arrows = "DestWidthArrows", .pattern = "##.000",
+                                                     .what = "The destination width",
+                                                     .step = S::kDestSize}, kDestSize)),
+      r.Number("DestHeight", &P::gDestHeight, Picture({.arrows = "DestHeightArrows", .pattern = "##.000",
+                                                       .what = "The destination height",
+                                                       .step = S::kDestSize}, kDestSize)),
+      // Colours and line styles
+      r.Colour("AcuteColor", &P::gAcuteColor, "Color for acute reactions"),
+      r.Colour("Acute2Color", &P::gAcute2Color, "Color for acute reduced dose reactions"),
+      r.Colour("LateColor", &P::gLateColor, "Color for late reactions"),
+      r.Colour("Late2Color", &P::gLate2Color, "Color for late reduced dose reactions"),
+      r.Colour("GridColor", &P::gMajorGridColor, "Color for major grid"),
+      r.Colour("DarkGridColor", &P::gMinorGridColor, "Color for minor grid"),
+      r.Colours("BEDColor%1", &P::gBEDColor, 10, "Color for BED curve"),
+      r.Check("AcuteHeavyCheckbox", &P::gAcuteHeavy),
+      r.Check("LateHeavyCheckbox", &P::gLateHeavy),
+      r.Check("Acute2HeavyCheckbox", &P::gAcute2Heavy),
+      r.Check("Late2HeavyCheckbox", &P::gLate2Heavy),
+      r.Check("AcuteDashedCheckbox", &P::gAcuteDashed),
+      r.Check("LateDashedCheckbox", &P::gLateDashed),
+      r.Check("Acute2DashedCheckbox", &P::gAcute2Dashed),
+      r.Check("Late2DashedCheckbox", &P::gLate2Dashed),
+      r.Checks("BEDHeavy%1", &P::gBEDHeavy, 10),
+      r.Checks("BEDDashed%1", &P::gBEDDashed, 10),
+  });
+  // clang-format on
+  connect(mRows, &SettingsRows::edited, this, &PlotSettingsWndw::RowEdited);
   // "Std Colors" and "Black" act as the button goes down.
   connect(mDefaultColors, &QPushButton::pressed, this, &PlotSettingsWndw::ResetColors);
   connect(mAllBlack, &QPushButton::pressed, this, &PlotSettingsWndw::SetAllBlack);

@@ -12,13 +12,28 @@
 #include "services/refresh.h"
 #include "state/planbiology.h"
 
+#include <vector>
+
 // ---- Dose-response ----
+
+namespace {
+
+// The plan's biology with the dialog's copy in place of the values it shows.
+Biology WithCopy(const OpenPlan::PlotBiology &copy) {
+  Biology bio = PlanBiology();
+  const bool acute = gAcuteEffects;
+  (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
+  (acute ? bio.dtAcute : bio.dtLate) = copy.DT;
+  (acute ? bio.dtkAcute : bio.dtkLate) = copy.DTk;
+  return bio;
+}
+
+} // namespace
 
 void PlotSettingsWndw::UpdateGamma() {
   const bool acute = gAcuteEffects;
-  const Biology bio = PlanBiology();
-  const double gamma = CalcGamma(OpenPlan::Get().ActiveCourse().Alpha, GetABRatio(acute), GetDTDose(acute),
-                                 GetDTkFactor(acute), acute, bio);
+  const double gamma =
+      CalcGamma(mBiology.alpha, mBiology.abRatio, mBiology.DT, mBiology.DTk, acute, WithCopy(mBiology));
   SetTextIfChanged(mGARatioField, FormatFinite(gamma, "##.00000"));
 }
 
@@ -41,17 +56,32 @@ void PlotSettingsWndw::UpdateDataIndexEnableCheckBox() {
   SetCheckedIfChanged(mDataIndexEnableCheckBox, mEdit.gIsoEffectPlotData[i].enable);
 }
 
-void PlotSettingsWndw::DataIndexMenu_Change(int row) {
-  if (!plotDataIndexDirty.Take())
-    return;
-  mEdit.gPlotDataIndex = row;
-  UpdateDataIndexEnableCheckBox();
-  Edited();
-}
-
 void PlotSettingsWndw::SavePlotData() {
   const int i = ClampedCurveIndex(mEdit);
-  mEdit.gIsoEffectPlotData[i] = StoredCurveFromLive(PlanPlotInputWith(mEdit));
+  mEdit.gIsoEffectPlotData[i] = LiveCurve();
+}
+
+IsoEffectClass PlotSettingsWndw::LiveCurve() const {
+  // The live settings are the copies: the plan's courses with the active
+  // one's alpha and RBE, and its biology, as the dialog holds them.
+  const PlotInput base = PlanPlotInputWith(mEdit);
+  std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
+  if (const RegimenClass *active = base.ActiveCourse()) {
+    RegimenClass &c = courses[size_t(active - base.courses.data())];
+    c.Alpha = mBiology.alpha;
+    c.RBE = mBiology.RBE;
+  }
+  PlotInput in{.courses = courses,
+               .activeCourse = base.activeCourse,
+               .bio = WithCopy(mBiology),
+               .acuteBED = base.acuteBED,
+               .lateBED = base.lateBED,
+               .TDF = base.TDF,
+               .acuteEffects = base.acuteEffects,
+               .plot = mEdit,
+               .holidays = base.holidays,
+               .week = base.week};
+  return StoredCurveFromLive(in);
 }
 
 void PlotSettingsWndw::DataIndexCopy_Action() {
@@ -64,15 +94,19 @@ bool PlotSettingsWndw::RecoverPlotData() {
   const int i = ClampedCurveIndex(mEdit);
   // Curve 0 stands for the live settings: the plots rewrite it from them
   // each time they draw.
-  const IsoEffectClass curve = i == 0 ? StoredCurveFromLive(PlanPlotInputWith(mEdit)) : mEdit.gIsoEffectPlotData[i];
+  const IsoEffectClass curve = i == 0 ? LiveCurve() : mEdit.gIsoEffectPlotData[i];
   // A curve never stored holds zeros, which the plan's biology cannot take.
-  if (!CurveRecoverable(curve) ||
-      !OpenPlan::Get().RecoverCurveBiology(curve.alpha, curve.abRatio, curve.DT, curve.DTk, curve.RBE)) {
+  if (!CurveRecoverable(curve)) {
     Beep();
     MsgBox(QStringLiteral("Curve %1 holds no stored settings to recover.").arg(i));
     return false;
   }
+  // Into the copies: the plan takes them with OK.
+  mBiology = {.alpha = curve.alpha, .abRatio = curve.abRatio, .DT = curve.DT, .DTk = curve.DTk, .RBE = curve.RBE};
+  if (GetUse2AB(gAcuteEffects))
+    mBiology.DT = 2 * mBiology.abRatio;
   RecoverCurveStyles(curve, mEdit);
+  mRows->ClearFlags();
   UpdateAll();
   UpdateColors();
   return true;
@@ -106,6 +140,7 @@ void PlotSettingsWndw::PictureButton_Action() {
 
 void PlotSettingsWndw::InitPictureBtn_Action() {
   FitBackgroundPicture(mEdit);
+  mRows->ClearFlags();
   UpdateAll();
   Edited();
 }
@@ -114,6 +149,7 @@ void PlotSettingsWndw::PictureSaveSettings_Action() { SavePictureSettings(mEdit)
 
 void PlotSettingsWndw::PictureLoadSettings_Action() {
   LoadPictureSettings(mEdit);
+  mRows->ClearFlags();
   UpdateAll();
   Edited();
 }

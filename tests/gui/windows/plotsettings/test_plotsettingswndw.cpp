@@ -10,6 +10,9 @@
 #include "state/planbiology.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -271,6 +274,11 @@ class TestPlotSettingsWndw : public QObject {
   UpDownArrows *Arrows(PlotSettingsWndw *w, const QString &name) { return w->findChild<UpDownArrows *>(name); }
   QCheckBox *Box(PlotSettingsWndw *w, const QString &name) { return w->findChild<QCheckBox *>(name); }
   void Click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5)); }
+  // Typed into a field, the entry ended with Return.
+  static void Enter(QLineEdit *field, const QString &text) {
+    TypeOver(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
 
 private slots:
   void initTestCase() {
@@ -305,7 +313,7 @@ private slots:
     QCOMPARE(w->size(), QSize(801, 661));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QCOMPARE(w->parentWidget(), mGraphs.get());
-    QCOMPARE(w->windowModality(), Qt::WindowModal);
+    QCOMPARE(w->windowModality(), Qt::ApplicationModal);
     QVERIFY(w->XAxisLabel12()->font().bold());
     QCOMPARE(w->DataIndexMenu()->count(), 16);
     QCOMPARE(w->DataIndexMenu()->itemText(0), u"0"_s);
@@ -361,8 +369,8 @@ private slots:
     row("F holds at 2", "LateF", "2", true, false, {u"2.00"_s});
     row("F holds at 0.01", "LateF", "0.01", false, false, {u"0.01"_s});
     row("F with Control", "LateF", "", false, true, {u"0.95"_s});
-    row("Y logs from 0", "NumYLogs", "0", false, false, {u"1"_s});
-    row("Y logs from 150", "NumYLogs", "150", true, false, {u"99"_s});
+    row("Y logs hold at 1", "NumYLogs", "1", false, false, {u"1"_s});
+    row("Y logs hold at 30", "NumYLogs", "30", true, false, {u"30"_s});
     row("X logs with Control", "NumXLogs", "", true, true, {u"7"_s});
     row("alpha finer with Control", "AlphaField", "0.001", true, true, {u"0.00200"_s});
     row("alpha holds at 0.001", "AlphaField", "0.001", false, false, {u"0.00100"_s});
@@ -384,7 +392,7 @@ private slots:
     QLineEdit *f = Field(w, field);
     QVERIFY(f);
     if (!start.isEmpty())
-      TypeOver(f, start); // on its way, "0" of "0.01" is refused
+      Enter(f, start);
     mEnv->ui.Clear();
     UpDownArrows *a = Arrows(w, field == u"NumF"_s ? u"NumFArrows"_s
                                                    : field.chopped(field.endsWith(u"Field"_s) ? 5 : 0) + u"Arrows"_s);
@@ -395,9 +403,7 @@ private slots:
     }
     QCOMPARE(mEnv->ui.beeps, 0);
     // The value kept is the one shown.
-    PlotSettingsWndw::NumberField *row = w->FieldNamed(field);
-    QVERIFY(row);
-    QCOMPARE(FormatNumberOf(row), shown.last());
+    QCOMPARE(w->Rows()->Shown(field), shown.last());
   }
 
   // ---- Refused entries ----
@@ -406,42 +412,57 @@ private slots:
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("from equal to to") << u"FirstF"_s << u"50"_s << u"0"_s;
-    QTest::newRow("to equal to from") << u"NumF"_s << u"0"_s << u"50"_s;
-    QTest::newRow("Y bottom equal to top") << u"LowBED"_s << u"200"_s << u"0.0"_s;
-    QTest::newRow("Y top equal to bottom") << u"HiBED"_s << u"0"_s << u"200.00"_s;
-    QTest::newRow("no divisions") << u"PlotDivisions"_s << u"0"_s << u"10"_s;
-    QTest::newRow("no increment") << u"xmajorIncr"_s << u"0"_s << u"5"_s;
-    QTest::newRow("alpha/beta 0") << u"AlphaBetaField"_s << u"0"_s << u"10.00000"_s;
-    QTest::newRow("k 0") << u"DTkField"_s << u"0"_s << u"1.000"_s;
-    QTest::newRow("a fraction of fractions") << u"NumF"_s << u"12.5"_s << u"50"_s;
-    QTest::newRow("a fraction of a pixel") << u"SrcLeft"_s << u"-2.5"_s << u"0"_s;
-    QTest::newRow("alpha/beta above its range") << u"AlphaBetaField"_s << u"5000"_s << u"10.00000"_s;
+    QTest::addColumn<QString>("message"); // empty: a beep alone
+    const auto row = [](const char *name, const char *field, const char *text, const char *shown,
+                        QString message = {}) {
+      QTest::newRow(name) << QString::fromUtf8(field) << QString::fromUtf8(text) << QString::fromUtf8(shown) << message;
+    };
+    row("from equal to to", "FirstF", "50", "0", u"The start of the X range must lie between 0 and 49."_s);
+    row("to equal to from", "NumF", "0", "50", u"The end of the X range must lie between 1 and 200."_s);
+    row("a reversed X range", "FirstF", "80", "0", u"The start of the X range must lie between 0 and 49."_s);
+    row("99999 fractions", "NumF", "99999", "50", u"The end of the X range must lie between 1 and 200."_s);
+    row("Y bottom equal to top", "LowBED", "200", "0.0");
+    row("Y top equal to bottom", "HiBED", "0", "200.00", u"The top of the Y range must lie between 0.01 and 10000."_s);
+    row("Y top of 999999999", "HiBED", "999999999", "200.00",
+        u"The top of the Y range must lie between 0.01 and 10000."_s);
+    row("no divisions", "PlotDivisions", "0", "10", u"The number of divisions must lie between 1 and 100."_s);
+    row("no increment", "xmajorIncr", "0", "5", u"The increment must lie between 1 and 1000."_s);
+    row("99 decades", "NumYLogs", "99", "12", u"The number of Y logs must lie between 1 and 30."_s);
+    row("alpha/beta 0", "AlphaBetaField", "0", "10.00000", PlausibleRangeMessage(Quantity::AlphaBeta));
+    row("alpha/beta above its range", "AlphaBetaField", "5000", "10.00000", PlausibleRangeMessage(Quantity::AlphaBeta));
+    row("k 0", "DTkField", "0", "1.000", u"k must lie between 0.001 and 9.999."_s);
+    row("a fraction of fractions", "NumF", "12.5", "50");
+    row("a fraction of a pixel", "SrcLeft", "-2.5", "0");
+    row("source far off the picture", "SrcLeft", "-2147483647", "0",
+        u"The source left must lie between -32767 and 32767."_s);
+    row("destination far off the plot", "DestTop", "-1000", "0.000",
+        u"The destination top must lie between -10 and 10."_s);
   }
   void refusedEntries() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, shown);
+    QFETCH(QString, message);
     PlotSettingsWndw *w = Open();
     const PlotState plotBefore = w->Settings();
-    const BiologyState bioBefore = gBiologyState;
+    const OpenPlan::PlotBiology bioBefore = w->Biology();
     QLineEdit *f = Field(w, field);
     // Pasted whole, as the key filter would stop some of the keys.
     QApplication::setActiveWindow(w);
     f->setFocus();
     QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
     f->insert(text);
-    QVERIFY(mEnv->ui.beeps > 0);
-    // A plan quantity beyond what a clinic could use says which range holds.
-    if (text.toDouble() > 1000)
-      QCOMPARE(mEnv->ui.messages.value(0), PlausibleRangeMessage(Quantity::AlphaBeta));
-    // Once the field is left, it shows what is stored.
+    // Nothing is judged while the entry goes on.
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QCOMPARE(f->text(), text);
+    // Once the field is left, the value is refused and the one in use shown.
     QVERIFY(f->hasFocus());
     f->clearFocus();
+    QVERIFY(mEnv->ui.beeps > 0);
+    QCOMPARE(mEnv->ui.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(f->text(), shown);
     QVERIFY(w->Settings() == plotBefore);
-    QVERIFY(gBiologyState == bioBefore);
-    QVERIFY(GetABRatio(true) > 0);
+    QVERIFY(w->Biology() == bioBefore);
   }
 
   // ---- The copy, OK, Cancel and Defaults ----
@@ -449,7 +470,7 @@ private slots:
   void editsTheCopyUntilOK() {
     PlotSettingsWndw *w = Open();
     QCOMPARE(&PlotSettingsInEffect(), &w->Settings());
-    TypeOver(w->NumF(), u"30"_s);
+    Enter(w->NumF(), u"30"_s);
     Click(w->LegendCheckBox());
     QCOMPARE(w->Settings().gPlotLastX, 30);
     QVERIFY(!w->Settings().gPlotLegend);
@@ -462,23 +483,22 @@ private slots:
     QVERIFY(!gPlotLegend);
   }
 
-  void cancelRestoresEverything() {
+  void cancelChangesNothing() {
     gCourse[0].include = true;
     OpenPlan::Get().Recompute();
+    gUse2ABAcute = false; // so that DT can be typed
     const PlotState plotBefore = gPlotState;
     const BiologyState bioBefore = gBiologyState;
-    const double alphaBefore = gCourse[gCourseNum].Alpha;
-    const double rbeBefore = gCourse[gCourseNum].RBE;
+    const RegimenClass courseBefore = gCourse[gCourseNum];
     PlotSettingsWndw *w = Open();
-    gUse2ABAcute = false; // so that DT can be typed
-    w->UpdateDTState();
-    TypeOver(w->NumF(), u"40"_s);
-    TypeOver(w->HiBED(), u"150"_s);
-    TypeOver(w->AlphaBetaField(), u"8"_s);
-    TypeOver(w->DTField(), u"12"_s);
-    TypeOver(w->DTkField(), u"1.5"_s);
-    TypeOver(w->AlphaField(), u"0.25"_s);
-    TypeOver(w->DestLeft(), u"-0.25"_s);
+    QVERIFY(w->DTField()->isEnabled());
+    Enter(w->NumF(), u"40"_s);
+    Enter(w->HiBED(), u"150"_s);
+    Enter(w->AlphaBetaField(), u"8"_s);
+    Enter(w->DTField(), u"12"_s);
+    Enter(w->DTkField(), u"1.5"_s);
+    Enter(w->AlphaField(), u"0.25"_s);
+    Enter(w->DestLeft(), u"-0.25"_s);
     Click(w->xmajorCheckBox());
     Click(w->BEDHeavy3());
     Click(w->XRangeAuto());
@@ -487,25 +507,35 @@ private slots:
     Click(w->BEDColor2());
     Click(w->DataIndexCopy());
     QVERIFY(!(PlotSettingsInEffect() == plotBefore));
-    QVERIFY(!(gBiologyState.gDTkAcute == bioBefore.gDTkAcute));
-    gUse2ABAcute = bioBefore.gUse2ABAcute;
-    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
-    Click(w->CancelButton());
-    QCOMPARE(recomputes.count(), 1);
+    QCOMPARE(w->Biology(),
+             (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
+    // The plan waits for OK.
     QVERIFY(gPlotState == plotBefore);
     QVERIFY(gBiologyState == bioBefore);
-    QCOMPARE(gCourse[gCourseNum].Alpha, alphaBefore);
-    QCOMPARE(gCourse[gCourseNum].RBE, rbeBefore);
-    QCOMPARE(&PlotSettingsInEffect(), &gPlotState);
-  }
-
-  void cancelWithoutBiologyEditsDoesNotRecompute() {
-    PlotSettingsWndw *w = Open();
-    TypeOver(w->NumF(), u"40"_s);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->CancelButton());
     QCOMPARE(recomputes.count(), 0);
-    QCOMPARE(gPlotLastX, 50);
+    QVERIFY(gPlotState == plotBefore);
+    QVERIFY(gBiologyState == bioBefore);
+    QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
+    QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
+    QCOMPARE(&PlotSettingsInEffect(), &gPlotState);
+  }
+
+  void okTakesTheBiologyInOneRecompute() {
+    gUse2ABAcute = false;
+    PlotSettingsWndw *w = Open();
+    Enter(w->AlphaBetaField(), u"8"_s);
+    Enter(w->DTField(), u"12"_s);
+    Enter(w->DTkField(), u"1.5"_s);
+    Enter(w->AlphaField(), u"0.25"_s);
+    QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
+    Click(w->OKButton());
+    QCOMPARE(recomputes.count(), 1);
+    QCOMPARE(GetABRatio(true), 8.0);
+    QCOMPARE(GetDTDose(true), 12.0);
+    QCOMPARE(GetDTkFactor(true), 1.5);
+    QCOMPARE(gCourse[gCourseNum].Alpha, 0.25);
   }
 
   void escapeIsNoCancel() {
@@ -522,12 +552,12 @@ private slots:
     gAcuteColor = QColor(9, 9, 9);
     gPlotLegend = false;
     PlotSettingsWndw *w = Open();
-    TypeOver(w->NumF(), u"40"_s);
-    TypeOver(w->FirstF(), u"3"_s);
-    TypeOver(w->LowBED(), u"5"_s);
-    TypeOver(w->HiBED(), u"50"_s);
-    TypeOver(w->PlotDivisions(), u"4"_s);
-    TypeOver(w->LateF(), u"0.5"_s);
+    Enter(w->NumF(), u"40"_s);
+    Enter(w->FirstF(), u"3"_s);
+    Enter(w->LowBED(), u"5"_s);
+    Enter(w->HiBED(), u"50"_s);
+    Enter(w->PlotDivisions(), u"4"_s);
+    Enter(w->LateF(), u"0.5"_s);
     Click(w->AcuteCheckBox());
     Click(w->YRangeManual());
     Click(w->XRangeAuto());
@@ -602,13 +632,14 @@ private slots:
     QCOMPARE_NEAR(stored.gamma, stored.alpha * 5.0, 1e-12);
     QCOMPARE_NEAR(stored.RE1, stored.RBE + 2.0, 1e-12);
 
-    // Changed afterwards, then given back from the curve, with one recompute.
-    TypeOver(w->AlphaBetaField(), u"4"_s);
+    // Changed afterwards, then given back from the curve, into the copies.
+    Enter(w->AlphaBetaField(), u"4"_s);
     Click(w->LQCheckBox());
-    QCOMPARE(GetABRatio(true), 4.0);
+    QCOMPARE(w->Biology().abRatio, 4.0);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->DataIndexRecover());
-    QCOMPARE(recomputes.count(), 1);
+    QCOMPARE(recomputes.count(), 0);
+    QCOMPARE(w->Biology().abRatio, 10.0);
     QCOMPARE(GetABRatio(true), 10.0);
     QVERIFY(w->Settings().gPlotLQ);
     QCOMPARE(w->AlphaBetaField()->text(), u"10.00000"_s);
@@ -652,8 +683,8 @@ private slots:
 
   void pictureReset() {
     PlotSettingsWndw *w = Open();
-    TypeOver(w->SrcWidth(), u"300"_s);
-    TypeOver(w->DestLeft(), u"0.5"_s);
+    Enter(w->SrcWidth(), u"300"_s);
+    Enter(w->DestLeft(), u"0.5"_s);
     Click(w->InitPictureBtn());
     const PlotState &s = w->Settings();
     QCOMPARE(QList<int>({s.gSrcLeft, s.gSrcTop, s.gSrcWidth, s.gSrcHeight}), QList<int>({0, 0, 500, 500}));
@@ -679,8 +710,8 @@ private slots:
 
   void pictureSettingsSavedAndLoaded() {
     PlotSettingsWndw *w = Open();
-    TypeOver(w->SrcLeft(), u"-12"_s);
-    TypeOver(w->DestWidth(), u"2.5"_s);
+    Enter(w->SrcLeft(), u"-12"_s);
+    Enter(w->DestWidth(), u"2.5"_s);
     const QString path = mEnv->AppPath(u"p_QelPictureSettings.txt"_s);
     mEnv->ui.saveFileAnswers.push_back(path);
     Click(w->PictureSaveSettings());
@@ -699,6 +730,94 @@ private slots:
     QVERIFY(mEnv->ui.messages.first().contains(u"could not be saved"_s));
   }
 
+  // A file that gives no picture says why and keeps the picture in use.
+  void unreadablePicture_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why"); // the end of the message; empty: the reader's own
+    QByteArray png;
+    {
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      QImage picture(64, 64, QImage::Format_RGB32);
+      picture.fill(Qt::blue);
+      QVERIFY(picture.save(&buffer, "PNG"));
+    }
+    // A header that claims 8000 by 8000 pixels of 24 bits.
+    QByteArray bmp;
+    {
+      QDataStream out(&bmp, QIODevice::WriteOnly);
+      out.setByteOrder(QDataStream::LittleEndian);
+      out.writeRawData("BM", 2);
+      out << quint32(54 + 8000 * 8000 * 3) << quint16(0) << quint16(0) << quint32(54);
+      out << quint32(40) << qint32(8000) << qint32(8000) << quint16(1) << quint16(24) << quint32(0) << quint32(0)
+          << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+      out.writeRawData(QByteArray(1024, '\0').constData(), 1024);
+    }
+    QTest::newRow("damaged") << png.left(png.size() / 2) << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("no picture") << QByteArray("just some text\n") << QString();
+    QTest::newRow("too large") << bmp << u"it is too large."_s;
+  }
+  void unreadablePicture() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const QString good = mEnv->AppPath(u"good.png"_s);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(good));
+    const QString bad = mEnv->AppPath(u"bad.png"_s);
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    PlotSettingsWndw *w = Open();
+    Click(w->picCheckBox());
+    mEnv->ui.openFileAnswers.push_back(good);
+    Click(w->PictureButton());
+    QCOMPARE(w->Settings().gBkgPicture.size(), QSize(30, 20));
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    mEnv->ui.openFileAnswers.push_back(bad);
+    Click(w->PictureButton());
+    QCOMPARE(mEnv->ui.messages.size(), 1);
+    const QString message = mEnv->ui.messages.first();
+    QVERIFY2(message.startsWith(u"The picture \"bad.png\" could not be opened: "_s), qPrintable(message));
+    if (!why.isEmpty())
+      QVERIFY2(message.endsWith(why), qPrintable(message));
+    else
+      QVERIFY2(message.size() > 45, qPrintable(message)); // the reader's reason
+    QCOMPARE(w->Settings().gBkgPicture.size(), QSize(30, 20));
+    QCOMPARE(w->Settings().gBkgPictureFolderItem, good);
+    QVERIFY(w->picCheckBox()->isChecked());
+  }
+
+  // A picture settings file with values outside the fields' ranges is
+  // refused as damaged, and the fields keep theirs.
+  void damagedPictureSettingsFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray head = "QelPictureSettings\npic.png\n";
+    QTest::newRow("source at the 32-bit limit") << head + "2147483647\n0\n10\n10\n1\n1\n0\n0\n";
+    QTest::newRow("source at the negative 32-bit limit") << head + "0\n-2147483647\n10\n10\n1\n1\n0\n0\n";
+    QTest::newRow("destination of 1e300") << head + "0\n0\n10\n10\n1\n1\n1e300\n0\n";
+    QTest::newRow("destination of -1e300") << head + "0\n0\n10\n10\n1\n1\n0\n-1e300\n";
+  }
+  void damagedPictureSettingsFile() {
+    QFETCH(QByteArray, file);
+    const QString path = mEnv->AppPath(u"damaged_QelPictureSettings.txt"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    PlotSettingsWndw *w = Open();
+    const PlotState before = w->Settings();
+    mEnv->ui.openFileAnswers.push_back(path);
+    Click(w->PictureLoadSettings());
+    QCOMPARE(mEnv->ui.messages, QStringList{u"The picture settings file appears to be damaged."_s});
+    QVERIFY(w->Settings() == before);
+    QCOMPARE(w->SrcLeft()->text(), u"0"_s);
+    QCOMPARE(w->DestLeft()->text(), u"0.000"_s);
+  }
+
   void pictureSwitchIsLive() {
     PlotSettingsWndw *w = Open();
     Click(w->picCheckBox());
@@ -706,16 +825,7 @@ private slots:
     QVERIFY(PlotSettingsInEffect().gPlotPic);
     QVERIFY(!gPlotPic);
   }
-
-private:
-  static QString FormatNumberOf(PlotSettingsWndw::NumberField *row);
 };
-
-#include "platform/numberformat.h"
-
-QString TestPlotSettingsWndw::FormatNumberOf(PlotSettingsWndw::NumberField *row) {
-  return FormatNumber(row->read(), row->pattern);
-}
 
 QTEST_MAIN(TestPlotSettingsWndw)
 #include "test_plotsettingswndw.moc"
