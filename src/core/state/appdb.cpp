@@ -146,6 +146,13 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   DatabaseSettings settings;
   settings.databaseName = dbName;
   SplitHostPort(p.databaseHost, &settings.host, &settings.port);
+  // The port field serves a host that names none; "host:port" says more.
+  if (settings.port == 0) {
+    bool ok = false;
+    const int port = p.databasePort.trimmed().toInt(&ok);
+    if (ok && port > 0 && port <= 65535)
+      settings.port = port;
+  }
   settings.userName = p.databaseUsername;
   settings.password = p.databasePassword;
   settings.timeOut = TimeOutSeconds(p.databaseTimeOut);
@@ -582,18 +589,17 @@ AppDatabase::Reconnected AppDatabase::Reconnect() {
   gConnectionID.clear();
   gServerDBConnected = false;
 
-  const auto onLocalFile = [this](const QString &why) {
-    gPrefs.databaseLocation = 0;
-    gPrefs.databaseFile.clear();
+  // The clinic's own file, as the preferences name it: the fall-back of a
+  // server that cannot be had. The setting is the user's and stays as it is
+  // whatever fails; a program that quietly moved to another file would show
+  // another patient list and save into it.
+  const auto openLocal = [this] {
     gLocalDBConnected = ConnectToLocalDatabase();
-    if (!gLocalDBConnected) {
+    if (!gLocalDBConnected)
       myLocalDB.reset();
-      MsgBox(why + QStringLiteral(" The local database file could not be opened either: no database is connected."));
-      return Reconnected::Nothing;
-    }
-    MsgBox(why + QStringLiteral(" Qel now uses the local database file."));
-    return Reconnected::LocalFile;
+    return gLocalDBConnected;
   };
+  const auto named = [](const QString &file) { return QDir::toNativeSeparators(file); };
 
   if (gPrefs.databaseLocation == 1) {
     gServerDBConnected = ConnectToRemoteDatabase();
@@ -601,15 +607,21 @@ AppDatabase::Reconnected AppDatabase::Reconnect() {
       return Reconnected::Chosen;
     myRemoteDB.reset();
     gConnectionID.clear();
-    return onLocalFile(QStringLiteral("The database server could not be connected."));
+    const QString why = QStringLiteral("The database server could not be connected.");
+    if (!openLocal()) {
+      MsgBox(why + QStringLiteral(" The local database file ") + named(LocalDatabaseFile()) +
+             QStringLiteral(" could not be opened either: no database is connected."));
+      return Reconnected::Nothing;
+    }
+    // Requests go where the program is connected, and the preferences
+    // window shows the local file chosen.
+    gPrefs.databaseLocation = 0;
+    MsgBox(why + QStringLiteral(" Qel now uses the local database file ") + named(myLocalDB->DatabaseFile()));
+    return Reconnected::LocalFile;
   }
-  gLocalDBConnected = ConnectToLocalDatabase();
-  if (gLocalDBConnected)
+  if (openLocal())
     return Reconnected::Chosen;
-  myLocalDB.reset();
-  if (gPrefs.databaseFile.isEmpty()) {
-    MsgBox(QStringLiteral("The local database file could not be opened: no database is connected."));
-    return Reconnected::Nothing;
-  }
-  return onLocalFile(QStringLiteral("The chosen database file could not be opened."));
+  MsgBox(QStringLiteral("The local database file ") + named(LocalDatabaseFile()) +
+         QStringLiteral(" could not be opened: no database is connected."));
+  return Reconnected::Nothing;
 }

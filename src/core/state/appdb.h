@@ -79,9 +79,10 @@ public:
     Nothing,   // nothing could be opened (told)
   };
   // Closes both connections, the server's whatever it answers, and opens the
-  // one gPrefs.databaseLocation names. A server that cannot be had, or a
-  // local file that cannot be opened, leaves the program on the default
-  // local file, gPrefs then naming it. Never leaves a second connection.
+  // one gPrefs.databaseLocation names. A server that cannot be had leaves
+  // the program on the local file the preferences name (databaseLocation
+  // then says so; databaseFile never changes); a local file that cannot be
+  // opened leaves nothing connected. Never leaves a second connection.
   Reconnected Reconnect();
 
   // The line the launch window shows during start-up; the launch window

@@ -24,9 +24,9 @@ std::shared_ptr<PersonClass> PersonFromLine(const QString &line) {
   const QChar first = emailField.isEmpty() ? QChar() : emailField.at(0);
   person->email = first == QLatin1Char('t') || first == QLatin1Char('T') || first == QLatin1Char('y') ||
                   first == QLatin1Char('Y') || first == QLatin1Char('1');
+  // A person without an address keeps none: the mail refuses an empty
+  // recipient with a message, and nothing made up is ever stored.
   person->address = field(3);
-  if (person->address.isEmpty())
-    person->address = person->name + QLatin1Char('@') + QLatin1String(kPlaceholderMailDomain);
   return person;
 }
 

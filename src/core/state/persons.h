@@ -19,10 +19,6 @@ public:
   friend bool operator==(const PersonClass &, const PersonClass &) = default;
 };
 
-// A name without an address is given this mail domain, one that can never
-// deliver, so nothing reaches a real mailbox by accident.
-inline constexpr const char *kPlaceholderMailDomain = "example.invalid";
-
 // One staff list, kept in a names text file of the "QelStaff" folder or in a
 // table of the patient database.
 class PersonsListClass {

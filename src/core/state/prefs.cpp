@@ -40,7 +40,7 @@ void PrefsClass::SetDayEnabled(qint32 day, bool enabled) {
 
 void PrefsClass::InitDatabaseSettings() {
   databaseHost = QStringLiteral("127.0.0.1");
-  databasePort = QStringLiteral("4430");
+  databasePort = QString::fromUtf8(kDefaultDatabasePort);
   databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
   databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
   databaseTimeOut = QStringLiteral("15");

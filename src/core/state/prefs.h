@@ -17,6 +17,8 @@ inline constexpr const char *kDefaultDatabaseUsername = "qel";
 inline constexpr const char *kDefaultDatabasePassword = "pimbo";
 // The program has no SMTP host of its own; a local relay is the safe guess.
 inline constexpr const char *kDefaultSmtpServer = "localhost";
+// The database server's own port, used while the host names none.
+inline constexpr const char *kDefaultDatabasePort = "5432";
 
 // The site settings of one installation. gPrefs is the one live object; the
 // preferences window keeps a second one as its Cancel snapshot.
@@ -25,7 +27,7 @@ public:
   QString holidays = QStringLiteral("USA");
   qint32 version = QelVersion::kV;
   QString databaseHost = QStringLiteral("127.0.0.1");
-  QString databasePort = QStringLiteral("4430");
+  QString databasePort = QString::fromUtf8(kDefaultDatabasePort);
   QString databaseUsername = QString::fromUtf8(kDefaultDatabaseUsername);
   QString databasePassword = QString::fromUtf8(kDefaultDatabasePassword);
   qint32 databaseLocation = 0; // 0 local file, 1 networked server

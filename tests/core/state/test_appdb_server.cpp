@@ -385,7 +385,7 @@ private slots:
     gPrefs.databaseTimeOut = QStringLiteral("3");
     gPrefsLoaded = false;
     QVERIFY(!AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(AppDB().myRemoteDB->Settings().port, 0);
+    QCOMPARE(AppDB().myRemoteDB->Settings().port, QString::fromLatin1(kDefaultDatabasePort).toInt());
     QCOMPARE(AppDB().myRemoteDB->Settings().host, QStringLiteral("127.0.0.1"));
     QCOMPARE(AppDB().myRemoteDB->Settings().userName, QString::fromLatin1(kDefaultDatabaseUsername));
     QCOMPARE(AppDB().myRemoteDB->Settings().password, QString::fromLatin1(kDefaultDatabasePassword));

@@ -59,29 +59,26 @@ void TestSettingsPersons::readsNamesText_data() {
   const QString comment = QStringLiteral("// a list in the form NAME <tab> EMAIL(T or F) <tab> MAILDAYS <tab> ADDRESS");
   QTest::newRow("header and comment only")
       << QStringLiteral("Qel Names\r") + comment + QStringLiteral("\r") << QStringList{};
-  QTest::newRow("header only") << QStringLiteral("Qel Names\r") << QStringList{QStringLiteral("|F||@example.invalid")};
+  QTest::newRow("header only") << QStringLiteral("Qel Names\r") << QStringList{QStringLiteral("|F||")};
   QTest::newRow("header in other capitals, LF ends") << QStringLiteral("QEL names\nAnn\tY\t17\ta@example.invalid\n")
                                                      << QStringList{QStringLiteral("Ann|T|17|a@example.invalid")};
   QTest::newRow("CR LF ends, empty line between and at the end")
       << QStringLiteral("Qel Names\r\nAnn\ttrue\t2\tann@x.invalid\r\n\r\nBo\tfalse\t3\tbo@x.invalid\r\n\r\n")
-      << QStringList{QStringLiteral("Ann|T|2|ann@x.invalid"), QStringLiteral("|F||@example.invalid"),
-                     QStringLiteral("Bo|F|3|bo@x.invalid"), QStringLiteral("|F||@example.invalid")};
+      << QStringList{QStringLiteral("Ann|T|2|ann@x.invalid"), QStringLiteral("|F||"),
+                     QStringLiteral("Bo|F|3|bo@x.invalid"), QStringLiteral("|F||")};
   QTest::newRow("e-mail flags")
       << QStringLiteral("Qel Names\ra\ttrue\rb\tTrue\rc\tyes\rd\tY\re\t1\rf\tfalse\rg\tno\rh\t0\ri\tx\rj\t\r")
-      << QStringList{QStringLiteral("a|T||a@example.invalid"), QStringLiteral("b|T||b@example.invalid"),
-                     QStringLiteral("c|T||c@example.invalid"), QStringLiteral("d|T||d@example.invalid"),
-                     QStringLiteral("e|T||e@example.invalid"), QStringLiteral("f|F||f@example.invalid"),
-                     QStringLiteral("g|F||g@example.invalid"), QStringLiteral("h|F||h@example.invalid"),
-                     QStringLiteral("i|F||i@example.invalid"), QStringLiteral("j|F||j@example.invalid")};
+      << QStringList{QStringLiteral("a|T||"), QStringLiteral("b|T||"), QStringLiteral("c|T||"), QStringLiteral("d|T||"),
+                     QStringLiteral("e|T||"), QStringLiteral("f|F||"), QStringLiteral("g|F||"), QStringLiteral("h|F||"),
+                     QStringLiteral("i|F||"), QStringLiteral("j|F||")};
   QTest::newRow("extra fields dropped, spaces kept")
       << QStringLiteral("Qel Names\r Dr. O'Neil \t t \t 246\tno@x.invalid\textra\tmore\r")
       << QStringList{QStringLiteral(" Dr. O'Neil |F| 246|no@x.invalid")};
   QTest::newRow("comments anywhere; an indented one is a person")
       << QStringLiteral("Qel Names\r// one\rAnn\t1\t2\ta@x.invalid\r//two\r //three\r")
-      << QStringList{QStringLiteral("Ann|T|2|a@x.invalid"), QStringLiteral(" //three|F|| //three@example.invalid")};
+      << QStringList{QStringLiteral("Ann|T|2|a@x.invalid"), QStringLiteral(" //three|F||")};
   QTest::newRow("non-ASCII name") << QStringLiteral("Qel Names\rJos\u00e9 M\u00fcller\ttrue\t23456\t\r")
-                                  << QStringList{QStringLiteral(
-                                         "Jos\u00e9 M\u00fcller|T|23456|Jos\u00e9 M\u00fcller@example.invalid")};
+                                  << QStringList{QStringLiteral("Jos\u00e9 M\u00fcller|T|23456|")};
 }
 
 void TestSettingsPersons::readsNamesText() {
@@ -180,7 +177,7 @@ void TestSettingsPersons::saveAndLoadRoundTrip() {
   gDoctors.Init();
   QVERIFY(LoadDoctors());
   QCOMPARE(Describe(gDoctors), (QStringList{QStringLiteral("Dr. Sam O'Rourke|T|246|sam@example.invalid"),
-                                            QStringLiteral("Dr. No Address|F||Dr. No Address@example.invalid"),
+                                            QStringLiteral("Dr. No Address|F||"),
                                             QStringLiteral("Dr. \u00c5sa|F|23456|asa@example.invalid")}));
   QCOMPARE(gDoctors.persons[0]->mailSent, 0.0);
 

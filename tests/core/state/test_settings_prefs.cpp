@@ -143,7 +143,7 @@ void TestSettingsPrefs::firstStartWritesDefaultsThenReadsThemBack() {
                                QString(),
                                QString(),
                                QStringLiteral("127.0.0.1"),
-                               QStringLiteral("4430"),
+                               QStringLiteral("5432"),
                                QStringLiteral("qel"),
                                QString(),
                                QStringLiteral("USA"),

@@ -81,7 +81,7 @@ private slots:
     QVERIFY(p.version >= 143); // older layouts would be written otherwise
     QCOMPARE(p.holidays, QStringLiteral("USA"));
     QCOMPARE(p.databaseHost, QStringLiteral("127.0.0.1"));
-    QCOMPARE(p.databasePort, QStringLiteral("4430"));
+    QCOMPARE(p.databasePort, QStringLiteral("5432"));
     QCOMPARE(p.databaseUsername, QStringLiteral("qel"));
     QCOMPARE(p.databasePassword, QStringLiteral("pimbo"));
     QCOMPARE(p.databaseLocation, 0);

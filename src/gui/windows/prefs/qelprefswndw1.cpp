@@ -6,12 +6,14 @@
 #include "plan/openplan.h"
 #include "platform/uiseam.h"
 #include "services/refresh.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefsfile.h"
 #include "widgets/graphics.h"
 #include "widgets/pictures.h"
 
 #include <QImage>
+#include <QKeyEvent>
 
 namespace {
 
@@ -34,6 +36,15 @@ void AssignPrefs(const PrefsClass &p) {
     OpenPlan::Get().Recompute();
 }
 
+// Whether two sets of preferences make the same database connection.
+bool SameConnection(const PrefsClass &a, const PrefsClass &b) {
+  PrefsClass x;
+  PrefsClass y;
+  x.TakeDatabaseConnection(a);
+  y.TakeDatabaseConnection(b);
+  return x == y;
+}
+
 // Why these mail settings cannot be kept, empty when they can. The mail
 // client logs in only over TLS; a login asked for with no account would
 // only ever be refused.
@@ -52,18 +63,40 @@ QelPrefsWndw1 *QelPrefsWndw1::instance(QWidget *parent) {
 QelPrefsWndw1 *QelPrefsWndw1::current() { return gWindow.Current(); }
 
 QelPrefsWndw1::QelPrefsWndw1(QWidget *parent)
-    : Sheet(parent, QStringLiteral("QelPrefsWndw1"), QStringLiteral("Qel Preferences"), QSize(kWidth, kHeight)) {
+    : Sheet(parent, QStringLiteral("QelPrefsWndw1"), QStringLiteral("Qel Preferences"), QSize(kWidth, kHeight)),
+      mForm(gPrefs) {
   CreateControls();
   BindControls();
 }
 
 QelPrefsWndw1::~QelPrefsWndw1() { gWindow.Forget(this); }
 
+// The window system's ways to dismiss the sheet; it has no close box.
 void QelPrefsWndw1::CancelSheet() { CancelButton_Action(); }
 
-EditFlag *QelPrefsWndw1::DayDirty(int day) {
-  EditFlag *flags[] = {&dayDirty0, &dayDirty1, &dayDirty2, &dayDirty3, &dayDirty4, &dayDirty5, &dayDirty6};
-  return day >= 0 && day < 7 ? flags[day] : nullptr;
+void QelPrefsWndw1::keyPressEvent(QKeyEvent *event) {
+  // Neither Return nor Escape presses a button here: Escape would drop every
+  // edit of every page at once.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  Sheet::keyPressEvent(event);
+}
+
+bool QelPrefsWndw1::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == mCellEditor && mCellEditor && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    AbandonCell();
+    return true;
+  }
+  if (watched == mdatabaseFile || (mdatabaseFile && watched == mdatabaseFile->viewport())) {
+    // The path area writes its setting as it is typed: a key or a press of
+    // the user's raises its flag, which its text-change handler takes.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+      databaseFileDirty.Raise();
+  }
+  return Sheet::eventFilter(watched, event);
 }
 
 void QelPrefsWndw1::Event_Open() {
@@ -76,15 +109,11 @@ void QelPrefsWndw1::Event_Open() {
 }
 
 void QelPrefsWndw1::Init() {
-  for (EditFlag *flag : {&databaseMenuDirty, &emailTimeMenuDirty,  &emailDaysMenuDirty, &smtpAuthenticateDirty,
-                         &emailOKDirty,      &doctorsSQLDirty,     &residentsSQLDirty,  &plannersSQLDirty,
-                         &saveLocalDirty,    &autoDeleteDirty,     &holidaysMenuDirty,  &checkUpdatesDirty,
-                         &TxDaysPerWkDirty,  &updatesTimeoutDirty, &dayDirty0,          &dayDirty1,
-                         &dayDirty2,         &dayDirty3,           &dayDirty4,          &dayDirty5,
-                         &dayDirty6})
-    *flag = false;
-  mPrefs.Copy(gPrefs);
+  ClearEditFlags(this);
+  mForm.Begin();
   mSavePrefs.Copy(gPrefs);
+  mOpenedLocal = gLocalDBConnected;
+  mOpenedServer = gServerDBConnected;
   mReconnected = false;
   prefsDirty = false;
   const int page = gPrefsListIndex >= 0 && gPrefsListIndex < kPages ? gPrefsListIndex : 0;
@@ -119,7 +148,7 @@ bool QelPrefsWndw1::ListBox1_CellTextPaint(Graphics &g, int row, int column) {
 }
 
 void QelPrefsWndw1::UpdateVersion() {
-  const int v = mPrefs.version;
+  const int v = mForm.Copy().version;
   const int major = v / 100;
   const int minor = (v - 100 * major) / 10;
   const int fix = v - 100 * major - 10 * minor;
@@ -128,16 +157,22 @@ void QelPrefsWndw1::UpdateVersion() {
 }
 
 void QelPrefsWndw1::DefaultBtn_Action() {
+  PrefsClass &p = mForm.Copy();
+  // The location names the database the program is connected to; only the
+  // popup, which reconnects, changes it, so that OK never puts in force a
+  // location whose database is closed.
+  const qint32 location = p.databaseLocation;
   switch (gPrefsListIndex) {
-  case 0: mPrefs.InitDatabaseSettings(); break;
-  case 1: mPrefs.InitSMTPSettings(); break;
-  case 2: mPrefs.InitScheduledEmailSettings(); break;
-  case 3: mPrefs.InitDoctors(); break;
-  case 4: mPrefs.InitResidents(); break;
-  case 5: mPrefs.InitPlanners(); break;
-  case 6: mPrefs.InitLocalizationSettings(); break;
-  default: mPrefs.Init(); break;
+  case 0: p.InitDatabaseSettings(); break;
+  case 1: p.InitSMTPSettings(); break;
+  case 2: p.InitScheduledEmailSettings(); break;
+  case 3: p.InitDoctors(); break;
+  case 4: p.InitResidents(); break;
+  case 5: p.InitPlanners(); break;
+  case 6: p.InitLocalizationSettings(); break;
+  default: mForm.Defaults(); break;
   }
+  mForm.Copy().databaseLocation = location;
   BuildHolidaysMenu();
   UpdatePrefsBtns();
   UpdateSQLBtns();
@@ -145,7 +180,7 @@ void QelPrefsWndw1::DefaultBtn_Action() {
 }
 
 bool QelPrefsWndw1::RefuseSmtpSettings() {
-  const QString problem = SmtpSettingsProblem(mPrefs);
+  const QString problem = SmtpSettingsProblem(mForm.Copy());
   if (problem.isEmpty())
     return false;
   MsgBox(problem);
@@ -159,14 +194,15 @@ bool QelPrefsWndw1::DoSavePrefs() {
     return false;
   // What is saved is also what the program runs with, as if the pages had
   // edited the settings in force; Cancel still puts back those of the opening.
-  AssignPrefs(mPrefs);
+  PutInForce();
   const bool saved = SavePreferences();
   // The writer stamps the running program's version into what it wrote.
-  mPrefs.version = gPrefs.version;
+  mForm.Copy().version = gPrefs.version;
   UpdateVersion();
   // What was typed now lives in the store; the fields show it no more.
-  ShowPasswordField(mdatabasePassword, mPrefs.databasePassword);
-  ShowPasswordField(msmtpPassword, mPrefs.smtpPassword);
+  for (BoundField &f : mFields)
+    if (f.typed)
+      ShowField(f);
   if (!saved) {
     MsgBox(QStringLiteral("An error ocurred while saving Preferences."));
     return false;
@@ -207,23 +243,33 @@ void QelPrefsWndw1::OKButton_Action() {
     return; // the window stays open
   UpdateNameLists();
   // In force for this run; the file is written only when the user says so.
-  AssignPrefs(mPrefs);
+  PutInForce();
   ValidateChanges();
   PreferencesChanged();
   UpdatePlots();
   done(QDialog::Accepted);
 }
 
+void QelPrefsWndw1::PutInForce() {
+  const bool recompute = PlanSettingsDiffer(gPrefs, mForm.Copy());
+  mForm.Accept();
+  if (recompute)
+    OpenPlan::Get().Recompute();
+}
+
 void QelPrefsWndw1::CancelButton_Action() {
-  PrefsClass restored;
-  restored.Copy(mSavePrefs);
-  if (mReconnected) {
-    // The connection made here stays; the settings go on naming it, so that
-    // the program's requests go to the database that is open.
-    restored.TakeDatabaseConnection(gPrefs);
-  }
-  if (!(restored == gPrefs))
-    AssignPrefs(restored);
+  mForm.Cancel();
+  // A reconnection made here put its settings in force at once. Cancel puts
+  // back those of the opening, and with them the connection that worked
+  // then: a failed Connect must not leave its wrong password in force, nor
+  // the program on the file it fell back on.
+  const bool reconnect = mReconnected && (!SameConnection(gPrefs, mSavePrefs) || gLocalDBConnected != mOpenedLocal ||
+                                          gServerDBConnected != mOpenedServer);
+  // What "Save Preferences" put in force goes back too; the file keeps it.
+  if (!(mSavePrefs == gPrefs))
+    AssignPrefs(mSavePrefs);
+  if (reconnect)
+    AppDB().Reconnect();
   PreferencesChanged();
   UpdatePlots();
   done(QDialog::Rejected);

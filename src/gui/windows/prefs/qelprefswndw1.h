@@ -4,6 +4,7 @@
 #include "state/prefs.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/listbox.h"
+#include "widgets/settingsform.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -15,7 +16,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <array>
+#include <vector>
+
 class Graphics;
+// One row of the table that binds a control, by its object name, to a member
+// of the preferences (qelprefswndw1_fields.cpp).
+struct PrefsFieldRow;
 
 #define QEL_PREFS_WNDW_CONTROLS(X) \
   X(QLabel, VersionLabel) \
@@ -141,16 +148,19 @@ class Graphics;
 // the SMTP server, the scheduled e-mail, the three staff lists and the
 // localization settings, one page each, chosen in the page list.
 //
-// It edits a copy of the preferences: OK puts the copy in force for this
-// run of the program and writes nothing, unless the user asked for a holiday
-// list or added or deleted staff (prefsDirty), when it offers to save the
-// preferences file; "Save Preferences" writes the file and the staff lists;
-// Cancel drops the copy and puts back the settings of the opening. The staff
-// list boxes are working copies of the staff lists that OK reads back. Two
-// things act at once, because they are not settings but acts: a
-// reconnection of the patient database (the database popup, "Connect") and
+// It edits a copy of the preferences (a SettingsForm): OK puts the copy in
+// force for this run of the program and writes nothing, unless the user
+// asked for a holiday list or added or deleted staff (prefsDirty), when it
+// offers to save the preferences file; "Save Preferences" puts the copy in
+// force and writes the file and the staff lists; Cancel drops the copy and
+// puts back the settings of the opening. The staff list boxes are working
+// copies of the staff lists that OK reads back. Two things act at once,
+// because they are not settings but acts: a reconnection of the patient
+// database (the database popup, "Connect"), whose settings are in force from
+// then on and which Cancel undoes by connecting again as at the opening, and
 // the writing of a staff list to its store ("Save", "Copy List to SQL",
-// "Save Preferences", the database side of "Delete").
+// "Save Preferences", the database side of "Delete"). Escape presses no
+// button; in a staff list's cell editor it abandons that cell.
 class QelPrefsWndw1 : public Sheet {
   Q_OBJECT
 public:
@@ -170,7 +180,7 @@ public:
 #undef QEL_PREFS_WNDW_ACCESSOR
 
   // The copy being edited.
-  const PrefsClass &Edited() const { return mPrefs; }
+  const PrefsClass &Edited() const { return mForm.Copy(); }
 
   // ---- The window and its commands (qelprefswndw1.cpp) ----
   void Event_Open();
@@ -207,17 +217,13 @@ public:
   void EmailDaysMenu_Change(int row);
   void HolidaysMenu_Change(int row);
   void BrowseBtn_Action();
-  void DayBox_Action(int day);
-  void daybox0_Action() { DayBox_Action(0); }
-  void daybox1_Action() { DayBox_Action(1); }
-  void daybox2_Action() { DayBox_Action(2); }
-  void daybox3_Action() { DayBox_Action(3); }
-  void daybox4_Action() { DayBox_Action(4); }
-  void daybox5_Action() { DayBox_Action(5); }
-  void daybox6_Action() { DayBox_Action(6); }
+  // daybox0 (Sunday) .. daybox6 (Saturday), one indexed binding.
+  void daybox_Action(int day);
   void TxDaysPerWkMenu_Change(int row);
   void UpdatesCheckbox_Action();
   void updatesTimeout_TextChange();
+  // The local database file's path goes into the copy as it is typed.
+  void databaseFile_TextChange();
   // Closes and reopens the patient database as the copy names it; the copy
   // follows when the program had to fall back on the local file.
   void ResetDatabaseConnection();
@@ -262,13 +268,8 @@ public:
   // User-edit flags (widgets/windowkit.h).
   EditFlag databaseMenuDirty, emailTimeMenuDirty, emailDaysMenuDirty, smtpAuthenticateDirty, emailOKDirty,
       doctorsSQLDirty, residentsSQLDirty, plannersSQLDirty, saveLocalDirty, autoDeleteDirty, holidaysMenuDirty,
-      checkUpdatesDirty, TxDaysPerWkDirty, updatesTimeoutDirty;
-  EditFlag dayDirty0, dayDirty1, dayDirty2, dayDirty3, dayDirty4, dayDirty5, dayDirty6;
-  EditFlag *DayDirty(int day);
-  // Typed into since the window filled it: only then does a password field
-  // say anything about the password.
-  bool databasePasswordTyped = false;
-  bool smtpPasswordTyped = false;
+      checkUpdatesDirty, TxDaysPerWkDirty, updatesTimeoutDirty, databaseFileDirty;
+  std::array<EditFlag, 7> dayDirty; // daybox0 .. daybox6
   // Changes that OK offers to save: a holiday list chosen, staff added or
   // deleted. Cleared by the opening, a successful save and OK's question.
   bool prefsDirty = false;
@@ -279,11 +280,14 @@ public:
 
 protected:
   void CancelSheet() override;
+  void keyPressEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   explicit QelPrefsWndw1(QWidget *parent);
   void CreateControls(); // qelprefswndw1_layout.cpp
   void BindControls();   // qelprefswndw1_bindings.cpp
+  void BindFields();     // qelprefswndw1_fields.cpp
 
   struct Staff {
     ListBox *list;
@@ -301,12 +305,30 @@ private:
   // The persons a list box's rows came from: row tag k is person k - 1, so
   // that what a row does not show (the last mailing) survives the editing.
   PersonsListClass mSource[3];
-  void ShowPasswordField(QLineEdit *field, const QString &password);
   // Tells why the copy's mail settings cannot be kept, if they cannot.
   bool RefuseSmtpSettings();
+  // The copy goes into force: OK, and "Save Preferences" before it writes.
+  void PutInForce();
+  // The staff lists kept in a table are read again from the database just
+  // connected.
+  void ReloadTableLists();
+  // The cell being edited is left as it was.
+  void AbandonCell();
 
-  PrefsClass mPrefs;     // the copy the pages edit
-  PrefsClass mSavePrefs; // gPrefs as it was when the window opened
+  // A control of the field table, found by its name.
+  struct BoundField {
+    const PrefsFieldRow *row;
+    QWidget *control;
+    bool typed = false; // a password field typed into since it was shown
+  };
+  std::vector<BoundField> mFields;
+  void ShowField(BoundField &f);
+  void ReadField(BoundField &f);
+
+  SettingsForm<PrefsClass> mForm; // over gPrefs: the copy the pages edit
+  PrefsClass mSavePrefs;          // gPrefs as it was when the window opened
+  bool mOpenedLocal = false;      // the connection at the opening
+  bool mOpenedServer = false;
   bool mReconnected = false;
   QLineEdit *mCellEditor = nullptr;
 

@@ -42,22 +42,19 @@ constexpr B kBindings[] = {
     {"CopyPlannersButton", Event::Clicked, &W::CopyPlannersButton_Action},
     {"HolidaysMenu", Event::Activated, &W::HolidaysMenu_Change, &W::holidaysMenuDirty},
     {"BrowseBtn", Event::Clicked, &W::BrowseBtn_Action},
-    {"daybox0", Event::Clicked, &W::daybox0_Action, &W::dayDirty0},
-    {"daybox1", Event::Clicked, &W::daybox1_Action, &W::dayDirty1},
-    {"daybox2", Event::Clicked, &W::daybox2_Action, &W::dayDirty2},
-    {"daybox3", Event::Clicked, &W::daybox3_Action, &W::dayDirty3},
-    {"daybox4", Event::Clicked, &W::daybox4_Action, &W::dayDirty4},
-    {"daybox5", Event::Clicked, &W::daybox5_Action, &W::dayDirty5},
-    {"daybox6", Event::Clicked, &W::daybox6_Action, &W::dayDirty6},
     {"TxDaysPerWkMenu", Event::Activated, &W::TxDaysPerWkMenu_Change, &W::TxDaysPerWkDirty},
     {"UpdatesCheckbox", Event::Clicked, &W::UpdatesCheckbox_Action, &W::checkUpdatesDirty},
     {"updatesTimeout", Event::TextEdited, &W::updatesTimeout_TextChange, &W::updatesTimeoutDirty, Entry::PosNumeric},
 };
 
+constexpr IndexedBinding<W, 7> kDayBoxes{"daybox%1", Event::Clicked, &W::daybox_Action, &W::dayDirty};
+
 } // namespace
 
 void QelPrefsWndw1::BindControls() {
   BindEvents(this, this, kBindings);
+  BindEvents(this, this, kDayBoxes);
+  BindFields();
 
   mListBox1->cellTextPaint = [this](Graphics &g, int row, int column, int, int) {
     return ListBox1_CellTextPaint(g, row, column);
@@ -66,8 +63,12 @@ void QelPrefsWndw1::BindControls() {
   mListBox1->mouseDown = [this](int, int y) { return mListBox1->RowAt(y) < 0; };
   connect(mListBox1, &ListBox::Change, this, [this] { ListBox1_Change(); });
 
-  connect(mdatabasePassword, &QLineEdit::textEdited, this, [this] { databasePasswordTyped = true; });
-  connect(msmtpPassword, &QLineEdit::textEdited, this, [this] { smtpPasswordTyped = true; });
+  // The local database file's area: its flag comes from the window's event
+  // filter, its change from the area's own signal.
+  mdatabaseFile->installEventFilter(this);
+  mdatabaseFile->viewport()->installEventFilter(this);
+  RegisterEditFlag(mdatabaseFile, &databaseFileDirty);
+  connect(mdatabaseFile, &QPlainTextEdit::textChanged, this, [this] { databaseFile_TextChange(); });
 
   const std::pair<ListBox *, StaffList> lists[] = {
       {mdoctorsList, Doctors}, {mresidentsList, Residents}, {mplannersList, Planners}};

@@ -4,8 +4,11 @@
 
 #include "windows/prefs/qelprefswndw1.h"
 
+#include "model/plausible.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
+
+#include <utility>
 
 QelPrefsWndw1::Staff QelPrefsWndw1::StaffOf(StaffList which) {
   switch (which) {
@@ -80,8 +83,8 @@ void QelPrefsWndw1::UpdateSQLBtns() {
 
 void QelPrefsWndw1::UpdateStaffBtn(StaffList which) {
   const Staff s = StaffOf(which);
-  SetCheckedIfChanged(s.sqlBox, mPrefs.*s.useTable);
-  SetEnabledIfChanged(s.copyButton, !(mPrefs.*s.useTable));
+  SetCheckedIfChanged(s.sqlBox, mForm.Copy().*s.useTable);
+  SetEnabledIfChanged(s.copyButton, !(mForm.Copy().*s.useTable));
 }
 
 void QelPrefsWndw1::EditCell(StaffList which, int row, int column) {
@@ -99,6 +102,7 @@ void QelPrefsWndw1::EditCell(StaffList which, int row, int column) {
   editor->selectAll();
   editor->show();
   editor->setFocus();
+  editor->installEventFilter(this); // Escape abandons the cell
   const int tag = list->RowTag(row);
   // The row is found again by what it carries, since a sort may move it.
   const QString before = list->Cell(row, 0);
@@ -113,9 +117,29 @@ void QelPrefsWndw1::EditCell(StaffList which, int row, int column) {
     editor->deleteLater();
     if (r < 0)
       return;
+    // A name longer than a database keeps would be refused by the server at
+    // the first save, or dropped from the names file at the next start.
+    if (column == 0 && text.size() > kMaxNameLength) {
+      Beep();
+      MsgBox(QStringLiteral("A name must be 1 to %1 characters long; this one has %2. The name was not changed.")
+                 .arg(kMaxNameLength)
+                 .arg(text.size()));
+      return;
+    }
     list->SetCell(r, column, text);
     StaffList_CellAction(which, r, column);
   });
+}
+
+void QelPrefsWndw1::AbandonCell() {
+  QLineEdit *editor = std::exchange(mCellEditor, nullptr);
+  if (!editor)
+    return;
+  QWidget *list = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
+  editor->hide();
+  editor->deleteLater();
+  if (list)
+    list->setFocus();
 }
 
 void QelPrefsWndw1::StaffList_CellAction(StaffList which, int row, int /*column*/) {
@@ -156,7 +180,7 @@ void QelPrefsWndw1::DeleteStaff(StaffList which) {
     MsgBox(QStringLiteral("You must first select (highlight) the item to be deleted."));
     return;
   }
-  if (mPrefs.*s.useTable) {
+  if (mForm.Copy().*s.useTable) {
     UiSeam::Dialog question;
     question.icon = UiSeam::Icon::Caution;
     question.message = QStringLiteral("Delete this person from the SQL database as well?");
@@ -195,12 +219,12 @@ void QelPrefsWndw1::StaffSQL_Action(StaffList which) {
   const Staff s = StaffOf(which);
   if (!s.sqlDirty->Take())
     return;
-  mPrefs.*s.useTable = !(mPrefs.*s.useTable);
+  mForm.Copy().*s.useTable = !(mForm.Copy().*s.useTable);
   UpdateStaffBtn(which);
   // Read into a list of its own: a store that cannot be read leaves the
   // rows shown, and the program's list, as they were.
   PersonsListClass staged;
-  if (staged.Load(QString::fromLatin1(s.fileName), mPrefs.*s.useTable, QString::fromLatin1(s.table))) {
+  if (staged.Load(QString::fromLatin1(s.fileName), mForm.Copy().*s.useTable, QString::fromLatin1(s.table))) {
     mSource[which] = staged;
     InitStaffList(which);
   }
@@ -211,7 +235,7 @@ void QelPrefsWndw1::DoCopyStaff(StaffList which) {
   const Staff s = StaffOf(which);
   UpdateNameLists();
   const QString failed = QStringLiteral("An error ocurred while updating the name list.");
-  if (mPrefs.*s.useTable) {
+  if (mForm.Copy().*s.useTable) {
     MsgBox(failed);
     return;
   }
@@ -225,7 +249,7 @@ void QelPrefsWndw1::DoCopyStaff(StaffList which) {
 void QelPrefsWndw1::DoSaveStaff(StaffList which) {
   const Staff s = StaffOf(which);
   UpdateNameLists();
-  if (s.live->Save(QString::fromLatin1(s.fileName), mPrefs.*s.useTable, QString::fromLatin1(s.table)))
+  if (s.live->Save(QString::fromLatin1(s.fileName), mForm.Copy().*s.useTable, QString::fromLatin1(s.table)))
     MsgBox(QStringLiteral("The ") + QString::fromLatin1(s.listName) +
            QStringLiteral(" name list has been sucessfully updated."));
   else
@@ -238,7 +262,7 @@ void QelPrefsWndw1::DoSaveAllStaff() {
   bool all = true;
   for (StaffList which : {Doctors, Residents, Planners}) {
     const Staff s = StaffOf(which);
-    all = s.live->Save(QString::fromLatin1(s.fileName), mPrefs.*s.useTable, QString::fromLatin1(s.table)) && all;
+    all = s.live->Save(QString::fromLatin1(s.fileName), mForm.Copy().*s.useTable, QString::fromLatin1(s.table)) && all;
   }
   MsgBox(all ? QStringLiteral("The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated.")
              : QStringLiteral("An error ocurred while updating the name lists."));

@@ -8,6 +8,7 @@
 #include "testsupport.h"
 #include "windows/prefs/qelprefswndw1.h"
 
+#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "platform/credentials.h"
 #include "state/appdb.h"
@@ -233,6 +234,20 @@ class TestQelPrefsWndw1 : public QObject {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+  }
+
+  // Connects the program to a database of its own on the test command's
+  // server, as start-up does; the settings name it.
+  static bool ConnectToServer(const TestServerConfig &server) {
+    gPrefsLoaded = true;
+    UseTestServer(server);
+    gServerDBConnected = AppDB().ConnectToRemoteDatabase();
+    return gServerDBConnected;
+  }
+  // Whether the database the settings name answers a query.
+  static bool DatabaseAnswers() {
+    std::unique_ptr<RecordSet> rs;
+    return AppDB().MySQLSelect(u"test"_s, u"SELECT * FROM Doctors"_s, rs);
   }
 
 private slots:
@@ -871,6 +886,266 @@ private slots:
     QVERIFY(fixture->env.ui.messages.last().contains(u"local database file"_s));
     Click(w->CancelButton());
     QCOMPARE(gPrefs.databaseLocation, 0); // the settings still name the open database
+  }
+
+  // ---- Escape ----
+
+  // Escape in a cell editor leaves that cell as it was and closes the
+  // editor only; at the window it presses no button, whatever holds the
+  // focus.
+  void escapeAbandonsTheCellOnly() {
+    const PrefsClass before = gPrefs;
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 6);
+    TypeOver(w->clinicName(), u"North"_s);
+    ShowPage(w, 3);
+    ListBox *list = w->doctorsList();
+    for (int column : {0, 3}) {
+      const QString was = list->Cell(0, column);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, column).center());
+      QLineEdit *editor = w->CellEditor();
+      QVERIFY(editor);
+      QTest::keyClicks(editor, u"Zed"_s);
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QVERIFY(!w->CellEditor());
+      QCOMPARE(list->Cell(0, column), was);
+      QVERIFY(!Closed(w));
+    }
+    // At the window: with the focus in a field, in a list, in a popup.
+    for (QWidget *focus : {static_cast<QWidget *>(w->clinicName()), static_cast<QWidget *>(list),
+                           static_cast<QWidget *>(w->TxDaysPerWkMenu())}) {
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_Escape);
+      QVERIFY2(!Closed(w), qPrintable(focus->objectName()));
+    }
+    QVERIFY(gPrefs == before);
+    QCOMPARE(w->clinicName()->text(), u"North"_s); // the edits of every page are still there
+    Click(w->OKButton());
+    QVERIFY(Closed(w));
+    QCOMPARE(gPrefs.clinicName, u"North"_s);
+    QCOMPARE(gDoctors.persons.size(), 3);
+    for (const auto &p : gDoctors.persons)
+      QVERIFY(p->name != "Zed"_L1 && !p->address.contains(u"Zed"_s));
+  }
+
+  // ---- Staff names and addresses ----
+
+  void staffNameLongerThanADatabaseKeepsIsRefused_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("at the bound") << kMaxNameLength << true;
+    QTest::newRow("one over") << kMaxNameLength + 1 << false;
+    QTest::newRow("far over") << 1000 << false;
+  }
+
+  void staffNameLongerThanADatabaseKeepsIsRefused() {
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+    const QString name = u"Z"_s.repeated(length);
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 3);
+    ListBox *list = w->doctorsList();
+    TypeIntoCell(w, list, 0, 0, name); // Adams
+    QVERIFY(!w->CellEditor());
+    QCOMPARE(Names(list).contains(name), taken);
+    QCOMPARE(Names(list).contains(u"Adams"_s), !taken);
+    QCOMPARE(fixture->env.ui.beeps, taken ? 0 : 1);
+    if (taken) {
+      QVERIFY(fixture->env.ui.messages.isEmpty());
+    } else {
+      QCOMPARE(fixture->env.ui.messages.size(), 1);
+      QVERIFY2(fixture->env.ui.messages.first().contains(u"1 to 255 characters"_s),
+               qPrintable(fixture->env.ui.messages.first()));
+    }
+    Click(w->OKButton());
+    QCOMPARE(gDoctors.numPersons, 3);
+    // What OK kept is what the names file keeps across a restart.
+    QVERIFY(SaveDoctors());
+    PersonsListClass file;
+    QVERIFY(file.Load(u"QelDoctors.txt"_s, false, u"Doctors"_s));
+    QCOMPARE(file.numPersons, 3);
+  }
+
+  // A person added without an address keeps none: not in the names file,
+  // not in the table "Copy List to SQL" writes, not when the window shows
+  // the list again.
+  void personWithoutAddressKeepsNone() {
+    gPrefs.databaseLocation = 0;
+    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
+    QVERIFY(gLocalDBConnected);
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 3);
+    Click(w->addDoctorBtn());
+    QTest::keyClicks(w->CellEditor(), u"Bell"_s);
+    QTest::keyClick(w->CellEditor(), Qt::Key_Return);
+    Click(w->SaveDoctorsBtn());
+    Click(w->CopyDoctorsButton());
+    QCOMPARE(fixture->env.ui.messages.last(), u"The Doctors SQL name table has been sucessfully updated."_s);
+    Click(w->OKButton());
+    const auto addressOfBell = [](const PersonsListClass &list) {
+      for (const auto &p : list.persons)
+        if (p->name == "Bell"_L1)
+          return std::optional<QString>(p->address);
+      return std::optional<QString>();
+    };
+    PersonsListClass file;
+    QVERIFY(file.Load(u"QelDoctors.txt"_s, false, u"Doctors"_s));
+    QCOMPARE(addressOfBell(file), std::optional<QString>(QString()));
+    PersonsListClass table;
+    QVERIFY(table.Load(u"QelDoctors.txt"_s, true, u"Doctors"_s));
+    QCOMPARE(addressOfBell(table), std::optional<QString>(QString()));
+    // Read back from the file, as the next start does, and shown again.
+    gDoctors = file;
+    w = Open();
+    ShowPage(w, 3);
+    const int bell = int(Names(w->doctorsList()).indexOf(u"Bell"_s));
+    QVERIFY(bell >= 0);
+    QCOMPARE(w->doctorsList()->Cell(bell, 3), QString());
+  }
+
+  // ---- The database page ----
+
+  // The popup's item already chosen, chosen again: no reconnection.
+  void choosingTheDatabaseInUseDoesNothing() {
+    gPrefs.databaseLocation = 0;
+    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
+    QVERIFY(gLocalDBConnected);
+    const SQLiteDatabase *open = AppDB().myLocalDB.get();
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 0);
+    ChooseRow(w->DatabaseMenu(), 0);
+    QCOMPARE(AppDB().myLocalDB.get(), open);
+    QVERIFY(gLocalDBConnected);
+    QVERIFY(fixture->env.ui.messages.isEmpty());
+    Click(w->OKButton());
+    QCOMPARE(AppDB().myLocalDB.get(), open);
+  }
+
+  // A server that cannot be had: the program falls back on the clinic's own
+  // local file, the one the settings name or the one just typed into the
+  // page, says so by its path, and keeps that setting as it is.
+  void failedServerFallsBackOnTheClinicsFile_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("file in the settings") << false;
+    QTest::newRow("file typed into the page") << true;
+  }
+
+  void failedServerFallsBackOnTheClinicsFile() {
+    QFETCH(bool, typed);
+    const QString clinic = Elsewhere(u"Clinic.sqlite"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(clinic).absolutePath()));
+    gPrefsLoaded = true;
+    gPrefs.databaseLocation = 0;
+    gPrefs.databaseFile = typed ? QString() : clinic;
+    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
+    QVERIFY(gLocalDBConnected);
+    // Nothing listens on port 1 of this machine: refused at once.
+    gPrefs.databaseHost = u"127.0.0.1:1"_s;
+    AppDB().networkAddresses = [] { return QStringList{u"192.0.2.7"_s}; };
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 0);
+    if (typed) {
+      w->databaseFile()->setFocus();
+      QTest::keyClicks(w->databaseFile(), clinic);
+    }
+    ChooseRow(w->DatabaseMenu(), 1);
+    QVERIFY(!gServerDBConnected);
+    QVERIFY(gLocalDBConnected);
+    QVERIFY(AppDB().myLocalDB);
+    QCOMPARE(QDir::toNativeSeparators(AppDB().myLocalDB->DatabaseFile()), clinic);
+    QVERIFY(QFile::exists(clinic));
+    QVERIFY2(fixture->env.ui.messages.last().endsWith(u"Qel now uses the local database file "_s + clinic),
+             qPrintable(fixture->env.ui.messages.join(u'\n')));
+    QCOMPARE(w->DatabaseMenu()->currentIndex(), 0);
+    QCOMPARE(w->databaseFile()->toPlainText(), clinic);
+    QCOMPARE(w->Connection()->text(), u"Local connection"_s);
+    Click(w->SaveButton());
+    Click(w->OKButton());
+    QCOMPARE(gPrefs.databaseFile, clinic);
+    QCOMPARE(gPrefs.databaseLocation, 0);
+    QCOMPARE(ReadBack().databaseFile, clinic);
+    QVERIFY(DatabaseAnswers());
+  }
+
+  // The port field serves a host that names no port; a port in the host
+  // wins over it.
+  void portFieldServesAHostWithoutPort_data() {
+    QTest::addColumn<bool>("portInHost");
+    QTest::addColumn<bool>("rightPortField");
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("port field") << false << true << true;
+    QTest::newRow("wrong port field") << false << false << false;
+    QTest::newRow("host:port over a wrong port field") << true << false << true;
+  }
+
+  void portFieldServesAHostWithoutPort() {
+    QFETCH(bool, portInHost);
+    QFETCH(bool, rightPortField);
+    QFETCH(bool, connects);
+    std::optional<TestServerConfig> config = TestServerFromEnvironment();
+    QEL_REQUIRE_TEST_SERVER(config);
+    OwnServerDatabase own(*config);
+    QVERIFY(own.Created());
+    QVERIFY(ConnectToServer(own.Config()));
+    const TestServerConfig &server = own.Config();
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 0);
+    TypeOver(w->databaseHost(), portInHost ? server.host + u':' + server.port : server.host);
+    TypeOver(w->databasePort(), rightPortField ? server.port : u"1"_s);
+    Click(w->DatabaseConnectBtn());
+    QCOMPARE(gServerDBConnected, connects);
+    QCOMPARE(gLocalDBConnected, !connects); // the local file stands in
+    Click(w->OKButton());
+    QCOMPARE(gPrefs.databaseLocation, connects ? 1 : 0);
+    QVERIFY(DatabaseAnswers());
+  }
+
+  // Defaults on the database page while the server is in use, then OK: the
+  // settings in force still name the database the program is connected to,
+  // and requests reach it.
+  void defaultsKeepSettingsAndConnectionTogether() {
+    std::optional<TestServerConfig> config = TestServerFromEnvironment();
+    QEL_REQUIRE_TEST_SERVER(config);
+    OwnServerDatabase own(*config);
+    QVERIFY(own.Created());
+    QVERIFY(ConnectToServer(own.Config()));
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 0);
+    Click(w->DefaultBtn());
+    QCOMPARE(w->DatabaseMenu()->currentIndex(), 1);
+    QCOMPARE(w->databaseHost()->text(), u"127.0.0.1"_s);
+    Click(w->OKButton());
+    QVERIFY(fixture->env.ui.messages.isEmpty());
+    QCOMPARE(gPrefs.databaseLocation, 1);
+    QVERIFY(gServerDBConnected);
+    QVERIFY(!gLocalDBConnected);
+    QCOMPARE(gPrefs.databaseHost, u"127.0.0.1"_s); // the defaults, for the next connection
+    QVERIFY(DatabaseAnswers());
+  }
+
+  // Cancel after a Connect that failed: the settings of the opening come
+  // back, the wrong password with them gone, and so does the connection
+  // that worked then.
+  void cancelAfterFailedConnectRestoresTheConnection() {
+    std::optional<TestServerConfig> config = TestServerFromEnvironment();
+    QEL_REQUIRE_TEST_SERVER(config);
+    OwnServerDatabase own(*config);
+    QVERIFY(own.Created());
+    QVERIFY(ConnectToServer(own.Config()));
+    const PrefsClass opening = gPrefs;
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 0);
+    TypeOver(w->databasePassword(), u"not-the-password"_s);
+    Click(w->DatabaseConnectBtn());
+    QVERIFY(!gServerDBConnected);
+    QCOMPARE(gPrefs.databasePassword, u"not-the-password"_s); // a connection's settings are in force at once
+    Click(w->CancelButton());
+    QVERIFY(Closed(w));
+    QVERIFY(gPrefs == opening);
+    QVERIFY(gServerDBConnected);
+    QVERIFY(!gLocalDBConnected);
+    QVERIFY(!AppDB().myLocalDB);
+    QVERIFY(DatabaseAnswers());
   }
 };
 
