@@ -381,6 +381,82 @@ private slots:
     QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput())->picture);
   }
 
+  // The picture lies under the margins too where its destination reaches
+  // past the plot rectangle, its left edge truncated after the rectangle's
+  // left is added; never past the plot's own rectangle.
+  void backgroundPictureReachesIntoTheMargins() {
+    PlotData data = LinePlot();
+    data.curves.clear();
+    data.x.ticks.clear();
+    data.y.ticks.clear();
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(qRgb(0, 200, 0));
+    data.picture = PlotPicture{.image = green,
+                               .source = QRect(0, 0, 4, 4),
+                               .destLeft = -0.1,
+                               .destTop = 0,
+                               .destWidth = 0.5,
+                               .destHeight = 1.5};
+    const PlotGeometry geo = Geometry(data);
+    const QImage image = Paint(data, kSize, kSize);
+    const int left = static_cast<int>(std::trunc(geo.plotLeft - 0.1 * geo.plotWidth));
+    const int row = geo.plotTop + 10;
+    QCOMPARE(image.pixel(left, row), qRgb(0, 200, 0));
+    QVERIFY(image.pixel(left - 1, row) != qRgb(0, 200, 0));
+    QCOMPARE(image.pixel(geo.plotLeft - 3, row), qRgb(0, 200, 0)); // in the margin
+    // 1.5 plot heights from the top would pass the canvas: it stops at its
+    // last row, drawn within the plot's rectangle of a larger image.
+    QImage big(kSize + 100, kSize + 100, QImage::Format_RGB32);
+    big.fill(Qt::gray);
+    {
+      QPainter painter(&big);
+      Graphics g(&painter, big.width(), big.height());
+      DrawPlot(g, data, 0, 0, kSize, kSize);
+    }
+    QCOMPARE(big.pixel(left, kSize - 1), qRgb(0, 200, 0));
+    QCOMPARE(big.pixel(left, kSize + 1), QColor(Qt::gray).rgb());
+  }
+
+  // Two dashed curves, the second going on with the first one's dash phase:
+  // the first draws 15 steps (10 on, 5 off), so the second starts with the 5
+  // steps still off; started afresh it starts with a drawn dash. A rounded
+  // vertex lies on the nearest row, not the truncated one.
+  void dashPhaseAndRoundedVertices() {
+    PlotData data = LinePlot();
+    data.curves.clear();
+    data.x.span = 400;
+    const auto dashed = [](double y, double x0, double x1, bool goOn) {
+      PlotCurve c;
+      c.color = Qt::red;
+      c.dashed = true;
+      c.continuePhase = goOn;
+      c.points = {{x0, y}, {x1, y}};
+      return c;
+    };
+    const PlotGeometry geo = Geometry(data);
+    // X in pixels: the axis spans 400 units over plotWidth pixels.
+    const double unit = 400.0 / geo.plotWidth;
+    data.curves = {dashed(50, 0, 15 * unit, false), dashed(30, 0, 40 * unit, true)};
+    const int rowB = geo.plotTop + static_cast<int>(PlotY(data.y, geo, 30));
+    QImage image = Paint(data);
+    QVERIFY(image.pixel(geo.plotLeft + 2, rowB) != qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(geo.plotLeft + 8, rowB), qRgb(255, 0, 0));
+    data.curves[1].continuePhase = false;
+    image = Paint(data);
+    QCOMPARE(image.pixel(geo.plotLeft + 2, rowB), qRgb(255, 0, 0));
+
+    // A value whose row lies 0.6 below a whole pixel.
+    PlotData flat = LinePlot();
+    const double v = 100 * (1 - (std::floor(geo.plotHeight / 2.0) + 0.6) / geo.plotHeight);
+    flat.curves[0].points = {{0, v}, {10, v}};
+    const int truncated = geo.plotTop + static_cast<int>(PlotY(flat.y, geo, v));
+    QCOMPARE(Paint(flat).pixel(geo.centreX, truncated), qRgb(255, 0, 0));
+    flat.curves[0].roundVertices = true;
+    const QImage rounded = Paint(flat);
+    QCOMPARE(rounded.pixel(geo.centreX, truncated + 1), qRgb(255, 0, 0));
+    QVERIFY(rounded.pixel(geo.centreX, truncated) != qRgb(255, 0, 0));
+  }
+
   // An automatic top of thousands gives a hundred labels a hundred apart:
   // they are written every 1000 (or every so many that they stand apart),
   // the grid lines all stay; a range of a few labels keeps every one.
