@@ -205,6 +205,29 @@ CourseEditResult SetCourseDoseTxPct(RegimenClass &c, double percent) {
   return Changed(CourseField::TotalDose | CourseField::TissueDose);
 }
 
+// ---- Modality and radionuclide ----
+
+bool IsHDRSource(int massNumber) { return massNumber == 60 || massNumber == 192; }
+
+CourseEditResult SetCourseModality(RegimenClass &c, Modality type) {
+  if (!IsModality(type))
+    return kRefused;
+  c.type = type;
+  if (type == kHDR && !IsHDRSource(c.isotope))
+    c.isotope = 192;
+  c.RBE = IsBrachytherapy(type) ? GetIsotopeRBE(c.isotope) : 1;
+  return Changed(CourseField::RBE);
+}
+
+CourseEditResult SetCourseRadionuclide(RegimenClass &c, int massNumber) {
+  c.isotope = massNumber;
+  c.RBE = GetIsotopeRBE(c.isotope);
+  if (c.type == kPerm)
+    CalcCoursePermTotalDose(c);
+  return Changed(CourseField::TotalDose | CourseField::Fractions | CourseField::RxFrac | CourseField::DoseRate |
+                 CourseField::Time | CourseField::RBE | CourseField::DoseRxPct | CourseField::DoseTxPct);
+}
+
 // ---- Totals ----
 
 void CalcCourseEBRTTotalDose(RegimenClass &c) { c.totalDose = GetNumFractions(c) * GetDosePerFraction(c); }

@@ -101,6 +101,20 @@ CourseEditResult SetCourseRBE(RegimenClass &course, double rbe);
 CourseEditResult SetCourseDoseRxPct(RegimenClass &course, double percent);
 CourseEditResult SetCourseDoseTxPct(RegimenClass &course, double percent);
 
+// ---- Modality and radionuclide ----
+// The radionuclides an HDR afterloader holds: Co-60 and Ir-192.
+bool IsHDRSource(int massNumber);
+// The modality, with the RBE that belongs to it: 1 for the external beams,
+// the radionuclide's for the implants. A course switched to HDR whose
+// radionuclide no afterloader holds (a new course holds I-125) takes Ir-192,
+// so that the HDR course is not given a seed's RBE. Nothing else changes: the
+// doses, locks and schedule stay. A code that names no modality is refused.
+CourseEditResult SetCourseModality(RegimenClass &course, Modality type);
+// The radionuclide and its RBE, whatever the modality; a permanent implant's
+// total follows the new half-life. Every shown quantity is named, so that
+// each field shows its value in its own format again.
+CourseEditResult SetCourseRadionuclide(RegimenClass &course, int massNumber);
+
 // ---- Totals that follow from the other quantities ----
 // Fractionated courses and LDR: fractions × dose per fraction at the
 // calculation point.

@@ -131,26 +131,19 @@ CourseEditResult OpenPlan::StepCourse(int course, CourseField field, bool up, bo
 
 void OpenPlan::SetCourseType(int course, Modality type) {
   RegimenClass *c = Writable(course);
-  if (!c || !IsModality(type))
+  if (!c)
     return;
-  c->type = type;
-  c->RBE = IsBrachytherapy(type) ? GetIsotopeRBE(c->isotope) : 1;
-  AfterCourseChange(course, CourseField::RBE, true);
+  const CourseEditResult r = SetCourseModality(*c, type);
+  if (!r.refused)
+    AfterCourseChange(course, r.changed, r.recompute);
 }
 
 void OpenPlan::SetCourseIsotope(int course, int isotopeRow) {
   RegimenClass *c = Writable(course);
   if (!c || isotopeRow < 0 || isotopeRow >= gIsotope.size())
     return;
-  c->isotope = gIsotope[isotopeRow];
-  c->RBE = GetIsotopeRBE(c->isotope);
-  CourseFields changed = CourseField::RBE;
-  // A permanent implant's total follows its radionuclide's half-life.
-  if (c->type == kPerm) {
-    CalcCoursePermTotalDose(*c);
-    changed |= CourseField::TotalDose;
-  }
-  AfterCourseChange(course, changed, true);
+  const CourseEditResult r = SetCourseRadionuclide(*c, gIsotope[isotopeRow]);
+  AfterCourseChange(course, r.changed, r.recompute);
 }
 
 void OpenPlan::SetCourseEBRTLock(int course, EBRTLock lock) {

@@ -233,6 +233,14 @@ PlotLegend ConstEffectsBlock(const PlotInput &in, const RegimenClass &work, bool
 
 } // namespace
 
+double PrescribedTotalDose(const RegimenClass &course) {
+  // A permanent implant has no dose per fraction: its total is the dose its
+  // initial rate gives.
+  if (course.type == kPerm)
+    return Finite(course.totalDose);
+  return Finite(GetNumFractions(course) * course.RxFrac);
+}
+
 PlotAxis TenthsBEDAxis(double largest, const PlotState &plot, const QString &caption) {
   if (!plot.gPlotAutoY)
     return ManualYAxis(plot, caption, QStringLiteral("###.0"));
@@ -261,13 +269,15 @@ PlotData ComputeConstDosePerFracPlot(const PlotInput &in) {
 
 PlotData ComputeConstTotalDosePlot(const PlotInput &in) {
   const RegimenClass *active = in.ActiveCourse();
-  const double total = active ? active->totalDose : 0.0;
+  const double total = active ? PrescribedTotalDose(*active) : 0.0;
   PlotData data =
       EffectsFrame(in, QStringLiteral("Total Dose = ") + FormatNumber(total, "####.0") + QStringLiteral(" cGy"));
-  // N counts from 1, so the division always has a divisor.
+  // N counts from 1, so the division always has a divisor. The percentages
+  // stay as copied: each fraction carries the course's ratio of calculation
+  // point to prescription, once.
   const EffectCurves curves = ComputeEffectCurves(in, [total](RegimenClass &work, int n) {
-    work.totalDose = total;
     work.RxFrac = total / n;
+    work.totalDose = n * GetDosePerFraction(work);
   });
   data.y = TenthsBEDAxis(curves.largest, in.plot, kBEDCaption);
   AddEffectCurves(data, in, curves, PlotWorkingCourse(in).type, PlotFont{PlotTextSize::kLabel, false, {}});
@@ -322,44 +332,42 @@ PlotData ComputeConstEffectsPlot(const PlotInput &in) {
   data.y = TwentiethsBEDAxis(largest, plot, kBEDCaption);
 
   if (bio.model == kModelLQ) {
-    // Each label is written in the colour of the effect its dose per
-    // fraction holds constant.
-    auto addLabels = [&data, &plot](const QList<QPointF> &points, const QList<double> &dpf, const QColor &color) {
+    // Vertices at the nearest whole pixels; each label is drawn as its point
+    // is reached, in the colour of the effect its dose per fraction holds
+    // constant. The late curves go on with the dash phase the acute curves
+    // left.
+    auto curve = [&data](const QColor &color, bool heavy, bool dashed, const QList<QPointF> &points, bool late) {
+      PlotCurve c = Pen(color, heavy, dashed);
+      c.points = points;
+      c.roundVertices = true;
+      c.continuePhase = late;
+      data.curves.append(c);
+      return &data.curves.last();
+    };
+    auto addLabels = [&plot](PlotCurve *c, const QList<double> &dpf, const QColor &color) {
       if (!plot.gPlotDpF)
         return;
-      for (qsizetype i = 0; i < points.size(); ++i) {
+      c->pointLabels.reserve(c->points.size());
+      for (qsizetype i = 0; i < c->points.size(); ++i) {
         PlotLabel label;
-        label.at = points[i];
+        label.at = c->points[i];
         label.dy = -40;
         label.text = FormatNumber(dpf[i], "####");
         label.color = color;
         label.font = PlotFont{PlotTextSize::kLabel, false, {}};
         label.align = PlotLabel::Align::kRotatedUp;
-        data.labels.append(label);
+        c->pointLabels.append(label);
       }
     };
-    if (plot.gPlotAcute && plot.gPlotDRF) {
-      PlotCurve c = Pen(plot.gAcute2Color, plot.gAcute2Heavy, plot.gAcute2Dashed);
-      c.points = acuteReduced;
-      data.curves.append(c);
-    }
-    if (plot.gPlotAcute) {
-      PlotCurve c = Pen(plot.gAcuteColor, plot.gAcuteHeavy, plot.gAcuteDashed);
-      c.points = acuteCurve;
-      data.curves.append(c);
-      addLabels(acuteCurve, lateDpF, plot.gLateColor);
-    }
-    if (plot.gPlotLate && plot.gPlotDRF) {
-      PlotCurve c = Pen(plot.gLate2Color, plot.gLate2Heavy, plot.gLate2Dashed);
-      c.points = lateReduced;
-      data.curves.append(c);
-    }
-    if (plot.gPlotLate) {
-      PlotCurve c = Pen(plot.gLateColor, plot.gLateHeavy, plot.gLateDashed);
-      c.points = lateCurve;
-      data.curves.append(c);
-      addLabels(lateCurve, acuteDpF, plot.gAcuteColor);
-    }
+    if (plot.gPlotAcute && plot.gPlotDRF)
+      curve(plot.gAcute2Color, plot.gAcute2Heavy, plot.gAcute2Dashed, acuteReduced, false);
+    if (plot.gPlotAcute)
+      addLabels(curve(plot.gAcuteColor, plot.gAcuteHeavy, plot.gAcuteDashed, acuteCurve, false), lateDpF,
+                plot.gLateColor);
+    if (plot.gPlotLate && plot.gPlotDRF)
+      curve(plot.gLate2Color, plot.gLate2Heavy, plot.gLate2Dashed, lateReduced, true);
+    if (plot.gPlotLate)
+      addLabels(curve(plot.gLateColor, plot.gLateHeavy, plot.gLateDashed, lateCurve, true), acuteDpF, plot.gAcuteColor);
   }
 
   if (plot.gPlotLegend) {

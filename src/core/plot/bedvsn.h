@@ -4,6 +4,7 @@
 // helpers of every plot: the bound of their point tables and their own Y
 // axes. The compute functions themselves are declared in plot/plotcurves.h.
 
+#include "model/regimen.h"
 #include "plot/plotdata.h"
 
 #include <QString>
@@ -14,6 +15,13 @@ struct PlotState;
 // 201 of a range starting at 0 or 1. A longer range keeps its axis; its
 // curves stop after the 201st number of fractions.
 inline constexpr int kMaxBEDPoints = 201;
+
+// The total the constant total dose plot holds (cGy): the course's fractions
+// times its prescribed dose per fraction, so that at its own number of
+// fractions the plot gives the course's own BED. The course's totalDose is
+// the dose at the calculation point and would apply the ratio of the two
+// percentages a second time. A permanent implant's total is its totalDose.
+double PrescribedTotalDose(const RegimenClass &course);
 
 // The BED axis of the constant dose per fraction and constant total dose
 // plots. Automatic: 0 up to the next multiple of 100 above the largest value

@@ -85,23 +85,6 @@ struct PlotAxis {
 
 // ---- Curves and what is drawn with them ----
 
-// A series of points joined by straight segments in the plot's clipped
-// area. The pen is PenWidth x PenHeight pixels whose top-left corner follows
-// the line; a heavy pen is shifted `offset` pixels up and left so that it
-// lies centred on the points. A dashed curve runs one dash pattern (10 pixel
-// steps on, 10 off) across all its segments, starting afresh at its first
-// point and again after each break.
-struct PlotCurve {
-  QList<QPointF> points;
-  QColor color = Qt::black;
-  int penWidth = 1;
-  int penHeight = 0; // 0: the same as penWidth
-  int offset = 0;
-  bool dashed = false;
-
-  friend bool operator==(const PlotCurve &, const PlotCurve &) = default;
-};
-
 // A text written at a point of the plot (a curve's value, its α/β, a dose per
 // fraction), cut off at the edge of the plot rectangle like the curves.
 struct PlotLabel {
@@ -122,6 +105,34 @@ struct PlotLabel {
   Align align = Align::kCentred;
 
   friend bool operator==(const PlotLabel &, const PlotLabel &) = default;
+};
+
+// A series of points joined by straight segments in the plot's clipped
+// area. The pen is PenWidth x PenHeight pixels whose top-left corner follows
+// the line; a heavy pen is shifted `offset` pixels up and left so that it
+// lies centred on the points. A dashed curve runs one dash pattern (10 pixel
+// steps on, 10 off) across all its segments, starting afresh at its first
+// point and again after each break.
+struct PlotCurve {
+  QList<QPointF> points;
+  QColor color = Qt::black;
+  int penWidth = 1;
+  int penHeight = 0; // 0: the same as penWidth
+  int offset = 0;
+  bool dashed = false;
+  // Each vertex at the whole pixel nearest its point (then shifted by the
+  // offset), instead of the point's own position cut to whole pixels.
+  bool roundVertices = false;
+  // The dash pattern goes on from where the curve drawn before this one left
+  // it, instead of starting afresh (it advances only on dashed curves).
+  bool continuePhase = false;
+  // Labels drawn as the curve is drawn: label i right after the curve has
+  // reached point i (label 0 before the first segment), so that each lies
+  // over the segments before it and under those after. Their `at` is the
+  // point's, placed as the vertex is, without the offset.
+  QList<PlotLabel> pointLabels;
+
+  friend bool operator==(const PlotCurve &, const PlotCurve &) = default;
 };
 
 // A mark centred on a point, in the clipped area: a filled dot (measured
@@ -213,8 +224,14 @@ struct PlotStateWrites {
 // ---- The whole plot ----
 
 struct PlotData {
-  // No plot at all: the frame draws nothing, not even the background.
+  // No plot at all: the frame draws nothing, not even the background; with
+  // a note, the background and the note alone.
   bool empty = false;
+  // One line saying why no curve shows (no organ chosen, no curve within the
+  // axes), written across the middle of the plot rectangle, or of the whole
+  // rectangle when the plot is empty; cut short with an ellipsis rather than
+  // run past the rectangle.
+  QString note;
   // The title, the axis captions and the legends may mark subscripts with
   // "<sub>" ... "</sub>"; their widths are measured without the markup.
   QString title;
@@ -230,6 +247,13 @@ struct PlotData {
   // Frame variants of some plots.
   bool leftMarginAtTitleSize = false; // measure the left margin at the title size
   bool axisLinesOverCurves = false;   // draw the axis lines after the curves
+  // The size of the tick labels (not bold), and so the ascent that places
+  // them.
+  PlotTextSize tickLabelSize = PlotTextSize::kLabel;
+  // The X caption's baseline lies this many pixels above the bottom of the
+  // rectangle, past the title font's descent (higher still where its
+  // subscripts would reach the last row).
+  int xCaptionLift = 1;
 
   QColor background = Qt::white;
   QColor textColor = Qt::black;

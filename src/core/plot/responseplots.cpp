@@ -7,6 +7,7 @@
 #include "plan/normaltissue.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
+#include "plot/plotgeometry.h"
 #include "plot/plothelpers.h"
 #include "state/globals.h"
 #include "state/textcolor.h"
@@ -200,6 +201,13 @@ PlotAxis DoseXAxis(const PlotState &plot, const QString &caption) {
   return axis;
 }
 
+// A decade of the isoeffect axes, written as its value: with one decimal
+// down to 0.1, in scientific notation below it, where one decimal would
+// write 0.0 for every decade.
+QString DecadeLabel(double v) {
+  return std::abs(v) >= 0.1 * (1 - 1e-9) ? FormatNumber(v, "-###.0") : FormatNumber(v, "-##.0e");
+}
+
 QString SurvivalLabel(double v) { return v == 1 ? FormatNumber(v, "-##.0") : FormatNumber(v, "-##.0e"); }
 
 PlotLegend SurvivalLegend(const PlotInput &in, const LiveValues &v) {
@@ -336,6 +344,38 @@ PlotAxis NTCPXAxis(const PlotState &plot, const QString &caption, double first, 
   return axis;
 }
 
+// As many decimals as labels `step` apart need: the fewest that write the
+// `count` steps of the axis as distinct labels, each within a hundredth of
+// a step of its value (0.0005 takes 4: 0.0005, 0.0010, ...).
+int StepDecimals(double step, int count) {
+  if (!(step > 0) || !std::isfinite(step))
+    return 3;
+  for (int decimals = 0; decimals < 12; ++decimals) {
+    const double unit = std::pow(10.0, -decimals);
+    if (unit > step)
+      continue;
+    bool fits = true;
+    for (int j = 1; j <= std::min(count, 50) && fits; ++j) {
+      const double v = j * step;
+      fits = std::abs(std::round(v / unit) * unit - v) <= 0.01 * step;
+    }
+    if (fits)
+      return decimals;
+  }
+  return 12;
+}
+
+// Whether any point of the curves lies within both axes.
+bool AnyPointWithin(const PlotData &data) {
+  for (const PlotCurve &c : data.curves)
+    for (const QPointF &p : c.points) {
+      const double fx = AxisFraction(data.x, p.x()), fy = AxisFraction(data.y, p.y());
+      if (fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1)
+        return true;
+    }
+  return false;
+}
+
 // The smallest multiple of 5 not below v.
 double UpToFive(double v) { return std::ceil(v / 5) * 5; }
 
@@ -413,6 +453,7 @@ PlotData ComputeSurvivingFractionPlot(const PlotInput &in) {
   const PlotState &plot = in.plot;
   PlotData data = PictureFrame(in, kPlotSurvivingFraction);
   data.leftMarginAtTitleSize = true;
+  data.axisLinesOverCurves = true;
   data.x = DoseXAxis(plot, data.x.caption);
   data.y = LogAxis(data.y.caption, plot.gPlotN ? 10.0 : 1.0, plot.gNumYLogs, plot.gPlotYmajor, plot.gPlotYminor,
                    &SurvivalLabel);
@@ -445,11 +486,9 @@ PlotData ComputeIsoEffectPlot(const PlotInput &in) {
   const double dpfTop = CalcLogStart(plot.gIsoEffectDpFmax);
   const double tdTop = CalcLogStart(plot.gIsoEffectTDmax);
   const int xDecades = Decades(plot.gNumXLogs);
-  data.x = LogAxis(data.x.caption, dpfTop, plot.gNumXLogs, plot.gPlotXmajor, plot.gPlotXminor,
-                   [](double v) { return FormatNumber(v, "###.0"); });
+  data.x = LogAxis(data.x.caption, dpfTop, plot.gNumXLogs, plot.gPlotXmajor, plot.gPlotXminor, &DecadeLabel);
   data.x.reversed = true;
-  data.y = LogAxis(data.y.caption, tdTop, plot.gNumYLogs, plot.gPlotYmajor, plot.gPlotYminor,
-                   [](double v) { return FormatNumber(v, "-###.0"); });
+  data.y = LogAxis(data.y.caption, tdTop, plot.gNumYLogs, plot.gPlotYmajor, plot.gPlotYminor, &DecadeLabel);
   for (const IsoEffectClass &c : IsoEffectCurves(in))
     if (Drawable(c))
       AddIsoEffectCurves(data, c, dpfTop, xDecades, plot.gPlotLegend);
@@ -472,14 +511,16 @@ PlotData ComputeRecipIsoEffectPlot(const PlotInput &in) {
   const double top = span > 0 && std::isfinite(span) && std::isfinite(1.0 / span) ? 1.0 / span : 1.0;
   data.y.low = 0;
   data.y.span = top;
+  const int divisions = std::min(plot.gPlotDivisions, kMaxPlotDivisions);
+  const int decimals = divisions > 0 ? StepDecimals(top / divisions, divisions) : 3;
+  const QString pattern = QStringLiteral("#.") + QString(decimals, QLatin1Char('0'));
   if (plot.gPlotDivisions >= 0) {
-    const int divisions = std::min(plot.gPlotDivisions, kMaxPlotDivisions);
     for (int j = 0; j <= divisions; ++j) {
       PlotTick t;
       t.value = divisions == 0 ? 0.0 : j * (top / divisions);
       t.grid = plot.gPlotYmajor ? PlotGrid::kMajor : PlotGrid::kNone;
       t.tick = true;
-      t.label = t.value > 0 ? FormatNumber(t.value, "#.000") : QStringLiteral("0");
+      t.label = t.value > 0 ? FormatNumber(t.value, pattern) : QStringLiteral("0");
       data.y.ticks.append(t);
     }
   }
@@ -508,16 +549,32 @@ PlotData ComputeRecipIsoEffectPlot(const PlotInput &in) {
     data.curves.append(lq);
   if (plot.gPlotLQL)
     data.curves.append(lql);
+  // An ordinary plan (1/TD of 0.014 and more) lies wholly above the
+  // default axis: say so rather than show an empty grid.
+  if (!data.curves.isEmpty() && !AnyPointWithin(data)) {
+    QString topText = FormatNumber(top, pattern);
+    while (topText.contains(QLatin1Char('.')) &&
+           (topText.endsWith(QLatin1Char('0')) || topText.endsWith(QLatin1Char('.'))))
+      topText.chop(1);
+    data.note = QStringLiteral("No curve lies within the Y axis 0 – ") + topText +
+                QStringLiteral(" Gy⁻¹: widen it in Plot Settings");
+  }
   return data;
 }
 
 PlotData ComputeNTCPPlot(const PlotInput &in) {
   const PlotState &plot = in.plot;
   const RegimenClass *active = in.ActiveCourse();
-  // No organ chosen, or the TDF model: no plot at all.
-  if (!active || in.tdIndex < 0 || static_cast<size_t>(in.tdIndex) >= in.tolerance.size() || in.bio.model != kModelLQ) {
+  // No organ chosen, or the TDF model: no plot, and a line that says why.
+  const bool organChosen = in.tdIndex >= 0 && static_cast<size_t>(in.tdIndex) < in.tolerance.size();
+  if (!active || !organChosen || in.bio.model != kModelLQ) {
     PlotData nothing;
+    SetPlotText(nothing, plot);
     nothing.empty = true;
+    if (in.bio.model == kModelTDF)
+      nothing.note = QStringLiteral("No NTCP under the TDF model: the NTCP plot needs the LQ model");
+    else if (!organChosen && in.bio.model == kModelLQ)
+      nothing.note = QStringLiteral("No organ chosen: choose one in the Normal Tissue Tolerance window");
     return nothing;
   }
   const ToleranceClass &row = in.tolerance[static_cast<size_t>(in.tdIndex)];
@@ -531,6 +588,8 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
   PlotData data = PictureFrame(in, kPlotNTCP);
   data.title.clear(); // the legend line carries it
   data.axisLinesOverCurves = true;
+  data.tickLabelSize = PlotTextSize::kTitle;
+  data.xCaptionLift = 2;
 
   // X axis: the organ's late BED, or the total dose in N fractions.
   double first = plot.gPlotFirstX, last = plot.gPlotLastX;

@@ -344,6 +344,72 @@ private slots:
     }
   }
 
+  // The modality brings its RBE; HDR takes Ir-192 unless the course holds
+  // an afterloader's source. No dose, count or lock moves.
+  void modality_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("isotope");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("isotopeAfter");
+    QTest::addColumn<double>("rbe");
+    QTest::newRow("EBRT I-125 to HDR") << 0 << 125 << 2 << 192 << 1.0;
+    QTest::newRow("EBRT Pd-103 to HDR") << 0 << 103 << 2 << 192 << 1.0;
+    QTest::newRow("LDR Cs-137 to HDR") << 3 << 137 << 2 << 192 << 1.0;
+    QTest::newRow("EBRT Co-60 to HDR") << 0 << 60 << 2 << 60 << 1.0;
+    QTest::newRow("SBRT Ir-192 to HDR") << 5 << 192 << 2 << 192 << 1.0;
+    QTest::newRow("EBRT I-125 to LDR") << 0 << 125 << 3 << 125 << 1.4;
+    QTest::newRow("HDR Ir-192 to LDR") << 2 << 192 << 3 << 192 << 1.0;
+    QTest::newRow("EBRT Pd-103 to Perm") << 0 << 103 << 4 << 103 << 1.9;
+    QTest::newRow("HDR Ir-192 to EBRT") << 2 << 192 << 0 << 192 << 1.0;
+    QTest::newRow("LDR I-125 to SRS") << 3 << 125 << 1 << 125 << 1.0;
+    QTest::newRow("LDR I-125 to SBRT") << 3 << 125 << 5 << 125 << 1.0;
+  }
+  void modality() {
+    QFETCH(int, from);
+    QFETCH(int, isotope);
+    QFETCH(int, to);
+    QFETCH(int, isotopeAfter);
+    QFETCH(double, rbe);
+    RegimenClass c = Course(Modality(from));
+    c.isotope = isotope;
+    c.RBE = 3.3;
+    c.EBRTLockedField = kEBRTLockFractions;
+    const RegimenClass before = c;
+    const CourseEditResult r = SetCourseModality(c, Modality(to));
+    QCOMPARE(r, (CourseEditResult{CourseFields(F::RBE), true, false}));
+    QCOMPARE(c.type, to);
+    QCOMPARE(c.isotope, isotopeAfter);
+    QCOMPARE(c.RBE, rbe);
+    QCOMPARE(c.totalDose, before.totalDose);
+    QCOMPARE(c.numFractions, before.numFractions);
+    QCOMPARE(c.RxFrac, before.RxFrac);
+    QCOMPARE(c.doseRate, before.doseRate);
+    QCOMPARE(c.EBRTLockedField, before.EBRTLockedField);
+    QCOMPARE(c.LDRLockedField, before.LDRLockedField);
+    // A code that names no modality is refused and changes nothing.
+    QVERIFY(SetCourseModality(c, Modality(9)).refused);
+    QCOMPARE(c.type, to);
+  }
+
+  // The radionuclide brings its RBE whatever the modality, and asks for
+  // every shown quantity to be shown again; a permanent implant's total
+  // follows the half-life.
+  void radionuclide() {
+    for (Modality type : {kEBRT, kHDR, kLDR, kPerm}) {
+      RegimenClass c = Course(type);
+      c.doseRate = 7;
+      const double total = c.totalDose;
+      const CourseEditResult r = SetCourseRadionuclide(c, 103);
+      QCOMPARE(c.isotope, 103);
+      QCOMPARE(c.RBE, 1.9);
+      QVERIFY(r.recompute && !r.refused);
+      for (CourseField f :
+           {F::TotalDose, F::Fractions, F::RxFrac, F::DoseRate, F::Time, F::RBE, F::DoseRxPct, F::DoseTxPct})
+        QVERIFY(r.changed.testFlag(f));
+      QCOMPARE(c.totalDose, type == kPerm ? 7 * 1.44 * GetIsotopeThalf(103) : total);
+    }
+  }
+
   // A dose rate on a course without one changes nothing and asks for no
   // recompute; a time is taken by the LDR lock whatever the modality.
   void quantitiesOutsideTheModality() {

@@ -3,6 +3,8 @@
 
 #include "plotfixture.h"
 
+#include "model/dose.h"
+#include "plan/courseedit.h"
 #include "platform/numberformat.h"
 #include "plot/bedvsn.h"
 #include "plot/plotcurves.h"
@@ -89,33 +91,56 @@ private slots:
     QVERIFY(data.writes == PlotStateWrites());
   }
 
-  // The total dose divided into N fractions: at the calculation point each
-  // fraction is (total × Tx / Rx) / N.
+  // The prescribed total (fractions × Rx dose per fraction) divided into N
+  // fractions, each carrying the course's Tx / Rx once: the curves pass
+  // through the course's own BED at its own number of fractions. The course
+  // is entered as the planning window enters it.
   void constTotalDose_data() {
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<double>("rxFrac"); // cGy
     QTest::addColumn<double>("txPct");
-    QTest::addColumn<double>("total"); // Gy at the calculation point
+    QTest::addColumn<QString>("title");
     QTest::addColumn<double>("top");
     // Late BED at N = 1: 60 + 3600 / 3 = 1260.
-    QTest::newRow("default plan") << 100.0 << 60.0 << 1300.0;
+    QTest::newRow("default plan") << 30 << 200.0 << 100.0 << QStringLiteral("Total Dose = 6000.0 cGy") << 1300.0;
     // 54 + 2916 / 3 = 1026.
-    QTest::newRow("Tx 90 % of Rx") << 90.0 << 54.0 << 1100.0;
+    QTest::newRow("Tx 90 % of Rx") << 30 << 200.0 << 90.0 << QStringLiteral("Total Dose = 6000.0 cGy") << 1100.0;
+    // 19.2 + 368.64 / 3 = 142.08.
+    QTest::newRow("8 x 250 cGy at Tx 96 %") << 8 << 250.0 << 96.0 << QStringLiteral("Total Dose = 2000.0 cGy") << 200.0;
   }
   void constTotalDose() {
+    QFETCH(int, fractions);
+    QFETCH(double, rxFrac);
     QFETCH(double, txPct);
-    QFETCH(double, total);
+    QFETCH(QString, title);
     QFETCH(double, top);
     PlotFixture f;
-    f.Active().doseTxPct = txPct;
+    RegimenClass &course = f.Active();
+    course.EBRTLockedField = kEBRTLockFractions;
+    QVERIFY(!SetCourseRxFrac(course, rxFrac).refused);
+    course.EBRTLockedField = kEBRTLockDosePerFraction;
+    QVERIFY(!SetCourseFractions(course, fractions).refused);
+    QVERIFY(!SetCourseDoseTxPct(course, txPct).refused);
+    // What the course holds: its total at the calculation point.
+    QVERIFY(Near(course.totalDose, fractions * rxFrac * txPct / 100));
+    const double total = fractions * rxFrac * txPct / 100 / 100; // Gy at the calculation point
+
     const PlotData data = ComputeConstTotalDosePlot(f.Input());
-    QCOMPARE(data.title, QStringLiteral("Total Dose = 6000.0 cGy"));
+    QCOMPARE(data.title, title);
     QCOMPARE(data.curves.size(), 2);
+    QCOMPARE(data.curves[0].points.size(), 50);
     for (int i = 0; i < 50; ++i) {
       const int n = i + 1;
-      QVERIFY(Near(data.curves[0].points[i].y(), LQ(n, total / n, 10)));
-      QVERIFY(Near(data.curves[1].points[i].y(), LQ(n, total / n, 3)));
+      QVERIFY2(Near(data.curves[0].points[i].y(), LQ(n, total / n, 10)), qPrintable(QString::number(n)));
+      QVERIFY2(Near(data.curves[1].points[i].y(), LQ(n, total / n, 3)), qPrintable(QString::number(n)));
     }
-    QCOMPARE(data.curves[0].points[0].y(), total + total * total / 10);
+    // At its own N the plot gives the course's own BED.
+    const int own = fractions - 1;
+    QVERIFY(Near(data.curves[0].points[own].y(), CalcBED(course, 10, f.bio)));
+    QVERIFY(Near(data.curves[1].points[own].y(), CalcBED(course, 3, f.bio)));
     QCOMPARE(data.y.span, top);
+    // The plan's course itself is only read.
+    QVERIFY(Near(course.totalDose, fractions * rxFrac * txPct / 100));
   }
 
   // What the switches and the model change: the styles, the legend lines,
@@ -230,7 +255,18 @@ private slots:
     QCOMPARE(data.curves[1].color, f.plot.gAcuteColor);
     QCOMPARE(data.curves[2].color, f.plot.gLate2Color);
     QCOMPARE(data.curves[3].color, f.plot.gLateColor);
-    QCOMPARE(data.labels.size(), 100);
+    // Each main curve carries its labels, drawn point by point with it; the
+    // late curves go on with the acute curves' dash phase; every vertex is
+    // rounded to whole pixels.
+    QVERIFY(data.labels.isEmpty());
+    QVERIFY(data.curves[0].pointLabels.isEmpty());
+    QVERIFY(data.curves[2].pointLabels.isEmpty());
+    QCOMPARE(data.curves[1].pointLabels.size(), 50);
+    QCOMPARE(data.curves[3].pointLabels.size(), 50);
+    for (int c = 0; c < 4; ++c) {
+      QVERIFY(data.curves[c].roundVertices);
+      QCOMPARE(data.curves[c].continuePhase, c >= 2);
+    }
     double largest = 0;
     for (int i = 0; i < 50; ++i) {
       const int n = i + 1;
@@ -245,14 +281,15 @@ private slots:
       largest = std::max({largest, late, lateR, acute, acuteR});
       // Labels: the prescribed dose per fraction, in the colour of the
       // effect it holds.
-      const PlotLabel &onAcute = data.labels[i];
-      const PlotLabel &onLate = data.labels[50 + i];
+      const PlotLabel &onAcute = data.curves[1].pointLabels[i];
+      const PlotLabel &onLate = data.curves[3].pointLabels[i];
       QCOMPARE(onAcute.text, FormatNumber(100 * dLate * 100 / txPct, "####"));
       QCOMPARE(onAcute.color, f.plot.gLateColor);
       QCOMPARE(onAcute.at, data.curves[1].points[i]);
       QCOMPARE(onLate.text, FormatNumber(100 * dAcute * 100 / txPct, "####"));
       QCOMPARE(onLate.color, f.plot.gAcuteColor);
       QCOMPARE(onLate.align, PlotLabel::Align::kRotatedUp);
+      QCOMPARE(onLate.at, data.curves[3].points[i]);
     }
     // 21 grid lines and ticks, 11 labels, tenths of the top.
     const double top = std::floor(largest * 0.01) * 100 + 100;

@@ -18,16 +18,7 @@
 
 #include <cmath>
 
-namespace {
-
-// What a plot that draws nothing at all gives.
-PlotData Nothing() {
-  PlotData nothing;
-  nothing.empty = true;
-  return nothing;
-}
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -148,6 +139,8 @@ private slots:
     QCOMPARE(Labels(data.y).size(), 12);
     QCOMPARE(Labels(data.y)[0], QStringLiteral("1.0"));
     QCOMPARE(Labels(data.y)[1], FormatNumber(0.1, "-##.0e"));
+    // The axis lines go over the curves.
+    QVERIFY(data.axisLinesOverCurves);
     // X: a tick every Gy, labels every 5 counted from the left end.
     QCOMPARE(data.x.ticks.size(), 51);
     QCOMPARE(Labels(data.x).first(), QStringLiteral("0.0"));
@@ -234,8 +227,14 @@ private slots:
     QCOMPARE(Labels(data.x), QStringList({QStringLiteral("100.0"), QStringLiteral("10.0")}));
     QCOMPARE(data.y.logTop, 100.0);
     QCOMPARE(data.y.decades, 12);
-    QCOMPARE(Labels(data.y).mid(0, 3),
-             QStringList({QStringLiteral("100.0"), QStringLiteral("10.0"), QStringLiteral("1.0")}));
+    // Each decade written as its value, scientific below 0.1.
+    QCOMPARE(Labels(data.y),
+             QStringList({u"100.0"_s, u"10.0"_s, u"1.0"_s, u"0.1"_s, u"1.0e-2"_s, u"1.0e-3"_s, u"1.0e-4"_s, u"1.0e-5"_s,
+                          u"1.0e-6"_s, u"1.0e-7"_s, u"1.0e-8"_s, u"1.0e-9"_s}));
+    for (const PlotTick &t : data.y.ticks)
+      if (!t.label.isEmpty())
+        QVERIFY2(Near(t.label.toDouble(), t.value), qPrintable(t.label));
+    QVERIFY(data.axisLinesOverCurves);
 
     // The live curve: BED 72 Gy with α/β 10, DT 20, γ/α 5.
     const double bed = f.acuteBED, ab = 10, DT = 20, re1 = 1 + DT / ab, ga = 1 * (1 + 2 * DT / ab);
@@ -284,9 +283,12 @@ private slots:
     QCOMPARE(data.y.low, 0.0);
     QCOMPARE(data.y.span, 1.0 / 200);
     QCOMPARE(data.y.ticks.size(), 11);
-    QCOMPARE(Labels(data.y)[0], QStringLiteral("0"));
-    QCOMPARE(Labels(data.y)[10], QStringLiteral("0.005"));
+    // As many decimals as the step of 0.0005 needs: each label its value.
+    QCOMPARE(Labels(data.y), QStringList({u"0"_s, u"0.0005"_s, u"0.0010"_s, u"0.0015"_s, u"0.0020"_s, u"0.0025"_s,
+                                          u"0.0030"_s, u"0.0035"_s, u"0.0040"_s, u"0.0045"_s, u"0.0050"_s}));
     QVERIFY(data.writes == PlotStateWrites());
+    // The plan's curves (1/TD from 0.014) lie wholly above the axis.
+    QCOMPARE(data.note, u"No curve lies within the Y axis 0 – 0.005 Gy⁻¹: widen it in Plot Settings"_s);
     const double bed = f.lateBED, ab = 3, DT = 6, rbe = 1.2, re1 = rbe + DT / ab, ga = 1 + 2 * DT / ab;
     QCOMPARE(data.curves.size(), 2);
     QCOMPARE(data.curves[0].points.size(), 101);
@@ -297,6 +299,22 @@ private slots:
       const double td = d >= DT ? bed / (DT * re1 + ga * (d - DT)) * d : bed / (rbe + d / ab);
       QVERIFY(Near(data.curves[1].points[i].y(), 1 / td));
     }
+    // A range whose top reaches the curves: no note; the step of 1/150
+    // takes as many decimals as keep each label within a hundredth of it.
+    f.plot.gPlotHiY = 50;
+    data = ComputeRecipIsoEffectPlot(f.Input());
+    QVERIFY(data.note.isEmpty());
+    QCOMPARE(Labels(data.y).last(), u"0.020"_s);
+    f.plot.gPlotHiY = 150;
+    f.plot.gPlotDivisions = 3;
+    data = ComputeRecipIsoEffectPlot(f.Input());
+    QCOMPARE(Labels(data.y), QStringList({u"0"_s, u"0.00222"_s, u"0.00444"_s, u"0.00667"_s}));
+    QCOMPARE(data.note, u"No curve lies within the Y axis 0 – 0.00667 Gy⁻¹: widen it in Plot Settings"_s);
+    // No curve switched on: nothing to say.
+    f.plot.gPlotLQ = f.plot.gPlotLQL = false;
+    QVERIFY(ComputeRecipIsoEffectPlot(f.Input()).note.isEmpty());
+    f.plot.gPlotLQ = f.plot.gPlotLQL = true;
+
     // Ranges that would divide by zero, and a plan without BED.
     f.plot.gPlotLowY = 50;
     f.plot.gPlotHiY = 50;
@@ -375,19 +393,34 @@ private slots:
     QVERIFY(Near(fit.bed, bedRef));
   }
 
-  // No organ, an index past the table or the TDF model: no plot at all.
-  // Fraction sizes of 0 are never divided by; the legend of an LQ-L course.
+  // No organ, an index past the table or the TDF model: no plot, and one
+  // line that says why. Fraction sizes of 0 are never divided by; the
+  // legend of an LQ-L course.
   void ntcpGateAndLegend() {
     PlotFixture f;
     f.tolerance = {Lung()};
     for (int index : {-1, 1}) {
       f.tdIndex = index;
-      QVERIFY(ComputeNTCPPlot(f.Input()) == Nothing());
+      const PlotData data = ComputeNTCPPlot(f.Input());
+      QVERIFY(data.empty);
+      QCOMPARE(data.note, u"No organ chosen: choose one in the Normal Tissue Tolerance window"_s);
+      QVERIFY(data.curves.isEmpty() && data.legends.isEmpty() && data.x.ticks.isEmpty());
     }
-    f.tdIndex = 0;
-    f.bio.model = kModelTDF;
-    QVERIFY(ComputeNTCPPlot(f.Input()) == Nothing());
+    for (int index : {-1, 0}) {
+      f.tdIndex = index;
+      f.bio.model = kModelTDF;
+      const PlotData data = ComputeNTCPPlot(f.Input());
+      QVERIFY(data.empty);
+      QCOMPARE(data.note, u"No NTCP under the TDF model: the NTCP plot needs the LQ model"_s);
+    }
     f.bio.model = kModelLQ;
+
+    // Tick labels at the title size, the X caption 2 pixels higher than the
+    // frame's.
+    PlotData plain = ComputeNTCPPlot(f.Input());
+    QCOMPARE(plain.tickLabelSize, PlotTextSize::kTitle);
+    QCOMPARE(plain.xCaptionLift, 2);
+    QVERIFY(plain.note.isEmpty());
 
     f.tdDosePerFraction = 0;
     f.plot.gPlotNTCPasBED = false;

@@ -2,7 +2,9 @@
 // curves where their values put them, and settings that would divide by
 // zero or run off the page.
 
+#include "model/biology.h"
 #include "plot/plotkinds.h"
+#include "refdata/tolerance.h"
 #include "services/plotframe.h"
 #include "services/printing.h"
 #include "state/globals.h"
@@ -18,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +62,68 @@ PlotData LinePlot(double value = 50) {
   return data;
 }
 
+// The smallest rectangle holding every dark pixel of the part `area` of the
+// image: text and axes, not the grey grid or coloured curves.
+QRect Ink(const QImage &image, const QRect &area) {
+  QRect ink;
+  for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y)
+    for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x)
+      if (qGray(image.pixel(x, y)) < 100)
+        ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+QString Text(const QRect &r) { return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// The runs of columns holding dark pixels in the rows top..bottom, runs less
+// than `gap` blank columns apart counted as one.
+QList<std::pair<int, int>> InkRuns(const QImage &image, int top, int bottom, int gap = 2) {
+  QList<std::pair<int, int>> runs;
+  int blank = gap;
+  for (int x = 0; x < image.width(); ++x) {
+    bool dark = false;
+    for (int y = top; y <= bottom && !dark; ++y)
+      dark = qGray(image.pixel(x, y)) < 100;
+    if (!dark) {
+      ++blank;
+      continue;
+    }
+    if (blank >= gap || runs.isEmpty())
+      runs.append({x, x});
+    else
+      runs.last().second = x;
+    blank = 0;
+  }
+  return runs;
+}
+
+// The words of a plot printed on a PDF page, as the page's text gives them.
+QStringList PrintedWords(const PlotData &data, QString *pageText = nullptr) {
+  PdfPrintout printout;
+  printout.Direct(Printer());
+  if (!PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 560, 480); }))
+    return {};
+  const QString page = printout.Pages().value(0);
+  if (pageText)
+    *pageText = page;
+  return page.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+}
+
+// An organ for the NTCP plot.
+ToleranceClass Lung() {
+  ToleranceClass t;
+  t.organ = u"Lung"_s;
+  t.abRatio = 3;
+  t.DT = 6;
+  t.DTk = 1.2;
+  t.alpha = {0.1, 0.12, 0.15, 0};
+  t.TD5_5 = {4500, 3000, 1750, 0};
+  t.TD50_5 = {6500, 4000, 2450, 0};
+  t.TD5_comment = {u"1/3"_s, u"2/3"_s, u"Whole"_s, QString()};
+  t.TD50_comment = t.TD5_comment;
+  return t;
+}
+
 int CountColour(const QImage &image, QRgb colour, int top = 0, int bottom = -1) {
   if (bottom < 0)
     bottom = image.height();
@@ -87,12 +153,14 @@ private slots:
       const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput());
       QVERIFY(data);
       const QImage image = Paint(*data);
-      if (kind == kPlotNTCP) { // no organ chosen: no plot at all
+      QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
+      if (kind == kPlotNTCP) {                          // no organ chosen: no plot, one line that says why
         QVERIFY(data->empty);
-        QCOMPARE(CountColour(image, QColor(Qt::gray).rgb()), kSize * kSize);
+        const QRect ink = Ink(image, QRect(0, 0, kSize, kSize));
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.height() < 30 && std::abs(ink.center().y() - kSize / 2) < 15, qPrintable(Text(ink)));
         continue;
       }
-      QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
       QVERIFY2(CountColour(image, qRgb(0, 0, 0)) > 100, qPrintable(QString::number(kind))); // frame and texts
     }
   }
@@ -313,6 +381,82 @@ private slots:
     QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput())->picture);
   }
 
+  // The picture lies under the margins too where its destination reaches
+  // past the plot rectangle, its left edge truncated after the rectangle's
+  // left is added; never past the plot's own rectangle.
+  void backgroundPictureReachesIntoTheMargins() {
+    PlotData data = LinePlot();
+    data.curves.clear();
+    data.x.ticks.clear();
+    data.y.ticks.clear();
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(qRgb(0, 200, 0));
+    data.picture = PlotPicture{.image = green,
+                               .source = QRect(0, 0, 4, 4),
+                               .destLeft = -0.1,
+                               .destTop = 0,
+                               .destWidth = 0.5,
+                               .destHeight = 1.5};
+    const PlotGeometry geo = Geometry(data);
+    const QImage image = Paint(data, kSize, kSize);
+    const int left = static_cast<int>(std::trunc(geo.plotLeft - 0.1 * geo.plotWidth));
+    const int row = geo.plotTop + 10;
+    QCOMPARE(image.pixel(left, row), qRgb(0, 200, 0));
+    QVERIFY(image.pixel(left - 1, row) != qRgb(0, 200, 0));
+    QCOMPARE(image.pixel(geo.plotLeft - 3, row), qRgb(0, 200, 0)); // in the margin
+    // 1.5 plot heights from the top would pass the canvas: it stops at its
+    // last row, drawn within the plot's rectangle of a larger image.
+    QImage big(kSize + 100, kSize + 100, QImage::Format_RGB32);
+    big.fill(Qt::gray);
+    {
+      QPainter painter(&big);
+      Graphics g(&painter, big.width(), big.height());
+      DrawPlot(g, data, 0, 0, kSize, kSize);
+    }
+    QCOMPARE(big.pixel(left, kSize - 1), qRgb(0, 200, 0));
+    QCOMPARE(big.pixel(left, kSize + 1), QColor(Qt::gray).rgb());
+  }
+
+  // Two dashed curves, the second going on with the first one's dash phase:
+  // the first draws 15 steps (10 on, 5 off), so the second starts with the 5
+  // steps still off; started afresh it starts with a drawn dash. A rounded
+  // vertex lies on the nearest row, not the truncated one.
+  void dashPhaseAndRoundedVertices() {
+    PlotData data = LinePlot();
+    data.curves.clear();
+    data.x.span = 400;
+    const auto dashed = [](double y, double x0, double x1, bool goOn) {
+      PlotCurve c;
+      c.color = Qt::red;
+      c.dashed = true;
+      c.continuePhase = goOn;
+      c.points = {{x0, y}, {x1, y}};
+      return c;
+    };
+    const PlotGeometry geo = Geometry(data);
+    // X in pixels: the axis spans 400 units over plotWidth pixels.
+    const double unit = 400.0 / geo.plotWidth;
+    data.curves = {dashed(50, 0, 15 * unit, false), dashed(30, 0, 40 * unit, true)};
+    const int rowB = geo.plotTop + static_cast<int>(PlotY(data.y, geo, 30));
+    QImage image = Paint(data);
+    QVERIFY(image.pixel(geo.plotLeft + 2, rowB) != qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(geo.plotLeft + 8, rowB), qRgb(255, 0, 0));
+    data.curves[1].continuePhase = false;
+    image = Paint(data);
+    QCOMPARE(image.pixel(geo.plotLeft + 2, rowB), qRgb(255, 0, 0));
+
+    // A value whose row lies 0.6 below a whole pixel.
+    PlotData flat = LinePlot();
+    const double v = 100 * (1 - (std::floor(geo.plotHeight / 2.0) + 0.6) / geo.plotHeight);
+    flat.curves[0].points = {{0, v}, {10, v}};
+    const int truncated = geo.plotTop + static_cast<int>(PlotY(flat.y, geo, v));
+    QCOMPARE(Paint(flat).pixel(geo.centreX, truncated), qRgb(255, 0, 0));
+    flat.curves[0].roundVertices = true;
+    const QImage rounded = Paint(flat);
+    QCOMPARE(rounded.pixel(geo.centreX, truncated + 1), qRgb(255, 0, 0));
+    QVERIFY(rounded.pixel(geo.centreX, truncated) != qRgb(255, 0, 0));
+  }
+
   // An automatic top of thousands gives a hundred labels a hundred apart:
   // they are written every 1000 (or every so many that they stand apart),
   // the grid lines all stay; a range of a few labels keeps every one.
@@ -342,6 +486,192 @@ private slots:
     const QStringList few = Labels(300);
     for (const QString &v : {u"0"_s, u"100"_s, u"200"_s, u"300"_s})
       QVERIFY2(few.contains(v), qPrintable(v));
+  }
+
+  // The decades of the log-log plot and the divisions of the reciprocal
+  // plot at the default settings: every label painted, each written once
+  // per axis, each reading as its value.
+  void isoEffectLabelsReadAsTheirValues_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("log-log") << int(kPlotIsoEffect);
+    QTest::newRow("reciprocal") << int(kPlotRecipIsoEffect);
+  }
+  void isoEffectLabelsReadAsTheirValues() {
+    QFETCH(int, kind);
+    QString missing;
+    if (!PdfPrintout::ToolsInstalled(&missing))
+      QSKIP(qPrintable(missing + u" missing"_s));
+    gAcuteBED = 72;
+    gLateBED = 100;
+    const PlotData data = *ComputePlot(kind, PlanPlotInput());
+    QStringList labels;
+    for (const PlotTick &t : data.y.ticks)
+      if (!t.label.isEmpty()) {
+        QVERIFY2(std::abs(t.label.toDouble() - t.value) <= 1e-9 * std::max(1.0, t.value), qPrintable(t.label));
+        labels << t.label;
+      }
+    QCOMPARE(labels.size(), int(QSet<QString>(labels.begin(), labels.end()).size()));
+    QVERIFY(labels.size() >= 10);
+    QStringList xLabels;
+    for (const PlotTick &t : data.x.ticks)
+      if (!t.label.isEmpty())
+        xLabels << t.label;
+    // Other texts that may hold the same word: the curves' labels, the note.
+    QStringList others = data.note.split(u' ');
+    for (const PlotLabel &l : data.labels)
+      others << l.text;
+    const QStringList words = PrintedWords(data);
+    for (const QString &label : labels)
+      QVERIFY2(words.count(label) == 1 + xLabels.count(label) + others.count(label),
+               qPrintable(label + u" in "_s + words.join(u' ')));
+    QVERIFY(!words.contains(u"0.0"_s));
+  }
+
+  // A plot that cannot show its curves says why in one line across the
+  // canvas: the NTCP plot without an organ or under TDF, and the
+  // reciprocal plot whose curves all lie above its Y axis.
+  void oneLineNotes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("tdf");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("NTCP, no organ") << int(kPlotNTCP) << false
+                                    << u"No organ chosen: choose one in the Normal Tissue Tolerance window"_s;
+    QTest::newRow("NTCP, TDF") << int(kPlotNTCP) << true
+                               << u"No NTCP under the TDF model: the NTCP plot needs the LQ model"_s;
+    QTest::newRow("reciprocal") << int(kPlotRecipIsoEffect) << false
+                                << u"No curve lies within the Y axis 0 – 0.005 Gy"_s;
+  }
+  void oneLineNotes() {
+    QFETCH(int, kind);
+    QFETCH(bool, tdf);
+    QFETCH(QString, note);
+    gAcuteBED = 72;
+    gLateBED = 100;
+    if (tdf) {
+      gModel = kModelTDF;
+      gTolerance = {Lung()};
+      gTDindex = 0;
+    }
+    const PlotData data = *ComputePlot(kind, PlanPlotInput());
+    QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
+    QString missing;
+    if (PdfPrintout::ToolsInstalled(&missing)) {
+      QString page;
+      PrintedWords(data, &page);
+      const QStringList lines = page.split(u'\n');
+      QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(note); }),
+               qPrintable(page));
+    }
+    // On the canvas: one line of text, across the middle of the plot.
+    const QImage image = Paint(data, 560, 480);
+    if (data.empty) {
+      const QRect ink = Ink(image, image.rect());
+      QVERIFY2(ink.height() < 30 && ink.left() > 0 && ink.right() < 559, qPrintable(Text(ink)));
+    } else {
+      const QRect middle(100, 480 / 2 - 40, 400, 80);
+      QVERIFY(!Ink(Paint(data, 560, 480), middle).isEmpty());
+      PlotData without = data;
+      without.note.clear();
+      QVERIFY(Ink(Paint(without, 560, 480), middle).isEmpty());
+    }
+  }
+
+  // The NTCP title of an LQ-L course marks D<sub>T</sub>: it is centred on
+  // the plot as it is drawn, its ink about evenly either side of the
+  // centre; the X caption's subscript stays off the canvas's last row;
+  // the tick labels are at the title size.
+  void ntcpTitleAndCaption() {
+    gTolerance = {Lung()};
+    gTDindex = 0;
+    gCourse[0].type = kSBRT;
+    gLQModeLate = kLQModeLQL;
+    gAcuteBED = 72;
+    gLateBED = 100;
+    const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput());
+    QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));
+    {
+      // Wide enough for the title to lie where it is centred, the axes'
+      // labels left out so that the title's ink is all there is above the
+      // plot rectangle.
+      PlotData bare = data;
+      bare.x.ticks.clear();
+      bare.y.ticks.clear();
+      constexpr int kWide = 800;
+      QImage wide(kWide, kSize, QImage::Format_RGB32);
+      QPainter painter(&wide);
+      Graphics g(&painter, kWide, kSize);
+      DrawPlot(g, bare, 0, 0, kWide, kSize);
+      const PlotGeometry geo = MeasurePlot(g, bare, 0, 0, kWide, kSize);
+      painter.end();
+      const QRect title = Ink(wide, QRect(0, 0, kWide, geo.plotTop - 1));
+      QVERIFY(!title.isEmpty());
+      QVERIFY2(std::abs(title.center().x() - geo.centreX) <= 2,
+               qPrintable(Text(title) + u" about "_s + QString::number(geo.centreX)));
+    }
+    const PlotGeometry geo = Geometry(data);
+    const QImage image = Paint(data);
+    // The caption "BED Gy(3.00)" with its subscript: nothing on the last row.
+    const QRect caption = Ink(image, QRect(0, kSize - 40, kSize, 40));
+    QVERIFY(!caption.isEmpty());
+    QVERIFY2(caption.bottom() < kSize - 1, qPrintable(Text(caption)));
+    // Tick labels at the title size: taller than at the label size.
+    PlotData small = data;
+    small.tickLabelSize = PlotTextSize::kLabel;
+    const QRect band(geo.plotLeft, geo.plotBottom + 6, geo.plotWidth, 12);
+    const QRect tall = Ink(image, band);
+    const QRect shorter = Ink(Paint(small), band);
+    QVERIFY2(tall.height() > shorter.height(), qPrintable(Text(tall) + u" "_s + Text(shorter)));
+  }
+
+  // At the two largest text sizes every plot keeps its X labels apart and
+  // its titles and legends within a 560-pixel canvas.
+  void largeTextStaysReadable_data() {
+    QTest::addColumn<int>("sizeIndex");
+    QTest::newRow("24") << 10;
+    QTest::newRow("30") << 11;
+  }
+  void largeTextStaysReadable() {
+    QFETCH(int, sizeIndex);
+    gFontSizeIndex = sizeIndex;
+    gTolerance = {Lung()};
+    gTDindex = 0;
+    gAcuteBED = 72;
+    gLateBED = 100;
+    for (int kind = 0; kind < kNumPlotKinds; ++kind) {
+      const QString name = PlotKindOf(kind)->menuText;
+      const PlotData data = *ComputePlot(kind, PlanPlotInput());
+      constexpr int kW = 560, kH = 480;
+      QImage image(kW, kH, QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QPainter painter(&image);
+      Graphics g(&painter, kW, kH);
+      DrawPlot(g, data, 0, 0, kW, kH);
+      const PlotGeometry geo = MeasurePlot(g, data, 0, 0, kW, kH);
+      // The widest X label as the frame writes it.
+      g.SetTextFont(Graphics::FontFamily(data.fontName));
+      g.SetTextSize(data.tickLabelSize == PlotTextSize::kTitle ? data.titleSize : data.labelSize);
+      g.SetBold(false);
+      double widest = 0;
+      for (const PlotTick &t : data.x.ticks)
+        if (!t.label.isEmpty())
+          widest = std::max(widest, g.StringWidth(t.label));
+      painter.end();
+      // Each run of ink under the X axis is one label.
+      const auto runs = InkRuns(image, geo.plotBottom + 7, geo.plotBottom + 6 + g.TextAscent() - 2);
+      QVERIFY2(runs.size() >= 2, qPrintable(name));
+      for (const auto &[from, to] : runs)
+        QVERIFY2(to - from + 1 <= widest + 3,
+                 qPrintable(name + u": %1..%2, widest %3"_s.arg(from).arg(to).arg(widest)));
+      if (qEnvironmentVariableIsSet("QEL_PLOT_SIZES_DIR"))
+        image.save(qEnvironmentVariable("QEL_PLOT_SIZES_DIR") + u"/plot-%1-%2.png"_s.arg(kind).arg(sizeIndex));
+      // Nothing reaches the canvas's outer rows and its right column.
+      for (int x = 0; x < kW; ++x) {
+        QVERIFY2(qGray(image.pixel(x, 0)) >= 100, qPrintable(name));
+        QVERIFY2(qGray(image.pixel(x, kH - 1)) >= 100, qPrintable(name));
+      }
+      for (int y = 0; y < kH; ++y)
+        QVERIFY2(qGray(image.pixel(kW - 1, y)) >= 100, qPrintable(name + u" row "_s + QString::number(y)));
+    }
   }
 
   void plotPrintsOnAPage() {

@@ -1,4 +1,5 @@
 #include "guiplanning.h"
+#include "guisupport.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -790,9 +791,10 @@ private slots:
     emit w.CourseTypeMenu()->activated(0); // EBRT
     QCOMPARE(c.type, 0);
     QCOMPARE(w.CourseRBE()->text(), QStringLiteral("1.00"));
-    emit w.CourseTypeMenu()->activated(3); // HDR
+    emit w.CourseTypeMenu()->activated(3); // HDR: no afterloader holds I-125
     QCOMPARE(c.type, 2);
-    QCOMPARE(c.RBE, 1.4);
+    QCOMPARE(c.isotope, 192);
+    QCOMPARE(c.RBE, 1.0);
     emit w.CourseTypeMenu()->activated(1); // SBRT
     QCOMPARE(c.type, 5);
     QCOMPARE(c.totalDose, 6000.0);
@@ -802,6 +804,68 @@ private slots:
     QCOMPARE(w.CourseTypeMenu()->currentIndex(), 1);
     QCOMPARE(c.type, 5);
     QVERIFY(!EditFlagUp(w.CourseTypeMenu()));
+  }
+
+  // A course entered as a user enters it, with the keyboard: switched to HDR
+  // it takes an afterloader's source and its RBE; LDR and Perm take the
+  // RBE of the radionuclide the course holds. Each step as the menus show
+  // it and the results give it.
+  void modalityAndRadionuclideByKeys() {
+    QelWndw &w = Fresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    RegimenClass &c = gCourse[0];
+    QCOMPARE(c.isotope, 125); // a new course's
+    struct Step {
+      QComboBox *menu;
+      int row;
+      int type;
+      int isotope;
+      QString rbe;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {w.CourseTypeMenu(), 3, kHDR, 192, u"1.00"_s},    // I-125 is no HDR source
+        {w.CourseTypeMenu(), 4, kLDR, 192, u"1.00"_s},
+        {w.CourseIsotopeMenu(), 2, kLDR, 125, u"1.40"_s},
+        {w.CourseTypeMenu(), 5, kPerm, 125, u"1.40"_s},   // an implant keeps its seed
+        {w.CourseTypeMenu(), 0, kEBRT, 125, u"1.00"_s},
+        {w.CourseTypeMenu(), 3, kHDR, 192, u"1.00"_s},
+        {w.CourseIsotopeMenu(), 0, kHDR, 60, u"1.00"_s},
+        {w.CourseTypeMenu(), 1, kSBRT, 60, u"1.00"_s},
+        {w.CourseTypeMenu(), 3, kHDR, 60, u"1.00"_s},     // Co-60 is kept
+        {w.CourseIsotopeMenu(), 1, kHDR, 103, u"1.90"_s}, // a chosen nuclide is the user's
+    };
+    // clang-format on
+    const int rows[] = {60, 103, 125, 137, 192, 198, 222, 226};
+    for (const Step &s : steps) {
+      ChooseRow(s.menu, s.row);
+      const QString at = QString::number(int(&s - steps));
+      QVERIFY2(c.type == s.type, qPrintable(at));
+      QVERIFY2(c.isotope == s.isotope, qPrintable(at));
+      QCOMPARE(w.CourseRBE()->text(), s.rbe);
+      QCOMPARE(c.RBE, s.rbe.toDouble());
+      QCOMPARE(rows[w.CourseIsotopeMenu()->currentIndex()], s.isotope);
+      QCOMPARE(w.CourseTypeMenu()->currentIndex(), gCourseTypeToMenu[c.type]);
+    }
+  }
+
+  // A typed dose rate is shown in its format once the radionuclide has been
+  // chosen, as after every refresh.
+  void doseRateShownAfterRadionuclide() {
+    QelWndw &w = Fresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ChooseRow(w.CourseTypeMenu(), 5); // Perm
+    TypeOver(w.CourseDoseRate(), u"7"_s);
+    QTest::keyClick(w.CourseDoseRate(), Qt::Key_Tab);
+    QCOMPARE(gCourse[0].doseRate, 7.0);
+    QCOMPARE(w.CourseDoseRate()->text(), u"7"_s); // as typed while it is entered
+    ChooseRow(w.CourseIsotopeMenu(), 1);          // Pd-103
+    QCOMPARE(w.CourseDoseRate()->text(), u"7.00"_s);
+    QCOMPARE(w.CourseRBE()->text(), u"1.90"_s);
+    QCOMPARE(gCourse[0].totalDose, 7 * 1.44 * GetIsotopeThalf(103));
+    QCOMPARE(w.CourseTD()->text(), FormatNumber(gCourse[0].totalDose, "#####.0"));
   }
 
   // The weekly schedule recounts the course's length before the recompute.
