@@ -121,7 +121,7 @@ void QelPrefsWndw1::EditCell(StaffList which, int row, int column) {
     // the first save, or dropped from the names file at the next start.
     if (column == 0 && text.size() > kMaxNameLength) {
       Beep();
-      MsgBox(QStringLiteral("A name must be 1 to %1 characters long; this one has %2. The name was not changed.")
+      MsgBox(QStringLiteral("A name may be at most %1 characters long; this one has %2. The name was not changed.")
                  .arg(kMaxNameLength)
                  .arg(text.size()));
       return;

@@ -954,7 +954,7 @@ private slots:
       QVERIFY(fixture->env.ui.messages.isEmpty());
     } else {
       QCOMPARE(fixture->env.ui.messages.size(), 1);
-      QVERIFY2(fixture->env.ui.messages.first().contains(u"1 to 255 characters"_s),
+      QVERIFY2(fixture->env.ui.messages.first().contains(u"at most 255 characters"_s),
                qPrintable(fixture->env.ui.messages.first()));
     }
     Click(w->OKButton());
