@@ -11,6 +11,10 @@
 
 namespace {
 
+// Cervix carcinoma repopulates at some 0.6 Gy of BED a day from four weeks
+// after the start of treatment on.
+constexpr double kRepopulationRate = 0.6;
+
 RegimenClass &Course(int index, Modality type, const char *title, const QelDate &start) {
   RegimenClass &c = gCourse[index];
   c.Init(index, gPrefs.Week());
@@ -18,67 +22,82 @@ RegimenClass &Course(int index, Modality type, const char *title, const QelDate 
   c.name = QString::fromUtf8(title);
   c.startDate = start;
   c.include = true;
+  c.k = kRepopulationRate;
   return c;
 }
 
 void Fractionated(RegimenClass &c, int fractions, double perFraction) {
+  c.EBRTLockedField = kEBRTLockFractions;
   c.numFractions = fractions;
   c.RxFrac = perFraction;
-  c.totalDose = fractions * perFraction;
+  CalcCourseEBRTTotalDose(c);
 }
 
 } // namespace
 
 QString WriteDemonstrationPlan(const QString &folder) {
   InitGlobals();
-  gPatient.name = QStringLiteral("Demonstration, Alexandra Marguerite");
-  gPatient.ID = QStringLiteral("DEMO-20260105");
+  gPatient.name = QStringLiteral("Demonstration, Maria Elena");
+  gPatient.ID = QStringLiteral("DEMO-20260302");
+  gPatient.site = QStringLiteral("Cervix");
+  gPatient.stage = QStringLiteral("FIGO IIB");
+  gPatient.gender = QStringLiteral("F");
   gDoctorName = QStringLiteral("Okafor, Chidinma");
   gPlannerName = QStringLiteral("Lindqvist, Henrik");
+  gInclProlif = true;
+  gGenericProlif = true;
 
   using D = QelDate;
+  // Pelvic IMRT, 45 Gy in 25 fractions of 1.8 Gy from Monday 2 March; the
+  // patient missed the week of 23 March and went on on the 30th.
+  Fractionated(Course(DemoPlan::kEBRT, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 1-15", D::FromYMD(2026, 3, 2)), 15, 180);
   Fractionated(
-      Course(DemoPlan::kEBRT, RegimenClass::kEBRT, "Whole pelvis and para-aortic nodes, IMRT", D::FromYMD(2026, 1, 5)),
-      25, 180);
-  RegimenClass &hdr = Course(DemoPlan::kHDR, RegimenClass::kHDR, "Vaginal cuff HDR boost, cylinder applicator",
-                             D::FromYMD(2026, 2, 16));
-  Fractionated(hdr, 3, 700);
+      Course(DemoPlan::kEBRTAfterBreak, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 16-25", D::FromYMD(2026, 3, 30)), 10,
+      180);
+  // The boost, two insertions a week after the external beam.
+  RegimenClass &hdr = Course(DemoPlan::kHDR, kHDR, "HDR boost, tandem and ring, 7 Gy x 4", D::FromYMD(2026, 4, 13));
   hdr.isotope = 192;
   hdr.RBE = 1;
+  hdr.TxDaysPerWk = 2;
+  Fractionated(hdr, 4, 700);
 
-  RegimenClass &ldr =
-      Course(DemoPlan::kLDR, RegimenClass::kLDR, "Interstitial LDR implant, two sessions", D::FromYMD(2026, 3, 9));
-  ldr.isotope = 192;
+  // The low-dose-rate boost weighed against it: two Cs-137 insertions of
+  // 20 Gy at 50 cGy/h, a fortnight apart; computed, never counted.
+  RegimenClass &ldr = Course(DemoPlan::kLDR, kLDR, "LDR boost alternative, Cs-137, 20 Gy x 2", D::FromYMD(2026, 4, 13));
+  ldr.isotope = 137;
+  ldr.RBE = 1;
   ldr.numFractions = 2;
-  ldr.RxFrac = 1000;
   ldr.doseRate = 50;
-  ldr.time = 20;
+  ldr.time = 40;
+  ldr.RxFrac = ldr.doseRate * ldr.time;
   ldr.LDRLockedField = kLDRLockDosePerImplant;
-  ldr.totalDose = 2000;
+  CalcCourseLDRTotalDose(ldr);
+  ldr.simulation = true;
 
-  // A palladium implant at a high initial rate: its total takes eight
-  // characters in the total dose field.
-  RegimenClass &perm = Course(DemoPlan::kPerm, RegimenClass::kPerm, "Permanent Pd-103 seed implant, prostate bed",
-                              D::FromYMD(2026, 4, 6));
-  perm.isotope = 103;
-  perm.doseRate = 175;
-  perm.RBE = 1.75;
-  CalcCoursePermTotalDose(perm); // as entering the rate does
+  // The external beam as prescribed, without the missed week: left out of
+  // the totals, it is what the make-up compares the delivered courses with.
+  RegimenClass &intended =
+      Course(DemoPlan::kIntended, kEBRT, "Pelvis IMRT 45 Gy/25 as prescribed", D::FromYMD(2026, 3, 2));
+  Fractionated(intended, 25, 180);
+  intended.include = false;
+  intended.AcuteIntended = true;
 
-  Fractionated(
-      Course(DemoPlan::kSBRT, RegimenClass::kSBRT, "SBRT oligometastasis, left adrenal gland", D::FromYMD(2026, 5, 4)),
-      5, 800);
-  RegimenClass &srs =
-      Course(DemoPlan::kSRS, RegimenClass::kSRS, "SRS single fraction, right frontal lesion", D::FromYMD(2026, 6, 1));
-  Fractionated(srs, 1, 2000);
-  srs.include = false;
-  // The two courses left as a new plan has them start on a fixed day, not
+  // The courses left as a new plan has them start on a fixed day, not
   // today, so that no picture of the plan changes with the date.
-  for (int unused : {6, 7})
-    gCourse[unused].startDate = D::FromYMD(2026, 12, 16);
+  for (int unused : {4, 5, 6})
+    gCourse[unused].startDate = D::FromYMD(2026, 4, 13);
+
+  // The equivalent single course: the plan's acute BED as external beam in
+  // fractions of about 2 Gy, the course's EQD2.
+  gAlt.type = kEBRT;
+  gAlt.RBE = 1;
+  gAlt.name = QStringLiteral("Equivalent external beam, 42 fractions");
+  gAlt.numFractions = 42;
+  gAlt.k = kRepopulationRate;
+  gAlt.startDate = D::FromYMD(2026, 3, 2);
   gCourseNum = DemoPlan::kEBRT;
 
-  const QString path = QDir(folder).filePath(QStringLiteral("Demonstration.qel"));
+  const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
   const bool written = WritePlanFile(path);
   InitGlobals();
   return written ? path : QString();

@@ -4,6 +4,7 @@
 // the scheduler, the ESC solve, the make-up and the NTCP fit give, at the
 // precision the page prints it with.
 
+#include "demoplan.h"
 #include "testsupport.h"
 #include "userguidepages.h"
 
@@ -15,11 +16,21 @@
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/planfile.h"
+#include "plan/recompute.h"
+#include "plot/plotkinds.h"
 #include "refdata/refdatastate.h"
 #include "refdata/tolerance.h"
 #include "schedule/holiday.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
+#include "state/globals.h"
+#include "state/planbiology.h"
+#include "state/planholidays.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -228,6 +239,8 @@ std::array<RegimenClass, kNumCourses> EmptyPlan() {
 
 // ---- The computations ----
 
+double Eqd2(double bed, double ab) { return bed / (1 + 2 / ab); }
+
 // Courses of a plan: each course's corrections from the plan's first start,
 // then its BED, and the totals of those included; the unprefixed names are
 // the first course's.
@@ -277,7 +290,139 @@ void Course(Example &ex) {
   }
   out[QStringLiteral("totalAcuteBED")] = acute;
   out[QStringLiteral("totalLateBED")] = late;
+  // The dose in 2 Gy fractions of the same BED.
+  out[QStringLiteral("AcuteEQD2")] = Eqd2(out[QStringLiteral("AcuteBED")], bio.abAcute);
+  out[QStringLiteral("LateEQD2")] = Eqd2(out[QStringLiteral("LateBED")], bio.abLate);
+  out[QStringLiteral("totalAcuteEQD2")] = Eqd2(acute, bio.abAcute);
+  out[QStringLiteral("totalLateEQD2")] = Eqd2(late, bio.abLate);
   ex.Check(out);
+}
+
+// The entry of a course field after field, as the user types them, from a
+// new plan's first course (6000 cGy in 30 fractions, the total locked): the
+// modality and radionuclide first, then up to four steps, each of which may
+// first move the lock ("typed2.lock") and then types its values.
+void SetLock(Example &ex, RegimenClass &c, const QString &name) {
+  static const std::map<QString, EBRTLock> kFractionated = {{QStringLiteral("total"), kEBRTLockTotalDose},
+                                                            {QStringLiteral("fractions"), kEBRTLockFractions},
+                                                            {QStringLiteral("perFraction"), kEBRTLockDosePerFraction}};
+  static const std::map<QString, LDRLock> kImplant = {{QStringLiteral("perImplant"), kLDRLockDosePerImplant},
+                                                      {QStringLiteral("doseRate"), kLDRLockDoseRate},
+                                                      {QStringLiteral("time"), kLDRLockTime}};
+  if (const auto f = kFractionated.find(name); f != kFractionated.end())
+    c.EBRTLockedField = f->second;
+  else if (const auto i = kImplant.find(name); i != kImplant.end())
+    c.LDRLockedField = i->second;
+  else
+    ex.Error(QStringLiteral("no lock '") + name + QLatin1Char('\''));
+}
+
+void Locks(Example &ex) {
+  RegimenClass c;
+  c.Init(0, TreatmentWeek{});
+  if (ex.Has(QStringLiteral("type"))) {
+    c.type = ModalityNamed(ex, ex.Text(QStringLiteral("type"), {}));
+    c.RBE = IsImplant(c.type) ? GetIsotopeRBE(c.isotope) : 1.0;
+  }
+  if (ex.Has(QStringLiteral("isotope"))) {
+    c.isotope = IsotopeNamed(ex, ex.Text(QStringLiteral("isotope"), {}));
+    c.RBE = GetIsotopeRBE(c.isotope);
+  }
+  CalcCourseTotalDose(c);
+  for (int step = 1; step <= 4; ++step) {
+    const QString p = QStringLiteral("typed%1.").arg(step);
+    if (ex.Has(p + QStringLiteral("lock")))
+      SetLock(ex, c, ex.Text(p + QStringLiteral("lock"), {}));
+    if (ex.Has(p + QStringLiteral("numFractions")))
+      SetCourseFractions(c, static_cast<int>(ex.Number(p + QStringLiteral("numFractions"), 0)));
+    if (ex.Has(p + QStringLiteral("RxFrac")))
+      SetCourseRxFrac(c, ex.Number(p + QStringLiteral("RxFrac"), 0));
+    if (ex.Has(p + QStringLiteral("totalDose")))
+      SetCourseTotalDose(c, ex.Number(p + QStringLiteral("totalDose"), 0));
+    if (ex.Has(p + QStringLiteral("doseRate")))
+      SetCourseDoseRate(c, ex.Number(p + QStringLiteral("doseRate"), 0));
+    if (ex.Has(p + QStringLiteral("time")))
+      SetCourseTime(c, ex.Number(p + QStringLiteral("time"), 0));
+  }
+  ex.Check({{QStringLiteral("numFractions"), static_cast<double>(c.numFractions)},
+            {QStringLiteral("RxFrac"), c.RxFrac},
+            {QStringLiteral("totalDose"), c.totalDose},
+            {QStringLiteral("delivered"), c.numFractions * c.RxFrac},
+            {QStringLiteral("doseRate"), c.doseRate},
+            {QStringLiteral("time"), c.time},
+            {QStringLiteral("RBE"), c.RBE}});
+}
+
+// The shipped demonstration plan as the program opens it: read, recomputed
+// with the plan's biology, its equivalent course solved; and the make-up of
+// the missed week with the boost left out, as the guide's tutorial makes it.
+bool OpenDemonstrationPlan(QString *error) {
+  QFile f(QStringLiteral(QEL_DATA_DIR "/QelPatients/") + QString::fromLatin1(kDemonstrationPlanFile));
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("the shipped demonstration plan cannot be read");
+    return false;
+  }
+  InitGlobals();
+  if (!LoadPlanImage(f.readAll())) {
+    *error = QStringLiteral("the shipped demonstration plan does not open");
+    return false;
+  }
+  if (!RecomputeOpenPlan()) {
+    *error = QStringLiteral("the demonstration plan's totals are refused");
+    return false;
+  }
+  return true;
+}
+
+void DemonstrationPlan(Example &ex) {
+  QString error;
+  if (!OpenDemonstrationPlan(&error)) {
+    ex.Error(error);
+    return;
+  }
+  const Biology bio = PlanBiology();
+  std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), gAcuteBED},
+                                   {QStringLiteral("totalLateBED"), gLateBED},
+                                   {QStringLiteral("totalAcuteEQD2"), Eqd2(gAcuteBED, bio.abAcute)},
+                                   {QStringLiteral("totalLateEQD2"), Eqd2(gLateBED, bio.abLate)},
+                                   {QStringLiteral("totalDose"), gTotalDose},
+                                   {QStringLiteral("totalDays"), static_cast<double>(gTotalDays)}};
+  std::map<QString, QString> dates;
+  for (int i = 0; i < kNumCourses; ++i) {
+    const RegimenClass &c = gCourse[i];
+    const QString p = QStringLiteral("c%1.").arg(i + 1);
+    out[p + QStringLiteral("AcuteBED")] = c.AcuteBED;
+    out[p + QStringLiteral("LateBED")] = c.LateBED;
+    out[p + QStringLiteral("AcutePC")] = c.AcutePC;
+    out[p + QStringLiteral("numDays")] = c.numDays;
+    out[p + QStringLiteral("totalDose")] = c.totalDose;
+    dates[p + QStringLiteral("start")] = c.startDate.ToQDate().toString(Qt::ISODate);
+    dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
+  }
+  RegimenClass esc = gAlt;
+  SolveESC(esc, gAcuteEffects ? gAcuteBED : gLateBED, gAcuteEffects, bio, gCourse, PlanHolidays());
+  out[QStringLiteral("esc.numFractions")] = esc.numFractions;
+  out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
+  out[QStringLiteral("esc.totalDose")] = esc.totalDose;
+
+  // The make-up, computed before the boost: the boost left out.
+  gCourse[DemoPlan::kHDR].include = false;
+  PlanTotals delivered;
+  RecomputeOpenPlan(&delivered);
+  const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
+  const RegimenClass &intended = gCourse[choice.intendedCourseNum];
+  const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
+  RegimenClass makeup = gAlt;
+  LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
+  SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio, gCourse,
+           PlanHolidays());
+  out[QStringLiteral("makeup.course")] = choice.makeupCourseNum + 1;
+  out[QStringLiteral("makeup.intendedBED")] = IntendedBED(intended, choice.makeupAcute);
+  out[QStringLiteral("makeup.deliveredBED")] = DeliveredBED(choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
+  out[QStringLiteral("makeup.owedBED")] = owed;
+  out[QStringLiteral("makeup.RxFrac")] = makeup.RxFrac;
+  InitGlobals();
+  ex.Check(out, dates);
 }
 
 // The LQ-L tail of one effect.
@@ -418,10 +563,46 @@ void NTCP(Example &ex) {
   ex.Check(out);
 }
 
+// A point of a plot of the demonstration plan, with the plot settings the
+// plan brings: the value of one curve at an X value, on the segment the
+// plot draws there.
+void Plot(Example &ex) {
+  QString error;
+  if (!OpenDemonstrationPlan(&error)) {
+    ex.Error(error);
+    return;
+  }
+  gCourseNum = static_cast<int>(ex.Number(QStringLiteral("course"), gCourseNum + 1)) - 1;
+  if (ex.Has(QStringLiteral("effect")))
+    gAcuteEffects = ex.Text(QStringLiteral("effect"), {}) == QLatin1String("acute");
+  const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
+  const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
+  const double x = ex.Number(QStringLiteral("x"), 0);
+  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput());
+  InitGlobals();
+  if (!plot || index < 0 || index >= plot->curves.size()) {
+    ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));
+    return;
+  }
+  const QList<QPointF> &points = plot->curves[index].points;
+  for (int i = 0; i + 1 < points.size(); ++i) {
+    const QPointF a = points[i], b = points[i + 1];
+    if ((x - a.x()) * (x - b.x()) > 0)
+      continue;
+    const double y = a.x() == b.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+    ex.Check({{QStringLiteral("y"), y}});
+    return;
+  }
+  ex.Error(QStringLiteral("curve %1 of plot %2 does not reach x = %3").arg(index).arg(kind).arg(x));
+}
+
 const std::map<QString, std::function<void(Example &)>> &Computations() {
   static const std::map<QString, std::function<void(Example &)>> kCalcs = {
-      {QStringLiteral("course"), Course}, {QStringLiteral("lql"), LQL},       {QStringLiteral("schedule"), Schedule},
-      {QStringLiteral("solve"), Solve},   {QStringLiteral("makeup"), Makeup}, {QStringLiteral("ntcp"), NTCP}};
+      {QStringLiteral("course"), Course},     {QStringLiteral("lql"), LQL},
+      {QStringLiteral("schedule"), Schedule}, {QStringLiteral("solve"), Solve},
+      {QStringLiteral("makeup"), Makeup},     {QStringLiteral("ntcp"), NTCP},
+      {QStringLiteral("locks"), Locks},       {QStringLiteral("demoplan"), DemonstrationPlan},
+      {QStringLiteral("plot"), Plot}};
   return kCalcs;
 }
 
@@ -462,6 +643,67 @@ private slots:
     QVERIFY2(ex.Errors().isEmpty(), qPrintable(ex.Errors().join(QStringLiteral("; "))));
   }
 
+  // The plan the tutorial opens and the pictures show is shipped as the
+  // program's plan writer writes it today: a change to the plan, or to the
+  // writer, fails until the file is written again
+  // (QEL_UPDATE_DEMONSTRATION_PLAN=1 writes it into the source tree).
+  void theShippedDemonstrationPlanIsAFreshWrite() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fresh = WriteDemonstrationPlan(dir.path());
+    QVERIFY(!fresh.isEmpty());
+    QFile written(fresh);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const QString shipped = QStringLiteral(QEL_DATA_DIR "/QelPatients/") + QString::fromLatin1(kDemonstrationPlanFile);
+    if (qEnvironmentVariableIntValue("QEL_UPDATE_DEMONSTRATION_PLAN") == 1) {
+      QFile out(shipped);
+      QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(out.write(bytes), bytes.size());
+    }
+    QFile f(shipped);
+    QVERIFY2(f.open(QIODevice::ReadOnly), "no demonstration plan is shipped");
+    QVERIFY2(f.readAll() == bytes, "the shipped demonstration plan differs from a fresh write "
+                                   "(run with QEL_UPDATE_DEMONSTRATION_PLAN=1 to write it again)");
+  }
+
+  // The demonstration plan is one a clinic would see: one woman, one site,
+  // courses that start on treatment days, doses and BEDs of a real regimen,
+  // a make-up that makes up something and an equivalent course in
+  // fractions a clinic gives.
+  void theDemonstrationPlanIsAClinicsPlan() {
+    QString error;
+    QVERIFY2(OpenDemonstrationPlan(&error), qPrintable(error));
+    QCOMPARE(gPatient.gender, QStringLiteral("F"));
+    QCOMPARE(gPatient.site, QStringLiteral("Cervix"));
+    QVERIFY(gAcuteBED > 0 && gAcuteBED <= 200);
+    QVERIFY(gLateBED > 0 && gLateBED <= 350);
+    for (int i = 0; i < kNumCourses; ++i) {
+      const RegimenClass &c = gCourse[i];
+      QVERIFY2(c.totalDose <= 16000, qPrintable(c.name));
+      QVERIFY2(c.AcuteBED <= 200 && c.LateBED <= 350, qPrintable(c.name));
+      if (c.include) {
+        const int weekday = c.startDate.ToQDate().dayOfWeek();
+        QVERIFY2(weekday >= Qt::Monday && weekday <= Qt::Friday, qPrintable(c.name));
+      }
+    }
+    QCOMPARE(gCourse[DemoPlan::kHDR].type, kHDR);
+    QCOMPARE(gCourse[DemoPlan::kHDR].isotope, 192);
+    QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
+    const Biology bio = PlanBiology();
+    RegimenClass esc = gAlt;
+    SolveESC(esc, gAcuteBED, true, bio, gCourse, PlanHolidays());
+    QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
+    gCourse[DemoPlan::kHDR].include = false;
+    PlanTotals delivered;
+    QVERIFY(RecomputeOpenPlan(&delivered));
+    const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
+    QCOMPARE(choice.intendedCourseNum, DemoPlan::kIntended);
+    QVERIFY(!gCourse[choice.makeupCourseNum].include);
+    QVERIFY(OwedBED(gCourse[choice.intendedCourseNum], true, delivered.acuteBED, delivered.lateBED) > 1);
+    InitGlobals();
+  }
+
   // The comparison itself: a number printed otherwise than the computation
   // gives it, at the page's precision, fails.
   void aWrongPrintedNumberFails() {
@@ -480,5 +722,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(TestGuideExamples)
+QTEST_MAIN(TestGuideExamples)
 #include "test_guide_examples.moc"

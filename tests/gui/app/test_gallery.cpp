@@ -1,7 +1,8 @@
 // The gallery: the program started as a user starts it, the demonstration
-// plan opened through File > Open, and the windows rendered as they then
-// stand into build/gallery/ for people to look at. Every value in the
-// pictures comes from the plan; the test writes nothing into a control.
+// plan shipped in QelPatients opened through File > Open, and the windows
+// rendered as they then stand into build/gallery/ for people to look at.
+// Every value in the pictures comes from the plan or from what the test types
+// and clicks as a user would.
 
 #include "../windows/database/databasefixture.h"
 #include "app/app.h"
@@ -64,6 +65,17 @@ bool ShowsWholeText(QLineEdit *field) {
   return field->fontMetrics().horizontalAdvance(field->text()) <= width;
 }
 
+// The organ the pictures' NTCP is of is the rectum, the organ at risk of the
+// demonstration plan's pelvic treatment, with its whole-organ TD5/5.
+constexpr int kWholeOrganTD5Column = 7;
+
+int RowOf(ListBox *list, const QString &organ) {
+  for (int row = 0; row < list->RowCount(); ++row)
+    if (list->Cell(row, 0) == organ)
+      return row;
+  return -1;
+}
+
 } // namespace
 
 class TestGallery : public QObject {
@@ -78,8 +90,8 @@ private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
     AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), mEnv->AppFolder());
-    mPlan = WriteDemonstrationPlan(mEnv->AppPath(QStringLiteral("QelPatients")));
-    QVERIFY(!mPlan.isEmpty());
+    mPlan = QDir(mEnv->AppPath(QStringLiteral("QelPatients"))).filePath(QString::fromLatin1(kDemonstrationPlanFile));
+    QVERIFY2(QFileInfo::exists(mPlan), "the shipped demonstration plan was not seeded");
     mApp = std::make_unique<QelApp>();
     mApp->Event_Open();
     QVERIFY(QelWndw::exists());
@@ -103,7 +115,7 @@ private slots:
     menu->setActiveAction(open);
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles.value(0), QStringLiteral("Select a Qel file"));
-    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260105"));
+    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260302"));
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
   void cleanupTestCase() {
@@ -141,8 +153,8 @@ private slots:
     QTest::addColumn<int>("course");
     QTest::addColumn<QString>("picture");
     QTest::newRow("EBRT") << DemoPlan::kEBRT << "QelWndw-EBRT";
+    QTest::newRow("HDR") << DemoPlan::kHDR << "QelWndw-HDR";
     QTest::newRow("LDR") << DemoPlan::kLDR << "QelWndw-LDR";
-    QTest::newRow("Perm") << DemoPlan::kPerm << "QelWndw-Perm";
   }
   void planningWindow() {
     QFETCH(int, course);
@@ -158,10 +170,6 @@ private slots:
                              w.CourseRBE(), w.CourseDoseRxPct(), w.CourseDoseTxPct()})
       if (field->isVisible())
         QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
-    if (course == DemoPlan::kPerm) {
-      QCOMPARE(w.CourseTD()->text().size(), 8);
-      QCOMPARE(w.CourseTD()->text(), FormatNumber(gCourse[course].totalDose, QStringLiteral("#####.0")));
-    }
     const QString path = RenderToGallery(&w, picture);
     QVERIFY(!path.isEmpty());
     QCOMPARE(QImage(path).size(), w.size());
@@ -190,7 +198,7 @@ private slots:
     PreviewWndw &p = PreviewWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
     QCOMPARE(p.DocumentMenu->currentText(), QStringLiteral("Qel"));
-    QCOMPARE(p.numPages, 2); // five included courses, four a page
+    QCOMPARE(p.numPages, 1); // four included courses, four a page
     const QString path = RenderToGallery(&p);
     QVERIFY(!path.isEmpty());
   }
@@ -217,17 +225,36 @@ private slots:
     QVERIFY(!RenderToGallery(&p, QStringLiteral("PreviewWndw-ESC")).isEmpty());
   }
 
-  // The make-up sheet over the planning window, opened with its button.
+  // The make-up of the missed week, as the guide's tutorial makes it: the
+  // boost, not yet given, left out with its Include box; the make-up sheet
+  // opened with its button and given two fractions; left with Cancel, and
+  // the boost included again.
   void makeupSheet() {
     QelWndw &w = Planning();
     w.activateWindow();
+    QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
+    QCOMPARE(gCourseNum, DemoPlan::kHDR);
+    QVERIFY(w.CourseIncludeCheckBox()->isChecked());
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(!gCourse[DemoPlan::kHDR].include);
     QTest::mouseClick(w.MakeupBtn(), Qt::LeftButton);
     QTRY_VERIFY(MakeupWndw::current() && MakeupWndw::current()->isVisible());
     MakeupWndw *sheet = MakeupWndw::current();
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QCOMPARE(sheet->IntendedCourseMenu()->currentIndex(), DemoPlan::kIntended);
+    QLineEdit *fractions = sheet->NumFractions();
+    fractions->setFocus();
+    fractions->selectAll();
+    QTest::keyClicks(fractions, u"2"_s);
+    QTest::keyClick(fractions, Qt::Key_Tab);
+    QCOMPARE(fractions->text(), u"2"_s);
+    QVERIFY(sheet->OKBtn()->isEnabled());
     QVERIFY(!RenderToGallery(sheet).isEmpty());
     QTest::mouseClick(sheet->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(gCourse[DemoPlan::kHDR].include);
+    QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
   }
 
   // The course calendar, which start-up built hidden 40 pixels right of and
@@ -271,11 +298,14 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(t));
     ListBox *list = t->ToleranceList();
     QCOMPARE(list->RowCount(), 28);
-    const int lung = list->RowWithTag(19);
-    QCOMPARE(list->Cell(lung, 0), QStringLiteral("Lung"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(lung, 6).center());
-    QCOMPARE(t->Selection()->text(), QStringLiteral("5%/5yr tolerance to 2/3 of Lung = 3000 cGy"));
-    QVERIFY(t->NTCP()->text().startsWith(QStringLiteral("For a/b=3.00, if 5%/5yr tolerance for 2/3 Lung=3000 cGy")));
+    const int rectum = RowOf(list, u"Rectum"_s);
+    QCOMPARE(list->Cell(rectum, 0), QStringLiteral("Rectum"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->CellRect(rectum, kWholeOrganTD5Column).center());
+    QCOMPARE(t->Selection()->text(), QStringLiteral("5%/5yr tolerance to Whole Rectum = 6000 cGy"));
+    QVERIFY2(
+        t->NTCP()->text().startsWith(QStringLiteral("For a/b=3.00, if 5%/5yr tolerance for Whole Rectum=6000 cGy")),
+        qPrintable(t->NTCP()->text()));
     QVERIFY(!RenderToGallery(t).isEmpty());
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
@@ -317,8 +347,9 @@ private slots:
     ToleranceWndw *t = ToleranceWndw::current();
     QVERIFY(QTest::qWaitForWindowExposed(t));
     ListBox *list = t->ToleranceList();
-    const int lung = list->RowWithTag(19);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(lung, 6).center());
+    const int rectum = RowOf(list, u"Rectum"_s);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->CellRect(rectum, kWholeOrganTD5Column).center());
     QTest::mouseClick(t->GraphBtn(), Qt::LeftButton);
     QVERIFY(PlotWndw::exists());
     PlotWndw &p = PlotWndw::instance();
@@ -355,12 +386,21 @@ private slots:
     const auto day = [](int month, int dayOfMonth, int hour = 12) {
       return QelDate::FromYMD(2026, month, dayOfMonth, hour);
     };
+    // A clinic's fortnight: each plan of one site, its courses starting on
+    // treatment days, two stored at an hour near midnight.
+    const auto plan = [](QString name, QString doctor, QString site, QList<StoredCourse> courses) {
+      StoredPlan p(std::move(name), std::move(doctor), std::move(courses));
+      p.site = std::move(site);
+      return p;
+    };
     QVERIFY(StorePlans({
-        {u"Avery, Ada"_s, u"Dr. Adams"_s, {{u"Lung"_s, day(3, 7, 23)}, {u"Boost"_s, day(3, 16)}}},
-        {u"Brooks, Ben"_s, u"Dr. Baker"_s, {{u"Prostate"_s, day(3, 8, 1)}}},
-        {u"Cole, Cal"_s, u"Dr. Adams"_s, {{u"Breast"_s, day(3, 9)}, {u"Boost"_s, day(3, 9, 8), true}}},
-        {u"Diaz, Dan"_s, u"Dr. Baker"_s, {{u"Brain"_s, day(3, 12)}}},
-        {u"Evans, Eli"_s, u"Dr. Adams"_s, {{u"Spine"_s, day(3, 17)}}},
+        plan(u"Avery, Ada"_s, u"Dr. Adams"_s, u"Cervix"_s,
+             {{u"Pelvis IMRT 45 Gy/25"_s, day(3, 6, 23)}, {u"HDR boost 7 Gy x 4"_s, day(4, 13)}}),
+        plan(u"Brooks, Ben"_s, u"Dr. Baker"_s, u"Prostate"_s, {{u"Prostate IMRT 70 Gy/28"_s, day(3, 9, 1)}}),
+        plan(u"Cole, Clara"_s, u"Dr. Adams"_s, u"Breast"_s,
+             {{u"Left breast 40 Gy/15"_s, day(3, 9)}, {u"Tumour bed boost 10 Gy/5"_s, day(3, 30, 8), true}}),
+        plan(u"Diaz, Dan"_s, u"Dr. Baker"_s, u"Brain"_s, {{u"SRS 20 Gy x 1, left frontal"_s, day(3, 12)}}),
+        plan(u"Evans, Eli"_s, u"Dr. Adams"_s, u"Spine"_s, {{u"SBRT T10 8 Gy x 3"_s, day(3, 17)}}),
     }));
     OpenPlan::Get().SetAutoOutlook(false);
     OpenPlan::Get().SetOutlookStartDate(day(3, 5));
@@ -371,7 +411,9 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.ListBtn(), Qt::LeftButton);
     QCOMPARE(d.PatientDBListBox()->model()->rowCount(), 5);
-    QCOMPARE(d.DayList(2)->model()->rowCount(), 1);
+    QCOMPARE(d.DayList(1)->model()->rowCount(), 1); // Friday 6 March
+    QCOMPARE(d.DayList(2)->model()->rowCount(), 0); // the weekend
+    QCOMPARE(d.DayList(4)->model()->rowCount(), 2); // Monday 9 March
     QVERIFY(!RenderToGallery(&d).isEmpty());
     QTest::mouseClick(d.OKButton(), Qt::LeftButton);
     QVERIFY(!d.isVisible());

@@ -719,10 +719,10 @@ private slots:
 
     mFixture->env().ui.openFileAnswers = {plan};
     QVERIFY(ChooseMenuItem(&w, QStringLiteral("FileOpen")));
-    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260105"));
+    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260302"));
     QVERIFY(!c.isVisible());
     CalendarFixture::Open(w);
-    QVERIFY2(c.PatientNameText()->text().contains(QLatin1String("DEMO-20260105")),
+    QVERIFY2(c.PatientNameText()->text().contains(QLatin1String("DEMO-20260302")),
              qPrintable(c.PatientNameText()->text()));
     QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].include ? gCourse[1].name : u"not included"_s);
     QCOMPARE(c.CourseNameText(), QString::number(gCourseNum + 1) + QStringLiteral(". ") + gCourse[gCourseNum].name);

@@ -1,14 +1,18 @@
 // The shipped user guide holds together: every page reads as well-formed
 // HTML, every link and picture it names is in the guide, nothing is fetched
 // from elsewhere, and every window of the program has its page with a
-// picture of it, linked from the index. A window added to the program
-// without a page fails here until its page is written and listed below.
+// picture of it, linked from the index. Every page says where its subject
+// stops (a "Limits" section), leads back to the contents from its footer, and
+// none says a window is missing: the program has them all. A window added to
+// the program without a page fails here until its page is written and listed
+// below.
 
 #include "userguidepages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -40,6 +44,16 @@ constexpr WindowPage kWindowPages[] = {
 const QStringList kWithoutPage = {QStringLiteral("about"), QStringLiteral("launch"), QStringLiteral("maker"),
                                   QStringLiteral("readme")};
 
+// What a page wrote while a window was still missing; the program has every
+// window now, so none of these may stand.
+const QStringList kMissingWindowPhrases = {QStringLiteral("not part of this version"),
+                                           QStringLiteral("does not have yet"),
+                                           QStringLiteral("when they are available"),
+                                           QStringLiteral("when it is available"),
+                                           QStringLiteral("when they arrive"),
+                                           QStringLiteral("not yet available"),
+                                           QStringLiteral("not available in this version")};
+
 bool IsLocal(const QString &ref) {
   const QUrl url(ref);
   return url.isRelative() && !ref.startsWith(QLatin1String("//")) && !ref.startsWith(QLatin1Char('/'));
@@ -62,8 +76,20 @@ QStringList GuideProblems(const QString &folder, const QStringList &windowFolder
     if (!page.error.isEmpty())
       problems << where + page.error;
     QFile raw(guide.filePath(page.file));
-    if (raw.open(QIODevice::ReadOnly) && raw.readAll().toLower().contains("<script"))
+    const QString text = raw.open(QIODevice::ReadOnly) ? QString::fromUtf8(raw.readAll()) : QString();
+    if (text.contains(QLatin1String("<script"), Qt::CaseInsensitive))
       problems << where + QStringLiteral("a script");
+    const QString flowing = text.simplified();
+    for (const QString &phrase : kMissingWindowPhrases)
+      if (flowing.contains(phrase, Qt::CaseInsensitive))
+        problems << where + QStringLiteral("says a window is missing: \"") + phrase + QLatin1Char('"');
+    static const QRegularExpression limits(QStringLiteral("<h2[^>]*>Limits</h2>"));
+    if (!text.contains(limits))
+      problems << where + QStringLiteral("no Limits section");
+    static const QRegularExpression footer(QStringLiteral("<footer>.*<a href=\"Index\\.htm\">Contents</a>.*</footer>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    if (!text.contains(footer))
+      problems << where + QStringLiteral("no Contents link in its footer");
     for (const QString &link : page.links) {
       if (!IsLocal(link)) {
         problems << where + QStringLiteral("a link outside the guide: ") + link;
@@ -166,7 +192,8 @@ private slots:
     QTest::addColumn<QString>("problem");
     const QByteArray head = "<!DOCTYPE html>\n<html><head><link rel=\"stylesheet\" href=\"guide.css\" /></head>";
     const QByteArray good = head + "<body data-windows=\"ESCWndw\"><img src=\"pictures/ESCWndw.png\" />"
-                                   "<a href=\"Index.htm\">back</a></body></html>";
+                                   "<h2>Limits</h2><p>Few.</p>"
+                                   "<footer><a href=\"Index.htm\">Contents</a></footer></body></html>";
     const QStringList esc{QStringLiteral("esc")};
     QTest::newRow("sound") << good << esc << QString();
     QTest::newRow("missing picture") << QByteArray(good).replace("ESCWndw.png", "ESCWndw-old.png") << esc
@@ -175,6 +202,14 @@ private slots:
                                   << "a link to a missing page: Gone.htm";
     QTest::newRow("missing part") << QByteArray(good).replace("Index.htm", "Index.htm#nowhere") << esc
                                   << "a link to a missing part: Index.htm#nowhere";
+    QTest::newRow("a window said to be missing, across a line break")
+        << QByteArray(good).replace("Few.", "The graphs window is not\npart of this version of the program.") << esc
+        << "ESC.htm: says a window is missing: \"not part of this version\"";
+    QTest::newRow("no limits") << QByteArray(good).replace("<h2>Limits</h2>", "<h2>Remarks</h2>") << esc
+                               << "ESC.htm: no Limits section";
+    QTest::newRow("no way back to the contents")
+        << QByteArray(good).replace("<footer><a href=\"Index.htm\">Contents</a></footer>", "<footer>Qel</footer>")
+        << esc << "ESC.htm: no Contents link in its footer";
     QTest::newRow("picture from the network")
         << QByteArray(good).replace("pictures/ESCWndw.png", "https://example.com/a.png") << esc
         << "a picture outside the guide: https://example.com/a.png";
@@ -193,7 +228,8 @@ private slots:
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Write(dir.filePath(QStringLiteral("Index.htm")),
-          "<!DOCTYPE html>\n<html><body><a href=\"ESC.htm\">ESC</a></body></html>");
+          "<!DOCTYPE html>\n<html><body><a href=\"ESC.htm\">ESC</a><h2>Limits</h2>"
+          "<footer><a href=\"Index.htm\">Contents</a></footer></body></html>");
     Write(dir.filePath(QStringLiteral("ESC.htm")), page);
     Write(dir.filePath(QStringLiteral("guide.css")), "body { color: black; }");
     QImage picture(4, 4, QImage::Format_RGB32);
