@@ -392,7 +392,11 @@ private slots:
     QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
   }
 
+  // Without any database set up, nothing is listed and nothing is said (a
+  // database the program set up and lost is connected again: the layer's
+  // tests).
   void nothingWithoutDatabase() {
+    AppDB().Init();
     gLocalDBConnected = gServerDBConnected = false;
     QList<PatientListRow> rows{PatientListRow()};
     QVERIFY(!QueryPatientList({}, &rows));

@@ -13,6 +13,7 @@
 #include "services/menus.h"
 #include "services/planevents.h"
 #include "services/refresh.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "widgets/bevelbutton.h"
@@ -141,6 +142,15 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
       return;
     BuildPatientDBList();
     UpdateControls();
+  });
+
+  // The database line follows the connection as it is, whoever changed it:
+  // the preferences' reconnection, a request that found it lost and made it
+  // again, a server error that closed it.
+  connect(&AppDatabase::Events(), &DatabaseConnectionEvents::changed, this, [this] {
+    const QString database = DatabaseText();
+    if (!database.isEmpty())
+      SetTextIfChanged(mDatabaseID, database);
   });
 
   MailCenter &mail = MailCenter::Get();
