@@ -11,6 +11,7 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QLocale>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
@@ -281,6 +282,28 @@ private slots:
     // Stored A on the 10th, B on the 10th, C on the 9th.
     QCOMPARE(Describe(rows.at(2)).section(QLatin1Char('['), 1),
              QStringLiteral("2026-03-09 12:00:00 C, 2026-03-10 12:00:00 B, 2026-03-10 12:00:00 A]"));
+  }
+
+  // A stored start that is no date (text on the local file, nothing on the
+  // server) is shown as "?", not as the 1904 origin, and the plan's other
+  // courses keep their dates.
+  void unreadableStartShownAsQuestionMark() {
+    const QString garbage = mBackend == QLatin1String("sqlite")
+                                ? QStringLiteral("UPDATE Patients SET Course1Date = 'soon' WHERE Name = 'Dee'")
+                                : QStringLiteral("UPDATE Patients SET Course1Date = NULL WHERE Name = 'Dee'");
+    QVERIFY(StoreDb()->SQLExecute(garbage));
+    QList<PatientListRow> rows;
+    QVERIFY(QueryPatientList({}, &rows));
+    const auto dee = std::find_if(rows.cbegin(), rows.cend(), [](const PatientListRow &r) { return r.name == u"Dee"; });
+    QVERIFY(dee != rows.cend());
+    QCOMPARE(dee->courses.size(), 3);
+    QStringList cells;
+    for (int c = kFirstCourseColumn; c < kFirstCourseColumn + 3; ++c)
+      cells << PatientListCellText(*dee, c);
+    QCOMPARE(cells.first(), u"? Early"_s);
+    for (const QString &cell : cells)
+      QVERIFY2(!cell.contains(u"1904"_s) && !cell.contains(u"/04"_s), qPrintable(cell));
+    QVERIFY(cells.contains(QLocale::system().toString(QDate(2026, 3, 12), QLocale::ShortFormat) + u" Third"_s));
   }
 
   // A plan found through several of its courses (each course's index finds
