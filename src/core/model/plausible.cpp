@@ -9,6 +9,21 @@ bool IsPlausible(Quantity q, double value) {
   return !r.whole || value == std::trunc(value);
 }
 
+QString NameControlCharacter(const QString &name) {
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u >= 0x20)
+      continue;
+    switch (u) {
+    case u'\n': return QStringLiteral("\\n");
+    case u'\r': return QStringLiteral("\\r");
+    case u'\t': return QStringLiteral("\\t");
+    default: return QStringLiteral("\\x") + QString::number(int(u), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    }
+  }
+  return {};
+}
+
 QString PlausibleRangeMessage(Quantity q) {
   struct Words {
     const char *what;

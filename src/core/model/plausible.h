@@ -106,3 +106,9 @@ QString PlausibleRangeMessage(Quantity q);
 // characters of up to four UTF-8 bytes each fit), and a plan file's text
 // field holds 255 bytes anyway.
 inline constexpr int kMaxNameLength = 255;
+
+// The first control character (U+0000 to U+001F: NUL, tab, line breaks and
+// the rest) of a name, written as "\n", "\r", "\t" or "\xNN" so that a
+// message can show it; empty when there is none. A name never holds one: a
+// file line or a server statement would end or break at it.
+QString NameControlCharacter(const QString &name);

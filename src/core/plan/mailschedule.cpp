@@ -11,6 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
 
 MailTick DecideMailTick(const PrefsClass &prefs, const QelDate &now, bool mailSent, const QelDate &lastRun) {
   MailTick tick;
@@ -47,7 +51,7 @@ bool QueryEmailList(const QString &doctor, const QString &resident, const QStrin
   const QelDate from = today.AtNoon();
   f.byStartDate = true;
   f.firstDay = from.SQLDateText();
-  f.lastDay = from.AddDays(std::max(0, numDays) + 1).AtNoon().SQLDateText();
+  f.lastDay = from.AddDays(std::clamp(numDays, 0, kMaxMailLookAheadDays) + 1).AtNoon().SQLDateText();
   return QueryPatientList(f, rows, QStringLiteral("BuildEmailDBList"));
 }
 
@@ -60,23 +64,49 @@ QString ScheduledMailFile::Path() const {
   return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kScheduledMailFileName));
 }
 
-QelDate ScheduledMailFile::LastRun() const {
-  QFile f(Path());
-  if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
+namespace {
+
+constexpr auto kRunningLine = "running";
+
+QStringList RecordLines(const QString &path) {
+  QFile f(path);
+  if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
     return {};
-  const QStringList lines = SplitLines(QString::fromUtf8(f.read(256)));
+  return SplitLines(QString::fromUtf8(f.read(256)));
+}
+
+bool WriteRecord(const QString &path, const QelDate &when, bool running) {
+  if (path.isEmpty())
+    return false;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QString text = when.SQLText() + QLatin1Char('\r');
+  if (running)
+    text += QLatin1String(kRunningLine) + QLatin1Char('\r');
+  return WriteFileAtomically(path, text.toUtf8());
+}
+
+} // namespace
+
+QelDate ScheduledMailFile::LastRun() const {
+  const QStringList lines = RecordLines(Path());
   QelDate when;
   if (lines.isEmpty() || !QelDate::FromSQLText(lines.first().trimmed(), &when))
     return {};
   return when;
 }
 
-bool ScheduledMailFile::SetLastRun(const QelDate &when) {
-  const QString path = Path();
-  if (path.isEmpty())
-    return false;
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  return WriteFileAtomically(path, (when.SQLText() + QLatin1Char('\r')).toUtf8());
+bool ScheduledMailFile::SetLastRun(const QelDate &when) { return WriteRecord(Path(), when, true); }
+
+bool ScheduledMailFile::LastRunFinished() const {
+  const QStringList lines = RecordLines(Path());
+  return !(lines.size() >= 2 && lines.at(1).trimmed() == QLatin1String(kRunningLine) && LastRun().TotalSeconds() > 0);
+}
+
+bool ScheduledMailFile::SetLastRunFinished() {
+  const QelDate when = LastRun();
+  if (when.TotalSeconds() <= 0)
+    return true;
+  return WriteRecord(Path(), when, false);
 }
 
 ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
@@ -153,10 +183,61 @@ void MailScheduler::Check() {
     MsgBox(QStringLiteral("The day of the scheduled e-mail could not be recorded; it may be sent again after a "
                           "restart today."));
   const ScheduledMailRun run = RunJob(now);
+  FinishRecordWhenSent(run);
   emit scheduledRun(run.lists, run.notices);
 }
 
-ScheduledMailRun MailScheduler::SendNow() { return RunJob(clock()); }
+ScheduledMailRun MailScheduler::SendNow() {
+  const bool interrupted = InterruptedRun().TotalSeconds() > 0;
+  const ScheduledMailRun run = RunJob(clock());
+  if (interrupted)
+    FinishRecordWhenSent(run);
+  return run;
+}
+
+QelDate MailScheduler::InterruptedRun() const {
+  if (!mRecord || mRecord->LastRunFinished())
+    return {};
+  // A run under way in this program is not interrupted.
+  if (mFinishing)
+    return {};
+  return mRecord->LastRun();
+}
+
+QString MailScheduler::InterruptedRunText() const {
+  const QelDate when = InterruptedRun();
+  return when.TotalSeconds() > 0 ? InterruptedRunText(when) : QString();
+}
+
+QString MailScheduler::InterruptedRunText(const QelDate &when) {
+  const QLocale locale = QLocale::system();
+  return QStringLiteral("The scheduled email of ") +
+         locale.toString(QTime(when.Hour(), when.Minute(), when.Second()), QLocale::ShortFormat) +
+         QStringLiteral(" on ") + locale.toString(when.ToQDate(), QLocale::LongFormat) +
+         QStringLiteral(" was interrupted before all of it was sent; \"Send Next Scheduled Mail Now\" sends it.");
+}
+
+void MailScheduler::FinishRecordWhenSent(const ScheduledMailRun &run) {
+  if (!mRecord)
+    return;
+  const auto finish = [this] {
+    QObject::disconnect(mFinishing);
+    mFinishing = {};
+    mRecord->SetLastRunFinished();
+    emit interruptedRunSent();
+  };
+  if (run.lists + run.notices == 0 || !mClient) {
+    finish();
+    return;
+  }
+  // The client's queue running out means the run's messages have left it,
+  // sent or given up (reported through its own signals).
+  QObject::disconnect(mFinishing);
+  mFinishing = connect(mClient, &SmtpClient::finished, this, [this, finish] {
+    if (mClient->Pending() == 0)
+      finish();
+  });
+}
 
 ScheduledMailRun MailScheduler::RunJob(const QelDate &now) {
   return DoScheduledEmail(

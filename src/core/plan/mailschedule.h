@@ -44,24 +44,33 @@ bool MailDue(const QString &mailDays, int weekday);
 bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
                     int numDays, QList<PatientListRow> *rows);
 
-// The moment of the last scheduled run, kept across restarts.
+// The moment of the last scheduled run, kept across restarts, and whether
+// that run finished: a run is recorded as begun before its first mail goes
+// and as finished once its last one has left, so that a program ended in
+// between (killed, a power cut) finds the run unfinished at its next start.
 class ScheduledMailRecord {
 public:
   virtual ~ScheduledMailRecord() = default;
   virtual QelDate LastRun() const = 0; // the 1904 origin when none
+  // Records a run begun at `when`, not yet finished.
   virtual bool SetLastRun(const QelDate &when) = 0;
+  virtual bool LastRunFinished() const { return true; }
+  virtual bool SetLastRunFinished() { return true; }
 };
 
 inline constexpr const char *kScheduledMailFileName = "QelMailSent";
 
-// The record as a one-line text file ("yyyy-MM-dd HH:mm:ss") in the
-// preferences folder.
+// The record as a text file in the preferences folder: the run's moment
+// ("yyyy-MM-dd HH:mm:ss") on its first line and, while the run has not
+// finished, "running" on the second.
 class ScheduledMailFile : public ScheduledMailRecord {
 public:
   // path: the file; empty: kScheduledMailFileName in the preferences folder.
   explicit ScheduledMailFile(const QString &path = {});
   QelDate LastRun() const override;
   bool SetLastRun(const QelDate &when) override;
+  bool LastRunFinished() const override;
+  bool SetLastRunFinished() override;
   QString Path() const;
 
 private:
@@ -106,8 +115,17 @@ public:
   // One look at the schedule.
   void Check();
   // Runs the job now, for the current weekday, whatever the hour, the
-  // preferences and the day's record say, and changes none of them.
+  // preferences and the day's record say, and changes none of them, except
+  // that an interrupted run counts as finished once this one has gone.
   ScheduledMailRun SendNow();
+  // The moment of a scheduled run that was recorded as begun and never
+  // finished (the program ended during it); the 1904 origin when there is
+  // none.
+  QelDate InterruptedRun() const;
+  // The status line's report of such a run; empty when there is none.
+  QString InterruptedRunText() const;
+  // The status line's report of such a run begun at `when`.
+  static QString InterruptedRunText(const QelDate &when);
 
 signals:
   // Each person's list as the job queries it: the patient list shows the
@@ -115,13 +133,19 @@ signals:
   void listQueried(const QList<PatientListRow> &rows);
   // The scheduled job ran (not the menu's): what it handed over.
   void scheduledRun(int lists, int notices);
+  // An interrupted run is now recorded as finished.
+  void interruptedRunSent();
 
 private:
   ScheduledMailRun RunJob(const QelDate &now);
+  // Records the run as finished once the client has sent what it was
+  // handed (at once when it was handed nothing).
+  void FinishRecordWhenSent(const ScheduledMailRun &run);
 
   SmtpClient *mClient;
   ScheduledMailRecord *mRecord;
   QTimer mTimer;
   QelDate mLastAutoDelete;
   bool mAutoDeleted = false;
+  QMetaObject::Connection mFinishing;
 };

@@ -141,8 +141,12 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
     row.emailCC = r.FieldText(emailCC);
     QString title;
     for (const CourseColumnIndexes &c : course)
-      if (IncludedCourse(r, c, &title))
-        row.courses.append({r.FieldDate(c.date).AtNoon(), title, r.FieldBoolean(c.plan)});
+      if (IncludedCourse(r, c, &title)) {
+        // A date the row holds in no form a date is read from (or none at
+        // all) reads as the 1904 origin, which no course starts on.
+        const QelDate start = r.FieldDate(c.date);
+        row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
+      }
     SortCoursesByStart(row.courses);
   });
   // A failed read lists nothing, not the rows read before the failure.
@@ -265,7 +269,9 @@ QString PatientListCellText(const PatientListRow &row, int column) {
   if (i < 0 || i >= row.courses.size())
     return {};
   const PatientListCourse &c = row.courses.at(i);
-  return QLocale::system().toString(c.start.ToQDate(), QLocale::ShortFormat) + QLatin1Char(' ') + c.name;
+  const QString day =
+      c.unreadable ? QStringLiteral("?") : QLocale::system().toString(c.start.ToQDate(), QLocale::ShortFormat);
+  return day + QLatin1Char(' ') + c.name;
 }
 
 double PatientListCellTag(const PatientListRow &row, int column) {

@@ -39,6 +39,7 @@ struct PatientListCourse {
   QelDate start; // at 12:00:00
   QString name;
   bool planComplete = false;
+  bool unreadable = false; // the stored start is no date: shown as "?"
 };
 
 // One stored plan as the patient list shows it.

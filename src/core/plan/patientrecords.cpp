@@ -5,6 +5,9 @@
 #include "platform/uiseam.h"
 #include "state/appdb.h"
 #include "state/globals.h"
+#include "state/prefs.h"
+
+#include <algorithm>
 
 QString PatientRowKey(const PatientListRow &row) { return BuildFileName(row.name, row.id, row.site, row.revision); }
 
@@ -42,7 +45,8 @@ QString AutoDeleteCondition(const QelDate &cutOff, QVariantList *params) {
 QelDate AutoDeleteCutOff(const QelDate &today) {
   if (gPrefs.autoDeleteDays < 1)
     gPrefs.autoDeleteDays = 30;
-  return today.AtNoon().AddDays(-gPrefs.autoDeleteDays).AtNoon();
+  // A typed age beyond any plan's is a century, so that the day stays a day.
+  return today.AtNoon().AddDays(-std::min(gPrefs.autoDeleteDays, kMaxAutoDeleteDays)).AtNoon();
 }
 
 int AutoDeletePatients(const QelDate &today) {

@@ -1,5 +1,6 @@
 #include "plan/patientrows.h"
 
+#include "model/plausible.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/appfolders.h"
@@ -101,16 +102,55 @@ bool WriteTempImage(const QString &fileName, const QByteArray &image) {
 
 bool DoSaveFileImage(const QString &fileName) { return WriteTempImage(fileName, PlanFileImage()); }
 
-void AddPatientToDatabase() {
+bool AddPatientToDatabase() {
   const QelDate now = QelDate::Now();
   const QString name = GetPatientName();
   const QString id = GetPatientID();
   const QString key = BuildFileName(name, id, gPatient.site, gPatient.revision);
+  const QString caller = QStringLiteral("AddPatientToDatabase");
+
+  // The names go into the key and the indexes; one that no database keeps is
+  // refused before anything is sent (the message says the row was not
+  // saved).
+  const std::pair<const char *, const QString *> names[] = {{"Name", &name},           {"ID", &id},
+                                                            {"Site", &gPatient.site},  {"Revision", &gPatient.revision},
+                                                            {"Doctor", &gDoctorName},  {"Resident", &gResidentName},
+                                                            {"Planner", &gPlannerName}};
+  for (const auto &[column, value] : names)
+    if (AppDatabase::RefusedName(caller, QLatin1String(column), *value))
+      return false;
+  // The other texts may hold line breaks (a cc list), but never a NUL,
+  // which ends a statement's text on the server.
+  const std::pair<const char *, const QString *> texts[] = {{"Gender", &gPatient.gender},
+                                                            {"Stage", &gPatient.stage},
+                                                            {"Protocol", &gPatient.protocol},
+                                                            {"Misc", &gPatient.misc},
+                                                            {"EmailCC", &gPatient.emailcc}};
+  for (const auto &[column, value] : texts)
+    if (value->contains(QChar(0)) && AppDatabase::RefusedName(caller, QLatin1String(column), QString(QChar(0))))
+      return false;
+  for (int i = 0; i < kNumCourses; ++i)
+    if (gCourse[i].include &&
+        AppDatabase::RefusedName(caller, QStringLiteral("Course") + QString::number(i + 1) + QStringLiteral("Name"),
+                                 gCourse[i].name))
+      return false;
+
+  // Whatever stopped the save, the user hears that the plan is not stored,
+  // and why: a database that could not be connected again says nothing
+  // else.
+  const auto notSaved = [&key] {
+    QString why = AppDB().LastFailure();
+    if (why.isEmpty())
+      why = QStringLiteral("the database did not take it");
+    MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") + why +
+           QStringLiteral("."));
+    return false;
+  };
 
   QString storedKey;
   bool found = false;
   if (!FindStoredKey(key, &found, &storedKey))
-    return;
+    return notSaved();
 
   DatabaseRecord rec;
   rec.Column(QStringLiteral("Filename"), key);
@@ -147,15 +187,14 @@ void AddPatientToDatabase() {
   // Delete and insert commit together; on any failure the layer rolls back
   // and the old row stays.
   if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
-    return;
+    return notSaved();
   if (found && !AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {storedKey}))
-    return;
-  if (!AppDB().MyInsertRecord(QStringLiteral("Patients"), rec)) {
-    AppDB().MySQLExecute(QStringLiteral("rollback"));
-    return;
-  }
+    return notSaved();
+  if (!AppDB().MyInsertRecord(QStringLiteral("Patients"), rec))
+    return notSaved();
   if (!AppDB().MySQLCommit())
-    AppDB().MySQLExecute(QStringLiteral("rollback"));
+    return notSaved();
+  return true;
 }
 
 QString GetPatientFromDatabase(const QString &key) {

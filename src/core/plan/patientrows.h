@@ -7,8 +7,9 @@
 
 // Replaces the plan's row (found by its key, letter case ignored) with a new
 // one; delete and insert are one transaction, so a failed insert keeps the old
-// row.
-void AddPatientToDatabase();
+// row. True when the row is stored; otherwise the user has been told that
+// the plan was not saved, and why.
+bool AddPatientToDatabase();
 // Writes the plan as fileName in the application folder. True when written.
 bool DoSaveFileImage(const QString &fileName);
 // Writes the stored images of the row with this key into the patients folder

@@ -573,8 +573,32 @@ bool LoadFile(BinaryReader *in) {
   const std::vector<PlanField> fields = HeadFields(&courseCount);
   const PlanSnapshot before = TakeSnapshot(fields);
   const ReadOutcome outcome = ReadPlan(*in, fields, courseCount);
-  if (outcome == ReadOutcome::Ok)
-    return true;
+  if (outcome == ReadOutcome::Ok) {
+    // A name that holds a control character could never be saved to the
+    // database or listed on one line: the plan is refused whole, as the
+    // planning window refuses such a name typed in.
+    QString refused;
+    const auto check = [&refused](const QString &what, const QString &value) {
+      if (const QString control = NameControlCharacter(value); !control.isEmpty() && refused.isEmpty())
+        refused = what + QStringLiteral(" holds a control character (") + control + QLatin1Char(')');
+    };
+    check(QStringLiteral("the patient name"), gPatient.name);
+    check(QStringLiteral("the patient ID"), gPatient.ID);
+    check(QStringLiteral("the site"), gPatient.site);
+    check(QStringLiteral("the revision"), gPatient.revision);
+    check(QStringLiteral("the doctor"), gDoctorName);
+    check(QStringLiteral("the resident"), gResidentName);
+    check(QStringLiteral("the planner"), gPlannerName);
+    for (const RegimenClass &c : gCourse)
+      check(QStringLiteral("a course name"), c.name);
+    if (refused.isEmpty())
+      return true;
+    RestoreSnapshot(fields, before);
+    Beep();
+    MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
+           QStringLiteral(", which no name may hold."));
+    return false;
+  }
   RestoreSnapshot(fields, before);
   Beep();
   MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));

@@ -296,6 +296,14 @@ void QelDatabase::Close() {
 
 bool QelDatabase::IsOpen() const { return QSqlDatabase::database(mConnectionName, false).isOpen(); }
 
+bool QelDatabase::Answers() {
+  QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
+  if (!db.isOpen())
+    return false;
+  QSqlQuery probe(db);
+  return probe.exec(QStringLiteral("SELECT 1")) && probe.next();
+}
+
 bool QelDatabase::DataError() const {
   if (!mError || mErrorCode.size() != 5 || !IsOpen())
     return false;

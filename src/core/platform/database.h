@@ -163,6 +163,12 @@ public:
   virtual QString NoCaseEquals(const QString &column) const = 0;
   virtual QString NoCaseIndexExpression(const QString &column) const = 0;
 
+  // Whether the session still answers: a plain "SELECT 1" on it, which
+  // leaves the last statement's error as it was. A server that ended the
+  // session (a restart, a dropped network) shows only here, since the
+  // driver keeps calling a lost connection open.
+  bool Answers();
+
   bool Error() const { return mError; }
   // The last statement failed on its data, not on the connection: the
   // server refused a value (SQLSTATE class 22, data exception), a key or

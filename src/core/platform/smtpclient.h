@@ -23,7 +23,9 @@ struct SmtpServer {
   // authority); empty: the system's. The server's certificate is always
   // checked.
   QString caFile;
-  // Connecting, and any pause of the server's, longer than this fails.
+  // Connecting, any answer of the server's and any stall of the upload
+  // longer than this fails, and so does a message that takes four times
+  // this in all.
   std::chrono::seconds timeOut{30};
 
   friend bool operator==(const SmtpServer &, const SmtpServer &) = default;

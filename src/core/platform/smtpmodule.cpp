@@ -6,10 +6,15 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QUuid>
+#include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
 
 namespace {
+
+// How many of the server's waits a whole message may take: connecting,
+// TLS, the login, the envelope and the data each wait on the server once.
+constexpr long kWholeMessageWaits = 4;
 
 bool IsAsciiText(const QString &text) {
   for (QChar c : text)
@@ -145,9 +150,16 @@ SmtpOutcome CurlTransport::Send(const SmtpServer &server, const MailMessage &m, 
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.timeOut.count()));
+  // One setting bounds every wait: connecting, each answer of the server
+  // (a server that greets and then says nothing would otherwise hold the
+  // send for libcurl's own two minutes), a stalled upload, and the whole
+  // message, which may take a few of those waits in a row.
+  const long waitSeconds = std::max<long>(1, long(server.timeOut.count()));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, waitSeconds);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, waitSeconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(server.timeOut.count()));
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, waitSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, kWholeMessageWaits * waitSeconds);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   const QByteArray caFile = server.caFile.toLocal8Bit();

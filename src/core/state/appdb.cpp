@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -295,19 +296,115 @@ bool AppDatabase::ConnectToLocalDatabase() {
   return true;
 }
 
-QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused) {
+DatabaseConnectionEvents &AppDatabase::Events() {
+  static DatabaseConnectionEvents events;
+  return events;
+}
+
+void AppDatabase::ConnectionMayHaveChanged() {
+  const QString state = QStringList{QString::number(gPrefs.databaseLocation),
+                                    gLocalDBConnected ? QStringLiteral("1") : QStringLiteral("0"),
+                                    gServerDBConnected ? QStringLiteral("1") : QStringLiteral("0"),
+                                    gConnectionID,
+                                    gConnectionAddress,
+                                    gConnectionUsername}
+                            .join(QLatin1Char('\n'));
+  if (state == mToldState)
+    return;
+  mToldState = state;
+  emit Events().changed();
+}
+
+namespace {
+
+QString NotConnectedText(int location) {
+  return location == 1 ? QStringLiteral("the SQL server is not connected, and connecting to it again failed")
+                       : QStringLiteral("the local database file is not open, and opening it again failed");
+}
+
+} // namespace
+
+void AppDatabase::ReconnectChosen() {
+  // A failed connection leaves its object in place, so that the next action
+  // tries again.
+  if (gPrefs.databaseLocation == 1) {
+    // Whatever the old session was, it is gone: its object goes with it.
+    myRemoteDB.reset();
+    gConnectionID.clear();
+    gServerDBConnected = ConnectToRemoteDatabase();
+    if (!gServerDBConnected)
+      gConnectionID.clear();
+  } else {
+    if (myLocalDB)
+      myLocalDB->Close();
+    myLocalDB.reset();
+    gLocalDBConnected = ConnectToLocalDatabase();
+  }
+  const bool connected = gPrefs.databaseLocation == 1 ? gServerDBConnected : gLocalDBConnected;
+  if (!connected) {
+    // One try per turn of the event loop: the requests that follow at once
+    // (a list after a save, the outlook after the list) would each wait the
+    // time-out again for the same answer.
+    mReconnectHeld = true;
+    QTimer::singleShot(0, &Events(), [this] { mReconnectHeld = false; });
+  }
+  ConnectionMayHaveChanged();
+}
+
+QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused, bool mayReconnect) {
   *refused = false;
-  switch (gPrefs.databaseLocation) {
-  case 0: return gLocalDBConnected && myLocalDB ? myLocalDB.get() : nullptr;
-  case 1: return gServerDBConnected && myRemoteDB ? myRemoteDB.get() : nullptr;
-  default:
+  mLastFailure.clear();
+  const int location = gPrefs.databaseLocation;
+  const auto connected = [location, this]() -> QelDatabase * {
+    if (location == 1)
+      return gServerDBConnected && myRemoteDB ? myRemoteDB.get() : nullptr;
+    return gLocalDBConnected && myLocalDB ? myLocalDB.get() : nullptr;
+  };
+  if (location != 0 && location != 1) {
     MsgBox(operation + QStringLiteral(" error: database location constant not recognized"));
+    mLastFailure = QStringLiteral("the database location setting is not recognized");
     *refused = true;
     return nullptr;
   }
+  QelDatabase *db = connected();
+  // Only a database the program has set up (at start-up, in the
+  // preferences) is connected again; none is opened that it never chose.
+  const bool setUp = location == 1 ? myRemoteDB != nullptr : myLocalDB != nullptr;
+  if (!db && setUp && mayReconnect && !mReconnectHeld) {
+    ReconnectChosen();
+    db = connected();
+  }
+  if (!db)
+    mLastFailure = setUp ? NotConnectedText(location) : QStringLiteral("no database is connected");
+  return db;
+}
+
+bool AppDatabase::RevivedAfterLoss(QelDatabase **db) {
+  QelDatabase *failed = *db;
+  if (!failed->IsRemote() || failed->DataError() || failed->InTransaction() || gPrefs.databaseLocation != 1 ||
+      failed->Answers())
+    return false;
+  const QString lost = failed->ErrorMessage();
+  if (mReconnectHeld) {
+    gConnectionID.clear();
+    gServerDBConnected = false;
+    ConnectionMayHaveChanged();
+  } else {
+    ReconnectChosen(); // drops the lost session's object
+  }
+  if (!gServerDBConnected || !myRemoteDB) {
+    mLastFailure = QStringLiteral("the connection to the SQL server was lost (") + lost +
+                   QStringLiteral("), and connecting to it again failed");
+    *db = nullptr;
+    return false;
+  }
+  *db = myRemoteDB.get();
+  return true;
 }
 
 bool AppDatabase::Failed(QelDatabase *db, const QString &operation) {
+  mLastFailure =
+      QStringLiteral("the database reported an error (") + db->ErrorCode() + QStringLiteral("): ") + db->ErrorMessage();
   // The open transaction goes with the failure, so that the caller's next
   // "begin transaction" starts afresh.
   if (db->IsRemote())
@@ -325,8 +422,16 @@ bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std
   if (!db)
     return false;
   std::unique_ptr<RecordSet> result = db->SQLSelect(sql, params);
-  if (!result || db->Error())
-    return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  if (!result || db->Error()) {
+    if (!RevivedAfterLoss(&db)) {
+      if (!db)
+        return false;
+      return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+    }
+    result = db->SQLSelect(sql, params);
+    if (!result || db->Error())
+      return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  }
   rs = std::move(result);
   return true;
 }
@@ -337,8 +442,21 @@ bool AppDatabase::MySQLSelectEach(const QString &callerName, const QString &sql,
   QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
   if (!db)
     return false;
-  if (!db->SQLSelectEach(sql, params, onRow))
-    return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  bool handedOver = false;
+  const auto counted = [&](const SelectRow &row) {
+    handedOver = true;
+    onRow(row);
+  };
+  if (!db->SQLSelectEach(sql, params, counted)) {
+    // Rows already handed over are not handed over twice.
+    if (handedOver || !RevivedAfterLoss(&db)) {
+      if (!db)
+        return false;
+      return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+    }
+    if (!db->SQLSelectEach(sql, params, counted))
+      return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
+  }
   return true;
 }
 
@@ -347,14 +465,21 @@ bool AppDatabase::MySQLExecute(const QString &sql, const QVariantList &params) {
   QelDatabase *db = Chosen(QStringLiteral("MySQLExecute"), &refused);
   if (!db)
     return false;
-  if (!db->SQLExecute(sql, params))
-    return Failed(db, QStringLiteral("MySQLExecute"));
+  if (!db->SQLExecute(sql, params)) {
+    if (!RevivedAfterLoss(&db)) {
+      if (!db)
+        return false;
+      return Failed(db, QStringLiteral("MySQLExecute"));
+    }
+    if (!db->SQLExecute(sql, params))
+      return Failed(db, QStringLiteral("MySQLExecute"));
+  }
   return true;
 }
 
 bool AppDatabase::MySQLCommit() {
   bool refused = false;
-  QelDatabase *db = Chosen(QStringLiteral("MySQLCommit"), &refused);
+  QelDatabase *db = Chosen(QStringLiteral("MySQLCommit"), &refused, false);
   if (!db)
     return false;
   if (!db->Commit())
@@ -394,29 +519,56 @@ void AppDatabase::DisplayRemoteDatabaseError(const QString &operation, bool roll
 }
 
 bool AppDatabase::RefusedName(const QString &operation, const QString &column, const QString &value) {
+  if (const QString control = NameControlCharacter(value); !control.isEmpty()) {
+    MsgBox(operation + QStringLiteral(": the ") + column + QStringLiteral(" holds a control character (") + control +
+           QStringLiteral("), which no name may hold; the row was not saved."));
+    Instance().mLastFailure =
+        QStringLiteral("the ") + column + QStringLiteral(" holds a control character (") + control + QLatin1Char(')');
+    return true;
+  }
   if (value.size() <= kMaxNameLength)
     return false;
   MsgBox(operation + QStringLiteral(": the ") + column + QStringLiteral(" is longer than ") +
          QString::number(kMaxNameLength) +
          QStringLiteral(" characters, more than a database keeps; the row was not "
                         "saved."));
+  Instance().mLastFailure = QStringLiteral("the ") + column + QStringLiteral(" is longer than ") +
+                            QString::number(kMaxNameLength) + QStringLiteral(" characters");
   return true;
 }
 
 bool AppDatabase::MyInsertRecord(const QString &table, const DatabaseRecord &record) {
+  // Checked before anything is sent, also before a reconnection.
+  for (const char *column : {"Filename", "Name", "ID", "Site", "Revision", "Doctor", "Resident", "Planner"}) {
+    const QString name = QLatin1String(column);
+    const QString value = record.Value(name).toString();
+    // The key joins the others and may be longer than any one of them.
+    if (name == QLatin1String("Filename")
+            ? !NameControlCharacter(value).isEmpty() && RefusedName(QStringLiteral("MyInsertRecord"), name, value)
+            : RefusedName(QStringLiteral("MyInsertRecord"), name, value)) {
+      // The caller's transaction ends here, on the connection it began on.
+      QelDatabase *open = gPrefs.databaseLocation == 1 ? static_cast<QelDatabase *>(myRemoteDB.get())
+                                                       : static_cast<QelDatabase *>(myLocalDB.get());
+      if (open && open->InTransaction())
+        open->Rollback();
+      return false;
+    }
+  }
   bool refused = false;
   QelDatabase *db = Chosen(QStringLiteral("MyInsertRecord"), &refused);
   if (!db)
     return false;
-  for (const char *column : {"Name", "Doctor", "Resident", "Planner"}) {
-    const QString name = QLatin1String(column);
-    if (RefusedName(QStringLiteral("MyInsertRecord"), name, record.Value(name).toString()))
-      return false;
-  }
   // A name that is none of the four tables reaches the database as no name,
   // which it refuses.
-  if (!db->InsertRecord(CanonicalTableName(table), record))
-    return Failed(db, QStringLiteral("MyInsertRecord"));
+  if (!db->InsertRecord(CanonicalTableName(table), record)) {
+    if (!RevivedAfterLoss(&db)) {
+      if (!db)
+        return false;
+      return Failed(db, QStringLiteral("MyInsertRecord"));
+    }
+    if (!db->InsertRecord(CanonicalTableName(table), record))
+      return Failed(db, QStringLiteral("MyInsertRecord"));
+  }
   return true;
 }
 
@@ -559,6 +711,7 @@ void AppDatabase::HandleRemoteDatabaseError(const QString & /*operation*/) {
     }
   }
   gServerDBConnected = false;
+  ConnectionMayHaveChanged();
 }
 
 void AppDatabase::CloseConnections() {
@@ -573,6 +726,13 @@ void AppDatabase::CloseConnections() {
 }
 
 AppDatabase::Reconnected AppDatabase::Reconnect() {
+  mReconnectHeld = false;
+  const Reconnected result = ReconnectNow();
+  ConnectionMayHaveChanged();
+  return result;
+}
+
+AppDatabase::Reconnected AppDatabase::ReconnectNow() {
   if (myLocalDB) {
     myLocalDB->Close();
     myLocalDB.reset();

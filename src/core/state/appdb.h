@@ -2,11 +2,22 @@
 
 #include "platform/database.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
+
+// Told whenever the connection as the program sees it changes (the
+// location in use, its connected flag, this client's session on the server),
+// whoever changed it: a reconnection from the preferences, a request that
+// found the connection lost, a server error that closed it.
+class DatabaseConnectionEvents : public QObject {
+  Q_OBJECT
+signals:
+  void changed();
+};
 
 // The application's database layer: the connection to the local file or to
 // the server, the creation of the four tables, and the four requests every
@@ -52,6 +63,16 @@ public:
   static QString CreateSQLPatientsTableMessage(const QString &table);
   static QString CreateSQLNamesTableMessage(const QString &table);
   void HandleRemoteDatabaseError(const QString &operation);
+
+  // Why the last request that gave false failed, in words that finish the
+  // sentence "... was not saved: " (the database's own message when it
+  // reported an error); empty after a request that went through.
+  QString LastFailure() const { return mLastFailure; }
+
+  // The connection's notices; ConnectionMayHaveChanged tells them when the
+  // state differs from what they last heard.
+  static DatabaseConnectionEvents &Events();
+  void ConnectionMayHaveChanged();
 
   // The indexes the patient lists and the row writer search by: the names of
   // patient, doctor, resident and planner, each included course's date, and
@@ -110,7 +131,18 @@ public:
 
 private:
   AppDatabase();
-  QelDatabase *Chosen(const QString &operation, bool *refused);
+  // The database the request goes to. One that the program set up and that
+  // is not connected (lost, closed after an error, never reached) is
+  // connected again once, with the settings in force, unless the request is
+  // a commit (whose transaction went with the connection) or a connection
+  // failed already since the event loop last ran.
+  QelDatabase *Chosen(const QString &operation, bool *refused, bool mayReconnect = true);
+  void ReconnectChosen();
+  Reconnected ReconnectNow();
+  // After a statement on the server failed while no transaction was open:
+  // true when the session was found lost and a new one is open, so that
+  // the statement can be sent once more; the new database in *db.
+  bool RevivedAfterLoss(QelDatabase **db);
   void ShowLaunch(const QString &message);
   bool Failed(QelDatabase *db, const QString &operation);
   // The local file gPrefs names, or the default one in the application's
@@ -118,6 +150,9 @@ private:
   static QString LocalDatabaseFile();
 
   std::shared_ptr<SQLiteDatabase> mOpenedAhead;
+  QString mLastFailure;
+  bool mReconnectHeld = false;
+  QString mToldState;
 };
 
 inline AppDatabase &AppDB() { return AppDatabase::Instance(); }

@@ -66,6 +66,7 @@ bool PersonsListClass::ReadLines(const QStringList &lines) {
     // told which line to mend.
     qsizetype i = 1;
     QList<qsizetype> tooLong;
+    QList<qsizetype> withControl;
     do {
       const QString line = i < lines.size() ? lines.at(i) : QString();
       ++i;
@@ -74,17 +75,29 @@ bool PersonsListClass::ReadLines(const QStringList &lines) {
       std::shared_ptr<PersonClass> person = PersonFromLine(line);
       if (person->name.size() > kMaxNameLength)
         tooLong.append(i - 1);
+      else if (!NameControlCharacter(person->name).isEmpty())
+        withControl.append(i - 1);
       else
         persons.append(std::move(person));
     } while (i < lines.size());
-    if (!tooLong.isEmpty()) {
+    const auto lineNumbers = [](const QList<qsizetype> &indexes) {
       QStringList numbers;
-      for (qsizetype n : tooLong)
+      for (qsizetype n : indexes)
         numbers.append(QString::number(n + 1));
+      return numbers.join(QStringLiteral(", "));
+    };
+    if (!tooLong.isEmpty()) {
       MsgBox(QStringLiteral("The Qel names file holds a name longer than %1 characters (line %2); no database can "
                             "keep it, so the line was left out.")
                  .arg(kMaxNameLength)
-                 .arg(numbers.join(QStringLiteral(", "))));
+                 .arg(lineNumbers(tooLong)));
+    }
+    // A NUL or another control character in a name would end or break the
+    // statement that stores a plan naming it.
+    if (!withControl.isEmpty()) {
+      MsgBox(QStringLiteral("The Qel names file holds a name with a control character (line %1); no name may hold "
+                            "one, so the line was left out.")
+                 .arg(lineNumbers(withControl)));
     }
     result = true;
   }
@@ -140,6 +153,17 @@ bool PersonsListClass::Save(const QString &fileName, bool useTable, const QStrin
   const QString folder = StaffFolder();
   if (!QFileInfo(folder).isDir() || !AppFolders::IsPlainFileName(fileName))
     return false;
+  // A line break in a name would split its line in two, and the file would
+  // no longer read back as it was written.
+  for (const auto &p : persons) {
+    if (!p)
+      continue;
+    if (const QString control = NameControlCharacter(p->name); !control.isEmpty()) {
+      MsgBox(fileName + QStringLiteral(": a name holds a control character (") + control +
+             QStringLiteral("), which no name may hold; the list was not saved."));
+      return false;
+    }
+  }
   QStringList lines;
   Write(lines);
   return WriteTextFileCR(folder + QLatin1Char('/') + fileName, lines);

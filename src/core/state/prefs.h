@@ -20,6 +20,13 @@ inline constexpr const char *kDefaultSmtpServer = "localhost";
 // The database server's own port, used while the host names none.
 inline constexpr const char *kDefaultDatabasePort = "5432";
 
+// The bounds of the preferences' numbers, as the preferences window offers
+// them: the scheduled e-mail's look-ahead in days, the age of plans deleted
+// automatically (a century), the version check's time-out in seconds.
+inline constexpr qint32 kMaxMailLookAheadDays = 14;
+inline constexpr qint32 kMaxAutoDeleteDays = 36500;
+inline constexpr qint32 kMaxUpdatesTimeout = 1000000;
+
 // The site settings of one installation. gPrefs is the one live object; the
 // preferences window keeps a second one as its Cancel snapshot.
 class PrefsClass {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -138,15 +139,20 @@ void PrefsClass::Read(BinaryReader &in) {
   s.Copy(*this);
   s.version = in.ReadInt32();
   s.databaseLocation = in.ReadInt32();
-  s.emailTime = in.ReadInt32();
-  s.numDays = in.ReadInt32();
-  s.autoDeleteDays = in.ReadInt32();
-  s.TxDaysPerWk = in.ReadInt32();
-  if (s.TxDaysPerWk < 1)
-    s.TxDaysPerWk = 5;
-  s.updatesTimeout = in.ReadInt32();
-  if (s.updatesTimeout < 1)
-    s.updatesTimeout = 30;
+  // Every number is bounded as it is read, as a plan's values are: a value
+  // the preferences window could never have written (a damaged or
+  // hand-made file) takes its default, so that nothing computed from it
+  // overflows.
+  const PrefsClass defaults;
+  const auto bounded = [](qint32 value, qint32 low, qint32 high, qint32 otherwise) {
+    return value >= low && value <= high ? value : otherwise;
+  };
+  s.emailTime = bounded(in.ReadInt32(), 0, 23, defaults.emailTime);
+  s.numDays = bounded(in.ReadInt32(), 0, kMaxMailLookAheadDays, defaults.numDays);
+  // Below 1 stays as it is: the automatic deletion makes it 30 when it runs.
+  s.autoDeleteDays = std::min(in.ReadInt32(), kMaxAutoDeleteDays);
+  s.TxDaysPerWk = bounded(in.ReadInt32(), 1, 7, defaults.TxDaysPerWk);
+  s.updatesTimeout = bounded(in.ReadInt32(), 1, kMaxUpdatesTimeout, defaults.updatesTimeout);
   in.ReadInt32();
   if (s.version > 109) {
     for (int i = 0; i < 16; ++i)

@@ -128,9 +128,8 @@ bool DeleteStaffPerson(const QString &tableName, const QString &name) {
     return false;
   if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
     return false;
-  if (!AppDB().MySQLExecute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Name = ?"), {name})) {
-    AppDB().MySQLExecute(QStringLiteral("rollback"));
+  // A failed delete has been rolled back by the layer.
+  if (!AppDB().MySQLExecute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Name = ?"), {name}))
     return false;
-  }
   return AppDB().MySQLCommit();
 }

@@ -262,7 +262,8 @@ void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, cons
       continue;
     const QString kind = QString::fromLatin1(p.kind);
     const QString all = QStringLiteral("All ") + kind + QStringLiteral("s");
-    const bool everybody = p.name == all;
+    // The filter's "all" word, typed in any case, names everybody.
+    const bool everybody = p.name.compare(all, Qt::CaseInsensitive) == 0;
     const bool wants = everybody || (wantsEmail && wantsEmail(kind, p.name));
     if (wants) {
       const QString recipient = everybody ? all : kind + QLatin1Char(' ') + p.name;

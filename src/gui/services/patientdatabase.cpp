@@ -16,6 +16,15 @@ void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today)
   endResetModel();
 }
 
+void PatientListModel::SetToday(const QelDate &today) {
+  const QelDate noon = today.AtNoon();
+  if (noon == mToday)
+    return;
+  mToday = noon;
+  if (!mRows.isEmpty())
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
 
 int PatientListModel::columnCount(const QModelIndex &parent) const {

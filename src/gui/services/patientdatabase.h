@@ -33,6 +33,9 @@ public:
   // Replaces every row; the day colours count from today (at noon).
   void SetRows(QList<PatientListRow> rows, const QelDate &today = QelDate::Today());
   void Clear() { SetRows({}); }
+  // Counts the day colours from another day (a list left open past
+  // midnight): the rows stay, their colours are painted anew.
+  void SetToday(const QelDate &today);
   const QList<PatientListRow> &Rows() const { return mRows; }
   const QelDate &Today() const { return mToday; }
 

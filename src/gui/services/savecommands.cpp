@@ -41,6 +41,8 @@ void SavePatientToDatabase() {
   // A cancelled local save does not stop the database save.
   if (gPrefs.saveLocalPatient)
     DoSave();
-  AddPatientToDatabase();
-  OpenPlan::Get().NoteSavedToDatabase();
+  // A plan that was not stored has been reported; the lists have nothing
+  // new to show.
+  if (AddPatientToDatabase())
+    OpenPlan::Get().NoteSavedToDatabase();
 }

@@ -20,5 +20,6 @@ SaveOutcome DoSaveAs();
 SaveOutcome DoSaveQelFile(const QString &suggestedName);
 
 // The "Save to Database" buttons: the optional local save (a cancelled one
-// does not stop the row), then the row.
+// does not stop the row), then the row; a row that could not be stored is
+// reported, every time.
 void SavePatientToDatabase();

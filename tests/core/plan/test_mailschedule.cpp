@@ -12,6 +12,7 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <optional>
 
@@ -247,6 +248,8 @@ private slots:
       scheduler.Check();
       QCOMPARE(runs.size(), 1);
       QVERIFY(rec.WaitFinished());
+      QVERIFY(record.LastRunFinished());
+      QCOMPARE(scheduler.InterruptedRun(), QelDate());
     }
     // A restart within the hour: a new scheduler over the same record.
     gMailSent = false;
@@ -288,6 +291,60 @@ private slots:
     QVERIFY(mails.at(2).html.contains(u"<FONT COLOR=#008000"_s));
     QCOMPARE(rec.report.Matching(u"messageSent"_s).size(), 4);
     QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // The program ends while the day's run is going out (the scheduler gone
+  // before the client's queue ran out): the next start finds the run begun
+  // and unfinished, sends nothing of its own accord within the hour, and
+  // "send now" sends it, after which the run counts as finished.
+  void interruptedRunFoundAtTheNextStart() {
+    QEL_REQUIRE_MAIL_SERVERS(servers);
+    ClearSpool(*servers);
+    gPrefs.databaseLocation = 0;
+    AppDB().Init();
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    gLocalDBConnected = true;
+    QVERIFY(StoreRow(Row(u"Ann"_s, u"Dr. A"_s, true, QString(), {{D(3, 10), u"Main"_s, false}})));
+    gPrefs.emailEnable = true;
+    gPrefs.emailTime = 4;
+    gPrefs.smtpServer = servers->host;
+    gPrefs.smtpPort = QString::number(servers->plainPort);
+    gPrefs.emailFromAddress = u"qel@clinic.example"_s;
+    gDoctors.persons = {MakePerson(u"Dr. A"_s, true, u"2"_s, u"a@clinic.example"_s)};
+    SmtpClient client;
+    ClientRecorder rec(client);
+    ScheduledMailFile record;
+    QelDate now = D(3, 9, 4, 3);
+    {
+      MailScheduler scheduler(&client, &record);
+      scheduler.clock = [&now] { return now; };
+      scheduler.Check();
+      QCOMPARE(record.LastRun(), now);
+      QVERIFY(!record.LastRunFinished());              // its mail still on the way
+      QCOMPARE(scheduler.InterruptedRun(), QelDate()); // under way, not interrupted
+    }
+    QVERIFY(rec.WaitFinished());
+    QVERIFY(!record.LastRunFinished());
+
+    gMailSent = false;
+    now = D(3, 9, 4, 30);
+    MailScheduler scheduler(&client, &record);
+    scheduler.clock = [&now] { return now; };
+    QCOMPARE(scheduler.InterruptedRun(), D(3, 9, 4, 3));
+    QVERIFY(scheduler.InterruptedRunText().contains(u"was interrupted"_s));
+    QSignalSpy sent(&scheduler, &MailScheduler::interruptedRunSent);
+    QSignalSpy runs(&scheduler, &MailScheduler::scheduledRun);
+    scheduler.Check();
+    QCOMPARE(runs.size(), 0);
+    QCOMPARE(ReceivedMails(*servers).size(), 1);
+
+    QCOMPARE(scheduler.SendNow().lists, 1);
+    QVERIFY(rec.WaitFinished());
+    QTRY_COMPARE(sent.size(), 1);
+    QVERIFY(record.LastRunFinished());
+    QCOMPARE(scheduler.InterruptedRun(), QelDate());
+    QCOMPARE(scheduler.InterruptedRunText(), QString());
+    QCOMPARE(ReceivedMails(*servers).size(), 2);
   }
 
   // The menu's "send now" runs whatever the hour and the record, and changes

@@ -11,6 +11,7 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QLocale>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
@@ -283,6 +284,28 @@ private slots:
              QStringLiteral("2026-03-09 12:00:00 C, 2026-03-10 12:00:00 B, 2026-03-10 12:00:00 A]"));
   }
 
+  // A stored start that is no date (text on the local file, nothing on the
+  // server) is shown as "?", not as the 1904 origin, and the plan's other
+  // courses keep their dates.
+  void unreadableStartShownAsQuestionMark() {
+    const QString garbage = mBackend == QLatin1String("sqlite")
+                                ? QStringLiteral("UPDATE Patients SET Course1Date = 'soon' WHERE Name = 'Dee'")
+                                : QStringLiteral("UPDATE Patients SET Course1Date = NULL WHERE Name = 'Dee'");
+    QVERIFY(StoreDb()->SQLExecute(garbage));
+    QList<PatientListRow> rows;
+    QVERIFY(QueryPatientList({}, &rows));
+    const auto dee = std::find_if(rows.cbegin(), rows.cend(), [](const PatientListRow &r) { return r.name == u"Dee"; });
+    QVERIFY(dee != rows.cend());
+    QCOMPARE(dee->courses.size(), 3);
+    QStringList cells;
+    for (int c = kFirstCourseColumn; c < kFirstCourseColumn + 3; ++c)
+      cells << PatientListCellText(*dee, c);
+    QCOMPARE(cells.first(), u"? Early"_s);
+    for (const QString &cell : cells)
+      QVERIFY2(!cell.contains(u"1904"_s) && !cell.contains(u"/04"_s), qPrintable(cell));
+    QVERIFY(cells.contains(QLocale::system().toString(QDate(2026, 3, 12), QLocale::ShortFormat) + u" Third"_s));
+  }
+
   // A plan found through several of its courses (each course's index finds
   // it once) is listed once, with all its included courses in the list's
   // order, also where the window's edges cut through its courses.
@@ -392,7 +415,11 @@ private slots:
     QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
   }
 
+  // Without any database set up, nothing is listed and nothing is said (a
+  // database the program set up and lost is connected again: the layer's
+  // tests).
   void nothingWithoutDatabase() {
+    AppDB().Init();
     gLocalDBConnected = gServerDBConnected = false;
     QList<PatientListRow> rows{PatientListRow()};
     QVERIFY(!QueryPatientList({}, &rows));

@@ -297,7 +297,11 @@ private slots:
     QCOMPARE(env->ui.messages, QStringList{u"Could not get Nobody_1_Lung.qel from database"_s});
   }
 
+  // Without any database set up, nothing is done and nothing is said (a
+  // database the program set up and lost is connected again: the layer's
+  // tests).
   void nothingWithoutDatabase() {
+    AppDB().Init();
     gLocalDBConnected = gServerDBConnected = false;
     QVERIFY(!DeletePatientRecord(u"Ada_1_Lung.qel"_s));
     gPrefs.autoDelete = true;

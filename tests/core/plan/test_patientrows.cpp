@@ -286,10 +286,16 @@ private slots:
     AddPatientToDatabase();
     QVERIFY(env->ui.messages.isEmpty());
     gDoctorName = QStringLiteral("Boom");
-    AddPatientToDatabase();
-    // The layer's own message; the server connection is closed after it.
-    QCOMPARE(env->ui.messages.size(), Backend() == u"postgres" ? 2 : 1);
+    QVERIFY(!AddPatientToDatabase());
+    // The layer's own message (the server connection is closed after it),
+    // then that the plan was not saved, and why.
+    QCOMPARE(env->ui.messages.size(), Backend() == u"postgres" ? 3 : 2);
     QVERIFY(env->ui.messages[0].contains(QStringLiteral("MyInsertRecord")));
+    QVERIFY2(env->ui.messages.last().startsWith(
+                 QStringLiteral("The plan O'Neil_7_Lung.qel was not saved to the database: the database reported an "
+                                "error (")) &&
+                 env->ui.messages.last().contains(QStringLiteral("refused by test")),
+             qPrintable(env->ui.messages.last()));
 
     // A server error closes the connection; look again on a new one.
     if (Backend() == u"postgres")
@@ -321,11 +327,19 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  // Without a database nothing is written, and a save says so every time.
   void withoutConnectionNothingIsWritten() {
     AppDB().Init();
     gLocalDBConnected = false;
     gServerDBConnected = false;
-    AddPatientToDatabase();
+    MakeONeilPlan();
+    for (int save = 1; save <= 2; ++save) {
+      QVERIFY(!AddPatientToDatabase());
+      QCOMPARE(env->ui.messages.size(), save);
+      QCOMPARE(env->ui.messages.last(),
+               QStringLiteral("The plan O'Neil_7_Lung.qel was not saved to the database: no database is connected."));
+    }
+    env->ui.Clear();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("Unknown.qel")), QStringLiteral("unknown.qel"));
     QVERIFY(env->ui.messages.isEmpty());
   }

@@ -172,6 +172,41 @@ private slots:
     CheckRefused(hostile, kPlanDamagedMessage);
   }
 
+  // A name that holds a control character is refused with the file, the
+  // plan as it was; the message names the field and the character.
+  void controlCharacterInNameRefused_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("NUL in the patient name")
+        << "name"
+        << "The Qel plan file was not opened: the patient name holds a control character (\\x00), which "
+           "no name may hold.";
+    QTest::newRow("line break in the doctor")
+        << "doctor"
+        << "The Qel plan file was not opened: the doctor holds a control character (\\n), which no "
+           "name may hold.";
+    QTest::newRow("escape in a course name")
+        << "course"
+        << "The Qel plan file was not opened: a course name holds a control character (\\x1B), which "
+           "no name may hold.";
+  }
+
+  void controlCharacterInNameRefused() {
+    QFETCH(QString, what);
+    QFETCH(QString, message);
+    const QByteArray before = PlanFileImage();
+    if (what == u"name")
+      gPatient.name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
+    else if (what == u"doctor")
+      gDoctorName = QStringLiteral("Dr.\nA");
+    else
+      gCourse[6].name = QStringLiteral("Boost\x1b");
+    const QByteArray hostile = PlanFileImage();
+    QVERIFY(LoadPlanImage(before));
+    mEnv.ui.Clear();
+    CheckRefused(hostile, qPrintable(message));
+  }
+
   void everyTruncationIsRefused() {
     const QByteArray b = mOther;
     const QByteArray before = PlanFileImage();

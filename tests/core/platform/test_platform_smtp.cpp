@@ -7,7 +7,9 @@
 
 #include "platform/smtpclient.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -190,6 +192,36 @@ private slots:
     probe.close();
     QCOMPARE(client.Send(dead, Message(u"one@clinic.example"_s)), QString());
     QVERIFY(rec.WaitFinished());
+    const QStringList errors = rec.report.Matching(u"error: "_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.at(0).contains(u"1 message not sent"_s), qPrintable(errors.at(0)));
+    QVERIFY(rec.report.Matching(u"messageSent"_s).isEmpty());
+  }
+
+  // A server that greets and then never answers again: the send gives up
+  // after the time-out setting, not after libcurl's own minutes, and says
+  // so; nothing counts as sent.
+  void silentServerAfterGreetingTimesOut() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+      while (QTcpSocket *socket = silent.nextPendingConnection()) {
+        socket->write("220 silent.example ESMTP\r\n");
+        held.append(socket); // read, never answered, never closed
+      }
+    });
+    SmtpClient client;
+    ClientRecorder rec(client);
+    SmtpServer server = servers->Plain();
+    server.port = silent.serverPort();
+    server.timeOut = std::chrono::seconds(2);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(client.Send(server, Message(u"one@clinic.example"_s)), QString());
+    QVERIFY(rec.WaitFinished(20000));
+    QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(rec.report.Matching(u"connectionEstablished: 220 silent.example"_s).size(), 1);
     const QStringList errors = rec.report.Matching(u"error: "_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.at(0).contains(u"1 message not sent"_s), qPrintable(errors.at(0)));

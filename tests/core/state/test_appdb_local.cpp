@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
 #include <optional>
@@ -318,8 +319,8 @@ private slots:
   void requestsWithoutDatabase_data() {
     QTest::addColumn<int>("location");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("local file not open") << 0 << QStringList();
-    QTest::newRow("server not connected") << 1 << QStringList();
+    QTest::newRow("local file never opened") << 0 << QStringList();
+    QTest::newRow("server never connected") << 1 << QStringList();
     QTest::newRow("unknown location")
         << 2
         << QStringList{QStringLiteral("MySQLSelect error: database location constant not recognized"),
@@ -330,11 +331,12 @@ private slots:
   void requestsWithoutDatabase() {
     QFETCH(int, location);
     QFETCH(QStringList, expected);
-    QVERIFY(AppDB().ConnectToLocalDatabase()); // open, but not marked usable
-    env->ui.Clear();
     gPrefs.databaseLocation = location;
-    if (location == 2)
+    if (location == 2) {
+      QVERIFY(AppDB().ConnectToLocalDatabase());
       gLocalDBConnected = gServerDBConnected = true;
+    }
+    env->ui.Clear();
     std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
     DatabaseRecord record;
     record.Column(QStringLiteral("Name"), QStringLiteral("x"));
@@ -344,6 +346,26 @@ private slots:
     QVERIFY(!AppDB().MySQLCommit());
     QVERIFY(!AppDB().MyInsertRecord(QStringLiteral("Doctors"), record));
     QCOMPARE(env->ui.messages, expected);
+  }
+
+  // A local file the program opened and that is no longer open (closed,
+  // its flag cleared) is opened again by the next request, which goes
+  // through without a word; the connection's notice goes out.
+  void closedLocalFileOpenedAgain() {
+    ConnectFresh();
+    QVERIFY(AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Ann")}));
+    AppDB().myLocalDB->Close();
+    gLocalDBConnected = false;
+    AppDB().ConnectionMayHaveChanged(); // told as closed
+    QSignalSpy changed(&AppDatabase::Events(), &DatabaseConnectionEvents::changed);
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Name FROM Doctors"), rs));
+    QCOMPARE(rs->FieldText(QStringLiteral("Name")), QStringLiteral("Ann"));
+    QVERIFY(gLocalDBConnected);
+    QVERIFY(AppDB().myLocalDB->IsOpen());
+    QCOMPARE(env->ui.messages, QStringList());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(AppDB().LastFailure(), QString());
   }
 
   void failedSelectShowsCallerAndEmptiesRecordSet() {

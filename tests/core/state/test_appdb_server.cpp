@@ -13,6 +13,8 @@
 #include "state/prefs.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 #include <optional>
 
@@ -55,6 +57,13 @@ class TestDatabaseServer : public QObject {
   }
 
   QString sharedDatabase;
+
+  // A plan of the defaults, the settings and the connection kept.
+  static void NewPlan() {
+    const PrefsState kept = gPrefsState;
+    InitGlobals();
+    gPrefsState = kept;
+  }
 
 private slots:
   // A database of this program's own: other test programs may use the
@@ -289,20 +298,155 @@ private slots:
     QVERIFY(admin->SessionGone(own));
     QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM doctors")).toInt(), 0);
 
-    // Refused quietly from now on.
+    // The commit of the transaction that went with the connection is
+    // refused quietly: a new connection has nothing to commit.
     env->ui.Clear();
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Doctors"), rs));
     QVERIFY(!AppDB().MySQLCommit());
     QVERIFY(env->ui.messages.isEmpty());
-    // The quit afterwards has nothing left to close.
-    AppDB().CloseConnections();
-    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(!gServerDBConnected);
 
-    Connect();
-    QVERIFY(gConnectionID != own);
+    // The next request connects again, once, with the settings in force,
+    // and goes through on the new connection.
+    std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Doctors"), rs));
     QCOMPARE(rs->RowCount(), 0);
+    QVERIFY(env->ui.messages.isEmpty());
+    QVERIFY(gServerDBConnected);
+    QVERIFY(!gConnectionID.isEmpty() && gConnectionID != own);
+  }
+
+  // The server ends the program's session between two saves, as a restart
+  // or a dropped network does: the second save finds the session lost,
+  // connects again and stores its row without a word; the notice of the
+  // connection's change goes out.
+  void sessionEndedBetweenTwoSaves() {
+    Connect();
+    const QString own = gConnectionID;
+    QSignalSpy changed(&AppDatabase::Events(), &DatabaseConnectionEvents::changed);
+    NewPlan();
+    gPatient.name = QStringLiteral("First");
+    QVERIFY(AddPatientToDatabase());
+    QVERIFY(admin->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
+    QVERIFY(admin->SessionGone(own));
+
+    gPatient.name = QStringLiteral("Second");
+    QVERIFY(AddPatientToDatabase());
+    QCOMPARE(env->ui.messages, QStringList());
+    QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients ORDER BY name")),
+             (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    QVERIFY(gServerDBConnected);
+    QVERIFY(!gConnectionID.isEmpty() && gConnectionID != own);
+    QVERIFY(admin->SessionAlive(gConnectionID));
+    QVERIFY(!changed.isEmpty());
+  }
+
+  // A session that ended while the server cannot be reached with the
+  // settings in force: every save says that the plan was not saved and why,
+  // never only the first; once the server answers again, the next save
+  // stores its row.
+  void lostSessionThatCannotBeMadeAgain() {
+    Connect();
+    const QString own = gConnectionID;
+    const QString host = gPrefs.databaseHost;
+    QVERIFY(admin->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
+    QVERIFY(admin->SessionGone(own));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    gPrefs.databaseHost = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+
+    NewPlan();
+    gPatient.name = QStringLiteral("Kept");
+    const QString notSaved = QStringLiteral("The plan Kept_"); // the ID is the day's date
+    for (int save = 0; save < 2; ++save) {
+      QVERIFY(!AddPatientToDatabase());
+      QCOMPARE(env->ui.messages.size(), 2);
+      QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")),
+               qPrintable(env->ui.messages.at(0)));
+      QVERIFY2(env->ui.messages.at(1).startsWith(notSaved) &&
+                   env->ui.messages.at(1).contains(QStringLiteral(" was not saved to the database: ")) &&
+                   env->ui.messages.at(1).contains(QStringLiteral("connecting to it again failed")),
+               qPrintable(env->ui.messages.at(1)));
+      QVERIFY(!gServerDBConnected);
+      env->ui.Clear();
+      QTest::qWait(0); // the next user action may try again
+    }
+    // Within one action the connection is not tried again: the list read
+    // after a failed save hears at once that there is no server.
+    QVERIFY(!AddPatientToDatabase());
+    std::unique_ptr<RecordSet> rs;
+    env->ui.Clear();
+    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Patients"), rs));
+    QCOMPARE(env->ui.messages, QStringList());
+    QVERIFY2(AppDB().LastFailure().contains(QStringLiteral("not connected")), qPrintable(AppDB().LastFailure()));
+
+    gPrefs.databaseHost = host;
+    QTest::qWait(0);
+    QVERIFY(AddPatientToDatabase());
+    QCOMPARE(env->ui.messages, QStringList());
+    QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients")), QStringList{QStringLiteral("Kept")});
+  }
+
+  // A name holding a NUL, a line break or another control character is
+  // refused before anything reaches the server, in the words an over-long
+  // name is refused in; the session goes on as it was.
+  void controlCharacterInNameRefused_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("NUL in the name") << "name"
+                                     << "Name"
+                                     << "\\x00";
+    QTest::newRow("CR in the ID") << "id"
+                                  << "ID"
+                                  << "\\r";
+    QTest::newRow("LF in the doctor") << "doctor"
+                                      << "Doctor"
+                                      << "\\n";
+    QTest::newRow("ESC in a course") << "course"
+                                     << "Course1Name"
+                                     << "\\x1B";
+  }
+  void controlCharacterInNameRefused() {
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, shown);
+    Connect();
+    const QString own = gConnectionID;
+    NewPlan();
+    gPatient.name = QStringLiteral("Ann");
+    const QString bad = QStringLiteral("Ann") +
+                        QChar(field == QLatin1String("name")     ? 0x00
+                              : field == QLatin1String("id")     ? 0x0d
+                              : field == QLatin1String("doctor") ? 0x0a
+                                                                 : 0x1b) +
+                        QStringLiteral("Lee");
+    if (field == QLatin1String("name"))
+      gPatient.name = bad;
+    else if (field == QLatin1String("id"))
+      gPatient.ID = bad;
+    else if (field == QLatin1String("doctor"))
+      gDoctorName = bad;
+    else {
+      gCourse[0].include = true;
+      gCourse[0].name = bad;
+    }
+    QVERIFY(!AddPatientToDatabase());
+    QCOMPARE(env->ui.messages, QStringList{QStringLiteral("AddPatientToDatabase: the ") + column +
+                                           QStringLiteral(" holds a control character (") + shown +
+                                           QStringLiteral("), which no name may hold; the row was not saved.")});
+    QVERIFY(gServerDBConnected);
+    QCOMPARE(gConnectionID, own);
+    QVERIFY(admin->SessionAlive(own));
+    QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM patients")).toInt(), 0);
+
+    // The same session stores the next plan.
+    env->ui.Clear();
+    NewPlan();
+    gPatient.name = QStringLiteral("Ann");
+    QVERIFY(AddPatientToDatabase());
+    QCOMPARE(env->ui.messages, QStringList());
+    QCOMPARE(gConnectionID, own);
   }
 
   // A row the server refuses for its data is a data error, not a broken

@@ -32,6 +32,9 @@ private slots:
   void hugeLineIsDamaged();
   void overlongNameLeftOut_data();
   void overlongNameLeftOut();
+  void controlCharacterInNameLeftOut_data();
+  void controlCharacterInNameLeftOut();
+  void controlCharacterInNameNotSaved();
   void saveAndLoadRoundTrip();
   void missingFileOrFolderLeavesList();
   void unreadableFileIsReported();
@@ -156,6 +159,45 @@ void TestSettingsPersons::overlongNameLeftOut() {
   QCOMPARE(env->ui.messages,
            QStringList{QStringLiteral("The Qel names file holds a name longer than 255 characters (line 4); no "
                                       "database can keep it, so the line was left out.")});
+}
+
+// A name with a NUL or another control character (a tab or a line break
+// cannot be in a name of the file: they end the field or the line): its line
+// is left out with a message naming it, in the words of an over-long one.
+void TestSettingsPersons::controlCharacterInNameLeftOut_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::newRow("NUL") << QByteArray("Ann\0Lee", 7);
+  QTest::newRow("escape") << QByteArray("Ann\x1b[31mLee");
+  QTest::newRow("unit separator") << QByteArray("\x1f");
+}
+
+void TestSettingsPersons::controlCharacterInNameLeftOut() {
+  QFETCH(QByteArray, name);
+  WriteBytes(StaffPath(QStringLiteral("QelDoctors.txt")),
+             "Qel Names\rAnn\ttrue\t23\tann@example.invalid\r" + name + "\tfalse\t\t\rBob");
+  gPrefs.doctorsSQL = false;
+  QVERIFY(LoadDoctors());
+  QStringList names;
+  for (const auto &p : gDoctors.persons)
+    names.append(p->name);
+  QCOMPARE(names, (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel names file holds a name with a control character "
+                                                        "(line 3); no name may hold one, so the line was left out.")});
+}
+
+// A list whose name holds a line break is not written: the file would read
+// back with a name split over two lines. The file on disk stays as it was.
+void TestSettingsPersons::controlCharacterInNameNotSaved() {
+  gDoctors.persons = {
+      MakePerson(QStringLiteral("Ann"), true, QStringLiteral("2"), QStringLiteral("a@example.invalid"))};
+  QVERIFY(SaveDoctors());
+  const QByteArray before = ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt")));
+  gDoctors.persons.append(
+      MakePerson(QStringLiteral("Bob\rEve"), false, QStringLiteral("2"), QStringLiteral("b@example.invalid")));
+  QVERIFY(!SaveDoctors());
+  QCOMPARE(env->ui.messages, QStringList{QStringLiteral("QelDoctors.txt: a name holds a control character (\\r), "
+                                                        "which no name may hold; the list was not saved.")});
+  QCOMPARE(ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt"))), before);
 }
 
 void TestSettingsPersons::saveAndLoadRoundTrip() {

@@ -10,6 +10,7 @@
 #include "state/rvprefs.h"
 
 #include <QtTest>
+#include <climits>
 
 namespace {
 
@@ -21,6 +22,8 @@ struct PrefsFixture {
   qint32 emailTime = 9;
   qint32 txDaysPerWk = 4;
   qint32 updatesTimeout = 45;
+  qint32 numDays = 12;
+  qint32 autoDeleteDays = 90;
   QString smtpPassword;
   QString databasePassword;
 
@@ -30,8 +33,8 @@ struct PrefsFixture {
     w.WriteInt32(version);
     w.WriteInt32(1); // databaseLocation
     w.WriteInt32(emailTime);
-    w.WriteInt32(12); // numDays
-    w.WriteInt32(90); // autoDeleteDays
+    w.WriteInt32(numDays);
+    w.WriteInt32(autoDeleteDays);
     w.WriteInt32(txDaysPerWk);
     w.WriteInt32(updatesTimeout);
     w.WriteInt32(0);
@@ -324,32 +327,36 @@ void TestSettingsPrefs::olderLayoutsRead() {
   QCOMPARE(p.toleranceFile, hasDatabaseFile ? QStringLiteral("MyTol.txt") : QStringLiteral("QelTolerance.txt"));
 }
 
+// Every number is bounded as it is read: one the preferences window never
+// writes takes its default (the age of automatic deletion is held to a
+// century, and below 1 left to the deletion, which makes it 30), so that a
+// look-ahead of 2147483647 days cannot overflow the scheduled mail's dates.
 void TestSettingsPrefs::outOfRangeCountsOnRead_data() {
-  QTest::addColumn<int>("storedTxDays");
-  QTest::addColumn<int>("storedTimeout");
-  QTest::addColumn<int>("storedEmailTime");
-  QTest::addColumn<int>("txDays");
-  QTest::addColumn<int>("timeout");
-  QTest::newRow("zero") << 0 << 0 << 4 << 5 << 30;
-  QTest::newRow("negative") << -7 << -1 << 4 << 5 << 30;
-  QTest::newRow("beyond the window's range is kept") << 9 << 1 << 30 << 9 << 1;
+  QTest::addColumn<QList<int>>("stored"); // TxDaysPerWk, updatesTimeout, emailTime, numDays, autoDeleteDays
+  QTest::addColumn<QList<int>>("read");
+  QTest::newRow("zero") << QList<int>{0, 0, 0, 0, 0} << QList<int>{5, 30, 0, 0, 0};
+  QTest::newRow("negative") << QList<int>{-7, -1, -1, -1, -5} << QList<int>{5, 30, 4, 7, -5};
+  QTest::newRow("the window's highest") << QList<int>{7, 1000000, 23, 14, 36500}
+                                        << QList<int>{7, 1000000, 23, 14, 36500};
+  QTest::newRow("one beyond") << QList<int>{8, 1000001, 24, 15, 36501} << QList<int>{5, 30, 4, 7, 36500};
+  QTest::newRow("the largest Int32") << QList<int>{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}
+                                     << QList<int>{5, 30, 4, 7, 36500};
 }
 
 void TestSettingsPrefs::outOfRangeCountsOnRead() {
-  QFETCH(int, storedTxDays);
-  QFETCH(int, storedTimeout);
-  QFETCH(int, storedEmailTime);
-  QFETCH(int, txDays);
-  QFETCH(int, timeout);
+  QFETCH(QList<int>, stored);
+  QFETCH(QList<int>, read);
   PrefsFixture fixture;
-  fixture.txDaysPerWk = storedTxDays;
-  fixture.updatesTimeout = storedTimeout;
-  fixture.emailTime = storedEmailTime;
+  fixture.txDaysPerWk = stored.at(0);
+  fixture.updatesTimeout = stored.at(1);
+  fixture.emailTime = stored.at(2);
+  fixture.numDays = stored.at(3);
+  fixture.autoDeleteDays = stored.at(4);
   WriteBytes(PrefsPath(), fixture.Bytes());
   QVERIFY(LoadPreferences());
-  QCOMPARE(gPrefs.TxDaysPerWk, txDays);
-  QCOMPARE(gPrefs.updatesTimeout, timeout);
-  QCOMPARE(gPrefs.emailTime, storedEmailTime);
+  QCOMPARE(
+      (QList<int>{gPrefs.TxDaysPerWk, gPrefs.updatesTimeout, gPrefs.emailTime, gPrefs.numDays, gPrefs.autoDeleteDays}),
+      read);
 }
 
 void TestSettingsPrefs::passwordsInOlderFileMoveToStore_data() {

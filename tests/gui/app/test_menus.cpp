@@ -511,6 +511,7 @@ private slots:
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("enabled");
     QTest::newRow("all") << "All Doctors" << false << "Send to All Doctors" << true;
+    QTest::newRow("all, in other capitals") << "all DOCTORS" << false << "Send to All Doctors" << true;
     QTest::newRow("wants") << "Smith" << true << "Send to Doctor Smith" << true;
     QTest::newRow("does not want") << "Jones" << false << "Doctor Jones does not want email" << false;
   }

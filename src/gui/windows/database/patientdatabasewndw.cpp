@@ -13,6 +13,7 @@
 #include "services/menus.h"
 #include "services/planevents.h"
 #include "services/refresh.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
 #include "widgets/bevelbutton.h"
@@ -47,6 +48,8 @@ bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 } // namespace
 
 std::function<bool(const QString &fileName)> PatientDatabaseWndw::openStoredPlan;
+std::function<QelDate()> PatientDatabaseWndw::todayClock = &QelDate::Today;
+std::chrono::milliseconds PatientDatabaseWndw::dayCheckInterval = std::chrono::minutes(1);
 
 PatientDatabaseWndw &PatientDatabaseWndw::instance() {
   if (Instance().isNull()) {
@@ -143,23 +146,48 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
     UpdateControls();
   });
 
+  // The database line follows the connection as it is, whoever changed it:
+  // the preferences' reconnection, a request that found it lost and made it
+  // again, a server error that closed it.
+  connect(&AppDatabase::Events(), &DatabaseConnectionEvents::changed, this, [this] {
+    const QString database = DatabaseText();
+    if (!database.isEmpty())
+      SetTextIfChanged(mDatabaseID, database);
+  });
+
+  // The day colours count from today: a list left open past midnight takes
+  // the new day's colours without being read again.
+  mDayTimer.setInterval(dayCheckInterval);
+  connect(&mDayTimer, &QTimer::timeout, this, [this] { mLists.Patients().SetToday(todayClock()); });
+  mDayTimer.start();
+
   MailCenter &mail = MailCenter::Get();
   SmtpClient &client = mail.Client();
-  connect(&client, &SmtpClient::started, this, [this] { mProgressBar1->show(); });
+  connect(&client, &SmtpClient::started, this, [this] {
+    mMailRefusal.clear();
+    mProgressBar1->show();
+  });
   connect(&client, &SmtpClient::finished, this, [this] { mProgressBar1->hide(); });
-  connect(&client, &SmtpClient::connectionEstablished, this,
-          [this](const QString &greeting) { memailStatus->setText(greeting); });
-  connect(&client, &SmtpClient::sendProgress, this, [this](qint64 sent, qint64 left) {
-    memailStatus->setText(QStringLiteral("bytes sent = ") + QString::number(sent) +
-                          QStringLiteral(", bytes remaining = ") + QString::number(left));
+  // Once a message of the run was refused, the label keeps saying so: the
+  // progress and the "message sent" of the messages after it would hide the
+  // one that did not go.
+  const auto showProgress = [this](const QString &text) {
+    if (mMailRefusal.isEmpty())
+      memailStatus->setText(text);
+  };
+  connect(&client, &SmtpClient::connectionEstablished, this, showProgress);
+  connect(&client, &SmtpClient::sendProgress, this, [showProgress](qint64 sent, qint64 left) {
+    showProgress(QStringLiteral("bytes sent = ") + QString::number(sent) + QStringLiteral(", bytes remaining = ") +
+                 QString::number(left));
   });
   connect(&client, &SmtpClient::messageSent, this,
-          [this](const QString &to) { memailStatus->setText(QStringLiteral("message sent to ") + to); });
+          [showProgress](const QString &to) { showProgress(QStringLiteral("message sent to ") + to); });
   // A message the server refused, or a connection that failed, was not
   // sent: the label must not keep a greeting or a byte count that reads as
   // progress, nor say that the last message went.
   connect(&client, &SmtpClient::serverError, this, [this](int, const QString &text, const QString &to) {
-    memailStatus->setText(QStringLiteral("not sent to ") + to + QStringLiteral(": ") + text);
+    mMailRefusal = QStringLiteral("not sent to ") + to + QStringLiteral(": ") + text;
+    memailStatus->setText(mMailRefusal);
     MsgBox(QStringLiteral("Error: ") + text);
   });
   connect(&client, &SmtpClient::error, this, [this](const QString &text) {
@@ -170,10 +198,15 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
 
   MailScheduler &scheduler = mail.Scheduler();
   connect(&scheduler, &MailScheduler::listQueried, this, [this](const QList<PatientListRow> &rows) {
-    mLists.Patients().SetRows(rows);
+    mLists.Patients().SetRows(rows, todayClock());
     UpdateDocuments(this);
   });
   connect(&scheduler, &MailScheduler::scheduledRun, this, &PatientDatabaseWndw::UpdateStatusLines);
+  // A scheduled run that the last session did not finish (the program was
+  // ended during it) is told until it is sent.
+  const QString interrupted = scheduler.InterruptedRunText();
+  if (!interrupted.isEmpty())
+    memailStatus->setText(interrupted);
 }
 
 // ---- Lifecycle ----
@@ -364,7 +397,8 @@ PatientListChoice PatientDatabaseWndw::Choice() const {
 }
 
 void PatientDatabaseWndw::BuildPatientDBList() {
-  if (!mLists.BuildPatientList(PatientListFilterFor(Choice(), QelDate::Today())))
+  const QelDate today = todayClock();
+  if (!mLists.BuildPatientList(PatientListFilterFor(Choice(), today), today))
     return;
   UpdateDocuments(this);
   UpdatePlots();

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 
 class BevelButton;
@@ -96,6 +98,10 @@ public:
   // by its name, in the planning window; true when it was read. Set by the
   // application.
   static std::function<bool(const QString &fileName)> openStoredPlan;
+  // Today, from which the list's day colours count; tests set another.
+  static std::function<QelDate()> todayClock;
+  // How often an open window looks whether the date has changed.
+  static std::chrono::milliseconds dayCheckInterval;
 
 #define PATIENT_DATABASE_WNDW_ACCESSOR(Kind, Name) \
   Kind *Name() const { return m##Name; }
@@ -223,6 +229,8 @@ private:
 
   QWidget *mContent = nullptr;
   PatientDatabase mLists;
+  QString mMailRefusal; // the last refusal of the mail under way
+  QTimer mDayTimer;
   Page mDocument{this};
   WidgetWindowAdapter<PatientDatabaseWndw> mPositioned{this};
 

@@ -1,6 +1,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
+#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "plan/planfilename.h"
 #include "platform/binarystream.h"
@@ -88,6 +89,14 @@ namespace {
 bool TakeText(EditFlag &flag, QLineEdit *field, const QString &current) {
   if (!flag.Take())
     return false;
+  // A pasted NUL, tab or line break would break the plan's row in the
+  // database and the lines of every list that shows it.
+  if (const QString control = NameControlCharacter(field->text()); !control.isEmpty()) {
+    Beep();
+    MsgBox(QStringLiteral("This entry holds a control character (%1): a plan keeps none here.").arg(control));
+    SetTextIfChanged(field, current);
+    return false;
+  }
   if (FitsPString(field->text()))
     return true;
   Beep();

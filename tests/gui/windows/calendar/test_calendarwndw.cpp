@@ -11,6 +11,7 @@
 #include "services/appactions.h"
 #include "services/planevents.h"
 #include "services/printing.h"
+#include "state/appdb.h"
 #include "state/planbiology.h"
 #include "state/planholidays.h"
 #include "state/textcolor.h"
@@ -18,6 +19,7 @@
 
 #include <QClipboard>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <functional>
@@ -366,9 +368,19 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     QTest::mouseClick(c.PrintTRBtn(), Qt::LeftButton);
     QCOMPARE(mFixture->env().ui.printDialogs, 1);
+    gPrefs.databaseLocation = 0;
+    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
+    QVERIFY(gLocalDBConnected);
+    const auto disconnect = qScopeGuard([] {
+      AppDB().Init();
+      gLocalDBConnected = false;
+    });
     QSignalSpy saved(&OpenPlan::Get(), &OpenPlan::savedToDatabase);
     QTest::mouseClick(c.SaveBtn(), Qt::LeftButton);
     QCOMPARE(saved.count(), 1);
+    std::unique_ptr<RecordSet> rs;
+    QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs));
+    QCOMPARE(rs->FieldText(QStringLiteral("n")), QStringLiteral("1"));
   }
 
   // The month and holiday controls hand their work to the month grids and

@@ -267,6 +267,83 @@ private slots:
     QCOMPARE(fg(0), gBlackC);
   }
 
+  // A window left open past midnight paints the new day's colours: the
+  // course of tomorrow becomes today's, the one of today loses its colour.
+  void dayColoursFollowTheDate() {
+    const QelDate today = QelDate::Today();
+    QelDate shownToday = today;
+    PatientDatabaseWndw::todayClock = [&shownToday] { return shownToday; };
+    PatientDatabaseWndw::dayCheckInterval = std::chrono::milliseconds(20);
+    const auto restore = qScopeGuard([] {
+      PatientDatabaseWndw::todayClock = &QelDate::Today;
+      PatientDatabaseWndw::dayCheckInterval = std::chrono::minutes(1);
+    });
+    QVERIFY(StorePlans({{u"Zed"_s, u"Dr. A"_s, {{u"a"_s, today}, {u"b"_s, today.AddDays(1)}}}}));
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    const int r = RowOf(list, u"Zed"_s);
+    QVERIFY(r >= 0);
+    const QColor stripe = r % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240);
+    // The colour on screen, at the cell's left edge, left of its text.
+    const auto painted = [&](int c) {
+      const QRect cell = list->visualRect(list->model()->index(r, c));
+      return list->viewport()->grab().toImage().pixelColor(cell.left() + 1, cell.center().y());
+    };
+    QCOMPARE(painted(7), gDayColor[0]);
+    QCOMPARE(painted(8), gDayColor[1]);
+
+    shownToday = today.AddDays(1);
+    QTRY_COMPARE(painted(8), gDayColor[0]);
+    QCOMPARE(painted(7), stripe);
+    QCOMPARE(list->model()->rowCount(), kPlans.size() + 1); // nothing read again
+    QCOMPARE(env->ui.messages, QStringList());
+  }
+
+  // The database line follows the connection as it is, whoever changed it:
+  // a server that ended the session and cannot be reached when "Update" is
+  // pressed, the next "Update" once it can, and a reconnection made
+  // elsewhere (the preferences' Connect).
+  void databaseLineFollowsTheConnection() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != QLatin1String("postgres"))
+      QSKIP("a session the server ends");
+    PatientDatabaseWndw &w = Fresh();
+    const QString own = gConnectionID;
+    QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
+                                         gConnectionUsername + u", ID = "_s + own + u"."_s);
+    RawDatabase admin(*config);
+    QVERIFY(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          return admin.Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(own.toInt()))
+                     .toInt() == 0;
+        },
+        5000));
+    const QString host = gPrefs.databaseHost;
+    gPrefs.databaseHost = u"127.0.0.1:1"_s; // nobody listens there
+
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QCOMPARE(w.DatabaseID()->text(),
+             u"The SQL server is not responding, try reconnecting to the server in Qel preferences."_s);
+    QVERIFY(!env->ui.messages.isEmpty());
+    QVERIFY2(env->ui.messages.first().startsWith(u"SQL server connection failed: "_s),
+             qPrintable(env->ui.messages.first()));
+
+    gPrefs.databaseHost = host;
+    QTest::qWait(0);
+    env->ui.Clear();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(gServerDBConnected && gConnectionID != own);
+    QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
+                                         gConnectionUsername + u", ID = "_s + gConnectionID + u"."_s);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QCOMPARE(env->ui.messages, QStringList());
+
+    gPrefs.databaseLocation = 0;
+    AppDB().Reconnect();
+    QCOMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+  }
+
   // The rows below the last patient go on with the stripes, as painted; they
   // are paint only: a click there selects nothing and leaves Open and Delete
   // off.

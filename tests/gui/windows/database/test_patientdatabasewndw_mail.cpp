@@ -8,6 +8,7 @@
 #include "guisupport.h"
 #include "testmail.h"
 
+#include "plan/mailschedule.h"
 #include "services/mailcenter.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/menubar.h"
@@ -157,6 +158,46 @@ private slots:
     QVERIFY2(w.emailStatus()->text().startsWith(u"not sent to a@refused.invalid: "_s),
              qPrintable(w.emailStatus()->text()));
     QVERIFY(ReceivedMails(*servers).isEmpty());
+  }
+
+  // A refusal stays in the status line: the message sent after it does
+  // not cover it with "message sent to".
+  void refusalStaysShownAfterTheNextMessage() {
+    gDoctors.persons.first()->address = u"a@refused.invalid"_s;
+    PatientDatabaseWndw &w = Fresh();
+    QTest::mouseClick(w.EmailDoctorBtn(), Qt::LeftButton); // "All Doctors": Dr. A, then Dr. B
+    QCOMPARE(env->ui.dialogs.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ReceivedMails(*servers).size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.ProgressBar1()->isHidden(), 30000);
+    QCOMPARE(ReceivedMails(*servers).at(0).recipients, QStringList{u"b@example.org"_s});
+    QVERIFY2(w.emailStatus()->text().startsWith(u"not sent to a@refused.invalid: "_s),
+             qPrintable(w.emailStatus()->text()));
+
+    // The next mail starts afresh.
+    gDoctors.persons.first()->address = u"a@example.org"_s;
+    ChooseRow(w.DoctorsMenu(), 1);
+    env->ui.Clear();
+    QTest::mouseClick(w.EmailDoctorBtn(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.emailStatus()->text(), u"message sent to a@example.org"_s, 30000);
+  }
+
+  // The program ended during the day's scheduled mail: the next window says
+  // so in its status line, and "Send Next Scheduled Mail Now" sends it, after
+  // which nothing is told any more.
+  void interruptedScheduledRunReportedAndSent() {
+    const QelDate started = QelDate::FromYMD(2026, 3, 9, 4, 2, 0);
+    ScheduledMailFile record;
+    QVERIFY(record.SetLastRun(started)); // begun, never finished
+    PatientDatabaseWndw &w = Fresh();
+    QCOMPARE(w.emailStatus()->text(), MailScheduler::InterruptedRunText(started));
+    QVERIFY2(w.emailStatus()->text().contains(u"was interrupted"_s), qPrintable(w.emailStatus()->text()));
+
+    QVERIFY(MenuRouter::Dispatch(u"EmailSendDailyNow"_s, 0, &w));
+    QTRY_VERIFY_WITH_TIMEOUT(ReceivedMails(*servers).size() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(record.LastRunFinished(), 30000);
+    QCOMPARE(record.LastRun(), started);
+    PatientDatabaseWndw &again = Fresh();
+    QVERIFY(!again.emailStatus()->text().contains(u"was interrupted"_s));
   }
 
   // The scheduled run in the e-mail hour (the scheduler's clock set there):

@@ -5,6 +5,7 @@
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
 
+#include "model/plausible.h"
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "platform/qeldate.h"
@@ -601,6 +602,41 @@ private slots:
     paste(plain);
     QCOMPARE(value, plain);
     QCOMPARE(mEnv->ui.messages.size(), 2);
+  }
+
+  // A pasted NUL, line break or other control character is refused in the
+  // words a too-long text is, naming the character; the field and the plan
+  // keep what they had.
+  void controlCharacterIsRefusedAtEntry_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("NUL in the name") << "PatientName" << u"Ann\u0000Lee"_s << "\\x00";
+    QTest::newRow("CR in the ID") << "PatientID" << u"12\r34"_s << "\\r";
+    QTest::newRow("LF in the doctor") << "DoctorName" << u"Dr.\nA"_s << "\\n";
+    QTest::newRow("tab in the planner") << "PlannerName" << u"Pat\tB"_s << "\\t";
+    QTest::newRow("escape in the site") << "PatientSite" << u"Lung\u001b"_s << "\\x1B";
+  }
+  void controlCharacterIsRefusedAtEntry() {
+    QFETCH(QString, control);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QelWndw &w = Fresh();
+    auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
+    QVERIFY(field);
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    QTest::keyClicks(field, u"Kept"_s);
+    QTest::keyClick(field, Qt::Key_Tab);
+    const QString kept = field->text();
+    mEnv->ui.Clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(mEnv->ui.messages,
+             QStringList{u"This entry holds a control character ("_s + shown + u"): a plan keeps none here."_s});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(field->text(), kept);
+    QCOMPARE(NameControlCharacter(gPatient.name + gPatient.ID + gPatient.site + gDoctorName + gPlannerName), QString());
   }
 
   // Which edits refresh the calendar window's patient line: the name, ID,
