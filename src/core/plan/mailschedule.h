@@ -115,8 +115,12 @@ signals:
   void listQueried(const QList<PatientListRow> &rows);
   // The scheduled job ran (not the menu's): what it handed over.
   void scheduledRun(int lists, int notices);
+  // The automatic deletion of old plans, which runs off this thread, as a
+  // status line: under way, done, or failed (the failure is also shown).
+  void autoDeleteStatus(const QString &line);
 
 private:
+  void StartAutoDelete(const QelDate &today);
   ScheduledMailRun RunJob(const QelDate &now);
 
   SmtpClient *mClient;
@@ -124,4 +128,6 @@ private:
   QTimer mTimer;
   QelDate mLastAutoDelete;
   bool mAutoDeleted = false;
+  bool mFollowingDeletion = false;
+  quint64 mAutoDeleteRequest = 0;
 };

@@ -99,6 +99,7 @@ int AppDatabase::TimeOutSeconds(const QString &text) {
 }
 
 void AppDatabase::Init() {
+  ++mGeneration;
   myLocalDB.reset();
   myRemoteDB.reset();
   mOpenedAhead.reset();
@@ -153,6 +154,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
 
   auto db = std::make_shared<RemoteDatabase>(settings);
   myRemoteDB = db;
+  ++mGeneration;
   // The remembered id named a session of the object just replaced. Until the
   // new one has found its own row, there is no session of ours to close: a
   // quit after a failed reconnection would only have the id refused.
@@ -253,6 +255,7 @@ void AppDatabase::OpenLocalDatabaseAhead() {
 }
 
 bool AppDatabase::ConnectToLocalDatabase() {
+  ++mGeneration;
   const QString file = LocalDatabaseFile();
   std::shared_ptr<SQLiteDatabase> ahead = std::exchange(mOpenedAhead, nullptr);
   const bool openAlready = ahead && ahead->DatabaseFile() == file && ahead->IsOpen() && ahead->Exists();
@@ -554,6 +557,26 @@ void AppDatabase::HandleRemoteDatabaseError(const QString & /*operation*/) {
   gServerDBConnected = false;
 }
 
+bool AppDatabase::WorkerTarget(bool *remote, DatabaseSettings *settings) const {
+  switch (gPrefs.databaseLocation) {
+  case 0:
+    if (!myLocalDB || myLocalDB->DatabaseFile().isEmpty())
+      return false;
+    *remote = false;
+    *settings = myLocalDB->Settings();
+    return true;
+  case 1:
+    // Also after this thread's own connection was found closed: the worker
+    // tries its own with the same settings.
+    if (!myRemoteDB)
+      return false;
+    *remote = true;
+    *settings = myRemoteDB->Settings();
+    return true;
+  default: return false;
+  }
+}
+
 void AppDatabase::CloseConnections() {
   if (myLocalDB)
     myLocalDB->Close();
@@ -566,6 +589,7 @@ void AppDatabase::CloseConnections() {
 }
 
 AppDatabase::Reconnected AppDatabase::Reconnect() {
+  ++mGeneration;
   if (myLocalDB) {
     myLocalDB->Close();
     myLocalDB.reset();

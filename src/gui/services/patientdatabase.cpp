@@ -1,8 +1,11 @@
 #include "services/patientdatabase.h"
 
+#include "plan/patientqueries.h"
+#include "platform/uiseam.h"
 #include "state/globals.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLocale>
 #include <algorithm>
@@ -14,6 +17,18 @@ void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today)
   mRows = std::move(rows);
   mToday = today.AtNoon();
   endResetModel();
+}
+
+void PatientListModel::AppendRows(QList<PatientListRow>::const_iterator first,
+                                  QList<PatientListRow>::const_iterator last) {
+  const auto count = qsizetype(last - first);
+  if (count <= 0)
+    return;
+  beginInsertRows(QModelIndex(), int(mRows.size()), int(mRows.size() + count - 1));
+  mRows.reserve(mRows.size() + count);
+  for (auto it = first; it != last; ++it)
+    mRows.append(*it);
+  endInsertRows();
 }
 
 int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
@@ -127,6 +142,100 @@ QString OutlookHeading(const QelDate &day) {
 PatientDatabase::PatientDatabase(QObject *parent) : QObject(parent) {
   for (int n = 0; n < kOutlookDays; ++n)
     mDays[n] = std::make_unique<OutlookDayModel>(n);
+  mFeed.setInterval(0);
+  connect(&mFeed, &QTimer::timeout, this, &PatientDatabase::FillStep);
+}
+
+void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const QelDate &today) {
+  PatientQueries &queries = PatientQueries::Get();
+  if (!mFollowing) {
+    mFollowing = true;
+    connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
+    connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+  }
+  // A fill under way is of a list that is no longer asked for.
+  mFeed.stop();
+  mIncoming.clear();
+  mListToday = today;
+  mPatientRequest = queries.ListPatients(filter);
+  emit readingChanged();
+}
+
+void PatientDatabase::RequestWeekLists(const QelDate &start) {
+  PatientQueries &queries = PatientQueries::Get();
+  if (!mFollowing) {
+    mFollowing = true;
+    connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
+    connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+  }
+  mOutlookStart = start.AtNoon();
+  mDays[0]->SetHeading(OutlookHeading(mOutlookStart));
+  mOutlookRequest = queries.ReadOutlook(mOutlookStart, kOutlookDays);
+  emit readingChanged();
+}
+
+void PatientDatabase::ShowRows(const QList<PatientListRow> &rows) {
+  const bool reading = ReadingPatients();
+  mFeed.stop();
+  mIncoming.clear();
+  mPatientRequest = 0;
+  mPatients.SetRows(rows);
+  if (reading)
+    emit readingChanged();
+}
+
+void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error) {
+  if (request != mPatientRequest)
+    return;
+  mPatientRequest = 0;
+  mPatients.SetRows({}, mListToday);
+  if (!error.isEmpty()) {
+    emit readingChanged();
+    MsgBox(error);
+    emit patientListDone(false);
+    return;
+  }
+  mIncoming = rows;
+  mFilled = 0;
+  FillStep();
+}
+
+void PatientDatabase::FillStep() {
+  QElapsedTimer clock;
+  clock.start();
+  while (mFilled < mIncoming.size() && clock.elapsed() < kFillMilliseconds) {
+    const qsizetype last = std::min(mIncoming.size(), mFilled + kFillRows);
+    mPatients.AppendRows(mIncoming.cbegin() + mFilled, mIncoming.cbegin() + last);
+    mFilled = last;
+  }
+  if (mFilled < mIncoming.size()) {
+    mFeed.start();
+    return;
+  }
+  mFeed.stop();
+  mIncoming.clear();
+  mFilled = 0;
+  emit readingChanged();
+  emit patientListDone(true);
+}
+
+void PatientDatabase::OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error) {
+  if (request != mOutlookRequest)
+    return;
+  mOutlookRequest = 0;
+  emit readingChanged();
+  if (!error.isEmpty() || days.size() != kOutlookDays) {
+    MsgBox(error);
+    emit weekListsDone(false);
+    return;
+  }
+  QelDate day = mOutlookStart;
+  for (int n = 0; n < kOutlookDays; ++n) {
+    mDays[n]->SetHeading(OutlookHeading(day));
+    mDays[n]->SetEntries(days.at(n));
+    day = day.AddDays(1).AtNoon();
+  }
+  emit weekListsDone(true);
 }
 
 bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const QelDate &today) {

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "demoplan.h"
 #include "guisupport.h"
+#include "plan/patientqueries.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -370,6 +371,7 @@ private slots:
     QVERIFY(d.isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.ListBtn(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(PatientQueries::Get().WaitIdle() && !d.Lists().Reading(), 20000);
     QCOMPARE(d.PatientDBListBox()->model()->rowCount(), 5);
     QCOMPARE(d.DayList(2)->model()->rowCount(), 1);
     QVERIFY(!RenderToGallery(&d).isEmpty());

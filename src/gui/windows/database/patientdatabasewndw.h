@@ -103,6 +103,11 @@ public:
 #undef PATIENT_DATABASE_WNDW_ACCESSOR
   QTableView *DayList(int n) const;
   PatientDatabase &Lists() { return mLists; }
+  // The line over the patient list that says a list is being read; hidden
+  // otherwise.
+  QLabel *ListBusyLine() const { return mBusyLine; }
+  // Whether the window has been shown: nothing is read before.
+  bool Listing() const { return mShownOnce; }
 
   // ---- Filter state ----
   int doctorIndex = 0, residentIndex = 0, plannerIndex = 0;
@@ -190,6 +195,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   PatientDatabaseWndw();
@@ -210,6 +216,9 @@ private:
   bool AskYesNo(const QString &question);
   void SendEmailTo(const QString &name, const QString &address);
   PatientListChoice Choice() const;
+  void UpdateBusyLine();
+  void RowDeleted(quint64 request, const QString &key, const QString &error);
+  void PlanImageFetched(quint64 request, const QByteArray &image, bool found, const QString &error);
 
   class Page : public PrintableDocument {
   public:
@@ -222,6 +231,10 @@ private:
   };
 
   QWidget *mContent = nullptr;
+  QLabel *mBusyLine = nullptr;
+  bool mShownOnce = false;
+  quint64 mDeleteRequest = 0, mFetchRequest = 0;
+  QString mFetchKey;
   PatientDatabase mLists;
   Page mDocument{this};
   WidgetWindowAdapter<PatientDatabaseWndw> mPositioned{this};

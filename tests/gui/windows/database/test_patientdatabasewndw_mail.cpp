@@ -8,6 +8,7 @@
 #include "guisupport.h"
 #include "testmail.h"
 
+#include "plan/patientqueries.h"
 #include "services/mailcenter.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/menubar.h"
@@ -35,6 +36,8 @@ class TestPatientDatabaseWndwMail : public QObject {
     PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
     w.show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&w);
+    // The lists it reads when first shown.
+    QTRY_VERIFY_WITH_TIMEOUT(PatientQueries::Get().WaitIdle() && !w.Lists().Reading(), 20000);
     return w;
   }
 
