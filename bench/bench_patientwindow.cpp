@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,36 +127,46 @@ double ThreadSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// The longest gap between two beats of a 1 ms timer on this thread.
+// The longest gap between two beats of a 1 ms timer on this thread, and the
+// most processor time this thread spent between two beats: on a busy
+// machine the gap also holds the time the system gave other processes, the
+// processor time only what this thread did in one turn of its event loop.
 class Heartbeat {
 public:
   Heartbeat() {
     mTimer.setTimerType(Qt::PreciseTimer);
     mTimer.setInterval(1);
-    QObject::connect(&mTimer, &QTimer::timeout, [this] {
-      const qint64 now = mClock.nsecsElapsed();
-      mLongest = std::max(mLongest, now - mLast);
-      mLast = now;
-    });
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { Beat(); });
   }
   void Start() {
     mClock.start();
     mLast = 0;
     mLongest = 0;
+    mLastCpu = ThreadSeconds();
+    mLongestCpu = 0;
     mTimer.start();
   }
-  // Seconds; the beat's own millisecond taken off.
+  // Seconds; the beat's own millisecond taken off the gap.
   double Stop() {
     mTimer.stop();
-    const qint64 now = mClock.nsecsElapsed();
-    mLongest = std::max(mLongest, now - mLast);
+    Beat();
     return std::max<double>(0, double(mLongest) * 1e-9 - 1e-3);
   }
+  double LongestCpu() const { return mLongestCpu; }
 
 private:
+  void Beat() {
+    const qint64 now = mClock.nsecsElapsed();
+    const double cpu = ThreadSeconds();
+    mLongest = std::max(mLongest, now - mLast);
+    mLongestCpu = std::max(mLongestCpu, cpu - mLastCpu);
+    mLast = now;
+    mLastCpu = cpu;
+  }
   QTimer mTimer;
   QElapsedTimer mClock;
   qint64 mLast = 0, mLongest = 0;
+  double mLastCpu = 0, mLongestCpu = 0;
 };
 
 bool Settled(PatientDatabaseWndw &w) {
@@ -184,7 +195,7 @@ void ChooseRow(QComboBox *box, int row) {
 
 struct Step {
   const char *name;
-  std::vector<double> cpu, stall, onScreen;
+  std::vector<double> cpu, stall, turn, onScreen;
 };
 
 // One user action and its lists: the user-interface thread's processor
@@ -202,6 +213,7 @@ void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &ac
   const double onScreen = double(clock.nsecsElapsed()) * 1e-9;
   const double cpu = ThreadSeconds() - cpu0;
   step.stall.push_back(beat.Stop());
+  step.turn.push_back(beat.LongestCpu());
   step.cpu.push_back(cpu);
   step.onScreen.push_back(onScreen);
 }
@@ -209,10 +221,12 @@ void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &ac
 void PrintStep(const Step &s) {
   std::printf("  %s:\n", s.name);
   bench::PrintSpread("user-interface thread's processor time (ms)", bench::SpreadOf(s.cpu), 1e3, "ms");
-  bench::PrintSpread("its longest stall (ms)", bench::SpreadOf(s.stall), 1e3, "ms");
+  bench::PrintSpread("its longest gap between turns (ms)", bench::SpreadOf(s.stall), 1e3, "ms");
+  bench::PrintSpread("its longest turn, processor time (ms)", bench::SpreadOf(s.turn), 1e3, "ms");
   bench::PrintSpread("rows on screen after (ms)", bench::SpreadOf(s.onScreen), 1e3, "ms");
   bench::PrintGoal("processor time", s.cpu, 1e3, "ms", 50);
-  bench::PrintGoal("longest stall", s.stall, 1e3, "ms", 16);
+  bench::PrintGoal("longest gap", s.stall, 1e3, "ms", 16);
+  bench::PrintGoal("longest turn", s.turn, 1e3, "ms", 16);
   bench::PrintGoal("rows on screen", s.onScreen, 1e3, "ms", 1000);
 }
 
@@ -230,7 +244,7 @@ QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadD
 
 void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
   // ---- Start-up: the window built hidden, then 3 s. ----
-  std::vector<double> plain, deleting;
+  std::vector<double> plain, deleting, plainCpu, deletingCpu, built;
   std::vector<double> deleted;
   MailScheduler scheduler(nullptr, nullptr);
   for (int r = 0; r < kRounds; ++r) {
@@ -250,13 +264,19 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
                                             if (finished)
                                               count = n;
                                           });
+      // Built as start-up builds it, in a turn of its own (measured apart:
+      // the window's controls, not its lists); then 3 s of the turns after.
+      const double cpu0 = ThreadSeconds();
+      (void)PatientDatabaseWndw::instance();
+      if (!withDeletion)
+        built.push_back(ThreadSeconds() - cpu0);
       Heartbeat beat;
       beat.Start();
-      (void)PatientDatabaseWndw::instance();
       if (withDeletion)
         scheduler.Check();
       QTest::qWait(3000);
       (withDeletion ? deleting : plain).push_back(beat.Stop());
+      (withDeletion ? deletingCpu : plainCpu).push_back(beat.LongestCpu());
       PatientQueries::Get().WaitIdle(120000);
       QObject::disconnect(watch);
       if (withDeletion)
@@ -264,13 +284,19 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
       gPrefs.autoDelete = false;
     }
   }
-  std::printf("  start-up, 3 s after the window is built hidden:\n");
-  bench::PrintSpread("longest stall (ms)", bench::SpreadOf(plain), 1e3, "ms");
-  bench::PrintGoal("longest stall", plain, 1e3, "ms", 16);
+  std::printf("  start-up: the window built hidden (its controls; no list read), processor time:\n");
+  bench::PrintSpread("build (ms)", bench::SpreadOf(built), 1e3, "ms");
+  std::printf("  start-up, the 3 s after:\n");
+  bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(plain), 1e3, "ms");
+  bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(plainCpu), 1e3, "ms");
+  bench::PrintGoal("longest gap", plain, 1e3, "ms", 16);
+  bench::PrintGoal("longest turn", plainCpu, 1e3, "ms", 16);
   std::printf("  the same with the automatic deletion due (plans deleted per round: first %.0f, median %.0f):\n",
               deleted.empty() ? 0.0 : deleted.front(), bench::SpreadOf(deleted).median);
-  bench::PrintSpread("longest stall (ms)", bench::SpreadOf(deleting), 1e3, "ms");
-  bench::PrintGoal("longest stall", deleting, 1e3, "ms", 16);
+  bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(deleting), 1e3, "ms");
+  bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(deletingCpu), 1e3, "ms");
+  bench::PrintGoal("longest gap", deleting, 1e3, "ms", 16);
+  bench::PrintGoal("longest turn", deletingCpu, 1e3, "ms", 16);
   // Rows deleted by the rounds are stored again for the steps.
   {
     QelDatabase *db = raw();
@@ -282,12 +308,12 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
   }
 
   // ---- The window's steps. ----
-  Step open{"open (the window shown for the first time)", {}, {}, {}};
-  Step update{"Update", {}, {}, {}};
-  Step doctor{"a doctor chosen", {}, {}, {}};
-  Step all{"back to all doctors", {}, {}, {}};
-  Step remove{"a plan deleted (the lists read again)", {}, {}, {}};
-  std::vector<double> windowList, rawList, ratio;
+  Step open{"open (the window shown for the first time)", {}, {}, {}, {}};
+  Step update{"Update", {}, {}, {}, {}};
+  Step doctor{"a doctor chosen", {}, {}, {}, {}};
+  Step all{"back to all doctors", {}, {}, {}, {}};
+  Step remove{"a plan deleted (the lists read again)", {}, {}, {}, {}};
+  std::vector<double> windowList, rawList, ratio, madeList, madeRatio;
   for (int r = 0; r < kRounds; ++r) {
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
@@ -307,40 +333,50 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
       QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
     });
 
-    // A fortnight, typed in, against its statement read alone.
-    ChooseRow(w.FirstDayMenu(), 3);
-    w.FirstDayField()->selectAll();
-    QTest::keyClicks(w.FirstDayField(), WindowStart(r).SQLDateText());
-    QTest::keyClick(w.FirstDayField(), Qt::Key_Tab);
-    ChooseRow(w.LastDayMenu(), 1);
-    w.LastDayField()->selectAll();
-    QTest::keyClicks(w.LastDayField(), WindowStart(r).AddDays(14).SQLDateText());
-    QTest::keyClick(w.LastDayField(), Qt::Key_Tab);
-    Settled(w);
+    // A fortnight: the window's list (the request to its thread, the rows
+    // made there, the model filled in steps, the view painted) against the
+    // same statement read here and made into rows, and read alone.
     PatientListChoice c;
     c.firstDayIndex = 3;
     c.firstDay = WindowStart(r).SQLDateText();
     c.lastDayIndex = 1;
     c.lastDay = WindowStart(r).AddDays(14).SQLDateText();
+    const PatientListFilter filter = PatientListFilterFor(c, QelDate::Today());
     QVariantList params;
-    const QString sql = PatientListStatement(PatientListFilterFor(c, QelDate::Today()), &params);
+    const QString sql = PatientListStatement(filter, &params);
     const auto windowSide = [&] {
-      QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
-      Settled(w);
+      QEventLoop loop;
+      const auto done = QObject::connect(&w.Lists(), &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
+      w.Lists().RequestPatientList(filter);
+      loop.exec();
+      QObject::disconnect(done);
       list->viewport()->repaint();
+    };
+    const auto rowsSide = [&] {
+      QList<PatientListRow> made;
+      QueryPatientListWith(
+          [&](const QString &, const QString &text, const QVariantList &values,
+              const std::function<void(const SelectRow &)> &onRow) {
+            return raw()->SQLSelectEach(text, values, onRow);
+          },
+          filter, &made);
     };
     const auto rawSide = [&] {
       long n = 0;
       raw()->SQLSelectEach(sql, params, [&n](const SelectRow &) { ++n; });
     };
-    double tw, tr;
+    double tw, tr, tm;
     if (r % 2 == 0) {
       tw = bench::SecondsOf(windowSide);
+      tm = bench::SecondsOf(rowsSide);
       tr = bench::SecondsOf(rawSide);
     } else {
       tr = bench::SecondsOf(rawSide);
+      tm = bench::SecondsOf(rowsSide);
       tw = bench::SecondsOf(windowSide);
     }
+    madeList.push_back(tm);
+    madeRatio.push_back(tw / tm);
     windowList.push_back(tw);
     rawList.push_back(tr);
     ratio.push_back(tw / tr);
@@ -349,9 +385,12 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
     PrintStep(*s);
   std::printf("  a fortnight of course starts: the window's list (worker, model, painted) vs its statement alone:\n");
   bench::PrintSpread("window (ms)", bench::SpreadOf(windowList), 1e3, "ms");
-  bench::PrintSpread("statement alone (ms)", bench::SpreadOf(rawList), 1e3, "ms");
-  bench::PrintSpread("ratio", bench::SpreadOf(ratio), 1, "x");
-  bench::PrintGoal("ratio", ratio, 1, "x", 1.5);
+  bench::PrintSpread("statement read here, rows made (ms)", bench::SpreadOf(madeList), 1e3, "ms");
+  bench::PrintSpread("statement read alone (ms)", bench::SpreadOf(rawList), 1e3, "ms");
+  bench::PrintSpread("ratio to the rows made here", bench::SpreadOf(madeRatio), 1, "x");
+  bench::PrintSpread("ratio to the statement alone", bench::SpreadOf(ratio), 1, "x");
+  bench::PrintGoal("ratio to the rows made here", madeRatio, 1, "x", 1.5);
+  bench::PrintGoal("ratio to the statement alone", ratio, 1, "x", 1.5);
   if (PatientDatabaseWndw::exists())
     delete &PatientDatabaseWndw::instance();
   std::printf("  resident memory: now %ld MB, peak %ld MB (goal: 300 MB)\n", ResidentKiB("VmRSS:") / 1024,

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <utility>
 
 namespace {
@@ -193,8 +194,13 @@ quint64 PatientQueries::ListPatients(const PatientListFilter &filter) {
         return error;
       },
       [this, request, rows, skipped](const QString &error) {
+        QList<PatientListRow> out = error.isEmpty() ? std::move(*rows) : QList<PatientListRow>();
         if (!*skipped)
-          emit patientsListed(request, error.isEmpty() ? *rows : QList<PatientListRow>(), error);
+          emit patientsListed(request, out, error);
+        // What the receivers did not keep is freed off this thread: a
+        // clinic's list is over a million strings.
+        if (out.size() > 1000)
+          QThreadPool::globalInstance()->start([discard = std::move(out)] {});
       });
   return request;
 }

@@ -5,40 +5,47 @@
 #include "state/globals.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QLocale>
+#include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 // ---- The patient list ----
 
 void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today) {
   beginResetModel();
-  mRows = std::move(rows);
+  QList<PatientListRow> old = std::exchange(mRows, std::move(rows));
+  mShown = std::min(mRows.size(), qsizetype(kBatchRows));
   mToday = today.AtNoon();
   endResetModel();
+  // A clinic's list is a hundred thousand rows of a dozen strings each:
+  // freed on another thread, not in this step.
+  if (old.size() > 1000)
+    QThreadPool::globalInstance()->start([rows = std::move(old)] {});
 }
 
-void PatientListModel::AppendRows(QList<PatientListRow>::const_iterator first,
-                                  QList<PatientListRow>::const_iterator last) {
-  const auto count = qsizetype(last - first);
-  if (count <= 0)
+bool PatientListModel::canFetchMore(const QModelIndex &parent) const {
+  return !parent.isValid() && mShown < mRows.size();
+}
+
+void PatientListModel::fetchMore(const QModelIndex &parent) {
+  if (!canFetchMore(parent))
     return;
-  beginInsertRows(QModelIndex(), int(mRows.size()), int(mRows.size() + count - 1));
-  mRows.reserve(mRows.size() + count);
-  for (auto it = first; it != last; ++it)
-    mRows.append(*it);
+  const qsizetype last = std::min(mRows.size(), mShown + kBatchRows);
+  beginInsertRows(QModelIndex(), int(mShown), int(last - 1));
+  mShown = last;
   endInsertRows();
 }
 
-int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
+int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mShown); }
 
 int PatientListModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : kPatientListColumns;
 }
 
 QVariant PatientListModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= mRows.size())
+  if (!index.isValid() || index.row() >= mShown)
     return {};
   const PatientListRow &row = mRows.at(index.row());
   const int column = index.column();
@@ -142,8 +149,6 @@ QString OutlookHeading(const QelDate &day) {
 PatientDatabase::PatientDatabase(QObject *parent) : QObject(parent) {
   for (int n = 0; n < kOutlookDays; ++n)
     mDays[n] = std::make_unique<OutlookDayModel>(n);
-  mFeed.setInterval(0);
-  connect(&mFeed, &QTimer::timeout, this, &PatientDatabase::FillStep);
 }
 
 void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const QelDate &today) {
@@ -153,9 +158,6 @@ void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const 
     connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
     connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
   }
-  // A fill under way is of a list that is no longer asked for.
-  mFeed.stop();
-  mIncoming.clear();
   mListToday = today;
   mPatientRequest = queries.ListPatients(filter);
   emit readingChanged();
@@ -176,8 +178,6 @@ void PatientDatabase::RequestWeekLists(const QelDate &start) {
 
 void PatientDatabase::ShowRows(const QList<PatientListRow> &rows) {
   const bool reading = ReadingPatients();
-  mFeed.stop();
-  mIncoming.clear();
   mPatientRequest = 0;
   mPatients.SetRows(rows);
   if (reading)
@@ -188,33 +188,14 @@ void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow
   if (request != mPatientRequest)
     return;
   mPatientRequest = 0;
-  mPatients.SetRows({}, mListToday);
   if (!error.isEmpty()) {
+    mPatients.SetRows({}, mListToday);
     emit readingChanged();
     MsgBox(error);
     emit patientListDone(false);
     return;
   }
-  mIncoming = rows;
-  mFilled = 0;
-  FillStep();
-}
-
-void PatientDatabase::FillStep() {
-  QElapsedTimer clock;
-  clock.start();
-  while (mFilled < mIncoming.size() && clock.elapsed() < kFillMilliseconds) {
-    const qsizetype last = std::min(mIncoming.size(), mFilled + kFillRows);
-    mPatients.AppendRows(mIncoming.cbegin() + mFilled, mIncoming.cbegin() + last);
-    mFilled = last;
-  }
-  if (mFilled < mIncoming.size()) {
-    mFeed.start();
-    return;
-  }
-  mFeed.stop();
-  mIncoming.clear();
-  mFilled = 0;
+  mPatients.SetRows(rows, mListToday);
   emit readingChanged();
   emit patientListDone(true);
 }

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -34,8 +33,12 @@ public:
   // Replaces every row; the day colours count from today (at noon).
   void SetRows(QList<PatientListRow> rows, const QelDate &today = QelDate::Today());
   void Clear() { SetRows({}); }
-  // Adds rows after the last, as one insertion.
-  void AppendRows(QList<PatientListRow>::const_iterator first, QList<PatientListRow>::const_iterator last);
+  // The view is handed the rows a batch at a time, as it scrolls to them
+  // (Rows() holds them all at once): a clinic's hundred thousand rows cost
+  // the user-interface thread one batch, not the whole list.
+  static constexpr int kBatchRows = 2000;
+  bool canFetchMore(const QModelIndex &parent) const override;
+  void fetchMore(const QModelIndex &parent) override;
   const QList<PatientListRow> &Rows() const { return mRows; }
   const QelDate &Today() const { return mToday; }
 
@@ -46,6 +49,7 @@ public:
 
 private:
   QList<PatientListRow> mRows;
+  qsizetype mShown = 0;
   QelDate mToday = QelDate::Today();
 };
 
@@ -125,21 +129,17 @@ public:
 
   // The same two lists read off the user-interface thread (PatientQueries):
   // the rows already shown stay until the new ones come, and a newer request
-  // of a list voids an older one. The patient list then fills in steps of a
-  // few milliseconds each; patientListDone once all its rows are in (or the
-  // query failed: the list is then empty), weekListsDone once the fourteen
-  // days are. A failure is shown in a message box.
+  // of a list voids an older one. patientListDone once the rows are in the
+  // model (or the query failed: the list is then empty), weekListsDone once
+  // the fourteen days are. A failure is shown in a message box.
   void RequestPatientList(const PatientListFilter &filter, const QelDate &today = QelDate::Today());
   void RequestWeekLists(const QelDate &start);
   // Rows read elsewhere (the scheduled mail's): shown at once, voiding a
   // patient list under way.
   void ShowRows(const QList<PatientListRow> &rows);
-  bool ReadingPatients() const { return mPatientRequest != 0 || mFeed.isActive(); }
+  bool ReadingPatients() const { return mPatientRequest != 0; }
   bool ReadingWeekLists() const { return mOutlookRequest != 0; }
   bool Reading() const { return ReadingPatients() || ReadingWeekLists(); }
-  // The rows each step of the fill adds at most, and the time it may take.
-  static constexpr int kFillRows = 4000;
-  static constexpr int kFillMilliseconds = 8;
 
 signals:
   void readingChanged();
@@ -149,14 +149,10 @@ signals:
 private:
   void PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
   void OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
-  void FillStep();
 
   PatientListModel mPatients;
   std::array<std::unique_ptr<OutlookDayModel>, kOutlookDays> mDays;
   bool mFollowing = false;
   quint64 mPatientRequest = 0, mOutlookRequest = 0;
   QelDate mListToday, mOutlookStart;
-  QList<PatientListRow> mIncoming;
-  qsizetype mFilled = 0;
-  QTimer mFeed;
 };

@@ -185,6 +185,13 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   // The lists come from the database's own thread.
   connect(&mLists, &PatientDatabase::readingChanged, this, &PatientDatabaseWndw::UpdateBusyLine);
   connect(&mLists, &PatientDatabase::patientListDone, this, [this](bool ok) {
+    for (const auto &[name, send] : std::exchange(mAfterList, {})) {
+      if (ok)
+        send();
+      else
+        MsgBox(QStringLiteral("The patient list could not be read: the e-mail to ") + name +
+               QStringLiteral(" was not sent."));
+    }
     UpdateOpenBtn();
     UpdateDeleteBtn();
     UpdatePatientEmailBtn();
@@ -611,11 +618,20 @@ bool PatientDatabaseWndw::DoDeleteDBPatient() {
 // ---- E-mail ----
 
 void PatientDatabaseWndw::SendEmailTo(const QString &name, const QString &address) {
-  MailBodyContext context = CurrentMailContext();
-  // The mail's columns are as wide as the list's are now.
-  for (int c = 0; c < context.columnWidths.size(); ++c)
-    context.columnWidths[c] = mPatientDBListBox->columnWidth(c);
-  MailCenter::Get().Queue(ListMail(mLists.Patients().Rows(), name, address, context));
+  const auto send = [this, name, address] {
+    MailBodyContext context = CurrentMailContext();
+    // The mail's columns are as wide as the list's are now.
+    for (int c = 0; c < context.columnWidths.size(); ++c)
+      context.columnWidths[c] = mPatientDBListBox->columnWidth(c);
+    MailCenter::Get().Queue(ListMail(mLists.Patients().Rows(), name, address, context));
+  };
+  // The list the filters ask for is still being read: the mail carries it,
+  // not the one it replaces.
+  if (mLists.ReadingPatients()) {
+    mAfterList.append({name, send});
+    return;
+  }
+  send();
 }
 
 void PatientDatabaseWndw::SendListTo(const QString &name, const QString &allText, const PersonsListClass &list,

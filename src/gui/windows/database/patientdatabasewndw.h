@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class BevelButton;
 class Graphics;
@@ -81,7 +82,8 @@ class Separator;
 // staff, by hand and (through the application's mail scheduler) once a day.
 // One instance at a time, built hidden at start-up; hiding keeps it, closing
 // destroys it and the next request builds a fresh one. Its lists are views
-// of the models of a PatientDatabase; the queries run there.
+// of the models of a PatientDatabase, whose queries run off the
+// user-interface thread; nothing is read before the window is first shown.
 class PatientDatabaseWndw : public QMainWindow, public PrintableWindow {
   Q_OBJECT
 public:
@@ -234,6 +236,8 @@ private:
   QLabel *mBusyLine = nullptr;
   bool mShownOnce = false;
   quint64 mDeleteRequest = 0, mFetchRequest = 0;
+  // List mails waiting for the list being read: the person and the send.
+  QList<std::pair<QString, std::function<void()>>> mAfterList;
   QString mFetchKey;
   PatientDatabase mLists;
   Page mDocument{this};

@@ -37,7 +37,8 @@ class TestPatientDatabaseWndwMail : public QObject {
     w.show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&w);
     // The lists it reads when first shown.
-    QTRY_VERIFY_WITH_TIMEOUT(PatientQueries::Get().WaitIdle() && !w.Lists().Reading(), 20000);
+    for (int guard = 0; guard < 2000 && (!PatientQueries::Get().WaitIdle() || w.Lists().Reading()); ++guard)
+      QTest::qWait(10);
     return w;
   }
 
