@@ -1,6 +1,7 @@
 #include "plan/mailschedule.h"
 
 #include "plan/patientmail.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrecords.h"
 #include "platform/appfolders.h"
 #include "platform/textfile.h"
@@ -172,7 +173,7 @@ void MailScheduler::Check() {
       (!mAutoDeleted || now.TotalSeconds() - mLastAutoDelete.TotalSeconds() >= 3600 || now < mLastAutoDelete)) {
     mAutoDeleted = true;
     mLastAutoDelete = now;
-    AutoDeletePatients(now.AtNoon());
+    StartAutoDelete(now.AtNoon());
   }
   gMailSent = tick.mailSent;
   if (!tick.runJob)
@@ -185,6 +186,30 @@ void MailScheduler::Check() {
   const ScheduledMailRun run = RunJob(now);
   FinishRecordWhenSent(run);
   emit scheduledRun(run.lists, run.notices);
+}
+
+void MailScheduler::StartAutoDelete(const QelDate &today) {
+  if (!gPrefs.autoDelete)
+    return;
+  // A run still under way keeps going; the next look starts another.
+  PatientQueries &queries = PatientQueries::Get();
+  if (!mFollowingDeletion) {
+    mFollowingDeletion = true;
+    connect(&queries, &PatientQueries::autoDeleteProgress, this,
+            [this](quint64 request, int deleted, int total, bool finished, const QString &error) {
+              if (request != mAutoDeleteRequest)
+                return;
+              if (!error.isEmpty()) {
+                emit autoDeleteStatus(QStringLiteral("Old plans not deleted: the database reported an error."));
+                MsgBox(error);
+                return;
+              }
+              emit autoDeleteStatus(
+                  finished ? QStringLiteral("Deleted %1 old plans from the database.").arg(deleted)
+                           : QStringLiteral("Deleting old plans from the database: %1 of %2").arg(deleted).arg(total));
+            });
+  }
+  mAutoDeleteRequest = queries.AutoDelete(AutoDeleteCutOff(today));
 }
 
 ScheduledMailRun MailScheduler::SendNow() {

@@ -135,8 +135,12 @@ signals:
   void scheduledRun(int lists, int notices);
   // An interrupted run is now recorded as finished.
   void interruptedRunSent();
+  // The automatic deletion of old plans, which runs off this thread, as a
+  // status line: under way, done, or failed (the failure is also shown).
+  void autoDeleteStatus(const QString &line);
 
 private:
+  void StartAutoDelete(const QelDate &today);
   ScheduledMailRun RunJob(const QelDate &now);
   // Records the run as finished once the client has sent what it was
   // handed (at once when it was handed nothing).
@@ -148,4 +152,6 @@ private:
   QelDate mLastAutoDelete;
   bool mAutoDeleted = false;
   QMetaObject::Connection mFinishing;
+  bool mFollowingDeletion = false;
+  quint64 mAutoDeleteRequest = 0;
 };

@@ -108,7 +108,21 @@ void SortCoursesByStart(QList<PatientListCourse> &courses) {
         courses.swapItemsAt(i, j);
 }
 
+namespace {
+
+bool AppSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
+                   const std::function<void(const SelectRow &)> &onRow) {
+  return AppDB().MySQLSelectEach(callerName, sql, params, onRow);
+}
+
+} // namespace
+
 bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows, const QString &callerName) {
+  return QueryPatientListWith(&AppSelectEach, filter, rows, callerName);
+}
+
+bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
+                          QList<PatientListRow> *rows, const QString &callerName) {
   rows->clear();
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
@@ -116,7 +130,7 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
       emailCC = -1;
   QList<CourseColumnIndexes> course;
   QList<PatientListRow> read;
-  const bool ok = AppDB().MySQLSelectEach(callerName, sql, params, [&](const SelectRow &r) {
+  const bool ok = select(callerName, sql, params, [&](const SelectRow &r) {
     if (course.isEmpty()) {
       name = r.ColumnOf(QStringLiteral("Name"));
       id = r.ColumnOf(QStringLiteral("ID"));
@@ -192,6 +206,11 @@ bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries) {
 }
 
 int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists) {
+  return QueryOutlookWith(&AppSelectEach, start, days, lists);
+}
+
+int QueryOutlookWith(const SelectEachFunction &select, const QelDate &start, int days,
+                     QList<QList<OutlookEntry>> *lists) {
   lists->clear();
   if (days <= 0)
     return 0;
@@ -212,7 +231,7 @@ int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lis
   QList<QList<OutlookEntry>> read(days);
   int name = -1;
   QList<CourseColumnIndexes> course;
-  const bool ok = AppDB().MySQLSelectEach(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
+  const bool ok = select(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
     if (course.isEmpty()) {
       name = r.ColumnOf(QStringLiteral("Name"));
       course = CourseIndexes(r);

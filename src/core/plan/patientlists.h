@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+
+class SelectRow;
 
 // The two lists of the patient database window, read from the table
 // Patients: the patient list with its filters, and the two-week outlook of
@@ -62,6 +65,16 @@ QString PatientListStatement(const PatientListFilter &filter, QVariantList *para
 bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows,
                       const QString &callerName = QStringLiteral("BuildPatientDBList"));
 
+// Runs a statement under a caller name and hands each row to onRow; false
+// when it failed. The application's database layer by default; a worker
+// thread passes its own connection.
+using SelectEachFunction = std::function<bool(const QString &callerName, const QString &sql, const QVariantList &params,
+                                              const std::function<void(const SelectRow &)> &onRow)>;
+// The same lists read through `select`.
+bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
+                          QList<PatientListRow> *rows,
+                          const QString &callerName = QStringLiteral("BuildPatientDBList"));
+
 // Sorts a plan's included courses by start, earliest first, with the
 // exchange procedure the list is specified with: for each position i, each
 // later-or-equal position j whose start is strictly earlier is exchanged with
@@ -86,6 +99,8 @@ bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries);
 // the days. Returns the number of days read into lists: all of them, or
 // none when the query failed.
 int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists);
+int QueryOutlookWith(const SelectEachFunction &select, const QelDate &start, int days,
+                     QList<QList<OutlookEntry>> *lists);
 
 // The patient list's columns as laid out: the seven texts, eight course
 // starts from kFirstCourseColumn on, then Email and cc.

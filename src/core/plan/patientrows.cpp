@@ -219,3 +219,14 @@ QString GetPatientFromDatabase(const QString &key) {
   rs->Close();
   return result;
 }
+
+QString WriteStoredPlanImage(const QByteArray &image) {
+  const QString folder = GetPatientFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return QString::fromLatin1(kUnknownPlanFile);
+  const QString name = QStringLiteral("QelTempFileImage.qel");
+  if (WriteFileAtomically(QDir(folder).filePath(name), image))
+    return name;
+  ReportIO(name, "GetPatientFromDatabase");
+  return QString::fromLatin1(kUnknownPlanFile);
+}

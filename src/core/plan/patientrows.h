@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The open plan as one row of the table Patients: the patient, the staff, the
@@ -16,6 +17,10 @@ bool DoSaveFileImage(const QString &fileName);
 // ("QelTempFileImage.qel", then "QelTempFileImage1.qel", ...) and returns the
 // last name written, or "unknown.qel" when none was.
 QString GetPatientFromDatabase(const QString &key);
+// The same for a plan image read elsewhere (off the user-interface thread):
+// written into the patients folder as GetPatientFromDatabase writes its
+// first row; the file's name, or kUnknownPlanFile after a reported failure.
+QString WriteStoredPlanImage(const QByteArray &image);
 // The text with every single quote doubled. Statements of this program bind
 // their values instead; this stays for callers that show or compare SQL text.
 QString ValidSQLStrg(const QString &text);

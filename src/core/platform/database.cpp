@@ -553,12 +553,12 @@ bool SQLiteDatabase::OpenFile() {
     db.close();
     return false;
   }
-  // Reads go through memory mapped onto the file (as much of it as SQLite
-  // allows): a patient row keeps its course columns behind a plan image of
-  // some kilobytes, and a list reaching them through a system call per page
-  // took several times longer. Writes and their journal are unchanged; a
-  // refusal leaves reading as it was.
-  probe.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+  // Reads go through memory mapped onto the first 64 MB of the file: the
+  // lists read the course-date indexes, which a clinic's file keeps within
+  // that, while mapping the whole file (plan images included) made it count
+  // in full towards the program's resident memory. Writes and their journal
+  // are unchanged; a refusal leaves reading as it was.
+  probe.exec(QStringLiteral("PRAGMA mmap_size = 67108864"));
   return true;
 }
 

@@ -100,6 +100,7 @@ int AppDatabase::TimeOutSeconds(const QString &text) {
 }
 
 void AppDatabase::Init() {
+  ++mGeneration;
   myLocalDB.reset();
   myRemoteDB.reset();
   mOpenedAhead.reset();
@@ -161,6 +162,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
 
   auto db = std::make_shared<RemoteDatabase>(settings);
   myRemoteDB = db;
+  ++mGeneration;
   // The remembered id named a session of the object just replaced. Until the
   // new one has found its own row, there is no session of ours to close: a
   // quit after a failed reconnection would only have the id refused.
@@ -261,6 +263,7 @@ void AppDatabase::OpenLocalDatabaseAhead() {
 }
 
 bool AppDatabase::ConnectToLocalDatabase() {
+  ++mGeneration;
   const QString file = LocalDatabaseFile();
   std::shared_ptr<SQLiteDatabase> ahead = std::exchange(mOpenedAhead, nullptr);
   const bool openAlready = ahead && ahead->DatabaseFile() == file && ahead->IsOpen() && ahead->Exists();
@@ -714,6 +717,26 @@ void AppDatabase::HandleRemoteDatabaseError(const QString & /*operation*/) {
   ConnectionMayHaveChanged();
 }
 
+bool AppDatabase::WorkerTarget(bool *remote, DatabaseSettings *settings) const {
+  switch (gPrefs.databaseLocation) {
+  case 0:
+    if (!myLocalDB || myLocalDB->DatabaseFile().isEmpty())
+      return false;
+    *remote = false;
+    *settings = myLocalDB->Settings();
+    return true;
+  case 1:
+    // Also after this thread's own connection was found closed: the worker
+    // tries its own with the same settings.
+    if (!myRemoteDB)
+      return false;
+    *remote = true;
+    *settings = myRemoteDB->Settings();
+    return true;
+  default: return false;
+  }
+}
+
 void AppDatabase::CloseConnections() {
   if (myLocalDB)
     myLocalDB->Close();
@@ -733,6 +756,7 @@ AppDatabase::Reconnected AppDatabase::Reconnect() {
 }
 
 AppDatabase::Reconnected AppDatabase::ReconnectNow() {
+  ++mGeneration;
   if (myLocalDB) {
     myLocalDB->Close();
     myLocalDB.reset();

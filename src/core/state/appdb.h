@@ -89,6 +89,15 @@ public:
   // to now, so that the key index serves it.
   QString PatientKeyCondition() const;
 
+  // Counts the changes of the connections (opened, dropped, replaced), so
+  // that a worker thread with a connection of its own knows when to open
+  // its own anew.
+  quint64 ConnectionGeneration() const { return mGeneration; }
+  // What a worker thread opens to reach the database that requests go to
+  // now: the local file, or the server's settings with the password the
+  // program holds. False when there is none.
+  bool WorkerTarget(bool *remote, DatabaseSettings *settings) const;
+
   // At quit: closes the local file and tells the server to close this
   // client's connection.
   void CloseConnections();
@@ -153,6 +162,7 @@ private:
   QString mLastFailure;
   bool mReconnectHeld = false;
   QString mToldState;
+  quint64 mGeneration = 0;
 };
 
 inline AppDatabase &AppDB() { return AppDatabase::Instance(); }

@@ -1,19 +1,28 @@
 #include "services/patientdatabase.h"
 
+#include "plan/patientqueries.h"
+#include "platform/uiseam.h"
 #include "state/globals.h"
 
 #include <QDate>
 #include <QFont>
 #include <QLocale>
+#include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 // ---- The patient list ----
 
 void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today) {
   beginResetModel();
-  mRows = std::move(rows);
+  QList<PatientListRow> old = std::exchange(mRows, std::move(rows));
+  mShown = std::min(mRows.size(), qsizetype(kBatchRows));
   mToday = today.AtNoon();
   endResetModel();
+  // A clinic's list is a hundred thousand rows of a dozen strings each:
+  // freed on another thread, not in this step.
+  if (old.size() > 1000)
+    QThreadPool::globalInstance()->start([rows = std::move(old)] {});
 }
 
 void PatientListModel::SetToday(const QelDate &today) {
@@ -21,18 +30,31 @@ void PatientListModel::SetToday(const QelDate &today) {
   if (noon == mToday)
     return;
   mToday = noon;
-  if (!mRows.isEmpty())
+  if (rowCount() > 0)
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
-int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
+bool PatientListModel::canFetchMore(const QModelIndex &parent) const {
+  return !parent.isValid() && mShown < mRows.size();
+}
+
+void PatientListModel::fetchMore(const QModelIndex &parent) {
+  if (!canFetchMore(parent))
+    return;
+  const qsizetype last = std::min(mRows.size(), mShown + kBatchRows);
+  beginInsertRows(QModelIndex(), int(mShown), int(last - 1));
+  mShown = last;
+  endInsertRows();
+}
+
+int PatientListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mShown); }
 
 int PatientListModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : kPatientListColumns;
 }
 
 QVariant PatientListModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= mRows.size())
+  if (!index.isValid() || index.row() >= mShown)
     return {};
   const PatientListRow &row = mRows.at(index.row());
   const int column = index.column();
@@ -136,6 +158,74 @@ QString OutlookHeading(const QelDate &day) {
 PatientDatabase::PatientDatabase(QObject *parent) : QObject(parent) {
   for (int n = 0; n < kOutlookDays; ++n)
     mDays[n] = std::make_unique<OutlookDayModel>(n);
+}
+
+void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const QelDate &today) {
+  PatientQueries &queries = PatientQueries::Get();
+  if (!mFollowing) {
+    mFollowing = true;
+    connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
+    connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+  }
+  mListToday = today;
+  mPatientRequest = queries.ListPatients(filter);
+  emit readingChanged();
+}
+
+void PatientDatabase::RequestWeekLists(const QelDate &start) {
+  PatientQueries &queries = PatientQueries::Get();
+  if (!mFollowing) {
+    mFollowing = true;
+    connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
+    connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+  }
+  mOutlookStart = start.AtNoon();
+  mDays[0]->SetHeading(OutlookHeading(mOutlookStart));
+  mOutlookRequest = queries.ReadOutlook(mOutlookStart, kOutlookDays);
+  emit readingChanged();
+}
+
+void PatientDatabase::ShowRows(const QList<PatientListRow> &rows, const QelDate &today) {
+  const bool reading = ReadingPatients();
+  mPatientRequest = 0;
+  mPatients.SetRows(rows, today);
+  if (reading)
+    emit readingChanged();
+}
+
+void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error) {
+  if (request != mPatientRequest)
+    return;
+  mPatientRequest = 0;
+  if (!error.isEmpty()) {
+    mPatients.SetRows({}, mListToday);
+    emit readingChanged();
+    MsgBox(error);
+    emit patientListDone(false);
+    return;
+  }
+  mPatients.SetRows(rows, mListToday);
+  emit readingChanged();
+  emit patientListDone(true);
+}
+
+void PatientDatabase::OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error) {
+  if (request != mOutlookRequest)
+    return;
+  mOutlookRequest = 0;
+  emit readingChanged();
+  if (!error.isEmpty() || days.size() != kOutlookDays) {
+    MsgBox(error);
+    emit weekListsDone(false);
+    return;
+  }
+  QelDate day = mOutlookStart;
+  for (int n = 0; n < kOutlookDays; ++n) {
+    mDays[n]->SetHeading(OutlookHeading(day));
+    mDays[n]->SetEntries(days.at(n));
+    day = day.AddDays(1).AtNoon();
+  }
+  emit weekListsDone(true);
 }
 
 bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const QelDate &today) {

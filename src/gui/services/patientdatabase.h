@@ -36,6 +36,12 @@ public:
   // Counts the day colours from another day (a list left open past
   // midnight): the rows stay, their colours are painted anew.
   void SetToday(const QelDate &today);
+  // The view is handed the rows a batch at a time, as it scrolls to them
+  // (Rows() holds them all at once): a clinic's hundred thousand rows cost
+  // the user-interface thread one batch, not the whole list.
+  static constexpr int kBatchRows = 2000;
+  bool canFetchMore(const QModelIndex &parent) const override;
+  void fetchMore(const QModelIndex &parent) override;
   const QList<PatientListRow> &Rows() const { return mRows; }
   const QelDate &Today() const { return mToday; }
 
@@ -46,6 +52,7 @@ public:
 
 private:
   QList<PatientListRow> mRows;
+  qsizetype mShown = 0;
   QelDate mToday = QelDate::Today();
 };
 
@@ -123,7 +130,32 @@ public:
   // The outlook's first day: today, or the manual outlook's start.
   static QelDate OutlookStart();
 
+  // The same two lists read off the user-interface thread (PatientQueries):
+  // the rows already shown stay until the new ones come, and a newer request
+  // of a list voids an older one. patientListDone once the rows are in the
+  // model (or the query failed: the list is then empty), weekListsDone once
+  // the fourteen days are. A failure is shown in a message box.
+  void RequestPatientList(const PatientListFilter &filter, const QelDate &today = QelDate::Today());
+  void RequestWeekLists(const QelDate &start);
+  // Rows read elsewhere (the scheduled mail's): shown at once, voiding a
+  // patient list under way.
+  void ShowRows(const QList<PatientListRow> &rows, const QelDate &today = QelDate::Today());
+  bool ReadingPatients() const { return mPatientRequest != 0; }
+  bool ReadingWeekLists() const { return mOutlookRequest != 0; }
+  bool Reading() const { return ReadingPatients() || ReadingWeekLists(); }
+
+signals:
+  void readingChanged();
+  void patientListDone(bool ok);
+  void weekListsDone(bool ok);
+
 private:
+  void PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
+  void OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
+
   PatientListModel mPatients;
   std::array<std::unique_ptr<OutlookDayModel>, kOutlookDays> mDays;
+  bool mFollowing = false;
+  quint64 mPatientRequest = 0, mOutlookRequest = 0;
+  QelDate mListToday, mOutlookStart;
 };

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "demoplan.h"
 #include "guisupport.h"
+#include "plan/patientqueries.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -410,6 +411,7 @@ private slots:
     QVERIFY(d.isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.ListBtn(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(PatientQueries::Get().WaitIdle() && !d.Lists().Reading(), 20000);
     QCOMPARE(d.PatientDBListBox()->model()->rowCount(), 5);
     QCOMPARE(d.DayList(1)->model()->rowCount(), 1); // Friday 6 March
     QCOMPARE(d.DayList(2)->model()->rowCount(), 0); // the weekend

@@ -6,7 +6,10 @@
 
 #include "plan/openplan.h"
 #include "plan/patientmail.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrecords.h"
+#include "plan/patientrows.h"
+#include "plan/planfilename.h"
 #include "platform/uiseam.h"
 #include "services/appactions.h"
 #include "services/mailcenter.h"
@@ -21,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTime>
 
@@ -198,22 +203,75 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
 
   MailScheduler &scheduler = mail.Scheduler();
   connect(&scheduler, &MailScheduler::listQueried, this, [this](const QList<PatientListRow> &rows) {
-    mLists.Patients().SetRows(rows, todayClock());
+    mLists.ShowRows(rows, todayClock());
     UpdateDocuments(this);
   });
   connect(&scheduler, &MailScheduler::scheduledRun, this, &PatientDatabaseWndw::UpdateStatusLines);
+  connect(&scheduler, &MailScheduler::autoDeleteStatus, this,
+          [this](const QString &line) { memailStatus->setText(line); });
+
   // A scheduled run that the last session did not finish (the program was
   // ended during it) is told until it is sent.
   const QString interrupted = scheduler.InterruptedRunText();
   if (!interrupted.isEmpty())
     memailStatus->setText(interrupted);
+
+  // The lists come from the database's own thread.
+  connect(&mLists, &PatientDatabase::readingChanged, this, &PatientDatabaseWndw::UpdateBusyLine);
+  connect(&mLists, &PatientDatabase::patientListDone, this, [this](bool ok) {
+    for (const auto &[name, send] : std::exchange(mAfterList, {})) {
+      if (ok)
+        send();
+      else
+        MsgBox(QStringLiteral("The patient list could not be read: the e-mail to ") + name +
+               QStringLiteral(" was not sent."));
+    }
+    UpdateOpenBtn();
+    UpdateDeleteBtn();
+    UpdatePatientEmailBtn();
+    if (!ok)
+      return;
+    UpdateDocuments(this);
+    UpdatePlots();
+  });
+  PatientQueries &queries = PatientQueries::Get();
+  connect(&queries, &PatientQueries::rowDeleted, this, &PatientDatabaseWndw::RowDeleted);
+  connect(&queries, &PatientQueries::planImageFetched, this, &PatientDatabaseWndw::PlanImageFetched);
+}
+
+void PatientDatabaseWndw::UpdateBusyLine() {
+  QString text;
+  if (mLists.ReadingPatients())
+    text = QStringLiteral("Reading the patient list from the database\u2026");
+  else if (mLists.ReadingWeekLists())
+    text = QStringLiteral("Reading the two-week outlook from the database\u2026");
+  if (text.isEmpty()) {
+    mBusyLine->hide();
+    return;
+  }
+  mBusyLine->setText(text);
+  mBusyLine->adjustSize();
+  const QWidget *header = mPatientDBListBox->horizontalHeader();
+  mBusyLine->move(mPatientDBListBox->frameWidth(), mPatientDBListBox->frameWidth() + header->height());
+  mBusyLine->show();
+  mBusyLine->raise();
 }
 
 // ---- Lifecycle ----
 
 void PatientDatabaseWndw::Event_Open() {
   Init();
-  UpdateControls(); // the outlook included
+  UpdateControls();
+}
+
+// Built at start-up, hidden: its lists are read when it is first shown,
+// not before, so that a clinic's database never holds the start.
+void PatientDatabaseWndw::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (mShownOnce || event->spontaneous())
+    return;
+  mShownOnce = true;
+  UpdateWeekLists();
   BuildPatientDBList();
 }
 
@@ -397,14 +455,17 @@ PatientListChoice PatientDatabaseWndw::Choice() const {
 }
 
 void PatientDatabaseWndw::BuildPatientDBList() {
-  const QelDate today = todayClock();
-  if (!mLists.BuildPatientList(PatientListFilterFor(Choice(), today), today))
+  if (!mShownOnce)
     return;
-  UpdateDocuments(this);
-  UpdatePlots();
+  const QelDate today = todayClock();
+  mLists.RequestPatientList(PatientListFilterFor(Choice(), today), today);
 }
 
-void PatientDatabaseWndw::UpdateWeekLists() { mLists.UpdateWeekLists(PatientDatabase::OutlookStart()); }
+void PatientDatabaseWndw::UpdateWeekLists() {
+  if (!mShownOnce)
+    return;
+  mLists.RequestWeekLists(PatientDatabase::OutlookStart());
+}
 
 // ---- Filters ----
 
@@ -512,9 +573,16 @@ void PatientDatabaseWndw::ListBtn_Action() {
 
 void PatientDatabaseWndw::OpenPatientBtn_Action() { DoOpenDBPatient(); }
 
-void PatientDatabaseWndw::DeleteBtn_Action() {
-  if (!DoDeleteDBPatient())
+void PatientDatabaseWndw::DeleteBtn_Action() { DoDeleteDBPatient(); }
+
+void PatientDatabaseWndw::RowDeleted(quint64 request, const QString & /*key*/, const QString &error) {
+  if (request != mDeleteRequest)
     return;
+  mDeleteRequest = 0;
+  if (!error.isEmpty()) {
+    MsgBox(error);
+    return;
+  }
   BuildPatientDBList();
   UpdateWeekLists();
 }
@@ -539,13 +607,25 @@ bool PatientDatabaseWndw::DoOpenDBPatient() {
   const int row = SelectedRow();
   if (row < 0)
     return false;
-  const QString name = FetchStoredPlan(mLists.Patients().Rows().at(row)); // reports its own failure
-  if (name.isEmpty())
-    return false;
-  const bool ok = openStoredPlan && openStoredPlan(name);
-  if (!ok)
+  // Read off this thread; the plan opens when its image is here.
+  mFetchKey = PatientRowKey(mLists.Patients().Rows().at(row));
+  mFetchRequest = PatientQueries::Get().FetchPlanImage(mFetchKey);
+  return true;
+}
+
+void PatientDatabaseWndw::PlanImageFetched(quint64 request, const QByteArray &image, bool found, const QString &error) {
+  if (request != mFetchRequest)
+    return;
+  mFetchRequest = 0;
+  if (!error.isEmpty())
+    MsgBox(error);
+  const QString name = found ? WriteStoredPlanImage(image) : QString::fromLatin1(kUnknownPlanFile);
+  if (name == QLatin1String(kUnknownPlanFile)) {
+    MsgBox(QStringLiteral("Could not get ") + mFetchKey + QStringLiteral(" from database"));
+    return;
+  }
+  if (!openStoredPlan || !openStoredPlan(name))
     MsgBox(QStringLiteral("Could not open ") + name);
-  return ok;
 }
 
 bool PatientDatabaseWndw::AskYesNo(const QString &question) {
@@ -565,17 +645,28 @@ bool PatientDatabaseWndw::DoDeleteDBPatient() {
   const QString key = PatientRowKey(mLists.Patients().Rows().at(row));
   if (!AskYesNo(QStringLiteral("Delete ") + key + QStringLiteral(" from database?")))
     return false;
-  return DeletePatientRecord(key);
+  // Off this thread; the lists are read again once it is done.
+  mDeleteRequest = PatientQueries::Get().DeleteRow(key);
+  return true;
 }
 
 // ---- E-mail ----
 
 void PatientDatabaseWndw::SendEmailTo(const QString &name, const QString &address) {
-  MailBodyContext context = CurrentMailContext();
-  // The mail's columns are as wide as the list's are now.
-  for (int c = 0; c < context.columnWidths.size(); ++c)
-    context.columnWidths[c] = mPatientDBListBox->columnWidth(c);
-  MailCenter::Get().Queue(ListMail(mLists.Patients().Rows(), name, address, context));
+  const auto send = [this, name, address] {
+    MailBodyContext context = CurrentMailContext();
+    // The mail's columns are as wide as the list's are now.
+    for (int c = 0; c < context.columnWidths.size(); ++c)
+      context.columnWidths[c] = mPatientDBListBox->columnWidth(c);
+    MailCenter::Get().Queue(ListMail(mLists.Patients().Rows(), name, address, context));
+  };
+  // The list the filters ask for is still being read: the mail carries it,
+  // not the one it replaces.
+  if (mLists.ReadingPatients()) {
+    mAfterList.append({name, send});
+    return;
+  }
+  send();
 }
 
 void PatientDatabaseWndw::SendListTo(const QString &name, const QString &allText, const PersonsListClass &list,

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <utility>
 
 class BevelButton;
 class Graphics;
@@ -83,7 +84,8 @@ class Separator;
 // staff, by hand and (through the application's mail scheduler) once a day.
 // One instance at a time, built hidden at start-up; hiding keeps it, closing
 // destroys it and the next request builds a fresh one. Its lists are views
-// of the models of a PatientDatabase; the queries run there.
+// of the models of a PatientDatabase, whose queries run off the
+// user-interface thread; nothing is read before the window is first shown.
 class PatientDatabaseWndw : public QMainWindow, public PrintableWindow {
   Q_OBJECT
 public:
@@ -109,6 +111,11 @@ public:
 #undef PATIENT_DATABASE_WNDW_ACCESSOR
   QTableView *DayList(int n) const;
   PatientDatabase &Lists() { return mLists; }
+  // The line over the patient list that says a list is being read; hidden
+  // otherwise.
+  QLabel *ListBusyLine() const { return mBusyLine; }
+  // Whether the window has been shown: nothing is read before.
+  bool Listing() const { return mShownOnce; }
 
   // ---- Filter state ----
   int doctorIndex = 0, residentIndex = 0, plannerIndex = 0;
@@ -196,6 +203,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   PatientDatabaseWndw();
@@ -216,6 +224,9 @@ private:
   bool AskYesNo(const QString &question);
   void SendEmailTo(const QString &name, const QString &address);
   PatientListChoice Choice() const;
+  void UpdateBusyLine();
+  void RowDeleted(quint64 request, const QString &key, const QString &error);
+  void PlanImageFetched(quint64 request, const QByteArray &image, bool found, const QString &error);
 
   class Page : public PrintableDocument {
   public:
@@ -228,6 +239,12 @@ private:
   };
 
   QWidget *mContent = nullptr;
+  QLabel *mBusyLine = nullptr;
+  bool mShownOnce = false;
+  quint64 mDeleteRequest = 0, mFetchRequest = 0;
+  // List mails waiting for the list being read: the person and the send.
+  QList<std::pair<QString, std::function<void()>>> mAfterList;
+  QString mFetchKey;
   PatientDatabase mLists;
   QString mMailRefusal; // the last refusal of the mail under way
   QTimer mDayTimer;

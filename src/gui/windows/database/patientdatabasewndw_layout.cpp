@@ -185,8 +185,19 @@ void PatientDatabaseWndw::CreateControls() {
   for (int c = 0; c < widths.size(); ++c)
     mPatientDBListBox->setColumnWidth(c, widths.at(c));
   mPatientDBListBox->verticalHeader()->setDefaultSectionSize(QFontMetrics(mPatientDBListBox->font()).height() + 4);
+  mPatientDBListBox->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   mPatientDBListBox->setShowGrid(false);
   new EmptyRowStripes(mPatientDBListBox);
+  // Over the list's first rows while a list is read: the rows shown stay
+  // usable meanwhile.
+  mBusyLine = new QLabel(mPatientDBListBox);
+  mBusyLine->setAutoFillBackground(true);
+  QPalette busy = mBusyLine->palette();
+  busy.setColor(QPalette::Window, QColor(255, 250, 205));
+  mBusyLine->setPalette(busy);
+  mBusyLine->setContentsMargins(6, 1, 6, 1);
+  mBusyLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+  mBusyLine->hide();
 
   // The day lists: one column spanning the list, never scrolled sideways,
   // the list's colour over its whole area, rows or none.

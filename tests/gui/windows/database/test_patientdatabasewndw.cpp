@@ -12,9 +12,11 @@
 #include "guisupport.h"
 
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/credentials.h"
+#include "services/mailcenter.h"
 #include "services/printing.h"
 #include "state/prefsfile.h"
 #include "widgets/bevelbutton.h"
@@ -24,11 +26,14 @@
 #include "windows/preview/previewwndw.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -71,6 +76,19 @@ void ClickRow(QTableView *view, int row) {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// Until every list asked for has been read and is on screen.
+bool Settled(PatientDatabaseWndw &w) {
+  QDeadlineTimer deadline(20000);
+  do {
+    if (!PatientQueries::Get().WaitIdle(int(deadline.remainingTime())))
+      return false;
+    if (!w.Lists().Reading())
+      return true;
+    QTest::qWait(5);
+  } while (!deadline.hasExpired());
+  return false;
+}
+
 int RowOf(QTableView *view, const QString &name) {
   for (int r = 0; r < view->model()->rowCount(); ++r)
     if (view->model()->index(r, 0).data().toString() == name)
@@ -92,6 +110,7 @@ class TestPatientDatabaseWndw : public QObject {
     PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
     w.show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&w);
+    [[maybe_unused]] const bool settled = Settled(w);
     return w;
   }
 
@@ -150,6 +169,7 @@ private slots:
     PatientDatabaseWndw &w = Fresh();
     OpenPlan::Get().SetAutoOutlook(false);
     OpenPlan::Get().SetOutlookStartDate(D(3, 5));
+    QVERIFY(Settled(w));
     QVERIFY(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString().startsWith(u"Thursday "_s));
     QCOMPARE(w.DayList(3)->model()->headerData(0, Qt::Horizontal).toString().left(7), u"Sunday "_s);
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
@@ -163,14 +183,17 @@ private slots:
       QCOMPARE(w.DayList(n)->model()->rowCount(), 0);
     // The filters change nothing in the outlook.
     ChooseRow(w.DoctorsMenu(), 2);
+    QVERIFY(Settled(w));
     QCOMPARE(Texts(w.DayList(3)), QStringList{u"Ben Main"_s});
 
     // Automatic: from today, through the menu item.
     QVERIFY(MenuRouter::Dispatch(u"WeekOutlookAutomatic"_s, 0, &w));
+    QVERIFY(Settled(w));
     QVERIFY(gAuto2WeekOutlook);
     QCOMPARE(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString(), OutlookHeading(QelDate::Today()));
     // Manual: the message names the Ctrl key, then the stored day again.
     QVERIFY(MenuRouter::Dispatch(u"WeekOutlookManual"_s, 0, &w));
+    QVERIFY(Settled(w));
     QVERIFY(!gAuto2WeekOutlook);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.first().startsWith(u"Ctrl-click a date in the course calendar"_s));
@@ -188,10 +211,12 @@ private slots:
     QVERIFY(w.LastDayMenu()->isHidden());
 
     ChooseRow(w.DoctorsMenu(), 3);
+    QVERIFY(Settled(w));
     QCOMPARE(w.DoctorField()->text(), u"Dr. O'Hara"_s);
     QCOMPARE(w.doctorName, u"Dr. O'Hara"_s);
     QCOMPARE(Names(list), QStringList{u"Gus"_s});
     ChooseRow(w.DoctorsMenu(), 0);
+    QVERIFY(Settled(w));
     QCOMPARE(list->model()->rowCount(), kPlans.size());
 
     ChooseRow(w.FirstDayMenu(), 3); // Enter Manually: today's date, no query
@@ -200,9 +225,11 @@ private slots:
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     TypeOver(w.FirstDayField(), u"2026-01-31"_s);
     ChooseRow(w.LastDayMenu(), 1);
+    QVERIFY(Settled(w));
     TypeOver(w.LastDayField(), u"2026-02-02"_s);
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     QCOMPARE(Names(list), (QStringList{u"Dan"_s, u"Eli"_s}));
     // Eli's courses in date order, whichever lies in the window.
     const int eli = RowOf(list, u"Eli"_s);
@@ -210,9 +237,11 @@ private slots:
     QVERIFY(list->model()->index(eli, kFirstCourseColumn + 1).data().toString().endsWith(u" Boost"_s));
     // A day count reads "days from" the typed day.
     ChooseRow(w.LastDayMenu(), 8);
+    QVERIFY(Settled(w));
     QCOMPARE(w.LastDayText()->text(), u"days from 2026-01-31"_s);
 
     ChooseRow(w.FirstDayMenu(), 0);
+    QVERIFY(Settled(w));
     QVERIFY(w.LastDayMenu()->isHidden());
     QCOMPARE(list->model()->rowCount(), kPlans.size());
 
@@ -224,14 +253,100 @@ private slots:
     QVERIFY(w.EmailDoctorBtn()->isEnabled());
   }
 
+  // Built hidden, as start-up builds it, the window reads nothing, not even
+  // when a new plan asks for the outlook; shown, it reads both lists, with a
+  // line over the list meanwhile.
+  void readsNothingBeforeShown() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy listed(&queries, &PatientQueries::patientsListed);
+    QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    OpenPlan::Get().New();
+    QTest::qWait(20);
+    QVERIFY(queries.WaitIdle());
+    QCOMPARE(listed.size() + outlook.size(), 0);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), 0);
+
+    w.show();
+    QVERIFY(w.ListBusyLine()->isVisible());
+    QVERIFY(w.ListBusyLine()->text().startsWith(u"Reading the patient list"_s));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(Settled(w));
+    QVERIFY(!w.ListBusyLine()->isVisible());
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(outlook.size(), 1);
+  }
+
+  // While the database keeps the list waiting (another session holds the
+  // table), the window stays usable: the user chooses one doctor after
+  // another and types in a field; once the database answers, the last
+  // choice is what is listed, and the lists of the earlier ones never show.
+  void usableWhileTheDatabaseWaits() {
+    QFETCH_GLOBAL(QString, backend);
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    std::unique_ptr<RawDatabase> holder;
+    if (backend == QLatin1String("sqlite")) {
+      holder = std::make_unique<RawDatabase>(static_cast<SQLiteDatabase *>(StoreDb())->DatabaseFile());
+      QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
+    } else {
+      holder = std::make_unique<RawDatabase>(*config);
+      QVERIFY(holder->Exec(u"BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"_s));
+    }
+    QSignalSpy done(&w.Lists(), &PatientDatabase::patientListDone);
+    QElapsedTimer clock;
+    clock.start();
+    ChooseRow(w.DoctorsMenu(), 3);
+    ChooseRow(w.DoctorsMenu(), 1);
+    ChooseRow(w.DoctorsMenu(), 2);
+    TypeOver(w.ResidentField(), u"Dr. R"_s);
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(w.ResidentField()->text(), u"Dr. R"_s);
+    QVERIFY(w.ListBusyLine()->isVisible());
+    QCOMPARE(list->model()->rowCount(), kPlans.size());
+    QCOMPARE(done.size(), 0);
+    QVERIFY(holder->Exec(u"COMMIT"_s));
+    QVERIFY(Settled(w));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(Names(list), (QStringList{u"Ben"_s, u"Eli"_s}));
+    QVERIFY(!w.ListBusyLine()->isVisible());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // The mail timer's automatic deletion runs off this thread, in slices, and
+  // says in the status line how far it got: here the three plans whose
+  // courses all lie over 30 days back.
+  void automaticDeletionInTheStatusLine() {
+    PatientDatabaseWndw &w = Fresh();
+    gPrefs.autoDelete = true;
+    gPrefs.autoDeleteDays = 30;
+    MailScheduler &scheduler = MailCenter::Get().Scheduler();
+    const auto restore = qScopeGuard([&scheduler] { scheduler.clock = &QelDate::Now; });
+    // The deletion runs at most once an hour: each backend's run an hour on.
+    QFETCH_GLOBAL(QString, backend);
+    const int hour = backend == QLatin1String("sqlite") ? 9 : 11;
+    scheduler.clock = [hour] { return D(3, 10, hour); };
+    scheduler.Check();
+    QTRY_COMPARE_WITH_TIMEOUT(w.emailStatus()->text(), u"Deleted 3 old plans from the database."_s, 20000);
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
+    QCOMPARE(Names(w.PatientDBListBox()), (QStringList{u"Ada"_s, u"Ben"_s, u"Cal"_s, u"Gus"_s}));
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
   // A staff list that shrank while a person was chosen: the filter falls
   // back to everybody.
   void vanishedStaffFallsBackToAll() {
     PatientDatabaseWndw &w = Fresh();
     ChooseRow(w.DoctorsMenu(), 3);
+    QVERIFY(Settled(w));
     QCOMPARE(w.PatientDBListBox()->model()->rowCount(), 1);
     SetDoctors({{u"Dr. A"_s, u"a@example.org"_s}});
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     QCOMPARE(w.doctorIndex, 0);
     QCOMPARE(w.DoctorsMenu()->currentIndex(), 0);
     QCOMPARE(w.DoctorField()->text(), u"All Doctors"_s);
@@ -374,11 +489,13 @@ private slots:
     PatientDatabaseWndw &w = Fresh();
     OpenPlan::Get().SetAutoOutlook(false);
     OpenPlan::Get().SetOutlookStartDate(D(3, 5));
+    QVERIFY(Settled(w));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
     const QByteArray image = PlanFileImage(); // the manual outlook from 5 March
     QVERIFY(StorePlans({{u"Hal"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 7, 9)}}}}));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
     QVERIFY(OpenPlan::Get().Open(image, u"Opened.qel"_s));
+    QVERIFY(Settled(w));
     QStringList seventh = Texts(w.DayList(2));
     seventh.sort();
     QCOMPARE(seventh, (QStringList{u"Ada Main"_s, u"Hal Main"_s}));
@@ -386,6 +503,7 @@ private slots:
     QVERIFY(StorePlans({{u"Ivy"_s, u"Dr. B"_s, {{u"Main"_s, QelDate::Today()}}}}));
     QVERIFY(!Texts(w.DayList(0)).contains(u"Ivy Main"_s));
     OpenPlan::Get().New();
+    QVERIFY(Settled(w));
     QVERIFY(gAuto2WeekOutlook);
     QCOMPARE(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString(), OutlookHeading(QelDate::Today()));
     QVERIFY(Texts(w.DayList(0)).contains(u"Ivy Main"_s));
@@ -450,11 +568,13 @@ private slots:
     QVERIFY(w.OpenPatientBtn()->isEnabled());
     QVERIFY(w.DeleteBtn()->isEnabled());
     QTest::mouseClick(w.OpenPatientBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     QCOMPARE(opened, u"QelTempFileImage.qel"_s);
     QCOMPARE(ReadBytes(QDir(GetPatientFolder()).filePath(opened)), QByteArray("plan image"));
     QVERIFY(env->ui.messages.isEmpty());
     answer = false;
     QTest::mouseClick(w.OpenPatientBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     QCOMPARE(env->ui.messages, QStringList{u"Could not open QelTempFileImage.qel"_s});
     PatientDatabaseWndw::openStoredPlan = nullptr;
   }
@@ -467,15 +587,18 @@ private slots:
     ClickRow(list, RowOf(list, u"Gus"_s));
     env->ui.dialogAnswers = {UiSeam::Button::Cancel};
     QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     QCOMPARE(env->ui.dialogs.size(), 1);
     QCOMPARE(env->ui.dialogs.first().message, u"Delete Gus_1_Lung.qel from database?"_s);
     QCOMPARE(env->ui.dialogs.first().icon, UiSeam::Icon::Caution);
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QVERIFY(StorePlans({{u"O'Neil"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}}}));
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     ClickRow(list, RowOf(list, u"O'Neil"_s));
     env->ui.dialogAnswers = {UiSeam::Button::Action};
     QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QCOMPARE(RowOf(list, u"O'Neil"_s), -1);
     QVERIFY(!w.DeleteBtn()->isEnabled());
@@ -510,16 +633,19 @@ private slots:
     QVERIFY(StorePlans({{u"Hal"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}}}));
     QCOMPARE(RowOf(list, u"Hal"_s), -1);
     closePreferences(true);
+    QVERIFY(Settled(w));
     QVERIFY(RowOf(list, u"Hal"_s) >= 0);
     QCOMPARE(list->model()->rowCount(), kPlans.size() + 1);
 
     QVERIFY(StorePlans({{u"Ivy"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 9)}}}}));
     closePreferences(false);
+    QVERIFY(Settled(w));
     QVERIFY(RowOf(list, u"Ivy"_s) >= 0);
 
     w.hide();
     QVERIFY(StorePlans({{u"Jon"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}}}));
     closePreferences(true);
+    QVERIFY(Settled(w));
     QCOMPARE(RowOf(list, u"Jon"_s), -1);
     QCOMPARE(env->ui.messages, QStringList());
   }

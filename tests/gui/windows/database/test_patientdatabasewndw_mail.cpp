@@ -9,6 +9,7 @@
 #include "testmail.h"
 
 #include "plan/mailschedule.h"
+#include "plan/patientqueries.h"
 #include "services/mailcenter.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/menubar.h"
@@ -36,6 +37,9 @@ class TestPatientDatabaseWndwMail : public QObject {
     PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
     w.show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&w);
+    // The lists it reads when first shown.
+    for (int guard = 0; guard < 2000 && (!PatientQueries::Get().WaitIdle() || w.Lists().Reading()); ++guard)
+      QTest::qWait(10);
     return w;
   }
 

@@ -1,0 +1,474 @@
+// The patient database window over a clinic's database of `rows` stored
+// plans, on the local SQLite file and on the PostgreSQL server of the test
+// command (skipped, and said so, when QEL_TEST_PG_* name none), driven as a
+// user drives it, with a 1 ms heartbeat on the user-interface thread whose
+// longest gap is the longest stall of that thread:
+//   - start-up: the window built hidden, as start-up builds it, then 3 s of
+//     heartbeat; once plain, once with the automatic deletion of old plans
+//     due (goal: no stall over 16 ms);
+//   - each step (open, Update, a doctor chosen, back to all doctors, a
+//     delete): the user-interface thread's own processor time from the click
+//     to the rows painted, its longest stall, and the time until the rows
+//     are on screen (goals: 50 ms, 16 ms, 1 s);
+//   - a fortnight of course starts listed by the window against the same
+//     statement read alone on the user-interface thread (goal: 1.5 x);
+//   - the resident memory at the end (goal: 300 MB).
+// Min / median / max over the rounds.
+//
+//   bench_patientwindow [rows]   (default 100000)
+
+#include "sidebyside.h"
+
+#include "plan/mailschedule.h"
+#include "plan/patientlists.h"
+#include "plan/patientqueries.h"
+#include "plan/patientrecords.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+#include "services/patientdatabase.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+#include "windows/database/patientdatabasewndw.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 15;
+
+class CountingUi : public UiSeam {
+public:
+  int messages = 0;
+  void MsgBox(const QString &text) override {
+    ++messages;
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+  Button ShowDialog(const Dialog &) override { return Button::Action; }
+  void Beep() override {}
+  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
+  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+};
+
+const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
+                           QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
+const QelDate kFirstSave = QelDate::FromYMD(2025, 1, 6);
+constexpr int kSpreadDays = 3 * 365;
+
+// Plan n, always the same (as bench_patientlist makes it): saved within
+// three years, one to three courses starting within weeks after.
+DatabaseRecord PlanRow(int n) {
+  QRandomGenerator rng(quint32(n) * 2654435761u + 20260316u);
+  const int day = int(rng.bounded(kSpreadDays));
+  const QelDate saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
+  const int courses = 1 + int(rng.bounded(3));
+  const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
+  const QString name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
+  DatabaseRecord rec;
+  rec.Column(QStringLiteral("Filename"),
+             name + QStringLiteral("_") + QString::number(100000 + n) + QStringLiteral("_Lung.qel"));
+  rec.Column(QStringLiteral("Name"), name);
+  rec.Column(QStringLiteral("ID"), QString::number(100000 + n));
+  rec.Column(QStringLiteral("Site"), QStringLiteral("Lung"));
+  rec.Column(QStringLiteral("Revision"), QString());
+  rec.Column(QStringLiteral("Doctor"), kDoctors.at(int(rng.bounded(int(kDoctors.size())))));
+  rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Resident"));
+  rec.Column(QStringLiteral("Planner"), QStringLiteral("Planner 1"));
+  rec.BooleanColumn(QStringLiteral("EmailOK"), n % 3 != 0);
+  rec.Column(QStringLiteral("EmailCC"), n % 5 == 0 ? QStringLiteral("cc@example.org") : QString());
+  rec.BlobColumn(QStringLiteral("QelFileImage"), QByteArray(2048, 'x'));
+  for (int i = 0; i < kNumCourses; ++i) {
+    const QString p = QStringLiteral("Course%1").arg(i + 1);
+    rec.Column(p + QStringLiteral("Name"),
+               i < courses ? QStringLiteral("Phase %1").arg(i + 1) : QStringLiteral("not included"));
+    rec.DateColumn(p + QStringLiteral("Date"), i < courses ? start.AddDays(35 * i) : saved);
+    rec.BooleanColumn(p + QStringLiteral("Plan"), i == 0);
+  }
+  return rec;
+}
+
+bool Fill(QelDatabase &db, int first, int rows) {
+  if (!db.SQLExecute(QStringLiteral("begin transaction")))
+    return false;
+  for (int n = first; n < first + rows; ++n) {
+    if (!db.InsertRecord(QStringLiteral("Patients"), PlanRow(n))) {
+      std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
+      db.Rollback();
+      return false;
+    }
+  }
+  return db.Commit();
+}
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The longest gap between two beats of a 1 ms timer on this thread, and the
+// most processor time this thread spent between two beats: on a busy
+// machine the gap also holds the time the system gave other processes, the
+// processor time only what this thread did in one turn of its event loop.
+class Heartbeat {
+public:
+  Heartbeat() {
+    mTimer.setTimerType(Qt::PreciseTimer);
+    mTimer.setInterval(1);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { Beat(); });
+  }
+  void Start() {
+    mClock.start();
+    mLast = 0;
+    mLongest = 0;
+    mLastCpu = ThreadSeconds();
+    mLongestCpu = 0;
+    mTimer.start();
+  }
+  // Seconds; the beat's own millisecond taken off the gap.
+  double Stop() {
+    mTimer.stop();
+    Beat();
+    return std::max<double>(0, double(mLongest) * 1e-9 - 1e-3);
+  }
+  double LongestCpu() const { return mLongestCpu; }
+
+private:
+  void Beat() {
+    const qint64 now = mClock.nsecsElapsed();
+    const double cpu = ThreadSeconds();
+    mLongest = std::max(mLongest, now - mLast);
+    mLongestCpu = std::max(mLongestCpu, cpu - mLastCpu);
+    mLast = now;
+    mLastCpu = cpu;
+  }
+  QTimer mTimer;
+  QElapsedTimer mClock;
+  qint64 mLast = 0, mLongest = 0;
+  double mLastCpu = 0, mLongestCpu = 0;
+};
+
+bool Settled(PatientDatabaseWndw &w) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 60000) {
+    if (PatientQueries::Get().WaitIdle(60000) && !w.Lists().Reading())
+      return true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return false;
+}
+
+void ChooseRow(QComboBox *box, int row) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+  QAbstractItemView *view = box->view();
+  for (int guard = 0; guard < 200 && !view->isVisible(); ++guard)
+    QTest::qWait(1);
+  for (int guard = 0; guard < 50 && view->currentIndex().row() != row; ++guard)
+    QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Return);
+  for (int guard = 0; guard < 200 && view->isVisible(); ++guard)
+    QTest::qWait(1);
+}
+
+struct Step {
+  const char *name;
+  std::vector<double> cpu, stall, turn, onScreen;
+};
+
+// One user action and its lists: the user-interface thread's processor
+// time and longest stall from the action to the rows painted, and the time
+// until then.
+void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &action) {
+  Heartbeat beat;
+  QElapsedTimer clock;
+  beat.Start();
+  const double cpu0 = ThreadSeconds();
+  clock.start();
+  action();
+  Settled(w);
+  w.PatientDBListBox()->viewport()->repaint();
+  const double onScreen = double(clock.nsecsElapsed()) * 1e-9;
+  const double cpu = ThreadSeconds() - cpu0;
+  step.stall.push_back(beat.Stop());
+  step.turn.push_back(beat.LongestCpu());
+  step.cpu.push_back(cpu);
+  step.onScreen.push_back(onScreen);
+}
+
+void PrintStep(const Step &s) {
+  std::printf("  %s:\n", s.name);
+  bench::PrintSpread("user-interface thread's processor time (ms)", bench::SpreadOf(s.cpu), 1e3, "ms");
+  bench::PrintSpread("its longest gap between turns (ms)", bench::SpreadOf(s.stall), 1e3, "ms");
+  bench::PrintSpread("its longest turn, processor time (ms)", bench::SpreadOf(s.turn), 1e3, "ms");
+  bench::PrintSpread("rows on screen after (ms)", bench::SpreadOf(s.onScreen), 1e3, "ms");
+  bench::PrintGoal("processor time", s.cpu, 1e3, "ms", 50);
+  bench::PrintGoal("longest gap", s.stall, 1e3, "ms", 16);
+  bench::PrintGoal("longest turn", s.turn, 1e3, "ms", 16);
+  bench::PrintGoal("rows on screen", s.onScreen, 1e3, "ms", 1000);
+}
+
+long ResidentKiB(const char *field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadDays - 120)); }
+
+void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
+  // ---- Start-up: the window built hidden, then 3 s. ----
+  std::vector<double> plain, deleting, plainCpu, deletingCpu, built;
+  std::vector<double> deleted;
+  MailScheduler scheduler(nullptr, nullptr);
+  for (int r = 0; r < kRounds; ++r) {
+    for (bool withDeletion : {false, true}) {
+      if (PatientDatabaseWndw::exists())
+        delete &PatientDatabaseWndw::instance();
+      QCoreApplication::processEvents();
+      gPrefs.autoDelete = withDeletion;
+      // Each round deletes the plans of another 3 weeks (the first: every
+      // plan whose courses all lie over 30 days before the bench's today).
+      const QelDate today = withDeletion ? (r == 0 ? QelDate::Today() : QelDate::Today().AddDays(21 * r)) : QelDate();
+      gPrefs.autoDeleteDays = 30;
+      scheduler.clock = [today] { return today; };
+      int count = 0;
+      const auto watch = QObject::connect(&PatientQueries::Get(), &PatientQueries::autoDeleteProgress,
+                                          [&count](quint64, int n, int, bool finished, const QString &) {
+                                            if (finished)
+                                              count = n;
+                                          });
+      // Built as start-up builds it, in a turn of its own (measured apart:
+      // the window's controls, not its lists); then 3 s of the turns after.
+      const double cpu0 = ThreadSeconds();
+      (void)PatientDatabaseWndw::instance();
+      if (!withDeletion)
+        built.push_back(ThreadSeconds() - cpu0);
+      Heartbeat beat;
+      beat.Start();
+      if (withDeletion)
+        scheduler.Check();
+      QTest::qWait(3000);
+      (withDeletion ? deleting : plain).push_back(beat.Stop());
+      (withDeletion ? deletingCpu : plainCpu).push_back(beat.LongestCpu());
+      PatientQueries::Get().WaitIdle(120000);
+      QObject::disconnect(watch);
+      if (withDeletion)
+        deleted.push_back(count);
+      gPrefs.autoDelete = false;
+    }
+  }
+  std::printf("  start-up: the window built hidden (its controls; no list read), processor time:\n");
+  bench::PrintSpread("build (ms)", bench::SpreadOf(built), 1e3, "ms");
+  std::printf("  start-up, the 3 s after:\n");
+  bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(plain), 1e3, "ms");
+  bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(plainCpu), 1e3, "ms");
+  bench::PrintGoal("longest gap", plain, 1e3, "ms", 16);
+  bench::PrintGoal("longest turn", plainCpu, 1e3, "ms", 16);
+  std::printf("  the same with the automatic deletion due (plans deleted per round: first %.0f, median %.0f):\n",
+              deleted.empty() ? 0.0 : deleted.front(), bench::SpreadOf(deleted).median);
+  bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(deleting), 1e3, "ms");
+  bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(deletingCpu), 1e3, "ms");
+  bench::PrintGoal("longest gap", deleting, 1e3, "ms", 16);
+  bench::PrintGoal("longest turn", deletingCpu, 1e3, "ms", 16);
+  // Rows deleted by the rounds are stored again for the steps.
+  {
+    QelDatabase *db = raw();
+    std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SELECT COUNT(*) FROM Patients"));
+    const int left = rs ? rs->FieldText(0).toInt() : 0;
+    std::printf("  %d plans left; the table is filled again\n", left);
+    db->SQLExecute(QStringLiteral("DELETE FROM Patients"));
+    Fill(*db, 0, rows);
+  }
+
+  // ---- The window's steps. ----
+  Step open{"open (the window shown for the first time)", {}, {}, {}, {}};
+  Step update{"Update", {}, {}, {}, {}};
+  Step doctor{"a doctor chosen", {}, {}, {}, {}};
+  Step all{"back to all doctors", {}, {}, {}, {}};
+  Step remove{"a plan deleted (the lists read again)", {}, {}, {}, {}};
+  std::vector<double> windowList, rawList, ratio, madeList, madeRatio;
+  for (int r = 0; r < kRounds; ++r) {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    QCoreApplication::processEvents();
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    QTableView *list = w.PatientDBListBox();
+    Measure(open, w, [&] {
+      w.show();
+      (void)QTest::qWaitForWindowExposed(&w);
+    });
+    Measure(update, w, [&] { QTest::mouseClick(w.ListBtn(), Qt::LeftButton); });
+    Measure(doctor, w, [&] { ChooseRow(w.DoctorsMenu(), 1 + r % int(kDoctors.size())); });
+    Measure(all, w, [&] { ChooseRow(w.DoctorsMenu(), 0); });
+    Measure(remove, w, [&] {
+      const QRect cell = list->visualRect(list->model()->index(r, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    });
+
+    // A fortnight: the window's list (the request to its thread, the rows
+    // made there, the model filled in steps, the view painted) against the
+    // same statement read here and made into rows, and read alone.
+    PatientListChoice c;
+    c.firstDayIndex = 3;
+    c.firstDay = WindowStart(r).SQLDateText();
+    c.lastDayIndex = 1;
+    c.lastDay = WindowStart(r).AddDays(14).SQLDateText();
+    const PatientListFilter filter = PatientListFilterFor(c, QelDate::Today());
+    QVariantList params;
+    const QString sql = PatientListStatement(filter, &params);
+    const auto windowSide = [&] {
+      QEventLoop loop;
+      const auto done = QObject::connect(&w.Lists(), &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
+      w.Lists().RequestPatientList(filter);
+      loop.exec();
+      QObject::disconnect(done);
+      list->viewport()->repaint();
+    };
+    const auto rowsSide = [&] {
+      QList<PatientListRow> made;
+      QueryPatientListWith(
+          [&](const QString &, const QString &text, const QVariantList &values,
+              const std::function<void(const SelectRow &)> &onRow) {
+            return raw()->SQLSelectEach(text, values, onRow);
+          },
+          filter, &made);
+    };
+    const auto rawSide = [&] {
+      long n = 0;
+      raw()->SQLSelectEach(sql, params, [&n](const SelectRow &) { ++n; });
+    };
+    double tw, tr, tm;
+    if (r % 2 == 0) {
+      tw = bench::SecondsOf(windowSide);
+      tm = bench::SecondsOf(rowsSide);
+      tr = bench::SecondsOf(rawSide);
+    } else {
+      tr = bench::SecondsOf(rawSide);
+      tm = bench::SecondsOf(rowsSide);
+      tw = bench::SecondsOf(windowSide);
+    }
+    madeList.push_back(tm);
+    madeRatio.push_back(tw / tm);
+    windowList.push_back(tw);
+    rawList.push_back(tr);
+    ratio.push_back(tw / tr);
+  }
+  for (const Step *s : {&open, &update, &doctor, &all, &remove})
+    PrintStep(*s);
+  std::printf("  a fortnight of course starts: the window's list (worker, model, painted) vs its statement alone:\n");
+  bench::PrintSpread("window (ms)", bench::SpreadOf(windowList), 1e3, "ms");
+  bench::PrintSpread("statement read here, rows made (ms)", bench::SpreadOf(madeList), 1e3, "ms");
+  bench::PrintSpread("statement read alone (ms)", bench::SpreadOf(rawList), 1e3, "ms");
+  bench::PrintSpread("ratio to the rows made here", bench::SpreadOf(madeRatio), 1, "x");
+  bench::PrintSpread("ratio to the statement alone", bench::SpreadOf(ratio), 1, "x");
+  bench::PrintGoal("ratio to the rows made here", madeRatio, 1, "x", 1.5);
+  bench::PrintGoal("ratio to the statement alone", ratio, 1, "x", 1.5);
+  if (PatientDatabaseWndw::exists())
+    delete &PatientDatabaseWndw::instance();
+  std::printf("  resident memory: now %ld MB, peak %ld MB (goal: 300 MB)\n", ResidentKiB("VmRSS:") / 1024,
+              ResidentKiB("VmHWM:") / 1024);
+  std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir dir;
+  if (!dir.isValid())
+    return 1;
+  AppFolders::SetApplicationFolderOverride(dir.path());
+  CountingUi ui;
+  UiSeam::Set(&ui);
+  InitGlobals();
+  gPrefs = PrefsClass();
+  gPrefsLoaded = true;
+  std::printf("patient database window over %d stored plans, %d rounds a figure\n", rows, kRounds);
+
+  std::printf("SQLite file:\n");
+  gPrefs.databaseLocation = 0;
+  gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
+  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
+    RunWindow(rows, [] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
+  else
+    std::printf("  skipped: the database could not be made\n");
+  PatientQueries::Get().Release();
+  AppDB().Init();
+  gLocalDBConnected = false;
+
+  const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
+  const QString port = qEnvironmentVariable("QEL_TEST_PG_PORT");
+  const QString user = qEnvironmentVariable("QEL_TEST_PG_USER");
+  const QString password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
+  const QString shared = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
+  if (host.isEmpty() || port.isEmpty() || user.isEmpty() || shared.isEmpty()) {
+    std::printf("PostgreSQL server: skipped, none named (run under tests/run-tests.sh, or set QEL_TEST_PG_HOST, "
+                "_PORT, _USER, _PASSWORD and _DATABASE)\n");
+  } else {
+    const QString admin = QStringLiteral("qelbench-admin");
+    const QString database = QStringLiteral("qelbench_window_%1").arg(QCoreApplication::applicationPid());
+    {
+      QSqlDatabase adm = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
+      adm.setHostName(host);
+      adm.setPort(port.toInt());
+      adm.setUserName(user);
+      adm.setPassword(password);
+      adm.setDatabaseName(shared);
+      if (!adm.open() || !QSqlQuery(adm).exec(QStringLiteral("CREATE DATABASE ") + database)) {
+        std::printf("PostgreSQL server: skipped, not reachable: %s\n", qPrintable(adm.lastError().text()));
+      } else {
+        std::printf("PostgreSQL server:\n");
+        AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
+        gPrefs.databaseLocation = 1;
+        gPrefs.databaseHost = host + QLatin1Char(':') + port;
+        gPrefs.databaseUsername = user;
+        gPrefs.databasePassword = password;
+        gPrefs.databaseName = database;
+        gPrefs.databaseTimeOut = QStringLiteral("60");
+        if (AppDB().ConnectToRemoteDatabase() && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows) &&
+            AppDB().myRemoteDB->SQLExecute(QStringLiteral("ANALYZE Patients")))
+          RunWindow(rows, [] { return static_cast<QelDatabase *>(AppDB().myRemoteDB.get()); });
+        else
+          std::printf("  skipped: the database could not be made\n");
+        PatientQueries::Get().Release();
+        AppDB().Init();
+        gServerDBConnected = false;
+        QSqlQuery(adm).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)"));
+      }
+    }
+    QSqlDatabase::removeDatabase(admin);
+  }
+  UiSeam::Set(nullptr);
+  return ui.messages == 0 ? 0 : 1;
+}

@@ -1,0 +1,323 @@
+#include "plan/patientqueries.h"
+
+#include "plan/patientrecords.h"
+#include "state/appdb.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <utility>
+
+namespace {
+
+QString ErrorText(const QelDatabase &db, const QString &operation) {
+  return (db.IsRemote() ? QStringLiteral("Remote database error from ")
+                        : QStringLiteral("Local database error from ")) +
+         operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
+}
+
+// A failed statement that leaves the connection worth keeping: the database
+// refused the statement's data, and another try would be refused alike.
+bool RefusedData(const QelDatabase &db) { return db.IsRemote() && db.DataError(); }
+
+} // namespace
+
+PatientQueries::PatientQueries(QObject *parent) : QObject(parent) {
+  mThread.setObjectName(QStringLiteral("PatientQueries"));
+  mContext = new QObject;
+  mContext->moveToThread(&mThread);
+  connect(&mThread, &QThread::finished, mContext, &QObject::deleteLater);
+  mThread.start();
+}
+
+PatientQueries::~PatientQueries() {
+  Release();
+  mThread.quit();
+  mThread.wait();
+}
+
+PatientQueries &PatientQueries::Get() {
+  static PatientQueries *queries = nullptr;
+  if (queries == nullptr) {
+    queries = new PatientQueries;
+    // The connection must close while the application and its drivers are
+    // still there.
+    qAddPostRoutine([] {
+      delete queries;
+      queries = nullptr;
+    });
+  }
+  return *queries;
+}
+
+PatientQueries::Target PatientQueries::CurrentTarget() {
+  Target t;
+  t.valid = AppDB().WorkerTarget(&t.remote, &t.settings);
+  t.generation = AppDB().ConnectionGeneration();
+  return t;
+}
+
+void PatientQueries::Post(const Target &target, std::function<QString(QelDatabase &)> job,
+                          std::function<void(const QString &)> done) {
+  ++mPending;
+  QPointer<PatientQueries> self(this);
+  QMetaObject::invokeMethod(
+      mContext,
+      [this, self, target, job = std::move(job), done = std::move(done)]() mutable {
+        const QString error = Run(target, job);
+        QMetaObject::invokeMethod(
+            this,
+            [self, error, done = std::move(done)] {
+              if (!self)
+                return;
+              --self->mPending;
+              if (done)
+                done(error);
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
+  if (!target.valid) {
+    mDb.reset();
+    *error = QStringLiteral("No database is connected, try reconnecting in Qel preferences.");
+    return nullptr;
+  }
+  const bool same = mDb && mOpen.generation == target.generation && mOpen.remote == target.remote;
+  if (same && mDb->IsOpen())
+    return mDb.get();
+  if (!same) {
+    mDb.reset();
+    if (target.remote)
+      mDb = std::make_unique<RemoteDatabase>(target.settings);
+    else
+      mDb = std::make_unique<SQLiteDatabase>(target.settings);
+    mOpen = target;
+  }
+  if (!mDb->Connect()) {
+    *error = (target.remote ? QStringLiteral("SQL server connection failed: ")
+                            : QStringLiteral("The local database file could not be opened: ")) +
+             mDb->ErrorMessage() + QStringLiteral(" (") + mDb->ErrorCode() + QStringLiteral(")");
+    return nullptr;
+  }
+  return mDb.get();
+}
+
+QString PatientQueries::Run(const Target &target, const std::function<QString(QelDatabase &)> &job) {
+  QString error;
+  QelDatabase *db = Open(target, &error);
+  if (!db)
+    return error;
+  error = job(*db);
+  if (error.isEmpty() || RefusedData(*db))
+    return error;
+  // Once more on a connection of its own making: the server may have ended
+  // the session (a restart, a network drop) since the last request.
+  db->Rollback();
+  if (!db->Connect())
+    return error + QStringLiteral("\n\nReconnecting failed: ") + db->ErrorMessage() + QStringLiteral(" (") +
+           db->ErrorCode() + QStringLiteral(")");
+  return job(*db);
+}
+
+bool PatientQueries::WaitIdle(int ms) {
+  QDeadlineTimer deadline(ms);
+  while (mPending.load() > 0) {
+    if (deadline.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void PatientQueries::Release() {
+  if (!mThread.isRunning())
+    return;
+  QMetaObject::invokeMethod(
+      mContext,
+      [this] {
+        mDb.reset();
+        mOpen = Target();
+      },
+      Qt::BlockingQueuedConnection);
+}
+
+namespace {
+
+// A statement on the worker's connection: rows to onRow, or the error text.
+SelectEachFunction SelectOn(QelDatabase &db, QString *error) {
+  return [&db, error](const QString &callerName, const QString &sql, const QVariantList &params,
+                      const std::function<void(const SelectRow &)> &onRow) {
+    if (db.SQLSelectEach(sql, params, onRow))
+      return true;
+    *error = ErrorText(db, QStringLiteral("MySQLSelect from ") + callerName);
+    return false;
+  };
+}
+
+// Runs statements in order on db; the error text of the first that fails
+// (its transaction rolled back), or empty.
+QString Execute(QelDatabase &db, const QString &operation, const QList<std::pair<QString, QVariantList>> &statements) {
+  for (const auto &[sql, params] : statements) {
+    if (!db.SQLExecute(sql, params)) {
+      const QString error = ErrorText(db, operation);
+      db.Rollback();
+      return error;
+    }
+  }
+  return {};
+}
+
+} // namespace
+
+quint64 PatientQueries::ListPatients(const PatientListFilter &filter) {
+  const quint64 request = ++mNext;
+  mLatestList = request;
+  auto rows = std::make_shared<QList<PatientListRow>>();
+  auto skipped = std::make_shared<bool>(false);
+  Post(
+      CurrentTarget(),
+      [this, request, filter, rows, skipped](QelDatabase &db) -> QString {
+        if (request < mLatestList.load()) {
+          *skipped = true;
+          return {};
+        }
+        QString error;
+        if (!QueryPatientListWith(SelectOn(db, &error), filter, rows.get()) && error.isEmpty())
+          error = QStringLiteral("The patient list could not be read.");
+        return error;
+      },
+      [this, request, rows, skipped](const QString &error) {
+        QList<PatientListRow> out = error.isEmpty() ? std::move(*rows) : QList<PatientListRow>();
+        if (!*skipped)
+          emit patientsListed(request, out, error);
+        // What the receivers did not keep is freed off this thread: a
+        // clinic's list is over a million strings.
+        if (out.size() > 1000)
+          QThreadPool::globalInstance()->start([discard = std::move(out)] {});
+      });
+  return request;
+}
+
+quint64 PatientQueries::ReadOutlook(const QelDate &start, int days) {
+  const quint64 request = ++mNext;
+  mLatestOutlook = request;
+  auto lists = std::make_shared<QList<QList<OutlookEntry>>>();
+  auto skipped = std::make_shared<bool>(false);
+  Post(
+      CurrentTarget(),
+      [this, request, start, days, lists, skipped](QelDatabase &db) -> QString {
+        if (request < mLatestOutlook.load()) {
+          *skipped = true;
+          return {};
+        }
+        QString error;
+        if (QueryOutlookWith(SelectOn(db, &error), start, days, lists.get()) != days && error.isEmpty())
+          error = QStringLiteral("The two-week outlook could not be read.");
+        return error;
+      },
+      [this, request, lists, skipped](const QString &error) {
+        if (!*skipped)
+          emit outlookRead(request, error.isEmpty() ? *lists : QList<QList<OutlookEntry>>(), error);
+      });
+  return request;
+}
+
+quint64 PatientQueries::FetchPlanImage(const QString &key) {
+  const quint64 request = ++mNext;
+  auto image = std::make_shared<QByteArray>();
+  auto found = std::make_shared<bool>(false);
+  Post(
+      CurrentTarget(),
+      [key, image, found](QelDatabase &db) -> QString {
+        *found = false;
+        QString error;
+        SelectOn(db, &error)(QStringLiteral("GetPatientFromDatabase"),
+                             QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
+                             [&](const SelectRow &r) {
+                               // The last of several rows, as the plan writer
+                               // would leave it.
+                               *image = r.Field(0).toByteArray();
+                               *found = true;
+                             });
+        return error;
+      },
+      [this, request, image, found](const QString &error) {
+        emit planImageFetched(request, *image, error.isEmpty() && *found, error);
+      });
+  return request;
+}
+
+quint64 PatientQueries::DeleteRow(const QString &key) {
+  const quint64 request = ++mNext;
+  Post(
+      CurrentTarget(),
+      [key](QelDatabase &db) -> QString {
+        return Execute(db, QStringLiteral("MySQLExecute"),
+                       {{QStringLiteral("begin transaction"), {}},
+                        {QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {key}},
+                        {QStringLiteral("commit"), {}}});
+      },
+      [this, request, key](const QString &error) { emit rowDeleted(request, key, error); });
+  return request;
+}
+
+quint64 PatientQueries::AutoDelete(const QelDate &cutOff, int sliceRows) {
+  const quint64 request = ++mNext;
+  const int slice = std::max(1, sliceRows);
+  QPointer<PatientQueries> self(this);
+  // Progress goes back after each slice, not only at the end.
+  const auto report = [this, self, request](int deleted, int total) {
+    QMetaObject::invokeMethod(
+        this,
+        [self, request, deleted, total] {
+          if (self)
+            emit self->autoDeleteProgress(request, deleted, total, false, QString());
+        },
+        Qt::QueuedConnection);
+  };
+  auto deleted = std::make_shared<int>(0);
+  auto total = std::make_shared<int>(0);
+  Post(
+      CurrentTarget(),
+      [cutOff, slice, report, deleted, total](QelDatabase &db) -> QString {
+        // The keys first, with one read of the table; then each slice deletes
+        // its keys, the condition asked again, so that a plan saved anew
+        // since stays.
+        QVariantList params;
+        const QString condition = AutoDeleteCondition(cutOff, &params);
+        QStringList keys;
+        QString error;
+        if (!SelectOn(db, &error)(QStringLiteral("AutoDeletePatients"),
+                                  QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
+                                  [&](const SelectRow &r) { keys.append(r.FieldText(0)); }))
+          return error;
+        *total = int(keys.size());
+        *deleted = 0;
+        report(0, *total);
+        const QString statement = QStringLiteral("DELETE FROM Patients WHERE Filename = ? AND ") + condition;
+        for (qsizetype first = 0; first < keys.size(); first += slice) {
+          QList<std::pair<QString, QVariantList>> statements{{QStringLiteral("begin transaction"), {}}};
+          const qsizetype last = std::min(keys.size(), first + slice);
+          for (qsizetype k = first; k < last; ++k)
+            statements.append({statement, QVariantList{keys.at(k)} + params});
+          statements.append({QStringLiteral("commit"), {}});
+          error = Execute(db, QStringLiteral("AutoDeletePatients"), statements);
+          if (!error.isEmpty())
+            return error;
+          *deleted = int(last);
+          report(*deleted, *total);
+        }
+        return {};
+      },
+      [this, request, deleted, total](const QString &error) {
+        emit autoDeleteProgress(request, *deleted, *total, true, error);
+      });
+  return request;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "plan/patientlists.h"
+#include "platform/database.h"
+#include "platform/qeldate.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The patient database's reads and deletions, run on a thread of their own
+// with a database connection of their own (a connection belongs to the
+// thread that opened it), so that no list of a clinic's hundred thousand
+// plans and no server that stops answering ever holds the user interface.
+// The connection reaches the database the application's layer uses (the
+// same file, or the same server with the same settings and password) and is
+// opened anew whenever that layer's connections change. A statement that
+// fails on the connection rather than on its data (a server restarted, a
+// session ended from the server) is tried once more on a fresh connection;
+// what still fails comes back as an error text for the caller to show.
+//
+// Every request returns its number; its outcome comes back, in that order,
+// as one of the signals below, emitted on the thread that owns this object.
+// A list request makes older list requests of the same kind that have not
+// started yet void: they are skipped and never answered.
+class PatientQueries : public QObject {
+  Q_OBJECT
+public:
+  explicit PatientQueries(QObject *parent = nullptr);
+  // Waits for the request under way (bounded by the server's time-out) and
+  // closes the connection on its own thread.
+  ~PatientQueries() override;
+
+  // The program's one, made on first use and ended with the application.
+  static PatientQueries &Get();
+
+  quint64 ListPatients(const PatientListFilter &filter);
+  quint64 ReadOutlook(const QelDate &start, int days);
+  // The plan image stored under key (empty bytes when no row has it).
+  quint64 FetchPlanImage(const QString &key);
+  quint64 DeleteRow(const QString &key);
+  // Deletes the plans matching AutoDeleteCondition(cutOff) in slices of
+  // sliceRows, each in a transaction of its own, so that a save waiting for
+  // the file or the table waits for one slice at most; autoDeleteProgress
+  // after each slice.
+  quint64 AutoDelete(const QelDate &cutOff, int sliceRows = 500);
+
+  // Until the requests made so far have been answered; for tests and
+  // benchmarks. False when that took longer than `ms`.
+  bool WaitIdle(int ms = 30000);
+  // Closes the worker's connection now (the next request opens it again).
+  void Release();
+
+signals:
+  void patientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
+  void outlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
+  void planImageFetched(quint64 request, const QByteArray &image, bool found, const QString &error);
+  void rowDeleted(quint64 request, const QString &key, const QString &error);
+  // deleted: plans deleted so far of `total` found; error ends the run.
+  void autoDeleteProgress(quint64 request, int deleted, int total, bool finished, const QString &error);
+
+private:
+  struct Target {
+    bool valid = false;
+    bool remote = false;
+    DatabaseSettings settings;
+    quint64 generation = 0;
+  };
+  static Target CurrentTarget();
+  // Runs `job` on the worker with the connection for target; on the thread
+  // that owns this object, `done` then gets the job's error text (empty on
+  // success).
+  void Post(const Target &target, std::function<QString(QelDatabase &)> job, std::function<void(const QString &)> done);
+  // On the worker: the connection for target, open; nullptr with *error set.
+  QelDatabase *Open(const Target &target, QString *error);
+  QString Run(const Target &target, const std::function<QString(QelDatabase &)> &job);
+
+  QThread mThread;
+  QObject *mContext = nullptr; // lives on mThread
+  // Worker side only.
+  std::unique_ptr<QelDatabase> mDb;
+  Target mOpen;
+
+  quint64 mNext = 0;
+  std::atomic<quint64> mLatestList{0};
+  std::atomic<quint64> mLatestOutlook{0};
+  std::atomic<int> mPending{0};
+};

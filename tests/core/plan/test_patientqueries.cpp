@@ -1,0 +1,302 @@
+// The patient database read and changed off the user-interface thread, on
+// a connection of the worker's own: lists that arrive as queued signals with
+// the rows the database holds, a newer list voiding an older one, a server
+// session ended between two requests (reconnected once, or the failure
+// told), and the automatic deletion in slices that deletes exactly the old
+// plans. Against a real SQLite file and the test command's PostgreSQL.
+
+#include "testdatabase.h"
+#include "testsupport.h"
+
+#include "plan/patientqueries.h"
+#include "plan/patientrecords.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
+
+struct Stored {
+  QString name, doctor;
+  QList<std::pair<QString, QelDate>> courses; // the rest not included, dated savedAt
+  QelDate savedAt;
+};
+
+bool Store(const QList<Stored> &plans) {
+  for (const Stored &p : plans) {
+    DatabaseRecord rec;
+    rec.Column(u"Filename"_s, p.name + u"_1_Lung.qel"_s);
+    rec.Column(u"Name"_s, p.name);
+    rec.Column(u"ID"_s, u"1"_s);
+    rec.Column(u"Site"_s, u"Lung"_s);
+    rec.Column(u"Revision"_s, QString());
+    rec.Column(u"Doctor"_s, p.doctor);
+    rec.Column(u"Resident"_s, u"Dr. Res"_s);
+    rec.Column(u"Planner"_s, u"Pat"_s);
+    rec.BooleanColumn(u"EmailOK"_s, true);
+    rec.Column(u"EmailCC"_s, QString());
+    rec.BlobColumn(u"QelFileImage"_s, "image of " + p.name.toUtf8());
+    for (int k = 0; k < kNumCourses; ++k) {
+      const auto c = k < p.courses.size() ? p.courses.at(k) : std::pair{u"not included"_s, p.savedAt};
+      rec.Column(QStringLiteral("Course%1Name").arg(k + 1), c.first);
+      rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.second);
+      rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), false);
+    }
+    if (!StoreDb()->InsertRecord(u"Patients"_s, rec))
+      return false;
+  }
+  return true;
+}
+
+QStringList StoredNames() {
+  std::unique_ptr<RecordSet> rs;
+  QStringList names;
+  if (!AppDB().MySQLSelect(u"test"_s, u"SELECT Name FROM Patients"_s, rs))
+    return {u"(select failed)"_s};
+  for (; !rs->AtEnd(); rs->MoveNext())
+    names << rs->FieldText(0);
+  names.sort();
+  return names;
+}
+
+QStringList Names(const QList<PatientListRow> &rows) {
+  QStringList names;
+  for (const PatientListRow &r : rows)
+    names << r.name;
+  names.sort();
+  return names;
+}
+
+// Old plans (every course before 1 March) and plans of which one course is
+// on or after it, a left-out course's save date included.
+const QList<Stored> kPlans = {
+    {u"Old1"_s, u"Dr. A"_s, {{u"Main"_s, D(1, 5)}}, D(1, 2, 9)},
+    {u"Old2"_s, u"Dr. B"_s, {{u"Main"_s, D(1, 6)}, {u"Boost"_s, D(2, 28, 23)}}, D(1, 2, 9)},
+    {u"Old3"_s, u"Dr. A"_s, {{u"not included"_s, D(2, 1)}}, D(2, 1, 9)},
+    {u"Old4"_s, u"Dr. A"_s, {{u"Main"_s, D(2, 10)}}, D(2, 1, 9)},
+    {u"Old5"_s, u"Dr. B"_s, {{u"Main"_s, D(2, 11)}}, D(2, 1, 9)},
+    {u"OnDay"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 1, 0)}}, D(2, 1, 9)},
+    {u"Late"_s, u"Dr. A"_s, {{u"Main"_s, D(1, 5)}, {u"Boost"_s, D(3, 20)}}, D(1, 2, 9)},
+    {u"Saved"_s, u"Dr. B"_s, {{u"Main"_s, D(1, 5)}}, D(3, 2, 9)},
+};
+
+} // namespace
+
+class TestPatientQueries : public QObject {
+  Q_OBJECT
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<OwnServerDatabase> ownDatabase;
+  std::optional<TestEnv> env;
+  QString mBackend;
+
+  // The rows of one list request, as they arrive.
+  QList<PatientListRow> ListThrough(PatientQueries &queries, const PatientListFilter &filter, QString *error) {
+    QSignalSpy spy(&queries, &PatientQueries::patientsListed);
+    const quint64 request = queries.ListPatients(filter);
+    if (!spy.wait(20000) || spy.first().at(0).toULongLong() != request) {
+      *error = u"(no answer)"_s;
+      return {};
+    }
+    *error = spy.first().at(2).toString();
+    return spy.first().at(1).value<QList<PatientListRow>>();
+  }
+
+private slots:
+  void initTestCase_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+  }
+
+  void initTestCase() {
+    if (!config)
+      return;
+    ownDatabase.emplace(*config);
+    QVERIFY(ownDatabase->Created());
+    config = ownDatabase->Config();
+  }
+
+  void cleanupTestCase() {
+    PatientQueries::Get().Release();
+    AppDB().Init();
+    ownDatabase.reset();
+  }
+
+  void init() {
+    QFETCH_GLOBAL(QString, backend);
+    mBackend = backend;
+    if (backend == QLatin1String("postgres"))
+      QEL_REQUIRE_TEST_SERVER(config);
+    env.emplace();
+    InitGlobals();
+    gPrefs = PrefsClass();
+    gPrefsLoaded = true;
+    QVERIFY(ConnectStore(mBackend, config));
+    QVERIFY(Store(kPlans));
+    env->ui.Clear();
+  }
+
+  void cleanup() {
+    PatientQueries::Get().Release();
+    AppDB().Init();
+    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+    gLocalDBConnected = false;
+    gServerDBConnected = false;
+    env.reset();
+  }
+
+  // The lists come from another thread, on its own connection, and hold
+  // what the application's own connection reads; each answer arrives on
+  // this thread.
+  void listsArriveFromTheWorker() {
+    PatientQueries &queries = PatientQueries::Get();
+    QThread *answeredOn = nullptr;
+    const auto watch = connect(&queries, &PatientQueries::patientsListed, this,
+                               [&answeredOn] { answeredOn = QThread::currentThread(); });
+    PatientListFilter doctor;
+    doctor.byDoctor = true;
+    doctor.doctor = u"Dr. B"_s;
+    QString error;
+    const QList<PatientListRow> rows = ListThrough(queries, doctor, &error);
+    disconnect(watch);
+    QCOMPARE(error, QString());
+    QList<PatientListRow> direct;
+    QVERIFY(QueryPatientList(doctor, &direct));
+    QCOMPARE(Names(rows), Names(direct));
+    QCOMPARE(Names(rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(answeredOn, QThread::currentThread());
+
+    // A row saved on the application's connection is seen by the worker's.
+    QVERIFY(Store({{u"New"_s, u"Dr. B"_s, {{u"Main"_s, D(4, 1)}}, D(3, 1, 9)}}));
+    QCOMPARE(Names(ListThrough(queries, doctor, &error)).size(), 4);
+
+    QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
+    queries.ReadOutlook(D(3, 19), 3);
+    QVERIFY(outlook.wait(20000));
+    const auto days = outlook.first().at(1).value<QList<QList<OutlookEntry>>>();
+    QCOMPARE(days.size(), 3);
+    QCOMPARE(days.at(1).size(), 1);
+    QCOMPARE(days.at(1).first().text, u"Late Boost"_s);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // Requests made one after another before the worker answers: only the
+  // newest list is answered; an older one that had not started is skipped.
+  void newerListVoidsOlder() {
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy spy(&queries, &PatientQueries::patientsListed);
+    PatientListFilter doctor;
+    doctor.byDoctor = true;
+    doctor.doctor = u"Dr. A"_s;
+    for (int i = 0; i < 5; ++i)
+      queries.ListPatients(doctor);
+    const quint64 last = queries.ListPatients(PatientListFilter());
+    QVERIFY(queries.WaitIdle());
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(spy.last().at(0).toULongLong(), last);
+    QCOMPARE(spy.last().at(1).value<QList<PatientListRow>>().size(), kPlans.size());
+    QVERIFY(spy.size() < 6);
+  }
+
+  // The server ends every session of this database (a restart, a network
+  // drop): the next list is read on a new session, without a word.
+  void sessionEndedBetweenTwoLists() {
+    if (mBackend != QLatin1String("postgres"))
+      QSKIP("a server matter");
+    PatientQueries &queries = PatientQueries::Get();
+    QString error;
+    QCOMPARE(ListThrough(queries, PatientListFilter(), &error).size(), kPlans.size());
+    QCOMPARE(error, QString());
+    const RawDatabase admin(*config);
+    const QList<QVariantList> ended =
+        admin.Rows(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ? AND datname = ? "
+                   "AND pid <> pg_backend_pid()"_s,
+                   {config->user, config->database});
+    QVERIFY(!ended.isEmpty());
+    QCOMPARE(ListThrough(queries, PatientListFilter(), &error).size(), kPlans.size());
+    QCOMPARE(error, QString());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A server that cannot be reached again: the failure comes back as a
+  // text naming it, never as an empty list that reads as none stored.
+  void unreachableServerIsTold() {
+    DatabaseSettings settings;
+    settings.host = u"127.0.0.1"_s;
+    settings.port = 1; // nothing listens there
+    settings.userName = u"qel"_s;
+    settings.databaseName = u"QelDatabase"_s;
+    settings.timeOut = 1;
+    AppDB().Init();
+    AppDB().myRemoteDB = std::make_shared<RemoteDatabase>(settings);
+    gPrefs.databaseLocation = 1;
+    gServerDBConnected = false;
+    QString error;
+    const QList<PatientListRow> rows = ListThrough(PatientQueries::Get(), PatientListFilter(), &error);
+    QVERIFY(rows.isEmpty());
+    QVERIFY2(error.startsWith(u"SQL server connection failed: "_s), qPrintable(error));
+
+    // Nothing connected at all: said so as well.
+    AppDB().Init();
+    QSignalSpy deleted(&PatientQueries::Get(), &PatientQueries::rowDeleted);
+    PatientQueries::Get().DeleteRow(u"Old1_1_Lung.qel"_s);
+    QVERIFY(deleted.wait(20000));
+    QVERIFY(deleted.first().at(2).toString().startsWith(u"No database is connected"_s));
+  }
+
+  // The automatic deletion in slices of two: every plan whose courses all
+  // lie before the cut-off day goes, none other; progress after each slice.
+  void autoDeleteInSlices() {
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy progress(&queries, &PatientQueries::autoDeleteProgress);
+    const quint64 request = queries.AutoDelete(D(3, 1), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(3).toBool(), 20000);
+    QList<int> counts;
+    for (const QList<QVariant> &p : progress) {
+      QCOMPARE(p.at(0).toULongLong(), request);
+      QCOMPARE(p.at(2).toInt(), 5);
+      QCOMPARE(p.at(4).toString(), QString());
+      counts << p.at(1).toInt();
+    }
+    QCOMPARE(counts, (QList<int>{0, 2, 4, 5, 5}));
+    QCOMPARE(StoredNames(), (QStringList{u"Late"_s, u"OnDay"_s, u"Saved"_s}));
+    QVERIFY(env->ui.messages.isEmpty());
+
+    // Nothing old left: a run that finds none.
+    progress.clear();
+    queries.AutoDelete(D(3, 1), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(3).toBool(), 20000);
+    QCOMPARE(progress.last().at(1).toInt(), 0);
+    QCOMPARE(StoredNames().size(), 3);
+  }
+
+  // The row of a listed plan is deleted, and its image read, on the worker.
+  void deleteAndFetchOnTheWorker() {
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy fetched(&queries, &PatientQueries::planImageFetched);
+    queries.FetchPlanImage(u"Late_1_Lung.qel"_s);
+    queries.FetchPlanImage(u"Nobody_1_Lung.qel"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 2, 20000);
+    QCOMPARE(fetched.at(0).at(1).toByteArray(), QByteArray("image of Late"));
+    QVERIFY(fetched.at(0).at(2).toBool());
+    QVERIFY(!fetched.at(1).at(2).toBool());
+    QSignalSpy deleted(&queries, &PatientQueries::rowDeleted);
+    queries.DeleteRow(u"Late_1_Lung.qel"_s);
+    QVERIFY(deleted.wait(20000));
+    QCOMPARE(deleted.first().at(2).toString(), QString());
+    QVERIFY(!StoredNames().contains(u"Late"_s));
+    QVERIFY(!StoreDb()->InTransaction());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPatientQueries)
+#include "test_patientqueries.moc"
