@@ -119,6 +119,8 @@ QString PatientQueries::Run(const Target &target, const std::function<QString(Qe
   // Once more on a connection of its own making: the server may have ended
   // the session (a restart, a network drop) since the last request.
   db->Rollback();
+  if (target.remote)
+    emit sessionLost();
   if (!db->Connect())
     return error + QStringLiteral("\n\nReconnecting failed: ") + db->ErrorMessage() + QStringLiteral(" (") +
            db->ErrorCode() + QStringLiteral(")");

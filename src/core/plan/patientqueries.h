@@ -63,6 +63,9 @@ signals:
   void rowDeleted(quint64 request, const QString &key, const QString &error);
   // deleted: plans deleted so far of `total` found; error ends the run.
   void autoDeleteProgress(quint64 request, int deleted, int total, bool finished, const QString &error);
+  // The server ended this thread's session (a restart, a network drop): the
+  // program's own session may be gone too.
+  void sessionLost();
 
 private:
   struct Target {

@@ -354,6 +354,14 @@ void AppDatabase::ReconnectChosen() {
   ConnectionMayHaveChanged();
 }
 
+void AppDatabase::CheckServerSession(bool probe) {
+  if (gPrefs.databaseLocation != 1 || !myRemoteDB || mReconnectHeld)
+    return;
+  if (gServerDBConnected && !myRemoteDB->InTransaction() && (!probe || myRemoteDB->Answers()))
+    return;
+  ReconnectChosen();
+}
+
 QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused, bool mayReconnect) {
   *refused = false;
   mLastFailure.clear();

@@ -73,6 +73,10 @@ public:
   // state differs from what they last heard.
   static DatabaseConnectionEvents &Events();
   void ConnectionMayHaveChanged();
+  // The program's own server session, after another session of the program
+  // was found ended: asked whether it still answers (probe), or connected
+  // again once when it is known to be lost. Told as any failed connection.
+  void CheckServerSession(bool probe);
 
   // The indexes the patient lists and the row writer search by: the names of
   // patient, doctor, resident and planner, each included course's date, and

@@ -2,6 +2,7 @@
 
 #include "plan/patientqueries.h"
 #include "platform/uiseam.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 
 #include <QDate>
@@ -166,7 +167,13 @@ void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const 
     mFollowing = true;
     connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
     connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+    // Whatever ended the thread's session (a server restart) may have ended
+    // the program's own, which the window's line shows and saves use.
+    connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
   }
+  // A session known to be lost is made again once before the list is read,
+  // so that the window's line and the next save have one.
+  AppDB().CheckServerSession(false);
   mListToday = today;
   mPatientRequest = queries.ListPatients(filter);
   emit readingChanged();
@@ -178,7 +185,11 @@ void PatientDatabase::RequestWeekLists(const QelDate &start) {
     mFollowing = true;
     connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
     connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+    // Whatever ended the thread's session (a server restart) may have ended
+    // the program's own, which the window's line shows and saves use.
+    connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
   }
+  AppDB().CheckServerSession(false);
   mOutlookStart = start.AtNoon();
   mDays[0]->SetHeading(OutlookHeading(mOutlookStart));
   mOutlookRequest = queries.ReadOutlook(mOutlookStart, kOutlookDays);

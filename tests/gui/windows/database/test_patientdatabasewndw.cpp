@@ -415,9 +415,9 @@ private slots:
   }
 
   // The database line follows the connection as it is, whoever changed it:
-  // a server that ended the session and cannot be reached when "Update" is
-  // pressed, the next "Update" once it can, and a reconnection made
-  // elsewhere (the preferences' Connect).
+  // a server that ended every session of the program (a restart) and cannot
+  // be reached again when "Update" is pressed, the next "Update" once it
+  // can, and a reconnection made elsewhere (the preferences' Connect).
   void databaseLineFollowsTheConnection() {
     QFETCH_GLOBAL(QString, backend);
     if (backend != QLatin1String("postgres"))
@@ -427,7 +427,10 @@ private slots:
     QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
                                          gConnectionUsername + u", ID = "_s + own + u"."_s);
     RawDatabase admin(*config);
-    QVERIFY(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
+    // Every session on this test's own database, the list thread's too.
+    QVERIFY(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
+                                      "AND pid <> pg_backend_pid()")
+                           .arg(config->database)));
     QVERIFY(QTest::qWaitFor(
         [&] {
           return admin.Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(own.toInt()))
@@ -438,21 +441,23 @@ private slots:
     gPrefs.databaseHost = u"127.0.0.1:1"_s; // nobody listens there
 
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
-    QCOMPARE(w.DatabaseID()->text(),
-             u"The SQL server is not responding, try reconnecting to the server in Qel preferences."_s);
+    QTRY_COMPARE(w.DatabaseID()->text(),
+                 u"The SQL server is not responding, try reconnecting to the server in Qel preferences."_s);
     QVERIFY(!env->ui.messages.isEmpty());
     QVERIFY2(env->ui.messages.first().startsWith(u"SQL server connection failed: "_s),
              qPrintable(env->ui.messages.first()));
+    QTRY_VERIFY(!w.ListBusyLine()->isVisible()); // what was asked of the server meanwhile has answered
 
     gPrefs.databaseHost = host;
     QTest::qWait(0);
     env->ui.Clear();
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
     QVERIFY(gServerDBConnected && gConnectionID != own);
+    QTRY_VERIFY(!w.ListBusyLine()->isVisible());
     QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
                                          gConnectionUsername + u", ID = "_s + gConnectionID + u"."_s);
     QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
-    QCOMPARE(env->ui.messages, QStringList());
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
 
     gPrefs.databaseLocation = 0;
     AppDB().Reconnect();
