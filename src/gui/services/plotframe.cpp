@@ -418,12 +418,24 @@ void DrawLegend(Graphics &g, const PlotData &data, const PlotGeometry &geo, int 
 }
 
 // The note, one line centred across the middle of the given width, at the
-// title size, not bold, cut short where it would not fit.
+// title size, not bold; smaller where that would not fit (a note is read
+// whole or not at all), cut short only below the smallest size.
 void DrawNote(Graphics &g, const PlotData &data, double left, double width, double middle) {
   SetFont(g, data, PlotTextSize::kTitle, false);
   g.SetForeColor(data.textColor);
-  const QString text = g.Condensed(data.note, std::max(0.0, width - 8));
-  g.DrawString(text, Px(left + (width - Width(g, text)) / 2), Px(middle + g.TextAscent() / 2.0));
+  const double room = std::max(0.0, width - 8);
+  constexpr int kSmallestNoteSize = 7;
+  while (g.TextSize() > kSmallestNoteSize && Width(g, data.note) > room)
+    g.SetTextSize(g.TextSize() - 1);
+  const QString text = g.Condensed(data.note, room);
+  const double textLeft = Px(left + (width - Width(g, text)) / 2);
+  const double baseline = Px(middle + g.TextAscent() / 2.0);
+  // On a plain band of the background, so that the axis labels it crosses
+  // do not run through it.
+  g.SetForeColor(data.background);
+  g.FillRect(textLeft - 3, baseline - g.TextAscent() - 2, Width(g, text) + 6, g.TextHeight() + 4);
+  g.SetForeColor(data.textColor);
+  g.DrawString(text, textLeft, baseline);
 }
 
 // Restores the caller's colour, pen and font on every path out.
@@ -593,5 +605,5 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
     DrawLegend(g, data, geo, titleAscent, legend, bounds);
 
   if (!data.note.isEmpty())
-    DrawNote(g, data, geo.plotLeft, geo.plotWidth, geo.centreY);
+    DrawNote(g, data, x, width, geo.centreY); // the canvas, margins included: a note is no curve
 }
