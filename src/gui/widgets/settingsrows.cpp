@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -77,6 +78,28 @@ private:
   std::function<void()> mOnReturn;
 };
 
+// An area's entry ends when the focus leaves it.
+class FocusOutWatch : public QObject {
+public:
+  FocusOutWatch(QWidget *control, std::function<void()> onLeave) : QObject(control), mOnLeave(std::move(onLeave)) {
+    control->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::FocusOut)
+      mOnLeave();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> mOnLeave;
+};
+
+bool TextKind(RowKind kind) {
+  return kind == RowKind::Number || kind == RowKind::Text || kind == RowKind::Area || kind == RowKind::Password;
+}
+
 QString RangeMessage(const NumberSpec &spec) {
   const auto [low, high] = Limits(spec);
   return QStringLiteral("%1 must lie between %2 and %3.").arg(QString::fromUtf8(spec.what), Plain(low), Plain(high));
@@ -104,12 +127,15 @@ void SettingsRows::Bind(Bound &b, const windowkit_detail::ControlIndex &controls
   const QByteArray latin = name.toUtf8();
   switch (b.row.kind) {
   case RowKind::Number:
-  case RowKind::Text: {
+  case RowKind::Text:
+  case RowKind::Password: {
     const bool number = b.row.kind == RowKind::Number;
     if ((number && (!b.row.readNumber || !b.row.writeNumber)) || (!number && (!b.row.readText || !b.row.writeText)))
       Fail(name, QStringLiteral("no read or write"));
     auto *field = LookupAs<QLineEdit>(controls, name, "QLineEdit");
     b.control = field;
+    if (b.row.kind == RowKind::Password)
+      field->setEchoMode(QLineEdit::Password);
     // What is typed waits for the end of the entry: the flag is held from
     // the first changed text until then. A key press alone raises nothing,
     // so a refused key never turns typing into nothing.
@@ -129,6 +155,20 @@ void SettingsRows::Bind(Bound &b, const windowkit_detail::ControlIndex &controls
       windowkit_detail::Bind(controls, this, b.row.number.arrows, Event::ArrowStep, nullptr, Entry::Text,
                              std::move(step));
     }
+    break;
+  }
+  case RowKind::Area: {
+    if (!b.row.readText || !b.row.writeText)
+      Fail(name, QStringLiteral("no read or write"));
+    auto *area = LookupAs<QPlainTextEdit>(controls, name, "QPlainTextEdit");
+    b.control = area;
+    RegisterEditFlag(area, b.flag);
+    // The area's own change, not one the row shows, is the user's typing.
+    connect(area, &QPlainTextEdit::textChanged, this, [&b] {
+      if (!b.showing)
+        *b.flag = true;
+    });
+    new FocusOutWatch(area, [this, &b] { (void)EndEntry(b); });
     break;
   }
   case RowKind::Check: {
@@ -197,12 +237,45 @@ void SettingsRows::ShowOne(const Bound &b) {
     break;
   }
   case RowKind::Colour: b.control->update(); break;
+  case RowKind::Area: {
+    if (*b.flag)
+      return;
+    auto *area = static_cast<QPlainTextEdit *>(b.control);
+    const QString text = b.row.readText();
+    if (area->toPlainText() != text) {
+      b.showing = true;
+      area->setPlainText(text);
+      b.showing = false;
+    }
+    break;
+  }
+  case RowKind::Password: {
+    // A password once set is never put back into its field: the field
+    // stays empty and says that one is held; typing replaces it.
+    if (*b.flag)
+      return;
+    auto *field = static_cast<QLineEdit *>(b.control);
+    if (!field->text().isEmpty())
+      field->clear();
+    const QString placeholder = b.row.readText().isEmpty() ? QString() : QStringLiteral("(password stored)");
+    if (field->placeholderText() != placeholder)
+      field->setPlaceholderText(placeholder);
+    break;
+  }
   }
 }
 
 void SettingsRows::Show() {
   for (const Bound &b : mBound)
     ShowOne(b);
+}
+
+bool SettingsRows::TakeTyped() {
+  bool taken = true;
+  for (Bound &b : mBound)
+    if (TextKind(b.row.kind) && *b.flag && !EndEntry(b))
+      taken = false;
+  return taken;
 }
 
 void SettingsRows::ClearFlags() {
@@ -220,7 +293,7 @@ bool SettingsRows::EndEntry(Bound &b) {
     ShowOne(b);
     return true;
   }
-  if (b.row.kind == RowKind::Text)
+  if (b.row.kind != RowKind::Number)
     return EndTextEntry(b);
   const NumberSpec &spec = b.row.number;
   const auto refuse = [this, &b](const QString &message) {
@@ -235,6 +308,8 @@ bool SettingsRows::EndEntry(Bound &b) {
     return refuse({});
   if (spec.quantity && !IsPlausible(*spec.quantity, v))
     return refuse(PlausibleRangeMessage(*spec.quantity));
+  if (spec.keepHighest)
+    v = std::min(v, Limits(spec).second);
   if (const auto [low, high] = Limits(spec); v < low || v > high)
     return refuse(RangeMessage(spec));
   if (!b.row.writeNumber(v))
@@ -244,7 +319,13 @@ bool SettingsRows::EndEntry(Bound &b) {
 }
 
 bool SettingsRows::EndTextEntry(Bound &b) {
-  const QString text = static_cast<QLineEdit *>(b.control)->text();
+  const QString text = b.row.kind == RowKind::Area ? static_cast<QPlainTextEdit *>(b.control)->toPlainText()
+                                                   : static_cast<QLineEdit *>(b.control)->text();
+  // A password typed as the one held changes nothing.
+  if (b.row.kind == RowKind::Password && text == b.row.readText()) {
+    ShowOne(b);
+    return true;
+  }
   if (b.row.maxLength >= 0 && text.size() > b.row.maxLength) {
     Beep();
     MsgBox(QStringLiteral("The text must not be longer than %1 characters.").arg(b.row.maxLength));

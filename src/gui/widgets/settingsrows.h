@@ -20,15 +20,20 @@
 // The kinds and their controls:
 //   Number  a QLineEdit (and its UpDownArrows) ↔ a double or whole-number member
 //   Text    a QLineEdit ↔ a QString member
+//   Area    a QPlainTextEdit ↔ a QString member (several lines)
+//   Password a masked QLineEdit → a QString member: never shown (the field
+//           stays empty, its placeholder says one is held); taken only once
+//           typed into, and only when it differs
 //   Check   a check box or radio button ↔ a bool member
-//   Choice  a QComboBox ↔ an int member (the row chosen)
+//   Choice  a QComboBox ↔ an int member (the row chosen, plus `first`)
 //   Colour  a Canvas swatch ↔ a QColor member (a click asks the colour dialog)
 // Checks, Numbers, ... with a name pattern ("daybox%1") bind a row of like
 // controls to the entries of an array member, one control per entry.
 //
 // A number or text takes effect when its entry ends (Return, Tab, the focus
 // leaving the field) or with an arrow step, never key by key: typing 5000
-// never passes through 500. Its value is then checked: text that is no
+// never passes through 500 (an area's entry ends with the focus leaving
+// it; TakeTyped ends every entry at once, as OK does). Its value is then checked: text that is no
 // number of the field's kind beeps, a number outside the row's range (or
 // outside the plausible range of the plan quantity it names) is refused with
 // a message naming the range, a value the row's check refuses beeps; each
@@ -61,7 +66,7 @@
 class Canvas;
 class Graphics;
 
-enum class RowKind { Number, Text, Check, Choice, Colour };
+enum class RowKind { Number, Text, Check, Choice, Colour, Area, Password };
 
 // How a number row shows, steps and checks its value.
 struct NumberSpec {
@@ -72,6 +77,8 @@ struct NumberSpec {
   // refused with the message naming them.
   double low = -1e9;
   double high = 1e9;
+  // A typed value above high is taken as high rather than refused.
+  bool keepHighest = false;
   // What the message calls the value ("The last fraction").
   const char *what = "The value";
   // The arrows' steps; their limits lie within low..high.
@@ -127,6 +134,9 @@ public:
   void Show();
   // Lowers every edit flag the rows own.
   void ClearFlags();
+  // Every entry still being typed is taken as its end would take it; false
+  // when one was refused.
+  bool TakeTyped();
   // The control bound to that name, or null.
   QWidget *Control(const QString &name) const;
   // The number row's field and its value, shown with its pattern.
@@ -142,6 +152,7 @@ private:
     TypedRow row;
     QWidget *control = nullptr;
     EditFlag *flag = nullptr;
+    mutable bool showing = false; // an area's text being shown, not typed
   };
   void Bind(Bound &b, const windowkit_detail::ControlIndex &controls);
   // False when what was typed is refused.
@@ -202,6 +213,17 @@ public:
     };
     return r;
   }
+  // Several lines of text, taken when the focus leaves the area.
+  TypedRow Area(const char *area, QString Group::*member) const {
+    TypedRow r = Text(area, member);
+    r.kind = RowKind::Area;
+    return r;
+  }
+  TypedRow Password(const char *field, QString Group::*member) const {
+    TypedRow r = Text(field, member);
+    r.kind = RowKind::Password;
+    return r;
+  }
   TypedRow Check(const char *box, bool Group::*member) const {
     Track(member);
     return CheckOn(QString::fromUtf8(box), [get = mGroup, member]() -> bool & { return get().*member; });
@@ -215,18 +237,18 @@ public:
           CheckOn(Name(pattern, first, i), [get = mGroup, member, i]() -> bool & { return (get().*member)[i]; }));
     return rows;
   }
-  // The popup's row is the member's value; a member outside the rows shows
-  // none chosen.
+  // The popup's row is the member's value less first; a member outside the
+  // rows shows none chosen.
   template <class T>
-  TypedRow Choice(const char *popup, T Group::*member) const {
+  TypedRow Choice(const char *popup, T Group::*member, int first = 0) const {
     static_assert(std::is_integral_v<T>);
     Track(member);
     TypedRow r;
     r.kind = RowKind::Choice;
     r.control = QString::fromUtf8(popup);
-    r.readChoice = [get = mGroup, member] { return int(get().*member); };
-    r.writeChoice = [get = mGroup, member](int row) {
-      get().*member = T(row);
+    r.readChoice = [get = mGroup, member, first] { return int(get().*member) - first; };
+    r.writeChoice = [get = mGroup, member, first](int row) {
+      get().*member = T(row + first);
       return true;
     };
     return r;

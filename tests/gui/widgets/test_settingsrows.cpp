@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <functional>
@@ -28,6 +29,10 @@ struct Group {
   qint32 choice = 1;
   QColor colour{10, 20, 30};
   bool days[7] = {true, false, false, false, false, false, true};
+  QString notes = u"none"_s;
+  QString secret;
+  qint32 weekDays = 5; // the popup's first row is 1
+  qint32 kept = 10;
   double other = 0; // no row: only what the rest of the program sets
   friend bool operator==(const Group &, const Group &) = default;
 };
@@ -45,6 +50,10 @@ public:
         {.name = "On", .kind = ControlKind::CheckBox, .left = 10, .top = 100, .width = 80, .height = 20, .text = "On"},
         {.name = "Choice", .kind = ControlKind::PopupMenu, .left = 10, .top = 130, .width = 80, .height = 20},
         {.name = "Colour", .kind = ControlKind::Canvas, .left = 10, .top = 160, .width = 20, .height = 20},
+        {.name = "Notes", .kind = ControlKind::EditArea, .left = 10, .top = 190, .width = 80, .height = 40},
+        {.name = "Secret", .kind = ControlKind::LineEdit, .left = 120, .top = 160, .width = 60, .height = 20},
+        {.name = "Week", .kind = ControlKind::PopupMenu, .left = 120, .top = 190, .width = 60, .height = 20},
+        {.name = "Kept", .kind = ControlKind::LineEdit, .left = 120, .top = 220, .width = 60, .height = 20},
         {.name = "day0", .kind = ControlKind::CheckBox, .left = 120, .top = 10, .width = 40, .height = 20},
         {.name = "day1", .kind = ControlKind::CheckBox, .left = 120, .top = 30, .width = 40, .height = 20},
         {.name = "day2", .kind = ControlKind::CheckBox, .left = 120, .top = 50, .width = 40, .height = 20},
@@ -54,26 +63,33 @@ public:
         {.name = "day6", .kind = ControlKind::CheckBox, .left = 120, .top = 130, .width = 40, .height = 20},
     };
     // clang-format on
-    resize(200, 200);
+    resize(200, 250);
     BuildControls(this, kControls);
     findChild<QComboBox *>(u"Choice"_s)->addItems({u"a"_s, u"b"_s, u"c"_s});
+    findChild<QComboBox *>(u"Week"_s)->addItems({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s});
     const RowsOf<Group> r(form);
-    rows = new SettingsRows(this, {
-                                      r.Number("Dose", &Group::dose,
-                                               {.arrows = "DoseArrows",
-                                                .pattern = "##.00",
-                                                .low = 0.5,
-                                                .high = 50,
-                                                .what = "The dose",
-                                                .step = {0.5, 5, 0.5, 50}}),
-                                      r.Number("Count", &Group::count,
-                                               {.entry = Entry::PosInteger, .pattern = "###", .low = 1, .high = 100}),
-                                      r.Text("Name", &Group::name, 8),
-                                      r.Check("On", &Group::on),
-                                      r.Choice("Choice", &Group::choice),
-                                      r.Colour("Colour", &Group::colour, "Pick"),
-                                      r.Checks("day%1", &Group::days, 7),
-                                  });
+    rows = new SettingsRows(
+        this,
+        {
+            r.Number("Dose", &Group::dose,
+                     {.arrows = "DoseArrows",
+                      .pattern = "##.00",
+                      .low = 0.5,
+                      .high = 50,
+                      .what = "The dose",
+                      .step = {0.5, 5, 0.5, 50}}),
+            r.Number("Count", &Group::count, {.entry = Entry::PosInteger, .pattern = "###", .low = 1, .high = 100}),
+            r.Text("Name", &Group::name, 8),
+            r.Check("On", &Group::on),
+            r.Choice("Choice", &Group::choice),
+            r.Colour("Colour", &Group::colour, "Pick"),
+            r.Checks("day%1", &Group::days, 7),
+            r.Area("Notes", &Group::notes),
+            r.Password("Secret", &Group::secret),
+            r.Choice("Week", &Group::weekDays, 1),
+            r.Number("Kept", &Group::kept,
+                     {.entry = Entry::PosInteger, .pattern = "#", .low = 0, .high = 1000, .keepHighest = true}),
+        });
     QObject::connect(rows, &SettingsRows::edited, this, [this](const QString &c) { edits << c; });
   }
   template <class T>
@@ -91,6 +107,19 @@ void Enter(QLineEdit *field, const QString &text) {
   QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Types over an area's text, then moves on to another control.
+void EnterInArea(Form &f, QPlainTextEdit *area, const QString &text) {
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+  const QStringList lines = text.split(u'\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0)
+      QTest::keyClick(area, Qt::Key_Return);
+    QTest::keyClicks(area, lines[i]);
+  }
+  f.Get<QLineEdit>(u"Name"_s)->setFocus();
+}
+
 // What each control shows, as text.
 QString Shown(Form &f, const QString &control) {
   if (auto *e = f.Get<QLineEdit>(control))
@@ -99,6 +128,8 @@ QString Shown(Form &f, const QString &control) {
     return b->isChecked() ? u"on"_s : u"off"_s;
   if (auto *c = f.Get<QComboBox>(control))
     return QString::number(c->currentIndex());
+  if (auto *a = f.Get<QPlainTextEdit>(control))
+    return a->toPlainText();
   return {};
 }
 
@@ -111,6 +142,10 @@ const std::map<QString, std::function<QString(const Group &)>> &Members() {
       {u"On"_s, [](const Group &g) { return QString::fromLatin1(g.on ? "on" : "off"); }},
       {u"Choice"_s, [](const Group &g) { return QString::number(g.choice); }},
       {u"Colour"_s, [](const Group &g) { return g.colour.name(); }},
+      {u"Notes"_s, [](const Group &g) { return g.notes; }},
+      {u"Secret"_s, [](const Group &g) { return g.secret; }},
+      {u"Week"_s, [](const Group &g) { return QString::number(g.weekDays); }},
+      {u"Kept"_s, [](const Group &g) { return QString::number(g.kept); }},
       {u"day3"_s, [](const Group &g) { return QString::fromLatin1(g.days[3] ? "on" : "off"); }},
   };
   return members;
@@ -138,6 +173,11 @@ private slots:
     QTest::newRow("choice") << u"Choice"_s << u"0"_s << u"2"_s << u"2"_s << u"1"_s;
     QTest::newRow("colour") << u"Colour"_s << QString() << u"#010203"_s << u"#010203"_s << QString();
     QTest::newRow("indexed check") << u"day3"_s << u"on"_s << QString() << u"off"_s << u"off"_s;
+    QTest::newRow("area") << u"Notes"_s << u"first"_s << u"one\ntwo"_s << u"one\ntwo"_s << u"none"_s;
+    // A password is never shown, a held one no more than the default.
+    QTest::newRow("password") << u"Secret"_s << QString() << u"Pw-2"_s << u"Pw-2"_s << QString();
+    QTest::newRow("choice from one") << u"Week"_s << u"2"_s << u"6"_s << u"7"_s << u"4"_s;
+    QTest::newRow("largest kept") << u"Kept"_s << u"20"_s << u"5000"_s << u"1000"_s << u"10"_s;
   }
   void kinds() {
     QFETCH(QString, control);
@@ -153,9 +193,14 @@ private slots:
     inForce.on = true;
     inForce.choice = 0;
     inForce.days[3] = true;
+    inForce.notes = u"first"_s;
+    inForce.secret = u"held"_s;
+    inForce.weekDays = 3;
+    inForce.kept = 20;
     Form f(inForce);
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     const Group opening = inForce;
     const auto member = Members().at(control);
     QCOMPARE(Shown(f, control), shownAtOpening);
@@ -163,6 +208,8 @@ private slots:
 
     if (auto *e = f.Get<QLineEdit>(control))
       Enter(e, input);
+    else if (auto *a = f.Get<QPlainTextEdit>(control))
+      EnterInArea(f, a, input);
     else if (auto *b = f.Get<QCheckBox>(control))
       QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
     else if (auto *c = f.Get<QComboBox>(control))
@@ -178,7 +225,8 @@ private slots:
     QVERIFY(f.form.Changed());
     QCOMPARE(env.ui.beeps, 0);
     if (!shownAtOpening.isEmpty() && f.Get<QLineEdit>(control) == nullptr)
-      QCOMPARE(Shown(f, control), edited);
+      // The popup counted from one shows the row below its value.
+      QCOMPARE(Shown(f, control), control == u"Week"_s ? QString::number(edited.toInt() - 1) : edited);
 
     f.form.Cancel();
     f.rows->Show();
@@ -196,6 +244,8 @@ private slots:
     f.rows->Show();
     if (auto *e = f.Get<QLineEdit>(control))
       Enter(e, input);
+    else if (auto *a = f.Get<QPlainTextEdit>(control))
+      EnterInArea(f, a, input);
     else if (auto *b = f.Get<QCheckBox>(control))
       QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
     else if (auto *c = f.Get<QComboBox>(control))
@@ -241,6 +291,51 @@ private slots:
     QCOMPARE(f.Get<QLineEdit>(u"Name"_s)->text(), u"Ann"_s);
   }
 
+  // A password field is masked and never shows the password, its
+  // placeholder saying one is held; typed as the one held it is no edit.
+  // An area's typing counts when the focus leaves it or when every typed
+  // entry is taken (as OK does), never key by key, and what the rows show
+  // in it is no typing.
+  void passwordAndArea() {
+    TestEnv env;
+    Group inForce;
+    inForce.secret = u"held"_s;
+    Form f(inForce);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto *secret = f.Get<QLineEdit>(u"Secret"_s);
+    QCOMPARE(secret->echoMode(), QLineEdit::Password);
+    QVERIFY(secret->text().isEmpty());
+    QCOMPARE(secret->placeholderText(), u"(password stored)"_s);
+    Enter(secret, u"held"_s);
+    QVERIFY(f.edits.isEmpty());
+    QVERIFY(secret->text().isEmpty());
+    f.form.Defaults();
+    f.rows->Show();
+    QVERIFY(secret->placeholderText().isEmpty());
+
+    auto *notes = f.Get<QPlainTextEdit>(u"Notes"_s);
+    QVERIFY(!EditFlagUp(notes));
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes, u"abc"_s);
+    QCOMPARE(f.form.Copy().notes, u"none"_s);
+    QVERIFY(EditFlagUp(notes));
+    // Another row's edit shows every value again, but not over the typing.
+    QTest::mouseClick(f.Get<QCheckBox>(u"On"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(notes->toPlainText(), u"noneabc"_s);
+    QVERIFY(f.rows->TakeTyped());
+    QCOMPARE(f.form.Copy().notes, u"noneabc"_s);
+    QCOMPARE(f.edits, QStringList({u"On"_s, u"Notes"_s}));
+    f.form.Cancel();
+    f.rows->Show();
+    QCOMPARE(notes->toPlainText(), u"none"_s);
+    QVERIFY(!EditFlagUp(notes));
+    QVERIFY(f.rows->TakeTyped());
+    QCOMPARE(f.edits.size(), 2);
+  }
+
   // OK hands on the members the dialog changed; a member something else
   // changed meanwhile keeps that change.
   void okHandsOnOnlyTheEdits() {
@@ -273,6 +368,8 @@ private slots:
     QTest::newRow("check on a field") << int(RowKind::Check) << u"Name"_s;
     QTest::newRow("choice on a canvas") << int(RowKind::Choice) << u"Colour"_s;
     QTest::newRow("colour on a check box") << int(RowKind::Colour) << u"day1"_s;
+    QTest::newRow("area on a field") << int(RowKind::Area) << u"Name"_s;
+    QTest::newRow("password on a popup") << int(RowKind::Password) << u"Week"_s;
     QTest::newRow("indexed, one missing") << -1 << u"day%1"_s;
   }
   void bindingErrors() {
@@ -290,6 +387,8 @@ private slots:
       case int(RowKind::Check): return RowSet(r.Check(name.constData(), &Group::on));
       case int(RowKind::Choice): return RowSet(r.Choice(name.constData(), &Group::choice));
       case int(RowKind::Colour): return RowSet(r.Colour(name.constData(), &Group::colour, "x"));
+      case int(RowKind::Area): return RowSet(r.Area(name.constData(), &Group::notes));
+      case int(RowKind::Password): return RowSet(r.Password(name.constData(), &Group::secret));
       default: return RowSet(r.Checks(name.constData(), &Group::days, 7, 1)); // day1 .. day7
       }
     };

@@ -110,6 +110,9 @@ void QelPrefsWndw1::Event_Open() {
 
 void QelPrefsWndw1::Init() {
   ClearEditFlags(this);
+  mRows->ClearFlags();
+  mPasswordsTyped.clear();
+  mLocationChosen = false;
   mForm.Begin();
   mSavePrefs.Copy(gPrefs);
   mOpenedLocal = gLocalDBConnected;
@@ -173,6 +176,8 @@ void QelPrefsWndw1::DefaultBtn_Action() {
   default: mForm.Defaults(); break;
   }
   mForm.Copy().databaseLocation = location;
+  // What was being typed gives way to the defaults.
+  mRows->ClearFlags();
   BuildHolidaysMenu();
   UpdatePrefsBtns();
   UpdateSQLBtns();
@@ -200,9 +205,7 @@ bool QelPrefsWndw1::DoSavePrefs() {
   mForm.Copy().version = gPrefs.version;
   UpdateVersion();
   // What was typed now lives in the store; the fields show it no more.
-  for (BoundField &f : mFields)
-    if (f.typed)
-      ShowField(f);
+  mRows->Show();
   if (!saved) {
     MsgBox(QStringLiteral("An error ocurred while saving Preferences."));
     return false;

@@ -5,6 +5,7 @@
 #include "widgets/bevelbutton.h"
 #include "widgets/listbox.h"
 #include "widgets/settingsform.h"
+#include "widgets/settingsrows.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -14,15 +15,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 
 #include <array>
 #include <vector>
 
 class Graphics;
-// One row of the table that binds a control, by its object name, to a member
-// of the preferences (qelprefswndw1_fields.cpp).
-struct PrefsFieldRow;
 
 #define QEL_PREFS_WNDW_CONTROLS(X) \
   X(QLabel, VersionLabel) \
@@ -206,21 +205,12 @@ public:
   void BuildHolidaysMenu();
   void UpdateDayBoxes();
   void UpdateUpdatesTimeout();
-  void DatabaseMenu_Change(int row);
   void DatabaseConnectBtn_Action();
   void databaseBrowseBtn_Action();
-  void autoDeleteCheckbox_Action();
-  void SaveLocalCheckBox_Action();
-  void smtpAuthenticateBox_Action();
-  void emailEnableBox_Action();
-  void EmailTimeMenu_Change(int row);
-  void EmailDaysMenu_Change(int row);
   void HolidaysMenu_Change(int row);
   void BrowseBtn_Action();
   // daybox0 (Sunday) .. daybox6 (Saturday), one indexed binding.
   void daybox_Action(int day);
-  void TxDaysPerWkMenu_Change(int row);
-  void UpdatesCheckbox_Action();
   void updatesTimeout_TextChange();
   // The local database file's path goes into the copy as it is typed.
   void databaseFile_TextChange();
@@ -266,9 +256,8 @@ public:
   void EditCell(StaffList which, int row, int column);
 
   // User-edit flags (widgets/windowkit.h).
-  EditFlag databaseMenuDirty, emailTimeMenuDirty, emailDaysMenuDirty, smtpAuthenticateDirty, emailOKDirty,
-      doctorsSQLDirty, residentsSQLDirty, plannersSQLDirty, saveLocalDirty, autoDeleteDirty, holidaysMenuDirty,
-      checkUpdatesDirty, TxDaysPerWkDirty, updatesTimeoutDirty, databaseFileDirty;
+  EditFlag doctorsSQLDirty, residentsSQLDirty, plannersSQLDirty, holidaysMenuDirty, updatesTimeoutDirty,
+      databaseFileDirty;
   std::array<EditFlag, 7> dayDirty; // daybox0 .. daybox6
   // Changes that OK offers to save: a holiday list chosen, staff added or
   // deleted. Cleared by the opening, a successful save and OK's question.
@@ -315,15 +304,13 @@ private:
   // The cell being edited is left as it was.
   void AbandonCell();
 
-  // A control of the field table, found by its name.
-  struct BoundField {
-    const PrefsFieldRow *row;
-    QWidget *control;
-    bool typed = false; // a password field typed into since it was shown
-  };
-  std::vector<BoundField> mFields;
-  void ShowField(BoundField &f);
-  void ReadField(BoundField &f);
+  // The settings' controls bound to the copy's members; the path area, the
+  // day boxes, the holiday popup and the updates timeout keep their own
+  // handlers.
+  SettingsRows *mRows = nullptr;
+  bool mLocationChosen = false; // the database popup chose another database
+  // The credential-store keys of the passwords typed since they were read.
+  QSet<QString> mPasswordsTyped;
 
   SettingsForm<PrefsClass> mForm; // over gPrefs: the copy the pages edit
   PrefsClass mSavePrefs;          // gPrefs as it was when the window opened

@@ -1,5 +1,5 @@
-// The preferences window's fields: the one map between its controls and the
-// copy of the settings it edits, the handlers that write a setting at once,
+// The preferences window's fields: the typed rows between its controls and
+// the copy of the settings it edits, the handlers that write a setting at once,
 // the localization page and the reconnection of the patient database.
 
 #include "windows/prefs/qelprefswndw1.h"
@@ -16,172 +16,77 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <limits>
-#include <string>
+#include <utility>
 
-// ---- The field table ----
-
-// What a row's control is and how its member is shown and read back.
-enum class PrefsFieldKind {
-  Text,     // QLineEdit: the member's text, whole, both ways
-  Area,     // QPlainTextEdit: the same
-  Password, // QLineEdit, masked: never shown; read only once typed into
-  Number,   // QLineEdit: a whole number; read as the number its text begins with
-  Check,    // QCheckBox: on = the member; written by its own handler
-  Choice,   // QComboBox: the item the member names; written by its own handler
-};
-
-// One control bound by name to one member of the preferences. Plain data:
-// the kit's typed rows can take it over as it stands.
-struct PrefsFieldRow {
-  const char *control;
-  PrefsFieldKind kind;
-  QString PrefsClass::*text = nullptr;              // Text, Area, Password
-  qint32 PrefsClass::*number = nullptr;             // Number, Choice
-  bool PrefsClass::*check = nullptr;                // Check
-  qint32 first = 0;                                 // Choice: the value of the first item
-  qint32 most = std::numeric_limits<qint32>::max(); // Number: the largest kept
-  const char *secret = nullptr;                     // Password: its key in the credential store
-};
-
-namespace {
-
-using F = PrefsFieldKind;
-using P = PrefsClass;
-
-// clang-format off
-const PrefsFieldRow kFields[] = {
-    // Database Settings
-    {.control = "databaseFile", .kind = F::Area, .text = &P::databaseFile},
-    {.control = "databaseName", .kind = F::Text, .text = &P::databaseName},
-    {.control = "DatabaseMenu", .kind = F::Choice, .number = &P::databaseLocation},
-    {.control = "databaseHost", .kind = F::Text, .text = &P::databaseHost},
-    {.control = "databasePort", .kind = F::Text, .text = &P::databasePort},
-    {.control = "databaseUsername", .kind = F::Text, .text = &P::databaseUsername},
-    {.control = "databasePassword", .kind = F::Password, .text = &P::databasePassword, .secret = kDatabasePasswordKey},
-    {.control = "databaseTimeout", .kind = F::Text, .text = &P::databaseTimeOut},
-    {.control = "autoDeleteCheckbox", .kind = F::Check, .check = &P::autoDelete},
-    {.control = "autoDeleteDays", .kind = F::Number, .number = &P::autoDeleteDays},
-    {.control = "SaveLocalCheckBox", .kind = F::Check, .check = &P::saveLocalPatient},
-    // SMTP Settings
-    {.control = "smtpServer", .kind = F::Text, .text = &P::smtpServer},
-    {.control = "smtpPort", .kind = F::Text, .text = &P::smtpPort},
-    {.control = "smtpUsername", .kind = F::Text, .text = &P::smtpUsername},
-    {.control = "smtpPassword", .kind = F::Password, .text = &P::smtpPassword, .secret = kSmtpPasswordKey},
-    {.control = "smtpAuthenticateBox", .kind = F::Check, .check = &P::smtpAuthenticate},
-    // Scheduled Email
-    {.control = "emailFromAddress", .kind = F::Text, .text = &P::emailFromAddress},
-    {.control = "emailSubject", .kind = F::Text, .text = &P::emailSubject},
-    {.control = "EmailTimeMenu", .kind = F::Choice, .number = &P::emailTime},
-    {.control = "EmailDaysMenu", .kind = F::Choice, .number = &P::numDays},
-    {.control = "emailEnableBox", .kind = F::Check, .check = &P::emailEnable},
-    // Localization
-    {.control = "clinicName", .kind = F::Text, .text = &P::clinicName},
-    {.control = "patientsFolder", .kind = F::Area, .text = &P::patientsFolder},
-    {.control = "billingCode", .kind = F::Text, .text = &P::billingCode},
-    {.control = "TxDaysPerWkMenu", .kind = F::Choice, .number = &P::TxDaysPerWk, .first = 1},
-    {.control = "UpdatesCheckbox", .kind = F::Check, .check = &P::checkForUpdates},
-    {.control = "updatesTimeout", .kind = F::Number, .number = &P::updatesTimeout, .most = 1000000},
-    {.control = "toleranceFile", .kind = F::Text, .text = &P::toleranceFile},
-};
-// clang-format on
-
-bool TextKind(PrefsFieldKind kind) { return kind != PrefsFieldKind::Check && kind != PrefsFieldKind::Choice; }
-
-} // namespace
+// ---- The rows ----
 
 void QelPrefsWndw1::BindFields() {
-  const auto fail = [](const PrefsFieldRow &row, const char *why) {
-    throw BindingError(std::string("QelPrefsWndw1 field ") + row.control + ": " + why);
+  using P = PrefsClass;
+  // Rows on the whole copy, untracked: OK hands the copy on whole, also after
+  // a connection put its settings in force.
+  const RowsOf<PrefsClass> r([this]() -> PrefsClass & { return mForm.Copy(); });
+  NumberSpec days{.entry = Entry::PosInteger, .pattern = "#", .low = 0, .high = 2147483647.0, .keepHighest = true};
+  days.what = "The number of days";
+  TypedRow location = r.Choice("DatabaseMenu", &P::databaseLocation);
+  // The database in use chosen again is no change: it reconnects nothing.
+  location.writeChoice = [this, write = location.writeChoice](int row) {
+    mLocationChosen = row != mForm.Copy().databaseLocation;
+    return write(row);
   };
-  for (const PrefsFieldRow &row : kFields) {
-    const QList<QWidget *> found = findChildren<QWidget *>(QString::fromLatin1(row.control));
-    if (found.size() != 1)
-      fail(row, found.isEmpty() ? "no such control" : "more than one control of that name");
-    QWidget *control = found.first();
-    bool fits = false;
-    switch (row.kind) {
-    case PrefsFieldKind::Text:
-    case PrefsFieldKind::Password: fits = qobject_cast<QLineEdit *>(control) && row.text; break;
-    case PrefsFieldKind::Number: fits = qobject_cast<QLineEdit *>(control) && row.number; break;
-    case PrefsFieldKind::Area: fits = qobject_cast<QPlainTextEdit *>(control) && row.text; break;
-    case PrefsFieldKind::Check: fits = qobject_cast<QCheckBox *>(control) && row.check; break;
-    case PrefsFieldKind::Choice: fits = qobject_cast<QComboBox *>(control) && row.number; break;
+  // clang-format off
+  mRows = new SettingsRows(this, {
+      // Database Settings
+      r.Text("databaseName", &P::databaseName),
+      location,
+      r.Text("databaseHost", &P::databaseHost),
+      r.Text("databasePort", &P::databasePort),
+      r.Text("databaseUsername", &P::databaseUsername),
+      r.Password("databasePassword", &P::databasePassword),
+      r.Text("databaseTimeout", &P::databaseTimeOut),
+      r.Check("autoDeleteCheckbox", &P::autoDelete),
+      r.Number("autoDeleteDays", &P::autoDeleteDays, days),
+      r.Check("SaveLocalCheckBox", &P::saveLocalPatient),
+      // SMTP Settings
+      r.Text("smtpServer", &P::smtpServer),
+      r.Text("smtpPort", &P::smtpPort),
+      r.Text("smtpUsername", &P::smtpUsername),
+      r.Password("smtpPassword", &P::smtpPassword),
+      r.Check("smtpAuthenticateBox", &P::smtpAuthenticate),
+      // Scheduled Email
+      r.Text("emailFromAddress", &P::emailFromAddress),
+      r.Text("emailSubject", &P::emailSubject),
+      r.Choice("EmailTimeMenu", &P::emailTime),
+      r.Choice("EmailDaysMenu", &P::numDays),
+      r.Check("emailEnableBox", &P::emailEnable),
+      // Localization
+      r.Text("clinicName", &P::clinicName),
+      r.Area("patientsFolder", &P::patientsFolder),
+      r.Text("billingCode", &P::billingCode),
+      r.Choice("TxDaysPerWkMenu", &P::TxDaysPerWk, 1),
+      r.Check("UpdatesCheckbox", &P::checkForUpdates),
+      r.Text("toleranceFile", &P::toleranceFile),
+  });
+  // clang-format on
+  connect(mRows, &SettingsRows::edited, this, [this](const QString &control) {
+    if (control == QLatin1String("databasePassword"))
+      mPasswordsTyped.insert(QLatin1String(kDatabasePasswordKey));
+    else if (control == QLatin1String("smtpPassword"))
+      mPasswordsTyped.insert(QLatin1String(kSmtpPasswordKey));
+    else if (control == QLatin1String("DatabaseMenu") && std::exchange(mLocationChosen, false)) {
+      ResetDatabaseConnection();
+      UpdatePrefsBtns();
+      UpdatePrefsStuff();
     }
-    if (!fits || (row.kind == PrefsFieldKind::Password) != (row.secret != nullptr))
-      fail(row, "the control or the member is not of the row's kind");
-    mFields.push_back({&row, control});
-  }
-  for (BoundField &f : mFields) {
-    if (f.row->kind != PrefsFieldKind::Password)
-      continue;
-    BoundField *bound = &f; // mFields is complete: its elements stay put
-    connect(static_cast<QLineEdit *>(f.control), &QLineEdit::textEdited, this, [bound] { bound->typed = true; });
-  }
-}
-
-void QelPrefsWndw1::ShowField(BoundField &f) {
-  const PrefsClass &p = mForm.Copy();
-  const PrefsFieldRow &row = *f.row;
-  switch (row.kind) {
-  case PrefsFieldKind::Text: SetTextIfChanged(static_cast<QLineEdit *>(f.control), p.*row.text); break;
-  case PrefsFieldKind::Area: {
-    auto *area = static_cast<QPlainTextEdit *>(f.control);
-    if (area->toPlainText() != p.*row.text)
-      area->setPlainText(p.*row.text);
-    break;
-  }
-  case PrefsFieldKind::Password: {
-    // A password once set is never put back into a control: the field stays
-    // empty and says that one is held; typing replaces it.
-    auto *field = static_cast<QLineEdit *>(f.control);
-    field->clear();
-    field->setPlaceholderText((p.*row.text).isEmpty() ? QString() : QStringLiteral("(password stored)"));
-    f.typed = false;
-    break;
-  }
-  case PrefsFieldKind::Number:
-    SetTextIfChanged(static_cast<QLineEdit *>(f.control), QString::number(p.*row.number));
-    break;
-  case PrefsFieldKind::Check: SetCheckedIfChanged(static_cast<QCheckBox *>(f.control), p.*row.check); break;
-  case PrefsFieldKind::Choice: {
-    // A stored value outside a popup's items shows no item.
-    auto *popup = static_cast<QComboBox *>(f.control);
-    const qint32 index = p.*row.number - row.first;
-    SetCurrentIndexIfChanged(popup, index >= 0 && index < popup->count() ? index : -1);
-    break;
-  }
-  }
-}
-
-void QelPrefsWndw1::ReadField(BoundField &f) {
-  PrefsClass &p = mForm.Copy();
-  const PrefsFieldRow &row = *f.row;
-  switch (row.kind) {
-  case PrefsFieldKind::Text: p.*row.text = static_cast<QLineEdit *>(f.control)->text(); break;
-  case PrefsFieldKind::Area: p.*row.text = static_cast<QPlainTextEdit *>(f.control)->toPlainText(); break;
-  case PrefsFieldKind::Password: {
-    const QString typed = static_cast<QLineEdit *>(f.control)->text();
-    if (f.typed && typed != p.*row.text) {
-      p.*row.text = typed;
-      Secrets::NeedPassword(QLatin1String(row.secret));
-    }
-    break;
-  }
-  case PrefsFieldKind::Number:
-    p.*row.number = std::min(PrefixInt(static_cast<QLineEdit *>(f.control)->text().trimmed()), row.most);
-    break;
-  case PrefsFieldKind::Check:
-  case PrefsFieldKind::Choice: break; // their handlers write them at once
-  }
+  });
 }
 
 void QelPrefsWndw1::UpdatePrefsStuff() {
   UpdateVersion();
   SetTextIfChanged(mHolidaysText, mForm.Copy().holidays);
-  for (BoundField &f : mFields)
-    if (TextKind(f.row->kind))
-      ShowField(f);
+  mRows->Show();
+  if (mdatabaseFile->toPlainText() != mForm.Copy().databaseFile)
+    mdatabaseFile->setPlainText(mForm.Copy().databaseFile);
+  UpdateUpdatesTimeout();
   switch (mForm.Copy().databaseLocation) {
   case 0:
     SetTextIfChanged(mConnection,
@@ -202,54 +107,19 @@ void QelPrefsWndw1::UpdatePrefsBtns() {
   SetEnabledIfChanged(mdeletePhysicistBtn, mplannersList->RowCount() > 0);
   SetEnabledIfChanged(mdeleteDoctorBtn, mdoctorsList->RowCount() > 0);
   SetEnabledIfChanged(mdeleteResidentBtn, mresidentsList->RowCount() > 0);
-  for (BoundField &f : mFields)
-    if (!TextKind(f.row->kind))
-      ShowField(f);
+  mRows->Show();
   UpdateDayBoxes();
 }
 
 void QelPrefsWndw1::ReadPreferencesFields() {
-  for (BoundField &f : mFields)
-    ReadField(f);
+  mRows->TakeTyped();
+  // A password typed goes to the credential store with the settings.
+  for (const QString &key : std::as_const(mPasswordsTyped))
+    Secrets::NeedPassword(key);
+  mPasswordsTyped.clear();
   // The one box read back with the fields: a change of it from the keyboard
   // reaches the settings here.
   mForm.Copy().emailEnable = memailEnableBox->isChecked();
-}
-
-// ---- Handlers that write their setting at once ----
-
-void QelPrefsWndw1::autoDeleteCheckbox_Action() {
-  if (!autoDeleteDirty.Take())
-    return;
-  mForm.Copy().autoDelete = !mForm.Copy().autoDelete;
-  UpdatePrefsBtns();
-}
-
-void QelPrefsWndw1::SaveLocalCheckBox_Action() {
-  if (!saveLocalDirty.Take())
-    return;
-  mForm.Copy().saveLocalPatient = !mForm.Copy().saveLocalPatient;
-  UpdatePrefsBtns();
-}
-
-void QelPrefsWndw1::smtpAuthenticateBox_Action() {
-  if (smtpAuthenticateDirty.Take())
-    mForm.Copy().smtpAuthenticate = !mForm.Copy().smtpAuthenticate;
-}
-
-void QelPrefsWndw1::emailEnableBox_Action() {
-  if (emailOKDirty.Take())
-    mForm.Copy().emailEnable = !mForm.Copy().emailEnable;
-}
-
-void QelPrefsWndw1::EmailTimeMenu_Change(int row) {
-  if (emailTimeMenuDirty.Take() && row >= 0)
-    mForm.Copy().emailTime = row;
-}
-
-void QelPrefsWndw1::EmailDaysMenu_Change(int row) {
-  if (emailDaysMenuDirty.Take() && row >= 0)
-    mForm.Copy().numDays = row;
 }
 
 // ---- Localization ----
@@ -289,7 +159,7 @@ void QelPrefsWndw1::BrowseBtn_Action() {
   if (folder.isEmpty())
     return;
   mForm.Copy().patientsFolder = QDir::toNativeSeparators(folder);
-  mpatientsFolder->setPlainText(mForm.Copy().patientsFolder);
+  mRows->Show();
 }
 
 void QelPrefsWndw1::UpdateDayBoxes() {
@@ -304,16 +174,6 @@ void QelPrefsWndw1::daybox_Action(int day) {
   PrefsClass &p = mForm.Copy();
   p.SetDayEnabled(day, !p.dayEnabled[day]);
   UpdateDayBoxes();
-}
-
-void QelPrefsWndw1::TxDaysPerWkMenu_Change(int row) {
-  if (TxDaysPerWkDirty.Take() && row >= 0)
-    mForm.Copy().TxDaysPerWk = row + 1;
-}
-
-void QelPrefsWndw1::UpdatesCheckbox_Action() {
-  if (checkUpdatesDirty.Take())
-    mForm.Copy().checkForUpdates = !mForm.Copy().checkForUpdates;
 }
 
 void QelPrefsWndw1::UpdateUpdatesTimeout() {
@@ -331,16 +191,6 @@ void QelPrefsWndw1::updatesTimeout_TextChange() {
 }
 
 // ---- The patient database ----
-
-void QelPrefsWndw1::DatabaseMenu_Change(int row) {
-  // The database in use chosen again is no change.
-  if (!databaseMenuDirty.Take() || row < 0 || row == mForm.Copy().databaseLocation)
-    return;
-  mForm.Copy().databaseLocation = row;
-  ResetDatabaseConnection();
-  UpdatePrefsBtns();
-  UpdatePrefsStuff();
-}
 
 void QelPrefsWndw1::DatabaseConnectBtn_Action() {
   ReadPreferencesFields();
