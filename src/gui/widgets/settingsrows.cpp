@@ -48,11 +48,11 @@ Kind *LookupAs(const windowkit_detail::ControlIndex &controls, const QString &na
 }
 
 // The values the field can take now.
-std::pair<double, double> Limits(const NumberSpec &spec) {
-  if (!spec.limits)
-    return {spec.low, spec.high};
-  const auto [low, high] = spec.limits();
-  return {std::max(low, spec.low), std::min(high, spec.high)};
+std::pair<double, double> Limits(const NumberSpec &rule) {
+  if (!rule.limits)
+    return {rule.low, rule.high};
+  const auto [low, high] = rule.limits();
+  return {std::max(low, rule.low), std::min(high, rule.high)};
 }
 
 // Return or Enter ends a field's entry. A number field's key filter keeps
@@ -100,9 +100,9 @@ bool TextKind(RowKind kind) {
   return kind == RowKind::Number || kind == RowKind::Text || kind == RowKind::Area || kind == RowKind::Password;
 }
 
-QString RangeMessage(const NumberSpec &spec) {
-  const auto [low, high] = Limits(spec);
-  return QStringLiteral("%1 must lie between %2 and %3.").arg(QString::fromUtf8(spec.what), Plain(low), Plain(high));
+QString RangeMessage(const NumberSpec &rule) {
+  const auto [low, high] = Limits(rule);
+  return QStringLiteral("%1 must lie between %2 and %3.").arg(QString::fromUtf8(rule.what), Plain(low), Plain(high));
 }
 
 } // namespace
@@ -295,7 +295,7 @@ bool SettingsRows::EndEntry(Bound &b) {
   }
   if (b.row.kind != RowKind::Number)
     return EndTextEntry(b);
-  const NumberSpec &spec = b.row.number;
+  const NumberSpec &rule = b.row.number;
   const auto refuse = [this, &b](const QString &message) {
     Beep();
     if (!message.isEmpty())
@@ -304,14 +304,14 @@ bool SettingsRows::EndEntry(Bound &b) {
     return false;
   };
   double v = 0;
-  if (!ParseEntry(static_cast<QLineEdit *>(b.control)->text(), spec.entry, v))
+  if (!ParseEntry(static_cast<QLineEdit *>(b.control)->text(), rule.entry, v))
     return refuse({});
-  if (spec.quantity && !IsPlausible(*spec.quantity, v))
-    return refuse(PlausibleRangeMessage(*spec.quantity));
-  if (spec.keepHighest)
-    v = std::min(v, Limits(spec).second);
-  if (const auto [low, high] = Limits(spec); v < low || v > high)
-    return refuse(RangeMessage(spec));
+  if (rule.quantity && !IsPlausible(*rule.quantity, v))
+    return refuse(PlausibleRangeMessage(*rule.quantity));
+  if (rule.keepHighest)
+    v = std::min(v, Limits(rule).second);
+  if (const auto [low, high] = Limits(rule); v < low || v > high)
+    return refuse(RangeMessage(rule));
   if (!b.row.writeNumber(v))
     return refuse({});
   Edited(b);
@@ -345,18 +345,18 @@ void SettingsRows::Step(Bound &b, bool up, bool largerStep) {
   // What was typed is entered first, and the step goes from there.
   if (*b.flag && !EndEntry(b))
     return;
-  const NumberSpec &spec = b.row.number;
-  const StepRule rule = spec.stepRule ? spec.stepRule(up) : spec.step;
+  const NumberSpec &number = b.row.number;
+  const StepRule rule = number.stepRule ? number.stepRule(up) : number.step;
   double v = Stepped(b.row.readNumber(), rule, up, largerStep);
-  const auto [low, high] = Limits(spec);
+  const auto [low, high] = Limits(number);
   if (low <= high)
     v = std::clamp(v, low, high);
   // The step is stored as its field shows it, as though that had been
   // typed: a value never differs from its text by a rounding.
   double shown = 0;
-  if (ParseEntry(FormatNumber(v, spec.pattern), Entry::AllNumeric, shown))
+  if (ParseEntry(FormatNumber(v, number.pattern), Entry::AllNumeric, shown))
     v = shown;
-  if ((spec.quantity && !IsPlausible(*spec.quantity, v)) || !b.row.writeNumber(v))
+  if ((number.quantity && !IsPlausible(*number.quantity, v)) || !b.row.writeNumber(v))
     Beep();
   Edited(b);
 }

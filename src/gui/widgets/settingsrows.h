@@ -181,23 +181,23 @@ public:
   // A number member (double or a whole number); check, when given, may
   // refuse a value within the range (a range whose ends would meet).
   template <class T>
-  TypedRow Number(const char *field, T Group::*member, NumberSpec spec,
+  TypedRow Number(const char *field, T Group::*member, NumberSpec rule,
                   std::type_identity_t<std::function<bool(const Group &, T)>> check = {}) const {
     static_assert(std::is_arithmetic_v<T>);
     Track(member);
     return NumberOn<T>(
-        QString::fromUtf8(field), [get = mGroup, member]() -> T & { return get().*member; }, std::move(spec),
+        QString::fromUtf8(field), [get = mGroup, member]() -> T & { return get().*member; }, std::move(rule),
         [get = mGroup, check](T v) { return !check || check(get(), v); });
   }
   // Numbers of an array member: pattern with "%1" replaced by first, ...
   template <class T, std::size_t N>
-  std::vector<TypedRow> Numbers(const char *pattern, T (Group::*member)[N], std::size_t count, NumberSpec spec,
+  std::vector<TypedRow> Numbers(const char *pattern, T (Group::*member)[N], std::size_t count, NumberSpec rule,
                                 int first = 0) const {
     Track(member);
     std::vector<TypedRow> rows;
     for (std::size_t i = 0; i < count && i < N; ++i)
       rows.push_back(NumberOn<T>(Name(pattern, first, i),
-                                 [get = mGroup, member, i]() -> T & { return (get().*member)[i]; }, spec, {}));
+                                 [get = mGroup, member, i]() -> T & { return (get().*member)[i]; }, rule, {}));
     return rows;
   }
   TypedRow Text(const char *field, QString Group::*member, int maxLength = -1) const {
@@ -279,11 +279,11 @@ private:
       mForm->Track(member);
   }
   template <class T>
-  static TypedRow NumberOn(QString field, std::function<T &()> value, NumberSpec spec, std::function<bool(T)> check) {
+  static TypedRow NumberOn(QString field, std::function<T &()> value, NumberSpec rule, std::function<bool(T)> check) {
     TypedRow r;
     r.kind = RowKind::Number;
     r.control = std::move(field);
-    r.number = std::move(spec);
+    r.number = std::move(rule);
     r.readNumber = [value] { return double(value()); };
     r.writeNumber = [value, check](double v) {
       // A whole-number member takes only what it can hold exactly.

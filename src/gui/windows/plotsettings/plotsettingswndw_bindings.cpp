@@ -34,10 +34,10 @@ constexpr B kBindings[] = {
 };
 
 // A field's limits from a picture setting's range.
-NumberSpec Picture(NumberSpec spec, PictureRange range) {
-  spec.low = range.low;
-  spec.high = range.high;
-  return spec;
+NumberSpec Picture(NumberSpec number, PictureRange range) {
+  number.low = range.low;
+  number.high = range.high;
+  return number;
 }
 
 } // namespace
