@@ -632,7 +632,7 @@ int main(int argc, char *argv[]) {
   AppFolders::SetApplicationFolderOverride(folder.path());
   QuietUi ui;
   UiSeam::Set(&ui);
-  InitGlobals();
+  ResetProgramState();
   const bool cold = argc > 2 && qstrcmp(argv[1], "--cold") == 0;
   const int rounds = cold ? 0 : std::max(argc > 1 ? std::atoi(argv[1]) : kRounds, bench::kMinRounds);
 
@@ -645,7 +645,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   QTemporaryDir planFolder;
-  InitGlobals();
+  ResetProgramState();
   if (!planFolder.isValid() || !OpenDemonstrationPlan(planFolder)) {
     std::fprintf(stderr, "the demonstration plan could not be opened\n");
     return 1;
@@ -666,7 +666,7 @@ int main(int argc, char *argv[]) {
     StepMonths(rounds);
   int status = 0;
   if (part.isEmpty() || part == u"months") {
-    InitGlobals();
+    ResetProgramState();
     gHolidaysFileName = QStringLiteral("USA");
     LoadHolidays(gHolidays, gHolidaysFileName);
     status = MonthsRedraw(rounds);

@@ -13,6 +13,7 @@
 // Biology it is handed) shows as a ratio.
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
 
@@ -41,7 +42,7 @@ private:
 };
 
 void BenchDose::initTestCase() {
-  InitGlobals();
+  ResetProgramState();
   gInclProlif = true;
   gLQModeAcute = gLQModeLate = kLQModeLQL;
   const Modality types[8] = {kEBRT, kEBRT, kSBRT, kHDR, kLDR, kPerm, kSRS, kEBRT};

@@ -11,6 +11,7 @@
 //
 //   bench_patientlist [rows]   (default 100000)
 
+#include "plan/openplan.h"
 #include "sidebyside.h"
 
 #include "plan/patientlists.h"
@@ -252,7 +253,7 @@ int main(int argc, char **argv) {
   AppFolders::SetApplicationFolderOverride(dir.path());
   CountingUi ui;
   UiSeam::Set(&ui);
-  InitGlobals();
+  ResetProgramState();
   gPrefs = PrefsClass();
   gPrefsLoaded = true;
   std::printf("patient database window's lists, %d rounds a figure, the sides in alternating turns\n", kRounds);

@@ -28,6 +28,7 @@
 //
 //   bench_patientsave [rows]   (default 100000)
 
+#include "plan/openplan.h"
 #include "sidebyside.h"
 
 #include "plan/patientlists.h"
@@ -378,7 +379,7 @@ int main(int argc, char **argv) {
   AppFolders::SetApplicationFolderOverride(dir.path());
   CountingUi ui;
   UiSeam::Set(&ui);
-  InitGlobals();
+  ResetProgramState();
   gPrefs = PrefsClass();
   gPrefsLoaded = true;
   bool ok = true;

@@ -17,6 +17,7 @@
 //
 //   bench_patientwindow [rows]   (default 100000)
 
+#include "plan/openplan.h"
 #include "sidebyside.h"
 
 #include "plan/mailschedule.h"
@@ -411,7 +412,7 @@ int main(int argc, char **argv) {
   AppFolders::SetApplicationFolderOverride(dir.path());
   CountingUi ui;
   UiSeam::Set(&ui);
-  InitGlobals();
+  ResetProgramState();
   gPrefs = PrefsClass();
   gPrefsLoaded = true;
   std::printf("patient database window over %d stored plans, %d rounds a figure\n", rows, kRounds);

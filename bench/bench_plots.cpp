@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : kRounds;
 
   QTemporaryDir dir;
-  InitGlobals();
+  ResetProgramState();
   if (!dir.isValid() || !OpenDemonstrationPlan(dir)) {
     std::fprintf(stderr, "bench_plots: the demonstration plan could not be opened\n");
     return 1;

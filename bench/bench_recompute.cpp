@@ -108,7 +108,7 @@ int main(int argc, char *argv[]) {
   QuietUi ui;
   UiSeam::Set(&ui);
   QelApp app;
-  InitGlobals();
+  ResetProgramState();
 
   std::printf("plan recompute, eight included courses:\n");
   CoreRecompute(30, 50);

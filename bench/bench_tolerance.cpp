@@ -156,7 +156,7 @@ int main(int argc, char **argv) {
   QTemporaryDir dir;
   qputenv("HOME", dir.path().toUtf8());
   QelApp qel;
-  InitGlobals();
+  ResetProgramState();
   QelWndw &planning = QelWndw::instance();
   if (!StartSession(dir, planning))
     return 1;

@@ -1,4 +1,5 @@
 #include "demoplan.h"
+#include "plan/openplan.h"
 
 #include "model/dose.h"
 #include "model/regimen.h"
@@ -36,7 +37,7 @@ void Fractionated(RegimenClass &c, int fractions, double perFraction) {
 } // namespace
 
 QString WriteDemonstrationPlan(const QString &folder) {
-  InitGlobals();
+  ResetProgramState();
   gPatient.name = QStringLiteral("Demonstration, Maria Elena");
   gPatient.ID = QStringLiteral("DEMO-20260302");
   gPatient.site = QStringLiteral("Cervix");
@@ -99,6 +100,6 @@ QString WriteDemonstrationPlan(const QString &folder) {
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
   const bool written = WritePlanFile(path);
-  InitGlobals();
+  ResetProgramState();
   return written ? path : QString();
 }

@@ -25,7 +25,7 @@ PlanningWindowFixture::~PlanningWindowFixture() { ClosePlanningWindows(); }
 
 QelWndw &PlanningWindowFixture::Fresh() {
   ClosePlanningWindows();
-  InitGlobals();
+  ResetProgramState();
   env.ui.Clear();
   QDir(mPatients.path()).removeRecursively();
   QDir().mkpath(mPatients.path());

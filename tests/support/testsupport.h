@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/openplan.h" // ResetProgramState
 #include "platform/uiseam.h"
 #include "state/persons.h"
 

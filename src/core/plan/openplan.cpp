@@ -25,6 +25,15 @@ OpenPlan &OpenPlan::Get() {
   return *plan;
 }
 
+void OpenPlan::ResetParts() {
+  // The parts the plan owns are reset here, each by its own Reset().
+}
+
+void ResetProgramState() {
+  InitGlobals();
+  OpenPlan::Get().ResetParts();
+}
+
 // ---- Reading ----
 
 const RegimenClass &OpenPlan::Course(int course) const {

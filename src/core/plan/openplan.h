@@ -42,6 +42,10 @@ class OpenPlan : public QObject {
 public:
   // The program's open plan; it lives as long as the program.
   static OpenPlan &Get();
+  // Every part the plan owns back to its start-up values, as a fresh program
+  // has them; nothing is emitted. Start-up calls it once, after the module
+  // state is initialised.
+  void ResetParts();
 
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
@@ -427,3 +431,7 @@ private:
   };
   std::array<ABRange, 2> mABRange{};
 };
+
+// A fresh program's state: the module state as start-up initialises it
+// (InitGlobals), then every part of the open plan at its start-up values.
+void ResetProgramState();

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "plan/openplan.h"
 
 #include "app/startuptrace.h"
 #include "app/warmup.h"
@@ -323,7 +324,7 @@ void QelApp::Event_Open() {
   // window, once that is up.
   UiSeam::Get().HoldNotices(true);
   Init();
-  InitGlobals();
+  ResetProgramState();
   StartupTrace::Mark("Init, InitGlobals");
   // The passwords are asked for first, all together; the store answers
   // once the planning window is up, or at once when the database is the

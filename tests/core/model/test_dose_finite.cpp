@@ -299,7 +299,7 @@ struct Base {
 };
 
 Base MakeBase(const Scenario &s) {
-  InitGlobals();
+  ResetProgramState();
   const QelDate start = QelDate::FromYMD(2026, 1, 5);
   for (int i = 0; i < kNumCourses; ++i) {
     gCourse[i].include = true;
@@ -362,8 +362,8 @@ QString Check(const DoseFunction &f, const Base &base, const std::vector<std::pa
 class TestDoseFinite : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
-  void cleanup() { InitGlobals(); }
+  void init() { ResetProgramState(); }
+  void cleanup() { ResetProgramState(); }
 
   void hostileInputGivesFiniteResults_data();
   void hostileInputGivesFiniteResults();

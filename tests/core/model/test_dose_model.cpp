@@ -40,7 +40,7 @@ RegimenClass RandomCourse(QRandomGenerator &rng, Modality type) {
 class TestDoseModel : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void parameterDefaults();
   void transitionDoseFollowsAlphaBetaWhileSwitchOn();

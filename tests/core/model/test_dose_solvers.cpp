@@ -63,7 +63,7 @@ double SolveInto(RegimenClass &c, double target, double correction, bool acute) 
 class TestDoseSolvers : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void solverValues_data();
   void solverValues();

@@ -18,7 +18,7 @@ const QelDate kStart = QelDate::FromYMD(2026, 2, 23);
 class TestDoseTime : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void repopulationDays_data();
   void repopulationDays();

@@ -28,7 +28,7 @@ void SetWeekdays(RegimenClass &c, std::initializer_list<int> days) {
 class TestRegimen : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void initGivesDefaultsOfCourse2();
   void initKeepsWhatItMustNotTouch();

@@ -362,7 +362,7 @@ bool OpenDemonstrationPlan(QString *error) {
     *error = QStringLiteral("the shipped demonstration plan cannot be read");
     return false;
   }
-  InitGlobals();
+  ResetProgramState();
   if (!LoadPlanImage(f.readAll())) {
     *error = QStringLiteral("the shipped demonstration plan does not open");
     return false;
@@ -421,7 +421,7 @@ void DemonstrationPlan(Example &ex) {
   out[QStringLiteral("makeup.deliveredBED")] = DeliveredBED(choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
   out[QStringLiteral("makeup.owedBED")] = owed;
   out[QStringLiteral("makeup.RxFrac")] = makeup.RxFrac;
-  InitGlobals();
+  ResetProgramState();
   ex.Check(out, dates);
 }
 
@@ -579,7 +579,7 @@ void Plot(Example &ex) {
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
   const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput());
-  InitGlobals();
+  ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));
     return;
@@ -701,7 +701,7 @@ private slots:
     QCOMPARE(choice.intendedCourseNum, DemoPlan::kIntended);
     QVERIFY(!gCourse[choice.makeupCourseNum].include);
     QVERIFY(OwedBED(gCourse[choice.intendedCourseNum], true, delivered.acuteBED, delivered.lateBED) > 1);
-    InitGlobals();
+    ResetProgramState();
   }
 
   // The comparison itself: a number printed otherwise than the computation

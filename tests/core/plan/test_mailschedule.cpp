@@ -71,7 +71,7 @@ class TestMailSchedule : public QObject {
 private slots:
   void init() {
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
     gPrefs = PrefsClass();
     gPrefsLoaded = true;
     gMailSent = false;

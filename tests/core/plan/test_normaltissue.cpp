@@ -63,7 +63,7 @@ class TestNormalTissue : public QObject {
   Q_OBJECT
 
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   // The whole fractions of the assumed size, never fewer than one.
   void fractions_data() {

@@ -40,7 +40,7 @@ public:
 
 // A plan of two included EBRT courses: 25 x 200 cGy, then 8 x 250 cGy.
 void TwoCourses() {
-  InitGlobals();
+  ResetProgramState();
   gCourse[0].include = true;
   gCourse[0].name = u"Whole breast"_s;
   SetCourseFractions(gCourse[0], 25);
@@ -175,7 +175,7 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     gPatient.name = u"Roe, Richard"_s;
     const QByteArray image = PlanFileImage();
-    InitGlobals();
+    ResetProgramState();
     EventLog log(plan);
     QVERIFY(plan.Open(image));
     QCOMPARE(log.events, (QStringList{u"recomputed"_s, u"opened"_s}));

@@ -47,7 +47,7 @@ class TestOpenPlanESC : public QObject {
   // A new plan: course 1 of 30 x 200 cGy, recomputed, the ESC course
   // matching it.
   static void NewPlan() {
-    InitGlobals();
+    ResetProgramState();
     RegimenClass &c = gCourse[0];
     c.type = RegimenClass::kEBRT;
     c.include = true;

@@ -133,7 +133,7 @@ private slots:
     if (backend == u"postgres")
       QEL_REQUIRE_TEST_SERVER(config);
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(Connect());
   }
 
@@ -177,7 +177,7 @@ private slots:
 
     // The stored image is the plan.
     const QByteArray saved = PlanFileImage();
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadPlanImage(r.image));
     QCOMPARE(PlanFileImage(), saved);
     QCOMPARE(gCourse[0].totalDose, 5040.0);

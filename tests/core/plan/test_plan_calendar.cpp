@@ -31,7 +31,7 @@ class TestPlanCalendar : public QObject {
 private slots:
   void init() {
     env = std::make_unique<TestEnv>();
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanup() { env.reset(); }
 

@@ -75,7 +75,7 @@ private:
 private slots:
   void initTestCase() {
     mEnv = new TestEnv;
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanupTestCase() { delete mEnv; }
 

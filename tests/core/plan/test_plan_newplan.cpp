@@ -133,12 +133,12 @@ private slots:
   }
   void newFromAnyPlan() {
     QFETCH(bool, acuteShown);
-    InitGlobals();
+    ResetProgramState();
     SetKeptState(acuteShown);
     ResetOpenPlanForNew();
     const QByteArray fromFresh = PlanFileImage();
 
-    InitGlobals();
+    ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
     ResetOpenPlanForNew();
@@ -167,13 +167,13 @@ private slots:
   // holidays follow the preferences, the first course counts and the
   // equivalent course repeats it.
   void newAgainstTheStart() {
-    InitGlobals();
+    ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
     ResetOpenPlanForNew();
     const QByteArray afterNew = PlanFileImage();
     const RegimenClass alt = gAlt;
 
-    InitGlobals();
+    ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
     QVERIFY(!gPlotAutoX);
     gPlotAutoX = true;
@@ -221,7 +221,7 @@ private slots:
     QFETCH(double, total);
     QFETCH(int, fractions);
     QFETCH(double, perFraction);
-    InitGlobals();
+    ResetProgramState();
     gAcuteEffects = acute;
     gAcuteName = gLateName = QStringLiteral("Tissue");
     gABAcute = gABLate = 8;

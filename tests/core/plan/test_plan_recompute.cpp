@@ -377,7 +377,7 @@ private:
   // Eight courses left out, starting on June 1 (all of them Monday starts
   // or later), none active in anything.
   static void ResetPlan() {
-    InitGlobals();
+    ResetProgramState();
     for (int i = 0; i < kNumCourses; ++i) {
       gCourse[i].Init(i, gPrefs.Week());
       gCourse[i].include = false;

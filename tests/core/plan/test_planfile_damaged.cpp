@@ -74,7 +74,7 @@ class TestPlanFileDamaged : public QObject {
 
 private slots:
   void initTestCase() {
-    InitGlobals();
+    ResetProgramState();
     gPatient.name = QStringLiteral("Other");
     for (RegimenClass &c : gCourse)
       c.totalDose = 1234;
@@ -82,7 +82,7 @@ private slots:
   }
 
   void init() {
-    InitGlobals();
+    ResetProgramState();
     MakeDistinctPlan();
     mEnv.ui.Clear();
   }
@@ -260,7 +260,7 @@ private slots:
         for (const RegimenClass &c : gCourse)
           for (double x : {c.AcuteBED, c.LateBED, c.AcutePC, c.LateRC})
             QVERIFY(std::isfinite(x));
-        InitGlobals();
+        ResetProgramState();
         MakeDistinctPlan();
       }
       mEnv.ui.Clear();
@@ -437,7 +437,7 @@ private slots:
     gCalendarFontSizeIndex = 11;
     gTDF = qQNaN(); // a result: the recompute after reading replaces it
     const QByteArray image = PlanFileImage();
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadPlanImage(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gTDindex, kMaxTolerances - 1);
@@ -539,7 +539,7 @@ private slots:
     gCourse[1].numDays = 33;
     gAlt.type = Modality(type);
     const QByteArray image = PlanFileImage();
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadPlanImage(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gCourse[1].type, type);

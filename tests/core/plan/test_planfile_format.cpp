@@ -404,7 +404,7 @@ class TestPlanFileFormat : public QObject {
 
 private slots:
   void init() {
-    InitGlobals();
+    ResetProgramState();
     mEnv.ui.Clear();
   }
 
@@ -577,7 +577,7 @@ private slots:
     gCourse[3].numEnabledDays = 0;
     gCourse[3].name = QStringLiteral("No weekday");
     const QByteArray first = PlanFileImage();
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadPlanImage(first));
     QCOMPARE(gCourse[3].name, QStringLiteral("No weekday"));
     QCOMPARE(gCourse[3].numEnabledDays, 0);
@@ -679,7 +679,7 @@ private slots:
   void writeReadWriteGivesSameBytes() {
     MutatePlan();
     const QByteArray first = PlanFileImage();
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadPlanImage(first));
     QCOMPARE(PlanFileImage(), first);
     QCOMPARE(gAlt.courseNum, 0);

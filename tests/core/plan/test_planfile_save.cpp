@@ -22,7 +22,7 @@ class TestPlanFileSave : public QObject {
 private slots:
   void init() {
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanup() { env.reset(); }
 
@@ -136,7 +136,7 @@ private slots:
     QVERIFY(SaveRestore());
     QCOMPARE(ReadBytes(path), PlanFileImage());
 
-    InitGlobals(); // next run
+    ResetProgramState(); // next run
     QVERIFY(LoadRestore());
     QCOMPARE(gPatient.name, QStringLiteral("Edited"));
     QVERIFY(gCourse[1].include);

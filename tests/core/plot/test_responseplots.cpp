@@ -480,7 +480,7 @@ private slots:
   // plan, its biology or the plot settings.
   void computingChangesNoSetting() {
     TestEnv env;
-    InitGlobals();
+    ResetProgramState();
     gCourse[0].include = true;
     gCourse[0].type = kSBRT;
     gCourse[0].doseTxPct = 90;

@@ -24,7 +24,7 @@ const QString kToleranceOneRow = QStringLiteral("QelTolerance\nversion\t174\nnum
 class TestRefdataBiology : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void readsEveryFieldOfARecord() {
     TestEnv env;

@@ -205,7 +205,7 @@ private slots:
   void longFilesLoadQuickly() {
     TestEnv env;
     env.InstallShippedData(QStringLiteral("QelData"));
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadBiology());
     const QStringList expected = Loaded();
     QVERIFY(expected.size() > 20);
@@ -214,7 +214,7 @@ private slots:
       const QString path = env.AppPath(QStringLiteral("QelData/") + name);
       WriteBytes(path, Padded(ReadBytes(path)));
     }
-    InitGlobals();
+    ResetProgramState();
     QElapsedTimer timer;
     timer.start();
     QVERIFY(LoadBiology());
@@ -232,7 +232,7 @@ private slots:
       const QString path = env.AppPath(QStringLiteral("QelData/") + name);
       WriteBytes(path, Padded(ReadBytes(QStringLiteral(QEL_DATA_DIR "/QelData/") + name), true));
     }
-    InitGlobals();
+    ResetProgramState();
     timer.restart();
     QVERIFY(LoadBiology());
     const qint64 claimedMs = timer.elapsed();
@@ -357,7 +357,7 @@ private slots:
     QFETCH(QString, message);
     TestEnv env;
     env.InstallShippedData(QStringLiteral("QelData"));
-    InitGlobals();
+    ResetProgramState();
     QVERIFY(LoadBiology());
     QVERIFY(LoadAltPresets());
     const QStringList before = Loaded();

@@ -22,7 +22,7 @@ void WriteText(const QString &path, const QString &text) {
 class TestRefdataPresets : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void readsEveryField() {
     TestEnv env;

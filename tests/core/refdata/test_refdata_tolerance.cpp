@@ -43,7 +43,7 @@ QStringList Three(const std::array<QString, 4> &a) { return {a[0], a[1], a[2]}; 
 class TestRefdataTolerance : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   // One organ written in each of the four layouts; every layout must land the
   // same doses in the same places and fill what it lacks.
@@ -356,7 +356,7 @@ private slots:
     }
     QVERIFY(SaveToleranceFile(env.AppPath(QStringLiteral("QelData/Copy.txt")), shipped));
     gPrefs.toleranceFile = QStringLiteral("Copy.txt");
-    InitGlobals();
+    ResetProgramState();
     gPrefs.toleranceFile = QStringLiteral("Copy.txt");
     LoadBiology();
     QCOMPARE(gTolerance.size(), shipped.size());

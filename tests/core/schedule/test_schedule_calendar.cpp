@@ -71,7 +71,7 @@ class TestScheduleCalendar : public QObject {
 private slots:
   void init() {
     env = new TestEnv;
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanup() {
     delete env;

@@ -135,7 +135,7 @@ class TestScheduleHolidays : public QObject {
 private slots:
   void init() {
     env = new TestEnv;
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanup() {
     delete env;

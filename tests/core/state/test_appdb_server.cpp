@@ -61,7 +61,7 @@ class TestDatabaseServer : public QObject {
   // A plan of the defaults, the settings and the connection kept.
   static void NewPlan() {
     const PrefsState kept = gPrefsState;
-    InitGlobals();
+    ResetProgramState();
     gPrefsState = kept;
   }
 

@@ -114,7 +114,7 @@ std::vector<Probe> Probes() {
 class TestStatePlanBiology : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void defaultsAreThoseOfANewPlan() {
     QVERIFY(BiologyOf(BiologyState{}) == Biology{});

@@ -230,7 +230,7 @@ private slots:
   }
 
   void pictureSettingsGlobals() {
-    InitGlobals();
+    ResetProgramState();
     const PictureSettings defaults = CurrentPictureSettings();
     QCOMPARE(defaults.srcWidth, 500);
     QCOMPARE(defaults.destWidth, 1.0);
@@ -241,7 +241,7 @@ private slots:
     QCOMPARE(gSrcLeft, 9);
     QCOMPARE(gDestTop, 0.5);
     QCOMPARE(CurrentPictureSettings().srcLeft, 9);
-    InitGlobals();
+    ResetProgramState();
   }
 };
 

@@ -10,7 +10,7 @@
 class TestStateTextColor : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void formatForSubscript_data() {
     QTest::addColumn<double>("x");

@@ -51,7 +51,7 @@ QStringList Tables(const QString &file) { return RawDatabase(file).Tables(); }
 // Writes the preferences file with the defaults, changed by edit.
 template <class F>
 void WritePreferences(F edit) {
-  InitGlobals();
+  ResetProgramState();
   LoadPreferences(); // creates the file with the defaults
   edit();
   QVERIFY(SavePreferences());
@@ -520,7 +520,7 @@ private slots:
     const QString path =
         env->AppPath(u"QelPatients/"_s + (fileName.isEmpty() ? QStringLiteral("Nobody.qel") : fileName));
     if (!fileName.isEmpty()) {
-      InitGlobals();
+      ResetProgramState();
       gPatient.name = QStringLiteral("Jones");
       gPatient.ID = QStringLiteral("77");
       gPatient.site = QStringLiteral("Lung");

@@ -219,7 +219,7 @@ private slots:
     mEnv.reset();
   }
   void init() {
-    InitGlobals();
+    ResetProgramState();
     mEnv->ui.Clear();
   }
 

@@ -60,7 +60,7 @@ private slots:
     delete mEnv;
   }
   void init() {
-    InitGlobals();
+    ResetProgramState();
     gWhichPreview = kDocPlan;
     mRecorder.log.clear();
   }

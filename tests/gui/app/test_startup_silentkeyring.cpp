@@ -96,7 +96,7 @@ void TestStartupSilentKeyring::planningWindowIsUsableWithinThreeSeconds() {
   AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), env.AppFolder());
   // Not the first start: the preferences files are there (a first start
   // writes them, and settles the passwords with the store first).
-  InitGlobals();
+  ResetProgramState();
   QVERIFY(!LoadPreferences());
   QVERIFY(!LoadRVPreferences());
   DialogSeam dialogs;

@@ -33,7 +33,7 @@ class TestPlotFileCommands : public QObject {
 private slots:
   void init() {
     mEnv = std::make_unique<TestEnv>();
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanup() { mEnv.reset(); }
 
@@ -150,7 +150,7 @@ private slots:
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll().split('\r').value(1), QByteArray("Unknown"));
 
-    InitGlobals();
+    ResetProgramState();
     Ui().openFileAnswers = {path};
     LoadPictureSettings();
     QCOMPARE(gSrcLeft, 12);

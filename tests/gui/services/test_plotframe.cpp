@@ -144,7 +144,7 @@ class TestPlotFrame : public QObject {
 
 private slots:
   void initTestCase() { mEnv = std::make_unique<TestEnv>(); }
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void everyKindPaints() {
     gAcuteBED = 72;

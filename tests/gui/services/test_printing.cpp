@@ -130,7 +130,7 @@ private slots:
   }
 
   void init() {
-    InitGlobals();
+    ResetProgramState();
     UiSeam::Set(&mEnv->ui); // a test's own fake may have replaced it
     mEnv->ui.Clear();
     mPdf = mPrintout.Direct(Printer());

@@ -58,7 +58,7 @@ class TestSaveCommands : public QObject {
 private slots:
   void init() {
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
     saved.clear();
     savedConnection = connect(&OpenPlan::Get(), &OpenPlan::planSaved, this, [this] { saved << gFileName; });
   }

@@ -158,7 +158,7 @@ private slots:
   void initTestCase() { mEnv = std::make_unique<TestEnv>(); }
 
   void init() {
-    InitGlobals();
+    ResetProgramState();
     UiSeam::Set(&mEnv->ui);
     mEnv->ui.Clear();
     mServer = std::make_unique<LoopbackHttp>();

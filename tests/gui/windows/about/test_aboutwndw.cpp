@@ -33,7 +33,7 @@ class TestAboutWndw : public QObject {
 private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
-    InitGlobals();
+    ResetProgramState();
     SetWebAddressOpener([this](const QUrl &url) { mOpened << url; });
   }
 

@@ -148,7 +148,7 @@ private:
   BiologyWndw *Fresh() {
     if (BiologyWndw::current())
       delete BiologyWndw::current();
-    InitGlobals();
+    ResetProgramState();
     mEnv->ui.Clear();
     gCourseNum = 2;
     mClosedWithChanges = 0;

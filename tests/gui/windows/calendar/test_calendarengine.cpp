@@ -177,7 +177,7 @@ private slots:
 
   void init() {
     env = std::make_unique<TestEnv>();
-    InitGlobals();
+    ResetProgramState();
     gHolidays.Init();
     gHolidaysFileName = QStringLiteral("none");
     for (int i = 0; i < kNumCourses; ++i)

@@ -141,7 +141,7 @@ private slots:
     if (backend == QLatin1String("postgres"))
       QEL_REQUIRE_TEST_SERVER(config);
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
     gPrefs = PrefsClass();
     gPrefsLoaded = true;
     QVERIFY(ConnectStore(backend, config));

@@ -97,7 +97,7 @@ class TestPatientDatabaseWndwLayout : public QObject {
 private slots:
   void initTestCase() {
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanupTestCase() {
     if (PatientDatabaseWndw::exists())

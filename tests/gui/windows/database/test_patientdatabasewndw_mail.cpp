@@ -6,6 +6,7 @@
 
 #include "databasefixture.h"
 #include "guisupport.h"
+#include "plan/openplan.h"
 #include "testmail.h"
 
 #include "plan/mailschedule.h"
@@ -47,7 +48,7 @@ private slots:
   void init() {
     QEL_REQUIRE_MAIL_SERVERS(servers);
     env.emplace();
-    InitGlobals();
+    ResetProgramState();
     gPrefs = PrefsClass();
     gPrefsLoaded = true;
     gPrefs.smtpServer = servers->host;

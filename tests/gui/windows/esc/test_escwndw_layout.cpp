@@ -84,7 +84,7 @@ class TestESCWndwLayout : public QObject {
   ESCWndw &Fresh() {
     if (ESCWndw::exists())
       delete &ESCWndw::instance();
-    InitGlobals();
+    ResetProgramState();
     return ESCWndw::instance();
   }
 

@@ -266,7 +266,7 @@ private slots:
     // What the window writes as it closes, without quitting.
     SaveRestore();
     delete &w;
-    InitGlobals();
+    ResetProgramState();
     QCOMPARE(gCourseNum, 0);
     QelWndw::instance();
     QCOMPARE(gCourseNum, 2);

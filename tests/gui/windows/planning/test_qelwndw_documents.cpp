@@ -112,7 +112,7 @@ private slots:
     QFETCH(int, pages);
     QFETCH(int, page);
     QFETCH(QList<int>, list);
-    InitGlobals();
+    ResetProgramState();
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].include = included.contains(i);
     QCOMPARE(PlanningView::CountPages(), pages);

@@ -289,7 +289,7 @@ private slots:
     QTest::addColumn<QString>("message");
     QByteArray image;
     {
-      InitGlobals();
+      ResetProgramState();
       MakeBusyPlan();
       image = PlanFileImage();
     }

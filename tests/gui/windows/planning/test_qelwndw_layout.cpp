@@ -177,7 +177,7 @@ private:
 private slots:
   void initTestCase() {
     mEnv = new TestEnv;
-    InitGlobals();
+    ResetProgramState();
   }
   void cleanupTestCase() {
     if (QelWndw::exists())

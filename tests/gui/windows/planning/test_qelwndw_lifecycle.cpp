@@ -15,7 +15,7 @@ class TestQelWndwLifecycle : public QObject {
 private slots:
   void frameAndOpen() {
     TestEnv env;
-    InitGlobals();
+    ResetProgramState();
     gVersion.clear();
     QelWndw &w = QelWndw::instance();
     QCOMPARE(w.objectName(), QStringLiteral("QelWndw"));
@@ -45,10 +45,10 @@ private slots:
   // set for it.
   void opensOnTheRestoredModel() {
     TestEnv env;
-    InitGlobals();
+    ResetProgramState();
     gModel = kModelTDF;
     QVERIFY(WritePlanFile(RestoreFilePath()));
-    InitGlobals();
+    ResetProgramState();
     QelWndw &w = QelWndw::instance();
     QCOMPARE(gModel, 1);
     QCOMPARE(w.BioModelMenu()->currentText(), QStringLiteral("TDF"));
@@ -62,7 +62,7 @@ private slots:
   void titleFollowsSavesThroughTheHub() {
     TestEnv env;
     QelApp app;
-    InitGlobals();
+    ResetProgramState();
     QelWndw &w = QelWndw::instance();
     OpenPlan::Get().NoteSaved(QStringLiteral("Smith.qel"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel: Smith.qel"));

@@ -358,7 +358,7 @@ private:
   TestEnv *mEnv = nullptr;
 
   void ResetPlan() {
-    InitGlobals();
+    ResetProgramState();
     for (int i = 0; i < kNumCourses; ++i) {
       gCourse[i].Init(i, gPrefs.Week());
       gCourse[i].include = false;
@@ -370,7 +370,7 @@ private:
 private slots:
   void initTestCase() {
     mEnv = new TestEnv;
-    InitGlobals();
+    ResetProgramState();
     QelWndw::instance();
   }
   void cleanupTestCase() {

@@ -39,7 +39,7 @@ class TestPlotWndwLayout : public QObject {
   PlotWndw &Fresh() {
     if (PlotWndw::exists())
       delete &PlotWndw::instance();
-    InitGlobals();
+    ResetProgramState();
     return PlotWndw::instance();
   }
 

@@ -283,13 +283,13 @@ class TestPlotSettingsWndw : public QObject {
 private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
-    InitGlobals();
+    ResetProgramState();
     mGraphs = std::make_unique<QWidget>();
     mGraphs->resize(400, 300);
     mGraphs->show();
   }
   void init() {
-    InitGlobals();
+    ResetProgramState();
     OpenPlan::Get().Recompute();
   }
   void cleanup() {

@@ -253,7 +253,7 @@ class TestQelPrefsWndw1 : public QObject {
 private slots:
   void init() {
     fixture.emplace();
-    InitGlobals();
+    ResetProgramState();
     gPrefsListIndex = 0;
     QVERIFY(!LoadPreferences()); // the file is written with the defaults
     QVERIFY(QFile::exists(fixture->PrefsPath(QString::fromLatin1(kPreferencesFileName))));

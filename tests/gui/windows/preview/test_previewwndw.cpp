@@ -159,7 +159,7 @@ private slots:
   }
 
   void init() {
-    InitGlobals();
+    ResetProgramState();
     UiSeam::Set(&mEnv->ui);
     mEnv->ui.Clear();
     mLandscapeUi.Clear();

@@ -67,7 +67,7 @@ private slots:
   }
 
   void init() {
-    InitGlobals();
+    ResetProgramState();
     UiSeam::Set(&mEnv->ui);
     mEnv->ui.Clear();
     mOpened.clear();

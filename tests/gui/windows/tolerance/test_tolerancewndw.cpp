@@ -153,7 +153,7 @@ class TestToleranceWndw : public QObject {
   ToleranceWndw *Open(int item = -1, int column = 5) {
     if (ToleranceWndw::current())
       delete ToleranceWndw::current();
-    InitGlobals();
+    ResetProgramState();
     mEnv->ui.Clear();
     gTolerance = Table();
     gTDindex = item;
@@ -347,7 +347,7 @@ private slots:
   void openingShowsTheChosenRow() {
     if (ToleranceWndw::current())
       delete ToleranceWndw::current();
-    InitGlobals();
+    ResetProgramState();
     RefDataState shipped;
     QCOMPARE(LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData"), QString(), shipped), KeywordFileStatus::Read);
     gTolerance = shipped.gTolerance;
@@ -382,7 +382,7 @@ private slots:
     QFETCH(int, shownColumn);
     if (ToleranceWndw::current())
       delete ToleranceWndw::current();
-    InitGlobals();
+    ResetProgramState();
     gTolerance = QTest::currentDataTag() == QByteArray("empty table") ? ToleranceList() : Table();
     gTDindex = item;
     gTDColumn = column;
@@ -403,7 +403,7 @@ private slots:
   // With "Show NTT as BED" on, the labels say so and the box is ticked; the
   // tick written on opening does not toggle the setting.
   void openingInBED() {
-    InitGlobals();
+    ResetProgramState();
     gListNTTasBED = true;
     gPlotNTCPasBED = false;
     gTolerance = Table();
@@ -605,7 +605,7 @@ private slots:
     QFETCH(int, beeps);
     if (ToleranceWndw::current())
       delete ToleranceWndw::current();
-    InitGlobals();
+    ResetProgramState();
     mEnv->ui.Clear();
     gTolerance = Table();
     gTDindex = kLung;
@@ -785,7 +785,7 @@ private slots:
   // The assumed dose per fraction reaches the NTCP table at once, the BED
   // shown in the list only at its next build.
   void dosePerFractionRecomputesOnlyTheTable() {
-    InitGlobals();
+    ResetProgramState();
     gListNTTasBED = true;
     gTolerance = Table();
     gTDindex = kLung;
@@ -806,7 +806,7 @@ private slots:
   // prints them, the sentence; the course keeps the result only of what the
   // user did, never of the opening.
   void ntcpTable() {
-    InitGlobals();
+    ResetProgramState();
     gTolerance = Table();
     gTDindex = kLung;
     gTDColumn = 5;
