@@ -237,7 +237,7 @@ private slots:
       QCOMPARE(runs.size(), 0);
       now = D(3, 9, 4, 3);
       scheduler.Check();
-      QCOMPARE(runs.size(), 1);
+      QTRY_COMPARE(runs.size(), 1);
       QCOMPARE(runs.at(0).at(0).toInt(), 3); // Dr. A, Dr. Res, Pat
       QCOMPARE(runs.at(0).at(1).toInt(), 1); // Ann's notice
       QVERIFY(gMailSent);
@@ -322,6 +322,10 @@ private slots:
       QCOMPARE(record.LastRun(), now);
       QVERIFY(!record.LastRunFinished());              // its mail still on the way
       QCOMPARE(scheduler.InterruptedRun(), QelDate()); // under way, not interrupted
+      // Its lists are read off this thread; then the mail is handed over.
+      QTRY_VERIFY(!scheduler.Running());
+      QVERIFY(!record.LastRunFinished());
+      QCOMPARE(scheduler.InterruptedRun(), QelDate());
     }
     QVERIFY(rec.WaitFinished());
     QVERIFY(!record.LastRunFinished());
@@ -338,7 +342,10 @@ private slots:
     QCOMPARE(runs.size(), 0);
     QCOMPARE(ReceivedMails(*servers).size(), 1);
 
-    QCOMPARE(scheduler.SendNow().lists, 1);
+    QSignalSpy sentNow(&scheduler, &MailScheduler::sentNow);
+    scheduler.SendNow();
+    QTRY_COMPARE(sentNow.size(), 1);
+    QCOMPARE(sentNow.at(0).at(0).toInt(), 1);
     QVERIFY(rec.WaitFinished());
     QTRY_COMPARE(sent.size(), 1);
     QVERIFY(record.LastRunFinished());
@@ -368,9 +375,11 @@ private slots:
     ScheduledMailFile record;
     MailScheduler scheduler(&client, &record);
     scheduler.clock = [] { return D(3, 9, 15); };
-    const ScheduledMailRun run = scheduler.SendNow();
-    QCOMPARE(run.lists, 1);
-    QCOMPARE(run.notices, 0);
+    QSignalSpy sentNow(&scheduler, &MailScheduler::sentNow);
+    scheduler.SendNow();
+    QTRY_COMPARE(sentNow.size(), 1);
+    QCOMPARE(sentNow.at(0).at(0).toInt(), 1); // lists
+    QCOMPARE(sentNow.at(0).at(1).toInt(), 0); // notices
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY2(env->ui.messages.at(0).contains(u"recipient address is empty"_s), qPrintable(env->ui.messages.at(0)));
     QCOMPARE(gDoctors.persons.at(0)->mailSent, 0.0);

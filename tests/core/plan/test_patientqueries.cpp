@@ -189,6 +189,68 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  // A long list sends its first rows ahead, as the whole list begins, and
+  // then the whole list; a shorter one only the whole list.
+  void firstRowsAhead_data() {
+    QTest::addColumn<int>("firstRows");
+    QTest::newRow("fewer than the list") << 3;
+    QTest::newRow("as many as the list") << int(kPlans.size());
+    QTest::newRow("more than the list") << int(kPlans.size()) + 1;
+  }
+  void firstRowsAhead() {
+    QFETCH(int, firstRows);
+    PatientQueries &queries = PatientQueries::Get();
+    QStringList order;
+    const auto first = connect(&queries, &PatientQueries::patientsFirstListed, this,
+                               [&order](quint64, const QList<PatientListRow> &) { order << u"first"_s; });
+    const auto whole =
+        connect(&queries, &PatientQueries::patientsListed, this,
+                [&order](quint64, const QList<PatientListRow> &, const QString &) { order << u"whole"_s; });
+    QSignalSpy firstSpy(&queries, &PatientQueries::patientsFirstListed);
+    QSignalSpy wholeSpy(&queries, &PatientQueries::patientsListed);
+    const quint64 request = queries.ListPatients(PatientListFilter(), firstRows);
+    QVERIFY(wholeSpy.wait(20000));
+    disconnect(first);
+    disconnect(whole);
+    const auto rows = wholeSpy.first().at(1).value<QList<PatientListRow>>();
+    QCOMPARE(rows.size(), kPlans.size());
+    if (firstRows > kPlans.size()) {
+      QCOMPARE(order, QStringList{u"whole"_s});
+      return;
+    }
+    QCOMPARE(order, (QStringList{u"first"_s, u"whole"_s}));
+    QCOMPARE(firstSpy.first().at(0).toULongLong(), request);
+    const auto ahead = firstSpy.first().at(1).value<QList<PatientListRow>>();
+    QCOMPARE(ahead.size(), firstRows);
+    for (int i = 0; i < firstRows; ++i)
+      QCOMPARE(ahead.at(i).name, rows.at(i).name);
+  }
+
+  // The scheduled mail's lists, one a person, in the order asked; a
+  // statement the database refuses fails its own list only.
+  void listsEachInOrder() {
+    PatientQueries &queries = PatientQueries::Get();
+    PatientListFilter a, b, window;
+    a.byDoctor = true;
+    a.doctor = u"Dr. A"_s;
+    b.byDoctor = true;
+    b.doctor = u"Dr. B"_s;
+    window.byStartDate = true;
+    window.firstDay = D(3, 1).SQLDateText();
+    window.lastDay = D(3, 21).SQLDateText();
+    QSignalSpy spy(&queries, &PatientQueries::patientListsRead);
+    const quint64 request = queries.ListPatientsEach({a, b, window}, u"BuildEmailDBList"_s);
+    QVERIFY(spy.wait(20000));
+    QCOMPARE(spy.first().at(0).toULongLong(), request);
+    const auto lists = spy.first().at(1).value<QList<QList<PatientListRow>>>();
+    QCOMPARE(spy.first().at(2).toStringList(), (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(lists.size(), 3);
+    QCOMPARE(Names(lists.at(0)), (QStringList{u"Late"_s, u"Old1"_s, u"Old3"_s, u"Old4"_s, u"OnDay"_s}));
+    QCOMPARE(Names(lists.at(1)), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(Names(lists.at(2)), (QStringList{u"Late"_s, u"OnDay"_s}));
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
   // Requests made one after another before the worker answers: only the
   // newest list is answered; an older one that had not started is skipped.
   void newerListVoidsOlder() {
