@@ -878,6 +878,7 @@ private slots:
     QTest::mouseClick(w->XBEDCheckBox(), Qt::LeftButton);
     QVERIFY(!gPlotNTCPasBED);
     QVERIFY(!w->XBEDCheckBox()->isChecked());
+    QCoreApplication::processEvents(); // the views follow when the turn ends
     QCOMPARE(plots.count(), 1);
     QCOMPARE(opened, 0);
     const PlotState settings = gPlotState;
@@ -888,6 +889,7 @@ private slots:
     QVERIFY(gPlotState == settings);
     // Every new computation of the table has the plots follow.
     Type(w->abRatio(), u"4"_s);
+    QCoreApplication::processEvents();
     QVERIFY(plots.count() > 1);
     QVERIFY(w->isVisible());
     AppActions::Register(QStringLiteral("PlotWndw"), previous);
