@@ -70,8 +70,6 @@ public:
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
-  // The same without telling anyone: the recompute's own step.
-  void SolveESCOnly();
 
   // ---- Courses ----
   // The active course; another index than the active one recomputes and
@@ -98,7 +96,8 @@ public:
   void SetCourseDaysPerWeek(int course, int days);
   void SetCourseWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
   // Course clipboard: copy, cut (copy, then the course back to its defaults),
-  // paste (refused while the clipboard holds nothing), clear.
+  // paste (refused while the clipboard holds nothing), clear. A copy that
+  // changes what the clipboard holds emits clipboardChanged().
   bool CopyCourse(int course);
   bool CutCourse(int course);
   bool PasteCourse(int course);
@@ -106,7 +105,7 @@ public:
   bool ClipboardValid() const;
   // The course whose acute (or late) BED the make-up aims at: at most one
   // course is so marked for each; setting one clears the others. Nothing is
-  // recomputed.
+  // recomputed; each course whose marks change emits courseEdited().
   void SetCourseIntended(int course, bool acute, bool on);
   // The courses laid out one after another from the first start, around the
   // plan's holidays; recomputes.
@@ -150,6 +149,7 @@ public:
 
   // ---- The document the preview shows (kept with the plan) ----
   int PreviewDocument() const;
+  // Another document emits previewDocumentChanged().
   void SetPreviewDocument(int document);
 
   // ---- Biology (the biology sheet and the planning window's biology group) ----
@@ -215,8 +215,10 @@ public:
   // recompute.
   void SetHolidayList(const QString &name);
   void ReloadHolidayList();
-  // The calendar was put away with its Hide button (gCalendarChanged).
+  // The calendar was put away with its Hide button, or is shown again from
+  // the Window menu or its button (gCalendarChanged).
   void NoteCalendarHidden();
+  void NoteCalendarShown();
   // The calendar's font ("System" for none) and its size, an entry of the
   // Size menu (false, and nothing changed, for any other index); the plan
   // file keeps both.
@@ -294,7 +296,8 @@ public:
 
   // The biology sheet's commands, on plan course 0..7 or the ESC course
   // (kESCCourse). The sheet stores each value as it is typed, so the plan is
-  // not recomputed until it closes.
+  // not recomputed until it closes; a course whose values change emits
+  // courseBiologyChanged().
   static constexpr int kESCCourse = -1;
   const RegimenClass &BiologyCourse(int course) const;
   void SetCourseBiology(int course, const CourseBiology &biology);
@@ -410,10 +413,22 @@ signals:
   void savedToDatabase();
   // The manual two-week outlook's first day was set.
   void outlookStartChanged();
+  // The preview shows another document.
+  void previewDocumentChanged();
+  // A course's own biology (the biology sheet's values; course kESCCourse
+  // for the ESC course) changed; nothing was recomputed.
+  void courseBiologyChanged(int course);
+  // The course clipboard holds another course.
+  void clipboardChanged();
 
 private:
   OpenPlan() = default;
+  // SolveESC without telling anyone: the recompute's own step.
+  void SolveESCOnly();
   RegimenClass *Writable(int course);
+  // A plan course or the ESC course (kESCCourse), or null.
+  RegimenClass *WritableBiologyCourse(int course);
+  void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
   // The calendar's course (a plan course or kCalendarESC), or null; and the
   // tail of its week changes.

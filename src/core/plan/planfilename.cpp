@@ -40,11 +40,9 @@ QString GetPatientFolder() {
   return QFileInfo(child).isDir() ? child : app;
 }
 
-PlanSaveResult SavePlanAs(const QString &path, const QString &name) {
+PlanSaveResult SavePlanAs(const QString &path) {
   PlanSaveResult result;
-  if (WritePlanFile(path, &result.error)) {
+  if (WritePlanFile(path, &result.error))
     result.outcome = PlanSaveOutcome::Saved;
-    gFileName = name;
-  }
   return result;
 }
