@@ -248,12 +248,13 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << u"other windows"_s; });
       QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(log.count(u"other windows"_s), 1);
     // The calendar follows the open plan itself, while it is shown.
     QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"plots"_s}));
-    // The recompute itself refreshed them before.
-    QVERIFY(log.indexOf(u"plots"_s) < log.indexOf(u"other windows"_s));
+    // The New's recompute and the New itself refresh the plots once.
+    QCOMPARE(log.count(u"plots"_s), 1);
   }
 
   void openRestoresASavedPlan() {

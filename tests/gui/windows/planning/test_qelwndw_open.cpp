@@ -176,6 +176,7 @@ private slots:
   void documentsAndPlotsComeLast() {
     QFETCH(bool, good);
     QelWndw &w = Fresh();
+    QCoreApplication::processEvents(); // the views follow the fresh plan first
     QVERIFY(WritePlanFile(Patients(u"plan.qel"_s)));
     if (!good) {
       QFile f(Patients(u"plan.qel"_s));
@@ -195,6 +196,7 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
       QCOMPARE(w.OpenFile(Patients(u"plan.qel"_s)), good);
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
     // A damaged file changes nothing, so nothing has anything to show again.

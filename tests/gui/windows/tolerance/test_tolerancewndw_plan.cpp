@@ -81,7 +81,12 @@ class TestToleranceWndwPlan : public QObject {
 
   // The planning window shows the plan and has recomputed it, as after any
   // edit of the user's.
-  static void Settle(QelWndw &) { ShowPlanInWindow(); }
+  // The plan shown, and the views refreshed as the event-loop turn ends
+  // (the first refresh makes the preview and the windows it prints).
+  static void Settle(QelWndw &) {
+    ShowPlanInWindow();
+    QCoreApplication::processEvents();
+  }
 
   static ToleranceWndw *OpenWithButton(QelWndw &w) {
     QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
