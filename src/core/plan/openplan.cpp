@@ -27,6 +27,7 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mPlot.Reset();
 }
 
 void ResetProgramState() {
@@ -414,7 +415,9 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
-  ResetOpenPlanForNew();
+  PlotState plot = mPlot.Value();
+  ResetOpenPlanForNew(plot);
+  mPlot.Assign(plot);
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
   mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
@@ -428,10 +431,12 @@ void OpenPlan::New() {
 bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
-  if (!LoadPlanImage(planImage)) {
+  PlotState plot = mPlot.Value(); // what the image's version lacks stays
+  if (!LoadPlanImage(planImage, plot)) {
     emit openRefused();
     return false;
   }
+  mPlot.Assign(plot);
   // The patient database hands its plans over as one image file of a fixed
   // name: the plan is named after its patient instead.
   if (fileName == QLatin1String(kTempImageName))
@@ -449,7 +454,9 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
 void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
-  LoadRestore(); // reports its own failures; the plan is whatever stands then
+  PlotState plot = mPlot.Value();
+  LoadRestore(plot); // reports its own failures; the plan is whatever stands then
+  mPlot.Assign(plot);
   LoadPlanHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
@@ -929,7 +936,7 @@ void OpenPlan::SetListToleranceAsBED(bool on) {
 }
 
 void OpenPlan::SetPlotNTCPasBED(bool on) {
-  gPlotNTCPasBED = on;
+  mPlot.SetNTCPasBED(on);
   emit toleranceChanged();
 }
 
@@ -985,14 +992,7 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
   }
 }
 
-// ---- Graphs window ----
-
-void OpenPlan::ChoosePlot(int kind) { gWhichPlot = kind; }
-
-void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
-  gPlotAutoX = autoX;
-  gPlotAutoY = autoY;
-}
+// ---- Calendar font ----
 
 void OpenPlan::SetCalendarFont(const QString &name) {
   gCalendarFontName = name.isEmpty() ? QStringLiteral("System") : name;
@@ -1003,20 +1003,6 @@ bool OpenPlan::SetCalendarFontSizeIndex(int index) {
     return false;
   gCalendarFontSizeIndex = index;
   return true;
-}
-
-void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
-
-bool OpenPlan::SetPlotFontSizeIndex(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return false;
-  gFontSizeIndex = index;
-  return true;
-}
-
-void OpenPlan::RecordPlotSize(int width, int height) {
-  gPlotWidth = width;
-  gPlotHeight = height;
 }
 
 // ---- Patient database ----

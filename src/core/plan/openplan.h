@@ -22,6 +22,7 @@
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/plotpart.h"
 #include "plan/recompute.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
@@ -46,6 +47,10 @@ public:
   // has them; nothing is emitted. Start-up calls it once, after the module
   // state is initialised.
   void ResetParts();
+
+  // ---- The parts ----
+  PlotPart &PlotSettings() { return mPlot; }
+  const PlotPart &PlotSettings() const { return mPlot; }
 
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
@@ -316,19 +321,14 @@ public:
   void BiologySheetClosed(int course, bool accepted);
 
   // ---- Graphs window ----
-  // The plot settings the Graphs window chooses. None touches the plan's
-  // courses or totals, so nothing is emitted: the window redraws itself.
-  // The plot kind shown (any number is kept, as a plan file may bring one
-  // that names no plot, which draws nothing).
-  void ChoosePlot(int kind);
-  // Automatic X and Y ranges on or off.
-  void SetPlotAutoAxes(bool autoX, bool autoY);
-  // The plots' font ("System" for the platform's) and its size-table entry
-  // (0 for the standard sizes; one that names no entry is refused).
-  void SetPlotFont(const QString &name);
-  bool SetPlotFontSizeIndex(int index);
-  // The size of the last on-screen plot, which the printed page takes up.
-  void RecordPlotSize(int width, int height);
+  // The plot settings the Graphs window chooses, through the plot part,
+  // which emits its own changed(); none touches the plan's courses or totals.
+  void ChoosePlot(int kind) { mPlot.ChoosePlot(kind); }
+  void SetPlotAutoAxes(bool autoX, bool autoY) { mPlot.SetAutoAxes(autoX, autoY); }
+  void SetPlotFont(const QString &name) { mPlot.SetFont(name); }
+  bool SetPlotFontSizeIndex(int index) { return mPlot.SetFontSizeIndex(index); }
+  // Painting records it: the part emits sizeRecorded(), never changed().
+  void RecordPlotSize(int width, int height) { mPlot.RecordSize(width, height); }
 
   // ---- Patient database ----
   // The two-week outlook starts today (on) or on its stored start day (off).
@@ -425,6 +425,7 @@ private:
   OpenPlan() = default;
   // SolveESC without telling anyone: the recompute's own step.
   void SolveESCOnly();
+  PlotPart mPlot;
   RegimenClass *Writable(int course);
   // A plan course or the ESC course (kESCCourse), or null.
   RegimenClass *WritableBiologyCourse(int course);

@@ -1,7 +1,5 @@
 #include "state/globals.h"
 
-PlotState::PlotState() = default;
-
 namespace {
 
 // Each reset assigns its group a fresh instance, which carries every default,
@@ -15,14 +13,6 @@ void ResetPreferences() {
   gResidents.Init();
   gPlanners.Init();
   // gWindowsStates stays all 0: the start sequence sets it from the screen.
-}
-
-void ResetPlots() {
-  gPlotState = PlotState();
-  for (int i = 0; i < kNumIsoEffectCurves; ++i)
-    gIsoEffectPlotData.append(IsoEffectClass());
-  gPlotDataIndex = 0;
-  gIsoEffectPlotData[gPlotDataIndex].enable = true;
 }
 
 void ResetPrinting() { gPrintState = PrintState(); }
@@ -65,7 +55,6 @@ void ResetPlan() {
 void InitGlobals() {
   // Preferences first: the courses created last take their weekdays from them.
   ResetPreferences();
-  ResetPlots();
   ResetPrinting();
   ResetReferenceData();
   ResetBiology();

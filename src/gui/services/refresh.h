@@ -28,7 +28,7 @@ class PlotView {
 public:
   virtual ~PlotView() = default;
   virtual bool IsShown() const = 0;
-  virtual void UpdateMenu() = 0;  // plot popup from gWhichPlot
+  virtual void UpdateMenu() = 0;  // plot popup from the plot kind chosen
   virtual void UpdatePlots() = 0; // recomputes, redraws, then UpdateDocuments with itself
 };
 

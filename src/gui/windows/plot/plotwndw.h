@@ -70,7 +70,7 @@ public:
 
   // ---- Refreshes (PlotView) ----
   bool IsShown() const override { return isVisible(); }
-  // The popup shows gWhichPlot; never changes it.
+  // The popup shows the plot kind chosen; never changes it.
   void UpdateMenu() override;
   // Repaints the canvas, then has a preview of the Graphs page follow.
   void UpdatePlots() override;

@@ -56,10 +56,10 @@ void ClickCell(ListBox *list, int row, int column) {
 
 // Everything of the plan that a window could change, and the plan file.
 struct PlanSnapshot {
-  QByteArray file = PlanFileImage();
+  QByteArray file = PlanImage();
   PlanState plan = gPlanState;
   BiologyState biology = gBiologyState;
-  PlotState plots = gPlotState;
+  PlotState plots = Plots();
 };
 
 } // namespace
@@ -263,7 +263,7 @@ private slots:
     QVERIFY(Ui().messages[0].startsWith(QStringLiteral("A course can have at most 10000 fractions.")));
     QCOMPARE(Ui().beeps, 1);
     QVERIFY(t->isVisible());
-    QCOMPARE(PlanFileImage(), before.file);
+    QCOMPARE(PlanImage(), before.file);
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
   }
 };
