@@ -120,11 +120,6 @@ struct PlanState {
   QString gPlannerName;
   QString gFileName;
   QString gPresetName = QStringLiteral("none"); // "none" when no preset is chosen
-  RegimenClass gTempCourse[kNumCourses];        // scratch courses of the plan-file scan
-  QString gTempPatientName;
-  QString gTempPatientID;
-  QString gTempDoctorName;
-  HolidayClass gTempHolidays;
 
   // Totals written by the central recompute
   double gTotalDose = 0; // cGy
@@ -153,11 +148,6 @@ inline auto &gResidentName = gPlanState.gResidentName;
 inline auto &gPlannerName = gPlanState.gPlannerName;
 inline auto &gFileName = gPlanState.gFileName;
 inline auto &gPresetName = gPlanState.gPresetName;
-inline auto &gTempCourse = gPlanState.gTempCourse;
-inline auto &gTempPatientName = gPlanState.gTempPatientName;
-inline auto &gTempPatientID = gPlanState.gTempPatientID;
-inline auto &gTempDoctorName = gPlanState.gTempDoctorName;
-inline auto &gTempHolidays = gPlanState.gTempHolidays;
 inline auto &gTotalDose = gPlanState.gTotalDose;
 inline auto &gTotalDays = gPlanState.gTotalDays;
 inline auto &gTotalAcutePC = gPlanState.gTotalAcutePC;

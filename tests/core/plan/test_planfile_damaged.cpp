@@ -247,7 +247,8 @@ private slots:
       const QByteArray before = PlanFileImage();
       // The scan of the same bytes never crashes and never touches the plan.
       BinaryReader scan(b);
-      ScanPlanFile(&scan);
+      PlanScan scanned;
+      ScanPlanFile(&scan, scanned);
       QCOMPARE(PlanFileImage(), before);
       if (!LoadPlanImage(b)) {
         ++refused;
