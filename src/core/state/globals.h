@@ -462,14 +462,6 @@ struct PrintState {
   QString gPrintSettings;
   bool gSaveLandscape = false;
   qint32 gWhichPreview = 0;
-  qint32 gPageLeft = 0;
-  qint32 gPageRight = 0;
-  qint32 gPageTop = 0;
-  qint32 gPageBottom = 0;
-  qint32 gLeftMargin = 0;
-  qint32 gRightMargin = 0;
-  qint32 gTopMargin = 0;
-  qint32 gBottomMargin = 0;
   QString gVersion; // page footer text; the planning window sets it
 
   friend bool operator==(const PrintState &, const PrintState &) = default;
@@ -479,12 +471,4 @@ inline auto &gPS = gPrintState.gPS;
 inline auto &gPrintSettings = gPrintState.gPrintSettings;
 inline auto &gSaveLandscape = gPrintState.gSaveLandscape;
 inline auto &gWhichPreview = gPrintState.gWhichPreview;
-inline auto &gPageLeft = gPrintState.gPageLeft;
-inline auto &gPageRight = gPrintState.gPageRight;
-inline auto &gPageTop = gPrintState.gPageTop;
-inline auto &gPageBottom = gPrintState.gPageBottom;
-inline auto &gLeftMargin = gPrintState.gLeftMargin;
-inline auto &gRightMargin = gPrintState.gRightMargin;
-inline auto &gTopMargin = gPrintState.gTopMargin;
-inline auto &gBottomMargin = gPrintState.gBottomMargin;
 inline auto &gVersion = gPrintState.gVersion;

@@ -356,7 +356,6 @@ private slots:
     gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
     gWhichPreview = 3;
-    gBottomMargin = 700;
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
     QVERIFY(!(gBiologyState == BiologyState{}));
