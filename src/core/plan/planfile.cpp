@@ -478,7 +478,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
 }
 
 // Walks the head as ReadHead does, keeping only the scan's fields.
-void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
+void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v, PlanScan &scan) {
   for (const PlanField &f : fields) {
     if (v < f.minV)
       continue;
@@ -494,11 +494,11 @@ void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
     case PlanField::Text: {
       const QString text = in.ReadPString();
       if (f.target == &gPatient.name)
-        gTempPatientName = text;
+        scan.patientName = text;
       else if (f.target == &gDoctorName)
-        gTempDoctorName = text;
+        scan.doctorName = text;
       else if (f.target == &gPatient.ID)
-        gTempPatientID = text;
+        scan.patientID = text;
       break;
     }
     case PlanField::Color:
@@ -510,7 +510,13 @@ void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
 
 } // namespace
 
-bool ScanPlanFile(BinaryReader *in) {
+PlanScan::PlanScan() {
+  for (int i = 0; i < kNumCourses; ++i)
+    courses[i].Init(i, gPrefs.Week());
+  holidays.Init();
+}
+
+bool ScanPlanFile(BinaryReader *in, PlanScan &scan) {
   if (!in)
     return false;
   in->Rewind();
@@ -522,12 +528,12 @@ bool ScanPlanFile(BinaryReader *in) {
 
   qint32 courseCount = 0;
   PlotState unusedPlot; // the scan keeps no plot setting
-  ScanHead(*in, HeadFields(&courseCount, unusedPlot), v);
+  ScanHead(*in, HeadFields(&courseCount, unusedPlot), v, scan);
   if (!in->Ok())
     return false;
 
   // The equivalent course lands where the first block will overwrite it.
-  gTempCourse[0].Read(*in);
+  scan.courses[0].Read(*in);
   qint64 blocks = courseCount;
   if (v == kSixteenBlocks)
     blocks = 16;
@@ -536,7 +542,7 @@ bool ScanPlanFile(BinaryReader *in) {
   if (v >= kStoredCount && !in->CheckCount(blocks, kMaxCourseBlocks, CourseBlock::kMinBytes))
     return false;
   for (qint64 i = 0; i < blocks && in->Ok(); ++i) {
-    RegimenClass &c = gTempCourse[std::min<qint64>(i, kNumCourses - 1)];
+    RegimenClass &c = scan.courses[std::min<qint64>(i, kNumCourses - 1)];
     c.Read(*in);
     c.courseNum = int(i);
   }
@@ -545,8 +551,8 @@ bool ScanPlanFile(BinaryReader *in) {
 
   if (v >= kUserHolidays) {
     // The block appends; the scan's list is this file's alone.
-    gTempHolidays.Init();
-    if (!gTempHolidays.ReadBinary(*in, v))
+    scan.holidays.Init();
+    if (!scan.holidays.ReadBinary(*in, v))
       return false;
   }
   return true;

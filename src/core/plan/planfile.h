@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/regimen.h"
+#include "schedule/holiday.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <array>
 
 class BinaryReader;
 class BinaryWriter;
@@ -25,14 +30,27 @@ bool SaveFile(BinaryWriter *out, const PlotState &plot);
 // they were. False then, and when given no reader.
 bool LoadFile(BinaryReader *in, PlotState &plot);
 
-// Picks the patient's name and ID, the doctor, the course blocks and the
-// user holidays of a plan image into gTempPatientName, gTempPatientID,
-// gTempDoctorName, gTempCourse and gTempHolidays, reading from the image's
-// start and leaving the open plan alone. A field the image's version lacks
-// keeps its old value; an image of version 101 or less gives nothing. False
-// when given no reader, or when the image ran short or held an impossible
-// count: the fields then hold what was read before that point.
-bool ScanPlanFile(BinaryReader *in);
+// What a scan of a plan image picks: the patient's name and ID, the doctor,
+// the course blocks and the user holidays. A fresh value holds blank names,
+// the courses of a new plan (index, colour and the preferences' weekdays)
+// and an empty holiday list.
+struct PlanScan {
+  PlanScan();
+
+  QString patientName;
+  QString patientID;
+  QString doctorName;
+  // Blocks beyond the last land in the last element.
+  std::array<RegimenClass, kNumCourses> courses;
+  HolidayClass holidays;
+};
+
+// Fills scan from a plan image, reading from the image's start and leaving
+// the open plan alone. A field the image's version lacks keeps the value
+// scan held (a fresh value's default); an image of version 101 or less gives
+// nothing. False when given no reader, or when the image ran short or held
+// an impossible count: scan then holds what was read before that point.
+bool ScanPlanFile(BinaryReader *in, PlanScan &scan);
 
 // The messages LoadFile shows.
 inline constexpr const char *kPlanDamagedMessage = "The Qel plan file appears to be damaged.";

@@ -120,11 +120,6 @@ struct PlanState {
   QString gPlannerName;
   QString gFileName;
   QString gPresetName = QStringLiteral("none"); // "none" when no preset is chosen
-  RegimenClass gTempCourse[kNumCourses];        // scratch courses of the plan-file scan
-  QString gTempPatientName;
-  QString gTempPatientID;
-  QString gTempDoctorName;
-  HolidayClass gTempHolidays;
 
   // Totals written by the central recompute
   double gTotalDose = 0; // cGy
@@ -153,11 +148,6 @@ inline auto &gResidentName = gPlanState.gResidentName;
 inline auto &gPlannerName = gPlanState.gPlannerName;
 inline auto &gFileName = gPlanState.gFileName;
 inline auto &gPresetName = gPlanState.gPresetName;
-inline auto &gTempCourse = gPlanState.gTempCourse;
-inline auto &gTempPatientName = gPlanState.gTempPatientName;
-inline auto &gTempPatientID = gPlanState.gTempPatientID;
-inline auto &gTempDoctorName = gPlanState.gTempDoctorName;
-inline auto &gTempHolidays = gPlanState.gTempHolidays;
 inline auto &gTotalDose = gPlanState.gTotalDose;
 inline auto &gTotalDays = gPlanState.gTotalDays;
 inline auto &gTotalAcutePC = gPlanState.gTotalAcutePC;
@@ -316,14 +306,6 @@ struct PrintState {
   QString gPrintSettings;
   bool gSaveLandscape = false;
   qint32 gWhichPreview = 0;
-  qint32 gPageLeft = 0;
-  qint32 gPageRight = 0;
-  qint32 gPageTop = 0;
-  qint32 gPageBottom = 0;
-  qint32 gLeftMargin = 0;
-  qint32 gRightMargin = 0;
-  qint32 gTopMargin = 0;
-  qint32 gBottomMargin = 0;
   QString gVersion; // page footer text; the planning window sets it
 
   friend bool operator==(const PrintState &, const PrintState &) = default;
@@ -333,12 +315,4 @@ inline auto &gPS = gPrintState.gPS;
 inline auto &gPrintSettings = gPrintState.gPrintSettings;
 inline auto &gSaveLandscape = gPrintState.gSaveLandscape;
 inline auto &gWhichPreview = gPrintState.gWhichPreview;
-inline auto &gPageLeft = gPrintState.gPageLeft;
-inline auto &gPageRight = gPrintState.gPageRight;
-inline auto &gPageTop = gPrintState.gPageTop;
-inline auto &gPageBottom = gPrintState.gPageBottom;
-inline auto &gLeftMargin = gPrintState.gLeftMargin;
-inline auto &gRightMargin = gPrintState.gRightMargin;
-inline auto &gTopMargin = gPrintState.gTopMargin;
-inline auto &gBottomMargin = gPrintState.gBottomMargin;
 inline auto &gVersion = gPrintState.gVersion;

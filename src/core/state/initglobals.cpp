@@ -37,13 +37,10 @@ void ResetCalendar() {
 void ResetPlan() {
   gPlanState = PlanState();
   gPatient.Init();
-  gTempHolidays.Init();
   // Courses take their colour and the treatment weekdays of the preferences,
   // so the preferences must have been reset before.
-  for (int i = 0; i < kNumCourses; ++i) {
+  for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].Init(i, gPrefs.Week());
-    gTempCourse[i].Init(i, gPrefs.Week());
-  }
   gRegimenClipboard.Init(0, gPrefs.Week());
   gAlt.Init(0, gPrefs.Week());
   gAlt.name = QStringLiteral("Equivalent regimen");

@@ -74,76 +74,19 @@ void MakeONeilPlan() {
 
 class TestPatientRows : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
+  DatabaseTestCase fixture;
+  std::optional<TestEnv> &env = fixture.env;
 
-  // The backend of the current data row; fresh: with an empty Patients table.
-  bool Connect(bool fresh = true) {
-    const QString backend = mBackend;
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    AppDB().Init();
-    if (backend == u"sqlite") {
-      gPrefs.databaseLocation = 0;
-      if (!AppDB().ConnectToLocalDatabase())
-        return false;
-      gLocalDBConnected = true;
-    } else {
-      if (fresh &&
-          !RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
-        return false;
-      UseTestServer(*config);
-      if (!AppDB().ConnectToRemoteDatabase())
-        return false;
-      gServerDBConnected = true;
-    }
-    env->ui.Clear();
-    return true;
-  }
-
-  QString mBackend;
-  QString Backend() const { return mBackend; }
+  QString Backend() const { return fixture.backend; }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
+  void cleanupTestCase() { fixture.DropOwnDatabase(); }
 
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
+  void init() { QEL_START_DATABASE_TEST(fixture); }
 
-  void cleanupTestCase() {
-    AppDB().Init();
-    ownDatabase.reset();
-  }
-
-  void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == u"postgres")
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    QVERIFY(Connect());
-  }
-
-  void cleanup() {
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
-  }
+  void cleanup() { fixture.Stop(); }
 
   void savedTwiceGivesOneRowHoldingThePlan() {
     MakeONeilPlan();
@@ -299,7 +242,7 @@ private slots:
 
     // A server error closes the connection; look again on a new one.
     if (Backend() == u"postgres")
-      QVERIFY(Connect(false));
+      QVERIFY(fixture.Connect(true)); // the rows written so far kept
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].doctor, QStringLiteral("Dr. A"));

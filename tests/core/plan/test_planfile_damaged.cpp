@@ -249,7 +249,8 @@ private slots:
       const QByteArray before = PlanImage();
       // The scan of the same bytes never crashes and never touches the plan.
       BinaryReader scan(b);
-      ScanPlanFile(&scan);
+      PlanScan scanned;
+      ScanPlanFile(&scan, scanned);
       QCOMPARE(PlanImage(), before);
       if (!LoadPlan(b)) {
         ++refused;

@@ -975,86 +975,109 @@ private slots:
   void scanAcrossLayouts() {
     QFETCH(int, v);
     SetPreviousMarkers();
-    gTempPatientID = QStringLiteral("keptID");
-    gTempHolidays.Init();
+    PlanScan scan;
+    scan.patientID = QStringLiteral("keptID");
     MyDateClass stale;
     stale.name = QStringLiteral("stale");
-    gTempHolidays.dateList.append(stale);
+    scan.holidays.dateList.append(stale);
     for (int i = 0; i < kNumCourses; ++i)
-      gTempCourse[i].name = QStringLiteral("Temp %1").arg(i + 1);
+      scan.courses[i].name = QStringLiteral("Temp %1").arg(i + 1);
     const QByteArray openPlan = PlanImage();
     PlanFields plan;
     plan.v = v;
     BinaryReader in(PlanFixture(plan));
     in.ReadInt32(); // a reader that has already moved on
-    QVERIFY(ScanPlanFile(&in));
+    QVERIFY(ScanPlanFile(&in, scan));
 
     QCOMPARE(PlanImage(), openPlan);
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(gTempPatientName, QStringLiteral("Doe"));
-    QCOMPARE(gTempDoctorName, QStringLiteral("Doc"));
-    QCOMPARE(gTempPatientID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("keptID"));
+    QCOMPARE(scan.patientName, QStringLiteral("Doe"));
+    QCOMPARE(scan.doctorName, QStringLiteral("Doc"));
+    QCOMPARE(scan.patientID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("keptID"));
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
       const int lastBlock = i == 7 ? blocks : i + 1;
       if (i < blocks) {
-        QCOMPARE(gTempCourse[i].name, QStringLiteral("Block %1").arg(lastBlock));
-        QCOMPARE(gTempCourse[i].courseNum, lastBlock - 1);
+        QCOMPARE(scan.courses[i].name, QStringLiteral("Block %1").arg(lastBlock));
+        QCOMPARE(scan.courses[i].courseNum, lastBlock - 1);
       } else {
-        QCOMPARE(gTempCourse[i].name, QStringLiteral("Temp %1").arg(i + 1));
+        QCOMPARE(scan.courses[i].name, QStringLiteral("Temp %1").arg(i + 1));
       }
     }
     if (v > 104) {
-      QCOMPARE(gTempHolidays.dateList.size(), 1);
-      QCOMPARE(gTempHolidays.dateList[0].name, QStringLiteral("Skip"));
+      QCOMPARE(scan.holidays.dateList.size(), 1);
+      QCOMPARE(scan.holidays.dateList[0].name, QStringLiteral("Skip"));
     } else {
-      QCOMPARE(gTempHolidays.dateList.size(), 1);
-      QCOMPARE(gTempHolidays.dateList[0].name, QStringLiteral("stale"));
+      QCOMPARE(scan.holidays.dateList.size(), 1);
+      QCOMPARE(scan.holidays.dateList[0].name, QStringLiteral("stale"));
     }
   }
 
   // Blocks beyond the eighth all land in the last element, which keeps the
   // last block's number.
   void scanOfVersion107() {
+    PlanScan scan;
     PlanFields plan;
     plan.v = 107;
     BinaryReader in(PlanFixture(plan));
-    QVERIFY(ScanPlanFile(&in));
-    QCOMPARE(gTempCourse[7].name, QStringLiteral("Block 16"));
-    QCOMPARE(gTempCourse[7].courseNum, 15);
-    QCOMPARE(gTempCourse[6].courseNum, 6);
+    QVERIFY(ScanPlanFile(&in, scan));
+    QCOMPARE(scan.courses[7].name, QStringLiteral("Block 16"));
+    QCOMPARE(scan.courses[7].courseNum, 15);
+    QCOMPARE(scan.courses[6].courseNum, 6);
   }
 
   // Too old to hold anything: accepted, nothing taken. No reader, a short
   // image or an impossible count: refused, nothing of the plan touched.
   void scanRefusals() {
-    gTempPatientName = QStringLiteral("kept");
-    gTempCourse[0].name = QStringLiteral("kept course");
+    PlanScan scan;
+    scan.patientName = QStringLiteral("kept");
+    scan.courses[0].name = QStringLiteral("kept course");
     PlanFields old;
     old.v = 101;
     BinaryReader oldIn(PlanFixture(old));
-    QVERIFY(ScanPlanFile(&oldIn));
-    QCOMPARE(gTempPatientName, QStringLiteral("kept"));
-    QCOMPARE(gTempCourse[0].name, QStringLiteral("kept course"));
+    QVERIFY(ScanPlanFile(&oldIn, scan));
+    QCOMPARE(scan.patientName, QStringLiteral("kept"));
+    QCOMPARE(scan.courses[0].name, QStringLiteral("kept course"));
 
-    QVERIFY(!ScanPlanFile(nullptr));
+    QVERIFY(!ScanPlanFile(nullptr, scan));
 
     const QByteArray openPlan = PlanImage();
     PlanFields plan;
     const QByteArray whole = PlanFixture(plan);
     BinaryReader shortIn(whole.left(whole.size() / 2));
-    QVERIFY(!ScanPlanFile(&shortIn));
-    QCOMPARE(gTempPatientName, QStringLiteral("Doe")); // what was read before the end
+    QVERIFY(!ScanPlanFile(&shortIn, scan));
+    QCOMPARE(scan.patientName, QStringLiteral("Doe")); // what was read before the end
 
     plan.courseCount = std::numeric_limits<qint32>::max();
     plan.blocksWritten = 2;
     BinaryReader hostile(PlanFixture(plan));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!ScanPlanFile(&hostile));
+    QVERIFY(!ScanPlanFile(&hostile, scan));
     QVERIFY(clock.elapsed() < 1000);
     QCOMPARE(PlanImage(), openPlan);
     QVERIFY(mEnv.ui.messages.isEmpty());
+  }
+
+  // What a scan into a fresh value gives where the image holds nothing:
+  // blank names, the courses of a new plan and an empty holiday list.
+  void freshScanHoldsANewPlansCourses() {
+    PlanScan scan;
+    PlanFields old;
+    old.v = 101;
+    BinaryReader in(PlanFixture(old));
+    QVERIFY(ScanPlanFile(&in, scan));
+    QVERIFY(scan.patientName.isEmpty() && scan.patientID.isEmpty() && scan.doctorName.isEmpty());
+    for (int i = 0; i < kNumCourses; ++i) {
+      QCOMPARE(scan.courses[i].courseNum, i);
+      QCOMPARE(scan.courses[i].name, QStringLiteral("Course #%1").arg(i + 1));
+      QCOMPARE(scan.courses[i].bColor, gCourseColor[i]);
+      QCOMPARE(scan.courses[i].startDate, QelDate::Today());
+      QCOMPARE(scan.courses[i].dayEnabled, gCourse[i].dayEnabled);
+    }
+    QVERIFY(scan.holidays.dateList.isEmpty());
+    for (int m = 0; m <= 12; ++m)
+      QCOMPARE(scan.holidays.monthName[m], gMonthName[m]);
   }
 
   void noStreamIsRefused() {

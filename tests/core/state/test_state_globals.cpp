@@ -27,12 +27,11 @@ private slots:
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
                                         "&hE5BF92", "&hC8E0C0", "&hD4FFFF", "&hF0C8F0"};
     for (int i = 0; i < kNumCourses; ++i) {
-      for (const RegimenClass *c : {&gCourse[i], &gTempCourse[i]}) {
-        QCOMPARE(c->courseNum, i);
-        QCOMPARE(c->name, QStringLiteral("Course #%1").arg(i + 1));
-        QCOMPARE(ColorToText(c->bColor), QString::fromLatin1(colours[i]));
-        QCOMPARE(c->startDate, QelDate::Today());
-      }
+      const RegimenClass &c = gCourse[i];
+      QCOMPARE(c.courseNum, i);
+      QCOMPARE(c.name, QStringLiteral("Course #%1").arg(i + 1));
+      QCOMPARE(ColorToText(c.bColor), QString::fromLatin1(colours[i]));
+      QCOMPARE(c.startDate, QelDate::Today());
     }
     QCOMPARE(ColorToText(gCourseColor[8]), QStringLiteral("&hFFFFFF"));
     QCOMPARE(ColorToText(gCourseColor[9]), QStringLiteral("&h000000"));
@@ -200,7 +199,7 @@ private slots:
     QCOMPARE(gLQModeName, QList<QString>({QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")}));
     QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
     // The holiday lists are created after the month names, so they hold them.
-    for (const HolidayClass *h : {&gHolidays, &gUserHolidays, &gTempHolidays})
+    for (const HolidayClass *h : {&gHolidays, &gUserHolidays})
       for (int m = 0; m <= 12; ++m)
         QCOMPARE(h->monthName[m], gMonthName[m]);
   }
@@ -315,8 +314,6 @@ private slots:
     const CalendarState freshCalendar = gCalendarState;
     const PlotState freshPlots = Plots();
     // Plan
-    gTempDoctorName = QStringLiteral("Dr");
-    gTempHolidays.numDays = 3;
     gTotalNumFractions = 30;
     gTDindex = 4;
     gTDDosePerFraction = 200;
@@ -366,7 +363,6 @@ private slots:
     gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
     gWhichPreview = 3;
-    gBottomMargin = 700;
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
     QVERIFY(!(gBiologyState == BiologyState{}));

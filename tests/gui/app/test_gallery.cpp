@@ -4,11 +4,11 @@
 // Every value in the pictures comes from the plan or from what the test types
 // and clicks as a user would.
 
-#include "../windows/database/databasefixture.h"
 #include "app/app.h"
 #include "demoplan.h"
 #include "guisupport.h"
 #include "plan/patientqueries.h"
+#include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"

@@ -34,7 +34,7 @@ constexpr int kCanvasRightAndBottom = 20;
 
 class GraphsDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { PlotWndw::DrawPage(g, x, y, w, h); }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { PlotWndw::DrawPage(g, frame); }
 };
 
 } // namespace
@@ -254,18 +254,17 @@ QRect PlotWndw::FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaT
   return QRect(left, top, width, height);
 }
 
-void PlotWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+void PlotWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  const int W = gRightMargin - gLeftMargin;
-  const int headerBottom = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
-  const int footerTop = DrawPageFooter(g, 1, 1);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  const int W = frame.ContentWidth();
+  const int headerBottom = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
+  const int footerTop = DrawPageFooter(g, frame, 1, 1);
   const PlotState &settings = OpenPlan::Get().PlotSettings().Value();
   const QRect plot =
-      FitToPage(settings.gPlotWidth, settings.gPlotHeight, gLeftMargin, headerBottom, W, footerTop - headerBottom);
+      FitToPage(settings.gPlotWidth, settings.gPlotHeight, frame.leftMargin, headerBottom, W, footerTop - headerBottom);
   if (plot.width() > 0 && plot.height() > 0)
     DrawPlotKind(*g, settings.gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
 }

@@ -101,7 +101,7 @@ public:
   // ---- The printed Graphs page ----
   // The chosen plot on one page between the page header and footer, at the
   // size of the last canvas paint, centred, or as large as the page allows.
-  static void DrawPage(Graphics *g, int x, int y, int width, int height);
+  static void DrawPage(Graphics *g, const PageFrame &frame);
   // Where a plot of plotWidth x plotHeight goes in the area: along each axis
   // by itself, centred at its own size when smaller, filling the area
   // otherwise.
