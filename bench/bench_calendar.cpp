@@ -217,8 +217,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  // The plot settings read go to the plan's plot part, as Open hands them.
+  PlotState plot = OpenPlan::Get().PlotSettings().Value();
+  if (!LoadPlanImage(file.readAll(), plot))
     return false;
+  OpenPlan::Get().PlotSettings().Assign(plot);
   OpenPlan::Get().SetHolidayList(QStringLiteral("USA"));
   RecomputeOpenPlan();
   return true;

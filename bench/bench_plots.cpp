@@ -47,8 +47,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  // The plot settings read go to the plan's plot part, as Open hands them.
+  PlotState plot = OpenPlan::Get().PlotSettings().Value();
+  if (!LoadPlanImage(file.readAll(), plot))
     return false;
+  OpenPlan::Get().PlotSettings().Assign(plot);
   RecomputeOpenPlan();
   return true;
 }
@@ -96,7 +99,8 @@ int main(int argc, char **argv) {
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
-      const std::optional<PlotData> data = ComputePlot(gWhichPlot, PlanPlotInput());
+      const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+      const std::optional<PlotData> data = ComputePlot(plot.gWhichPlot, PlanPlotInput(plot));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

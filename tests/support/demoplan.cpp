@@ -99,7 +99,7 @@ QString WriteDemonstrationPlan(const QString &folder) {
   gCourseNum = DemoPlan::kEBRT;
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
-  const bool written = WritePlanFile(path);
+  const bool written = WritePlanFile(path, OpenPlan::Get().PlotSettings().Value());
   ResetProgramState();
   return written ? path : QString();
 }

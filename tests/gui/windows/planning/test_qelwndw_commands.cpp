@@ -264,7 +264,7 @@ private slots:
     gABAcute = 12.5;
     gModel = kModelTDF;
     // What the window writes as it closes, without quitting.
-    SaveRestore();
+    SaveRestore(Plots());
     delete &w;
     ResetProgramState();
     QCOMPARE(gCourseNum, 0);
