@@ -13,7 +13,9 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <optional>
 
@@ -316,7 +318,16 @@ private slots:
       QVERIFY(!record.LastRunFinished());              // its mail still on the way
       QCOMPARE(scheduler.InterruptedRun(), QelDate()); // under way, not interrupted
       // Its lists are read off this thread; then the mail is handed over.
-      QTRY_VERIFY(!scheduler.Running());
+      // Each turn is looked at as soon as it ends: a wait that went on
+      // processing events could see the mail through before the program
+      // "ends" below.
+      QDeadlineTimer listsRead(10000);
+      while (scheduler.Running() && !listsRead.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (scheduler.Running())
+          QThread::msleep(1);
+      }
+      QVERIFY(!scheduler.Running());
       QVERIFY(!record.LastRunFinished());
       QCOMPARE(scheduler.InterruptedRun(), QelDate());
     }
