@@ -217,8 +217,10 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
+  OpenPlan::Get().AssignFileParts(parts);
   OpenPlan::Get().SetHolidayList(QStringLiteral("USA"));
   RecomputeOpenPlan();
   return true;

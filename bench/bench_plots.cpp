@@ -47,8 +47,10 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
+  OpenPlan::Get().AssignFileParts(parts);
   RecomputeOpenPlan();
   return true;
 }
@@ -78,7 +80,7 @@ int main(int argc, char **argv) {
         OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
     OpenPlan::Get().ChooseToleranceColumn(6);
   }
-  if (gTDindex < 0)
+  if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0)
     std::fprintf(stderr, "bench_plots: no tolerance table: the NTCP plot draws nothing\n");
   PlotWndw &window = PlotWndw::instance();
   window.show();
@@ -96,7 +98,8 @@ int main(int argc, char **argv) {
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
-      const std::optional<PlotData> data = ComputePlot(gWhichPlot, PlanPlotInput());
+      const std::optional<PlotData> data =
+          ComputePlot(gWhichPlot, PlanPlotInput(OpenPlan::Get().ToleranceSelection().Value()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

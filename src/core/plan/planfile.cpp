@@ -76,8 +76,9 @@ constexpr int kIsoEffectCurves = 137;
 constexpr qint64 kMaxCourseBlocks = 16;
 constexpr qint64 kMaxSurvivalPoints = 100000;
 
-std::vector<PlanField> HeadFields(qint32 *courseCount) {
+std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   using F = PlanField;
+  ToleranceSelectionState &tolerance = parts.tolerance;
   std::vector<F> t;
   auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
   auto code = [&]<typename E>(E *p, int v) {
@@ -106,8 +107,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&gPlotLastX, &gWhichPlot, &gFontSizeIndex}, 102);
-  ints({&gPlotWidth, &gPlotHeight, &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn,
-        &gTDindex},
+  ints({&gPlotWidth, &gPlotHeight, &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs,
+        &tolerance.gTDColumn, &tolerance.gTDindex},
        114);
   ints({&gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs, nullptr}, 130);
   code(&gLQModeAcute, kLQModes);
@@ -115,7 +116,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
+  dbls({&gTDF, &tolerance.gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
         &g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate, nullptr},
        102);
   dbls({&gIsoEffectTDmax, &gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate, nullptr, nullptr},
@@ -131,8 +132,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
         129);
   bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute, &gPlotDpF},
         132);
-  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED, nullptr,
-         nullptr},
+  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &tolerance.gListNTTasBED,
+         nullptr, nullptr},
         139);
   for (int i = 0; i < 16; ++i)
     add(F::Bool, &gBEDHeavy[i], 131);
@@ -140,8 +141,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
     add(F::Bool, &gBEDDashed[i], 132);
 
   // Section 4: PString.
-  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName, &gPresetName,
-         &gDoctorName},
+  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+         &parts.esc.gPresetName, &gDoctorName},
         102);
   texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
          &gPatient.gender, &gPatient.emailcc},
@@ -167,7 +168,6 @@ using FieldValue = std::variant<std::monostate, qint32, double, bool, QString, Q
 struct PlanSnapshot {
   std::vector<FieldValue> head;
   PatientClass patient;
-  RegimenClass alt;
   std::array<RegimenClass, kNumCourses> courses;
   HolidayClass userHolidays;
   QList<double> xData, yData;
@@ -189,7 +189,6 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields) {
     }
   }
   s.patient = gPatient;
-  s.alt = gAlt;
   std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
   s.userHolidays = gUserHolidays;
   s.xData = gXData;
@@ -215,7 +214,6 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
         v);
   }
   gPatient = s.patient;
-  gAlt = s.alt;
   std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
   gUserHolidays = s.userHolidays;
   gXData = s.xData;
@@ -326,7 +324,7 @@ bool PlausibleCourse(const RegimenClass &c) {
 // The head after its corrections: every number a number, the outlook's start
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
-bool PlausibleHead(const std::vector<PlanField> &fields) {
+bool PlausibleHead(const std::vector<PlanField> &fields, const ToleranceSelectionState &tolerance) {
   for (const PlanField &f : fields)
     if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
@@ -339,9 +337,9 @@ bool PlausibleHead(const std::vector<PlanField> &fields) {
     if (!IsPlausible(Quantity::DT, dt))
       return false;
 
-  if (gTDColumn < 5 || gTDColumn > 10)
+  if (tolerance.gTDColumn < 5 || tolerance.gTDColumn > 10)
     return false;
-  return gTDindex >= -1 && gTDindex < kMaxTolerances;
+  return tolerance.gTDindex >= -1 && tolerance.gTDindex < kMaxTolerances;
 }
 
 bool PlausibleCurve(const IsoEffectClass &c) {
@@ -361,7 +359,8 @@ void SetOldTDFPowers(RegimenClass &c) {
 enum class ReadOutcome { Ok, Damaged, TooOld };
 
 // Reads straight into the plan; the caller rolls back unless Ok.
-ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount) {
+ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount,
+                     PlanFileParts &parts) {
   const qint32 v = in.ReadInt32();
   if (!in.Ok())
     return ReadOutcome::Damaged;
@@ -383,8 +382,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     gLQModeAcute = kLQModeLQ;
     gLQModeLate = kLQModeLQ;
   }
-  if (!(gTDDosePerFraction > 0))
-    gTDDosePerFraction = 180;
+  if (!(parts.tolerance.gTDDosePerFraction > 0))
+    parts.tolerance.gTDDosePerFraction = 180;
   if (!(gDTkAcute > 0))
     gDTkAcute = 1;
   if (!(gDTkLate > 0))
@@ -398,15 +397,16 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(gHolidaysFileName))
     gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields))
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts.tolerance))
     return ReadOutcome::Damaged;
 
-  gAlt.Read(in);
-  if (!PlausibleCourse(gAlt))
+  RegimenClass &esc = parts.esc.gAlt;
+  esc.Read(in);
+  if (!PlausibleCourse(esc))
     return ReadOutcome::Damaged;
-  gAlt.courseNum = 0;
+  esc.courseNum = 0;
   if (v <= kOldTDFPowers)
-    SetOldTDFPowers(gAlt);
+    SetOldTDFPowers(esc);
 
   qint64 blocks = courseCount;
   if (v == kSixteenBlocks)
@@ -512,7 +512,8 @@ bool ScanPlanFile(BinaryReader *in) {
     return true;
 
   qint32 courseCount = 0;
-  ScanHead(*in, HeadFields(&courseCount), v);
+  PlanFileParts unread;
+  ScanHead(*in, HeadFields(&courseCount, unread), v);
   if (!in->Ok())
     return false;
 
@@ -542,14 +543,15 @@ bool ScanPlanFile(BinaryReader *in) {
   return true;
 }
 
-bool SaveFile(BinaryWriter *out) {
+bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   if (!out)
     return false;
   qint32 unusedCount = 0;
+  PlanFileParts written = parts;
   BinaryWriter w;
   w.WriteInt32(QelVersion::kV);
-  WriteHead(w, HeadFields(&unusedCount));
-  gAlt.Write(w);
+  WriteHead(w, HeadFields(&unusedCount, written));
+  written.esc.gAlt.Write(w);
   for (const RegimenClass &c : gCourse)
     c.Write(w);
   gUserHolidays.WriteBinary(w);
@@ -566,13 +568,14 @@ bool SaveFile(BinaryWriter *out) {
   return true;
 }
 
-bool LoadFile(BinaryReader *in) {
+bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
   if (!in)
     return false;
   qint32 courseCount = 0;
-  const std::vector<PlanField> fields = HeadFields(&courseCount);
+  const std::vector<PlanField> fields = HeadFields(&courseCount, parts);
   const PlanSnapshot before = TakeSnapshot(fields);
-  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount);
+  const PlanFileParts partsBefore = parts;
+  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, parts);
   if (outcome == ReadOutcome::Ok) {
     // A name that holds a control character could never be saved to the
     // database or listed on one line: the plan is refused whole, as the
@@ -594,26 +597,30 @@ bool LoadFile(BinaryReader *in) {
     if (refused.isEmpty())
       return true;
     RestoreSnapshot(fields, before);
+    parts = partsBefore;
     Beep();
     MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
            QStringLiteral(", which no name may hold."));
     return false;
   }
   RestoreSnapshot(fields, before);
+  parts = partsBefore;
   Beep();
   MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));
   return false;
 }
 
-QByteArray PlanFileImage() {
+QByteArray PlanFileImage(const PlanFileParts &parts) {
   BinaryWriter w;
-  SaveFile(&w);
+  SaveFile(&w, parts);
   return w.Data();
 }
 
-bool LoadPlanImage(const QByteArray &bytes) {
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts) {
   BinaryReader r(bytes);
-  return LoadFile(&r);
+  return LoadFile(&r, parts);
 }
 
-bool WritePlanFile(const QString &path, QString *error) { return WriteFileAtomically(path, PlanFileImage(), error); }
+bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error) {
+  return WriteFileAtomically(path, PlanFileImage(parts), error);
+}

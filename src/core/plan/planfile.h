@@ -1,5 +1,8 @@
 #pragma once
 
+#include "plan/escpart.h"
+#include "plan/tolerancepart.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,17 +13,26 @@ class BinaryWriter;
 // bytes are the plan files the user saves, the restore file and the plan
 // image of a patient row.
 
+// What the plan file holds of the open plan's parts. The writer is handed
+// their values; the reader fills a copy, which the open plan takes on once
+// the whole image was read.
+struct PlanFileParts {
+  ToleranceSelectionState tolerance;
+  ESCState esc;
+};
+
 // Replaces whatever out held with the current layout of the open plan. False
 // only when given no writer.
-bool SaveFile(BinaryWriter *out);
+bool SaveFile(BinaryWriter *out, const PlanFileParts &parts);
 
 // Reads a plan image of any layout since version 102 from the reader's
-// position (a fresh reader stands at the start) into the open plan. Nothing
-// is reset first: what an older layout lacks keeps its value. The plan
-// changes only when the whole image was read; a short, damaged or hostile
-// image, and one too old to read, are reported in a message box (after a
-// beep) and leave the plan as it was. False then, and when given no reader.
-bool LoadFile(BinaryReader *in);
+// position (a fresh reader stands at the start) into the open plan and parts.
+// Nothing is reset first: what an older layout lacks keeps its value. The
+// plan and parts change only when the whole image was read; a short, damaged
+// or hostile image, and one too old to read, are reported in a message box
+// (after a beep) and leave both as they were. False then, and when given no
+// reader.
+bool LoadFile(BinaryReader *in, PlanFileParts &parts);
 
 // Picks the patient's name and ID, the doctor, the course blocks and the
 // user holidays of a plan image into gTempPatientName, gTempPatientID,
@@ -37,8 +49,8 @@ inline constexpr const char *kPlanTooOldMessage =
     "The Qel plan file was written by a version of Qel too old to be read.";
 
 // Shorthands for callers that hold bytes or a path.
-QByteArray PlanFileImage();
-bool LoadPlanImage(const QByteArray &bytes);
+QByteArray PlanFileImage(const PlanFileParts &parts);
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts);
 // Writes the plan to path through QSaveFile: the old file stays whole when
 // the write fails. False with a reason then; nothing is shown.
-bool WritePlanFile(const QString &path, QString *error = nullptr);
+bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error = nullptr);

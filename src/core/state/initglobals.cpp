@@ -55,9 +55,6 @@ void ResetPlan() {
     gTempCourse[i].Init(i, gPrefs.Week());
   }
   gRegimenClipboard.Init(0, gPrefs.Week());
-  gAlt.Init(0, gPrefs.Week());
-  gAlt.name = QStringLiteral("Equivalent regimen");
-  gAlt.bColor = gWhiteC;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "model/regimen.h"
@@ -11,6 +12,13 @@
 #include <QtTest>
 
 namespace {
+
+// New's reset of the module state and of the ESC course, as New runs it.
+void ResetForNew() {
+  ESCState esc = OpenPlan::Get().ESCCourse().Value();
+  ResetOpenPlanForNew(esc);
+  OpenPlan::Get().ESCCourse().Assign(esc);
+}
 
 // A plan that differs from a new one in every value New gives back.
 void MakeBusyPlan() {
@@ -30,7 +38,7 @@ void MakeBusyPlan() {
   gDoctorName = QStringLiteral("Dr A");
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
-  gPresetName = QStringLiteral("preset");
+  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
   gHolidaysFileName = QStringLiteral("none");
   MyDateClass dated;
   dated.schedule = 8;
@@ -77,14 +85,16 @@ void MakeBusyPlan() {
     c.name = QStringLiteral("busy");
     c.startDate = QelDate::FromYMD(2020, 3, 3);
   }
-  gAlt.name = QStringLiteral("alt");
-  gAlt.targetBED = 50;
-  gAlt.BID = true;
-  gAlt.doseRate = 30;
-  gAlt.time = 5;
-  gAlt.matchTR = gAlt.autoStart = false;
-  gAlt.type = RegimenClass::kHDR;
-  gAlt.numFractions = 3;
+  RegimenClass esc = OpenPlan::Get().ESC();
+  esc.name = QStringLiteral("alt");
+  esc.targetBED = 50;
+  esc.BID = true;
+  esc.doseRate = 30;
+  esc.time = 5;
+  esc.matchTR = esc.autoStart = false;
+  esc.type = RegimenClass::kHDR;
+  esc.numFractions = 3;
+  OpenPlan::Get().ESCCourse().SetCourse(esc);
 }
 
 // What New leaves alone, set to values no default has. The tissue of both
@@ -135,14 +145,14 @@ private slots:
     QFETCH(bool, acuteShown);
     ResetProgramState();
     SetKeptState(acuteShown);
-    ResetOpenPlanForNew();
-    const QByteArray fromFresh = PlanFileImage();
+    ResetForNew();
+    const QByteArray fromFresh = OpenPlanImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
-    ResetOpenPlanForNew();
-    QCOMPARE(PlanFileImage(), fromFresh);
+    ResetForNew();
+    QCOMPARE(OpenPlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
     QVERIFY(gCalendarChanged);
 
@@ -169,9 +179,9 @@ private slots:
   void newAgainstTheStart() {
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    ResetOpenPlanForNew();
-    const QByteArray afterNew = PlanFileImage();
-    const RegimenClass alt = gAlt;
+    ResetForNew();
+    const QByteArray afterNew = OpenPlanImage();
+    const RegimenClass alt = OpenPlan::Get().ESC();
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
@@ -181,8 +191,8 @@ private slots:
     gPatient.Init();
     gHolidaysFileName = QStringLiteral("Canada");
     gCourse[0].include = true;
-    gAlt = alt;
-    QCOMPARE(PlanFileImage(), afterNew);
+    OpenPlan::Get().ESCCourse().SetCourse(alt);
+    QCOMPARE(OpenPlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(alt.totalDose, gCourse[0].totalDose);

@@ -1,6 +1,7 @@
 // Plan files that are cut short, corrupted, hostile or too old: each is
 // refused with a message and leaves the open plan exactly as it was.
 
+#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
@@ -64,12 +65,12 @@ class TestPlanFileDamaged : public QObject {
   QByteArray mOther; // a valid image of a different plan
 
   void CheckRefused(const QByteArray &bytes, const char *message) {
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     mEnv.ui.Clear();
-    QVERIFY(!LoadPlanImage(bytes));
+    QVERIFY(!LoadOpenPlanImage(bytes));
     QCOMPARE(mEnv.ui.messages, QStringList{QString::fromLatin1(message)});
     QCOMPARE(mEnv.ui.beeps, 1);
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(OpenPlanImage(), before);
   }
 
 private slots:
@@ -78,7 +79,7 @@ private slots:
     gPatient.name = QStringLiteral("Other");
     for (RegimenClass &c : gCourse)
       c.totalDose = 1234;
-    mOther = PlanFileImage();
+    mOther = OpenPlanImage();
   }
 
   void init() {
@@ -122,9 +123,9 @@ private slots:
   void hostileCounts() {
     QFETCH(QString, field);
     QFETCH(qint32, value);
-    QByteArray b = PlanFileImage();
+    QByteArray b = OpenPlanImage();
     const Tail t = TailOf(b);
-    // gAlt's block follows the 48 texts of the head.
+    // The ESC course's block follows the 48 texts of the head.
     BinaryReader head(b);
     head.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
@@ -154,7 +155,7 @@ private slots:
 
   void coursesThatAreNoNumbers() {
     QFETCH(QString, what);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     RegimenClass &c = gCourse[4];
     if (what == u"start")
       c.startDate = QelDate::FromSeconds(qQNaN());
@@ -166,8 +167,8 @@ private slots:
       c.RxFrac = qQNaN();
     else
       c.Thalf = qInf();
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before)); // back to the plan the test expects unchanged
+    const QByteArray hostile = OpenPlanImage();
+    QVERIFY(LoadOpenPlanImage(before)); // back to the plan the test expects unchanged
     mEnv.ui.Clear();
     CheckRefused(hostile, kPlanDamagedMessage);
   }
@@ -194,34 +195,34 @@ private slots:
   void controlCharacterInNameRefused() {
     QFETCH(QString, what);
     QFETCH(QString, message);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     if (what == u"name")
       gPatient.name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
     else if (what == u"doctor")
       gDoctorName = QStringLiteral("Dr.\nA");
     else
       gCourse[6].name = QStringLiteral("Boost\x1b");
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = OpenPlanImage();
+    QVERIFY(LoadOpenPlanImage(before));
     mEnv.ui.Clear();
     CheckRefused(hostile, qPrintable(message));
   }
 
   void everyTruncationIsRefused() {
     const QByteArray b = mOther;
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     // Cut within the last curve and at every earlier length.
     for (qint64 len = 0; len < b.size(); len += (len < 600 || len > b.size() - 300) ? 1 : 7) {
-      if (LoadPlanImage(b.left(len)))
+      if (LoadOpenPlanImage(b.left(len)))
         QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was accepted").arg(len).arg(b.size())));
     }
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(OpenPlanImage(), before);
     QVERIFY(mEnv.ui.messages.size() > 100);
     QVERIFY(mEnv.ui.messages.filter(QString::fromLatin1(kPlanDamagedMessage)).size() == mEnv.ui.messages.size());
   }
 
   void trailingBytesAreIgnored() {
-    QVERIFY(LoadPlanImage(mOther + QByteArray(50, '\xff')));
+    QVERIFY(LoadOpenPlanImage(mOther + QByteArray(50, '\xff')));
     QCOMPARE(gPatient.name, QStringLiteral("Other"));
   }
 
@@ -244,14 +245,14 @@ private slots:
       }
       if (rng.bounded(4) == 0)
         b.truncate(rng.bounded(qint64(b.size())));
-      const QByteArray before = PlanFileImage();
+      const QByteArray before = OpenPlanImage();
       // The scan of the same bytes never crashes and never touches the plan.
       BinaryReader scan(b);
       ScanPlanFile(&scan);
-      QCOMPARE(PlanFileImage(), before);
-      if (!LoadPlanImage(b)) {
+      QCOMPARE(OpenPlanImage(), before);
+      if (!LoadOpenPlanImage(b)) {
         ++refused;
-        QCOMPARE(PlanFileImage(), before);
+        QCOMPARE(OpenPlanImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
         const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
@@ -306,7 +307,7 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(bool, refused);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     RegimenClass &c = gCourse[5];
     const auto asInt = [&] { return qint32(value); };
     if (field == u"numDays")
@@ -326,14 +327,14 @@ private slots:
       (field == u"ldrTime" ? c.time : c.Tgap) = value;
       c.numFractions = field == u"ldrTime" ? 1 : 3;
     }
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = OpenPlanImage();
+    QVERIFY(LoadOpenPlanImage(before));
     mEnv.ui.Clear();
     if (refused) {
       CheckRefused(hostile, kPlanDamagedMessage);
       return;
     }
-    QVERIFY(LoadPlanImage(hostile));
+    QVERIFY(LoadOpenPlanImage(hostile));
     QVERIFY(mEnv.ui.messages.isEmpty());
     const int bound = value > 0 ? kMaxCourseDays : -kMaxCourseDays;
     if (field == u"numDays")
@@ -394,7 +395,8 @@ private slots:
   void hostileHeadAndTail() {
     QFETCH(QString, field);
     QFETCH(double, value);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
+    ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
     const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &gABAcute},
                                               {QStringLiteral("abLate"), &gABLate},
                                               {QStringLiteral("dtAcute"), &gDTAcute},
@@ -406,7 +408,7 @@ private slots:
                                               {QStringLiteral("lowY"), &gPlotLowY},
                                               {QStringLiteral("destWidth"), &gDestWidth},
                                               {QStringLiteral("isoTDmax"), &gIsoEffectTDmax},
-                                              {QStringLiteral("tdDose"), &gTDDosePerFraction},
+                                              {QStringLiteral("tdDose"), &tolerance.gTDDosePerFraction},
                                               {QStringLiteral("pointX"), &gXData[1]},
                                               {QStringLiteral("pointY"), &gYData[2]},
                                               {QStringLiteral("curveAB"), &gIsoEffectPlotData[4].abRatio},
@@ -414,21 +416,22 @@ private slots:
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
     else if (field == u"tdColumn")
-      gTDColumn = qint32(value);
+      tolerance.gTDColumn = qint32(value);
     else if (field == u"tdIndex")
-      gTDindex = qint32(value);
+      tolerance.gTDindex = qint32(value);
     else
       gIsoEffectPlotData[9].courseNum = qint32(value);
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    OpenPlan::Get().ToleranceSelection().Assign(tolerance);
+    const QByteArray hostile = OpenPlanImage();
+    QVERIFY(LoadOpenPlanImage(before));
     mEnv.ui.Clear();
     CheckRefused(hostile, kPlanDamagedMessage);
   }
 
   // The limits themselves are a plan's own values.
   void headAtItsLimitsOpens() {
-    gTDColumn = 10;
-    gTDindex = kMaxTolerances - 1;
+    OpenPlan::Get().ToleranceSelection().SetColumn(10);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(kMaxTolerances - 1);
     g2WeekOutlookStartDate = -1e11;
     gIsoEffectPlotData[2].courseNum = 7;
     gABAcute = RangeOf(Quantity::AlphaBeta).low;
@@ -436,11 +439,11 @@ private slots:
     gDTLate = RangeOf(Quantity::DT).high;
     gCalendarFontSizeIndex = 11;
     gTDF = qQNaN(); // a result: the recompute after reading replaces it
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = OpenPlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadOpenPlanImage(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(gTDindex, kMaxTolerances - 1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kMaxTolerances - 1);
     QCOMPARE(gIsoEffectPlotData[2].courseNum, 7);
   }
 
@@ -477,7 +480,7 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(bool, refused);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     RegimenClass &c = gCourse[3];
     if (field == u"RxFrac")
       c.RxFrac = value;
@@ -494,11 +497,11 @@ private slots:
       c.doseRxPct = value;
     else if (field == u"doseTxPct")
       c.doseTxPct = value;
-    else if (field == u"targetBED")
-      gAlt.targetBED = value;
-    else if (field == u"altTime")
-      gAlt.time = value;
-    else if (field == u"abAcute")
+    else if (field == u"targetBED" || field == u"altTime") {
+      RegimenClass esc = OpenPlan::Get().ESC();
+      (field == u"targetBED" ? esc.targetBED : esc.time) = value;
+      OpenPlan::Get().ESCCourse().SetCourse(esc);
+    } else if (field == u"abAcute")
       gABAcute = value;
     else if (field == u"abLate")
       gABLate = value;
@@ -506,16 +509,16 @@ private slots:
       gDTLate = value;
     else
       QFAIL("unknown field");
-    const QByteArray image = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray image = OpenPlanImage();
+    QVERIFY(LoadOpenPlanImage(before));
     mEnv.ui.Clear();
     if (refused) {
       CheckRefused(image, kPlanDamagedMessage);
       return;
     }
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadOpenPlanImage(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(OpenPlanImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
     const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
@@ -537,13 +540,15 @@ private slots:
     QFETCH(int, type);
     gCourse[1].type = Modality(type);
     gCourse[1].numDays = 33;
-    gAlt.type = Modality(type);
-    const QByteArray image = PlanFileImage();
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.type = Modality(type);
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    const QByteArray image = OpenPlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadOpenPlanImage(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gCourse[1].type, type);
-    QCOMPARE(gAlt.type, type);
+    QCOMPARE(OpenPlan::Get().ESC().type, type);
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;
@@ -552,7 +557,7 @@ private slots:
     QCOMPARE(gCourse[1].LateBED, 0.0);
     CalcCourseDays(gCourse[1], PlanHolidays());
     QCOMPARE(gCourse[1].numDays, 33);
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(OpenPlanImage(), image);
   }
 };
 

@@ -2,6 +2,7 @@
 // reader still takes. Older files are built here field by field from the
 // documented layouts, since no file of an old release is kept.
 
+#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "model/courseblock.h"
@@ -268,7 +269,7 @@ QByteArray PlanFixture(const PlanFields &s) {
 // from "read".
 void SetPreviousMarkers() {
   gPlotWidth = 321;
-  gTDindex = 9;
+  OpenPlan::Get().ToleranceSelection().SetOrgan(9);
   gSrcLeft = 77;
   gNumXLogs = 5;
   gIsoEffectTDmax = 55;
@@ -277,7 +278,7 @@ void SetPreviousMarkers() {
   gAcute2Heavy = false;
   gSaveLandscape = false;
   gPlotAutoX = false;
-  gListNTTasBED = false;
+  OpenPlan::Get().ToleranceSelection().SetListAsBED(false);
   for (int i = 0; i < 16; ++i) {
     gBEDHeavy[i] = false;
     gBEDDashed[i] = false;
@@ -306,21 +307,23 @@ void SetPreviousMarkers() {
 // Non-default values in every field of the head and in every course, so a
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
+  ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
+  ESCState esc = OpenPlan::Get().ESCCourse().Value();
   qint32 n = 1;
   gModel = BioModel(100 + n++);
   for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight, &gPlotFirstX,
-                    &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex, &gSrcLeft, &gSrcTop,
-                    &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
+                    &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex,
+                    &gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
     *p = 100 + n++;
   gLQModeAcute = LQMode(100 + n++);
   gLQModeLate = LQMode(100 + n++);
-  gTDColumn = 9;              // a tolerance column the tables hold
+  tolerance.gTDColumn = 9;    // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
   gFontSizeIndex = 11;        // likewise
   gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&gTDF,
-                    &gTDDosePerFraction,
+                    &tolerance.gTDDosePerFraction,
                     &gABAcute,
                     &gABLate,
                     &gPlotLowY,
@@ -340,14 +343,25 @@ void MutatePlan() {
                     &gGARatioAcute,
                     &gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p :
-       {&gPlotAutoY,     &gAcuteEffects,    &gInclProlif,      &gGenericProlif,  &gAuto2WeekOutlook, &gPlotAcute,
-        &gPlotLate,      &gPatient.emailOK, &gPlotAlpha,       &gPlotBeta,       &gPlotLQ,           &gPlotLQL,
-        &gPlotLegend,    &gPlotDataPoints,  &gPlotLQLX,        &gPlotN,          &gAcute2Heavy,      &gLate2Heavy,
-        &gAcuteHeavy,    &gLateHeavy,       &gAcute2Dashed,    &gLate2Dashed,    &gAcuteDashed,      &gLateDashed,
-        &gSaveLandscape, &gPlotDRF,         &gPlotXmajor,      &gPlotXminor,     &gPlotYmajor,       &gPlotYminor,
-        &gUse2ABAcute,   &gPlotDpF,         &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate,       &gPlotAutoX,
-        &gPlotNTCPasBED, &gListNTTasBED})
+  for (bool *p : {&gPlotAutoY,        &gAcuteEffects,
+                  &gInclProlif,       &gGenericProlif,
+                  &gAuto2WeekOutlook, &gPlotAcute,
+                  &gPlotLate,         &gPatient.emailOK,
+                  &gPlotAlpha,        &gPlotBeta,
+                  &gPlotLQ,           &gPlotLQL,
+                  &gPlotLegend,       &gPlotDataPoints,
+                  &gPlotLQLX,         &gPlotN,
+                  &gAcute2Heavy,      &gLate2Heavy,
+                  &gAcuteHeavy,       &gLateHeavy,
+                  &gAcute2Dashed,     &gLate2Dashed,
+                  &gAcuteDashed,      &gLateDashed,
+                  &gSaveLandscape,    &gPlotDRF,
+                  &gPlotXmajor,       &gPlotXminor,
+                  &gPlotYmajor,       &gPlotYminor,
+                  &gUse2ABAcute,      &gPlotDpF,
+                  &gUseTangentAcute,  &gUseTangentLate,
+                  &gUse2ABLate,       &gPlotAutoX,
+                  &gPlotNTCPasBED,    &tolerance.gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     gBEDHeavy[i] = i % 2;
@@ -356,7 +370,7 @@ void MutatePlan() {
   }
   int t = 0;
   for (QString *p : {&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
-                     &gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
+                     &esc.gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
                      &gPatient.misc, &gPatient.emailcc, &gFontName, &gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
   gPatient.gender = QStringLiteral("F");
@@ -378,8 +392,10 @@ void MutatePlan() {
     r.startDate = QelDate::FromYMD(2026, 3, 2 + i);
     r.dayEnabled = {true, false, true, false, true, false, true, false};
   }
-  gAlt.name = QStringLiteral("Alt course");
-  gAlt.RxFrac = 333;
+  esc.gAlt.name = QStringLiteral("Alt course");
+  esc.gAlt.RxFrac = 333;
+  OpenPlan::Get().ToleranceSelection().Assign(tolerance);
+  OpenPlan::Get().ESCCourse().Assign(esc);
   MyDateClass h;
   h.schedule = 8;
   h.year = 2026;
@@ -576,20 +592,20 @@ private slots:
     gCourse[3].dayEnabled.fill(false);
     gCourse[3].numEnabledDays = 0;
     gCourse[3].name = QStringLiteral("No weekday");
-    const QByteArray first = PlanFileImage();
+    const QByteArray first = OpenPlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(first));
+    QVERIFY(LoadOpenPlanImage(first));
     QCOMPARE(gCourse[3].name, QStringLiteral("No weekday"));
     QCOMPARE(gCourse[3].numEnabledDays, 0);
     for (int d = 0; d < 7; ++d)
       QVERIFY(!gCourse[3].dayEnabled[d]);
     QCOMPARE(gCourse[2].numEnabledDays, 5);
-    QCOMPARE(PlanFileImage(), first);
+    QCOMPARE(OpenPlanImage(), first);
   }
 
   // ---- the current plan layout ----
   void currentLayoutAfterStart() {
-    const QByteArray b = PlanFileImage();
+    const QByteArray b = OpenPlanImage();
     QCOMPARE(Int32At(b, 0), 174);
     QCOMPARE(Int32At(b, 16), 8); // course count
     QCOMPARE(DoubleAt(b, 128), gTDF);
@@ -603,8 +619,9 @@ private slots:
     r.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
       r.ReadPString();
-    for (const RegimenClass *c : {&gAlt, &gCourse[0], &gCourse[1], &gCourse[2], &gCourse[3], &gCourse[4], &gCourse[5],
-                                  &gCourse[6], &gCourse[7]}) {
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&OpenPlan::Get().ESC(), &gCourse[0], &gCourse[1], &gCourse[2],
+                                                     &gCourse[3], &gCourse[4], &gCourse[5], &gCourse[6], &gCourse[7]}) {
       const qint64 at = r.Position();
       QCOMPARE(Int32At(b, at), 174);
       RegimenClass scratch;
@@ -659,30 +676,30 @@ private slots:
     gPlotN = true;
     gLateDashed = true;
     gPlotDpF = true;
-    gListNTTasBED = true;
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
     gBEDHeavy[0] = true;
     gBEDDashed[15] = true;
-    const QByteArray b = PlanFileImage();
+    const QByteArray b = OpenPlanImage();
     const double got = kind == 0 ? Int32At(b, offset) : kind == 1 ? DoubleAt(b, offset) : double(quint8(b.at(offset)));
     QCOMPARE(got, expected);
   }
 
   void colourText() {
     gAcuteColor = QColor(255, 64, 64);
-    const QByteArray b = PlanFileImage();
+    const QByteArray b = OpenPlanImage();
     QVERIFY(b.contains(QByteArray("\x08&hFF4040", 9)));
     gAcuteColor = Qt::black;
-    QVERIFY(LoadPlanImage(b));
+    QVERIFY(LoadOpenPlanImage(b));
     QCOMPARE(gAcuteColor, QColor(255, 64, 64));
   }
 
   void writeReadWriteGivesSameBytes() {
     MutatePlan();
-    const QByteArray first = PlanFileImage();
+    const QByteArray first = OpenPlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(first));
-    QCOMPARE(PlanFileImage(), first);
-    QCOMPARE(gAlt.courseNum, 0);
+    QVERIFY(LoadOpenPlanImage(first));
+    QCOMPARE(OpenPlanImage(), first);
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].courseNum, i);
       QCOMPARE(gCourse[i].name, QStringLiteral("Course %1").arg(i));
@@ -708,20 +725,20 @@ private slots:
     SetPreviousMarkers();
     PlanFields plan;
     plan.v = v;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QVERIFY(mEnv.ui.messages.isEmpty());
 
     // Section 1.
     QCOMPARE(gCourseNum, 3);
     QCOMPARE(gWhichPlot, 4);
     QCOMPARE(gPlotWidth, v > 113 ? 600 : 321);
-    QCOMPARE(gTDindex, v > 113 ? 1 : 9);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, v > 113 ? 1 : 9);
     QCOMPARE(gSrcLeft, v > 129 ? 11 : 77);
     QCOMPARE(gNumXLogs, v > 129 ? 3 : 5);
     QCOMPARE(gLQModeAcute, v >= 138 ? 1 : 0);
     QCOMPARE(gLQModeLate, v >= 138 ? 1 : 0);
     // Section 2.
-    QCOMPARE(gTDDosePerFraction, 200.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
     QCOMPARE(gDTLate, 5.0);
     QCOMPARE(gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
     QCOMPARE(gDTkLate, v > 135 ? 2.0 : 1.5);
@@ -732,7 +749,7 @@ private slots:
     QCOMPARE(gAcute2Heavy, v > 128);
     QCOMPARE(gSaveLandscape, v > 131);
     QCOMPARE(gPlotAutoX, v > 138);
-    QCOMPARE(gListNTTasBED, v > 138);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED, v > 138);
     QCOMPARE(gBEDHeavy[3], v > 130);
     QCOMPARE(gBEDDashed[5], v > 131);
     // Section 4.
@@ -751,10 +768,10 @@ private slots:
     QCOMPARE(gBEDColor[4], v > 126 ? QColor(4, 100, 200) : QColor(250, 250, 250));
     QCOMPARE(gFontName, v > 112 ? QStringLiteral("Helvetica") : QStringLiteral("PrevFont"));
     // Sections 5 and 6.
-    QCOMPARE(gAlt.name, QStringLiteral("Alt"));
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Alt"));
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     const bool oldPowers = v <= 103;
-    QCOMPARE(gAlt.TDFdPower, oldPowers ? 1.538 : 1.5);
+    QCOMPARE(OpenPlan::Get().ESC().TDFdPower, oldPowers ? 1.538 : 1.5);
     QCOMPARE(gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
@@ -785,7 +802,7 @@ private slots:
     PlanFields plan;
     plan.v = 107;
     plan.courseCount = 2; // ignored for this release
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gCourse[7].name, QStringLiteral("Block 16"));
     QCOMPARE(gCourse[7].totalDose, 1015.0);
     QCOMPARE(gCourse[7].courseNum, 7);
@@ -797,12 +814,12 @@ private slots:
     PlanFields plan;
     plan.v = 140;
     plan.courseCount = 2;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gCourse[1].name, QStringLiteral("Block 2"));
     QCOMPARE(gCourse[2].name, QStringLiteral("Previous 3"));
 
     plan.courseCount = 10; // a foreign writer: extra blocks fold into course 8
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gCourse[7].name, QStringLiteral("Block 10"));
   }
 
@@ -831,8 +848,8 @@ private slots:
     plan.tdDose = tdDose;
     plan.numYLogs = numYLogs;
     plan.dtkLate = dtkLate;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gTDDosePerFraction, expTdDose);
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, expTdDose);
     QCOMPARE(gNumYLogs, expYLogs);
     QCOMPARE(gDTkLate, expDtk);
   }
@@ -854,7 +871,7 @@ private slots:
     QFETCH(qint32, read);
     PlanFields plan;
     plan.calendarSize = stored;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gCalendarFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
@@ -867,7 +884,7 @@ private slots:
     QFETCH(qint32, read);
     PlanFields plan;
     plan.plotSize = stored;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
@@ -876,7 +893,7 @@ private slots:
     gDTkAcute = 0; // no file of release 1.3.5 or earlier holds it
     PlanFields plan;
     plan.v = 130;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gDTkAcute, 1.0);
   }
 
@@ -907,7 +924,7 @@ private slots:
     PlanFields plan;
     plan.v = v;
     plan.gender = stored;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gPatient.gender, read);
   }
 
@@ -915,7 +932,7 @@ private slots:
     for (const QString &name : {QStringLiteral("../../etc/passwd"), QStringLiteral(".hidden")}) {
       PlanFields plan;
       plan.holidays = name;
-      QVERIFY(LoadPlanImage(PlanFixture(plan)));
+      QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
       QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
     }
   }
@@ -923,7 +940,7 @@ private slots:
   void zeroStartDateBecomesToday() {
     PlanFields plan;
     plan.firstStart = 0;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gCourse[0].startDate, QelDate::Today());
     QCOMPARE(gCourse[0].startDate.Hour(), 12);
     QCOMPARE(gCourse[1].startDate.TotalSeconds(), 86400.0);
@@ -942,7 +959,7 @@ private slots:
     QFETCH(int, expected);
     PlanFields plan;
     plan.points = count;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gXData.size(), expected);
     QCOMPARE(gYData.size(), expected);
   }
@@ -951,7 +968,7 @@ private slots:
     gIsoEffectPlotData[12].BED = -7;
     PlanFields plan;
     plan.curves = 4;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadOpenPlanImage(PlanFixture(plan)));
     QCOMPARE(gIsoEffectPlotData[3].BED, 53.0);
     QCOMPARE(gIsoEffectPlotData[12].BED, -7.0);
   }
@@ -969,14 +986,14 @@ private slots:
     gTempHolidays.dateList.append(stale);
     for (int i = 0; i < kNumCourses; ++i)
       gTempCourse[i].name = QStringLiteral("Temp %1").arg(i + 1);
-    const QByteArray openPlan = PlanFileImage();
+    const QByteArray openPlan = OpenPlanImage();
     PlanFields plan;
     plan.v = v;
     BinaryReader in(PlanFixture(plan));
     in.ReadInt32(); // a reader that has already moved on
     QVERIFY(ScanPlanFile(&in));
 
-    QCOMPARE(PlanFileImage(), openPlan);
+    QCOMPARE(OpenPlanImage(), openPlan);
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gTempPatientName, QStringLiteral("Doe"));
     QCOMPARE(gTempDoctorName, QStringLiteral("Doc"));
@@ -1026,7 +1043,7 @@ private slots:
 
     QVERIFY(!ScanPlanFile(nullptr));
 
-    const QByteArray openPlan = PlanFileImage();
+    const QByteArray openPlan = OpenPlanImage();
     PlanFields plan;
     const QByteArray whole = PlanFixture(plan);
     BinaryReader shortIn(whole.left(whole.size() / 2));
@@ -1040,13 +1057,13 @@ private slots:
     clock.start();
     QVERIFY(!ScanPlanFile(&hostile));
     QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(PlanFileImage(), openPlan);
+    QCOMPARE(OpenPlanImage(), openPlan);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
   void noStreamIsRefused() {
-    QVERIFY(!SaveFile(nullptr));
-    QVERIFY(!LoadFile(nullptr));
+    QVERIFY(!SaveOpenPlanFile(nullptr));
+    QVERIFY(!LoadOpenPlanFile(nullptr));
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 };

@@ -20,7 +20,7 @@ static_assert(std::equality_comparable<PlanState> && std::equality_comparable<Bi
 class TestStateGlobals : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void coursesTakeIndexNameAndColour() {
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
@@ -38,9 +38,9 @@ private slots:
   }
 
   void altAndClipboard() {
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(ColorToText(gAlt.bColor), QStringLiteral("&hFFFFFF"));
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(ColorToText(OpenPlan::Get().ESC().bColor), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Course #1"));
     QCOMPARE(gRegimenClipboard.bColor, gCourseColor[0]);
     QVERIFY(!gRegimenClipboardValid);
@@ -75,11 +75,11 @@ private slots:
     QCOMPARE(gLQModeLate, 0);
     QCOMPARE(gAcuteName, QStringLiteral("none"));
     QCOMPARE(gLateName, QStringLiteral("none"));
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(gTDindex, -1);
-    QCOMPARE(gTDColumn, 5);
-    QCOMPARE(gTDDosePerFraction, 180.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(gSecondsPerDay, 86400.0);
   }
 
@@ -225,7 +225,7 @@ private slots:
     QCOMPARE(gPlotHiY, 200.0);
     QVERIFY(gPlotAutoY && !gPlotAutoX);
     QVERIFY(gPlotLQLX && gPlotAlpha && gPlotBeta && gPlotNTCPasBED);
-    QVERIFY(!gPlotN && !gPlotDataPoints && !gPlotDRF && !gListNTTasBED);
+    QVERIFY(!gPlotN && !gPlotDataPoints && !gPlotDRF && !OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
     QCOMPARE(gPlotLateFactor, 1.0);
     QCOMPARE(gNumYLogs, 12);
     QCOMPARE(gNumXLogs, 2);
@@ -249,7 +249,9 @@ private slots:
     gCourse[2].name = QStringLiteral("edited");
     gCourse[5].totalDose = 1;
     gCourseNum = 4;
-    gAlt.name = QStringLiteral("x");
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("x");
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     gIsoEffectPlotData[3].enable = true;
     gIsoEffectPlotData.append(IsoEffectClass());
     gXData.append(5);
@@ -270,12 +272,12 @@ private slots:
     gDoctors.persons.append(std::make_shared<PersonClass>());
     gDoctors.numPersons = 1;
 
-    InitGlobals();
+    ResetProgramState();
 
     QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(gCourse[5].totalDose, 6000.0);
     QCOMPARE(gCourseNum, 0);
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     QVERIFY(!gIsoEffectPlotData[3].enable);
     QCOMPARE(gXData.size(), 9);
@@ -313,10 +315,10 @@ private slots:
     gTempDoctorName = QStringLiteral("Dr");
     gTempHolidays.numDays = 3;
     gTotalNumFractions = 30;
-    gTDindex = 4;
-    gTDDosePerFraction = 200;
-    gListNTTasBED = true;
-    gPresetName = QStringLiteral("Preset");
+    OpenPlan::Get().ToleranceSelection().SetOrgan(4);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("Preset"));
     // Biology
     gLateName = QStringLiteral("Lung");
     gLateRC = 0.5;

@@ -154,7 +154,7 @@ private slots:
     gCalendarFontName = font;
     gCalendarFontSizeIndex = 6;
     const QString path = mFixture->planning->Patients(QStringLiteral("Fonts.pqel"));
-    QVERIFY(WritePlanFile(path));
+    QVERIFY(WritePlanFile(path, OpenPlan::Get().FileParts()));
     gCalendarFontName = QStringLiteral("System");
     gCalendarFontSizeIndex = 0;
     CalendarWndw &c = CalendarFixture::Open(w);

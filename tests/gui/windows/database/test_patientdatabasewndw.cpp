@@ -10,6 +10,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "openplanimage.h"
 
 #include "plan/openplan.h"
 #include "plan/patientqueries.h"
@@ -496,7 +497,7 @@ private slots:
     OpenPlan::Get().SetOutlookStartDate(D(3, 5));
     QVERIFY(Settled(w));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
-    const QByteArray image = PlanFileImage(); // the manual outlook from 5 March
+    const QByteArray image = OpenPlanImage(); // the manual outlook from 5 March
     QVERIFY(StorePlans({{u"Hal"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 7, 9)}}}}));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
     QVERIFY(OpenPlan::Get().Open(image, u"Opened.qel"_s));

@@ -1,4 +1,5 @@
 #include "guiplanning.h"
+#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -56,7 +57,7 @@ const std::map<QString, NumberField> &NumberFields() {
 // The whole open plan as the plan file stores it.
 QByteArray PlanBytes() {
   BinaryWriter out;
-  SaveFile(&out);
+  SaveOpenPlanFile(&out);
   return out.Data();
 }
 

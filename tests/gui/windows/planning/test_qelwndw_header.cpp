@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -75,7 +76,7 @@ private slots:
     QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
     QVERIFY(!gInclProlif);
     QVERIFY(gGenericProlif);
-    QCOMPARE(gPresetName, QString(u"none"_s));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
     QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(gPlotAutoX);
     QCOMPARE(gPlotHiY, 200.0);
@@ -98,9 +99,9 @@ private slots:
       QCOMPARE(gCourse[i].totalDose, 6000.0);
       QCOMPARE(gCourse[i].include, i == 0);
     }
-    QCOMPARE(gAlt.name, QString(u"Equivalent regimen"_s));
-    QCOMPARE(gAlt.numFractions, gCourse[0].numFractions);
-    QCOMPARE(gAlt.targetBED, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QString(u"Equivalent regimen"_s));
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, gCourse[0].numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().targetBED, 0.0);
     // The header shows the new plan.
     QCOMPARE(w.PatientName()->text(), QString());
     QVERIFY(w.PatientMaleBtn()->isChecked());
@@ -154,11 +155,13 @@ private slots:
     yearly.day = 4;
     gUserHolidays.dateList = {dated, yearly};
     gUserHolidays.numDays = 2;
-    gAlt.BID = true;
-    gAlt.doseRate = 30;
-    gAlt.time = 5;
-    gAlt.matchTR = gAlt.autoStart = false;
-    gAlt.type = kHDR;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.BID = true;
+    esc.doseRate = 30;
+    esc.time = 5;
+    esc.matchTR = esc.autoStart = false;
+    esc.type = kHDR;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
@@ -201,15 +204,15 @@ private slots:
     QCOMPARE(gCourse[4].name, QString(u"Course #5"_s));
 
     // The equivalent course repeats course 1 and follows the plan.
-    QVERIFY(!gAlt.BID);
-    QCOMPARE(gAlt.totalDose, 6000.0);
-    QCOMPARE(gAlt.numFractions, 30);
-    QCOMPARE(gAlt.RxFrac, 200.0);
-    QCOMPARE(gAlt.numDays, gCourse[0].numDays);
-    QCOMPARE(gAlt.doseRate, 0.0);
-    QCOMPARE(gAlt.time, 0.0);
-    QVERIFY(gAlt.matchTR && gAlt.autoStart);
-    QCOMPARE(gAlt.type, 0);
+    QVERIFY(!OpenPlan::Get().ESC().BID);
+    QCOMPARE(OpenPlan::Get().ESC().totalDose, 6000.0);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, 30);
+    QCOMPARE(OpenPlan::Get().ESC().RxFrac, 200.0);
+    QCOMPARE(OpenPlan::Get().ESC().numDays, gCourse[0].numDays);
+    QCOMPARE(OpenPlan::Get().ESC().doseRate, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().time, 0.0);
+    QVERIFY(OpenPlan::Get().ESC().matchTR && OpenPlan::Get().ESC().autoStart);
+    QCOMPARE(OpenPlan::Get().ESC().type, 0);
 
     // The totals are those of course 1 alone.
     QCOMPARE(gTotalDose, 6000.0);
@@ -261,14 +264,14 @@ private slots:
     MakeBusyPlan();
     // The file holds the plan as the recompute leaves it.
     ShowPlanInWindow();
-    const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s)));
+    const QByteArray saved = OpenPlanImage();
+    QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s), OpenPlan::Get().FileParts()));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    QVERIFY(PlanFileImage() != saved);
+    QVERIFY(OpenPlanImage() != saved);
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(OpenPlanImage(), saved);
     QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Doe, Jane"_s));
@@ -278,9 +281,9 @@ private slots:
 
     // Cancelling the dialog changes nothing.
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    const QByteArray fresh = PlanFileImage();
+    const QByteArray fresh = OpenPlanImage();
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(PlanFileImage(), fresh);
+    QCOMPARE(OpenPlanImage(), fresh);
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
 
@@ -291,7 +294,7 @@ private slots:
     {
       ResetProgramState();
       MakeBusyPlan();
-      image = PlanFileImage();
+      image = OpenPlanImage();
     }
     QTest::newRow("truncated") << image.left(image.size() / 2) << QString::fromLatin1(kPlanDamagedMessage);
     QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff')
@@ -309,11 +312,11 @@ private slots:
     ShowPlanInWindow();
     gFileName = u"kept.qel"_s;
     w.setWindowTitle(u"Qel: kept.qel"_s);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = OpenPlanImage();
     WriteBytes(Patients(u"bad.qel"_s), bytes);
 
     QVERIFY(!w.OpenFile(Patients(u"bad.qel"_s)));
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(OpenPlanImage(), before);
     QCOMPARE(gFileName, QString(u"kept.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
@@ -350,7 +353,7 @@ private slots:
     gPatient.ID = id;
     gPatient.site = site;
     gPatient.revision = u"3"_s;
-    QVERIFY(WritePlanFile(Patients(file)));
+    QVERIFY(WritePlanFile(Patients(file), OpenPlan::Get().FileParts()));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(w.DoOpenPatient(file));
     QCOMPARE(gFileName, expected);
@@ -439,7 +442,7 @@ private slots:
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
     gPatient.name = u"Recent"_s;
-    QVERIFY(WritePlanFile(Patients(u"recent.qel"_s)));
+    QVERIFY(WritePlanFile(Patients(u"recent.qel"_s), OpenPlan::Get().FileParts()));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QMenu menu;
     emit w.PatientPopupArrow()->MouseDown(1, 1);

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -75,14 +76,14 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     ShowPlanInWindow();
-    const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
+    const QByteArray saved = OpenPlanImage();
+    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s), OpenPlan::Get().FileParts()));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
-    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(OpenPlanImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].name, BusyCourseName(i));
       QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
@@ -109,7 +110,7 @@ private slots:
     ShowPlanInWindow();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = OpenPlanImage();
     const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts();
     const qint32 fractions = gTotalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
@@ -121,8 +122,8 @@ private slots:
       gCourse[2].numFractions = std::numeric_limits<qint32>::min();
     else
       gABAcute = qQNaN();
-    QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s)));
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s), OpenPlan::Get().FileParts()));
+    QVERIFY(LoadOpenPlanImage(image));
     ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
@@ -138,7 +139,7 @@ private slots:
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(OpenPlanImage(), image);
     QCOMPARE(gTotalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
     const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts();
@@ -154,7 +155,7 @@ private slots:
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
     QSignalSpy refreshes(&OpenPlan::Get(), &OpenPlan::opened);
-    QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s)));
+    QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s), OpenPlan::Get().FileParts()));
     QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
     mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
@@ -176,7 +177,7 @@ private slots:
   void documentsAndPlotsComeLast() {
     QFETCH(bool, good);
     QelWndw &w = Fresh();
-    QVERIFY(WritePlanFile(Patients(u"plan.qel"_s)));
+    QVERIFY(WritePlanFile(Patients(u"plan.qel"_s), OpenPlan::Get().FileParts()));
     if (!good) {
       QFile f(Patients(u"plan.qel"_s));
       QVERIFY(f.open(QIODevice::ReadWrite));
@@ -272,7 +273,7 @@ private slots:
   void cancelRestoresTheLatestOpening() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
+    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s), OpenPlan::Get().FileParts()));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
