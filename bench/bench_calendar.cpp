@@ -217,6 +217,7 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
+  // The parts read go to the plan, as Open hands them.
   PlanFileParts parts = OpenPlan::Get().FileParts();
   if (!LoadPlanImage(file.readAll(), parts))
     return false;

@@ -47,6 +47,7 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
+  // The parts read go to the plan, as Open hands them.
   PlanFileParts parts = OpenPlan::Get().FileParts();
   if (!LoadPlanImage(file.readAll(), parts))
     return false;
@@ -98,8 +99,9 @@ int main(int argc, char **argv) {
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
+      const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
       const std::optional<PlotData> data =
-          ComputePlot(gWhichPlot, PlanPlotInput(OpenPlan::Get().ToleranceSelection().Value()));
+          ComputePlot(plot.gWhichPlot, PlanPlotInput(plot, OpenPlan::Get().ToleranceSelection().Value()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

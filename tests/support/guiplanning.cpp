@@ -8,6 +8,7 @@
 #include "plan/openplan.h"
 #include "state/globals.h"
 #include "state/prefs.h"
+#include "testsupport.h"
 
 #include <QDir>
 
@@ -63,14 +64,18 @@ void MakeBusyPlan() {
   gInclProlif = true;
   gGenericProlif = false;
   OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
-  gPlotAutoX = false;
-  gPlotHiY = 90;
+  EditPlots([&](PlotState &ps) {
+    ps.gPlotAutoX = false;
+    ps.gPlotHiY = 90;
+  });
   gModel = kModelTDF;
   gLQModeLate = kLQModeLQL;
   gGARatioAcute = 2;
   gUse2ABLate = false;
-  gFontName = QStringLiteral("Other");
-  gFontSizeIndex = 3;
+  EditPlots([&](PlotState &ps) {
+    ps.gFontName = QStringLiteral("Other");
+    ps.gFontSizeIndex = 3;
+  });
   gAuto2WeekOutlook = false;
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];

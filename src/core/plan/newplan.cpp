@@ -2,12 +2,12 @@
 
 #include "model/regimen.h"
 #include "plan/escpart.h"
+#include "plan/plotpart.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planholidays.h"
-#include "state/textcolor.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void SetDefaultAB(RegimenClass &c) {
   }
 }
 
-void ResetOpenPlanForNew(ESCState &esc) {
+void ResetOpenPlanForNew(PlotState &plot, ESCState &esc) {
   ResetMembers(gBiologyState, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
@@ -73,17 +73,17 @@ void ResetOpenPlanForNew(ESCState &esc) {
   ClearUserHolidays(gUserHolidays);
   gCalendarChanged = true;
 
-  ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
+  ResetMembers(plot, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
                &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor, &PlotState::gPlotDivisions,
                &PlotState::gPlotAutoY, &PlotState::gPlotNTCPasBED);
   // Unlike the program's start, a new plan scales both plot axes itself.
-  gPlotAutoX = true;
+  plot.gPlotAutoX = true;
   ResetMembers(gBiologyState, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,
                &BiologyState::gDTkAcute, &BiologyState::gDTkLate, &BiologyState::gGARatioAcute,
                &BiologyState::gGARatioLate, &BiologyState::gUse2ABAcute, &BiologyState::gUse2ABLate,
                &BiologyState::gUseTangentAcute, &BiologyState::gUseTangentLate);
-  InitBEDPlotColors();
-  ResetMembers(gPlotState, &PlotState::gFontName, &PlotState::gFontSizeIndex);
+  InitBEDPlotColors(plot);
+  ResetMembers(plot, &PlotState::gFontName, &PlotState::gFontSizeIndex);
   ResetMembers(gCalendarState, &CalendarState::gAuto2WeekOutlook);
   g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 

@@ -27,11 +27,17 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mPlot.Reset();
   mTolerance.Reset();
   mESC.Reset();
 }
 
+PlanFileParts OpenPlan::FileParts() const {
+  return {.plot = mPlot.Value(), .tolerance = mTolerance.Value(), .esc = mESC.Value()};
+}
+
 void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
+  mPlot.Assign(parts.plot);
   mTolerance.Assign(parts.tolerance);
   mESC.Assign(parts.esc);
 }
@@ -234,12 +240,20 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
   AfterCourseChange(course, {}, true);
 }
 
+void OpenPlan::AfterClipboardCopy(const RegimenClass &before, bool wasValid) {
+  gRegimenClipboardValid = true;
+  if (!wasValid || !(gRegimenClipboard == before))
+    emit clipboardChanged();
+}
+
 bool OpenPlan::CopyCourse(int course) {
   const RegimenClass *c = Writable(course);
   if (!c)
     return false;
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
   c->Copy(gRegimenClipboard, true);
-  gRegimenClipboardValid = true;
+  AfterClipboardCopy(before, wasValid);
   return true;
 }
 
@@ -277,20 +291,27 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
     return;
   bool RegimenClass::*mark = acute ? &RegimenClass::AcuteIntended : &RegimenClass::LateIntended;
   if (!on) {
-    c->*mark = false;
-    emit courseEdited(course, {});
+    if (c->*mark) {
+      c->*mark = false;
+      emit courseEdited(course, {});
+    }
     return;
   }
-  // One mark in the whole plan: a new one takes every other off, of either kind.
+  // One mark in the whole plan: a new one takes every other off, of either
+  // kind. The courses whose marks change are told, the marked one last.
+  const bool courseChanges = !(c->*mark) || (acute ? c->LateIntended : c->AcuteIntended);
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &o = gCourse[i];
-    const bool wasMarked = o.AcuteIntended || o.LateIntended;
-    o.AcuteIntended = o.LateIntended = false;
-    if (wasMarked && i != course)
+    const bool acuteMark = i == course && acute;
+    const bool lateMark = i == course && !acute;
+    const bool changed = o.AcuteIntended != acuteMark || o.LateIntended != lateMark;
+    o.AcuteIntended = acuteMark;
+    o.LateIntended = lateMark;
+    if (changed && i != course)
       emit courseEdited(i, {});
   }
-  c->*mark = true;
-  emit courseEdited(course, {});
+  if (courseChanges)
+    emit courseEdited(course, {});
 }
 
 void OpenPlan::AutoSequence() {
@@ -408,8 +429,10 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
+  PlotState plot = mPlot.Value();
   ESCState esc = mESC.Value();
-  ResetOpenPlanForNew(esc);
+  ResetOpenPlanForNew(plot, esc);
+  mPlot.Assign(plot);
   mESC.Assign(esc);
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
@@ -467,7 +490,12 @@ void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }
 
 int OpenPlan::PreviewDocument() const { return gWhichPreview; }
 
-void OpenPlan::SetPreviewDocument(int document) { gWhichPreview = document; }
+void OpenPlan::SetPreviewDocument(int document) {
+  if (gWhichPreview == document)
+    return;
+  gWhichPreview = document;
+  emit previewDocumentChanged();
+}
 
 // ---- Biology ----
 
@@ -607,11 +635,23 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 
 const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
 
+bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
+  if (course == kESCCourse) {
+    EditESCCourse(edit);
+    return true;
+  }
+  RegimenClass *c = Writable(course);
+  if (c)
+    edit(*c);
+  return c != nullptr;
+}
+
 void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
-  if (course == kESCCourse)
-    EditESCCourse([&biology](RegimenClass &esc) { ApplyCourseBiology(biology, esc); });
-  else if (RegimenClass *c = Writable(course))
-    ApplyCourseBiology(biology, *c);
+  const bool known = course == kESCCourse || Writable(course);
+  if (!known || CourseBiologyOf(BiologyCourse(course)) == biology)
+    return;
+  EditBiologyCourse(course, [&biology](RegimenClass &c) { ApplyCourseBiology(biology, c); });
+  emit courseBiologyChanged(course);
 }
 
 void OpenPlan::SetDTkFactor(bool acute, double factor) {
@@ -622,11 +662,17 @@ void OpenPlan::SetDTkFactor(bool acute, double factor) {
 void OpenPlan::CopyBiologyToAll(int course) {
   const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
   // Late repair is the course's own: Copy to All carries the ten others.
+  const auto CopyTo = [this, &from](int to) {
+    const CourseBiology before = CourseBiologyOf(BiologyCourse(to));
+    EditBiologyCourse(to, [&from](RegimenClass &c) { CopySharedBiology(from, c); });
+    if (!(CourseBiologyOf(BiologyCourse(to)) == before))
+      emit courseBiologyChanged(to);
+  };
   for (int i = 0; i < kNumCourses; ++i)
     if (i != course)
-      CopySharedBiology(from, gCourse[i]);
+      CopyTo(i);
   if (course != kESCCourse)
-    EditESCCourse([&from](RegimenClass &esc) { CopySharedBiology(from, esc); });
+    CopyTo(kESCCourse);
 }
 
 OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
@@ -641,8 +687,8 @@ OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
 
 void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
   for (int i = 0; i < kNumCourses; ++i)
-    ApplyCourseBiology(s.courses[static_cast<size_t>(i)], gCourse[i]);
-  EditESCCourse([&s](RegimenClass &esc) { ApplyCourseBiology(s.courses[kNumCourses], esc); });
+    SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
+  SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
   gDTkAcute = s.dtkAcute;
   gDTkLate = s.dtkLate;
 }
@@ -773,6 +819,8 @@ void OpenPlan::ReloadHolidayList() {
 
 void OpenPlan::NoteCalendarHidden() { gCalendarChanged = true; }
 
+void OpenPlan::NoteCalendarShown() { gCalendarChanged = false; }
+
 // ---- ESC course ----
 
 // ---- Tolerance selection ----
@@ -893,9 +941,11 @@ void OpenPlan::MatchESCPresetToList() {
 }
 
 bool OpenPlan::CopyESCToClipboard() {
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
   ESC().Copy(gRegimenClipboard, true);
   gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-  gRegimenClipboardValid = true;
+  AfterClipboardCopy(before, wasValid);
   return true;
 }
 
@@ -926,7 +976,7 @@ void OpenPlan::SetListToleranceAsBED(bool on) {
 }
 
 void OpenPlan::SetPlotNTCPasBED(bool on) {
-  gPlotNTCPasBED = on;
+  mPlot.SetNTCPasBED(on);
   emit toleranceChanged();
 }
 
@@ -985,14 +1035,7 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
   }
 }
 
-// ---- Graphs window ----
-
-void OpenPlan::ChoosePlot(int kind) { gWhichPlot = kind; }
-
-void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
-  gPlotAutoX = autoX;
-  gPlotAutoY = autoY;
-}
+// ---- Calendar font ----
 
 void OpenPlan::SetCalendarFont(const QString &name) {
   gCalendarFontName = name.isEmpty() ? QStringLiteral("System") : name;
@@ -1003,20 +1046,6 @@ bool OpenPlan::SetCalendarFontSizeIndex(int index) {
     return false;
   gCalendarFontSizeIndex = index;
   return true;
-}
-
-void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
-
-bool OpenPlan::SetPlotFontSizeIndex(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return false;
-  gFontSizeIndex = index;
-  return true;
-}
-
-void OpenPlan::RecordPlotSize(int width, int height) {
-  gPlotWidth = width;
-  gPlotHeight = height;
 }
 
 // ---- Patient database ----

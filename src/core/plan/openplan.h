@@ -24,6 +24,7 @@
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
 #include "plan/planfile.h"
+#include "plan/plotpart.h"
 #include "plan/recompute.h"
 #include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
@@ -52,13 +53,15 @@ public:
   // ---- The parts ----
   // A window reads a part's value and listens to its changed(); it changes
   // the plan through the commands below.
+  PlotPart &PlotSettings() { return mPlot; }
+  const PlotPart &PlotSettings() const { return mPlot; }
   TolerancePart &ToleranceSelection() { return mTolerance; }
   const TolerancePart &ToleranceSelection() const { return mTolerance; }
   ESCPart &ESCCourse() { return mESC; }
   const ESCPart &ESCCourse() const { return mESC; }
   // What a plan image holds of the parts: handed to the plan file's writer,
   // and filled by its reader.
-  PlanFileParts FileParts() const { return {.tolerance = mTolerance.Value(), .esc = mESC.Value()}; }
+  PlanFileParts FileParts() const;
   // The parts a plan image brought, taken on as they stand (each part emits
   // changed() when it differs); nothing is recomputed.
   void AssignFileParts(const PlanFileParts &parts);
@@ -86,8 +89,6 @@ public:
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
-  // The same without telling anyone: the recompute's own step.
-  void SolveESCOnly();
 
   // ---- Courses ----
   // The active course; another index than the active one recomputes and
@@ -114,7 +115,8 @@ public:
   void SetCourseDaysPerWeek(int course, int days);
   void SetCourseWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
   // Course clipboard: copy, cut (copy, then the course back to its defaults),
-  // paste (refused while the clipboard holds nothing), clear.
+  // paste (refused while the clipboard holds nothing), clear. A copy that
+  // changes what the clipboard holds emits clipboardChanged().
   bool CopyCourse(int course);
   bool CutCourse(int course);
   bool PasteCourse(int course);
@@ -122,7 +124,7 @@ public:
   bool ClipboardValid() const;
   // The course whose acute (or late) BED the make-up aims at: at most one
   // course is so marked for each; setting one clears the others. Nothing is
-  // recomputed.
+  // recomputed; each course whose marks change emits courseEdited().
   void SetCourseIntended(int course, bool acute, bool on);
   // The courses laid out one after another from the first start, around the
   // plan's holidays; recomputes.
@@ -166,6 +168,7 @@ public:
 
   // ---- The document the preview shows (kept with the plan) ----
   int PreviewDocument() const;
+  // Another document emits previewDocumentChanged().
   void SetPreviewDocument(int document);
 
   // ---- Biology (the biology sheet and the planning window's biology group) ----
@@ -231,8 +234,10 @@ public:
   // recompute.
   void SetHolidayList(const QString &name);
   void ReloadHolidayList();
-  // The calendar was put away with its Hide button (gCalendarChanged).
+  // The calendar was put away with its Hide button, or is shown again from
+  // the Window menu or its button (gCalendarChanged).
   void NoteCalendarHidden();
+  void NoteCalendarShown();
   // The calendar's font ("System" for none) and its size, an entry of the
   // Size menu (false, and nothing changed, for any other index); the plan
   // file keeps both.
@@ -310,7 +315,8 @@ public:
 
   // The biology sheet's commands, on plan course 0..7 or the ESC course
   // (kESCCourse). The sheet stores each value as it is typed, so the plan is
-  // not recomputed until it closes.
+  // not recomputed until it closes; a course whose values change emits
+  // courseBiologyChanged().
   static constexpr int kESCCourse = -1;
   const RegimenClass &BiologyCourse(int course) const;
   void SetCourseBiology(int course, const CourseBiology &biology);
@@ -329,19 +335,14 @@ public:
   void BiologySheetClosed(int course, bool accepted);
 
   // ---- Graphs window ----
-  // The plot settings the Graphs window chooses. None touches the plan's
-  // courses or totals, so nothing is emitted: the window redraws itself.
-  // The plot kind shown (any number is kept, as a plan file may bring one
-  // that names no plot, which draws nothing).
-  void ChoosePlot(int kind);
-  // Automatic X and Y ranges on or off.
-  void SetPlotAutoAxes(bool autoX, bool autoY);
-  // The plots' font ("System" for the platform's) and its size-table entry
-  // (0 for the standard sizes; one that names no entry is refused).
-  void SetPlotFont(const QString &name);
-  bool SetPlotFontSizeIndex(int index);
-  // The size of the last on-screen plot, which the printed page takes up.
-  void RecordPlotSize(int width, int height);
+  // The plot settings the Graphs window chooses, through the plot part,
+  // which emits its own changed(); none touches the plan's courses or totals.
+  void ChoosePlot(int kind) { mPlot.ChoosePlot(kind); }
+  void SetPlotAutoAxes(bool autoX, bool autoY) { mPlot.SetAutoAxes(autoX, autoY); }
+  void SetPlotFont(const QString &name) { mPlot.SetFont(name); }
+  bool SetPlotFontSizeIndex(int index) { return mPlot.SetFontSizeIndex(index); }
+  // Painting records it: the part emits sizeRecorded(), never changed().
+  void RecordPlotSize(int width, int height) { mPlot.RecordSize(width, height); }
 
   // ---- Patient database ----
   // The two-week outlook starts today (on) or on its stored start day (off).
@@ -426,10 +427,24 @@ signals:
   void savedToDatabase();
   // The manual two-week outlook's first day was set.
   void outlookStartChanged();
+  // The preview shows another document.
+  void previewDocumentChanged();
+  // A course's own biology (the biology sheet's values; course kESCCourse
+  // for the ESC course) changed; nothing was recomputed.
+  void courseBiologyChanged(int course);
+  // The course clipboard holds another course.
+  void clipboardChanged();
 
 private:
   OpenPlan() = default;
+  // SolveESC without telling anyone: the recompute's own step.
+  void SolveESCOnly();
+  PlotPart mPlot;
   RegimenClass *Writable(int course);
+  // An edit of a plan course or the ESC course (kESCCourse); false for no
+  // such course.
+  bool EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit);
+  void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
   // The calendar's course (a plan course or kCalendarESC), or null; and the
   // tail of its week changes.

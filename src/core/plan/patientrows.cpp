@@ -3,6 +3,7 @@
 #include "model/plausible.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
+#include "plan/plotpart.h"
 #include "platform/appfolders.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"

@@ -24,7 +24,7 @@
 
 struct PlotState;
 
-// By the Graphs window's plot popup, the value of gWhichPlot.
+// By the Graphs window's plot popup, the value of PlotState::gWhichPlot.
 enum PlotKind : int {
   kPlotESC = 0,               // "Single Courses Equivalent to IMR"
   kPlotBEDFamily = 1,         // "Family of Equivalent BED Curves"
@@ -85,9 +85,9 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values and the plot settings as they stand now, with the
+// The open plan's values drawn with the plot settings handed in, with the
 // plan's tolerance selection; the tolerance window tells whether it is shown.
-PlotInput PlanPlotInput(const ToleranceSelectionState &tolerance, bool toleranceShown = false);
+PlotInput PlanPlotInput(const PlotState &plot, const ToleranceSelectionState &tolerance, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -5,7 +5,6 @@
 // precision the page prints it with.
 
 #include "demoplan.h"
-#include "openplanimage.h"
 #include "testsupport.h"
 #include "userguidepages.h"
 
@@ -364,7 +363,7 @@ bool OpenDemonstrationPlan(QString *error) {
     return false;
   }
   ResetProgramState();
-  if (!LoadOpenPlanImage(f.readAll())) {
+  if (!LoadPlan(f.readAll())) {
     *error = QStringLiteral("the shipped demonstration plan does not open");
     return false;
   }
@@ -579,7 +578,8 @@ void Plot(Example &ex) {
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
-  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput(OpenPlan::Get().ToleranceSelection().Value()));
+  const std::optional<PlotData> plot =
+      ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
   ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));

@@ -1,4 +1,3 @@
-#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
@@ -164,7 +163,7 @@ private slots:
     plan.Recompute();
     const PlanState before = gPlanState;
     EventLog log(plan);
-    QByteArray image = OpenPlanImage();
+    QByteArray image = PlanImage();
     image.truncate(image.size() / 2);
     QVERIFY(!plan.Open(image));
     QCOMPARE(log.events, QStringList{u"openRefused"_s});
@@ -177,7 +176,7 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     gPatient.name = u"Roe, Richard"_s;
-    const QByteArray image = OpenPlanImage();
+    const QByteArray image = PlanImage();
     ResetProgramState();
     EventLog log(plan);
     QVERIFY(plan.Open(image));

@@ -2,7 +2,6 @@
 // temporary plan file. Runs against a real SQLite file, and against the
 // PostgreSQL server when the test command started one.
 
-#include "openplanimage.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 
@@ -75,76 +74,19 @@ void MakeONeilPlan() {
 
 class TestPatientRows : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
+  DatabaseTestCase fixture;
+  std::optional<TestEnv> &env = fixture.env;
 
-  // The backend of the current data row; fresh: with an empty Patients table.
-  bool Connect(bool fresh = true) {
-    const QString backend = mBackend;
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    AppDB().Init();
-    if (backend == u"sqlite") {
-      gPrefs.databaseLocation = 0;
-      if (!AppDB().ConnectToLocalDatabase())
-        return false;
-      gLocalDBConnected = true;
-    } else {
-      if (fresh &&
-          !RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
-        return false;
-      UseTestServer(*config);
-      if (!AppDB().ConnectToRemoteDatabase())
-        return false;
-      gServerDBConnected = true;
-    }
-    env->ui.Clear();
-    return true;
-  }
-
-  QString mBackend;
-  QString Backend() const { return mBackend; }
+  QString Backend() const { return fixture.backend; }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
+  void cleanupTestCase() { fixture.DropOwnDatabase(); }
 
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
+  void init() { QEL_START_DATABASE_TEST(fixture); }
 
-  void cleanupTestCase() {
-    AppDB().Init();
-    ownDatabase.reset();
-  }
-
-  void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == u"postgres")
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    QVERIFY(Connect());
-  }
-
-  void cleanup() {
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
-  }
+  void cleanup() { fixture.Stop(); }
 
   void savedTwiceGivesOneRowHoldingThePlan() {
     MakeONeilPlan();
@@ -163,7 +105,7 @@ private slots:
     QCOMPARE(r.site, QStringLiteral("Lung"));
     QCOMPARE(r.doctor, QStringLiteral("Dr. A"));
     QVERIFY(r.emailOK);
-    QCOMPARE(r.image, OpenPlanImage());
+    QCOMPARE(r.image, PlanImage());
     QCOMPARE(ReadBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
 
     QCOMPARE(r.courseNames.mid(0, 3),
@@ -177,10 +119,10 @@ private slots:
     QCOMPARE(r.coursePlans, (QList<bool>{false, true, false, false, false, true, false, false}));
 
     // The stored image is the plan.
-    const QByteArray saved = OpenPlanImage();
+    const QByteArray saved = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadOpenPlanImage(r.image));
-    QCOMPARE(OpenPlanImage(), saved);
+    QVERIFY(LoadPlan(r.image));
+    QCOMPARE(PlanImage(), saved);
     QCOMPARE(gCourse[0].totalDose, 5040.0);
   }
 
@@ -249,7 +191,7 @@ private slots:
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].image, OpenPlanImage());
+    QCOMPARE(rows[0].image, PlanImage());
     QCOMPARE(rows[0].courseNames.first(), QStringLiteral("Phase 1"));
     QVERIFY(QFileInfo(env->AppPath(QString::fromLatin1(kTempImageName))).isDir());
   }
@@ -300,7 +242,7 @@ private slots:
 
     // A server error closes the connection; look again on a new one.
     if (Backend() == u"postgres")
-      QVERIFY(Connect(false));
+      QVERIFY(fixture.Connect(true)); // the rows written so far kept
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].doctor, QStringLiteral("Dr. A"));
@@ -309,7 +251,7 @@ private slots:
   void fetchedImageBecomesATemporaryPlanFile() {
     MakeONeilPlan();
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    const QByteArray image = OpenPlanImage();
+    const QByteArray image = PlanImage();
     const QString patients = GetPatientFolder();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
     QCOMPARE(ReadBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);

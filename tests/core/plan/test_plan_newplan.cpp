@@ -1,4 +1,3 @@
-#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "model/regimen.h"
@@ -13,10 +12,13 @@
 
 namespace {
 
-// New's reset of the module state and of the ESC course, as New runs it.
+// New's reset of the module state, the plot settings and the ESC course, as
+// New runs it.
 void ResetForNew() {
+  PlotState plot = Plots();
   ESCState esc = OpenPlan::Get().ESCCourse().Value();
-  ResetOpenPlanForNew(esc);
+  ResetOpenPlanForNew(plot, esc);
+  OpenPlan::Get().PlotSettings().Assign(plot);
   OpenPlan::Get().ESCCourse().Assign(esc);
 }
 
@@ -48,14 +50,16 @@ void MakeBusyPlan() {
   gUserHolidays.dateList.prepend(dated);
   gUserHolidays.numDays = int(gUserHolidays.dateList.size());
   gCalendarChanged = false;
-  gPlotAcute = gPlotLate = false;
-  gPlotLowY = 5;
-  gPlotHiY = 90;
-  gPlotFirstX = 3;
-  gPlotLastX = 70;
-  gPlotLateFactor = 2;
-  gPlotDivisions = 4;
-  gPlotAutoY = gPlotAutoX = gPlotNTCPasBED = false;
+  EditPlots([&](PlotState &ps) {
+    ps.gPlotAcute = ps.gPlotLate = false;
+    ps.gPlotLowY = 5;
+    ps.gPlotHiY = 90;
+    ps.gPlotFirstX = 3;
+    ps.gPlotLastX = 70;
+    ps.gPlotLateFactor = 2;
+    ps.gPlotDivisions = 4;
+    ps.gPlotAutoY = ps.gPlotAutoX = ps.gPlotNTCPasBED = false;
+  });
   gModel = kModelTDF;
   gLQModeAcute = gLQModeLate = kLQModeLQL;
   gDTkAcute = 2;
@@ -63,12 +67,14 @@ void MakeBusyPlan() {
   gGARatioAcute = 2;
   gGARatioLate = 1;
   gUse2ABAcute = gUse2ABLate = gUseTangentAcute = gUseTangentLate = false;
-  gAcuteColor = QColor(1, 2, 3);
-  gLate2Color = QColor(7, 8, 9);
-  gMajorGridColor = QColor(10, 11, 12);
-  gBEDColor[3] = QColor(4, 5, 6);
-  gFontName = QStringLiteral("Other");
-  gFontSizeIndex = 3;
+  EditPlots([&](PlotState &ps) {
+    ps.gAcuteColor = QColor(1, 2, 3);
+    ps.gLate2Color = QColor(7, 8, 9);
+    ps.gMajorGridColor = QColor(10, 11, 12);
+    ps.gBEDColor[3] = QColor(4, 5, 6);
+    ps.gFontName = QStringLiteral("Other");
+    ps.gFontSizeIndex = 3;
+  });
   gAuto2WeekOutlook = false;
   g2WeekOutlookStartDate = 0;
   for (int i = 0; i < kNumCourses; ++i) {
@@ -109,10 +115,12 @@ void SetKeptState(bool acuteShown) {
   gABLate = 4;
   gDTAcute = 15;
   gDTLate = 5;
-  gXData[1] = 99;
-  gIsoEffectPlotData[2].enable = true;
-  gPlotWidth = 640;
-  gWhichPlot = 2;
+  EditPlots([&](PlotState &ps) {
+    ps.gXData[1] = 99;
+    ps.gIsoEffectPlotData[2].enable = true;
+    ps.gPlotWidth = 640;
+    ps.gWhichPlot = 2;
+  });
   gCalendarFontName = QStringLiteral("Mono");
   gTDF = 12;
   MyDateClass yearly;
@@ -146,13 +154,13 @@ private slots:
     ResetProgramState();
     SetKeptState(acuteShown);
     ResetForNew();
-    const QByteArray fromFresh = OpenPlanImage();
+    const QByteArray fromFresh = PlanImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
     ResetForNew();
-    QCOMPARE(OpenPlanImage(), fromFresh);
+    QCOMPARE(PlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
     QVERIFY(gCalendarChanged);
 
@@ -164,9 +172,9 @@ private slots:
     QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
     QCOMPARE(gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
     QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
-    QCOMPARE(gXData[1], 99.0);
-    QVERIFY(gIsoEffectPlotData[2].enable);
-    QCOMPARE(gPlotWidth, 640);
+    QCOMPARE(Plots().gXData[1], 99.0);
+    QVERIFY(Plots().gIsoEffectPlotData[2].enable);
+    QCOMPARE(Plots().gPlotWidth, 640);
     QCOMPARE(gCalendarFontName, QStringLiteral("Mono"));
     QCOMPARE(gUserHolidays.numDays, 1); // only the dated closed days go
     QCOMPARE(gUserHolidays.dateList.first().schedule, 0);
@@ -180,19 +188,19 @@ private slots:
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
     ResetForNew();
-    const QByteArray afterNew = OpenPlanImage();
+    const QByteArray afterNew = PlanImage();
     const RegimenClass alt = OpenPlan::Get().ESC();
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    QVERIFY(!gPlotAutoX);
-    gPlotAutoX = true;
+    QVERIFY(!Plots().gPlotAutoX);
+    EditPlots([&](PlotState &ps) { ps.gPlotAutoX = true; });
     g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
     gPatient.Init();
     gHolidaysFileName = QStringLiteral("Canada");
     gCourse[0].include = true;
     OpenPlan::Get().ESCCourse().SetCourse(alt);
-    QCOMPARE(OpenPlanImage(), afterNew);
+    QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(alt.totalDose, gCourse[0].totalDose);

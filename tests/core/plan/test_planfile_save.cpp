@@ -1,7 +1,6 @@
 // Plan file names, the patients folder, and the restore file kept between
 // runs.
 
-#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "plan/planfile.h"
@@ -129,16 +128,16 @@ private slots:
     const QString path = QDir(env->PrefsFolder()).filePath(QStringLiteral("QelRestore"));
     QCOMPARE(RestoreFilePath(), path);
     QVERIFY(!QFile::exists(path));
-    QVERIFY(LoadOpenPlanRestore()); // first start: made from the start-up plan
-    QCOMPARE(ReadBytes(path), OpenPlanImage());
+    QVERIFY(LoadRestorePlan()); // first start: made from the start-up plan
+    QCOMPARE(ReadBytes(path), PlanImage());
 
     gPatient.name = QStringLiteral("Edited");
     gCourse[1].include = true;
     QVERIFY(SaveRestore(OpenPlan::Get().FileParts()));
-    QCOMPARE(ReadBytes(path), OpenPlanImage());
+    QCOMPARE(ReadBytes(path), PlanImage());
 
     ResetProgramState(); // next run
-    QVERIFY(LoadOpenPlanRestore());
+    QVERIFY(LoadRestorePlan());
     QCOMPARE(gPatient.name, QStringLiteral("Edited"));
     QVERIFY(gCourse[1].include);
     QVERIFY(env->ui.messages.isEmpty());
@@ -152,17 +151,17 @@ private slots:
   void damagedRestoreFileChangesNothing() {
     QFile f(RestoreFilePath());
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(OpenPlanImage().left(700));
+    f.write(PlanImage().left(700));
     f.close();
     gPatient.name = QStringLiteral("Open plan");
-    QVERIFY(!LoadOpenPlanRestore());
+    QVERIFY(!LoadRestorePlan());
     QCOMPARE(gPatient.name, QStringLiteral("Open plan"));
     QCOMPARE(env->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
   }
 
   void unreadableRestoreFileNamesThePreferencesFolder() {
     QVERIFY(QDir().mkpath(RestoreFilePath())); // a folder where the file should be
-    QVERIFY(!LoadOpenPlanRestore());
+    QVERIFY(!LoadRestorePlan());
     QCOMPARE(env->ui.messages, QStringList{QDir(env->PrefsFolder()).dirName() +
                                            QStringLiteral(" an IO exception occurred in LoadRestore")});
     QVERIFY(!SaveRestore(OpenPlan::Get().FileParts()));

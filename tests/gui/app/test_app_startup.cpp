@@ -1,6 +1,5 @@
 #include "app/app.h"
 #include "guisupport.h"
-#include "openplanimage.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"
@@ -467,7 +466,7 @@ private slots:
     QCOMPARE(QFileInfo::exists(RestoreFilePath()), !restoreRemoved);
     if (!restoreRemoved) {
       gPatient.name.clear();
-      QVERIFY(LoadOpenPlanRestore());
+      QVERIFY(LoadRestorePlan());
       QCOMPARE(gPatient.name, QStringLiteral("Quitting Patient"));
     }
   }
@@ -526,7 +525,7 @@ private slots:
       gPatient.ID = QStringLiteral("77");
       gPatient.site = QStringLiteral("Lung");
       if (contents.isEmpty()) {
-        QVERIFY(WritePlanFile(path, OpenPlan::Get().FileParts()));
+        QVERIFY(WritePlan(path));
       } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

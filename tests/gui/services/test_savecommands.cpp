@@ -2,7 +2,6 @@
 // Database" command: what the user is asked and told, and what the open
 // plan notes (and so the windows hear).
 
-#include "openplanimage.h"
 #include "testsupport.h"
 
 #include "plan/openplan.h"
@@ -89,7 +88,7 @@ private slots:
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
     QCOMPARE(DoSave(), SaveOutcome::Saved);
-    QCOMPARE(ReadBytes(path), OpenPlanImage());
+    QCOMPARE(ReadBytes(path), PlanImage());
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
 
@@ -98,7 +97,7 @@ private slots:
     DoSave();
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
-    QCOMPARE(ReadBytes(path), OpenPlanImage());
+    QCOMPARE(ReadBytes(path), PlanImage());
   }
 
   void typedNameIsWrittenButSuggestedNameShown() {

@@ -35,7 +35,7 @@ void SetFont(Graphics *g, double size, bool bold) {
 
 class ESCDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { ESCWndw::DrawPage(g, x, y, w, h); }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { ESCWndw::DrawPage(g, frame); }
 };
 
 } // namespace
@@ -104,28 +104,27 @@ void ESCWndw::UpdateAlt2(Graphics *g) const {
   }
 }
 
-void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
   const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
   const bool acute = gAcuteEffects;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  DrawPageFooter(g, 1, 1);
-  const int W = gRightMargin - gLeftMargin;
-  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, 1, 1);
+  const int W = frame.ContentWidth();
+  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
   g->SetForeColor(gBlackC);
 
   int lastHeight = 0;
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, yy);
+    g->DrawString(text, frame.leftMargin, yy);
     lastHeight = g->StringHeight(text, W);
     yy += lastHeight;
   };
   // A line with a subscript moves down by the height of its plain text.
   const auto subscripted = [&](const QString &text) {
-    g->DrawSubscriptedString(text, gLeftMargin, yy);
+    g->DrawSubscriptedString(text, frame.leftMargin, yy);
     QString plain = text;
     plain.remove(QStringLiteral("<sub>")).remove(QStringLiteral("</sub>"));
     yy += g->StringHeight(plain, W);
@@ -151,7 +150,7 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
     if (AllowsLQL(c.type) && mode == kLQModeLQL) {
       g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") +
                                    FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) + QStringLiteral(" Gy"),
-                               gLeftMargin, yy);
+                               frame.leftMargin, yy);
       yy += g->TextHeight();
     }
     lastHeight = abHeight;

@@ -1,6 +1,5 @@
 #include "app/app.h"
 #include "guiplanning.h"
-#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/qelwndw.h"
@@ -44,7 +43,7 @@ QelClass Tissue(const QString &name, double ab, double lo, double hi, bool useK)
 // The whole open plan as the plan file stores it.
 QByteArray PlanBytes() {
   BinaryWriter out;
-  SaveOpenPlanFile(&out);
+  SaveFile(&out, OpenPlan::Get().FileParts());
   return out.Data();
 }
 

@@ -1,5 +1,4 @@
 #include "guiplanning.h"
-#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -57,7 +56,7 @@ const std::map<QString, NumberField> &NumberFields() {
 // The whole open plan as the plan file stores it.
 QByteArray PlanBytes() {
   BinaryWriter out;
-  SaveOpenPlanFile(&out);
+  SaveFile(&out, OpenPlan::Get().FileParts());
   return out.Data();
 }
 

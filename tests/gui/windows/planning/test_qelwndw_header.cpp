@@ -1,7 +1,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
-#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -78,14 +77,14 @@ private slots:
     QVERIFY(gGenericProlif);
     QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
     QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
-    QVERIFY(gPlotAutoX);
-    QCOMPARE(gPlotHiY, 200.0);
+    QVERIFY(Plots().gPlotAutoX);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
     QCOMPARE(gModel, 0);
     QCOMPARE(gLQModeLate, 0);
     QCOMPARE(gGARatioAcute, 5.0);
     QVERIFY(gUse2ABLate);
-    QCOMPARE(gFontName, QString(u"System"_s));
-    QCOMPARE(gFontSizeIndex, 0);
+    QCOMPARE(Plots().gFontName, QString(u"System"_s));
+    QCOMPARE(Plots().gFontSizeIndex, 0);
     QVERIFY(gAuto2WeekOutlook);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
@@ -128,21 +127,25 @@ private slots:
     gABLate = 4;
     gDTAcute = 15;
     gDTLate = 5;
-    gPlotAcute = gPlotLate = false;
-    gPlotLowY = 5;
-    gPlotFirstX = 3;
-    gPlotLastX = 70;
-    gPlotLateFactor = 2;
-    gPlotDivisions = 4;
-    gPlotAutoY = gPlotNTCPasBED = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotAcute = ps.gPlotLate = false;
+      ps.gPlotLowY = 5;
+      ps.gPlotFirstX = 3;
+      ps.gPlotLastX = 70;
+      ps.gPlotLateFactor = 2;
+      ps.gPlotDivisions = 4;
+      ps.gPlotAutoY = ps.gPlotNTCPasBED = false;
+    });
     gLQModeAcute = kLQModeLQL;
     gDTkAcute = 2;
     gDTkLate = 3;
     gGARatioLate = 1;
     gUse2ABAcute = gUseTangentAcute = gUseTangentLate = false;
-    const QColor defaultAcute = gAcuteColor, defaultCurve = gBEDColor[3];
-    gAcuteColor = QColor(1, 2, 3);
-    gBEDColor[3] = QColor(4, 5, 6);
+    const QColor defaultAcute = Plots().gAcuteColor, defaultCurve = Plots().gBEDColor[3];
+    EditPlots([&](PlotState &ps) {
+      ps.gAcuteColor = QColor(1, 2, 3);
+      ps.gBEDColor[3] = QColor(4, 5, 6);
+    });
     g2WeekOutlookStartDate = 0;
     MyDateClass dated;
     dated.schedule = 8;
@@ -165,14 +168,14 @@ private slots:
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
-    QVERIFY(gPlotAcute && gPlotLate);
-    QCOMPARE(gPlotLowY, 0.0);
-    QCOMPARE(gPlotHiY, 200.0);
-    QCOMPARE(gPlotFirstX, 0);
-    QCOMPARE(gPlotLastX, 50);
-    QCOMPARE(gPlotLateFactor, 1.0);
-    QCOMPARE(gPlotDivisions, 10);
-    QVERIFY(gPlotAutoY && gPlotAutoX && gPlotNTCPasBED);
+    QVERIFY(Plots().gPlotAcute && Plots().gPlotLate);
+    QCOMPARE(Plots().gPlotLowY, 0.0);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QCOMPARE(Plots().gPlotFirstX, 0);
+    QCOMPARE(Plots().gPlotLastX, 50);
+    QCOMPARE(Plots().gPlotLateFactor, 1.0);
+    QCOMPARE(Plots().gPlotDivisions, 10);
+    QVERIFY(Plots().gPlotAutoY && Plots().gPlotAutoX && Plots().gPlotNTCPasBED);
     QCOMPARE(gLQModeAcute, 0);
     QCOMPARE(gLQModeLate, 0);
     QCOMPARE(gDTkAcute, 1.0);
@@ -180,8 +183,8 @@ private slots:
     QCOMPARE(gGARatioAcute, 5.0);
     QCOMPARE(gGARatioLate, 5.0);
     QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
-    QCOMPARE(gAcuteColor, defaultAcute);
-    QCOMPARE(gBEDColor[3], defaultCurve);
+    QCOMPARE(Plots().gAcuteColor, defaultAcute);
+    QCOMPARE(Plots().gBEDColor[3], defaultCurve);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     QCOMPARE(gUserHolidays.dateList, QList<MyDateClass>{yearly});
     QCOMPARE(gUserHolidays.numDays, 1);
@@ -251,12 +254,13 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << u"other windows"_s; });
       QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(log.count(u"other windows"_s), 1);
     // The calendar follows the open plan itself, while it is shown.
     QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"plots"_s}));
-    // The recompute itself refreshed them before.
-    QVERIFY(log.indexOf(u"plots"_s) < log.indexOf(u"other windows"_s));
+    // The New's recompute and the New itself refresh the plots once.
+    QCOMPARE(log.count(u"plots"_s), 1);
   }
 
   void openRestoresASavedPlan() {
@@ -264,14 +268,14 @@ private slots:
     MakeBusyPlan();
     // The file holds the plan as the recompute leaves it.
     ShowPlanInWindow();
-    const QByteArray saved = OpenPlanImage();
-    QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s), OpenPlan::Get().FileParts()));
+    const QByteArray saved = PlanImage();
+    QVERIFY(WritePlan(Patients(u"Doe plan.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    QVERIFY(OpenPlanImage() != saved);
+    QVERIFY(PlanImage() != saved);
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(OpenPlanImage(), saved);
+    QCOMPARE(PlanImage(), saved);
     QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Doe, Jane"_s));
@@ -281,9 +285,9 @@ private slots:
 
     // Cancelling the dialog changes nothing.
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    const QByteArray fresh = OpenPlanImage();
+    const QByteArray fresh = PlanImage();
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(OpenPlanImage(), fresh);
+    QCOMPARE(PlanImage(), fresh);
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
 
@@ -294,7 +298,7 @@ private slots:
     {
       ResetProgramState();
       MakeBusyPlan();
-      image = OpenPlanImage();
+      image = PlanImage();
     }
     QTest::newRow("truncated") << image.left(image.size() / 2) << QString::fromLatin1(kPlanDamagedMessage);
     QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff')
@@ -312,11 +316,11 @@ private slots:
     ShowPlanInWindow();
     gFileName = u"kept.qel"_s;
     w.setWindowTitle(u"Qel: kept.qel"_s);
-    const QByteArray before = OpenPlanImage();
+    const QByteArray before = PlanImage();
     WriteBytes(Patients(u"bad.qel"_s), bytes);
 
     QVERIFY(!w.OpenFile(Patients(u"bad.qel"_s)));
-    QCOMPARE(OpenPlanImage(), before);
+    QCOMPARE(PlanImage(), before);
     QCOMPARE(gFileName, QString(u"kept.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
@@ -353,7 +357,7 @@ private slots:
     gPatient.ID = id;
     gPatient.site = site;
     gPatient.revision = u"3"_s;
-    QVERIFY(WritePlanFile(Patients(file), OpenPlan::Get().FileParts()));
+    QVERIFY(WritePlan(Patients(file)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(w.DoOpenPatient(file));
     QCOMPARE(gFileName, expected);
@@ -442,7 +446,7 @@ private slots:
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
     gPatient.name = u"Recent"_s;
-    QVERIFY(WritePlanFile(Patients(u"recent.qel"_s), OpenPlan::Get().FileParts()));
+    QVERIFY(WritePlan(Patients(u"recent.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QMenu menu;
     emit w.PatientPopupArrow()->MouseDown(1, 1);

@@ -47,7 +47,7 @@ private slots:
     TestEnv env;
     ResetProgramState();
     gModel = kModelTDF;
-    QVERIFY(WritePlanFile(RestoreFilePath(), OpenPlan::Get().FileParts()));
+    QVERIFY(WritePlan(RestoreFilePath()));
     ResetProgramState();
     QelWndw &w = QelWndw::instance();
     QCOMPARE(gModel, 1);

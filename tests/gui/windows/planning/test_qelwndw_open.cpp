@@ -1,7 +1,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
-#include "openplanimage.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -76,14 +75,14 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     ShowPlanInWindow();
-    const QByteArray saved = OpenPlanImage();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s), OpenPlan::Get().FileParts()));
+    const QByteArray saved = PlanImage();
+    QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
-    QCOMPARE(OpenPlanImage(), saved);
+    QCOMPARE(PlanImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].name, BusyCourseName(i));
       QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
@@ -110,7 +109,7 @@ private slots:
     ShowPlanInWindow();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QByteArray image = OpenPlanImage();
+    const QByteArray image = PlanImage();
     const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts();
     const qint32 fractions = gTotalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
@@ -122,8 +121,8 @@ private slots:
       gCourse[2].numFractions = std::numeric_limits<qint32>::min();
     else
       gABAcute = qQNaN();
-    QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s), OpenPlan::Get().FileParts()));
-    QVERIFY(LoadOpenPlanImage(image));
+    QVERIFY(WritePlan(Patients(u"hostile.qel"_s)));
+    QVERIFY(LoadPlan(image));
     ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
@@ -139,7 +138,7 @@ private slots:
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
-    QCOMPARE(OpenPlanImage(), image);
+    QCOMPARE(PlanImage(), image);
     QCOMPARE(gTotalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
     const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts();
@@ -155,7 +154,7 @@ private slots:
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
     QSignalSpy refreshes(&OpenPlan::Get(), &OpenPlan::opened);
-    QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s), OpenPlan::Get().FileParts()));
+    QVERIFY(WritePlan(Patients(u"soon gone.qel"_s)));
     QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
     mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
@@ -177,7 +176,8 @@ private slots:
   void documentsAndPlotsComeLast() {
     QFETCH(bool, good);
     QelWndw &w = Fresh();
-    QVERIFY(WritePlanFile(Patients(u"plan.qel"_s), OpenPlan::Get().FileParts()));
+    QCoreApplication::processEvents(); // the views follow the fresh plan first
+    QVERIFY(WritePlan(Patients(u"plan.qel"_s)));
     if (!good) {
       QFile f(Patients(u"plan.qel"_s));
       QVERIFY(f.open(QIODevice::ReadWrite));
@@ -196,6 +196,7 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
       QCOMPARE(w.OpenFile(Patients(u"plan.qel"_s)), good);
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
     // A damaged file changes nothing, so nothing has anything to show again.
@@ -273,7 +274,7 @@ private slots:
   void cancelRestoresTheLatestOpening() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s), OpenPlan::Get().FileParts()));
+    QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);

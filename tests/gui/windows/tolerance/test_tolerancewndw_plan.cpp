@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
-#include "openplanimage.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -57,10 +56,10 @@ void ClickCell(ListBox *list, int row, int column) {
 
 // Everything of the plan that a window could change, and the plan file.
 struct PlanSnapshot {
-  QByteArray file = OpenPlanImage();
+  QByteArray file = PlanImage();
   PlanState plan = gPlanState;
   BiologyState biology = gBiologyState;
-  PlotState plots = gPlotState;
+  PlotState plots = Plots();
 };
 
 } // namespace
@@ -82,7 +81,12 @@ class TestToleranceWndwPlan : public QObject {
 
   // The planning window shows the plan and has recomputed it, as after any
   // edit of the user's.
-  static void Settle(QelWndw &) { ShowPlanInWindow(); }
+  // The plan shown, and the views refreshed as the event-loop turn ends
+  // (the first refresh makes the preview and the windows it prints).
+  static void Settle(QelWndw &) {
+    ShowPlanInWindow();
+    QCoreApplication::processEvents();
+  }
 
   static ToleranceWndw *OpenWithButton(QelWndw &w) {
     QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
@@ -259,7 +263,7 @@ private slots:
     QVERIFY(Ui().messages[0].startsWith(QStringLiteral("A course can have at most 10000 fractions.")));
     QCOMPARE(Ui().beeps, 1);
     QVERIFY(t->isVisible());
-    QCOMPARE(OpenPlanImage(), before.file);
+    QCOMPARE(PlanImage(), before.file);
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
   }
 };
