@@ -217,11 +217,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  // The plot settings read go to the plan's plot part, as Open hands them.
-  PlotState plot = OpenPlan::Get().PlotSettings().Value();
-  if (!LoadPlanImage(file.readAll(), plot))
+  // The parts read go to the plan, as Open hands them.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
-  OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().AssignFileParts(parts);
   OpenPlan::Get().SetHolidayList(QStringLiteral("USA"));
   RecomputeOpenPlan();
   return true;

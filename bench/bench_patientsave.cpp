@@ -138,7 +138,7 @@ struct Backend {
 // The plans first .. first + count - 1, stored in the order they were saved,
 // as a clinic's table grows.
 bool Fill(QelDatabase &db, int first, int count) {
-  const QByteArray image = PlanFileImage(OpenPlan::Get().PlotSettings().Value());
+  const QByteArray image = PlanFileImage(OpenPlan::Get().FileParts());
   std::vector<std::pair<double, int>> order;
   for (int n = first; n < first + count; ++n)
     order.emplace_back(MakePlan(n).TotalSeconds(), n);
@@ -240,12 +240,12 @@ void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &la
     backend.use(db);
     MakePlan(int(rng.bounded(tableRows)));
     gPatient.name = gPatient.name.toUpper(); // found by its key, letter case ignored
-    AddPatientToDatabase(OpenPlan::Get().PlotSettings().Value());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
   };
   const auto saveNew = [&](const std::shared_ptr<QelDatabase> &db) {
     backend.use(db);
     MakePlan(2000000 + fresh++);
-    AddPatientToDatabase(OpenPlan::Get().PlotSettings().Value());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
   };
   const QByteArray title =
       QStringLiteral("re-saving a stored patient: a table of %1 plans vs one of %2").arg(rows).arg(kSmallRows).toUtf8();
@@ -348,8 +348,7 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
   if (!Fill(*small, 0, kSmallRows) || !Fill(*large, 0, rows))
     return false;
   std::printf("  filled in %.1f s: %d and %d plans, plan image %lld bytes\n", double(fill.elapsed()) / 1000.0,
-              CountRows(*small), CountRows(*large),
-              qint64(PlanFileImage(OpenPlan::Get().PlotSettings().Value()).size()));
+              CountRows(*small), CountRows(*large), qint64(PlanFileImage(OpenPlan::Get().FileParts()).size()));
   ui.messages = 0;
   CompareSaves(backend, large, small, rows);
   backend.use(large);

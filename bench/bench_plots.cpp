@@ -47,11 +47,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  // The plot settings read go to the plan's plot part, as Open hands them.
-  PlotState plot = OpenPlan::Get().PlotSettings().Value();
-  if (!LoadPlanImage(file.readAll(), plot))
+  // The parts read go to the plan, as Open hands them.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
-  OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().AssignFileParts(parts);
   RecomputeOpenPlan();
   return true;
 }
@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
         OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
     OpenPlan::Get().ChooseToleranceColumn(6);
   }
-  if (gTDindex < 0)
+  if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0)
     std::fprintf(stderr, "bench_plots: no tolerance table: the NTCP plot draws nothing\n");
   PlotWndw &window = PlotWndw::instance();
   window.show();
@@ -100,7 +100,8 @@ int main(int argc, char **argv) {
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
       const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
-      const std::optional<PlotData> data = ComputePlot(plot.gWhichPlot, PlanPlotInput(plot));
+      const std::optional<PlotData> data =
+          ComputePlot(plot.gWhichPlot, PlanPlotInput(plot, OpenPlan::Get().ToleranceSelection().Value()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

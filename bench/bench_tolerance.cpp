@@ -115,7 +115,7 @@ bool StartSession(const QTemporaryDir &dir, QelWndw &planning) {
     if (gTolerance[i].organ == QStringLiteral("Lung"))
       OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
   OpenPlan::Get().ChooseToleranceColumn(6);
-  if (gTDindex < 0) {
+  if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0) {
     std::fprintf(stderr, "bench_tolerance: the table has no lung\n");
     return false;
   }
@@ -217,10 +217,12 @@ int main(int argc, char **argv) {
   ToleranceWndw *window = ToleranceWndw::instance(&planning);
   window->open();
   QCoreApplication::processEvents();
-  const ToleranceClass &organ = gTolerance[gTDindex];
+  const ToleranceClass &organ = gTolerance[OpenPlan::Get().ToleranceSelection().Value().gTDindex];
   const auto throughWindow = [&] { window->UpdateNTCP(); };
   const auto core = [&] {
-    const NTCPTable table = ComputeNTCPTable(gCourse[gCourseNum], organ, gTDColumn, gTDDosePerFraction, PlanBiology());
+    const NTCPTable table =
+        ComputeNTCPTable(gCourse[gCourseNum], organ, OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
+                         OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, PlanBiology());
     gSink = gSink + table.levels[0].ntcp;
   };
   const bench::SideBySide n = bench::RunSideBySide(rounds, kRefreshesPerRound, throughWindow, core);

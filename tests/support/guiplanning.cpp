@@ -63,7 +63,7 @@ void MakeBusyPlan() {
   gPlannerName = QStringLiteral("C");
   gInclProlif = true;
   gGenericProlif = false;
-  gPresetName = QStringLiteral("preset");
+  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
   EditPlots([&](PlotState &ps) {
     ps.gPlotAutoX = false;
     ps.gPlotHiY = 90;
@@ -86,8 +86,10 @@ void MakeBusyPlan() {
     c.RxFrac = c.totalDose / c.numFractions;
     c.include = BusyCourseIncluded(i);
   }
-  gAlt.name = QStringLiteral("alt");
-  gAlt.targetBED = 50;
+  RegimenClass esc = OpenPlan::Get().ESC();
+  esc.name = QStringLiteral("alt");
+  esc.targetBED = 50;
+  OpenPlan::Get().ESCCourse().SetCourse(esc);
 }
 
 QString BusyCourseName(int i) { return QStringLiteral("Course %1 of Jane").arg(i); }

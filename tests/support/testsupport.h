@@ -122,22 +122,22 @@ void EditPlots(Edit edit) {
   OpenPlan::Get().PlotSettings().Assign(plot);
 }
 // The plan file's image of the open plan, its file, and an image read into
-// the open plan (the plot settings handed to the part once read), as the
-// plan file's own callers do.
-inline QByteArray PlanImage() { return PlanFileImage(Plots()); }
-inline bool WritePlan(const QString &path) { return WritePlanFile(path, Plots()); }
+// the open plan (the parts the image brought handed to the plan once read),
+// as the plan file's own callers do.
+inline QByteArray PlanImage() { return PlanFileImage(OpenPlan::Get().FileParts()); }
+inline bool WritePlan(const QString &path) { return WritePlanFile(path, OpenPlan::Get().FileParts()); }
 inline bool LoadPlan(const QByteArray &bytes) {
-  PlotState plot = Plots();
-  if (!LoadPlanImage(bytes, plot))
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(bytes, parts))
     return false;
-  OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().AssignFileParts(parts);
   return true;
 }
-// The restore file read into the open plan, the plot settings through the
-// part, as the open plan's Restore does.
+// The restore file read into the open plan, the parts through the plan, as
+// the open plan's Restore does.
 inline bool LoadRestorePlan() {
-  PlotState plot = Plots();
-  const bool read = LoadRestore(plot);
-  OpenPlan::Get().PlotSettings().Assign(plot);
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  const bool read = LoadRestore(parts);
+  OpenPlan::Get().AssignFileParts(parts);
   return read;
 }

@@ -1,6 +1,7 @@
 #include "plan/newplan.h"
 
 #include "model/regimen.h"
+#include "plan/escpart.h"
 #include "plan/plotpart.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
@@ -59,12 +60,12 @@ void SetDefaultAB(RegimenClass &c) {
   }
 }
 
-void ResetOpenPlanForNew(PlotState &plot) {
+void ResetOpenPlanForNew(PlotState &plot, ESCState &esc) {
   ResetMembers(gBiologyState, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
-  ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName,
-               &PlanState::gPresetName);
+  ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
+  ResetMembers(esc, &ESCState::gPresetName);
 
   // The national list the preferences name, also when the closed plan had
   // chosen another; of the plan's own closed days only the dated ones go.
@@ -92,17 +93,18 @@ void ResetOpenPlanForNew(PlotState &plot) {
   gCourse[0].include = true;
 
   // The equivalent course repeats the first course and follows the plan.
-  gAlt.Init(0, gPrefs.Week());
-  gAlt.BID = false;
-  gAlt.totalDose = gCourse[0].totalDose;
-  gAlt.numFractions = gCourse[0].numFractions;
-  gAlt.RxFrac = gCourse[0].RxFrac;
-  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
-  gAlt.doseRate = 0;
-  gAlt.time = 0;
-  gAlt.matchTR = true;
-  gAlt.autoStart = true;
-  gAlt.targetBED = 0;
-  gAlt.name = QStringLiteral("Equivalent regimen");
-  gAlt.type = kEBRT;
+  RegimenClass &alt = esc.gAlt;
+  alt.Init(0, gPrefs.Week());
+  alt.BID = false;
+  alt.totalDose = gCourse[0].totalDose;
+  alt.numFractions = gCourse[0].numFractions;
+  alt.RxFrac = gCourse[0].RxFrac;
+  alt.numDays = CalcNumDays(alt, PlanHolidays());
+  alt.doseRate = 0;
+  alt.time = 0;
+  alt.matchTR = true;
+  alt.autoStart = true;
+  alt.targetBED = 0;
+  alt.name = QStringLiteral("Equivalent regimen");
+  alt.type = kEBRT;
 }

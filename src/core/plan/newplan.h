@@ -7,14 +7,15 @@
 // the survival data and the stored isoeffect curves among them.
 
 class RegimenClass;
+struct ESCState;
 struct PlotState;
 
 // The patient, the staff, the plan-wide, plot and LQ-L settings, the user
 // holidays (the dated ones), the shown effect's tissue, all eight courses (only
-// the first included) and the equivalent course. Refreshes nothing and does
-// not recompute: the windows do both afterwards. The plot settings are
-// those handed in (the caller's staging copy).
-void ResetOpenPlanForNew(PlotState &plot);
+// the first included) and the equivalent course with its preset (esc).
+// Refreshes nothing and does not recompute: the windows do both afterwards.
+// The plot settings and esc are those handed in (the caller's staging copies).
+void ResetOpenPlanForNew(PlotState &plot, ESCState &esc);
 
 // The course's default biology and a default dose by modality and effect
 // shown, and the shown effect's tissue choice back to none with its default

@@ -251,13 +251,14 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   return ToleranceCourseOutcome::Made;
 }
 
-ToleranceCourseOutcome InstallToleranceCourse() {
-  if (gTDindex < 0 || gTDindex >= gTolerance.size() || gCourseNum < 0 || gCourseNum >= kNumCourses)
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
+  const int organ = selection.gTDindex;
+  if (organ < 0 || organ >= gTolerance.size() || gCourseNum < 0 || gCourseNum >= kNumCourses)
     return ToleranceCourseOutcome::NoChoice;
   RegimenClass course = gCourse[gCourseNum];
   Biology bio = PlanBiology();
   const ToleranceCourseOutcome made =
-      MakeToleranceCourse(course, bio, gTolerance.at(gTDindex), gTDColumn, gTDDosePerFraction);
+      MakeToleranceCourse(course, bio, gTolerance.at(organ), selection.gTDColumn, selection.gTDDosePerFraction);
   if (made != ToleranceCourseOutcome::Made)
     return made;
   gCourse[gCourseNum] = course;

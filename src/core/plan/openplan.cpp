@@ -28,6 +28,18 @@ OpenPlan &OpenPlan::Get() {
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
   mPlot.Reset();
+  mTolerance.Reset();
+  mESC.Reset();
+}
+
+PlanFileParts OpenPlan::FileParts() const {
+  return {.plot = mPlot.Value(), .tolerance = mTolerance.Value(), .esc = mESC.Value()};
+}
+
+void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
+  mPlot.Assign(parts.plot);
+  mTolerance.Assign(parts.tolerance);
+  mESC.Assign(parts.esc);
 }
 
 void ResetProgramState() {
@@ -47,7 +59,7 @@ ConstPlanCourses OpenPlan::Courses() const { return ConstPlanCourses(gCourse, kN
 
 int OpenPlan::ActiveCourseIndex() const { return gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0; }
 
-const RegimenClass &OpenPlan::ESC() const { return gAlt; }
+const RegimenClass &OpenPlan::ESC() const { return mESC.Course(); }
 
 const PatientClass &OpenPlan::Patient() const { return gPatient; }
 
@@ -78,7 +90,9 @@ void OpenPlan::Recompute() {
 
 void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
-  ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+  EditESCCourse([](RegimenClass &esc) {
+    ::SolveESC(esc, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+  });
 }
 
 void OpenPlan::SolveESC() {
@@ -381,7 +395,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // Solved and installed on copies: the plan changes only when every edit of
   // the install was taken, so a refused count never leaves a course of
   // another dose behind.
-  RegimenClass esc = gAlt;
+  RegimenClass esc = ESC();
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
   ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, ::PlanBiology(), gCourse, PlanHolidays());
   RegimenClass course = *target;
@@ -391,7 +405,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
                       .arg(choice.makeupFractions));
   // The ESC solver aims at the BED of the chosen effects.
   gAcuteEffects = choice.makeupAcute;
-  gAlt = esc;
+  mESC.SetCourse(esc);
   *target = course;
   gCourseNum = choice.makeupCourseNum;
   emit escChanged();
@@ -403,7 +417,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse();
+  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value());
   if (outcome == ToleranceCourseOutcome::Made) {
     emit courseEdited(ActiveCourseIndex(), ~CourseFields());
     emit biologyChanged();
@@ -416,8 +430,10 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 
 void OpenPlan::New() {
   PlotState plot = mPlot.Value();
-  ResetOpenPlanForNew(plot);
+  ESCState esc = mESC.Value();
+  ResetOpenPlanForNew(plot, esc);
   mPlot.Assign(plot);
+  mESC.Assign(esc);
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
   mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
@@ -431,12 +447,12 @@ void OpenPlan::New() {
 bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
-  PlotState plot = mPlot.Value(); // what the image's version lacks stays
-  if (!LoadPlanImage(planImage, plot)) {
+  PlanFileParts parts = FileParts();
+  if (!LoadPlanImage(planImage, parts)) {
     emit openRefused();
     return false;
   }
-  mPlot.Assign(plot);
+  AssignFileParts(parts);
   // The patient database hands its plans over as one image file of a fixed
   // name: the plan is named after its patient instead.
   if (fileName == QLatin1String(kTempImageName))
@@ -454,9 +470,9 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
 void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
-  PlotState plot = mPlot.Value();
-  LoadRestore(plot); // reports its own failures; the plan is whatever stands then
-  mPlot.Assign(plot);
+  PlanFileParts parts = FileParts();
+  LoadRestore(parts); // reports its own failures; the plan is whatever stands then
+  AssignFileParts(parts);
   LoadPlanHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
@@ -599,7 +615,7 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
     };
     for (RegimenClass &c : gCourse)
       install(c);
-    install(gAlt);
+    EditESCCourse(install);
     if (t.useK)
       gGenericProlif = true;
   }
@@ -617,15 +633,24 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 // ---- Tolerance selection ----
 // ---- The biology sheet ----
 
-const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? gAlt : Course(course); }
+const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
 
-RegimenClass *OpenPlan::WritableBiologyCourse(int course) { return course == kESCCourse ? &gAlt : Writable(course); }
+bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
+  if (course == kESCCourse) {
+    EditESCCourse(edit);
+    return true;
+  }
+  RegimenClass *c = Writable(course);
+  if (c)
+    edit(*c);
+  return c != nullptr;
+}
 
 void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
-  RegimenClass *c = WritableBiologyCourse(course);
-  if (!c || CourseBiologyOf(*c) == biology)
+  const bool known = course == kESCCourse || Writable(course);
+  if (!known || CourseBiologyOf(BiologyCourse(course)) == biology)
     return;
-  ApplyCourseBiology(biology, *c);
+  EditBiologyCourse(course, [&biology](RegimenClass &c) { ApplyCourseBiology(biology, c); });
   emit courseBiologyChanged(course);
 }
 
@@ -638,10 +663,9 @@ void OpenPlan::CopyBiologyToAll(int course) {
   const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
   // Late repair is the course's own: Copy to All carries the ten others.
   const auto CopyTo = [this, &from](int to) {
-    RegimenClass &c = *WritableBiologyCourse(to);
-    const CourseBiology before = CourseBiologyOf(c);
-    CopySharedBiology(from, c);
-    if (!(CourseBiologyOf(c) == before))
+    const CourseBiology before = CourseBiologyOf(BiologyCourse(to));
+    EditBiologyCourse(to, [&from](RegimenClass &c) { CopySharedBiology(from, c); });
+    if (!(CourseBiologyOf(BiologyCourse(to)) == before))
       emit courseBiologyChanged(to);
   };
   for (int i = 0; i < kNumCourses; ++i)
@@ -655,7 +679,7 @@ OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
   BiologySnapshot s;
   for (int i = 0; i < kNumCourses; ++i)
     s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
-  s.courses[kNumCourses] = CourseBiologyOf(gAlt);
+  s.courses[kNumCourses] = CourseBiologyOf(ESC());
   s.dtkAcute = gDTkAcute;
   s.dtkLate = gDTkLate;
   return s;
@@ -689,13 +713,26 @@ const QString kCalendarDroppedPreset = QStringLiteral(" none");
 
 } // namespace
 
-RegimenClass *OpenPlan::CalendarCourse(int course) { return course == kCalendarESC ? &gAlt : Writable(course); }
+void OpenPlan::EditESCCourse(const std::function<void(RegimenClass &)> &edit) {
+  RegimenClass esc = ESC();
+  edit(esc);
+  mESC.SetCourse(esc);
+}
+
+bool OpenPlan::EditCalendarCourse(int course, const std::function<void(RegimenClass &)> &edit) {
+  if (course == kCalendarESC)
+    EditESCCourse(edit);
+  else if (RegimenClass *c = Writable(course))
+    edit(*c);
+  return course == kCalendarESC || Writable(course);
+}
 
 void OpenPlan::AfterCalendarWeekChange(int course) {
-  RegimenClass *c = CalendarCourse(course);
-  // A start on a day the course no longer treats moves to its next open day.
-  MoveStartToOpenDay(*c, PlanHolidays());
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  EditCalendarCourse(course, [](RegimenClass &c) {
+    // A start on a day the course no longer treats moves to its next open day.
+    MoveStartToOpenDay(c, PlanHolidays());
+    c.numDays = CalcNumDays(c, PlanHolidays());
+  });
   if (course == kCalendarESC)
     SolveESC();
   else
@@ -703,52 +740,52 @@ void OpenPlan::AfterCalendarWeekChange(int course) {
 }
 
 void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c || days < 1 || days > 7)
+  if (days < 1 || days > 7 || !EditCalendarCourse(course, [days](RegimenClass &c) {
+        SetCourseFrac(c, days);
+        // The length from the start the course has now, before the start may move.
+        c.numDays = CalcNumDays(c, PlanHolidays());
+      }))
     return;
-  SetCourseFrac(*c, days);
-  // The length from the start the course has now, before the start may move.
-  c->numDays = CalcNumDays(*c, PlanHolidays());
   AfterCalendarWeekChange(course);
 }
 
 void OpenPlan::SetCalendarWeekday(int course, int weekday, bool on) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c || weekday < 0 || weekday > 6)
+  if (weekday < 0 || weekday > 6 ||
+      !EditCalendarCourse(course, [=](RegimenClass &c) { c.SetDayEnabled(weekday, on, gPrefs.Week()); }))
     return;
-  c->SetDayEnabled(weekday, on, gPrefs.Week());
   AfterCalendarWeekChange(course);
 }
 
 void OpenPlan::SetCalendarStandardWeek(int course) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c)
+  if (!EditCalendarCourse(course, [](RegimenClass &c) { c.InitTxDays(gPrefs.Week()); }))
     return;
-  c->InitTxDays(gPrefs.Week());
   AfterCalendarWeekChange(course);
 }
 
 void OpenPlan::SetCalendarESCBID(bool on) {
-  gAlt.BID = on;
-  // The same fractions on half as many treatment days.
-  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
-  gPresetName = kCalendarDroppedPreset;
+  EditESCCourse([on](RegimenClass &esc) {
+    esc.BID = on;
+    // The same fractions on half as many treatment days.
+    esc.numDays = CalcNumDays(esc, PlanHolidays());
+  });
+  mESC.SetPresetName(kCalendarDroppedPreset);
   SolveESC();
 }
 
 void OpenPlan::SetCalendarESCFractions(int fractions) {
-  SetNumFractions(gAlt, std::clamp(fractions, 1, kMaxLockedFractions));
-  gPresetName = kCalendarDroppedPreset;
+  EditESCCourse(
+      [fractions](RegimenClass &esc) { SetNumFractions(esc, std::clamp(fractions, 1, kMaxLockedFractions)); });
+  mESC.SetPresetName(kCalendarDroppedPreset);
   SolveESC();
 }
 
 void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c)
+  if (!EditCalendarCourse(course, [&day](RegimenClass &c) {
+        c.startDate = day.AtNoon();
+        MoveStartToOpenDay(c, PlanHolidays());
+        CalcNumDays(c, PlanHolidays());
+      }))
     return;
-  c->startDate = day.AtNoon();
-  MoveStartToOpenDay(*c, PlanHolidays());
-  CalcNumDays(*c, PlanHolidays());
   if (course != kCalendarESC)
     emit courseEdited(course, {});
   Recompute();
@@ -792,14 +829,14 @@ void OpenPlan::NoteCalendarShown() { gCalendarChanged = false; }
 void OpenPlan::DropESCPreset() {
   // With presets loaded the list shows its first row, "none"; without, the
   // name stays one that no preset can carry.
-  gPresetName = gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none");
+  mESC.SetPresetName(gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none"));
 }
 
 CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
   const CourseEditResult refused{.changed = {}, .recompute = false, .refused = true};
   if (!std::isfinite(value))
     return refused;
-  RegimenClass &esc = gAlt;
+  RegimenClass esc = ESC();
   bool dropsPreset = false;
   switch (field) {
   case ESCField::TargetBED:
@@ -834,6 +871,7 @@ CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
       return refused;
     break;
   }
+  mESC.SetCourse(esc);
   if (dropsPreset)
     DropESCPreset();
   SolveESC();
@@ -843,7 +881,7 @@ CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
 void OpenPlan::SetESCType(Modality type) {
   if (!IsModality(type))
     return;
-  SetESCCourseType(gAlt, type);
+  EditESCCourse([type](RegimenClass &esc) { SetESCCourseType(esc, type); });
   DropESCPreset();
   SolveESC();
 }
@@ -851,7 +889,7 @@ void OpenPlan::SetESCType(Modality type) {
 void OpenPlan::SetESCIsotope(int isotopeRow) {
   if (isotopeRow < 0 || isotopeRow >= 8)
     return;
-  SetESCCourseIsotope(gAlt, isotopeRow);
+  EditESCCourse([isotopeRow](RegimenClass &esc) { SetESCCourseIsotope(esc, isotopeRow); });
   DropESCPreset();
   SolveESC();
 }
@@ -859,51 +897,53 @@ void OpenPlan::SetESCIsotope(int isotopeRow) {
 void OpenPlan::SetESCDaysPerWeek(int days) {
   if (days < 1 || days > 7)
     return;
-  SetCourseFrac(gAlt, days);
+  EditESCCourse([days](RegimenClass &esc) { SetCourseFrac(esc, days); });
   DropESCPreset();
   SolveESC();
 }
 
 void OpenPlan::SetESCBID(bool on) {
-  gAlt.BID = on;
+  EditESCCourse([on](RegimenClass &esc) { esc.BID = on; });
   DropESCPreset();
   SolveESC();
 }
 
 void OpenPlan::SetESCMatchTR(bool on) {
-  gAlt.matchTR = on;
+  EditESCCourse([on](RegimenClass &esc) { esc.matchTR = on; });
   SolveESC();
 }
 
 void OpenPlan::SetESCAutoStart(bool on) {
-  gAlt.autoStart = on;
+  EditESCCourse([on](RegimenClass &esc) { esc.autoStart = on; });
   SolveESC();
 }
 
 void OpenPlan::SetESCTitle(const QString &title) {
-  gAlt.name = title;
+  EditESCCourse([&title](RegimenClass &esc) { esc.name = title; });
   DropESCPreset();
   emit escChanged();
 }
 
 void OpenPlan::ChooseESCPreset(const QString &menuName) {
-  gPresetName = menuName;
+  mESC.SetPresetName(menuName);
   if (const PresetClass *p = FindPreset(gPresets, menuName))
-    InstallPreset(gAlt, *p, ESCTarget(gAlt, GetBED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+    EditESCCourse([p](RegimenClass &esc) {
+      InstallPreset(esc, *p, ESCTarget(esc, GetBED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+    });
   SolveESC();
 }
 
-QString OpenPlan::ESCPresetName() const { return gPresetName; }
+QString OpenPlan::ESCPresetName() const { return mESC.Value().gPresetName; }
 
 void OpenPlan::MatchESCPresetToList() {
-  if (!gPresets.isEmpty() && !FindPreset(gPresets, gPresetName))
-    gPresetName = QStringLiteral("none");
+  if (!gPresets.isEmpty() && !FindPreset(gPresets, ESCPresetName()))
+    mESC.SetPresetName(QStringLiteral("none"));
 }
 
 bool OpenPlan::CopyESCToClipboard() {
   const RegimenClass before = gRegimenClipboard;
   const bool wasValid = gRegimenClipboardValid;
-  gAlt.Copy(gRegimenClipboard, true);
+  ESC().Copy(gRegimenClipboard, true);
   gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
   AfterClipboardCopy(before, wasValid);
   return true;
@@ -912,12 +952,12 @@ bool OpenPlan::CopyESCToClipboard() {
 // ---- Tolerance selection ----
 
 void OpenPlan::ChooseToleranceOrgan(int item) {
-  gTDindex = item >= 0 && item < gTolerance.size() ? item : -1;
+  mTolerance.SetOrgan(item >= 0 && item < gTolerance.size() ? item : -1);
   emit toleranceChanged();
 }
 
 void OpenPlan::ChooseToleranceColumn(int column) {
-  gTDColumn = ClampToleranceColumn(column);
+  mTolerance.SetColumn(ClampToleranceColumn(column));
   emit toleranceChanged();
 }
 
@@ -925,13 +965,13 @@ bool OpenPlan::SetToleranceDosePerFraction(double cGy) {
   // It divides the tolerance doses.
   if (!(cGy > 0) || !std::isfinite(cGy))
     return false;
-  gTDDosePerFraction = cGy;
+  mTolerance.SetDosePerFraction(cGy);
   emit toleranceChanged();
   return true;
 }
 
 void OpenPlan::SetListToleranceAsBED(bool on) {
-  gListNTTasBED = on;
+  mTolerance.SetListAsBED(on);
   emit toleranceChanged();
 }
 
@@ -941,14 +981,15 @@ void OpenPlan::SetPlotNTCPasBED(bool on) {
 }
 
 bool OpenPlan::EditToleranceOrgan(OrganField field, double value) {
-  if (gTDindex < 0 || gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
+  const ToleranceSelectionState &selection = mTolerance.Value();
+  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
     return false;
-  ToleranceClass &organ = gTolerance[gTDindex];
+  ToleranceClass &organ = gTolerance[selection.gTDindex];
   switch (field) {
   case OrganField::ABRatio: organ.abRatio = value; break;
   case OrganField::DT: organ.DT = value; break;
   case OrganField::LateRepair: organ.LateRepair = value; break;
-  case OrganField::Alpha: SetAlpha(&organ, value, gTDColumn); break;
+  case OrganField::Alpha: SetAlpha(&organ, value, selection.gTDColumn); break;
   }
   emit toleranceChanged();
   return true;
@@ -967,9 +1008,9 @@ void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volu
 OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
   const RegimenClass &c = ActiveCourse();
   return {.table = gTolerance,
-          .item = gTDindex,
-          .column = gTDColumn,
-          .dosePerFraction = gTDDosePerFraction,
+          .item = mTolerance.Value().gTDindex,
+          .column = mTolerance.Value().gTDColumn,
+          .dosePerFraction = mTolerance.Value().gTDDosePerFraction,
           .course = ActiveCourseIndex(),
           .ntcp = c.NTCP,
           .n0 = c.NTCP_N0,
@@ -978,9 +1019,11 @@ OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
 
 void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
   gTolerance = snapshot.table;
-  gTDindex = snapshot.item;
-  gTDColumn = snapshot.column;
-  gTDDosePerFraction = snapshot.dosePerFraction;
+  ToleranceSelectionState selection = mTolerance.Value();
+  selection.gTDindex = snapshot.item;
+  selection.gTDColumn = snapshot.column;
+  selection.gTDDosePerFraction = snapshot.dosePerFraction;
+  mTolerance.Assign(selection);
   emit toleranceChanged();
   // The course's NTCP was computed from what is dropped.
   if (RegimenClass *c = Writable(snapshot.course);

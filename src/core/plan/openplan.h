@@ -19,19 +19,21 @@
 #include "model/patient.h"
 #include "model/regimen.h"
 #include "plan/courseedit.h"
+#include "plan/escpart.h"
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/planfile.h"
 #include "plan/plotpart.h"
 #include "plan/recompute.h"
+#include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
-
-#include <array>
+#include <functional>
 
 // The header fields of the plan that a window edits as text.
 enum class PatientField { Name, ID, Site, Misc, Revision, Stage, Protocol, EmailCC };
@@ -49,8 +51,20 @@ public:
   void ResetParts();
 
   // ---- The parts ----
+  // A window reads a part's value and listens to its changed(); it changes
+  // the plan through the commands below.
   PlotPart &PlotSettings() { return mPlot; }
   const PlotPart &PlotSettings() const { return mPlot; }
+  TolerancePart &ToleranceSelection() { return mTolerance; }
+  const TolerancePart &ToleranceSelection() const { return mTolerance; }
+  ESCPart &ESCCourse() { return mESC; }
+  const ESCPart &ESCCourse() const { return mESC; }
+  // What a plan image holds of the parts: handed to the plan file's writer,
+  // and filled by its reader.
+  PlanFileParts FileParts() const;
+  // The parts a plan image brought, taken on as they stand (each part emits
+  // changed() when it differs); nothing is recomputed.
+  void AssignFileParts(const PlanFileParts &parts);
 
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
@@ -427,19 +441,26 @@ private:
   void SolveESCOnly();
   PlotPart mPlot;
   RegimenClass *Writable(int course);
-  // A plan course or the ESC course (kESCCourse), or null.
-  RegimenClass *WritableBiologyCourse(int course);
+  // An edit of a plan course or the ESC course (kESCCourse); false for no
+  // such course.
+  bool EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit);
   void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
   // The calendar's course (a plan course or kCalendarESC), or null; and the
   // tail of its week changes.
-  RegimenClass *CalendarCourse(int course);
+  // An edit of the calendar's course; false for no such course. The ESC
+  // course is edited on a copy stored back through its part.
+  bool EditCalendarCourse(int course, const std::function<void(RegimenClass &)> &edit);
   void AfterCalendarWeekChange(int course);
+  // The same for the ESC course alone.
+  void EditESCCourse(const std::function<void(RegimenClass &)> &edit);
   void DropESCPreset();
   int mESCSolves = 0;
   void AfterPlanBiologyChange();
   PlanTotals mTotals;
   bool mRefused = false;
+  TolerancePart mTolerance;
+  ESCPart mESC;
   // The alpha/beta range of the tissue each effect was last given from the
   // library (index 1 acute, 0 late); none until one is chosen.
   struct ABRange {

@@ -101,11 +101,11 @@ bool WriteTempImage(const QString &fileName, const QByteArray &image) {
 
 } // namespace
 
-bool DoSaveFileImage(const QString &fileName, const PlotState &plot) {
-  return WriteTempImage(fileName, PlanFileImage(plot));
+bool DoSaveFileImage(const QString &fileName, const PlanFileParts &parts) {
+  return WriteTempImage(fileName, PlanFileImage(parts));
 }
 
-bool AddPatientToDatabase(const PlotState &plot) {
+bool AddPatientToDatabase(const PlanFileParts &parts) {
   const QelDate now = QelDate::Now();
   const QString name = GetPatientName();
   const QString id = GetPatientID();
@@ -175,7 +175,7 @@ bool AddPatientToDatabase(const PlotState &plot) {
   // row takes the same bytes from memory, so a disk that refuses the file
   // neither leaves the row without its plan nor makes a complete save look
   // like a failed one: nothing is reported.
-  const QByteArray image = PlanFileImage(plot);
+  const QByteArray image = PlanFileImage(parts);
   WriteTempImage(QString::fromLatin1(kTempImageName), image);
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 

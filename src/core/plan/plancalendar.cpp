@@ -5,9 +5,9 @@
 #include "state/globals.h"
 #include "state/planholidays.h"
 
-MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today) {
+MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today) {
   const std::span<const RegimenClass> courses =
-      trCalendar ? std::span<const RegimenClass>(gCourse, kNumCourses) : std::span<const RegimenClass>(&gAlt, 1);
+      trCalendar ? std::span<const RegimenClass>(gCourse, kNumCourses) : std::span<const RegimenClass>(&esc, 1);
   return MonthCellsInput{
       .courses = courses,
       .singleCourse = !trCalendar,

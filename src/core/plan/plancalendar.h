@@ -7,9 +7,10 @@
 #include "schedule/monthgrid.h"
 
 // What a month of the open plan is built from: in plan mode (trCalendar) the
-// plan's eight courses, otherwise the equivalent course gAlt alone; the
-// plan's holiday lists, the preference weekdays and the calendar's colours.
-MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today);
+// plan's eight courses, otherwise the equivalent course esc alone (which must
+// outlive the input); the plan's holiday lists, the preference weekdays and
+// the calendar's colours.
+MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today);
 
 // Reads the national list that gHolidaysFileName names into gHolidays, as a
 // new or opened plan, or a list chosen in the calendar, brings its list into

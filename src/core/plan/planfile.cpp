@@ -77,9 +77,10 @@ constexpr int kIsoEffectCurves = 137;
 constexpr qint64 kMaxCourseBlocks = 16;
 constexpr qint64 kMaxSurvivalPoints = 100000;
 
-// The plot settings' fields point into `plot`.
-std::vector<PlanField> HeadFields(qint32 *courseCount, PlotState &plot) {
+std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   using F = PlanField;
+  PlotState &plot = parts.plot;
+  ToleranceSelectionState &tolerance = parts.tolerance;
   std::vector<F> t;
   auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
   auto code = [&]<typename E>(E *p, int v) {
@@ -109,7 +110,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlotState &plot) {
   add(F::Count, courseCount, 102);
   ints({&plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex}, 102);
   ints({&plot.gPlotWidth, &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &gCalendarFontSizeIndex,
-        &plot.gNumYLogs, &gTDColumn, &gTDindex},
+        &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex},
        114);
   ints({&plot.gSrcLeft, &plot.gSrcTop, &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr,
         &plot.gNumXLogs, nullptr},
@@ -119,7 +120,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlotState &plot) {
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &plot.gPlotLowY, &plot.gPlotHiY,
+  dbls({&gTDF, &tolerance.gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &plot.gPlotLowY, &plot.gPlotHiY,
         &plot.gPlotLateFactor, &g2WeekOutlookStartDate, &plot.gDestWidth, &plot.gDestHeight, &plot.gDestLeft,
         &plot.gDestTop, &gDTAcute, &gDTLate, nullptr},
        102);
@@ -140,8 +141,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlotState &plot) {
   bools({&gSaveLandscape, &plot.gPlotDRF, &plot.gPlotXmajor, &plot.gPlotXminor, &plot.gPlotYmajor, &plot.gPlotYminor,
          &gUse2ABAcute, &plot.gPlotDpF},
         132);
-  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &plot.gPlotAutoX, &plot.gPlotNTCPasBED, &gListNTTasBED,
-         nullptr, nullptr},
+  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &plot.gPlotAutoX, &plot.gPlotNTCPasBED,
+         &tolerance.gListNTTasBED, nullptr, nullptr},
         139);
   for (int i = 0; i < 16; ++i)
     add(F::Bool, &plot.gBEDHeavy[i], 131);
@@ -149,8 +150,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlotState &plot) {
     add(F::Bool, &plot.gBEDDashed[i], 132);
 
   // Section 4: PString.
-  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName, &gPresetName,
-         &gDoctorName},
+  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+         &parts.esc.gPresetName, &gDoctorName},
         102);
   texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
          &gPatient.gender, &gPatient.emailcc},
@@ -176,7 +177,6 @@ using FieldValue = std::variant<std::monostate, qint32, double, bool, QString, Q
 struct PlanSnapshot {
   std::vector<FieldValue> head;
   PatientClass patient;
-  RegimenClass alt;
   std::array<RegimenClass, kNumCourses> courses;
   HolidayClass userHolidays;
   QList<double> xData, yData;
@@ -198,7 +198,6 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields, const PlotState 
     }
   }
   s.patient = gPatient;
-  s.alt = gAlt;
   std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
   s.userHolidays = gUserHolidays;
   s.xData = plot.gXData;
@@ -224,7 +223,6 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
         v);
   }
   gPatient = s.patient;
-  gAlt = s.alt;
   std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
   gUserHolidays = s.userHolidays;
   plot.gXData = s.xData;
@@ -335,7 +333,7 @@ bool PlausibleCourse(const RegimenClass &c) {
 // The head after its corrections: every number a number, the outlook's start
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
-bool PlausibleHead(const std::vector<PlanField> &fields) {
+bool PlausibleHead(const std::vector<PlanField> &fields, const ToleranceSelectionState &tolerance) {
   for (const PlanField &f : fields)
     if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
@@ -348,9 +346,9 @@ bool PlausibleHead(const std::vector<PlanField> &fields) {
     if (!IsPlausible(Quantity::DT, dt))
       return false;
 
-  if (gTDColumn < 5 || gTDColumn > 10)
+  if (tolerance.gTDColumn < 5 || tolerance.gTDColumn > 10)
     return false;
-  return gTDindex >= -1 && gTDindex < kMaxTolerances;
+  return tolerance.gTDindex >= -1 && tolerance.gTDindex < kMaxTolerances;
 }
 
 bool PlausibleCurve(const IsoEffectClass &c) {
@@ -370,7 +368,9 @@ void SetOldTDFPowers(RegimenClass &c) {
 enum class ReadOutcome { Ok, Damaged, TooOld };
 
 // Reads straight into the plan; the caller rolls back unless Ok.
-ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount, PlotState &plot) {
+ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount,
+                     PlanFileParts &parts) {
+  PlotState &plot = parts.plot;
   const qint32 v = in.ReadInt32();
   if (!in.Ok())
     return ReadOutcome::Damaged;
@@ -392,8 +392,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     gLQModeAcute = kLQModeLQ;
     gLQModeLate = kLQModeLQ;
   }
-  if (!(gTDDosePerFraction > 0))
-    gTDDosePerFraction = 180;
+  if (!(parts.tolerance.gTDDosePerFraction > 0))
+    parts.tolerance.gTDDosePerFraction = 180;
   if (!(gDTkAcute > 0))
     gDTkAcute = 1;
   if (!(gDTkLate > 0))
@@ -407,15 +407,16 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(gHolidaysFileName))
     gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields))
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts.tolerance))
     return ReadOutcome::Damaged;
 
-  gAlt.Read(in);
-  if (!PlausibleCourse(gAlt))
+  RegimenClass &esc = parts.esc.gAlt;
+  esc.Read(in);
+  if (!PlausibleCourse(esc))
     return ReadOutcome::Damaged;
-  gAlt.courseNum = 0;
+  esc.courseNum = 0;
   if (v <= kOldTDFPowers)
-    SetOldTDFPowers(gAlt);
+    SetOldTDFPowers(esc);
 
   qint64 blocks = courseCount;
   if (v == kSixteenBlocks)
@@ -527,8 +528,8 @@ bool ScanPlanFile(BinaryReader *in, PlanScan &scan) {
     return true;
 
   qint32 courseCount = 0;
-  PlotState unusedPlot; // the scan keeps no plot setting
-  ScanHead(*in, HeadFields(&courseCount, unusedPlot), v, scan);
+  PlanFileParts unread; // the scan keeps no part's value
+  ScanHead(*in, HeadFields(&courseCount, unread), v, scan);
   if (!in->Ok())
     return false;
 
@@ -558,16 +559,17 @@ bool ScanPlanFile(BinaryReader *in, PlanScan &scan) {
   return true;
 }
 
-bool SaveFile(BinaryWriter *out, const PlotState &plot) {
+bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   if (!out)
     return false;
   qint32 unusedCount = 0;
   // The head's table points at what it reads into; writing reads a copy.
-  PlotState written = plot;
+  PlanFileParts written = parts;
   BinaryWriter w;
   w.WriteInt32(QelVersion::kV);
   WriteHead(w, HeadFields(&unusedCount, written));
-  gAlt.Write(w);
+  written.esc.gAlt.Write(w);
+  const PlotState &plot = written.plot;
   for (const RegimenClass &c : gCourse)
     c.Write(w);
   gUserHolidays.WriteBinary(w);
@@ -584,13 +586,14 @@ bool SaveFile(BinaryWriter *out, const PlotState &plot) {
   return true;
 }
 
-bool LoadFile(BinaryReader *in, PlotState &plot) {
+bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
   if (!in)
     return false;
   qint32 courseCount = 0;
-  const std::vector<PlanField> fields = HeadFields(&courseCount, plot);
-  const PlanSnapshot before = TakeSnapshot(fields, plot);
-  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, plot);
+  const std::vector<PlanField> fields = HeadFields(&courseCount, parts);
+  const PlanSnapshot before = TakeSnapshot(fields, parts.plot);
+  const PlanFileParts partsBefore = parts;
+  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, parts);
   if (outcome == ReadOutcome::Ok) {
     // A name that holds a control character could never be saved to the
     // database or listed on one line: the plan is refused whole, as the
@@ -611,29 +614,31 @@ bool LoadFile(BinaryReader *in, PlotState &plot) {
       check(QStringLiteral("a course name"), c.name);
     if (refused.isEmpty())
       return true;
-    RestoreSnapshot(fields, before, plot);
+    RestoreSnapshot(fields, before, parts.plot);
+    parts = partsBefore;
     Beep();
     MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
            QStringLiteral(", which no name may hold."));
     return false;
   }
-  RestoreSnapshot(fields, before, plot);
+  RestoreSnapshot(fields, before, parts.plot);
+  parts = partsBefore;
   Beep();
   MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));
   return false;
 }
 
-QByteArray PlanFileImage(const PlotState &plot) {
+QByteArray PlanFileImage(const PlanFileParts &parts) {
   BinaryWriter w;
-  SaveFile(&w, plot);
+  SaveFile(&w, parts);
   return w.Data();
 }
 
-bool LoadPlanImage(const QByteArray &bytes, PlotState &plot) {
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts) {
   BinaryReader r(bytes);
-  return LoadFile(&r, plot);
+  return LoadFile(&r, parts);
 }
 
-bool WritePlanFile(const QString &path, const PlotState &plot, QString *error) {
-  return WriteFileAtomically(path, PlanFileImage(plot), error);
+bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error) {
+  return WriteFileAtomically(path, PlanFileImage(parts), error);
 }

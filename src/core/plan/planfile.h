@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "plan/escpart.h"
+#include "plan/plotpart.h"
+#include "plan/tolerancepart.h"
 #include "schedule/holiday.h"
 
 #include <QByteArray>
@@ -10,25 +13,33 @@
 
 class BinaryReader;
 class BinaryWriter;
-struct PlotState;
 
 // The plan file: the whole open plan as one big-endian binary image. The same
 // bytes are the plan files the user saves, the restore file and the plan
 // image of a patient row.
 
-// Replaces whatever out held with the current layout of the open plan, its
-// plot settings those handed in. False only when given no writer.
-bool SaveFile(BinaryWriter *out, const PlotState &plot);
+// What the plan file holds of the open plan's parts. The writer is handed
+// their values; the reader fills a copy, which the open plan takes on once
+// the whole image was read.
+struct PlanFileParts {
+  PlotState plot;
+  ToleranceSelectionState tolerance;
+  ESCState esc;
+};
+
+// Replaces whatever out held with the current layout of the open plan and
+// the parts handed in. False only when given no writer.
+bool SaveFile(BinaryWriter *out, const PlanFileParts &parts);
 
 // Reads a plan image of any layout since version 102 from the reader's
-// position (a fresh reader stands at the start) into the open plan, its plot
-// settings into `plot` (the caller's staging copy, which it hands to the
-// plan once the image was read). Nothing is reset first: what an older
-// layout lacks keeps its value. The plan and `plot` change only when the
-// whole image was read; a short, damaged or hostile image, and one too old
-// to read, are reported in a message box (after a beep) and leave both as
-// they were. False then, and when given no reader.
-bool LoadFile(BinaryReader *in, PlotState &plot);
+// position (a fresh reader stands at the start) into the open plan and parts
+// (the caller's staging copy, which it hands to the plan once the image was
+// read). Nothing is reset first: what an older layout lacks keeps its value.
+// The plan and parts change only when the whole image was read; a short,
+// damaged or hostile image, and one too old to read, are reported in a
+// message box (after a beep) and leave both as they were. False then, and
+// when given no reader.
+bool LoadFile(BinaryReader *in, PlanFileParts &parts);
 
 // What a scan of a plan image picks: the patient's name and ID, the doctor,
 // the course blocks and the user holidays. A fresh value holds blank names,
@@ -58,8 +69,8 @@ inline constexpr const char *kPlanTooOldMessage =
     "The Qel plan file was written by a version of Qel too old to be read.";
 
 // Shorthands for callers that hold bytes or a path.
-QByteArray PlanFileImage(const PlotState &plot);
-bool LoadPlanImage(const QByteArray &bytes, PlotState &plot);
+QByteArray PlanFileImage(const PlanFileParts &parts);
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts);
 // Writes the plan to path through QSaveFile: the old file stays whole when
 // the write fails. False with a reason then; nothing is shown.
-bool WritePlanFile(const QString &path, const PlotState &plot, QString *error = nullptr);
+bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error = nullptr);

@@ -41,9 +41,9 @@ QString GetPatientFolder() {
   return QFileInfo(child).isDir() ? child : app;
 }
 
-PlanSaveResult SavePlanAs(const QString &path, const PlotState &plot) {
+PlanSaveResult SavePlanAs(const QString &path, const PlanFileParts &parts) {
   PlanSaveResult result;
-  if (WritePlanFile(path, plot, &result.error))
+  if (WritePlanFile(path, parts, &result.error))
     result.outcome = PlanSaveOutcome::Saved;
   return result;
 }

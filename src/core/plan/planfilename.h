@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct PlotState;
+struct PlanFileParts;
 
 // The names plan files are given, the folder they are saved in, and the
 // write behind File > Save. Which file to write is the user's choice and the
@@ -34,7 +34,7 @@ struct PlanSaveResult {
   PlanSaveOutcome outcome = PlanSaveOutcome::WriteFailed;
   QString error; // why the write failed, for the user
 };
-// Writes the open plan, with the plot settings handed in, to path. It names
+// Writes the open plan, with the parts handed in, to path. It names
 // nothing: once it is written, the caller tells the open plan the plan's new
 // file name (OpenPlan::NoteSaved).
-PlanSaveResult SavePlanAs(const QString &path, const PlotState &plot);
+PlanSaveResult SavePlanAs(const QString &path, const PlanFileParts &parts);

@@ -57,7 +57,7 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   return info->compute(in);
 }
 
-PlotInput PlanPlotInput(const PlotState &plot, bool toleranceShown) {
+PlotInput PlanPlotInput(const PlotState &plot, const ToleranceSelectionState &tolerance, bool toleranceShown) {
   return PlotInput{
       .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
       .activeCourse = gCourseNum,
@@ -70,9 +70,9 @@ PlotInput PlanPlotInput(const PlotState &plot, bool toleranceShown) {
       .holidays = PlanHolidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
-      .tdIndex = gTDindex,
-      .tdColumn = gTDColumn,
-      .tdDosePerFraction = gTDDosePerFraction,
+      .tdIndex = tolerance.gTDindex,
+      .tdColumn = tolerance.gTDColumn,
+      .tdDosePerFraction = tolerance.gTDDosePerFraction,
       .toleranceShown = toleranceShown,
   };
 }

@@ -17,6 +17,7 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/tolerancepart.h"
 #include "plot/plotdata.h"
 #include "refdata/tolerance.h"
 #include "schedule/holidaylookup.h"
@@ -84,9 +85,9 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values drawn with the plot settings handed in; the
-// tolerance window tells whether it is shown.
-PlotInput PlanPlotInput(const PlotState &plot, bool toleranceShown = false);
+// The open plan's values drawn with the plot settings handed in, with the
+// plan's tolerance selection; the tolerance window tells whether it is shown.
+PlotInput PlanPlotInput(const PlotState &plot, const ToleranceSelectionState &tolerance, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -111,7 +111,6 @@ inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24,
 struct PlanState {
   RegimenClass gCourse[kNumCourses]; // the plan's eight courses
   qint32 gCourseNum = 0;             // active course 0..7
-  RegimenClass gAlt;                 // the equivalent single course
   RegimenClass gRegimenClipboard;
   bool gRegimenClipboardValid = false;
   PatientClass gPatient;
@@ -119,7 +118,6 @@ struct PlanState {
   QString gResidentName;
   QString gPlannerName;
   QString gFileName;
-  QString gPresetName = QStringLiteral("none"); // "none" when no preset is chosen
 
   // Totals written by the central recompute
   double gTotalDose = 0; // cGy
@@ -128,18 +126,11 @@ struct PlanState {
   double gTotalLatePC = 0;
   qint32 gTotalNumFractions = 0;
 
-  // Normal-tissue tolerance selection (tolerance window)
-  qint32 gTDindex = -1;            // -1 = no organ chosen
-  qint32 gTDColumn = 5;            // 5..10
-  double gTDDosePerFraction = 180; // cGy
-  bool gListNTTasBED = false;
-
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };
 inline PlanState gPlanState;
 inline auto &gCourse = gPlanState.gCourse;
 inline auto &gCourseNum = gPlanState.gCourseNum;
-inline auto &gAlt = gPlanState.gAlt;
 inline auto &gRegimenClipboard = gPlanState.gRegimenClipboard;
 inline auto &gRegimenClipboardValid = gPlanState.gRegimenClipboardValid;
 inline auto &gPatient = gPlanState.gPatient;
@@ -147,16 +138,11 @@ inline auto &gDoctorName = gPlanState.gDoctorName;
 inline auto &gResidentName = gPlanState.gResidentName;
 inline auto &gPlannerName = gPlanState.gPlannerName;
 inline auto &gFileName = gPlanState.gFileName;
-inline auto &gPresetName = gPlanState.gPresetName;
 inline auto &gTotalDose = gPlanState.gTotalDose;
 inline auto &gTotalDays = gPlanState.gTotalDays;
 inline auto &gTotalAcutePC = gPlanState.gTotalAcutePC;
 inline auto &gTotalLatePC = gPlanState.gTotalLatePC;
 inline auto &gTotalNumFractions = gPlanState.gTotalNumFractions;
-inline auto &gTDindex = gPlanState.gTDindex;
-inline auto &gTDColumn = gPlanState.gTDColumn;
-inline auto &gTDDosePerFraction = gPlanState.gTDDosePerFraction;
-inline auto &gListNTTasBED = gPlanState.gListNTTasBED;
 
 // ---- Biological model: acute/late pairs and their totals ----
 struct BiologyState {

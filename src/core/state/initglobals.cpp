@@ -42,9 +42,6 @@ void ResetPlan() {
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].Init(i, gPrefs.Week());
   gRegimenClipboard.Init(0, gPrefs.Week());
-  gAlt.Init(0, gPrefs.Week());
-  gAlt.name = QStringLiteral("Equivalent regimen");
-  gAlt.bColor = gWhiteC;
 }
 
 } // namespace

@@ -26,7 +26,7 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
                                     QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
   if (chosen.isEmpty())
     return SaveOutcome::Canceled;
-  const PlanSaveResult result = SavePlanAs(chosen, OpenPlan::Get().PlotSettings().Value());
+  const PlanSaveResult result = SavePlanAs(chosen, OpenPlan::Get().FileParts());
   switch (result.outcome) {
   // The plan keeps the name it was offered under, as the save's own name.
   case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(suggestedName); return SaveOutcome::Saved;
@@ -44,6 +44,6 @@ void SavePatientToDatabase() {
     DoSave();
   // A plan that was not stored has been reported; the lists have nothing
   // new to show.
-  if (AddPatientToDatabase(OpenPlan::Get().PlotSettings().Value()))
+  if (AddPatientToDatabase(OpenPlan::Get().FileParts()))
     OpenPlan::Get().NoteSavedToDatabase();
 }

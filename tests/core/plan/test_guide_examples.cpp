@@ -399,7 +399,7 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("start")] = c.startDate.ToQDate().toString(Qt::ISODate);
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
-  RegimenClass esc = gAlt;
+  RegimenClass esc = OpenPlan::Get().ESC();
   SolveESC(esc, gAcuteEffects ? gAcuteBED : gLateBED, gAcuteEffects, bio, gCourse, PlanHolidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
@@ -412,7 +412,7 @@ void DemonstrationPlan(Example &ex) {
   const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
   const RegimenClass &intended = gCourse[choice.intendedCourseNum];
   const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
-  RegimenClass makeup = gAlt;
+  RegimenClass makeup = OpenPlan::Get().ESC();
   LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
   SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio, gCourse,
            PlanHolidays());
@@ -578,7 +578,8 @@ void Plot(Example &ex) {
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
-  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput(Plots()));
+  const std::optional<PlotData> plot =
+      ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
   ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));
@@ -691,7 +692,7 @@ private slots:
     QCOMPARE(gCourse[DemoPlan::kHDR].isotope, 192);
     QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
     const Biology bio = PlanBiology();
-    RegimenClass esc = gAlt;
+    RegimenClass esc = OpenPlan::Get().ESC();
     SolveESC(esc, gAcuteBED, true, bio, gCourse, PlanHolidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     gCourse[DemoPlan::kHDR].include = false;

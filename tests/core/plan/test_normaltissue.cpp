@@ -452,24 +452,24 @@ private slots:
     gTolerance[1].abRatio = 2.5;
     gTolerance[1].DT = 5;
     gTolerance[1].DTk = 0.9;
-    gTDColumn = 6;
-    gTDDosePerFraction = 200;
+    OpenPlan::Get().ToleranceSelection().SetColumn(6);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
     gCourseNum = 2;
     gLateName = QStringLiteral("Lung (library)");
     gAcuteName = QStringLiteral("Skin (library)");
     const PlanState planBefore = gPlanState;
     const BiologyState bioBefore = gBiologyState;
 
-    gTDindex = -1;
-    QCOMPARE(InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
-    gTDindex = 2; // beyond the table
-    QCOMPARE(InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
-    gTDindex = -1;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(2); // beyond the table
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
     QVERIFY(gPlanState == planBefore);
     QVERIFY(gBiologyState == bioBefore);
 
-    gTDindex = 1;
-    QCOMPARE(InstallToleranceCourse(), ToleranceCourseOutcome::Made);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(1);
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::Made);
     QCOMPARE(gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
     QCOMPARE(gCourse[2].numFractions, 15);
     QCOMPARE(gCourse[2].totalDose, 3000.0);

@@ -147,11 +147,13 @@ private slots:
     const double acute = gAcuteBED;
     QVERIFY(acute > 0);
     QCOMPARE(plan.Totals().acuteBED, acute);
-    QCOMPARE(gAlt.targetBED > 0 || gAlt.matchTR, true);
+    QCOMPARE(OpenPlan::Get().ESC().targetBED > 0 || OpenPlan::Get().ESC().matchTR, true);
     // The ESC course delivers the plan's acute BED when it matches the plan.
-    gAlt.matchTR = true;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.matchTR = true;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     plan.Recompute();
-    QVERIFY(std::abs(gAlt.AcuteBED - gAcuteBED) < 0.05);
+    QVERIFY(std::abs(OpenPlan::Get().ESC().AcuteBED - gAcuteBED) < 0.05);
   }
 
   // A plan file that cannot be read changes nothing and emits only the refusal.
@@ -219,7 +221,7 @@ private slots:
     QCOMPARE(gCourseNum, 1);
     QVERIFY(gCourse[1].include);
     QCOMPARE(gCourse[1].numFractions, 5);
-    QCOMPARE(gAlt.numFractions, 5);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
     // What was owed is now delivered.

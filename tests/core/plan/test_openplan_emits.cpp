@@ -181,10 +181,17 @@ private slots:
     plan.Recompute();
     prepare(plan);
     AllSignals spies(plan);
+    // The plan is its state and the parts it owns.
     const PlanState before = gPlanState;
+    const ToleranceSelectionState toleranceBefore = plan.ToleranceSelection().Value();
+    const ESCState escBefore = plan.ESCCourse().Value();
     const int previewBefore = gWhichPreview;
+    const auto planChanged = [&] {
+      return !(gPlanState == before) || !(plan.ToleranceSelection().Value() == toleranceBefore) ||
+             !(plan.ESCCourse().Value() == escBefore);
+    };
     command(plan);
-    QVERIFY(!(gPlanState == before) || gWhichPreview != previewBefore); // the row changes the plan
+    QVERIFY(planChanged() || gWhichPreview != previewBefore); // the row changes the plan
     QVERIFY2(spies.Take().contains(told), qPrintable(told));
     command(plan);
     if (quietOnRepeat)

@@ -91,9 +91,9 @@ private slots:
   void savedTwiceGivesOneRowHoldingThePlan() {
     MakeONeilPlan();
     const QelDate before = QelDate::Now();
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gCourse[0].totalDose = 5040; // an edit between the two saves
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
 
     const QList<Row> rows = ReadRows();
@@ -128,9 +128,9 @@ private slots:
 
   void keysThatDifferInLetterCaseReplaceTheRow() {
     MakeONeilPlan();
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.name = QStringLiteral("O'NEIL");
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].filename, QStringLiteral("O'NEIL_7_Lung.qel"));
@@ -161,13 +161,13 @@ private slots:
     MakeONeilPlan();
     gPatient.name = QStringLiteral("Other");
     gPatient.ID = QStringLiteral("1");
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.ID = QStringLiteral("7");
     gPatient.name = first;
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.name = second;
     gDoctorName = QStringLiteral("Dr. B");
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
     QStringList stored;
     for (const Row &r : ReadRows()) {
@@ -186,8 +186,8 @@ private slots:
   void unwritableTemporaryImageStillSavesTheRow() {
     QVERIFY(QDir(env->AppFolder()).mkdir(QString::fromLatin1(kTempImageName)));
     MakeONeilPlan();
-    QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName), Plots()));
-    AddPatientToDatabase(Plots());
+    QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName), OpenPlan::Get().FileParts()));
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
@@ -198,11 +198,11 @@ private slots:
 
   void changedIdentityAddsARow() {
     MakeONeilPlan();
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.revision = QStringLiteral("2");
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.site.clear(); // no site part in the key
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 3);
     QStringList keys;
@@ -226,10 +226,10 @@ private slots:
           QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients FOR EACH ROW EXECUTE FUNCTION refuse()")));
     }
     MakeONeilPlan();
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
     gDoctorName = QStringLiteral("Boom");
-    QVERIFY(!AddPatientToDatabase(Plots()));
+    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
     // The layer's own message (the server connection is closed after it),
     // then that the plan was not saved, and why.
     QCOMPARE(env->ui.messages.size(), Backend() == u"postgres" ? 3 : 2);
@@ -250,7 +250,7 @@ private slots:
 
   void fetchedImageBecomesATemporaryPlanFile() {
     MakeONeilPlan();
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QByteArray image = PlanImage();
     const QString patients = GetPatientFolder();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
@@ -260,7 +260,7 @@ private slots:
 
   void unknownKeyWritesNothing() {
     MakeONeilPlan();
-    AddPatientToDatabase(Plots());
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QString patients = GetPatientFolder();
     // Letter case counts when fetching, and a quote cannot widen the match.
     for (const QString &key :
@@ -277,7 +277,7 @@ private slots:
     gServerDBConnected = false;
     MakeONeilPlan();
     for (int save = 1; save <= 2; ++save) {
-      QVERIFY(!AddPatientToDatabase(Plots()));
+      QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
       QCOMPARE(env->ui.messages.size(), save);
       QCOMPARE(env->ui.messages.last(),
                QStringLiteral("The plan O'Neil_7_Lung.qel was not saved to the database: no database is connected."));

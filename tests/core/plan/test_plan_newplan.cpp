@@ -12,6 +12,16 @@
 
 namespace {
 
+// New's reset of the module state, the plot settings and the ESC course, as
+// New runs it.
+void ResetForNew() {
+  PlotState plot = Plots();
+  ESCState esc = OpenPlan::Get().ESCCourse().Value();
+  ResetOpenPlanForNew(plot, esc);
+  OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().ESCCourse().Assign(esc);
+}
+
 // A plan that differs from a new one in every value New gives back.
 void MakeBusyPlan() {
   gInclProlif = true;
@@ -30,7 +40,7 @@ void MakeBusyPlan() {
   gDoctorName = QStringLiteral("Dr A");
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
-  gPresetName = QStringLiteral("preset");
+  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
   gHolidaysFileName = QStringLiteral("none");
   MyDateClass dated;
   dated.schedule = 8;
@@ -81,14 +91,16 @@ void MakeBusyPlan() {
     c.name = QStringLiteral("busy");
     c.startDate = QelDate::FromYMD(2020, 3, 3);
   }
-  gAlt.name = QStringLiteral("alt");
-  gAlt.targetBED = 50;
-  gAlt.BID = true;
-  gAlt.doseRate = 30;
-  gAlt.time = 5;
-  gAlt.matchTR = gAlt.autoStart = false;
-  gAlt.type = RegimenClass::kHDR;
-  gAlt.numFractions = 3;
+  RegimenClass esc = OpenPlan::Get().ESC();
+  esc.name = QStringLiteral("alt");
+  esc.targetBED = 50;
+  esc.BID = true;
+  esc.doseRate = 30;
+  esc.time = 5;
+  esc.matchTR = esc.autoStart = false;
+  esc.type = RegimenClass::kHDR;
+  esc.numFractions = 3;
+  OpenPlan::Get().ESCCourse().SetCourse(esc);
 }
 
 // What New leaves alone, set to values no default has. The tissue of both
@@ -141,13 +153,13 @@ private slots:
     QFETCH(bool, acuteShown);
     ResetProgramState();
     SetKeptState(acuteShown);
-    EditPlots([](PlotState &ps) { ResetOpenPlanForNew(ps); });
+    ResetForNew();
     const QByteArray fromFresh = PlanImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
-    EditPlots([](PlotState &ps) { ResetOpenPlanForNew(ps); });
+    ResetForNew();
     QCOMPARE(PlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
     QVERIFY(gCalendarChanged);
@@ -175,9 +187,9 @@ private slots:
   void newAgainstTheStart() {
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    EditPlots([](PlotState &ps) { ResetOpenPlanForNew(ps); });
+    ResetForNew();
     const QByteArray afterNew = PlanImage();
-    const RegimenClass alt = gAlt;
+    const RegimenClass alt = OpenPlan::Get().ESC();
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
@@ -187,7 +199,7 @@ private slots:
     gPatient.Init();
     gHolidaysFileName = QStringLiteral("Canada");
     gCourse[0].include = true;
-    gAlt = alt;
+    OpenPlan::Get().ESCCourse().SetCourse(alt);
     QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));

@@ -126,7 +126,7 @@ private slots:
     QFETCH(qint32, value);
     QByteArray b = PlanImage();
     const Tail t = TailOf(b);
-    // gAlt's block follows the 48 texts of the head.
+    // The ESC course's block follows the 48 texts of the head.
     BinaryReader head(b);
     head.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
@@ -399,6 +399,7 @@ private slots:
     QFETCH(double, value);
     const QByteArray before = PlanImage();
     PlotState plot = Plots(); // handed to the plot part below
+    ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
     const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &gABAcute},
                                               {QStringLiteral("abLate"), &gABLate},
                                               {QStringLiteral("dtAcute"), &gDTAcute},
@@ -410,7 +411,7 @@ private slots:
                                               {QStringLiteral("lowY"), &plot.gPlotLowY},
                                               {QStringLiteral("destWidth"), &plot.gDestWidth},
                                               {QStringLiteral("isoTDmax"), &plot.gIsoEffectTDmax},
-                                              {QStringLiteral("tdDose"), &gTDDosePerFraction},
+                                              {QStringLiteral("tdDose"), &tolerance.gTDDosePerFraction},
                                               {QStringLiteral("pointX"), &plot.gXData[1]},
                                               {QStringLiteral("pointY"), &plot.gYData[2]},
                                               {QStringLiteral("curveAB"), &plot.gIsoEffectPlotData[4].abRatio},
@@ -418,12 +419,13 @@ private slots:
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
     else if (field == u"tdColumn")
-      gTDColumn = qint32(value);
+      tolerance.gTDColumn = qint32(value);
     else if (field == u"tdIndex")
-      gTDindex = qint32(value);
+      tolerance.gTDindex = qint32(value);
     else
       plot.gIsoEffectPlotData[9].courseNum = qint32(value);
     OpenPlan::Get().PlotSettings().Assign(plot);
+    OpenPlan::Get().ToleranceSelection().Assign(tolerance);
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
@@ -432,8 +434,8 @@ private slots:
 
   // The limits themselves are a plan's own values.
   void headAtItsLimitsOpens() {
-    gTDColumn = 10;
-    gTDindex = kMaxTolerances - 1;
+    OpenPlan::Get().ToleranceSelection().SetColumn(10);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(kMaxTolerances - 1);
     g2WeekOutlookStartDate = -1e11;
     EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[2].courseNum = 7; });
     gABAcute = RangeOf(Quantity::AlphaBeta).low;
@@ -445,7 +447,7 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(gTDindex, kMaxTolerances - 1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kMaxTolerances - 1);
     QCOMPARE(Plots().gIsoEffectPlotData[2].courseNum, 7);
   }
 
@@ -499,11 +501,11 @@ private slots:
       c.doseRxPct = value;
     else if (field == u"doseTxPct")
       c.doseTxPct = value;
-    else if (field == u"targetBED")
-      gAlt.targetBED = value;
-    else if (field == u"altTime")
-      gAlt.time = value;
-    else if (field == u"abAcute")
+    else if (field == u"targetBED" || field == u"altTime") {
+      RegimenClass esc = OpenPlan::Get().ESC();
+      (field == u"targetBED" ? esc.targetBED : esc.time) = value;
+      OpenPlan::Get().ESCCourse().SetCourse(esc);
+    } else if (field == u"abAcute")
       gABAcute = value;
     else if (field == u"abLate")
       gABLate = value;
@@ -542,13 +544,15 @@ private slots:
     QFETCH(int, type);
     gCourse[1].type = Modality(type);
     gCourse[1].numDays = 33;
-    gAlt.type = Modality(type);
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.type = Modality(type);
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const QByteArray image = PlanImage();
     ResetProgramState();
     QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gCourse[1].type, type);
-    QCOMPARE(gAlt.type, type);
+    QCOMPARE(OpenPlan::Get().ESC().type, type);
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;

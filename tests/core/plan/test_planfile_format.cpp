@@ -269,7 +269,7 @@ QByteArray PlanFixture(const PlanFields &s) {
 void SetPreviousMarkers() {
   PlotState plot = Plots(); // handed to the plot part at the end
   plot.gPlotWidth = 321;
-  gTDindex = 9;
+  OpenPlan::Get().ToleranceSelection().SetOrgan(9);
   plot.gSrcLeft = 77;
   plot.gNumXLogs = 5;
   plot.gIsoEffectTDmax = 55;
@@ -278,7 +278,7 @@ void SetPreviousMarkers() {
   plot.gAcute2Heavy = false;
   gSaveLandscape = false;
   plot.gPlotAutoX = false;
-  gListNTTasBED = false;
+  OpenPlan::Get().ToleranceSelection().SetListAsBED(false);
   for (int i = 0; i < 16; ++i) {
     plot.gBEDHeavy[i] = false;
     plot.gBEDDashed[i] = false;
@@ -309,22 +309,24 @@ void SetPreviousMarkers() {
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
   PlotState plot = Plots(); // handed to the plot part at the end
+  ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
+  ESCState esc = OpenPlan::Get().ESCCourse().Value();
   qint32 n = 1;
   gModel = BioModel(100 + n++);
   for (qint32 *p : {&gWhichPreview, &plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex, &plot.gPlotWidth,
                     &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &gCalendarFontSizeIndex,
-                    &plot.gNumYLogs, &gTDColumn, &gTDindex, &plot.gSrcLeft, &plot.gSrcTop, &plot.gSrcWidth,
-                    &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr, &plot.gNumXLogs})
+                    &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex, &plot.gSrcLeft, &plot.gSrcTop,
+                    &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr, &plot.gNumXLogs})
     *p = 100 + n++;
   gLQModeAcute = LQMode(100 + n++);
   gLQModeLate = LQMode(100 + n++);
-  gTDColumn = 9;              // a tolerance column the tables hold
+  tolerance.gTDColumn = 9;    // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
   plot.gFontSizeIndex = 11;   // likewise
   gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&gTDF,
-                    &gTDDosePerFraction,
+                    &tolerance.gTDDosePerFraction,
                     &gABAcute,
                     &gABLate,
                     &plot.gPlotLowY,
@@ -344,15 +346,16 @@ void MutatePlan() {
                     &gGARatioAcute,
                     &gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p :
-       {&plot.gPlotAutoY,    &gAcuteEffects,       &gInclProlif,       &gGenericProlif,       &gAuto2WeekOutlook,
-        &plot.gPlotAcute,    &plot.gPlotLate,      &gPatient.emailOK,  &plot.gPlotAlpha,      &plot.gPlotBeta,
-        &plot.gPlotLQ,       &plot.gPlotLQL,       &plot.gPlotLegend,  &plot.gPlotDataPoints, &plot.gPlotLQLX,
-        &plot.gPlotN,        &plot.gAcute2Heavy,   &plot.gLate2Heavy,  &plot.gAcuteHeavy,     &plot.gLateHeavy,
-        &plot.gAcute2Dashed, &plot.gLate2Dashed,   &plot.gAcuteDashed, &plot.gLateDashed,     &gSaveLandscape,
-        &plot.gPlotDRF,      &plot.gPlotXmajor,    &plot.gPlotXminor,  &plot.gPlotYmajor,     &plot.gPlotYminor,
-        &gUse2ABAcute,       &plot.gPlotDpF,       &gUseTangentAcute,  &gUseTangentLate,      &gUse2ABLate,
-        &plot.gPlotAutoX,    &plot.gPlotNTCPasBED, &gListNTTasBED})
+  for (bool *p : {&plot.gPlotAutoY,     &gAcuteEffects,          &gInclProlif,       &gGenericProlif,
+                  &gAuto2WeekOutlook,   &plot.gPlotAcute,        &plot.gPlotLate,    &gPatient.emailOK,
+                  &plot.gPlotAlpha,     &plot.gPlotBeta,         &plot.gPlotLQ,      &plot.gPlotLQL,
+                  &plot.gPlotLegend,    &plot.gPlotDataPoints,   &plot.gPlotLQLX,    &plot.gPlotN,
+                  &plot.gAcute2Heavy,   &plot.gLate2Heavy,       &plot.gAcuteHeavy,  &plot.gLateHeavy,
+                  &plot.gAcute2Dashed,  &plot.gLate2Dashed,      &plot.gAcuteDashed, &plot.gLateDashed,
+                  &gSaveLandscape,      &plot.gPlotDRF,          &plot.gPlotXmajor,  &plot.gPlotXminor,
+                  &plot.gPlotYmajor,    &plot.gPlotYminor,       &gUse2ABAcute,      &plot.gPlotDpF,
+                  &gUseTangentAcute,    &gUseTangentLate,        &gUse2ABLate,       &plot.gPlotAutoX,
+                  &plot.gPlotNTCPasBED, &tolerance.gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     plot.gBEDHeavy[i] = i % 2;
@@ -361,7 +364,7 @@ void MutatePlan() {
   }
   int t = 0;
   for (QString *p : {&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
-                     &gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
+                     &esc.gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
                      &gPatient.misc, &gPatient.emailcc, &plot.gFontName, &gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
   gPatient.gender = QStringLiteral("F");
@@ -384,8 +387,10 @@ void MutatePlan() {
     r.startDate = QelDate::FromYMD(2026, 3, 2 + i);
     r.dayEnabled = {true, false, true, false, true, false, true, false};
   }
-  gAlt.name = QStringLiteral("Alt course");
-  gAlt.RxFrac = 333;
+  esc.gAlt.name = QStringLiteral("Alt course");
+  esc.gAlt.RxFrac = 333;
+  OpenPlan::Get().ToleranceSelection().Assign(tolerance);
+  OpenPlan::Get().ESCCourse().Assign(esc);
   MyDateClass h;
   h.schedule = 8;
   h.year = 2026;
@@ -610,8 +615,9 @@ private slots:
     r.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
       r.ReadPString();
-    for (const RegimenClass *c : {&gAlt, &gCourse[0], &gCourse[1], &gCourse[2], &gCourse[3], &gCourse[4], &gCourse[5],
-                                  &gCourse[6], &gCourse[7]}) {
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&OpenPlan::Get().ESC(), &gCourse[0], &gCourse[1], &gCourse[2],
+                                                     &gCourse[3], &gCourse[4], &gCourse[5], &gCourse[6], &gCourse[7]}) {
       const qint64 at = r.Position();
       QCOMPARE(Int32At(b, at), 174);
       RegimenClass scratch;
@@ -635,7 +641,7 @@ private slots:
     QTest::addColumn<double>("expected");
     QTest::newRow("gCourseNum") << 4 << 0 << 5.0;
     QTest::newRow("gPlotWidth") << 32 << 0 << 777.0;
-    QTest::newRow("gTDindex") << 60 << 0 << -1.0;
+    QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gTDindex") << 60 << 0 << -1.0;
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
     QTest::newRow("gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
@@ -647,7 +653,7 @@ private slots:
     QTest::newRow("gPlotN") << 335 << 2 << 1.0;
     QTest::newRow("gLateDashed") << 343 << 2 << 1.0;
     QTest::newRow("gPlotDpF") << 351 << 2 << 1.0;
-    QTest::newRow("gListNTTasBED") << 357 << 2 << 1.0;
+    QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED") << 357 << 2 << 1.0;
     QTest::newRow("gBEDHeavy[0]") << 360 << 2 << 1.0;
     QTest::newRow("gBEDDashed[15]") << 391 << 2 << 1.0;
   }
@@ -670,7 +676,7 @@ private slots:
       ps.gLateDashed = true;
       ps.gPlotDpF = true;
     });
-    gListNTTasBED = true;
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
     EditPlots([&](PlotState &ps) {
       ps.gBEDHeavy[0] = true;
       ps.gBEDDashed[15] = true;
@@ -695,7 +701,7 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(first));
     QCOMPARE(PlanImage(), first);
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].courseNum, i);
       QCOMPARE(gCourse[i].name, QStringLiteral("Course %1").arg(i));
@@ -728,13 +734,13 @@ private slots:
     QCOMPARE(gCourseNum, 3);
     QCOMPARE(Plots().gWhichPlot, 4);
     QCOMPARE(Plots().gPlotWidth, v > 113 ? 600 : 321);
-    QCOMPARE(gTDindex, v > 113 ? 1 : 9);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, v > 113 ? 1 : 9);
     QCOMPARE(Plots().gSrcLeft, v > 129 ? 11 : 77);
     QCOMPARE(Plots().gNumXLogs, v > 129 ? 3 : 5);
     QCOMPARE(gLQModeAcute, v >= 138 ? 1 : 0);
     QCOMPARE(gLQModeLate, v >= 138 ? 1 : 0);
     // Section 2.
-    QCOMPARE(gTDDosePerFraction, 200.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
     QCOMPARE(gDTLate, 5.0);
     QCOMPARE(Plots().gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
     QCOMPARE(gDTkLate, v > 135 ? 2.0 : 1.5);
@@ -745,7 +751,7 @@ private slots:
     QCOMPARE(Plots().gAcute2Heavy, v > 128);
     QCOMPARE(gSaveLandscape, v > 131);
     QCOMPARE(Plots().gPlotAutoX, v > 138);
-    QCOMPARE(gListNTTasBED, v > 138);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED, v > 138);
     QCOMPARE(Plots().gBEDHeavy[3], v > 130);
     QCOMPARE(Plots().gBEDDashed[5], v > 131);
     // Section 4.
@@ -764,10 +770,10 @@ private slots:
     QCOMPARE(Plots().gBEDColor[4], v > 126 ? QColor(4, 100, 200) : QColor(250, 250, 250));
     QCOMPARE(Plots().gFontName, v > 112 ? QStringLiteral("Helvetica") : QStringLiteral("PrevFont"));
     // Sections 5 and 6.
-    QCOMPARE(gAlt.name, QStringLiteral("Alt"));
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Alt"));
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     const bool oldPowers = v <= 103;
-    QCOMPARE(gAlt.TDFdPower, oldPowers ? 1.538 : 1.5);
+    QCOMPARE(OpenPlan::Get().ESC().TDFdPower, oldPowers ? 1.538 : 1.5);
     QCOMPARE(gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
@@ -845,7 +851,7 @@ private slots:
     plan.numYLogs = numYLogs;
     plan.dtkLate = dtkLate;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gTDDosePerFraction, expTdDose);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, expTdDose);
     QCOMPARE(Plots().gNumYLogs, expYLogs);
     QCOMPARE(gDTkLate, expDtk);
   }
@@ -1081,8 +1087,8 @@ private slots:
   }
 
   void noStreamIsRefused() {
-    QVERIFY(!SaveFile(nullptr, Plots()));
-    PlotState unused;
+    QVERIFY(!SaveFile(nullptr, OpenPlan::Get().FileParts()));
+    PlanFileParts unused;
     QVERIFY(!LoadFile(nullptr, unused));
     QVERIFY(mEnv.ui.messages.isEmpty());
   }

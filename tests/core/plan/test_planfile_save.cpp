@@ -133,7 +133,7 @@ private slots:
 
     gPatient.name = QStringLiteral("Edited");
     gCourse[1].include = true;
-    QVERIFY(SaveRestore(Plots()));
+    QVERIFY(SaveRestore(OpenPlan::Get().FileParts()));
     QCOMPARE(ReadBytes(path), PlanImage());
 
     ResetProgramState(); // next run
@@ -144,7 +144,7 @@ private slots:
   }
 
   void removedRestoreFileIsNotWrittenAtClose() {
-    QVERIFY(!SaveRestore(Plots()));
+    QVERIFY(!SaveRestore(OpenPlan::Get().FileParts()));
     QVERIFY(!QFile::exists(RestoreFilePath()));
   }
 
@@ -164,7 +164,7 @@ private slots:
     QVERIFY(!LoadRestorePlan());
     QCOMPARE(env->ui.messages, QStringList{QDir(env->PrefsFolder()).dirName() +
                                            QStringLiteral(" an IO exception occurred in LoadRestore")});
-    QVERIFY(!SaveRestore(Plots()));
+    QVERIFY(!SaveRestore(OpenPlan::Get().FileParts()));
   }
 };
 

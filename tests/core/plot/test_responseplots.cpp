@@ -488,7 +488,7 @@ private slots:
     gAcuteBED = 70;
     gLateBED = 110;
     gTolerance.append(Lung());
-    gTDindex = 0;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     EditPlots([&](PlotState &ps) {
       ps.gPlotDpF = true;
       ps.gPlotDRF = true;
@@ -524,9 +524,9 @@ private slots:
             .week = gPrefs.Week(),
             .tolerance =
                 std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
-            .tdIndex = gTDindex,
-            .tdColumn = gTDColumn,
-            .tdDosePerFraction = gTDDosePerFraction,
+            .tdIndex = OpenPlan::Get().ToleranceSelection().Value().gTDindex,
+            .tdColumn = OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
+            .tdDosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction,
             .toleranceShown = true,
         };
         const std::optional<PlotData> data = ComputePlot(kind, in);

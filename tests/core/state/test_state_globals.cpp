@@ -38,9 +38,9 @@ private slots:
   }
 
   void altAndClipboard() {
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(ColorToText(gAlt.bColor), QStringLiteral("&hFFFFFF"));
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(ColorToText(OpenPlan::Get().ESC().bColor), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Course #1"));
     QCOMPARE(gRegimenClipboard.bColor, gCourseColor[0]);
     QVERIFY(!gRegimenClipboardValid);
@@ -75,11 +75,11 @@ private slots:
     QCOMPARE(gLQModeLate, 0);
     QCOMPARE(gAcuteName, QStringLiteral("none"));
     QCOMPARE(gLateName, QStringLiteral("none"));
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(gTDindex, -1);
-    QCOMPARE(gTDColumn, 5);
-    QCOMPARE(gTDDosePerFraction, 180.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(gSecondsPerDay, 86400.0);
   }
 
@@ -225,7 +225,8 @@ private slots:
     QCOMPARE(Plots().gPlotHiY, 200.0);
     QVERIFY(Plots().gPlotAutoY && !Plots().gPlotAutoX);
     QVERIFY(Plots().gPlotLQLX && Plots().gPlotAlpha && Plots().gPlotBeta && Plots().gPlotNTCPasBED);
-    QVERIFY(!Plots().gPlotN && !Plots().gPlotDataPoints && !Plots().gPlotDRF && !gListNTTasBED);
+    QVERIFY(!Plots().gPlotN && !Plots().gPlotDataPoints && !Plots().gPlotDRF &&
+            !OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
     QCOMPARE(Plots().gPlotLateFactor, 1.0);
     QCOMPARE(Plots().gNumYLogs, 12);
     QCOMPARE(Plots().gNumXLogs, 2);
@@ -249,7 +250,9 @@ private slots:
     gCourse[2].name = QStringLiteral("edited");
     gCourse[5].totalDose = 1;
     gCourseNum = 4;
-    gAlt.name = QStringLiteral("x");
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("x");
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     EditPlots([&](PlotState &ps) {
       ps.gIsoEffectPlotData[3].enable = true;
       ps.gIsoEffectPlotData.append(IsoEffectClass());
@@ -279,7 +282,7 @@ private slots:
     QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(gCourse[5].totalDose, 6000.0);
     QCOMPARE(gCourseNum, 0);
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     QVERIFY(!Plots().gIsoEffectPlotData[3].enable);
     QCOMPARE(Plots().gXData.size(), 9);
@@ -315,10 +318,10 @@ private slots:
     const PlotState freshPlots = Plots();
     // Plan
     gTotalNumFractions = 30;
-    gTDindex = 4;
-    gTDDosePerFraction = 200;
-    gListNTTasBED = true;
-    gPresetName = QStringLiteral("Preset");
+    OpenPlan::Get().ToleranceSelection().SetOrgan(4);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("Preset"));
     // Biology
     gLateName = QStringLiteral("Lung");
     gLateRC = 0.5;

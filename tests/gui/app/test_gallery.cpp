@@ -212,7 +212,7 @@ private slots:
     QVERIFY(ESCWndw::exists());
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
-    QCOMPARE(esc.AltTitle()->text(), gAlt.name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
     QCOMPARE(esc.AltTargetBED()->text(),
              FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
     for (QLineEdit *field :

@@ -150,7 +150,8 @@ private slots:
     gAcuteBED = 72;
     gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
-      const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(Plots()));
+      const std::optional<PlotData> data =
+          ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
       QVERIFY(data);
       const QImage image = Paint(*data);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
@@ -243,7 +244,7 @@ private slots:
       ps.gPlotDivisions = divisions;
     });
     for (int kind : {kPlotESC, kPlotBEDFamily, kPlotESCLQL}) {
-      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots()));
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
       const QImage image = Paint(data, size, size);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
     }
@@ -370,7 +371,7 @@ private slots:
       ps.gDestHeight = 0.5;
     });
     for (int kind : {kPlotSurvivingFraction, kPlotIsoEffect, kPlotRecipIsoEffect}) {
-      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots()));
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
       QVERIFY(data.picture);
       const PlotGeometry geo = Geometry(data);
       const QImage image = Paint(data);
@@ -384,7 +385,8 @@ private slots:
       QCOMPARE(CountColour(image, qRgb(0, 200, 0), geo.plotTop + geo.plotHeight / 2 + 2, geo.plotBottom), 0);
     }
     EditPlots([&](PlotState &ps) { ps.gPlotPic = false; });
-    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput(Plots()))->picture);
+    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()))
+                 ->picture);
   }
 
   // The picture lies under the margins too where its destination reaches
@@ -509,7 +511,7 @@ private slots:
       QSKIP(qPrintable(missing + u" missing"_s));
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots()));
+    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
     QStringList labels;
     for (const PlotTick &t : data.y.ticks)
       if (!t.label.isEmpty()) {
@@ -556,9 +558,9 @@ private slots:
     if (tdf) {
       gModel = kModelTDF;
       gTolerance = {Lung()};
-      gTDindex = 0;
+      OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     }
-    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots()));
+    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
     QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
     QString missing;
     if (PdfPrintout::ToolsInstalled(&missing)) {
@@ -588,12 +590,12 @@ private slots:
   // the tick labels are at the title size.
   void ntcpTitleAndCaption() {
     gTolerance = {Lung()};
-    gTDindex = 0;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     gCourse[0].type = kSBRT;
     gLQModeLate = kLQModeLQL;
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput(Plots()));
+    const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
     QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));
     {
       // Wide enough for the title to lie where it is centred, the axes'
@@ -640,12 +642,12 @@ private slots:
     QFETCH(int, sizeIndex);
     EditPlots([&](PlotState &ps) { ps.gFontSizeIndex = sizeIndex; });
     gTolerance = {Lung()};
-    gTDindex = 0;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     gAcuteBED = 72;
     gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const QString name = PlotKindOf(kind)->menuText;
-      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots()));
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
       constexpr int kW = 560, kH = 480;
       QImage image(kW, kH, QImage::Format_RGB32);
       image.fill(Qt::gray);
@@ -688,7 +690,7 @@ private slots:
     printout.Direct(Printer());
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kPlotESC, PlanPlotInput(Plots()));
+    const PlotData data = *ComputePlot(kPlotESC, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
     QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 450, 450); }));
     const QStringList pages = printout.Pages();
     QCOMPARE(pages.size(), 1);

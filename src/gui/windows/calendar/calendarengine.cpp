@@ -218,7 +218,7 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
     g.FillRect(x + 2, y + 1, a, a);
     g.SetForeColor(gBlackC);
     g.DrawRect(x + 2, y + 1, a, a);
-    g.DrawString(LegendLine(1, gAlt), x + 18, baseline);
+    g.DrawString(LegendLine(1, OpenPlan::Get().ESC()), x + 18, baseline);
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
@@ -321,7 +321,7 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, today));
+  BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -393,7 +393,7 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   DrawPageFooter(g, frame, 1, 1);
   const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, today);
+  const MonthCellsInput input = PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today);
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;

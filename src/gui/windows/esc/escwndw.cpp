@@ -25,6 +25,9 @@ QPointer<ESCWndw> &Instance() {
   return window;
 }
 
+// The course the window shows: the open plan's equivalent single course.
+const RegimenClass &Alt() { return OpenPlan::Get().ESCCourse().Course(); }
+
 const QString kCountPattern = QStringLiteral("-###");
 const QString kTimePattern = QStringLiteral("###.00");
 const QString kRBEPattern = QStringLiteral("##.00");
@@ -173,7 +176,7 @@ void ESCWndw::PlanOpened() {
 // ---- Display ----
 
 void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = Alt();
   switch (gModel) {
   case kModelLQ:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
@@ -221,7 +224,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
 }
 
 void ESCWndw::UpdateAltCourseBtns() {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = Alt();
   SetTextIfChanged(mAltTitle, c.name);
   if (c.type >= 0 && c.type < gCourseTypeToMenu.size())
     SetCurrentIndexIfChanged(mAltCourseTypemenu, gCourseTypeToMenu[c.type]);
@@ -252,36 +255,36 @@ void ESCWndw::UpdateAltCourseBtns() {
 }
 
 void ESCWndw::UpdateAltNF() {
-  ShowNumber(mAltNumFractions, FormatNumber(gAlt.numFractions, kCountPattern));
+  ShowNumber(mAltNumFractions, FormatNumber(Alt().numFractions, kCountPattern));
   UpdateAltNFColours();
 }
 
 // Six or more fractions of radiosurgery or SBRT: white on light red.
 void ESCWndw::UpdateAltNFColours() {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = Alt();
   const bool many = (c.type == RegimenClass::kSRS || c.type == RegimenClass::kSBRT) && c.numFractions > 5;
   SetFieldColours(mAltNumFractions, many ? gWhiteC : gBlackC, many ? gLightRedC : gWhiteC);
 }
 
-void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(gAlt.time, kTimePattern)); }
+void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(Alt().time, kTimePattern)); }
 
-void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
+void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(Alt().RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(Alt(), GetBED(gAcuteEffects)), kBEDPattern));
 }
 
-void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt().doseRxPct, kPercentPattern)); }
 
-void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(Alt().doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(gAlt, GetBED(gAcuteEffects));
-  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(gAlt.doseRate, kTimePattern));
+  const bool unreachable = ESCUnreachable(Alt(), GetBED(gAcuteEffects));
+  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(Alt().doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = Alt();
   if (ESCUnreachable(c, GetBED(gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
@@ -302,22 +305,22 @@ void ESCWndw::UpdateAltDpF() {
               gBlackC);
 }
 
-void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(gAlt)); }
+void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(Alt())); }
 
-void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(gAlt.isotope)); }
+void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(Alt().isotope)); }
 
 void ESCWndw::UpdateAltPC() {
-  SetTextIfChanged(mAltPC, gInclProlif ? FormatNumber(-gAlt.GetPC(gAcuteEffects), QStringLiteral("-###.0"))
+  SetTextIfChanged(mAltPC, gInclProlif ? FormatNumber(-Alt().GetPC(gAcuteEffects), QStringLiteral("-###.0"))
                                        : QStringLiteral("disabled"));
 }
 
-void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, gAlt.matchTR); }
+void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, Alt().matchTR); }
 
-void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, gAlt.autoStart); }
+void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, Alt().autoStart); }
 
 void ESCWndw::EnableAltTargetBED() {
-  SetEnabledIfChanged(mAltTargetBED, !gAlt.matchTR);
-  SetEnabledIfChanged(mAltTargetBEDArrows, !gAlt.matchTR);
+  SetEnabledIfChanged(mAltTargetBED, !Alt().matchTR);
+  SetEnabledIfChanged(mAltTargetBEDArrows, !Alt().matchTR);
 }
 
 void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, gInclProlif); }

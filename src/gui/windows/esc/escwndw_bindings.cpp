@@ -68,19 +68,19 @@ void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
   mValues = new ValueBindings(
       mContent, {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED,
-                           kKeepTarget, Quantity::TargetBED, [] { return ESCTarget(gAlt, GetBED(gAcuteEffects)); }),
+                           kKeepTarget, Quantity::TargetBED, [] { return ESCTarget(ESC(), GetBED(gAcuteEffects)); }),
                  CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions,
-                           kKeepNF, Quantity::Fractions, [] { return double(gAlt.numFractions); }),
+                           kKeepNF, Quantity::Fractions, [] { return double(ESC().numFractions); }),
                  CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
-                           Quantity::Time, [] { return gAlt.time; }),
+                           Quantity::Time, [] { return ESC().time; }),
                  CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                           [] { return gAlt.RBE; })});
+                           [] { return ESC().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a binding would show over at once.
   ShowInUseAtEntryEnd(
-      mAltDoseRxPct, Entry::PosNumeric, [] { return gAlt.doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
+      mAltDoseRxPct, Entry::PosNumeric, [] { return ESC().doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
   ShowInUseAtEntryEnd(
-      mAltDoseTxPct, Entry::PosNumeric, [] { return gAlt.doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
+      mAltDoseTxPct, Entry::PosNumeric, [] { return ESC().doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };
 }

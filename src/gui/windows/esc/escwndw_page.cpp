@@ -7,6 +7,7 @@
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "plan/escsolve.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "services/pageframe.h"
 #include "state/globals.h"
@@ -45,7 +46,7 @@ PrintableDocument *ESCWndw::Document() {
 }
 
 ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
   const bool acute = gAcuteEffects;
   BEDBoxTexts t;
   t.colour = FewFractions(c) ? kWarningRed : gBlackC;
@@ -106,7 +107,7 @@ void ESCWndw::UpdateAlt2(Graphics *g) const {
 void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
   const bool acute = gAcuteEffects;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());

@@ -4,6 +4,7 @@
 #include "windows/plotsettings/plotsettingswndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "plot/plotkinds.h"
@@ -64,7 +65,7 @@ void PlotSettingsWndw::SavePlotData() {
 IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   // The live settings are the copies: the plan's courses with the active
   // one's alpha and RBE, and its biology, as the dialog holds them.
-  const PlotInput base = PlanPlotInput(mEdit);
+  const PlotInput base = PlanPlotInput(mEdit, OpenPlan::Get().ToleranceSelection().Value());
   std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
   if (const RegimenClass *active = base.ActiveCourse()) {
     RegimenClass &c = courses[size_t(active - base.courses.data())];

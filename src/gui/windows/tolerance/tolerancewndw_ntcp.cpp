@@ -37,7 +37,8 @@ void ToleranceWndw::UpdateNTCP() {
   const ToleranceClass *t = ChosenRow();
   if (t && gCourseNum >= 0 && gCourseNum < kNumCourses) {
     const RegimenClass &course = gCourse[gCourseNum];
-    const NTCPTable table = ComputeNTCPTable(course, *t, gTDColumn, gTDDosePerFraction, PlanBiology());
+    const NTCPTable table =
+        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
       mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));
@@ -66,7 +67,7 @@ bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) cons
 void ToleranceWndw::BEDCheckBox_Action() {
   if (!BEDDirty.Take())
     return;
-  OpenPlan::Get().SetListToleranceAsBED(!gListNTTasBED);
+  OpenPlan::Get().SetListToleranceAsBED(!Chosen().gListNTTasBED);
   UpdateLabels();
   UpdateBtns();
   InitToleranceList();

@@ -339,7 +339,8 @@ private slots:
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
-    for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gAlt})
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &OpenPlan::Get().ESC()})
       QCOMPARE(c->Tk, 19.0);
     QCOMPARE(gCourse[5].LateRepair, 0.7);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
@@ -586,14 +587,16 @@ private slots:
     delete BiologyWndw::current();
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].name = QString(u"Course %1"_s).arg(i + 1);
-    gAlt.name = u"ESC"_s;
-    RegimenClass &from = esc ? gAlt : gCourse[2];
+    RegimenClass escCourse = OpenPlan::Get().ESC();
+    escCourse.name = u"ESC"_s;
+    RegimenClass &from = esc ? escCourse : gCourse[2];
     SetOdd(from, 5);
     from.useTminus1 = true;
+    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     QList<Bio> before;
     for (const RegimenClass &c : gCourse)
       before << BioOf(c);
-    before << BioOf(gAlt);
+    before << BioOf(OpenPlan::Get().ESC());
     BiologyWndw *s = BiologyWndw::instance(nullptr, esc ? OpenPlan::kESCCourse : 2);
     const QColor colour = esc ? QColor(gWhiteC) : gCourseColor[2];
     for (QLineEdit *f : s->findChildren<QLineEdit *>())
@@ -603,10 +606,10 @@ private slots:
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
     QCOMPARE(mClosedWithChanges, 0);
     const Bio source = BioOf(from);
-    QList<RegimenClass *> all;
-    for (RegimenClass &c : gCourse)
+    QList<const RegimenClass *> all;
+    for (const RegimenClass &c : gCourse)
       all << &c;
-    all << &gAlt;
+    all << &OpenPlan::Get().ESC();
     for (int i = 0; i < all.size(); ++i) {
       const RegimenClass &c = *all[i];
       const Bio got = BioOf(c);
@@ -642,7 +645,9 @@ private slots:
     BiologyWndw *s = Fresh();
     for (int i = 0; i < kNumCourses; ++i)
       SetOdd(gCourse[i], i);
-    SetOdd(gAlt, 9);
+    RegimenClass escCourse = OpenPlan::Get().ESC();
+    SetOdd(escCourse, 9);
+    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     gAcuteEffects = acute;
     gDTkAcute = 1.0123456;
     gDTkLate = 0.9876543;
@@ -650,7 +655,7 @@ private slots:
     QList<Bio> before;
     for (const RegimenClass &c : gCourse)
       before << BioOf(c);
-    before << BioOf(gAlt);
+    before << BioOf(OpenPlan::Get().ESC());
     QPointer<BiologyWndw> sheet(s);
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
@@ -661,7 +666,7 @@ private slots:
     QCOMPARE(gCourse[2].LateRepair, 4.5);
     QCOMPARE(acute ? gDTkAcute : gDTkLate, 4.5);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
-    QCOMPARE(gAlt.Tk, 4.5);
+    QCOMPARE(OpenPlan::Get().ESC().Tk, 4.5);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
@@ -670,7 +675,7 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
-    QVERIFY(BioOf(gAlt) == before[kNumCourses]);
+    QVERIFY(BioOf(OpenPlan::Get().ESC()) == before[kNumCourses]);
     QCOMPARE(gDTkAcute, 1.0123456);
     QCOMPARE(gDTkLate, 0.9876543);
     QTRY_VERIFY(sheet.isNull());
@@ -687,7 +692,7 @@ private slots:
   void activationRereads() {
     BiologyWndw *s = Fresh();
     const double alpha = gCourse[2].Alpha;
-    const Bio alt = BioOf(gAlt);
+    const Bio alt = BioOf(OpenPlan::Get().ESC());
     gCourse[2].Tgap = 3.5;
     gDTkAcute = 1.25;
     QEvent activate(QEvent::WindowActivate);
@@ -700,7 +705,7 @@ private slots:
     QCOMPARE(s->pCourse, &gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QCOMPARE(gCourse[2].Alpha, alpha);
-    QVERIFY(BioOf(gAlt) == alt);
+    QVERIFY(BioOf(OpenPlan::Get().ESC()) == alt);
   }
 };
 

@@ -395,20 +395,24 @@ private slots:
   // course, and the months show that course alone.
   void escModeMovesTheEquivalentCourse() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
-    gAlt.autoStart = false;
-    gAlt.startDate = Date(QStringLiteral("2026-03-02"));
-    gAlt.numFractions = 3;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.autoStart = false;
+    esc.startDate = Date(QStringLiteral("2026-03-02"));
+    esc.numFractions = 3;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     strip->trCalendar = false;
     strip->Show(3, 2026);
     strip->Click(1, 110, 80);
-    QCOMPARE(Iso(gAlt.startDate), QStringLiteral("2026-03-11"));
+    QCOMPARE(Iso(OpenPlan::Get().ESC().startDate), QStringLiteral("2026-03-11"));
     QCOMPARE(Iso(gCourse[0].startDate), QStringLiteral("2026-03-02"));
-    CalcNumDays(gAlt, PlanHolidays());
+    esc = OpenPlan::Get().ESC();
+    CalcNumDays(esc, PlanHolidays());
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     strip->Redraw();
     const QImage picture = strip->Picture();
     const QPoint day2 = CellCorner(2, 3, 2026), day12 = CellCorner(12, 3, 2026);
     QCOMPARE(MonthStrip::Pixel(picture, 1, day2.x() + 20, day2.y() + 20), gLightGrayC);
-    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), gAlt.bColor);
+    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), OpenPlan::Get().ESC().bColor);
   }
 
   // The months stay within the years a grid is built for; the year field's
@@ -522,9 +526,11 @@ private slots:
     SetCourse(2, QStringLiteral("2026-04-13"), 5, QStringLiteral("Boost"));
     SetCourse(3, QStringLiteral("2026-02-23"), 1, QStringLiteral("Simulation"));
     gCourse[3].simulation = true;
-    gAlt.name = QStringLiteral("Equivalent regimen");
-    gAlt.numFractions = 12;
-    gAlt.numDays = 16;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("Equivalent regimen");
+    esc.numFractions = 12;
+    esc.numDays = 16;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     QCOMPARE(gCourse[0].numDays, 40);
     strip->Show(3, 2026);
 

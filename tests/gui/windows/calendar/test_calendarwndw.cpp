@@ -196,15 +196,17 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     Click(c.CourseSimCheckBox());
     QVERIFY(gCourse[0].simulation);
-    gAlt.type = RegimenClass::kPerm;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.type = RegimenClass::kPerm;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const auto before = std::to_array(gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
-    RegimenClass alt = gAlt;
+    RegimenClass alt = OpenPlan::Get().ESC();
     SolveESC(alt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
-    QCOMPARE(c.pCourse, &gAlt);
+    QCOMPARE(c.pCourse, &OpenPlan::Get().ESC());
     QCOMPARE(c.windowTitle(), kESCTitle);
     QVERIFY(c.ERButton()->isChecked() && !c.TRButton()->isChecked());
     for (BevelButton *b : CourseButtons(c))
@@ -232,7 +234,7 @@ private slots:
     for (BevelButton *b : CourseButtons(c))
       QVERIFY(b->isEnabled());
     QCOMPARE(std::to_array(gCourse), before);
-    QCOMPARE(gAlt, alt);
+    QCOMPARE(OpenPlan::Get().ESC(), alt);
   }
 
   // A click on the mode already shown selects nothing new: no recompute.
@@ -585,7 +587,7 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     QCOMPARE(c.CourseNameText(), text);
-    const QColor colour = imr ? gCourseColor[1] : gAlt.bColor;
+    const QColor colour = imr ? gCourseColor[1] : OpenPlan::Get().ESC().bColor;
     QCOMPARE(Grabbed(c.CourseNameCanvas()), ExpectedStrip(text, colour, c.CourseNameCanvas()->size()));
   }
 
@@ -712,8 +714,10 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     const QString shown = c.CourseNumF()->text();
-    gAlt.numFractions = 12;
-    gAlt.BID = true;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.numFractions = 12;
+    esc.BID = true;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     emit OpenPlan::Get().escChanged(); // as the plan does after the ESC course's solve
     QCOMPARE(c.CourseNumF()->text(), imr ? shown : QStringLiteral("12"));
     QCOMPARE(c.CourseBIDCheckBox()->isChecked(), !imr);

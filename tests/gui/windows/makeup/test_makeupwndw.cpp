@@ -255,9 +255,9 @@ private slots:
     QCOMPARE(planning.CourseTitle()->text(), c.name);
     QVERIFY(planning.BevelButton2()->isChecked());
     // The ESC course holds the solve, shown in its window.
-    QCOMPARE(gAlt.name, c.name);
-    QVERIFY(!gAlt.matchTR);
-    QCOMPARE_NEAR(gAlt.targetBED, owed, 1e-9);
+    QCOMPARE(OpenPlan::Get().ESC().name, c.name);
+    QVERIFY(!OpenPlan::Get().ESC().matchTR);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().targetBED, owed, 1e-9);
     QVERIFY(ESCWndw::exists());
     QCOMPARE(ESCWndw::instance().AltTitle()->text(), c.name);
     QCOMPARE(ESCWndw::instance().AltNumFractions()->text(), QString::number(fractions));
@@ -350,7 +350,7 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     const RegimenClass course = gCourse[2];
-    const RegimenClass alt = gAlt;
+    const RegimenClass alt = OpenPlan::Get().ESC();
     const double acuteBED = gAcuteBED;
     const int beeps = mEnv->ui.beeps;
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
@@ -360,7 +360,7 @@ private slots:
     QCOMPARE(s->NumFractions()->text(), u"1000"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(gCourse[2], course);
-    QCOMPARE(gAlt, alt);
+    QCOMPARE(OpenPlan::Get().ESC(), alt);
     QCOMPARE(gAcuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
@@ -476,12 +476,12 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     const RegimenClass before = gCourse[2];
-    const RegimenClass alt = gAlt;
+    const RegimenClass alt = OpenPlan::Get().ESC();
     TypeOver(s->NumFractions(), QStringLiteral("9"));
     QTest::mouseClick(s->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(gCourse[2], before);
-    QCOMPARE(gAlt.numFractions, alt.numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, alt.numFractions);
     QTest::mouseClick(QelWndw::instance().MakeupBtn(), Qt::LeftButton);
     s = MakeupWndw::current();
     QVERIFY(s);

@@ -43,7 +43,7 @@ QelClass Tissue(const QString &name, double ab, double lo, double hi, bool useK)
 // The whole open plan as the plan file stores it.
 QByteArray PlanBytes() {
   BinaryWriter out;
-  SaveFile(&out, Plots());
+  SaveFile(&out, OpenPlan::Get().FileParts());
   return out.Data();
 }
 
@@ -321,7 +321,8 @@ private slots:
     QCOMPARE(acute ? gGARatioAcute : gGARatioLate, 5.0);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(!acute), acute ? 3.0 : 10.0);
-    for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gCourse[7], &gAlt}) {
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &gCourse[7], &OpenPlan::Get().ESC()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);
@@ -386,13 +387,15 @@ private slots:
     QCOMPARE(gDTAcute, 15.0);
     Type(w.GARatioField(), u"4"_s);
     gCourse[2].Tpot = 9;
-    gAlt.Alpha = 0.2;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.Alpha = 0.2;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const int recomputes = mRecomputes;
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(gDTAcute, 15.0);
     QCOMPARE(gGARatioAcute, 4.0);
     QCOMPARE(gCourse[2].Tpot, 9.0);
-    QCOMPARE(gAlt.Alpha, 0.2);
+    QCOMPARE(OpenPlan::Get().ESC().Alpha, 0.2);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(TissueName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
@@ -439,7 +442,7 @@ private slots:
     QCOMPARE(GetDTDose(false), dt);
     QCOMPARE(gGARatioLate, 3.0);
     QCOMPARE(gCourse[4].Tpot, 6.0);
-    QCOMPARE(gAlt.Tpot, 6.0);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, 6.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.GARatioField()->text(), QString(u"3.00"_s));
   }
@@ -486,9 +489,11 @@ private slots:
     QelWndw &w = Fresh();
     gCourse[0].Tk = 27.123456;
     gCourse[0].Alpha = 0.3333333;
-    gAlt.Tpot = 7.77;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.Tpot = 7.77;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const QByteArray before = PlanBytes();
-    const RegimenClass altBefore = gAlt;
+    const RegimenClass altBefore = OpenPlan::Get().ESC();
     const int recomputes = mRecomputes;
     QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     BiologyWndw *s = OpenSheet(w);
@@ -507,7 +512,7 @@ private slots:
     QCOMPARE(gCourse[0].TDFTNPower, -0.2);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(gCourse[3].Alpha, 0.5);
-    QCOMPARE(gAlt.Tpot, 9.0);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, 9.0);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     // Arm a field and leave it: the rewrite on Cancel is no entry.
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
@@ -516,9 +521,9 @@ private slots:
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
     QCOMPARE(gCourse[0].Tk, 27.123456);
-    QCOMPARE(gAlt.Tpot, altBefore.Tpot);
-    QCOMPARE(gAlt.Alpha, altBefore.Alpha);
-    QCOMPARE(gAlt.useK, altBefore.useK);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, altBefore.Tpot);
+    QCOMPARE(OpenPlan::Get().ESC().Alpha, altBefore.Alpha);
+    QCOMPARE(OpenPlan::Get().ESC().useK, altBefore.useK);
     QCOMPARE(gDTkAcute, 1.0);
   }
 };

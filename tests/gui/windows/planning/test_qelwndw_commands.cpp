@@ -139,10 +139,12 @@ private slots:
   // locked.
   void pasteOfTheEquivalentCourse() {
     QelWndw &w = Fresh();
-    gAlt.name = QStringLiteral("ESC");
-    gAlt.totalDose = 5400;
-    gAlt.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
-    gAlt.Copy(gRegimenClipboard, true);
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("ESC");
+    esc.totalDose = 5400;
+    esc.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().Copy(gRegimenClipboard, true);
     gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
     gRegimenClipboardValid = true;
     gCourseNum = 3;
@@ -264,7 +266,7 @@ private slots:
     gABAcute = 12.5;
     gModel = kModelTDF;
     // What the window writes as it closes, without quitting.
-    SaveRestore(Plots());
+    SaveRestore(OpenPlan::Get().FileParts());
     delete &w;
     ResetProgramState();
     QCOMPARE(gCourseNum, 0);

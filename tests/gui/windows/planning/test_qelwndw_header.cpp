@@ -75,7 +75,7 @@ private slots:
     QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
     QVERIFY(!gInclProlif);
     QVERIFY(gGenericProlif);
-    QCOMPARE(gPresetName, QString(u"none"_s));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
     QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(Plots().gPlotAutoX);
     QCOMPARE(Plots().gPlotHiY, 200.0);
@@ -98,9 +98,9 @@ private slots:
       QCOMPARE(gCourse[i].totalDose, 6000.0);
       QCOMPARE(gCourse[i].include, i == 0);
     }
-    QCOMPARE(gAlt.name, QString(u"Equivalent regimen"_s));
-    QCOMPARE(gAlt.numFractions, gCourse[0].numFractions);
-    QCOMPARE(gAlt.targetBED, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QString(u"Equivalent regimen"_s));
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, gCourse[0].numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().targetBED, 0.0);
     // The header shows the new plan.
     QCOMPARE(w.PatientName()->text(), QString());
     QVERIFY(w.PatientMaleBtn()->isChecked());
@@ -158,11 +158,13 @@ private slots:
     yearly.day = 4;
     gUserHolidays.dateList = {dated, yearly};
     gUserHolidays.numDays = 2;
-    gAlt.BID = true;
-    gAlt.doseRate = 30;
-    gAlt.time = 5;
-    gAlt.matchTR = gAlt.autoStart = false;
-    gAlt.type = kHDR;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.BID = true;
+    esc.doseRate = 30;
+    esc.time = 5;
+    esc.matchTR = esc.autoStart = false;
+    esc.type = kHDR;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
@@ -205,15 +207,15 @@ private slots:
     QCOMPARE(gCourse[4].name, QString(u"Course #5"_s));
 
     // The equivalent course repeats course 1 and follows the plan.
-    QVERIFY(!gAlt.BID);
-    QCOMPARE(gAlt.totalDose, 6000.0);
-    QCOMPARE(gAlt.numFractions, 30);
-    QCOMPARE(gAlt.RxFrac, 200.0);
-    QCOMPARE(gAlt.numDays, gCourse[0].numDays);
-    QCOMPARE(gAlt.doseRate, 0.0);
-    QCOMPARE(gAlt.time, 0.0);
-    QVERIFY(gAlt.matchTR && gAlt.autoStart);
-    QCOMPARE(gAlt.type, 0);
+    QVERIFY(!OpenPlan::Get().ESC().BID);
+    QCOMPARE(OpenPlan::Get().ESC().totalDose, 6000.0);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, 30);
+    QCOMPARE(OpenPlan::Get().ESC().RxFrac, 200.0);
+    QCOMPARE(OpenPlan::Get().ESC().numDays, gCourse[0].numDays);
+    QCOMPARE(OpenPlan::Get().ESC().doseRate, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().time, 0.0);
+    QVERIFY(OpenPlan::Get().ESC().matchTR && OpenPlan::Get().ESC().autoStart);
+    QCOMPARE(OpenPlan::Get().ESC().type, 0);
 
     // The totals are those of course 1 alone.
     QCOMPARE(gTotalDose, 6000.0);

@@ -45,7 +45,8 @@ QImage Expected(const PlotWndw &w, int kind) {
   image.fill(erased);
   QPainter painter(&image);
   Graphics g(&painter, image.width(), image.height());
-  if (const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(Plots())))
+  if (const std::optional<PlotData> data =
+          ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value())))
     DrawPlot(g, *data, 0, 0, image.width(), image.height());
   return image;
 }

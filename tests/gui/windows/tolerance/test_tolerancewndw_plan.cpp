@@ -145,9 +145,9 @@ private slots:
     c.NTCP = 0.25;
     c.NTCP_N0 = 12;
     c.NTCP_comment = QStringLiteral("2/3");
-    gTDindex = item;
-    gTDColumn = 6;
-    gListNTTasBED = asBED;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
+    OpenPlan::Get().ToleranceSelection().SetColumn(6);
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(asBED);
     Settle(w);
     c.totalDose = 2345.6;
     const PlanSnapshot before;
@@ -214,8 +214,8 @@ private slots:
     QVERIFY(t);
     QPointer<ToleranceWndw> window(t);
     ClickCell(t->ToleranceList(), kLungRow, 8);
-    QCOMPARE(gTDindex, 0);
-    QCOMPARE(gTDColumn, 8);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, 0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 8);
     QTest::mouseClick(t->OKButton(), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
     QCOMPARE(edited.count(), 1);
@@ -251,9 +251,9 @@ private slots:
   // assumed dose per fraction.
   void okRefusesTooManyFractions() {
     QelWndw &w = Fresh();
-    gTDindex = 0;
-    gTDColumn = 8;
-    gTDDosePerFraction = 0.5; // as a plan can bring it
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    OpenPlan::Get().ToleranceSelection().SetColumn(8);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(0.5); // as a plan can bring it
     Settle(w);
     const PlanSnapshot before;
     ToleranceWndw *t = OpenWithButton(w);
