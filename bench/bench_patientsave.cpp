@@ -29,6 +29,7 @@
 //   bench_patientsave [rows]   (default 100000)
 
 #include "plan/openplan.h"
+#include "planbiologysetup.h"
 #include "sidebyside.h"
 
 #include "plan/patientlists.h"

@@ -14,6 +14,7 @@
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
+#include "planbiologysetup.h"
 #include "platform/uiseam.h"
 #include "plot/plotkinds.h"
 #include "services/plotframe.h"

@@ -7,15 +7,16 @@
 // the survival data and the stored isoeffect curves among them.
 
 class RegimenClass;
+struct BiologyState;
 
 // The patient, the staff, the plan-wide, plot and LQ-L settings, the user
 // holidays (the dated ones), the shown effect's tissue, all eight courses (only
 // the first included) and the equivalent course. Refreshes nothing and does
 // not recompute: the windows do both afterwards.
-void ResetOpenPlanForNew();
+void ResetOpenPlanForNew(BiologyState &biology);
 
 // The course's default biology and a default dose by modality and effect
 // shown, and the shown effect's tissue choice back to none with its default
 // alpha/beta. New runs it before it renews the courses, so of it only the
 // tissue remains there.
-void SetDefaultAB(RegimenClass &course);
+void SetDefaultAB(RegimenClass &course, BiologyState &biology);

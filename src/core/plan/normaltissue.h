@@ -21,6 +21,8 @@
 
 #include <array>
 
+class BiologyPart;
+
 // ---- The dose columns ----
 inline constexpr int kFirstToleranceColumn = 5;
 inline constexpr int kLastToleranceColumn = 10;
@@ -132,8 +134,8 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
                                            double dosePerFraction);
 
 // MakeToleranceCourse on the open plan: the active course, the plan's
-// biology and the tolerance choice of the module state (gTolerance,
+// biology handed in and the tolerance choice of the module state (gTolerance,
 // gTDindex, gTDColumn, gTDDosePerFraction). When made, the late tissue of the
-// biology library is dropped (gLateName "none"). The caller has the plan
+// biology library is dropped (its name "none"). The caller has the plan
 // shown and recomputed.
-ToleranceCourseOutcome InstallToleranceCourse();
+ToleranceCourseOutcome InstallToleranceCourse(BiologyPart &biology);

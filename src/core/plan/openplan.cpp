@@ -5,6 +5,7 @@
 #include "plan/autosequence.h"
 #include "plan/newplan.h"
 #include "plan/patientrows.h"
+#include "plan/planbiology.h"
 #include "plan/plancalendar.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -13,7 +14,6 @@
 #include "refdata/tissue.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 #include "state/refdatafiles.h"
 
@@ -27,6 +27,7 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mBiology.Reset();
 }
 
 void ResetProgramState() {
@@ -59,7 +60,7 @@ QString OpenPlan::StaffName(StaffRole role) const {
   return {};
 }
 
-Biology OpenPlan::PlanBiology() const { return ::PlanBiology(); }
+Biology OpenPlan::PlanBiology() const { return BiologyOf(mBiology.Value()); }
 
 RegimenClass *OpenPlan::Writable(int course) {
   if (course < 0 || course >= kNumCourses)
@@ -70,14 +71,15 @@ RegimenClass *OpenPlan::Writable(int course) {
 // ---- The recompute ----
 
 void OpenPlan::Recompute() {
-  mRefused = !RecomputeOpenPlan(&mTotals);
+  mRefused = !RecomputeOpenPlan(mBiology.Value(), &mTotals);
   SolveESCOnly();
   emit recomputed();
 }
 
 void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
-  ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+  const bool acute = mBiology.Value().gAcuteEffects;
+  ::SolveESC(gAlt, GetBED(acute), acute, PlanBiology(), gCourse, PlanHolidays());
 }
 
 void OpenPlan::SolveESC() {
@@ -367,14 +369,14 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // another dose behind.
   RegimenClass esc = gAlt;
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, ::PlanBiology(), gCourse, PlanHolidays());
+  ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), gCourse, PlanHolidays());
   RegimenClass course = *target;
   if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
                       .arg(choice.makeupFractions));
   // The ESC solver aims at the BED of the chosen effects.
-  gAcuteEffects = choice.makeupAcute;
+  mBiology.SetAcuteEffects(choice.makeupAcute);
   gAlt = esc;
   *target = course;
   gCourseNum = choice.makeupCourseNum;
@@ -387,7 +389,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse();
+  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mBiology);
   if (outcome == ToleranceCourseOutcome::Made) {
     emit courseEdited(ActiveCourseIndex(), ~CourseFields());
     emit biologyChanged();
@@ -399,10 +401,13 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
-  ResetOpenPlanForNew();
+  BiologyState biology = mBiology.Value();
+  ResetOpenPlanForNew(biology);
+  mBiology.Assign(biology);
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
-  mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
+  const double ab = GetABRatio(biology, biology.gAcuteEffects);
+  mABRange[biology.gAcuteEffects] = {.min = ab, .max = ab};
   // The new plan's national list is in force before its dates are laid out.
   LoadPlanHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
@@ -413,10 +418,12 @@ void OpenPlan::New() {
 bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
-  if (!LoadPlanImage(planImage)) {
+  BiologyState biology = mBiology.Value();
+  if (!LoadPlanImage(planImage, &biology)) {
     emit openRefused();
     return false;
   }
+  mBiology.Assign(biology);
   // The patient database hands its plans over as one image file of a fixed
   // name: the plan is named after its patient instead.
   if (fileName == QLatin1String(kTempImageName))
@@ -434,7 +441,9 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
 void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
-  LoadRestore(); // reports its own failures; the plan is whatever stands then
+  BiologyState biology = mBiology.Value();
+  LoadRestore(&biology); // reports its own failures; the plan is whatever stands then
+  mBiology.Assign(biology);
   LoadPlanHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
@@ -461,83 +470,77 @@ void OpenPlan::AfterPlanBiologyChange() {
   Recompute();
 }
 
+void OpenPlan::SetABRatioKeepingTissue(bool acute, double value) {
+  mBiology.SetABRatio(acute, value);
+  const ABRange &range = mABRange[acute];
+  if (value < range.min || value > range.max)
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
+  // A tied DT is twice alpha/beta.
+  if (GetUse2AB(mBiology.Value(), acute))
+    mBiology.SetDTDose(acute, GetDTDose(mBiology.Value(), acute));
+}
+
 void OpenPlan::SetPlanModel(BioModel model) {
-  if ((model != kModelLQ && model != kModelTDF) || gModel == model)
-    return;
-  gModel = model;
-  AfterPlanBiologyChange();
+  if ((model == kModelLQ || model == kModelTDF) && mBiology.SetModel(model))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanAcuteEffects(bool acute) {
-  if (gAcuteEffects == acute)
-    return;
-  gAcuteEffects = acute;
-  AfterPlanBiologyChange();
+  if (mBiology.SetAcuteEffects(acute))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanProliferation(bool on) {
-  if (gInclProlif == on)
-    return;
-  gInclProlif = on;
-  AfterPlanBiologyChange();
+  if (mBiology.SetProliferation(on))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanGenericProliferation(bool on) {
-  if (gGenericProlif == on)
-    return;
-  gGenericProlif = on;
-  AfterPlanBiologyChange();
+  if (mBiology.SetGenericProliferation(on))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanABRatio(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetABRatio(value, acute);
-  const ABRange &range = mABRange[acute];
-  if (value < range.min || value > range.max)
-    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
-  // A tied DT is twice alpha/beta.
-  if (GetUse2AB(acute))
-    SetDTDose(GetDTDose(acute), acute);
+  SetABRatioKeepingTissue(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanDTDose(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetDTDose(value, acute);
+  mBiology.SetDTDose(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanGARatio(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetGARatio(value, acute);
+  mBiology.SetGARatio(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
   if (mode != kLQModeLQ && mode != kLQModeLQL)
     return;
-  (acute ? gLQModeAcute : gLQModeLate) = mode;
+  mBiology.SetLQMode(acute, mode);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
-  (acute ? gUse2ABAcute : gUse2ABLate) = on;
+  mBiology.SetUse2AB(acute, on);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
-  (acute ? gUseTangentAcute : gUseTangentLate) = on;
+  mBiology.SetUseTangent(acute, on);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
-  QString &stored = acute ? gAcuteName : gLateName;
-  if (stored == name)
+  if (!mBiology.SetTissueName(acute, name))
     return;
-  stored = name;
   const QelClass *tissue = nullptr;
   if (gFileDataValid && name != QLatin1String("none"))
     for (const QelClass &t : acute ? gAcute : gLate)
@@ -551,11 +554,11 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
     // the formulas divide by that the library leaves at 0 is not taken: the
     // last good one holds.
     if (t.abRatio > 0)
-      SetABRatio(t.abRatio, acute);
-    if (t.DT > 0 || GetUse2AB(acute))
-      SetDTDose(t.DT, acute);
+      mBiology.SetABRatio(acute, t.abRatio);
+    if (t.DT > 0 || GetUse2AB(mBiology.Value(), acute))
+      mBiology.SetDTDose(acute, t.DT);
     if (t.gaRatio > 0)
-      SetGARatio(t.gaRatio, acute);
+      mBiology.SetGARatio(acute, t.gaRatio);
     mABRange[acute] = {.min = t.abRatioMin, .max = t.abRatioMax};
     const auto install = [&t](RegimenClass &c) {
       c.Alpha = t.alpha;
@@ -574,17 +577,14 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
       install(c);
     install(gAlt);
     if (t.useK)
-      gGenericProlif = true;
+      mBiology.SetGenericProliferation(true);
   }
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
-  QString &stored = acute ? gAcuteName : gLateName;
-  if (stored == name)
-    return;
-  stored = name;
-  emit biologyChanged();
+  if (mBiology.SetTissueName(acute, name))
+    emit biologyChanged();
 }
 
 // ---- Tolerance selection ----
@@ -601,7 +601,7 @@ void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
 
 void OpenPlan::SetDTkFactor(bool acute, double factor) {
   if (factor > 0 && std::isfinite(factor))
-    ::SetDTkFactor(factor, acute);
+    mBiology.SetDTkFactor(acute, factor);
 }
 
 void OpenPlan::CopyBiologyToAll(int course) {
@@ -619,8 +619,8 @@ OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
   for (int i = 0; i < kNumCourses; ++i)
     s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
   s.courses[kNumCourses] = CourseBiologyOf(gAlt);
-  s.dtkAcute = gDTkAcute;
-  s.dtkLate = gDTkLate;
+  s.dtkAcute = mBiology.Value().gDTkAcute;
+  s.dtkLate = mBiology.Value().gDTkLate;
   return s;
 }
 
@@ -628,8 +628,8 @@ void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
   for (int i = 0; i < kNumCourses; ++i)
     ApplyCourseBiology(s.courses[static_cast<size_t>(i)], gCourse[i]);
   ApplyCourseBiology(s.courses[kNumCourses], gAlt);
-  gDTkAcute = s.dtkAcute;
-  gDTkLate = s.dtkLate;
+  mBiology.SetDTkFactor(true, s.dtkAcute);
+  mBiology.SetDTkFactor(false, s.dtkLate);
 }
 
 void OpenPlan::BiologySheetClosed(int course, bool accepted) {
@@ -850,7 +850,8 @@ void OpenPlan::SetESCTitle(const QString &title) {
 void OpenPlan::ChooseESCPreset(const QString &menuName) {
   gPresetName = menuName;
   if (const PresetClass *p = FindPreset(gPresets, menuName))
-    InstallPreset(gAlt, *p, ESCTarget(gAlt, GetBED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+    InstallPreset(gAlt, *p, ESCTarget(gAlt, GetBED(mBiology.Value().gAcuteEffects)), mBiology.Value().gAcuteEffects,
+                  PlanBiology());
   SolveESC();
 }
 
@@ -1000,17 +1001,16 @@ bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
 bool OpenPlan::SetShownABRatio(double value) {
   if (!AboveZero(value))
     return false;
-  if (::GetABRatio(gAcuteEffects) != value)
-    SetPlanABRatio(gAcuteEffects, value);
+  const bool acute = mBiology.Value().gAcuteEffects;
+  if (GetABRatio(mBiology.Value(), acute) != value)
+    SetPlanABRatio(acute, value);
   return true;
 }
 
 bool OpenPlan::SetShownDTDose(double value) {
   if (!AboveZero(value))
     return false;
-  const BiologyState before = gBiologyState;
-  ::SetDTDose(value, gAcuteEffects);
-  if (!(gBiologyState == before))
+  if (mBiology.SetDTDose(mBiology.Value().gAcuteEffects, value))
     AfterPlanBiologyChange();
   return true;
 }
@@ -1018,10 +1018,8 @@ bool OpenPlan::SetShownDTDose(double value) {
 bool OpenPlan::SetShownDTk(double value) {
   if (!AboveZero(value))
     return false;
-  if (::GetDTkFactor(gAcuteEffects) != value) {
-    ::SetDTkFactor(value, gAcuteEffects);
+  if (mBiology.SetDTkFactor(mBiology.Value().gAcuteEffects, value))
     AfterPlanBiologyChange();
-  }
   return true;
 }
 
@@ -1042,15 +1040,15 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return false;
-  const bool acute = gAcuteEffects;
+  const bool acute = mBiology.Value().gAcuteEffects;
   c->Alpha = alpha;
   c->RBE = RBE;
-  ::SetABRatio(abRatio, acute);
-  ::SetDTDose(DT, acute);
-  ::SetDTkFactor(DTk, acute);
+  mBiology.SetABRatio(acute, abRatio);
+  mBiology.SetDTDose(acute, DT);
+  mBiology.SetDTkFactor(acute, DTk);
   const ABRange &range = mABRange[acute];
   if (abRatio < range.min || abRatio > range.max)
-    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
   emit courseEdited(ActiveCourseIndex(), {});
   AfterPlanBiologyChange();
   return true;
@@ -1058,16 +1056,17 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
 
 OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
   const RegimenClass &c = ActiveCourse();
-  return {.biology = gBiologyState, .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
+  return {.biology = mBiology.Value(), .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
 }
 
 OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
-  const bool acute = gAcuteEffects;
+  const BiologyState &b = mBiology.Value();
+  const bool acute = b.gAcuteEffects;
   const RegimenClass &c = ActiveCourse();
   return {.alpha = c.Alpha,
-          .abRatio = ::GetABRatio(acute),
-          .DT = ::GetDTDose(acute),
-          .DTk = ::GetDTkFactor(acute),
+          .abRatio = GetABRatio(b, acute),
+          .DT = GetDTDose(b, acute),
+          .DTk = GetDTkFactor(b, acute),
           .RBE = c.RBE};
 }
 
@@ -1079,8 +1078,8 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return false;
-  const bool acute = gAcuteEffects;
-  const BiologyState before = gBiologyState;
+  const bool acute = mBiology.Value().gAcuteEffects;
+  const BiologyState before = mBiology.Value();
   bool courseChanged = false;
   bool recompute = false;
   if (e.alpha != opening.alpha && c->Alpha != e.alpha) {
@@ -1092,22 +1091,15 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
     courseChanged = true;
     recompute = true;
   }
-  if (e.abRatio != opening.abRatio && ::GetABRatio(acute) != e.abRatio) {
-    ::SetABRatio(e.abRatio, acute);
-    const ABRange &range = mABRange[acute];
-    if (e.abRatio < range.min || e.abRatio > range.max)
-      (acute ? gAcuteName : gLateName) = QStringLiteral("none");
-    // A tied DT is twice alpha/beta.
-    if (GetUse2AB(acute))
-      ::SetDTDose(::GetDTDose(acute), acute);
-  }
+  if (e.abRatio != opening.abRatio && GetABRatio(before, acute) != e.abRatio)
+    SetABRatioKeepingTissue(acute, e.abRatio);
   if (e.DT != opening.DT)
-    ::SetDTDose(e.DT, acute);
+    mBiology.SetDTDose(acute, e.DT);
   if (e.DTk != opening.DTk)
-    ::SetDTkFactor(e.DTk, acute);
+    mBiology.SetDTkFactor(acute, e.DTk);
   if (courseChanged)
     emit courseEdited(ActiveCourseIndex(), {});
-  if (!(gBiologyState == before))
+  if (!(mBiology.Value() == before))
     AfterPlanBiologyChange();
   else if (recompute)
     Recompute();
@@ -1117,7 +1109,7 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
 void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
   RegimenClass *c = Writable(snapshot.course);
   const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
-  const bool biologyChanged = !(gBiologyState == snapshot.biology);
+  const bool biologyChanged = !(mBiology.Value() == snapshot.biology);
   if (!courseChanged && !biologyChanged)
     return;
   if (courseChanged) {
@@ -1125,8 +1117,8 @@ void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
     c->RBE = snapshot.RBE;
     emit courseEdited(snapshot.course, {});
   }
-  // The totals come back with the settings; the recompute gives them again.
-  gBiologyState = snapshot.biology;
+  // The recompute gives the totals of the settings put back.
+  mBiology.Assign(snapshot.biology);
   if (biologyChanged)
     emit this->biologyChanged();
   Recompute();

@@ -10,14 +10,15 @@
 // reading it and refresh on those signals; none emits a fact of the plan nor
 // asks another window to act.
 //
-// While the windows still read the module state, the groups live where they
-// always did (gPlanState, gBiologyState, ...): OpenPlan refers to them, so a
-// reader of a global and a reader of OpenPlan see the same plan.
+// The plan's biology is a part of its own (BiologySettings); the other
+// groups still live in the module state (gPlanState, ...): OpenPlan refers to
+// them, so a reader of a global and a reader of OpenPlan see the same plan.
 
 #include "model/biology.h"
 #include "model/coursebiology.h"
 #include "model/patient.h"
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/courseedit.h"
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
@@ -55,6 +56,10 @@ public:
   const RegimenClass &ESC() const;
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
+  // The plan's biology: its settings, and the Biology the dose model
+  // computes with under them.
+  BiologyPart &BiologySettings() { return mBiology; }
+  const BiologyPart &BiologySettings() const { return mBiology; }
   Biology PlanBiology() const;
   // The last recompute's totals.
   const PlanTotals &Totals() const { return mTotals; }
@@ -422,6 +427,10 @@ private:
   void DropESCPreset();
   int mESCSolves = 0;
   void AfterPlanBiologyChange();
+  // Alpha/beta of the effects; outside the named tissue's range the tissue
+  // is named no more, and a tied DT follows.
+  void SetABRatioKeepingTissue(bool acute, double value);
+  BiologyPart mBiology;
   PlanTotals mTotals;
   bool mRefused = false;
   // The alpha/beta range of the tissue each effect was last given from the

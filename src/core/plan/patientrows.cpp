@@ -100,9 +100,11 @@ bool WriteTempImage(const QString &fileName, const QByteArray &image) {
 
 } // namespace
 
-bool DoSaveFileImage(const QString &fileName) { return WriteTempImage(fileName, PlanFileImage()); }
+bool DoSaveFileImage(const QString &fileName, const BiologyState &biology) {
+  return WriteTempImage(fileName, PlanFileImage(biology));
+}
 
-bool AddPatientToDatabase() {
+bool AddPatientToDatabase(const BiologyState &biology) {
   const QelDate now = QelDate::Now();
   const QString name = GetPatientName();
   const QString id = GetPatientID();
@@ -172,7 +174,7 @@ bool AddPatientToDatabase() {
   // row takes the same bytes from memory, so a disk that refuses the file
   // neither leaves the row without its plan nor makes a complete save look
   // like a failed one: nothing is reported.
-  const QByteArray image = PlanFileImage();
+  const QByteArray image = PlanFileImage(biology);
   WriteTempImage(QString::fromLatin1(kTempImageName), image);
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 

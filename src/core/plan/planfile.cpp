@@ -4,6 +4,7 @@
 
 #include "model/courseblock.h"
 #include "model/plausible.h"
+#include "plan/biologypart.h"
 #include "platform/binarystream.h"
 #include "platform/colortext.h"
 #include "platform/textfile.h"
@@ -76,7 +77,7 @@ constexpr int kIsoEffectCurves = 137;
 constexpr qint64 kMaxCourseBlocks = 16;
 constexpr qint64 kMaxSurvivalPoints = 100000;
 
-std::vector<PlanField> HeadFields(qint32 *courseCount) {
+std::vector<PlanField> HeadFields(qint32 *courseCount, BiologyState &bio) {
   using F = PlanField;
   std::vector<F> t;
   auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
@@ -102,7 +103,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
 
   // Section 1: Int32.
   add(F::Int, &gCourseNum, 102);
-  code(&gModel, 102);
+  code(&bio.gModel, 102);
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&gPlotLastX, &gWhichPlot, &gFontSizeIndex}, 102);
@@ -110,29 +111,32 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
         &gTDindex},
        114);
   ints({&gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs, nullptr}, 130);
-  code(&gLQModeAcute, kLQModes);
-  code(&gLQModeLate, kLQModes);
+  code(&bio.gLQModeAcute, kLQModes);
+  code(&bio.gLQModeLate, kLQModes);
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
-        &g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate, nullptr},
+  dbls({&gTDF, &gTDDosePerFraction, &bio.gABAcute, &bio.gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
+        &g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &bio.gDTAcute, &bio.gDTLate,
+        nullptr},
        102);
-  dbls({&gIsoEffectTDmax, &gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate, nullptr, nullptr},
+  dbls({&gIsoEffectTDmax, &gIsoEffectDpFmax, &bio.gDTkAcute, &bio.gDTkLate, &bio.gGARatioAcute, &bio.gGARatioLate,
+        nullptr, nullptr},
        136);
 
   // Section 3: Boolean, groups in file order.
-  bools({&gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &gAuto2WeekOutlook, &gPlotAcute, &gPlotLate,
-         &gPatient.emailOK},
+  bools({&gPlotAutoY, &bio.gAcuteEffects, &bio.gInclProlif, &bio.gGenericProlif, &gAuto2WeekOutlook, &gPlotAcute,
+         &gPlotLate, &gPatient.emailOK},
         102);
   bools({&gPlotAlpha, &gPlotBeta, &gPlotLQ, &gPlotLQL, &gPlotLegend, &gPlotDataPoints, &gPlotLQLX, &gPlotN}, 125);
   bools({&gAcute2Heavy, &gLate2Heavy, &gAcuteHeavy, &gLateHeavy, &gAcute2Dashed, &gLate2Dashed, &gAcuteDashed,
          &gLateDashed},
         129);
-  bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute, &gPlotDpF},
+  bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &bio.gUse2ABAcute,
+         &gPlotDpF},
         132);
-  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED, nullptr,
-         nullptr},
+  bools({&bio.gUseTangentAcute, &bio.gUseTangentLate, &bio.gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED,
+         nullptr, nullptr},
         139);
   for (int i = 0; i < 16; ++i)
     add(F::Bool, &gBEDHeavy[i], 131);
@@ -140,8 +144,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
     add(F::Bool, &gBEDDashed[i], 132);
 
   // Section 4: PString.
-  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName, &gPresetName,
-         &gDoctorName},
+  texts({&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+         &gPresetName, &gDoctorName},
         102);
   texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
          &gPatient.gender, &gPatient.emailcc},
@@ -326,16 +330,16 @@ bool PlausibleCourse(const RegimenClass &c) {
 // The head after its corrections: every number a number, the outlook's start
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
-bool PlausibleHead(const std::vector<PlanField> &fields) {
+bool PlausibleHead(const std::vector<PlanField> &fields, const BiologyState &bio) {
   for (const PlanField &f : fields)
     if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
   if (!PlausibleDate(g2WeekOutlookStartDate))
     return false;
-  for (double ab : {gABAcute, gABLate})
+  for (double ab : {bio.gABAcute, bio.gABLate})
     if (!IsPlausible(Quantity::AlphaBeta, ab))
       return false;
-  for (double dt : {gDTAcute, gDTLate})
+  for (double dt : {bio.gDTAcute, bio.gDTLate})
     if (!IsPlausible(Quantity::DT, dt))
       return false;
 
@@ -361,7 +365,7 @@ void SetOldTDFPowers(RegimenClass &c) {
 enum class ReadOutcome { Ok, Damaged, TooOld };
 
 // Reads straight into the plan; the caller rolls back unless Ok.
-ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount) {
+ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount, BiologyState &bio) {
   const qint32 v = in.ReadInt32();
   if (!in.Ok())
     return ReadOutcome::Damaged;
@@ -380,15 +384,15 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, lowSize, highSize);
   gFontSizeIndex = std::clamp<qint32>(gFontSizeIndex, lowSize, highSize);
   if (v < kLQModes) {
-    gLQModeAcute = kLQModeLQ;
-    gLQModeLate = kLQModeLQ;
+    bio.gLQModeAcute = kLQModeLQ;
+    bio.gLQModeLate = kLQModeLQ;
   }
   if (!(gTDDosePerFraction > 0))
     gTDDosePerFraction = 180;
-  if (!(gDTkAcute > 0))
-    gDTkAcute = 1;
-  if (!(gDTkLate > 0))
-    gDTkLate = 1;
+  if (!(bio.gDTkAcute > 0))
+    bio.gDTkAcute = 1;
+  if (!(bio.gDTkLate > 0))
+    bio.gDTkLate = 1;
   if (v < kGridColorsTaken && v >= 113) {
     gMajorGridColor = gBrightGrayC;
     gMinorGridColor = gPaleGrayC;
@@ -398,7 +402,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(gHolidaysFileName))
     gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields))
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, bio))
     return ReadOutcome::Damaged;
 
   gAlt.Read(in);
@@ -512,7 +516,8 @@ bool ScanPlanFile(BinaryReader *in) {
     return true;
 
   qint32 courseCount = 0;
-  ScanHead(*in, HeadFields(&courseCount), v);
+  BiologyState unused;
+  ScanHead(*in, HeadFields(&courseCount, unused), v);
   if (!in->Ok())
     return false;
 
@@ -542,13 +547,14 @@ bool ScanPlanFile(BinaryReader *in) {
   return true;
 }
 
-bool SaveFile(BinaryWriter *out) {
+bool SaveFile(BinaryWriter *out, const BiologyState &biology) {
   if (!out)
     return false;
   qint32 unusedCount = 0;
+  BiologyState bio = biology;
   BinaryWriter w;
   w.WriteInt32(QelVersion::kV);
-  WriteHead(w, HeadFields(&unusedCount));
+  WriteHead(w, HeadFields(&unusedCount, bio));
   gAlt.Write(w);
   for (const RegimenClass &c : gCourse)
     c.Write(w);
@@ -566,13 +572,16 @@ bool SaveFile(BinaryWriter *out) {
   return true;
 }
 
-bool LoadFile(BinaryReader *in) {
-  if (!in)
+bool LoadFile(BinaryReader *in, BiologyState *biology) {
+  if (!in || !biology)
     return false;
   qint32 courseCount = 0;
-  const std::vector<PlanField> fields = HeadFields(&courseCount);
+  // The biology is read into a copy, handed back only when the whole plan
+  // was taken.
+  BiologyState bio = *biology;
+  const std::vector<PlanField> fields = HeadFields(&courseCount, bio);
   const PlanSnapshot before = TakeSnapshot(fields);
-  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount);
+  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, bio);
   if (outcome == ReadOutcome::Ok) {
     // A name that holds a control character could never be saved to the
     // database or listed on one line: the plan is refused whole, as the
@@ -591,8 +600,10 @@ bool LoadFile(BinaryReader *in) {
     check(QStringLiteral("the planner"), gPlannerName);
     for (const RegimenClass &c : gCourse)
       check(QStringLiteral("a course name"), c.name);
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
+      *biology = bio;
       return true;
+    }
     RestoreSnapshot(fields, before);
     Beep();
     MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
@@ -605,15 +616,17 @@ bool LoadFile(BinaryReader *in) {
   return false;
 }
 
-QByteArray PlanFileImage() {
+QByteArray PlanFileImage(const BiologyState &biology) {
   BinaryWriter w;
-  SaveFile(&w);
+  SaveFile(&w, biology);
   return w.Data();
 }
 
-bool LoadPlanImage(const QByteArray &bytes) {
+bool LoadPlanImage(const QByteArray &bytes, BiologyState *biology) {
   BinaryReader r(bytes);
-  return LoadFile(&r);
+  return LoadFile(&r, biology);
 }
 
-bool WritePlanFile(const QString &path, QString *error) { return WriteFileAtomically(path, PlanFileImage(), error); }
+bool WritePlanFile(const QString &path, const BiologyState &biology, QString *error) {
+  return WriteFileAtomically(path, PlanFileImage(biology), error);
+}

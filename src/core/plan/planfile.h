@@ -5,14 +5,15 @@
 
 class BinaryReader;
 class BinaryWriter;
+struct BiologyState;
 
 // The plan file: the whole open plan as one big-endian binary image. The same
 // bytes are the plan files the user saves, the restore file and the plan
 // image of a patient row.
 
-// Replaces whatever out held with the current layout of the open plan. False
-// only when given no writer.
-bool SaveFile(BinaryWriter *out);
+// Replaces whatever out held with the current layout of the open plan, with
+// the plan's biology handed in. False only when given no writer.
+bool SaveFile(BinaryWriter *out, const BiologyState &biology);
 
 // Reads a plan image of any layout since version 102 from the reader's
 // position (a fresh reader stands at the start) into the open plan. Nothing
@@ -20,7 +21,9 @@ bool SaveFile(BinaryWriter *out);
 // changes only when the whole image was read; a short, damaged or hostile
 // image, and one too old to read, are reported in a message box (after a
 // beep) and leave the plan as it was. False then, and when given no reader.
-bool LoadFile(BinaryReader *in);
+// The plan's biology is read into *biology, which starts from what it holds
+// and changes only when the plan does.
+bool LoadFile(BinaryReader *in, BiologyState *biology);
 
 // Picks the patient's name and ID, the doctor, the course blocks and the
 // user holidays of a plan image into gTempPatientName, gTempPatientID,
@@ -37,8 +40,8 @@ inline constexpr const char *kPlanTooOldMessage =
     "The Qel plan file was written by a version of Qel too old to be read.";
 
 // Shorthands for callers that hold bytes or a path.
-QByteArray PlanFileImage();
-bool LoadPlanImage(const QByteArray &bytes);
+QByteArray PlanFileImage(const BiologyState &biology);
+bool LoadPlanImage(const QByteArray &bytes, BiologyState *biology);
 // Writes the plan to path through QSaveFile: the old file stays whole when
 // the write fails. False with a reason then; nothing is shown.
-bool WritePlanFile(const QString &path, QString *error = nullptr);
+bool WritePlanFile(const QString &path, const BiologyState &biology, QString *error = nullptr);

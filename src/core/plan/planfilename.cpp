@@ -40,9 +40,9 @@ QString GetPatientFolder() {
   return QFileInfo(child).isDir() ? child : app;
 }
 
-PlanSaveResult SavePlanAs(const QString &path, const QString &name) {
+PlanSaveResult SavePlanAs(const QString &path, const QString &name, const BiologyState &biology) {
   PlanSaveResult result;
-  if (WritePlanFile(path, &result.error)) {
+  if (WritePlanFile(path, biology, &result.error)) {
     result.outcome = PlanSaveOutcome::Saved;
     gFileName = name;
   }

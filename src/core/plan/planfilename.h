@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct BiologyState;
+
 // The names plan files are given, the folder they are saved in, and the
 // write behind File > Save. Which file to write is the user's choice and the
 // caller's business; this only reports how the write went.
@@ -34,4 +36,4 @@ struct PlanSaveResult {
 };
 // Writes the open plan to path. Once it is written, name becomes the plan's
 // file name (gFileName); a failed write changes no name.
-PlanSaveResult SavePlanAs(const QString &path, const QString &name);
+PlanSaveResult SavePlanAs(const QString &path, const QString &name, const BiologyState &biology);

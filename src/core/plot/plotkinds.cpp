@@ -1,9 +1,9 @@
 #include "plot/plotkinds.h"
 
+#include "plan/planbiology.h"
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 
 const QList<PlotKindInfo> &PlotKinds() {
@@ -56,15 +56,15 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   return info->compute(in);
 }
 
-PlotInput PlanPlotInput(bool toleranceShown) {
+PlotInput PlanPlotInput(const BiologyState &biology, bool toleranceShown) {
   return PlotInput{
       .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
       .activeCourse = gCourseNum,
-      .bio = PlanBiology(),
+      .bio = BiologyOf(biology),
       .acuteBED = gAcuteBED,
       .lateBED = gLateBED,
       .TDF = gTDF,
-      .acuteEffects = gAcuteEffects,
+      .acuteEffects = biology.gAcuteEffects,
       .plot = gPlotState,
       .holidays = PlanHolidays(),
       .week = gPrefs.Week(),

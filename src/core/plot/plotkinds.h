@@ -17,6 +17,7 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plot/plotdata.h"
 #include "refdata/tolerance.h"
 #include "schedule/holidaylookup.h"
@@ -84,9 +85,9 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values and the plot settings as they stand now; the
-// tolerance window tells whether it is shown.
-PlotInput PlanPlotInput(bool toleranceShown = false);
+// The open plan's values with the plan's biology handed in, and the plot
+// settings as they stand now; the tolerance window tells whether it is shown.
+PlotInput PlanPlotInput(const BiologyState &biology, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -73,4 +73,4 @@ void FitBackgroundPicture(PlotState &plot);
 
 // The open plan's plot input (PlanPlotInput) drawn with the settings handed
 // in rather than the plan's own.
-PlotInput PlanPlotInputWith(const PlotState &plot);
+PlotInput PlanPlotInputWith(const BiologyState &biology, const PlotState &plot);

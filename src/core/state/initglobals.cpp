@@ -29,7 +29,7 @@ void ResetPrinting() { gPrintState = PrintState(); }
 
 void ResetReferenceData() { gRefDataState = RefDataState(); }
 
-void ResetBiology() { gBiologyState = BiologyState(); }
+void ResetBiologyTotals() { gBiologyTotalsState = BiologyTotalsState(); }
 
 void ResetCalendar() {
   gCalendarState = CalendarState();
@@ -68,7 +68,7 @@ void InitGlobals() {
   ResetPlots();
   ResetPrinting();
   ResetReferenceData();
-  ResetBiology();
+  ResetBiologyTotals();
   ResetCalendar();
   ResetPlan();
 }

@@ -26,7 +26,7 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
                                     QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
   if (chosen.isEmpty())
     return SaveOutcome::Canceled;
-  const PlanSaveResult result = SavePlanAs(chosen, suggestedName);
+  const PlanSaveResult result = SavePlanAs(chosen, suggestedName, OpenPlan::Get().BiologySettings().Value());
   switch (result.outcome) {
   case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(gFileName); return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
@@ -43,6 +43,6 @@ void SavePatientToDatabase() {
     DoSave();
   // A plan that was not stored has been reported; the lists have nothing
   // new to show.
-  if (AddPatientToDatabase())
+  if (AddPatientToDatabase(OpenPlan::Get().BiologySettings().Value()))
     OpenPlan::Get().NoteSavedToDatabase();
 }

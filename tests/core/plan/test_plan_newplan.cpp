@@ -1,3 +1,4 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/regimen.h"
@@ -14,8 +15,10 @@ namespace {
 
 // A plan that differs from a new one in every value New gives back.
 void MakeBusyPlan() {
-  gInclProlif = true;
-  gGenericProlif = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = false;
+  });
   gFileName = QStringLiteral("old.qel");
   gPatient.name = QStringLiteral("Doe, Jane");
   gPatient.ID = QStringLiteral("12345");
@@ -48,13 +51,15 @@ void MakeBusyPlan() {
   gPlotLateFactor = 2;
   gPlotDivisions = 4;
   gPlotAutoY = gPlotAutoX = gPlotNTCPasBED = false;
-  gModel = kModelTDF;
-  gLQModeAcute = gLQModeLate = kLQModeLQL;
-  gDTkAcute = 2;
-  gDTkLate = 3;
-  gGARatioAcute = 2;
-  gGARatioLate = 1;
-  gUse2ABAcute = gUse2ABLate = gUseTangentAcute = gUseTangentLate = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = kModelTDF;
+    b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
+    b.gDTkAcute = 2;
+    b.gDTkLate = 3;
+    b.gGARatioAcute = 2;
+    b.gGARatioLate = 1;
+    b.gUse2ABAcute = b.gUse2ABLate = b.gUseTangentAcute = b.gUseTangentLate = false;
+  });
   gAcuteColor = QColor(1, 2, 3);
   gLate2Color = QColor(7, 8, 9);
   gMajorGridColor = QColor(10, 11, 12);
@@ -92,13 +97,15 @@ void MakeBusyPlan() {
 void SetKeptState(bool acuteShown) {
   gPrefs.holidays = QStringLiteral("Canada");
   gCourseNum = 4;
-  gAcuteEffects = acuteShown;
-  gAcuteName = QStringLiteral("Skin");
-  gABAcute = 7;
-  gLateName = QStringLiteral("Cord");
-  gABLate = 4;
-  gDTAcute = 15;
-  gDTLate = 5;
+  EditPlanBio([&](BiologyState &b) {
+    b.gAcuteEffects = acuteShown;
+    b.gAcuteName = QStringLiteral("Skin");
+    b.gABAcute = 7;
+    b.gLateName = QStringLiteral("Cord");
+    b.gABLate = 4;
+    b.gDTAcute = 15;
+    b.gDTLate = 5;
+  });
   gXData[1] = 99;
   gIsoEffectPlotData[2].enable = true;
   gPlotWidth = 640;
@@ -147,13 +154,13 @@ private slots:
     QVERIFY(gCalendarChanged);
 
     QCOMPARE(gCourseNum, 4);
-    QCOMPARE(gAcuteEffects, acuteShown);
-    QCOMPARE(gDTAcute, 15.0);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
-    QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
-    QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
+    QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
+    QCOMPARE(PlanBio().gABAcute, acuteShown ? 10.0 : 7.0);
+    QCOMPARE(PlanBio().gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, acuteShown ? 4.0 : 3.0);
     QCOMPARE(gXData[1], 99.0);
     QVERIFY(gIsoEffectPlotData[2].enable);
     QCOMPARE(gPlotWidth, 640);
@@ -222,9 +229,11 @@ private slots:
     QFETCH(int, fractions);
     QFETCH(double, perFraction);
     ResetProgramState();
-    gAcuteEffects = acute;
-    gAcuteName = gLateName = QStringLiteral("Tissue");
-    gABAcute = gABLate = 8;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = acute;
+      b.gAcuteName = b.gLateName = QStringLiteral("Tissue");
+      b.gABAcute = b.gABLate = 8;
+    });
     RegimenClass c;
     c.type = Modality(type);
     c.totalDose = 1234;
@@ -246,10 +255,10 @@ private slots:
     QCOMPARE(c.doseRxPct, 100.0);
     QCOMPARE(c.doseTxPct, 100.0);
     QCOMPARE(c.Thalf, acute ? 1.5 : 4.0); // the repair half-time belongs to the acute defaults
-    QCOMPARE(gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
-    QCOMPARE(gABAcute, acute ? 10.0 : 8.0);
-    QCOMPARE(gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
-    QCOMPARE(gABLate, acute ? 8.0 : 3.0);
+    QCOMPARE(PlanBio().gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
+    QCOMPARE(PlanBio().gABAcute, acute ? 10.0 : 8.0);
+    QCOMPARE(PlanBio().gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, acute ? 8.0 : 3.0);
   }
 };
 

@@ -1,17 +1,18 @@
 // Plan files that are cut short, corrupted, hostile or too old: each is
 // refused with a message and leaves the open plan exactly as it was.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "model/plausible.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "platform/binarystream.h"
 #include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 
 #include <QElapsedTimer>
@@ -254,7 +255,7 @@ private slots:
         QCOMPARE(PlanFileImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
-        const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+        const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
         for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
           QVERIFY(std::isfinite(x));
         for (const RegimenClass &c : gCourse)
@@ -346,11 +347,11 @@ private slots:
       course.include = true;
       CalcCourseDays(course, PlanHolidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
-      gInclProlif = true;
+      EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
       course.useTminus1 = true;
-      QVERIFY(CalcRepopDays(course, PlanBiology()) >= 0);
+      QVERIFY(CalcRepopDays(course, OpenPlan::Get().PlanBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
-      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, PlanBiology());
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, OpenPlan::Get().PlanBiology());
     }
     if (field == u"ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
@@ -395,13 +396,14 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     const QByteArray before = PlanFileImage();
-    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &gABAcute},
-                                              {QStringLiteral("abLate"), &gABLate},
-                                              {QStringLiteral("dtAcute"), &gDTAcute},
-                                              {QStringLiteral("dtLate"), &gDTLate},
-                                              {QStringLiteral("gaAcute"), &gGARatioAcute},
-                                              {QStringLiteral("gaLate"), &gGARatioLate},
-                                              {QStringLiteral("dtkLate"), &gDTkLate},
+    BiologyState bio = PlanBio();
+    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &bio.gABAcute},
+                                              {QStringLiteral("abLate"), &bio.gABLate},
+                                              {QStringLiteral("dtAcute"), &bio.gDTAcute},
+                                              {QStringLiteral("dtLate"), &bio.gDTLate},
+                                              {QStringLiteral("gaAcute"), &bio.gGARatioAcute},
+                                              {QStringLiteral("gaLate"), &bio.gGARatioLate},
+                                              {QStringLiteral("dtkLate"), &bio.gDTkLate},
                                               {QStringLiteral("outlook"), &g2WeekOutlookStartDate},
                                               {QStringLiteral("lowY"), &gPlotLowY},
                                               {QStringLiteral("destWidth"), &gDestWidth},
@@ -419,6 +421,7 @@ private slots:
       gTDindex = qint32(value);
     else
       gIsoEffectPlotData[9].courseNum = qint32(value);
+    OpenPlan::Get().BiologySettings().Assign(bio);
     const QByteArray hostile = PlanFileImage();
     QVERIFY(LoadPlanImage(before));
     mEnv.ui.Clear();
@@ -431,9 +434,11 @@ private slots:
     gTDindex = kMaxTolerances - 1;
     g2WeekOutlookStartDate = -1e11;
     gIsoEffectPlotData[2].courseNum = 7;
-    gABAcute = RangeOf(Quantity::AlphaBeta).low;
-    gABLate = RangeOf(Quantity::AlphaBeta).high;
-    gDTLate = RangeOf(Quantity::DT).high;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = RangeOf(Quantity::AlphaBeta).low;
+      b.gABLate = RangeOf(Quantity::AlphaBeta).high;
+      b.gDTLate = RangeOf(Quantity::DT).high;
+    });
     gCalendarFontSizeIndex = 11;
     gTDF = qQNaN(); // a result: the recompute after reading replaces it
     const QByteArray image = PlanFileImage();
@@ -499,11 +504,11 @@ private slots:
     else if (field == u"altTime")
       gAlt.time = value;
     else if (field == u"abAcute")
-      gABAcute = value;
+      EditPlanBio([&](BiologyState &b) { b.gABAcute = value; });
     else if (field == u"abLate")
-      gABLate = value;
+      EditPlanBio([&](BiologyState &b) { b.gABLate = value; });
     else if (field == u"dtLate")
-      gDTLate = value;
+      EditPlanBio([&](BiologyState &b) { b.gDTLate = value; });
     else
       QFAIL("unknown field");
     const QByteArray image = PlanFileImage();
@@ -518,7 +523,7 @@ private slots:
     QCOMPARE(PlanFileImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
-    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
     QVERIFY(!t.refused);
     QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
     if (field.endsWith(u"Days"))
@@ -547,7 +552,7 @@ private slots:
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;
-    CalcCourseBED(gCourse[1], PlanBiology());
+    CalcCourseBED(gCourse[1], OpenPlan::Get().PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
     CalcCourseDays(gCourse[1], PlanHolidays());

@@ -2,6 +2,7 @@
 // reader still takes. Older files are built here field by field from the
 // documented layouts, since no file of an old release is kept.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/courseblock.h"
@@ -272,7 +273,7 @@ void SetPreviousMarkers() {
   gSrcLeft = 77;
   gNumXLogs = 5;
   gIsoEffectTDmax = 55;
-  gDTkLate = 1.5;
+  EditPlanBio([&](BiologyState &b) { b.gDTkLate = 1.5; });
   gPlotAlpha = true;
   gAcute2Heavy = false;
   gSaveLandscape = false;
@@ -288,8 +289,10 @@ void SetPreviousMarkers() {
   gAcuteColor = QColor(201, 202, 203);
   gMajorGridColor = QColor(1, 1, 1);
   gFontName = QStringLiteral("PrevFont");
-  gLQModeAcute = kLQModeLQL;
-  gLQModeLate = kLQModeLQL;
+  EditPlanBio([&](BiologyState &b) {
+    b.gLQModeAcute = kLQModeLQL;
+    b.gLQModeLate = kLQModeLQL;
+  });
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
   MyDateClass d;
@@ -306,48 +309,36 @@ void SetPreviousMarkers() {
 // Non-default values in every field of the head and in every course, so a
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
+  // The biology is changed on a copy, which then becomes the plan's.
+  BiologyState bio = PlanBio();
   qint32 n = 1;
-  gModel = BioModel(100 + n++);
+  bio.gModel = BioModel(100 + n++);
   for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight, &gPlotFirstX,
                     &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex, &gSrcLeft, &gSrcTop,
                     &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
     *p = 100 + n++;
-  gLQModeAcute = LQMode(100 + n++);
-  gLQModeLate = LQMode(100 + n++);
+  bio.gLQModeAcute = LQMode(100 + n++);
+  bio.gLQModeLate = LQMode(100 + n++);
   gTDColumn = 9;              // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
   gFontSizeIndex = 11;        // likewise
   gCourseNum = 6;
   double d = 0.5;
-  for (double *p : {&gTDF,
-                    &gTDDosePerFraction,
-                    &gABAcute,
-                    &gABLate,
-                    &gPlotLowY,
-                    &gPlotHiY,
-                    &gPlotLateFactor,
-                    &g2WeekOutlookStartDate,
-                    &gDestWidth,
-                    &gDestHeight,
-                    &gDestLeft,
-                    &gDestTop,
-                    &gDTAcute,
-                    &gDTLate,
-                    &gIsoEffectTDmax,
-                    &gIsoEffectDpFmax,
-                    &gDTkAcute,
-                    &gDTkLate,
-                    &gGARatioAcute,
-                    &gGARatioLate})
+  for (double *p : {&gTDF,          &gTDDosePerFraction, &bio.gABAcute,      &bio.gABLate,
+                    &gPlotLowY,     &gPlotHiY,           &gPlotLateFactor,   &g2WeekOutlookStartDate,
+                    &gDestWidth,    &gDestHeight,        &gDestLeft,         &gDestTop,
+                    &bio.gDTAcute,  &bio.gDTLate,        &gIsoEffectTDmax,   &gIsoEffectDpFmax,
+                    &bio.gDTkAcute, &bio.gDTkLate,       &bio.gGARatioAcute, &bio.gGARatioLate})
     *p = (d += 1.25);
   for (bool *p :
-       {&gPlotAutoY,     &gAcuteEffects,    &gInclProlif,      &gGenericProlif,  &gAuto2WeekOutlook, &gPlotAcute,
-        &gPlotLate,      &gPatient.emailOK, &gPlotAlpha,       &gPlotBeta,       &gPlotLQ,           &gPlotLQL,
-        &gPlotLegend,    &gPlotDataPoints,  &gPlotLQLX,        &gPlotN,          &gAcute2Heavy,      &gLate2Heavy,
-        &gAcuteHeavy,    &gLateHeavy,       &gAcute2Dashed,    &gLate2Dashed,    &gAcuteDashed,      &gLateDashed,
-        &gSaveLandscape, &gPlotDRF,         &gPlotXmajor,      &gPlotXminor,     &gPlotYmajor,       &gPlotYminor,
-        &gUse2ABAcute,   &gPlotDpF,         &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate,       &gPlotAutoX,
-        &gPlotNTCPasBED, &gListNTTasBED})
+       {&gPlotAutoY,       &bio.gAcuteEffects, &bio.gInclProlif,      &bio.gGenericProlif,  &gAuto2WeekOutlook,
+        &gPlotAcute,       &gPlotLate,         &gPatient.emailOK,     &gPlotAlpha,          &gPlotBeta,
+        &gPlotLQ,          &gPlotLQL,          &gPlotLegend,          &gPlotDataPoints,     &gPlotLQLX,
+        &gPlotN,           &gAcute2Heavy,      &gLate2Heavy,          &gAcuteHeavy,         &gLateHeavy,
+        &gAcute2Dashed,    &gLate2Dashed,      &gAcuteDashed,         &gLateDashed,         &gSaveLandscape,
+        &gPlotDRF,         &gPlotXmajor,       &gPlotXminor,          &gPlotYmajor,         &gPlotYminor,
+        &bio.gUse2ABAcute, &gPlotDpF,          &bio.gUseTangentAcute, &bio.gUseTangentLate, &bio.gUse2ABLate,
+        &gPlotAutoX,       &gPlotNTCPasBED,    &gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     gBEDHeavy[i] = i % 2;
@@ -355,7 +346,7 @@ void MutatePlan() {
     gBEDColor[i] = QColor(i * 10, 255 - i, 7);
   }
   int t = 0;
-  for (QString *p : {&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+  for (QString *p : {&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
                      &gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
                      &gPatient.misc, &gPatient.emailcc, &gFontName, &gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
@@ -394,6 +385,7 @@ void MutatePlan() {
     gIsoEffectPlotData[i].BED = 10 * i;
     gIsoEffectPlotData[i].enable = i % 2;
   }
+  OpenPlan::Get().BiologySettings().Assign(bio);
 }
 
 } // namespace
@@ -595,7 +587,7 @@ private slots:
     QCOMPARE(DoubleAt(b, 128), gTDF);
     QCOMPARE(DoubleAt(b, 136), 180.0);
     QCOMPARE(quint8(b.at(320)), quint8(1)); // gPlotAutoY
-    // Section 4 starts with gAcuteName.
+    // Section 4 starts with PlanBio().gAcuteName.
     QCOMPARE(quint8(b.at(392)), quint8(4));
     QCOMPARE(b.mid(393, 4), QByteArray("none"));
 
@@ -630,11 +622,11 @@ private slots:
     QTest::newRow("gPlotWidth") << 32 << 0 << 777.0;
     QTest::newRow("gTDindex") << 60 << 0 << -1.0;
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
-    QTest::newRow("gLQModeLate") << 100 << 0 << 1.0;
+    QTest::newRow("PlanBio().gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
     QTest::newRow("g2WeekOutlookStartDate") << 192 << 1 << 123456.0;
-    QTest::newRow("gDTLate") << 240 << 1 << 6.0;
-    QTest::newRow("gDTkLate") << 280 << 1 << 2.5;
+    QTest::newRow("PlanBio().gDTLate") << 240 << 1 << 6.0;
+    QTest::newRow("PlanBio().gDTkLate") << 280 << 1 << 2.5;
     QTest::newRow("reserved double") << 312 << 1 << 0.0;
     QTest::newRow("emailOK") << 327 << 2 << 0.0;
     QTest::newRow("gPlotN") << 335 << 2 << 1.0;
@@ -652,9 +644,9 @@ private slots:
     gCourseNum = 5;
     gPlotWidth = 777;
     gNumXLogs = 4;
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     g2WeekOutlookStartDate = 123456;
-    gDTkLate = 2.5;
+    EditPlanBio([&](BiologyState &b) { b.gDTkLate = 2.5; });
     gPatient.emailOK = false;
     gPlotN = true;
     gLateDashed = true;
@@ -718,15 +710,15 @@ private slots:
     QCOMPARE(gTDindex, v > 113 ? 1 : 9);
     QCOMPARE(gSrcLeft, v > 129 ? 11 : 77);
     QCOMPARE(gNumXLogs, v > 129 ? 3 : 5);
-    QCOMPARE(gLQModeAcute, v >= 138 ? 1 : 0);
-    QCOMPARE(gLQModeLate, v >= 138 ? 1 : 0);
+    QCOMPARE(PlanBio().gLQModeAcute, v >= 138 ? 1 : 0);
+    QCOMPARE(PlanBio().gLQModeLate, v >= 138 ? 1 : 0);
     // Section 2.
     QCOMPARE(gTDDosePerFraction, 200.0);
-    QCOMPARE(gDTLate, 5.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
     QCOMPARE(gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
-    QCOMPARE(gDTkLate, v > 135 ? 2.0 : 1.5);
+    QCOMPARE(PlanBio().gDTkLate, v > 135 ? 2.0 : 1.5);
     // Section 3.
-    QCOMPARE(gInclProlif, true);
+    QCOMPARE(PlanBio().gInclProlif, true);
     QCOMPARE(gPatient.emailOK, false);
     QCOMPARE(gPlotAlpha, v > 124 ? false : true);
     QCOMPARE(gAcute2Heavy, v > 128);
@@ -834,7 +826,7 @@ private slots:
     QVERIFY(LoadPlanImage(PlanFixture(plan)));
     QCOMPARE(gTDDosePerFraction, expTdDose);
     QCOMPARE(gNumYLogs, expYLogs);
-    QCOMPARE(gDTkLate, expDtk);
+    QCOMPARE(PlanBio().gDTkLate, expDtk);
   }
 
   // Only a file can bring a calendar text size that names no entry of the
@@ -873,11 +865,11 @@ private slots:
   }
 
   void dtkCorrectedWithoutTheField() {
-    gDTkAcute = 0; // no file of release 1.3.5 or earlier holds it
+    EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 0; }); // no file of release 1.3.5 or earlier holds it
     PlanFields plan;
     plan.v = 130;
     QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 
   void genderNormalised_data() {

@@ -1,3 +1,4 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "platform/colortext.h"
@@ -20,7 +21,7 @@ static_assert(std::equality_comparable<PlanState> && std::equality_comparable<Bi
 class TestStateGlobals : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void coursesTakeIndexNameAndColour() {
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
@@ -51,30 +52,30 @@ private slots:
   // built-in weekdays even when the preferences object held others before.
   void coursesTakePreferenceWeekdays() {
     gPrefs.SetDayEnabled(6, true);
-    InitGlobals();
+    ResetProgramState();
     QCOMPARE(gCourse[3].dayEnabled[6], false);
     QCOMPARE(gCourse[3].dayEnabled[1], true);
     QCOMPARE(gCourse[3].TxDaysPerWk, 5);
   }
 
   void modelDefaults() {
-    QCOMPARE(gModel, 0);
-    QVERIFY(gAcuteEffects);
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gDTAcute, 20.0);
-    QCOMPARE(gDTLate, 6.0);
-    QCOMPARE(gDTkAcute, 1.0);
-    QCOMPARE(gDTkLate, 1.0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QCOMPARE(gGARatioLate, 5.0);
-    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
-    QVERIFY(!gInclProlif);
-    QVERIFY(gGenericProlif);
-    QCOMPARE(gLQModeAcute, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gAcuteName, QStringLiteral("none"));
-    QCOMPARE(gLateName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gModel, 0);
+    QVERIFY(PlanBio().gAcuteEffects);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
+    QCOMPARE(PlanBio().gDTLate, 6.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkLate, 1.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QCOMPARE(PlanBio().gGARatioLate, 5.0);
+    QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
+    QVERIFY(!PlanBio().gInclProlif);
+    QVERIFY(PlanBio().gGenericProlif);
+    QCOMPARE(PlanBio().gLQModeAcute, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gAcuteName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
     QCOMPARE(gPresetName, QStringLiteral("none"));
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
     QCOMPARE(gTDindex, -1);
@@ -155,7 +156,7 @@ private slots:
         {"day6", &gDayColor[6], "&hE5BF92"},
         {"day7", &gDayColor[7], "&h000000"},
     };
-    InitGlobals();
+    ResetProgramState();
     for (const auto &r : rows)
       QTest::newRow(r.name) << ColorToText(*r.c) << QString::fromLatin1(r.text);
   }
@@ -258,8 +259,10 @@ private slots:
     gTolerance.append(ToleranceClass());
     gPatient.name = QStringLiteral("Doe");
     gPrefs.clinicName = QStringLiteral("Clinic");
-    gABAcute = 8;
-    gModel = kModelTDF;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = 8;
+      b.gModel = kModelTDF;
+    });
     gBEDColor[3] = Qt::green;
     gBEDHeavy[2] = true;
     gBEDColor[16] = Qt::green;
@@ -270,7 +273,7 @@ private slots:
     gDoctors.persons.append(std::make_shared<PersonClass>());
     gDoctors.numPersons = 1;
 
-    InitGlobals();
+    ResetProgramState();
 
     QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(gCourse[5].totalDose, 6000.0);
@@ -285,8 +288,8 @@ private slots:
     QVERIFY(gTolerance.isEmpty());
     QVERIFY(gPatient.name.isEmpty());
     QVERIFY(gPrefs.clinicName.isEmpty());
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gModel, 0);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gModel, 0);
     QCOMPARE(ColorToText(gBEDColor[3]), QStringLiteral("&h804000"));
     QVERIFY(!gBEDHeavy[2]);
     QCOMPARE(ColorToText(gBEDColor[16]), QStringLiteral("&h000000"));
@@ -318,9 +321,9 @@ private slots:
     gListNTTasBED = true;
     gPresetName = QStringLiteral("Preset");
     // Biology
-    gLateName = QStringLiteral("Lung");
+    EditPlanBio([&](BiologyState &b) { b.gLateName = QStringLiteral("Lung"); });
     gLateRC = 0.5;
-    gGenericProlif = false;
+    EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });
     // Reference data
     gFileDataValid = true;
     gToleranceDataValid = true;
@@ -362,17 +365,19 @@ private slots:
     gBottomMargin = 700;
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
-    QVERIFY(!(gBiologyState == BiologyState{}));
+    QVERIFY(!(PlanBio() == BiologyState{}));
+    QVERIFY(!(gBiologyTotalsState == BiologyTotalsState{}));
     QVERIFY(!(gRefDataState == RefDataState{}));
     QVERIFY(!(gPrefsState == freshPrefs));
     QVERIFY(!(gCalendarState == freshCalendar));
     QVERIFY(!(gPlotState == freshPlots));
     QVERIFY(!(gPrintState == PrintState{}));
 
-    InitGlobals();
+    ResetProgramState();
 
     QVERIFY(gPlanState == freshPlan);
-    QVERIFY(gBiologyState == BiologyState{});
+    QVERIFY(PlanBio() == BiologyState{});
+    QVERIFY(gBiologyTotalsState == BiologyTotalsState{});
     QVERIFY(gRefDataState == RefDataState{});
     QVERIFY(gPrefsState == freshPrefs);
     QVERIFY(gCalendarState == freshCalendar);

@@ -3,6 +3,7 @@
 // zero or run off the page.
 
 #include "model/biology.h"
+#include "planbiologysetup.h"
 #include "plot/plotkinds.h"
 #include "refdata/tolerance.h"
 #include "services/plotframe.h"
@@ -548,7 +549,7 @@ private slots:
     gAcuteBED = 72;
     gLateBED = 100;
     if (tdf) {
-      gModel = kModelTDF;
+      EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
       gTolerance = {Lung()};
       gTDindex = 0;
     }
@@ -584,7 +585,7 @@ private slots:
     gTolerance = {Lung()};
     gTDindex = 0;
     gCourse[0].type = kSBRT;
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     gAcuteBED = 72;
     gLateBED = 100;
     const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput());

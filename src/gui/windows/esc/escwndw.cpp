@@ -9,14 +9,21 @@
 #include "model/regimen.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QCloseEvent>
 #include <QPointer>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -174,7 +181,7 @@ void ESCWndw::PlanOpened() {
 
 void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
   const RegimenClass &c = gAlt;
-  switch (gModel) {
+  switch (PlanBio().gModel) {
   case kModelLQ:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR BED"));
@@ -196,7 +203,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   EnableAltTargetBED();
   if (target)
     UpdateAltTargetBED();
-  const bool unreachable = ESCUnreachable(c, GetBED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(c, GetBED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltTotalDose, unreachable
                                       ? QString()
                                       : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
@@ -268,7 +275,7 @@ void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(gAlt.time, kTi
 void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(PlanBio().gAcuteEffects)), kBEDPattern));
 }
 
 void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
@@ -276,13 +283,13 @@ void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt
 void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(gAlt, GetBED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(gAlt, GetBED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(gAlt.doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
   const RegimenClass &c = gAlt;
-  if (ESCUnreachable(c, GetBED(gAcuteEffects))) {
+  if (ESCUnreachable(c, GetBED(PlanBio().gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
     SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);
@@ -293,7 +300,7 @@ void ESCWndw::UpdateAltDpF() {
   QColor colour = gBlackC;
   if (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kHDR ||
       c.type == RegimenClass::kSBRT)
-    colour = c.RxFrac >= 100.0 * GetDTDose(gAcuteEffects) ? kWarningRed : gBlackC;
+    colour = c.RxFrac >= 100.0 * GetDTDose(PlanBio(), PlanBio().gAcuteEffects) ? kWarningRed : gBlackC;
   SetAreaText(mAltDosePerFraction,
               QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, kPerFractionPattern) + QStringLiteral(" cGy"), colour);
   SetAreaText(mAltDpF2Label,
@@ -307,8 +314,9 @@ void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(gAlt)
 void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(gAlt.isotope)); }
 
 void ESCWndw::UpdateAltPC() {
-  SetTextIfChanged(mAltPC, gInclProlif ? FormatNumber(-gAlt.GetPC(gAcuteEffects), QStringLiteral("-###.0"))
-                                       : QStringLiteral("disabled"));
+  SetTextIfChanged(mAltPC, PlanBio().gInclProlif
+                               ? FormatNumber(-gAlt.GetPC(PlanBio().gAcuteEffects), QStringLiteral("-###.0"))
+                               : QStringLiteral("disabled"));
 }
 
 void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, gAlt.matchTR); }
@@ -320,7 +328,7 @@ void ESCWndw::EnableAltTargetBED() {
   SetEnabledIfChanged(mAltTargetBEDArrows, !gAlt.matchTR);
 }
 
-void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, gInclProlif); }
+void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, PlanBio().gInclProlif); }
 
 void ESCWndw::EnableAltNumF(bool showFractions, bool showBID) {
   mAltNumFLabel->setVisible(showFractions);

@@ -10,6 +10,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 
 #include "plan/openplan.h"
 #include "plan/patientqueries.h"

@@ -8,6 +8,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plot/plotwndw.h"
@@ -127,7 +128,7 @@ class TestPlotWndw : public QObject {
     if (!QTest::qWaitForWindowExposed(&w))
       qFatal("the planning window did not show");
     MakeBusyPlan();
-    gModel = kModelLQ; // every plot has its curves under the LQ model
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelLQ; }); // every plot has its curves under the LQ model
     RecomputeOpenPlan();
     QTest::mouseClick(w.GraphBtn(), Qt::LeftButton);
     if (!PlotWndw::exists() || !PlotWndw::instance().isVisible())
