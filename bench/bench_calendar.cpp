@@ -218,8 +218,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  // The parts read go to the plan, as Open hands them.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
+  OpenPlan::Get().AssignFileParts(parts);
   OpenPlan::Get().SetHolidayList(QStringLiteral("USA"));
   RecomputeOpenPlan();
   return true;

@@ -48,8 +48,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  // The parts read go to the plan, as Open hands them.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
+  OpenPlan::Get().AssignFileParts(parts);
   RecomputeOpenPlan();
   return true;
 }
@@ -97,7 +100,8 @@ int main(int argc, char **argv) {
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
-      const std::optional<PlotData> data = ComputePlot(gWhichPlot, PlanPlotInput());
+      const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+      const std::optional<PlotData> data = ComputePlot(plot.gWhichPlot, PlanPlotInput(plot, PlanBio()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

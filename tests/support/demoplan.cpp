@@ -102,7 +102,7 @@ QString WriteDemonstrationPlan(const QString &folder) {
   gCourseNum = DemoPlan::kEBRT;
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
-  const bool written = WritePlanFile(path);
+  const bool written = WritePlanFile(path, OpenPlan::Get().FileParts());
   ResetProgramState();
   return written ? path : QString();
 }

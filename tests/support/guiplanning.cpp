@@ -9,6 +9,7 @@
 #include "plan/openplan.h"
 #include "state/globals.h"
 #include "state/prefs.h"
+#include "testsupport.h"
 
 #include <QDir>
 
@@ -66,16 +67,20 @@ void MakeBusyPlan() {
     b.gGenericProlif = false;
   });
   gPresetName = QStringLiteral("preset");
-  gPlotAutoX = false;
-  gPlotHiY = 90;
+  EditPlots([&](PlotState &ps) {
+    ps.gPlotAutoX = false;
+    ps.gPlotHiY = 90;
+  });
   EditPlanBio([&](BiologyState &b) {
     b.gModel = kModelTDF;
     b.gLQModeLate = kLQModeLQL;
     b.gGARatioAcute = 2;
     b.gUse2ABLate = false;
   });
-  gFontName = QStringLiteral("Other");
-  gFontSizeIndex = 3;
+  EditPlots([&](PlotState &ps) {
+    ps.gFontName = QStringLiteral("Other");
+    ps.gFontSizeIndex = 3;
+  });
   gAuto2WeekOutlook = false;
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];

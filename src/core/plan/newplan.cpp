@@ -2,12 +2,13 @@
 
 #include "model/regimen.h"
 #include "plan/biologypart.h"
+#include "plan/planfile.h"
+#include "plan/plotpart.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planholidays.h"
-#include "state/textcolor.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ void SetDefaultAB(RegimenClass &c, BiologyState &biology) {
   }
 }
 
-void ResetOpenPlanForNew(BiologyState &biology) {
+void ResetOpenPlanForNew(PlanFileParts &parts) {
+  PlotState &plot = parts.plot;
+  BiologyState &biology = parts.biology;
   ResetMembers(biology, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
@@ -73,17 +76,17 @@ void ResetOpenPlanForNew(BiologyState &biology) {
   ClearUserHolidays(gUserHolidays);
   gCalendarChanged = true;
 
-  ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
+  ResetMembers(plot, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
                &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor, &PlotState::gPlotDivisions,
                &PlotState::gPlotAutoY, &PlotState::gPlotNTCPasBED);
   // Unlike the program's start, a new plan scales both plot axes itself.
-  gPlotAutoX = true;
+  plot.gPlotAutoX = true;
   ResetMembers(biology, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,
                &BiologyState::gDTkAcute, &BiologyState::gDTkLate, &BiologyState::gGARatioAcute,
                &BiologyState::gGARatioLate, &BiologyState::gUse2ABAcute, &BiologyState::gUse2ABLate,
                &BiologyState::gUseTangentAcute, &BiologyState::gUseTangentLate);
-  InitBEDPlotColors();
-  ResetMembers(gPlotState, &PlotState::gFontName, &PlotState::gFontSizeIndex);
+  InitBEDPlotColors(plot);
+  ResetMembers(plot, &PlotState::gFontName, &PlotState::gFontSizeIndex);
   ResetMembers(gCalendarState, &CalendarState::gAuto2WeekOutlook);
   g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 

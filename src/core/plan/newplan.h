@@ -8,12 +8,14 @@
 
 class RegimenClass;
 struct BiologyState;
+struct PlanFileParts;
 
 // The patient, the staff, the plan-wide, plot and LQ-L settings, the user
 // holidays (the dated ones), the shown effect's tissue, all eight courses (only
 // the first included) and the equivalent course. Refreshes nothing and does
-// not recompute: the windows do both afterwards.
-void ResetOpenPlanForNew(BiologyState &biology);
+// not recompute: the windows do both afterwards. The parts' settings are
+// those handed in (the caller's staging copy).
+void ResetOpenPlanForNew(PlanFileParts &parts);
 
 // The course's default biology and a default dose by modality and effect
 // shown, and the shown effect's tissue choice back to none with its default

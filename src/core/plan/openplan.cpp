@@ -27,7 +27,15 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mPlot.Reset();
   mBiology.Reset();
+}
+
+PlanFileParts OpenPlan::FileParts() const { return {.plot = mPlot.Value(), .biology = mBiology.Value()}; }
+
+void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
+  mPlot.Assign(parts.plot);
+  mBiology.Assign(parts.biology);
 }
 
 void ResetProgramState() {
@@ -227,12 +235,20 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
   AfterCourseChange(course, {}, true);
 }
 
+void OpenPlan::AfterClipboardCopy(const RegimenClass &before, bool wasValid) {
+  gRegimenClipboardValid = true;
+  if (!wasValid || !(gRegimenClipboard == before))
+    emit clipboardChanged();
+}
+
 bool OpenPlan::CopyCourse(int course) {
   const RegimenClass *c = Writable(course);
   if (!c)
     return false;
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
   c->Copy(gRegimenClipboard, true);
-  gRegimenClipboardValid = true;
+  AfterClipboardCopy(before, wasValid);
   return true;
 }
 
@@ -270,20 +286,27 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
     return;
   bool RegimenClass::*mark = acute ? &RegimenClass::AcuteIntended : &RegimenClass::LateIntended;
   if (!on) {
-    c->*mark = false;
-    emit courseEdited(course, {});
+    if (c->*mark) {
+      c->*mark = false;
+      emit courseEdited(course, {});
+    }
     return;
   }
-  // One mark in the whole plan: a new one takes every other off, of either kind.
+  // One mark in the whole plan: a new one takes every other off, of either
+  // kind. The courses whose marks change are told, the marked one last.
+  const bool courseChanges = !(c->*mark) || (acute ? c->LateIntended : c->AcuteIntended);
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &o = gCourse[i];
-    const bool wasMarked = o.AcuteIntended || o.LateIntended;
-    o.AcuteIntended = o.LateIntended = false;
-    if (wasMarked && i != course)
+    const bool acuteMark = i == course && acute;
+    const bool lateMark = i == course && !acute;
+    const bool changed = o.AcuteIntended != acuteMark || o.LateIntended != lateMark;
+    o.AcuteIntended = acuteMark;
+    o.LateIntended = lateMark;
+    if (changed && i != course)
       emit courseEdited(i, {});
   }
-  c->*mark = true;
-  emit courseEdited(course, {});
+  if (courseChanges)
+    emit courseEdited(course, {});
 }
 
 void OpenPlan::AutoSequence() {
@@ -401,9 +424,10 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
-  BiologyState biology = mBiology.Value();
-  ResetOpenPlanForNew(biology);
-  mBiology.Assign(biology);
+  PlanFileParts parts = FileParts();
+  ResetOpenPlanForNew(parts);
+  AssignFileParts(parts);
+  const BiologyState &biology = mBiology.Value();
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
   const double ab = GetABRatio(biology, biology.gAcuteEffects);
@@ -418,12 +442,12 @@ void OpenPlan::New() {
 bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
-  BiologyState biology = mBiology.Value();
-  if (!LoadPlanImage(planImage, &biology)) {
+  PlanFileParts parts = FileParts(); // what the image's version lacks stays
+  if (!LoadPlanImage(planImage, parts)) {
     emit openRefused();
     return false;
   }
-  mBiology.Assign(biology);
+  AssignFileParts(parts);
   // The patient database hands its plans over as one image file of a fixed
   // name: the plan is named after its patient instead.
   if (fileName == QLatin1String(kTempImageName))
@@ -441,9 +465,9 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
 void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
-  BiologyState biology = mBiology.Value();
-  LoadRestore(&biology); // reports its own failures; the plan is whatever stands then
-  mBiology.Assign(biology);
+  PlanFileParts parts = FileParts();
+  LoadRestore(parts); // reports its own failures; the plan is whatever stands then
+  AssignFileParts(parts);
   LoadPlanHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
@@ -461,7 +485,12 @@ void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }
 
 int OpenPlan::PreviewDocument() const { return gWhichPreview; }
 
-void OpenPlan::SetPreviewDocument(int document) { gWhichPreview = document; }
+void OpenPlan::SetPreviewDocument(int document) {
+  if (gWhichPreview == document)
+    return;
+  gWhichPreview = document;
+  emit previewDocumentChanged();
+}
 
 // ---- Biology ----
 
@@ -592,11 +621,14 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 
 const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? gAlt : Course(course); }
 
+RegimenClass *OpenPlan::WritableBiologyCourse(int course) { return course == kESCCourse ? &gAlt : Writable(course); }
+
 void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
-  if (course == kESCCourse)
-    ApplyCourseBiology(biology, gAlt);
-  else if (RegimenClass *c = Writable(course))
-    ApplyCourseBiology(biology, *c);
+  RegimenClass *c = WritableBiologyCourse(course);
+  if (!c || CourseBiologyOf(*c) == biology)
+    return;
+  ApplyCourseBiology(biology, *c);
+  emit courseBiologyChanged(course);
 }
 
 void OpenPlan::SetDTkFactor(bool acute, double factor) {
@@ -607,11 +639,18 @@ void OpenPlan::SetDTkFactor(bool acute, double factor) {
 void OpenPlan::CopyBiologyToAll(int course) {
   const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
   // Late repair is the course's own: Copy to All carries the ten others.
+  const auto CopyTo = [this, &from](int to) {
+    RegimenClass &c = *WritableBiologyCourse(to);
+    const CourseBiology before = CourseBiologyOf(c);
+    CopySharedBiology(from, c);
+    if (!(CourseBiologyOf(c) == before))
+      emit courseBiologyChanged(to);
+  };
   for (int i = 0; i < kNumCourses; ++i)
     if (i != course)
-      CopySharedBiology(from, gCourse[i]);
+      CopyTo(i);
   if (course != kESCCourse)
-    CopySharedBiology(from, gAlt);
+    CopyTo(kESCCourse);
 }
 
 OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
@@ -626,8 +665,8 @@ OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
 
 void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
   for (int i = 0; i < kNumCourses; ++i)
-    ApplyCourseBiology(s.courses[static_cast<size_t>(i)], gCourse[i]);
-  ApplyCourseBiology(s.courses[kNumCourses], gAlt);
+    SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
+  SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
   mBiology.SetDTkFactor(true, s.dtkAcute);
   mBiology.SetDTkFactor(false, s.dtkLate);
 }
@@ -744,6 +783,8 @@ void OpenPlan::ReloadHolidayList() {
 }
 
 void OpenPlan::NoteCalendarHidden() { gCalendarChanged = true; }
+
+void OpenPlan::NoteCalendarShown() { gCalendarChanged = false; }
 
 // ---- ESC course ----
 
@@ -863,9 +904,11 @@ void OpenPlan::MatchESCPresetToList() {
 }
 
 bool OpenPlan::CopyESCToClipboard() {
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
   gAlt.Copy(gRegimenClipboard, true);
   gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-  gRegimenClipboardValid = true;
+  AfterClipboardCopy(before, wasValid);
   return true;
 }
 
@@ -896,7 +939,7 @@ void OpenPlan::SetListToleranceAsBED(bool on) {
 }
 
 void OpenPlan::SetPlotNTCPasBED(bool on) {
-  gPlotNTCPasBED = on;
+  mPlot.SetNTCPasBED(on);
   emit toleranceChanged();
 }
 
@@ -952,14 +995,7 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
   }
 }
 
-// ---- Graphs window ----
-
-void OpenPlan::ChoosePlot(int kind) { gWhichPlot = kind; }
-
-void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
-  gPlotAutoX = autoX;
-  gPlotAutoY = autoY;
-}
+// ---- Calendar font ----
 
 void OpenPlan::SetCalendarFont(const QString &name) {
   gCalendarFontName = name.isEmpty() ? QStringLiteral("System") : name;
@@ -970,20 +1006,6 @@ bool OpenPlan::SetCalendarFontSizeIndex(int index) {
     return false;
   gCalendarFontSizeIndex = index;
   return true;
-}
-
-void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
-
-bool OpenPlan::SetPlotFontSizeIndex(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return false;
-  gFontSizeIndex = index;
-  return true;
-}
-
-void OpenPlan::RecordPlotSize(int width, int height) {
-  gPlotWidth = width;
-  gPlotHeight = height;
 }
 
 // ---- Patient database ----

@@ -10,9 +10,10 @@
 // reading it and refresh on those signals; none emits a fact of the plan nor
 // asks another window to act.
 //
-// The plan's biology is a part of its own (BiologySettings); the other
-// groups still live in the module state (gPlanState, ...): OpenPlan refers to
-// them, so a reader of a global and a reader of OpenPlan see the same plan.
+// The plan's plot settings and biology are parts of its own (PlotSettings,
+// BiologySettings); the other groups still live in the module state
+// (gPlanState, ...): OpenPlan refers to them, so a reader of a global and a
+// reader of OpenPlan see the same plan.
 
 #include "model/biology.h"
 #include "model/coursebiology.h"
@@ -23,6 +24,8 @@
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/planfile.h"
+#include "plan/plotpart.h"
 #include "plan/recompute.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
@@ -48,6 +51,16 @@ public:
   // state is initialised.
   void ResetParts();
 
+  // ---- The parts ----
+  PlotPart &PlotSettings() { return mPlot; }
+  const PlotPart &PlotSettings() const { return mPlot; }
+  BiologyPart &BiologySettings() { return mBiology; }
+  const BiologyPart &BiologySettings() const { return mBiology; }
+  // What the plan file holds of the parts, as they stand; and such a value
+  // taken on by the parts at once (a plan read whole, New).
+  PlanFileParts FileParts() const;
+  void AssignFileParts(const PlanFileParts &parts);
+
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
   ConstPlanCourses Courses() const;
@@ -56,10 +69,7 @@ public:
   const RegimenClass &ESC() const;
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
-  // The plan's biology: its settings, and the Biology the dose model
-  // computes with under them.
-  BiologyPart &BiologySettings() { return mBiology; }
-  const BiologyPart &BiologySettings() const { return mBiology; }
+  // The Biology the dose model computes with under the plan's biology.
   Biology PlanBiology() const;
   // The last recompute's totals.
   const PlanTotals &Totals() const { return mTotals; }
@@ -75,8 +85,6 @@ public:
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
-  // The same without telling anyone: the recompute's own step.
-  void SolveESCOnly();
 
   // ---- Courses ----
   // The active course; another index than the active one recomputes and
@@ -103,7 +111,8 @@ public:
   void SetCourseDaysPerWeek(int course, int days);
   void SetCourseWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
   // Course clipboard: copy, cut (copy, then the course back to its defaults),
-  // paste (refused while the clipboard holds nothing), clear.
+  // paste (refused while the clipboard holds nothing), clear. A copy that
+  // changes what the clipboard holds emits clipboardChanged().
   bool CopyCourse(int course);
   bool CutCourse(int course);
   bool PasteCourse(int course);
@@ -111,7 +120,7 @@ public:
   bool ClipboardValid() const;
   // The course whose acute (or late) BED the make-up aims at: at most one
   // course is so marked for each; setting one clears the others. Nothing is
-  // recomputed.
+  // recomputed; each course whose marks change emits courseEdited().
   void SetCourseIntended(int course, bool acute, bool on);
   // The courses laid out one after another from the first start, around the
   // plan's holidays; recomputes.
@@ -155,6 +164,7 @@ public:
 
   // ---- The document the preview shows (kept with the plan) ----
   int PreviewDocument() const;
+  // Another document emits previewDocumentChanged().
   void SetPreviewDocument(int document);
 
   // ---- Biology (the biology sheet and the planning window's biology group) ----
@@ -220,8 +230,10 @@ public:
   // recompute.
   void SetHolidayList(const QString &name);
   void ReloadHolidayList();
-  // The calendar was put away with its Hide button (gCalendarChanged).
+  // The calendar was put away with its Hide button, or is shown again from
+  // the Window menu or its button (gCalendarChanged).
   void NoteCalendarHidden();
+  void NoteCalendarShown();
   // The calendar's font ("System" for none) and its size, an entry of the
   // Size menu (false, and nothing changed, for any other index); the plan
   // file keeps both.
@@ -299,7 +311,8 @@ public:
 
   // The biology sheet's commands, on plan course 0..7 or the ESC course
   // (kESCCourse). The sheet stores each value as it is typed, so the plan is
-  // not recomputed until it closes.
+  // not recomputed until it closes; a course whose values change emits
+  // courseBiologyChanged().
   static constexpr int kESCCourse = -1;
   const RegimenClass &BiologyCourse(int course) const;
   void SetCourseBiology(int course, const CourseBiology &biology);
@@ -318,19 +331,14 @@ public:
   void BiologySheetClosed(int course, bool accepted);
 
   // ---- Graphs window ----
-  // The plot settings the Graphs window chooses. None touches the plan's
-  // courses or totals, so nothing is emitted: the window redraws itself.
-  // The plot kind shown (any number is kept, as a plan file may bring one
-  // that names no plot, which draws nothing).
-  void ChoosePlot(int kind);
-  // Automatic X and Y ranges on or off.
-  void SetPlotAutoAxes(bool autoX, bool autoY);
-  // The plots' font ("System" for the platform's) and its size-table entry
-  // (0 for the standard sizes; one that names no entry is refused).
-  void SetPlotFont(const QString &name);
-  bool SetPlotFontSizeIndex(int index);
-  // The size of the last on-screen plot, which the printed page takes up.
-  void RecordPlotSize(int width, int height);
+  // The plot settings the Graphs window chooses, through the plot part,
+  // which emits its own changed(); none touches the plan's courses or totals.
+  void ChoosePlot(int kind) { mPlot.ChoosePlot(kind); }
+  void SetPlotAutoAxes(bool autoX, bool autoY) { mPlot.SetAutoAxes(autoX, autoY); }
+  void SetPlotFont(const QString &name) { mPlot.SetFont(name); }
+  bool SetPlotFontSizeIndex(int index) { return mPlot.SetFontSizeIndex(index); }
+  // Painting records it: the part emits sizeRecorded(), never changed().
+  void RecordPlotSize(int width, int height) { mPlot.RecordSize(width, height); }
 
   // ---- Patient database ----
   // The two-week outlook starts today (on) or on its stored start day (off).
@@ -415,10 +423,23 @@ signals:
   void savedToDatabase();
   // The manual two-week outlook's first day was set.
   void outlookStartChanged();
+  // The preview shows another document.
+  void previewDocumentChanged();
+  // A course's own biology (the biology sheet's values; course kESCCourse
+  // for the ESC course) changed; nothing was recomputed.
+  void courseBiologyChanged(int course);
+  // The course clipboard holds another course.
+  void clipboardChanged();
 
 private:
   OpenPlan() = default;
+  // SolveESC without telling anyone: the recompute's own step.
+  void SolveESCOnly();
+  PlotPart mPlot;
   RegimenClass *Writable(int course);
+  // A plan course or the ESC course (kESCCourse), or null.
+  RegimenClass *WritableBiologyCourse(int course);
+  void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
   // The calendar's course (a plan course or kCalendarESC), or null; and the
   // tail of its week changes.

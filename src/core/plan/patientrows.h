@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-struct BiologyState;
+struct PlanFileParts;
 
 // The open plan as one row of the table Patients: the patient, the staff, the
 // whole plan image and each course's name, start date and plan flag.
@@ -11,10 +11,11 @@ struct BiologyState;
 // Replaces the plan's row (found by its key, letter case ignored) with a new
 // one; delete and insert are one transaction, so a failed insert keeps the old
 // row. True when the row is stored; otherwise the user has been told that
-// the plan was not saved, and why. The plan's biology is handed in.
-bool AddPatientToDatabase(const BiologyState &biology);
-// Writes the plan as fileName in the application folder. True when written.
-bool DoSaveFileImage(const QString &fileName, const BiologyState &biology);
+// the plan was not saved, and why. The image carries the parts handed in.
+bool AddPatientToDatabase(const PlanFileParts &parts);
+// Writes the plan, with the parts handed in, as fileName in the application
+// folder. True when written.
+bool DoSaveFileImage(const QString &fileName, const PlanFileParts &parts);
 // Writes the stored images of the row with this key into the patients folder
 // ("QelTempFileImage.qel", then "QelTempFileImage1.qel", ...) and returns the
 // last name written, or "unknown.qel" when none was.

@@ -1,6 +1,7 @@
 #include "plot/plotkinds.h"
 
 #include "plan/planbiology.h"
+#include "plan/plotpart.h"
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
 #include "state/globals.h"
@@ -56,7 +57,7 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   return info->compute(in);
 }
 
-PlotInput PlanPlotInput(const BiologyState &biology, bool toleranceShown) {
+PlotInput PlanPlotInput(const PlotState &plot, const BiologyState &biology, bool toleranceShown) {
   return PlotInput{
       .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
       .activeCourse = gCourseNum,
@@ -65,7 +66,7 @@ PlotInput PlanPlotInput(const BiologyState &biology, bool toleranceShown) {
       .lateBED = gLateBED,
       .TDF = gTDF,
       .acuteEffects = biology.gAcuteEffects,
-      .plot = gPlotState,
+      .plot = plot,
       .holidays = PlanHolidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),

@@ -24,7 +24,7 @@
 
 struct PlotState;
 
-// By the Graphs window's plot popup, the value of gWhichPlot.
+// By the Graphs window's plot popup, the value of PlotState::gWhichPlot.
 enum PlotKind : int {
   kPlotESC = 0,               // "Single Courses Equivalent to IMR"
   kPlotBEDFamily = 1,         // "Family of Equivalent BED Curves"
@@ -85,9 +85,9 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values with the plan's biology handed in, and the plot
-// settings as they stand now; the tolerance window tells whether it is shown.
-PlotInput PlanPlotInput(const BiologyState &biology, bool toleranceShown = false);
+// The open plan's values drawn with the plot settings and the plan's biology
+// handed in; the tolerance window tells whether it is shown.
+PlotInput PlanPlotInput(const PlotState &plot, const BiologyState &biology, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -1,7 +1,5 @@
 #include "state/globals.h"
 
-PlotState::PlotState() = default;
-
 namespace {
 
 // Each reset assigns its group a fresh instance, which carries every default,
@@ -15,14 +13,6 @@ void ResetPreferences() {
   gResidents.Init();
   gPlanners.Init();
   // gWindowsStates stays all 0: the start sequence sets it from the screen.
-}
-
-void ResetPlots() {
-  gPlotState = PlotState();
-  for (int i = 0; i < kNumIsoEffectCurves; ++i)
-    gIsoEffectPlotData.append(IsoEffectClass());
-  gPlotDataIndex = 0;
-  gIsoEffectPlotData[gPlotDataIndex].enable = true;
 }
 
 void ResetPrinting() { gPrintState = PrintState(); }
@@ -47,13 +37,10 @@ void ResetCalendar() {
 void ResetPlan() {
   gPlanState = PlanState();
   gPatient.Init();
-  gTempHolidays.Init();
   // Courses take their colour and the treatment weekdays of the preferences,
   // so the preferences must have been reset before.
-  for (int i = 0; i < kNumCourses; ++i) {
+  for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].Init(i, gPrefs.Week());
-    gTempCourse[i].Init(i, gPrefs.Week());
-  }
   gRegimenClipboard.Init(0, gPrefs.Week());
   gAlt.Init(0, gPrefs.Week());
   gAlt.name = QStringLiteral("Equivalent regimen");
@@ -65,7 +52,6 @@ void ResetPlan() {
 void InitGlobals() {
   // Preferences first: the courses created last take their weekdays from them.
   ResetPreferences();
-  ResetPlots();
   ResetPrinting();
   ResetReferenceData();
   ResetBiologyTotals();

@@ -1,5 +1,6 @@
 #include "services/menus.h"
 
+#include "plan/openplan.h"
 #include "services/printing.h"
 #include "state/globals.h"
 
@@ -241,7 +242,10 @@ void CalendarMenuBarEnable(QMenuBar *bar) {
   CheckFontAndSizeMenus(bar, gCalendarFontName, gCalendarFontSizeIndex);
 }
 
-void PlotMenuBarEnable(QMenuBar *bar) { CheckFontAndSizeMenus(bar, gFontName, gFontSizeIndex); }
+void PlotMenuBarEnable(QMenuBar *bar) {
+  const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+  CheckFontAndSizeMenus(bar, plot.gFontName, plot.gFontSizeIndex);
+}
 
 void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, const QString &residentName,
                                   const QString &plannerName,

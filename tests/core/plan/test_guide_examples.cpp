@@ -364,7 +364,7 @@ bool OpenDemonstrationPlan(QString *error) {
     return false;
   }
   ResetProgramState();
-  if (!LoadPlanImage(f.readAll())) {
+  if (!LoadPlan(f.readAll())) {
     *error = QStringLiteral("the shipped demonstration plan does not open");
     return false;
   }
@@ -580,7 +580,7 @@ void Plot(Example &ex) {
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
-  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput());
+  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
   ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));

@@ -3,6 +3,7 @@
 // the test command's SMTP server: who gets what, in which order, once a day
 // and not again after a restart.
 
+#include "testdatabase.h"
 #include "testmail.h"
 #include "testsupport.h"
 
@@ -40,25 +41,17 @@ PatientListRow Row(const QString &name, const QString &doctor, bool emailOK, con
 }
 
 bool StoreRow(const PatientListRow &r) {
-  DatabaseRecord rec;
-  rec.Column(u"Filename"_s, r.name + u"_7_Lung.qel"_s);
-  rec.Column(u"Name"_s, r.name);
-  rec.Column(u"ID"_s, r.id);
-  rec.Column(u"Site"_s, r.site);
-  rec.Column(u"Revision"_s, QString());
-  rec.Column(u"Doctor"_s, r.doctor);
-  rec.Column(u"Resident"_s, r.resident);
-  rec.Column(u"Planner"_s, r.planner);
-  rec.BooleanColumn(u"EmailOK"_s, r.emailOK);
-  rec.Column(u"EmailCC"_s, r.emailCC);
-  rec.BlobColumn(u"QelFileImage"_s, QByteArray("x"));
-  for (int k = 0; k < kNumCourses; ++k) {
-    const bool in = k < r.courses.size();
-    rec.Column(QStringLiteral("Course%1Name").arg(k + 1), in ? r.courses.at(k).name : u"not included"_s);
-    rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), in ? r.courses.at(k).start : D(1, 1));
-    rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), in && r.courses.at(k).planComplete);
-  }
-  return AppDB().myLocalDB->InsertRecord(u"Patients"_s, rec);
+  QList<StoredCourse> courses;
+  for (const PatientListCourse &c : r.courses)
+    courses.append({c.name, c.start, c.planComplete});
+  StoredPlan p(r.name, r.doctor, courses, D(1, 1));
+  p.id = r.id;
+  p.site = r.site;
+  p.planner = r.planner;
+  p.emailOK = r.emailOK;
+  p.cc = r.emailCC;
+  p.image = QByteArrayLiteral("x");
+  return StorePlans({p});
 }
 
 } // namespace

@@ -162,7 +162,7 @@ private slots:
     plan.Recompute();
     const PlanState before = gPlanState;
     EventLog log(plan);
-    QByteArray image = PlanFileImage();
+    QByteArray image = PlanImage();
     image.truncate(image.size() / 2);
     QVERIFY(!plan.Open(image));
     QCOMPARE(log.events, QStringList{u"openRefused"_s});
@@ -175,7 +175,7 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     gPatient.name = u"Roe, Richard"_s;
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     ResetProgramState();
     EventLog log(plan);
     QVERIFY(plan.Open(image));

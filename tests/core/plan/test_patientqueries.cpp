@@ -25,47 +25,11 @@ namespace {
 
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
 
-struct Stored {
-  QString name, doctor;
-  QList<std::pair<QString, QelDate>> courses; // the rest not included, dated savedAt
-  QelDate savedAt;
-};
-
-bool Store(const QList<Stored> &plans) {
-  for (const Stored &p : plans) {
-    DatabaseRecord rec;
-    rec.Column(u"Filename"_s, p.name + u"_1_Lung.qel"_s);
-    rec.Column(u"Name"_s, p.name);
-    rec.Column(u"ID"_s, u"1"_s);
-    rec.Column(u"Site"_s, u"Lung"_s);
-    rec.Column(u"Revision"_s, QString());
-    rec.Column(u"Doctor"_s, p.doctor);
-    rec.Column(u"Resident"_s, u"Dr. Res"_s);
-    rec.Column(u"Planner"_s, u"Pat"_s);
-    rec.BooleanColumn(u"EmailOK"_s, true);
-    rec.Column(u"EmailCC"_s, QString());
-    rec.BlobColumn(u"QelFileImage"_s, "image of " + p.name.toUtf8());
-    for (int k = 0; k < kNumCourses; ++k) {
-      const auto c = k < p.courses.size() ? p.courses.at(k) : std::pair{u"not included"_s, p.savedAt};
-      rec.Column(QStringLiteral("Course%1Name").arg(k + 1), c.first);
-      rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.second);
-      rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), false);
-    }
-    if (!StoreDb()->InsertRecord(u"Patients"_s, rec))
-      return false;
-  }
-  return true;
-}
-
-QStringList StoredNames() {
-  std::unique_ptr<RecordSet> rs;
-  QStringList names;
-  if (!AppDB().MySQLSelect(u"test"_s, u"SELECT Name FROM Patients"_s, rs))
-    return {u"(select failed)"_s};
-  for (; !rs->AtEnd(); rs->MoveNext())
-    names << rs->FieldText(0);
-  names.sort();
-  return names;
+// Each stored plan's image names it, so a fetched image tells its row.
+bool Store(QList<StoredPlan> plans) {
+  for (StoredPlan &p : plans)
+    p.image = "image of " + p.name.toUtf8();
+  return StorePlans(plans);
 }
 
 QStringList Names(const QList<PatientListRow> &rows) {
@@ -78,7 +42,7 @@ QStringList Names(const QList<PatientListRow> &rows) {
 
 // Old plans (every course before 1 March) and plans of which one course is
 // on or after it, a left-out course's save date included.
-const QList<Stored> kPlans = {
+const QList<StoredPlan> kPlans = {
     {u"Old1"_s, u"Dr. A"_s, {{u"Main"_s, D(1, 5)}}, D(1, 2, 9)},
     {u"Old2"_s, u"Dr. B"_s, {{u"Main"_s, D(1, 6)}, {u"Boost"_s, D(2, 28, 23)}}, D(1, 2, 9)},
     {u"Old3"_s, u"Dr. A"_s, {{u"not included"_s, D(2, 1)}}, D(2, 1, 9)},
@@ -93,10 +57,9 @@ const QList<Stored> kPlans = {
 
 class TestPatientQueries : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
-  QString mBackend;
+  DatabaseTestCase fixture;
+  std::optional<TestServerConfig> &config = fixture.config;
+  std::optional<TestEnv> &env = fixture.env;
 
   // The rows of one list request, as they arrive.
   QList<PatientListRow> ListThrough(PatientQueries &queries, const PatientListFilter &filter, QString *error) {
@@ -111,47 +74,21 @@ class TestPatientQueries : public QObject {
   }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
-
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
-
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
   void cleanupTestCase() {
     PatientQueries::Get().Release();
-    AppDB().Init();
-    ownDatabase.reset();
+    fixture.DropOwnDatabase();
   }
 
   void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == QLatin1String("postgres"))
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    QVERIFY(ConnectStore(mBackend, config));
+    QEL_START_DATABASE_TEST(fixture);
     QVERIFY(Store(kPlans));
-    env->ui.Clear();
   }
 
   void cleanup() {
     PatientQueries::Get().Release();
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
+    fixture.Stop();
   }
 
   // The lists come from another thread, on its own connection, and hold
@@ -210,7 +147,7 @@ private slots:
   // The server ends every session of this database (a restart, a network
   // drop): the next list is read on a new session, without a word.
   void sessionEndedBetweenTwoLists() {
-    if (mBackend != QLatin1String("postgres"))
+    if (fixture.backend != QLatin1String("postgres"))
       QSKIP("a server matter");
     PatientQueries &queries = PatientQueries::Get();
     QString error;

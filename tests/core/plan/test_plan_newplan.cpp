@@ -43,14 +43,16 @@ void MakeBusyPlan() {
   gUserHolidays.dateList.prepend(dated);
   gUserHolidays.numDays = int(gUserHolidays.dateList.size());
   gCalendarChanged = false;
-  gPlotAcute = gPlotLate = false;
-  gPlotLowY = 5;
-  gPlotHiY = 90;
-  gPlotFirstX = 3;
-  gPlotLastX = 70;
-  gPlotLateFactor = 2;
-  gPlotDivisions = 4;
-  gPlotAutoY = gPlotAutoX = gPlotNTCPasBED = false;
+  EditPlots([&](PlotState &ps) {
+    ps.gPlotAcute = ps.gPlotLate = false;
+    ps.gPlotLowY = 5;
+    ps.gPlotHiY = 90;
+    ps.gPlotFirstX = 3;
+    ps.gPlotLastX = 70;
+    ps.gPlotLateFactor = 2;
+    ps.gPlotDivisions = 4;
+    ps.gPlotAutoY = ps.gPlotAutoX = ps.gPlotNTCPasBED = false;
+  });
   EditPlanBio([&](BiologyState &b) {
     b.gModel = kModelTDF;
     b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
@@ -60,12 +62,14 @@ void MakeBusyPlan() {
     b.gGARatioLate = 1;
     b.gUse2ABAcute = b.gUse2ABLate = b.gUseTangentAcute = b.gUseTangentLate = false;
   });
-  gAcuteColor = QColor(1, 2, 3);
-  gLate2Color = QColor(7, 8, 9);
-  gMajorGridColor = QColor(10, 11, 12);
-  gBEDColor[3] = QColor(4, 5, 6);
-  gFontName = QStringLiteral("Other");
-  gFontSizeIndex = 3;
+  EditPlots([&](PlotState &ps) {
+    ps.gAcuteColor = QColor(1, 2, 3);
+    ps.gLate2Color = QColor(7, 8, 9);
+    ps.gMajorGridColor = QColor(10, 11, 12);
+    ps.gBEDColor[3] = QColor(4, 5, 6);
+    ps.gFontName = QStringLiteral("Other");
+    ps.gFontSizeIndex = 3;
+  });
   gAuto2WeekOutlook = false;
   g2WeekOutlookStartDate = 0;
   for (int i = 0; i < kNumCourses; ++i) {
@@ -106,10 +110,12 @@ void SetKeptState(bool acuteShown) {
     b.gDTAcute = 15;
     b.gDTLate = 5;
   });
-  gXData[1] = 99;
-  gIsoEffectPlotData[2].enable = true;
-  gPlotWidth = 640;
-  gWhichPlot = 2;
+  EditPlots([&](PlotState &ps) {
+    ps.gXData[1] = 99;
+    ps.gIsoEffectPlotData[2].enable = true;
+    ps.gPlotWidth = 640;
+    ps.gWhichPlot = 2;
+  });
   gCalendarFontName = QStringLiteral("Mono");
   gTDF = 12;
   MyDateClass yearly;
@@ -118,6 +124,13 @@ void SetKeptState(bool acuteShown) {
   yearly.day = 4;
   gUserHolidays.dateList = {yearly};
   gUserHolidays.numDays = 1;
+}
+
+// New's reset with the open plan's parts, handed back to it as New does.
+void ResetPartsForNew() {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  ResetOpenPlanForNew(parts);
+  OpenPlan::Get().AssignFileParts(parts);
 }
 
 } // namespace
@@ -142,14 +155,14 @@ private slots:
     QFETCH(bool, acuteShown);
     ResetProgramState();
     SetKeptState(acuteShown);
-    ResetOpenPlanForNew();
-    const QByteArray fromFresh = PlanFileImage();
+    ResetPartsForNew();
+    const QByteArray fromFresh = PlanImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
-    ResetOpenPlanForNew();
-    QCOMPARE(PlanFileImage(), fromFresh);
+    ResetPartsForNew();
+    QCOMPARE(PlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
     QVERIFY(gCalendarChanged);
 
@@ -161,9 +174,9 @@ private slots:
     QCOMPARE(PlanBio().gABAcute, acuteShown ? 10.0 : 7.0);
     QCOMPARE(PlanBio().gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
     QCOMPARE(PlanBio().gABLate, acuteShown ? 4.0 : 3.0);
-    QCOMPARE(gXData[1], 99.0);
-    QVERIFY(gIsoEffectPlotData[2].enable);
-    QCOMPARE(gPlotWidth, 640);
+    QCOMPARE(Plots().gXData[1], 99.0);
+    QVERIFY(Plots().gIsoEffectPlotData[2].enable);
+    QCOMPARE(Plots().gPlotWidth, 640);
     QCOMPARE(gCalendarFontName, QStringLiteral("Mono"));
     QCOMPARE(gUserHolidays.numDays, 1); // only the dated closed days go
     QCOMPARE(gUserHolidays.dateList.first().schedule, 0);
@@ -176,20 +189,20 @@ private slots:
   void newAgainstTheStart() {
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    ResetOpenPlanForNew();
-    const QByteArray afterNew = PlanFileImage();
+    ResetPartsForNew();
+    const QByteArray afterNew = PlanImage();
     const RegimenClass alt = gAlt;
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    QVERIFY(!gPlotAutoX);
-    gPlotAutoX = true;
+    QVERIFY(!Plots().gPlotAutoX);
+    EditPlots([&](PlotState &ps) { ps.gPlotAutoX = true; });
     g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
     gPatient.Init();
     gHolidaysFileName = QStringLiteral("Canada");
     gCourse[0].include = true;
     gAlt = alt;
-    QCOMPARE(PlanFileImage(), afterNew);
+    QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(alt.totalDose, gCourse[0].totalDose);

@@ -33,9 +33,11 @@ void MakeDistinctPlan() {
   gPatient.name = QStringLiteral("Original");
   gCourse[2].name = QStringLiteral("Original course");
   gCourse[2].include = true;
-  gXData = {1, 2, 3};
-  gYData = {0.9, 0.5, 0.1};
-  gIsoEffectPlotData[3].BED = 33;
+  EditPlots([&](PlotState &ps) {
+    ps.gXData = {1, 2, 3};
+    ps.gYData = {0.9, 0.5, 0.1};
+    ps.gIsoEffectPlotData[3].BED = 33;
+  });
   MyDateClass d;
   d.schedule = 8;
   d.year = 2026;
@@ -65,12 +67,12 @@ class TestPlanFileDamaged : public QObject {
   QByteArray mOther; // a valid image of a different plan
 
   void CheckRefused(const QByteArray &bytes, const char *message) {
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     mEnv.ui.Clear();
-    QVERIFY(!LoadPlanImage(bytes));
+    QVERIFY(!LoadPlan(bytes));
     QCOMPARE(mEnv.ui.messages, QStringList{QString::fromLatin1(message)});
     QCOMPARE(mEnv.ui.beeps, 1);
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(PlanImage(), before);
   }
 
 private slots:
@@ -79,7 +81,7 @@ private slots:
     gPatient.name = QStringLiteral("Other");
     for (RegimenClass &c : gCourse)
       c.totalDose = 1234;
-    mOther = PlanFileImage();
+    mOther = PlanImage();
   }
 
   void init() {
@@ -123,7 +125,7 @@ private slots:
   void hostileCounts() {
     QFETCH(QString, field);
     QFETCH(qint32, value);
-    QByteArray b = PlanFileImage();
+    QByteArray b = PlanImage();
     const Tail t = TailOf(b);
     // gAlt's block follows the 48 texts of the head.
     BinaryReader head(b);
@@ -155,7 +157,7 @@ private slots:
 
   void coursesThatAreNoNumbers() {
     QFETCH(QString, what);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     RegimenClass &c = gCourse[4];
     if (what == u"start")
       c.startDate = QelDate::FromSeconds(qQNaN());
@@ -167,8 +169,8 @@ private slots:
       c.RxFrac = qQNaN();
     else
       c.Thalf = qInf();
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before)); // back to the plan the test expects unchanged
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before)); // back to the plan the test expects unchanged
     mEnv.ui.Clear();
     CheckRefused(hostile, kPlanDamagedMessage);
   }
@@ -195,34 +197,34 @@ private slots:
   void controlCharacterInNameRefused() {
     QFETCH(QString, what);
     QFETCH(QString, message);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     if (what == u"name")
       gPatient.name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
     else if (what == u"doctor")
       gDoctorName = QStringLiteral("Dr.\nA");
     else
       gCourse[6].name = QStringLiteral("Boost\x1b");
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     CheckRefused(hostile, qPrintable(message));
   }
 
   void everyTruncationIsRefused() {
     const QByteArray b = mOther;
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     // Cut within the last curve and at every earlier length.
     for (qint64 len = 0; len < b.size(); len += (len < 600 || len > b.size() - 300) ? 1 : 7) {
-      if (LoadPlanImage(b.left(len)))
+      if (LoadPlan(b.left(len)))
         QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was accepted").arg(len).arg(b.size())));
     }
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(PlanImage(), before);
     QVERIFY(mEnv.ui.messages.size() > 100);
     QVERIFY(mEnv.ui.messages.filter(QString::fromLatin1(kPlanDamagedMessage)).size() == mEnv.ui.messages.size());
   }
 
   void trailingBytesAreIgnored() {
-    QVERIFY(LoadPlanImage(mOther + QByteArray(50, '\xff')));
+    QVERIFY(LoadPlan(mOther + QByteArray(50, '\xff')));
     QCOMPARE(gPatient.name, QStringLiteral("Other"));
   }
 
@@ -245,14 +247,15 @@ private slots:
       }
       if (rng.bounded(4) == 0)
         b.truncate(rng.bounded(qint64(b.size())));
-      const QByteArray before = PlanFileImage();
+      const QByteArray before = PlanImage();
       // The scan of the same bytes never crashes and never touches the plan.
       BinaryReader scan(b);
-      ScanPlanFile(&scan);
-      QCOMPARE(PlanFileImage(), before);
-      if (!LoadPlanImage(b)) {
+      PlanScan scanned;
+      ScanPlanFile(&scan, scanned);
+      QCOMPARE(PlanImage(), before);
+      if (!LoadPlan(b)) {
         ++refused;
-        QCOMPARE(PlanFileImage(), before);
+        QCOMPARE(PlanImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
         const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
@@ -307,7 +310,7 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(bool, refused);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     RegimenClass &c = gCourse[5];
     const auto asInt = [&] { return qint32(value); };
     if (field == u"numDays")
@@ -327,14 +330,14 @@ private slots:
       (field == u"ldrTime" ? c.time : c.Tgap) = value;
       c.numFractions = field == u"ldrTime" ? 1 : 3;
     }
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     if (refused) {
       CheckRefused(hostile, kPlanDamagedMessage);
       return;
     }
-    QVERIFY(LoadPlanImage(hostile));
+    QVERIFY(LoadPlan(hostile));
     QVERIFY(mEnv.ui.messages.isEmpty());
     const int bound = value > 0 ? kMaxCourseDays : -kMaxCourseDays;
     if (field == u"numDays")
@@ -395,7 +398,8 @@ private slots:
   void hostileHeadAndTail() {
     QFETCH(QString, field);
     QFETCH(double, value);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
+    PlotState plot = Plots(); // handed to the plot part below
     BiologyState bio = PlanBio();
     const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &bio.gABAcute},
                                               {QStringLiteral("abLate"), &bio.gABLate},
@@ -405,14 +409,14 @@ private slots:
                                               {QStringLiteral("gaLate"), &bio.gGARatioLate},
                                               {QStringLiteral("dtkLate"), &bio.gDTkLate},
                                               {QStringLiteral("outlook"), &g2WeekOutlookStartDate},
-                                              {QStringLiteral("lowY"), &gPlotLowY},
-                                              {QStringLiteral("destWidth"), &gDestWidth},
-                                              {QStringLiteral("isoTDmax"), &gIsoEffectTDmax},
+                                              {QStringLiteral("lowY"), &plot.gPlotLowY},
+                                              {QStringLiteral("destWidth"), &plot.gDestWidth},
+                                              {QStringLiteral("isoTDmax"), &plot.gIsoEffectTDmax},
                                               {QStringLiteral("tdDose"), &gTDDosePerFraction},
-                                              {QStringLiteral("pointX"), &gXData[1]},
-                                              {QStringLiteral("pointY"), &gYData[2]},
-                                              {QStringLiteral("curveAB"), &gIsoEffectPlotData[4].abRatio},
-                                              {QStringLiteral("curveBED"), &gIsoEffectPlotData[15].BED}};
+                                              {QStringLiteral("pointX"), &plot.gXData[1]},
+                                              {QStringLiteral("pointY"), &plot.gYData[2]},
+                                              {QStringLiteral("curveAB"), &plot.gIsoEffectPlotData[4].abRatio},
+                                              {QStringLiteral("curveBED"), &plot.gIsoEffectPlotData[15].BED}};
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
     else if (field == u"tdColumn")
@@ -420,10 +424,11 @@ private slots:
     else if (field == u"tdIndex")
       gTDindex = qint32(value);
     else
-      gIsoEffectPlotData[9].courseNum = qint32(value);
+      plot.gIsoEffectPlotData[9].courseNum = qint32(value);
+    OpenPlan::Get().PlotSettings().Assign(plot);
     OpenPlan::Get().BiologySettings().Assign(bio);
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     CheckRefused(hostile, kPlanDamagedMessage);
   }
@@ -433,7 +438,7 @@ private slots:
     gTDColumn = 10;
     gTDindex = kMaxTolerances - 1;
     g2WeekOutlookStartDate = -1e11;
-    gIsoEffectPlotData[2].courseNum = 7;
+    EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[2].courseNum = 7; });
     EditPlanBio([&](BiologyState &b) {
       b.gABAcute = RangeOf(Quantity::AlphaBeta).low;
       b.gABLate = RangeOf(Quantity::AlphaBeta).high;
@@ -441,12 +446,12 @@ private slots:
     });
     gCalendarFontSizeIndex = 11;
     gTDF = qQNaN(); // a result: the recompute after reading replaces it
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gTDindex, kMaxTolerances - 1);
-    QCOMPARE(gIsoEffectPlotData[2].courseNum, 7);
+    QCOMPARE(Plots().gIsoEffectPlotData[2].courseNum, 7);
   }
 
   // Finite values no clinic could use, and lengths no course can have, as
@@ -482,7 +487,7 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(bool, refused);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     RegimenClass &c = gCourse[3];
     if (field == u"RxFrac")
       c.RxFrac = value;
@@ -511,16 +516,16 @@ private slots:
       EditPlanBio([&](BiologyState &b) { b.gDTLate = value; });
     else
       QFAIL("unknown field");
-    const QByteArray image = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray image = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     if (refused) {
       CheckRefused(image, kPlanDamagedMessage);
       return;
     }
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(PlanImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
     const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
@@ -543,9 +548,9 @@ private slots:
     gCourse[1].type = Modality(type);
     gCourse[1].numDays = 33;
     gAlt.type = Modality(type);
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gCourse[1].type, type);
     QCOMPARE(gAlt.type, type);
@@ -557,7 +562,7 @@ private slots:
     QCOMPARE(gCourse[1].LateBED, 0.0);
     CalcCourseDays(gCourse[1], PlanHolidays());
     QCOMPARE(gCourse[1].numDays, 33);
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(PlanImage(), image);
   }
 };
 

@@ -490,27 +490,29 @@ private slots:
     gLateBED = 110;
     gTolerance.append(Lung());
     gTDindex = 0;
-    gPlotDpF = true;
-    gPlotDRF = true;
-    gPlotDataPoints = true;
-    gPlotPic = true;
-    gBkgPicture = QImage(10, 10, QImage::Format_RGB32);
-    gIsoEffectPlotData[0].enable = false;
-    gIsoEffectPlotData[0].abRatio = 0;
-    gIsoEffectPlotData[3].enable = true;
-    gIsoEffectPlotData[3].abRatio = 2;
-    gIsoEffectPlotData[3].BED = 50;
-    gIsoEffectPlotData[3].RBE = 1;
-    gNumXLogs = 3;
-    gPlotYmajorIncr = 0;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotDpF = true;
+      ps.gPlotDRF = true;
+      ps.gPlotDataPoints = true;
+      ps.gPlotPic = true;
+      ps.gBkgPicture = QImage(10, 10, QImage::Format_RGB32);
+      ps.gIsoEffectPlotData[0].enable = false;
+      ps.gIsoEffectPlotData[0].abRatio = 0;
+      ps.gIsoEffectPlotData[3].enable = true;
+      ps.gIsoEffectPlotData[3].abRatio = 2;
+      ps.gIsoEffectPlotData[3].BED = 50;
+      ps.gIsoEffectPlotData[3].RBE = 1;
+      ps.gNumXLogs = 3;
+      ps.gPlotYmajorIncr = 0;
+    });
     const PlanState plan = gPlanState;
     const BiologyState biology = PlanBio();
     const BiologyTotalsState totals = gBiologyTotalsState;
-    const PlotState plot = gPlotState;
+    const PlotState plot = Plots();
     const RefDataState refdata = gRefDataState;
     for (bool asBED : {true, false}) {
       for (int kind = 0; kind < kNumPlotKinds; ++kind) {
-        gPlotNTCPasBED = asBED;
+        EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = asBED; });
         const PlotInput in{
             .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
             .activeCourse = gCourseNum,
@@ -519,7 +521,7 @@ private slots:
             .lateBED = gLateBED,
             .TDF = gTDF,
             .acuteEffects = PlanBio().gAcuteEffects,
-            .plot = gPlotState,
+            .plot = Plots(),
             .holidays = PlanHolidays(),
             .week = gPrefs.Week(),
             .tolerance =
@@ -533,10 +535,10 @@ private slots:
         QVERIFY(data);
         if (kind >= kPlotConstDosePerFrac && kind != kPlotESCLQL)
           QVERIFY2(data->writes == PlotStateWrites(), qPrintable(QString::number(kind)));
-        gPlotNTCPasBED = plot.gPlotNTCPasBED;
+        EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = plot.gPlotNTCPasBED; });
         QVERIFY2(gPlanState == plan, qPrintable(QString::number(kind)));
         QVERIFY(PlanBio() == biology && gBiologyTotalsState == totals);
-        QVERIFY2(gPlotState == plot, qPrintable(QString::number(kind)));
+        QVERIFY2(Plots() == plot, qPrintable(QString::number(kind)));
         QVERIFY(gRefDataState == refdata);
       }
     }

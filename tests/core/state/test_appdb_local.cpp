@@ -458,7 +458,7 @@ private slots:
     const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
     QVERIFY(key.toUtf8().size() > 1000);
     for (int save = 0; save < 2; ++save) {
-      AddPatientToDatabase();
+      AddPatientToDatabase(OpenPlan::Get().FileParts());
       QCOMPARE(env->ui.messages, QStringList());
       std::unique_ptr<RecordSet> rs;
       QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),

@@ -1,6 +1,7 @@
 #include "planbiologysetup.h"
 #include "testsupport.h"
 
+#include "plan/plotpart.h"
 #include "platform/colortext.h"
 #include "platform/version.h"
 #include "schedule/holidaylookup.h"
@@ -27,12 +28,11 @@ private slots:
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
                                         "&hE5BF92", "&hC8E0C0", "&hD4FFFF", "&hF0C8F0"};
     for (int i = 0; i < kNumCourses; ++i) {
-      for (const RegimenClass *c : {&gCourse[i], &gTempCourse[i]}) {
-        QCOMPARE(c->courseNum, i);
-        QCOMPARE(c->name, QStringLiteral("Course #%1").arg(i + 1));
-        QCOMPARE(ColorToText(c->bColor), QString::fromLatin1(colours[i]));
-        QCOMPARE(c->startDate, QelDate::Today());
-      }
+      const RegimenClass &c = gCourse[i];
+      QCOMPARE(c.courseNum, i);
+      QCOMPARE(c.name, QStringLiteral("Course #%1").arg(i + 1));
+      QCOMPARE(ColorToText(c.bColor), QString::fromLatin1(colours[i]));
+      QCOMPARE(c.startDate, QelDate::Today());
     }
     QCOMPARE(ColorToText(gCourseColor[8]), QStringLiteral("&hFFFFFF"));
     QCOMPARE(ColorToText(gCourseColor[9]), QStringLiteral("&h000000"));
@@ -95,13 +95,13 @@ private slots:
   }
 
   void sixteenCurvesOnlyFirstEnabled() {
-    QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
+    QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     for (int i = 0; i < kNumIsoEffectCurves; ++i) {
-      QCOMPARE(gIsoEffectPlotData[i].enable, i == 0);
-      QVERIFY(gIsoEffectPlotData[i].plotLQ);
-      QVERIFY(gIsoEffectPlotData[i].plotLQL);
+      QCOMPARE(Plots().gIsoEffectPlotData[i].enable, i == 0);
+      QVERIFY(Plots().gIsoEffectPlotData[i].plotLQ);
+      QVERIFY(Plots().gIsoEffectPlotData[i].plotLQL);
     }
-    QCOMPARE(gPlotDataIndex, 0);
+    QCOMPARE(Plots().gPlotDataIndex, 0);
   }
 
   void datesAtNoonOfToday() {
@@ -146,12 +146,12 @@ private slots:
         {"cyan", &gCyanC, "&h00FFFF"},
         {"blue", &gBlueC, "&h6096FF"},
         {"tan", &gTanC, "&hE5BF92"},
-        {"acuteCurve", &gAcuteColor, "&hFF4040"},
-        {"acute2Curve", &gAcute2Color, "&hFF8080"},
-        {"lateCurve", &gLateColor, "&h4040FF"},
-        {"late2Curve", &gLate2Color, "&h9CE2D1"},
-        {"majorGrid", &gMajorGridColor, "&hE0E0E0"},
-        {"minorGrid", &gMinorGridColor, "&hF4F4F4"},
+        {"acuteCurve", &Plots().gAcuteColor, "&hFF4040"},
+        {"acute2Curve", &Plots().gAcute2Color, "&hFF8080"},
+        {"lateCurve", &Plots().gLateColor, "&h4040FF"},
+        {"late2Curve", &Plots().gLate2Color, "&h9CE2D1"},
+        {"majorGrid", &Plots().gMajorGridColor, "&hE0E0E0"},
+        {"minorGrid", &Plots().gMinorGridColor, "&hF4F4F4"},
         {"day0", &gDayColor[0], "&hFF8080"},
         {"day6", &gDayColor[6], "&hE5BF92"},
         {"day7", &gDayColor[7], "&h000000"},
@@ -200,7 +200,7 @@ private slots:
     QCOMPARE(gLQModeName, QList<QString>({QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")}));
     QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
     // The holiday lists are created after the month names, so they hold them.
-    for (const HolidayClass *h : {&gHolidays, &gUserHolidays, &gTempHolidays})
+    for (const HolidayClass *h : {&gHolidays, &gUserHolidays})
       for (int m = 0; m <= 12; ++m)
         QCOMPARE(h->monthName[m], gMonthName[m]);
   }
@@ -216,23 +216,23 @@ private slots:
   }
 
   void measuredPointsAndPlotFrame() {
-    QCOMPARE(gXData.size(), 9);
-    QCOMPARE(gYData.size(), 9);
-    QCOMPARE(gXData[8], 1144.8);
-    QCOMPARE(gYData[0], 1.0);
-    QCOMPARE(gYData[8], 0.0005);
-    QCOMPARE(gPlotWidth, 500);
-    QCOMPARE(gPlotLastX, 50);
-    QCOMPARE(gPlotHiY, 200.0);
-    QVERIFY(gPlotAutoY && !gPlotAutoX);
-    QVERIFY(gPlotLQLX && gPlotAlpha && gPlotBeta && gPlotNTCPasBED);
-    QVERIFY(!gPlotN && !gPlotDataPoints && !gPlotDRF && !gListNTTasBED);
-    QCOMPARE(gPlotLateFactor, 1.0);
-    QCOMPARE(gNumYLogs, 12);
-    QCOMPARE(gNumXLogs, 2);
-    QCOMPARE(gSrcWidth, 500);
-    QCOMPARE(gDestWidth, 1.0);
-    QCOMPARE(gFontName, QStringLiteral("System"));
+    QCOMPARE(Plots().gXData.size(), 9);
+    QCOMPARE(Plots().gYData.size(), 9);
+    QCOMPARE(Plots().gXData[8], 1144.8);
+    QCOMPARE(Plots().gYData[0], 1.0);
+    QCOMPARE(Plots().gYData[8], 0.0005);
+    QCOMPARE(Plots().gPlotWidth, 500);
+    QCOMPARE(Plots().gPlotLastX, 50);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QVERIFY(Plots().gPlotAutoY && !Plots().gPlotAutoX);
+    QVERIFY(Plots().gPlotLQLX && Plots().gPlotAlpha && Plots().gPlotBeta && Plots().gPlotNTCPasBED);
+    QVERIFY(!Plots().gPlotN && !Plots().gPlotDataPoints && !Plots().gPlotDRF && !gListNTTasBED);
+    QCOMPARE(Plots().gPlotLateFactor, 1.0);
+    QCOMPARE(Plots().gNumYLogs, 12);
+    QCOMPARE(Plots().gNumXLogs, 2);
+    QCOMPARE(Plots().gSrcWidth, 500);
+    QCOMPARE(Plots().gDestWidth, 1.0);
+    QCOMPARE(Plots().gFontName, QStringLiteral("System"));
     QCOMPARE(gCalendarFontName, QStringLiteral("System"));
     QCOMPARE(gGray, 240);
   }
@@ -251,9 +251,11 @@ private slots:
     gCourse[5].totalDose = 1;
     gCourseNum = 4;
     gAlt.name = QStringLiteral("x");
-    gIsoEffectPlotData[3].enable = true;
-    gIsoEffectPlotData.append(IsoEffectClass());
-    gXData.append(5);
+    EditPlots([&](PlotState &ps) {
+      ps.gIsoEffectPlotData[3].enable = true;
+      ps.gIsoEffectPlotData.append(IsoEffectClass());
+      ps.gXData.append(5);
+    });
     gAcute.append(QelClass());
     gPresets.append(PresetClass());
     gTolerance.append(ToleranceClass());
@@ -263,11 +265,13 @@ private slots:
       b.gABAcute = 8;
       b.gModel = kModelTDF;
     });
-    gBEDColor[3] = Qt::green;
-    gBEDHeavy[2] = true;
-    gBEDColor[16] = Qt::green;
+    EditPlots([&](PlotState &ps) {
+      ps.gBEDColor[3] = Qt::green;
+      ps.gBEDHeavy[2] = true;
+      ps.gBEDColor[16] = Qt::green;
+    });
     gVersion = QStringLiteral("Version 1.7.4");
-    gPlotYmajorIncr = 1;
+    EditPlots([&](PlotState &ps) { ps.gPlotYmajorIncr = 1; });
     gTotalDose = 500;
     gRegimenClipboardValid = true;
     gDoctors.persons.append(std::make_shared<PersonClass>());
@@ -279,9 +283,9 @@ private slots:
     QCOMPARE(gCourse[5].totalDose, 6000.0);
     QCOMPARE(gCourseNum, 0);
     QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
-    QVERIFY(!gIsoEffectPlotData[3].enable);
-    QCOMPARE(gXData.size(), 9);
+    QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
+    QVERIFY(!Plots().gIsoEffectPlotData[3].enable);
+    QCOMPARE(Plots().gXData.size(), 9);
     QCOMPARE(gCourseName.size(), 16);
     QVERIFY(gAcute.isEmpty());
     QVERIFY(gPresets.isEmpty());
@@ -290,11 +294,11 @@ private slots:
     QVERIFY(gPrefs.clinicName.isEmpty());
     QCOMPARE(PlanBio().gABAcute, 10.0);
     QCOMPARE(PlanBio().gModel, 0);
-    QCOMPARE(ColorToText(gBEDColor[3]), QStringLiteral("&h804000"));
-    QVERIFY(!gBEDHeavy[2]);
-    QCOMPARE(ColorToText(gBEDColor[16]), QStringLiteral("&h000000"));
+    QCOMPARE(ColorToText(Plots().gBEDColor[3]), QStringLiteral("&h804000"));
+    QVERIFY(!Plots().gBEDHeavy[2]);
+    QCOMPARE(ColorToText(Plots().gBEDColor[16]), QStringLiteral("&h000000"));
     QVERIFY(gVersion.isEmpty());
-    QCOMPARE(gPlotYmajorIncr, 0);
+    QCOMPARE(Plots().gPlotYmajorIncr, 0);
     QCOMPARE(gTotalDose, 0.0);
     QVERIFY(!gRegimenClipboardValid);
     QCOMPARE(gHolidays.numDays, 0);
@@ -311,10 +315,8 @@ private slots:
     const PlanState freshPlan = gPlanState;
     const PrefsState freshPrefs = gPrefsState;
     const CalendarState freshCalendar = gCalendarState;
-    const PlotState freshPlots = gPlotState;
+    const PlotState freshPlots = Plots();
     // Plan
-    gTempDoctorName = QStringLiteral("Dr");
-    gTempHolidays.numDays = 3;
     gTotalNumFractions = 30;
     gTDindex = 4;
     gTDDosePerFraction = 200;
@@ -346,23 +348,24 @@ private slots:
     gAuto2WeekOutlook = false;
     g2WeekOutlookStartDate = 1;
     // Plots
-    gWhichPlot = 9;
-    gFontName = QStringLiteral("Courier");
-    gPlotLegend = false;
-    gLate2Dashed = true;
-    gBEDDashed[16] = true;
-    gPlotDataIndex = 5;
-    gYData[0] = 0.5;
-    gPlotPic = true;
-    gBkgPicture = QImage(2, 2, QImage::Format_RGB32);
-    gBkgPictureFolderItem = QStringLiteral("/tmp/picture.png");
-    gDestHeight = 0.5;
+    EditPlots([&](PlotState &ps) {
+      ps.gWhichPlot = 9;
+      ps.gFontName = QStringLiteral("Courier");
+      ps.gPlotLegend = false;
+      ps.gLate2Dashed = true;
+      ps.gBEDDashed[16] = true;
+      ps.gPlotDataIndex = 5;
+      ps.gYData[0] = 0.5;
+      ps.gPlotPic = true;
+      ps.gBkgPicture = QImage(2, 2, QImage::Format_RGB32);
+      ps.gBkgPictureFolderItem = QStringLiteral("/tmp/picture.png");
+      ps.gDestHeight = 0.5;
+    });
     // Printing
     gPS.setOrientation(QPageLayout::Landscape);
     gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
     gWhichPreview = 3;
-    gBottomMargin = 700;
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
     QVERIFY(!(PlanBio() == BiologyState{}));
@@ -370,7 +373,7 @@ private slots:
     QVERIFY(!(gRefDataState == RefDataState{}));
     QVERIFY(!(gPrefsState == freshPrefs));
     QVERIFY(!(gCalendarState == freshCalendar));
-    QVERIFY(!(gPlotState == freshPlots));
+    QVERIFY(!(Plots() == freshPlots));
     QVERIFY(!(gPrintState == PrintState{}));
 
     ResetProgramState();
@@ -381,7 +384,7 @@ private slots:
     QVERIFY(gRefDataState == RefDataState{});
     QVERIFY(gPrefsState == freshPrefs);
     QVERIFY(gCalendarState == freshCalendar);
-    QVERIFY(gPlotState == freshPlots);
+    QVERIFY(Plots() == freshPlots);
     QVERIFY(gPrintState == PrintState{});
   }
 
@@ -408,9 +411,9 @@ private slots:
     copy.persons.first()->mailDays = QStringLiteral("2");
     QVERIFY(!(copy == gDoctors));
 
-    const PlotState plots = gPlotState;
-    gIsoEffectPlotData[15].betaDashed = true;
-    QVERIFY(!(gPlotState == plots));
+    const PlotState plots = Plots();
+    EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[15].betaDashed = true; });
+    QVERIFY(!(Plots() == plots));
 
     const CalendarState calendar = gCalendarState;
     AddHolidayToList(2026, 7, 3, true, gUserHolidays);

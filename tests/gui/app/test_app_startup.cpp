@@ -467,7 +467,7 @@ private slots:
     QCOMPARE(QFileInfo::exists(RestoreFilePath()), !restoreRemoved);
     if (!restoreRemoved) {
       gPatient.name.clear();
-      QVERIFY(LoadRestore());
+      QVERIFY(LoadRestorePlan());
       QCOMPARE(gPatient.name, QStringLiteral("Quitting Patient"));
     }
   }
@@ -526,7 +526,7 @@ private slots:
       gPatient.ID = QStringLiteral("77");
       gPatient.site = QStringLiteral("Lung");
       if (contents.isEmpty()) {
-        QVERIFY(WritePlanFile(path));
+        QVERIFY(WritePlan(path));
       } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

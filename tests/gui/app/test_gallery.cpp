@@ -4,12 +4,12 @@
 // Every value in the pictures comes from the plan or from what the test types
 // and clicks as a user would.
 
-#include "../windows/database/databasefixture.h"
 #include "app/app.h"
 #include "demoplan.h"
 #include "guisupport.h"
 #include "plan/patientqueries.h"
 #include "planbiologysetup.h"
+#include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -356,7 +356,7 @@ private slots:
     QVERIFY(PlotWndw::exists());
     PlotWndw &p = PlotWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
-    QCOMPARE(gWhichPlot, int(kPlotNTCP));
+    QCOMPARE(Plots().gWhichPlot, int(kPlotNTCP));
     QCOMPARE(p.DocumentMenu()->currentIndex(), int(kPlotNTCP));
     QCoreApplication::processEvents();
     QVERIFY(!RenderToGallery(&p, u"PlotWndw-%1"_s.arg(int(kPlotNTCP))).isEmpty());
@@ -366,7 +366,7 @@ private slots:
     p.activateWindow();
     for (int kind = 0; kind < kPlotNTCP; ++kind) {
       ChooseRow(p.DocumentMenu(), kind);
-      QCOMPARE(gWhichPlot, kind);
+      QCOMPARE(Plots().gWhichPlot, kind);
       QCoreApplication::processEvents();
       const QString path = RenderToGallery(&p, u"PlotWndw-%1"_s.arg(kind));
       QVERIFY(!path.isEmpty());

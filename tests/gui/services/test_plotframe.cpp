@@ -151,7 +151,7 @@ private slots:
     gAcuteBED = 72;
     gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
-      const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput());
+      const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
       QVERIFY(data);
       const QImage image = Paint(*data);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
@@ -235,14 +235,16 @@ private slots:
     QFETCH(int, size);
     gAcuteBED = 72;
     gLateBED = 100;
-    gPlotFirstX = first;
-    gPlotLastX = last;
-    gPlotAutoY = autoY;
-    gPlotLowY = low;
-    gPlotHiY = high;
-    gPlotDivisions = divisions;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotFirstX = first;
+      ps.gPlotLastX = last;
+      ps.gPlotAutoY = autoY;
+      ps.gPlotLowY = low;
+      ps.gPlotHiY = high;
+      ps.gPlotDivisions = divisions;
+    });
     for (int kind : {kPlotESC, kPlotBEDFamily, kPlotESCLQL}) {
-      const PlotData data = *ComputePlot(kind, PlanPlotInput());
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
       const QImage image = Paint(data, size, size);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
     }
@@ -353,19 +355,23 @@ private slots:
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(qRgb(0, 200, 0));
     QVERIFY(small.save(file));
-    gPlotPic = true;
-    gBkgPicture = QImage(file);
-    QVERIFY(!gBkgPicture.isNull());
-    gSrcLeft = 0;
-    gSrcTop = 0;
-    gSrcWidth = 8;
-    gSrcHeight = 8;
-    gDestLeft = 0.5;
-    gDestTop = 0;
-    gDestWidth = 0.5;
-    gDestHeight = 0.5;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotPic = true;
+      ps.gBkgPicture = QImage(file);
+    });
+    QVERIFY(!Plots().gBkgPicture.isNull());
+    EditPlots([&](PlotState &ps) {
+      ps.gSrcLeft = 0;
+      ps.gSrcTop = 0;
+      ps.gSrcWidth = 8;
+      ps.gSrcHeight = 8;
+      ps.gDestLeft = 0.5;
+      ps.gDestTop = 0;
+      ps.gDestWidth = 0.5;
+      ps.gDestHeight = 0.5;
+    });
     for (int kind : {kPlotSurvivingFraction, kPlotIsoEffect, kPlotRecipIsoEffect}) {
-      const PlotData data = *ComputePlot(kind, PlanPlotInput());
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
       QVERIFY(data.picture);
       const PlotGeometry geo = Geometry(data);
       const QImage image = Paint(data);
@@ -378,8 +384,8 @@ private slots:
       QVERIFY2(green > geo.plotWidth * geo.plotHeight / 4 / 2, qPrintable(PlotKindOf(kind)->menuText));
       QCOMPARE(CountColour(image, qRgb(0, 200, 0), geo.plotTop + geo.plotHeight / 2 + 2, geo.plotBottom), 0);
     }
-    gPlotPic = false;
-    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput())->picture);
+    EditPlots([&](PlotState &ps) { ps.gPlotPic = false; });
+    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput(Plots(), PlanBio()))->picture);
   }
 
   // The picture lies under the margins too where its destination reaches
@@ -504,7 +510,7 @@ private slots:
       QSKIP(qPrintable(missing + u" missing"_s));
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kind, PlanPlotInput());
+    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
     QStringList labels;
     for (const PlotTick &t : data.y.ticks)
       if (!t.label.isEmpty()) {
@@ -553,7 +559,7 @@ private slots:
       gTolerance = {Lung()};
       gTDindex = 0;
     }
-    const PlotData data = *ComputePlot(kind, PlanPlotInput());
+    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
     QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
     QString missing;
     if (PdfPrintout::ToolsInstalled(&missing)) {
@@ -588,7 +594,7 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput());
+    const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput(Plots(), PlanBio()));
     QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));
     {
       // Wide enough for the title to lie where it is centred, the axes'
@@ -633,14 +639,14 @@ private slots:
   }
   void largeTextStaysReadable() {
     QFETCH(int, sizeIndex);
-    gFontSizeIndex = sizeIndex;
+    EditPlots([&](PlotState &ps) { ps.gFontSizeIndex = sizeIndex; });
     gTolerance = {Lung()};
     gTDindex = 0;
     gAcuteBED = 72;
     gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const QString name = PlotKindOf(kind)->menuText;
-      const PlotData data = *ComputePlot(kind, PlanPlotInput());
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio()));
       constexpr int kW = 560, kH = 480;
       QImage image(kW, kH, QImage::Format_RGB32);
       image.fill(Qt::gray);
@@ -683,7 +689,7 @@ private slots:
     printout.Direct(Printer());
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kPlotESC, PlanPlotInput());
+    const PlotData data = *ComputePlot(kPlotESC, PlanPlotInput(Plots(), PlanBio()));
     QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 450, 450); }));
     const QStringList pages = printout.Pages();
     QCOMPARE(pages.size(), 1);

@@ -386,14 +386,13 @@ HolidaySaveOutcome CalendarEngine::SaveHolidaysFile(QWidget *, const QString &su
 
 // ---- Printed calendar ----
 
-void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) const {
+void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalendar) const {
   if (!g)
     return;
-  g->ClearRect(x, y, w, h);
-  SetPageMargins(x, y, w, h);
-  DrawPageFooter(g, 1, 1);
-  const int top = DrawPageHeader(g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
-  const int L = gLeftMargin;
+  g->ClearRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, 1, 1);
+  const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+  const int L = frame.leftMargin;
   const MonthCellsInput input = PlanMonthInput(trCalendar, today);
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
@@ -404,20 +403,20 @@ void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCa
     DrawMonth(*g, monthX, monthY, kMonthSide, cells, month, year, nullptr);
     DrawHolidays(*g, GetHolidays(month, year, gHolidays), monthX, monthY + kMonthSide, kMonthSide);
   }
-  if (h < w)
+  if (frame.page.height() < frame.page.width())
     DrawLegend(*g, L + kLegendOffset, top, trCalendar);
   else
     DrawLegend(*g, L, top + kLegendOffset, trCalendar);
 }
 
-void DrawCalendarPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) {
+void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar) {
   if (!g)
     return;
   if (const CalendarEngine *engine = CalendarEngine::Shown()) {
-    engine->DrawPage(g, x, y, w, h, trCalendar);
+    engine->DrawPage(g, frame, trCalendar);
     return;
   }
   CalendarEngine fromToday;
   fromToday.ShowCurrentMonth();
-  fromToday.DrawPage(g, x, y, w, h, trCalendar);
+  fromToday.DrawPage(g, frame, trCalendar);
 }

@@ -271,7 +271,7 @@ private:
   class Document : public PrintableDocument {
   public:
     explicit Document(CalendarWndw *window) : mWindow(window) {}
-    void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override;
+    void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override;
 
   private:
     CalendarWndw *mWindow;

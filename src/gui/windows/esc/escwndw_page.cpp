@@ -42,7 +42,7 @@ void SetFont(Graphics *g, double size, bool bold) {
 
 class ESCDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { ESCWndw::DrawPage(g, x, y, w, h); }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { ESCWndw::DrawPage(g, frame); }
 };
 
 } // namespace
@@ -112,28 +112,27 @@ void ESCWndw::UpdateAlt2(Graphics *g) const {
   }
 }
 
-void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
   const RegimenClass &c = gAlt;
   const bool acute = PlanBio().gAcuteEffects;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  DrawPageFooter(g, 1, 1);
-  const int W = gRightMargin - gLeftMargin;
-  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, 1, 1);
+  const int W = frame.ContentWidth();
+  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
   g->SetForeColor(gBlackC);
 
   int lastHeight = 0;
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, yy);
+    g->DrawString(text, frame.leftMargin, yy);
     lastHeight = g->StringHeight(text, W);
     yy += lastHeight;
   };
   // A line with a subscript moves down by the height of its plain text.
   const auto subscripted = [&](const QString &text) {
-    g->DrawSubscriptedString(text, gLeftMargin, yy);
+    g->DrawSubscriptedString(text, frame.leftMargin, yy);
     QString plain = text;
     plain.remove(QStringLiteral("<sub>")).remove(QStringLiteral("</sub>"));
     yy += g->StringHeight(plain, W);
@@ -160,7 +159,7 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
       g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") +
                                    FormatNumber(GetDTDose(PlanBio(), acute), QStringLiteral("##.0")) +
                                    QStringLiteral(" Gy"),
-                               gLeftMargin, yy);
+                               frame.leftMargin, yy);
       yy += g->TextHeight();
     }
     lastHeight = abHeight;

@@ -239,14 +239,13 @@ struct Table {
 
 // The page frame and the biology block; returns the y below the block and
 // leaves the table's font, geometry and course list in t.
-void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int pages) {
   t.g = g;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  DrawPageFooter(g, page, pages);
-  t.W = gRightMargin - gLeftMargin;
-  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, t.W);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, page, pages);
+  t.W = frame.ContentWidth();
+  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, t.W);
   SetFont(g, 12);
   yy += g->TextHeight();
 
@@ -257,7 +256,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
   t.DT = GetDTDose(PlanBio(), acute);
   g->SetForeColor(gBlackC);
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, yy);
+    g->DrawString(text, frame.leftMargin, yy);
     yy += g->StringHeight(text, t.W);
   };
   if (PlanBio().gModel == kModelLQ) {
@@ -270,7 +269,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     line(abLine);
     const QString dt =
         QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
-    g->DrawSubscriptedString(dt, gLeftMargin, yy);
+    g->DrawSubscriptedString(dt, frame.leftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
       const double ga =
@@ -285,7 +284,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
   t.L = g->TextHeight();
   t.A = g->TextAscent();
   const int C = t.W / 5;
-  t.X[0] = gLeftMargin;
+  t.X[0] = frame.leftMargin;
   for (int k = 1; k < 5; ++k)
     t.X[k] = t.X[k - 1] + C;
   t.V = C - 8;
@@ -298,7 +297,7 @@ void DrawTotals(Table &t) {
   g->SetForeColor(gBlackC);
   SetFont(g, 12);
   const int L12 = g->TextHeight();
-  g->DrawString(heading, gLeftMargin, t.y);
+  g->DrawString(heading, t.X[0], t.y);
   t.y += g->StringHeight(heading, t.W);
   const auto total = [](double v) {
     QString s = FormatNumber(v, QStringLiteral("-####.00"));
@@ -307,8 +306,7 @@ void DrawTotals(Table &t) {
   if (PlanBio().gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
-    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin,
-                  t.y);
+    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), t.X[0], t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
   } else if (PlanBio().gModel == kModelLQ) {
@@ -317,7 +315,7 @@ void DrawTotals(Table &t) {
       g->SetForeColor(gBlackC);
       g->DrawSubscriptedString(name + total(bed) + QStringLiteral(" Gy") + (bed < 0 ? QStringLiteral("?") : QString()) +
                                    QStringLiteral("<sub>") + FormatForSubscript(ab) + QStringLiteral("</sub>"),
-                               gLeftMargin, t.y);
+                               t.X[0], t.y);
       t.y += g->StringHeight(heading, t.W);
     };
     bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, PlanBio().gABAcute, PlanBio().gAcuteEffects);
@@ -327,7 +325,7 @@ void DrawTotals(Table &t) {
   g->SetForeColor(gBlackC);
   t.y += L12;
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, t.y);
+    g->DrawString(text, t.X[0], t.y);
     t.y += g->StringHeight(text, t.W);
   };
   line(QStringLiteral("Absolute dose:"));
@@ -339,16 +337,16 @@ void DrawTotals(Table &t) {
 class PlanDocument : public PrintableDocument {
 public:
   int CountPages() override { return PlanningView::CountPages(); }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
-    PlanningView::DrawPage(g, x, y, w, h, page, pages);
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
+    PlanningView::DrawPage(g, frame, page, pages);
   }
 };
 
 class CompareCoursesDocument : public PrintableDocument {
 public:
   int CountPages() override { return PlanningView::CountPages(); }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
-    PlanningView::DrawCCPage(g, x, y, w, h, page, pages);
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
+    PlanningView::DrawCCPage(g, frame, page, pages);
   }
 };
 
@@ -381,13 +379,13 @@ void PlanningView::GetCourseList(int page, int list[4]) {
   }
 }
 
-void PlanningView::DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
   Table t;
   t.planDocument = true;
   GetCourseList(page, t.list);
   if (!g)
     return;
-  StartPage(t, g, x, y, width, height, page, pages);
+  StartPage(t, g, frame, page, pages);
   t.y += t.L;
   g->SetForeColor(gBlackC);
 
@@ -411,13 +409,13 @@ void PlanningView::DrawPage(Graphics *g, int x, int y, int width, int height, in
   DrawTotals(t);
 }
 
-void PlanningView::DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void PlanningView::DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages) {
   Table t;
   t.planDocument = false;
   GetCourseList(page, t.list);
   if (!g)
     return;
-  StartPage(t, g, x, y, width, height, page, pages);
+  StartPage(t, g, frame, page, pages);
   t.UpperRows([&t](const QString &heading) { t.Row(heading, true); });
   t.LowerRows();
   g->SetForeColor(gBlackC);

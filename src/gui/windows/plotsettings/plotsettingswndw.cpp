@@ -149,11 +149,13 @@ void PlotSettingsWndw::YRangeManual_Action() {
 void PlotSettingsWndw::OKButton_Action() {
   // Only what the dialog changed goes into the plan; the biology through the
   // open plan's command, which recomputes when it changed anything.
-  mForm.Accept();
+  // The plots draw the plan's settings again before those change, and follow
+  // the plot part's change.
   SetPlotSettingsInEdit(nullptr);
+  if (!mForm.Accept())
+    UpdatePlots(); // they showed the copy, which may differ from what stays
   if (!(mBiology == mBiologyOpening))
     (void)OpenPlan::Get().ApplyPlotBiologyEdits(mBiologyOpening, mBiology);
-  UpdatePlots();
   done(QDialog::Accepted);
 }
 

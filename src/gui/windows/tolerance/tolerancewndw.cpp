@@ -57,7 +57,7 @@ void ToleranceWndw::Init() {
 }
 
 void ToleranceWndw::UpdateBtns() {
-  SetCheckedIfChanged(mXBEDCheckBox, gPlotNTCPasBED);
+  SetCheckedIfChanged(mXBEDCheckBox, OpenPlan::Get().PlotSettings().Value().gPlotNTCPasBED);
   SetCheckedIfChanged(mBEDCheckBox, gListNTTasBED);
 }
 

@@ -76,7 +76,7 @@ void ToleranceWndw::XBEDCheckBox_Action() {
   if (!xBEDDirty.Take())
     return;
   // A setting of the NTCP plot, which follows.
-  OpenPlan::Get().SetPlotNTCPasBED(!gPlotNTCPasBED);
+  OpenPlan::Get().SetPlotNTCPasBED(!OpenPlan::Get().PlotSettings().Value().gPlotNTCPasBED);
   UpdateBtns();
 }
 

@@ -55,7 +55,7 @@ class TestCalendarPlanHolidays : public QObject {
     c.numFractions = 5;
     c.startDate = QelDate::FromYMD(2026, 3, 3);
     const QString path = mFixture->Patients(QStringLiteral("Island.qel"));
-    if (!WritePlanFile(path))
+    if (!WritePlan(path))
       qWarning("the plan could not be written");
     return path;
   }

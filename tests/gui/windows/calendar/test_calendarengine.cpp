@@ -126,9 +126,7 @@ QStringList SkipDays() {
 class CalendarDocument : public PrintableDocument {
 public:
   bool trCalendar = true;
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
-    DrawCalendarPage(g, x, y, w, h, trCalendar);
-  }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { DrawCalendarPage(g, frame, trCalendar); }
 };
 
 QImage RenderPage(bool trCalendar, QSize size = QSize()) {
@@ -138,8 +136,15 @@ QImage RenderPage(bool trCalendar, QSize size = QSize()) {
   page.fill(Qt::white);
   QPainter painter(&page);
   Graphics g(&painter, page.width(), page.height());
-  DrawCalendarPage(&g, 0, 0, page.width(), page.height(), trCalendar);
+  DrawCalendarPage(&g, PageFrameAt(0, 0, page.width(), page.height()), trCalendar);
   return page;
+}
+
+// The frame of a page of that size, or of the page setup's.
+PageFrame FrameOf(QSize size = QSize()) {
+  if (size.isEmpty())
+    size = QSize(PageWidth(), PageHeight());
+  return PageFrameAt(0, 0, size.width(), size.height());
 }
 
 // The y at which the page's content starts: below the shared header.
@@ -149,8 +154,8 @@ int PageContentTop(QSize size = QSize()) {
   QImage scratch(size, QImage::Format_RGB32);
   QPainter painter(&scratch);
   Graphics g(&painter, scratch.width(), scratch.height());
-  SetPageMargins(0, 0, scratch.width(), scratch.height());
-  return DrawPageHeader(&g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
+  const PageFrame frame = FrameOf(size);
+  return DrawPageHeader(&g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
 }
 
 QStringList LegendLines(const QString &pageText) {
@@ -545,12 +550,13 @@ private slots:
     const QImage page = RenderPage(trCalendar);
     QCOMPARE(page.width() > page.height(), landscape);
     const int top = PageContentTop();
-    const QPoint legend = landscape ? QPoint(gLeftMargin + 480, top) : QPoint(gLeftMargin, top + 480);
+    const int left = FrameOf().leftMargin;
+    const QPoint legend = landscape ? QPoint(left + 480, top) : QPoint(left, top + 480);
     const QColor square = trCalendar ? gCourseColor[0] : gWhiteC;
     QCOMPARE(page.pixelColor(legend + QPoint(2, 1)), gBlackC); // the square's frame
     QCOMPARE(page.pixelColor(legend + QPoint(6, 5)), square);
     // Nothing of the legend on the other side.
-    const QPoint other = landscape ? QPoint(gLeftMargin, top + 480) : QPoint(gLeftMargin + 480, top);
+    const QPoint other = landscape ? QPoint(left, top + 480) : QPoint(left + 480, top);
     QCOMPARE(page.pixelColor(other + QPoint(2, 1)), gWhiteC);
   }
 
@@ -560,8 +566,9 @@ private slots:
     strip->Show(3, 2026);
     const QImage page = RenderPage(true, QSize(700, 700));
     const int top = PageContentTop(QSize(700, 700));
-    QCOMPARE(page.pixelColor(gLeftMargin + 6, top + 485), gCourseColor[0]);
-    QCOMPARE(page.pixelColor(gLeftMargin + 486, top + 5), gWhiteC);
+    const int left = FrameOf(QSize(700, 700)).leftMargin;
+    QCOMPARE(page.pixelColor(left + 6, top + 485), gCourseColor[0]);
+    QCOMPARE(page.pixelColor(left + 486, top + 5), gWhiteC);
   }
 
   // A holiday line too long for its place ends in its band: the months
@@ -579,7 +586,7 @@ private slots:
     const QRect below(0, top + 240, plain.width(), plain.height() - top - 240 - 60);
     QCOMPARE(crowded.copy(below), plain.copy(below));
     // The line itself is drawn, within its 15 units.
-    const QRect band(gLeftMargin, top + 225, 225, 15);
+    const QRect band(FrameOf().leftMargin, top + 225, 225, 15);
     QVERIFY(crowded.copy(band) != plain.copy(band));
   }
 };

@@ -155,7 +155,7 @@ private slots:
     gCalendarFontName = font;
     gCalendarFontSizeIndex = 6;
     const QString path = mFixture->planning->Patients(QStringLiteral("Fonts.pqel"));
-    QVERIFY(WritePlanFile(path));
+    QVERIFY(WritePlan(path));
     gCalendarFontName = QStringLiteral("System");
     gCalendarFontSizeIndex = 0;
     CalendarWndw &c = CalendarFixture::Open(w);

@@ -267,7 +267,7 @@ private slots:
       b.gModel = kModelTDF;
     });
     // What the window writes as it closes, without quitting.
-    SaveRestore();
+    SaveRestore(OpenPlan::Get().FileParts());
     delete &w;
     ResetProgramState();
     QCOMPARE(gCourseNum, 0);

@@ -302,7 +302,7 @@ private slots:
       QPainter painter(&page);
       painter.scale(2, 2);
       Graphics g(&painter, PageWidth(), PageHeight());
-      PlanningView::DrawPage(&g, 0, 0, PageWidth(), PageHeight(), 1, 1);
+      PlanningView::DrawPage(&g, PageFrameOf(gPS), 1, 1);
     }
     int warning = 0;
     for (int y = 0; y < page.height(); ++y)

@@ -80,14 +80,14 @@ private slots:
     QVERIFY(PlanBio().gGenericProlif);
     QCOMPARE(gPresetName, QString(u"none"_s));
     QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
-    QVERIFY(gPlotAutoX);
-    QCOMPARE(gPlotHiY, 200.0);
+    QVERIFY(Plots().gPlotAutoX);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
     QCOMPARE(PlanBio().gModel, 0);
     QCOMPARE(PlanBio().gLQModeLate, 0);
     QCOMPARE(PlanBio().gGARatioAcute, 5.0);
     QVERIFY(PlanBio().gUse2ABLate);
-    QCOMPARE(gFontName, QString(u"System"_s));
-    QCOMPARE(gFontSizeIndex, 0);
+    QCOMPARE(Plots().gFontName, QString(u"System"_s));
+    QCOMPARE(Plots().gFontSizeIndex, 0);
     QVERIFY(gAuto2WeekOutlook);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
@@ -132,13 +132,15 @@ private slots:
       b.gDTAcute = 15;
       b.gDTLate = 5;
     });
-    gPlotAcute = gPlotLate = false;
-    gPlotLowY = 5;
-    gPlotFirstX = 3;
-    gPlotLastX = 70;
-    gPlotLateFactor = 2;
-    gPlotDivisions = 4;
-    gPlotAutoY = gPlotNTCPasBED = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotAcute = ps.gPlotLate = false;
+      ps.gPlotLowY = 5;
+      ps.gPlotFirstX = 3;
+      ps.gPlotLastX = 70;
+      ps.gPlotLateFactor = 2;
+      ps.gPlotDivisions = 4;
+      ps.gPlotAutoY = ps.gPlotNTCPasBED = false;
+    });
     EditPlanBio([&](BiologyState &b) {
       b.gLQModeAcute = kLQModeLQL;
       b.gDTkAcute = 2;
@@ -146,9 +148,11 @@ private slots:
       b.gGARatioLate = 1;
       b.gUse2ABAcute = b.gUseTangentAcute = b.gUseTangentLate = false;
     });
-    const QColor defaultAcute = gAcuteColor, defaultCurve = gBEDColor[3];
-    gAcuteColor = QColor(1, 2, 3);
-    gBEDColor[3] = QColor(4, 5, 6);
+    const QColor defaultAcute = Plots().gAcuteColor, defaultCurve = Plots().gBEDColor[3];
+    EditPlots([&](PlotState &ps) {
+      ps.gAcuteColor = QColor(1, 2, 3);
+      ps.gBEDColor[3] = QColor(4, 5, 6);
+    });
     g2WeekOutlookStartDate = 0;
     MyDateClass dated;
     dated.schedule = 8;
@@ -169,14 +173,14 @@ private slots:
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
-    QVERIFY(gPlotAcute && gPlotLate);
-    QCOMPARE(gPlotLowY, 0.0);
-    QCOMPARE(gPlotHiY, 200.0);
-    QCOMPARE(gPlotFirstX, 0);
-    QCOMPARE(gPlotLastX, 50);
-    QCOMPARE(gPlotLateFactor, 1.0);
-    QCOMPARE(gPlotDivisions, 10);
-    QVERIFY(gPlotAutoY && gPlotAutoX && gPlotNTCPasBED);
+    QVERIFY(Plots().gPlotAcute && Plots().gPlotLate);
+    QCOMPARE(Plots().gPlotLowY, 0.0);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QCOMPARE(Plots().gPlotFirstX, 0);
+    QCOMPARE(Plots().gPlotLastX, 50);
+    QCOMPARE(Plots().gPlotLateFactor, 1.0);
+    QCOMPARE(Plots().gPlotDivisions, 10);
+    QVERIFY(Plots().gPlotAutoY && Plots().gPlotAutoX && Plots().gPlotNTCPasBED);
     QCOMPARE(PlanBio().gLQModeAcute, 0);
     QCOMPARE(PlanBio().gLQModeLate, 0);
     QCOMPARE(PlanBio().gDTkAcute, 1.0);
@@ -184,8 +188,8 @@ private slots:
     QCOMPARE(PlanBio().gGARatioAcute, 5.0);
     QCOMPARE(PlanBio().gGARatioLate, 5.0);
     QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
-    QCOMPARE(gAcuteColor, defaultAcute);
-    QCOMPARE(gBEDColor[3], defaultCurve);
+    QCOMPARE(Plots().gAcuteColor, defaultAcute);
+    QCOMPARE(Plots().gBEDColor[3], defaultCurve);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     QCOMPARE(gUserHolidays.dateList, QList<MyDateClass>{yearly});
     QCOMPARE(gUserHolidays.numDays, 1);
@@ -255,12 +259,13 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << u"other windows"_s; });
       QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(log.count(u"other windows"_s), 1);
     // The calendar follows the open plan itself, while it is shown.
     QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"plots"_s}));
-    // The recompute itself refreshed them before.
-    QVERIFY(log.indexOf(u"plots"_s) < log.indexOf(u"other windows"_s));
+    // The New's recompute and the New itself refresh the plots once.
+    QCOMPARE(log.count(u"plots"_s), 1);
   }
 
   void openRestoresASavedPlan() {
@@ -268,14 +273,14 @@ private slots:
     MakeBusyPlan();
     // The file holds the plan as the recompute leaves it.
     ShowPlanInWindow();
-    const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s)));
+    const QByteArray saved = PlanImage();
+    QVERIFY(WritePlan(Patients(u"Doe plan.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    QVERIFY(PlanFileImage() != saved);
+    QVERIFY(PlanImage() != saved);
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(PlanImage(), saved);
     QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Doe, Jane"_s));
@@ -285,9 +290,9 @@ private slots:
 
     // Cancelling the dialog changes nothing.
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    const QByteArray fresh = PlanFileImage();
+    const QByteArray fresh = PlanImage();
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(PlanFileImage(), fresh);
+    QCOMPARE(PlanImage(), fresh);
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
 
@@ -298,7 +303,7 @@ private slots:
     {
       ResetProgramState();
       MakeBusyPlan();
-      image = PlanFileImage();
+      image = PlanImage();
     }
     QTest::newRow("truncated") << image.left(image.size() / 2) << QString::fromLatin1(kPlanDamagedMessage);
     QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff')
@@ -316,11 +321,11 @@ private slots:
     ShowPlanInWindow();
     gFileName = u"kept.qel"_s;
     w.setWindowTitle(u"Qel: kept.qel"_s);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     WriteBytes(Patients(u"bad.qel"_s), bytes);
 
     QVERIFY(!w.OpenFile(Patients(u"bad.qel"_s)));
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(PlanImage(), before);
     QCOMPARE(gFileName, QString(u"kept.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
@@ -357,7 +362,7 @@ private slots:
     gPatient.ID = id;
     gPatient.site = site;
     gPatient.revision = u"3"_s;
-    QVERIFY(WritePlanFile(Patients(file)));
+    QVERIFY(WritePlan(Patients(file)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(w.DoOpenPatient(file));
     QCOMPARE(gFileName, expected);
@@ -446,7 +451,7 @@ private slots:
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
     gPatient.name = u"Recent"_s;
-    QVERIFY(WritePlanFile(Patients(u"recent.qel"_s)));
+    QVERIFY(WritePlan(Patients(u"recent.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QMenu menu;
     emit w.PatientPopupArrow()->MouseDown(1, 1);

@@ -48,7 +48,7 @@ private slots:
     TestEnv env;
     ResetProgramState();
     EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
-    QVERIFY(WritePlanFile(RestoreFilePath()));
+    QVERIFY(WritePlan(RestoreFilePath()));
     ResetProgramState();
     QelWndw &w = QelWndw::instance();
     QCOMPARE(PlanBio().gModel, 1);

@@ -76,14 +76,14 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     ShowPlanInWindow();
-    const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
+    const QByteArray saved = PlanImage();
+    QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
-    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(PlanImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].name, BusyCourseName(i));
       QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
@@ -110,7 +110,7 @@ private slots:
     ShowPlanInWindow();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts();
     const qint32 fractions = gTotalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
@@ -122,8 +122,8 @@ private slots:
       gCourse[2].numFractions = std::numeric_limits<qint32>::min();
     else
       EditPlanBio([&](BiologyState &b) { b.gABAcute = qQNaN(); });
-    QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s)));
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(WritePlan(Patients(u"hostile.qel"_s)));
+    QVERIFY(LoadPlan(image));
     ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
@@ -139,7 +139,7 @@ private slots:
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(PlanImage(), image);
     QCOMPARE(gTotalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
     const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts();
@@ -155,7 +155,7 @@ private slots:
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
     QSignalSpy refreshes(&OpenPlan::Get(), &OpenPlan::opened);
-    QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s)));
+    QVERIFY(WritePlan(Patients(u"soon gone.qel"_s)));
     QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
     mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
@@ -177,7 +177,8 @@ private slots:
   void documentsAndPlotsComeLast() {
     QFETCH(bool, good);
     QelWndw &w = Fresh();
-    QVERIFY(WritePlanFile(Patients(u"plan.qel"_s)));
+    QCoreApplication::processEvents(); // the views follow the fresh plan first
+    QVERIFY(WritePlan(Patients(u"plan.qel"_s)));
     if (!good) {
       QFile f(Patients(u"plan.qel"_s));
       QVERIFY(f.open(QIODevice::ReadWrite));
@@ -196,6 +197,7 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
       QCOMPARE(w.OpenFile(Patients(u"plan.qel"_s)), good);
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
     // A damaged file changes nothing, so nothing has anything to show again.
@@ -273,7 +275,7 @@ private slots:
   void cancelRestoresTheLatestOpening() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
+    QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);

@@ -111,7 +111,7 @@ private slots:
     const BiologyState biologyThen = PlanBio();
     const BiologyTotalsState totalsThen = gBiologyTotalsState;
     const RegimenClass courseThen = gCourse[gCourseNum];
-    const PlotState plotThen = gPlotState;
+    const PlotState plotThen = Plots();
     QCOMPARE(gCourse[gCourseNum].RBE, newPatient ? rbeBefore : 1.1);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(s->CancelButton());
@@ -119,7 +119,7 @@ private slots:
     QVERIFY(PlanBio() == biologyThen && gBiologyTotalsState == totalsThen);
     QCOMPARE(gCourse[gCourseNum].RBE, courseThen.RBE);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseThen.Alpha);
-    QVERIFY(gPlotState == plotThen);
+    QVERIFY(Plots() == plotThen);
     if (newPatient)
       QCOMPARE(GetABRatio(PlanBio(), false), 3.0); // the new plan's own
   }
@@ -130,9 +130,11 @@ private slots:
     QelWndw &w = Fresh();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().SetShownABRatio(2.5);
-    gPlotAcute = false;
-    gPlotHiY = 150;
-    gPlotAutoX = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotAcute = false;
+      ps.gPlotHiY = 150;
+      ps.gPlotAutoX = false;
+    });
     PlotSettingsWndw *s = Open(w);
     Enter(s->NumF(), u"30"_s);
     Enter(s->AlphaField(), u"0.5"_s);
@@ -140,16 +142,16 @@ private slots:
     NewPatient(w);
     const BiologyState fresh = PlanBio();
     const BiologyTotalsState freshTotals = gBiologyTotalsState;
-    QVERIFY(gPlotAcute);
-    QVERIFY(gPlotAutoX);
+    QVERIFY(Plots().gPlotAcute);
+    QVERIFY(Plots().gPlotAutoX);
     Click(s->OKButton());
-    QCOMPARE(gPlotLastX, 30);
-    QVERIFY(gPlotState.gBEDDashed[2]);
+    QCOMPARE(Plots().gPlotLastX, 30);
+    QVERIFY(Plots().gBEDDashed[2]);
     QCOMPARE(gCourse[gCourseNum].Alpha, 0.5);
     // The old plan's settings the dialog showed but left alone stay behind.
-    QVERIFY(gPlotAcute);
-    QCOMPARE(gPlotHiY, 200.0);
-    QVERIFY(gPlotAutoX);
+    QVERIFY(Plots().gPlotAcute);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QVERIFY(Plots().gPlotAutoX);
     QVERIFY(PlanBio() == fresh && gBiologyTotalsState == freshTotals);
     QCOMPARE(GetABRatio(PlanBio(), false), 3.0);
   }

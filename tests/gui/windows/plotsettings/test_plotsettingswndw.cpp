@@ -475,20 +475,40 @@ private slots:
     Click(w->LegendCheckBox());
     QCOMPARE(w->Settings().gPlotLastX, 30);
     QVERIFY(!w->Settings().gPlotLegend);
-    QCOMPARE(gPlotLastX, 50); // the plan's own settings wait for OK
+    QCOMPARE(Plots().gPlotLastX, 50); // the plan's own settings wait for OK
     QCOMPARE(PlotSettingsInEffect().gPlotLastX, 30);
     Click(w->OKButton());
     QVERIFY(!PlotSettingsWndw::current() || !PlotSettingsWndw::current()->isVisible());
-    QCOMPARE(&PlotSettingsInEffect(), &gPlotState);
-    QCOMPARE(gPlotLastX, 30);
-    QVERIFY(!gPlotLegend);
+    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QCOMPARE(Plots().gPlotLastX, 30);
+    QVERIFY(!Plots().gPlotLegend);
+  }
+
+  // OK hands the copy to the plan's plot part, which tells the views once;
+  // Cancel, and an OK that changed nothing, tell no one.
+  void okTellsThePlotSettingsOnceCancelNever() {
+    QSignalSpy changes(&OpenPlan::Get().PlotSettings(), &PlotPart::changed);
+    PlotSettingsWndw *w = Open();
+    Enter(w->NumF(), u"30"_s);
+    Click(w->CancelButton());
+    QCOMPARE(changes.count(), 0);
+    w = Open();
+    Enter(w->NumF(), u"30"_s);
+    Click(w->LegendCheckBox());
+    QCOMPARE(changes.count(), 0);
+    Click(w->OKButton());
+    QCOMPARE(changes.count(), 1);
+    w = Open();
+    Click(w->OKButton());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Plots().gPlotLastX, 30);
   }
 
   void cancelChangesNothing() {
     gCourse[0].include = true;
     OpenPlan::Get().Recompute();
     EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; }); // so that DT can be typed
-    const PlotState plotBefore = gPlotState;
+    const PlotState plotBefore = Plots();
     const BiologyState bioBefore = PlanBio();
     const BiologyTotalsState totalsBefore = gBiologyTotalsState;
     const RegimenClass courseBefore = gCourse[gCourseNum];
@@ -512,16 +532,16 @@ private slots:
     QCOMPARE(w->Biology(),
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
-    QVERIFY(gPlotState == plotBefore);
+    QVERIFY(Plots() == plotBefore);
     QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->CancelButton());
     QCOMPARE(recomputes.count(), 0);
-    QVERIFY(gPlotState == plotBefore);
+    QVERIFY(Plots() == plotBefore);
     QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
-    QCOMPARE(&PlotSettingsInEffect(), &gPlotState);
+    QCOMPARE(&PlotSettingsInEffect(), &Plots());
   }
 
   void okTakesTheBiologyInOneRecompute() {
@@ -549,10 +569,12 @@ private slots:
   }
 
   void defaultsSetTheirTenSettings() {
-    gPlotXmajorIncr = 7;
-    gPlotXmajor = false;
-    gAcuteColor = QColor(9, 9, 9);
-    gPlotLegend = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotXmajorIncr = 7;
+      ps.gPlotXmajor = false;
+      ps.gAcuteColor = QColor(9, 9, 9);
+      ps.gPlotLegend = false;
+    });
     PlotSettingsWndw *w = Open();
     Enter(w->NumF(), u"40"_s);
     Enter(w->FirstF(), u"3"_s);
@@ -585,7 +607,7 @@ private slots:
     QVERIFY(w->BEDDashed7()->isChecked());
     Click(w->BEDDashed7());
     QVERIFY(!w->Settings().gBEDDashed[7]);
-    gWhichPlot = 9;
+    EditPlots([&](PlotState &ps) { ps.gWhichPlot = 9; });
     PlotSettingsWndw *w2 = Open();
     QCOMPARE(w2->XAxisLabel()->text(), u"BED Gy(a/b):"_s);
     Click(w2->XBEDCheckBox());
@@ -675,8 +697,10 @@ private slots:
   }
 
   void chosenCurveShownAgain() {
-    gPlotDataIndex = 5;
-    gIsoEffectPlotData[5].enable = true;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotDataIndex = 5;
+      ps.gIsoEffectPlotData[5].enable = true;
+    });
     PlotSettingsWndw *w = Open();
     QCOMPARE(w->DataIndexMenu()->currentIndex(), 5);
     QVERIFY(w->DataIndexEnableCheckBox()->isChecked());
@@ -826,7 +850,7 @@ private slots:
     Click(w->picCheckBox());
     QVERIFY(w->Settings().gPlotPic);
     QVERIFY(PlotSettingsInEffect().gPlotPic);
-    QVERIFY(!gPlotPic);
+    QVERIFY(!Plots().gPlotPic);
   }
 };
 

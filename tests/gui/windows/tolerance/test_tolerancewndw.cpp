@@ -405,12 +405,12 @@ private slots:
   void openingInBED() {
     ResetProgramState();
     gListNTTasBED = true;
-    gPlotNTCPasBED = false;
+    EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = false; });
     gTolerance = Table();
     ToleranceWndw *w = Show();
     QVERIFY(w);
     QVERIFY(gListNTTasBED);
-    QVERIFY(!gPlotNTCPasBED);
+    QVERIFY(!Plots().gPlotNTCPasBED);
     QVERIFY(w->BEDCheckBox()->isChecked());
     QVERIFY(!w->XBEDCheckBox()->isChecked());
     QCOMPARE(w->Label5_5()->text(), QStringLiteral("5%/5yr  BED Gy(a/b)"));
@@ -876,18 +876,20 @@ private slots:
                                                }));
     QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
     QTest::mouseClick(w->XBEDCheckBox(), Qt::LeftButton);
-    QVERIFY(!gPlotNTCPasBED);
+    QVERIFY(!Plots().gPlotNTCPasBED);
     QVERIFY(!w->XBEDCheckBox()->isChecked());
+    QCoreApplication::processEvents(); // the views follow when the turn ends
     QCOMPARE(plots.count(), 1);
     QCOMPARE(opened, 0);
-    const PlotState settings = gPlotState;
+    const PlotState settings = Plots();
     QTest::mouseClick(w->GraphBtn(), Qt::LeftButton);
     QCOMPARE(opened, 1);
     QCOMPARE(kind, QVariant(9));
     // What the Graphs window shows is its own to set.
-    QVERIFY(gPlotState == settings);
+    QVERIFY(Plots() == settings);
     // Every new computation of the table has the plots follow.
     Type(w->abRatio(), u"4"_s);
+    QCoreApplication::processEvents();
     QVERIFY(plots.count() > 1);
     QVERIFY(w->isVisible());
     AppActions::Register(QStringLiteral("PlotWndw"), previous);

@@ -57,11 +57,11 @@ void ClickCell(ListBox *list, int row, int column) {
 
 // Everything of the plan that a window could change, and the plan file.
 struct PlanSnapshot {
-  QByteArray file = PlanFileImage();
+  QByteArray file = PlanImage();
   PlanState plan = gPlanState;
   BiologyState biology = PlanBio();
   BiologyTotalsState totals = gBiologyTotalsState;
-  PlotState plots = gPlotState;
+  PlotState plots = Plots();
 };
 
 } // namespace
@@ -83,7 +83,12 @@ class TestToleranceWndwPlan : public QObject {
 
   // The planning window shows the plan and has recomputed it, as after any
   // edit of the user's.
-  static void Settle(QelWndw &) { ShowPlanInWindow(); }
+  // The plan shown, and the views refreshed as the event-loop turn ends
+  // (the first refresh makes the preview and the windows it prints).
+  static void Settle(QelWndw &) {
+    ShowPlanInWindow();
+    QCoreApplication::processEvents();
+  }
 
   static ToleranceWndw *OpenWithButton(QelWndw &w) {
     QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
@@ -262,7 +267,7 @@ private slots:
     QVERIFY(Ui().messages[0].startsWith(QStringLiteral("A course can have at most 10000 fractions.")));
     QCOMPARE(Ui().beeps, 1);
     QVERIFY(t->isVisible());
-    QCOMPARE(PlanFileImage(), before.file);
+    QCOMPARE(PlanImage(), before.file);
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
   }
 };
