@@ -48,6 +48,7 @@
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
+#include "planbiologysetup.h"
 #include "platform/appfolders.h"
 #include "platform/qeldate.h"
 #include "platform/uiseam.h"

@@ -30,6 +30,7 @@
 
 #include "benchpatients.h"
 #include "plan/openplan.h"
+#include "planbiologysetup.h"
 #include "sidebyside.h"
 
 #include "plan/patientlists.h"

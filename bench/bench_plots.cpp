@@ -14,6 +14,7 @@
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
+#include "planbiologysetup.h"
 #include "platform/uiseam.h"
 #include "plot/plotkinds.h"
 #include "services/plotframe.h"
@@ -101,7 +102,7 @@ int main(int argc, char **argv) {
     const auto frameOnly = [&] {
       const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
       const std::optional<PlotData> data =
-          ComputePlot(plot.gWhichPlot, PlanPlotInput(plot, OpenPlan::Get().ToleranceSelection().Value()));
+          ComputePlot(plot.gWhichPlot, PlanPlotInput(plot, PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

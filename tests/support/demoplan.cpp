@@ -1,5 +1,6 @@
 #include "demoplan.h"
 #include "plan/openplan.h"
+#include "planbiologysetup.h"
 
 #include "model/dose.h"
 #include "model/regimen.h"
@@ -45,8 +46,10 @@ QString WriteDemonstrationPlan(const QString &folder) {
   gPatient.gender = QStringLiteral("F");
   gDoctorName = QStringLiteral("Okafor, Chidinma");
   gPlannerName = QStringLiteral("Lindqvist, Henrik");
-  gInclProlif = true;
-  gGenericProlif = true;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = true;
+  });
 
   using D = QelDate;
   // Pelvic IMRT, 45 Gy in 25 fractions of 1.8 Gy from Monday 2 March; the

@@ -1,4 +1,5 @@
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/patientinfodialog.h"
@@ -61,17 +62,21 @@ void MakeBusyPlan() {
   gDoctorName = QStringLiteral("Dr A");
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
-  gInclProlif = true;
-  gGenericProlif = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = false;
+  });
   OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
   EditPlots([&](PlotState &ps) {
     ps.gPlotAutoX = false;
     ps.gPlotHiY = 90;
   });
-  gModel = kModelTDF;
-  gLQModeLate = kLQModeLQL;
-  gGARatioAcute = 2;
-  gUse2ABLate = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = kModelTDF;
+    b.gLQModeLate = kLQModeLQL;
+    b.gGARatioAcute = 2;
+    b.gUse2ABLate = false;
+  });
   EditPlots([&](PlotState &ps) {
     ps.gFontName = QStringLiteral("Other");
     ps.gFontSizeIndex = 3;

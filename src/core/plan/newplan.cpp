@@ -1,7 +1,9 @@
 #include "plan/newplan.h"
 
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/escpart.h"
+#include "plan/planfile.h"
 #include "plan/plotpart.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
@@ -37,21 +39,21 @@ constexpr DefaultDose kDefaultDoses[] = {
 
 } // namespace
 
-void SetDefaultAB(RegimenClass &c) {
+void SetDefaultAB(RegimenClass &c, BiologyState &biology) {
   const RegimenClass freshCourse;
   c.Alpha = freshCourse.Alpha;
   c.Tpot = freshCourse.Tpot;
   c.Tgap = freshCourse.Tgap;
   c.doseRxPct = freshCourse.doseRxPct;
   c.doseTxPct = freshCourse.doseTxPct;
-  if (gAcuteEffects) {
-    ResetMembers(gBiologyState, &BiologyState::gAcuteName, &BiologyState::gABAcute);
+  if (biology.gAcuteEffects) {
+    ResetMembers(biology, &BiologyState::gAcuteName, &BiologyState::gABAcute);
     c.Thalf = freshCourse.Thalf;
   } else {
-    ResetMembers(gBiologyState, &BiologyState::gLateName, &BiologyState::gABLate);
+    ResetMembers(biology, &BiologyState::gLateName, &BiologyState::gABLate);
   }
   for (const DefaultDose &d : kDefaultDoses) {
-    if (d.type == c.type && d.acute == gAcuteEffects) {
+    if (d.type == c.type && d.acute == biology.gAcuteEffects) {
       c.totalDose = d.totalDose;
       c.numFractions = d.numFractions;
       c.RxFrac = d.RxFrac;
@@ -60,8 +62,11 @@ void SetDefaultAB(RegimenClass &c) {
   }
 }
 
-void ResetOpenPlanForNew(PlotState &plot, ESCState &esc) {
-  ResetMembers(gBiologyState, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
+void ResetOpenPlanForNew(PlanFileParts &parts) {
+  PlotState &plot = parts.plot;
+  BiologyState &biology = parts.biology;
+  ESCState &esc = parts.esc;
+  ResetMembers(biology, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
   ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
@@ -78,7 +83,7 @@ void ResetOpenPlanForNew(PlotState &plot, ESCState &esc) {
                &PlotState::gPlotAutoY, &PlotState::gPlotNTCPasBED);
   // Unlike the program's start, a new plan scales both plot axes itself.
   plot.gPlotAutoX = true;
-  ResetMembers(gBiologyState, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,
+  ResetMembers(biology, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,
                &BiologyState::gDTkAcute, &BiologyState::gDTkLate, &BiologyState::gGARatioAcute,
                &BiologyState::gGARatioLate, &BiologyState::gUse2ABAcute, &BiologyState::gUse2ABLate,
                &BiologyState::gUseTangentAcute, &BiologyState::gUseTangentLate);
@@ -87,7 +92,7 @@ void ResetOpenPlanForNew(PlotState &plot, ESCState &esc) {
   ResetMembers(gCalendarState, &CalendarState::gAuto2WeekOutlook);
   g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 
-  SetDefaultAB(gCourse[gCourseNum]);
+  SetDefaultAB(gCourse[gCourseNum], biology);
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].Init(i, gPrefs.Week());
   gCourse[0].include = true;

@@ -22,6 +22,8 @@
 
 #include <array>
 
+class BiologyPart;
+
 // ---- The dose columns ----
 inline constexpr int kFirstToleranceColumn = 5;
 inline constexpr int kLastToleranceColumn = 10;
@@ -133,8 +135,8 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
                                            double dosePerFraction);
 
 // MakeToleranceCourse on the open plan: the active course, the plan's
-// biology and the row of gTolerance the selection chooses, with its column
-// and dose per fraction. When made, the late tissue of the biology library
-// is dropped (gLateName "none"). The caller has the plan shown and
-// recomputed.
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection);
+// biology handed in and the row of gTolerance the selection chooses, with
+// its column and dose per fraction. When made, the late tissue of the
+// biology library is dropped (its name "none"). The caller has the plan
+// shown and recomputed.
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology);

@@ -5,6 +5,7 @@
 #include "plan/autosequence.h"
 #include "plan/newplan.h"
 #include "plan/patientrows.h"
+#include "plan/planbiology.h"
 #include "plan/plancalendar.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -13,7 +14,6 @@
 #include "refdata/tissue.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 #include "state/refdatafiles.h"
 
@@ -28,16 +28,18 @@ OpenPlan &OpenPlan::Get() {
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
   mPlot.Reset();
+  mBiology.Reset();
   mTolerance.Reset();
   mESC.Reset();
 }
 
 PlanFileParts OpenPlan::FileParts() const {
-  return {.plot = mPlot.Value(), .tolerance = mTolerance.Value(), .esc = mESC.Value()};
+  return {.plot = mPlot.Value(), .biology = mBiology.Value(), .tolerance = mTolerance.Value(), .esc = mESC.Value()};
 }
 
 void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
   mPlot.Assign(parts.plot);
+  mBiology.Assign(parts.biology);
   mTolerance.Assign(parts.tolerance);
   mESC.Assign(parts.esc);
 }
@@ -72,7 +74,7 @@ QString OpenPlan::StaffName(StaffRole role) const {
   return {};
 }
 
-Biology OpenPlan::PlanBiology() const { return ::PlanBiology(); }
+Biology OpenPlan::PlanBiology() const { return BiologyOf(mBiology.Value()); }
 
 RegimenClass *OpenPlan::Writable(int course) {
   if (course < 0 || course >= kNumCourses)
@@ -83,15 +85,17 @@ RegimenClass *OpenPlan::Writable(int course) {
 // ---- The recompute ----
 
 void OpenPlan::Recompute() {
-  mRefused = !RecomputeOpenPlan(&mTotals);
+  mRefused = !RecomputeOpenPlan(mBiology.Value(), &mTotals);
   SolveESCOnly();
   emit recomputed();
 }
 
 void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
-  EditESCCourse([](RegimenClass &esc) {
-    ::SolveESC(esc, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+  const bool acute = mBiology.Value().gAcuteEffects;
+  const Biology biology = PlanBiology();
+  EditESCCourse([acute, &biology](RegimenClass &esc) {
+    ::SolveESC(esc, GetBED(acute), acute, biology, gCourse, PlanHolidays());
   });
 }
 
@@ -397,14 +401,14 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // another dose behind.
   RegimenClass esc = ESC();
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, ::PlanBiology(), gCourse, PlanHolidays());
+  ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), gCourse, PlanHolidays());
   RegimenClass course = *target;
   if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
                       .arg(choice.makeupFractions));
   // The ESC solver aims at the BED of the chosen effects.
-  gAcuteEffects = choice.makeupAcute;
+  mBiology.SetAcuteEffects(choice.makeupAcute);
   mESC.SetCourse(esc);
   *target = course;
   gCourseNum = choice.makeupCourseNum;
@@ -417,7 +421,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value());
+  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology);
   if (outcome == ToleranceCourseOutcome::Made) {
     emit courseEdited(ActiveCourseIndex(), ~CourseFields());
     emit biologyChanged();
@@ -429,14 +433,14 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
-  PlotState plot = mPlot.Value();
-  ESCState esc = mESC.Value();
-  ResetOpenPlanForNew(plot, esc);
-  mPlot.Assign(plot);
-  mESC.Assign(esc);
+  PlanFileParts parts = FileParts();
+  ResetOpenPlanForNew(parts);
+  AssignFileParts(parts);
+  const BiologyState &biology = mBiology.Value();
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
-  mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
+  const double ab = GetABRatio(biology, biology.gAcuteEffects);
+  mABRange[biology.gAcuteEffects] = {.min = ab, .max = ab};
   // The new plan's national list is in force before its dates are laid out.
   LoadPlanHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
@@ -447,7 +451,7 @@ void OpenPlan::New() {
 bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
-  PlanFileParts parts = FileParts();
+  PlanFileParts parts = FileParts(); // what the image's version lacks stays
   if (!LoadPlanImage(planImage, parts)) {
     emit openRefused();
     return false;
@@ -504,83 +508,77 @@ void OpenPlan::AfterPlanBiologyChange() {
   Recompute();
 }
 
+void OpenPlan::SetABRatioKeepingTissue(bool acute, double value) {
+  mBiology.SetABRatio(acute, value);
+  const ABRange &range = mABRange[acute];
+  if (value < range.min || value > range.max)
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
+  // A tied DT is twice alpha/beta.
+  if (GetUse2AB(mBiology.Value(), acute))
+    mBiology.SetDTDose(acute, GetDTDose(mBiology.Value(), acute));
+}
+
 void OpenPlan::SetPlanModel(BioModel model) {
-  if ((model != kModelLQ && model != kModelTDF) || gModel == model)
-    return;
-  gModel = model;
-  AfterPlanBiologyChange();
+  if ((model == kModelLQ || model == kModelTDF) && mBiology.SetModel(model))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanAcuteEffects(bool acute) {
-  if (gAcuteEffects == acute)
-    return;
-  gAcuteEffects = acute;
-  AfterPlanBiologyChange();
+  if (mBiology.SetAcuteEffects(acute))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanProliferation(bool on) {
-  if (gInclProlif == on)
-    return;
-  gInclProlif = on;
-  AfterPlanBiologyChange();
+  if (mBiology.SetProliferation(on))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanGenericProliferation(bool on) {
-  if (gGenericProlif == on)
-    return;
-  gGenericProlif = on;
-  AfterPlanBiologyChange();
+  if (mBiology.SetGenericProliferation(on))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanABRatio(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetABRatio(value, acute);
-  const ABRange &range = mABRange[acute];
-  if (value < range.min || value > range.max)
-    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
-  // A tied DT is twice alpha/beta.
-  if (GetUse2AB(acute))
-    SetDTDose(GetDTDose(acute), acute);
+  SetABRatioKeepingTissue(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanDTDose(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetDTDose(value, acute);
+  mBiology.SetDTDose(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanGARatio(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetGARatio(value, acute);
+  mBiology.SetGARatio(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
   if (mode != kLQModeLQ && mode != kLQModeLQL)
     return;
-  (acute ? gLQModeAcute : gLQModeLate) = mode;
+  mBiology.SetLQMode(acute, mode);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
-  (acute ? gUse2ABAcute : gUse2ABLate) = on;
+  mBiology.SetUse2AB(acute, on);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
-  (acute ? gUseTangentAcute : gUseTangentLate) = on;
+  mBiology.SetUseTangent(acute, on);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
-  QString &stored = acute ? gAcuteName : gLateName;
-  if (stored == name)
+  if (!mBiology.SetTissueName(acute, name))
     return;
-  stored = name;
   const QelClass *tissue = nullptr;
   if (gFileDataValid && name != QLatin1String("none"))
     for (const QelClass &t : acute ? gAcute : gLate)
@@ -594,11 +592,11 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
     // the formulas divide by that the library leaves at 0 is not taken: the
     // last good one holds.
     if (t.abRatio > 0)
-      SetABRatio(t.abRatio, acute);
-    if (t.DT > 0 || GetUse2AB(acute))
-      SetDTDose(t.DT, acute);
+      mBiology.SetABRatio(acute, t.abRatio);
+    if (t.DT > 0 || GetUse2AB(mBiology.Value(), acute))
+      mBiology.SetDTDose(acute, t.DT);
     if (t.gaRatio > 0)
-      SetGARatio(t.gaRatio, acute);
+      mBiology.SetGARatio(acute, t.gaRatio);
     mABRange[acute] = {.min = t.abRatioMin, .max = t.abRatioMax};
     const auto install = [&t](RegimenClass &c) {
       c.Alpha = t.alpha;
@@ -617,17 +615,14 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
       install(c);
     EditESCCourse(install);
     if (t.useK)
-      gGenericProlif = true;
+      mBiology.SetGenericProliferation(true);
   }
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
-  QString &stored = acute ? gAcuteName : gLateName;
-  if (stored == name)
-    return;
-  stored = name;
-  emit biologyChanged();
+  if (mBiology.SetTissueName(acute, name))
+    emit biologyChanged();
 }
 
 // ---- Tolerance selection ----
@@ -656,7 +651,7 @@ void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
 
 void OpenPlan::SetDTkFactor(bool acute, double factor) {
   if (factor > 0 && std::isfinite(factor))
-    ::SetDTkFactor(factor, acute);
+    mBiology.SetDTkFactor(acute, factor);
 }
 
 void OpenPlan::CopyBiologyToAll(int course) {
@@ -680,8 +675,8 @@ OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
   for (int i = 0; i < kNumCourses; ++i)
     s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
   s.courses[kNumCourses] = CourseBiologyOf(ESC());
-  s.dtkAcute = gDTkAcute;
-  s.dtkLate = gDTkLate;
+  s.dtkAcute = mBiology.Value().gDTkAcute;
+  s.dtkLate = mBiology.Value().gDTkLate;
   return s;
 }
 
@@ -689,8 +684,8 @@ void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
   for (int i = 0; i < kNumCourses; ++i)
     SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
   SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
-  gDTkAcute = s.dtkAcute;
-  gDTkLate = s.dtkLate;
+  mBiology.SetDTkFactor(true, s.dtkAcute);
+  mBiology.SetDTkFactor(false, s.dtkLate);
 }
 
 void OpenPlan::BiologySheetClosed(int course, bool accepted) {
@@ -926,10 +921,13 @@ void OpenPlan::SetESCTitle(const QString &title) {
 
 void OpenPlan::ChooseESCPreset(const QString &menuName) {
   mESC.SetPresetName(menuName);
-  if (const PresetClass *p = FindPreset(gPresets, menuName))
-    EditESCCourse([p](RegimenClass &esc) {
-      InstallPreset(esc, *p, ESCTarget(esc, GetBED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+  if (const PresetClass *p = FindPreset(gPresets, menuName)) {
+    const bool acute = mBiology.Value().gAcuteEffects;
+    const Biology biology = PlanBiology();
+    EditESCCourse([p, acute, &biology](RegimenClass &esc) {
+      InstallPreset(esc, *p, ESCTarget(esc, GetBED(acute)), acute, biology);
     });
+  }
   SolveESC();
 }
 
@@ -1063,17 +1061,16 @@ bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
 bool OpenPlan::SetShownABRatio(double value) {
   if (!AboveZero(value))
     return false;
-  if (::GetABRatio(gAcuteEffects) != value)
-    SetPlanABRatio(gAcuteEffects, value);
+  const bool acute = mBiology.Value().gAcuteEffects;
+  if (GetABRatio(mBiology.Value(), acute) != value)
+    SetPlanABRatio(acute, value);
   return true;
 }
 
 bool OpenPlan::SetShownDTDose(double value) {
   if (!AboveZero(value))
     return false;
-  const BiologyState before = gBiologyState;
-  ::SetDTDose(value, gAcuteEffects);
-  if (!(gBiologyState == before))
+  if (mBiology.SetDTDose(mBiology.Value().gAcuteEffects, value))
     AfterPlanBiologyChange();
   return true;
 }
@@ -1081,10 +1078,8 @@ bool OpenPlan::SetShownDTDose(double value) {
 bool OpenPlan::SetShownDTk(double value) {
   if (!AboveZero(value))
     return false;
-  if (::GetDTkFactor(gAcuteEffects) != value) {
-    ::SetDTkFactor(value, gAcuteEffects);
+  if (mBiology.SetDTkFactor(mBiology.Value().gAcuteEffects, value))
     AfterPlanBiologyChange();
-  }
   return true;
 }
 
@@ -1105,15 +1100,15 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return false;
-  const bool acute = gAcuteEffects;
+  const bool acute = mBiology.Value().gAcuteEffects;
   c->Alpha = alpha;
   c->RBE = RBE;
-  ::SetABRatio(abRatio, acute);
-  ::SetDTDose(DT, acute);
-  ::SetDTkFactor(DTk, acute);
+  mBiology.SetABRatio(acute, abRatio);
+  mBiology.SetDTDose(acute, DT);
+  mBiology.SetDTkFactor(acute, DTk);
   const ABRange &range = mABRange[acute];
   if (abRatio < range.min || abRatio > range.max)
-    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
   emit courseEdited(ActiveCourseIndex(), {});
   AfterPlanBiologyChange();
   return true;
@@ -1121,16 +1116,17 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
 
 OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
   const RegimenClass &c = ActiveCourse();
-  return {.biology = gBiologyState, .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
+  return {.biology = mBiology.Value(), .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
 }
 
 OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
-  const bool acute = gAcuteEffects;
+  const BiologyState &b = mBiology.Value();
+  const bool acute = b.gAcuteEffects;
   const RegimenClass &c = ActiveCourse();
   return {.alpha = c.Alpha,
-          .abRatio = ::GetABRatio(acute),
-          .DT = ::GetDTDose(acute),
-          .DTk = ::GetDTkFactor(acute),
+          .abRatio = GetABRatio(b, acute),
+          .DT = GetDTDose(b, acute),
+          .DTk = GetDTkFactor(b, acute),
           .RBE = c.RBE};
 }
 
@@ -1142,8 +1138,8 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return false;
-  const bool acute = gAcuteEffects;
-  const BiologyState before = gBiologyState;
+  const bool acute = mBiology.Value().gAcuteEffects;
+  const BiologyState before = mBiology.Value();
   bool courseChanged = false;
   bool recompute = false;
   if (e.alpha != opening.alpha && c->Alpha != e.alpha) {
@@ -1155,22 +1151,15 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
     courseChanged = true;
     recompute = true;
   }
-  if (e.abRatio != opening.abRatio && ::GetABRatio(acute) != e.abRatio) {
-    ::SetABRatio(e.abRatio, acute);
-    const ABRange &range = mABRange[acute];
-    if (e.abRatio < range.min || e.abRatio > range.max)
-      (acute ? gAcuteName : gLateName) = QStringLiteral("none");
-    // A tied DT is twice alpha/beta.
-    if (GetUse2AB(acute))
-      ::SetDTDose(::GetDTDose(acute), acute);
-  }
+  if (e.abRatio != opening.abRatio && GetABRatio(before, acute) != e.abRatio)
+    SetABRatioKeepingTissue(acute, e.abRatio);
   if (e.DT != opening.DT)
-    ::SetDTDose(e.DT, acute);
+    mBiology.SetDTDose(acute, e.DT);
   if (e.DTk != opening.DTk)
-    ::SetDTkFactor(e.DTk, acute);
+    mBiology.SetDTkFactor(acute, e.DTk);
   if (courseChanged)
     emit courseEdited(ActiveCourseIndex(), {});
-  if (!(gBiologyState == before))
+  if (!(mBiology.Value() == before))
     AfterPlanBiologyChange();
   else if (recompute)
     Recompute();
@@ -1180,7 +1169,7 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
 void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
   RegimenClass *c = Writable(snapshot.course);
   const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
-  const bool biologyChanged = !(gBiologyState == snapshot.biology);
+  const bool biologyChanged = !(mBiology.Value() == snapshot.biology);
   if (!courseChanged && !biologyChanged)
     return;
   if (courseChanged) {
@@ -1188,8 +1177,8 @@ void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
     c->RBE = snapshot.RBE;
     emit courseEdited(snapshot.course, {});
   }
-  // The totals come back with the settings; the recompute gives them again.
-  gBiologyState = snapshot.biology;
+  // The recompute gives the totals of the settings put back.
+  mBiology.Assign(snapshot.biology);
   if (biologyChanged)
     emit this->biologyChanged();
   Recompute();

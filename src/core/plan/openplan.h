@@ -10,14 +10,17 @@
 // reading it and refresh on those signals; none emits a fact of the plan nor
 // asks another window to act.
 //
-// While the windows still read the module state, the groups live where they
-// always did (gPlanState, gBiologyState, ...): OpenPlan refers to them, so a
-// reader of a global and a reader of OpenPlan see the same plan.
+// The plan's plot settings, biology, tolerance selection and ESC course are
+// parts of its own (PlotSettings, BiologySettings, ToleranceSelection,
+// ESCCourse); the other groups still live in the module state
+// (gPlanState, ...): OpenPlan refers to them, so a reader of a global and a
+// reader of OpenPlan see the same plan.
 
 #include "model/biology.h"
 #include "model/coursebiology.h"
 #include "model/patient.h"
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/courseedit.h"
 #include "plan/escpart.h"
 #include "plan/escsolve.h"
@@ -55,6 +58,8 @@ public:
   // the plan through the commands below.
   PlotPart &PlotSettings() { return mPlot; }
   const PlotPart &PlotSettings() const { return mPlot; }
+  BiologyPart &BiologySettings() { return mBiology; }
+  const BiologyPart &BiologySettings() const { return mBiology; }
   TolerancePart &ToleranceSelection() { return mTolerance; }
   const TolerancePart &ToleranceSelection() const { return mTolerance; }
   ESCPart &ESCCourse() { return mESC; }
@@ -74,6 +79,7 @@ public:
   const RegimenClass &ESC() const;
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
+  // The Biology the dose model computes with under the plan's biology.
   Biology PlanBiology() const;
   // The last recompute's totals.
   const PlanTotals &Totals() const { return mTotals; }
@@ -457,6 +463,10 @@ private:
   void DropESCPreset();
   int mESCSolves = 0;
   void AfterPlanBiologyChange();
+  // Alpha/beta of the effects; outside the named tissue's range the tissue
+  // is named no more, and a tied DT follows.
+  void SetABRatioKeepingTissue(bool acute, double value);
+  BiologyPart mBiology;
   PlanTotals mTotals;
   bool mRefused = false;
   TolerancePart mTolerance;

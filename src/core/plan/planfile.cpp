@@ -4,6 +4,7 @@
 
 #include "model/courseblock.h"
 #include "model/plausible.h"
+#include "plan/biologypart.h"
 #include "plan/plotpart.h"
 #include "platform/binarystream.h"
 #include "platform/colortext.h"
@@ -77,7 +78,9 @@ constexpr int kIsoEffectCurves = 137;
 constexpr qint64 kMaxCourseBlocks = 16;
 constexpr qint64 kMaxSurvivalPoints = 100000;
 
+// The parts' fields point into `parts`.
 std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
+  BiologyState &bio = parts.biology;
   using F = PlanField;
   PlotState &plot = parts.plot;
   ToleranceSelectionState &tolerance = parts.tolerance;
@@ -105,7 +108,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
 
   // Section 1: Int32.
   add(F::Int, &gCourseNum, 102);
-  code(&gModel, 102);
+  code(&bio.gModel, 102);
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex}, 102);
@@ -115,22 +118,22 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   ints({&plot.gSrcLeft, &plot.gSrcTop, &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr,
         &plot.gNumXLogs, nullptr},
        130);
-  code(&gLQModeAcute, kLQModes);
-  code(&gLQModeLate, kLQModes);
+  code(&bio.gLQModeAcute, kLQModes);
+  code(&bio.gLQModeLate, kLQModes);
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&gTDF, &tolerance.gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &plot.gPlotLowY, &plot.gPlotHiY,
+  dbls({&gTDF, &tolerance.gTDDosePerFraction, &bio.gABAcute, &bio.gABLate, nullptr, &plot.gPlotLowY, &plot.gPlotHiY,
         &plot.gPlotLateFactor, &g2WeekOutlookStartDate, &plot.gDestWidth, &plot.gDestHeight, &plot.gDestLeft,
-        &plot.gDestTop, &gDTAcute, &gDTLate, nullptr},
+        &plot.gDestTop, &bio.gDTAcute, &bio.gDTLate, nullptr},
        102);
-  dbls({&plot.gIsoEffectTDmax, &plot.gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate, nullptr,
-        nullptr},
+  dbls({&plot.gIsoEffectTDmax, &plot.gIsoEffectDpFmax, &bio.gDTkAcute, &bio.gDTkLate, &bio.gGARatioAcute,
+        &bio.gGARatioLate, nullptr, nullptr},
        136);
 
   // Section 3: Boolean, groups in file order.
-  bools({&plot.gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &gAuto2WeekOutlook, &plot.gPlotAcute,
-         &plot.gPlotLate, &gPatient.emailOK},
+  bools({&plot.gPlotAutoY, &bio.gAcuteEffects, &bio.gInclProlif, &bio.gGenericProlif, &gAuto2WeekOutlook,
+         &plot.gPlotAcute, &plot.gPlotLate, &gPatient.emailOK},
         102);
   bools({&plot.gPlotAlpha, &plot.gPlotBeta, &plot.gPlotLQ, &plot.gPlotLQL, &plot.gPlotLegend, &plot.gPlotDataPoints,
          &plot.gPlotLQLX, &plot.gPlotN},
@@ -139,9 +142,9 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
          &plot.gLate2Dashed, &plot.gAcuteDashed, &plot.gLateDashed},
         129);
   bools({&gSaveLandscape, &plot.gPlotDRF, &plot.gPlotXmajor, &plot.gPlotXminor, &plot.gPlotYmajor, &plot.gPlotYminor,
-         &gUse2ABAcute, &plot.gPlotDpF},
+         &bio.gUse2ABAcute, &plot.gPlotDpF},
         132);
-  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &plot.gPlotAutoX, &plot.gPlotNTCPasBED,
+  bools({&bio.gUseTangentAcute, &bio.gUseTangentLate, &bio.gUse2ABLate, &plot.gPlotAutoX, &plot.gPlotNTCPasBED,
          &tolerance.gListNTTasBED, nullptr, nullptr},
         139);
   for (int i = 0; i < 16; ++i)
@@ -150,7 +153,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
     add(F::Bool, &plot.gBEDDashed[i], 132);
 
   // Section 4: PString.
-  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+  texts({&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
          &parts.esc.gPresetName, &gDoctorName},
         102);
   texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
@@ -333,16 +336,17 @@ bool PlausibleCourse(const RegimenClass &c) {
 // The head after its corrections: every number a number, the outlook's start
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
-bool PlausibleHead(const std::vector<PlanField> &fields, const ToleranceSelectionState &tolerance) {
+bool PlausibleHead(const std::vector<PlanField> &fields, const BiologyState &bio,
+                   const ToleranceSelectionState &tolerance) {
   for (const PlanField &f : fields)
     if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
   if (!PlausibleDate(g2WeekOutlookStartDate))
     return false;
-  for (double ab : {gABAcute, gABLate})
+  for (double ab : {bio.gABAcute, bio.gABLate})
     if (!IsPlausible(Quantity::AlphaBeta, ab))
       return false;
-  for (double dt : {gDTAcute, gDTLate})
+  for (double dt : {bio.gDTAcute, bio.gDTLate})
     if (!IsPlausible(Quantity::DT, dt))
       return false;
 
@@ -371,6 +375,7 @@ enum class ReadOutcome { Ok, Damaged, TooOld };
 ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount,
                      PlanFileParts &parts) {
   PlotState &plot = parts.plot;
+  BiologyState &bio = parts.biology;
   const qint32 v = in.ReadInt32();
   if (!in.Ok())
     return ReadOutcome::Damaged;
@@ -389,15 +394,15 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, lowSize, highSize);
   plot.gFontSizeIndex = std::clamp<qint32>(plot.gFontSizeIndex, lowSize, highSize);
   if (v < kLQModes) {
-    gLQModeAcute = kLQModeLQ;
-    gLQModeLate = kLQModeLQ;
+    bio.gLQModeAcute = kLQModeLQ;
+    bio.gLQModeLate = kLQModeLQ;
   }
   if (!(parts.tolerance.gTDDosePerFraction > 0))
     parts.tolerance.gTDDosePerFraction = 180;
-  if (!(gDTkAcute > 0))
-    gDTkAcute = 1;
-  if (!(gDTkLate > 0))
-    gDTkLate = 1;
+  if (!(bio.gDTkAcute > 0))
+    bio.gDTkAcute = 1;
+  if (!(bio.gDTkLate > 0))
+    bio.gDTkLate = 1;
   if (v < kGridColorsTaken && v >= 113) {
     plot.gMajorGridColor = gBrightGrayC;
     plot.gMinorGridColor = gPaleGrayC;
@@ -407,7 +412,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(gHolidaysFileName))
     gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts.tolerance))
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, bio, parts.tolerance))
     return ReadOutcome::Damaged;
 
   RegimenClass &esc = parts.esc.gAlt;
@@ -528,8 +533,8 @@ bool ScanPlanFile(BinaryReader *in, PlanScan &scan) {
     return true;
 
   qint32 courseCount = 0;
-  PlanFileParts unread; // the scan keeps no part's value
-  ScanHead(*in, HeadFields(&courseCount, unread), v, scan);
+  PlanFileParts unusedParts; // the scan keeps nothing of the parts
+  ScanHead(*in, HeadFields(&courseCount, unusedParts), v, scan);
   if (!in->Ok())
     return false;
 

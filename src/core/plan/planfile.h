@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/escpart.h"
 #include "plan/plotpart.h"
 #include "plan/tolerancepart.h"
@@ -23,22 +24,23 @@ class BinaryWriter;
 // the whole image was read.
 struct PlanFileParts {
   PlotState plot;
+  BiologyState biology;
   ToleranceSelectionState tolerance;
   ESCState esc;
 };
 
-// Replaces whatever out held with the current layout of the open plan and
-// the parts handed in. False only when given no writer.
+// Replaces whatever out held with the current layout of the open plan, its
+// parts those handed in. False only when given no writer.
 bool SaveFile(BinaryWriter *out, const PlanFileParts &parts);
 
 // Reads a plan image of any layout since version 102 from the reader's
-// position (a fresh reader stands at the start) into the open plan and parts
-// (the caller's staging copy, which it hands to the plan once the image was
-// read). Nothing is reset first: what an older layout lacks keeps its value.
-// The plan and parts change only when the whole image was read; a short,
-// damaged or hostile image, and one too old to read, are reported in a
-// message box (after a beep) and leave both as they were. False then, and
-// when given no reader.
+// position (a fresh reader stands at the start) into the open plan, its
+// parts into `parts` (the caller's staging copy, which it hands to the plan
+// once the image was read). Nothing is reset first: what an older layout
+// lacks keeps its value. The plan and `parts` change only when the whole
+// image was read; a short, damaged or hostile image, and one too old to
+// read, are reported in a message box (after a beep) and leave both as they
+// were. False then, and when given no reader.
 bool LoadFile(BinaryReader *in, PlanFileParts &parts);
 
 // What a scan of a plan image picks: the patient's name and ID, the doctor,

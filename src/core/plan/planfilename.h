@@ -34,7 +34,7 @@ struct PlanSaveResult {
   PlanSaveOutcome outcome = PlanSaveOutcome::WriteFailed;
   QString error; // why the write failed, for the user
 };
-// Writes the open plan, with the parts handed in, to path. It names
-// nothing: once it is written, the caller tells the open plan the plan's new
-// file name (OpenPlan::NoteSaved).
+// Writes the open plan, with the parts handed in, to path. It names nothing:
+// once it is written, the caller tells the open plan the plan's new file name
+// (OpenPlan::NoteSaved).
 PlanSaveResult SavePlanAs(const QString &path, const PlanFileParts &parts);

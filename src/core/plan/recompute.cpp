@@ -1,9 +1,9 @@
 #include "plan/recompute.h"
 
 #include "model/dose.h"
+#include "plan/planbiology.h"
 #include "platform/uiseam.h"
 #include "schedule/scheduler.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 
 #include <algorithm>
@@ -172,8 +172,8 @@ qint32 CalcTotalDays(PlanCourses courses) {
   return any ? qint32(std::lround((last - first) / gSecondsPerDay)) + 1 : 0;
 }
 
-bool RecomputeOpenPlan(PlanTotals *totals) {
-  const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+bool RecomputeOpenPlan(const BiologyState &biology, PlanTotals *totals) {
+  const PlanTotals t = RecomputePlan(gCourse, BiologyOf(biology), PlanHolidays());
   if (totals)
     *totals = t;
   gCalendarChanged = false;

@@ -14,6 +14,8 @@
 
 #include <span>
 
+struct BiologyState;
+
 using PlanCourses = std::span<RegimenClass, kNumCourses>;
 using ConstPlanCourses = std::span<const RegimenClass, kNumCourses>;
 
@@ -71,11 +73,12 @@ void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &total
 // 0 days ends the day before it starts) and returns the elapsed days.
 qint32 CalcTotalDays(PlanCourses courses);
 
-// Runs the recompute on the open plan, with its biology and holiday lists,
+// Runs the recompute on the open plan's courses, with the plan's biology
+// handed in and its holiday lists,
 // and stores its totals in the module state the windows read (gMinStartDate,
 // gAcuteBED, gTotalDose, ...); the schedule it lays out clears
 // gCalendarChanged. False when the recompute refused (PlanTotals::refused):
 // the totals stored are then the finite zeros it gave, and the user is told
 // (kRecomputeRefusedMessage) once, until a recompute succeeds again. The
 // totals are also handed back through `totals` when given.
-bool RecomputeOpenPlan(PlanTotals *totals = nullptr);
+bool RecomputeOpenPlan(const BiologyState &biology, PlanTotals *totals = nullptr);

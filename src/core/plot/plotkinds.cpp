@@ -1,10 +1,10 @@
 #include "plot/plotkinds.h"
 
+#include "plan/planbiology.h"
 #include "plan/plotpart.h"
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 
 const QList<PlotKindInfo> &PlotKinds() {
@@ -57,15 +57,16 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   return info->compute(in);
 }
 
-PlotInput PlanPlotInput(const PlotState &plot, const ToleranceSelectionState &tolerance, bool toleranceShown) {
+PlotInput PlanPlotInput(const PlotState &plot, const BiologyState &biology, const ToleranceSelectionState &tolerance,
+                        bool toleranceShown) {
   return PlotInput{
       .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
       .activeCourse = gCourseNum,
-      .bio = PlanBiology(),
+      .bio = BiologyOf(biology),
       .acuteBED = gAcuteBED,
       .lateBED = gLateBED,
       .TDF = gTDF,
-      .acuteEffects = gAcuteEffects,
+      .acuteEffects = biology.gAcuteEffects,
       .plot = plot,
       .holidays = PlanHolidays(),
       .week = gPrefs.Week(),

@@ -17,6 +17,7 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/tolerancepart.h"
 #include "plot/plotdata.h"
 #include "refdata/tolerance.h"
@@ -85,9 +86,11 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values drawn with the plot settings handed in, with the
-// plan's tolerance selection; the tolerance window tells whether it is shown.
-PlotInput PlanPlotInput(const PlotState &plot, const ToleranceSelectionState &tolerance, bool toleranceShown = false);
+// The open plan's values drawn with the plot settings, the plan's biology
+// and its tolerance selection handed in; the tolerance window tells whether
+// it is shown.
+PlotInput PlanPlotInput(const PlotState &plot, const BiologyState &biology, const ToleranceSelectionState &tolerance,
+                        bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -144,64 +144,22 @@ inline auto &gTotalAcutePC = gPlanState.gTotalAcutePC;
 inline auto &gTotalLatePC = gPlanState.gTotalLatePC;
 inline auto &gTotalNumFractions = gPlanState.gTotalNumFractions;
 
-// ---- Biological model: acute/late pairs and their totals ----
-struct BiologyState {
-  BioModel gModel = kModelLQ;
-  bool gAcuteEffects = true; // windows show acute (true) or late (false)
-  double gABAcute = 10;      // Gy
-  double gABLate = 3;        // Gy
-  LQMode gLQModeAcute = kLQModeLQ;
-  LQMode gLQModeLate = kLQModeLQ;
-  double gDTAcute = 20; // Gy
-  double gDTLate = 6;   // Gy
-  bool gUse2ABAcute = true;
-  bool gUse2ABLate = true;
-  double gDTkAcute = 1;
-  double gDTkLate = 1;
-  double gGARatioAcute = 5;
-  double gGARatioLate = 5;
-  bool gUseTangentAcute = true;
-  bool gUseTangentLate = true;
-  bool gInclProlif = false;
-  bool gGenericProlif = true;
-  QString gAcuteName = QStringLiteral("none"); // "none" when no library tissue is chosen
-  QString gLateName = QStringLiteral("none");
-
-  // Totals written by the central recompute
+// ---- The plan's totals as the central recompute writes them ----
+struct BiologyTotalsState {
   double gAcuteBED = 0;
   double gLateBED = 0;
   double gTDF = 0;
   double gAcutePC = 0;
   double gLateRC = 0;
 
-  friend bool operator==(const BiologyState &, const BiologyState &) = default;
+  friend bool operator==(const BiologyTotalsState &, const BiologyTotalsState &) = default;
 };
-inline BiologyState gBiologyState;
-inline auto &gModel = gBiologyState.gModel;
-inline auto &gAcuteEffects = gBiologyState.gAcuteEffects;
-inline auto &gABAcute = gBiologyState.gABAcute;
-inline auto &gABLate = gBiologyState.gABLate;
-inline auto &gLQModeAcute = gBiologyState.gLQModeAcute;
-inline auto &gLQModeLate = gBiologyState.gLQModeLate;
-inline auto &gDTAcute = gBiologyState.gDTAcute;
-inline auto &gDTLate = gBiologyState.gDTLate;
-inline auto &gUse2ABAcute = gBiologyState.gUse2ABAcute;
-inline auto &gUse2ABLate = gBiologyState.gUse2ABLate;
-inline auto &gDTkAcute = gBiologyState.gDTkAcute;
-inline auto &gDTkLate = gBiologyState.gDTkLate;
-inline auto &gGARatioAcute = gBiologyState.gGARatioAcute;
-inline auto &gGARatioLate = gBiologyState.gGARatioLate;
-inline auto &gUseTangentAcute = gBiologyState.gUseTangentAcute;
-inline auto &gUseTangentLate = gBiologyState.gUseTangentLate;
-inline auto &gInclProlif = gBiologyState.gInclProlif;
-inline auto &gGenericProlif = gBiologyState.gGenericProlif;
-inline auto &gAcuteName = gBiologyState.gAcuteName;
-inline auto &gLateName = gBiologyState.gLateName;
-inline auto &gAcuteBED = gBiologyState.gAcuteBED;
-inline auto &gLateBED = gBiologyState.gLateBED;
-inline auto &gTDF = gBiologyState.gTDF;
-inline auto &gAcutePC = gBiologyState.gAcutePC;
-inline auto &gLateRC = gBiologyState.gLateRC;
+inline BiologyTotalsState gBiologyTotalsState;
+inline auto &gAcuteBED = gBiologyTotalsState.gAcuteBED;
+inline auto &gLateBED = gBiologyTotalsState.gLateBED;
+inline auto &gTDF = gBiologyTotalsState.gTDF;
+inline auto &gAcutePC = gBiologyTotalsState.gAcutePC;
+inline auto &gLateRC = gBiologyTotalsState.gLateRC;
 
 // ---- Reference data (filled by the reference data loaders; the group,
 // RefDataState, is declared with them) ----

@@ -19,7 +19,7 @@ void ResetPrinting() { gPrintState = PrintState(); }
 
 void ResetReferenceData() { gRefDataState = RefDataState(); }
 
-void ResetBiology() { gBiologyState = BiologyState(); }
+void ResetBiologyTotals() { gBiologyTotalsState = BiologyTotalsState(); }
 
 void ResetCalendar() {
   gCalendarState = CalendarState();
@@ -51,7 +51,7 @@ void InitGlobals() {
   ResetPreferences();
   ResetPrinting();
   ResetReferenceData();
-  ResetBiology();
+  ResetBiologyTotals();
   ResetCalendar();
   ResetPlan();
 }

@@ -5,6 +5,7 @@
 // precision the page prints it with.
 
 #include "demoplan.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "userguidepages.h"
 
@@ -16,6 +17,7 @@
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "plot/plotkinds.h"
@@ -25,7 +27,6 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 
 #include <QDir>
@@ -380,7 +381,7 @@ void DemonstrationPlan(Example &ex) {
     ex.Error(error);
     return;
   }
-  const Biology bio = PlanBiology();
+  const Biology bio = OpenPlan::Get().PlanBiology();
   std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), gAcuteBED},
                                    {QStringLiteral("totalLateBED"), gLateBED},
                                    {QStringLiteral("totalAcuteEQD2"), Eqd2(gAcuteBED, bio.abAcute)},
@@ -400,7 +401,7 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
   RegimenClass esc = OpenPlan::Get().ESC();
-  SolveESC(esc, gAcuteEffects ? gAcuteBED : gLateBED, gAcuteEffects, bio, gCourse, PlanHolidays());
+  SolveESC(esc, PlanBio().gAcuteEffects ? gAcuteBED : gLateBED, PlanBio().gAcuteEffects, bio, gCourse, PlanHolidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
@@ -409,7 +410,7 @@ void DemonstrationPlan(Example &ex) {
   gCourse[DemoPlan::kHDR].include = false;
   PlanTotals delivered;
   RecomputeOpenPlan(&delivered);
-  const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
+  const MakeupChoice choice = DefaultMakeup(gCourse, PlanBio().gAcuteEffects);
   const RegimenClass &intended = gCourse[choice.intendedCourseNum];
   const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
   RegimenClass makeup = OpenPlan::Get().ESC();
@@ -574,12 +575,13 @@ void Plot(Example &ex) {
   }
   gCourseNum = static_cast<int>(ex.Number(QStringLiteral("course"), gCourseNum + 1)) - 1;
   if (ex.Has(QStringLiteral("effect")))
-    gAcuteEffects = ex.Text(QStringLiteral("effect"), {}) == QLatin1String("acute");
+    EditPlanBio(
+        [&](BiologyState &b) { b.gAcuteEffects = ex.Text(QStringLiteral("effect"), {}) == QLatin1String("acute"); });
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
   const std::optional<PlotData> plot =
-      ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+      ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
   ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));
@@ -691,14 +693,14 @@ private slots:
     QCOMPARE(gCourse[DemoPlan::kHDR].type, kHDR);
     QCOMPARE(gCourse[DemoPlan::kHDR].isotope, 192);
     QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
-    const Biology bio = PlanBiology();
+    const Biology bio = OpenPlan::Get().PlanBiology();
     RegimenClass esc = OpenPlan::Get().ESC();
     SolveESC(esc, gAcuteBED, true, bio, gCourse, PlanHolidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     gCourse[DemoPlan::kHDR].include = false;
     PlanTotals delivered;
     QVERIFY(RecomputeOpenPlan(&delivered));
-    const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
+    const MakeupChoice choice = DefaultMakeup(gCourse, PlanBio().gAcuteEffects);
     QCOMPARE(choice.intendedCourseNum, DemoPlan::kIntended);
     QVERIFY(!gCourse[choice.makeupCourseNum].include);
     QVERIFY(OwedBED(gCourse[choice.intendedCourseNum], true, delivered.acuteBED, delivered.lateBED) > 1);

@@ -2,6 +2,7 @@
 // the NTCP table of a course, and the tolerance course, all on values handed
 // in; and the tolerance course installed into the open plan.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
@@ -9,9 +10,9 @@
 #include "model/regimen.h"
 #include "plan/courseedit.h"
 #include "plan/normaltissue.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -455,10 +456,13 @@ private slots:
     OpenPlan::Get().ToleranceSelection().SetColumn(6);
     OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
     gCourseNum = 2;
-    gLateName = QStringLiteral("Lung (library)");
-    gAcuteName = QStringLiteral("Skin (library)");
+    EditPlanBio([&](BiologyState &b) {
+      b.gLateName = QStringLiteral("Lung (library)");
+      b.gAcuteName = QStringLiteral("Skin (library)");
+    });
     const PlanState planBefore = gPlanState;
-    const BiologyState bioBefore = gBiologyState;
+    const BiologyState bioBefore = PlanBio();
+    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
 
     OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
@@ -466,7 +470,7 @@ private slots:
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
     OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
     QVERIFY(gPlanState == planBefore);
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
 
     OpenPlan::Get().ToleranceSelection().SetOrgan(1);
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::Made);
@@ -476,12 +480,12 @@ private slots:
     for (int i = 0; i < kNumCourses; ++i)
       if (i != 2)
         QCOMPARE(gCourse[i], planBefore.gCourse[i]);
-    QCOMPARE(gABLate, 2.5);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gDTkLate, 0.9);
-    QCOMPARE(gLateName, QStringLiteral("none"));
-    QCOMPARE(gAcuteName, QStringLiteral("Skin (library)"));
-    QCOMPARE(gABAcute, bioBefore.gABAcute);
+    QCOMPARE(PlanBio().gABLate, 2.5);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gDTkLate, 0.9);
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gAcuteName, QStringLiteral("Skin (library)"));
+    QCOMPARE(PlanBio().gABAcute, bioBefore.gABAcute);
   }
 };
 

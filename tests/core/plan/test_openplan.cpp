@@ -1,10 +1,11 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QSignalSpy>
 #include <QtTest>

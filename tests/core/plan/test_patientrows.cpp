@@ -2,6 +2,7 @@
 // temporary plan file. Runs against a real SQLite file, and against the
 // PostgreSQL server when the test command started one.
 
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 

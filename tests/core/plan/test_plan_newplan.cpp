@@ -1,3 +1,4 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/regimen.h"
@@ -12,20 +13,12 @@
 
 namespace {
 
-// New's reset of the module state, the plot settings and the ESC course, as
-// New runs it.
-void ResetForNew() {
-  PlotState plot = Plots();
-  ESCState esc = OpenPlan::Get().ESCCourse().Value();
-  ResetOpenPlanForNew(plot, esc);
-  OpenPlan::Get().PlotSettings().Assign(plot);
-  OpenPlan::Get().ESCCourse().Assign(esc);
-}
-
 // A plan that differs from a new one in every value New gives back.
 void MakeBusyPlan() {
-  gInclProlif = true;
-  gGenericProlif = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = false;
+  });
   gFileName = QStringLiteral("old.qel");
   gPatient.name = QStringLiteral("Doe, Jane");
   gPatient.ID = QStringLiteral("12345");
@@ -60,13 +53,15 @@ void MakeBusyPlan() {
     ps.gPlotDivisions = 4;
     ps.gPlotAutoY = ps.gPlotAutoX = ps.gPlotNTCPasBED = false;
   });
-  gModel = kModelTDF;
-  gLQModeAcute = gLQModeLate = kLQModeLQL;
-  gDTkAcute = 2;
-  gDTkLate = 3;
-  gGARatioAcute = 2;
-  gGARatioLate = 1;
-  gUse2ABAcute = gUse2ABLate = gUseTangentAcute = gUseTangentLate = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = kModelTDF;
+    b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
+    b.gDTkAcute = 2;
+    b.gDTkLate = 3;
+    b.gGARatioAcute = 2;
+    b.gGARatioLate = 1;
+    b.gUse2ABAcute = b.gUse2ABLate = b.gUseTangentAcute = b.gUseTangentLate = false;
+  });
   EditPlots([&](PlotState &ps) {
     ps.gAcuteColor = QColor(1, 2, 3);
     ps.gLate2Color = QColor(7, 8, 9);
@@ -108,13 +103,15 @@ void MakeBusyPlan() {
 void SetKeptState(bool acuteShown) {
   gPrefs.holidays = QStringLiteral("Canada");
   gCourseNum = 4;
-  gAcuteEffects = acuteShown;
-  gAcuteName = QStringLiteral("Skin");
-  gABAcute = 7;
-  gLateName = QStringLiteral("Cord");
-  gABLate = 4;
-  gDTAcute = 15;
-  gDTLate = 5;
+  EditPlanBio([&](BiologyState &b) {
+    b.gAcuteEffects = acuteShown;
+    b.gAcuteName = QStringLiteral("Skin");
+    b.gABAcute = 7;
+    b.gLateName = QStringLiteral("Cord");
+    b.gABLate = 4;
+    b.gDTAcute = 15;
+    b.gDTLate = 5;
+  });
   EditPlots([&](PlotState &ps) {
     ps.gXData[1] = 99;
     ps.gIsoEffectPlotData[2].enable = true;
@@ -129,6 +126,13 @@ void SetKeptState(bool acuteShown) {
   yearly.day = 4;
   gUserHolidays.dateList = {yearly};
   gUserHolidays.numDays = 1;
+}
+
+// New's reset with the open plan's parts, handed back to it as New does.
+void ResetPartsForNew() {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  ResetOpenPlanForNew(parts);
+  OpenPlan::Get().AssignFileParts(parts);
 }
 
 } // namespace
@@ -153,25 +157,25 @@ private slots:
     QFETCH(bool, acuteShown);
     ResetProgramState();
     SetKeptState(acuteShown);
-    ResetForNew();
+    ResetPartsForNew();
     const QByteArray fromFresh = PlanImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
-    ResetForNew();
+    ResetPartsForNew();
     QCOMPARE(PlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
     QVERIFY(gCalendarChanged);
 
     QCOMPARE(gCourseNum, 4);
-    QCOMPARE(gAcuteEffects, acuteShown);
-    QCOMPARE(gDTAcute, 15.0);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
-    QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
-    QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
+    QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
+    QCOMPARE(PlanBio().gABAcute, acuteShown ? 10.0 : 7.0);
+    QCOMPARE(PlanBio().gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, acuteShown ? 4.0 : 3.0);
     QCOMPARE(Plots().gXData[1], 99.0);
     QVERIFY(Plots().gIsoEffectPlotData[2].enable);
     QCOMPARE(Plots().gPlotWidth, 640);
@@ -187,7 +191,7 @@ private slots:
   void newAgainstTheStart() {
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    ResetForNew();
+    ResetPartsForNew();
     const QByteArray afterNew = PlanImage();
     const RegimenClass alt = OpenPlan::Get().ESC();
 
@@ -240,9 +244,11 @@ private slots:
     QFETCH(int, fractions);
     QFETCH(double, perFraction);
     ResetProgramState();
-    gAcuteEffects = acute;
-    gAcuteName = gLateName = QStringLiteral("Tissue");
-    gABAcute = gABLate = 8;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = acute;
+      b.gAcuteName = b.gLateName = QStringLiteral("Tissue");
+      b.gABAcute = b.gABLate = 8;
+    });
     RegimenClass c;
     c.type = Modality(type);
     c.totalDose = 1234;
@@ -264,10 +270,10 @@ private slots:
     QCOMPARE(c.doseRxPct, 100.0);
     QCOMPARE(c.doseTxPct, 100.0);
     QCOMPARE(c.Thalf, acute ? 1.5 : 4.0); // the repair half-time belongs to the acute defaults
-    QCOMPARE(gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
-    QCOMPARE(gABAcute, acute ? 10.0 : 8.0);
-    QCOMPARE(gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
-    QCOMPARE(gABLate, acute ? 8.0 : 3.0);
+    QCOMPARE(PlanBio().gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
+    QCOMPARE(PlanBio().gABAcute, acute ? 10.0 : 8.0);
+    QCOMPARE(PlanBio().gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, acute ? 8.0 : 3.0);
   }
 };
 

@@ -1,17 +1,18 @@
 // Plan files that are cut short, corrupted, hostile or too old: each is
 // refused with a message and leaves the open plan exactly as it was.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "model/plausible.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "platform/binarystream.h"
 #include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 
 #include <QElapsedTimer>
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(PlanImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
-        const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+        const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
         for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
           QVERIFY(std::isfinite(x));
         for (const RegimenClass &c : gCourse)
@@ -349,11 +350,11 @@ private slots:
       course.include = true;
       CalcCourseDays(course, PlanHolidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
-      gInclProlif = true;
+      EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
       course.useTminus1 = true;
-      QVERIFY(CalcRepopDays(course, PlanBiology()) >= 0);
+      QVERIFY(CalcRepopDays(course, OpenPlan::Get().PlanBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
-      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, PlanBiology());
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, OpenPlan::Get().PlanBiology());
     }
     if (field == u"ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
@@ -400,13 +401,14 @@ private slots:
     const QByteArray before = PlanImage();
     PlotState plot = Plots(); // handed to the plot part below
     ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
-    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &gABAcute},
-                                              {QStringLiteral("abLate"), &gABLate},
-                                              {QStringLiteral("dtAcute"), &gDTAcute},
-                                              {QStringLiteral("dtLate"), &gDTLate},
-                                              {QStringLiteral("gaAcute"), &gGARatioAcute},
-                                              {QStringLiteral("gaLate"), &gGARatioLate},
-                                              {QStringLiteral("dtkLate"), &gDTkLate},
+    BiologyState bio = PlanBio();
+    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &bio.gABAcute},
+                                              {QStringLiteral("abLate"), &bio.gABLate},
+                                              {QStringLiteral("dtAcute"), &bio.gDTAcute},
+                                              {QStringLiteral("dtLate"), &bio.gDTLate},
+                                              {QStringLiteral("gaAcute"), &bio.gGARatioAcute},
+                                              {QStringLiteral("gaLate"), &bio.gGARatioLate},
+                                              {QStringLiteral("dtkLate"), &bio.gDTkLate},
                                               {QStringLiteral("outlook"), &g2WeekOutlookStartDate},
                                               {QStringLiteral("lowY"), &plot.gPlotLowY},
                                               {QStringLiteral("destWidth"), &plot.gDestWidth},
@@ -426,6 +428,7 @@ private slots:
       plot.gIsoEffectPlotData[9].courseNum = qint32(value);
     OpenPlan::Get().PlotSettings().Assign(plot);
     OpenPlan::Get().ToleranceSelection().Assign(tolerance);
+    OpenPlan::Get().BiologySettings().Assign(bio);
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
@@ -438,9 +441,11 @@ private slots:
     OpenPlan::Get().ToleranceSelection().SetOrgan(kMaxTolerances - 1);
     g2WeekOutlookStartDate = -1e11;
     EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[2].courseNum = 7; });
-    gABAcute = RangeOf(Quantity::AlphaBeta).low;
-    gABLate = RangeOf(Quantity::AlphaBeta).high;
-    gDTLate = RangeOf(Quantity::DT).high;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = RangeOf(Quantity::AlphaBeta).low;
+      b.gABLate = RangeOf(Quantity::AlphaBeta).high;
+      b.gDTLate = RangeOf(Quantity::DT).high;
+    });
     gCalendarFontSizeIndex = 11;
     gTDF = qQNaN(); // a result: the recompute after reading replaces it
     const QByteArray image = PlanImage();
@@ -506,11 +511,11 @@ private slots:
       (field == u"targetBED" ? esc.targetBED : esc.time) = value;
       OpenPlan::Get().ESCCourse().SetCourse(esc);
     } else if (field == u"abAcute")
-      gABAcute = value;
+      EditPlanBio([&](BiologyState &b) { b.gABAcute = value; });
     else if (field == u"abLate")
-      gABLate = value;
+      EditPlanBio([&](BiologyState &b) { b.gABLate = value; });
     else if (field == u"dtLate")
-      gDTLate = value;
+      EditPlanBio([&](BiologyState &b) { b.gDTLate = value; });
     else
       QFAIL("unknown field");
     const QByteArray image = PlanImage();
@@ -525,7 +530,7 @@ private slots:
     QCOMPARE(PlanImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
-    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
     QVERIFY(!t.refused);
     QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
     if (field.endsWith(u"Days"))
@@ -556,7 +561,7 @@ private slots:
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;
-    CalcCourseBED(gCourse[1], PlanBiology());
+    CalcCourseBED(gCourse[1], OpenPlan::Get().PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
     CalcCourseDays(gCourse[1], PlanHolidays());

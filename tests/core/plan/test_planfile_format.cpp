@@ -2,6 +2,7 @@
 // reader still takes. Older files are built here field by field from the
 // documented layouts, since no file of an old release is kept.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/courseblock.h"
@@ -273,7 +274,7 @@ void SetPreviousMarkers() {
   plot.gSrcLeft = 77;
   plot.gNumXLogs = 5;
   plot.gIsoEffectTDmax = 55;
-  gDTkLate = 1.5;
+  EditPlanBio([&](BiologyState &b) { b.gDTkLate = 1.5; });
   plot.gPlotAlpha = true;
   plot.gAcute2Heavy = false;
   gSaveLandscape = false;
@@ -289,8 +290,10 @@ void SetPreviousMarkers() {
   plot.gAcuteColor = QColor(201, 202, 203);
   plot.gMajorGridColor = QColor(1, 1, 1);
   plot.gFontName = QStringLiteral("PrevFont");
-  gLQModeAcute = kLQModeLQL;
-  gLQModeLate = kLQModeLQL;
+  EditPlanBio([&](BiologyState &b) {
+    b.gLQModeAcute = kLQModeLQL;
+    b.gLQModeLate = kLQModeLQL;
+  });
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
   MyDateClass d;
@@ -308,18 +311,21 @@ void SetPreviousMarkers() {
 // Non-default values in every field of the head and in every course, so a
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
-  PlotState plot = Plots(); // handed to the plot part at the end
+  // The plot settings, the biology, the tolerance selection and the ESC
+  // course are changed on copies, which then become the plan's.
+  PlotState plot = Plots();
+  BiologyState bio = PlanBio();
   ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
   ESCState esc = OpenPlan::Get().ESCCourse().Value();
   qint32 n = 1;
-  gModel = BioModel(100 + n++);
+  bio.gModel = BioModel(100 + n++);
   for (qint32 *p : {&gWhichPreview, &plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex, &plot.gPlotWidth,
                     &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &gCalendarFontSizeIndex,
                     &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex, &plot.gSrcLeft, &plot.gSrcTop,
                     &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr, &plot.gNumXLogs})
     *p = 100 + n++;
-  gLQModeAcute = LQMode(100 + n++);
-  gLQModeLate = LQMode(100 + n++);
+  bio.gLQModeAcute = LQMode(100 + n++);
+  bio.gLQModeLate = LQMode(100 + n++);
   tolerance.gTDColumn = 9;    // a tolerance column the tables hold
   gCalendarFontSizeIndex = 7; // an entry of the Size menu
   plot.gFontSizeIndex = 11;   // likewise
@@ -327,8 +333,8 @@ void MutatePlan() {
   double d = 0.5;
   for (double *p : {&gTDF,
                     &tolerance.gTDDosePerFraction,
-                    &gABAcute,
-                    &gABLate,
+                    &bio.gABAcute,
+                    &bio.gABLate,
                     &plot.gPlotLowY,
                     &plot.gPlotHiY,
                     &plot.gPlotLateFactor,
@@ -337,25 +343,24 @@ void MutatePlan() {
                     &plot.gDestHeight,
                     &plot.gDestLeft,
                     &plot.gDestTop,
-                    &gDTAcute,
-                    &gDTLate,
+                    &bio.gDTAcute,
+                    &bio.gDTLate,
                     &plot.gIsoEffectTDmax,
                     &plot.gIsoEffectDpFmax,
-                    &gDTkAcute,
-                    &gDTkLate,
-                    &gGARatioAcute,
-                    &gGARatioLate})
+                    &bio.gDTkAcute,
+                    &bio.gDTkLate,
+                    &bio.gGARatioAcute,
+                    &bio.gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p : {&plot.gPlotAutoY,     &gAcuteEffects,          &gInclProlif,       &gGenericProlif,
-                  &gAuto2WeekOutlook,   &plot.gPlotAcute,        &plot.gPlotLate,    &gPatient.emailOK,
-                  &plot.gPlotAlpha,     &plot.gPlotBeta,         &plot.gPlotLQ,      &plot.gPlotLQL,
-                  &plot.gPlotLegend,    &plot.gPlotDataPoints,   &plot.gPlotLQLX,    &plot.gPlotN,
-                  &plot.gAcute2Heavy,   &plot.gLate2Heavy,       &plot.gAcuteHeavy,  &plot.gLateHeavy,
-                  &plot.gAcute2Dashed,  &plot.gLate2Dashed,      &plot.gAcuteDashed, &plot.gLateDashed,
-                  &gSaveLandscape,      &plot.gPlotDRF,          &plot.gPlotXmajor,  &plot.gPlotXminor,
-                  &plot.gPlotYmajor,    &plot.gPlotYminor,       &gUse2ABAcute,      &plot.gPlotDpF,
-                  &gUseTangentAcute,    &gUseTangentLate,        &gUse2ABLate,       &plot.gPlotAutoX,
-                  &plot.gPlotNTCPasBED, &tolerance.gListNTTasBED})
+  for (bool *p :
+       {&plot.gPlotAutoY,    &bio.gAcuteEffects,   &bio.gInclProlif,        &bio.gGenericProlif,   &gAuto2WeekOutlook,
+        &plot.gPlotAcute,    &plot.gPlotLate,      &gPatient.emailOK,       &plot.gPlotAlpha,      &plot.gPlotBeta,
+        &plot.gPlotLQ,       &plot.gPlotLQL,       &plot.gPlotLegend,       &plot.gPlotDataPoints, &plot.gPlotLQLX,
+        &plot.gPlotN,        &plot.gAcute2Heavy,   &plot.gLate2Heavy,       &plot.gAcuteHeavy,     &plot.gLateHeavy,
+        &plot.gAcute2Dashed, &plot.gLate2Dashed,   &plot.gAcuteDashed,      &plot.gLateDashed,     &gSaveLandscape,
+        &plot.gPlotDRF,      &plot.gPlotXmajor,    &plot.gPlotXminor,       &plot.gPlotYmajor,     &plot.gPlotYminor,
+        &bio.gUse2ABAcute,   &plot.gPlotDpF,       &bio.gUseTangentAcute,   &bio.gUseTangentLate,  &bio.gUse2ABLate,
+        &plot.gPlotAutoX,    &plot.gPlotNTCPasBED, &tolerance.gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     plot.gBEDHeavy[i] = i % 2;
@@ -363,7 +368,7 @@ void MutatePlan() {
     plot.gBEDColor[i] = QColor(i * 10, 255 - i, 7);
   }
   int t = 0;
-  for (QString *p : {&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+  for (QString *p : {&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
                      &esc.gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
                      &gPatient.misc, &gPatient.emailcc, &plot.gFontName, &gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
@@ -406,6 +411,7 @@ void MutatePlan() {
     plot.gIsoEffectPlotData[i].enable = i % 2;
   }
   OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().BiologySettings().Assign(bio);
 }
 
 } // namespace
@@ -607,7 +613,7 @@ private slots:
     QCOMPARE(DoubleAt(b, 128), gTDF);
     QCOMPARE(DoubleAt(b, 136), 180.0);
     QCOMPARE(quint8(b.at(320)), quint8(1)); // Plots().gPlotAutoY
-    // Section 4 starts with gAcuteName.
+    // Section 4 starts with PlanBio().gAcuteName.
     QCOMPARE(quint8(b.at(392)), quint8(4));
     QCOMPARE(b.mid(393, 4), QByteArray("none"));
 
@@ -643,11 +649,11 @@ private slots:
     QTest::newRow("gPlotWidth") << 32 << 0 << 777.0;
     QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gTDindex") << 60 << 0 << -1.0;
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
-    QTest::newRow("gLQModeLate") << 100 << 0 << 1.0;
+    QTest::newRow("PlanBio().gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
     QTest::newRow("g2WeekOutlookStartDate") << 192 << 1 << 123456.0;
-    QTest::newRow("gDTLate") << 240 << 1 << 6.0;
-    QTest::newRow("gDTkLate") << 280 << 1 << 2.5;
+    QTest::newRow("PlanBio().gDTLate") << 240 << 1 << 6.0;
+    QTest::newRow("PlanBio().gDTkLate") << 280 << 1 << 2.5;
     QTest::newRow("reserved double") << 312 << 1 << 0.0;
     QTest::newRow("emailOK") << 327 << 2 << 0.0;
     QTest::newRow("gPlotN") << 335 << 2 << 1.0;
@@ -667,9 +673,9 @@ private slots:
       ps.gPlotWidth = 777;
       ps.gNumXLogs = 4;
     });
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     g2WeekOutlookStartDate = 123456;
-    gDTkLate = 2.5;
+    EditPlanBio([&](BiologyState &b) { b.gDTkLate = 2.5; });
     gPatient.emailOK = false;
     EditPlots([&](PlotState &ps) {
       ps.gPlotN = true;
@@ -737,15 +743,15 @@ private slots:
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, v > 113 ? 1 : 9);
     QCOMPARE(Plots().gSrcLeft, v > 129 ? 11 : 77);
     QCOMPARE(Plots().gNumXLogs, v > 129 ? 3 : 5);
-    QCOMPARE(gLQModeAcute, v >= 138 ? 1 : 0);
-    QCOMPARE(gLQModeLate, v >= 138 ? 1 : 0);
+    QCOMPARE(PlanBio().gLQModeAcute, v >= 138 ? 1 : 0);
+    QCOMPARE(PlanBio().gLQModeLate, v >= 138 ? 1 : 0);
     // Section 2.
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
-    QCOMPARE(gDTLate, 5.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
     QCOMPARE(Plots().gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
-    QCOMPARE(gDTkLate, v > 135 ? 2.0 : 1.5);
+    QCOMPARE(PlanBio().gDTkLate, v > 135 ? 2.0 : 1.5);
     // Section 3.
-    QCOMPARE(gInclProlif, true);
+    QCOMPARE(PlanBio().gInclProlif, true);
     QCOMPARE(gPatient.emailOK, false);
     QCOMPARE(Plots().gPlotAlpha, v > 124 ? false : true);
     QCOMPARE(Plots().gAcute2Heavy, v > 128);
@@ -853,7 +859,7 @@ private slots:
     QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, expTdDose);
     QCOMPARE(Plots().gNumYLogs, expYLogs);
-    QCOMPARE(gDTkLate, expDtk);
+    QCOMPARE(PlanBio().gDTkLate, expDtk);
   }
 
   // Only a file can bring a calendar text size that names no entry of the
@@ -892,11 +898,11 @@ private slots:
   }
 
   void dtkCorrectedWithoutTheField() {
-    gDTkAcute = 0; // no file of release 1.3.5 or earlier holds it
+    EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 0; }); // no file of release 1.3.5 or earlier holds it
     PlanFields plan;
     plan.v = 130;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 
   void genderNormalised_data() {

@@ -1,6 +1,7 @@
 // Plan file names, the patients folder, and the restore file kept between
 // runs.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/planfile.h"

@@ -2,15 +2,16 @@
 // points, the background picture's placement, and that computing plots
 // leaves the plan and every setting as they were.
 
+#include "planbiologysetup.h"
 #include "plotfixture.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
 #include "plot/responseplots.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 #include "state/textcolor.h"
 
@@ -484,7 +485,7 @@ private slots:
     gCourse[0].include = true;
     gCourse[0].type = kSBRT;
     gCourse[0].doseTxPct = 90;
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     gAcuteBED = 70;
     gLateBED = 110;
     gTolerance.append(Lung());
@@ -505,7 +506,8 @@ private slots:
       ps.gPlotYmajorIncr = 0;
     });
     const PlanState plan = gPlanState;
-    const BiologyState biology = gBiologyState;
+    const BiologyState biology = PlanBio();
+    const BiologyTotalsState totals = gBiologyTotalsState;
     const PlotState plot = Plots();
     const RefDataState refdata = gRefDataState;
     for (bool asBED : {true, false}) {
@@ -514,11 +516,11 @@ private slots:
         const PlotInput in{
             .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
             .activeCourse = gCourseNum,
-            .bio = PlanBiology(),
+            .bio = OpenPlan::Get().PlanBiology(),
             .acuteBED = gAcuteBED,
             .lateBED = gLateBED,
             .TDF = gTDF,
-            .acuteEffects = gAcuteEffects,
+            .acuteEffects = PlanBio().gAcuteEffects,
             .plot = Plots(),
             .holidays = PlanHolidays(),
             .week = gPrefs.Week(),
@@ -535,7 +537,7 @@ private slots:
           QVERIFY2(data->writes == PlotStateWrites(), qPrintable(QString::number(kind)));
         EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = plot.gPlotNTCPasBED; });
         QVERIFY2(gPlanState == plan, qPrintable(QString::number(kind)));
-        QVERIFY(gBiologyState == biology);
+        QVERIFY(PlanBio() == biology && gBiologyTotalsState == totals);
         QVERIFY2(Plots() == plot, qPrintable(QString::number(kind)));
         QVERIFY(gRefDataState == refdata);
       }

@@ -1,6 +1,7 @@
 // The database layer on the local SQLite file: creating the file and its
 // tables, the four requests and their failures, and the staff tables.
 
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 

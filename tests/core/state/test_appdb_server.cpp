@@ -2,6 +2,7 @@
 // starts on loopback: connecting, this client's own connection, the tables,
 // errors that close the connection, and the staff tables.
 
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 

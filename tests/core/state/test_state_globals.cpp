@@ -1,3 +1,4 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/plotpart.h"
@@ -58,23 +59,23 @@ private slots:
   }
 
   void modelDefaults() {
-    QCOMPARE(gModel, 0);
-    QVERIFY(gAcuteEffects);
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gDTAcute, 20.0);
-    QCOMPARE(gDTLate, 6.0);
-    QCOMPARE(gDTkAcute, 1.0);
-    QCOMPARE(gDTkLate, 1.0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QCOMPARE(gGARatioLate, 5.0);
-    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
-    QVERIFY(!gInclProlif);
-    QVERIFY(gGenericProlif);
-    QCOMPARE(gLQModeAcute, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gAcuteName, QStringLiteral("none"));
-    QCOMPARE(gLateName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gModel, 0);
+    QVERIFY(PlanBio().gAcuteEffects);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
+    QCOMPARE(PlanBio().gDTLate, 6.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkLate, 1.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QCOMPARE(PlanBio().gGARatioLate, 5.0);
+    QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
+    QVERIFY(!PlanBio().gInclProlif);
+    QVERIFY(PlanBio().gGenericProlif);
+    QCOMPARE(PlanBio().gLQModeAcute, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gAcuteName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
     QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
     QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
@@ -263,8 +264,10 @@ private slots:
     gTolerance.append(ToleranceClass());
     gPatient.name = QStringLiteral("Doe");
     gPrefs.clinicName = QStringLiteral("Clinic");
-    gABAcute = 8;
-    gModel = kModelTDF;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = 8;
+      b.gModel = kModelTDF;
+    });
     EditPlots([&](PlotState &ps) {
       ps.gBEDColor[3] = Qt::green;
       ps.gBEDHeavy[2] = true;
@@ -292,8 +295,8 @@ private slots:
     QVERIFY(gTolerance.isEmpty());
     QVERIFY(gPatient.name.isEmpty());
     QVERIFY(gPrefs.clinicName.isEmpty());
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gModel, 0);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gModel, 0);
     QCOMPARE(ColorToText(Plots().gBEDColor[3]), QStringLiteral("&h804000"));
     QVERIFY(!Plots().gBEDHeavy[2]);
     QCOMPARE(ColorToText(Plots().gBEDColor[16]), QStringLiteral("&h000000"));
@@ -323,9 +326,9 @@ private slots:
     OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
     OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("Preset"));
     // Biology
-    gLateName = QStringLiteral("Lung");
+    EditPlanBio([&](BiologyState &b) { b.gLateName = QStringLiteral("Lung"); });
     gLateRC = 0.5;
-    gGenericProlif = false;
+    EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });
     // Reference data
     gFileDataValid = true;
     gToleranceDataValid = true;
@@ -368,7 +371,8 @@ private slots:
     gWhichPreview = 3;
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
-    QVERIFY(!(gBiologyState == BiologyState{}));
+    QVERIFY(!(PlanBio() == BiologyState{}));
+    QVERIFY(!(gBiologyTotalsState == BiologyTotalsState{}));
     QVERIFY(!(gRefDataState == RefDataState{}));
     QVERIFY(!(gPrefsState == freshPrefs));
     QVERIFY(!(gCalendarState == freshCalendar));
@@ -378,7 +382,8 @@ private slots:
     ResetProgramState();
 
     QVERIFY(gPlanState == freshPlan);
-    QVERIFY(gBiologyState == BiologyState{});
+    QVERIFY(PlanBio() == BiologyState{});
+    QVERIFY(gBiologyTotalsState == BiologyTotalsState{});
     QVERIFY(gRefDataState == RefDataState{});
     QVERIFY(gPrefsState == freshPrefs);
     QVERIFY(gCalendarState == freshCalendar);

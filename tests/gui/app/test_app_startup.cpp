@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"

@@ -8,6 +8,7 @@
 #include "demoplan.h"
 #include "guisupport.h"
 #include "plan/patientqueries.h"
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
@@ -214,7 +215,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
     QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
     QCOMPARE(esc.AltTargetBED()->text(),
-             FormatNumber(gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
+             FormatNumber(PlanBio().gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
     for (QLineEdit *field :
          {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(), esc.AltDoseTxPct()})
       QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
@@ -433,7 +434,8 @@ private slots:
     QTRY_VERIFY(PlotSettingsWndw::current() && PlotSettingsWndw::current()->isVisible());
     PlotSettingsWndw *s = PlotSettingsWndw::current();
     QVERIFY(QTest::qWaitForWindowExposed(s));
-    QCOMPARE(s->AlphaBetaField()->text(), FormatNumber(gAcuteEffects ? gABAcute : gABLate, "##.00000"));
+    QCOMPARE(s->AlphaBetaField()->text(),
+             FormatNumber(PlanBio().gAcuteEffects ? PlanBio().gABAcute : PlanBio().gABLate, "##.00000"));
     QVERIFY(!RenderToGallery(s).isEmpty());
     QTest::mouseClick(s->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!PlotSettingsWndw::current());

@@ -3,6 +3,7 @@
 // zero or run off the page.
 
 #include "model/biology.h"
+#include "planbiologysetup.h"
 #include "plot/plotkinds.h"
 #include "refdata/tolerance.h"
 #include "services/plotframe.h"
@@ -151,7 +152,7 @@ private slots:
     gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const std::optional<PlotData> data =
-          ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+          ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
       QVERIFY(data);
       const QImage image = Paint(*data);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
@@ -244,7 +245,8 @@ private slots:
       ps.gPlotDivisions = divisions;
     });
     for (int kind : {kPlotESC, kPlotBEDFamily, kPlotESCLQL}) {
-      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+      const PlotData data =
+          *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
       const QImage image = Paint(data, size, size);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
     }
@@ -371,7 +373,8 @@ private slots:
       ps.gDestHeight = 0.5;
     });
     for (int kind : {kPlotSurvivingFraction, kPlotIsoEffect, kPlotRecipIsoEffect}) {
-      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+      const PlotData data =
+          *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
       QVERIFY(data.picture);
       const PlotGeometry geo = Geometry(data);
       const QImage image = Paint(data);
@@ -385,7 +388,8 @@ private slots:
       QCOMPARE(CountColour(image, qRgb(0, 200, 0), geo.plotTop + geo.plotHeight / 2 + 2, geo.plotBottom), 0);
     }
     EditPlots([&](PlotState &ps) { ps.gPlotPic = false; });
-    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()))
+    QVERIFY(!ComputePlot(kPlotSurvivingFraction,
+                         PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()))
                  ->picture);
   }
 
@@ -511,7 +515,8 @@ private slots:
       QSKIP(qPrintable(missing + u" missing"_s));
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data =
+        *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
     QStringList labels;
     for (const PlotTick &t : data.y.ticks)
       if (!t.label.isEmpty()) {
@@ -556,11 +561,12 @@ private slots:
     gAcuteBED = 72;
     gLateBED = 100;
     if (tdf) {
-      gModel = kModelTDF;
+      EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
       gTolerance = {Lung()};
       OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     }
-    const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data =
+        *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
     QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
     QString missing;
     if (PdfPrintout::ToolsInstalled(&missing)) {
@@ -592,10 +598,11 @@ private slots:
     gTolerance = {Lung()};
     OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     gCourse[0].type = kSBRT;
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kPlotNTCP, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data =
+        *ComputePlot(kPlotNTCP, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
     QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));
     {
       // Wide enough for the title to lie where it is centred, the axes'
@@ -647,7 +654,8 @@ private slots:
     gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const QString name = PlotKindOf(kind)->menuText;
-      const PlotData data = *ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+      const PlotData data =
+          *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
       constexpr int kW = 560, kH = 480;
       QImage image(kW, kH, QImage::Format_RGB32);
       image.fill(Qt::gray);
@@ -690,7 +698,8 @@ private slots:
     printout.Direct(Printer());
     gAcuteBED = 72;
     gLateBED = 100;
-    const PlotData data = *ComputePlot(kPlotESC, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data =
+        *ComputePlot(kPlotESC, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
     QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 450, 450); }));
     const QStringList pages = printout.Pages();
     QCOMPARE(pages.size(), 1);

@@ -2,6 +2,7 @@
 // Database" command: what the user is asked and told, and what the open
 // plan notes (and so the windows hear).
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/openplan.h"

@@ -9,14 +9,21 @@
 #include "model/regimen.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QCloseEvent>
 #include <QPointer>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -177,7 +184,7 @@ void ESCWndw::PlanOpened() {
 
 void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
   const RegimenClass &c = Alt();
-  switch (gModel) {
+  switch (PlanBio().gModel) {
   case kModelLQ:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR BED"));
@@ -199,7 +206,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   EnableAltTargetBED();
   if (target)
     UpdateAltTargetBED();
-  const bool unreachable = ESCUnreachable(c, GetBED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(c, GetBED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltTotalDose, unreachable
                                       ? QString()
                                       : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
@@ -271,7 +278,7 @@ void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(Alt().time, kT
 void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(Alt().RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(Alt(), GetBED(gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(Alt(), GetBED(PlanBio().gAcuteEffects)), kBEDPattern));
 }
 
 void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt().doseRxPct, kPercentPattern)); }
@@ -279,13 +286,13 @@ void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt(
 void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(Alt().doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(Alt(), GetBED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(Alt(), GetBED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(Alt().doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
   const RegimenClass &c = Alt();
-  if (ESCUnreachable(c, GetBED(gAcuteEffects))) {
+  if (ESCUnreachable(c, GetBED(PlanBio().gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
     SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);
@@ -296,7 +303,7 @@ void ESCWndw::UpdateAltDpF() {
   QColor colour = gBlackC;
   if (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kHDR ||
       c.type == RegimenClass::kSBRT)
-    colour = c.RxFrac >= 100.0 * GetDTDose(gAcuteEffects) ? kWarningRed : gBlackC;
+    colour = c.RxFrac >= 100.0 * GetDTDose(PlanBio(), PlanBio().gAcuteEffects) ? kWarningRed : gBlackC;
   SetAreaText(mAltDosePerFraction,
               QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, kPerFractionPattern) + QStringLiteral(" cGy"), colour);
   SetAreaText(mAltDpF2Label,
@@ -310,8 +317,9 @@ void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(Alt()
 void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(Alt().isotope)); }
 
 void ESCWndw::UpdateAltPC() {
-  SetTextIfChanged(mAltPC, gInclProlif ? FormatNumber(-Alt().GetPC(gAcuteEffects), QStringLiteral("-###.0"))
-                                       : QStringLiteral("disabled"));
+  SetTextIfChanged(mAltPC, PlanBio().gInclProlif
+                               ? FormatNumber(-Alt().GetPC(PlanBio().gAcuteEffects), QStringLiteral("-###.0"))
+                               : QStringLiteral("disabled"));
 }
 
 void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, Alt().matchTR); }
@@ -323,7 +331,7 @@ void ESCWndw::EnableAltTargetBED() {
   SetEnabledIfChanged(mAltTargetBEDArrows, !Alt().matchTR);
 }
 
-void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, gInclProlif); }
+void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, PlanBio().gInclProlif); }
 
 void ESCWndw::EnableAltNumF(bool showFractions, bool showBID) {
   mAltNumFLabel->setVisible(showFractions);

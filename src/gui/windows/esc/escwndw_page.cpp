@@ -2,20 +2,28 @@
 // window and the one-page ESC document that printing and the preview draw.
 // Both only read the course and the plan's settings.
 
+#include "plan/openplan.h"
 #include "windows/esc/escwndw.h"
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/pageframe.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
 #include <cmath>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -47,17 +55,18 @@ PrintableDocument *ESCWndw::Document() {
 
 ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
   const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
-  const bool acute = gAcuteEffects;
+  const bool acute = PlanBio().gAcuteEffects;
   BEDBoxTexts t;
   t.colour = FewFractions(c) ? kWarningRed : gBlackC;
-  switch (gModel) {
+  switch (PlanBio().gModel) {
   case kModelLQ: {
     t.title = QStringLiteral("Biologically Effective Dose");
     const double bed = c.GetBED(acute);
-    t.value = GetLQModeName(acute, c.type) +
+    t.value = GetLQModeName(PlanBio(), acute, c.type) +
               (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
               WithQuestionMark(bed, FormatNumber(bed, kBEDPattern) + QStringLiteral(" Gy"));
-    t.subscript = QStringLiteral("(") + FormatNumber(GetABRatio(acute), QStringLiteral("##.0")) + QStringLiteral(")");
+    t.subscript =
+        QStringLiteral("(") + FormatNumber(GetABRatio(PlanBio(), acute), QStringLiteral("##.0")) + QStringLiteral(")");
     break;
   }
   case kModelTDF:
@@ -108,7 +117,7 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
   const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
-  const bool acute = gAcuteEffects;
+  const bool acute = PlanBio().gAcuteEffects;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
   DrawPageFooter(g, frame, 1, 1);
@@ -133,14 +142,14 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   // ---- The biological model ----
   SetFont(g, 12, false);
   yy += g->TextHeight();
-  const double ab = GetABRatio(acute);
-  switch (gModel) {
+  const double ab = GetABRatio(PlanBio(), acute);
+  switch (PlanBio().gModel) {
   case kModelLQ: {
-    const LQMode mode = GetLQMode(acute);
+    const LQMode mode = GetLQMode(PlanBio(), acute);
     const QString model = AllowsLQL(c.type) ? gLQModeName.value(mode) : gLQModeName.value(kLQModeLQ);
     line(QStringLiteral("Biological model = ") + model + QStringLiteral(" for ") +
          (acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions")) + QStringLiteral(":"));
-    const QString tissue = acute ? gAcuteName : gLateName;
+    const QString tissue = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
     QString abLine =
         QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00")) + QStringLiteral(" Gy");
     if (tissue != QLatin1StringView("none"))
@@ -149,7 +158,8 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
     const int abHeight = lastHeight;
     if (AllowsLQL(c.type) && mode == kLQModeLQL) {
       g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") +
-                                   FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) + QStringLiteral(" Gy"),
+                                   FormatNumber(GetDTDose(PlanBio(), acute), QStringLiteral("##.0")) +
+                                   QStringLiteral(" Gy"),
                                frame.leftMargin, yy);
       yy += g->TextHeight();
     }

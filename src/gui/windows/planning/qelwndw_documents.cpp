@@ -1,23 +1,31 @@
 // The planning window's two paged documents: the plan document and the
 // course comparison document, four included courses a page.
 
+#include "plan/openplan.h"
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/escsolve.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/pageframe.h"
 #include "services/printing.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
 #include <algorithm>
 #include <functional>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -43,7 +51,7 @@ bool InSet(unsigned set, Modality type) { return IsModality(type) && (set & Bit(
 
 QString BEDText(double bed, double ab, bool acute, Modality type) {
   return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
-         QStringLiteral("</sub>  ") + GetLQModeName(acute, type);
+         QStringLiteral("</sub>  ") + GetLQModeName(PlanBio(), acute, type);
 }
 
 void SetFont(Graphics *g, int size, bool bold = false) {
@@ -149,12 +157,12 @@ struct Table {
         [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
     if (!planDocument)
       EmptyRow();
-    if (gInclProlif) {
+    if (PlanBio().gInclProlif) {
       heading(QStringLiteral("Repopulation:"));
       const auto days = [](double v) -> QString {
         return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days");
       };
-      if (gGenericProlif) {
+      if (PlanBio().gGenericProlif) {
         Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
         Row(QStringLiteral("k"), false, kEvery,
             [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
@@ -163,8 +171,9 @@ struct Table {
             [](const RegimenClass &c) { return FormatNumber(c.Alpha, QStringLiteral("##.000")); });
         Row(QStringLiteral("Tpot"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tpot); });
       }
-      Row(QStringLiteral("Correction"), true, kEvery,
-          [](const RegimenClass &c) { return FormatNumber(-c.GetPC(gAcuteEffects), QStringLiteral("-#####.00")); });
+      Row(QStringLiteral("Correction"), true, kEvery, [](const RegimenClass &c) {
+        return FormatNumber(-c.GetPC(PlanBio().gAcuteEffects), QStringLiteral("-#####.00"));
+      });
       if (!planDocument)
         EmptyRow();
     }
@@ -214,16 +223,16 @@ struct Table {
         [](const RegimenClass &c) { return FormatNumber(c.numDays, QStringLiteral("###")); });
     Row(QStringLiteral("Gap days"), true, kEvery,
         [](const RegimenClass &c) { return c.gap >= 0 ? FormatNumber(c.gap, QStringLiteral("###")) : QString(); });
-    if (gModel == kModelTDF) {
+    if (PlanBio().gModel == kModelTDF) {
       Row(QStringLiteral("TDFn"), true, kEvery,
           [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
-    } else if (gModel == kModelLQ) {
+    } else if (PlanBio().gModel == kModelLQ) {
       Row(
           QStringLiteral("Acute BEDn"), true, kEvery,
-          [](const RegimenClass &c) { return BEDText(c.AcuteBED, gABAcute, true, c.type); }, kSubscripted);
+          [](const RegimenClass &c) { return BEDText(c.AcuteBED, PlanBio().gABAcute, true, c.type); }, kSubscripted);
       Row(
           QStringLiteral("Late BEDn"), true, kEvery,
-          [](const RegimenClass &c) { return BEDText(c.LateBED, gABLate, false, c.type); }, kSubscripted);
+          [](const RegimenClass &c) { return BEDText(c.LateBED, PlanBio().gABLate, false, c.type); }, kSubscripted);
     }
   }
 };
@@ -240,17 +249,17 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
   SetFont(g, 12);
   yy += g->TextHeight();
 
-  const bool acute = gAcuteEffects;
+  const bool acute = PlanBio().gAcuteEffects;
   const QString effect = acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions");
-  const QString tissue = acute ? gAcuteName : gLateName;
-  const double ab = GetABRatio(acute);
-  t.DT = GetDTDose(acute);
+  const QString tissue = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
+  const double ab = GetABRatio(PlanBio(), acute);
+  t.DT = GetDTDose(PlanBio(), acute);
   g->SetForeColor(gBlackC);
   const auto line = [&](const QString &text) {
     g->DrawString(text, frame.leftMargin, yy);
     yy += g->StringHeight(text, t.W);
   };
-  if (gModel == kModelLQ) {
+  if (PlanBio().gModel == kModelLQ) {
     line(QStringLiteral("Biological model = LQ for ") + effect + QStringLiteral(":"));
     QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
     if (t.planDocument)
@@ -263,10 +272,11 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
     g->DrawSubscriptedString(dt, frame.leftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
-      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute, PlanBiology());
+      const double ga =
+          CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(PlanBio(), acute), acute, OpenPlan::Get().PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
-  } else if (gModel == kModelTDF) {
+  } else if (PlanBio().gModel == kModelTDF) {
     line(QStringLiteral("Biological model = TDF"));
   }
 
@@ -293,13 +303,13 @@ void DrawTotals(Table &t) {
     QString s = FormatNumber(v, QStringLiteral("-####.00"));
     return s;
   };
-  if (gModel == kModelTDF) {
+  if (PlanBio().gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
     g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), t.X[0], t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
-  } else if (gModel == kModelLQ) {
+  } else if (PlanBio().gModel == kModelLQ) {
     const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
       g->SetBold(bold);
       g->SetForeColor(gBlackC);
@@ -308,8 +318,8 @@ void DrawTotals(Table &t) {
                                t.X[0], t.y);
       t.y += g->StringHeight(heading, t.W);
     };
-    bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, gABAcute, gAcuteEffects);
-    bedLine(QStringLiteral("Total late BED = "), gLateBED, gABLate, !gAcuteEffects);
+    bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, PlanBio().gABAcute, PlanBio().gAcuteEffects);
+    bedLine(QStringLiteral("Total late BED = "), gLateBED, PlanBio().gABLate, !PlanBio().gAcuteEffects);
     g->SetBold(false);
   }
   g->SetForeColor(gBlackC);

@@ -227,7 +227,8 @@ void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int 
     return;
   // While the Plot Settings dialog is open, the plots show the copy it edits.
   const std::optional<PlotData> data =
-      ComputePlot(kind, PlanPlotInput(PlotSettingsInEffect(), OpenPlan::Get().ToleranceSelection().Value()));
+      ComputePlot(kind, PlanPlotInput(PlotSettingsInEffect(), OpenPlan::Get().BiologySettings().Value(),
+                                      OpenPlan::Get().ToleranceSelection().Value()));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }

@@ -7,9 +7,9 @@
 
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/graphics.h"
 
 namespace {
@@ -23,8 +23,9 @@ constexpr int kEndPointColumn = 11;
 QString DoseText(double dose, const ToleranceClass &item) {
   if (!ToleranceWndw::Chosen().gListNTTasBED)
     return FormatNumber(dose, "######");
-  return FormatNumber(ToleranceDoseBED(dose, item.abRatio, ToleranceWndw::Chosen().gTDDosePerFraction, PlanBiology()),
-                      "###.00");
+  return FormatNumber(
+      ToleranceDoseBED(dose, item.abRatio, ToleranceWndw::Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology()),
+      "###.00");
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/graphics.h"
 
 namespace {
@@ -38,7 +38,7 @@ void ToleranceWndw::UpdateNTCP() {
   if (t && gCourseNum >= 0 && gCourseNum < kNumCourses) {
     const RegimenClass &course = gCourse[gCourseNum];
     const NTCPTable table =
-        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, PlanBiology());
+        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
       mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));

@@ -8,16 +8,17 @@
 
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 #include "widgets/menubar.h"
 
@@ -160,9 +161,9 @@ inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts().main; }
 inline QString FreshBEDBoxLine() {
   std::array<RegimenClass, kNumCourses> courses;
   std::copy(std::begin(gCourse), std::end(gCourse), courses.begin());
-  const PlanTotals t = RecomputePlan(courses, PlanBiology(), PlanHolidays());
-  const double bed = gAcuteEffects ? t.acuteBED : t.lateBED;
-  return QString::fromLatin1(gAcuteEffects ? "Acute BED = " : "Late BED = ") +
+  const PlanTotals t = RecomputePlan(courses, OpenPlan::Get().PlanBiology(), PlanHolidays());
+  const double bed = PlanBio().gAcuteEffects ? t.acuteBED : t.lateBED;
+  return QString::fromLatin1(PlanBio().gAcuteEffects ? "Acute BED = " : "Late BED = ") +
          FormatNumber(bed, QStringLiteral("-####.00")) + QStringLiteral(" Gy");
 }
 

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"

@@ -1,4 +1,5 @@
 #include "guipdf.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarengine.h"
 

@@ -4,15 +4,16 @@
 
 #include "calendarfixture.h"
 #include "demoplan.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/plausible.h"
 #include "plan/escsolve.h"
+#include "plan/planbiology.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
 #include "services/printing.h"
 #include "state/appdb.h"
-#include "state/planbiology.h"
 #include "state/planholidays.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
@@ -202,7 +203,8 @@ private slots:
     const auto before = std::to_array(gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
     RegimenClass alt = OpenPlan::Get().ESC();
-    SolveESC(alt, GetBED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, PlanHolidays());
+    SolveESC(alt, GetBED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(), gCourse,
+             PlanHolidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);

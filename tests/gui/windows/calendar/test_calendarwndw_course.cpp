@@ -4,6 +4,7 @@
 // course.
 
 #include "calendarfixture.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/courseedit.h"
@@ -32,7 +33,7 @@ class TestCalendarWndwCourse : public QObject {
     mFixture->env().ui.dialogAnswers = {UiSeam::Button::Action};
     QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
     QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
-    if (!gInclProlif)
+    if (!PlanBio().gInclProlif)
       qFatal("repopulation is not on");
     return CalendarFixture::Open(w);
   }

@@ -2,6 +2,7 @@
 // menus with their check marks, and the settings a plan brings along.
 
 #include "calendarfixture.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/planfile.h"

@@ -9,6 +9,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"

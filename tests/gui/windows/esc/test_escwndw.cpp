@@ -2,6 +2,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -295,9 +296,11 @@ private slots:
     QFETCH(QString, time);
     QFETCH(double, target);
     ESCWndw &w = Fresh([&] {
-      gModel = BioModel(model);
-      gAcuteEffects = acute;
-      gLQModeAcute = gLQModeLate = LQMode(lqMode);
+      EditPlanBio([&](BiologyState &b) {
+        b.gModel = BioModel(model);
+        b.gAcuteEffects = acute;
+        b.gLQModeAcute = b.gLQModeLate = LQMode(lqMode);
+      });
     });
     ChooseRow(w.AltCourseTypemenu(), row);
     if (!time.isEmpty())
@@ -860,7 +863,7 @@ private slots:
     QFETCH(QStringList, lines);
     QString missing;
     QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
-    ESCWndw &w = Fresh([model] { gModel = BioModel(model); });
+    ESCWndw &w = Fresh([model] { EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(model); }); });
     TargetAndFractions(w, QStringLiteral("72"), QStringLiteral("30"));
     mPrintout.Direct(Printer());
     mEnv->ui.printAnswers = {true};

@@ -2,6 +2,7 @@
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "model/plausible.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/esc/escwndw.h"
 #include "windows/makeup/makeupwndw.h"
@@ -198,7 +199,7 @@ private slots:
     QFETCH(QString, delivered);
     QFETCH(QString, owed);
     MakeupWndw *s = Open([&] {
-      gAcuteEffects = acuteShown;
+      EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acuteShown; });
       gCourse[0].LateIntended = !acuteOnly;
     });
     QVERIFY(s);
@@ -231,7 +232,7 @@ private slots:
   void calculateInstallsWhatIsOwed() {
     QFETCH(bool, acute);
     QFETCH(int, fractions);
-    MakeupWndw *s = Open([&] { gAcuteEffects = !acute; });
+    MakeupWndw *s = Open([&] { EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = !acute; }); });
     QVERIFY(s);
     QTest::mouseClick(acute ? s->AcuteBtn() : s->LateBtn(), Qt::LeftButton);
     TypeOver(s->NumFractions(), QString::number(fractions));
@@ -249,7 +250,7 @@ private slots:
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
     QCOMPARE_NEAR(acute ? gAcuteBED : gLateBED, intended, 1e-9);
-    QCOMPARE(gAcuteEffects, acute);
+    QCOMPARE(PlanBio().gAcuteEffects, acute);
     QCOMPARE(gCourseNum, 2);
     QelWndw &planning = QelWndw::instance();
     QCOMPARE(planning.CourseTitle()->text(), c.name);

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
@@ -263,8 +264,10 @@ private slots:
     QelWndw &w = Fresh();
     MakeDistinct(2, QStringLiteral("Second boost"), 1234);
     gCourseNum = 2;
-    gABAcute = 12.5;
-    gModel = kModelTDF;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = 12.5;
+      b.gModel = kModelTDF;
+    });
     // What the window writes as it closes, without quitting.
     SaveRestore(OpenPlan::Get().FileParts());
     delete &w;
@@ -274,8 +277,8 @@ private slots:
     QCOMPARE(gCourseNum, 2);
     QCOMPARE(gCourse[2].name, QStringLiteral("Second boost"));
     QCOMPARE(gCourse[2].totalDose, 1234.0);
-    QCOMPARE(gABAcute, 12.5);
-    QCOMPARE(gModel, 1);
+    QCOMPARE(PlanBio().gABAcute, 12.5);
+    QCOMPARE(PlanBio().gModel, 1);
   }
 };
 

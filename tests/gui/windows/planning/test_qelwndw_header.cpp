@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -55,9 +56,11 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     gCourseNum = 3;
-    gAcuteEffects = false;
-    gABAcute = 7;
-    gABLate = 4;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = false;
+      b.gABAcute = 7;
+      b.gABLate = 4;
+    });
     gPrefs.holidays = u"Canada"_s;
     gHolidaysFileName = u"none"_s;
     w.setWindowTitle(u"Qel: old.qel"_s);
@@ -73,27 +76,27 @@ private slots:
     QCOMPARE(gPatient.gender, QString(u"M"_s));
     QVERIFY(gPatient.emailOK);
     QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
-    QVERIFY(!gInclProlif);
-    QVERIFY(gGenericProlif);
+    QVERIFY(!PlanBio().gInclProlif);
+    QVERIFY(PlanBio().gGenericProlif);
     QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
     QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(Plots().gPlotAutoX);
     QCOMPARE(Plots().gPlotHiY, 200.0);
-    QCOMPARE(gModel, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QVERIFY(gUse2ABLate);
+    QCOMPARE(PlanBio().gModel, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QVERIFY(PlanBio().gUse2ABLate);
     QCOMPARE(Plots().gFontName, QString(u"System"_s));
     QCOMPARE(Plots().gFontSizeIndex, 0);
     QVERIFY(gAuto2WeekOutlook);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gLateName, QString(u"none"_s));
-    QCOMPARE(gABAcute, 7.0);
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gLateName, QString(u"none"_s));
+    QCOMPARE(PlanBio().gABAcute, 7.0);
     // What New leaves alone.
     QCOMPARE(gCourseNum, 3);
-    QVERIFY(!gAcuteEffects);
+    QVERIFY(!PlanBio().gAcuteEffects);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].totalDose, 6000.0);
       QCOMPARE(gCourse[i].include, i == 0);
@@ -119,14 +122,16 @@ private slots:
     QFETCH(bool, acuteShown);
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    gAcuteEffects = acuteShown;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acuteShown; });
     gCourseNum = 4;
-    gAcuteName = u"Skin"_s;
-    gLateName = u"Cord"_s;
-    gABAcute = 7;
-    gABLate = 4;
-    gDTAcute = 15;
-    gDTLate = 5;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteName = u"Skin"_s;
+      b.gLateName = u"Cord"_s;
+      b.gABAcute = 7;
+      b.gABLate = 4;
+      b.gDTAcute = 15;
+      b.gDTLate = 5;
+    });
     EditPlots([&](PlotState &ps) {
       ps.gPlotAcute = ps.gPlotLate = false;
       ps.gPlotLowY = 5;
@@ -136,11 +141,13 @@ private slots:
       ps.gPlotDivisions = 4;
       ps.gPlotAutoY = ps.gPlotNTCPasBED = false;
     });
-    gLQModeAcute = kLQModeLQL;
-    gDTkAcute = 2;
-    gDTkLate = 3;
-    gGARatioLate = 1;
-    gUse2ABAcute = gUseTangentAcute = gUseTangentLate = false;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = kLQModeLQL;
+      b.gDTkAcute = 2;
+      b.gDTkLate = 3;
+      b.gGARatioLate = 1;
+      b.gUse2ABAcute = b.gUseTangentAcute = b.gUseTangentLate = false;
+    });
     const QColor defaultAcute = Plots().gAcuteColor, defaultCurve = Plots().gBEDColor[3];
     EditPlots([&](PlotState &ps) {
       ps.gAcuteColor = QColor(1, 2, 3);
@@ -176,13 +183,13 @@ private slots:
     QCOMPARE(Plots().gPlotLateFactor, 1.0);
     QCOMPARE(Plots().gPlotDivisions, 10);
     QVERIFY(Plots().gPlotAutoY && Plots().gPlotAutoX && Plots().gPlotNTCPasBED);
-    QCOMPARE(gLQModeAcute, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gDTkAcute, 1.0);
-    QCOMPARE(gDTkLate, 1.0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QCOMPARE(gGARatioLate, 5.0);
-    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
+    QCOMPARE(PlanBio().gLQModeAcute, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkLate, 1.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QCOMPARE(PlanBio().gGARatioLate, 5.0);
+    QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
     QCOMPARE(Plots().gAcuteColor, defaultAcute);
     QCOMPARE(Plots().gBEDColor[3], defaultCurve);
     QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
@@ -192,13 +199,13 @@ private slots:
     QVERIFY(gPatient.emailOK);
 
     // The shown pair goes back to its default, the other pair stays.
-    QCOMPARE(gAcuteName, acuteShown ? QString(u"none"_s) : QString(u"Skin"_s));
-    QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QString(u"Cord"_s) : QString(u"none"_s));
-    QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
-    QCOMPARE(gDTAcute, 15.0);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gAcuteEffects, acuteShown);
+    QCOMPARE(PlanBio().gAcuteName, acuteShown ? QString(u"none"_s) : QString(u"Skin"_s));
+    QCOMPARE(PlanBio().gABAcute, acuteShown ? 10.0 : 7.0);
+    QCOMPARE(PlanBio().gLateName, acuteShown ? QString(u"Cord"_s) : QString(u"none"_s));
+    QCOMPARE(PlanBio().gABLate, acuteShown ? 4.0 : 3.0);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
 
     // The active course stays active, a default course left out.
     QCOMPARE(gCourseNum, 4);

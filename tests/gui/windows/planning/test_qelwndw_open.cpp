@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -120,7 +121,7 @@ private slots:
     else if (what == u"min"_s)
       gCourse[2].numFractions = std::numeric_limits<qint32>::min();
     else
-      gABAcute = qQNaN();
+      EditPlanBio([&](BiologyState &b) { b.gABAcute = qQNaN(); });
     QVERIFY(WritePlan(Patients(u"hostile.qel"_s)));
     QVERIFY(LoadPlan(image));
     ShowPlanInWindow();

@@ -8,6 +8,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plot/plotwndw.h"
@@ -46,7 +47,7 @@ QImage Expected(const PlotWndw &w, int kind) {
   QPainter painter(&image);
   Graphics g(&painter, image.width(), image.height());
   if (const std::optional<PlotData> data =
-          ComputePlot(kind, PlanPlotInput(Plots(), OpenPlan::Get().ToleranceSelection().Value())))
+          ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value())))
     DrawPlot(g, *data, 0, 0, image.width(), image.height());
   return image;
 }
@@ -129,7 +130,7 @@ class TestPlotWndw : public QObject {
     if (!QTest::qWaitForWindowExposed(&w))
       qFatal("the planning window did not show");
     MakeBusyPlan();
-    gModel = kModelLQ; // every plot has its curves under the LQ model
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelLQ; }); // every plot has its curves under the LQ model
     RecomputeOpenPlan();
     QTest::mouseClick(w.GraphBtn(), Qt::LeftButton);
     if (!PlotWndw::exists() || !PlotWndw::instance().isVisible())

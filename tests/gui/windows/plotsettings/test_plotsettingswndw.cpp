@@ -1,13 +1,14 @@
 #include "guisupport.h"
 #include "model/plausible.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/plotsettings/plotsettingswndw.h"
 
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plot/plotsettings.h"
 #include "services/plotsettings.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -506,9 +507,10 @@ private slots:
   void cancelChangesNothing() {
     gCourse[0].include = true;
     OpenPlan::Get().Recompute();
-    gUse2ABAcute = false; // so that DT can be typed
+    EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; }); // so that DT can be typed
     const PlotState plotBefore = Plots();
-    const BiologyState bioBefore = gBiologyState;
+    const BiologyState bioBefore = PlanBio();
+    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
     const RegimenClass courseBefore = gCourse[gCourseNum];
     PlotSettingsWndw *w = Open();
     QVERIFY(w->DTField()->isEnabled());
@@ -531,19 +533,19 @@ private slots:
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
     QVERIFY(Plots() == plotBefore);
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->CancelButton());
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(Plots() == plotBefore);
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
     QCOMPARE(&PlotSettingsInEffect(), &Plots());
   }
 
   void okTakesTheBiologyInOneRecompute() {
-    gUse2ABAcute = false;
+    EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; });
     PlotSettingsWndw *w = Open();
     Enter(w->AlphaBetaField(), u"8"_s);
     Enter(w->DTField(), u"12"_s);
@@ -552,9 +554,9 @@ private slots:
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->OKButton());
     QCOMPARE(recomputes.count(), 1);
-    QCOMPARE(GetABRatio(true), 8.0);
-    QCOMPARE(GetDTDose(true), 12.0);
-    QCOMPARE(GetDTkFactor(true), 1.5);
+    QCOMPARE(GetABRatio(PlanBio(), true), 8.0);
+    QCOMPARE(GetDTDose(PlanBio(), true), 12.0);
+    QCOMPARE(GetDTkFactor(PlanBio(), true), 1.5);
     QCOMPARE(gCourse[gCourseNum].Alpha, 0.25);
   }
 
@@ -662,7 +664,7 @@ private slots:
     Click(w->DataIndexRecover());
     QCOMPARE(recomputes.count(), 0);
     QCOMPARE(w->Biology().abRatio, 10.0);
-    QCOMPARE(GetABRatio(true), 10.0);
+    QCOMPARE(GetABRatio(PlanBio(), true), 10.0);
     QVERIFY(w->Settings().gPlotLQ);
     QCOMPARE(w->AlphaBetaField()->text(), u"10.00000"_s);
 
@@ -679,7 +681,8 @@ private slots:
   void neverStoredCurveIsRefused() {
     PlotSettingsWndw *w = Open();
     ChooseRow(w->DataIndexMenu(), 5);
-    const BiologyState bioBefore = gBiologyState;
+    const BiologyState bioBefore = PlanBio();
+    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
     const PlotState plotBefore = w->Settings();
     const RegimenClass courseBefore = gCourse[gCourseNum];
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
@@ -687,7 +690,7 @@ private slots:
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(mEnv->ui.beeps > 0);
     QCOMPARE(mEnv->ui.messages, QStringList({u"Curve 5 holds no stored settings to recover."_s}));
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
     QVERIFY(w->Settings() == plotBefore);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -58,7 +59,8 @@ void ClickCell(ListBox *list, int row, int column) {
 struct PlanSnapshot {
   QByteArray file = PlanImage();
   PlanState plan = gPlanState;
-  BiologyState biology = gBiologyState;
+  BiologyState biology = PlanBio();
+  BiologyTotalsState totals = gBiologyTotalsState;
   PlotState plots = Plots();
 };
 
@@ -168,7 +170,7 @@ private slots:
     const PlanSnapshot after;
     QCOMPARE(gCourse[1].totalDose, 2345.6);
     QVERIFY(after.plan == before.plan);
-    QVERIFY(after.biology == before.biology);
+    QVERIFY(after.biology == before.biology && after.totals == before.totals);
     QVERIFY(after.plots == before.plots);
     QCOMPARE(after.file, before.file);
     QVERIFY(Ui().messages.isEmpty());
@@ -193,8 +195,10 @@ private slots:
     gLate = {rectum};
     gAcute = {rectum};
     gFileDataValid = true;
-    gLateName = QStringLiteral("Rectum");
-    gAcuteEffects = acute;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLateName = QStringLiteral("Rectum");
+      b.gAcuteEffects = acute;
+    });
     gCourseNum = 2;
     RegimenClass &c = gCourse[2];
     c.type = RegimenClass::kLDR;
@@ -230,8 +234,8 @@ private slots:
     QCOMPARE(c.doseRate, 50.0);
     QCOMPARE(c.Alpha, 0.1);
     QCOMPARE(gCourse[0], other);
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gLateName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
 
     QCOMPARE(w.CourseTitle()->text(), c.name);
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("6500.0"));
