@@ -168,19 +168,6 @@ ScheduledMailRun SendScheduledMail(const QList<ScheduledMailList> &lists, const 
   return run;
 }
 
-ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
-                                  const std::function<bool(const MailMessage &)> &send,
-                                  const std::function<void(const QList<PatientListRow> &)> &onList) {
-  const QList<ScheduledMailList> lists = ScheduledMailLists(weekday, runTime);
-  QList<QList<PatientListRow>> rows;
-  QList<bool> ok;
-  for (const ScheduledMailList &list : lists) {
-    QList<PatientListRow> &read = rows.emplace_back();
-    ok.append(QueryPatientList(list.filter, &read, QStringLiteral("BuildEmailDBList")));
-  }
-  return SendScheduledMail(lists, rows, ok, runTime, send, onList);
-}
-
 MailScheduler::MailScheduler(SmtpClient *client, ScheduledMailRecord *record, QObject *parent)
     : QObject(parent), mClient(client), mRecord(record) {
   connect(&mTimer, &QTimer::timeout, this, &MailScheduler::Check);

@@ -88,21 +88,15 @@ struct ScheduledMailRun {
   int notices = 0; // cc notices handed to the client
 };
 
-// The job: for every doctor, then resident, then planner in list order who
-// wants mail and is due on weekday, queries the person's patients and, when
-// there are any, hands `send` the list mail (drawn at runTime) and, for a
-// doctor, a notice for each patient who allows mail and has a cc list; the
-// person's mailSent becomes runTime when the list mail was taken. onList
-// sees each list queried, as the patient list would show it.
-ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
-                                  const std::function<bool(const MailMessage &)> &send,
-                                  const std::function<void(const QList<PatientListRow> &)> &onList = {});
-
-// The job in its two halves, for lists read elsewhere (off the user-interface
-// thread): the lists to read, in the job's order, each with the filter of
-// its person's patients on the day of runTime; then, given each list as
-// read (or not: ok false), the mail handed to `send`, as DoScheduledEmail
-// does.
+// The job, in two halves so that its lists are read off the user-interface
+// thread: first the lists to read, for every doctor, then resident, then
+// planner in list order who wants mail and is due on weekday, each with the
+// filter of the person's patients on the day of runTime; then, given each
+// list as read (or not: ok false), the mail handed to `send`: for a person
+// with patients the list mail (drawn at runTime) and, for a doctor, a notice
+// for each patient who allows mail and has a cc list. The person's mailSent
+// becomes runTime when the list mail was taken; onList sees each list, as the
+// patient list would show it.
 struct ScheduledMailList {
   std::shared_ptr<PersonClass> person;
   bool doctor = false; // a doctor's list: the cc notices go with it
