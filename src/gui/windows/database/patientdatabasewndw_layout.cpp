@@ -3,6 +3,7 @@
 #include "windows/database/patientdatabasewndw.h"
 
 #include "widgets/bevelbutton.h"
+#include "widgets/cellpictures.h"
 #include "widgets/controltable.h"
 #include "widgets/separator.h"
 
@@ -175,9 +176,14 @@ void PatientDatabaseWndw::CreateControls() {
 #undef PATIENT_DATABASE_WNDW_FIND
   mLastDayText->setWordWrap(true);
 
+  // Every list's cells are painted once and copied after: the lists are
+  // painted again far more often than their rows change.
+  auto *cells = new CellPictureDelegate(this);
+
   // The patient list: the query's rows, columns of the layout's widths that
   // the user may drag, scrolled sideways.
   mPatientDBListBox->setModel(&mLists.Patients());
+  mPatientDBListBox->setItemDelegate(cells);
   const QList<int> widths = PatientListColumnWidths();
   QHeaderView *header = mPatientDBListBox->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
@@ -204,6 +210,11 @@ void PatientDatabaseWndw::CreateControls() {
   for (int n = 0; n < kOutlookDays; ++n) {
     QTableView *day = DayList(n);
     day->setModel(&mLists.Day(n));
+    day->setItemDelegate(cells);
+    // Laid out as soon as its rows are in, not in a later turn: its scroll
+    // bar, shown or not, narrows the list before it is first painted, not
+    // after (each cell would be painted twice, at two widths).
+    connect(&mLists.Day(n), &QAbstractItemModel::modelReset, day, [day] { day->doItemsLayout(); });
     day->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     day->horizontalHeader()->setHighlightSections(false);
     day->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
