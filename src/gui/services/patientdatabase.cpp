@@ -5,7 +5,10 @@
 #include "state/appdb.h"
 #include "state/globals.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDate>
+#include <QEvent>
 #include <QFont>
 #include <QLocale>
 #include <QThreadPool>
@@ -175,6 +178,9 @@ QString OutlookHeading(const QelDate &day) {
 // ---- The lists ----
 
 PatientDatabase::PatientDatabase(QObject *parent) : QObject(parent) {
+  mTurnBound.setSingleShot(true);
+  mTurnBound.setInterval(50);
+  connect(&mTurnBound, &QTimer::timeout, this, &PatientDatabase::TurnEnded);
   for (int n = 0; n < kOutlookDays; ++n)
     mDays[n] = std::make_unique<OutlookDayModel>(n);
 }
@@ -223,50 +229,126 @@ void PatientDatabase::ShowRows(const QList<PatientListRow> &rows, const QelDate 
     emit readingChanged();
 }
 
+// Each list that comes from the database is painted anew, and a clinic's
+// lists are not cheap to paint (the first screenful of the patient list, a
+// week of the outlook): what comes in one turn of the event loop is shown
+// then, and whatever else came meanwhile waits for the next turn, so that
+// no turn paints them all. A change that waits is checked again when its
+// turn comes: a newer request voids it.
+void PatientDatabase::Stage(std::function<void()> change) {
+  if (!mChangedThisTurn && mStaged.isEmpty()) {
+    mChangedThisTurn = true;
+    change();
+  } else {
+    mStaged.append(std::move(change));
+  }
+  // The turn ends when the thread is about to wait for events: whatever the
+  // change asked to paint is painted by then. A loop that never waits (one
+  // that only polls) lets the next change through after a while.
+  if (!mTurnWatch)
+    mTurnWatch = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+                         &PatientDatabase::TurnEnded);
+  if (!mTurnBound.isActive())
+    mTurnBound.start();
+}
+
+namespace {
+const QEvent::Type kNextStage = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
+void PatientDatabase::TurnEnded() {
+  mChangedThisTurn = false;
+  if (mStaged.isEmpty()) {
+    disconnect(mTurnWatch);
+    mTurnWatch = {};
+    mTurnBound.stop();
+    return;
+  }
+  mTurnBound.start();
+  // Behind the paint the last change asked for (posted at the same low
+  // priority before this), so that the next change is painted in the turn
+  // after.
+  QCoreApplication::postEvent(this, new QEvent(kNextStage), Qt::LowEventPriority);
+}
+
+bool PatientDatabase::event(QEvent *event) {
+  if (event->type() != kNextStage)
+    return QObject::event(event);
+  if (!mStaged.isEmpty() && !mChangedThisTurn) {
+    mChangedThisTurn = true;
+    mStaged.takeFirst()();
+  }
+  return true;
+}
+
 void PatientDatabase::PatientsFirstListed(quint64 request, const QList<PatientListRow> &rows) {
   if (request != mPatientRequest)
     return;
-  mFirstShown = true;
-  mPatients.SetRows(rows, mListToday);
+  Stage([this, request, rows] {
+    if (request != mPatientRequest)
+      return;
+    mFirstShown = true;
+    mPatients.SetRows(rows, mListToday);
+  });
 }
 
 void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error) {
   if (request != mPatientRequest)
     return;
-  mPatientRequest = 0;
-  const bool firstShown = std::exchange(mFirstShown, false);
-  if (!error.isEmpty()) {
-    mPatients.SetRows({}, mListToday);
+  Stage([this, request, rows, error] {
+    if (request != mPatientRequest)
+      return;
+    mPatientRequest = 0;
+    const bool firstShown = std::exchange(mFirstShown, false);
+    if (!error.isEmpty()) {
+      mPatients.SetRows({}, mListToday);
+      emit readingChanged();
+      MsgBox(error);
+      emit patientListDone(false);
+      return;
+    }
+    if (firstShown)
+      mPatients.CompleteRows(rows);
+    else
+      mPatients.SetRows(rows, mListToday);
     emit readingChanged();
-    MsgBox(error);
-    emit patientListDone(false);
-    return;
-  }
-  if (firstShown)
-    mPatients.CompleteRows(rows);
-  else
-    mPatients.SetRows(rows, mListToday);
-  emit readingChanged();
-  emit patientListDone(true);
+    emit patientListDone(true);
+  });
 }
 
 void PatientDatabase::OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error) {
   if (request != mOutlookRequest)
     return;
-  mOutlookRequest = 0;
-  emit readingChanged();
   if (!error.isEmpty() || days.size() != kOutlookDays) {
+    mOutlookRequest = 0;
+    emit readingChanged();
     MsgBox(error);
     emit weekListsDone(false);
     return;
   }
-  QelDate day = mOutlookStart;
-  for (int n = 0; n < kOutlookDays; ++n) {
+  // A week at a time: fourteen lists painted anew are more than one turn
+  // should hold.
+  Stage([this, request, days] {
+    if (request == mOutlookRequest)
+      ShowOutlookDays(days, 0, kOutlookDays / 2);
+  });
+  Stage([this, request, days] {
+    if (request != mOutlookRequest)
+      return;
+    ShowOutlookDays(days, kOutlookDays / 2, kOutlookDays);
+    mOutlookRequest = 0;
+    emit readingChanged();
+    emit weekListsDone(true);
+  });
+}
+
+void PatientDatabase::ShowOutlookDays(const QList<QList<OutlookEntry>> &days, int first, int last) {
+  QelDate day = mOutlookStart.AddDays(first).AtNoon();
+  for (int n = first; n < last; ++n) {
     mDays[n]->SetHeading(OutlookHeading(day));
     mDays[n]->SetEntries(days.at(n));
     day = day.AddDays(1).AtNoon();
   }
-  emit weekListsDone(true);
 }
 
 bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const QelDate &today) {

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 
 class MailScheduler;
@@ -149,6 +151,9 @@ public:
   bool ReadingWeekLists() const { return mOutlookRequest != 0; }
   bool Reading() const { return ReadingPatients() || ReadingWeekLists(); }
 
+protected:
+  bool event(QEvent *event) override;
+
 signals:
   void readingChanged();
   void patientListDone(bool ok);
@@ -159,6 +164,9 @@ private:
   void PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
   void Follow(PatientQueries &queries);
   void OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
+  void ShowOutlookDays(const QList<QList<OutlookEntry>> &days, int first, int last);
+  void Stage(std::function<void()> change);
+  void TurnEnded();
 
   PatientListModel mPatients;
   std::array<std::unique_ptr<OutlookDayModel>, kOutlookDays> mDays;
@@ -166,5 +174,10 @@ private:
   // The first rows of the list being read are shown.
   bool mFirstShown = false;
   quint64 mPatientRequest = 0, mOutlookRequest = 0;
+  // Lists read but not shown yet, one shown a turn (see Stage).
+  QList<std::function<void()>> mStaged;
+  bool mChangedThisTurn = false;
+  QMetaObject::Connection mTurnWatch;
+  QTimer mTurnBound;
   QelDate mListToday, mOutlookStart;
 };
