@@ -5,7 +5,9 @@
 #include <QIODevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -58,10 +60,56 @@ QByteArray PictureKey(const QStyleOptionViewItem &o, const QImage &target, const
   return key;
 }
 
+// The style of the view, asked for the places of a text cell's parts
+// without laying its text out to measure it: a cell without an icon or a
+// check box has its text over the whole cell, which is what the style finds
+// after measuring (a table shows its items' decoration selected). The text
+// itself is laid out once more to be drawn, and that is most of a cell's
+// cost.
+class TextCellStyle : public QProxyStyle {
+public:
+  explicit TextCellStyle(QStyle *base) : QProxyStyle(base) {}
+  QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override {
+    const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+    if (item == nullptr || !PlainText(*item))
+      return QProxyStyle::subElementRect(element, option, widget);
+    switch (element) {
+    case SE_ItemViewItemText:
+    case SE_ItemViewItemFocusRect: return item->rect;
+    // Neither is drawn in a cell without them.
+    case SE_ItemViewItemCheckIndicator:
+    case SE_ItemViewItemDecoration: return QRect(item->rect.topLeft(), QSize(0, 0));
+    default: return QProxyStyle::subElementRect(element, option, widget);
+    }
+  }
+  static bool PlainText(const QStyleOptionViewItem &o) {
+    return !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) &&
+           o.showDecorationSelected && o.decorationPosition == QStyleOptionViewItem::Left;
+  }
+};
+
 } // namespace
 
 CellPictureDelegate::CellPictureDelegate(QObject *parent, qsizetype maxBytes) : QStyledItemDelegate(parent) {
   mPictures.setMaxCost(std::max<qsizetype>(1, maxBytes / 1024));
+}
+
+CellPictureDelegate::~CellPictureDelegate() = default;
+
+// Another instance of the view's own style under it: a proxy owns its base,
+// and the view's style is not this delegate's to own. A style that cannot
+// be made again by its name is used as it is.
+const QStyle *CellPictureDelegate::TextCellStyleFor(const QStyle *style) const {
+  if (mTextCellStyleOf == style)
+    return mTextCellStyle ? mTextCellStyle.get() : style;
+  mTextCellStyleOf = style;
+  mTextCellStyle.reset();
+  if (QStyle *again = QStyleFactory::create(style->name());
+      again != nullptr && again->metaObject() == style->metaObject())
+    mTextCellStyle = std::make_unique<TextCellStyle>(again);
+  else
+    delete again;
+  return mTextCellStyle ? mTextCellStyle.get() : style;
 }
 
 std::pair<int, int> CellPictureDelegate::TakeCounts() const {
@@ -96,7 +144,7 @@ void CellPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     p.setFont(painter->font());
     p.setRenderHints(painter->renderHints());
     opt.rect.moveTopLeft(QPoint(0, 0));
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, &p, widget);
+    TextCellStyleFor(style)->drawControl(QStyle::CE_ItemViewItem, &opt, &p, widget);
   }
   painter->drawImage(option.rect.topLeft(), *picture);
   const qsizetype bytes = picture->sizeInBytes();

@@ -3,6 +3,7 @@
 #include <QCache>
 #include <QImage>
 #include <QStyledItemDelegate>
+#include <memory>
 #include <utility>
 
 // A table's cells painted as QStyledItemDelegate paints them, once: each
@@ -23,6 +24,7 @@ class CellPictureDelegate : public QStyledItemDelegate {
 public:
   // maxBytes: the most the kept pictures may hold.
   explicit CellPictureDelegate(QObject *parent = nullptr, qsizetype maxBytes = 4 << 20);
+  ~CellPictureDelegate() override;
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
@@ -31,6 +33,10 @@ public:
   std::pair<int, int> TakeCounts() const;
 
 private:
+  const QStyle *TextCellStyleFor(const QStyle *style) const;
+
   mutable QCache<QByteArray, QImage> mPictures;
+  mutable const QStyle *mTextCellStyleOf = nullptr;
+  mutable std::unique_ptr<QStyle> mTextCellStyle;
   mutable int mCopied = 0, mPainted = 0;
 };
