@@ -49,7 +49,7 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
     return false;
   if (!LoadPlanImage(file.readAll()))
     return false;
-  RecomputeOpenPlan();
+  OpenPlan::Get().RecomputeTotals();
   return true;
 }
 
@@ -96,7 +96,7 @@ int main(int argc, char **argv) {
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
-      const std::optional<PlotData> data = ComputePlot(gWhichPlot, PlanPlotInput());
+      const std::optional<PlotData> data = ComputePlot(gWhichPlot, PlanPlotInput(OpenPlan::Get()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

@@ -71,7 +71,7 @@ void MakeBusyPlan() {
   gUse2ABLate = false;
   gFontName = QStringLiteral("Other");
   gFontSizeIndex = 3;
-  gAuto2WeekOutlook = false;
+  ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.type = kBusyModality[i];

@@ -1,11 +1,11 @@
 #include "plan/newplan.h"
 
 #include "model/regimen.h"
+#include "plan/calendarpart.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "state/textcolor.h"
 
 namespace {
@@ -59,7 +59,7 @@ void SetDefaultAB(RegimenClass &c) {
   }
 }
 
-void ResetOpenPlanForNew() {
+void ResetOpenPlanForNew(CalendarState &calendar) {
   ResetMembers(gBiologyState, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
@@ -68,9 +68,9 @@ void ResetOpenPlanForNew() {
 
   // The national list the preferences name, also when the closed plan had
   // chosen another; of the plan's own closed days only the dated ones go.
-  gHolidaysFileName = gPrefs.holidays;
-  ClearUserHolidays(gUserHolidays);
-  gCalendarChanged = true;
+  calendar.gHolidaysFileName = gPrefs.holidays;
+  ClearUserHolidays(calendar.gUserHolidays);
+  calendar.gCalendarChanged = true;
 
   ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
                &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor, &PlotState::gPlotDivisions,
@@ -83,8 +83,8 @@ void ResetOpenPlanForNew() {
                &BiologyState::gUseTangentAcute, &BiologyState::gUseTangentLate);
   InitBEDPlotColors();
   ResetMembers(gPlotState, &PlotState::gFontName, &PlotState::gFontSizeIndex);
-  ResetMembers(gCalendarState, &CalendarState::gAuto2WeekOutlook);
-  g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
+  ResetMembers(calendar, &CalendarState::gAuto2WeekOutlook);
+  calendar.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 
   SetDefaultAB(gCourse[gCourseNum]);
   for (int i = 0; i < kNumCourses; ++i)
@@ -97,7 +97,7 @@ void ResetOpenPlanForNew() {
   gAlt.totalDose = gCourse[0].totalDose;
   gAlt.numFractions = gCourse[0].numFractions;
   gAlt.RxFrac = gCourse[0].RxFrac;
-  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
+  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays(calendar));
   gAlt.doseRate = 0;
   gAlt.time = 0;
   gAlt.matchTR = true;

@@ -7,12 +7,14 @@
 // the survival data and the stored isoeffect curves among them.
 
 class RegimenClass;
+struct CalendarState;
 
 // The patient, the staff, the plan-wide, plot and LQ-L settings, the user
-// holidays (the dated ones), the shown effect's tissue, all eight courses (only
-// the first included) and the equivalent course. Refreshes nothing and does
-// not recompute: the windows do both afterwards.
-void ResetOpenPlanForNew();
+// holidays (the dated ones) and outlook of the calendar settings given, the
+// shown effect's tissue, all eight courses (only the first included) and the
+// equivalent course (laid out around the settings' lists). Refreshes nothing
+// and does not recompute: the windows do both afterwards.
+void ResetOpenPlanForNew(CalendarState &calendar);
 
 // The course's default biology and a default dose by modality and effect
 // shown, and the shown effect's tissue choice back to none with its default

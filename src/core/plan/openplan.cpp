@@ -6,7 +6,6 @@
 #include "plan/newplan.h"
 #include "plan/patientrows.h"
 #include "plan/plancalendar.h"
-#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
 #include "refdata/preset.h"
@@ -14,7 +13,6 @@
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 #include "state/refdatafiles.h"
 
 #include <algorithm>
@@ -27,6 +25,9 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mCalendar.Reset();
+  mTotals = PlanTotals::AtStart();
+  mRefused = mToldRefused = false;
 }
 
 void ResetProgramState() {
@@ -70,14 +71,14 @@ RegimenClass *OpenPlan::Writable(int course) {
 // ---- The recompute ----
 
 void OpenPlan::Recompute() {
-  mRefused = !RecomputeOpenPlan(&mTotals);
+  RecomputeTotals();
   SolveESCOnly();
   emit recomputed();
 }
 
 void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
-  ::SolveESC(gAlt, GetBED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, PlanHolidays());
+  ::SolveESC(gAlt, mTotals.BED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, Holidays());
 }
 
 void OpenPlan::SolveESC() {
@@ -202,7 +203,7 @@ void OpenPlan::SetCoursePlanComplete(int course, bool on) {
 void OpenPlan::SetCourseBID(int course, bool on) {
   if (RegimenClass *c = Writable(course)) {
     c->BID = on;
-    c->numDays = CalcNumDays(*c, PlanHolidays());
+    c->numDays = CalcNumDays(*c, Holidays());
     AfterCourseChange(course, {}, true);
   }
 }
@@ -212,7 +213,7 @@ void OpenPlan::SetCourseDaysPerWeek(int course, int days) {
   if (!c || days < 1 || days > 7)
     return;
   SetCourseFrac(*c, days);
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  c->numDays = CalcNumDays(*c, Holidays());
   AfterCourseChange(course, {}, true);
 }
 
@@ -221,7 +222,7 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
   if (!c || weekday < 0 || weekday > 6)
     return;
   c->SetDayEnabled(weekday, on, gPrefs.Week());
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  c->numDays = CalcNumDays(*c, Holidays());
   AfterCourseChange(course, {}, true);
 }
 
@@ -285,7 +286,7 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
 }
 
 void OpenPlan::AutoSequence() {
-  AutoSequenceCourses(gCourse, PlanHolidays());
+  AutoSequenceCourses(gCourse, Holidays());
   for (int i = 0; i < kNumCourses; ++i)
     emit courseEdited(i, {});
   Recompute();
@@ -353,7 +354,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   if (!target || !intended)
     return Refuse(QStringLiteral("Choose an intended course and a make-up course."));
   // What is owed now, not what a window showed.
-  const double owed = OwedBED(*intended, choice.makeupAcute, gAcuteBED, gLateBED);
+  const double owed = OwedBED(*intended, choice.makeupAcute, mTotals.acuteBED, mTotals.lateBED);
   if (!(owed >= 0))
     return Refuse(QStringLiteral("Nothing is owed: the plan delivers the intended course's BED."));
   if (!MakeupCanCalculate(gCourse, choice, owed))
@@ -367,7 +368,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // another dose behind.
   RegimenClass esc = gAlt;
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, ::PlanBiology(), gCourse, PlanHolidays());
+  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, ::PlanBiology(), gCourse, Holidays());
   RegimenClass course = *target;
   if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
@@ -399,12 +400,14 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
-  ResetOpenPlanForNew();
+  CalendarState calendar = mCalendar.Value();
+  ResetOpenPlanForNew(calendar);
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
   mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
   // The new plan's national list is in force before its dates are laid out.
-  LoadPlanHolidayList();
+  LoadPlanHolidayList(calendar);
+  mCalendar.Assign(calendar);
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
@@ -424,7 +427,7 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
   else
     gFileName = fileName;
   // The opened plan's national list, before its dates are laid out.
-  LoadPlanHolidayList();
+  LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
@@ -435,7 +438,7 @@ void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
   LoadRestore(); // reports its own failures; the plan is whatever stands then
-  LoadPlanHolidayList();
+  LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit restored();
@@ -657,8 +660,8 @@ RegimenClass *OpenPlan::CalendarCourse(int course) { return course == kCalendarE
 void OpenPlan::AfterCalendarWeekChange(int course) {
   RegimenClass *c = CalendarCourse(course);
   // A start on a day the course no longer treats moves to its next open day.
-  MoveStartToOpenDay(*c, PlanHolidays());
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  MoveStartToOpenDay(*c, Holidays());
+  c->numDays = CalcNumDays(*c, Holidays());
   if (course == kCalendarESC)
     SolveESC();
   else
@@ -671,7 +674,7 @@ void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
     return;
   SetCourseFrac(*c, days);
   // The length from the start the course has now, before the start may move.
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  c->numDays = CalcNumDays(*c, Holidays());
   AfterCalendarWeekChange(course);
 }
 
@@ -694,7 +697,7 @@ void OpenPlan::SetCalendarStandardWeek(int course) {
 void OpenPlan::SetCalendarESCBID(bool on) {
   gAlt.BID = on;
   // The same fractions on half as many treatment days.
-  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays());
+  gAlt.numDays = CalcNumDays(gAlt, Holidays());
   gPresetName = kCalendarDroppedPreset;
   SolveESC();
 }
@@ -710,40 +713,12 @@ void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
   if (!c)
     return;
   c->startDate = day.AtNoon();
-  MoveStartToOpenDay(*c, PlanHolidays());
-  CalcNumDays(*c, PlanHolidays());
+  MoveStartToOpenDay(*c, Holidays());
+  CalcNumDays(*c, Holidays());
   if (course != kCalendarESC)
     emit courseEdited(course, {});
   Recompute();
 }
-
-void OpenPlan::SetSkipDay(const QelDate &day, bool skip) {
-  AddHolidayToList(day.Year(), day.Month(), day.Day(), skip, gUserHolidays);
-  Recompute();
-}
-
-void OpenPlan::ClearSkipDays() {
-  ClearUserHolidays(gUserHolidays);
-  Recompute();
-}
-
-void OpenPlan::SetOutlookStartDate(const QelDate &day) {
-  g2WeekOutlookStartDate = day.TotalSeconds();
-  emit outlookStartChanged();
-}
-
-void OpenPlan::SetHolidayList(const QString &name) {
-  gHolidaysFileName = name;
-  LoadPlanHolidayList();
-  Recompute();
-}
-
-void OpenPlan::ReloadHolidayList() {
-  LoadPlanHolidayList();
-  Recompute();
-}
-
-void OpenPlan::NoteCalendarHidden() { gCalendarChanged = true; }
 
 // ---- ESC course ----
 
@@ -850,7 +825,7 @@ void OpenPlan::SetESCTitle(const QString &title) {
 void OpenPlan::ChooseESCPreset(const QString &menuName) {
   gPresetName = menuName;
   if (const PresetClass *p = FindPreset(gPresets, menuName))
-    InstallPreset(gAlt, *p, ESCTarget(gAlt, GetBED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+    InstallPreset(gAlt, *p, ESCTarget(gAlt, mTotals.BED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
   SolveESC();
 }
 
@@ -960,17 +935,6 @@ void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
   gPlotAutoY = autoY;
 }
 
-void OpenPlan::SetCalendarFont(const QString &name) {
-  gCalendarFontName = name.isEmpty() ? QStringLiteral("System") : name;
-}
-
-bool OpenPlan::SetCalendarFontSizeIndex(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return false;
-  gCalendarFontSizeIndex = index;
-  return true;
-}
-
 void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
 
 bool OpenPlan::SetPlotFontSizeIndex(int index) {
@@ -984,10 +948,6 @@ void OpenPlan::RecordPlotSize(int width, int height) {
   gPlotWidth = width;
   gPlotHeight = height;
 }
-
-// ---- Patient database ----
-
-void OpenPlan::SetAutoOutlook(bool on) { gAuto2WeekOutlook = on; }
 
 // ---- Plot Settings ----
 

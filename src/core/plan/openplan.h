@@ -2,7 +2,7 @@
 
 // The program's one open plan. It owns what a window may change of the plan
 // (its courses, active course, header, the plan's biology, the equivalent
-// single course, the user holidays and the totals) and is the only way a
+// single course, the calendar settings and the totals) and is the only way a
 // window changes it: each change is a command here, which applies the plan's
 // own rules (the course edit rules, the recompute with the ESC solve, the
 // make-up, the automatic sequencing, the tolerance course, New, Open, the
@@ -18,10 +18,12 @@
 #include "model/coursebiology.h"
 #include "model/patient.h"
 #include "model/regimen.h"
+#include "plan/calendarpart.h"
 #include "plan/courseedit.h"
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
@@ -56,8 +58,18 @@ public:
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
   Biology PlanBiology() const;
-  // The last recompute's totals.
+  // The last recompute's totals: the one copy every reader shows (at start,
+  // before any recompute, PlanTotals::AtStart()).
   const PlanTotals &Totals() const { return mTotals; }
+  // The calendar settings: holiday lists, the calendar's font, the outlook.
+  CalendarPart &CalendarSettings() { return mCalendar; }
+  const CalendarPart &CalendarSettings() const { return mCalendar; }
+  HolidayLists Holidays() const { return mCalendar.Holidays(); }
+  // What the plan file holds of the parts, as they stand; and those read
+  // from a plan file, handed back (the file's total TDF stands until the
+  // next recompute).
+  PlanFileParts FileParts() const;
+  void TakeFileParts(const PlanFileParts &parts);
   // The last recompute reached a total that is not a finite number: its sums
   // are then zeros, never shown as a result (see PlanTotals::refused).
   bool LastRecomputeRefused() const { return mRefused; }
@@ -67,6 +79,13 @@ public:
   // once when they are refused), solves the ESC course for them, then emits
   // recomputed().
   void Recompute();
+  // The recompute's own step, without the ESC solve and without a signal:
+  // lays out and computes every course and stores the totals. False when it
+  // refused (PlanTotals::refused): the totals are then the finite zeros it
+  // gave, and the user is told (kRecomputeRefusedMessage) once, until a
+  // recompute succeeds again. The calendar is laid out anew (gCalendarChanged
+  // cleared).
+  bool RecomputeTotals();
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
@@ -208,20 +227,17 @@ public:
   void SetSkipDay(const QelDate &day, bool skip);
   void ClearSkipDays();
   // The first day of the patient database's two-week outlook. No course
-  // changes: nothing is recomputed; outlookStartChanged().
+  // changes: nothing is recomputed; outlookStartChanged(), and the calendar
+  // settings' changed() when the day is another.
   void SetOutlookStartDate(const QelDate &day);
   // The plan's national holiday list by its name ("none" for none), read
   // from its file; ReloadHolidayList reads the named list again. Both
   // recompute.
   void SetHolidayList(const QString &name);
   void ReloadHolidayList();
-  // The calendar was put away with its Hide button (gCalendarChanged).
-  void NoteCalendarHidden();
-  // The calendar's font ("System" for none) and its size, an entry of the
-  // Size menu (false, and nothing changed, for any other index); the plan
-  // file keeps both.
-  void SetCalendarFont(const QString &name);
-  bool SetCalendarFontSizeIndex(int index);
+  // The same without a recompute (start-up's first read); false when the
+  // list is not in force.
+  bool LoadHolidayList();
 
   // ---- ESC course ----
   // The equivalent single course's own settings. Each stores the value,
@@ -327,11 +343,6 @@ public:
   // The size of the last on-screen plot, which the printed page takes up.
   void RecordPlotSize(int width, int height);
 
-  // ---- Patient database ----
-  // The two-week outlook starts today (on) or on its stored start day (off).
-  // Nothing is recomputed or emitted.
-  void SetAutoOutlook(bool on);
-
   // ---- Plot Settings ----
   // The plot settings' edits of the plan's biology, on the effects the
   // windows show (gAcuteEffects): alpha/beta, DT and k must be finite and
@@ -422,8 +433,18 @@ private:
   void DropESCPreset();
   int mESCSolves = 0;
   void AfterPlanBiologyChange();
-  PlanTotals mTotals;
+
+  PlanTotals mTotals = PlanTotals::AtStart();
   bool mRefused = false;
+  bool mToldRefused = false; // a run of refusals is told once
+  CalendarPart mCalendar;
+  // A calendar command on a copy of the settings, assigned when done.
+  template <typename F>
+  void ChangeCalendar(F change) {
+    CalendarState calendar = mCalendar.Value();
+    change(calendar);
+    mCalendar.Assign(calendar);
+  }
   // The alpha/beta range of the tissue each effect was last given from the
   // library (index 1 acute, 0 late); none until one is chosen.
   struct ABRange {

@@ -76,7 +76,8 @@ constexpr int kIsoEffectCurves = 137;
 constexpr qint64 kMaxCourseBlocks = 16;
 constexpr qint64 kMaxSurvivalPoints = 100000;
 
-std::vector<PlanField> HeadFields(qint32 *courseCount) {
+std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
+  CalendarState &calendar = parts.calendar;
   using F = PlanField;
   std::vector<F> t;
   auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
@@ -106,8 +107,8 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&gPlotLastX, &gWhichPlot, &gFontSizeIndex}, 102);
-  ints({&gPlotWidth, &gPlotHeight, &gPlotFirstX, &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn,
-        &gTDindex},
+  ints({&gPlotWidth, &gPlotHeight, &gPlotFirstX, &gPlotDivisions, &calendar.gCalendarFontSizeIndex, &gNumYLogs,
+        &gTDColumn, &gTDindex},
        114);
   ints({&gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs, nullptr}, 130);
   code(&gLQModeAcute, kLQModes);
@@ -115,15 +116,16 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&gTDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
-        &g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate, nullptr},
+  dbls({&parts.TDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
+        &calendar.g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate,
+        nullptr},
        102);
   dbls({&gIsoEffectTDmax, &gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate, nullptr, nullptr},
        136);
 
   // Section 3: Boolean, groups in file order.
-  bools({&gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &gAuto2WeekOutlook, &gPlotAcute, &gPlotLate,
-         &gPatient.emailOK},
+  bools({&gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &calendar.gAuto2WeekOutlook, &gPlotAcute,
+         &gPlotLate, &gPatient.emailOK},
         102);
   bools({&gPlotAlpha, &gPlotBeta, &gPlotLQ, &gPlotLQL, &gPlotLegend, &gPlotDataPoints, &gPlotLQLX, &gPlotN}, 125);
   bools({&gAcute2Heavy, &gLate2Heavy, &gAcuteHeavy, &gLateHeavy, &gAcute2Dashed, &gLate2Dashed, &gAcuteDashed,
@@ -143,7 +145,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName, &gPresetName,
          &gDoctorName},
         102);
-  texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
+  texts({&gPatient.ID, &calendar.gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
          &gPatient.gender, &gPatient.emailcc},
         106);
   for (QColor *c : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color})
@@ -154,7 +156,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount) {
   add(F::ReservedText, nullptr, 113, "000000");
   for (int i = 0; i < 16; ++i)
     add(F::Color, &gBEDColor[i], 127);
-  texts({&gFontName, &gCalendarFontName}, 113);
+  texts({&gFontName, &calendar.gCalendarFontName}, 113);
   for (int i = 0; i < 6; ++i)
     add(F::ReservedText, nullptr, 113, "none");
   return t;
@@ -169,7 +171,6 @@ struct PlanSnapshot {
   PatientClass patient;
   RegimenClass alt;
   std::array<RegimenClass, kNumCourses> courses;
-  HolidayClass userHolidays;
   QList<double> xData, yData;
   QList<IsoEffectClass> curves;
 };
@@ -191,7 +192,6 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields) {
   s.patient = gPatient;
   s.alt = gAlt;
   std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
-  s.userHolidays = gUserHolidays;
   s.xData = gXData;
   s.yData = gYData;
   s.curves = gIsoEffectPlotData;
@@ -217,7 +217,6 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
   gPatient = s.patient;
   gAlt = s.alt;
   std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
-  gUserHolidays = s.userHolidays;
   gXData = s.xData;
   gYData = s.yData;
   gIsoEffectPlotData = s.curves;
@@ -326,11 +325,11 @@ bool PlausibleCourse(const RegimenClass &c) {
 // The head after its corrections: every number a number, the outlook's start
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
-bool PlausibleHead(const std::vector<PlanField> &fields) {
+bool PlausibleHead(const std::vector<PlanField> &fields, const PlanFileParts &parts) {
   for (const PlanField &f : fields)
-    if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
+    if (f.kind == PlanField::Dbl && f.target != &parts.TDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
-  if (!PlausibleDate(g2WeekOutlookStartDate))
+  if (!PlausibleDate(parts.calendar.g2WeekOutlookStartDate))
     return false;
   for (double ab : {gABAcute, gABLate})
     if (!IsPlausible(Quantity::AlphaBeta, ab))
@@ -361,7 +360,9 @@ void SetOldTDFPowers(RegimenClass &c) {
 enum class ReadOutcome { Ok, Damaged, TooOld };
 
 // Reads straight into the plan; the caller rolls back unless Ok.
-ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount) {
+ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount,
+                     PlanFileParts &parts) {
+  CalendarState &calendar = parts.calendar;
   const qint32 v = in.ReadInt32();
   if (!in.Ok())
     return ReadOutcome::Damaged;
@@ -377,7 +378,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // tables; a file can name any number, which is held to the nearest entry.
   const qint32 lowSize = qint32(RangeOf(Quantity::FontSizeIndex).low);
   const qint32 highSize = qint32(RangeOf(Quantity::FontSizeIndex).high);
-  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, lowSize, highSize);
+  calendar.gCalendarFontSizeIndex = std::clamp<qint32>(calendar.gCalendarFontSizeIndex, lowSize, highSize);
   gFontSizeIndex = std::clamp<qint32>(gFontSizeIndex, lowSize, highSize);
   if (v < kLQModes) {
     gLQModeAcute = kLQModeLQ;
@@ -396,9 +397,9 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   gPatient.gender =
       gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M") : QStringLiteral("F");
   // The name becomes a path under QelHolidays.
-  if (!IsValidHolidayListName(gHolidaysFileName))
-    gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields))
+  if (!IsValidHolidayListName(calendar.gHolidaysFileName))
+    calendar.gHolidaysFileName = QStringLiteral("none");
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts))
     return ReadOutcome::Damaged;
 
   gAlt.Read(in);
@@ -431,8 +432,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
 
   if (v >= kUserHolidays) {
-    gUserHolidays.Init();
-    if (!gUserHolidays.ReadBinary(in, v))
+    calendar.gUserHolidays.Init();
+    if (!calendar.gUserHolidays.ReadBinary(in, v))
       return ReadOutcome::Damaged;
   }
 
@@ -512,7 +513,8 @@ bool ScanPlanFile(BinaryReader *in) {
     return true;
 
   qint32 courseCount = 0;
-  ScanHead(*in, HeadFields(&courseCount), v);
+  PlanFileParts unread;
+  ScanHead(*in, HeadFields(&courseCount, unread), v);
   if (!in->Ok())
     return false;
 
@@ -542,17 +544,18 @@ bool ScanPlanFile(BinaryReader *in) {
   return true;
 }
 
-bool SaveFile(BinaryWriter *out) {
+bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   if (!out)
     return false;
   qint32 unusedCount = 0;
+  PlanFileParts written = parts; // the head's table points at what it writes
   BinaryWriter w;
   w.WriteInt32(QelVersion::kV);
-  WriteHead(w, HeadFields(&unusedCount));
+  WriteHead(w, HeadFields(&unusedCount, written));
   gAlt.Write(w);
   for (const RegimenClass &c : gCourse)
     c.Write(w);
-  gUserHolidays.WriteBinary(w);
+  written.calendar.gUserHolidays.WriteBinary(w);
   const qsizetype n = gXData.size();
   w.WriteInt32(qint32(n));
   for (qsizetype i = 0; i < n; ++i) {
@@ -566,13 +569,16 @@ bool SaveFile(BinaryWriter *out) {
   return true;
 }
 
-bool LoadFile(BinaryReader *in) {
+bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
   if (!in)
     return false;
   qint32 courseCount = 0;
-  const std::vector<PlanField> fields = HeadFields(&courseCount);
+  // The parts are read into a copy, handed back only when the whole image
+  // was read.
+  PlanFileParts staged = parts;
+  const std::vector<PlanField> fields = HeadFields(&courseCount, staged);
   const PlanSnapshot before = TakeSnapshot(fields);
-  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount);
+  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, staged);
   if (outcome == ReadOutcome::Ok) {
     // A name that holds a control character could never be saved to the
     // database or listed on one line: the plan is refused whole, as the
@@ -591,8 +597,10 @@ bool LoadFile(BinaryReader *in) {
     check(QStringLiteral("the planner"), gPlannerName);
     for (const RegimenClass &c : gCourse)
       check(QStringLiteral("a course name"), c.name);
-    if (refused.isEmpty())
+    if (refused.isEmpty()) {
+      parts = std::move(staged);
       return true;
+    }
     RestoreSnapshot(fields, before);
     Beep();
     MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
@@ -604,16 +612,3 @@ bool LoadFile(BinaryReader *in) {
   MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));
   return false;
 }
-
-QByteArray PlanFileImage() {
-  BinaryWriter w;
-  SaveFile(&w);
-  return w.Data();
-}
-
-bool LoadPlanImage(const QByteArray &bytes) {
-  BinaryReader r(bytes);
-  return LoadFile(&r);
-}
-
-bool WritePlanFile(const QString &path, QString *error) { return WriteFileAtomically(path, PlanFileImage(), error); }

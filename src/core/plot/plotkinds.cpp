@@ -1,10 +1,10 @@
 #include "plot/plotkinds.h"
 
+#include "plan/openplan.h"
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 
 const QList<PlotKindInfo> &PlotKinds() {
   static const QList<PlotKindInfo> kinds = {
@@ -56,17 +56,17 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   return info->compute(in);
 }
 
-PlotInput PlanPlotInput(bool toleranceShown) {
+PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown) {
   return PlotInput{
       .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
       .activeCourse = gCourseNum,
       .bio = PlanBiology(),
-      .acuteBED = gAcuteBED,
-      .lateBED = gLateBED,
-      .TDF = gTDF,
+      .acuteBED = plan.Totals().acuteBED,
+      .lateBED = plan.Totals().lateBED,
+      .TDF = plan.Totals().TDF(),
       .acuteEffects = gAcuteEffects,
       .plot = gPlotState,
-      .holidays = PlanHolidays(),
+      .holidays = plan.Holidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
       .tdIndex = gTDindex,

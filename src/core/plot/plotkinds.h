@@ -21,6 +21,8 @@
 #include "refdata/tolerance.h"
 #include "schedule/holidaylookup.h"
 
+class OpenPlan;
+
 struct PlotState;
 
 // By the Graphs window's plot popup, the value of gWhichPlot.
@@ -84,9 +86,9 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values and the plot settings as they stand now; the
-// tolerance window tells whether it is shown.
-PlotInput PlanPlotInput(bool toleranceShown = false);
+// The plan's values (its totals and holiday lists among them) and the plot
+// settings as they stand now; the tolerance window tells whether it is shown.
+PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -118,8 +118,8 @@ void FitBackgroundPicture(PlotState &plot) {
   plot.gDestHeight = 1;
 }
 
-PlotInput PlanPlotInputWith(const PlotState &plot) {
-  const PlotInput base = PlanPlotInput();
+PlotInput PlanPlotInputWith(const OpenPlan &plan, const PlotState &plot) {
+  const PlotInput base = PlanPlotInput(plan);
   return PlotInput{.courses = base.courses,
                    .activeCourse = base.activeCourse,
                    .bio = base.bio,

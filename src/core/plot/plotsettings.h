@@ -71,6 +71,6 @@ int ClampedCurveIndex(PlotState &plot);
 // without one) into the whole plot area.
 void FitBackgroundPicture(PlotState &plot);
 
-// The open plan's plot input (PlanPlotInput) drawn with the settings handed
-// in rather than the plan's own.
-PlotInput PlanPlotInputWith(const PlotState &plot);
+// The plan's plot input (PlanPlotInput) drawn with the settings handed in
+// rather than the plan's own.
+PlotInput PlanPlotInputWith(const OpenPlan &plan, const PlotState &plot);

@@ -31,19 +31,6 @@ void ResetReferenceData() { gRefDataState = RefDataState(); }
 
 void ResetBiology() { gBiologyState = BiologyState(); }
 
-void ResetCalendar() {
-  gCalendarState = CalendarState();
-  // The plan dates and the manual outlook start at noon of today.
-  gMinStartDate = QelDate::Today();
-  gMaxEndDate = QelDate::Today();
-  g2WeekOutlookStartDate = gMinStartDate.TotalSeconds();
-  gHolidays.Init();
-  gUserHolidays.Init();
-  // Start-up reads the list of the name it starts with, and reports it
-  // missing itself.
-  gHolidaysLoadedName = gHolidaysFileName;
-}
-
 void ResetPlan() {
   gPlanState = PlanState();
   gPatient.Init();
@@ -69,6 +56,5 @@ void InitGlobals() {
   ResetPrinting();
   ResetReferenceData();
   ResetBiology();
-  ResetCalendar();
   ResetPlan();
 }

@@ -11,8 +11,8 @@
 // The Biology of a biology group; PlanBiology() is that of the open plan.
 Biology BiologyOf(const BiologyState &state);
 inline Biology PlanBiology() { return BiologyOf(gBiologyState); }
-// Puts every setting of bio into the open plan's biology group; the totals,
-// names and flags of the group stay as they are.
+// Puts every setting of bio into the open plan's biology group; the names
+// and flags of the group stay as they are.
 void SetPlanBiology(const Biology &bio);
 
 // ---- Acute and late parameters of the plan (true = acute) ----
@@ -30,6 +30,3 @@ inline bool GetUseTangent(bool acute) { return acute ? gUseTangentAcute : gUseTa
 inline QString GetLQModeName(bool acute, Modality courseType) {
   return GetLQModeName(acute, courseType, PlanBiology());
 }
-inline double GetBED(bool acute) { return acute ? gAcuteBED : gLateBED; } // plan total
-// Plan total: acute repopulation or late repair.
-inline double GetPC(bool acute) { return acute ? gAcutePC : gLateRC; }

@@ -1,5 +1,6 @@
 #include "services/menus.h"
 
+#include "plan/openplan.h"
 #include "services/printing.h"
 #include "state/globals.h"
 
@@ -236,9 +237,10 @@ void PreviewMenuBarEnable(QMenuBar *bar) {
 }
 
 void CalendarMenuBarEnable(QMenuBar *bar) {
+  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
   if (QAction *open = FindMenuItem(bar, QStringLiteral("FileOpenHolidays")))
-    open->setText(QStringLiteral("Open Holidays '") + gHolidaysFileName + QStringLiteral(".txt' ..."));
-  CheckFontAndSizeMenus(bar, gCalendarFontName, gCalendarFontSizeIndex);
+    open->setText(QStringLiteral("Open Holidays '") + calendar.gHolidaysFileName + QStringLiteral(".txt' ..."));
+  CheckFontAndSizeMenus(bar, calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex);
 }
 
 void PlotMenuBarEnable(QMenuBar *bar) { CheckFontAndSizeMenus(bar, gFontName, gFontSizeIndex); }
@@ -246,8 +248,9 @@ void PlotMenuBarEnable(QMenuBar *bar) { CheckFontAndSizeMenus(bar, gFontName, gF
 void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, const QString &residentName,
                                   const QString &plannerName,
                                   const std::function<bool(const QString &kind, const QString &name)> &wantsEmail) {
-  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookAutomatic")), gAuto2WeekOutlook);
-  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookManual")), !gAuto2WeekOutlook);
+  const bool automatic = OpenPlan::Get().CalendarSettings().Value().gAuto2WeekOutlook;
+  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookAutomatic")), automatic);
+  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookManual")), !automatic);
 
   const struct {
     const char *item;

@@ -149,8 +149,8 @@ const QMap<QString, DoseFunction> &Functions() {
   static const QMap<QString, DoseFunction> functions = {
       {u"parameter accessors"_s,
        [](Probe &p) {
-         Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute), GetDTkFactor(p.acute),
-                        GetGARatio(p.acute), GetBED(p.acute),    GetPC(p.acute)};
+         Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute),       GetDTkFactor(p.acute),
+                        GetGARatio(p.acute), TotalsNow().BED(p.acute), TotalsNow().PC(p.acute)};
          SetDTDose(p.DT, p.acute);
          out.push_back(GetDTDose(p.acute));
          return out;

@@ -16,6 +16,7 @@
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "plot/plotkinds.h"
@@ -26,7 +27,6 @@
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,7 +367,7 @@ bool OpenDemonstrationPlan(QString *error) {
     *error = QStringLiteral("the shipped demonstration plan does not open");
     return false;
   }
-  if (!RecomputeOpenPlan()) {
+  if (!OpenPlan::Get().RecomputeTotals()) {
     *error = QStringLiteral("the demonstration plan's totals are refused");
     return false;
   }
@@ -381,12 +381,12 @@ void DemonstrationPlan(Example &ex) {
     return;
   }
   const Biology bio = PlanBiology();
-  std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), gAcuteBED},
-                                   {QStringLiteral("totalLateBED"), gLateBED},
-                                   {QStringLiteral("totalAcuteEQD2"), Eqd2(gAcuteBED, bio.abAcute)},
-                                   {QStringLiteral("totalLateEQD2"), Eqd2(gLateBED, bio.abLate)},
-                                   {QStringLiteral("totalDose"), gTotalDose},
-                                   {QStringLiteral("totalDays"), static_cast<double>(gTotalDays)}};
+  std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), TotalsNow().acuteBED},
+                                   {QStringLiteral("totalLateBED"), TotalsNow().lateBED},
+                                   {QStringLiteral("totalAcuteEQD2"), Eqd2(TotalsNow().acuteBED, bio.abAcute)},
+                                   {QStringLiteral("totalLateEQD2"), Eqd2(TotalsNow().lateBED, bio.abLate)},
+                                   {QStringLiteral("totalDose"), TotalsNow().totalDose},
+                                   {QStringLiteral("totalDays"), static_cast<double>(TotalsNow().totalDays)}};
   std::map<QString, QString> dates;
   for (int i = 0; i < kNumCourses; ++i) {
     const RegimenClass &c = gCourse[i];
@@ -400,22 +400,22 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
   RegimenClass esc = gAlt;
-  SolveESC(esc, gAcuteEffects ? gAcuteBED : gLateBED, gAcuteEffects, bio, gCourse, PlanHolidays());
+  SolveESC(esc, TotalsNow().BED(gAcuteEffects), gAcuteEffects, bio, gCourse, OpenPlan::Get().Holidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
 
   // The make-up, computed before the boost: the boost left out.
   gCourse[DemoPlan::kHDR].include = false;
-  PlanTotals delivered;
-  RecomputeOpenPlan(&delivered);
+  OpenPlan::Get().RecomputeTotals();
+  const PlanTotals delivered = TotalsNow();
   const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
   const RegimenClass &intended = gCourse[choice.intendedCourseNum];
   const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
   RegimenClass makeup = gAlt;
   LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
   SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio, gCourse,
-           PlanHolidays());
+           OpenPlan::Get().Holidays());
   out[QStringLiteral("makeup.course")] = choice.makeupCourseNum + 1;
   out[QStringLiteral("makeup.intendedBED")] = IntendedBED(intended, choice.makeupAcute);
   out[QStringLiteral("makeup.deliveredBED")] = DeliveredBED(choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
@@ -578,7 +578,7 @@ void Plot(Example &ex) {
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
-  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput());
+  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput(OpenPlan::Get()));
   ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));
@@ -676,8 +676,8 @@ private slots:
     QVERIFY2(OpenDemonstrationPlan(&error), qPrintable(error));
     QCOMPARE(gPatient.gender, QStringLiteral("F"));
     QCOMPARE(gPatient.site, QStringLiteral("Cervix"));
-    QVERIFY(gAcuteBED > 0 && gAcuteBED <= 200);
-    QVERIFY(gLateBED > 0 && gLateBED <= 350);
+    QVERIFY(TotalsNow().acuteBED > 0 && TotalsNow().acuteBED <= 200);
+    QVERIFY(TotalsNow().lateBED > 0 && TotalsNow().lateBED <= 350);
     for (int i = 0; i < kNumCourses; ++i) {
       const RegimenClass &c = gCourse[i];
       QVERIFY2(c.totalDose <= 16000, qPrintable(c.name));
@@ -692,11 +692,11 @@ private slots:
     QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
     const Biology bio = PlanBiology();
     RegimenClass esc = gAlt;
-    SolveESC(esc, gAcuteBED, true, bio, gCourse, PlanHolidays());
+    SolveESC(esc, TotalsNow().acuteBED, true, bio, gCourse, OpenPlan::Get().Holidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     gCourse[DemoPlan::kHDR].include = false;
-    PlanTotals delivered;
-    QVERIFY(RecomputeOpenPlan(&delivered));
+    QVERIFY(OpenPlan::Get().RecomputeTotals());
+    const PlanTotals delivered = TotalsNow();
     const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
     QCOMPARE(choice.intendedCourseNum, DemoPlan::kIntended);
     QVERIFY(!gCourse[choice.makeupCourseNum].include);

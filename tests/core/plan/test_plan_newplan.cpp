@@ -2,11 +2,11 @@
 
 #include "model/regimen.h"
 #include "plan/newplan.h"
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QtTest>
 
@@ -31,15 +31,16 @@ void MakeBusyPlan() {
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
   gPresetName = QStringLiteral("preset");
-  gHolidaysFileName = QStringLiteral("none");
+  ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
   MyDateClass dated;
   dated.schedule = 8;
   dated.year = 2030;
   dated.month = 5;
   dated.day = 6;
-  gUserHolidays.dateList.prepend(dated);
-  gUserHolidays.numDays = int(gUserHolidays.dateList.size());
-  gCalendarChanged = false;
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList.prepend(dated); });
+  ChangeCalendar(
+      [&](CalendarState &settings) { settings.gUserHolidays.numDays = int(settings.gUserHolidays.dateList.size()); });
+  ChangeCalendar([&](CalendarState &settings) { settings.gCalendarChanged = false; });
   gPlotAcute = gPlotLate = false;
   gPlotLowY = 5;
   gPlotHiY = 90;
@@ -61,8 +62,8 @@ void MakeBusyPlan() {
   gBEDColor[3] = QColor(4, 5, 6);
   gFontName = QStringLiteral("Other");
   gFontSizeIndex = 3;
-  gAuto2WeekOutlook = false;
-  g2WeekOutlookStartDate = 0;
+  ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
+  ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 0; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.type = RegimenClass::kSBRT;
@@ -103,14 +104,14 @@ void SetKeptState(bool acuteShown) {
   gIsoEffectPlotData[2].enable = true;
   gPlotWidth = 640;
   gWhichPlot = 2;
-  gCalendarFontName = QStringLiteral("Mono");
-  gTDF = 12;
+  ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = QStringLiteral("Mono"); });
+  OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = 12});
   MyDateClass yearly;
   yearly.schedule = 0;
   yearly.month = 7;
   yearly.day = 4;
-  gUserHolidays.dateList = {yearly};
-  gUserHolidays.numDays = 1;
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList = {yearly}; });
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 1; });
 }
 
 } // namespace
@@ -135,16 +136,16 @@ private slots:
     QFETCH(bool, acuteShown);
     ResetProgramState();
     SetKeptState(acuteShown);
-    ResetOpenPlanForNew();
+    ChangeCalendar([](CalendarState &settings) { ResetOpenPlanForNew(settings); });
     const QByteArray fromFresh = PlanFileImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
-    ResetOpenPlanForNew();
+    ChangeCalendar([](CalendarState &settings) { ResetOpenPlanForNew(settings); });
     QCOMPARE(PlanFileImage(), fromFresh);
     QCOMPARE(gFileName, QString());
-    QVERIFY(gCalendarChanged);
+    QVERIFY(CalendarNow().gCalendarChanged);
 
     QCOMPARE(gCourseNum, 4);
     QCOMPARE(gAcuteEffects, acuteShown);
@@ -157,9 +158,9 @@ private slots:
     QCOMPARE(gXData[1], 99.0);
     QVERIFY(gIsoEffectPlotData[2].enable);
     QCOMPARE(gPlotWidth, 640);
-    QCOMPARE(gCalendarFontName, QStringLiteral("Mono"));
-    QCOMPARE(gUserHolidays.numDays, 1); // only the dated closed days go
-    QCOMPARE(gUserHolidays.dateList.first().schedule, 0);
+    QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("Mono"));
+    QCOMPARE(CalendarNow().gUserHolidays.numDays, 1); // only the dated closed days go
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.first().schedule, 0);
   }
 
   // Where New differs from the program's start: both plot axes scale
@@ -169,7 +170,7 @@ private slots:
   void newAgainstTheStart() {
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    ResetOpenPlanForNew();
+    ChangeCalendar([](CalendarState &settings) { ResetOpenPlanForNew(settings); });
     const QByteArray afterNew = PlanFileImage();
     const RegimenClass alt = gAlt;
 
@@ -177,9 +178,9 @@ private slots:
     gPrefs.holidays = QStringLiteral("Canada");
     QVERIFY(!gPlotAutoX);
     gPlotAutoX = true;
-    g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
+    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds(); });
     gPatient.Init();
-    gHolidaysFileName = QStringLiteral("Canada");
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Canada"); });
     gCourse[0].include = true;
     gAlt = alt;
     QCOMPARE(PlanFileImage(), afterNew);
@@ -189,7 +190,7 @@ private slots:
     QCOMPARE(alt.numFractions, gCourse[0].numFractions);
     QCOMPARE(alt.RxFrac, gCourse[0].RxFrac);
     RegimenClass first = gCourse[0];
-    QCOMPARE(alt.numDays, CalcNumDays(first, PlanHolidays()));
+    QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().Holidays()));
     QCOMPARE(alt.doseRate, 0.0);
     QCOMPARE(alt.targetBED, 0.0);
     QVERIFY(alt.matchTR && alt.autoStart && !alt.BID);

@@ -5,6 +5,7 @@
 
 #include "model/dose.h"
 #include "model/plausible.h"
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "platform/binarystream.h"
@@ -12,7 +13,6 @@
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -40,7 +40,7 @@ void MakeDistinctPlan() {
   d.year = 2026;
   d.month = 7;
   d.day = 4;
-  gUserHolidays.dateList.append(d);
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList.append(d); });
 }
 
 // Where the counts of the trailing sections stand in an image of the plan
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(PlanFileImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
-        const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+        const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
         for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
           QVERIFY(std::isfinite(x));
         for (const RegimenClass &c : gCourse)
@@ -344,7 +344,7 @@ private slots:
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
       course.include = true;
-      CalcCourseDays(course, PlanHolidays());
+      CalcCourseDays(course, OpenPlan::Get().Holidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       gInclProlif = true;
       course.useTminus1 = true;
@@ -402,7 +402,6 @@ private slots:
                                               {QStringLiteral("gaAcute"), &gGARatioAcute},
                                               {QStringLiteral("gaLate"), &gGARatioLate},
                                               {QStringLiteral("dtkLate"), &gDTkLate},
-                                              {QStringLiteral("outlook"), &g2WeekOutlookStartDate},
                                               {QStringLiteral("lowY"), &gPlotLowY},
                                               {QStringLiteral("destWidth"), &gDestWidth},
                                               {QStringLiteral("isoTDmax"), &gIsoEffectTDmax},
@@ -413,6 +412,8 @@ private slots:
                                               {QStringLiteral("curveBED"), &gIsoEffectPlotData[15].BED}};
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
+    else if (field == u"outlook")
+      ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = value; });
     else if (field == u"tdColumn")
       gTDColumn = qint32(value);
     else if (field == u"tdIndex")
@@ -429,13 +430,14 @@ private slots:
   void headAtItsLimitsOpens() {
     gTDColumn = 10;
     gTDindex = kMaxTolerances - 1;
-    g2WeekOutlookStartDate = -1e11;
+    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = -1e11; });
     gIsoEffectPlotData[2].courseNum = 7;
     gABAcute = RangeOf(Quantity::AlphaBeta).low;
     gABLate = RangeOf(Quantity::AlphaBeta).high;
     gDTLate = RangeOf(Quantity::DT).high;
-    gCalendarFontSizeIndex = 11;
-    gTDF = qQNaN(); // a result: the recompute after reading replaces it
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 11; });
+    // a result: the recompute after reading replaces it
+    OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = qQNaN()});
     const QByteArray image = PlanFileImage();
     ResetProgramState();
     QVERIFY(LoadPlanImage(image));
@@ -518,7 +520,7 @@ private slots:
     QCOMPARE(PlanFileImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
-    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
     QVERIFY(!t.refused);
     QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
     if (field.endsWith(u"Days"))
@@ -550,7 +552,7 @@ private slots:
     CalcCourseBED(gCourse[1], PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
-    CalcCourseDays(gCourse[1], PlanHolidays());
+    CalcCourseDays(gCourse[1], OpenPlan::Get().Holidays());
     QCOMPARE(gCourse[1].numDays, 33);
     QCOMPARE(PlanFileImage(), image);
   }

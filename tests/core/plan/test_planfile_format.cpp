@@ -284,7 +284,7 @@ void SetPreviousMarkers() {
     gBEDColor[i] = QColor(250, 250, 250);
   }
   gPatient.ID = QStringLiteral("prevID");
-  gHolidaysFileName = QStringLiteral("USA");
+  ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("USA"); });
   gAcuteColor = QColor(201, 202, 203);
   gMajorGridColor = QColor(1, 1, 1);
   gFontName = QStringLiteral("PrevFont");
@@ -297,7 +297,7 @@ void SetPreviousMarkers() {
   d.month = 1;
   d.day = 2;
   d.year = 2000;
-  gUserHolidays.dateList.append(d);
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList.append(d); });
   gXData = {1, 2};
   gYData = {0.5, 0.25};
   gIsoEffectPlotData[5].BED = -1;
@@ -306,48 +306,41 @@ void SetPreviousMarkers() {
 // Non-default values in every field of the head and in every course, so a
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
+  // The parts the file holds, changed as a plan value and handed back at the end.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  CalendarState &cal = parts.calendar;
   qint32 n = 1;
   gModel = BioModel(100 + n++);
   for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight, &gPlotFirstX,
-                    &gPlotDivisions, &gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex, &gSrcLeft, &gSrcTop,
-                    &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
+                    &gPlotDivisions, &cal.gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex, &gSrcLeft,
+                    &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
     *p = 100 + n++;
   gLQModeAcute = LQMode(100 + n++);
   gLQModeLate = LQMode(100 + n++);
-  gTDColumn = 9;              // a tolerance column the tables hold
-  gCalendarFontSizeIndex = 7; // an entry of the Size menu
-  gFontSizeIndex = 11;        // likewise
+  gTDColumn = 9;                  // a tolerance column the tables hold
+  cal.gCalendarFontSizeIndex = 7; // an entry of the Size menu
+  gFontSizeIndex = 11;            // likewise
   gCourseNum = 6;
   double d = 0.5;
-  for (double *p : {&gTDF,
-                    &gTDDosePerFraction,
-                    &gABAcute,
-                    &gABLate,
-                    &gPlotLowY,
-                    &gPlotHiY,
-                    &gPlotLateFactor,
-                    &g2WeekOutlookStartDate,
-                    &gDestWidth,
-                    &gDestHeight,
-                    &gDestLeft,
-                    &gDestTop,
-                    &gDTAcute,
-                    &gDTLate,
-                    &gIsoEffectTDmax,
-                    &gIsoEffectDpFmax,
-                    &gDTkAcute,
-                    &gDTkLate,
-                    &gGARatioAcute,
-                    &gGARatioLate})
+  for (double *p : {&parts.TDF,       &gTDDosePerFraction,
+                    &gABAcute,        &gABLate,
+                    &gPlotLowY,       &gPlotHiY,
+                    &gPlotLateFactor, &cal.g2WeekOutlookStartDate,
+                    &gDestWidth,      &gDestHeight,
+                    &gDestLeft,       &gDestTop,
+                    &gDTAcute,        &gDTLate,
+                    &gIsoEffectTDmax, &gIsoEffectDpFmax,
+                    &gDTkAcute,       &gDTkLate,
+                    &gGARatioAcute,   &gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p :
-       {&gPlotAutoY,     &gAcuteEffects,    &gInclProlif,      &gGenericProlif,  &gAuto2WeekOutlook, &gPlotAcute,
-        &gPlotLate,      &gPatient.emailOK, &gPlotAlpha,       &gPlotBeta,       &gPlotLQ,           &gPlotLQL,
-        &gPlotLegend,    &gPlotDataPoints,  &gPlotLQLX,        &gPlotN,          &gAcute2Heavy,      &gLate2Heavy,
-        &gAcuteHeavy,    &gLateHeavy,       &gAcute2Dashed,    &gLate2Dashed,    &gAcuteDashed,      &gLateDashed,
-        &gSaveLandscape, &gPlotDRF,         &gPlotXmajor,      &gPlotXminor,     &gPlotYmajor,       &gPlotYminor,
-        &gUse2ABAcute,   &gPlotDpF,         &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate,       &gPlotAutoX,
-        &gPlotNTCPasBED, &gListNTTasBED})
+  for (bool *p : {&gPlotAutoY,    &gAcuteEffects,  &gInclProlif,      &gGenericProlif,  &cal.gAuto2WeekOutlook,
+                  &gPlotAcute,    &gPlotLate,      &gPatient.emailOK, &gPlotAlpha,      &gPlotBeta,
+                  &gPlotLQ,       &gPlotLQL,       &gPlotLegend,      &gPlotDataPoints, &gPlotLQLX,
+                  &gPlotN,        &gAcute2Heavy,   &gLate2Heavy,      &gAcuteHeavy,     &gLateHeavy,
+                  &gAcute2Dashed, &gLate2Dashed,   &gAcuteDashed,     &gLateDashed,     &gSaveLandscape,
+                  &gPlotDRF,      &gPlotXmajor,    &gPlotXminor,      &gPlotYmajor,     &gPlotYminor,
+                  &gUse2ABAcute,  &gPlotDpF,       &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate,
+                  &gPlotAutoX,    &gPlotNTCPasBED, &gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     gBEDHeavy[i] = i % 2;
@@ -357,10 +350,10 @@ void MutatePlan() {
   int t = 0;
   for (QString *p : {&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
                      &gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
-                     &gPatient.misc, &gPatient.emailcc, &gFontName, &gCalendarFontName})
+                     &gPatient.misc, &gPatient.emailcc, &gFontName, &cal.gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
   gPatient.gender = QStringLiteral("F");
-  gHolidaysFileName = QStringLiteral("none");
+  cal.gHolidaysFileName = QStringLiteral("none");
   int c = 0;
   for (QColor *p : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color, &gMajorGridColor, &gMinorGridColor}) {
     *p = QColor(c, 2 * c, 255 - c);
@@ -387,13 +380,14 @@ void MutatePlan() {
   h.day = 24;
   h.enabled = 1;
   h.name = QStringLiteral("Eve");
-  gUserHolidays.dateList.append(h);
+  cal.gUserHolidays.dateList.append(h);
   gXData = {10, 20, 30, 40};
   gYData = {0.9, 0.8, 0.7, 0.6};
   for (int i = 0; i < kNumIsoEffectCurves; ++i) {
     gIsoEffectPlotData[i].BED = 10 * i;
     gIsoEffectPlotData[i].enable = i % 2;
   }
+  OpenPlan::Get().TakeFileParts(parts);
 }
 
 } // namespace
@@ -592,7 +586,7 @@ private slots:
     const QByteArray b = PlanFileImage();
     QCOMPARE(Int32At(b, 0), 174);
     QCOMPARE(Int32At(b, 16), 8); // course count
-    QCOMPARE(DoubleAt(b, 128), gTDF);
+    QCOMPARE(DoubleAt(b, 128), TotalsNow().TDF());
     QCOMPARE(DoubleAt(b, 136), 180.0);
     QCOMPARE(quint8(b.at(320)), quint8(1)); // gPlotAutoY
     // Section 4 starts with gAcuteName.
@@ -632,7 +626,7 @@ private slots:
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
     QTest::newRow("gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
-    QTest::newRow("g2WeekOutlookStartDate") << 192 << 1 << 123456.0;
+    QTest::newRow("outlook start") << 192 << 1 << 123456.0;
     QTest::newRow("gDTLate") << 240 << 1 << 6.0;
     QTest::newRow("gDTkLate") << 280 << 1 << 2.5;
     QTest::newRow("reserved double") << 312 << 1 << 0.0;
@@ -653,7 +647,7 @@ private slots:
     gPlotWidth = 777;
     gNumXLogs = 4;
     gLQModeLate = kLQModeLQL;
-    g2WeekOutlookStartDate = 123456;
+    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 123456; });
     gDTkLate = 2.5;
     gPatient.emailOK = false;
     gPlotN = true;
@@ -689,7 +683,7 @@ private slots:
     }
     QCOMPARE(gCourseNum, 6);
     QCOMPARE(gPatient.name, QStringLiteral("text4 é"));
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
     QCOMPARE(gXData.size(), 4);
     QCOMPARE(gIsoEffectPlotData[15].BED, 150.0);
     QVERIFY(mEnv.ui.messages.isEmpty());
@@ -739,7 +733,7 @@ private slots:
     QCOMPARE(gPatient.name, QStringLiteral("Doe"));
     QCOMPARE(gDoctorName, QStringLiteral("Doc"));
     QCOMPARE(gPatient.ID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("prevID"));
-    QCOMPARE(gHolidaysFileName, v > 105 ? QStringLiteral("Canada") : QStringLiteral("USA"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, v > 105 ? QStringLiteral("Canada") : QStringLiteral("USA"));
     QCOMPARE(gPatient.gender, QStringLiteral("M")); // from the file, or the start-up "M" normalised
     QCOMPARE(gAcuteColor, v > 112 ? kFileAcute : QColor(201, 202, 203));
     if (v > 112)
@@ -766,11 +760,11 @@ private slots:
     }
     // Section 7.
     if (v > 104) {
-      QCOMPARE(gUserHolidays.dateList.size(), 1);
-      QCOMPARE(gUserHolidays.dateList[0].year, v >= 109 ? 2015 : 0);
-      QCOMPARE(gUserHolidays.dateList[0].name, QStringLiteral("Skip"));
+      QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
+      QCOMPARE(CalendarNow().gUserHolidays.dateList[0].year, v >= 109 ? 2015 : 0);
+      QCOMPARE(CalendarNow().gUserHolidays.dateList[0].name, QStringLiteral("Skip"));
     } else {
-      QCOMPARE(gUserHolidays.dateList.last().year, 2000);
+      QCOMPARE(CalendarNow().gUserHolidays.dateList.last().year, 2000);
     }
     // Section 8.
     QCOMPARE(gXData.size(), v > 125 ? 3 : 2);
@@ -855,7 +849,7 @@ private slots:
     PlanFields plan;
     plan.calendarSize = stored;
     QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gCalendarFontSizeIndex, read);
+    QCOMPARE(CalendarNow().gCalendarFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
@@ -916,7 +910,7 @@ private slots:
       PlanFields plan;
       plan.holidays = name;
       QVERIFY(LoadPlanImage(PlanFixture(plan)));
-      QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
+      QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("none"));
     }
   }
 
@@ -1045,8 +1039,9 @@ private slots:
   }
 
   void noStreamIsRefused() {
-    QVERIFY(!SaveFile(nullptr));
-    QVERIFY(!LoadFile(nullptr));
+    PlanFileParts parts;
+    QVERIFY(!SaveFile(nullptr, parts));
+    QVERIFY(!LoadFile(nullptr, parts));
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 };

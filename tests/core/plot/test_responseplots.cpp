@@ -7,11 +7,11 @@
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
 #include "plot/responseplots.h"
 #include "state/planbiology.h"
-#include "state/planholidays.h"
 #include "state/textcolor.h"
 
 #include <QtTest>
@@ -485,8 +485,7 @@ private slots:
     gCourse[0].type = kSBRT;
     gCourse[0].doseTxPct = 90;
     gLQModeLate = kLQModeLQL;
-    gAcuteBED = 70;
-    gLateBED = 110;
+    const double acuteBED = 70, lateBED = 110;
     gTolerance.append(Lung());
     gTDindex = 0;
     gPlotDpF = true;
@@ -513,12 +512,12 @@ private slots:
             .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
             .activeCourse = gCourseNum,
             .bio = PlanBiology(),
-            .acuteBED = gAcuteBED,
-            .lateBED = gLateBED,
-            .TDF = gTDF,
+            .acuteBED = acuteBED,
+            .lateBED = lateBED,
+            .TDF = TotalsNow().TDF(),
             .acuteEffects = gAcuteEffects,
             .plot = gPlotState,
-            .holidays = PlanHolidays(),
+            .holidays = OpenPlan::Get().Holidays(),
             .week = gPrefs.Week(),
             .tolerance =
                 std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),

@@ -20,7 +20,7 @@ static_assert(std::equality_comparable<PlanState> && std::equality_comparable<Bi
 class TestStateGlobals : public QObject {
   Q_OBJECT
 private slots:
-  void init() { InitGlobals(); }
+  void init() { ResetProgramState(); }
 
   void coursesTakeIndexNameAndColour() {
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
@@ -76,7 +76,7 @@ private slots:
     QCOMPARE(gAcuteName, QStringLiteral("none"));
     QCOMPARE(gLateName, QStringLiteral("none"));
     QCOMPARE(gPresetName, QStringLiteral("none"));
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
     QCOMPARE(gTDindex, -1);
     QCOMPARE(gTDColumn, 5);
     QCOMPARE(gTDDosePerFraction, 180.0);
@@ -105,12 +105,12 @@ private slots:
 
   void datesAtNoonOfToday() {
     const QelDate today = QelDate::Today();
-    QCOMPARE(gMinStartDate, today);
-    QCOMPARE(gMaxEndDate, today);
-    QCOMPARE(gMinStartDate.Hour(), 12);
-    QCOMPARE(gMinStartDate.Minute(), 0);
-    QCOMPARE(g2WeekOutlookStartDate, today.TotalSeconds());
-    QVERIFY(gAuto2WeekOutlook);
+    QCOMPARE(TotalsNow().minStartDate, today);
+    QCOMPARE(TotalsNow().maxEndDate, today);
+    QCOMPARE(TotalsNow().minStartDate.Hour(), 12);
+    QCOMPARE(TotalsNow().minStartDate.Minute(), 0);
+    QCOMPARE(CalendarNow().g2WeekOutlookStartDate, today.TotalSeconds());
+    QVERIFY(CalendarNow().gAuto2WeekOutlook);
   }
 
   void palette_data() {
@@ -199,7 +199,8 @@ private slots:
     QCOMPARE(gLQModeName, QList<QString>({QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")}));
     QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
     // The holiday lists are created after the month names, so they hold them.
-    for (const HolidayClass *h : {&gHolidays, &gUserHolidays, &gTempHolidays})
+    for (const HolidayClass *h :
+         {&CalendarNow().gHolidays, &CalendarNow().gUserHolidays, static_cast<const HolidayClass *>(&gTempHolidays)})
       for (int m = 0; m <= 12; ++m)
         QCOMPARE(h->monthName[m], gMonthName[m]);
   }
@@ -232,7 +233,7 @@ private slots:
     QCOMPARE(gSrcWidth, 500);
     QCOMPARE(gDestWidth, 1.0);
     QCOMPARE(gFontName, QStringLiteral("System"));
-    QCOMPARE(gCalendarFontName, QStringLiteral("System"));
+    QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("System"));
     QCOMPARE(gGray, 240);
   }
 
@@ -265,12 +266,13 @@ private slots:
     gBEDColor[16] = Qt::green;
     gVersion = QStringLiteral("Version 1.7.4");
     gPlotYmajorIncr = 1;
-    gTotalDose = 500;
+    gCourse[0].include = true; // a plan with a total dose
+    OpenPlan::Get().RecomputeTotals();
     gRegimenClipboardValid = true;
     gDoctors.persons.append(std::make_shared<PersonClass>());
     gDoctors.numPersons = 1;
 
-    InitGlobals();
+    ResetProgramState();
 
     QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(gCourse[5].totalDose, 6000.0);
@@ -292,10 +294,10 @@ private slots:
     QCOMPARE(ColorToText(gBEDColor[16]), QStringLiteral("&h000000"));
     QVERIFY(gVersion.isEmpty());
     QCOMPARE(gPlotYmajorIncr, 0);
-    QCOMPARE(gTotalDose, 0.0);
+    QCOMPARE(TotalsNow().totalDose, 0.0);
     QVERIFY(!gRegimenClipboardValid);
-    QCOMPARE(gHolidays.numDays, 0);
-    QCOMPARE(gUserHolidays.numDays, 0);
+    QCOMPARE(CalendarNow().gHolidays.numDays, 0);
+    QCOMPARE(CalendarNow().gUserHolidays.numDays, 0);
     QVERIFY(gDoctors.persons.isEmpty());
     QCOMPARE(gDoctors.numPersons, 0);
   }
@@ -307,19 +309,17 @@ private slots:
   void everyGroupIsReset() {
     const PlanState freshPlan = gPlanState;
     const PrefsState freshPrefs = gPrefsState;
-    const CalendarState freshCalendar = gCalendarState;
+    const CalendarState freshCalendar = CalendarNow();
     const PlotState freshPlots = gPlotState;
     // Plan
     gTempDoctorName = QStringLiteral("Dr");
     gTempHolidays.numDays = 3;
-    gTotalNumFractions = 30;
     gTDindex = 4;
     gTDDosePerFraction = 200;
     gListNTTasBED = true;
     gPresetName = QStringLiteral("Preset");
     // Biology
     gLateName = QStringLiteral("Lung");
-    gLateRC = 0.5;
     gGenericProlif = false;
     // Reference data
     gFileDataValid = true;
@@ -336,12 +336,11 @@ private slots:
     gConnectionUsername = QStringLiteral("user");
     gMailSent = true;
     // Calendar and display
-    gMinStartDate = QelDate::FromYMD(2001, 2, 3);
-    gHolidaysFileName = QStringLiteral("none");
-    gUserHolidays.numDays = 2;
-    gCalendarFontSizeIndex = 5;
-    gAuto2WeekOutlook = false;
-    g2WeekOutlookStartDate = 1;
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
+    ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 2; });
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 5; });
+    ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
+    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 1; });
     // Plots
     gWhichPlot = 9;
     gFontName = QStringLiteral("Courier");
@@ -365,17 +364,17 @@ private slots:
     QVERIFY(!(gBiologyState == BiologyState{}));
     QVERIFY(!(gRefDataState == RefDataState{}));
     QVERIFY(!(gPrefsState == freshPrefs));
-    QVERIFY(!(gCalendarState == freshCalendar));
+    QVERIFY(!(CalendarNow() == freshCalendar));
     QVERIFY(!(gPlotState == freshPlots));
     QVERIFY(!(gPrintState == PrintState{}));
 
-    InitGlobals();
+    ResetProgramState();
 
     QVERIFY(gPlanState == freshPlan);
     QVERIFY(gBiologyState == BiologyState{});
     QVERIFY(gRefDataState == RefDataState{});
     QVERIFY(gPrefsState == freshPrefs);
-    QVERIFY(gCalendarState == freshCalendar);
+    QVERIFY(CalendarNow() == freshCalendar);
     QVERIFY(gPlotState == freshPlots);
     QVERIFY(gPrintState == PrintState{});
   }
@@ -407,9 +406,10 @@ private slots:
     gIsoEffectPlotData[15].betaDashed = true;
     QVERIFY(!(gPlotState == plots));
 
-    const CalendarState calendar = gCalendarState;
-    AddHolidayToList(2026, 7, 3, true, gUserHolidays);
-    QVERIFY(!(gCalendarState == calendar));
+    const CalendarState calendar = CalendarNow();
+    CalendarState changed = calendar;
+    AddHolidayToList(2026, 7, 3, true, changed.gUserHolidays);
+    QVERIFY(!(changed == calendar));
 
     const PrintState print = gPrintState;
     gPS.setOrientation(QPageLayout::Landscape);

@@ -139,14 +139,14 @@ private slots:
   // Every setting goes into the plan and comes back; what the group holds
   // besides the settings stays.
   void planRoundTrip() {
-    gAcuteBED = 77;
+    OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = 77});
     gAcuteName = QStringLiteral("Skin");
     gAcuteEffects = false;
     SetPlanBiology(Unusual());
     QVERIFY(PlanBiology() == Unusual());
     QCOMPARE(gABLate, 2.5);
     QCOMPARE(gGenericProlif, false);
-    QCOMPARE(gAcuteBED, 77.0);
+    QCOMPARE(TotalsNow().acuteBED, 77.0);
     QCOMPARE(gAcuteName, QStringLiteral("Skin"));
     QVERIFY(!gAcuteEffects);
     // And each setting on its own reaches the value.

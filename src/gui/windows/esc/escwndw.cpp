@@ -196,7 +196,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   EnableAltTargetBED();
   if (target)
     UpdateAltTargetBED();
-  const bool unreachable = ESCUnreachable(c, GetBED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(gAcuteEffects));
   SetTextIfChanged(mAltTotalDose, unreachable
                                       ? QString()
                                       : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
@@ -268,7 +268,7 @@ void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(gAlt.time, kTi
 void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, GetBED(gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, OpenPlan::Get().Totals().BED(gAcuteEffects)), kBEDPattern));
 }
 
 void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
@@ -276,13 +276,13 @@ void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt
 void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(gAlt, GetBED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(gAlt, OpenPlan::Get().Totals().BED(gAcuteEffects));
   SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(gAlt.doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
   const RegimenClass &c = gAlt;
-  if (ESCUnreachable(c, GetBED(gAcuteEffects))) {
+  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
     SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);

@@ -87,8 +87,9 @@ void MakeupWndw::UpdateBtns() {
     return;
   const RegimenClass &intended = gCourse[intendedCourseNum];
   const double I = IntendedBED(intended, makeupAcute);
-  const double D = DeliveredBED(makeupAcute, gAcuteBED, gLateBED);
-  makeupBED = OwedBED(intended, makeupAcute, gAcuteBED, gLateBED);
+  const PlanTotals &totals = OpenPlan::Get().Totals();
+  const double D = DeliveredBED(makeupAcute, totals.acuteBED, totals.lateBED);
+  makeupBED = OwedBED(intended, makeupAcute, totals.acuteBED, totals.lateBED);
 
   SetTextIfChanged(mIntendedCourseInfo,
                    FormatNumber(GetNumFractions(intended), QStringLiteral("###")) + QStringLiteral(" x ") +

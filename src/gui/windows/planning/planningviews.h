@@ -15,6 +15,7 @@
 class Graphics;
 struct ControlSpec;
 class RegimenClass;
+struct PlanTotals;
 
 namespace PlanningView {
 
@@ -25,9 +26,9 @@ struct BEDBoxTexts {
   QColor mainColor;
   friend bool operator==(const BEDBoxTexts &, const BEDBoxTexts &) = default;
 };
-BEDBoxTexts GetBEDBoxTexts();
+BEDBoxTexts GetBEDBoxTexts(const PlanTotals &totals);
 // Draws the box; returns the texts drawn.
-BEDBoxTexts DrawBEDBox(Graphics *g);
+BEDBoxTexts DrawBEDBox(Graphics *g, const PlanTotals &totals);
 
 // ---- Formula line ----
 QString GetFormula(const RegimenClass &course);

@@ -7,6 +7,7 @@
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/escsolve.h"
+#include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/pageframe.h"
@@ -282,7 +283,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
   t.y = yy;
 }
 
-void DrawTotals(Table &t) {
+void DrawTotals(Table &t, const PlanTotals &totals) {
   Graphics *g = t.g;
   const QString heading = QStringLiteral("Biologically effective dose:");
   g->SetForeColor(gBlackC);
@@ -297,8 +298,8 @@ void DrawTotals(Table &t) {
   if (gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
-    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), gLeftMargin,
-                  t.y);
+    g->DrawString(QStringLiteral("TDF = ") + total(totals.TDF()) + (totals.TDF() < 0 ? QStringLiteral("?") : QString()),
+                  gLeftMargin, t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
   } else if (gModel == kModelLQ) {
@@ -310,8 +311,8 @@ void DrawTotals(Table &t) {
                                gLeftMargin, t.y);
       t.y += g->StringHeight(heading, t.W);
     };
-    bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, gABAcute, gAcuteEffects);
-    bedLine(QStringLiteral("Total late BED = "), gLateBED, gABLate, !gAcuteEffects);
+    bedLine(QStringLiteral("Total acute BED = "), totals.acuteBED, gABAcute, gAcuteEffects);
+    bedLine(QStringLiteral("Total late BED = "), totals.lateBED, gABLate, !gAcuteEffects);
     g->SetBold(false);
   }
   g->SetForeColor(gBlackC);
@@ -321,9 +322,10 @@ void DrawTotals(Table &t) {
     t.y += g->StringHeight(text, t.W);
   };
   line(QStringLiteral("Absolute dose:"));
-  line(QStringLiteral("Total dose = ") + FormatNumber(gTotalDose * 0.01, QStringLiteral("###.00")) +
+  line(QStringLiteral("Total dose = ") + FormatNumber(totals.totalDose * 0.01, QStringLiteral("###.00")) +
        QStringLiteral(" Gy"));
-  line(QStringLiteral("delivered over ") + FormatNumber(gTotalDays, QStringLiteral("###")) + QStringLiteral(" days"));
+  line(QStringLiteral("delivered over ") + FormatNumber(totals.totalDays, QStringLiteral("###")) +
+       QStringLiteral(" days"));
 }
 
 class PlanDocument : public PrintableDocument {
@@ -398,7 +400,7 @@ void PlanningView::DrawPage(Graphics *g, int x, int y, int width, int height, in
   });
   t.LowerRows();
   t.EmptyRow();
-  DrawTotals(t);
+  DrawTotals(t, OpenPlan::Get().Totals());
 }
 
 void PlanningView::DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {

@@ -33,7 +33,9 @@ using PlanningView::BEDBoxTexts;
 using PlanningView::kCourseListColumns;
 
 void QelWndw::InstallResultHandlers() {
-  mBEDCanvas->paint = [this](Graphics &g, const QRect &) { mShownBEDTexts = PlanningView::DrawBEDBox(&g); };
+  mBEDCanvas->paint = [this](Graphics &g, const QRect &) {
+    mShownBEDTexts = PlanningView::DrawBEDBox(&g, OpenPlan::Get().Totals());
+  };
   mStdFormula->paint = [this](Graphics &g, const QRect &) { mShownFormula = PlanningView::DrawFormula(&g); };
   mCourseListBox->cellBackgroundPaint = [](Graphics &g, int row, int column) {
     return PlanningView::PaintCourseCellBackground(g, row, column);
@@ -73,18 +75,19 @@ void QelWndw::ShowRecompute() {
 void QelWndw::UpdateBED() {
   // An edit of one field changes a few texts; repainting the whole window
   // for it costs more than the recompute by far.
-  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts())
+  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts(OpenPlan::Get().Totals()))
     mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
-  SetTextIfChanged(mAbsDoseInNumDays, FormatFinite(gTotalDose, "#####") + QStringLiteral(" cGy in ") +
-                                          FormatFinite(gTotalDays, "###") + QStringLiteral(" day") +
-                                          (gTotalDays > 1 ? QStringLiteral("s") : QString()));
+  const PlanTotals &totals = OpenPlan::Get().Totals();
+  SetTextIfChanged(mAbsDoseInNumDays, FormatFinite(totals.totalDose, "#####") + QStringLiteral(" cGy in ") +
+                                          FormatFinite(totals.totalDays, "###") + QStringLiteral(" day") +
+                                          (totals.totalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
 // ---- BED box ----
 
-BEDBoxTexts PlanningView::GetBEDBoxTexts() {
+BEDBoxTexts PlanningView::GetBEDBoxTexts(const PlanTotals &totals) {
   const auto F = [](double x) { return FormatFinite(x, "-####.00"); };
   const auto S = [](double x) -> QString {
     return QStringLiteral("(") + FormatFinite(x, "##.0") + QStringLiteral(")");
@@ -93,18 +96,20 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts() {
   BEDBoxTexts t;
   if (gModel == kModelLQ) {
     t.title = QStringLiteral("Biologically Effective Dose");
-    const QString acute = QStringLiteral("Acute BED = ") + F(gAcuteBED) + QStringLiteral(" Gy") + Query(gAcuteBED);
-    const QString late = QStringLiteral("Late BED = ") + F(gLateBED) + QStringLiteral(" Gy") + Query(gLateBED);
+    const QString acute =
+        QStringLiteral("Acute BED = ") + F(totals.acuteBED) + QStringLiteral(" Gy") + Query(totals.acuteBED);
+    const QString late =
+        QStringLiteral("Late BED = ") + F(totals.lateBED) + QStringLiteral(" Gy") + Query(totals.lateBED);
     t.main = gAcuteEffects ? acute : late;
     t.second = gAcuteEffects ? late : acute;
     t.mainSuffix = S(gAcuteEffects ? gABAcute : gABLate);
     t.secondSuffix = S(gAcuteEffects ? gABLate : gABAcute);
   } else if (gModel == kModelTDF) {
     t.title = QStringLiteral("Time Dose Factor");
-    t.main = QStringLiteral("TDF = ") + F(gTDF) + Query(gTDF);
+    t.main = QStringLiteral("TDF = ") + F(totals.TDF()) + Query(totals.TDF());
   }
-  const double B = GetBED(gAcuteEffects);
-  const double C = GetPC(gAcuteEffects);
+  const double B = totals.BED(gAcuteEffects);
+  const double C = totals.PC(gAcuteEffects);
   t.mainColor = QColor(0, 0, 0);
   if (gInclProlif) {
     if (C > B)
@@ -115,8 +120,8 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts() {
   return t;
 }
 
-BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g) {
-  const BEDBoxTexts t = GetBEDBoxTexts();
+BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g, const PlanTotals &totals) {
+  const BEDBoxTexts t = GetBEDBoxTexts(totals);
   if (!g || (gModel != kModelLQ && gModel != kModelTDF))
     return t;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
@@ -394,18 +399,19 @@ void QelWndw::BuildCourseTotals() {
   for (const RegimenClass &c : gCourse)
     anyCounts = anyCounts || Counts(c);
   list->SetCell(0, 1, QStringLiteral("Total"));
-  list->SetCell(0, 4, FormatFinite(gTotalDose, "#####.0"));
-  list->SetCell(0, 5, FormatFinite(gTotalNumFractions, "###"));
+  const PlanTotals &totals = OpenPlan::Get().Totals();
+  list->SetCell(0, 4, FormatFinite(totals.totalDose, "#####.0"));
+  list->SetCell(0, 5, FormatFinite(totals.totalNumFractions, "###"));
   // With no course counting the plan has no dates; the stand-in values
   // (today, the zero date) would only mislead.
-  list->SetCell(0, 7, anyCounts ? gMinStartDate.AbbreviatedText() : QString());
-  list->SetCell(0, 8, anyCounts ? gMaxEndDate.AbbreviatedText() : QString());
-  list->SetCell(0, 9, FormatFinite(gTotalDays, "###"));
-  list->SetCell(0, 10, FormatFinite(gAcuteBED, "####.00"));
-  list->SetCell(0, 11, FormatFinite(gLateBED, "####.00"));
+  list->SetCell(0, 7, anyCounts ? totals.minStartDate.AbbreviatedText() : QString());
+  list->SetCell(0, 8, anyCounts ? totals.maxEndDate.AbbreviatedText() : QString());
+  list->SetCell(0, 9, FormatFinite(totals.totalDays, "###"));
+  list->SetCell(0, 10, FormatFinite(totals.acuteBED, "####.00"));
+  list->SetCell(0, 11, FormatFinite(totals.lateBED, "####.00"));
   QString correction;
   if (gModel == kModelLQ && gInclProlif)
-    correction = FormatFinite(gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
+    correction = FormatFinite(-totals.PC(gAcuteEffects), "-####.00");
   list->SetCell(0, 12, correction);
 }
 

@@ -218,7 +218,7 @@ void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int 
   if (!PlotKindOf(kind))
     return;
   // While the Plot Settings dialog is open, the plots show the copy it edits.
-  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInputWith(PlotSettingsInEffect()));
+  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInputWith(OpenPlan::Get(), PlotSettingsInEffect()));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }

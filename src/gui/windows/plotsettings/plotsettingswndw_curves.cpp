@@ -64,7 +64,7 @@ void PlotSettingsWndw::SavePlotData() {
 IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   // The live settings are the copies: the plan's courses with the active
   // one's alpha and RBE, and its biology, as the dialog holds them.
-  const PlotInput base = PlanPlotInputWith(mEdit);
+  const PlotInput base = PlanPlotInputWith(OpenPlan::Get(), mEdit);
   std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
   if (const RegimenClass *active = base.ActiveCourse()) {
     RegimenClass &c = courses[size_t(active - base.courses.data())];

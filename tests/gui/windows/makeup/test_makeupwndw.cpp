@@ -248,7 +248,7 @@ private slots:
     QCOMPARE_NEAR(c.RxFrac, 100.0 * LQDose(owed, fractions, ab), 1e-9);
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
-    QCOMPARE_NEAR(acute ? gAcuteBED : gLateBED, intended, 1e-9);
+    QCOMPARE_NEAR(acute ? TotalsNow().acuteBED : TotalsNow().lateBED, intended, 1e-9);
     QCOMPARE(gAcuteEffects, acute);
     QCOMPARE(gCourseNum, 2);
     QelWndw &planning = QelWndw::instance();
@@ -351,7 +351,7 @@ private slots:
     QVERIFY(s);
     const RegimenClass course = gCourse[2];
     const RegimenClass alt = gAlt;
-    const double acuteBED = gAcuteBED;
+    const double acuteBED = TotalsNow().acuteBED;
     const int beeps = mEnv->ui.beeps;
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
     QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity::Fractions)});
@@ -361,13 +361,13 @@ private slots:
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(gCourse[2], course);
     QCOMPARE(gAlt, alt);
-    QCOMPARE(gAcuteBED, acuteBED);
+    QCOMPARE(TotalsNow().acuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
     QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(gCourse[2].numFractions, 20);
-    QCOMPARE_NEAR(gAcuteBED, 72.0, 1e-9);
+    QCOMPARE_NEAR(TotalsNow().acuteBED, 72.0, 1e-9);
   }
 
   // ---- The choices ----

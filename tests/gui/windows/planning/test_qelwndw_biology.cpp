@@ -43,7 +43,7 @@ QelClass Tissue(const QString &name, double ab, double lo, double hi, bool useK)
 // The whole open plan as the plan file stores it.
 QByteArray PlanBytes() {
   BinaryWriter out;
-  SaveFile(&out);
+  SaveFile(&out, OpenPlan::Get().FileParts());
   return out.Data();
 }
 

@@ -56,7 +56,7 @@ const std::map<QString, NumberField> &NumberFields() {
 // The whole open plan as the plan file stores it.
 QByteArray PlanBytes() {
   BinaryWriter out;
-  SaveFile(&out);
+  SaveFile(&out, OpenPlan::Get().FileParts());
   return out.Data();
 }
 

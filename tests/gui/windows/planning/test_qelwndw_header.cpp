@@ -59,7 +59,7 @@ private slots:
     gABAcute = 7;
     gABLate = 4;
     gPrefs.holidays = u"Canada"_s;
-    gHolidaysFileName = u"none"_s;
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = u"none"_s; });
     w.setWindowTitle(u"Qel: old.qel"_s);
     gFileName = u"old.qel"_s;
 
@@ -76,7 +76,7 @@ private slots:
     QVERIFY(!gInclProlif);
     QVERIFY(gGenericProlif);
     QCOMPARE(gPresetName, QString(u"none"_s));
-    QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(gPlotAutoX);
     QCOMPARE(gPlotHiY, 200.0);
     QCOMPARE(gModel, 0);
@@ -85,8 +85,8 @@ private slots:
     QVERIFY(gUse2ABLate);
     QCOMPARE(gFontName, QString(u"System"_s));
     QCOMPARE(gFontSizeIndex, 0);
-    QVERIFY(gAuto2WeekOutlook);
-    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    QVERIFY(CalendarNow().gAuto2WeekOutlook);
+    QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
     QCOMPARE(gABLate, 3.0);
     QCOMPARE(gLateName, QString(u"none"_s));
@@ -142,7 +142,7 @@ private slots:
     const QColor defaultAcute = gAcuteColor, defaultCurve = gBEDColor[3];
     gAcuteColor = QColor(1, 2, 3);
     gBEDColor[3] = QColor(4, 5, 6);
-    g2WeekOutlookStartDate = 0;
+    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 0; });
     MyDateClass dated;
     dated.schedule = 8;
     dated.year = 2030;
@@ -152,8 +152,8 @@ private slots:
     yearly.schedule = 0;
     yearly.month = 7;
     yearly.day = 4;
-    gUserHolidays.dateList = {dated, yearly};
-    gUserHolidays.numDays = 2;
+    ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList = {dated, yearly}; });
+    ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 2; });
     gAlt.BID = true;
     gAlt.doseRate = 30;
     gAlt.time = 5;
@@ -179,9 +179,9 @@ private slots:
     QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
     QCOMPARE(gAcuteColor, defaultAcute);
     QCOMPARE(gBEDColor[3], defaultCurve);
-    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
-    QCOMPARE(gUserHolidays.dateList, QList<MyDateClass>{yearly});
-    QCOMPARE(gUserHolidays.numDays, 1);
+    QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    QCOMPARE(CalendarNow().gUserHolidays.dateList, QList<MyDateClass>{yearly});
+    QCOMPARE(CalendarNow().gUserHolidays.numDays, 1);
     QCOMPARE(gPatient.stage, QString());
     QVERIFY(gPatient.emailOK);
 
@@ -212,8 +212,8 @@ private slots:
     QCOMPARE(gAlt.type, 0);
 
     // The totals are those of course 1 alone.
-    QCOMPARE(gTotalDose, 6000.0);
-    QCOMPARE(gTotalNumFractions, 30);
+    QCOMPARE(TotalsNow().totalDose, 6000.0);
+    QCOMPARE(TotalsNow().totalNumFractions, 30);
   }
 
   // The other windows' steps run after the window's own recompute, and the

@@ -44,7 +44,7 @@ QImage Expected(const PlotWndw &w, int kind) {
   image.fill(erased);
   QPainter painter(&image);
   Graphics g(&painter, image.width(), image.height());
-  if (const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput()))
+  if (const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(OpenPlan::Get())))
     DrawPlot(g, *data, 0, 0, image.width(), image.height());
   return image;
 }
@@ -128,7 +128,7 @@ class TestPlotWndw : public QObject {
       qFatal("the planning window did not show");
     MakeBusyPlan();
     gModel = kModelLQ; // every plot has its curves under the LQ model
-    RecomputeOpenPlan();
+    OpenPlan::Get().RecomputeTotals();
     QTest::mouseClick(w.GraphBtn(), Qt::LeftButton);
     if (!PlotWndw::exists() || !PlotWndw::instance().isVisible())
       qFatal("the Graphs button showed no Graphs window");
@@ -343,7 +343,7 @@ private slots:
     p.hide();
     PaintCounter counter;
     p.Canvas1()->installEventFilter(&counter);
-    RecomputeOpenPlan();
+    OpenPlan::Get().RecomputeTotals();
     UpdatePlots();
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);

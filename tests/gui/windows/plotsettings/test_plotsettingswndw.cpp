@@ -627,7 +627,7 @@ private slots:
     QCOMPARE(stored.DTk, 1.0);
     QCOMPARE(stored.alpha, gCourse[gCourseNum].Alpha);
     QCOMPARE(stored.RBE, gCourse[gCourseNum].RBE);
-    QCOMPARE(stored.BED, gAcuteBED);
+    QCOMPARE(stored.BED, TotalsNow().acuteBED);
     QCOMPARE_NEAR(stored.beta, stored.alpha / 10.0, 1e-12);
     QCOMPARE_NEAR(stored.gamma, stored.alpha * 5.0, 1e-12);
     QCOMPARE_NEAR(stored.RE1, stored.RBE + 2.0, 1e-12);
