@@ -48,6 +48,7 @@
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
+#include "planbiologysetup.h"
 #include "platform/appfolders.h"
 #include "platform/qeldate.h"
 #include "platform/uiseam.h"
@@ -227,8 +228,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  // The parts read go to the plan, as Open hands them.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
+  OpenPlan::Get().AssignFileParts(parts);
   OpenPlan::Get().SetHolidayList(QStringLiteral("USA"));
   OpenPlan::Get().RecomputeTotals();
   return true;

@@ -14,8 +14,9 @@
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
+#include "planbiologysetup.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include "sidebyside.h"
 
@@ -43,8 +44,10 @@ private:
 
 void BenchDose::initTestCase() {
   ResetProgramState();
-  gInclProlif = true;
-  gLQModeAcute = gLQModeLate = kLQModeLQL;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
+  });
   const Modality types[8] = {kEBRT, kEBRT, kSBRT, kHDR, kLDR, kPerm, kSRS, kEBRT};
   const QelDate start = QelDate::FromYMD(2026, 1, 5);
   for (int i = 0; i < kNumCourses; ++i) {
@@ -73,7 +76,7 @@ void BenchDose::planBEDWithTimeCorrections() {
   const auto r = bench::RunSideBySide(
       kRounds, 20000,
       [&] {
-        const Biology bio = PlanBiology();
+        const Biology bio = OpenPlan::Get().PlanBiology();
         double total = 0;
         for (int i = 0; i < kNumCourses; ++i) {
           CalcCoursePC(gCourse[i], reference, bio, gCourse);
@@ -83,7 +86,7 @@ void BenchDose::planBEDWithTimeCorrections() {
         mSink = total;
       },
       [&] {
-        const Biology bio = PlanBiology();
+        const Biology bio = OpenPlan::Get().PlanBiology();
         double total = 0;
         for (int i = 0; i < kNumCourses; ++i) {
           CalcCourseBED(gCourse[i], bio);
@@ -97,7 +100,7 @@ void BenchDose::planBEDWithTimeCorrections() {
 
 void BenchDose::inverseSolveEBRT() {
   RegimenClass c = gCourse[0];
-  const Biology bio = PlanBiology();
+  const Biology bio = OpenPlan::Get().PlanBiology();
   double target = 72;
   const auto r = bench::RunSideBySide(
       kRounds, 200000,
@@ -115,7 +118,7 @@ void BenchDose::inverseSolveEBRT() {
 
 void BenchDose::inverseSolveSBRTLQL() {
   RegimenClass c = gCourse[2];
-  const Biology bio = PlanBiology();
+  const Biology bio = OpenPlan::Get().PlanBiology();
   double target = 240;
   const auto r = bench::RunSideBySide(
       kRounds, 100000,
@@ -179,9 +182,9 @@ inline double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 // the plan's parameters read once; the same operations in the same order as
 // the dose model, so the sums agree to the last bit.
 double HandInlinedPass(int kind, std::vector<RegimenClass> &pool) {
-  const double xA = gABAcute;
-  const double xL = gABLate;
-  const bool prolif = gInclProlif;
+  const double xA = PlanBio().gABAcute;
+  const double xL = PlanBio().gABLate;
+  const bool prolif = PlanBio().gInclProlif;
   double sum = 0;
   switch (kind) {
   case kEBRTLQ:
@@ -204,8 +207,8 @@ double HandInlinedPass(int kind, std::vector<RegimenClass> &pool) {
     // Tangent γ/α, DT = 2·α/β, both effects in LQ-L.
     const double DTA = 2.0 * xA;
     const double DTL = 2.0 * xL;
-    const double gaA = gDTkAcute * (1.0 + 2.0 * DTA / xA);
-    const double gaL = gDTkLate * (1.0 + 2.0 * DTL / xL);
+    const double gaA = PlanBio().gDTkAcute * (1.0 + 2.0 * DTA / xA);
+    const double gaL = PlanBio().gDTkLate * (1.0 + 2.0 * DTL / xL);
     for (RegimenClass &c : pool) {
       const double D = c.doseRxPct <= 0 ? 0.0 : c.RxFrac * c.doseTxPct / c.doseRxPct;
       const double d = D * DoseConst::kGyPerCGy;
@@ -286,16 +289,18 @@ void BenchDose::courseBEDAgainstHandInlined_data() {
 
 void BenchDose::courseBEDAgainstHandInlined() {
   QFETCH(int, kind);
-  gModel = kModelLQ;
-  gInclProlif = true;
-  gABAcute = 10;
-  gABLate = 3;
-  gLQModeAcute = gLQModeLate = kLQModeLQL;
-  gUse2ABAcute = gUse2ABLate = true;
-  gUseTangentAcute = gUseTangentLate = true;
-  gDTkAcute = gDTkLate = 1;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = kModelLQ;
+    b.gInclProlif = true;
+    b.gABAcute = 10;
+    b.gABLate = 3;
+    b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
+    b.gUse2ABAcute = b.gUse2ABLate = true;
+    b.gUseTangentAcute = b.gUseTangentLate = true;
+    b.gDTkAcute = b.gDTkLate = 1;
+  });
   std::vector<RegimenClass> pool = VariedCourses(kind);
-  const Biology bio = PlanBiology();
+  const Biology bio = OpenPlan::Get().PlanBiology();
 
   // The comparison is only fair if both loops compute the same thing from
   // the same array: one pass of each, compared to the last bit of their sum.

@@ -11,6 +11,7 @@
 //
 //   bench_patientlist [rows]   (default 100000)
 
+#include "benchpatients.h"
 #include "plan/openplan.h"
 #include "sidebyside.h"
 
@@ -42,71 +43,7 @@ namespace {
 
 constexpr int kRounds = 21;
 
-class CountingUi : public UiSeam {
-public:
-  int messages = 0;
-  void MsgBox(const QString &text) override {
-    ++messages;
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
-
-const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
-                           QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
-const QelDate kFirstSave = QelDate::FromYMD(2025, 1, 6);
-constexpr int kSpreadDays = 3 * 365;
-
-// Plan n, always the same: saved at a moment within three years, one to three
-// courses starting within weeks after it; courses left out keep the save's
-// moment, as the program writes them.
-DatabaseRecord PlanRow(int n) {
-  QRandomGenerator rng(quint32(n) * 2654435761u + 20260316u);
-  const int day = int(rng.bounded(kSpreadDays));
-  const QelDate saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
-  const int courses = 1 + int(rng.bounded(3));
-  const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
-  const QString name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
-  DatabaseRecord rec;
-  rec.Column(QStringLiteral("Filename"),
-             name + QStringLiteral("_") + QString::number(100000 + n) + QStringLiteral("_Lung.qel"));
-  rec.Column(QStringLiteral("Name"), name);
-  rec.Column(QStringLiteral("ID"), QString::number(100000 + n));
-  rec.Column(QStringLiteral("Site"), QStringLiteral("Lung"));
-  rec.Column(QStringLiteral("Revision"), QString());
-  rec.Column(QStringLiteral("Doctor"), kDoctors.at(int(rng.bounded(int(kDoctors.size())))));
-  rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Resident"));
-  rec.Column(QStringLiteral("Planner"), QStringLiteral("Planner 1"));
-  rec.BooleanColumn(QStringLiteral("EmailOK"), n % 3 != 0);
-  rec.Column(QStringLiteral("EmailCC"), n % 5 == 0 ? QStringLiteral("cc@example.org") : QString());
-  rec.BlobColumn(QStringLiteral("QelFileImage"), QByteArray(2048, 'x'));
-  for (int i = 0; i < kNumCourses; ++i) {
-    const QString p = QStringLiteral("Course%1").arg(i + 1);
-    rec.Column(p + QStringLiteral("Name"),
-               i < courses ? QStringLiteral("Phase %1").arg(i + 1) : QStringLiteral("not included"));
-    rec.DateColumn(p + QStringLiteral("Date"), i < courses ? start.AddDays(35 * i) : saved);
-    rec.BooleanColumn(p + QStringLiteral("Plan"), i == 0);
-  }
-  return rec;
-}
-
-bool Fill(QelDatabase &db, int rows) {
-  if (!db.SQLExecute(QStringLiteral("begin transaction")))
-    return false;
-  for (int n = 0; n < rows; ++n) {
-    if (!db.InsertRecord(QStringLiteral("Patients"), PlanRow(n))) {
-      std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
-      db.Rollback();
-      return false;
-    }
-  }
-  return db.Commit();
-}
-
-QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadDays - 120)); }
+using namespace benchpatients;
 
 PatientListFilter Fortnight(int i, bool doctor) {
   PatientListChoice c;
@@ -261,50 +198,32 @@ int main(int argc, char **argv) {
   std::printf("SQLite file:\n");
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
-  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, rows))
+  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
     CompareLists(rows);
   else
     std::printf("  skipped: the database could not be made\n");
   AppDB().Init();
 
-  const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-  const QString port = qEnvironmentVariable("QEL_TEST_PG_PORT");
-  const QString user = qEnvironmentVariable("QEL_TEST_PG_USER");
-  const QString password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
-  const QString shared = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
-  if (host.isEmpty() || port.isEmpty() || user.isEmpty() || shared.isEmpty()) {
-    std::printf("PostgreSQL server: skipped, none named (run under tests/run-tests.sh, or set QEL_TEST_PG_HOST, "
-                "_PORT, _USER, _PASSWORD and _DATABASE)\n");
-  } else {
+  if (const std::optional<BenchServer> server = NamedServer()) {
     const QString admin = QStringLiteral("qelbench-admin");
     const QString database = QStringLiteral("qelbench_list_%1").arg(QCoreApplication::applicationPid());
     {
-      QSqlDatabase adm = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
-      adm.setHostName(host);
-      adm.setPort(port.toInt());
-      adm.setUserName(user);
-      adm.setPassword(password);
-      adm.setDatabaseName(shared);
+      QSqlDatabase adm = ServerSession(*server, admin);
       if (!adm.open() || !QSqlQuery(adm).exec(QStringLiteral("CREATE DATABASE ") + database)) {
         std::printf("PostgreSQL server: skipped, not reachable: %s\n", qPrintable(adm.lastError().text()));
       } else {
         std::printf("PostgreSQL server:\n");
         AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
         gPrefs.databaseLocation = 1;
-        gPrefs.databaseHost = host + QLatin1Char(':') + port;
-        gPrefs.databaseUsername = user;
-        gPrefs.databasePassword = password;
+        gPrefs.databaseHost = server->host + QLatin1Char(':') + server->port;
+        gPrefs.databaseUsername = server->user;
+        gPrefs.databasePassword = server->password;
         gPrefs.databaseName = database;
         gPrefs.databaseTimeOut = QStringLiteral("60");
-        if (AppDB().ConnectToRemoteDatabase() && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, rows)) {
+        if (AppDB().ConnectToRemoteDatabase() && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows)) {
           gServerConnection = QStringLiteral("qelbench-plans");
           {
-            QSqlDatabase plans = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), gServerConnection);
-            plans.setHostName(host);
-            plans.setPort(port.toInt());
-            plans.setUserName(user);
-            plans.setPassword(password);
-            plans.setDatabaseName(database);
+            QSqlDatabase plans = ServerSession(*server, gServerConnection, database);
             if (plans.open())
               QSqlQuery(plans).exec(QStringLiteral("ANALYZE Patients"));
             CompareLists(rows);

@@ -28,7 +28,9 @@
 //
 //   bench_patientsave [rows]   (default 100000)
 
+#include "benchpatients.h"
 #include "plan/openplan.h"
+#include "planbiologysetup.h"
 #include "sidebyside.h"
 
 #include "plan/patientlists.h"
@@ -62,24 +64,16 @@ namespace {
 constexpr int kRounds = 21;
 constexpr int kSmallRows = 1000;
 
-class CountingUi : public UiSeam {
-public:
-  int messages = 0;
-  void MsgBox(const QString &text) override {
-    ++messages;
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
+using benchpatients::BenchServer;
+using benchpatients::CountingUi;
+using benchpatients::kDoctors;
+using benchpatients::kFirstSave;
+using benchpatients::kSpreadDays;
+using benchpatients::NamedServer;
+using benchpatients::ServerSession;
+using benchpatients::WindowStart;
 
-const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
-                           QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
 const QStringList kPlanners{QStringLiteral("Planner 1"), QStringLiteral("Planner 2"), QStringLiteral("Planner 3")};
-const QelDate kFirstSave = QelDate::FromYMD(2025, 1, 6);
-constexpr int kSpreadDays = 3 * 365;
 
 // Patient n (always the same for the same n): saved at a moment within the
 // three years, one to three courses starting within weeks after it. Returns
@@ -145,7 +139,7 @@ struct Backend {
 // The plans first .. first + count - 1, stored in the order they were saved,
 // as a clinic's table grows.
 bool Fill(QelDatabase &db, int first, int count) {
-  const QByteArray image = PlanFileImage();
+  const QByteArray image = PlanFileImage(OpenPlan::Get().FileParts());
   std::vector<std::pair<double, int>> order;
   for (int n = first; n < first + count; ++n)
     order.emplace_back(MakePlan(n).TotalSeconds(), n);
@@ -238,7 +232,6 @@ int WrittenOutlook(const QelDate &start) {
 }
 
 // The fortnight of query number i: the same sequence for both sides.
-QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadDays - 120)); }
 
 void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &large,
                   const std::shared_ptr<QelDatabase> &small, int rows) {
@@ -248,12 +241,12 @@ void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &la
     backend.use(db);
     MakePlan(int(rng.bounded(tableRows)));
     gPatient.name = gPatient.name.toUpper(); // found by its key, letter case ignored
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
   };
   const auto saveNew = [&](const std::shared_ptr<QelDatabase> &db) {
     backend.use(db);
     MakePlan(2000000 + fresh++);
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
   };
   const QByteArray title =
       QStringLiteral("re-saving a stored patient: a table of %1 plans vs one of %2").arg(rows).arg(kSmallRows).toUtf8();
@@ -356,7 +349,7 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
   if (!Fill(*small, 0, kSmallRows) || !Fill(*large, 0, rows))
     return false;
   std::printf("  filled in %.1f s: %d and %d plans, plan image %lld bytes\n", double(fill.elapsed()) / 1000.0,
-              CountRows(*small), CountRows(*large), qint64(PlanFileImage().size()));
+              CountRows(*small), CountRows(*large), qint64(PlanFileImage(OpenPlan::Get().FileParts()).size()));
   ui.messages = 0;
   CompareSaves(backend, large, small, rows);
   backend.use(large);
@@ -403,24 +396,11 @@ int main(int argc, char **argv) {
   AppDB().Init();
 
   // The server: two databases of the bench's own, dropped again at the end.
-  const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-  const QString port = qEnvironmentVariable("QEL_TEST_PG_PORT");
-  const QString user = qEnvironmentVariable("QEL_TEST_PG_USER");
-  const QString password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
-  const QString shared = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
-  if (host.isEmpty() || port.isEmpty() || user.isEmpty() || shared.isEmpty()) {
-    std::printf("PostgreSQL server: skipped, none named (run under tests/run-tests.sh, or set QEL_TEST_PG_HOST, "
-                "_PORT, _USER, _PASSWORD and _DATABASE)\n");
-  } else {
+  if (const std::optional<BenchServer> pg = NamedServer()) {
     const QString admin = QStringLiteral("qelbench-admin");
     const QString prefix = QStringLiteral("qelbench_%1_").arg(QCoreApplication::applicationPid());
     {
-      QSqlDatabase adm = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
-      adm.setHostName(host);
-      adm.setPort(port.toInt());
-      adm.setUserName(user);
-      adm.setPassword(password);
-      adm.setDatabaseName(shared);
+      QSqlDatabase adm = ServerSession(*pg, admin);
       adm.setConnectOptions(QStringLiteral("connect_timeout=5"));
       if (!adm.open()) {
         std::printf("PostgreSQL server: skipped, not reachable: %s\n", qPrintable(adm.lastError().text()));
@@ -438,9 +418,9 @@ int main(int argc, char **argv) {
         const Backend server{"PostgreSQL server",
                              [&](const QString &name) -> std::shared_ptr<QelDatabase> {
                                gPrefs.databaseLocation = 1;
-                               gPrefs.databaseHost = host + QLatin1Char(':') + port;
-                               gPrefs.databaseUsername = user;
-                               gPrefs.databasePassword = password;
+                               gPrefs.databaseHost = pg->host + QLatin1Char(':') + pg->port;
+                               gPrefs.databaseUsername = pg->user;
+                               gPrefs.databasePassword = pg->password;
                                gPrefs.databaseName = prefix + name;
                                gPrefs.databaseTimeOut = QStringLiteral("60");
                                if (!AppDB().ConnectToRemoteDatabase())

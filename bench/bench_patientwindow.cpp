@@ -1,22 +1,26 @@
 // The patient database window over a clinic's database of `rows` stored
 // plans, on the local SQLite file and on the PostgreSQL server of the test
 // command (skipped, and said so, when QEL_TEST_PG_* name none), driven as a
-// user drives it, with a 1 ms heartbeat on the user-interface thread whose
-// longest gap is the longest stall of that thread:
+// user drives it:
 //   - start-up: the window built hidden, as start-up builds it, then 3 s of
-//     heartbeat; once plain, once with the automatic deletion of old plans
-//     due (goal: no stall over 16 ms);
+//     a 1 ms heartbeat on the user-interface thread, whose longest gap is
+//     that thread's longest stall; once plain, once with the automatic
+//     deletion of old plans due (goal: no stall over 16 ms);
 //   - each step (open, Update, a doctor chosen, back to all doctors, a
 //     delete): the user-interface thread's own processor time from the click
-//     to the rows painted, its longest stall, and the time until the rows
-//     are on screen (goals: 50 ms, 16 ms, 1 s);
+//     until the lists are read and painted, the longest turn of its event
+//     loop (both counted turn by turn, with no heartbeat: see TurnWatch),
+//     and the time until the first rows are on screen (goals: 50 ms, 16 ms,
+//     1 s);
 //   - a fortnight of course starts listed by the window against the same
 //     statement read alone on the user-interface thread (goal: 1.5 x);
 //   - the resident memory at the end (goal: 300 MB).
 // Min / median / max over the rounds.
 //
-//   bench_patientwindow [rows]   (default 100000)
+//   bench_patientwindow [rows] [steps]   (default 100000; "steps": the
+//   window's steps and the fortnight only, start-up left out)
 
+#include "benchpatients.h"
 #include "plan/openplan.h"
 #include "sidebyside.h"
 
@@ -32,6 +36,7 @@
 #include "state/prefs.h"
 #include "windows/database/patientdatabasewndw.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -59,68 +64,7 @@ namespace {
 
 constexpr int kRounds = 15;
 
-class CountingUi : public UiSeam {
-public:
-  int messages = 0;
-  void MsgBox(const QString &text) override {
-    ++messages;
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  Button ShowDialog(const Dialog &) override { return Button::Action; }
-  void Beep() override {}
-  QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-  QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-};
-
-const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
-                           QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};
-const QelDate kFirstSave = QelDate::FromYMD(2025, 1, 6);
-constexpr int kSpreadDays = 3 * 365;
-
-// Plan n, always the same (as bench_patientlist makes it): saved within
-// three years, one to three courses starting within weeks after.
-DatabaseRecord PlanRow(int n) {
-  QRandomGenerator rng(quint32(n) * 2654435761u + 20260316u);
-  const int day = int(rng.bounded(kSpreadDays));
-  const QelDate saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
-  const int courses = 1 + int(rng.bounded(3));
-  const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
-  const QString name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
-  DatabaseRecord rec;
-  rec.Column(QStringLiteral("Filename"),
-             name + QStringLiteral("_") + QString::number(100000 + n) + QStringLiteral("_Lung.qel"));
-  rec.Column(QStringLiteral("Name"), name);
-  rec.Column(QStringLiteral("ID"), QString::number(100000 + n));
-  rec.Column(QStringLiteral("Site"), QStringLiteral("Lung"));
-  rec.Column(QStringLiteral("Revision"), QString());
-  rec.Column(QStringLiteral("Doctor"), kDoctors.at(int(rng.bounded(int(kDoctors.size())))));
-  rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Resident"));
-  rec.Column(QStringLiteral("Planner"), QStringLiteral("Planner 1"));
-  rec.BooleanColumn(QStringLiteral("EmailOK"), n % 3 != 0);
-  rec.Column(QStringLiteral("EmailCC"), n % 5 == 0 ? QStringLiteral("cc@example.org") : QString());
-  rec.BlobColumn(QStringLiteral("QelFileImage"), QByteArray(2048, 'x'));
-  for (int i = 0; i < kNumCourses; ++i) {
-    const QString p = QStringLiteral("Course%1").arg(i + 1);
-    rec.Column(p + QStringLiteral("Name"),
-               i < courses ? QStringLiteral("Phase %1").arg(i + 1) : QStringLiteral("not included"));
-    rec.DateColumn(p + QStringLiteral("Date"), i < courses ? start.AddDays(35 * i) : saved);
-    rec.BooleanColumn(p + QStringLiteral("Plan"), i == 0);
-  }
-  return rec;
-}
-
-bool Fill(QelDatabase &db, int first, int rows) {
-  if (!db.SQLExecute(QStringLiteral("begin transaction")))
-    return false;
-  for (int n = first; n < first + rows; ++n) {
-    if (!db.InsertRecord(QStringLiteral("Patients"), PlanRow(n))) {
-      std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.ErrorMessage()));
-      db.Rollback();
-      return false;
-    }
-  }
-  return db.Commit();
-}
+using namespace benchpatients;
 
 double ThreadSeconds() {
   timespec ts{};
@@ -170,16 +114,101 @@ private:
   double mLastCpu = 0, mLongestCpu = 0;
 };
 
-bool Settled(PatientDatabaseWndw &w) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 60000) {
-    if (PatientQueries::Get().WaitIdle(60000) && !w.Lists().Reading())
-      return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+// The user-interface thread's own work, turn by turn. Between two moments
+// its event loop is about to block, the thread runs one turn of the loop
+// (what woke it, and every event handled before it waits again); the
+// waiting itself costs no processor time. So the processor time between
+// two such moments is one turn's work, and summed over a step it is all the
+// window (and Qt on its behalf) did for that step. The bench adds nothing:
+// while a step runs it waits in the event loop for the window's own
+// signals, with no timer and no polling.
+class TurnWatch {
+public:
+  void Start() {
+    mLongest = 0;
+    mFirst = mLast = ThreadSeconds();
+    mWatch = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                              [this] { Turned(); });
   }
-  return false;
+  // The processor time from Start, the last turn closed.
+  double Stop() {
+    QObject::disconnect(mWatch);
+    Turned();
+    return mLast - mFirst;
+  }
+  double Longest() const { return mLongest; }
+
+private:
+  void Turned() {
+    const double now = ThreadSeconds();
+    mLongest = std::max(mLongest, now - mLast);
+    mLast = now;
+  }
+  QMetaObject::Connection mWatch;
+  double mFirst = 0, mLast = 0, mLongest = 0;
+};
+
+// True once nothing the window asked of its thread is pending and its lists
+// are read: the bench waits in the event loop, woken only by the window's
+// own signals (and a bound).
+bool Settled(PatientDatabaseWndw &w) {
+  const auto done = [&w] { return PatientQueries::Get().WaitIdle(0) && !w.Lists().Reading(); };
+  if (done())
+    return true;
+  QEventLoop loop;
+  const auto check = [&] {
+    if (done())
+      loop.quit();
+  };
+  PatientDatabase &lists = w.Lists();
+  const QList<QMetaObject::Connection> watches{
+      QObject::connect(&lists, &PatientDatabase::readingChanged, &loop, check, Qt::QueuedConnection),
+      QObject::connect(&lists, &PatientDatabase::patientListDone, &loop, check, Qt::QueuedConnection),
+      QObject::connect(&lists, &PatientDatabase::weekListsDone, &loop, check, Qt::QueuedConnection),
+      QObject::connect(&PatientQueries::Get(), &PatientQueries::rowDeleted, &loop, check, Qt::QueuedConnection)};
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+  bound.start(60000);
+  loop.exec();
+  for (const auto &c : watches)
+    QObject::disconnect(c);
+  return done();
 }
+
+// The moment the list's viewport first paints rows that came after Arm:
+// the rows on screen.
+class FirstRowsPainted : public QObject {
+public:
+  explicit FirstRowsPainted(QTableView *list) : mList(list) { list->viewport()->installEventFilter(this); }
+  void Arm(const QElapsedTimer *clock) {
+    mClock = clock;
+    mFresh = false;
+    mAt = -1;
+    QAbstractItemModel *model = mList->model();
+    mWatches = {QObject::connect(model, &QAbstractItemModel::modelReset, this, [this] { mFresh = true; }),
+                QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { mFresh = true; })};
+  }
+  // Seconds from the clock's start; -1 when no such paint came.
+  double Disarm() {
+    for (const auto &c : mWatches)
+      QObject::disconnect(c);
+    mClock = nullptr;
+    return mAt;
+  }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint && mClock && mFresh && mAt < 0 && mList->model()->rowCount() > 0)
+      mAt = double(mClock->nsecsElapsed()) * 1e-9;
+    return false;
+  }
+
+private:
+  QTableView *mList;
+  const QElapsedTimer *mClock = nullptr;
+  bool mFresh = false;
+  double mAt = -1;
+  QList<QMetaObject::Connection> mWatches;
+};
 
 void ChooseRow(QComboBox *box, int row) {
   box->setFocus();
@@ -196,37 +225,41 @@ void ChooseRow(QComboBox *box, int row) {
 
 struct Step {
   const char *name;
-  std::vector<double> cpu, stall, turn, onScreen;
+  std::vector<double> cpu, turn, onScreen, settled;
 };
 
 // One user action and its lists: the user-interface thread's processor
-// time and longest stall from the action to the rows painted, and the time
-// until then.
+// time from the action until the lists are read and painted, the longest
+// turn of its event loop meanwhile, the time until the first rows the
+// action brought are painted, and until all of them are in.
 void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &action) {
-  Heartbeat beat;
+  FirstRowsPainted painted(w.PatientDBListBox());
+  TurnWatch turns;
   QElapsedTimer clock;
-  beat.Start();
-  const double cpu0 = ThreadSeconds();
   clock.start();
+  painted.Arm(&clock);
+  turns.Start();
   action();
   Settled(w);
-  w.PatientDBListBox()->viewport()->repaint();
-  const double onScreen = double(clock.nsecsElapsed()) * 1e-9;
-  const double cpu = ThreadSeconds() - cpu0;
-  step.stall.push_back(beat.Stop());
-  step.turn.push_back(beat.LongestCpu());
-  step.cpu.push_back(cpu);
-  step.onScreen.push_back(onScreen);
+  // The paints the last rows asked for, as the event loop would do next
+  // (a paint may ask for another: a scroll bar's range changed).
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::processEvents();
+  const double settled = double(clock.nsecsElapsed()) * 1e-9;
+  step.cpu.push_back(turns.Stop());
+  step.turn.push_back(turns.Longest());
+  const double onScreen = painted.Disarm();
+  step.onScreen.push_back(onScreen < 0 ? settled : onScreen);
+  step.settled.push_back(settled);
 }
 
 void PrintStep(const Step &s) {
   std::printf("  %s:\n", s.name);
   bench::PrintSpread("user-interface thread's processor time (ms)", bench::SpreadOf(s.cpu), 1e3, "ms");
-  bench::PrintSpread("its longest gap between turns (ms)", bench::SpreadOf(s.stall), 1e3, "ms");
   bench::PrintSpread("its longest turn, processor time (ms)", bench::SpreadOf(s.turn), 1e3, "ms");
-  bench::PrintSpread("rows on screen after (ms)", bench::SpreadOf(s.onScreen), 1e3, "ms");
+  bench::PrintSpread("first rows on screen after (ms)", bench::SpreadOf(s.onScreen), 1e3, "ms");
+  bench::PrintSpread("every row read after (ms)", bench::SpreadOf(s.settled), 1e3, "ms");
   bench::PrintGoal("processor time", s.cpu, 1e3, "ms", 50);
-  bench::PrintGoal("longest gap", s.stall, 1e3, "ms", 16);
   bench::PrintGoal("longest turn", s.turn, 1e3, "ms", 16);
   bench::PrintGoal("rows on screen", s.onScreen, 1e3, "ms", 1000);
 }
@@ -241,9 +274,7 @@ long ResidentKiB(const char *field) {
   return -1;
 }
 
-QelDate WindowStart(int i) { return kFirstSave.AddDays(60 + (i * 37) % (kSpreadDays - 120)); }
-
-void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
+void RunStartUp(int rows, const std::function<QelDatabase *()> &raw) {
   // ---- Start-up: the window built hidden, then 3 s. ----
   std::vector<double> plain, deleting, plainCpu, deletingCpu, built;
   std::vector<double> deleted;
@@ -307,14 +338,16 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
     db->SQLExecute(QStringLiteral("DELETE FROM Patients"));
     Fill(*db, 0, rows);
   }
+}
 
+void RunSteps(const std::function<QelDatabase *()> &raw) {
   // ---- The window's steps. ----
   Step open{"open (the window shown for the first time)", {}, {}, {}, {}};
   Step update{"Update", {}, {}, {}, {}};
   Step doctor{"a doctor chosen", {}, {}, {}, {}};
   Step all{"back to all doctors", {}, {}, {}, {}};
   Step remove{"a plan deleted (the lists read again)", {}, {}, {}, {}};
-  std::vector<double> windowList, rawList, ratio, madeList, madeRatio;
+  std::vector<double> windowList, rawList, ratio, madeList, madeRatio, modelList;
   for (int r = 0; r < kRounds; ++r) {
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
@@ -345,12 +378,16 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
     const PatientListFilter filter = PatientListFilterFor(c, QelDate::Today());
     QVariantList params;
     const QString sql = PatientListStatement(filter, &params);
+    double inModel = 0;
     const auto windowSide = [&] {
+      QElapsedTimer t;
+      t.start();
       QEventLoop loop;
       const auto done = QObject::connect(&w.Lists(), &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
       w.Lists().RequestPatientList(filter);
       loop.exec();
       QObject::disconnect(done);
+      inModel = double(t.nsecsElapsed()) * 1e-9;
       list->viewport()->repaint();
     };
     const auto rowsSide = [&] {
@@ -377,6 +414,7 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
       tw = bench::SecondsOf(windowSide);
     }
     madeList.push_back(tm);
+    modelList.push_back(inModel);
     madeRatio.push_back(tw / tm);
     windowList.push_back(tw);
     rawList.push_back(tr);
@@ -386,6 +424,7 @@ void RunWindow(int rows, const std::function<QelDatabase *()> &raw) {
     PrintStep(*s);
   std::printf("  a fortnight of course starts: the window's list (worker, model, painted) vs its statement alone:\n");
   bench::PrintSpread("window (ms)", bench::SpreadOf(windowList), 1e3, "ms");
+  bench::PrintSpread("of it, until the rows are in the model (ms)", bench::SpreadOf(modelList), 1e3, "ms");
   bench::PrintSpread("statement read here, rows made (ms)", bench::SpreadOf(madeList), 1e3, "ms");
   bench::PrintSpread("statement read alone (ms)", bench::SpreadOf(rawList), 1e3, "ms");
   bench::PrintSpread("ratio to the rows made here", bench::SpreadOf(madeRatio), 1, "x");
@@ -405,6 +444,12 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
+  const bool startUp = !(argc > 2 && qstrcmp(argv[2], "steps") == 0);
+  const auto run = [rows, startUp](const std::function<QelDatabase *()> &raw) {
+    if (startUp)
+      RunStartUp(rows, raw);
+    RunSteps(raw);
+  };
   QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir dir;
   if (!dir.isValid())
@@ -421,45 +466,32 @@ int main(int argc, char **argv) {
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
   if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
-    RunWindow(rows, [] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
+    run([] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
   else
     std::printf("  skipped: the database could not be made\n");
   PatientQueries::Get().Release();
   AppDB().Init();
   gLocalDBConnected = false;
 
-  const QString host = qEnvironmentVariable("QEL_TEST_PG_HOST");
-  const QString port = qEnvironmentVariable("QEL_TEST_PG_PORT");
-  const QString user = qEnvironmentVariable("QEL_TEST_PG_USER");
-  const QString password = qEnvironmentVariable("QEL_TEST_PG_PASSWORD");
-  const QString shared = qEnvironmentVariable("QEL_TEST_PG_DATABASE");
-  if (host.isEmpty() || port.isEmpty() || user.isEmpty() || shared.isEmpty()) {
-    std::printf("PostgreSQL server: skipped, none named (run under tests/run-tests.sh, or set QEL_TEST_PG_HOST, "
-                "_PORT, _USER, _PASSWORD and _DATABASE)\n");
-  } else {
+  if (const std::optional<BenchServer> server = NamedServer()) {
     const QString admin = QStringLiteral("qelbench-admin");
     const QString database = QStringLiteral("qelbench_window_%1").arg(QCoreApplication::applicationPid());
     {
-      QSqlDatabase adm = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
-      adm.setHostName(host);
-      adm.setPort(port.toInt());
-      adm.setUserName(user);
-      adm.setPassword(password);
-      adm.setDatabaseName(shared);
+      QSqlDatabase adm = ServerSession(*server, admin);
       if (!adm.open() || !QSqlQuery(adm).exec(QStringLiteral("CREATE DATABASE ") + database)) {
         std::printf("PostgreSQL server: skipped, not reachable: %s\n", qPrintable(adm.lastError().text()));
       } else {
         std::printf("PostgreSQL server:\n");
         AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
         gPrefs.databaseLocation = 1;
-        gPrefs.databaseHost = host + QLatin1Char(':') + port;
-        gPrefs.databaseUsername = user;
-        gPrefs.databasePassword = password;
+        gPrefs.databaseHost = server->host + QLatin1Char(':') + server->port;
+        gPrefs.databaseUsername = server->user;
+        gPrefs.databasePassword = server->password;
         gPrefs.databaseName = database;
         gPrefs.databaseTimeOut = QStringLiteral("60");
         if (AppDB().ConnectToRemoteDatabase() && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows) &&
             AppDB().myRemoteDB->SQLExecute(QStringLiteral("ANALYZE Patients")))
-          RunWindow(rows, [] { return static_cast<QelDatabase *>(AppDB().myRemoteDB.get()); });
+          run([] { return static_cast<QelDatabase *>(AppDB().myRemoteDB.get()); });
         else
           std::printf("  skipped: the database could not be made\n");
         PatientQueries::Get().Release();

@@ -14,6 +14,7 @@
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
+#include "planbiologysetup.h"
 #include "platform/uiseam.h"
 #include "plot/plotkinds.h"
 #include "services/plotframe.h"
@@ -47,8 +48,11 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadPlanImage(file.readAll()))
+  // The parts read go to the plan, as Open hands them.
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(file.readAll(), parts))
     return false;
+  OpenPlan::Get().AssignFileParts(parts);
   OpenPlan::Get().RecomputeTotals();
   return true;
 }
@@ -78,7 +82,7 @@ int main(int argc, char **argv) {
         OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
     OpenPlan::Get().ChooseToleranceColumn(6);
   }
-  if (gTDindex < 0)
+  if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0)
     std::fprintf(stderr, "bench_plots: no tolerance table: the NTCP plot draws nothing\n");
   PlotWndw &window = PlotWndw::instance();
   window.show();
@@ -96,7 +100,8 @@ int main(int argc, char **argv) {
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
-      const std::optional<PlotData> data = ComputePlot(gWhichPlot, PlanPlotInput(OpenPlan::Get()));
+      const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+      const std::optional<PlotData> data = ComputePlot(plot.gWhichPlot, PlanPlotInput(OpenPlan::Get()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

@@ -14,16 +14,17 @@
 //    of the whole window (QWidget::repaint). Goal for the keystroke: under
 //    4 ms. Paints are counted, to show the keystrokes do repaint.
 
+#include "planbiologysetup.h"
 #include "quietui.h"
 #include "sidebyside.h"
 
 #include "app/app.h"
 #include "plan/courseedit.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ namespace {
 constexpr int kRounds = 21;
 
 void SetUpPlan(int fractions) {
-  gInclProlif = true;
+  EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.Init(i, gPrefs.Week());
@@ -85,7 +86,7 @@ void CoreRecompute(int fractions, double goalUs) {
       [&] {
         edit();
         PlanTotals totals;
-        CalcTreatmentBED(gCourse, PlanBiology(), totals);
+        CalcTreatmentBED(gCourse, OpenPlan::Get().PlanBiology(), totals);
         gSink = gSink + totals.acuteBED;
       });
   const QByteArray title =

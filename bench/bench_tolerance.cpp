@@ -21,15 +21,16 @@
 //    twenty rows written into its list and the course's result stored)
 //    against the computation alone (what the window adds; no goal).
 
+#include "planbiologysetup.h"
 #include "quietui.h"
 #include "sidebyside.h"
 
 #include "app/app.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/refdatafiles.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/qelwndw.h"
@@ -115,7 +116,7 @@ bool StartSession(const QTemporaryDir &dir, QelWndw &planning) {
     if (gTolerance[i].organ == QStringLiteral("Lung"))
       OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
   OpenPlan::Get().ChooseToleranceColumn(6);
-  if (gTDindex < 0) {
+  if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0) {
     std::fprintf(stderr, "bench_tolerance: the table has no lung\n");
     return false;
   }
@@ -217,10 +218,12 @@ int main(int argc, char **argv) {
   ToleranceWndw *window = ToleranceWndw::instance(&planning);
   window->open();
   QCoreApplication::processEvents();
-  const ToleranceClass &organ = gTolerance[gTDindex];
+  const ToleranceClass &organ = gTolerance[OpenPlan::Get().ToleranceSelection().Value().gTDindex];
   const auto throughWindow = [&] { window->UpdateNTCP(); };
   const auto core = [&] {
-    const NTCPTable table = ComputeNTCPTable(gCourse[gCourseNum], organ, gTDColumn, gTDDosePerFraction, PlanBiology());
+    const NTCPTable table = ComputeNTCPTable(
+        gCourse[gCourseNum], organ, OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
+        OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, OpenPlan::Get().PlanBiology());
     gSink = gSink + table.levels[0].ntcp;
   };
   const bench::SideBySide n = bench::RunSideBySide(rounds, kRefreshesPerRound, throughWindow, core);

@@ -1,5 +1,6 @@
 #include "demoplan.h"
 #include "plan/openplan.h"
+#include "planbiologysetup.h"
 
 #include "model/dose.h"
 #include "model/regimen.h"
@@ -45,8 +46,10 @@ QString WriteDemonstrationPlan(const QString &folder) {
   gPatient.gender = QStringLiteral("F");
   gDoctorName = QStringLiteral("Okafor, Chidinma");
   gPlannerName = QStringLiteral("Lindqvist, Henrik");
-  gInclProlif = true;
-  gGenericProlif = true;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = true;
+  });
 
   using D = QelDate;
   // Pelvic IMRT, 45 Gy in 25 fractions of 1.8 Gy from Monday 2 March; the
@@ -90,16 +93,18 @@ QString WriteDemonstrationPlan(const QString &folder) {
 
   // The equivalent single course: the plan's acute BED as external beam in
   // fractions of about 2 Gy, the course's EQD2.
-  gAlt.type = kEBRT;
-  gAlt.RBE = 1;
-  gAlt.name = QStringLiteral("Equivalent external beam, 42 fractions");
-  gAlt.numFractions = 42;
-  gAlt.k = kRepopulationRate;
-  gAlt.startDate = D::FromYMD(2026, 3, 2);
+  RegimenClass esc = OpenPlan::Get().ESC();
+  esc.type = kEBRT;
+  esc.RBE = 1;
+  esc.name = QStringLiteral("Equivalent external beam, 42 fractions");
+  esc.numFractions = 42;
+  esc.k = kRepopulationRate;
+  esc.startDate = D::FromYMD(2026, 3, 2);
+  OpenPlan::Get().ESCCourse().SetCourse(esc);
   gCourseNum = DemoPlan::kEBRT;
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
-  const bool written = WritePlanFile(path);
+  const bool written = WritePlanFile(path, OpenPlan::Get().FileParts());
   ResetProgramState();
   return written ? path : QString();
 }

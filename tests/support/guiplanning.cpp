@@ -1,4 +1,5 @@
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/patientinfodialog.h"
@@ -8,6 +9,7 @@
 #include "plan/openplan.h"
 #include "state/globals.h"
 #include "state/prefs.h"
+#include "testsupport.h"
 
 #include <QDir>
 
@@ -60,18 +62,26 @@ void MakeBusyPlan() {
   gDoctorName = QStringLiteral("Dr A");
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
-  gInclProlif = true;
-  gGenericProlif = false;
-  gPresetName = QStringLiteral("preset");
-  gPlotAutoX = false;
-  gPlotHiY = 90;
-  gModel = kModelTDF;
-  gLQModeLate = kLQModeLQL;
-  gGARatioAcute = 2;
-  gUse2ABLate = false;
-  gFontName = QStringLiteral("Other");
-  gFontSizeIndex = 3;
-  ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = false;
+  });
+  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
+  EditPlots([&](PlotState &ps) {
+    ps.gPlotAutoX = false;
+    ps.gPlotHiY = 90;
+  });
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = kModelTDF;
+    b.gLQModeLate = kLQModeLQL;
+    b.gGARatioAcute = 2;
+    b.gUse2ABLate = false;
+  });
+  EditPlots([&](PlotState &ps) {
+    ps.gFontName = QStringLiteral("Other");
+    ps.gFontSizeIndex = 3;
+  });
+  ChangeCalendar([&](CalendarState &c) { c.gAuto2WeekOutlook = false; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.type = kBusyModality[i];
@@ -81,8 +91,10 @@ void MakeBusyPlan() {
     c.RxFrac = c.totalDose / c.numFractions;
     c.include = BusyCourseIncluded(i);
   }
-  gAlt.name = QStringLiteral("alt");
-  gAlt.targetBED = 50;
+  RegimenClass esc = OpenPlan::Get().ESC();
+  esc.name = QStringLiteral("alt");
+  esc.targetBED = 50;
+  OpenPlan::Get().ESCCourse().SetCourse(esc);
 }
 
 QString BusyCourseName(int i) { return QStringLiteral("Course %1 of Jane").arg(i); }

@@ -1,8 +1,10 @@
 #include "testdatabase.h"
 
+#include "plan/openplan.h"
 #include "platform/database.h"
 #include "state/appdb.h"
 #include "state/globals.h"
+#include "state/persons.h"
 #include "state/prefs.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -138,7 +143,7 @@ QelDatabase *StoreDb() {
                                       : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
 }
 
-bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server) {
+bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server, bool keepTables) {
   gLocalDBConnected = false;
   gServerDBConnected = false;
   AppDB().Init();
@@ -147,10 +152,119 @@ bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> 
     gLocalDBConnected = AppDB().ConnectToLocalDatabase();
     return gLocalDBConnected;
   }
-  if (!server ||
-      !RawDatabase(*server).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
+  if (!server || (!keepTables && !RawDatabase(*server).Exec(
+                                     QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public"))))
     return false;
   UseTestServer(*server);
   gServerDBConnected = AppDB().ConnectToRemoteDatabase();
   return gServerDBConnected;
+}
+
+void DatabaseTestCase::AddBackendRows() {
+  QTest::addColumn<QString>("backend");
+  QTest::newRow("sqlite") << QStringLiteral("sqlite");
+  QTest::newRow("postgres") << QStringLiteral("postgres");
+}
+
+bool DatabaseTestCase::CreateOwnDatabase() {
+  if (!config)
+    return true;
+  mOwnDatabase.emplace(*config);
+  if (!mOwnDatabase->Created())
+    return false;
+  config = mOwnDatabase->Config();
+  return true;
+}
+
+void DatabaseTestCase::DropOwnDatabase() {
+  AppDB().Init();
+  mOwnDatabase.reset();
+}
+
+bool DatabaseTestCase::Start(const QString &name) {
+  backend = name;
+  env.emplace();
+  ResetProgramState();
+  return Connect();
+}
+
+bool DatabaseTestCase::Connect(bool keepTables) {
+  gPrefs = PrefsClass();
+  gPrefsLoaded = true;
+  const bool connected = ConnectStore(backend, config, keepTables);
+  if (env)
+    env->ui.Clear();
+  return connected;
+}
+
+void DatabaseTestCase::Stop() {
+  AppDB().Init();
+  AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
+  gLocalDBConnected = false;
+  gServerDBConnected = false;
+  env.reset();
+}
+
+QString StoredKey(const StoredPlan &p) {
+  QString key = p.name;
+  for (const QString &part : {p.id, p.site})
+    if (!part.isEmpty())
+      key += QLatin1Char('_') + part;
+  return key + QStringLiteral(".qel");
+}
+
+DatabaseRecord StoredRow(const StoredPlan &p) {
+  DatabaseRecord rec;
+  rec.Column(QStringLiteral("Filename"), StoredKey(p));
+  rec.Column(QStringLiteral("Name"), p.name);
+  rec.Column(QStringLiteral("ID"), p.id);
+  rec.Column(QStringLiteral("Site"), p.site);
+  rec.Column(QStringLiteral("Revision"), QString());
+  rec.Column(QStringLiteral("Doctor"), p.doctor);
+  rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Res"));
+  rec.Column(QStringLiteral("Planner"), p.planner);
+  rec.BooleanColumn(QStringLiteral("EmailOK"), p.emailOK);
+  rec.Column(QStringLiteral("EmailCC"), p.cc);
+  rec.BlobColumn(QStringLiteral("QelFileImage"), p.image);
+  for (int k = 0; k < kNumCourses; ++k) {
+    const StoredCourse c =
+        k < p.courses.size() ? p.courses.at(k) : StoredCourse{QStringLiteral("not included"), p.savedAt, false};
+    rec.Column(QStringLiteral("Course%1Name").arg(k + 1), c.name);
+    rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.date);
+    rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), c.done);
+  }
+  return rec;
+}
+
+bool StorePlans(const QList<StoredPlan> &plans) {
+  QelDatabase *db = StoreDb();
+  if (db == nullptr)
+    return false;
+  for (const StoredPlan &p : plans)
+    if (!db->InsertRecord(QStringLiteral("Patients"), StoredRow(p)))
+      return false;
+  return true;
+}
+
+QStringList StoredNames() {
+  std::unique_ptr<RecordSet> rs;
+  QStringList names;
+  if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT Name FROM Patients"), rs))
+    return {QStringLiteral("(select failed)")};
+  for (; !rs->AtEnd(); rs->MoveNext())
+    names << rs->FieldText(0);
+  names.sort();
+  return names;
+}
+
+void SetDoctors(const QList<std::pair<QString, QString>> &doctors) {
+  gDoctors.persons.clear();
+  for (const auto &[name, address] : doctors) {
+    auto p = std::make_shared<PersonClass>();
+    p->name = name;
+    p->address = address;
+    p->email = !address.isEmpty();
+    gDoctors.persons.append(p);
+  }
+  gDoctors.numPersons = int(gDoctors.persons.size());
 }

@@ -2,11 +2,16 @@
 
 #include "testsupport.h"
 
+#include "platform/database.h"
+#include "platform/qeldate.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 // The PostgreSQL server that the test command starts on loopback, as its
 // QEL_TEST_PG_* variables describe it.
@@ -88,5 +93,91 @@ class QelDatabase;
 // server, as the preferences say.
 QelDatabase *StoreDb();
 // Connects the program's database layer to a fresh SQLite file ("sqlite") or
-// to an emptied schema of the server's database ("postgres").
-bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server);
+// to the server's database ("postgres"), its schema emptied first unless
+// `keepTables` (a second connection to what the first one wrote).
+bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server, bool keepTables = false);
+
+// The frame of a test that runs each of its functions against both backends:
+// a member of the test class, called from its init functions, as in
+//   void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+//   void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
+//   void cleanupTestCase() { fixture.DropOwnDatabase(); }
+//   void init() { QEL_START_DATABASE_TEST(fixture); ...stores rows... }
+//   void cleanup() { fixture.Stop(); }
+// On the server the tests run in a database of the program's own, so that
+// test programs running side by side never share tables.
+class DatabaseTestCase {
+public:
+  // One global data row a backend, named "sqlite" and "postgres".
+  static void AddBackendRows();
+  // The database of the program's own on the server; true without a server.
+  bool CreateOwnDatabase();
+  void DropOwnDatabase();
+  // A fresh program in a fresh test environment, with fresh preferences,
+  // connected to `name` (the backend of the current row); the fake user
+  // interface's record cleared.
+  bool Start(const QString &name);
+  // Fresh preferences and a new connection to the current backend, its
+  // tables emptied unless `keepTables`; the fake UI's record cleared.
+  bool Connect(bool keepTables = false);
+  // Disconnects and drops the test environment.
+  void Stop();
+
+  std::optional<TestServerConfig> config = TestServerFromEnvironment();
+  std::optional<TestEnv> env;
+  QString backend;
+
+private:
+  std::optional<OwnServerDatabase> mOwnDatabase;
+};
+
+// The start of a database test's init(): skips a server row without a server
+// (fails it under the test command), then DatabaseTestCase::Start.
+#define QEL_START_DATABASE_TEST(fixture) \
+  do { \
+    QFETCH_GLOBAL(QString, backend); \
+    if (backend == QLatin1String("postgres")) \
+      QEL_REQUIRE_TEST_SERVER((fixture).config); \
+    QVERIFY((fixture).Start(backend)); \
+  } while (0)
+
+// ---- Stored plans ----
+// Plans written straight into the table Patients of the connected database,
+// as the program's row writer lays them out, for tests that read them back.
+
+struct StoredCourse {
+  StoredCourse(QString courseName, QelDate start, bool planDone = false)
+      : name(std::move(courseName)), date(start), done(planDone) {}
+  QString name; // "not included" for a course left out
+  QelDate date;
+  bool done = false;
+};
+
+struct StoredPlan {
+  StoredPlan(QString patient, QString doctorName, QList<StoredCourse> planCourses,
+             QelDate saved = QelDate::FromYMD(2026, 1, 2, 9))
+      : name(std::move(patient)), doctor(std::move(doctorName)), courses(std::move(planCourses)), savedAt(saved) {}
+  QString name;
+  QString doctor = QStringLiteral("Dr. A");
+  QList<StoredCourse> courses; // the rest are not included, dated savedAt
+  QelDate savedAt = QelDate::FromYMD(2026, 1, 2, 9);
+  bool emailOK = true;
+  QString cc;
+  QString id = QStringLiteral("1");
+  QString site = QStringLiteral("Lung");
+  QString planner = QStringLiteral("Pat");
+  QByteArray image = QByteArrayLiteral("plan image");
+};
+
+// The row's key: name, ID and site joined as a plan file's name.
+QString StoredKey(const StoredPlan &p);
+// The row of a stored plan.
+DatabaseRecord StoredRow(const StoredPlan &p);
+// Inserts the plans' rows into the connected database; false at the first
+// refused row.
+bool StorePlans(const QList<StoredPlan> &plans);
+// The names of the stored plans as the program's layer reads them, sorted;
+// "(select failed)" when it cannot.
+QStringList StoredNames();
+// Replaces the doctors list: name and address (an address makes e-mail on).
+void SetDoctors(const QList<std::pair<QString, QString>> &doctors);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "plan/openplan.h" // ResetProgramState
+#include "plan/planfile.h"
+#include "plan/restore.h"
 #include "platform/uiseam.h"
 #include "state/persons.h"
 
@@ -20,6 +22,13 @@ void ChangeCalendar(F change) {
   CalendarState calendar = CalendarNow();
   change(calendar);
   OpenPlan::Get().CalendarSettings().Assign(calendar);
+}
+// The plan's total TDF as a plan file brings it: it stands until the next
+// recompute.
+inline void TakeFileTDF(double tdf) {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  parts.TDF = tdf;
+  OpenPlan::Get().AssignFileParts(parts);
 }
 
 // Recording stand-in for the user: keeps every message, counts beeps and
@@ -121,3 +130,33 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
 #define QCOMPARE_NEAR(actual, expected, tol) \
   QVERIFY2(std::fabs((actual) - (expected)) <= (tol), \
            qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
+
+// The open plan's plot settings as they stand, and a test's set-up of them
+// through the plot part, as a window's command would change them.
+inline const PlotState &Plots() { return OpenPlan::Get().PlotSettings().Value(); }
+template <class Edit>
+void EditPlots(Edit edit) {
+  PlotState plot = Plots();
+  edit(plot);
+  OpenPlan::Get().PlotSettings().Assign(plot);
+}
+// The plan file's image of the open plan, its file, and an image read into
+// the open plan (the parts the image brought handed to the plan once read),
+// as the plan file's own callers do.
+inline QByteArray PlanImage() { return PlanFileImage(OpenPlan::Get().FileParts()); }
+inline bool WritePlan(const QString &path) { return WritePlanFile(path, OpenPlan::Get().FileParts()); }
+inline bool LoadPlan(const QByteArray &bytes) {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  if (!LoadPlanImage(bytes, parts))
+    return false;
+  OpenPlan::Get().AssignFileParts(parts);
+  return true;
+}
+// The restore file read into the open plan, the parts through the plan, as
+// the open plan's Restore does.
+inline bool LoadRestorePlan() {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  const bool read = LoadRestore(parts);
+  OpenPlan::Get().AssignFileParts(parts);
+  return read;
+}

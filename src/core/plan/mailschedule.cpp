@@ -39,6 +39,12 @@ bool MailDue(const QString &mailDays, int weekday) {
 
 bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
                     int numDays, QList<PatientListRow> *rows) {
+  return QueryPatientList(EmailListFilter(doctor, resident, planner, today, numDays), rows,
+                          QStringLiteral("BuildEmailDBList"));
+}
+
+PatientListFilter EmailListFilter(const QString &doctor, const QString &resident, const QString &planner,
+                                  const QelDate &today, int numDays) {
   const auto any = [](const QString &name) { return name.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0; };
   PatientListFilter f;
   f.byDoctor = !any(doctor);
@@ -53,7 +59,7 @@ bool QueryEmailList(const QString &doctor, const QString &resident, const QStrin
   f.byStartDate = true;
   f.firstDay = from.SQLDateText();
   f.lastDay = from.AddDays(std::clamp(numDays, 0, kMaxMailLookAheadDays) + 1).AtNoon().SQLDateText();
-  return QueryPatientList(f, rows, QStringLiteral("BuildEmailDBList"));
+  return f;
 }
 
 ScheduledMailFile::ScheduledMailFile(const QString &path) : mPath(path) {}
@@ -110,46 +116,69 @@ bool ScheduledMailFile::SetLastRunFinished() {
   return WriteRecord(Path(), when, false);
 }
 
-ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
-                                  const std::function<bool(const MailMessage &)> &send,
-                                  const std::function<void(const QList<PatientListRow> &)> &onList) {
-  ScheduledMailRun run;
-  MailBodyContext context;
-  context.now = runTime;
-  context.clinicName = gPrefs.clinicName;
+QList<ScheduledMailList> ScheduledMailLists(int weekday, const QelDate &runTime) {
+  QList<ScheduledMailList> lists;
   const QelDate today = runTime.AtNoon();
   const QString all = QStringLiteral("all");
   enum Role { Doctor, Resident, Planner };
   for (Role role : {Doctor, Resident, Planner}) {
     const PersonsListClass &list = role == Doctor ? gDoctors : role == Resident ? gResidents : gPlanners;
-    // A copy of the entries: a handler of what is sent may reload the lists.
-    const auto persons = list.persons;
-    for (const auto &person : persons) {
+    for (const auto &person : list.persons) {
       if (!person || !person->email || !MailDue(person->mailDays, weekday))
         continue;
-      QList<PatientListRow> rows;
-      const bool ok = QueryEmailList(role == Doctor ? person->name : all, role == Resident ? person->name : all,
-                                     role == Planner ? person->name : all, today, gPrefs.numDays, &rows);
-      if (onList)
-        onList(rows);
-      if (!ok || rows.isEmpty())
+      lists.append({person, role == Doctor,
+                    EmailListFilter(role == Doctor ? person->name : all, role == Resident ? person->name : all,
+                                    role == Planner ? person->name : all, today, gPrefs.numDays)});
+    }
+  }
+  return lists;
+}
+
+ScheduledMailRun SendScheduledMail(const QList<ScheduledMailList> &lists, const QList<QList<PatientListRow>> &rows,
+                                   const QList<bool> &ok, const QelDate &runTime,
+                                   const std::function<bool(const MailMessage &)> &send,
+                                   const std::function<void(const QList<PatientListRow> &)> &onList) {
+  ScheduledMailRun run;
+  MailBodyContext context;
+  context.now = runTime;
+  context.clinicName = gPrefs.clinicName;
+  for (qsizetype i = 0; i < lists.size(); ++i) {
+    // The entries were taken when the lists were asked for: a handler of
+    // what is sent may reload the lists.
+    const std::shared_ptr<PersonClass> &person = lists.at(i).person;
+    const QList<PatientListRow> personRows = i < rows.size() ? rows.at(i) : QList<PatientListRow>();
+    if (onList)
+      onList(personRows);
+    if (i >= ok.size() || !ok.at(i) || personRows.isEmpty())
+      continue;
+    if (!send(ListMail(personRows, person->name, person->address, context)))
+      continue;
+    ++run.lists;
+    person->mailSent = runTime.TotalSeconds();
+    if (!lists.at(i).doctor || person->address.isEmpty())
+      continue;
+    for (const PatientListRow &r : personRows) {
+      if (!r.emailOK || r.emailCC.trimmed().isEmpty())
         continue;
-      if (!send(ListMail(rows, person->name, person->address, context)))
-        continue;
-      ++run.lists;
-      person->mailSent = runTime.TotalSeconds();
-      if (role != Doctor || person->address.isEmpty())
-        continue;
-      for (const PatientListRow &r : rows) {
-        if (!r.emailOK || r.emailCC.trimmed().isEmpty())
-          continue;
-        const QString notice = ScheduledCCNoticeText(person->name, person->address, r.name, runTime, gPrefs.clinicName);
-        if (send(CCMail(person->address, r.emailCC, notice)))
-          ++run.notices;
-      }
+      const QString notice = ScheduledCCNoticeText(person->name, person->address, r.name, runTime, gPrefs.clinicName);
+      if (send(CCMail(person->address, r.emailCC, notice)))
+        ++run.notices;
     }
   }
   return run;
+}
+
+ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
+                                  const std::function<bool(const MailMessage &)> &send,
+                                  const std::function<void(const QList<PatientListRow> &)> &onList) {
+  const QList<ScheduledMailList> lists = ScheduledMailLists(weekday, runTime);
+  QList<QList<PatientListRow>> rows;
+  QList<bool> ok;
+  for (const ScheduledMailList &list : lists) {
+    QList<PatientListRow> &read = rows.emplace_back();
+    ok.append(QueryPatientList(list.filter, &read, QStringLiteral("BuildEmailDBList")));
+  }
+  return SendScheduledMail(lists, rows, ok, runTime, send, onList);
 }
 
 MailScheduler::MailScheduler(SmtpClient *client, ScheduledMailRecord *record, QObject *parent)
@@ -183,9 +212,11 @@ void MailScheduler::Check() {
   if (mRecord && !mRecord->SetLastRun(now))
     MsgBox(QStringLiteral("The day of the scheduled e-mail could not be recorded; it may be sent again after a "
                           "restart today."));
-  const ScheduledMailRun run = RunJob(now);
-  FinishRecordWhenSent(run);
-  emit scheduledRun(run.lists, run.notices);
+  emit scheduledRunStarted();
+  RunJob(now, [this](const ScheduledMailRun &run) {
+    FinishRecordWhenSent(run);
+    emit scheduledRun(run.lists, run.notices);
+  });
 }
 
 void MailScheduler::StartAutoDelete(const QelDate &today) {
@@ -212,19 +243,20 @@ void MailScheduler::StartAutoDelete(const QelDate &today) {
   mAutoDeleteRequest = queries.AutoDelete(AutoDeleteCutOff(today));
 }
 
-ScheduledMailRun MailScheduler::SendNow() {
+void MailScheduler::SendNow() {
   const bool interrupted = InterruptedRun().TotalSeconds() > 0;
-  const ScheduledMailRun run = RunJob(clock());
-  if (interrupted)
-    FinishRecordWhenSent(run);
-  return run;
+  RunJob(clock(), [this, interrupted](const ScheduledMailRun &run) {
+    if (interrupted)
+      FinishRecordWhenSent(run);
+    emit sentNow(run.lists, run.notices);
+  });
 }
 
 QelDate MailScheduler::InterruptedRun() const {
   if (!mRecord || mRecord->LastRunFinished())
     return {};
   // A run under way in this program is not interrupted.
-  if (mFinishing)
+  if (mFinishing || mRunning > 0)
     return {};
   return mRecord->LastRun();
 }
@@ -264,8 +296,38 @@ void MailScheduler::FinishRecordWhenSent(const ScheduledMailRun &run) {
   });
 }
 
-ScheduledMailRun MailScheduler::RunJob(const QelDate &now) {
-  return DoScheduledEmail(
-      now.DayOfWeek(), now, [this](const MailMessage &m) { return mClient != nullptr && QueueMail(*mClient, m); },
-      [this](const QList<PatientListRow> &rows) { emit listQueried(rows); });
+void MailScheduler::RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after) {
+  const QList<ScheduledMailList> lists = ScheduledMailLists(now.DayOfWeek(), now);
+  const auto send = [this](const MailMessage &m) { return mClient != nullptr && QueueMail(*mClient, m); };
+  const auto onList = [this](const QList<PatientListRow> &rows) { emit listQueried(rows); };
+  if (lists.isEmpty()) {
+    after(SendScheduledMail(lists, {}, {}, now, send, onList));
+    return;
+  }
+  QList<PatientListFilter> filters;
+  for (const ScheduledMailList &list : lists)
+    filters.append(list.filter);
+  PatientQueries &queries = PatientQueries::Get();
+  ++mRunning;
+  const quint64 request = queries.ListPatientsEach(filters, QStringLiteral("BuildEmailDBList"));
+  auto watch = std::make_shared<QMetaObject::Connection>();
+  *watch = connect(&queries, &PatientQueries::patientListsRead, this,
+                   [this, request, watch, lists, now, send, onList, after = std::move(after)](
+                       quint64 answered, const QList<QList<PatientListRow>> &rows, const QStringList &errors) {
+                     if (answered != request)
+                       return;
+                     QObject::disconnect(*watch);
+                     --mRunning;
+                     QList<bool> ok;
+                     // Each failure told once: a lost connection fails every list alike.
+                     QStringList told;
+                     for (const QString &error : errors) {
+                       ok.append(error.isEmpty());
+                       if (!error.isEmpty() && !told.contains(error)) {
+                         told.append(error);
+                         MsgBox(error);
+                       }
+                     }
+                     after(SendScheduledMail(lists, rows, ok, now, send, onList));
+                   });
 }

@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 
+class PersonClass;
 class PrefsClass;
 
 // The daily e-mail of coming treatments: at the hour the preferences set,
@@ -43,6 +45,9 @@ bool MailDue(const QString &mailDays, int weekday);
 // the query failed; rows is then empty.
 bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
                     int numDays, QList<PatientListRow> *rows);
+// The filter that query reads the patient list with.
+PatientListFilter EmailListFilter(const QString &doctor, const QString &resident, const QString &planner,
+                                  const QelDate &today, int numDays);
 
 // The moment of the last scheduled run, kept across restarts, and whether
 // that run finished: a run is recorded as begun before its first mail goes
@@ -93,6 +98,22 @@ ScheduledMailRun DoScheduledEmail(int weekday, const QelDate &runTime,
                                   const std::function<bool(const MailMessage &)> &send,
                                   const std::function<void(const QList<PatientListRow> &)> &onList = {});
 
+// The job in its two halves, for lists read elsewhere (off the user-interface
+// thread): the lists to read, in the job's order, each with the filter of
+// its person's patients on the day of runTime; then, given each list as
+// read (or not: ok false), the mail handed to `send`, as DoScheduledEmail
+// does.
+struct ScheduledMailList {
+  std::shared_ptr<PersonClass> person;
+  bool doctor = false; // a doctor's list: the cc notices go with it
+  PatientListFilter filter;
+};
+QList<ScheduledMailList> ScheduledMailLists(int weekday, const QelDate &runTime);
+ScheduledMailRun SendScheduledMail(const QList<ScheduledMailList> &lists, const QList<QList<PatientListRow>> &rows,
+                                   const QList<bool> &ok, const QelDate &runTime,
+                                   const std::function<bool(const MailMessage &)> &send,
+                                   const std::function<void(const QList<PatientListRow> &)> &onList = {});
+
 // The schedule as the program runs it: a timer that looks at the schedule
 // every few minutes and once at start, running the automatic deletion at
 // most once an hour and the job once a day in the e-mail hour, and the
@@ -116,8 +137,11 @@ public:
   void Check();
   // Runs the job now, for the current weekday, whatever the hour, the
   // preferences and the day's record say, and changes none of them, except
-  // that an interrupted run counts as finished once this one has gone.
-  ScheduledMailRun SendNow();
+  // that an interrupted run counts as finished once this one has gone. The
+  // lists are read off this thread: sentNow once the mail is handed over.
+  void SendNow();
+  // A run (scheduled or sent now) is reading its lists.
+  bool Running() const { return mRunning > 0; }
   // The moment of a scheduled run that was recorded as begun and never
   // finished (the program ended during it); the 1904 origin when there is
   // none.
@@ -131,8 +155,13 @@ signals:
   // Each person's list as the job queries it: the patient list shows the
   // last one.
   void listQueried(const QList<PatientListRow> &rows);
+  // The scheduled job starts (the day's run is recorded): the next run is
+  // now another day's.
+  void scheduledRunStarted();
   // The scheduled job ran (not the menu's): what it handed over.
   void scheduledRun(int lists, int notices);
+  // The menu's run: what it handed over.
+  void sentNow(int lists, int notices);
   // An interrupted run is now recorded as finished.
   void interruptedRunSent();
   // The automatic deletion of old plans, which runs off this thread, as a
@@ -141,7 +170,9 @@ signals:
 
 private:
   void StartAutoDelete(const QelDate &today);
-  ScheduledMailRun RunJob(const QelDate &now);
+  // The job for now's weekday: its lists read on the database's own
+  // thread, then the mail handed to the client and `after` called, here.
+  void RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after);
   // Records the run as finished once the client has sent what it was
   // handed (at once when it was handed nothing).
   void FinishRecordWhenSent(const ScheduledMailRun &run);
@@ -154,4 +185,5 @@ private:
   QMetaObject::Connection mFinishing;
   bool mFollowingDeletion = false;
   quint64 mAutoDeleteRequest = 0;
+  int mRunning = 0;
 };

@@ -1,12 +1,15 @@
 #include "plan/newplan.h"
 
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/calendarpart.h"
+#include "plan/escpart.h"
+#include "plan/planfile.h"
+#include "plan/plotpart.h"
 #include "platform/qeldate.h"
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/textcolor.h"
 
 namespace {
 
@@ -36,21 +39,21 @@ constexpr DefaultDose kDefaultDoses[] = {
 
 } // namespace
 
-void SetDefaultAB(RegimenClass &c) {
+void SetDefaultAB(RegimenClass &c, BiologyState &biology) {
   const RegimenClass freshCourse;
   c.Alpha = freshCourse.Alpha;
   c.Tpot = freshCourse.Tpot;
   c.Tgap = freshCourse.Tgap;
   c.doseRxPct = freshCourse.doseRxPct;
   c.doseTxPct = freshCourse.doseTxPct;
-  if (gAcuteEffects) {
-    ResetMembers(gBiologyState, &BiologyState::gAcuteName, &BiologyState::gABAcute);
+  if (biology.gAcuteEffects) {
+    ResetMembers(biology, &BiologyState::gAcuteName, &BiologyState::gABAcute);
     c.Thalf = freshCourse.Thalf;
   } else {
-    ResetMembers(gBiologyState, &BiologyState::gLateName, &BiologyState::gABLate);
+    ResetMembers(biology, &BiologyState::gLateName, &BiologyState::gABLate);
   }
   for (const DefaultDose &d : kDefaultDoses) {
-    if (d.type == c.type && d.acute == gAcuteEffects) {
+    if (d.type == c.type && d.acute == biology.gAcuteEffects) {
       c.totalDose = d.totalDose;
       c.numFractions = d.numFractions;
       c.RxFrac = d.RxFrac;
@@ -59,12 +62,16 @@ void SetDefaultAB(RegimenClass &c) {
   }
 }
 
-void ResetOpenPlanForNew(CalendarState &calendar) {
-  ResetMembers(gBiologyState, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
+void ResetOpenPlanForNew(PlanFileParts &parts) {
+  PlotState &plot = parts.plot;
+  BiologyState &biology = parts.biology;
+  ESCState &esc = parts.esc;
+  ResetMembers(biology, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
+  CalendarState &calendar = parts.calendar;
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
-  ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName,
-               &PlanState::gPresetName);
+  ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
+  ResetMembers(esc, &ESCState::gPresetName);
 
   // The national list the preferences name, also when the closed plan had
   // chosen another; of the plan's own closed days only the dated ones go.
@@ -72,37 +79,38 @@ void ResetOpenPlanForNew(CalendarState &calendar) {
   ClearUserHolidays(calendar.gUserHolidays);
   calendar.gCalendarChanged = true;
 
-  ResetMembers(gPlotState, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
+  ResetMembers(plot, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
                &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor, &PlotState::gPlotDivisions,
                &PlotState::gPlotAutoY, &PlotState::gPlotNTCPasBED);
   // Unlike the program's start, a new plan scales both plot axes itself.
-  gPlotAutoX = true;
-  ResetMembers(gBiologyState, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,
+  plot.gPlotAutoX = true;
+  ResetMembers(biology, &BiologyState::gModel, &BiologyState::gLQModeAcute, &BiologyState::gLQModeLate,
                &BiologyState::gDTkAcute, &BiologyState::gDTkLate, &BiologyState::gGARatioAcute,
                &BiologyState::gGARatioLate, &BiologyState::gUse2ABAcute, &BiologyState::gUse2ABLate,
                &BiologyState::gUseTangentAcute, &BiologyState::gUseTangentLate);
-  InitBEDPlotColors();
-  ResetMembers(gPlotState, &PlotState::gFontName, &PlotState::gFontSizeIndex);
+  InitBEDPlotColors(plot);
+  ResetMembers(plot, &PlotState::gFontName, &PlotState::gFontSizeIndex);
   ResetMembers(calendar, &CalendarState::gAuto2WeekOutlook);
   calendar.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 
-  SetDefaultAB(gCourse[gCourseNum]);
+  SetDefaultAB(gCourse[gCourseNum], biology);
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].Init(i, gPrefs.Week());
   gCourse[0].include = true;
 
   // The equivalent course repeats the first course and follows the plan.
-  gAlt.Init(0, gPrefs.Week());
-  gAlt.BID = false;
-  gAlt.totalDose = gCourse[0].totalDose;
-  gAlt.numFractions = gCourse[0].numFractions;
-  gAlt.RxFrac = gCourse[0].RxFrac;
-  gAlt.numDays = CalcNumDays(gAlt, PlanHolidays(calendar));
-  gAlt.doseRate = 0;
-  gAlt.time = 0;
-  gAlt.matchTR = true;
-  gAlt.autoStart = true;
-  gAlt.targetBED = 0;
-  gAlt.name = QStringLiteral("Equivalent regimen");
-  gAlt.type = kEBRT;
+  RegimenClass &alt = esc.gAlt;
+  alt.Init(0, gPrefs.Week());
+  alt.BID = false;
+  alt.totalDose = gCourse[0].totalDose;
+  alt.numFractions = gCourse[0].numFractions;
+  alt.RxFrac = gCourse[0].RxFrac;
+  alt.numDays = CalcNumDays(alt, PlanHolidays(calendar));
+  alt.doseRate = 0;
+  alt.time = 0;
+  alt.matchTR = true;
+  alt.autoStart = true;
+  alt.targetBED = 0;
+  alt.name = QStringLiteral("Equivalent regimen");
+  alt.type = kEBRT;
 }

@@ -2,9 +2,9 @@
 
 #include "model/dose.h"
 #include "plan/courseedit.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <cmath>
 #include <limits>
@@ -251,17 +251,18 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   return ToleranceCourseOutcome::Made;
 }
 
-ToleranceCourseOutcome InstallToleranceCourse() {
-  if (gTDindex < 0 || gTDindex >= gTolerance.size() || gCourseNum < 0 || gCourseNum >= kNumCourses)
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology) {
+  const int organ = selection.gTDindex;
+  if (organ < 0 || organ >= gTolerance.size() || gCourseNum < 0 || gCourseNum >= kNumCourses)
     return ToleranceCourseOutcome::NoChoice;
   RegimenClass course = gCourse[gCourseNum];
-  Biology bio = PlanBiology();
+  Biology bio = BiologyOf(biology.Value());
   const ToleranceCourseOutcome made =
-      MakeToleranceCourse(course, bio, gTolerance.at(gTDindex), gTDColumn, gTDDosePerFraction);
+      MakeToleranceCourse(course, bio, gTolerance.at(organ), selection.gTDColumn, selection.gTDDosePerFraction);
   if (made != ToleranceCourseOutcome::Made)
     return made;
   gCourse[gCourseNum] = course;
-  SetPlanBiology(bio);
-  gLateName = QStringLiteral("none");
+  biology.SetBiology(bio);
+  biology.SetTissueName(false, QStringLiteral("none"));
   return made;
 }

@@ -15,11 +15,14 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
 
 #include <QString>
 
 #include <array>
+
+class BiologyPart;
 
 // ---- The dose columns ----
 inline constexpr int kFirstToleranceColumn = 5;
@@ -132,8 +135,8 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
                                            double dosePerFraction);
 
 // MakeToleranceCourse on the open plan: the active course, the plan's
-// biology and the tolerance choice of the module state (gTolerance,
-// gTDindex, gTDColumn, gTDDosePerFraction). When made, the late tissue of the
-// biology library is dropped (gLateName "none"). The caller has the plan
+// biology handed in and the row of gTolerance the selection chooses, with
+// its column and dose per fraction. When made, the late tissue of the
+// biology library is dropped (its name "none"). The caller has the plan
 // shown and recomputed.
-ToleranceCourseOutcome InstallToleranceCourse();
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology);

@@ -5,6 +5,7 @@
 #include "plan/autosequence.h"
 #include "plan/newplan.h"
 #include "plan/patientrows.h"
+#include "plan/planbiology.h"
 #include "plan/plancalendar.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
@@ -12,7 +13,6 @@
 #include "refdata/tissue.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/refdatafiles.h"
 
 #include <algorithm>
@@ -25,9 +25,31 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mPlot.Reset();
+  mBiology.Reset();
+  mTolerance.Reset();
+  mESC.Reset();
   mCalendar.Reset();
   mTotals = PlanTotals::AtStart();
   mRefused = mToldRefused = false;
+}
+
+PlanFileParts OpenPlan::FileParts() const {
+  return {.plot = mPlot.Value(),
+          .biology = mBiology.Value(),
+          .tolerance = mTolerance.Value(),
+          .esc = mESC.Value(),
+          .calendar = mCalendar.Value(),
+          .TDF = mTotals.TDF()};
+}
+
+void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
+  mPlot.Assign(parts.plot);
+  mBiology.Assign(parts.biology);
+  mTolerance.Assign(parts.tolerance);
+  mESC.Assign(parts.esc);
+  mCalendar.Assign(parts.calendar);
+  mTotals.acuteBED = parts.TDF;
 }
 
 void ResetProgramState() {
@@ -47,7 +69,7 @@ ConstPlanCourses OpenPlan::Courses() const { return ConstPlanCourses(gCourse, kN
 
 int OpenPlan::ActiveCourseIndex() const { return gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0; }
 
-const RegimenClass &OpenPlan::ESC() const { return gAlt; }
+const RegimenClass &OpenPlan::ESC() const { return mESC.Course(); }
 
 const PatientClass &OpenPlan::Patient() const { return gPatient; }
 
@@ -60,7 +82,7 @@ QString OpenPlan::StaffName(StaffRole role) const {
   return {};
 }
 
-Biology OpenPlan::PlanBiology() const { return ::PlanBiology(); }
+Biology OpenPlan::PlanBiology() const { return BiologyOf(mBiology.Value()); }
 
 RegimenClass *OpenPlan::Writable(int course) {
   if (course < 0 || course >= kNumCourses)
@@ -78,7 +100,11 @@ void OpenPlan::Recompute() {
 
 void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
-  ::SolveESC(gAlt, mTotals.BED(gAcuteEffects), gAcuteEffects, ::PlanBiology(), gCourse, Holidays());
+  const bool acute = mBiology.Value().gAcuteEffects;
+  const Biology biology = PlanBiology();
+  EditESCCourse([this, acute, &biology](RegimenClass &esc) {
+    ::SolveESC(esc, mTotals.BED(acute), acute, biology, gCourse, Holidays());
+  });
 }
 
 void OpenPlan::SolveESC() {
@@ -226,12 +252,20 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
   AfterCourseChange(course, {}, true);
 }
 
+void OpenPlan::AfterClipboardCopy(const RegimenClass &before, bool wasValid) {
+  gRegimenClipboardValid = true;
+  if (!wasValid || !(gRegimenClipboard == before))
+    emit clipboardChanged();
+}
+
 bool OpenPlan::CopyCourse(int course) {
   const RegimenClass *c = Writable(course);
   if (!c)
     return false;
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
   c->Copy(gRegimenClipboard, true);
-  gRegimenClipboardValid = true;
+  AfterClipboardCopy(before, wasValid);
   return true;
 }
 
@@ -269,20 +303,27 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
     return;
   bool RegimenClass::*mark = acute ? &RegimenClass::AcuteIntended : &RegimenClass::LateIntended;
   if (!on) {
-    c->*mark = false;
-    emit courseEdited(course, {});
+    if (c->*mark) {
+      c->*mark = false;
+      emit courseEdited(course, {});
+    }
     return;
   }
-  // One mark in the whole plan: a new one takes every other off, of either kind.
+  // One mark in the whole plan: a new one takes every other off, of either
+  // kind. The courses whose marks change are told, the marked one last.
+  const bool courseChanges = !(c->*mark) || (acute ? c->LateIntended : c->AcuteIntended);
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &o = gCourse[i];
-    const bool wasMarked = o.AcuteIntended || o.LateIntended;
-    o.AcuteIntended = o.LateIntended = false;
-    if (wasMarked && i != course)
+    const bool acuteMark = i == course && acute;
+    const bool lateMark = i == course && !acute;
+    const bool changed = o.AcuteIntended != acuteMark || o.LateIntended != lateMark;
+    o.AcuteIntended = acuteMark;
+    o.LateIntended = lateMark;
+    if (changed && i != course)
       emit courseEdited(i, {});
   }
-  c->*mark = true;
-  emit courseEdited(course, {});
+  if (courseChanges)
+    emit courseEdited(course, {});
 }
 
 void OpenPlan::AutoSequence() {
@@ -366,17 +407,17 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // Solved and installed on copies: the plan changes only when every edit of
   // the install was taken, so a refused count never leaves a course of
   // another dose behind.
-  RegimenClass esc = gAlt;
+  RegimenClass esc = ESC();
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, ::PlanBiology(), gCourse, Holidays());
+  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), gCourse, Holidays());
   RegimenClass course = *target;
   if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
                       .arg(choice.makeupFractions));
   // The ESC solver aims at the BED of the chosen effects.
-  gAcuteEffects = choice.makeupAcute;
-  gAlt = esc;
+  mBiology.SetAcuteEffects(choice.makeupAcute);
+  mESC.SetCourse(esc);
   *target = course;
   gCourseNum = choice.makeupCourseNum;
   emit escChanged();
@@ -388,7 +429,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse();
+  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology);
   if (outcome == ToleranceCourseOutcome::Made) {
     emit courseEdited(ActiveCourseIndex(), ~CourseFields());
     emit biologyChanged();
@@ -400,14 +441,16 @@ ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
 // ---- Whole plans ----
 
 void OpenPlan::New() {
-  CalendarState calendar = mCalendar.Value();
-  ResetOpenPlanForNew(calendar);
+  PlanFileParts parts = FileParts();
+  ResetOpenPlanForNew(parts);
+  AssignFileParts(parts);
+  const BiologyState &biology = mBiology.Value();
   // The shown effect's alpha/beta range narrows to its default value, that
   // of no tissue.
-  mABRange[gAcuteEffects] = {.min = GetABRatio(gAcuteEffects), .max = GetABRatio(gAcuteEffects)};
+  const double ab = GetABRatio(biology, biology.gAcuteEffects);
+  mABRange[biology.gAcuteEffects] = {.min = ab, .max = ab};
   // The new plan's national list is in force before its dates are laid out.
-  LoadPlanHolidayList(calendar);
-  mCalendar.Assign(calendar);
+  LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
@@ -416,10 +459,12 @@ void OpenPlan::New() {
 bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
-  if (!LoadPlanImage(planImage)) {
+  PlanFileParts parts = FileParts(); // what the image's version lacks stays
+  if (!LoadPlanImage(planImage, parts)) {
     emit openRefused();
     return false;
   }
+  AssignFileParts(parts);
   // The patient database hands its plans over as one image file of a fixed
   // name: the plan is named after its patient instead.
   if (fileName == QLatin1String(kTempImageName))
@@ -437,7 +482,9 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
 void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
-  LoadRestore(); // reports its own failures; the plan is whatever stands then
+  PlanFileParts parts = FileParts();
+  LoadRestore(parts); // reports its own failures; the plan is whatever stands then
+  AssignFileParts(parts);
   LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
@@ -455,7 +502,12 @@ void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }
 
 int OpenPlan::PreviewDocument() const { return gWhichPreview; }
 
-void OpenPlan::SetPreviewDocument(int document) { gWhichPreview = document; }
+void OpenPlan::SetPreviewDocument(int document) {
+  if (gWhichPreview == document)
+    return;
+  gWhichPreview = document;
+  emit previewDocumentChanged();
+}
 
 // ---- Biology ----
 
@@ -464,83 +516,77 @@ void OpenPlan::AfterPlanBiologyChange() {
   Recompute();
 }
 
+void OpenPlan::SetABRatioKeepingTissue(bool acute, double value) {
+  mBiology.SetABRatio(acute, value);
+  const ABRange &range = mABRange[acute];
+  if (value < range.min || value > range.max)
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
+  // A tied DT is twice alpha/beta.
+  if (GetUse2AB(mBiology.Value(), acute))
+    mBiology.SetDTDose(acute, GetDTDose(mBiology.Value(), acute));
+}
+
 void OpenPlan::SetPlanModel(BioModel model) {
-  if ((model != kModelLQ && model != kModelTDF) || gModel == model)
-    return;
-  gModel = model;
-  AfterPlanBiologyChange();
+  if ((model == kModelLQ || model == kModelTDF) && mBiology.SetModel(model))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanAcuteEffects(bool acute) {
-  if (gAcuteEffects == acute)
-    return;
-  gAcuteEffects = acute;
-  AfterPlanBiologyChange();
+  if (mBiology.SetAcuteEffects(acute))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanProliferation(bool on) {
-  if (gInclProlif == on)
-    return;
-  gInclProlif = on;
-  AfterPlanBiologyChange();
+  if (mBiology.SetProliferation(on))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanGenericProliferation(bool on) {
-  if (gGenericProlif == on)
-    return;
-  gGenericProlif = on;
-  AfterPlanBiologyChange();
+  if (mBiology.SetGenericProliferation(on))
+    AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanABRatio(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetABRatio(value, acute);
-  const ABRange &range = mABRange[acute];
-  if (value < range.min || value > range.max)
-    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
-  // A tied DT is twice alpha/beta.
-  if (GetUse2AB(acute))
-    SetDTDose(GetDTDose(acute), acute);
+  SetABRatioKeepingTissue(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanDTDose(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetDTDose(value, acute);
+  mBiology.SetDTDose(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanGARatio(bool acute, double value) {
   if (!(value > 0))
     return;
-  SetGARatio(value, acute);
+  mBiology.SetGARatio(acute, value);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
   if (mode != kLQModeLQ && mode != kLQModeLQL)
     return;
-  (acute ? gLQModeAcute : gLQModeLate) = mode;
+  mBiology.SetLQMode(acute, mode);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
-  (acute ? gUse2ABAcute : gUse2ABLate) = on;
+  mBiology.SetUse2AB(acute, on);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
-  (acute ? gUseTangentAcute : gUseTangentLate) = on;
+  mBiology.SetUseTangent(acute, on);
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
-  QString &stored = acute ? gAcuteName : gLateName;
-  if (stored == name)
+  if (!mBiology.SetTissueName(acute, name))
     return;
-  stored = name;
   const QelClass *tissue = nullptr;
   if (gFileDataValid && name != QLatin1String("none"))
     for (const QelClass &t : acute ? gAcute : gLate)
@@ -554,11 +600,11 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
     // the formulas divide by that the library leaves at 0 is not taken: the
     // last good one holds.
     if (t.abRatio > 0)
-      SetABRatio(t.abRatio, acute);
-    if (t.DT > 0 || GetUse2AB(acute))
-      SetDTDose(t.DT, acute);
+      mBiology.SetABRatio(acute, t.abRatio);
+    if (t.DT > 0 || GetUse2AB(mBiology.Value(), acute))
+      mBiology.SetDTDose(acute, t.DT);
     if (t.gaRatio > 0)
-      SetGARatio(t.gaRatio, acute);
+      mBiology.SetGARatio(acute, t.gaRatio);
     mABRange[acute] = {.min = t.abRatioMin, .max = t.abRatioMax};
     const auto install = [&t](RegimenClass &c) {
       c.Alpha = t.alpha;
@@ -575,64 +621,79 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
     };
     for (RegimenClass &c : gCourse)
       install(c);
-    install(gAlt);
+    EditESCCourse(install);
     if (t.useK)
-      gGenericProlif = true;
+      mBiology.SetGenericProliferation(true);
   }
   AfterPlanBiologyChange();
 }
 
 void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
-  QString &stored = acute ? gAcuteName : gLateName;
-  if (stored == name)
-    return;
-  stored = name;
-  emit biologyChanged();
+  if (mBiology.SetTissueName(acute, name))
+    emit biologyChanged();
 }
 
 // ---- Tolerance selection ----
 // ---- The biology sheet ----
 
-const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? gAlt : Course(course); }
+const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
+
+bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
+  if (course == kESCCourse) {
+    EditESCCourse(edit);
+    return true;
+  }
+  RegimenClass *c = Writable(course);
+  if (c)
+    edit(*c);
+  return c != nullptr;
+}
 
 void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
-  if (course == kESCCourse)
-    ApplyCourseBiology(biology, gAlt);
-  else if (RegimenClass *c = Writable(course))
-    ApplyCourseBiology(biology, *c);
+  const bool known = course == kESCCourse || Writable(course);
+  if (!known || CourseBiologyOf(BiologyCourse(course)) == biology)
+    return;
+  EditBiologyCourse(course, [&biology](RegimenClass &c) { ApplyCourseBiology(biology, c); });
+  emit courseBiologyChanged(course);
 }
 
 void OpenPlan::SetDTkFactor(bool acute, double factor) {
   if (factor > 0 && std::isfinite(factor))
-    ::SetDTkFactor(factor, acute);
+    mBiology.SetDTkFactor(acute, factor);
 }
 
 void OpenPlan::CopyBiologyToAll(int course) {
   const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
   // Late repair is the course's own: Copy to All carries the ten others.
+  const auto CopyTo = [this, &from](int to) {
+    const CourseBiology before = CourseBiologyOf(BiologyCourse(to));
+    EditBiologyCourse(to, [&from](RegimenClass &c) { CopySharedBiology(from, c); });
+    if (!(CourseBiologyOf(BiologyCourse(to)) == before))
+      emit courseBiologyChanged(to);
+  };
   for (int i = 0; i < kNumCourses; ++i)
     if (i != course)
-      CopySharedBiology(from, gCourse[i]);
+      CopyTo(i);
   if (course != kESCCourse)
-    CopySharedBiology(from, gAlt);
+    CopyTo(kESCCourse);
 }
 
 OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
   BiologySnapshot s;
   for (int i = 0; i < kNumCourses; ++i)
     s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
-  s.courses[kNumCourses] = CourseBiologyOf(gAlt);
-  s.dtkAcute = gDTkAcute;
-  s.dtkLate = gDTkLate;
+  s.courses[kNumCourses] = CourseBiologyOf(ESC());
+  s.dtkAcute = mBiology.Value().gDTkAcute;
+  s.dtkLate = mBiology.Value().gDTkLate;
   return s;
 }
 
 void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
   for (int i = 0; i < kNumCourses; ++i)
-    ApplyCourseBiology(s.courses[static_cast<size_t>(i)], gCourse[i]);
-  ApplyCourseBiology(s.courses[kNumCourses], gAlt);
-  gDTkAcute = s.dtkAcute;
-  gDTkLate = s.dtkLate;
+    SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
+  SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
+  mBiology.SetDTkFactor(true, s.dtkAcute);
+  mBiology.SetDTkFactor(false, s.dtkLate);
 }
 
 void OpenPlan::BiologySheetClosed(int course, bool accepted) {
@@ -655,13 +716,26 @@ const QString kCalendarDroppedPreset = QStringLiteral(" none");
 
 } // namespace
 
-RegimenClass *OpenPlan::CalendarCourse(int course) { return course == kCalendarESC ? &gAlt : Writable(course); }
+void OpenPlan::EditESCCourse(const std::function<void(RegimenClass &)> &edit) {
+  RegimenClass esc = ESC();
+  edit(esc);
+  mESC.SetCourse(esc);
+}
+
+bool OpenPlan::EditCalendarCourse(int course, const std::function<void(RegimenClass &)> &edit) {
+  if (course == kCalendarESC)
+    EditESCCourse(edit);
+  else if (RegimenClass *c = Writable(course))
+    edit(*c);
+  return course == kCalendarESC || Writable(course);
+}
 
 void OpenPlan::AfterCalendarWeekChange(int course) {
-  RegimenClass *c = CalendarCourse(course);
-  // A start on a day the course no longer treats moves to its next open day.
-  MoveStartToOpenDay(*c, Holidays());
-  c->numDays = CalcNumDays(*c, Holidays());
+  EditCalendarCourse(course, [this](RegimenClass &c) {
+    // A start on a day the course no longer treats moves to its next open day.
+    MoveStartToOpenDay(c, Holidays());
+    c.numDays = CalcNumDays(c, Holidays());
+  });
   if (course == kCalendarESC)
     SolveESC();
   else
@@ -669,52 +743,52 @@ void OpenPlan::AfterCalendarWeekChange(int course) {
 }
 
 void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c || days < 1 || days > 7)
+  if (days < 1 || days > 7 || !EditCalendarCourse(course, [this, days](RegimenClass &c) {
+        SetCourseFrac(c, days);
+        // The length from the start the course has now, before the start may move.
+        c.numDays = CalcNumDays(c, Holidays());
+      }))
     return;
-  SetCourseFrac(*c, days);
-  // The length from the start the course has now, before the start may move.
-  c->numDays = CalcNumDays(*c, Holidays());
   AfterCalendarWeekChange(course);
 }
 
 void OpenPlan::SetCalendarWeekday(int course, int weekday, bool on) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c || weekday < 0 || weekday > 6)
+  if (weekday < 0 || weekday > 6 ||
+      !EditCalendarCourse(course, [=](RegimenClass &c) { c.SetDayEnabled(weekday, on, gPrefs.Week()); }))
     return;
-  c->SetDayEnabled(weekday, on, gPrefs.Week());
   AfterCalendarWeekChange(course);
 }
 
 void OpenPlan::SetCalendarStandardWeek(int course) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c)
+  if (!EditCalendarCourse(course, [this](RegimenClass &c) { c.InitTxDays(gPrefs.Week()); }))
     return;
-  c->InitTxDays(gPrefs.Week());
   AfterCalendarWeekChange(course);
 }
 
 void OpenPlan::SetCalendarESCBID(bool on) {
-  gAlt.BID = on;
-  // The same fractions on half as many treatment days.
-  gAlt.numDays = CalcNumDays(gAlt, Holidays());
-  gPresetName = kCalendarDroppedPreset;
+  EditESCCourse([this, on](RegimenClass &esc) {
+    esc.BID = on;
+    // The same fractions on half as many treatment days.
+    esc.numDays = CalcNumDays(esc, Holidays());
+  });
+  mESC.SetPresetName(kCalendarDroppedPreset);
   SolveESC();
 }
 
 void OpenPlan::SetCalendarESCFractions(int fractions) {
-  SetNumFractions(gAlt, std::clamp(fractions, 1, kMaxLockedFractions));
-  gPresetName = kCalendarDroppedPreset;
+  EditESCCourse(
+      [fractions](RegimenClass &esc) { SetNumFractions(esc, std::clamp(fractions, 1, kMaxLockedFractions)); });
+  mESC.SetPresetName(kCalendarDroppedPreset);
   SolveESC();
 }
 
 void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
-  RegimenClass *c = CalendarCourse(course);
-  if (!c)
+  if (!EditCalendarCourse(course, [this, &day](RegimenClass &c) {
+        c.startDate = day.AtNoon();
+        MoveStartToOpenDay(c, Holidays());
+        CalcNumDays(c, Holidays());
+      }))
     return;
-  c->startDate = day.AtNoon();
-  MoveStartToOpenDay(*c, Holidays());
-  CalcNumDays(*c, Holidays());
   if (course != kCalendarESC)
     emit courseEdited(course, {});
   Recompute();
@@ -728,14 +802,14 @@ void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
 void OpenPlan::DropESCPreset() {
   // With presets loaded the list shows its first row, "none"; without, the
   // name stays one that no preset can carry.
-  gPresetName = gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none");
+  mESC.SetPresetName(gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none"));
 }
 
 CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
   const CourseEditResult refused{.changed = {}, .recompute = false, .refused = true};
   if (!std::isfinite(value))
     return refused;
-  RegimenClass &esc = gAlt;
+  RegimenClass esc = ESC();
   bool dropsPreset = false;
   switch (field) {
   case ESCField::TargetBED:
@@ -770,6 +844,7 @@ CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
       return refused;
     break;
   }
+  mESC.SetCourse(esc);
   if (dropsPreset)
     DropESCPreset();
   SolveESC();
@@ -779,7 +854,7 @@ CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
 void OpenPlan::SetESCType(Modality type) {
   if (!IsModality(type))
     return;
-  SetESCCourseType(gAlt, type);
+  EditESCCourse([type](RegimenClass &esc) { SetESCCourseType(esc, type); });
   DropESCPreset();
   SolveESC();
 }
@@ -787,7 +862,7 @@ void OpenPlan::SetESCType(Modality type) {
 void OpenPlan::SetESCIsotope(int isotopeRow) {
   if (isotopeRow < 0 || isotopeRow >= 8)
     return;
-  SetESCCourseIsotope(gAlt, isotopeRow);
+  EditESCCourse([isotopeRow](RegimenClass &esc) { SetESCCourseIsotope(esc, isotopeRow); });
   DropESCPreset();
   SolveESC();
 }
@@ -795,63 +870,70 @@ void OpenPlan::SetESCIsotope(int isotopeRow) {
 void OpenPlan::SetESCDaysPerWeek(int days) {
   if (days < 1 || days > 7)
     return;
-  SetCourseFrac(gAlt, days);
+  EditESCCourse([days](RegimenClass &esc) { SetCourseFrac(esc, days); });
   DropESCPreset();
   SolveESC();
 }
 
 void OpenPlan::SetESCBID(bool on) {
-  gAlt.BID = on;
+  EditESCCourse([this, on](RegimenClass &esc) { esc.BID = on; });
   DropESCPreset();
   SolveESC();
 }
 
 void OpenPlan::SetESCMatchTR(bool on) {
-  gAlt.matchTR = on;
+  EditESCCourse([this, on](RegimenClass &esc) { esc.matchTR = on; });
   SolveESC();
 }
 
 void OpenPlan::SetESCAutoStart(bool on) {
-  gAlt.autoStart = on;
+  EditESCCourse([this, on](RegimenClass &esc) { esc.autoStart = on; });
   SolveESC();
 }
 
 void OpenPlan::SetESCTitle(const QString &title) {
-  gAlt.name = title;
+  EditESCCourse([&title](RegimenClass &esc) { esc.name = title; });
   DropESCPreset();
   emit escChanged();
 }
 
 void OpenPlan::ChooseESCPreset(const QString &menuName) {
-  gPresetName = menuName;
-  if (const PresetClass *p = FindPreset(gPresets, menuName))
-    InstallPreset(gAlt, *p, ESCTarget(gAlt, mTotals.BED(gAcuteEffects)), gAcuteEffects, ::PlanBiology());
+  mESC.SetPresetName(menuName);
+  if (const PresetClass *p = FindPreset(gPresets, menuName)) {
+    const bool acute = mBiology.Value().gAcuteEffects;
+    const Biology biology = PlanBiology();
+    EditESCCourse([this, p, acute, &biology](RegimenClass &esc) {
+      InstallPreset(esc, *p, ESCTarget(esc, mTotals.BED(acute)), acute, biology);
+    });
+  }
   SolveESC();
 }
 
-QString OpenPlan::ESCPresetName() const { return gPresetName; }
+QString OpenPlan::ESCPresetName() const { return mESC.Value().gPresetName; }
 
 void OpenPlan::MatchESCPresetToList() {
-  if (!gPresets.isEmpty() && !FindPreset(gPresets, gPresetName))
-    gPresetName = QStringLiteral("none");
+  if (!gPresets.isEmpty() && !FindPreset(gPresets, ESCPresetName()))
+    mESC.SetPresetName(QStringLiteral("none"));
 }
 
 bool OpenPlan::CopyESCToClipboard() {
-  gAlt.Copy(gRegimenClipboard, true);
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
+  ESC().Copy(gRegimenClipboard, true);
   gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-  gRegimenClipboardValid = true;
+  AfterClipboardCopy(before, wasValid);
   return true;
 }
 
 // ---- Tolerance selection ----
 
 void OpenPlan::ChooseToleranceOrgan(int item) {
-  gTDindex = item >= 0 && item < gTolerance.size() ? item : -1;
+  mTolerance.SetOrgan(item >= 0 && item < gTolerance.size() ? item : -1);
   emit toleranceChanged();
 }
 
 void OpenPlan::ChooseToleranceColumn(int column) {
-  gTDColumn = ClampToleranceColumn(column);
+  mTolerance.SetColumn(ClampToleranceColumn(column));
   emit toleranceChanged();
 }
 
@@ -859,30 +941,31 @@ bool OpenPlan::SetToleranceDosePerFraction(double cGy) {
   // It divides the tolerance doses.
   if (!(cGy > 0) || !std::isfinite(cGy))
     return false;
-  gTDDosePerFraction = cGy;
+  mTolerance.SetDosePerFraction(cGy);
   emit toleranceChanged();
   return true;
 }
 
 void OpenPlan::SetListToleranceAsBED(bool on) {
-  gListNTTasBED = on;
+  mTolerance.SetListAsBED(on);
   emit toleranceChanged();
 }
 
 void OpenPlan::SetPlotNTCPasBED(bool on) {
-  gPlotNTCPasBED = on;
+  mPlot.SetNTCPasBED(on);
   emit toleranceChanged();
 }
 
 bool OpenPlan::EditToleranceOrgan(OrganField field, double value) {
-  if (gTDindex < 0 || gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
+  const ToleranceSelectionState &selection = mTolerance.Value();
+  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
     return false;
-  ToleranceClass &organ = gTolerance[gTDindex];
+  ToleranceClass &organ = gTolerance[selection.gTDindex];
   switch (field) {
   case OrganField::ABRatio: organ.abRatio = value; break;
   case OrganField::DT: organ.DT = value; break;
   case OrganField::LateRepair: organ.LateRepair = value; break;
-  case OrganField::Alpha: SetAlpha(&organ, value, gTDColumn); break;
+  case OrganField::Alpha: SetAlpha(&organ, value, selection.gTDColumn); break;
   }
   emit toleranceChanged();
   return true;
@@ -901,9 +984,9 @@ void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volu
 OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
   const RegimenClass &c = ActiveCourse();
   return {.table = gTolerance,
-          .item = gTDindex,
-          .column = gTDColumn,
-          .dosePerFraction = gTDDosePerFraction,
+          .item = mTolerance.Value().gTDindex,
+          .column = mTolerance.Value().gTDColumn,
+          .dosePerFraction = mTolerance.Value().gTDDosePerFraction,
           .course = ActiveCourseIndex(),
           .ntcp = c.NTCP,
           .n0 = c.NTCP_N0,
@@ -912,9 +995,11 @@ OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
 
 void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
   gTolerance = snapshot.table;
-  gTDindex = snapshot.item;
-  gTDColumn = snapshot.column;
-  gTDDosePerFraction = snapshot.dosePerFraction;
+  ToleranceSelectionState selection = mTolerance.Value();
+  selection.gTDindex = snapshot.item;
+  selection.gTDColumn = snapshot.column;
+  selection.gTDDosePerFraction = snapshot.dosePerFraction;
+  mTolerance.Assign(selection);
   emit toleranceChanged();
   // The course's NTCP was computed from what is dropped.
   if (RegimenClass *c = Writable(snapshot.course);
@@ -924,29 +1009,6 @@ void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
     c->NTCP_comment = snapshot.ntcpComment;
     emit courseEdited(snapshot.course, {});
   }
-}
-
-// ---- Graphs window ----
-
-void OpenPlan::ChoosePlot(int kind) { gWhichPlot = kind; }
-
-void OpenPlan::SetPlotAutoAxes(bool autoX, bool autoY) {
-  gPlotAutoX = autoX;
-  gPlotAutoY = autoY;
-}
-
-void OpenPlan::SetPlotFont(const QString &name) { gFontName = name.isEmpty() ? QStringLiteral("System") : name; }
-
-bool OpenPlan::SetPlotFontSizeIndex(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return false;
-  gFontSizeIndex = index;
-  return true;
-}
-
-void OpenPlan::RecordPlotSize(int width, int height) {
-  gPlotWidth = width;
-  gPlotHeight = height;
 }
 
 // ---- Plot Settings ----
@@ -960,17 +1022,16 @@ bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
 bool OpenPlan::SetShownABRatio(double value) {
   if (!AboveZero(value))
     return false;
-  if (::GetABRatio(gAcuteEffects) != value)
-    SetPlanABRatio(gAcuteEffects, value);
+  const bool acute = mBiology.Value().gAcuteEffects;
+  if (GetABRatio(mBiology.Value(), acute) != value)
+    SetPlanABRatio(acute, value);
   return true;
 }
 
 bool OpenPlan::SetShownDTDose(double value) {
   if (!AboveZero(value))
     return false;
-  const BiologyState before = gBiologyState;
-  ::SetDTDose(value, gAcuteEffects);
-  if (!(gBiologyState == before))
+  if (mBiology.SetDTDose(mBiology.Value().gAcuteEffects, value))
     AfterPlanBiologyChange();
   return true;
 }
@@ -978,10 +1039,8 @@ bool OpenPlan::SetShownDTDose(double value) {
 bool OpenPlan::SetShownDTk(double value) {
   if (!AboveZero(value))
     return false;
-  if (::GetDTkFactor(gAcuteEffects) != value) {
-    ::SetDTkFactor(value, gAcuteEffects);
+  if (mBiology.SetDTkFactor(mBiology.Value().gAcuteEffects, value))
     AfterPlanBiologyChange();
-  }
   return true;
 }
 
@@ -1002,15 +1061,15 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return false;
-  const bool acute = gAcuteEffects;
+  const bool acute = mBiology.Value().gAcuteEffects;
   c->Alpha = alpha;
   c->RBE = RBE;
-  ::SetABRatio(abRatio, acute);
-  ::SetDTDose(DT, acute);
-  ::SetDTkFactor(DTk, acute);
+  mBiology.SetABRatio(acute, abRatio);
+  mBiology.SetDTDose(acute, DT);
+  mBiology.SetDTkFactor(acute, DTk);
   const ABRange &range = mABRange[acute];
   if (abRatio < range.min || abRatio > range.max)
-    (acute ? gAcuteName : gLateName) = QStringLiteral("none");
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
   emit courseEdited(ActiveCourseIndex(), {});
   AfterPlanBiologyChange();
   return true;
@@ -1018,16 +1077,17 @@ bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, doub
 
 OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
   const RegimenClass &c = ActiveCourse();
-  return {.biology = gBiologyState, .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
+  return {.biology = mBiology.Value(), .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
 }
 
 OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
-  const bool acute = gAcuteEffects;
+  const BiologyState &b = mBiology.Value();
+  const bool acute = b.gAcuteEffects;
   const RegimenClass &c = ActiveCourse();
   return {.alpha = c.Alpha,
-          .abRatio = ::GetABRatio(acute),
-          .DT = ::GetDTDose(acute),
-          .DTk = ::GetDTkFactor(acute),
+          .abRatio = GetABRatio(b, acute),
+          .DT = GetDTDose(b, acute),
+          .DTk = GetDTkFactor(b, acute),
           .RBE = c.RBE};
 }
 
@@ -1039,8 +1099,8 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return false;
-  const bool acute = gAcuteEffects;
-  const BiologyState before = gBiologyState;
+  const bool acute = mBiology.Value().gAcuteEffects;
+  const BiologyState before = mBiology.Value();
   bool courseChanged = false;
   bool recompute = false;
   if (e.alpha != opening.alpha && c->Alpha != e.alpha) {
@@ -1052,22 +1112,15 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
     courseChanged = true;
     recompute = true;
   }
-  if (e.abRatio != opening.abRatio && ::GetABRatio(acute) != e.abRatio) {
-    ::SetABRatio(e.abRatio, acute);
-    const ABRange &range = mABRange[acute];
-    if (e.abRatio < range.min || e.abRatio > range.max)
-      (acute ? gAcuteName : gLateName) = QStringLiteral("none");
-    // A tied DT is twice alpha/beta.
-    if (GetUse2AB(acute))
-      ::SetDTDose(::GetDTDose(acute), acute);
-  }
+  if (e.abRatio != opening.abRatio && GetABRatio(before, acute) != e.abRatio)
+    SetABRatioKeepingTissue(acute, e.abRatio);
   if (e.DT != opening.DT)
-    ::SetDTDose(e.DT, acute);
+    mBiology.SetDTDose(acute, e.DT);
   if (e.DTk != opening.DTk)
-    ::SetDTkFactor(e.DTk, acute);
+    mBiology.SetDTkFactor(acute, e.DTk);
   if (courseChanged)
     emit courseEdited(ActiveCourseIndex(), {});
-  if (!(gBiologyState == before))
+  if (!(mBiology.Value() == before))
     AfterPlanBiologyChange();
   else if (recompute)
     Recompute();
@@ -1077,7 +1130,7 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
 void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
   RegimenClass *c = Writable(snapshot.course);
   const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
-  const bool biologyChanged = !(gBiologyState == snapshot.biology);
+  const bool biologyChanged = !(mBiology.Value() == snapshot.biology);
   if (!courseChanged && !biologyChanged)
     return;
   if (courseChanged) {
@@ -1085,8 +1138,8 @@ void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
     c->RBE = snapshot.RBE;
     emit courseEdited(snapshot.course, {});
   }
-  // The totals come back with the settings; the recompute gives them again.
-  gBiologyState = snapshot.biology;
+  // The recompute gives the totals of the settings put back.
+  mBiology.Assign(snapshot.biology);
   if (biologyChanged)
     emit this->biologyChanged();
   Recompute();

@@ -10,29 +10,34 @@
 // reading it and refresh on those signals; none emits a fact of the plan nor
 // asks another window to act.
 //
-// While the windows still read the module state, the groups live where they
-// always did (gPlanState, gBiologyState, ...): OpenPlan refers to them, so a
-// reader of a global and a reader of OpenPlan see the same plan.
+// The plan's plot settings, biology, tolerance selection and ESC course are
+// parts of its own (PlotSettings, BiologySettings, ToleranceSelection,
+// ESCCourse); the other groups still live in the module state
+// (gPlanState, ...): OpenPlan refers to them, so a reader of a global and a
+// reader of OpenPlan see the same plan.
 
 #include "model/biology.h"
 #include "model/coursebiology.h"
 #include "model/patient.h"
 #include "model/regimen.h"
+#include "plan/biologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/courseedit.h"
+#include "plan/escpart.h"
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
 #include "plan/planfile.h"
+#include "plan/plotpart.h"
 #include "plan/recompute.h"
+#include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
 #include "state/globals.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
-
-#include <array>
+#include <functional>
 
 // The header fields of the plan that a window edits as text.
 enum class PatientField { Name, ID, Site, Misc, Revision, Stage, Protocol, EmailCC };
@@ -49,6 +54,29 @@ public:
   // state is initialised.
   void ResetParts();
 
+  // ---- The parts ----
+  // A window reads a part's value and listens to its changed(); it changes
+  // the plan through the commands below.
+  PlotPart &PlotSettings() { return mPlot; }
+  const PlotPart &PlotSettings() const { return mPlot; }
+  BiologyPart &BiologySettings() { return mBiology; }
+  const BiologyPart &BiologySettings() const { return mBiology; }
+  TolerancePart &ToleranceSelection() { return mTolerance; }
+  const TolerancePart &ToleranceSelection() const { return mTolerance; }
+  ESCPart &ESCCourse() { return mESC; }
+  const ESCPart &ESCCourse() const { return mESC; }
+  // The calendar settings: holiday lists, the calendar's font, the outlook.
+  CalendarPart &CalendarSettings() { return mCalendar; }
+  const CalendarPart &CalendarSettings() const { return mCalendar; }
+  HolidayLists Holidays() const { return mCalendar.Holidays(); }
+  // What a plan image holds of the parts: handed to the plan file's writer,
+  // and filled by its reader.
+  PlanFileParts FileParts() const;
+  // The parts a plan image brought, taken on as they stand (each part emits
+  // changed() when it differs; the file's total TDF stands until the next
+  // recompute); nothing is recomputed.
+  void AssignFileParts(const PlanFileParts &parts);
+
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
   ConstPlanCourses Courses() const;
@@ -57,19 +85,11 @@ public:
   const RegimenClass &ESC() const;
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
+  // The Biology the dose model computes with under the plan's biology.
   Biology PlanBiology() const;
   // The last recompute's totals: the one copy every reader shows (at start,
   // before any recompute, PlanTotals::AtStart()).
   const PlanTotals &Totals() const { return mTotals; }
-  // The calendar settings: holiday lists, the calendar's font, the outlook.
-  CalendarPart &CalendarSettings() { return mCalendar; }
-  const CalendarPart &CalendarSettings() const { return mCalendar; }
-  HolidayLists Holidays() const { return mCalendar.Holidays(); }
-  // What the plan file holds of the parts, as they stand; and those read
-  // from a plan file, handed back (the file's total TDF stands until the
-  // next recompute).
-  PlanFileParts FileParts() const;
-  void TakeFileParts(const PlanFileParts &parts);
   // The last recompute reached a total that is not a finite number: its sums
   // are then zeros, never shown as a result (see PlanTotals::refused).
   bool LastRecomputeRefused() const { return mRefused; }
@@ -89,8 +109,6 @@ public:
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
-  // The same without telling anyone: the recompute's own step.
-  void SolveESCOnly();
 
   // ---- Courses ----
   // The active course; another index than the active one recomputes and
@@ -117,7 +135,8 @@ public:
   void SetCourseDaysPerWeek(int course, int days);
   void SetCourseWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
   // Course clipboard: copy, cut (copy, then the course back to its defaults),
-  // paste (refused while the clipboard holds nothing), clear.
+  // paste (refused while the clipboard holds nothing), clear. A copy that
+  // changes what the clipboard holds emits clipboardChanged().
   bool CopyCourse(int course);
   bool CutCourse(int course);
   bool PasteCourse(int course);
@@ -125,7 +144,7 @@ public:
   bool ClipboardValid() const;
   // The course whose acute (or late) BED the make-up aims at: at most one
   // course is so marked for each; setting one clears the others. Nothing is
-  // recomputed.
+  // recomputed; each course whose marks change emits courseEdited().
   void SetCourseIntended(int course, bool acute, bool on);
   // The courses laid out one after another from the first start, around the
   // plan's holidays; recomputes.
@@ -169,6 +188,7 @@ public:
 
   // ---- The document the preview shows (kept with the plan) ----
   int PreviewDocument() const;
+  // Another document emits previewDocumentChanged().
   void SetPreviewDocument(int document);
 
   // ---- Biology (the biology sheet and the planning window's biology group) ----
@@ -196,8 +216,6 @@ public:
   // The tissue's name alone (a name the library no longer lists reads
   // "none"); emits biologyChanged(), nothing is recomputed.
   void SetPlanTissueName(bool acute, const QString &name);
-
-  // ---- Tolerance selection ----
 
   // ---- Calendar ----
   // The course calendar shows and edits one course at a time: a plan course
@@ -230,6 +248,9 @@ public:
   // changes: nothing is recomputed; outlookStartChanged(), and the calendar
   // settings' changed() when the day is another.
   void SetOutlookStartDate(const QelDate &day);
+  // The two-week outlook starts today (on) or on its stored start day (off);
+  // nothing is recomputed, the calendar part emits changed().
+  void SetAutoOutlook(bool on) { mCalendar.SetAutoOutlook(on); }
   // The plan's national holiday list by its name ("none" for none), read
   // from its file; ReloadHolidayList reads the named list again. Both
   // recompute.
@@ -238,6 +259,15 @@ public:
   // The same without a recompute (start-up's first read); false when the
   // list is not in force.
   bool LoadHolidayList();
+  // The calendar was put away with its Hide button, or is shown again from
+  // the Window menu or its button (gCalendarChanged).
+  void NoteCalendarHidden() { mCalendar.NoteCalendarHidden(); }
+  void NoteCalendarShown() { mCalendar.ClearCalendarChanged(); }
+  // The calendar's font ("System" for none) and its size, an entry of the
+  // Size menu (false, and nothing changed, for any other index); the plan
+  // file keeps both. The part emits changed().
+  void SetCalendarFont(const QString &name) { mCalendar.SetCalendarFont(name); }
+  bool SetCalendarFontSizeIndex(int index) { return mCalendar.SetCalendarFontSizeIndex(index); }
 
   // ---- ESC course ----
   // The equivalent single course's own settings. Each stores the value,
@@ -310,7 +340,8 @@ public:
 
   // The biology sheet's commands, on plan course 0..7 or the ESC course
   // (kESCCourse). The sheet stores each value as it is typed, so the plan is
-  // not recomputed until it closes.
+  // not recomputed until it closes; a course whose values change emits
+  // courseBiologyChanged().
   static constexpr int kESCCourse = -1;
   const RegimenClass &BiologyCourse(int course) const;
   void SetCourseBiology(int course, const CourseBiology &biology);
@@ -329,19 +360,14 @@ public:
   void BiologySheetClosed(int course, bool accepted);
 
   // ---- Graphs window ----
-  // The plot settings the Graphs window chooses. None touches the plan's
-  // courses or totals, so nothing is emitted: the window redraws itself.
-  // The plot kind shown (any number is kept, as a plan file may bring one
-  // that names no plot, which draws nothing).
-  void ChoosePlot(int kind);
-  // Automatic X and Y ranges on or off.
-  void SetPlotAutoAxes(bool autoX, bool autoY);
-  // The plots' font ("System" for the platform's) and its size-table entry
-  // (0 for the standard sizes; one that names no entry is refused).
-  void SetPlotFont(const QString &name);
-  bool SetPlotFontSizeIndex(int index);
-  // The size of the last on-screen plot, which the printed page takes up.
-  void RecordPlotSize(int width, int height);
+  // The plot settings the Graphs window chooses, through the plot part,
+  // which emits its own changed(); none touches the plan's courses or totals.
+  void ChoosePlot(int kind) { mPlot.ChoosePlot(kind); }
+  void SetPlotAutoAxes(bool autoX, bool autoY) { mPlot.SetAutoAxes(autoX, autoY); }
+  void SetPlotFont(const QString &name) { mPlot.SetFont(name); }
+  bool SetPlotFontSizeIndex(int index) { return mPlot.SetFontSizeIndex(index); }
+  // Painting records it: the part emits sizeRecorded(), never changed().
+  void RecordPlotSize(int width, int height) { mPlot.RecordSize(width, height); }
 
   // ---- Plot Settings ----
   // The plot settings' edits of the plan's biology, on the effects the
@@ -421,18 +447,42 @@ signals:
   void savedToDatabase();
   // The manual two-week outlook's first day was set.
   void outlookStartChanged();
+  // The preview shows another document.
+  void previewDocumentChanged();
+  // A course's own biology (the biology sheet's values; course kESCCourse
+  // for the ESC course) changed; nothing was recomputed.
+  void courseBiologyChanged(int course);
+  // The course clipboard holds another course.
+  void clipboardChanged();
 
 private:
   OpenPlan() = default;
+  // SolveESC without telling anyone: the recompute's own step.
+  void SolveESCOnly();
+  PlotPart mPlot;
   RegimenClass *Writable(int course);
+  // An edit of a plan course or the ESC course (kESCCourse); false for no
+  // such course.
+  bool EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit);
+  void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
   // The calendar's course (a plan course or kCalendarESC), or null; and the
   // tail of its week changes.
-  RegimenClass *CalendarCourse(int course);
+  // An edit of the calendar's course; false for no such course. The ESC
+  // course is edited on a copy stored back through its part.
+  bool EditCalendarCourse(int course, const std::function<void(RegimenClass &)> &edit);
   void AfterCalendarWeekChange(int course);
+  // The same for the ESC course alone.
+  void EditESCCourse(const std::function<void(RegimenClass &)> &edit);
   void DropESCPreset();
   int mESCSolves = 0;
   void AfterPlanBiologyChange();
+  // Alpha/beta of the effects; outside the named tissue's range the tissue
+  // is named no more, and a tied DT follows.
+  void SetABRatioKeepingTissue(bool acute, double value);
+  BiologyPart mBiology;
+  TolerancePart mTolerance;
+  ESCPart mESC;
 
   PlanTotals mTotals = PlanTotals::AtStart();
   bool mRefused = false;

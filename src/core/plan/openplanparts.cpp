@@ -1,23 +1,18 @@
 #include "plan/openplan.h"
 #include "plan/plancalendar.h"
 #include "plan/planfile.h"
-#include "platform/binarystream.h"
-#include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "schedule/holidaylookup.h"
-#include "state/planbiology.h"
 
 #include <utility>
 
 // The open plan's totals and its calendar settings: the recompute that keeps
-// the one set of totals, the holiday commands, and the parts the plan file
-// holds, gathered for the writer and handed back once the reader has read a
-// whole image.
+// the one set of totals, and the holiday commands.
 
 // ---- The recompute ----
 
 bool OpenPlan::RecomputeTotals() {
-  mTotals = RecomputePlan(gCourse, ::PlanBiology(), Holidays());
+  mTotals = RecomputePlan(gCourse, PlanBiology(), Holidays());
   mCalendar.ClearCalendarChanged();
   mRefused = mTotals.refused;
   // A recompute runs at every keystroke: one message for a run of refusals.
@@ -64,29 +59,3 @@ bool OpenPlan::LoadHolidayList() {
   ChangeCalendar([&inForce](CalendarState &c) { inForce = LoadPlanHolidayList(c); });
   return inForce;
 }
-
-// ---- The plan file ----
-
-PlanFileParts OpenPlan::FileParts() const { return {.calendar = mCalendar.Value(), .TDF = mTotals.TDF()}; }
-
-void OpenPlan::TakeFileParts(const PlanFileParts &parts) {
-  mCalendar.Assign(parts.calendar);
-  mTotals.acuteBED = parts.TDF;
-}
-
-QByteArray PlanFileImage() {
-  BinaryWriter w;
-  SaveFile(&w, OpenPlan::Get().FileParts());
-  return w.Data();
-}
-
-bool LoadPlanImage(const QByteArray &bytes) {
-  BinaryReader r(bytes);
-  PlanFileParts parts = OpenPlan::Get().FileParts();
-  if (!LoadFile(&r, parts))
-    return false;
-  OpenPlan::Get().TakeFileParts(parts);
-  return true;
-}
-
-bool WritePlanFile(const QString &path, QString *error) { return WriteFileAtomically(path, PlanFileImage(), error); }

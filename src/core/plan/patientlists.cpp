@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,7 +123,8 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
 }
 
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
-                          QList<PatientListRow> *rows, const QString &callerName) {
+                          QList<PatientListRow> *rows, const QString &callerName,
+                          const std::function<void(const QList<PatientListRow> &)> &firstRows, qsizetype firstCount) {
   rows->clear();
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
@@ -162,6 +164,8 @@ bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFil
         row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
       }
     SortCoursesByStart(row.courses);
+    if (firstRows && read.size() == std::max<qsizetype>(1, firstCount))
+      firstRows(read);
   });
   // A failed read lists nothing, not the rows read before the failure.
   if (ok)

@@ -70,10 +70,13 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
 // thread passes its own connection.
 using SelectEachFunction = std::function<bool(const QString &callerName, const QString &sql, const QVariantList &params,
                                               const std::function<void(const SelectRow &)> &onRow)>;
-// The same lists read through `select`.
+// The same lists read through `select`. When firstRows is given and the
+// list runs to firstCount rows or more, it is handed the first firstCount
+// rows as soon as they are read (a list shown while the rest is read).
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
-                          QList<PatientListRow> *rows,
-                          const QString &callerName = QStringLiteral("BuildPatientDBList"));
+                          QList<PatientListRow> *rows, const QString &callerName = QStringLiteral("BuildPatientDBList"),
+                          const std::function<void(const QList<PatientListRow> &)> &firstRows = {},
+                          qsizetype firstCount = 0);
 
 // Sorts a plan's included courses by start, earliest first, with the
 // exchange procedure the list is specified with: for each position i, each
@@ -86,6 +89,7 @@ void SortCoursesByStart(QList<PatientListCourse> &courses);
 struct OutlookEntry {
   QString text;
   bool planDone = false;
+  friend bool operator==(const OutlookEntry &, const OutlookEntry &) = default;
 };
 
 // The statement of one outlook day, with its two day bounds.

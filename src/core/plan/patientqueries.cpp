@@ -178,20 +178,37 @@ QString Execute(QelDatabase &db, const QString &operation, const QList<std::pair
 
 } // namespace
 
-quint64 PatientQueries::ListPatients(const PatientListFilter &filter) {
+quint64 PatientQueries::ListPatients(const PatientListFilter &filter, qsizetype firstRows) {
   const quint64 request = ++mNext;
   mLatestList = request;
   auto rows = std::make_shared<QList<PatientListRow>>();
   auto skipped = std::make_shared<bool>(false);
+  QPointer<PatientQueries> self(this);
+  // Ahead of the rest (and of the answer, which is posted after it); not
+  // for a list that a newer one has voided meanwhile.
+  const auto sendFirst = [this, self, request](const QList<PatientListRow> &first) {
+    if (request < mLatestList.load())
+      return;
+    QMetaObject::invokeMethod(
+        this,
+        [self, request, first] {
+          if (self)
+            emit self->patientsFirstListed(request, first);
+        },
+        Qt::QueuedConnection);
+  };
   Post(
       CurrentTarget(),
-      [this, request, filter, rows, skipped](QelDatabase &db) -> QString {
+      [this, request, filter, rows, skipped, firstRows, sendFirst](QelDatabase &db) -> QString {
         if (request < mLatestList.load()) {
           *skipped = true;
           return {};
         }
         QString error;
-        if (!QueryPatientListWith(SelectOn(db, &error), filter, rows.get()) && error.isEmpty())
+        const bool ok = firstRows > 0 ? QueryPatientListWith(SelectOn(db, &error), filter, rows.get(),
+                                                             QStringLiteral("BuildPatientDBList"), sendFirst, firstRows)
+                                      : QueryPatientListWith(SelectOn(db, &error), filter, rows.get());
+        if (!ok && error.isEmpty())
           error = QStringLiteral("The patient list could not be read.");
         return error;
       },
@@ -203,6 +220,39 @@ quint64 PatientQueries::ListPatients(const PatientListFilter &filter) {
         // clinic's list is over a million strings.
         if (out.size() > 1000)
           QThreadPool::globalInstance()->start([discard = std::move(out)] {});
+      });
+  return request;
+}
+
+quint64 PatientQueries::ListPatientsEach(const QList<PatientListFilter> &filters, const QString &callerName) {
+  const quint64 request = ++mNext;
+  auto lists = std::make_shared<QList<QList<PatientListRow>>>();
+  auto errors = std::make_shared<QStringList>();
+  Post(
+      CurrentTarget(),
+      [filters, callerName, lists, errors](QelDatabase &db) -> QString {
+        // Tried again whole on a fresh connection when one fails.
+        lists->clear();
+        errors->clear();
+        QString first;
+        for (const PatientListFilter &filter : filters) {
+          QString error;
+          QList<PatientListRow> &rows = lists->emplace_back();
+          if (!QueryPatientListWith(SelectOn(db, &error), filter, &rows, callerName) && error.isEmpty())
+            error = QStringLiteral("The patient list could not be read.");
+          errors->append(error);
+          if (first.isEmpty())
+            first = error;
+        }
+        return first;
+      },
+      [this, request, filters, lists, errors](const QString &error) {
+        // A connection that could not be had reads no list at all.
+        while (errors->size() < filters.size()) {
+          errors->append(error);
+          lists->append(QList<PatientListRow>());
+        }
+        emit patientListsRead(request, *lists, *errors);
       });
   return request;
 }

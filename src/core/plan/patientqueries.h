@@ -39,7 +39,13 @@ public:
   // The program's one, made on first use and ended with the application.
   static PatientQueries &Get();
 
-  quint64 ListPatients(const PatientListFilter &filter);
+  // With firstRows > 0, a list of that many rows or more sends its first
+  // firstRows rows ahead (patientsFirstListed), as soon as they are read,
+  // and then the whole list as any other.
+  quint64 ListPatients(const PatientListFilter &filter, qsizetype firstRows = 0);
+  // Several lists at once, in order (the scheduled mail's, one a person);
+  // a list that could not be read comes back empty, with its error text.
+  quint64 ListPatientsEach(const QList<PatientListFilter> &filters, const QString &callerName);
   quint64 ReadOutlook(const QelDate &start, int days);
   // The plan image stored under key (empty bytes when no row has it).
   quint64 FetchPlanImage(const QString &key);
@@ -58,6 +64,10 @@ public:
 
 signals:
   void patientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
+  // The first rows of a list still being read; its patientsListed follows.
+  void patientsFirstListed(quint64 request, const QList<PatientListRow> &rows);
+  // errors: one text a list, empty for a list read.
+  void patientListsRead(quint64 request, const QList<QList<PatientListRow>> &lists, const QStringList &errors);
   void outlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
   void planImageFetched(quint64 request, const QByteArray &image, bool found, const QString &error);
   void rowDeleted(quint64 request, const QString &key, const QString &error);

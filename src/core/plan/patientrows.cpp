@@ -3,6 +3,7 @@
 #include "model/plausible.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
+#include "plan/plotpart.h"
 #include "platform/appfolders.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
@@ -100,9 +101,11 @@ bool WriteTempImage(const QString &fileName, const QByteArray &image) {
 
 } // namespace
 
-bool DoSaveFileImage(const QString &fileName) { return WriteTempImage(fileName, PlanFileImage()); }
+bool DoSaveFileImage(const QString &fileName, const PlanFileParts &parts) {
+  return WriteTempImage(fileName, PlanFileImage(parts));
+}
 
-bool AddPatientToDatabase() {
+bool AddPatientToDatabase(const PlanFileParts &parts) {
   const QelDate now = QelDate::Now();
   const QString name = GetPatientName();
   const QString id = GetPatientID();
@@ -172,7 +175,7 @@ bool AddPatientToDatabase() {
   // row takes the same bytes from memory, so a disk that refuses the file
   // neither leaves the row without its plan nor makes a complete save look
   // like a failed one: nothing is reported.
-  const QByteArray image = PlanFileImage();
+  const QByteArray image = PlanFileImage(parts);
   WriteTempImage(QString::fromLatin1(kTempImageName), image);
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 

@@ -8,10 +8,11 @@
 #include "schedule/monthgrid.h"
 
 // What a month of the open plan is built from: in plan mode (trCalendar) the
-// plan's eight courses, otherwise the equivalent course gAlt alone; the
-// plan's holiday lists given, the preference weekdays and the calendar's
-// colours.
-MonthCellsInput PlanMonthInput(bool trCalendar, const QelDate &today, const HolidayLists &lists);
+// plan's eight courses, otherwise the equivalent course esc alone (which must
+// outlive the input); the plan's holiday lists given, the preference weekdays
+// and the calendar's colours.
+MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today,
+                               const HolidayLists &lists);
 
 // Reads the national list that the settings' gHolidaysFileName names into
 // their gHolidays, as a new or opened plan, or a list chosen in the

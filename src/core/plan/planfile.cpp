@@ -4,6 +4,8 @@
 
 #include "model/courseblock.h"
 #include "model/plausible.h"
+#include "plan/biologypart.h"
+#include "plan/plotpart.h"
 #include "platform/binarystream.h"
 #include "platform/colortext.h"
 #include "platform/textfile.h"
@@ -76,9 +78,13 @@ constexpr int kIsoEffectCurves = 137;
 constexpr qint64 kMaxCourseBlocks = 16;
 constexpr qint64 kMaxSurvivalPoints = 100000;
 
+// The parts' fields point into `parts`.
 std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
+  BiologyState &bio = parts.biology;
   CalendarState &calendar = parts.calendar;
   using F = PlanField;
+  PlotState &plot = parts.plot;
+  ToleranceSelectionState &tolerance = parts.tolerance;
   std::vector<F> t;
   auto add = [&](F::Kind k, void *p, int v, const char *r = nullptr) { t.push_back({k, p, v, r}); };
   auto code = [&]<typename E>(E *p, int v) {
@@ -103,60 +109,66 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
 
   // Section 1: Int32.
   add(F::Int, &gCourseNum, 102);
-  code(&gModel, 102);
+  code(&bio.gModel, 102);
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
-  ints({&gPlotLastX, &gWhichPlot, &gFontSizeIndex}, 102);
-  ints({&gPlotWidth, &gPlotHeight, &gPlotFirstX, &gPlotDivisions, &calendar.gCalendarFontSizeIndex, &gNumYLogs,
-        &gTDColumn, &gTDindex},
+  ints({&plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex}, 102);
+  ints({&plot.gPlotWidth, &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &calendar.gCalendarFontSizeIndex,
+        &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex},
        114);
-  ints({&gSrcLeft, &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs, nullptr}, 130);
-  code(&gLQModeAcute, kLQModes);
-  code(&gLQModeLate, kLQModes);
+  ints({&plot.gSrcLeft, &plot.gSrcTop, &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr,
+        &plot.gNumXLogs, nullptr},
+       130);
+  code(&bio.gLQModeAcute, kLQModes);
+  code(&bio.gLQModeLate, kLQModes);
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&parts.TDF, &gTDDosePerFraction, &gABAcute, &gABLate, nullptr, &gPlotLowY, &gPlotHiY, &gPlotLateFactor,
-        &calendar.g2WeekOutlookStartDate, &gDestWidth, &gDestHeight, &gDestLeft, &gDestTop, &gDTAcute, &gDTLate,
-        nullptr},
+  dbls({&parts.TDF, &tolerance.gTDDosePerFraction, &bio.gABAcute, &bio.gABLate, nullptr, &plot.gPlotLowY,
+        &plot.gPlotHiY, &plot.gPlotLateFactor, &calendar.g2WeekOutlookStartDate, &plot.gDestWidth, &plot.gDestHeight,
+        &plot.gDestLeft, &plot.gDestTop, &bio.gDTAcute, &bio.gDTLate, nullptr},
        102);
-  dbls({&gIsoEffectTDmax, &gIsoEffectDpFmax, &gDTkAcute, &gDTkLate, &gGARatioAcute, &gGARatioLate, nullptr, nullptr},
+  dbls({&plot.gIsoEffectTDmax, &plot.gIsoEffectDpFmax, &bio.gDTkAcute, &bio.gDTkLate, &bio.gGARatioAcute,
+        &bio.gGARatioLate, nullptr, nullptr},
        136);
 
   // Section 3: Boolean, groups in file order.
-  bools({&gPlotAutoY, &gAcuteEffects, &gInclProlif, &gGenericProlif, &calendar.gAuto2WeekOutlook, &gPlotAcute,
-         &gPlotLate, &gPatient.emailOK},
+  bools({&plot.gPlotAutoY, &bio.gAcuteEffects, &bio.gInclProlif, &bio.gGenericProlif, &calendar.gAuto2WeekOutlook,
+         &plot.gPlotAcute, &plot.gPlotLate, &gPatient.emailOK},
         102);
-  bools({&gPlotAlpha, &gPlotBeta, &gPlotLQ, &gPlotLQL, &gPlotLegend, &gPlotDataPoints, &gPlotLQLX, &gPlotN}, 125);
-  bools({&gAcute2Heavy, &gLate2Heavy, &gAcuteHeavy, &gLateHeavy, &gAcute2Dashed, &gLate2Dashed, &gAcuteDashed,
-         &gLateDashed},
+  bools({&plot.gPlotAlpha, &plot.gPlotBeta, &plot.gPlotLQ, &plot.gPlotLQL, &plot.gPlotLegend, &plot.gPlotDataPoints,
+         &plot.gPlotLQLX, &plot.gPlotN},
+        125);
+  bools({&plot.gAcute2Heavy, &plot.gLate2Heavy, &plot.gAcuteHeavy, &plot.gLateHeavy, &plot.gAcute2Dashed,
+         &plot.gLate2Dashed, &plot.gAcuteDashed, &plot.gLateDashed},
         129);
-  bools({&gSaveLandscape, &gPlotDRF, &gPlotXmajor, &gPlotXminor, &gPlotYmajor, &gPlotYminor, &gUse2ABAcute, &gPlotDpF},
+  bools({&gSaveLandscape, &plot.gPlotDRF, &plot.gPlotXmajor, &plot.gPlotXminor, &plot.gPlotYmajor, &plot.gPlotYminor,
+         &bio.gUse2ABAcute, &plot.gPlotDpF},
         132);
-  bools({&gUseTangentAcute, &gUseTangentLate, &gUse2ABLate, &gPlotAutoX, &gPlotNTCPasBED, &gListNTTasBED, nullptr,
-         nullptr},
+  bools({&bio.gUseTangentAcute, &bio.gUseTangentLate, &bio.gUse2ABLate, &plot.gPlotAutoX, &plot.gPlotNTCPasBED,
+         &tolerance.gListNTTasBED, nullptr, nullptr},
         139);
   for (int i = 0; i < 16; ++i)
-    add(F::Bool, &gBEDHeavy[i], 131);
+    add(F::Bool, &plot.gBEDHeavy[i], 131);
   for (int i = 0; i < 16; ++i)
-    add(F::Bool, &gBEDDashed[i], 132);
+    add(F::Bool, &plot.gBEDDashed[i], 132);
 
   // Section 4: PString.
-  texts({&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName, &gPresetName,
-         &gDoctorName},
+  texts({&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+         &parts.esc.gPresetName, &gDoctorName},
         102);
   texts({&gPatient.ID, &calendar.gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
          &gPatient.gender, &gPatient.emailcc},
         106);
-  for (QColor *c : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color})
+  for (QColor *c : {&plot.gAcuteColor, &plot.gLateColor, &plot.gLate2Color, &plot.gAcute2Color})
     add(F::Color, c, 113);
-  add(F::GridColor, &gMajorGridColor, 113);
-  add(F::GridColor, &gMinorGridColor, 113);
+  add(F::GridColor, &plot.gMajorGridColor, 113);
+  add(F::GridColor, &plot.gMinorGridColor, 113);
   add(F::ReservedText, nullptr, 113, "000000");
   add(F::ReservedText, nullptr, 113, "000000");
   for (int i = 0; i < 16; ++i)
-    add(F::Color, &gBEDColor[i], 127);
-  texts({&gFontName, &calendar.gCalendarFontName}, 113);
+    add(F::Color, &plot.gBEDColor[i], 127);
+  texts({&plot.gFontName, &calendar.gCalendarFontName}, 113);
   for (int i = 0; i < 6; ++i)
     add(F::ReservedText, nullptr, 113, "none");
   return t;
@@ -169,13 +181,12 @@ using FieldValue = std::variant<std::monostate, qint32, double, bool, QString, Q
 struct PlanSnapshot {
   std::vector<FieldValue> head;
   PatientClass patient;
-  RegimenClass alt;
   std::array<RegimenClass, kNumCourses> courses;
   QList<double> xData, yData;
   QList<IsoEffectClass> curves;
 };
 
-PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields) {
+PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields, const PlotState &plot) {
   PlanSnapshot s;
   for (const PlanField &f : fields) {
     switch (f.kind) {
@@ -190,15 +201,14 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields) {
     }
   }
   s.patient = gPatient;
-  s.alt = gAlt;
   std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
-  s.xData = gXData;
-  s.yData = gYData;
-  s.curves = gIsoEffectPlotData;
+  s.xData = plot.gXData;
+  s.yData = plot.gYData;
+  s.curves = plot.gIsoEffectPlotData;
   return s;
 }
 
-void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s) {
+void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s, PlotState &plot) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const PlanField &f = fields[i];
     const FieldValue &v = s.head[i];
@@ -215,11 +225,10 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
         v);
   }
   gPatient = s.patient;
-  gAlt = s.alt;
   std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
-  gXData = s.xData;
-  gYData = s.yData;
-  gIsoEffectPlotData = s.curves;
+  plot.gXData = s.xData;
+  plot.gYData = s.yData;
+  plot.gIsoEffectPlotData = s.curves;
 }
 
 void WriteHead(BinaryWriter &out, const std::vector<PlanField> &fields) {
@@ -326,21 +335,23 @@ bool PlausibleCourse(const RegimenClass &c) {
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
 bool PlausibleHead(const std::vector<PlanField> &fields, const PlanFileParts &parts) {
+  const BiologyState &bio = parts.biology;
+  const ToleranceSelectionState &tolerance = parts.tolerance;
   for (const PlanField &f : fields)
     if (f.kind == PlanField::Dbl && f.target != &parts.TDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
   if (!PlausibleDate(parts.calendar.g2WeekOutlookStartDate))
     return false;
-  for (double ab : {gABAcute, gABLate})
+  for (double ab : {bio.gABAcute, bio.gABLate})
     if (!IsPlausible(Quantity::AlphaBeta, ab))
       return false;
-  for (double dt : {gDTAcute, gDTLate})
+  for (double dt : {bio.gDTAcute, bio.gDTLate})
     if (!IsPlausible(Quantity::DT, dt))
       return false;
 
-  if (gTDColumn < 5 || gTDColumn > 10)
+  if (tolerance.gTDColumn < 5 || tolerance.gTDColumn > 10)
     return false;
-  return gTDindex >= -1 && gTDindex < kMaxTolerances;
+  return tolerance.gTDindex >= -1 && tolerance.gTDindex < kMaxTolerances;
 }
 
 bool PlausibleCurve(const IsoEffectClass &c) {
@@ -363,6 +374,8 @@ enum class ReadOutcome { Ok, Damaged, TooOld };
 ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount,
                      PlanFileParts &parts) {
   CalendarState &calendar = parts.calendar;
+  PlotState &plot = parts.plot;
+  BiologyState &bio = parts.biology;
   const qint32 v = in.ReadInt32();
   if (!in.Ok())
     return ReadOutcome::Damaged;
@@ -372,27 +385,27 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   ReadHead(in, fields, v);
   if (!in.Ok())
     return ReadOutcome::Damaged;
-  if (v > 113 && gNumYLogs < 1)
-    gNumYLogs = 12;
+  if (v > 113 && plot.gNumYLogs < 1)
+    plot.gNumYLogs = 12;
   // The calendar's and the plots' text sizes are entries of the size
   // tables; a file can name any number, which is held to the nearest entry.
   const qint32 lowSize = qint32(RangeOf(Quantity::FontSizeIndex).low);
   const qint32 highSize = qint32(RangeOf(Quantity::FontSizeIndex).high);
   calendar.gCalendarFontSizeIndex = std::clamp<qint32>(calendar.gCalendarFontSizeIndex, lowSize, highSize);
-  gFontSizeIndex = std::clamp<qint32>(gFontSizeIndex, lowSize, highSize);
+  plot.gFontSizeIndex = std::clamp<qint32>(plot.gFontSizeIndex, lowSize, highSize);
   if (v < kLQModes) {
-    gLQModeAcute = kLQModeLQ;
-    gLQModeLate = kLQModeLQ;
+    bio.gLQModeAcute = kLQModeLQ;
+    bio.gLQModeLate = kLQModeLQ;
   }
-  if (!(gTDDosePerFraction > 0))
-    gTDDosePerFraction = 180;
-  if (!(gDTkAcute > 0))
-    gDTkAcute = 1;
-  if (!(gDTkLate > 0))
-    gDTkLate = 1;
+  if (!(parts.tolerance.gTDDosePerFraction > 0))
+    parts.tolerance.gTDDosePerFraction = 180;
+  if (!(bio.gDTkAcute > 0))
+    bio.gDTkAcute = 1;
+  if (!(bio.gDTkLate > 0))
+    bio.gDTkLate = 1;
   if (v < kGridColorsTaken && v >= 113) {
-    gMajorGridColor = gBrightGrayC;
-    gMinorGridColor = gPaleGrayC;
+    plot.gMajorGridColor = gBrightGrayC;
+    plot.gMinorGridColor = gPaleGrayC;
   }
   gPatient.gender =
       gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M") : QStringLiteral("F");
@@ -402,12 +415,13 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts))
     return ReadOutcome::Damaged;
 
-  gAlt.Read(in);
-  if (!PlausibleCourse(gAlt))
+  RegimenClass &esc = parts.esc.gAlt;
+  esc.Read(in);
+  if (!PlausibleCourse(esc))
     return ReadOutcome::Damaged;
-  gAlt.courseNum = 0;
+  esc.courseNum = 0;
   if (v <= kOldTDFPowers)
-    SetOldTDFPowers(gAlt);
+    SetOldTDFPowers(esc);
 
   qint64 blocks = courseCount;
   if (v == kSixteenBlocks)
@@ -442,12 +456,12 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     if (n > 0) {
       if (!in.CheckCount(n, kMaxSurvivalPoints, 16))
         return ReadOutcome::Damaged;
-      gXData.resize(n);
-      gYData.resize(n);
+      plot.gXData.resize(n);
+      plot.gYData.resize(n);
       for (qint32 i = 0; i < n; ++i) {
-        gXData[i] = in.ReadDouble();
-        gYData[i] = in.ReadDouble();
-        if (!std::isfinite(gXData[i]) || !std::isfinite(gYData[i]))
+        plot.gXData[i] = in.ReadDouble();
+        plot.gYData[i] = in.ReadDouble();
+        if (!std::isfinite(plot.gXData[i]) || !std::isfinite(plot.gYData[i]))
           return ReadOutcome::Damaged;
       }
     }
@@ -456,12 +470,12 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   if (v >= kIsoEffectCurves) {
     const qint32 n = in.ReadInt32();
     if (n > 0) {
-      if (!in.CheckCount(n, std::min<qint64>(kNumIsoEffectCurves, gIsoEffectPlotData.size()),
+      if (!in.CheckCount(n, std::min<qint64>(kNumIsoEffectCurves, plot.gIsoEffectPlotData.size()),
                          IsoEffectClass::kBlockBytes))
         return ReadOutcome::Damaged;
       for (qint32 i = 0; i < n; ++i) {
-        gIsoEffectPlotData[i].Read(in);
-        if (in.Ok() && !PlausibleCurve(gIsoEffectPlotData[i]))
+        plot.gIsoEffectPlotData[i].Read(in);
+        if (in.Ok() && !PlausibleCurve(plot.gIsoEffectPlotData[i]))
           return ReadOutcome::Damaged;
       }
     }
@@ -470,7 +484,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
 }
 
 // Walks the head as ReadHead does, keeping only the scan's fields.
-void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
+void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v, PlanScan &scan) {
   for (const PlanField &f : fields) {
     if (v < f.minV)
       continue;
@@ -486,11 +500,11 @@ void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
     case PlanField::Text: {
       const QString text = in.ReadPString();
       if (f.target == &gPatient.name)
-        gTempPatientName = text;
+        scan.patientName = text;
       else if (f.target == &gDoctorName)
-        gTempDoctorName = text;
+        scan.doctorName = text;
       else if (f.target == &gPatient.ID)
-        gTempPatientID = text;
+        scan.patientID = text;
       break;
     }
     case PlanField::Color:
@@ -502,7 +516,13 @@ void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v) {
 
 } // namespace
 
-bool ScanPlanFile(BinaryReader *in) {
+PlanScan::PlanScan() {
+  for (int i = 0; i < kNumCourses; ++i)
+    courses[i].Init(i, gPrefs.Week());
+  holidays.Init();
+}
+
+bool ScanPlanFile(BinaryReader *in, PlanScan &scan) {
   if (!in)
     return false;
   in->Rewind();
@@ -513,13 +533,13 @@ bool ScanPlanFile(BinaryReader *in) {
     return true;
 
   qint32 courseCount = 0;
-  PlanFileParts unread;
-  ScanHead(*in, HeadFields(&courseCount, unread), v);
+  PlanFileParts unusedParts; // the scan keeps nothing of the parts
+  ScanHead(*in, HeadFields(&courseCount, unusedParts), v, scan);
   if (!in->Ok())
     return false;
 
   // The equivalent course lands where the first block will overwrite it.
-  gTempCourse[0].Read(*in);
+  scan.courses[0].Read(*in);
   qint64 blocks = courseCount;
   if (v == kSixteenBlocks)
     blocks = 16;
@@ -528,7 +548,7 @@ bool ScanPlanFile(BinaryReader *in) {
   if (v >= kStoredCount && !in->CheckCount(blocks, kMaxCourseBlocks, CourseBlock::kMinBytes))
     return false;
   for (qint64 i = 0; i < blocks && in->Ok(); ++i) {
-    RegimenClass &c = gTempCourse[std::min<qint64>(i, kNumCourses - 1)];
+    RegimenClass &c = scan.courses[std::min<qint64>(i, kNumCourses - 1)];
     c.Read(*in);
     c.courseNum = int(i);
   }
@@ -537,8 +557,8 @@ bool ScanPlanFile(BinaryReader *in) {
 
   if (v >= kUserHolidays) {
     // The block appends; the scan's list is this file's alone.
-    gTempHolidays.Init();
-    if (!gTempHolidays.ReadBinary(*in, v))
+    scan.holidays.Init();
+    if (!scan.holidays.ReadBinary(*in, v))
       return false;
   }
   return true;
@@ -548,22 +568,24 @@ bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   if (!out)
     return false;
   qint32 unusedCount = 0;
-  PlanFileParts written = parts; // the head's table points at what it writes
+  // The head's table points at what it reads into; writing reads a copy.
+  PlanFileParts written = parts;
   BinaryWriter w;
   w.WriteInt32(QelVersion::kV);
   WriteHead(w, HeadFields(&unusedCount, written));
-  gAlt.Write(w);
+  written.esc.gAlt.Write(w);
+  const PlotState &plot = written.plot;
   for (const RegimenClass &c : gCourse)
     c.Write(w);
   written.calendar.gUserHolidays.WriteBinary(w);
-  const qsizetype n = gXData.size();
+  const qsizetype n = plot.gXData.size();
   w.WriteInt32(qint32(n));
   for (qsizetype i = 0; i < n; ++i) {
-    w.WriteDouble(gXData[i]);
-    w.WriteDouble(i < gYData.size() ? gYData[i] : 0.0);
+    w.WriteDouble(plot.gXData[i]);
+    w.WriteDouble(i < plot.gYData.size() ? plot.gYData[i] : 0.0);
   }
-  w.WriteInt32(qint32(gIsoEffectPlotData.size()));
-  for (const IsoEffectClass &curve : gIsoEffectPlotData)
+  w.WriteInt32(qint32(plot.gIsoEffectPlotData.size()));
+  for (const IsoEffectClass &curve : plot.gIsoEffectPlotData)
     curve.Write(w);
   *out = w;
   return true;
@@ -573,12 +595,10 @@ bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
   if (!in)
     return false;
   qint32 courseCount = 0;
-  // The parts are read into a copy, handed back only when the whole image
-  // was read.
-  PlanFileParts staged = parts;
-  const std::vector<PlanField> fields = HeadFields(&courseCount, staged);
-  const PlanSnapshot before = TakeSnapshot(fields);
-  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, staged);
+  const std::vector<PlanField> fields = HeadFields(&courseCount, parts);
+  const PlanSnapshot before = TakeSnapshot(fields, parts.plot);
+  const PlanFileParts partsBefore = parts;
+  const ReadOutcome outcome = ReadPlan(*in, fields, courseCount, parts);
   if (outcome == ReadOutcome::Ok) {
     // A name that holds a control character could never be saved to the
     // database or listed on one line: the plan is refused whole, as the
@@ -597,18 +617,33 @@ bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
     check(QStringLiteral("the planner"), gPlannerName);
     for (const RegimenClass &c : gCourse)
       check(QStringLiteral("a course name"), c.name);
-    if (refused.isEmpty()) {
-      parts = std::move(staged);
+    if (refused.isEmpty())
       return true;
-    }
-    RestoreSnapshot(fields, before);
+    RestoreSnapshot(fields, before, parts.plot);
+    parts = partsBefore;
     Beep();
     MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
            QStringLiteral(", which no name may hold."));
     return false;
   }
-  RestoreSnapshot(fields, before);
+  RestoreSnapshot(fields, before, parts.plot);
+  parts = partsBefore;
   Beep();
   MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));
   return false;
+}
+
+QByteArray PlanFileImage(const PlanFileParts &parts) {
+  BinaryWriter w;
+  SaveFile(&w, parts);
+  return w.Data();
+}
+
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts) {
+  BinaryReader r(bytes);
+  return LoadFile(&r, parts);
+}
+
+bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error) {
+  return WriteFileAtomically(path, PlanFileImage(parts), error);
 }

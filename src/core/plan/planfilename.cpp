@@ -1,6 +1,7 @@
 #include "plan/planfilename.h"
 
 #include "plan/planfile.h"
+#include "plan/plotpart.h"
 #include "platform/appfolders.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"
@@ -40,11 +41,9 @@ QString GetPatientFolder() {
   return QFileInfo(child).isDir() ? child : app;
 }
 
-PlanSaveResult SavePlanAs(const QString &path, const QString &name) {
+PlanSaveResult SavePlanAs(const QString &path, const PlanFileParts &parts) {
   PlanSaveResult result;
-  if (WritePlanFile(path, &result.error)) {
+  if (WritePlanFile(path, parts, &result.error))
     result.outcome = PlanSaveOutcome::Saved;
-    gFileName = name;
-  }
   return result;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct PlanFileParts;
+
 // The names plan files are given, the folder they are saved in, and the
 // write behind File > Save. Which file to write is the user's choice and the
 // caller's business; this only reports how the write went.
@@ -32,6 +34,7 @@ struct PlanSaveResult {
   PlanSaveOutcome outcome = PlanSaveOutcome::WriteFailed;
   QString error; // why the write failed, for the user
 };
-// Writes the open plan to path. Once it is written, name becomes the plan's
-// file name (gFileName); a failed write changes no name.
-PlanSaveResult SavePlanAs(const QString &path, const QString &name);
+// Writes the open plan, with the parts handed in, to path. It names nothing:
+// once it is written, the caller tells the open plan the plan's new file name
+// (OpenPlan::NoteSaved).
+PlanSaveResult SavePlanAs(const QString &path, const PlanFileParts &parts);

@@ -14,6 +14,8 @@
 
 #include <span>
 
+struct BiologyState;
+
 using PlanCourses = std::span<RegimenClass, kNumCourses>;
 using ConstPlanCourses = std::span<const RegimenClass, kNumCourses>;
 
@@ -45,6 +47,8 @@ struct PlanTotals {
   // repopulation (acute) or late repair.
   double BED(bool acute) const { return acute ? acuteBED : lateBED; }
   double PC(bool acute) const { return acute ? acutePC : lateRC; }
+
+  friend bool operator==(const PlanTotals &, const PlanTotals &) = default;
 };
 
 // The message the open plan shows when its recompute refuses.

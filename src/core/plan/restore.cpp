@@ -25,7 +25,7 @@ QString RestoreFilePath() {
   return QDir(folder).filePath(QLatin1String(kRestoreName));
 }
 
-bool LoadRestore() {
+bool LoadRestore(PlanFileParts &parts) {
   const QString folder = AppFolders::PreferencesFolder();
   if (folder.isEmpty())
     return false;
@@ -42,17 +42,17 @@ bool LoadRestore() {
       ReportIO(folder, "LoadRestore");
       return false;
     }
-    return LoadPlanImage(bytes);
+    return LoadPlanImage(bytes, parts);
   }
   QDir().mkpath(folder);
-  if (!WritePlanFile(path)) {
+  if (!WritePlanFile(path, parts)) {
     ReportIO(folder, "LoadRestore");
     return false;
   }
   return true;
 }
 
-bool SaveRestore() {
+bool SaveRestore(const PlanFileParts &parts) {
   const QString folder = AppFolders::PreferencesFolder();
   if (folder.isEmpty())
     return false;
@@ -61,7 +61,7 @@ bool SaveRestore() {
     return false;
   // QSaveFile replaces the old file only once the new one is whole, so a
   // failed write at close still leaves the last good plan to restore.
-  if (!WritePlanFile(path)) {
+  if (!WritePlanFile(path, parts)) {
     ReportIO(folder, "SaveRestore");
     return false;
   }

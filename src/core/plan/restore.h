@@ -2,16 +2,20 @@
 
 #include <QString>
 
+struct PlanFileParts;
+
 // The restore file "QelRestore" in the preferences folder carries the open
 // plan from one run to the next. The planning window calls LoadRestore when
 // it opens and SaveRestore when it closes.
 
-// Reads the restore file into the plan; when there is none, creates it from
-// the current plan. True when either succeeded.
-bool LoadRestore();
-// Rewrites the restore file from the current plan, only when it exists
-// (a file removed while the program runs stays removed). True when written.
-bool SaveRestore();
+// Reads the restore file into the plan, its parts into `parts`; when there
+// is none, creates it from the current plan with those parts. True when
+// either succeeded.
+bool LoadRestore(PlanFileParts &parts);
+// Rewrites the restore file from the current plan with the parts handed in,
+// only when it exists (a file removed while the program runs stays removed).
+// True when written.
+bool SaveRestore(const PlanFileParts &parts);
 
 // Full path of the restore file; empty when there is no preferences folder.
 QString RestoreFilePath();

@@ -6,6 +6,7 @@
 #include "plot/bedvsn.h"
 
 #include "model/dose.h"
+#include "plan/plotpart.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
 #include "plot/plothelpers.h"

@@ -1,6 +1,7 @@
 #include "plot/isobedplots.h"
 
 #include "model/dose.h"
+#include "plan/plotpart.h"
 #include "platform/numberformat.h"
 #include "plot/plothelpers.h"
 #include "state/globals.h"

@@ -17,7 +17,7 @@
 // Y axes, the legend's model line, the working course, the dose model by
 // modality, CalcLogStart) are in plot/plothelpers.h; the frame in
 // gui/services/plotframe draws the result. Settings a plot writes (stored
-// isoeffect curve 0, gNumXLogs, gPlotYmajorIncr) go into PlotData::writes;
+// isoeffect curve 0, plot.gNumXLogs, plot.gPlotYmajorIncr) go into PlotData::writes;
 // the Graphs window applies them.
 
 #include "plot/plotkinds.h"

@@ -1,6 +1,7 @@
 #include "plot/plothelpers.h"
 
 #include "model/dose.h"
+#include "plan/plotpart.h"
 #include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"

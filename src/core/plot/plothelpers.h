@@ -64,7 +64,7 @@ struct PlotXRange {
   int last = 0; // below first: no positions
   int Count() const { return last < first ? 0 : last - first + 1; }
 };
-// gPlotFirstX .. gPlotLastX, bounded as above.
+// plot.gPlotFirstX .. plot.gPlotLastX, bounded as above.
 PlotXRange BoundedXRange(const PlotState &plot);
 // The numbers of fractions a plot computes: those of the X range above 0.
 QList<int> PlotFractionCounts(const PlotState &plot);
@@ -72,7 +72,7 @@ QList<int> PlotFractionCounts(const PlotState &plot);
 // ---- Axes ----
 
 // The linear X axis over the bounded range: a position per whole X value,
-// major where X is a multiple of gPlotXmajorIncr (with 0, X = 0 only), its
+// major where X is a multiple of plot.gPlotXmajorIncr (with 0, X = 0 only), its
 // label formatted with labelFormat; minor positions without tick or label.
 // The scale runs from first to last (a range of one value spans 1).
 PlotAxis LinearXAxis(const PlotState &plot, const QString &caption, const QString &labelFormat);
@@ -85,7 +85,7 @@ double AutoTopHundreds(double largest);
 // sparsely for a top beyond a thousand labels), or the manual range of the
 // settings; labels formatted with labelFormat.
 PlotAxis HundredsYAxis(double largest, const PlotState &plot, const QString &caption, const QString &labelFormat);
-// The manual Y range: gPlotLowY .. gPlotHiY in gPlotDivisions steps, labels
+// The manual Y range: plot.gPlotLowY .. plot.gPlotHiY in plot.gPlotDivisions steps, labels
 // at every step. A span of 0 (or not finite) draws 1 unit; divisions below 1
 // count as 1 and above 1000 as 1000.
 PlotAxis ManualYAxis(const PlotState &plot, const QString &caption, const QString &labelFormat);

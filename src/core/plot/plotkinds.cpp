@@ -4,7 +4,6 @@
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 const QList<PlotKindInfo> &PlotKinds() {
   static const QList<PlotKindInfo> kinds = {
@@ -57,21 +56,26 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
 }
 
 PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown) {
+  return PlanPlotInput(plan, plan.PlotSettings().Value(), toleranceShown);
+}
+
+PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool toleranceShown) {
+  const ToleranceSelectionState &tolerance = plan.ToleranceSelection().Value();
   return PlotInput{
       .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
       .activeCourse = gCourseNum,
-      .bio = PlanBiology(),
+      .bio = plan.PlanBiology(),
       .acuteBED = plan.Totals().acuteBED,
       .lateBED = plan.Totals().lateBED,
       .TDF = plan.Totals().TDF(),
-      .acuteEffects = gAcuteEffects,
-      .plot = gPlotState,
+      .acuteEffects = plan.BiologySettings().Value().gAcuteEffects,
+      .plot = plot,
       .holidays = plan.Holidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
-      .tdIndex = gTDindex,
-      .tdColumn = gTDColumn,
-      .tdDosePerFraction = gTDDosePerFraction,
+      .tdIndex = tolerance.gTDindex,
+      .tdColumn = tolerance.gTDColumn,
+      .tdDosePerFraction = tolerance.gTDDosePerFraction,
       .toleranceShown = toleranceShown,
   };
 }

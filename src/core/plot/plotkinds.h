@@ -17,6 +17,8 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/biologypart.h"
+#include "plan/tolerancepart.h"
 #include "plot/plotdata.h"
 #include "refdata/tolerance.h"
 #include "schedule/holidaylookup.h"
@@ -25,7 +27,7 @@ class OpenPlan;
 
 struct PlotState;
 
-// By the Graphs window's plot popup, the value of gWhichPlot.
+// By the Graphs window's plot popup, the value of PlotState::gWhichPlot.
 enum PlotKind : int {
   kPlotESC = 0,               // "Single Courses Equivalent to IMR"
   kPlotBEDFamily = 1,         // "Family of Equivalent BED Curves"
@@ -86,9 +88,11 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The plan's values (its totals and holiday lists among them) and the plot
-// settings as they stand now; the tolerance window tells whether it is shown.
+// The plan's values (its totals, biology, tolerance selection and holiday
+// lists among them) drawn with its own plot settings, or with those handed in
+// (a dialog's edited copy); the tolerance window tells whether it is shown.
 PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown = false);
+PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

@@ -1,6 +1,7 @@
 #include "plot/plotsettings.h"
 
 #include "model/dose.h"
+#include "plan/plotpart.h"
 #include "plot/plotkinds.h"
 #include "plot/responseplots.h"
 #include "state/globals.h"
@@ -118,21 +119,26 @@ void FitBackgroundPicture(PlotState &plot) {
   plot.gDestHeight = 1;
 }
 
-PlotInput PlanPlotInputWith(const OpenPlan &plan, const PlotState &plot) {
-  const PlotInput base = PlanPlotInput(plan);
-  return PlotInput{.courses = base.courses,
-                   .activeCourse = base.activeCourse,
-                   .bio = base.bio,
-                   .acuteBED = base.acuteBED,
-                   .lateBED = base.lateBED,
-                   .TDF = base.TDF,
-                   .acuteEffects = base.acuteEffects,
-                   .plot = plot,
-                   .holidays = base.holidays,
-                   .week = base.week,
-                   .tolerance = base.tolerance,
-                   .tdIndex = base.tdIndex,
-                   .tdColumn = base.tdColumn,
-                   .tdDosePerFraction = base.tdDosePerFraction,
-                   .toleranceShown = base.toleranceShown};
+PictureSettings PictureSettingsOf(const PlotState &plot) {
+  PictureSettings s;
+  s.srcLeft = plot.gSrcLeft;
+  s.srcTop = plot.gSrcTop;
+  s.srcWidth = plot.gSrcWidth;
+  s.srcHeight = plot.gSrcHeight;
+  s.destWidth = plot.gDestWidth;
+  s.destHeight = plot.gDestHeight;
+  s.destLeft = plot.gDestLeft;
+  s.destTop = plot.gDestTop;
+  return s;
+}
+
+void ApplyPictureSettings(const PictureSettings &s, PlotState &plot) {
+  plot.gSrcLeft = s.srcLeft;
+  plot.gSrcTop = s.srcTop;
+  plot.gSrcWidth = s.srcWidth;
+  plot.gSrcHeight = s.srcHeight;
+  plot.gDestWidth = s.destWidth;
+  plot.gDestHeight = s.destHeight;
+  plot.gDestLeft = s.destLeft;
+  plot.gDestTop = s.destTop;
 }

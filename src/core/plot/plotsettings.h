@@ -10,6 +10,7 @@
 #include "model/isoeffect.h"
 #include "model/steprule.h"
 #include "plot/plotkinds.h"
+#include "state/plotfiles.h"
 
 #include <QString>
 
@@ -71,6 +72,7 @@ int ClampedCurveIndex(PlotState &plot);
 // without one) into the whole plot area.
 void FitBackgroundPicture(PlotState &plot);
 
-// The plan's plot input (PlanPlotInput) drawn with the settings handed in
-// rather than the plan's own.
-PlotInput PlanPlotInputWith(const OpenPlan &plan, const PlotState &plot);
+// The background picture's settings (source and destination rectangles) of
+// the plot settings handed in, and back.
+PictureSettings PictureSettingsOf(const PlotState &plot);
+void ApplyPictureSettings(const PictureSettings &settings, PlotState &plot);

@@ -5,6 +5,7 @@
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
+#include "plan/plotpart.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
 #include "plot/plotgeometry.h"

@@ -76,34 +76,6 @@ bool ReadDataPointsFile(const QString &path, DataPoints *points, QString *error,
   return true;
 }
 
-PictureSettings PictureSettingsOf(const PlotState &plot) {
-  PictureSettings s;
-  s.srcLeft = plot.gSrcLeft;
-  s.srcTop = plot.gSrcTop;
-  s.srcWidth = plot.gSrcWidth;
-  s.srcHeight = plot.gSrcHeight;
-  s.destWidth = plot.gDestWidth;
-  s.destHeight = plot.gDestHeight;
-  s.destLeft = plot.gDestLeft;
-  s.destTop = plot.gDestTop;
-  return s;
-}
-
-PictureSettings CurrentPictureSettings() { return PictureSettingsOf(gPlotState); }
-
-void ApplyPictureSettings(const PictureSettings &s, PlotState &plot) {
-  plot.gSrcLeft = s.srcLeft;
-  plot.gSrcTop = s.srcTop;
-  plot.gSrcWidth = s.srcWidth;
-  plot.gSrcHeight = s.srcHeight;
-  plot.gDestWidth = s.destWidth;
-  plot.gDestHeight = s.destHeight;
-  plot.gDestLeft = s.destLeft;
-  plot.gDestTop = s.destTop;
-}
-
-void ApplyPictureSettings(const PictureSettings &s) { ApplyPictureSettings(s, gPlotState); }
-
 namespace {
 
 // The shortest text that reads back as the same double.

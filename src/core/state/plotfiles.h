@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-struct PlotState;
-
 // The two small files that feed the dose-response and isoeffect plots: the
 // data points file (measured survival points, read only) and the picture
 // settings file (the background picture's source and destination
@@ -65,13 +63,6 @@ bool PictureSettingsInRange(const PictureSettings &settings);
 
 extern const char kPictureSettingsKind[];   // "QelPictureSettings"
 extern const char kPictureSettingsSuffix[]; // "_QelPictureSettings.txt"
-
-// The settings held by the globals gSrcLeft ... gDestTop, and back.
-PictureSettings CurrentPictureSettings();
-void ApplyPictureSettings(const PictureSettings &settings);
-// The same for the plot settings handed in.
-PictureSettings PictureSettingsOf(const PlotState &plot);
-void ApplyPictureSettings(const PictureSettings &settings, PlotState &plot);
 
 // The ten lines of the file: the kind, the picture's file name ("Unknown"
 // when none is known), the four source values, then the destination's

@@ -15,7 +15,3 @@ KeywordFileStatus LoadToleranceTable(const QString &folder) {
 QString GetKeyWordValue(const QStringList &lines, const QString &key, int n) {
   return GetKeyWordValue(lines, key, n, gBufferOffset, gBufferNumLines);
 }
-
-double GetAlpha(const ToleranceClass *t) { return GetAlpha(t, gTDColumn); }
-
-void SetAlpha(ToleranceClass *t, double value) { SetAlpha(t, value, gTDColumn); }

@@ -17,8 +17,3 @@ KeywordFileStatus LoadToleranceTable(const QString &folder);
 
 // GetKeyWordValue over the window gBufferOffset..gBufferNumLines.
 QString GetKeyWordValue(const QStringList &lines, const QString &key, int n);
-
-// GetAlpha and SetAlpha for the column chosen in the tolerance window
-// (gTDColumn).
-double GetAlpha(const ToleranceClass *t);
-void SetAlpha(ToleranceClass *t, double value);

@@ -43,26 +43,3 @@ QColor GetCourseSequenceColor(Sequence code) {
   default: return gBlackC;
   }
 }
-
-// The defaults live with the plot state; these restore the curve styles alone
-// and leave entry 16 of each array as it is.
-void InitBEDPlotColors() {
-  const PlotState defaults;
-  gAcuteColor = defaults.gAcuteColor;
-  gAcute2Color = defaults.gAcute2Color;
-  gLateColor = defaults.gLateColor;
-  gLate2Color = defaults.gLate2Color;
-  gMajorGridColor = defaults.gMajorGridColor;
-  gMinorGridColor = defaults.gMinorGridColor;
-  std::copy_n(defaults.gBEDColor, 16, gBEDColor);
-}
-
-void InitBEDPlotHeavy() {
-  const PlotState defaults;
-  std::copy_n(defaults.gBEDHeavy, 16, gBEDHeavy);
-}
-
-void InitBEDPlotDashed() {
-  const PlotState defaults;
-  std::copy_n(defaults.gBEDDashed, 16, gBEDDashed);
-}

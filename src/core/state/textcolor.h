@@ -17,8 +17,3 @@ QString FontFamilyAvailable(const QString &name);
 // "Sequential", "Overlapping", "Concomitant" or "?" for a course's sequence code.
 QString GetCourseSequence(Sequence code);
 QColor GetCourseSequenceColor(Sequence code);
-
-// Default curve colours and line styles of the plots (entries 0..15; 16 untouched).
-void InitBEDPlotColors();
-void InitBEDPlotHeavy();
-void InitBEDPlotDashed();

@@ -53,11 +53,8 @@ void OpenBiologySheet(const QVariant &argument) {
 void ShowPreviewOn(const QVariant &document) {
   PreviewWndw &preview = PreviewWndw::instance();
   ShowInFront(preview);
-  if (!document.isValid() || OpenPlan::Get().PreviewDocument() == document.toInt())
-    return;
-  OpenPlan::Get().SetPreviewDocument(document.toInt());
-  preview.Validate();
-  preview.UpdateWindow();
+  if (document.isValid())
+    OpenPlan::Get().SetPreviewDocument(document.toInt());
 }
 
 // The ESC window: its opener (the planning window's button and the Window
@@ -89,7 +86,7 @@ void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(
 // windows, also while it is hidden; and its printed calendar.
 void RegisterCalendarWindow() {
   AppActions::Register(QStringLiteral("CalendarWndw"), [] {
-    OpenPlan::Get().CalendarSettings().ClearCalendarChanged();
+    OpenPlan::Get().NoteCalendarShown();
     ShowInFront(CalendarWndw::instance());
   });
   AppActions::Register(QStringLiteral("DoAutoSequence"), [] { OpenPlan::Get().AutoSequence(); });

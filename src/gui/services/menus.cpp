@@ -243,7 +243,10 @@ void CalendarMenuBarEnable(QMenuBar *bar) {
   CheckFontAndSizeMenus(bar, calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex);
 }
 
-void PlotMenuBarEnable(QMenuBar *bar) { CheckFontAndSizeMenus(bar, gFontName, gFontSizeIndex); }
+void PlotMenuBarEnable(QMenuBar *bar) {
+  const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+  CheckFontAndSizeMenus(bar, plot.gFontName, plot.gFontSizeIndex);
+}
 
 void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, const QString &residentName,
                                   const QString &plannerName,

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -43,16 +44,24 @@ const QImage &Logo() {
 
 } // namespace
 
-void SetPageMargins(int x, int y, int w, int h) {
+PageFrame PageFrameAt(int x, int y, int w, int h) {
   const double rh = kPageResolution, rv = kPageResolution;
-  gPageLeft = static_cast<qint32>(x + 0.3937 * rh);
-  gPageRight = static_cast<qint32>(x + w - 0.19685 * rh);
-  gPageTop = static_cast<qint32>(y + 0.098425 * rv);
-  gPageBottom = static_cast<qint32>(y + h - 0.098425 * rv);
-  gLeftMargin = gPageLeft + 4;
-  gRightMargin = gPageRight - 4;
-  gTopMargin = gPageTop + 4;
-  gBottomMargin = gPageBottom - 4;
+  PageFrame f;
+  f.page = QRect(x, y, w, h);
+  f.pageLeft = static_cast<int>(x + 0.3937 * rh);
+  f.pageRight = static_cast<int>(x + w - 0.19685 * rh);
+  f.pageTop = static_cast<int>(y + 0.098425 * rv);
+  f.pageBottom = static_cast<int>(y + h - 0.098425 * rv);
+  f.leftMargin = f.pageLeft + 4;
+  f.rightMargin = f.pageRight - 4;
+  f.topMargin = f.pageTop + 4;
+  f.bottomMargin = f.pageBottom - 4;
+  return f;
+}
+
+PageFrame PageFrameOf(const QPageLayout &layout, QPoint origin) {
+  const QSize size = layout.isValid() ? layout.paintRectPoints().size() : QSize(0, 0);
+  return PageFrameAt(origin.x(), origin.y(), size.width(), size.height());
 }
 
 int DrawPageHeader(Graphics *g, int x, int y, int w) {
@@ -86,11 +95,11 @@ int DrawPageHeader(Graphics *g, int x, int y, int w) {
   return y2 + g->StringHeight(staff, w);
 }
 
-int DrawPageFooter(Graphics *g, int page, int pages) {
+int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages) {
   if (!g)
-    return gBottomMargin;
+    return frame.bottomMargin;
   const QDateTime now = QDateTime::currentDateTime();
-  g->DrawPicture(Logo(), gLeftMargin, gBottomMargin - 32);
+  g->DrawPicture(Logo(), frame.leftMargin, frame.bottomMargin - 32);
 
   g->SetForeColor(gBlackC);
   g->SetTextFont(kSystem);
@@ -100,8 +109,8 @@ int DrawPageFooter(Graphics *g, int page, int pages) {
   const int lh = g->TextHeight();
   const int a = g->TextAscent();
 
-  const int x = gLeftMargin + 36;
-  const int cw = gRightMargin - gLeftMargin - 36;
+  const int x = frame.leftMargin + 36;
+  const int cw = frame.ContentWidth() - 36;
 
   const QString clinic = gPrefs.clinicName.size() < 1 ? QStringLiteral(", clinic:  ________________")
                                                       : QStringLiteral(", ") + gPrefs.clinicName;
@@ -113,7 +122,7 @@ int DrawPageFooter(Graphics *g, int page, int pages) {
     first += QStringLiteral(" of ") + QString::number(pages);
 
   const int h1 = g->StringHeight(first, cw);
-  const int b1 = gBottomMargin - 2 - h1 + a;
+  const int b1 = frame.bottomMargin - 2 - h1 + a;
   g->DrawString(first, x, b1, cw);
 
   const QString second = QStringLiteral("calculation by: ") + OrBlank(gPlannerName, 16);

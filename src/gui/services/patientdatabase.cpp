@@ -27,6 +27,20 @@ void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today)
     QThreadPool::globalInstance()->start([rows = std::move(old)] {});
 }
 
+void PatientListModel::CompleteRows(QList<PatientListRow> rows) {
+  QList<PatientListRow> old = std::exchange(mRows, std::move(rows));
+  const qsizetype shown = std::min(mRows.size(), std::max(mShown, qsizetype(kBatchRows)));
+  if (shown > mShown) {
+    beginInsertRows(QModelIndex(), int(mShown), int(shown - 1));
+    mShown = shown;
+    endInsertRows();
+  } else {
+    mShown = shown;
+  }
+  if (old.size() > 1000)
+    QThreadPool::globalInstance()->start([rows = std::move(old)] {});
+}
+
 void PatientListModel::SetToday(const QelDate &today) {
   const QelDate noon = today.AtNoon();
   if (noon == mToday)
@@ -96,6 +110,10 @@ void OutlookDayModel::SetHeading(const QString &heading) {
 }
 
 void OutlookDayModel::SetEntries(QList<OutlookEntry> entries) {
+  // The outlook is read again with every list; a day that did not change is
+  // not painted again (fourteen lists of a clinic's day are not free).
+  if (entries == mEntries)
+    return;
   beginResetModel();
   mEntries = std::move(entries);
   endResetModel();
@@ -162,34 +180,34 @@ PatientDatabase::PatientDatabase(QObject *parent) : QObject(parent) {
     mDays[n] = std::make_unique<OutlookDayModel>(n);
 }
 
+void PatientDatabase::Follow(PatientQueries &queries) {
+  if (mFollowing)
+    return;
+  mFollowing = true;
+  connect(&queries, &PatientQueries::patientsFirstListed, this, &PatientDatabase::PatientsFirstListed);
+  connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
+  connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
+  // Whatever ended the thread's session (a server restart) may have ended
+  // the program's own, which the window's line shows and saves use.
+  connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
+}
+
 void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const QelDate &today) {
   PatientQueries &queries = PatientQueries::Get();
-  if (!mFollowing) {
-    mFollowing = true;
-    connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
-    connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
-    // Whatever ended the thread's session (a server restart) may have ended
-    // the program's own, which the window's line shows and saves use.
-    connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
-  }
+  Follow(queries);
   // A session known to be lost is made again once before the list is read,
   // so that the window's line and the next save have one.
   AppDB().CheckServerSession(false);
   mListToday = today;
-  mPatientRequest = queries.ListPatients(filter);
+  mFirstShown = false;
+  // The first screenfuls are shown while the rest of a long list is read.
+  mPatientRequest = queries.ListPatients(filter, PatientListModel::kBatchRows);
   emit readingChanged();
 }
 
 void PatientDatabase::RequestWeekLists(const QelDate &start) {
   PatientQueries &queries = PatientQueries::Get();
-  if (!mFollowing) {
-    mFollowing = true;
-    connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
-    connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
-    // Whatever ended the thread's session (a server restart) may have ended
-    // the program's own, which the window's line shows and saves use.
-    connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
-  }
+  Follow(queries);
   AppDB().CheckServerSession(false);
   mOutlookStart = start.AtNoon();
   mDays[0]->SetHeading(OutlookHeading(mOutlookStart));
@@ -200,15 +218,24 @@ void PatientDatabase::RequestWeekLists(const QelDate &start) {
 void PatientDatabase::ShowRows(const QList<PatientListRow> &rows, const QelDate &today) {
   const bool reading = ReadingPatients();
   mPatientRequest = 0;
+  mFirstShown = false;
   mPatients.SetRows(rows, today);
   if (reading)
     emit readingChanged();
+}
+
+void PatientDatabase::PatientsFirstListed(quint64 request, const QList<PatientListRow> &rows) {
+  if (request != mPatientRequest)
+    return;
+  mFirstShown = true;
+  mPatients.SetRows(rows, mListToday);
 }
 
 void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error) {
   if (request != mPatientRequest)
     return;
   mPatientRequest = 0;
+  const bool firstShown = std::exchange(mFirstShown, false);
   if (!error.isEmpty()) {
     mPatients.SetRows({}, mListToday);
     emit readingChanged();
@@ -216,7 +243,10 @@ void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow
     emit patientListDone(false);
     return;
   }
-  mPatients.SetRows(rows, mListToday);
+  if (firstShown)
+    mPatients.CompleteRows(rows);
+  else
+    mPatients.SetRows(rows, mListToday);
   emit readingChanged();
   emit patientListDone(true);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class MailScheduler;
+class PatientQueries;
 class ScheduledMailFile;
 class SmtpClient;
 struct MailMessage;
@@ -32,6 +33,10 @@ public:
 
   // Replaces every row; the day colours count from today (at noon).
   void SetRows(QList<PatientListRow> rows, const QelDate &today = QelDate::Today());
+  // The whole list of which the first rows are shown (rows begins with
+  // them): the rows shown stay as they are, the rest come as the view
+  // scrolls to them.
+  void CompleteRows(QList<PatientListRow> rows);
   void Clear() { SetRows({}); }
   // Counts the day colours from another day (a list left open past
   // midnight): the rows stay, their colours are painted anew.
@@ -150,12 +155,16 @@ signals:
   void weekListsDone(bool ok);
 
 private:
+  void PatientsFirstListed(quint64 request, const QList<PatientListRow> &rows);
   void PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
+  void Follow(PatientQueries &queries);
   void OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
 
   PatientListModel mPatients;
   std::array<std::unique_ptr<OutlookDayModel>, kOutlookDays> mDays;
   bool mFollowing = false;
+  // The first rows of the list being read are shown.
+  bool mFirstShown = false;
   quint64 mPatientRequest = 0, mOutlookRequest = 0;
   QelDate mListToday, mOutlookStart;
 };

@@ -3,8 +3,10 @@
 #include "services/filetypes.h"
 
 #include "plan/planfilename.h"
+#include "plan/plotpart.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
+#include "plot/plotsettings.h"
 #include "state/globals.h"
 #include "state/plotfiles.h"
 
@@ -26,8 +28,6 @@ void ReportIOFailure(const QString &path, const char *where) {
 QString PlainTextFilter() { return QtFileDialogFilter(FileTypes::Text().name); }
 
 QString AllPicturesFilter() { return QtFileDialogFilter(ImageTypes::All()); }
-
-void LoadDataPoints() { LoadDataPoints(gPlotState); }
 
 void LoadDataPoints(PlotState &plot) {
   const QString dataFolder = AppFolders::DataFolder(QStringLiteral("QelData"));
@@ -56,8 +56,6 @@ void LoadDataPoints(PlotState &plot) {
   plot.gYData = points.y;
   MsgBox(QString::number(points.x.size()) + QStringLiteral(" (x,y) data pairs were loaded"));
 }
-
-void LoadPicture() { LoadPicture(gPlotState); }
 
 void LoadPicture(PlotState &plot) {
   const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), AllPicturesFilter());
@@ -92,8 +90,6 @@ void LoadPicture(PlotState &plot) {
   plot.gBkgPicture = picture;
 }
 
-void SavePictureSettings() { SavePictureSettings(gPlotState); }
-
 void SavePictureSettings(const PlotState &plot) {
   QString name;
   QString folder;
@@ -118,8 +114,6 @@ void SavePictureSettings(const PlotState &plot) {
     MsgBox(
         QStringLiteral("The picture settings could not be saved as \"%1\": %2").arg(QFileInfo(path).fileName(), error));
 }
-
-void LoadPictureSettings() { LoadPictureSettings(gPlotState); }
 
 void LoadPictureSettings(PlotState &plot) {
   const QString path = UiSeam::Get().GetOpenFileName(QString(), QString(), PlainTextFilter());

@@ -13,23 +13,20 @@ struct PlotState;
 QString PlainTextFilter();
 QString AllPicturesFilter();
 
-// Reads a tab-separated data points file into gXData and gYData (at most 200
+// Each works on the plot settings handed in (the Plot Settings dialog's
+// copy).
+//
+// Reads a tab-separated data points file into plot.gXData and plot.gYData (at most 200
 // pairs) and says how many pairs were loaded; a file without any pair, or
 // one that cannot be read, leaves the points as they were.
-void LoadDataPoints();
+void LoadDataPoints(PlotState &plot);
 // Opens a picture file as the plots' background picture and remembers its
-// path in gBkgPictureFolderItem; cancelling forgets the file while the
+// path in plot.gBkgPictureFolderItem; cancelling forgets the file while the
 // picture stays. A file that gives no picture (damaged, empty, no picture,
 // or larger than the reader takes) is reported with the reader's reason and
 // leaves the picture and its path as they were.
-void LoadPicture();
-// Writes the picture settings file (source and destination rectangles).
-void SavePictureSettings();
-// Reads the rectangles back from a picture settings file.
-void LoadPictureSettings();
-// The same on the plot settings handed in (the Plot Settings dialog's copy)
-// rather than the plan's own.
-void LoadDataPoints(PlotState &plot);
 void LoadPicture(PlotState &plot);
+// Writes the picture settings file (source and destination rectangles).
 void SavePictureSettings(const PlotState &plot);
+// Reads the rectangles back from a picture settings file.
 void LoadPictureSettings(PlotState &plot);

@@ -1,6 +1,6 @@
 #include "services/plotsettings.h"
 
-#include "state/globals.h"
+#include "plan/openplan.h"
 
 namespace {
 
@@ -8,6 +8,6 @@ const PlotState *gEdited = nullptr;
 
 } // namespace
 
-const PlotState &PlotSettingsInEffect() { return gEdited ? *gEdited : gPlotState; }
+const PlotState &PlotSettingsInEffect() { return gEdited ? *gEdited : OpenPlan::Get().PlotSettings().Value(); }
 
 void SetPlotSettingsInEdit(const PlotState *edited) { gEdited = edited; }

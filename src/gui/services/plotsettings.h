@@ -3,7 +3,7 @@
 // The plot settings the plots are drawn from. While the Plot Settings
 // dialog is open, the plots follow the copy it edits, so every edit shows at
 // once and Cancel needs only to drop the copy; otherwise they are the plan's
-// own (gPlotState).
+// own (the open plan's plot part).
 
 struct PlotState;
 

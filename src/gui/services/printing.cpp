@@ -176,14 +176,14 @@ void DoPrintWindow(Graphics *g, QWidget *window, int page, int pages) {
   if (!g)
     return;
   if (PrintableDocument *doc = DocumentOfWindow(window))
-    doc->DrawPage(g, 0, 0, PageWidth(), PageHeight(), page, pages);
+    doc->DrawPage(g, PageFrameOf(gPS), page, pages);
 }
 
 void DrawDocumentPage(Graphics *g, int number, int x, int y, int page, int pages) {
   if (!g)
     return;
   if (PrintableDocument *doc = DocumentFor(number))
-    doc->DrawPage(g, x, y, PageWidth(), PageHeight(), page, pages);
+    doc->DrawPage(g, PageFrameOf(gPS, QPoint(x, y)), page, pages);
 }
 
 QWidget *GetFrontmostWindow() {

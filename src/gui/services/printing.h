@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/pageframe.h"
+
 #include <QPageLayout>
 #include <QString>
 
@@ -35,20 +37,20 @@ QString DocumentCaption(int number);
 QString PrintItemCaption(int number);
 
 // The page-drawing protocol. An implementation, in this order: returns at
-// once when g is null; fills (x, y, w, h) with white; SetPageMargins(x, y, w,
-// h); DrawPageFooter(g, page, pages) (single-page documents pass 1 and 1);
-// DrawPageHeader(g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin)
-// unless the document has none; then its content between the y the header
-// returned and the y the footer returned, every position relative to (x, y).
-// x and y may be negative (a scrolled preview); w and h are always the page
-// size. Pages are drawn independently and in any order.
+// once when g is null; fills frame.page with white; DrawPageFooter(g, frame,
+// page, pages) (single-page documents pass 1 and 1); DrawPageHeader(g,
+// frame.leftMargin, frame.topMargin, frame.ContentWidth()) unless the document
+// has none; then its content between the y the header returned and the y the
+// footer returned, every position relative to the page's corner. The corner
+// may be negative (a scrolled preview); the page's size is always that of
+// gPS. Pages are drawn independently and in any order.
 class PrintableDocument {
 public:
   virtual ~PrintableDocument() = default;
   // The number of pages, at least 1.
   virtual int CountPages() { return 1; }
   // Draws page `page` (from 1) of `pages`.
-  virtual void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) = 0;
+  virtual void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) = 0;
 };
 
 // A window that prints a document when it is the one being printed.

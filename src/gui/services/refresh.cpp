@@ -7,16 +7,21 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-void UpdateDocumentsFrom(int changedDocument) {
+void UpdateDocumentsFrom(const QList<int> &changedDocuments) {
   PreviewView *preview = Preview();
   if (!preview || !preview->IsShown())
     return;
+  // The patient database list and the Graphs page follow only their own
+  // windows; every other document follows every change.
   const int shown = NormalizedDocument(gWhichPreview);
-  if ((shown == kDocPatientDatabase || shown == kDocGraphs) && changedDocument != shown)
+  const bool ownWindowOnly = shown == kDocPatientDatabase || shown == kDocGraphs;
+  if (ownWindowOnly && !changedDocuments.contains(shown))
     return;
   preview->Validate();
   preview->UpdateWindow();
 }
+
+void UpdateDocumentsFrom(int changedDocument) { UpdateDocumentsFrom(QList<int>{changedDocument}); }
 
 void UpdateDocuments(QWidget *window) {
   const auto *printable = dynamic_cast<const PrintableWindow *>(window);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractButton;
 class QWidget;
 
 // After a change, the views of the plan that are on screen are brought up to
 // date, in this order: the calendar, the documents, the plots. The event
-// hub's wiring runs them after each event; hidden views are left alone.
+// hub's wiring runs the documents' and the plots' refresh once at the end of
+// the event-loop turn of the events, after the windows; hidden views are left
+// alone.
 
 // The calendar window as its refresh sees it.
 class CalendarView {
@@ -24,7 +28,7 @@ class PlotView {
 public:
   virtual ~PlotView() = default;
   virtual bool IsShown() const = 0;
-  virtual void UpdateMenu() = 0;  // plot popup from gWhichPlot
+  virtual void UpdateMenu() = 0;  // plot popup from the plot kind chosen
   virtual void UpdatePlots() = 0; // recomputes, redraws, then UpdateDocuments with itself
 };
 
@@ -45,6 +49,9 @@ void UpdateDocuments(QWidget *window);
 // The same, with the number of the document the changing window prints
 // (-1 for none).
 void UpdateDocumentsFrom(int changedDocument);
+// The same for the changes of several windows at once: the preview is
+// refreshed once when any of them can affect its document.
+void UpdateDocumentsFrom(const QList<int> &changedDocuments);
 // Asks the Graphs window for its refresh, through the event hub.
 void UpdatePlots();
 // Asks the calendar window for its refresh, through the event hub.

@@ -26,9 +26,10 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
                                     QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
   if (chosen.isEmpty())
     return SaveOutcome::Canceled;
-  const PlanSaveResult result = SavePlanAs(chosen, suggestedName);
+  const PlanSaveResult result = SavePlanAs(chosen, OpenPlan::Get().FileParts());
   switch (result.outcome) {
-  case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(gFileName); return SaveOutcome::Saved;
+  // The plan keeps the name it was offered under, as the save's own name.
+  case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(suggestedName); return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
                .arg(QDir::toNativeSeparators(chosen), result.error));
@@ -43,6 +44,6 @@ void SavePatientToDatabase() {
     DoSave();
   // A plan that was not stored has been reported; the lists have nothing
   // new to show.
-  if (AddPatientToDatabase())
+  if (AddPatientToDatabase(OpenPlan::Get().FileParts()))
     OpenPlan::Get().NoteSavedToDatabase();
 }

@@ -16,12 +16,18 @@
 #include <functional>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class Group>
 class SettingsForm {
 public:
-  explicit SettingsForm(Group &inForce) : mInForce(&inForce), mOpening(inForce), mCopy(inForce) {}
+  // OK writes the group in force itself.
+  explicit SettingsForm(Group &inForce)
+      : SettingsForm(inForce, [group = &inForce](const Group &value) { *group = value; }) {}
+  // OK hands the new value to `assign` (an owner that tells of its changes).
+  SettingsForm(const Group &inForce, std::function<void(const Group &)> assign)
+      : mInForce(&inForce), mAssign(std::move(assign)), mOpening(inForce), mCopy(inForce) {}
 
   // A fresh copy of what is in force (the window opening again).
   void Begin() {
@@ -40,14 +46,15 @@ public:
     if (*mInForce == mOpening) {
       if (mCopy == *mInForce)
         return false;
-      *mInForce = mCopy;
+      mAssign(mCopy);
     } else {
-      const Group before = *mInForce;
+      Group next = *mInForce;
       for (const Member &m : mMembers)
         if (!m.same(mCopy, mOpening))
-          m.take(*mInForce, mCopy);
-      if (*mInForce == before)
+          m.take(next, mCopy);
+      if (next == *mInForce)
         return false;
+      mAssign(next);
     }
     mOpening = *mInForce;
     return true;
@@ -78,7 +85,8 @@ private:
     std::function<bool(const Group &, const Group &)> same;
     std::function<void(Group &, const Group &)> take;
   };
-  Group *mInForce;
+  const Group *mInForce;
+  std::function<void(const Group &)> mAssign;
   Group mOpening;
   Group mCopy;
   std::vector<Member> mMembers;

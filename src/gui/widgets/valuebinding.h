@@ -10,7 +10,7 @@
 //
 //   ValueBindings values(this, {
 //       {.field = "DTkField", .entry = Entry::PosNumeric, .pattern = "#.000",
-//        .read = [] { return GetDTkFactor(gAcuteEffects); },
+//        .read = [] { return Factor(); },
 //        .write = [](double v) { return v > 0 && SetFactor(v); }},
 //       {.field = "PlotLowY", .arrows = "PlotLowYArrows", .entry = Entry::AllNumeric, .pattern = "-####.0",
 //        .read = [this] { return form.Copy().gPlotLowY; },

@@ -5,11 +5,12 @@
 // typed fields, and an infinity or a NaN would spread through every plan
 // total, plot coordinate and printed value.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
+#include "plan/planbiology.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -110,23 +111,40 @@ const std::vector<Knob> &Knobs() {
       {"lqMode", &kHostileInts, [](Probe &p, double v) { p.lqMode = Int(v); }},
       {"acute", &kBools, [](Probe &p, double v) { p.acute = v != 0; }},
       // The plan-wide parameters.
-      {"gModel", &kHostileInts, [](Probe &, double v) { gModel = BioModel(Int(v)); }},
-      {"gABAcute", &kHostileDoubles, [](Probe &, double v) { gABAcute = v; }},
-      {"gABLate", &kHostileDoubles, [](Probe &, double v) { gABLate = v; }},
-      {"gDTAcute", &kHostileDoubles, [](Probe &, double v) { gDTAcute = v; }},
-      {"gDTLate", &kHostileDoubles, [](Probe &, double v) { gDTLate = v; }},
-      {"gDTkAcute", &kHostileDoubles, [](Probe &, double v) { gDTkAcute = v; }},
-      {"gDTkLate", &kHostileDoubles, [](Probe &, double v) { gDTkLate = v; }},
-      {"gGARatioAcute", &kHostileDoubles, [](Probe &, double v) { gGARatioAcute = v; }},
-      {"gGARatioLate", &kHostileDoubles, [](Probe &, double v) { gGARatioLate = v; }},
-      {"gLQModeAcute", &kHostileInts, [](Probe &, double v) { gLQModeAcute = LQMode(Int(v)); }},
-      {"gLQModeLate", &kHostileInts, [](Probe &, double v) { gLQModeLate = LQMode(Int(v)); }},
-      {"gUse2ABAcute", &kBools, [](Probe &, double v) { gUse2ABAcute = v != 0; }},
-      {"gUse2ABLate", &kBools, [](Probe &, double v) { gUse2ABLate = v != 0; }},
-      {"gUseTangentAcute", &kBools, [](Probe &, double v) { gUseTangentAcute = v != 0; }},
-      {"gUseTangentLate", &kBools, [](Probe &, double v) { gUseTangentLate = v != 0; }},
-      {"gInclProlif", &kBools, [](Probe &, double v) { gInclProlif = v != 0; }},
-      {"gGenericProlif", &kBools, [](Probe &, double v) { gGenericProlif = v != 0; }},
+      {"PlanBio().gModel", &kHostileInts,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(Int(v)); }); }},
+      {"PlanBio().gABAcute", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gABAcute = v; }); }},
+      {"PlanBio().gABLate", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gABLate = v; }); }},
+      {"PlanBio().gDTAcute", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gDTAcute = v; }); }},
+      {"PlanBio().gDTLate", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gDTLate = v; }); }},
+      {"PlanBio().gDTkAcute", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gDTkAcute = v; }); }},
+      {"PlanBio().gDTkLate", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gDTkLate = v; }); }},
+      {"PlanBio().gGARatioAcute", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gGARatioAcute = v; }); }},
+      {"PlanBio().gGARatioLate", &kHostileDoubles,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gGARatioLate = v; }); }},
+      {"PlanBio().gLQModeAcute", &kHostileInts,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gLQModeAcute = LQMode(Int(v)); }); }},
+      {"PlanBio().gLQModeLate", &kHostileInts,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gLQModeLate = LQMode(Int(v)); }); }},
+      {"PlanBio().gUse2ABAcute", &kBools,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = v != 0; }); }},
+      {"PlanBio().gUse2ABLate", &kBools,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gUse2ABLate = v != 0; }); }},
+      {"PlanBio().gUseTangentAcute", &kBools,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gUseTangentAcute = v != 0; }); }},
+      {"PlanBio().gUseTangentLate", &kBools,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gUseTangentLate = v != 0; }); }},
+      {"PlanBio().gInclProlif", &kBools,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gInclProlif = v != 0; }); }},
+      {"PlanBio().gGenericProlif", &kBools,
+       [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gGenericProlif = v != 0; }); }},
       {"plan gaps", &kHostileInts,
        [](Probe &, double v) {
          for (RegimenClass &c : gCourse)
@@ -149,10 +167,10 @@ const QMap<QString, DoseFunction> &Functions() {
   static const QMap<QString, DoseFunction> functions = {
       {u"parameter accessors"_s,
        [](Probe &p) {
-         Outputs out = {GetABRatio(p.acute), GetDTDose(p.acute),       GetDTkFactor(p.acute),
-                        GetGARatio(p.acute), TotalsNow().BED(p.acute), TotalsNow().PC(p.acute)};
-         SetDTDose(p.DT, p.acute);
-         out.push_back(GetDTDose(p.acute));
+         Outputs out = {GetABRatio(PlanBio(), p.acute), GetDTDose(PlanBio(), p.acute), GetDTkFactor(PlanBio(), p.acute),
+                        GetGARatio(PlanBio(), p.acute), TotalsNow().BED(p.acute),      TotalsNow().PC(p.acute)};
+         OpenPlan::Get().BiologySettings().SetDTDose(p.acute, p.DT);
+         out.push_back(GetDTDose(PlanBio(), p.acute));
          return out;
        }},
       {u"GetDosePerFraction"_s, [](Probe &p) { return Outputs{GetDosePerFraction(p.course)}; }},
@@ -164,48 +182,55 @@ const QMap<QString, DoseFunction> &Functions() {
       {u"CalcRxFraction"_s, [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
       {u"CalcCourseBED"_s,
        [](Probe &p) {
-         CalcCourseBED(p.course, PlanBiology());
+         CalcCourseBED(p.course, OpenPlan::Get().PlanBiology());
          return Outputs{p.course.AcuteBED, p.course.LateBED};
        }},
-      {u"CalcBED"_s, [](Probe &p) { return Outputs{CalcBED(p.course, p.x, PlanBiology())}; }},
+      {u"CalcBED"_s, [](Probe &p) { return Outputs{CalcBED(p.course, p.x, OpenPlan::Get().PlanBiology())}; }},
       {u"CalcBEDSBRT"_s,
        [](Probe &p) {
-         return Outputs{CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, PlanBiology())};
+         return Outputs{
+             CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, OpenPlan::Get().PlanBiology())};
        }},
-      {u"CalcBEDLDR"_s, [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, PlanBiology())}; }},
-      {u"CalcBEDPerm"_s, [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, PlanBiology())}; }},
+      {u"CalcBEDLDR"_s, [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, OpenPlan::Get().PlanBiology())}; }},
+      {u"CalcBEDPerm"_s, [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, OpenPlan::Get().PlanBiology())}; }},
       {u"GetMu"_s, [](Probe &p) { return Outputs{GetMu(p.course)}; }},
       {u"CalcDT"_s, [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
       {u"CalcGammaOverAlpha"_s,
-       [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
-      {u"CalcGamma"_s, [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, PlanBiology())}; }},
+       [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, OpenPlan::Get().PlanBiology())}; }},
+      {u"CalcGamma"_s,
+       [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, OpenPlan::Get().PlanBiology())}; }},
       {u"CalcD0"_s,
        [](Probe &p) {
          double n = std::numeric_limits<double>::quiet_NaN();
-         const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, PlanBiology());
+         const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, OpenPlan::Get().PlanBiology());
          return Outputs{D0, n, CalcDQ(D0, n)};
        }},
       {u"CalcDQ"_s, [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
       {u"CalcEBRTDosePerFraction"_s,
        [](Probe &p) {
-         return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())};
+         return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, OpenPlan::Get().PlanBiology())};
        }},
       {u"CalcLDRDosePerFraction"_s,
-       [](Probe &p) { return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
+       [](Probe &p) {
+         return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, OpenPlan::Get().PlanBiology())};
+       }},
       {u"CalcPermDoseRate"_s,
-       [](Probe &p) { return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, PlanBiology())}; }},
+       [](Probe &p) {
+         return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, OpenPlan::Get().PlanBiology())};
+       }},
       {u"CalcSBRTDosePerFraction"_s,
        [](Probe &p) {
          return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, LQMode(p.lqMode), p.DT,
-                                                p.k, p.acute, PlanBiology())};
+                                                p.k, p.acute, OpenPlan::Get().PlanBiology())};
        }},
       {u"CalcRepopDays"_s,
        [](Probe &p) {
-         const int h = CalcRepopDays(p.course, PlanBiology());
+         const int h = CalcRepopDays(p.course, OpenPlan::Get().PlanBiology());
          // Counted days are never negative.
          return Outputs{h < 0 ? std::numeric_limits<double>::quiet_NaN() : double(h)};
        }},
-      {u"CalcAcutePC"_s, [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, PlanBiology())}; }},
+      {u"CalcAcutePC"_s,
+       [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, OpenPlan::Get().PlanBiology())}; }},
       {u"CalcLateRepair"_s,
        [](Probe &p) {
          const double rc = CalcLateRepair(p.course, p.reference, gCourse);
@@ -213,8 +238,8 @@ const QMap<QString, DoseFunction> &Functions() {
        }},
       {u"CalcCoursePC"_s,
        [](Probe &p) {
-         CalcCoursePC(p.course, p.reference, PlanBiology(), gCourse);
-         CalcCourseBED(p.course, PlanBiology());
+         CalcCoursePC(p.course, p.reference, OpenPlan::Get().PlanBiology(), gCourse);
+         CalcCourseBED(p.course, OpenPlan::Get().PlanBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
        }},
       {u"radionuclides"_s,
@@ -257,9 +282,24 @@ struct Plan {
 };
 
 Plan CapturePlan() {
-  Plan plan{gModel,      gLQModeAcute,     gLQModeLate,     gABAcute,      gABLate,        gDTAcute,
-            gDTLate,     gDTkAcute,        gDTkLate,        gGARatioAcute, gGARatioLate,   gUse2ABAcute,
-            gUse2ABLate, gUseTangentAcute, gUseTangentLate, gInclProlif,   gGenericProlif, {},
+  Plan plan{PlanBio().gModel,
+            PlanBio().gLQModeAcute,
+            PlanBio().gLQModeLate,
+            PlanBio().gABAcute,
+            PlanBio().gABLate,
+            PlanBio().gDTAcute,
+            PlanBio().gDTLate,
+            PlanBio().gDTkAcute,
+            PlanBio().gDTkLate,
+            PlanBio().gGARatioAcute,
+            PlanBio().gGARatioLate,
+            PlanBio().gUse2ABAcute,
+            PlanBio().gUse2ABLate,
+            PlanBio().gUseTangentAcute,
+            PlanBio().gUseTangentLate,
+            PlanBio().gInclProlif,
+            PlanBio().gGenericProlif,
+            {},
             {}};
   for (int i = 0; i < kNumCourses; ++i) {
     plan.gaps[i] = gCourse[i].gap;
@@ -269,23 +309,25 @@ Plan CapturePlan() {
 }
 
 void RestorePlan(const Plan &plan) {
-  gModel = BioModel(plan.model);
-  gLQModeAcute = LQMode(plan.lqModeAcute);
-  gLQModeLate = LQMode(plan.lqModeLate);
-  gABAcute = plan.abAcute;
-  gABLate = plan.abLate;
-  gDTAcute = plan.dtAcute;
-  gDTLate = plan.dtLate;
-  gDTkAcute = plan.dtkAcute;
-  gDTkLate = plan.dtkLate;
-  gGARatioAcute = plan.gaAcute;
-  gGARatioLate = plan.gaLate;
-  gUse2ABAcute = plan.use2ABAcute;
-  gUse2ABLate = plan.use2ABLate;
-  gUseTangentAcute = plan.tangentAcute;
-  gUseTangentLate = plan.tangentLate;
-  gInclProlif = plan.inclProlif;
-  gGenericProlif = plan.genericProlif;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = BioModel(plan.model);
+    b.gLQModeAcute = LQMode(plan.lqModeAcute);
+    b.gLQModeLate = LQMode(plan.lqModeLate);
+    b.gABAcute = plan.abAcute;
+    b.gABLate = plan.abLate;
+    b.gDTAcute = plan.dtAcute;
+    b.gDTLate = plan.dtLate;
+    b.gDTkAcute = plan.dtkAcute;
+    b.gDTkLate = plan.dtkLate;
+    b.gGARatioAcute = plan.gaAcute;
+    b.gGARatioLate = plan.gaLate;
+    b.gUse2ABAcute = plan.use2ABAcute;
+    b.gUse2ABLate = plan.use2ABLate;
+    b.gUseTangentAcute = plan.tangentAcute;
+    b.gUseTangentLate = plan.tangentLate;
+    b.gInclProlif = plan.inclProlif;
+    b.gGenericProlif = plan.genericProlif;
+  });
   for (int i = 0; i < kNumCourses; ++i) {
     gCourse[i].gap = plan.gaps[i];
     gCourse[i].LateRepair = plan.lateRepair[i];
@@ -307,10 +349,12 @@ Base MakeBase(const Scenario &s) {
     gCourse[i].useLateRepair = true;
     gCourse[i].LateRepair = 0.3;
   }
-  gModel = BioModel(s.model);
-  gLQModeAcute = gLQModeLate = LQMode(s.lqMode);
-  gUseTangentAcute = gUseTangentLate = s.tangent;
-  gInclProlif = true;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = BioModel(s.model);
+    b.gLQModeAcute = b.gLQModeLate = LQMode(s.lqMode);
+    b.gUseTangentAcute = b.gUseTangentLate = s.tangent;
+    b.gInclProlif = true;
+  });
   Probe p;
   p.course = gCourse[1];
   p.course.courseNum = 1;
@@ -460,45 +504,47 @@ void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
   c.Thalf = 1e-310;
   QCOMPARE(GetMu(c), 0.0);
   // R/λ = 144 Gy, RBE 1, and no quadratic term.
-  QVERIFY(std::fabs(CalcBEDPerm(c, 10, PlanBiology()) - 144.0) < 1e-9);
-  CalcCourseBED(c, PlanBiology());
+  QVERIFY(std::fabs(CalcBEDPerm(c, 10, OpenPlan::Get().PlanBiology()) - 144.0) < 1e-9);
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QVERIFY(std::fabs(c.LateBED - 144.0) < 1e-9);
 
   c.type = RegimenClass::kLDR;
   c.RxFrac = 6000;
   c.numFractions = 2;
   c.time = 100;
-  QCOMPARE(CalcBEDLDR(c, 3, PlanBiology()), 60.0);
-  CalcCourseBED(c, PlanBiology());
+  QCOMPARE(CalcBEDLDR(c, 3, OpenPlan::Get().PlanBiology()), 60.0);
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE(c.AcuteBED, 120.0);
 
   // A transition dose of infinity (2·α/β overflowing) keeps a course in LQ.
   c.type = RegimenClass::kSBRT;
   c.RxFrac = 2000;
   c.numFractions = 3;
-  gLQModeLate = kLQModeLQL;
-  gABLate = DBL_MAX;
-  QCOMPARE(GetDTDose(false), 0.0);
-  CalcCourseBED(c, PlanBiology());
+  EditPlanBio([&](BiologyState &b) {
+    b.gLQModeLate = kLQModeLQL;
+    b.gABLate = DBL_MAX;
+  });
+  QCOMPARE(GetDTDose(PlanBio(), false), 0.0);
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE(c.LateBED, 60.0 * (1.0 + 20.0 / DBL_MAX));
 }
 
 void TestDoseFinite::damagedDayCountsDoNotOverflow() {
   RegimenClass c;
   c.Init(0, gPrefs.Week());
-  gInclProlif = true;
+  EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
   c.useTminus1 = true;
   c.numDays = INT_MIN;
-  QCOMPARE(CalcRepopDays(c, PlanBiology()), 0);
+  QCOMPARE(CalcRepopDays(c, OpenPlan::Get().PlanBiology()), 0);
   c.numDays = INT_MAX;
-  QCOMPARE(CalcRepopDays(c, PlanBiology()), INT_MAX - 1);
+  QCOMPARE(CalcRepopDays(c, OpenPlan::Get().PlanBiology()), INT_MAX - 1);
   // Repopulation already running at the start counts h + gap + 1 days.
   c.numDays = 10;
   c.gap = INT_MAX;
   c.Tk = -1e6;
   c.k = 1;
   const double reference = c.startDate.TotalSeconds();
-  QCOMPARE(CalcAcutePC(c, reference, PlanBiology()), 9.0 + INT_MAX + 1.0);
+  QCOMPARE(CalcAcutePC(c, reference, OpenPlan::Get().PlanBiology()), 9.0 + INT_MAX + 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestDoseFinite)

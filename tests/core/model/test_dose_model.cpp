@@ -1,8 +1,9 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
+#include "plan/planbiology.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -74,43 +75,43 @@ private:
 };
 
 void TestDoseModel::parameterDefaults() {
-  QCOMPARE(GetABRatio(true), 10.0);
-  QCOMPARE(GetABRatio(false), 3.0);
-  QCOMPARE(GetDTDose(true), 20.0);
-  QCOMPARE(GetDTDose(false), 6.0);
+  QCOMPARE(GetABRatio(PlanBio(), true), 10.0);
+  QCOMPARE(GetABRatio(PlanBio(), false), 3.0);
+  QCOMPARE(GetDTDose(PlanBio(), true), 20.0);
+  QCOMPARE(GetDTDose(PlanBio(), false), 6.0);
   for (bool acute : {true, false}) {
-    QCOMPARE(GetGARatio(acute), 5.0);
-    QCOMPARE(GetDTkFactor(acute), 1.0);
-    QCOMPARE(GetLQMode(acute), 0);
-    QVERIFY(GetUse2AB(acute));
-    QVERIFY(GetUseTangent(acute));
+    QCOMPARE(GetGARatio(PlanBio(), acute), 5.0);
+    QCOMPARE(GetDTkFactor(PlanBio(), acute), 1.0);
+    QCOMPARE(GetLQMode(PlanBio(), acute), 0);
+    QVERIFY(GetUse2AB(PlanBio(), acute));
+    QVERIFY(GetUseTangent(PlanBio(), acute));
   }
 }
 
 void TestDoseModel::transitionDoseFollowsAlphaBetaWhileSwitchOn() {
-  SetABRatio(4, false);
-  QCOMPARE(GetDTDose(false), 8.0);
-  QCOMPARE(gDTLate, 6.0); // the stored value only moves through SetDTDose
+  OpenPlan::Get().BiologySettings().SetABRatio(false, 4);
+  QCOMPARE(GetDTDose(PlanBio(), false), 8.0);
+  QCOMPARE(PlanBio().gDTLate, 6.0); // the stored value only moves through SetDTDose
 
-  SetDTDose(7.5, false);
-  QCOMPARE(gDTLate, 8.0);
+  OpenPlan::Get().BiologySettings().SetDTDose(false, 7.5);
+  QCOMPARE(PlanBio().gDTLate, 8.0);
 
-  gUse2ABLate = false;
-  SetDTDose(7.5, false);
-  QCOMPARE(gDTLate, 7.5);
-  SetABRatio(2, false);
-  QCOMPARE(GetDTDose(false), 7.5);
-  QCOMPARE(GetDTDose(true), 20.0);
+  EditPlanBio([&](BiologyState &b) { b.gUse2ABLate = false; });
+  OpenPlan::Get().BiologySettings().SetDTDose(false, 7.5);
+  QCOMPARE(PlanBio().gDTLate, 7.5);
+  OpenPlan::Get().BiologySettings().SetABRatio(false, 2);
+  QCOMPARE(GetDTDose(PlanBio(), false), 7.5);
+  QCOMPARE(GetDTDose(PlanBio(), true), 20.0);
 }
 
 void TestDoseModel::acuteAndLateAreIndependent() {
-  SetGARatio(7, true);
-  SetDTkFactor(2, true);
-  SetABRatio(12, true);
-  QCOMPARE(GetGARatio(true), 7.0);
-  QCOMPARE(GetGARatio(false), 5.0);
-  QCOMPARE(GetDTkFactor(false), 1.0);
-  QCOMPARE(GetABRatio(false), 3.0);
+  OpenPlan::Get().BiologySettings().SetGARatio(true, 7);
+  OpenPlan::Get().BiologySettings().SetDTkFactor(true, 2);
+  OpenPlan::Get().BiologySettings().SetABRatio(true, 12);
+  QCOMPARE(GetGARatio(PlanBio(), true), 7.0);
+  QCOMPARE(GetGARatio(PlanBio(), false), 5.0);
+  QCOMPARE(GetDTkFactor(PlanBio(), false), 1.0);
+  QCOMPARE(GetABRatio(PlanBio(), false), 3.0);
   PlanTotals totals;
   totals.acuteBED = 70;
   totals.lateBED = 110;
@@ -143,9 +144,11 @@ void TestDoseModel::lqModeName() {
   QFETCH(int, acuteMode);
   QFETCH(int, lateMode);
   QFETCH(int, type);
-  gLQModeAcute = LQMode(acuteMode);
-  gLQModeLate = LQMode(lateMode);
-  QTEST(GetLQModeName(acute, Modality(type)), "expected");
+  EditPlanBio([&](BiologyState &b) {
+    b.gLQModeAcute = LQMode(acuteMode);
+    b.gLQModeLate = LQMode(lateMode);
+  });
+  QTEST(GetLQModeName(PlanBio(), acute, Modality(type)), "expected");
 }
 
 void TestDoseModel::dosePerFractionConversions_data() {
@@ -191,13 +194,13 @@ void TestDoseModel::zeroPercentagesGiveNoDose() {
   RegimenClass c = Course(0, 200, 30);
   c.doseRxPct = 0;
   QCOMPARE(GetDosePerFraction(c), 0.0);
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QVERIFY(std::isfinite(c.AcuteBED));
   QCOMPARE(c.AcuteBED, 0.0);
   c.doseRxPct = 100;
   c.doseTxPct = 0;
   QCOMPARE(CalcRxFraction(c, 200), 0.0);
-  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
 }
 
 void TestDoseModel::radionuclides_data() {
@@ -255,10 +258,10 @@ void TestDoseModel::lqlTail() {
   QFETCH(double, D0);
   QFETCH(double, Dq);
   QCOMPARE(CalcDT(ab), 2 * ab);
-  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true, PlanBiology()), gammaOverAlpha, 1e-12);
-  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false, PlanBiology()), alpha * gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true, OpenPlan::Get().PlanBiology()), gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false, OpenPlan::Get().PlanBiology()), alpha * gammaOverAlpha, 1e-12);
   double gotN = -1;
-  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN, PlanBiology());
+  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(gotN, n, n * 1e-12);
   QCOMPARE_NEAR(gotD0, D0, 1e-12);
   QCOMPARE_NEAR(CalcDQ(gotD0, gotN), Dq, 1e-9);
@@ -266,21 +269,21 @@ void TestDoseModel::lqlTail() {
 }
 
 void TestDoseModel::lqlTailWithTangentOff() {
-  gUseTangentLate = false;
-  SetGARatio(3, false);
-  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, PlanBiology()), 3.0);
-  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, PlanBiology()), 3.0);
-  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, PlanBiology()), 0.6000000000000001);
-  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true, PlanBiology()), 5.0); // acute still follows the tangent
+  EditPlanBio([&](BiologyState &b) { b.gUseTangentLate = false; });
+  OpenPlan::Get().BiologySettings().SetGARatio(false, 3);
+  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, OpenPlan::Get().PlanBiology()), 3.0);
+  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, OpenPlan::Get().PlanBiology()), 3.0);
+  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, OpenPlan::Get().PlanBiology()), 0.6000000000000001);
+  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true, OpenPlan::Get().PlanBiology()), 5.0); // acute still follows the tangent
   // Divisions the tail leaves open stay finite.
   double n = -1;
-  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true, PlanBiology()), 0.0);
-  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n, PlanBiology()), 0.0);
+  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n, OpenPlan::Get().PlanBiology()), 0.0);
   QCOMPARE(n, 0.0);
-  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n, PlanBiology()), 0.0);
+  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n, OpenPlan::Get().PlanBiology()), 0.0);
   // A negative α/β is no division by zero: the tangent rule still applies.
-  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true, PlanBiology()), -3.0);
-  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n, PlanBiology()), 1 / 0.9, 1e-12);
+  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true, OpenPlan::Get().PlanBiology()), -3.0);
+  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n, OpenPlan::Get().PlanBiology()), 1 / 0.9, 1e-12);
   QCOMPARE_NEAR(n, std::exp(-3.6), 1e-15);
 }
 
@@ -323,80 +326,82 @@ void TestDoseModel::courseBED() {
   QFETCH(double, acute);
   QFETCH(double, late);
   QFETCH(double, tol);
-  gModel = BioModel(model);
-  gLQModeAcute = gLQModeLate = LQMode(lqMode);
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = BioModel(model);
+    b.gLQModeAcute = b.gLQModeLate = LQMode(lqMode);
+  });
   RegimenClass c = Course(type, rxFrac, n);
   c.time = time;
   c.doseRate = doseRate;
   c.AcuteBED = -1;
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, acute, tol);
   QCOMPARE_NEAR(c.LateBED, late, tol);
 }
 
 void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
-  gModel = kModelTDF;
+  EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
   RegimenClass &c = gCourse[2];
   c.include = true;
   c.gap = 7;
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 96.19540824993247, 1e-9);
 
   c.simulation = true; // a simulation stands alone
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
 
   RegimenClass alt = c; // index 0 never adds a gap
   alt.simulation = false;
   alt.courseNum = 0;
-  QCOMPARE_NEAR(CalcBED(alt, 10, PlanBiology()), 98.85320205739794, 1e-9);
+  QCOMPARE_NEAR(CalcBED(alt, 10, OpenPlan::Get().PlanBiology()), 98.85320205739794, 1e-9);
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {
-  gModel = kModelTDF;
+  EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
   RegimenClass c = Course(0, 200, 30);
   c.numDays = 0;
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
   // One fraction counts even when the course holds none.
   c.numDays = 1;
   c.numFractions = 0;
-  QCOMPARE_NEAR(CalcBED(c, 10, PlanBiology()), 0.001 * std::pow(200.0, 1.538), 1e-9);
+  QCOMPARE_NEAR(CalcBED(c, 10, OpenPlan::Get().PlanBiology()), 0.001 * std::pow(200.0, 1.538), 1e-9);
 }
 
 void TestDoseModel::ldrWithoutImplantTimeHasNoQuadraticTerm() {
   RegimenClass c = Course(3, 6000, 1);
   c.time = 0;
-  QCOMPARE(CalcBEDLDR(c, 10, PlanBiology()), 60.0);
+  QCOMPARE(CalcBEDLDR(c, 10, OpenPlan::Get().PlanBiology()), 60.0);
   c.RBE = 1.5;
-  QCOMPARE(CalcBEDLDR(c, 3, PlanBiology()), 90.0);
+  QCOMPARE(CalcBEDLDR(c, 3, OpenPlan::Get().PlanBiology()), 90.0);
   // α/β of 0 drops the quadratic term in every LQ form, and LQ-L above DT is 0.
   c = Course(0, 200, 30);
-  QCOMPARE(CalcBED(c, 0, PlanBiology()), 60.0);
+  QCOMPARE(CalcBED(c, 0, OpenPlan::Get().PlanBiology()), 60.0);
   c.time = 120;
-  QCOMPARE(CalcBEDLDR(c, 0, PlanBiology()), 2.0);
+  QCOMPARE(CalcBEDLDR(c, 0, OpenPlan::Get().PlanBiology()), 2.0);
   c = Course(4, 200, 1);
   c.doseRate = 7;
-  QCOMPARE_NEAR(CalcBEDPerm(c, -1, PlanBiology()), 144.0, 1e-9);
+  QCOMPARE_NEAR(CalcBEDPerm(c, -1, OpenPlan::Get().PlanBiology()), 144.0, 1e-9);
   c = Course(5, 2000, 3);
-  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, kLQModeLQL, 6, 1, false, PlanBiology()), 0.0);
+  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, kLQModeLQL, 6, 1, false, OpenPlan::Get().PlanBiology()), 0.0);
 }
 
 void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
   RegimenClass c = Course(0, 200, 30);
   c.AcutePC = 5;
   c.LateRC = 0.25;
-  gInclProlif = true;
-  CalcCourseBED(c, PlanBiology());
+  EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 75.0, 1e-9);
   // Recomputing does not compound the corrections.
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
 
-  gModel = kModelTDF;
-  CalcCourseBED(c, PlanBiology());
+  EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 98.85320205739794, 1e-9);
 }
@@ -407,14 +412,14 @@ void TestDoseModel::unknownModalityGivesZero() {
   c.LateBED = 100;
   c.AcutePC = 5;
   c.LateRC = 0.5;
-  gInclProlif = true;
-  CalcCourseBED(c, PlanBiology());
-  CalcCourseBED(c, PlanBiology());
+  EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
-  gModel = BioModel(2);
+  EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(2); });
   c.type = kEBRT;
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE(c.AcuteBED, 0.0);
 }
 

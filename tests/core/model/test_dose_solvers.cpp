@@ -1,8 +1,9 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
+#include "plan/planbiology.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 #include <cmath>
@@ -33,25 +34,26 @@ RegimenClass Course(Modality type) {
 // What the equivalent-course window does: solve the effect's prescription and
 // store it where the course keeps it.
 double SolveInto(RegimenClass &c, double target, double correction, bool acute) {
-  const double ab = GetABRatio(acute);
+  const double ab = GetABRatio(PlanBio(), acute);
   double r = 0;
   switch (c.type) {
   case RegimenClass::kEBRT:
-    r = CalcEBRTDosePerFraction(c, target, correction, ab, PlanBiology());
+    r = CalcEBRTDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology());
     c.RxFrac = r;
     break;
   case RegimenClass::kLDR:
-    r = CalcLDRDosePerFraction(c, target, correction, ab, PlanBiology());
+    r = CalcLDRDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology());
     c.RxFrac = r;
     c.doseRate = GetDosePerFraction(c) / c.time; // the TDF form reads the rate
     break;
   case RegimenClass::kPerm:
-    r = CalcPermDoseRate(c, target, correction, ab, PlanBiology());
+    r = CalcPermDoseRate(c, target, correction, ab, OpenPlan::Get().PlanBiology());
     c.doseRate = r;
     break;
   default:
-    r = CalcSBRTDosePerFraction(c, target, correction, c.Alpha, ab, GetLQMode(acute), GetDTDose(acute),
-                                GetDTkFactor(acute), acute, PlanBiology());
+    r = CalcSBRTDosePerFraction(c, target, correction, c.Alpha, ab, GetLQMode(PlanBio(), acute),
+                                GetDTDose(PlanBio(), acute), GetDTkFactor(PlanBio(), acute), acute,
+                                OpenPlan::Get().PlanBiology());
     c.RxFrac = r;
     break;
   }
@@ -156,19 +158,22 @@ void TestDoseSolvers::solverValues() {
   QFETCH(double, time);
   QFETCH(double, expected);
   QFETCH(double, tol);
-  gModel = BioModel(model);
-  gInclProlif = prolif;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = BioModel(model);
+    b.gInclProlif = prolif;
+  });
   RegimenClass c = Course(Modality(kind));
   c.numFractions = n;
   c.doseTxPct = txPct;
   c.time = time;
   double got = 0;
   switch (kind) {
-  case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, PlanBiology()); break;
-  case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, PlanBiology()); break;
-  case kPerm: got = CalcPermDoseRate(c, target, correction, ab, PlanBiology()); break;
+  case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology()); break;
+  case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology()); break;
+  case kPerm: got = CalcPermDoseRate(c, target, correction, ab, OpenPlan::Get().PlanBiology()); break;
   default:
-    got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, kLQModeLQL, 2 * ab, 1, true, PlanBiology());
+    got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, kLQModeLQL, 2 * ab, 1, true,
+                                  OpenPlan::Get().PlanBiology());
     break;
   }
   QCOMPARE_NEAR(got, expected, tol);
@@ -179,49 +184,51 @@ void TestDoseSolvers::sbrtModeZeroIsEBRT() {
   c.doseRxPct = 90;
   c.RBE = 1.3;
   for (double target : {10.0, 50.0, 240.0})
-    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, kLQModeLQ, 20, 1, true, PlanBiology()),
-             CalcEBRTDosePerFraction(c, target, 0, 10, PlanBiology()));
-  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, LQMode(2), 20, 1, true, PlanBiology()), 0.0);
-  gModel = kModelTDF;
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()),
-           CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()));
-  gModel = BioModel(3);
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, PlanBiology()), 0.0);
-  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
-  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, PlanBiology()), 0.0);
+    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, kLQModeLQ, 20, 1, true, OpenPlan::Get().PlanBiology()),
+             CalcEBRTDosePerFraction(c, target, 0, 10, OpenPlan::Get().PlanBiology()));
+  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, LQMode(2), 20, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
+  EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, OpenPlan::Get().PlanBiology()),
+           CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()));
+  EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(3); });
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::tdfSolversWithoutTimeGiveZero() {
-  gModel = kModelTDF;
+  EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
   RegimenClass c = Course(RegimenClass::kEBRT);
   c.numDays = 0;
-  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
   c = Course(RegimenClass::kLDR);
   c.time = 0;
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
   c.time = 48;
   c.RBE = 0;
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
   c = Course(RegimenClass::kPerm);
   c.RBE = 0;
-  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, PlanBiology()), 0.0);
+  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
   // Above DT the tail is linear in the dose, so every DT but 0 has an answer
   // that the forward formula takes back to the target.
-  gUse2ABAcute = false;
-  gLQModeAcute = kLQModeLQL;
+  EditPlanBio([&](BiologyState &b) {
+    b.gUse2ABAcute = false;
+    b.gLQModeAcute = kLQModeLQL;
+  });
   RegimenClass c = Course(RegimenClass::kSBRT);
-  gDTAcute = -2;
-  const double solved =
-      CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, GetDTDose(true), 1, true, PlanBiology());
+  EditPlanBio([&](BiologyState &b) { b.gDTAcute = -2; });
+  const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, GetDTDose(PlanBio(), true), 1, true,
+                                                OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(solved, 6733.333333333333, 1e-9);
   c.RxFrac = solved;
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 120.0, 1e-9);
-  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, 0, 1, true, PlanBiology()), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, 0, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
 }
 
 void TestDoseSolvers::roundTrip_data() {
@@ -272,9 +279,11 @@ void TestDoseSolvers::roundTrip() {
   QFETCH(double, rbe);
   QFETCH(double, correction);
   QFETCH(double, target);
-  gModel = BioModel(model);
-  gLQModeAcute = gLQModeLate = LQMode(lqMode);
-  gInclProlif = correction != 0;
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = BioModel(model);
+    b.gLQModeAcute = b.gLQModeLate = LQMode(lqMode);
+    b.gInclProlif = correction != 0;
+  });
   RegimenClass c = Course(Modality(type));
   c.doseRxPct = rxPct;
   c.doseTxPct = txPct;
@@ -283,7 +292,7 @@ void TestDoseSolvers::roundTrip() {
 
   const double solved = SolveInto(c, target, correction, acute);
   QVERIFY(solved > 0);
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   const double got = c.GetBED(acute);
   QCOMPARE_NEAR(got, target, target * 1e-9);
 }

@@ -1,8 +1,9 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
+#include "plan/planbiology.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 #include <cmath>
@@ -48,12 +49,12 @@ void TestDoseTime::repopulationDays() {
   QFETCH(int, numDays);
   QFETCH(bool, prolif);
   QFETCH(bool, tMinus1);
-  gInclProlif = prolif;
+  EditPlanBio([&](BiologyState &b) { b.gInclProlif = prolif; });
   RegimenClass c;
   c.Init(0, gPrefs.Week());
   c.numDays = numDays;
   c.useTminus1 = tMinus1;
-  QTEST(CalcRepopDays(c, PlanBiology()), "expected");
+  QTEST(CalcRepopDays(c, OpenPlan::Get().PlanBiology()), "expected");
 }
 
 void TestDoseTime::acuteRepopulation_data() {
@@ -84,8 +85,10 @@ void TestDoseTime::acuteRepopulation() {
   QFETCH(bool, generic);
   QFETCH(double, Tpot);
   QFETCH(double, expected);
-  gInclProlif = true;
-  gGenericProlif = generic;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = generic;
+  });
   RegimenClass c;
   c.Init(0, gPrefs.Week());
   c.startDate = kStart.AddDays(startAfterRef);
@@ -94,10 +97,10 @@ void TestDoseTime::acuteRepopulation() {
   c.Tk = Tk;
   c.Tpot = Tpot;
   if (hasReference) {
-    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds(), PlanBiology()), expected, 1e-9);
+    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds(), OpenPlan::Get().PlanBiology()), expected, 1e-9);
   } else {
-    QCOMPARE(CalcAcutePC(c, 0, PlanBiology()), expected);
-    QCOMPARE(CalcAcutePC(c, -86400, PlanBiology()), expected);
+    QCOMPARE(CalcAcutePC(c, 0, OpenPlan::Get().PlanBiology()), expected);
+    QCOMPARE(CalcAcutePC(c, -86400, OpenPlan::Get().PlanBiology()), expected);
   }
 }
 
@@ -164,7 +167,7 @@ void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
 }
 
 void TestDoseTime::coursePCStoresBoth() {
-  gInclProlif = true;
+  EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
   RegimenClass &c = gCourse[1];
   c.include = true;
   c.startDate = kStart;
@@ -173,13 +176,13 @@ void TestDoseTime::coursePCStoresBoth() {
   c.useLateRepair = true;
   gCourse[2].include = true;
   gCourse[2].startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + 365.25) * 86400.0);
-  CalcCoursePC(c, kStart.TotalSeconds(), PlanBiology(), gCourse);
+  CalcCoursePC(c, kStart.TotalSeconds(), OpenPlan::Get().PlanBiology(), gCourse);
   QCOMPARE_NEAR(c.AcutePC, 1.1, 1e-9);
   QCOMPARE_NEAR(c.LateRC, 0.5, 1e-12);
 
   // Through the course BED the two corrections cut 72 Gy to 70.9 Gy and the
   // late 100 Gy in half.
-  CalcCourseBED(c, PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
   QCOMPARE_NEAR(c.AcuteBED, 70.9, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 50.0, 1e-9);
 }

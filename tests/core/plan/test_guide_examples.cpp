@@ -5,6 +5,7 @@
 // precision the page prints it with.
 
 #include "demoplan.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "userguidepages.h"
 
@@ -17,6 +18,7 @@
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "plot/plotkinds.h"
@@ -26,7 +28,6 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QDir>
 #include <QFile>
@@ -363,7 +364,7 @@ bool OpenDemonstrationPlan(QString *error) {
     return false;
   }
   ResetProgramState();
-  if (!LoadPlanImage(f.readAll())) {
+  if (!LoadPlan(f.readAll())) {
     *error = QStringLiteral("the shipped demonstration plan does not open");
     return false;
   }
@@ -380,7 +381,7 @@ void DemonstrationPlan(Example &ex) {
     ex.Error(error);
     return;
   }
-  const Biology bio = PlanBiology();
+  const Biology bio = OpenPlan::Get().PlanBiology();
   std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), TotalsNow().acuteBED},
                                    {QStringLiteral("totalLateBED"), TotalsNow().lateBED},
                                    {QStringLiteral("totalAcuteEQD2"), Eqd2(TotalsNow().acuteBED, bio.abAcute)},
@@ -399,20 +400,21 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("start")] = c.startDate.ToQDate().toString(Qt::ISODate);
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
-  RegimenClass esc = gAlt;
-  SolveESC(esc, TotalsNow().BED(gAcuteEffects), gAcuteEffects, bio, gCourse, OpenPlan::Get().Holidays());
+  RegimenClass esc = OpenPlan::Get().ESC();
+  SolveESC(esc, PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, PlanBio().gAcuteEffects, bio,
+           gCourse, OpenPlan::Get().Holidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
 
   // The make-up, computed before the boost: the boost left out.
   gCourse[DemoPlan::kHDR].include = false;
-  OpenPlan::Get().RecomputeTotals();
-  const PlanTotals delivered = TotalsNow();
-  const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
+  PlanTotals delivered;
+  RecomputeOpenPlan(&delivered);
+  const MakeupChoice choice = DefaultMakeup(gCourse, PlanBio().gAcuteEffects);
   const RegimenClass &intended = gCourse[choice.intendedCourseNum];
   const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
-  RegimenClass makeup = gAlt;
+  RegimenClass makeup = OpenPlan::Get().ESC();
   LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
   SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio, gCourse,
            OpenPlan::Get().Holidays());
@@ -574,7 +576,8 @@ void Plot(Example &ex) {
   }
   gCourseNum = static_cast<int>(ex.Number(QStringLiteral("course"), gCourseNum + 1)) - 1;
   if (ex.Has(QStringLiteral("effect")))
-    gAcuteEffects = ex.Text(QStringLiteral("effect"), {}) == QLatin1String("acute");
+    EditPlanBio(
+        [&](BiologyState &b) { b.gAcuteEffects = ex.Text(QStringLiteral("effect"), {}) == QLatin1String("acute"); });
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
@@ -690,14 +693,14 @@ private slots:
     QCOMPARE(gCourse[DemoPlan::kHDR].type, kHDR);
     QCOMPARE(gCourse[DemoPlan::kHDR].isotope, 192);
     QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
-    const Biology bio = PlanBiology();
-    RegimenClass esc = gAlt;
+    const Biology bio = OpenPlan::Get().PlanBiology();
+    RegimenClass esc = OpenPlan::Get().ESC();
     SolveESC(esc, TotalsNow().acuteBED, true, bio, gCourse, OpenPlan::Get().Holidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     gCourse[DemoPlan::kHDR].include = false;
-    QVERIFY(OpenPlan::Get().RecomputeTotals());
-    const PlanTotals delivered = TotalsNow();
-    const MakeupChoice choice = DefaultMakeup(gCourse, gAcuteEffects);
+    PlanTotals delivered;
+    QVERIFY(RecomputeOpenPlan(&delivered));
+    const MakeupChoice choice = DefaultMakeup(gCourse, PlanBio().gAcuteEffects);
     QCOMPARE(choice.intendedCourseNum, DemoPlan::kIntended);
     QVERIFY(!gCourse[choice.makeupCourseNum].include);
     QVERIFY(OwedBED(gCourse[choice.intendedCourseNum], true, delivered.acuteBED, delivered.lateBED) > 1);

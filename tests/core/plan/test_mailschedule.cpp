@@ -3,6 +3,7 @@
 // the test command's SMTP server: who gets what, in which order, once a day
 // and not again after a restart.
 
+#include "testdatabase.h"
 #include "testmail.h"
 #include "testsupport.h"
 
@@ -12,7 +13,9 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <optional>
 
@@ -40,25 +43,17 @@ PatientListRow Row(const QString &name, const QString &doctor, bool emailOK, con
 }
 
 bool StoreRow(const PatientListRow &r) {
-  DatabaseRecord rec;
-  rec.Column(u"Filename"_s, r.name + u"_7_Lung.qel"_s);
-  rec.Column(u"Name"_s, r.name);
-  rec.Column(u"ID"_s, r.id);
-  rec.Column(u"Site"_s, r.site);
-  rec.Column(u"Revision"_s, QString());
-  rec.Column(u"Doctor"_s, r.doctor);
-  rec.Column(u"Resident"_s, r.resident);
-  rec.Column(u"Planner"_s, r.planner);
-  rec.BooleanColumn(u"EmailOK"_s, r.emailOK);
-  rec.Column(u"EmailCC"_s, r.emailCC);
-  rec.BlobColumn(u"QelFileImage"_s, QByteArray("x"));
-  for (int k = 0; k < kNumCourses; ++k) {
-    const bool in = k < r.courses.size();
-    rec.Column(QStringLiteral("Course%1Name").arg(k + 1), in ? r.courses.at(k).name : u"not included"_s);
-    rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), in ? r.courses.at(k).start : D(1, 1));
-    rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), in && r.courses.at(k).planComplete);
-  }
-  return AppDB().myLocalDB->InsertRecord(u"Patients"_s, rec);
+  QList<StoredCourse> courses;
+  for (const PatientListCourse &c : r.courses)
+    courses.append({c.name, c.start, c.planComplete});
+  StoredPlan p(r.name, r.doctor, courses, D(1, 1));
+  p.id = r.id;
+  p.site = r.site;
+  p.planner = r.planner;
+  p.emailOK = r.emailOK;
+  p.cc = r.emailCC;
+  p.image = QByteArrayLiteral("x");
+  return StorePlans({p});
 }
 
 } // namespace
@@ -237,7 +232,7 @@ private slots:
       QCOMPARE(runs.size(), 0);
       now = D(3, 9, 4, 3);
       scheduler.Check();
-      QCOMPARE(runs.size(), 1);
+      QTRY_COMPARE(runs.size(), 1);
       QCOMPARE(runs.at(0).at(0).toInt(), 3); // Dr. A, Dr. Res, Pat
       QCOMPARE(runs.at(0).at(1).toInt(), 1); // Ann's notice
       QVERIFY(gMailSent);
@@ -322,6 +317,19 @@ private slots:
       QCOMPARE(record.LastRun(), now);
       QVERIFY(!record.LastRunFinished());              // its mail still on the way
       QCOMPARE(scheduler.InterruptedRun(), QelDate()); // under way, not interrupted
+      // Its lists are read off this thread; then the mail is handed over.
+      // Each turn is looked at as soon as it ends: a wait that went on
+      // processing events could see the mail through before the program
+      // "ends" below.
+      QDeadlineTimer listsRead(10000);
+      while (scheduler.Running() && !listsRead.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (scheduler.Running())
+          QThread::msleep(1);
+      }
+      QVERIFY(!scheduler.Running());
+      QVERIFY(!record.LastRunFinished());
+      QCOMPARE(scheduler.InterruptedRun(), QelDate());
     }
     QVERIFY(rec.WaitFinished());
     QVERIFY(!record.LastRunFinished());
@@ -338,7 +346,10 @@ private slots:
     QCOMPARE(runs.size(), 0);
     QCOMPARE(ReceivedMails(*servers).size(), 1);
 
-    QCOMPARE(scheduler.SendNow().lists, 1);
+    QSignalSpy sentNow(&scheduler, &MailScheduler::sentNow);
+    scheduler.SendNow();
+    QTRY_COMPARE(sentNow.size(), 1);
+    QCOMPARE(sentNow.at(0).at(0).toInt(), 1);
     QVERIFY(rec.WaitFinished());
     QTRY_COMPARE(sent.size(), 1);
     QVERIFY(record.LastRunFinished());
@@ -368,9 +379,11 @@ private slots:
     ScheduledMailFile record;
     MailScheduler scheduler(&client, &record);
     scheduler.clock = [] { return D(3, 9, 15); };
-    const ScheduledMailRun run = scheduler.SendNow();
-    QCOMPARE(run.lists, 1);
-    QCOMPARE(run.notices, 0);
+    QSignalSpy sentNow(&scheduler, &MailScheduler::sentNow);
+    scheduler.SendNow();
+    QTRY_COMPARE(sentNow.size(), 1);
+    QCOMPARE(sentNow.at(0).at(0).toInt(), 1); // lists
+    QCOMPARE(sentNow.at(0).at(1).toInt(), 0); // notices
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY2(env->ui.messages.at(0).contains(u"recipient address is empty"_s), qPrintable(env->ui.messages.at(0)));
     QCOMPARE(gDoctors.persons.at(0)->mailSent, 0.0);

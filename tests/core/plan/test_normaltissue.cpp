@@ -2,6 +2,7 @@
 // the NTCP table of a course, and the tolerance course, all on values handed
 // in; and the tolerance course installed into the open plan.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
@@ -9,9 +10,9 @@
 #include "model/regimen.h"
 #include "plan/courseedit.h"
 #include "plan/normaltissue.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -452,36 +453,39 @@ private slots:
     gTolerance[1].abRatio = 2.5;
     gTolerance[1].DT = 5;
     gTolerance[1].DTk = 0.9;
-    gTDColumn = 6;
-    gTDDosePerFraction = 200;
+    OpenPlan::Get().ToleranceSelection().SetColumn(6);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
     gCourseNum = 2;
-    gLateName = QStringLiteral("Lung (library)");
-    gAcuteName = QStringLiteral("Skin (library)");
+    EditPlanBio([&](BiologyState &b) {
+      b.gLateName = QStringLiteral("Lung (library)");
+      b.gAcuteName = QStringLiteral("Skin (library)");
+    });
     const PlanState planBefore = gPlanState;
-    const BiologyState bioBefore = gBiologyState;
+    const BiologyState bioBefore = PlanBio();
+    const PlanTotals totalsBefore = TotalsNow();
 
-    gTDindex = -1;
-    QCOMPARE(InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
-    gTDindex = 2; // beyond the table
-    QCOMPARE(InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
-    gTDindex = -1;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(2); // beyond the table
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
     QVERIFY(gPlanState == planBefore);
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
 
-    gTDindex = 1;
-    QCOMPARE(InstallToleranceCourse(), ToleranceCourseOutcome::Made);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(1);
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::Made);
     QCOMPARE(gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
     QCOMPARE(gCourse[2].numFractions, 15);
     QCOMPARE(gCourse[2].totalDose, 3000.0);
     for (int i = 0; i < kNumCourses; ++i)
       if (i != 2)
         QCOMPARE(gCourse[i], planBefore.gCourse[i]);
-    QCOMPARE(gABLate, 2.5);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gDTkLate, 0.9);
-    QCOMPARE(gLateName, QStringLiteral("none"));
-    QCOMPARE(gAcuteName, QStringLiteral("Skin (library)"));
-    QCOMPARE(gABAcute, bioBefore.gABAcute);
+    QCOMPARE(PlanBio().gABLate, 2.5);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gDTkLate, 0.9);
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gAcuteName, QStringLiteral("Skin (library)"));
+    QCOMPARE(PlanBio().gABAcute, bioBefore.gABAcute);
   }
 };
 

@@ -1,11 +1,12 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plot/plotkinds.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -151,11 +152,13 @@ private slots:
     const double acute = TotalsNow().acuteBED;
     QVERIFY(acute > 0);
     QCOMPARE(plan.Totals().acuteBED, acute);
-    QCOMPARE(gAlt.targetBED > 0 || gAlt.matchTR, true);
+    QCOMPARE(OpenPlan::Get().ESC().targetBED > 0 || OpenPlan::Get().ESC().matchTR, true);
     // The ESC course delivers the plan's acute BED when it matches the plan.
-    gAlt.matchTR = true;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.matchTR = true;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     plan.Recompute();
-    QVERIFY(std::abs(gAlt.AcuteBED - TotalsNow().acuteBED) < 0.05);
+    QVERIFY(std::abs(OpenPlan::Get().ESC().AcuteBED - TotalsNow().acuteBED) < 0.05);
   }
 
   // The plan keeps one set of totals: the recompute's, and every reader
@@ -167,7 +170,7 @@ private slots:
     plan.Recompute();
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
-    const PlanTotals fresh = RecomputePlan(copy, PlanBiology(), plan.Holidays());
+    const PlanTotals fresh = RecomputePlan(copy, plan.PlanBiology(), plan.Holidays());
     const PlanTotals &t = plan.Totals();
     QVERIFY(t.acuteBED > 0 && t.lateBED > t.acuteBED);
     QCOMPARE(t.acuteBED, fresh.acuteBED);
@@ -182,7 +185,7 @@ private slots:
     QCOMPARE(in.lateBED, t.lateBED);
     QCOMPARE(in.TDF, t.TDF());
     // The plan file's total TDF field (the head's first double).
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     quint64 bits = 0;
     for (int i = 0; i < 8; ++i)
       bits = bits << 8 | quint8(image.at(128 + i));
@@ -202,7 +205,7 @@ private slots:
     plan.Recompute();
     const PlanState before = gPlanState;
     EventLog log(plan);
-    QByteArray image = PlanFileImage();
+    QByteArray image = PlanImage();
     image.truncate(image.size() / 2);
     QVERIFY(!plan.Open(image));
     QCOMPARE(log.events, QStringList{u"openRefused"_s});
@@ -215,7 +218,7 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     gPatient.name = u"Roe, Richard"_s;
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     ResetProgramState();
     EventLog log(plan);
     QVERIFY(plan.Open(image));
@@ -260,7 +263,7 @@ private slots:
     QCOMPARE(gCourseNum, 1);
     QVERIFY(gCourse[1].include);
     QCOMPARE(gCourse[1].numFractions, 5);
-    QCOMPARE(gAlt.numFractions, 5);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
     // What was owed is now delivered.

@@ -82,14 +82,14 @@ private slots:
     QFETCH(bool, taken);
     NewPlan();
     OpenPlan &plan = OpenPlan::Get();
-    const RegimenClass before = gAlt;
+    const RegimenClass before = OpenPlan::Get().ESC();
     const int solves = plan.ESCSolveCount();
     QSignalSpy changed(&plan, &OpenPlan::escChanged);
     QCOMPARE(plan.EditESC(ESCField(field), value).refused, !taken);
     QCOMPARE(changed.count(), taken ? 1 : 0);
     QCOMPARE(plan.ESCSolveCount(), solves + (taken ? 1 : 0));
     if (!taken)
-      QVERIFY(gAlt == before);
+      QVERIFY(OpenPlan::Get().ESC() == before);
   }
 
   // A target typed while the course matches the plan is dropped; the plan's
@@ -97,14 +97,14 @@ private slots:
   void targetWhileMatchingThePlan() {
     NewPlan();
     OpenPlan &plan = OpenPlan::Get();
-    QVERIFY(gAlt.matchTR);
-    const double target = gAlt.targetBED;
+    QVERIFY(OpenPlan::Get().ESC().matchTR);
+    const double target = OpenPlan::Get().ESC().targetBED;
     QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
-    QCOMPARE(gAlt.targetBED, target);
-    QCOMPARE_NEAR(gAlt.AcuteBED, 72.0, 1e-9);
+    QCOMPARE(OpenPlan::Get().ESC().targetBED, target);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().AcuteBED, 72.0, 1e-9);
     plan.SetESCMatchTR(false);
     QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
-    QCOMPARE_NEAR(gAlt.AcuteBED, 50.0, 1e-9);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().AcuteBED, 50.0, 1e-9);
   }
 
   // What keeps the chosen preset and what drops it; with presets loaded a
@@ -114,12 +114,12 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     gPresets = Presets();
     plan.ChooseESCPreset(Presets()[0].menuName);
-    QCOMPARE(gAlt.numFractions, 15);
-    QCOMPARE(gAlt.name, u"Breast 40 / 15"_s);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, 15);
+    QCOMPARE(OpenPlan::Get().ESC().name, u"Breast 40 / 15"_s);
     plan.SetESCMatchTR(false);
     plan.EditESC(ESCField::TargetBED, 60);
     plan.EditESC(ESCField::DoseRxPct, 95);
-    plan.SetESCAutoStart(!gAlt.autoStart);
+    plan.SetESCAutoStart(!OpenPlan::Get().ESC().autoStart);
     QCOMPARE(plan.ESCPresetName(), Presets()[0].menuName);
     const int solves = plan.ESCSolveCount();
     plan.SetESCTitle(u"Mine"_s);
@@ -147,8 +147,8 @@ private slots:
     QVERIFY(plan.CopyESCToClipboard());
     QVERIFY(plan.ClipboardValid());
     QCOMPARE(gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
-    QCOMPARE(gAlt.EBRTLockedField, 0);
-    QCOMPARE(gRegimenClipboard.numFractions, gAlt.numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().EBRTLockedField, 0);
+    QCOMPARE(gRegimenClipboard.numFractions, OpenPlan::Get().ESC().numFractions);
   }
 
   // The tolerance selection: refusals, and a snapshot that puts back the
@@ -162,9 +162,9 @@ private slots:
     QVERIFY(!plan.SetToleranceDosePerFraction(0));
     QCOMPARE(changed.count(), 0);
     plan.ChooseToleranceOrgan(7); // beyond the table: none
-    QCOMPARE(gTDindex, -1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
     plan.ChooseToleranceColumn(12);
-    QCOMPARE(gTDColumn, 10);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
 
     const OpenPlan::ToleranceSnapshot before = plan.TakeToleranceSnapshot();
     plan.ChooseToleranceOrgan(1);
@@ -179,9 +179,9 @@ private slots:
     plan.RestoreTolerance(before);
     QCOMPARE(gTolerance[1].abRatio, 2.5);
     QCOMPARE(gTolerance[1].alpha[1], 0.12);
-    QCOMPARE(gTDindex, -1);
-    QCOMPARE(gTDColumn, 10);
-    QCOMPARE(gTDDosePerFraction, 180.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(gCourse[0].NTCP, 0.0);
     QCOMPARE(gCourse[0].NTCP_comment, QString());
   }

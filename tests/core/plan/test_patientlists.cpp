@@ -20,77 +20,37 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct StoredCourse {
-  QString name; // "not included" for a course the plan leaves out
-  QelDate date;
-  bool plan = false;
-};
-
-struct StoredPlan {
-  QString name, id, doctor;
-  bool emailOK = false;
-  QString emailCC;
-  QList<StoredCourse> courses; // courses 1, 2, ...; the rest are not included
-};
-
 QelDate Day(int day, int hour = 12, int minute = 0) { return QelDate::FromYMD(2026, 3, day, hour, minute); }
 
 StoredCourse Left(const QelDate &savedAt) { return {QStringLiteral("not included"), savedAt, false}; }
 
+// A plan saved on 5 March at 9, by the planner "Pat Planner".
+StoredPlan Plan(QString name, QString id, QString doctor, bool emailOK, QString emailCC, QList<StoredCourse> courses) {
+  StoredPlan p(std::move(name), std::move(doctor), std::move(courses), Day(5, 9));
+  p.id = std::move(id);
+  p.emailOK = emailOK;
+  p.cc = std::move(emailCC);
+  p.planner = QStringLiteral("Pat Planner");
+  p.image = QByteArray(64, 'i');
+  return p;
+}
+
 // Saved on 5 March at various times of day: every course left out carries
 // that moment, inside most of the windows below.
 const QList<StoredPlan> kPlans = {
-    {u"Ann"_s,
-     u"1"_s,
-     u"Dr. Adams"_s,
-     true,
-     u"cc@example.invalid"_s,
-     {{u"Boost"_s, Day(20), false},
-      Left(Day(5, 14, 30)),
-      Left(Day(5, 14, 30)),
-      Left(Day(5, 14, 30)),
-      {u"Main"_s, Day(2), true}}},
-    {u"Bob"_s, u"2"_s, u"Dr. O'Brien"_s, false, QString(), {Left(Day(5, 10)), Left(Day(5, 10))}},
-    {u"Cid"_s, u"3"_s, u"Dr. Adams"_s, false, QString(), {{u"A"_s, Day(10)}, {u"B"_s, Day(10)}, {u"C"_s, Day(9)}}},
-    {u"Dee"_s,
-     u"4"_s,
-     u"Dr. Baker"_s,
-     false,
-     QString(),
-     {{u"Early"_s, Day(1)}, {u"Late"_s, Day(16)}, {u"Third"_s, Day(12)}}},
-    {u"Eve"_s, u"5"_s, u"Dr. Baker"_s, false, QString(), {{u"X"_s, Day(15)}}},
-    {u"Fay"_s, u"6"_s, u"Dr. Baker"_s, false, QString(), {{QStringLiteral(""), Day(11), true}}},
+    Plan(u"Ann"_s, u"1"_s, u"Dr. Adams"_s, true, u"cc@example.invalid"_s,
+         {{u"Boost"_s, Day(20), false},
+          Left(Day(5, 14, 30)),
+          Left(Day(5, 14, 30)),
+          Left(Day(5, 14, 30)),
+          {u"Main"_s, Day(2), true}}),
+    Plan(u"Bob"_s, u"2"_s, u"Dr. O'Brien"_s, false, QString(), {Left(Day(5, 10)), Left(Day(5, 10))}),
+    Plan(u"Cid"_s, u"3"_s, u"Dr. Adams"_s, false, QString(), {{u"A"_s, Day(10)}, {u"B"_s, Day(10)}, {u"C"_s, Day(9)}}),
+    Plan(u"Dee"_s, u"4"_s, u"Dr. Baker"_s, false, QString(),
+         {{u"Early"_s, Day(1)}, {u"Late"_s, Day(16)}, {u"Third"_s, Day(12)}}),
+    Plan(u"Eve"_s, u"5"_s, u"Dr. Baker"_s, false, QString(), {{u"X"_s, Day(15)}}),
+    Plan(u"Fay"_s, u"6"_s, u"Dr. Baker"_s, false, QString(), {{QStringLiteral(""), Day(11), true}}),
 };
-
-bool Store(const QList<StoredPlan> &plans) {
-  QelDatabase *db = StoreDb();
-  if (db == nullptr)
-    return false;
-  for (const StoredPlan &p : plans) {
-    DatabaseRecord rec;
-    rec.Column(QStringLiteral("Filename"), p.name + QLatin1Char('_') + p.id + QStringLiteral(".qel"));
-    rec.Column(QStringLiteral("Name"), p.name);
-    rec.Column(QStringLiteral("ID"), p.id);
-    rec.Column(QStringLiteral("Site"), QStringLiteral("Lung"));
-    rec.Column(QStringLiteral("Revision"), QString());
-    rec.Column(QStringLiteral("Doctor"), p.doctor);
-    rec.Column(QStringLiteral("Resident"), QStringLiteral("Dr. Res"));
-    rec.Column(QStringLiteral("Planner"), QStringLiteral("Pat Planner"));
-    rec.BooleanColumn(QStringLiteral("EmailOK"), p.emailOK);
-    rec.Column(QStringLiteral("EmailCC"), p.emailCC);
-    rec.BlobColumn(QStringLiteral("QelFileImage"), QByteArray(64, 'i'));
-    for (int k = 0; k < kNumCourses; ++k) {
-      const StoredCourse c = k < p.courses.size() ? p.courses.at(k) : Left(Day(5, 9));
-      const QString prefix = QStringLiteral("Course%1").arg(k + 1);
-      rec.Column(prefix + QStringLiteral("Name"), c.name);
-      rec.DateColumn(prefix + QStringLiteral("Date"), c.date);
-      rec.BooleanColumn(prefix + QStringLiteral("Plan"), c.plan);
-    }
-    if (!db->InsertRecord(QStringLiteral("Patients"), rec))
-      return false;
-  }
-  return true;
-}
 
 // A row as text, courses in the order the list shows them.
 QString Describe(const PatientListRow &r) {
@@ -133,57 +93,21 @@ Q_DECLARE_METATYPE(PatientListFilter)
 
 class TestPatientLists : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
-  QString mBackend;
-
-  bool Connect() {
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    const bool connected = ConnectStore(mBackend, config);
-    env->ui.Clear();
-    return connected;
-  }
+  DatabaseTestCase fixture;
+  std::optional<TestServerConfig> &config = fixture.config;
+  std::optional<TestEnv> &env = fixture.env;
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
-
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
-
-  void cleanupTestCase() {
-    AppDB().Init();
-    ownDatabase.reset();
-  }
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
+  void cleanupTestCase() { fixture.DropOwnDatabase(); }
 
   void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == QLatin1String("postgres"))
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    QVERIFY(Connect());
-    QVERIFY(Store(kPlans));
+    QEL_START_DATABASE_TEST(fixture);
+    QVERIFY(StorePlans(kPlans));
   }
 
-  void cleanup() {
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
-  }
+  void cleanup() { fixture.Stop(); }
 
   // The statement carries no name or day in its text, and reads none of the
   // columns the list does not show (the plan images above all).
@@ -215,7 +139,7 @@ private slots:
 
     // The typed day goes in as typed and finds nothing; the table is there.
     QList<PatientListRow> rows;
-    if (mBackend == QLatin1String("sqlite")) {
+    if (fixture.backend == QLatin1String("sqlite")) {
       QVERIFY(QueryPatientList(f, &rows));
       QVERIFY(rows.isEmpty());
     }
@@ -288,7 +212,7 @@ private slots:
   // server) is shown as "?", not as the 1904 origin, and the plan's other
   // courses keep their dates.
   void unreadableStartShownAsQuestionMark() {
-    const QString garbage = mBackend == QLatin1String("sqlite")
+    const QString garbage = fixture.backend == QLatin1String("sqlite")
                                 ? QStringLiteral("UPDATE Patients SET Course1Date = 'soon' WHERE Name = 'Dee'")
                                 : QStringLiteral("UPDATE Patients SET Course1Date = NULL WHERE Name = 'Dee'");
     QVERIFY(StoreDb()->SQLExecute(garbage));
@@ -343,7 +267,7 @@ private slots:
   // date alone: they are made again, carrying the listed columns, and the
   // lists read the same rows through them.
   void olderFileIndexesAreRemade() {
-    if (mBackend != QLatin1String("sqlite"))
+    if (fixture.backend != QLatin1String("sqlite"))
       QSKIP("the server's indexes are the date alone");
     QelDatabase &db = *AppDB().myLocalDB;
     for (int k = 1; k <= kNumCourses; ++k)
@@ -450,7 +374,7 @@ private slots:
     QVariantList params;
     QString sql = outlook ? OutlookDayStatement(Day(10), &params) : PatientListStatement(f, &params);
     QStringList plan;
-    if (mBackend == QLatin1String("sqlite")) {
+    if (fixture.backend == QLatin1String("sqlite")) {
       std::unique_ptr<RecordSet> rs;
       QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs, params));
       for (; !rs->AtEnd(); rs->MoveNext())

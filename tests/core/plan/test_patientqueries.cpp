@@ -25,47 +25,11 @@ namespace {
 
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
 
-struct Stored {
-  QString name, doctor;
-  QList<std::pair<QString, QelDate>> courses; // the rest not included, dated savedAt
-  QelDate savedAt;
-};
-
-bool Store(const QList<Stored> &plans) {
-  for (const Stored &p : plans) {
-    DatabaseRecord rec;
-    rec.Column(u"Filename"_s, p.name + u"_1_Lung.qel"_s);
-    rec.Column(u"Name"_s, p.name);
-    rec.Column(u"ID"_s, u"1"_s);
-    rec.Column(u"Site"_s, u"Lung"_s);
-    rec.Column(u"Revision"_s, QString());
-    rec.Column(u"Doctor"_s, p.doctor);
-    rec.Column(u"Resident"_s, u"Dr. Res"_s);
-    rec.Column(u"Planner"_s, u"Pat"_s);
-    rec.BooleanColumn(u"EmailOK"_s, true);
-    rec.Column(u"EmailCC"_s, QString());
-    rec.BlobColumn(u"QelFileImage"_s, "image of " + p.name.toUtf8());
-    for (int k = 0; k < kNumCourses; ++k) {
-      const auto c = k < p.courses.size() ? p.courses.at(k) : std::pair{u"not included"_s, p.savedAt};
-      rec.Column(QStringLiteral("Course%1Name").arg(k + 1), c.first);
-      rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.second);
-      rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), false);
-    }
-    if (!StoreDb()->InsertRecord(u"Patients"_s, rec))
-      return false;
-  }
-  return true;
-}
-
-QStringList StoredNames() {
-  std::unique_ptr<RecordSet> rs;
-  QStringList names;
-  if (!AppDB().MySQLSelect(u"test"_s, u"SELECT Name FROM Patients"_s, rs))
-    return {u"(select failed)"_s};
-  for (; !rs->AtEnd(); rs->MoveNext())
-    names << rs->FieldText(0);
-  names.sort();
-  return names;
+// Each stored plan's image names it, so a fetched image tells its row.
+bool Store(QList<StoredPlan> plans) {
+  for (StoredPlan &p : plans)
+    p.image = "image of " + p.name.toUtf8();
+  return StorePlans(plans);
 }
 
 QStringList Names(const QList<PatientListRow> &rows) {
@@ -78,7 +42,7 @@ QStringList Names(const QList<PatientListRow> &rows) {
 
 // Old plans (every course before 1 March) and plans of which one course is
 // on or after it, a left-out course's save date included.
-const QList<Stored> kPlans = {
+const QList<StoredPlan> kPlans = {
     {u"Old1"_s, u"Dr. A"_s, {{u"Main"_s, D(1, 5)}}, D(1, 2, 9)},
     {u"Old2"_s, u"Dr. B"_s, {{u"Main"_s, D(1, 6)}, {u"Boost"_s, D(2, 28, 23)}}, D(1, 2, 9)},
     {u"Old3"_s, u"Dr. A"_s, {{u"not included"_s, D(2, 1)}}, D(2, 1, 9)},
@@ -93,10 +57,9 @@ const QList<Stored> kPlans = {
 
 class TestPatientQueries : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
-  QString mBackend;
+  DatabaseTestCase fixture;
+  std::optional<TestServerConfig> &config = fixture.config;
+  std::optional<TestEnv> &env = fixture.env;
 
   // The rows of one list request, as they arrive.
   QList<PatientListRow> ListThrough(PatientQueries &queries, const PatientListFilter &filter, QString *error) {
@@ -111,47 +74,21 @@ class TestPatientQueries : public QObject {
   }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
-
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
-
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
   void cleanupTestCase() {
     PatientQueries::Get().Release();
-    AppDB().Init();
-    ownDatabase.reset();
+    fixture.DropOwnDatabase();
   }
 
   void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == QLatin1String("postgres"))
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    QVERIFY(ConnectStore(mBackend, config));
+    QEL_START_DATABASE_TEST(fixture);
     QVERIFY(Store(kPlans));
-    env->ui.Clear();
   }
 
   void cleanup() {
     PatientQueries::Get().Release();
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
+    fixture.Stop();
   }
 
   // The lists come from another thread, on its own connection, and hold
@@ -189,6 +126,68 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  // A long list sends its first rows ahead, as the whole list begins, and
+  // then the whole list; a shorter one only the whole list.
+  void firstRowsAhead_data() {
+    QTest::addColumn<int>("firstRows");
+    QTest::newRow("fewer than the list") << 3;
+    QTest::newRow("as many as the list") << int(kPlans.size());
+    QTest::newRow("more than the list") << int(kPlans.size()) + 1;
+  }
+  void firstRowsAhead() {
+    QFETCH(int, firstRows);
+    PatientQueries &queries = PatientQueries::Get();
+    QStringList order;
+    const auto first = connect(&queries, &PatientQueries::patientsFirstListed, this,
+                               [&order](quint64, const QList<PatientListRow> &) { order << u"first"_s; });
+    const auto whole =
+        connect(&queries, &PatientQueries::patientsListed, this,
+                [&order](quint64, const QList<PatientListRow> &, const QString &) { order << u"whole"_s; });
+    QSignalSpy firstSpy(&queries, &PatientQueries::patientsFirstListed);
+    QSignalSpy wholeSpy(&queries, &PatientQueries::patientsListed);
+    const quint64 request = queries.ListPatients(PatientListFilter(), firstRows);
+    QVERIFY(wholeSpy.wait(20000));
+    disconnect(first);
+    disconnect(whole);
+    const auto rows = wholeSpy.first().at(1).value<QList<PatientListRow>>();
+    QCOMPARE(rows.size(), kPlans.size());
+    if (firstRows > kPlans.size()) {
+      QCOMPARE(order, QStringList{u"whole"_s});
+      return;
+    }
+    QCOMPARE(order, (QStringList{u"first"_s, u"whole"_s}));
+    QCOMPARE(firstSpy.first().at(0).toULongLong(), request);
+    const auto ahead = firstSpy.first().at(1).value<QList<PatientListRow>>();
+    QCOMPARE(ahead.size(), firstRows);
+    for (int i = 0; i < firstRows; ++i)
+      QCOMPARE(ahead.at(i).name, rows.at(i).name);
+  }
+
+  // The scheduled mail's lists, one a person, in the order asked; a
+  // statement the database refuses fails its own list only.
+  void listsEachInOrder() {
+    PatientQueries &queries = PatientQueries::Get();
+    PatientListFilter a, b, window;
+    a.byDoctor = true;
+    a.doctor = u"Dr. A"_s;
+    b.byDoctor = true;
+    b.doctor = u"Dr. B"_s;
+    window.byStartDate = true;
+    window.firstDay = D(3, 1).SQLDateText();
+    window.lastDay = D(3, 21).SQLDateText();
+    QSignalSpy spy(&queries, &PatientQueries::patientListsRead);
+    const quint64 request = queries.ListPatientsEach({a, b, window}, u"BuildEmailDBList"_s);
+    QVERIFY(spy.wait(20000));
+    QCOMPARE(spy.first().at(0).toULongLong(), request);
+    const auto lists = spy.first().at(1).value<QList<QList<PatientListRow>>>();
+    QCOMPARE(spy.first().at(2).toStringList(), (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(lists.size(), 3);
+    QCOMPARE(Names(lists.at(0)), (QStringList{u"Late"_s, u"Old1"_s, u"Old3"_s, u"Old4"_s, u"OnDay"_s}));
+    QCOMPARE(Names(lists.at(1)), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(Names(lists.at(2)), (QStringList{u"Late"_s, u"OnDay"_s}));
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
   // Requests made one after another before the worker answers: only the
   // newest list is answered; an older one that had not started is skipped.
   void newerListVoidsOlder() {
@@ -210,7 +209,7 @@ private slots:
   // The server ends every session of this database (a restart, a network
   // drop): the next list is read on a new session, without a word.
   void sessionEndedBetweenTwoLists() {
-    if (mBackend != QLatin1String("postgres"))
+    if (fixture.backend != QLatin1String("postgres"))
       QSKIP("a server matter");
     PatientQueries &queries = PatientQueries::Get();
     QString error;

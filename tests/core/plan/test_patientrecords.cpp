@@ -21,49 +21,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Stored {
-  QString name, doctor;
-  QList<std::pair<QString, QelDate>> courses; // name ("not included" too) and date; the rest not included
-  QelDate savedAt;
-};
-
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
 
-bool Store(const QList<Stored> &plans) {
-  for (const Stored &p : plans) {
-    DatabaseRecord rec;
-    rec.Column(u"Filename"_s, p.name + u"_1_Lung.qel"_s);
-    rec.Column(u"Name"_s, p.name);
-    rec.Column(u"ID"_s, u"1"_s);
-    rec.Column(u"Site"_s, u"Lung"_s);
-    rec.Column(u"Revision"_s, QString());
-    rec.Column(u"Doctor"_s, p.doctor);
-    rec.Column(u"Resident"_s, u"Dr. Res"_s);
-    rec.Column(u"Planner"_s, u"Pat"_s);
-    rec.BooleanColumn(u"EmailOK"_s, true);
-    rec.Column(u"EmailCC"_s, QString());
-    rec.BlobColumn(u"QelFileImage"_s, "image of " + p.name.toUtf8());
-    for (int k = 0; k < kNumCourses; ++k) {
-      const auto c = k < p.courses.size() ? p.courses.at(k) : std::pair{u"not included"_s, p.savedAt};
-      rec.Column(QStringLiteral("Course%1Name").arg(k + 1), c.first);
-      rec.DateColumn(QStringLiteral("Course%1Date").arg(k + 1), c.second);
-      rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k + 1), false);
-    }
-    if (!StoreDb()->InsertRecord(u"Patients"_s, rec))
-      return false;
-  }
-  return true;
-}
-
-QStringList StoredNames() {
-  std::unique_ptr<RecordSet> rs;
-  QStringList names;
-  if (!AppDB().MySQLSelect(u"test"_s, u"SELECT Name FROM Patients"_s, rs))
-    return {u"(select failed)"_s};
-  for (; !rs->AtEnd(); rs->MoveNext())
-    names << rs->FieldText(0);
-  names.sort();
-  return names;
+// Each stored plan's image names it, so a fetched image tells its row.
+bool Store(QList<StoredPlan> plans) {
+  for (StoredPlan &p : plans)
+    p.image = "image of " + p.name.toUtf8();
+  return StorePlans(plans);
 }
 
 QStringList Names(const QList<PatientListRow> &rows) {
@@ -77,7 +41,7 @@ QStringList Names(const QList<PatientListRow> &rows) {
 // Around the spring change (8 March 2026 in New York) and the end of
 // January; courses at odd hours, saved plans' left-out courses at the
 // moment of saving.
-const QList<Stored> kPlans = {
+const QList<StoredPlan> kPlans = {
     {u"Ada"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 7, 23)}}, D(3, 1, 9)},
     {u"Ben"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 8, 1)}}, D(3, 1, 9)},
     {u"Cal"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 9)}}, D(3, 1, 9)},
@@ -91,24 +55,15 @@ const QList<Stored> kPlans = {
 
 class TestPatientRecords : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
-  QString mBackend;
-
-  bool Connect() {
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    const bool connected = ConnectStore(mBackend, config);
-    env->ui.Clear();
-    return connected;
-  }
+  DatabaseTestCase fixture;
+  std::optional<TestServerConfig> &config = fixture.config;
+  std::optional<TestEnv> &env = fixture.env;
 
   // A table whose rows hold on to plans by key: with `deferred` the check
   // waits for the commit, otherwise the delete itself is refused.
   bool AddKeeper(bool deferred, const QString &key) {
     QelDatabase *db = StoreDb();
-    if (mBackend == QLatin1String("sqlite") && !db->SQLExecute(u"PRAGMA foreign_keys = ON"_s))
+    if (fixture.backend == QLatin1String("sqlite") && !db->SQLExecute(u"PRAGMA foreign_keys = ON"_s))
       return false;
     const QString ref = u"REFERENCES Patients (Filename)"_s + (deferred ? u" DEFERRABLE INITIALLY DEFERRED"_s : u""_s);
     return db->SQLExecute(u"CREATE TABLE Keeper (k varchar "_s + ref + u")"_s) &&
@@ -116,43 +71,16 @@ class TestPatientRecords : public QObject {
   }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
-
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
-
-  void cleanupTestCase() {
-    AppDB().Init();
-    ownDatabase.reset();
-  }
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
+  void cleanupTestCase() { fixture.DropOwnDatabase(); }
 
   void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == QLatin1String("postgres"))
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    QVERIFY(Connect());
+    QEL_START_DATABASE_TEST(fixture);
     QVERIFY(Store(kPlans));
   }
 
-  void cleanup() {
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
-  }
+  void cleanup() { fixture.Stop(); }
 
   // The key is rebuilt from the row's fields; a quote in it is a value
   // like any other; a row gone already counts as deleted.
@@ -191,7 +119,7 @@ private slots:
     // Seen from another session: nothing half-done was kept.
     {
       std::optional<RawDatabase> raw;
-      if (mBackend == QLatin1String("sqlite"))
+      if (fixture.backend == QLatin1String("sqlite"))
         raw.emplace(AppDB().myLocalDB->DatabaseFile());
       else
         raw.emplace(*config);
@@ -199,7 +127,7 @@ private slots:
     }
     // A row the server refuses for its data (here a reference to it) is a
     // data error: the connection stays open for the next request.
-    if (mBackend == QLatin1String("postgres"))
+    if (fixture.backend == QLatin1String("postgres"))
       QVERIFY(gServerDBConnected);
     QVERIFY(StoredNames().contains(u"Ada"_s));
     QVERIFY(DeletePatientRecord(u"Ben_1_Lung.qel"_s));

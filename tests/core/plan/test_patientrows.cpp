@@ -2,6 +2,7 @@
 // temporary plan file. Runs against a real SQLite file, and against the
 // PostgreSQL server when the test command started one.
 
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 
@@ -74,83 +75,26 @@ void MakeONeilPlan() {
 
 class TestPatientRows : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
+  DatabaseTestCase fixture;
+  std::optional<TestEnv> &env = fixture.env;
 
-  // The backend of the current data row; fresh: with an empty Patients table.
-  bool Connect(bool fresh = true) {
-    const QString backend = mBackend;
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    AppDB().Init();
-    if (backend == u"sqlite") {
-      gPrefs.databaseLocation = 0;
-      if (!AppDB().ConnectToLocalDatabase())
-        return false;
-      gLocalDBConnected = true;
-    } else {
-      if (fresh &&
-          !RawDatabase(*config).Exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")))
-        return false;
-      UseTestServer(*config);
-      if (!AppDB().ConnectToRemoteDatabase())
-        return false;
-      gServerDBConnected = true;
-    }
-    env->ui.Clear();
-    return true;
-  }
-
-  QString mBackend;
-  QString Backend() const { return mBackend; }
+  QString Backend() const { return fixture.backend; }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
+  void cleanupTestCase() { fixture.DropOwnDatabase(); }
 
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
+  void init() { QEL_START_DATABASE_TEST(fixture); }
 
-  void cleanupTestCase() {
-    AppDB().Init();
-    ownDatabase.reset();
-  }
-
-  void init() {
-    QFETCH_GLOBAL(QString, backend);
-    mBackend = backend;
-    if (backend == u"postgres")
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    QVERIFY(Connect());
-  }
-
-  void cleanup() {
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
-  }
+  void cleanup() { fixture.Stop(); }
 
   void savedTwiceGivesOneRowHoldingThePlan() {
     MakeONeilPlan();
     const QelDate before = QelDate::Now();
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gCourse[0].totalDose = 5040; // an edit between the two saves
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
 
     const QList<Row> rows = ReadRows();
@@ -162,7 +106,7 @@ private slots:
     QCOMPARE(r.site, QStringLiteral("Lung"));
     QCOMPARE(r.doctor, QStringLiteral("Dr. A"));
     QVERIFY(r.emailOK);
-    QCOMPARE(r.image, PlanFileImage());
+    QCOMPARE(r.image, PlanImage());
     QCOMPARE(ReadBytes(env->AppPath(QString::fromLatin1(kTempImageName))), r.image);
 
     QCOMPARE(r.courseNames.mid(0, 3),
@@ -176,18 +120,18 @@ private slots:
     QCOMPARE(r.coursePlans, (QList<bool>{false, true, false, false, false, true, false, false}));
 
     // The stored image is the plan.
-    const QByteArray saved = PlanFileImage();
+    const QByteArray saved = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(r.image));
-    QCOMPARE(PlanFileImage(), saved);
+    QVERIFY(LoadPlan(r.image));
+    QCOMPARE(PlanImage(), saved);
     QCOMPARE(gCourse[0].totalDose, 5040.0);
   }
 
   void keysThatDifferInLetterCaseReplaceTheRow() {
     MakeONeilPlan();
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.name = QStringLiteral("O'NEIL");
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].filename, QStringLiteral("O'NEIL_7_Lung.qel"));
@@ -218,13 +162,13 @@ private slots:
     MakeONeilPlan();
     gPatient.name = QStringLiteral("Other");
     gPatient.ID = QStringLiteral("1");
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.ID = QStringLiteral("7");
     gPatient.name = first;
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.name = second;
     gDoctorName = QStringLiteral("Dr. B");
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
     QStringList stored;
     for (const Row &r : ReadRows()) {
@@ -243,23 +187,23 @@ private slots:
   void unwritableTemporaryImageStillSavesTheRow() {
     QVERIFY(QDir(env->AppFolder()).mkdir(QString::fromLatin1(kTempImageName)));
     MakeONeilPlan();
-    QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName)));
-    AddPatientToDatabase();
+    QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName), OpenPlan::Get().FileParts()));
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].image, PlanFileImage());
+    QCOMPARE(rows[0].image, PlanImage());
     QCOMPARE(rows[0].courseNames.first(), QStringLiteral("Phase 1"));
     QVERIFY(QFileInfo(env->AppPath(QString::fromLatin1(kTempImageName))).isDir());
   }
 
   void changedIdentityAddsARow() {
     MakeONeilPlan();
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.revision = QStringLiteral("2");
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     gPatient.site.clear(); // no site part in the key
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 3);
     QStringList keys;
@@ -283,10 +227,10 @@ private slots:
           QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients FOR EACH ROW EXECUTE FUNCTION refuse()")));
     }
     MakeONeilPlan();
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
     gDoctorName = QStringLiteral("Boom");
-    QVERIFY(!AddPatientToDatabase());
+    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
     // The layer's own message (the server connection is closed after it),
     // then that the plan was not saved, and why.
     QCOMPARE(env->ui.messages.size(), Backend() == u"postgres" ? 3 : 2);
@@ -299,7 +243,7 @@ private slots:
 
     // A server error closes the connection; look again on a new one.
     if (Backend() == u"postgres")
-      QVERIFY(Connect(false));
+      QVERIFY(fixture.Connect(true)); // the rows written so far kept
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].doctor, QStringLiteral("Dr. A"));
@@ -307,8 +251,8 @@ private slots:
 
   void fetchedImageBecomesATemporaryPlanFile() {
     MakeONeilPlan();
-    AddPatientToDatabase();
-    const QByteArray image = PlanFileImage();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    const QByteArray image = PlanImage();
     const QString patients = GetPatientFolder();
     QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
     QCOMPARE(ReadBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
@@ -317,7 +261,7 @@ private slots:
 
   void unknownKeyWritesNothing() {
     MakeONeilPlan();
-    AddPatientToDatabase();
+    AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QString patients = GetPatientFolder();
     // Letter case counts when fetching, and a quote cannot widen the match.
     for (const QString &key :
@@ -334,7 +278,7 @@ private slots:
     gServerDBConnected = false;
     MakeONeilPlan();
     for (int save = 1; save <= 2; ++save) {
-      QVERIFY(!AddPatientToDatabase());
+      QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
       QCOMPARE(env->ui.messages.size(), save);
       QCOMPARE(env->ui.messages.last(),
                QStringLiteral("The plan O'Neil_7_Lung.qel was not saved to the database: no database is connected."));

@@ -136,7 +136,7 @@ private slots:
   // equivalent course alone otherwise.
   void planMonthInput() {
     const QelDate today = QelDate::FromYMD(2026, 3, 4);
-    const MonthCellsInput plan = PlanMonthInput(true, today, OpenPlan::Get().Holidays());
+    const MonthCellsInput plan = PlanMonthInput(true, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
     QCOMPARE(plan.courses.size(), std::size_t(kNumCourses));
     QVERIFY(plan.courses.data() == &gCourse[0]);
     QVERIFY(!plan.singleCourse);
@@ -145,9 +145,9 @@ private slots:
     QCOMPARE(plan.today, today);
     QCOMPARE(plan.palette.weekday, gLightGrayC);
     QCOMPARE(plan.palette.weekend, gMediumGrayC);
-    const MonthCellsInput esc = PlanMonthInput(false, today, OpenPlan::Get().Holidays());
+    const MonthCellsInput esc = PlanMonthInput(false, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
     QCOMPARE(esc.courses.size(), std::size_t(1));
-    QVERIFY(esc.courses.data() == &gAlt);
+    QVERIFY(esc.courses.data() == &OpenPlan::Get().ESC());
     QVERIFY(esc.singleCourse);
   }
 };

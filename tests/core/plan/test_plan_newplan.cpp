@@ -1,3 +1,4 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/regimen.h"
@@ -14,8 +15,10 @@ namespace {
 
 // A plan that differs from a new one in every value New gives back.
 void MakeBusyPlan() {
-  gInclProlif = true;
-  gGenericProlif = false;
+  EditPlanBio([&](BiologyState &b) {
+    b.gInclProlif = true;
+    b.gGenericProlif = false;
+  });
   gFileName = QStringLiteral("old.qel");
   gPatient.name = QStringLiteral("Doe, Jane");
   gPatient.ID = QStringLiteral("12345");
@@ -30,40 +33,45 @@ void MakeBusyPlan() {
   gDoctorName = QStringLiteral("Dr A");
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
-  gPresetName = QStringLiteral("preset");
-  ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
+  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
+  ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("none"); });
   MyDateClass dated;
   dated.schedule = 8;
   dated.year = 2030;
   dated.month = 5;
   dated.day = 6;
-  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList.prepend(dated); });
-  ChangeCalendar(
-      [&](CalendarState &settings) { settings.gUserHolidays.numDays = int(settings.gUserHolidays.dateList.size()); });
-  ChangeCalendar([&](CalendarState &settings) { settings.gCalendarChanged = false; });
-  gPlotAcute = gPlotLate = false;
-  gPlotLowY = 5;
-  gPlotHiY = 90;
-  gPlotFirstX = 3;
-  gPlotLastX = 70;
-  gPlotLateFactor = 2;
-  gPlotDivisions = 4;
-  gPlotAutoY = gPlotAutoX = gPlotNTCPasBED = false;
-  gModel = kModelTDF;
-  gLQModeAcute = gLQModeLate = kLQModeLQL;
-  gDTkAcute = 2;
-  gDTkLate = 3;
-  gGARatioAcute = 2;
-  gGARatioLate = 1;
-  gUse2ABAcute = gUse2ABLate = gUseTangentAcute = gUseTangentLate = false;
-  gAcuteColor = QColor(1, 2, 3);
-  gLate2Color = QColor(7, 8, 9);
-  gMajorGridColor = QColor(10, 11, 12);
-  gBEDColor[3] = QColor(4, 5, 6);
-  gFontName = QStringLiteral("Other");
-  gFontSizeIndex = 3;
-  ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
-  ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 0; });
+  ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList.prepend(dated); });
+  ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.numDays = int(c.gUserHolidays.dateList.size()); });
+  ChangeCalendar([&](CalendarState &c) { c.gCalendarChanged = false; });
+  EditPlots([&](PlotState &ps) {
+    ps.gPlotAcute = ps.gPlotLate = false;
+    ps.gPlotLowY = 5;
+    ps.gPlotHiY = 90;
+    ps.gPlotFirstX = 3;
+    ps.gPlotLastX = 70;
+    ps.gPlotLateFactor = 2;
+    ps.gPlotDivisions = 4;
+    ps.gPlotAutoY = ps.gPlotAutoX = ps.gPlotNTCPasBED = false;
+  });
+  EditPlanBio([&](BiologyState &b) {
+    b.gModel = kModelTDF;
+    b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
+    b.gDTkAcute = 2;
+    b.gDTkLate = 3;
+    b.gGARatioAcute = 2;
+    b.gGARatioLate = 1;
+    b.gUse2ABAcute = b.gUse2ABLate = b.gUseTangentAcute = b.gUseTangentLate = false;
+  });
+  EditPlots([&](PlotState &ps) {
+    ps.gAcuteColor = QColor(1, 2, 3);
+    ps.gLate2Color = QColor(7, 8, 9);
+    ps.gMajorGridColor = QColor(10, 11, 12);
+    ps.gBEDColor[3] = QColor(4, 5, 6);
+    ps.gFontName = QStringLiteral("Other");
+    ps.gFontSizeIndex = 3;
+  });
+  ChangeCalendar([&](CalendarState &c) { c.gAuto2WeekOutlook = false; });
+  ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 0; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.type = RegimenClass::kSBRT;
@@ -78,14 +86,16 @@ void MakeBusyPlan() {
     c.name = QStringLiteral("busy");
     c.startDate = QelDate::FromYMD(2020, 3, 3);
   }
-  gAlt.name = QStringLiteral("alt");
-  gAlt.targetBED = 50;
-  gAlt.BID = true;
-  gAlt.doseRate = 30;
-  gAlt.time = 5;
-  gAlt.matchTR = gAlt.autoStart = false;
-  gAlt.type = RegimenClass::kHDR;
-  gAlt.numFractions = 3;
+  RegimenClass esc = OpenPlan::Get().ESC();
+  esc.name = QStringLiteral("alt");
+  esc.targetBED = 50;
+  esc.BID = true;
+  esc.doseRate = 30;
+  esc.time = 5;
+  esc.matchTR = esc.autoStart = false;
+  esc.type = RegimenClass::kHDR;
+  esc.numFractions = 3;
+  OpenPlan::Get().ESCCourse().SetCourse(esc);
 }
 
 // What New leaves alone, set to values no default has. The tissue of both
@@ -93,25 +103,36 @@ void MakeBusyPlan() {
 void SetKeptState(bool acuteShown) {
   gPrefs.holidays = QStringLiteral("Canada");
   gCourseNum = 4;
-  gAcuteEffects = acuteShown;
-  gAcuteName = QStringLiteral("Skin");
-  gABAcute = 7;
-  gLateName = QStringLiteral("Cord");
-  gABLate = 4;
-  gDTAcute = 15;
-  gDTLate = 5;
-  gXData[1] = 99;
-  gIsoEffectPlotData[2].enable = true;
-  gPlotWidth = 640;
-  gWhichPlot = 2;
-  ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = QStringLiteral("Mono"); });
-  OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = 12});
+  EditPlanBio([&](BiologyState &b) {
+    b.gAcuteEffects = acuteShown;
+    b.gAcuteName = QStringLiteral("Skin");
+    b.gABAcute = 7;
+    b.gLateName = QStringLiteral("Cord");
+    b.gABLate = 4;
+    b.gDTAcute = 15;
+    b.gDTLate = 5;
+  });
+  EditPlots([&](PlotState &ps) {
+    ps.gXData[1] = 99;
+    ps.gIsoEffectPlotData[2].enable = true;
+    ps.gPlotWidth = 640;
+    ps.gWhichPlot = 2;
+  });
+  ChangeCalendar([&](CalendarState &c) { c.gCalendarFontName = QStringLiteral("Mono"); });
+  TakeFileTDF(12);
   MyDateClass yearly;
   yearly.schedule = 0;
   yearly.month = 7;
   yearly.day = 4;
   ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList = {yearly}; });
   ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 1; });
+}
+
+// New's reset with the open plan's parts, handed back to it as New does.
+void ResetPartsForNew() {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  ResetOpenPlanForNew(parts);
+  OpenPlan::Get().AssignFileParts(parts);
 }
 
 } // namespace
@@ -136,28 +157,28 @@ private slots:
     QFETCH(bool, acuteShown);
     ResetProgramState();
     SetKeptState(acuteShown);
-    ChangeCalendar([](CalendarState &settings) { ResetOpenPlanForNew(settings); });
-    const QByteArray fromFresh = PlanFileImage();
+    ResetPartsForNew();
+    const QByteArray fromFresh = PlanImage();
 
     ResetProgramState();
     SetKeptState(acuteShown);
     MakeBusyPlan();
-    ChangeCalendar([](CalendarState &settings) { ResetOpenPlanForNew(settings); });
-    QCOMPARE(PlanFileImage(), fromFresh);
+    ResetPartsForNew();
+    QCOMPARE(PlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
     QVERIFY(CalendarNow().gCalendarChanged);
 
     QCOMPARE(gCourseNum, 4);
-    QCOMPARE(gAcuteEffects, acuteShown);
-    QCOMPARE(gDTAcute, 15.0);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
-    QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
-    QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
-    QCOMPARE(gXData[1], 99.0);
-    QVERIFY(gIsoEffectPlotData[2].enable);
-    QCOMPARE(gPlotWidth, 640);
+    QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gAcuteName, acuteShown ? QStringLiteral("none") : QStringLiteral("Skin"));
+    QCOMPARE(PlanBio().gABAcute, acuteShown ? 10.0 : 7.0);
+    QCOMPARE(PlanBio().gLateName, acuteShown ? QStringLiteral("Cord") : QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, acuteShown ? 4.0 : 3.0);
+    QCOMPARE(Plots().gXData[1], 99.0);
+    QVERIFY(Plots().gIsoEffectPlotData[2].enable);
+    QCOMPARE(Plots().gPlotWidth, 640);
     QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("Mono"));
     QCOMPARE(CalendarNow().gUserHolidays.numDays, 1); // only the dated closed days go
     QCOMPARE(CalendarNow().gUserHolidays.dateList.first().schedule, 0);
@@ -170,20 +191,20 @@ private slots:
   void newAgainstTheStart() {
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    ChangeCalendar([](CalendarState &settings) { ResetOpenPlanForNew(settings); });
-    const QByteArray afterNew = PlanFileImage();
-    const RegimenClass alt = gAlt;
+    ResetPartsForNew();
+    const QByteArray afterNew = PlanImage();
+    const RegimenClass alt = OpenPlan::Get().ESC();
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
-    QVERIFY(!gPlotAutoX);
-    gPlotAutoX = true;
-    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds(); });
+    QVERIFY(!Plots().gPlotAutoX);
+    EditPlots([&](PlotState &ps) { ps.gPlotAutoX = true; });
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds(); });
     gPatient.Init();
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Canada"); });
     gCourse[0].include = true;
-    gAlt = alt;
-    QCOMPARE(PlanFileImage(), afterNew);
+    OpenPlan::Get().ESCCourse().SetCourse(alt);
+    QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(alt.totalDose, gCourse[0].totalDose);
@@ -223,9 +244,11 @@ private slots:
     QFETCH(int, fractions);
     QFETCH(double, perFraction);
     ResetProgramState();
-    gAcuteEffects = acute;
-    gAcuteName = gLateName = QStringLiteral("Tissue");
-    gABAcute = gABLate = 8;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = acute;
+      b.gAcuteName = b.gLateName = QStringLiteral("Tissue");
+      b.gABAcute = b.gABLate = 8;
+    });
     RegimenClass c;
     c.type = Modality(type);
     c.totalDose = 1234;
@@ -247,10 +270,10 @@ private slots:
     QCOMPARE(c.doseRxPct, 100.0);
     QCOMPARE(c.doseTxPct, 100.0);
     QCOMPARE(c.Thalf, acute ? 1.5 : 4.0); // the repair half-time belongs to the acute defaults
-    QCOMPARE(gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
-    QCOMPARE(gABAcute, acute ? 10.0 : 8.0);
-    QCOMPARE(gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
-    QCOMPARE(gABLate, acute ? 8.0 : 3.0);
+    QCOMPARE(PlanBio().gAcuteName, acute ? QStringLiteral("none") : QStringLiteral("Tissue"));
+    QCOMPARE(PlanBio().gABAcute, acute ? 10.0 : 8.0);
+    QCOMPARE(PlanBio().gLateName, acute ? QStringLiteral("Tissue") : QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, acute ? 8.0 : 3.0);
   }
 };
 

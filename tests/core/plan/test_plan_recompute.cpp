@@ -1,12 +1,13 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -173,7 +174,7 @@ QList<Scenario> Scenarios() {
     const double a = LQ(30, 200, 10) - 1.1, l = LQ(30, 200, 3);
     s.append({"repopulation on",
               [] {
-                gInclProlif = true;
+                EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
                 Ebrt(0, 30, 200, Day(1, 5));
               },
               {{0, 40, 0, 0, Day(1, 5), Day(2, 13), a, l, 1.1, 0}},
@@ -210,7 +211,7 @@ QList<Scenario> Scenarios() {
     // the same course left out does not repopulate at all.
     s.append({"kick-off from the plan's start",
               [] {
-                gInclProlif = true;
+                EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
                 Ebrt(0, 10, 200, Day(1, 5));
                 Ebrt(1, 10, 200, Day(2, 16));
                 Ebrt(2, 10, 200, Day(2, 16), false);
@@ -232,7 +233,7 @@ QList<Scenario> Scenarios() {
     const double rc = 3.6525 * 16 / 365.25;
     s.append({"late repair",
               [] {
-                gInclProlif = true;
+                EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
                 Ebrt(0, 10, 200, Day(1, 5));
                 gCourse[0].useLateRepair = true;
                 gCourse[0].LateRepair = 3.6525;
@@ -254,7 +255,7 @@ QList<Scenario> Scenarios() {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
     s.append({"TDF model",
               [] {
-                gModel = kModelTDF;
+                EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
                 Ebrt(0, 30, 200, Day(1, 5));
               },
               {{0, 40, 0, 0, Day(1, 5), Day(2, 13), tdf, tdf}},
@@ -400,7 +401,7 @@ private slots:
     const Scenario sc = Scenarios()[index];
     ResetPlan();
     sc.setup();
-    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
 
     for (const CourseExpect &e : sc.courses) {
       const RegimenClass &c = gCourse[e.course];
@@ -433,7 +434,7 @@ private slots:
     QList<Derived> first;
     for (const RegimenClass &c : gCourse)
       first << Derived(c);
-    const PlanTotals again = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals again = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(Derived(gCourse[i]) == first[i], qPrintable(QString::number(i)));
     QCOMPARE(again.acuteBED, t.acuteBED);
@@ -466,7 +467,7 @@ private slots:
   // where the windows read it; recomputing a copy leaves the open plan alone.
   void openPlanAndCopies() {
     ResetPlan();
-    gInclProlif = true;
+    EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
     Ebrt(0, 25, 200, Day(1, 5));
     Ebrt(1, 10, 300, Day(1, 5));
     gCourse[1].simulation = true;
@@ -475,7 +476,7 @@ private slots:
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
 
-    const PlanTotals t = RecomputePlan(copy, PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals t = RecomputePlan(copy, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     QCOMPARE(gCourse[0].AcuteBED, 0.0); // the open plan untouched
     QCOMPARE(TotalsNow().totalDose, 0.0);
 
@@ -525,13 +526,13 @@ private slots:
       }
     };
     overflow();
-    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     QVERIFY(t.refused);
     for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
       QCOMPARE(x, 0.0);
     QCOMPARE(t.totalNumFractions, 60);
 
-    OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = 123}); // a total the refusal must clear
+    TakeFileTDF(123); // a total the refusal must clear
     QVERIFY(!OpenPlan::Get().RecomputeTotals());
     QVERIFY(!OpenPlan::Get().RecomputeTotals());
     QCOMPARE(TotalsNow().acuteBED, 0.0);

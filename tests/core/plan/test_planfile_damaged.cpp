@@ -1,18 +1,19 @@
 // Plan files that are cut short, corrupted, hostile or too old: each is
 // refused with a message and leaves the open plan exactly as it was.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "model/plausible.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "platform/binarystream.h"
 #include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -32,9 +33,11 @@ void MakeDistinctPlan() {
   gPatient.name = QStringLiteral("Original");
   gCourse[2].name = QStringLiteral("Original course");
   gCourse[2].include = true;
-  gXData = {1, 2, 3};
-  gYData = {0.9, 0.5, 0.1};
-  gIsoEffectPlotData[3].BED = 33;
+  EditPlots([&](PlotState &ps) {
+    ps.gXData = {1, 2, 3};
+    ps.gYData = {0.9, 0.5, 0.1};
+    ps.gIsoEffectPlotData[3].BED = 33;
+  });
   MyDateClass d;
   d.schedule = 8;
   d.year = 2026;
@@ -64,12 +67,12 @@ class TestPlanFileDamaged : public QObject {
   QByteArray mOther; // a valid image of a different plan
 
   void CheckRefused(const QByteArray &bytes, const char *message) {
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     mEnv.ui.Clear();
-    QVERIFY(!LoadPlanImage(bytes));
+    QVERIFY(!LoadPlan(bytes));
     QCOMPARE(mEnv.ui.messages, QStringList{QString::fromLatin1(message)});
     QCOMPARE(mEnv.ui.beeps, 1);
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(PlanImage(), before);
   }
 
 private slots:
@@ -78,7 +81,7 @@ private slots:
     gPatient.name = QStringLiteral("Other");
     for (RegimenClass &c : gCourse)
       c.totalDose = 1234;
-    mOther = PlanFileImage();
+    mOther = PlanImage();
   }
 
   void init() {
@@ -122,9 +125,9 @@ private slots:
   void hostileCounts() {
     QFETCH(QString, field);
     QFETCH(qint32, value);
-    QByteArray b = PlanFileImage();
+    QByteArray b = PlanImage();
     const Tail t = TailOf(b);
-    // gAlt's block follows the 48 texts of the head.
+    // The ESC course's block follows the 48 texts of the head.
     BinaryReader head(b);
     head.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
@@ -154,7 +157,7 @@ private slots:
 
   void coursesThatAreNoNumbers() {
     QFETCH(QString, what);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     RegimenClass &c = gCourse[4];
     if (what == u"start")
       c.startDate = QelDate::FromSeconds(qQNaN());
@@ -166,8 +169,8 @@ private slots:
       c.RxFrac = qQNaN();
     else
       c.Thalf = qInf();
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before)); // back to the plan the test expects unchanged
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before)); // back to the plan the test expects unchanged
     mEnv.ui.Clear();
     CheckRefused(hostile, kPlanDamagedMessage);
   }
@@ -194,34 +197,34 @@ private slots:
   void controlCharacterInNameRefused() {
     QFETCH(QString, what);
     QFETCH(QString, message);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     if (what == u"name")
       gPatient.name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
     else if (what == u"doctor")
       gDoctorName = QStringLiteral("Dr.\nA");
     else
       gCourse[6].name = QStringLiteral("Boost\x1b");
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     CheckRefused(hostile, qPrintable(message));
   }
 
   void everyTruncationIsRefused() {
     const QByteArray b = mOther;
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     // Cut within the last curve and at every earlier length.
     for (qint64 len = 0; len < b.size(); len += (len < 600 || len > b.size() - 300) ? 1 : 7) {
-      if (LoadPlanImage(b.left(len)))
+      if (LoadPlan(b.left(len)))
         QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was accepted").arg(len).arg(b.size())));
     }
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(PlanImage(), before);
     QVERIFY(mEnv.ui.messages.size() > 100);
     QVERIFY(mEnv.ui.messages.filter(QString::fromLatin1(kPlanDamagedMessage)).size() == mEnv.ui.messages.size());
   }
 
   void trailingBytesAreIgnored() {
-    QVERIFY(LoadPlanImage(mOther + QByteArray(50, '\xff')));
+    QVERIFY(LoadPlan(mOther + QByteArray(50, '\xff')));
     QCOMPARE(gPatient.name, QStringLiteral("Other"));
   }
 
@@ -244,17 +247,18 @@ private slots:
       }
       if (rng.bounded(4) == 0)
         b.truncate(rng.bounded(qint64(b.size())));
-      const QByteArray before = PlanFileImage();
+      const QByteArray before = PlanImage();
       // The scan of the same bytes never crashes and never touches the plan.
       BinaryReader scan(b);
-      ScanPlanFile(&scan);
-      QCOMPARE(PlanFileImage(), before);
-      if (!LoadPlanImage(b)) {
+      PlanScan scanned;
+      ScanPlanFile(&scan, scanned);
+      QCOMPARE(PlanImage(), before);
+      if (!LoadPlan(b)) {
         ++refused;
-        QCOMPARE(PlanFileImage(), before);
+        QCOMPARE(PlanImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
-        const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
+        const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
         for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
           QVERIFY(std::isfinite(x));
         for (const RegimenClass &c : gCourse)
@@ -306,7 +310,7 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(bool, refused);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     RegimenClass &c = gCourse[5];
     const auto asInt = [&] { return qint32(value); };
     if (field == u"numDays")
@@ -326,14 +330,14 @@ private slots:
       (field == u"ldrTime" ? c.time : c.Tgap) = value;
       c.numFractions = field == u"ldrTime" ? 1 : 3;
     }
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     if (refused) {
       CheckRefused(hostile, kPlanDamagedMessage);
       return;
     }
-    QVERIFY(LoadPlanImage(hostile));
+    QVERIFY(LoadPlan(hostile));
     QVERIFY(mEnv.ui.messages.isEmpty());
     const int bound = value > 0 ? kMaxCourseDays : -kMaxCourseDays;
     if (field == u"numDays")
@@ -346,11 +350,11 @@ private slots:
       course.include = true;
       CalcCourseDays(course, OpenPlan::Get().Holidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
-      gInclProlif = true;
+      EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
       course.useTminus1 = true;
-      QVERIFY(CalcRepopDays(course, PlanBiology()) >= 0);
+      QVERIFY(CalcRepopDays(course, OpenPlan::Get().PlanBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
-      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, PlanBiology());
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, OpenPlan::Get().PlanBiology());
     }
     if (field == u"ldrTime")
       QCOMPARE(gCourse[5].numDays, bound);
@@ -394,56 +398,67 @@ private slots:
   void hostileHeadAndTail() {
     QFETCH(QString, field);
     QFETCH(double, value);
-    const QByteArray before = PlanFileImage();
-    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &gABAcute},
-                                              {QStringLiteral("abLate"), &gABLate},
-                                              {QStringLiteral("dtAcute"), &gDTAcute},
-                                              {QStringLiteral("dtLate"), &gDTLate},
-                                              {QStringLiteral("gaAcute"), &gGARatioAcute},
-                                              {QStringLiteral("gaLate"), &gGARatioLate},
-                                              {QStringLiteral("dtkLate"), &gDTkLate},
-                                              {QStringLiteral("lowY"), &gPlotLowY},
-                                              {QStringLiteral("destWidth"), &gDestWidth},
-                                              {QStringLiteral("isoTDmax"), &gIsoEffectTDmax},
-                                              {QStringLiteral("tdDose"), &gTDDosePerFraction},
-                                              {QStringLiteral("pointX"), &gXData[1]},
-                                              {QStringLiteral("pointY"), &gYData[2]},
-                                              {QStringLiteral("curveAB"), &gIsoEffectPlotData[4].abRatio},
-                                              {QStringLiteral("curveBED"), &gIsoEffectPlotData[15].BED}};
+    const QByteArray before = PlanImage();
+    PlotState plot = Plots(); // handed to the plot part below
+    ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
+    BiologyState bio = PlanBio();
+    CalendarState cal = CalendarNow();
+    const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &bio.gABAcute},
+                                              {QStringLiteral("abLate"), &bio.gABLate},
+                                              {QStringLiteral("dtAcute"), &bio.gDTAcute},
+                                              {QStringLiteral("dtLate"), &bio.gDTLate},
+                                              {QStringLiteral("gaAcute"), &bio.gGARatioAcute},
+                                              {QStringLiteral("gaLate"), &bio.gGARatioLate},
+                                              {QStringLiteral("dtkLate"), &bio.gDTkLate},
+                                              {QStringLiteral("outlook"), &cal.g2WeekOutlookStartDate},
+                                              {QStringLiteral("lowY"), &plot.gPlotLowY},
+                                              {QStringLiteral("destWidth"), &plot.gDestWidth},
+                                              {QStringLiteral("isoTDmax"), &plot.gIsoEffectTDmax},
+                                              {QStringLiteral("tdDose"), &tolerance.gTDDosePerFraction},
+                                              {QStringLiteral("pointX"), &plot.gXData[1]},
+                                              {QStringLiteral("pointY"), &plot.gYData[2]},
+                                              {QStringLiteral("curveAB"), &plot.gIsoEffectPlotData[4].abRatio},
+                                              {QStringLiteral("curveBED"), &plot.gIsoEffectPlotData[15].BED}};
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
     else if (field == u"outlook")
       ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = value; });
     else if (field == u"tdColumn")
-      gTDColumn = qint32(value);
+      tolerance.gTDColumn = qint32(value);
     else if (field == u"tdIndex")
-      gTDindex = qint32(value);
+      tolerance.gTDindex = qint32(value);
     else
-      gIsoEffectPlotData[9].courseNum = qint32(value);
-    const QByteArray hostile = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+      plot.gIsoEffectPlotData[9].courseNum = qint32(value);
+    OpenPlan::Get().PlotSettings().Assign(plot);
+    OpenPlan::Get().ToleranceSelection().Assign(tolerance);
+    OpenPlan::Get().BiologySettings().Assign(bio);
+    OpenPlan::Get().CalendarSettings().Assign(cal);
+    const QByteArray hostile = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     CheckRefused(hostile, kPlanDamagedMessage);
   }
 
   // The limits themselves are a plan's own values.
   void headAtItsLimitsOpens() {
-    gTDColumn = 10;
-    gTDindex = kMaxTolerances - 1;
-    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = -1e11; });
-    gIsoEffectPlotData[2].courseNum = 7;
-    gABAcute = RangeOf(Quantity::AlphaBeta).low;
-    gABLate = RangeOf(Quantity::AlphaBeta).high;
-    gDTLate = RangeOf(Quantity::DT).high;
-    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 11; });
+    OpenPlan::Get().ToleranceSelection().SetColumn(10);
+    OpenPlan::Get().ToleranceSelection().SetOrgan(kMaxTolerances - 1);
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = -1e11; });
+    EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[2].courseNum = 7; });
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = RangeOf(Quantity::AlphaBeta).low;
+      b.gABLate = RangeOf(Quantity::AlphaBeta).high;
+      b.gDTLate = RangeOf(Quantity::DT).high;
+    });
+    ChangeCalendar([&](CalendarState &c) { c.gCalendarFontSizeIndex = 11; });
     // a result: the recompute after reading replaces it
-    OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = qQNaN()});
-    const QByteArray image = PlanFileImage();
+    TakeFileTDF(qQNaN());
+    const QByteArray image = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(gTDindex, kMaxTolerances - 1);
-    QCOMPARE(gIsoEffectPlotData[2].courseNum, 7);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kMaxTolerances - 1);
+    QCOMPARE(Plots().gIsoEffectPlotData[2].courseNum, 7);
   }
 
   // Finite values no clinic could use, and lengths no course can have, as
@@ -479,7 +494,7 @@ private slots:
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(bool, refused);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     RegimenClass &c = gCourse[3];
     if (field == u"RxFrac")
       c.RxFrac = value;
@@ -496,31 +511,31 @@ private slots:
       c.doseRxPct = value;
     else if (field == u"doseTxPct")
       c.doseTxPct = value;
-    else if (field == u"targetBED")
-      gAlt.targetBED = value;
-    else if (field == u"altTime")
-      gAlt.time = value;
-    else if (field == u"abAcute")
-      gABAcute = value;
+    else if (field == u"targetBED" || field == u"altTime") {
+      RegimenClass esc = OpenPlan::Get().ESC();
+      (field == u"targetBED" ? esc.targetBED : esc.time) = value;
+      OpenPlan::Get().ESCCourse().SetCourse(esc);
+    } else if (field == u"abAcute")
+      EditPlanBio([&](BiologyState &b) { b.gABAcute = value; });
     else if (field == u"abLate")
-      gABLate = value;
+      EditPlanBio([&](BiologyState &b) { b.gABLate = value; });
     else if (field == u"dtLate")
-      gDTLate = value;
+      EditPlanBio([&](BiologyState &b) { b.gDTLate = value; });
     else
       QFAIL("unknown field");
-    const QByteArray image = PlanFileImage();
-    QVERIFY(LoadPlanImage(before));
+    const QByteArray image = PlanImage();
+    QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
     if (refused) {
       CheckRefused(image, kPlanDamagedMessage);
       return;
     }
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(PlanImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
-    const PlanTotals t = RecomputePlan(gCourse, PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     QVERIFY(!t.refused);
     QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
     if (field.endsWith(u"Days"))
@@ -539,22 +554,24 @@ private slots:
     QFETCH(int, type);
     gCourse[1].type = Modality(type);
     gCourse[1].numDays = 33;
-    gAlt.type = Modality(type);
-    const QByteArray image = PlanFileImage();
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.type = Modality(type);
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    const QByteArray image = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(image));
+    QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(gCourse[1].type, type);
-    QCOMPARE(gAlt.type, type);
+    QCOMPARE(OpenPlan::Get().ESC().type, type);
     QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
     gCourse[1].AcuteBED = 12;
     gCourse[1].LateBED = 34;
-    CalcCourseBED(gCourse[1], PlanBiology());
+    CalcCourseBED(gCourse[1], OpenPlan::Get().PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
     CalcCourseDays(gCourse[1], OpenPlan::Get().Holidays());
     QCOMPARE(gCourse[1].numDays, 33);
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(PlanImage(), image);
   }
 };
 

@@ -2,6 +2,7 @@
 // reader still takes. Older files are built here field by field from the
 // documented layouts, since no file of an old release is kept.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/courseblock.h"
@@ -267,29 +268,32 @@ QByteArray PlanFixture(const PlanFields &s) {
 // Module state set to values no fixture holds, so that "kept" can be told
 // from "read".
 void SetPreviousMarkers() {
-  gPlotWidth = 321;
-  gTDindex = 9;
-  gSrcLeft = 77;
-  gNumXLogs = 5;
-  gIsoEffectTDmax = 55;
-  gDTkLate = 1.5;
-  gPlotAlpha = true;
-  gAcute2Heavy = false;
+  PlotState plot = Plots(); // handed to the plot part at the end
+  plot.gPlotWidth = 321;
+  OpenPlan::Get().ToleranceSelection().SetOrgan(9);
+  plot.gSrcLeft = 77;
+  plot.gNumXLogs = 5;
+  plot.gIsoEffectTDmax = 55;
+  EditPlanBio([&](BiologyState &b) { b.gDTkLate = 1.5; });
+  plot.gPlotAlpha = true;
+  plot.gAcute2Heavy = false;
   gSaveLandscape = false;
-  gPlotAutoX = false;
-  gListNTTasBED = false;
+  plot.gPlotAutoX = false;
+  OpenPlan::Get().ToleranceSelection().SetListAsBED(false);
   for (int i = 0; i < 16; ++i) {
-    gBEDHeavy[i] = false;
-    gBEDDashed[i] = false;
-    gBEDColor[i] = QColor(250, 250, 250);
+    plot.gBEDHeavy[i] = false;
+    plot.gBEDDashed[i] = false;
+    plot.gBEDColor[i] = QColor(250, 250, 250);
   }
   gPatient.ID = QStringLiteral("prevID");
-  ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("USA"); });
-  gAcuteColor = QColor(201, 202, 203);
-  gMajorGridColor = QColor(1, 1, 1);
-  gFontName = QStringLiteral("PrevFont");
-  gLQModeAcute = kLQModeLQL;
-  gLQModeLate = kLQModeLQL;
+  ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("USA"); });
+  plot.gAcuteColor = QColor(201, 202, 203);
+  plot.gMajorGridColor = QColor(1, 1, 1);
+  plot.gFontName = QStringLiteral("PrevFont");
+  EditPlanBio([&](BiologyState &b) {
+    b.gLQModeAcute = kLQModeLQL;
+    b.gLQModeLate = kLQModeLQL;
+  });
   for (int i = 0; i < kNumCourses; ++i)
     gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
   MyDateClass d;
@@ -297,65 +301,85 @@ void SetPreviousMarkers() {
   d.month = 1;
   d.day = 2;
   d.year = 2000;
-  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList.append(d); });
-  gXData = {1, 2};
-  gYData = {0.5, 0.25};
-  gIsoEffectPlotData[5].BED = -1;
+  ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList.append(d); });
+  plot.gXData = {1, 2};
+  plot.gYData = {0.5, 0.25};
+  plot.gIsoEffectPlotData[5].BED = -1;
+  OpenPlan::Get().PlotSettings().Assign(plot);
 }
 
 // Non-default values in every field of the head and in every course, so a
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
-  // The parts the file holds, changed as a plan value and handed back at the end.
-  PlanFileParts parts = OpenPlan::Get().FileParts();
-  CalendarState &cal = parts.calendar;
+  // The plot settings, the biology, the tolerance selection and the ESC
+  // course are changed on copies, which then become the plan's.
+  PlotState plot = Plots();
+  BiologyState bio = PlanBio();
+  ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
+  ESCState esc = OpenPlan::Get().ESCCourse().Value();
+  CalendarState cal = CalendarNow();
+  double tdf = 0;
   qint32 n = 1;
-  gModel = BioModel(100 + n++);
-  for (qint32 *p : {&gWhichPreview, &gPlotLastX, &gWhichPlot, &gFontSizeIndex, &gPlotWidth, &gPlotHeight, &gPlotFirstX,
-                    &gPlotDivisions, &cal.gCalendarFontSizeIndex, &gNumYLogs, &gTDColumn, &gTDindex, &gSrcLeft,
-                    &gSrcTop, &gSrcWidth, &gSrcHeight, &gPlotXmajorIncr, &gPlotYmajorIncr, &gNumXLogs})
+  bio.gModel = BioModel(100 + n++);
+  for (qint32 *p : {&gWhichPreview, &plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex, &plot.gPlotWidth,
+                    &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &cal.gCalendarFontSizeIndex,
+                    &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex, &plot.gSrcLeft, &plot.gSrcTop,
+                    &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr, &plot.gNumXLogs})
     *p = 100 + n++;
-  gLQModeAcute = LQMode(100 + n++);
-  gLQModeLate = LQMode(100 + n++);
-  gTDColumn = 9;                  // a tolerance column the tables hold
+  bio.gLQModeAcute = LQMode(100 + n++);
+  bio.gLQModeLate = LQMode(100 + n++);
+  tolerance.gTDColumn = 9;        // a tolerance column the tables hold
   cal.gCalendarFontSizeIndex = 7; // an entry of the Size menu
-  gFontSizeIndex = 11;            // likewise
+  plot.gFontSizeIndex = 11;       // likewise
   gCourseNum = 6;
   double d = 0.5;
-  for (double *p : {&parts.TDF,       &gTDDosePerFraction,
-                    &gABAcute,        &gABLate,
-                    &gPlotLowY,       &gPlotHiY,
-                    &gPlotLateFactor, &cal.g2WeekOutlookStartDate,
-                    &gDestWidth,      &gDestHeight,
-                    &gDestLeft,       &gDestTop,
-                    &gDTAcute,        &gDTLate,
-                    &gIsoEffectTDmax, &gIsoEffectDpFmax,
-                    &gDTkAcute,       &gDTkLate,
-                    &gGARatioAcute,   &gGARatioLate})
+  for (double *p : {&tdf,
+                    &tolerance.gTDDosePerFraction,
+                    &bio.gABAcute,
+                    &bio.gABLate,
+                    &plot.gPlotLowY,
+                    &plot.gPlotHiY,
+                    &plot.gPlotLateFactor,
+                    &cal.g2WeekOutlookStartDate,
+                    &plot.gDestWidth,
+                    &plot.gDestHeight,
+                    &plot.gDestLeft,
+                    &plot.gDestTop,
+                    &bio.gDTAcute,
+                    &bio.gDTLate,
+                    &plot.gIsoEffectTDmax,
+                    &plot.gIsoEffectDpFmax,
+                    &bio.gDTkAcute,
+                    &bio.gDTkLate,
+                    &bio.gGARatioAcute,
+                    &bio.gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p : {&gPlotAutoY,    &gAcuteEffects,  &gInclProlif,      &gGenericProlif,  &cal.gAuto2WeekOutlook,
-                  &gPlotAcute,    &gPlotLate,      &gPatient.emailOK, &gPlotAlpha,      &gPlotBeta,
-                  &gPlotLQ,       &gPlotLQL,       &gPlotLegend,      &gPlotDataPoints, &gPlotLQLX,
-                  &gPlotN,        &gAcute2Heavy,   &gLate2Heavy,      &gAcuteHeavy,     &gLateHeavy,
-                  &gAcute2Dashed, &gLate2Dashed,   &gAcuteDashed,     &gLateDashed,     &gSaveLandscape,
-                  &gPlotDRF,      &gPlotXmajor,    &gPlotXminor,      &gPlotYmajor,     &gPlotYminor,
-                  &gUse2ABAcute,  &gPlotDpF,       &gUseTangentAcute, &gUseTangentLate, &gUse2ABLate,
-                  &gPlotAutoX,    &gPlotNTCPasBED, &gListNTTasBED})
+  for (bool *p : {&plot.gPlotAutoY,       &bio.gAcuteEffects,      &bio.gInclProlif,   &bio.gGenericProlif,
+                  &cal.gAuto2WeekOutlook, &plot.gPlotAcute,        &plot.gPlotLate,    &gPatient.emailOK,
+                  &plot.gPlotAlpha,       &plot.gPlotBeta,         &plot.gPlotLQ,      &plot.gPlotLQL,
+                  &plot.gPlotLegend,      &plot.gPlotDataPoints,   &plot.gPlotLQLX,    &plot.gPlotN,
+                  &plot.gAcute2Heavy,     &plot.gLate2Heavy,       &plot.gAcuteHeavy,  &plot.gLateHeavy,
+                  &plot.gAcute2Dashed,    &plot.gLate2Dashed,      &plot.gAcuteDashed, &plot.gLateDashed,
+                  &gSaveLandscape,        &plot.gPlotDRF,          &plot.gPlotXmajor,  &plot.gPlotXminor,
+                  &plot.gPlotYmajor,      &plot.gPlotYminor,       &bio.gUse2ABAcute,  &plot.gPlotDpF,
+                  &bio.gUseTangentAcute,  &bio.gUseTangentLate,    &bio.gUse2ABLate,   &plot.gPlotAutoX,
+                  &plot.gPlotNTCPasBED,   &tolerance.gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
-    gBEDHeavy[i] = i % 2;
-    gBEDDashed[i] = i % 3 == 0;
-    gBEDColor[i] = QColor(i * 10, 255 - i, 7);
+    plot.gBEDHeavy[i] = i % 2;
+    plot.gBEDDashed[i] = i % 3 == 0;
+    plot.gBEDColor[i] = QColor(i * 10, 255 - i, 7);
   }
   int t = 0;
-  for (QString *p : {&gAcuteName, &gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
-                     &gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
-                     &gPatient.misc, &gPatient.emailcc, &gFontName, &cal.gCalendarFontName})
+  for (QString *p : {&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
+                     &esc.gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
+                     &gPatient.misc, &gPatient.emailcc, &plot.gFontName, &cal.gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
   gPatient.gender = QStringLiteral("F");
   cal.gHolidaysFileName = QStringLiteral("none");
   int c = 0;
-  for (QColor *p : {&gAcuteColor, &gLateColor, &gLate2Color, &gAcute2Color, &gMajorGridColor, &gMinorGridColor}) {
+  for (QColor *p : {&plot.gAcuteColor, &plot.gLateColor, &plot.gLate2Color, &plot.gAcute2Color, &plot.gMajorGridColor,
+                    &plot.gMinorGridColor}) {
     *p = QColor(c, 2 * c, 255 - c);
     c += 20;
   }
@@ -371,8 +395,10 @@ void MutatePlan() {
     r.startDate = QelDate::FromYMD(2026, 3, 2 + i);
     r.dayEnabled = {true, false, true, false, true, false, true, false};
   }
-  gAlt.name = QStringLiteral("Alt course");
-  gAlt.RxFrac = 333;
+  esc.gAlt.name = QStringLiteral("Alt course");
+  esc.gAlt.RxFrac = 333;
+  OpenPlan::Get().ToleranceSelection().Assign(tolerance);
+  OpenPlan::Get().ESCCourse().Assign(esc);
   MyDateClass h;
   h.schedule = 8;
   h.year = 2026;
@@ -381,13 +407,14 @@ void MutatePlan() {
   h.enabled = 1;
   h.name = QStringLiteral("Eve");
   cal.gUserHolidays.dateList.append(h);
-  gXData = {10, 20, 30, 40};
-  gYData = {0.9, 0.8, 0.7, 0.6};
+  plot.gXData = {10, 20, 30, 40};
+  plot.gYData = {0.9, 0.8, 0.7, 0.6};
   for (int i = 0; i < kNumIsoEffectCurves; ++i) {
-    gIsoEffectPlotData[i].BED = 10 * i;
-    gIsoEffectPlotData[i].enable = i % 2;
+    plot.gIsoEffectPlotData[i].BED = 10 * i;
+    plot.gIsoEffectPlotData[i].enable = i % 2;
   }
-  OpenPlan::Get().TakeFileParts(parts);
+  OpenPlan::Get().AssignFileParts(
+      {.plot = plot, .biology = bio, .tolerance = tolerance, .esc = esc, .calendar = cal, .TDF = tdf});
 }
 
 } // namespace
@@ -570,26 +597,26 @@ private slots:
     gCourse[3].dayEnabled.fill(false);
     gCourse[3].numEnabledDays = 0;
     gCourse[3].name = QStringLiteral("No weekday");
-    const QByteArray first = PlanFileImage();
+    const QByteArray first = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(first));
+    QVERIFY(LoadPlan(first));
     QCOMPARE(gCourse[3].name, QStringLiteral("No weekday"));
     QCOMPARE(gCourse[3].numEnabledDays, 0);
     for (int d = 0; d < 7; ++d)
       QVERIFY(!gCourse[3].dayEnabled[d]);
     QCOMPARE(gCourse[2].numEnabledDays, 5);
-    QCOMPARE(PlanFileImage(), first);
+    QCOMPARE(PlanImage(), first);
   }
 
   // ---- the current plan layout ----
   void currentLayoutAfterStart() {
-    const QByteArray b = PlanFileImage();
+    const QByteArray b = PlanImage();
     QCOMPARE(Int32At(b, 0), 174);
     QCOMPARE(Int32At(b, 16), 8); // course count
     QCOMPARE(DoubleAt(b, 128), TotalsNow().TDF());
     QCOMPARE(DoubleAt(b, 136), 180.0);
-    QCOMPARE(quint8(b.at(320)), quint8(1)); // gPlotAutoY
-    // Section 4 starts with gAcuteName.
+    QCOMPARE(quint8(b.at(320)), quint8(1)); // Plots().gPlotAutoY
+    // Section 4 starts with PlanBio().gAcuteName.
     QCOMPARE(quint8(b.at(392)), quint8(4));
     QCOMPARE(b.mid(393, 4), QByteArray("none"));
 
@@ -597,8 +624,9 @@ private slots:
     r.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
       r.ReadPString();
-    for (const RegimenClass *c : {&gAlt, &gCourse[0], &gCourse[1], &gCourse[2], &gCourse[3], &gCourse[4], &gCourse[5],
-                                  &gCourse[6], &gCourse[7]}) {
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&OpenPlan::Get().ESC(), &gCourse[0], &gCourse[1], &gCourse[2],
+                                                     &gCourse[3], &gCourse[4], &gCourse[5], &gCourse[6], &gCourse[7]}) {
       const qint64 at = r.Position();
       QCOMPARE(Int32At(b, at), 174);
       RegimenClass scratch;
@@ -609,8 +637,8 @@ private slots:
     QCOMPARE(r.ReadInt32(), 0); // no user holidays
     QCOMPARE(r.ReadInt32(), 9); // the nine default survival points
     for (int i = 0; i < 9; ++i) {
-      QCOMPARE(r.ReadDouble(), gXData[i]);
-      QCOMPARE(r.ReadDouble(), gYData[i]);
+      QCOMPARE(r.ReadDouble(), Plots().gXData[i]);
+      QCOMPARE(r.ReadDouble(), Plots().gYData[i]);
     }
     QCOMPARE(r.ReadInt32(), 16);
     QCOMPARE(r.BytesLeft(), 16 * IsoEffectClass::kBlockBytes);
@@ -622,19 +650,19 @@ private slots:
     QTest::addColumn<double>("expected");
     QTest::newRow("gCourseNum") << 4 << 0 << 5.0;
     QTest::newRow("gPlotWidth") << 32 << 0 << 777.0;
-    QTest::newRow("gTDindex") << 60 << 0 << -1.0;
+    QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gTDindex") << 60 << 0 << -1.0;
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
-    QTest::newRow("gLQModeLate") << 100 << 0 << 1.0;
+    QTest::newRow("PlanBio().gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
     QTest::newRow("outlook start") << 192 << 1 << 123456.0;
-    QTest::newRow("gDTLate") << 240 << 1 << 6.0;
-    QTest::newRow("gDTkLate") << 280 << 1 << 2.5;
+    QTest::newRow("PlanBio().gDTLate") << 240 << 1 << 6.0;
+    QTest::newRow("PlanBio().gDTkLate") << 280 << 1 << 2.5;
     QTest::newRow("reserved double") << 312 << 1 << 0.0;
     QTest::newRow("emailOK") << 327 << 2 << 0.0;
     QTest::newRow("gPlotN") << 335 << 2 << 1.0;
     QTest::newRow("gLateDashed") << 343 << 2 << 1.0;
     QTest::newRow("gPlotDpF") << 351 << 2 << 1.0;
-    QTest::newRow("gListNTTasBED") << 357 << 2 << 1.0;
+    QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED") << 357 << 2 << 1.0;
     QTest::newRow("gBEDHeavy[0]") << 360 << 2 << 1.0;
     QTest::newRow("gBEDDashed[15]") << 391 << 2 << 1.0;
   }
@@ -644,39 +672,45 @@ private slots:
     QFETCH(int, kind);
     QFETCH(double, expected);
     gCourseNum = 5;
-    gPlotWidth = 777;
-    gNumXLogs = 4;
-    gLQModeLate = kLQModeLQL;
-    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 123456; });
-    gDTkLate = 2.5;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotWidth = 777;
+      ps.gNumXLogs = 4;
+    });
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 123456; });
+    EditPlanBio([&](BiologyState &b) { b.gDTkLate = 2.5; });
     gPatient.emailOK = false;
-    gPlotN = true;
-    gLateDashed = true;
-    gPlotDpF = true;
-    gListNTTasBED = true;
-    gBEDHeavy[0] = true;
-    gBEDDashed[15] = true;
-    const QByteArray b = PlanFileImage();
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotN = true;
+      ps.gLateDashed = true;
+      ps.gPlotDpF = true;
+    });
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    EditPlots([&](PlotState &ps) {
+      ps.gBEDHeavy[0] = true;
+      ps.gBEDDashed[15] = true;
+    });
+    const QByteArray b = PlanImage();
     const double got = kind == 0 ? Int32At(b, offset) : kind == 1 ? DoubleAt(b, offset) : double(quint8(b.at(offset)));
     QCOMPARE(got, expected);
   }
 
   void colourText() {
-    gAcuteColor = QColor(255, 64, 64);
-    const QByteArray b = PlanFileImage();
+    EditPlots([&](PlotState &ps) { ps.gAcuteColor = QColor(255, 64, 64); });
+    const QByteArray b = PlanImage();
     QVERIFY(b.contains(QByteArray("\x08&hFF4040", 9)));
-    gAcuteColor = Qt::black;
-    QVERIFY(LoadPlanImage(b));
-    QCOMPARE(gAcuteColor, QColor(255, 64, 64));
+    EditPlots([&](PlotState &ps) { ps.gAcuteColor = Qt::black; });
+    QVERIFY(LoadPlan(b));
+    QCOMPARE(Plots().gAcuteColor, QColor(255, 64, 64));
   }
 
   void writeReadWriteGivesSameBytes() {
     MutatePlan();
-    const QByteArray first = PlanFileImage();
+    const QByteArray first = PlanImage();
     ResetProgramState();
-    QVERIFY(LoadPlanImage(first));
-    QCOMPARE(PlanFileImage(), first);
-    QCOMPARE(gAlt.courseNum, 0);
+    QVERIFY(LoadPlan(first));
+    QCOMPARE(PlanImage(), first);
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].courseNum, i);
       QCOMPARE(gCourse[i].name, QStringLiteral("Course %1").arg(i));
@@ -684,8 +718,8 @@ private slots:
     QCOMPARE(gCourseNum, 6);
     QCOMPARE(gPatient.name, QStringLiteral("text4 é"));
     QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
-    QCOMPARE(gXData.size(), 4);
-    QCOMPARE(gIsoEffectPlotData[15].BED, 150.0);
+    QCOMPARE(Plots().gXData.size(), 4);
+    QCOMPARE(Plots().gIsoEffectPlotData[15].BED, 150.0);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
@@ -702,53 +736,53 @@ private slots:
     SetPreviousMarkers();
     PlanFields plan;
     plan.v = v;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QVERIFY(mEnv.ui.messages.isEmpty());
 
     // Section 1.
     QCOMPARE(gCourseNum, 3);
-    QCOMPARE(gWhichPlot, 4);
-    QCOMPARE(gPlotWidth, v > 113 ? 600 : 321);
-    QCOMPARE(gTDindex, v > 113 ? 1 : 9);
-    QCOMPARE(gSrcLeft, v > 129 ? 11 : 77);
-    QCOMPARE(gNumXLogs, v > 129 ? 3 : 5);
-    QCOMPARE(gLQModeAcute, v >= 138 ? 1 : 0);
-    QCOMPARE(gLQModeLate, v >= 138 ? 1 : 0);
+    QCOMPARE(Plots().gWhichPlot, 4);
+    QCOMPARE(Plots().gPlotWidth, v > 113 ? 600 : 321);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, v > 113 ? 1 : 9);
+    QCOMPARE(Plots().gSrcLeft, v > 129 ? 11 : 77);
+    QCOMPARE(Plots().gNumXLogs, v > 129 ? 3 : 5);
+    QCOMPARE(PlanBio().gLQModeAcute, v >= 138 ? 1 : 0);
+    QCOMPARE(PlanBio().gLQModeLate, v >= 138 ? 1 : 0);
     // Section 2.
-    QCOMPARE(gTDDosePerFraction, 200.0);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
-    QCOMPARE(gDTkLate, v > 135 ? 2.0 : 1.5);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(Plots().gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
+    QCOMPARE(PlanBio().gDTkLate, v > 135 ? 2.0 : 1.5);
     // Section 3.
-    QCOMPARE(gInclProlif, true);
+    QCOMPARE(PlanBio().gInclProlif, true);
     QCOMPARE(gPatient.emailOK, false);
-    QCOMPARE(gPlotAlpha, v > 124 ? false : true);
-    QCOMPARE(gAcute2Heavy, v > 128);
+    QCOMPARE(Plots().gPlotAlpha, v > 124 ? false : true);
+    QCOMPARE(Plots().gAcute2Heavy, v > 128);
     QCOMPARE(gSaveLandscape, v > 131);
-    QCOMPARE(gPlotAutoX, v > 138);
-    QCOMPARE(gListNTTasBED, v > 138);
-    QCOMPARE(gBEDHeavy[3], v > 130);
-    QCOMPARE(gBEDDashed[5], v > 131);
+    QCOMPARE(Plots().gPlotAutoX, v > 138);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED, v > 138);
+    QCOMPARE(Plots().gBEDHeavy[3], v > 130);
+    QCOMPARE(Plots().gBEDDashed[5], v > 131);
     // Section 4.
     QCOMPARE(gPatient.name, QStringLiteral("Doe"));
     QCOMPARE(gDoctorName, QStringLiteral("Doc"));
     QCOMPARE(gPatient.ID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("prevID"));
     QCOMPARE(CalendarNow().gHolidaysFileName, v > 105 ? QStringLiteral("Canada") : QStringLiteral("USA"));
     QCOMPARE(gPatient.gender, QStringLiteral("M")); // from the file, or the start-up "M" normalised
-    QCOMPARE(gAcuteColor, v > 112 ? kFileAcute : QColor(201, 202, 203));
+    QCOMPARE(Plots().gAcuteColor, v > 112 ? kFileAcute : QColor(201, 202, 203));
     if (v > 112)
-      QCOMPARE(gLate2Color, kFileLate2);
+      QCOMPARE(Plots().gLate2Color, kFileLate2);
     const QColor major = v >= 128 ? kFileMajor : v >= 113 ? gBrightGrayC : QColor(1, 1, 1);
-    QCOMPARE(gMajorGridColor, major);
+    QCOMPARE(Plots().gMajorGridColor, major);
     if (v >= 113 && v < 128)
-      QCOMPARE(gMinorGridColor, gPaleGrayC);
-    QCOMPARE(gBEDColor[4], v > 126 ? QColor(4, 100, 200) : QColor(250, 250, 250));
-    QCOMPARE(gFontName, v > 112 ? QStringLiteral("Helvetica") : QStringLiteral("PrevFont"));
+      QCOMPARE(Plots().gMinorGridColor, gPaleGrayC);
+    QCOMPARE(Plots().gBEDColor[4], v > 126 ? QColor(4, 100, 200) : QColor(250, 250, 250));
+    QCOMPARE(Plots().gFontName, v > 112 ? QStringLiteral("Helvetica") : QStringLiteral("PrevFont"));
     // Sections 5 and 6.
-    QCOMPARE(gAlt.name, QStringLiteral("Alt"));
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Alt"));
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     const bool oldPowers = v <= 103;
-    QCOMPARE(gAlt.TDFdPower, oldPowers ? 1.538 : 1.5);
+    QCOMPARE(OpenPlan::Get().ESC().TDFdPower, oldPowers ? 1.538 : 1.5);
     QCOMPARE(gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
@@ -767,19 +801,19 @@ private slots:
       QCOMPARE(CalendarNow().gUserHolidays.dateList.last().year, 2000);
     }
     // Section 8.
-    QCOMPARE(gXData.size(), v > 125 ? 3 : 2);
-    QCOMPARE(gYData.size(), gXData.size());
+    QCOMPARE(Plots().gXData.size(), v > 125 ? 3 : 2);
+    QCOMPARE(Plots().gYData.size(), Plots().gXData.size());
     if (v > 125)
-      QCOMPARE(gYData[2], 0.25);
+      QCOMPARE(Plots().gYData[2], 0.25);
     // Section 9.
-    QCOMPARE(gIsoEffectPlotData[5].BED, v > 136 ? 55.0 : -1.0);
+    QCOMPARE(Plots().gIsoEffectPlotData[5].BED, v > 136 ? 55.0 : -1.0);
   }
 
   void version107FoldsSixteenBlocksIntoEightCourses() {
     PlanFields plan;
     plan.v = 107;
     plan.courseCount = 2; // ignored for this release
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(gCourse[7].name, QStringLiteral("Block 16"));
     QCOMPARE(gCourse[7].totalDose, 1015.0);
     QCOMPARE(gCourse[7].courseNum, 7);
@@ -791,12 +825,12 @@ private slots:
     PlanFields plan;
     plan.v = 140;
     plan.courseCount = 2;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(gCourse[1].name, QStringLiteral("Block 2"));
     QCOMPARE(gCourse[2].name, QStringLiteral("Previous 3"));
 
     plan.courseCount = 10; // a foreign writer: extra blocks fold into course 8
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(gCourse[7].name, QStringLiteral("Block 10"));
   }
 
@@ -825,10 +859,10 @@ private slots:
     plan.tdDose = tdDose;
     plan.numYLogs = numYLogs;
     plan.dtkLate = dtkLate;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gTDDosePerFraction, expTdDose);
-    QCOMPARE(gNumYLogs, expYLogs);
-    QCOMPARE(gDTkLate, expDtk);
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, expTdDose);
+    QCOMPARE(Plots().gNumYLogs, expYLogs);
+    QCOMPARE(PlanBio().gDTkLate, expDtk);
   }
 
   // Only a file can bring a calendar text size that names no entry of the
@@ -848,7 +882,7 @@ private slots:
     QFETCH(qint32, read);
     PlanFields plan;
     plan.calendarSize = stored;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(CalendarNow().gCalendarFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
@@ -861,17 +895,17 @@ private slots:
     QFETCH(qint32, read);
     PlanFields plan;
     plan.plotSize = stored;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gFontSizeIndex, read);
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(Plots().gFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
   void dtkCorrectedWithoutTheField() {
-    gDTkAcute = 0; // no file of release 1.3.5 or earlier holds it
+    EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 0; }); // no file of release 1.3.5 or earlier holds it
     PlanFields plan;
     plan.v = 130;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gDTkAcute, 1.0);
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 
   void genderNormalised_data() {
@@ -901,7 +935,7 @@ private slots:
     PlanFields plan;
     plan.v = v;
     plan.gender = stored;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(gPatient.gender, read);
   }
 
@@ -909,7 +943,7 @@ private slots:
     for (const QString &name : {QStringLiteral("../../etc/passwd"), QStringLiteral(".hidden")}) {
       PlanFields plan;
       plan.holidays = name;
-      QVERIFY(LoadPlanImage(PlanFixture(plan)));
+      QVERIFY(LoadPlan(PlanFixture(plan)));
       QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("none"));
     }
   }
@@ -917,7 +951,7 @@ private slots:
   void zeroStartDateBecomesToday() {
     PlanFields plan;
     plan.firstStart = 0;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
+    QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(gCourse[0].startDate, QelDate::Today());
     QCOMPARE(gCourse[0].startDate.Hour(), 12);
     QCOMPARE(gCourse[1].startDate.TotalSeconds(), 86400.0);
@@ -936,18 +970,18 @@ private slots:
     QFETCH(int, expected);
     PlanFields plan;
     plan.points = count;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gXData.size(), expected);
-    QCOMPARE(gYData.size(), expected);
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(Plots().gXData.size(), expected);
+    QCOMPARE(Plots().gYData.size(), expected);
   }
 
   void fewerCurvesKeepTheRest() {
-    gIsoEffectPlotData[12].BED = -7;
+    EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[12].BED = -7; });
     PlanFields plan;
     plan.curves = 4;
-    QVERIFY(LoadPlanImage(PlanFixture(plan)));
-    QCOMPARE(gIsoEffectPlotData[3].BED, 53.0);
-    QCOMPARE(gIsoEffectPlotData[12].BED, -7.0);
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(Plots().gIsoEffectPlotData[3].BED, 53.0);
+    QCOMPARE(Plots().gIsoEffectPlotData[12].BED, -7.0);
   }
 
   // The scan picks the patient, doctor, course blocks and user holidays of
@@ -956,92 +990,115 @@ private slots:
   void scanAcrossLayouts() {
     QFETCH(int, v);
     SetPreviousMarkers();
-    gTempPatientID = QStringLiteral("keptID");
-    gTempHolidays.Init();
+    PlanScan scan;
+    scan.patientID = QStringLiteral("keptID");
     MyDateClass stale;
     stale.name = QStringLiteral("stale");
-    gTempHolidays.dateList.append(stale);
+    scan.holidays.dateList.append(stale);
     for (int i = 0; i < kNumCourses; ++i)
-      gTempCourse[i].name = QStringLiteral("Temp %1").arg(i + 1);
-    const QByteArray openPlan = PlanFileImage();
+      scan.courses[i].name = QStringLiteral("Temp %1").arg(i + 1);
+    const QByteArray openPlan = PlanImage();
     PlanFields plan;
     plan.v = v;
     BinaryReader in(PlanFixture(plan));
     in.ReadInt32(); // a reader that has already moved on
-    QVERIFY(ScanPlanFile(&in));
+    QVERIFY(ScanPlanFile(&in, scan));
 
-    QCOMPARE(PlanFileImage(), openPlan);
+    QCOMPARE(PlanImage(), openPlan);
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(gTempPatientName, QStringLiteral("Doe"));
-    QCOMPARE(gTempDoctorName, QStringLiteral("Doc"));
-    QCOMPARE(gTempPatientID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("keptID"));
+    QCOMPARE(scan.patientName, QStringLiteral("Doe"));
+    QCOMPARE(scan.doctorName, QStringLiteral("Doc"));
+    QCOMPARE(scan.patientID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("keptID"));
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
       const int lastBlock = i == 7 ? blocks : i + 1;
       if (i < blocks) {
-        QCOMPARE(gTempCourse[i].name, QStringLiteral("Block %1").arg(lastBlock));
-        QCOMPARE(gTempCourse[i].courseNum, lastBlock - 1);
+        QCOMPARE(scan.courses[i].name, QStringLiteral("Block %1").arg(lastBlock));
+        QCOMPARE(scan.courses[i].courseNum, lastBlock - 1);
       } else {
-        QCOMPARE(gTempCourse[i].name, QStringLiteral("Temp %1").arg(i + 1));
+        QCOMPARE(scan.courses[i].name, QStringLiteral("Temp %1").arg(i + 1));
       }
     }
     if (v > 104) {
-      QCOMPARE(gTempHolidays.dateList.size(), 1);
-      QCOMPARE(gTempHolidays.dateList[0].name, QStringLiteral("Skip"));
+      QCOMPARE(scan.holidays.dateList.size(), 1);
+      QCOMPARE(scan.holidays.dateList[0].name, QStringLiteral("Skip"));
     } else {
-      QCOMPARE(gTempHolidays.dateList.size(), 1);
-      QCOMPARE(gTempHolidays.dateList[0].name, QStringLiteral("stale"));
+      QCOMPARE(scan.holidays.dateList.size(), 1);
+      QCOMPARE(scan.holidays.dateList[0].name, QStringLiteral("stale"));
     }
   }
 
   // Blocks beyond the eighth all land in the last element, which keeps the
   // last block's number.
   void scanOfVersion107() {
+    PlanScan scan;
     PlanFields plan;
     plan.v = 107;
     BinaryReader in(PlanFixture(plan));
-    QVERIFY(ScanPlanFile(&in));
-    QCOMPARE(gTempCourse[7].name, QStringLiteral("Block 16"));
-    QCOMPARE(gTempCourse[7].courseNum, 15);
-    QCOMPARE(gTempCourse[6].courseNum, 6);
+    QVERIFY(ScanPlanFile(&in, scan));
+    QCOMPARE(scan.courses[7].name, QStringLiteral("Block 16"));
+    QCOMPARE(scan.courses[7].courseNum, 15);
+    QCOMPARE(scan.courses[6].courseNum, 6);
   }
 
   // Too old to hold anything: accepted, nothing taken. No reader, a short
   // image or an impossible count: refused, nothing of the plan touched.
   void scanRefusals() {
-    gTempPatientName = QStringLiteral("kept");
-    gTempCourse[0].name = QStringLiteral("kept course");
+    PlanScan scan;
+    scan.patientName = QStringLiteral("kept");
+    scan.courses[0].name = QStringLiteral("kept course");
     PlanFields old;
     old.v = 101;
     BinaryReader oldIn(PlanFixture(old));
-    QVERIFY(ScanPlanFile(&oldIn));
-    QCOMPARE(gTempPatientName, QStringLiteral("kept"));
-    QCOMPARE(gTempCourse[0].name, QStringLiteral("kept course"));
+    QVERIFY(ScanPlanFile(&oldIn, scan));
+    QCOMPARE(scan.patientName, QStringLiteral("kept"));
+    QCOMPARE(scan.courses[0].name, QStringLiteral("kept course"));
 
-    QVERIFY(!ScanPlanFile(nullptr));
+    QVERIFY(!ScanPlanFile(nullptr, scan));
 
-    const QByteArray openPlan = PlanFileImage();
+    const QByteArray openPlan = PlanImage();
     PlanFields plan;
     const QByteArray whole = PlanFixture(plan);
     BinaryReader shortIn(whole.left(whole.size() / 2));
-    QVERIFY(!ScanPlanFile(&shortIn));
-    QCOMPARE(gTempPatientName, QStringLiteral("Doe")); // what was read before the end
+    QVERIFY(!ScanPlanFile(&shortIn, scan));
+    QCOMPARE(scan.patientName, QStringLiteral("Doe")); // what was read before the end
 
     plan.courseCount = std::numeric_limits<qint32>::max();
     plan.blocksWritten = 2;
     BinaryReader hostile(PlanFixture(plan));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!ScanPlanFile(&hostile));
+    QVERIFY(!ScanPlanFile(&hostile, scan));
     QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(PlanFileImage(), openPlan);
+    QCOMPARE(PlanImage(), openPlan);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
+  // What a scan into a fresh value gives where the image holds nothing:
+  // blank names, the courses of a new plan and an empty holiday list.
+  void freshScanHoldsANewPlansCourses() {
+    PlanScan scan;
+    PlanFields old;
+    old.v = 101;
+    BinaryReader in(PlanFixture(old));
+    QVERIFY(ScanPlanFile(&in, scan));
+    QVERIFY(scan.patientName.isEmpty() && scan.patientID.isEmpty() && scan.doctorName.isEmpty());
+    for (int i = 0; i < kNumCourses; ++i) {
+      QCOMPARE(scan.courses[i].courseNum, i);
+      QCOMPARE(scan.courses[i].name, QStringLiteral("Course #%1").arg(i + 1));
+      QCOMPARE(scan.courses[i].bColor, gCourseColor[i]);
+      QCOMPARE(scan.courses[i].startDate, QelDate::Today());
+      QCOMPARE(scan.courses[i].dayEnabled, gCourse[i].dayEnabled);
+    }
+    QVERIFY(scan.holidays.dateList.isEmpty());
+    for (int m = 0; m <= 12; ++m)
+      QCOMPARE(scan.holidays.monthName[m], gMonthName[m]);
+  }
+
   void noStreamIsRefused() {
-    PlanFileParts parts;
-    QVERIFY(!SaveFile(nullptr, parts));
-    QVERIFY(!LoadFile(nullptr, parts));
+    QVERIFY(!SaveFile(nullptr, OpenPlan::Get().FileParts()));
+    PlanFileParts unused;
+    QVERIFY(!LoadFile(nullptr, unused));
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 };

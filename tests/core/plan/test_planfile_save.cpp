@@ -1,6 +1,7 @@
 // Plan file names, the patients folder, and the restore file kept between
 // runs.
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/planfile.h"
@@ -128,43 +129,43 @@ private slots:
     const QString path = QDir(env->PrefsFolder()).filePath(QStringLiteral("QelRestore"));
     QCOMPARE(RestoreFilePath(), path);
     QVERIFY(!QFile::exists(path));
-    QVERIFY(LoadRestore()); // first start: made from the start-up plan
-    QCOMPARE(ReadBytes(path), PlanFileImage());
+    QVERIFY(LoadRestorePlan()); // first start: made from the start-up plan
+    QCOMPARE(ReadBytes(path), PlanImage());
 
     gPatient.name = QStringLiteral("Edited");
     gCourse[1].include = true;
-    QVERIFY(SaveRestore());
-    QCOMPARE(ReadBytes(path), PlanFileImage());
+    QVERIFY(SaveRestore(OpenPlan::Get().FileParts()));
+    QCOMPARE(ReadBytes(path), PlanImage());
 
     ResetProgramState(); // next run
-    QVERIFY(LoadRestore());
+    QVERIFY(LoadRestorePlan());
     QCOMPARE(gPatient.name, QStringLiteral("Edited"));
     QVERIFY(gCourse[1].include);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
   void removedRestoreFileIsNotWrittenAtClose() {
-    QVERIFY(!SaveRestore());
+    QVERIFY(!SaveRestore(OpenPlan::Get().FileParts()));
     QVERIFY(!QFile::exists(RestoreFilePath()));
   }
 
   void damagedRestoreFileChangesNothing() {
     QFile f(RestoreFilePath());
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(PlanFileImage().left(700));
+    f.write(PlanImage().left(700));
     f.close();
     gPatient.name = QStringLiteral("Open plan");
-    QVERIFY(!LoadRestore());
+    QVERIFY(!LoadRestorePlan());
     QCOMPARE(gPatient.name, QStringLiteral("Open plan"));
     QCOMPARE(env->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
   }
 
   void unreadableRestoreFileNamesThePreferencesFolder() {
     QVERIFY(QDir().mkpath(RestoreFilePath())); // a folder where the file should be
-    QVERIFY(!LoadRestore());
+    QVERIFY(!LoadRestorePlan());
     QCOMPARE(env->ui.messages, QStringList{QDir(env->PrefsFolder()).dirName() +
                                            QStringLiteral(" an IO exception occurred in LoadRestore")});
-    QVERIFY(!SaveRestore());
+    QVERIFY(!SaveRestore(OpenPlan::Get().FileParts()));
   }
 };
 

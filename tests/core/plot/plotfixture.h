@@ -5,6 +5,7 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/plotpart.h"
 #include "plot/plotkinds.h"
 #include "refdata/tolerance.h"
 #include "schedule/holiday.h"

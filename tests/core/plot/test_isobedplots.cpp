@@ -2,6 +2,7 @@
 // automatic ranges, curves, labels and legends, through the curve data.
 
 #include "model/dose.h"
+#include "plan/plotpart.h"
 #include "platform/numberformat.h"
 #include "plot/isobedplots.h"
 #include "plot/plothelpers.h"

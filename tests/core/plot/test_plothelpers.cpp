@@ -1,6 +1,7 @@
 // The helpers every plot shares and the frame's axes and layout, as data.
 
 #include "model/dose.h"
+#include "plan/plotpart.h"
 #include "plot/plotgeometry.h"
 #include "plot/plothelpers.h"
 #include "state/globals.h"

@@ -2,16 +2,17 @@
 // points, the background picture's placement, and that computing plots
 // leaves the plan and every setting as they were.
 
+#include "planbiologysetup.h"
 #include "plotfixture.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
 #include "plot/responseplots.h"
-#include "state/planbiology.h"
 #include "state/textcolor.h"
 
 #include <QtTest>
@@ -484,56 +485,59 @@ private slots:
     gCourse[0].include = true;
     gCourse[0].type = kSBRT;
     gCourse[0].doseTxPct = 90;
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     const double acuteBED = 70, lateBED = 110;
     gTolerance.append(Lung());
-    gTDindex = 0;
-    gPlotDpF = true;
-    gPlotDRF = true;
-    gPlotDataPoints = true;
-    gPlotPic = true;
-    gBkgPicture = QImage(10, 10, QImage::Format_RGB32);
-    gIsoEffectPlotData[0].enable = false;
-    gIsoEffectPlotData[0].abRatio = 0;
-    gIsoEffectPlotData[3].enable = true;
-    gIsoEffectPlotData[3].abRatio = 2;
-    gIsoEffectPlotData[3].BED = 50;
-    gIsoEffectPlotData[3].RBE = 1;
-    gNumXLogs = 3;
-    gPlotYmajorIncr = 0;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotDpF = true;
+      ps.gPlotDRF = true;
+      ps.gPlotDataPoints = true;
+      ps.gPlotPic = true;
+      ps.gBkgPicture = QImage(10, 10, QImage::Format_RGB32);
+      ps.gIsoEffectPlotData[0].enable = false;
+      ps.gIsoEffectPlotData[0].abRatio = 0;
+      ps.gIsoEffectPlotData[3].enable = true;
+      ps.gIsoEffectPlotData[3].abRatio = 2;
+      ps.gIsoEffectPlotData[3].BED = 50;
+      ps.gIsoEffectPlotData[3].RBE = 1;
+      ps.gNumXLogs = 3;
+      ps.gPlotYmajorIncr = 0;
+    });
     const PlanState plan = gPlanState;
-    const BiologyState biology = gBiologyState;
-    const PlotState plot = gPlotState;
+    const BiologyState biology = PlanBio();
+    const PlanTotals totals = TotalsNow();
+    const PlotState plot = Plots();
     const RefDataState refdata = gRefDataState;
     for (bool asBED : {true, false}) {
       for (int kind = 0; kind < kNumPlotKinds; ++kind) {
-        gPlotNTCPasBED = asBED;
+        EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = asBED; });
         const PlotInput in{
             .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
             .activeCourse = gCourseNum,
-            .bio = PlanBiology(),
+            .bio = OpenPlan::Get().PlanBiology(),
             .acuteBED = acuteBED,
             .lateBED = lateBED,
             .TDF = TotalsNow().TDF(),
-            .acuteEffects = gAcuteEffects,
-            .plot = gPlotState,
+            .acuteEffects = PlanBio().gAcuteEffects,
+            .plot = Plots(),
             .holidays = OpenPlan::Get().Holidays(),
             .week = gPrefs.Week(),
             .tolerance =
                 std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
-            .tdIndex = gTDindex,
-            .tdColumn = gTDColumn,
-            .tdDosePerFraction = gTDDosePerFraction,
+            .tdIndex = OpenPlan::Get().ToleranceSelection().Value().gTDindex,
+            .tdColumn = OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
+            .tdDosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction,
             .toleranceShown = true,
         };
         const std::optional<PlotData> data = ComputePlot(kind, in);
         QVERIFY(data);
         if (kind >= kPlotConstDosePerFrac && kind != kPlotESCLQL)
           QVERIFY2(data->writes == PlotStateWrites(), qPrintable(QString::number(kind)));
-        gPlotNTCPasBED = plot.gPlotNTCPasBED;
+        EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = plot.gPlotNTCPasBED; });
         QVERIFY2(gPlanState == plan, qPrintable(QString::number(kind)));
-        QVERIFY(gBiologyState == biology);
-        QVERIFY2(gPlotState == plot, qPrintable(QString::number(kind)));
+        QVERIFY(PlanBio() == biology && TotalsNow() == totals);
+        QVERIFY2(Plots() == plot, qPrintable(QString::number(kind)));
         QVERIFY(gRefDataState == refdata);
       }
     }

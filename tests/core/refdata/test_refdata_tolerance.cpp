@@ -382,27 +382,24 @@ private slots:
     QFETCH(int, element);
     ToleranceClass t;
     t.alpha = {0.1, 0.2, 0.3, 0.4};
-    gTDColumn = column;
-    QCOMPARE(GetAlpha(&t), t.alpha[element]);
-    SetAlpha(&t, 0.75);
+    QCOMPARE(GetAlpha(&t, column), t.alpha[element]);
+    SetAlpha(&t, 0.75, column);
     QCOMPARE(t.alpha[element], 0.75);
     QCOMPARE(t.alpha[3], 0.4);
   }
 
   void alphaLimits() {
     ToleranceClass t;
-    gTDColumn = 9;
     for (auto [in, out] : {std::pair{-0.5, 0.0}, {250.0, 100.0}, {0.0, 0.0}, {100.0, 100.0}}) {
-      SetAlpha(&t, in);
+      SetAlpha(&t, in, 9);
       QCOMPARE(t.alpha[1], out);
     }
-    SetAlpha(&t, std::numeric_limits<double>::quiet_NaN());
+    SetAlpha(&t, std::numeric_limits<double>::quiet_NaN(), 9);
     QCOMPARE(t.alpha[1], 0.0);
-    SetAlpha(&t, 100.0);
-    gTDColumn = 6;
-    QCOMPARE(GetAlpha(&t), 100.0);
-    QCOMPARE(GetAlpha(nullptr), 0.0);
-    SetAlpha(nullptr, 1.0); // must not crash
+    SetAlpha(&t, 100.0, 9);
+    QCOMPARE(GetAlpha(&t, 6), 100.0);
+    QCOMPARE(GetAlpha(nullptr, 6), 0.0);
+    SetAlpha(nullptr, 1.0, 6); // must not crash
   }
 
   void newRecordAndBinaryRead() {

@@ -1,6 +1,7 @@
 // The database layer on the local SQLite file: creating the file and its
 // tables, the four requests and their failures, and the staff tables.
 
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 
@@ -457,7 +458,7 @@ private slots:
     const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
     QVERIFY(key.toUtf8().size() > 1000);
     for (int save = 0; save < 2; ++save) {
-      AddPatientToDatabase();
+      AddPatientToDatabase(OpenPlan::Get().FileParts());
       QCOMPARE(env->ui.messages, QStringList());
       std::unique_ptr<RecordSet> rs;
       QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),

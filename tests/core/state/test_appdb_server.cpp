@@ -2,6 +2,7 @@
 // starts on loopback: connecting, this client's own connection, the tables,
 // errors that close the connection, and the staff tables.
 
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 
@@ -325,12 +326,12 @@ private slots:
     QSignalSpy changed(&AppDatabase::Events(), &DatabaseConnectionEvents::changed);
     NewPlan();
     gPatient.name = QStringLiteral("First");
-    QVERIFY(AddPatientToDatabase());
+    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QVERIFY(admin->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
     QVERIFY(admin->SessionGone(own));
 
     gPatient.name = QStringLiteral("Second");
-    QVERIFY(AddPatientToDatabase());
+    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList());
     QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients ORDER BY name")),
              (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
@@ -359,7 +360,7 @@ private slots:
     gPatient.name = QStringLiteral("Kept");
     const QString notSaved = QStringLiteral("The plan Kept_"); // the ID is the day's date
     for (int save = 0; save < 2; ++save) {
-      QVERIFY(!AddPatientToDatabase());
+      QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
       QCOMPARE(env->ui.messages.size(), 2);
       QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")),
                qPrintable(env->ui.messages.at(0)));
@@ -373,7 +374,7 @@ private slots:
     }
     // Within one action the connection is not tried again: the list read
     // after a failed save hears at once that there is no server.
-    QVERIFY(!AddPatientToDatabase());
+    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
     std::unique_ptr<RecordSet> rs;
     env->ui.Clear();
     QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Patients"), rs));
@@ -382,7 +383,7 @@ private slots:
 
     gPrefs.databaseHost = host;
     QTest::qWait(0);
-    QVERIFY(AddPatientToDatabase());
+    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList());
     QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients")), QStringList{QStringLiteral("Kept")});
   }
@@ -431,7 +432,7 @@ private slots:
       gCourse[0].include = true;
       gCourse[0].name = bad;
     }
-    QVERIFY(!AddPatientToDatabase());
+    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("AddPatientToDatabase: the ") + column +
                                            QStringLiteral(" holds a control character (") + shown +
                                            QStringLiteral("), which no name may hold; the row was not saved.")});
@@ -444,7 +445,7 @@ private slots:
     env->ui.Clear();
     NewPlan();
     gPatient.name = QStringLiteral("Ann");
-    QVERIFY(AddPatientToDatabase());
+    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList());
     QCOMPARE(gConnectionID, own);
   }
@@ -587,7 +588,7 @@ private slots:
     const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
     QVERIFY(key.toUtf8().size() > 1000);
     for (int save = 0; save < 2; ++save) {
-      AddPatientToDatabase();
+      AddPatientToDatabase(OpenPlan::Get().FileParts());
       QCOMPARE(env->ui.messages, QStringList());
       std::unique_ptr<RecordSet> rs;
       QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),

@@ -1,5 +1,7 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
+#include "plan/plotpart.h"
 #include "platform/colortext.h"
 #include "platform/version.h"
 #include "schedule/holidaylookup.h"
@@ -26,21 +28,20 @@ private slots:
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
                                         "&hE5BF92", "&hC8E0C0", "&hD4FFFF", "&hF0C8F0"};
     for (int i = 0; i < kNumCourses; ++i) {
-      for (const RegimenClass *c : {&gCourse[i], &gTempCourse[i]}) {
-        QCOMPARE(c->courseNum, i);
-        QCOMPARE(c->name, QStringLiteral("Course #%1").arg(i + 1));
-        QCOMPARE(ColorToText(c->bColor), QString::fromLatin1(colours[i]));
-        QCOMPARE(c->startDate, QelDate::Today());
-      }
+      const RegimenClass &c = gCourse[i];
+      QCOMPARE(c.courseNum, i);
+      QCOMPARE(c.name, QStringLiteral("Course #%1").arg(i + 1));
+      QCOMPARE(ColorToText(c.bColor), QString::fromLatin1(colours[i]));
+      QCOMPARE(c.startDate, QelDate::Today());
     }
     QCOMPARE(ColorToText(gCourseColor[8]), QStringLiteral("&hFFFFFF"));
     QCOMPARE(ColorToText(gCourseColor[9]), QStringLiteral("&h000000"));
   }
 
   void altAndClipboard() {
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(ColorToText(gAlt.bColor), QStringLiteral("&hFFFFFF"));
-    QCOMPARE(gAlt.courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(ColorToText(OpenPlan::Get().ESC().bColor), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     QCOMPARE(gRegimenClipboard.name, QStringLiteral("Course #1"));
     QCOMPARE(gRegimenClipboard.bColor, gCourseColor[0]);
     QVERIFY(!gRegimenClipboardValid);
@@ -51,35 +52,35 @@ private slots:
   // built-in weekdays even when the preferences object held others before.
   void coursesTakePreferenceWeekdays() {
     gPrefs.SetDayEnabled(6, true);
-    InitGlobals();
+    ResetProgramState();
     QCOMPARE(gCourse[3].dayEnabled[6], false);
     QCOMPARE(gCourse[3].dayEnabled[1], true);
     QCOMPARE(gCourse[3].TxDaysPerWk, 5);
   }
 
   void modelDefaults() {
-    QCOMPARE(gModel, 0);
-    QVERIFY(gAcuteEffects);
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gDTAcute, 20.0);
-    QCOMPARE(gDTLate, 6.0);
-    QCOMPARE(gDTkAcute, 1.0);
-    QCOMPARE(gDTkLate, 1.0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QCOMPARE(gGARatioLate, 5.0);
-    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
-    QVERIFY(!gInclProlif);
-    QVERIFY(gGenericProlif);
-    QCOMPARE(gLQModeAcute, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gAcuteName, QStringLiteral("none"));
-    QCOMPARE(gLateName, QStringLiteral("none"));
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gModel, 0);
+    QVERIFY(PlanBio().gAcuteEffects);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
+    QCOMPARE(PlanBio().gDTLate, 6.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkLate, 1.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QCOMPARE(PlanBio().gGARatioLate, 5.0);
+    QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
+    QVERIFY(!PlanBio().gInclProlif);
+    QVERIFY(PlanBio().gGenericProlif);
+    QCOMPARE(PlanBio().gLQModeAcute, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gAcuteName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
     QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(gTDindex, -1);
-    QCOMPARE(gTDColumn, 5);
-    QCOMPARE(gTDDosePerFraction, 180.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(gSecondsPerDay, 86400.0);
   }
 
@@ -94,13 +95,13 @@ private slots:
   }
 
   void sixteenCurvesOnlyFirstEnabled() {
-    QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
+    QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     for (int i = 0; i < kNumIsoEffectCurves; ++i) {
-      QCOMPARE(gIsoEffectPlotData[i].enable, i == 0);
-      QVERIFY(gIsoEffectPlotData[i].plotLQ);
-      QVERIFY(gIsoEffectPlotData[i].plotLQL);
+      QCOMPARE(Plots().gIsoEffectPlotData[i].enable, i == 0);
+      QVERIFY(Plots().gIsoEffectPlotData[i].plotLQ);
+      QVERIFY(Plots().gIsoEffectPlotData[i].plotLQL);
     }
-    QCOMPARE(gPlotDataIndex, 0);
+    QCOMPARE(Plots().gPlotDataIndex, 0);
   }
 
   void datesAtNoonOfToday() {
@@ -145,17 +146,17 @@ private slots:
         {"cyan", &gCyanC, "&h00FFFF"},
         {"blue", &gBlueC, "&h6096FF"},
         {"tan", &gTanC, "&hE5BF92"},
-        {"acuteCurve", &gAcuteColor, "&hFF4040"},
-        {"acute2Curve", &gAcute2Color, "&hFF8080"},
-        {"lateCurve", &gLateColor, "&h4040FF"},
-        {"late2Curve", &gLate2Color, "&h9CE2D1"},
-        {"majorGrid", &gMajorGridColor, "&hE0E0E0"},
-        {"minorGrid", &gMinorGridColor, "&hF4F4F4"},
+        {"acuteCurve", &Plots().gAcuteColor, "&hFF4040"},
+        {"acute2Curve", &Plots().gAcute2Color, "&hFF8080"},
+        {"lateCurve", &Plots().gLateColor, "&h4040FF"},
+        {"late2Curve", &Plots().gLate2Color, "&h9CE2D1"},
+        {"majorGrid", &Plots().gMajorGridColor, "&hE0E0E0"},
+        {"minorGrid", &Plots().gMinorGridColor, "&hF4F4F4"},
         {"day0", &gDayColor[0], "&hFF8080"},
         {"day6", &gDayColor[6], "&hE5BF92"},
         {"day7", &gDayColor[7], "&h000000"},
     };
-    InitGlobals();
+    ResetProgramState();
     for (const auto &r : rows)
       QTest::newRow(r.name) << ColorToText(*r.c) << QString::fromLatin1(r.text);
   }
@@ -199,8 +200,7 @@ private slots:
     QCOMPARE(gLQModeName, QList<QString>({QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")}));
     QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
     // The holiday lists are created after the month names, so they hold them.
-    for (const HolidayClass *h :
-         {&CalendarNow().gHolidays, &CalendarNow().gUserHolidays, static_cast<const HolidayClass *>(&gTempHolidays)})
+    for (const HolidayClass *h : {&CalendarNow().gHolidays, &CalendarNow().gUserHolidays})
       for (int m = 0; m <= 12; ++m)
         QCOMPARE(h->monthName[m], gMonthName[m]);
   }
@@ -216,23 +216,24 @@ private slots:
   }
 
   void measuredPointsAndPlotFrame() {
-    QCOMPARE(gXData.size(), 9);
-    QCOMPARE(gYData.size(), 9);
-    QCOMPARE(gXData[8], 1144.8);
-    QCOMPARE(gYData[0], 1.0);
-    QCOMPARE(gYData[8], 0.0005);
-    QCOMPARE(gPlotWidth, 500);
-    QCOMPARE(gPlotLastX, 50);
-    QCOMPARE(gPlotHiY, 200.0);
-    QVERIFY(gPlotAutoY && !gPlotAutoX);
-    QVERIFY(gPlotLQLX && gPlotAlpha && gPlotBeta && gPlotNTCPasBED);
-    QVERIFY(!gPlotN && !gPlotDataPoints && !gPlotDRF && !gListNTTasBED);
-    QCOMPARE(gPlotLateFactor, 1.0);
-    QCOMPARE(gNumYLogs, 12);
-    QCOMPARE(gNumXLogs, 2);
-    QCOMPARE(gSrcWidth, 500);
-    QCOMPARE(gDestWidth, 1.0);
-    QCOMPARE(gFontName, QStringLiteral("System"));
+    QCOMPARE(Plots().gXData.size(), 9);
+    QCOMPARE(Plots().gYData.size(), 9);
+    QCOMPARE(Plots().gXData[8], 1144.8);
+    QCOMPARE(Plots().gYData[0], 1.0);
+    QCOMPARE(Plots().gYData[8], 0.0005);
+    QCOMPARE(Plots().gPlotWidth, 500);
+    QCOMPARE(Plots().gPlotLastX, 50);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QVERIFY(Plots().gPlotAutoY && !Plots().gPlotAutoX);
+    QVERIFY(Plots().gPlotLQLX && Plots().gPlotAlpha && Plots().gPlotBeta && Plots().gPlotNTCPasBED);
+    QVERIFY(!Plots().gPlotN && !Plots().gPlotDataPoints && !Plots().gPlotDRF &&
+            !OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
+    QCOMPARE(Plots().gPlotLateFactor, 1.0);
+    QCOMPARE(Plots().gNumYLogs, 12);
+    QCOMPARE(Plots().gNumXLogs, 2);
+    QCOMPARE(Plots().gSrcWidth, 500);
+    QCOMPARE(Plots().gDestWidth, 1.0);
+    QCOMPARE(Plots().gFontName, QStringLiteral("System"));
     QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("System"));
     QCOMPARE(gGray, 240);
   }
@@ -250,22 +251,30 @@ private slots:
     gCourse[2].name = QStringLiteral("edited");
     gCourse[5].totalDose = 1;
     gCourseNum = 4;
-    gAlt.name = QStringLiteral("x");
-    gIsoEffectPlotData[3].enable = true;
-    gIsoEffectPlotData.append(IsoEffectClass());
-    gXData.append(5);
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("x");
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    EditPlots([&](PlotState &ps) {
+      ps.gIsoEffectPlotData[3].enable = true;
+      ps.gIsoEffectPlotData.append(IsoEffectClass());
+      ps.gXData.append(5);
+    });
     gAcute.append(QelClass());
     gPresets.append(PresetClass());
     gTolerance.append(ToleranceClass());
     gPatient.name = QStringLiteral("Doe");
     gPrefs.clinicName = QStringLiteral("Clinic");
-    gABAcute = 8;
-    gModel = kModelTDF;
-    gBEDColor[3] = Qt::green;
-    gBEDHeavy[2] = true;
-    gBEDColor[16] = Qt::green;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = 8;
+      b.gModel = kModelTDF;
+    });
+    EditPlots([&](PlotState &ps) {
+      ps.gBEDColor[3] = Qt::green;
+      ps.gBEDHeavy[2] = true;
+      ps.gBEDColor[16] = Qt::green;
+    });
     gVersion = QStringLiteral("Version 1.7.4");
-    gPlotYmajorIncr = 1;
+    EditPlots([&](PlotState &ps) { ps.gPlotYmajorIncr = 1; });
     gCourse[0].include = true; // a plan with a total dose
     OpenPlan::Get().RecomputeTotals();
     gRegimenClipboardValid = true;
@@ -277,23 +286,23 @@ private slots:
     QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(gCourse[5].totalDose, 6000.0);
     QCOMPARE(gCourseNum, 0);
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(gIsoEffectPlotData.size(), kNumIsoEffectCurves);
-    QVERIFY(!gIsoEffectPlotData[3].enable);
-    QCOMPARE(gXData.size(), 9);
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
+    QVERIFY(!Plots().gIsoEffectPlotData[3].enable);
+    QCOMPARE(Plots().gXData.size(), 9);
     QCOMPARE(gCourseName.size(), 16);
     QVERIFY(gAcute.isEmpty());
     QVERIFY(gPresets.isEmpty());
     QVERIFY(gTolerance.isEmpty());
     QVERIFY(gPatient.name.isEmpty());
     QVERIFY(gPrefs.clinicName.isEmpty());
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gModel, 0);
-    QCOMPARE(ColorToText(gBEDColor[3]), QStringLiteral("&h804000"));
-    QVERIFY(!gBEDHeavy[2]);
-    QCOMPARE(ColorToText(gBEDColor[16]), QStringLiteral("&h000000"));
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gModel, 0);
+    QCOMPARE(ColorToText(Plots().gBEDColor[3]), QStringLiteral("&h804000"));
+    QVERIFY(!Plots().gBEDHeavy[2]);
+    QCOMPARE(ColorToText(Plots().gBEDColor[16]), QStringLiteral("&h000000"));
     QVERIFY(gVersion.isEmpty());
-    QCOMPARE(gPlotYmajorIncr, 0);
+    QCOMPARE(Plots().gPlotYmajorIncr, 0);
     QCOMPARE(TotalsNow().totalDose, 0.0);
     QVERIFY(!gRegimenClipboardValid);
     QCOMPARE(CalendarNow().gHolidays.numDays, 0);
@@ -310,17 +319,17 @@ private slots:
     const PlanState freshPlan = gPlanState;
     const PrefsState freshPrefs = gPrefsState;
     const CalendarState freshCalendar = CalendarNow();
-    const PlotState freshPlots = gPlotState;
+    const PlotState freshPlots = Plots();
     // Plan
-    gTempDoctorName = QStringLiteral("Dr");
-    gTempHolidays.numDays = 3;
-    gTDindex = 4;
-    gTDDosePerFraction = 200;
-    gListNTTasBED = true;
-    gPresetName = QStringLiteral("Preset");
+    gDoctorName = QStringLiteral("Dr");
+    OpenPlan::Get().ToleranceSelection().SetOrgan(4);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("Preset"));
     // Biology
-    gLateName = QStringLiteral("Lung");
-    gGenericProlif = false;
+    EditPlanBio([&](BiologyState &b) { b.gLateName = QStringLiteral("Lung"); });
+    EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });
+    TakeFileTDF(12);
     // Reference data
     gFileDataValid = true;
     gToleranceDataValid = true;
@@ -342,40 +351,43 @@ private slots:
     ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
     ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 1; });
     // Plots
-    gWhichPlot = 9;
-    gFontName = QStringLiteral("Courier");
-    gPlotLegend = false;
-    gLate2Dashed = true;
-    gBEDDashed[16] = true;
-    gPlotDataIndex = 5;
-    gYData[0] = 0.5;
-    gPlotPic = true;
-    gBkgPicture = QImage(2, 2, QImage::Format_RGB32);
-    gBkgPictureFolderItem = QStringLiteral("/tmp/picture.png");
-    gDestHeight = 0.5;
+    EditPlots([&](PlotState &ps) {
+      ps.gWhichPlot = 9;
+      ps.gFontName = QStringLiteral("Courier");
+      ps.gPlotLegend = false;
+      ps.gLate2Dashed = true;
+      ps.gBEDDashed[16] = true;
+      ps.gPlotDataIndex = 5;
+      ps.gYData[0] = 0.5;
+      ps.gPlotPic = true;
+      ps.gBkgPicture = QImage(2, 2, QImage::Format_RGB32);
+      ps.gBkgPictureFolderItem = QStringLiteral("/tmp/picture.png");
+      ps.gDestHeight = 0.5;
+    });
     // Printing
     gPS.setOrientation(QPageLayout::Landscape);
     gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
     gWhichPreview = 3;
-    gBottomMargin = 700;
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
-    QVERIFY(!(gBiologyState == BiologyState{}));
+    QVERIFY(!(PlanBio() == BiologyState{}));
+    QVERIFY(!(TotalsNow() == PlanTotals::AtStart()));
     QVERIFY(!(gRefDataState == RefDataState{}));
     QVERIFY(!(gPrefsState == freshPrefs));
     QVERIFY(!(CalendarNow() == freshCalendar));
-    QVERIFY(!(gPlotState == freshPlots));
+    QVERIFY(!(Plots() == freshPlots));
     QVERIFY(!(gPrintState == PrintState{}));
 
     ResetProgramState();
 
     QVERIFY(gPlanState == freshPlan);
-    QVERIFY(gBiologyState == BiologyState{});
+    QVERIFY(PlanBio() == BiologyState{});
+    QVERIFY(TotalsNow() == PlanTotals::AtStart());
     QVERIFY(gRefDataState == RefDataState{});
     QVERIFY(gPrefsState == freshPrefs);
     QVERIFY(CalendarNow() == freshCalendar);
-    QVERIFY(gPlotState == freshPlots);
+    QVERIFY(Plots() == freshPlots);
     QVERIFY(gPrintState == PrintState{});
   }
 
@@ -402,9 +414,9 @@ private slots:
     copy.persons.first()->mailDays = QStringLiteral("2");
     QVERIFY(!(copy == gDoctors));
 
-    const PlotState plots = gPlotState;
-    gIsoEffectPlotData[15].betaDashed = true;
-    QVERIFY(!(gPlotState == plots));
+    const PlotState plots = Plots();
+    EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[15].betaDashed = true; });
+    QVERIFY(!(Plots() == plots));
 
     const CalendarState calendar = CalendarNow();
     CalendarState changed = calendar;

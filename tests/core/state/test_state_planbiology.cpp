@@ -1,8 +1,9 @@
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/dose.h"
+#include "plan/planbiology.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -118,7 +119,7 @@ private slots:
 
   void defaultsAreThoseOfANewPlan() {
     QVERIFY(BiologyOf(BiologyState{}) == Biology{});
-    QVERIFY(PlanBiology() == Biology{});
+    QVERIFY(OpenPlan::Get().PlanBiology() == Biology{});
     QVERIFY(!(Unusual() == Biology{}));
   }
 
@@ -139,16 +140,18 @@ private slots:
   // Every setting goes into the plan and comes back; what the group holds
   // besides the settings stays.
   void planRoundTrip() {
-    OpenPlan::Get().TakeFileParts({.calendar = CalendarNow(), .TDF = 77});
-    gAcuteName = QStringLiteral("Skin");
-    gAcuteEffects = false;
-    SetPlanBiology(Unusual());
-    QVERIFY(PlanBiology() == Unusual());
-    QCOMPARE(gABLate, 2.5);
-    QCOMPARE(gGenericProlif, false);
+    TakeFileTDF(77);
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteName = QStringLiteral("Skin");
+      b.gAcuteEffects = false;
+    });
+    OpenPlan::Get().BiologySettings().SetBiology(Unusual());
+    QVERIFY(OpenPlan::Get().PlanBiology() == Unusual());
+    QCOMPARE(PlanBio().gABLate, 2.5);
+    QCOMPARE(PlanBio().gGenericProlif, false);
     QCOMPARE(TotalsNow().acuteBED, 77.0);
-    QCOMPARE(gAcuteName, QStringLiteral("Skin"));
-    QVERIFY(!gAcuteEffects);
+    QCOMPARE(PlanBio().gAcuteName, QStringLiteral("Skin"));
+    QVERIFY(!PlanBio().gAcuteEffects);
     // And each setting on its own reaches the value.
     BiologyState s;
     s.gDTkLate = 2.25;
@@ -182,13 +185,14 @@ private slots:
     Biology handed = Unusual();
     handed.model = lqModel ? kModelLQ : kModelTDF;
 
-    SetPlanBiology(handed);
+    OpenPlan::Get().BiologySettings().SetBiology(handed);
     const Outputs expected = p.run(handed);
 
-    SetPlanBiology(Biology{});
-    const BiologyState before = gBiologyState;
+    OpenPlan::Get().BiologySettings().SetBiology(Biology{});
+    const BiologyState before = PlanBio();
+    const PlanTotals totalsBefore = TotalsNow();
     QCOMPARE(p.run(handed), expected);
-    QVERIFY(gBiologyState == before);
+    QVERIFY(PlanBio() == before && TotalsNow() == totalsBefore);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/textfile.h"
+#include "plot/plotsettings.h"
 #include "state/globals.h"
 #include "state/plotfiles.h"
 
@@ -231,16 +232,16 @@ private slots:
 
   void pictureSettingsGlobals() {
     ResetProgramState();
-    const PictureSettings defaults = CurrentPictureSettings();
+    const PictureSettings defaults = PictureSettingsOf(Plots());
     QCOMPARE(defaults.srcWidth, 500);
     QCOMPARE(defaults.destWidth, 1.0);
     PictureSettings s;
     s.srcLeft = 9;
     s.destTop = 0.5;
-    ApplyPictureSettings(s);
-    QCOMPARE(gSrcLeft, 9);
-    QCOMPARE(gDestTop, 0.5);
-    QCOMPARE(CurrentPictureSettings().srcLeft, 9);
+    EditPlots([&](PlotState &ps) { ApplyPictureSettings(s, ps); });
+    QCOMPARE(Plots().gSrcLeft, 9);
+    QCOMPARE(Plots().gDestTop, 0.5);
+    QCOMPARE(PictureSettingsOf(Plots()).srcLeft, 9);
     ResetProgramState();
   }
 };

@@ -128,34 +128,40 @@ private slots:
   }
 
   void bedPlotDefaultsLeaveIndex16AndStyles() {
-    gBEDColor[16] = QColor(1, 2, 3);
-    gBEDColor[12] = QColor(9, 9, 9);
-    gBEDColor[4] = QColor(9, 9, 9);
-    gBEDHeavy[5] = true;
-    gBEDDashed[6] = true;
-    gAcuteColor = Qt::green;
+    EditPlots([&](PlotState &ps) {
+      ps.gBEDColor[16] = QColor(1, 2, 3);
+      ps.gBEDColor[12] = QColor(9, 9, 9);
+      ps.gBEDColor[4] = QColor(9, 9, 9);
+      ps.gBEDHeavy[5] = true;
+      ps.gBEDDashed[6] = true;
+      ps.gAcuteColor = Qt::green;
+    });
     // Only the curve styles are reset, not the other plot settings.
-    gAcuteHeavy = true;
-    gPlotLegend = false;
-    gXData[0] = 5;
-    InitBEDPlotColors();
-    QCOMPARE(ColorToText(gBEDColor[4]), QStringLiteral("&h40FF40"));
-    QCOMPARE(ColorToText(gBEDColor[10]), QStringLiteral("&hFFAF20"));
+    EditPlots([&](PlotState &ps) {
+      ps.gAcuteHeavy = true;
+      ps.gPlotLegend = false;
+      ps.gXData[0] = 5;
+    });
+    EditPlots([](PlotState &ps) { InitBEDPlotColors(ps); });
+    QCOMPARE(ColorToText(Plots().gBEDColor[4]), QStringLiteral("&h40FF40"));
+    QCOMPARE(ColorToText(Plots().gBEDColor[10]), QStringLiteral("&hFFAF20"));
     for (int i = 11; i < 16; ++i)
-      QCOMPARE(ColorToText(gBEDColor[i]), QStringLiteral("&h000000"));
-    QCOMPARE(gBEDColor[16], QColor(1, 2, 3));
-    QCOMPARE(gAcuteColor, gBrightRedC);
-    QVERIFY(gBEDHeavy[5] && gBEDDashed[6]);
-    QVERIFY(gAcuteHeavy && !gPlotLegend);
-    QCOMPARE(gXData[0], 5.0);
+      QCOMPARE(ColorToText(Plots().gBEDColor[i]), QStringLiteral("&h000000"));
+    QCOMPARE(Plots().gBEDColor[16], QColor(1, 2, 3));
+    QCOMPARE(Plots().gAcuteColor, gBrightRedC);
+    QVERIFY(Plots().gBEDHeavy[5] && Plots().gBEDDashed[6]);
+    QVERIFY(Plots().gAcuteHeavy && !Plots().gPlotLegend);
+    QCOMPARE(Plots().gXData[0], 5.0);
 
-    gBEDHeavy[16] = true;
-    gBEDDashed[16] = true;
-    InitBEDPlotHeavy();
-    InitBEDPlotDashed();
-    QVERIFY(!gBEDHeavy[5] && !gBEDDashed[6]);
-    QVERIFY(gBEDHeavy[16] && gBEDDashed[16]);
-    QVERIFY(gAcuteHeavy && !gPlotLegend);
+    EditPlots([&](PlotState &ps) {
+      ps.gBEDHeavy[16] = true;
+      ps.gBEDDashed[16] = true;
+    });
+    EditPlots([](PlotState &ps) { InitBEDPlotHeavy(ps); });
+    EditPlots([](PlotState &ps) { InitBEDPlotDashed(ps); });
+    QVERIFY(!Plots().gBEDHeavy[5] && !Plots().gBEDDashed[6]);
+    QVERIFY(Plots().gBEDHeavy[16] && Plots().gBEDDashed[16]);
+    QVERIFY(Plots().gAcuteHeavy && !Plots().gPlotLegend);
   }
 };
 

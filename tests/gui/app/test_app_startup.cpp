@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"
@@ -327,7 +328,7 @@ private slots:
     QVERIFY(!CalendarWndw::instance().isVisible());
     QCOMPARE(CalendarWndw::instance().frameGeometry().topLeft(),
              QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
-    QCOMPARE(esc.AltTitle()->text(), gAlt.name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
     QCOMPARE(esc.AltPresetMenu()->itemText(1), gPresets.value(0).menuName);
 
     esc.move(esc.pos() + QPoint(5, 7));
@@ -466,7 +467,7 @@ private slots:
     QCOMPARE(QFileInfo::exists(RestoreFilePath()), !restoreRemoved);
     if (!restoreRemoved) {
       gPatient.name.clear();
-      QVERIFY(LoadRestore());
+      QVERIFY(LoadRestorePlan());
       QCOMPARE(gPatient.name, QStringLiteral("Quitting Patient"));
     }
   }
@@ -525,7 +526,7 @@ private slots:
       gPatient.ID = QStringLiteral("77");
       gPatient.site = QStringLiteral("Lung");
       if (contents.isEmpty()) {
-        QVERIFY(WritePlanFile(path));
+        QVERIFY(WritePlan(path));
       } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -4,11 +4,12 @@
 // Every value in the pictures comes from the plan or from what the test types
 // and clicks as a user would.
 
-#include "../windows/database/databasefixture.h"
 #include "app/app.h"
 #include "demoplan.h"
 #include "guisupport.h"
 #include "plan/patientqueries.h"
+#include "planbiologysetup.h"
+#include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -212,9 +213,10 @@ private slots:
     QVERIFY(ESCWndw::exists());
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
-    QCOMPARE(esc.AltTitle()->text(), gAlt.name);
-    QCOMPARE(esc.AltTargetBED()->text(),
-             FormatNumber(gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, QStringLiteral("-####.00")));
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
+    QCOMPARE(
+        esc.AltTargetBED()->text(),
+        FormatNumber(PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, QStringLiteral("-####.00")));
     for (QLineEdit *field :
          {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(), esc.AltDoseTxPct()})
       QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
@@ -355,7 +357,7 @@ private slots:
     QVERIFY(PlotWndw::exists());
     PlotWndw &p = PlotWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
-    QCOMPARE(gWhichPlot, int(kPlotNTCP));
+    QCOMPARE(Plots().gWhichPlot, int(kPlotNTCP));
     QCOMPARE(p.DocumentMenu()->currentIndex(), int(kPlotNTCP));
     QCoreApplication::processEvents();
     QVERIFY(!RenderToGallery(&p, u"PlotWndw-%1"_s.arg(int(kPlotNTCP))).isEmpty());
@@ -365,7 +367,7 @@ private slots:
     p.activateWindow();
     for (int kind = 0; kind < kPlotNTCP; ++kind) {
       ChooseRow(p.DocumentMenu(), kind);
-      QCOMPARE(gWhichPlot, kind);
+      QCOMPARE(Plots().gWhichPlot, kind);
       QCoreApplication::processEvents();
       const QString path = RenderToGallery(&p, u"PlotWndw-%1"_s.arg(kind));
       QVERIFY(!path.isEmpty());
@@ -433,7 +435,8 @@ private slots:
     QTRY_VERIFY(PlotSettingsWndw::current() && PlotSettingsWndw::current()->isVisible());
     PlotSettingsWndw *s = PlotSettingsWndw::current();
     QVERIFY(QTest::qWaitForWindowExposed(s));
-    QCOMPARE(s->AlphaBetaField()->text(), FormatNumber(gAcuteEffects ? gABAcute : gABLate, "##.00000"));
+    QCOMPARE(s->AlphaBetaField()->text(),
+             FormatNumber(PlanBio().gAcuteEffects ? PlanBio().gABAcute : PlanBio().gABLate, "##.00000"));
     QVERIFY(!RenderToGallery(s).isEmpty());
     QTest::mouseClick(s->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!PlotSettingsWndw::current());

@@ -61,27 +61,27 @@ private slots:
     QFETCH(QString, message);
     QFETCH(int, pairs);
     Ui().openFileAnswers = {Write(QStringLiteral("points.txt"), file)};
-    LoadDataPoints();
+    EditPlots([](PlotState &ps) { LoadDataPoints(ps); });
     QCOMPARE(Ui().fileDialogTitles, QStringList{QStringLiteral("Select a data points file")});
     QCOMPARE(Ui().messages, QStringList{message});
     if (pairs == 0) {
-      QCOMPARE(gXData, BuiltInX());
+      QCOMPARE(Plots().gXData, BuiltInX());
     } else {
-      QCOMPARE(gXData.size(), pairs);
-      QCOMPARE(gYData.size(), pairs);
-      QCOMPARE(gXData.first(), 0.0);
+      QCOMPARE(Plots().gXData.size(), pairs);
+      QCOMPARE(Plots().gYData.size(), pairs);
+      QCOMPARE(Plots().gXData.first(), 0.0);
     }
   }
 
   void loadDataPointsCancelledOrMissing() {
-    LoadDataPoints(); // cancelled
+    EditPlots([](PlotState &ps) { LoadDataPoints(ps); }); // cancelled
     Ui().openFileAnswers = {mEnv->AppPath(QStringLiteral("gone.txt"))};
-    LoadDataPoints();
+    EditPlots([](PlotState &ps) { LoadDataPoints(ps); });
     QDir().mkpath(mEnv->AppPath(QStringLiteral("folder.txt")));
     Ui().openFileAnswers = {mEnv->AppPath(QStringLiteral("folder.txt"))};
-    LoadDataPoints();
+    EditPlots([](PlotState &ps) { LoadDataPoints(ps); });
     QVERIFY(Ui().messages.isEmpty());
-    QCOMPARE(gXData, BuiltInX());
+    QCOMPARE(Plots().gXData, BuiltInX());
   }
 
   void loadPicture() {
@@ -91,26 +91,26 @@ private slots:
     QVERIFY(png.save(path));
 
     Ui().openFileAnswers = {path};
-    LoadPicture();
-    QCOMPARE(gBkgPictureFolderItem, path);
-    QCOMPARE(gBkgPicture.size(), QSize(8, 6));
-    QVERIFY(!gPlotPic); // showing it is the dialog's business
-    QCOMPARE(gSrcWidth, 500);
+    EditPlots([](PlotState &ps) { LoadPicture(ps); });
+    QCOMPARE(Plots().gBkgPictureFolderItem, path);
+    QCOMPARE(Plots().gBkgPicture.size(), QSize(8, 6));
+    QVERIFY(!Plots().gPlotPic); // showing it is the dialog's business
+    QCOMPARE(Plots().gSrcWidth, 500);
 
     // Cancelling forgets the file but keeps the picture.
-    LoadPicture();
-    QVERIFY(gBkgPictureFolderItem.isEmpty());
-    QCOMPARE(gBkgPicture.size(), QSize(8, 6));
+    EditPlots([](PlotState &ps) { LoadPicture(ps); });
+    QVERIFY(Plots().gBkgPictureFolderItem.isEmpty());
+    QCOMPARE(Plots().gBkgPicture.size(), QSize(8, 6));
 
     // A file that gives no picture says why and keeps the picture in use.
     Ui().openFileAnswers = {path};
-    LoadPicture();
+    EditPlots([](PlotState &ps) { LoadPicture(ps); });
     Ui().messages.clear();
     const QString junk = Write(QStringLiteral("junk.png"), QByteArray("not a picture"));
     Ui().openFileAnswers = {junk};
-    LoadPicture();
-    QCOMPARE(gBkgPictureFolderItem, path);
-    QCOMPARE(gBkgPicture.size(), QSize(8, 6));
+    EditPlots([](PlotState &ps) { LoadPicture(ps); });
+    QCOMPARE(Plots().gBkgPictureFolderItem, path);
+    QCOMPARE(Plots().gBkgPicture.size(), QSize(8, 6));
     QCOMPARE(Ui().messages.size(), 1);
     QVERIFY2(Ui().messages.first().startsWith(QStringLiteral("The picture \"junk.png\" could not be opened: ")),
              qPrintable(Ui().messages.first()));
@@ -118,7 +118,7 @@ private slots:
 
   void saveSettingsSuggestsNameAndFolder() {
     // No picture file known: "Unknown" in the patients folder.
-    SavePictureSettings();
+    SavePictureSettings(Plots());
     QCOMPARE(Ui().fileDialogTitles.last(), QStringLiteral("Save Picture Settings File"));
     QCOMPARE(Ui().savePrompts.last(), QStringLiteral("Save plot background picture settings as..."));
     QCOMPARE(
@@ -127,24 +127,26 @@ private slots:
 
     // A picture file known: its name, in its folder.
     QDir().mkpath(mEnv->AppPath(QStringLiteral("pics")));
-    gBkgPictureFolderItem = mEnv->AppPath(QStringLiteral("pics/scan.jpg"));
-    SavePictureSettings();
+    EditPlots([&](PlotState &ps) { ps.gBkgPictureFolderItem = mEnv->AppPath(QStringLiteral("pics/scan.jpg")); });
+    SavePictureSettings(Plots());
     QCOMPARE(Ui().suggestedPaths.last(), mEnv->AppPath(QStringLiteral("pics/scan.jpg_QelPictureSettings.txt")));
     QVERIFY(Ui().messages.isEmpty()); // cancelled: nothing written, nothing said
   }
 
   void settingsRoundTrip() {
-    gSrcLeft = 12;
-    gSrcTop = -4;
-    gSrcWidth = 640;
-    gSrcHeight = 480;
-    gDestLeft = 0.125;
-    gDestTop = 0.2;
-    gDestWidth = 0.75;
-    gDestHeight = 1.0 / 3.0;
+    EditPlots([&](PlotState &ps) {
+      ps.gSrcLeft = 12;
+      ps.gSrcTop = -4;
+      ps.gSrcWidth = 640;
+      ps.gSrcHeight = 480;
+      ps.gDestLeft = 0.125;
+      ps.gDestTop = 0.2;
+      ps.gDestWidth = 0.75;
+      ps.gDestHeight = 1.0 / 3.0;
+    });
     const QString path = mEnv->AppPath(QStringLiteral("saved.txt"));
     Ui().saveFileAnswers = {path};
-    SavePictureSettings();
+    SavePictureSettings(Plots());
     QVERIFY(Ui().messages.isEmpty());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -152,40 +154,40 @@ private slots:
 
     ResetProgramState();
     Ui().openFileAnswers = {path};
-    LoadPictureSettings();
-    QCOMPARE(gSrcLeft, 12);
-    QCOMPARE(gSrcTop, -4);
-    QCOMPARE(gSrcWidth, 640);
-    QCOMPARE(gSrcHeight, 480);
-    QCOMPARE(gDestLeft, 0.125);
-    QCOMPARE(gDestTop, 0.2);
-    QCOMPARE(gDestWidth, 0.75);
-    QCOMPARE(gDestHeight, 1.0 / 3.0);
+    EditPlots([](PlotState &ps) { LoadPictureSettings(ps); });
+    QCOMPARE(Plots().gSrcLeft, 12);
+    QCOMPARE(Plots().gSrcTop, -4);
+    QCOMPARE(Plots().gSrcWidth, 640);
+    QCOMPARE(Plots().gSrcHeight, 480);
+    QCOMPARE(Plots().gDestLeft, 0.125);
+    QCOMPARE(Plots().gDestTop, 0.2);
+    QCOMPARE(Plots().gDestWidth, 0.75);
+    QCOMPARE(Plots().gDestHeight, 1.0 / 3.0);
     QVERIFY(Ui().messages.isEmpty());
   }
 
   void damagedSettingsChangeNothing() {
-    gSrcLeft = 77;
+    EditPlots([&](PlotState &ps) { ps.gSrcLeft = 77; });
     Ui().openFileAnswers = {Write(QStringLiteral("hostile.txt"), "QelPictureSettings\nx\n1e20\n0\n5\n5\n1\n1\n0\n0\n")};
-    LoadPictureSettings();
+    EditPlots([](PlotState &ps) { LoadPictureSettings(ps); });
     QCOMPARE(Ui().messages, QStringList{QStringLiteral("The picture settings file appears to be damaged.")});
     QCOMPARE(Ui().beeps, 1);
-    QCOMPARE(gSrcLeft, 77);
-    QCOMPARE(gSrcWidth, 500);
+    QCOMPARE(Plots().gSrcLeft, 77);
+    QCOMPARE(Plots().gSrcWidth, 500);
   }
 
   void loadSettingsCancelledChangesNothing() {
-    gSrcLeft = 77;
-    LoadPictureSettings();
+    EditPlots([&](PlotState &ps) { ps.gSrcLeft = 77; });
+    EditPlots([](PlotState &ps) { LoadPictureSettings(ps); });
     Ui().openFileAnswers = {mEnv->AppPath(QStringLiteral("absent.txt"))};
-    LoadPictureSettings();
-    QCOMPARE(gSrcLeft, 77);
-    QCOMPARE(gDestWidth, 1.0);
+    EditPlots([](PlotState &ps) { LoadPictureSettings(ps); });
+    QCOMPARE(Plots().gSrcLeft, 77);
+    QCOMPARE(Plots().gDestWidth, 1.0);
   }
 
   void saveFailureIsReported() {
     Ui().saveFileAnswers = {mEnv->AppPath(QStringLiteral("no/such/folder/x.txt"))};
-    SavePictureSettings();
+    SavePictureSettings(Plots());
     QCOMPARE(Ui().messages.size(), 1);
     QVERIFY2(Ui().messages.first().startsWith(QStringLiteral("The picture settings could not be saved as \"x.txt\"")),
              qPrintable(Ui().messages.first()));
@@ -197,11 +199,11 @@ private slots:
     QCOMPARE(PlainTextFilter(), QtFileDialogFilter(FileTypes::Text().name));
     QCOMPARE(PlainTextFilter(), QtFileDialogFilter(QStringLiteral("text")));
     QVERIFY(!PlainTextFilter().contains(QStringLiteral("*.txt")));
-    LoadDataPoints();
-    SavePictureSettings();
-    LoadPictureSettings();
+    EditPlots([](PlotState &ps) { LoadDataPoints(ps); });
+    SavePictureSettings(Plots());
+    EditPlots([](PlotState &ps) { LoadPictureSettings(ps); });
     QCOMPARE(Ui().fileDialogFilters, QStringList(3, PlainTextFilter()));
-    LoadPicture();
+    EditPlots([](PlotState &ps) { LoadPicture(ps); });
     QCOMPARE(Ui().fileDialogFilters.last(), AllPicturesFilter());
     for (const char *ext :
          {"*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.pct", "*.pict", "*.png", "*.bmp", "*.psd", "*.ps", "*.gif"})

@@ -3,6 +3,7 @@
 // zero or run off the page.
 
 #include "model/biology.h"
+#include "planbiologysetup.h"
 #include "plot/plotkinds.h"
 #include "refdata/tolerance.h"
 #include "services/plotframe.h"
@@ -238,12 +239,14 @@ private slots:
     QFETCH(double, high);
     QFETCH(int, divisions);
     QFETCH(int, size);
-    gPlotFirstX = first;
-    gPlotLastX = last;
-    gPlotAutoY = autoY;
-    gPlotLowY = low;
-    gPlotHiY = high;
-    gPlotDivisions = divisions;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotFirstX = first;
+      ps.gPlotLastX = last;
+      ps.gPlotAutoY = autoY;
+      ps.gPlotLowY = low;
+      ps.gPlotHiY = high;
+      ps.gPlotDivisions = divisions;
+    });
     for (int kind : {kPlotESC, kPlotBEDFamily, kPlotESCLQL}) {
       const PlotData data = *ComputePlot(kind, InputWithBED());
       const QImage image = Paint(data, size, size);
@@ -356,17 +359,21 @@ private slots:
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(qRgb(0, 200, 0));
     QVERIFY(small.save(file));
-    gPlotPic = true;
-    gBkgPicture = QImage(file);
-    QVERIFY(!gBkgPicture.isNull());
-    gSrcLeft = 0;
-    gSrcTop = 0;
-    gSrcWidth = 8;
-    gSrcHeight = 8;
-    gDestLeft = 0.5;
-    gDestTop = 0;
-    gDestWidth = 0.5;
-    gDestHeight = 0.5;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotPic = true;
+      ps.gBkgPicture = QImage(file);
+    });
+    QVERIFY(!Plots().gBkgPicture.isNull());
+    EditPlots([&](PlotState &ps) {
+      ps.gSrcLeft = 0;
+      ps.gSrcTop = 0;
+      ps.gSrcWidth = 8;
+      ps.gSrcHeight = 8;
+      ps.gDestLeft = 0.5;
+      ps.gDestTop = 0;
+      ps.gDestWidth = 0.5;
+      ps.gDestHeight = 0.5;
+    });
     for (int kind : {kPlotSurvivingFraction, kPlotIsoEffect, kPlotRecipIsoEffect}) {
       const PlotData data = *ComputePlot(kind, PlanPlotInput(OpenPlan::Get()));
       QVERIFY(data.picture);
@@ -381,7 +388,7 @@ private slots:
       QVERIFY2(green > geo.plotWidth * geo.plotHeight / 4 / 2, qPrintable(PlotKindOf(kind)->menuText));
       QCOMPARE(CountColour(image, qRgb(0, 200, 0), geo.plotTop + geo.plotHeight / 2 + 2, geo.plotBottom), 0);
     }
-    gPlotPic = false;
+    EditPlots([&](PlotState &ps) { ps.gPlotPic = false; });
     QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput(OpenPlan::Get()))->picture);
   }
 
@@ -548,9 +555,9 @@ private slots:
     QFETCH(bool, tdf);
     QFETCH(QString, note);
     if (tdf) {
-      gModel = kModelTDF;
+      EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
       gTolerance = {Lung()};
-      gTDindex = 0;
+      OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     }
     const PlotData data = *ComputePlot(kind, InputWithBED());
     QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
@@ -582,9 +589,9 @@ private slots:
   // the tick labels are at the title size.
   void ntcpTitleAndCaption() {
     gTolerance = {Lung()};
-    gTDindex = 0;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     gCourse[0].type = kSBRT;
-    gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     const PlotData data = *ComputePlot(kPlotNTCP, InputWithBED());
     QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));
     {
@@ -630,9 +637,9 @@ private slots:
   }
   void largeTextStaysReadable() {
     QFETCH(int, sizeIndex);
-    gFontSizeIndex = sizeIndex;
+    EditPlots([&](PlotState &ps) { ps.gFontSizeIndex = sizeIndex; });
     gTolerance = {Lung()};
-    gTDindex = 0;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const QString name = PlotKindOf(kind)->menuText;
       const PlotData data = *ComputePlot(kind, InputWithBED());

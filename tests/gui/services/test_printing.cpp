@@ -32,17 +32,16 @@ class TestDocument : public PrintableDocument {
 public:
   explicit TestDocument(QString name, int pages) : mName(std::move(name)), mPages(pages) {}
   int CountPages() override { return mPages; }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
     if (!g)
       return;
     drawn << QStringLiteral("%1/%2").arg(page).arg(pages);
-    size = QSize(w, h);
-    g->ClearRect(x, y, w, h);
-    SetPageMargins(x, y, w, h);
-    footerY = DrawPageFooter(g, page, pages);
-    headerY = DrawPageHeader(g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
+    size = frame.page.size();
+    g->ClearRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+    footerY = DrawPageFooter(g, frame, page, pages);
+    headerY = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
     g->SetTextSize(12);
-    g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), gLeftMargin, headerY + 20);
+    g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), frame.leftMargin, headerY + 20);
   }
   QStringList drawn;
   QSize size;
@@ -207,17 +206,17 @@ private slots:
     image.fill(Qt::white);
     QPainter painter(&image);
     Graphics g(&painter, 612, 792);
-    SetPageMargins(0, 0, 612, 792);
-    const int width = gRightMargin - gLeftMargin;
+    const PageFrame frame = PageFrameAt(0, 0, 612, 792);
+    const int width = frame.ContentWidth();
     g.SetTextSize(12);
     const int billingLeft =
-        gLeftMargin + width - static_cast<int>(g.StringWidth(QStringLiteral("Billing code: 77300"))) - 2;
+        frame.leftMargin + width - static_cast<int>(g.StringWidth(QStringLiteral("Billing code: 77300"))) - 2;
     g.SetBold(true);
     const int lh = g.TextHeight();
-    const int bottom = DrawPageHeader(&g, gLeftMargin, gTopMargin, width);
-    QVERIFY(bottom >= gTopMargin + g.TextAscent() + 3 * lh); // two lines of patient, one of staff
+    const int bottom = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
+    QVERIFY(bottom >= frame.topMargin + g.TextAscent() + 3 * lh); // two lines of patient, one of staff
     // Left of the billing code, on its line, the patient text leaves a gap.
-    const int y0 = gTopMargin, y1 = gTopMargin + lh;
+    const int y0 = frame.topMargin, y1 = frame.topMargin + lh;
     bool inkInGap = false;
     for (int y = y0; y < y1; ++y)
       for (int x = billingLeft - 6; x < billingLeft - 1; ++x)
@@ -345,12 +344,54 @@ private slots:
   void pageMargins() {
     QFETCH(QRect, page);
     QFETCH(QList<int>, frame);
-    SetPageMargins(page.x(), page.y(), page.width(), page.height());
-    QCOMPARE((QList<int>{gPageLeft, gPageRight, gPageTop, gPageBottom}), frame);
-    QCOMPARE(gLeftMargin, gPageLeft + 4);
-    QCOMPARE(gRightMargin, gPageRight - 4);
-    QCOMPARE(gTopMargin, gPageTop + 4);
-    QCOMPARE(gBottomMargin, gPageBottom - 4);
+    const PageFrame f = PageFrameAt(page.x(), page.y(), page.width(), page.height());
+    QCOMPARE(f.page, page);
+    QCOMPARE((QList<int>{f.pageLeft, f.pageRight, f.pageTop, f.pageBottom}), frame);
+    QCOMPARE(f.leftMargin, f.pageLeft + 4);
+    QCOMPARE(f.rightMargin, f.pageRight - 4);
+    QCOMPARE(f.topMargin, f.pageTop + 4);
+    QCOMPARE(f.bottomMargin, f.pageBottom - 4);
+  }
+
+  // A page setup's frame: its printable area, turned with the paper, at the
+  // corner the drawing starts from.
+  void pageFrameFromLayout_data() {
+    QTest::addColumn<QPageLayout>("layout");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<QRect>("page");
+    QTest::addColumn<QList<int>>("frame"); // pageLeft, pageRight, pageTop, pageBottom
+    const QPageSize letter(QPageSize::Letter), a4(QPageSize::A4);
+    const QMarginsF none(0, 0, 0, 0), halfInch(36, 36, 36, 36);
+    QTest::newRow("letter, no margins") << QPageLayout(letter, QPageLayout::Portrait, none) << QPoint()
+                                        << QRect(0, 0, 612, 792) << QList<int>{28, 597, 7, 784};
+    QTest::newRow("letter, half-inch margins") << QPageLayout(letter, QPageLayout::Portrait, halfInch) << QPoint()
+                                               << QRect(0, 0, 540, 720) << QList<int>{28, 525, 7, 712};
+    QTest::newRow("letter landscape") << QPageLayout(letter, QPageLayout::Landscape, none) << QPoint()
+                                      << QRect(0, 0, 792, 612) << QList<int>{28, 777, 7, 604};
+    QTest::newRow("letter landscape, half-inch margins")
+        << QPageLayout(letter, QPageLayout::Landscape, halfInch) << QPoint() << QRect(0, 0, 720, 540)
+        << QList<int>{28, 705, 7, 532};
+    QTest::newRow("A4, no margins") << QPageLayout(a4, QPageLayout::Portrait, none) << QPoint() << QRect(0, 0, 595, 842)
+                                    << QList<int>{28, 580, 7, 834};
+    QTest::newRow("scrolled preview of letter") << QPageLayout(letter, QPageLayout::Portrait, none) << QPoint(-100, -50)
+                                                << QRect(-100, -50, 612, 792) << QList<int>{-71, 497, -42, 734};
+    QTest::newRow("no page setup") << QPageLayout() << QPoint() << QRect(0, 0, 0, 0) << QList<int>{28, -14, 7, -7};
+  }
+  void pageFrameFromLayout() {
+    QFETCH(QPageLayout, layout);
+    QFETCH(QPoint, origin);
+    QFETCH(QRect, page);
+    QFETCH(QList<int>, frame);
+    const PageFrame f = PageFrameOf(layout, origin);
+    QCOMPARE(f.page, page);
+    QCOMPARE((QList<int>{f.pageLeft, f.pageRight, f.pageTop, f.pageBottom}), frame);
+    QCOMPARE((QList<int>{f.leftMargin, f.rightMargin, f.topMargin, f.bottomMargin}),
+             (QList<int>{frame[0] + 4, frame[1] - 4, frame[2] + 4, frame[3] - 4}));
+    QCOMPARE(f.ContentWidth(), frame[1] - frame[0] - 8);
+    // What the printed pages are drawn into is the frame of the page setup.
+    gPS = layout;
+    QCOMPARE(PageFrameOf(gPS, origin), f);
+    QCOMPARE(f.page.size(), QSize(PageWidth(), PageHeight()));
   }
 
   // The y the header and footer hand back move with the lines they wrap.
@@ -359,15 +400,15 @@ private slots:
     image.fill(Qt::white);
     QPainter painter(&image);
     Graphics g(&painter, 612, 792);
-    SetPageMargins(0, 0, 612, 792);
-    const int width = gRightMargin - gLeftMargin;
+    const PageFrame frame = PageFrameAt(0, 0, 612, 792);
+    const int width = frame.ContentWidth();
 
     g.SetBold(true);
     g.SetTextSize(12);
     const int a12 = g.TextAscent();
     const int lh12 = g.TextHeight();
-    const int headerShort = DrawPageHeader(&g, gLeftMargin, gTopMargin, width);
-    QCOMPARE(headerShort, gTopMargin + a12 + 2 * lh12);
+    const int headerShort = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
+    QCOMPARE(headerShort, frame.topMargin + a12 + 2 * lh12);
     QVERIFY(g.Bold());
     QCOMPARE(g.TextSize(), 12.0);
     QStringList words;
@@ -376,21 +417,21 @@ private slots:
     gDoctorName = words.join(QLatin1Char(' '));
     const int staffHeight = g.StringHeight(QStringLiteral("Doctor: ") + gDoctorName, width);
     QVERIFY(staffHeight >= 2 * lh12);
-    const int headerLong = DrawPageHeader(&g, gLeftMargin, gTopMargin, width);
+    const int headerLong = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
     QCOMPARE(headerLong - headerShort, staffHeight - lh12);
 
     g.SetBold(false);
     g.SetTextSize(10);
     const int lh10 = g.TextHeight();
-    const int footerShort = DrawPageFooter(&g, 1, 1);
-    QCOMPARE(footerShort, gBottomMargin - 2 - lh10 + g.TextAscent() - lh10 - 2 * lh10);
+    const int footerShort = DrawPageFooter(&g, frame, 1, 1);
+    QCOMPARE(footerShort, frame.bottomMargin - 2 - lh10 + g.TextAscent() - lh10 - 2 * lh10);
     QVERIFY(!g.Bold());
     QCOMPARE(g.TextSize(), 10.0);
     words.clear();
     for (int i = 0; i < 60; ++i)
       words << QStringLiteral("Clinic");
     gPrefs.clinicName = words.join(QLatin1Char(' '));
-    const int footerLong = DrawPageFooter(&g, 1, 1);
+    const int footerLong = DrawPageFooter(&g, frame, 1, 1);
     QVERIFY(footerShort - footerLong >= lh10);
     QCOMPARE((footerShort - footerLong) % lh10, 0);
     QVERIFY(DrawPageHeader(nullptr, 5, 6, 7) == 6);
@@ -399,10 +440,7 @@ private slots:
   void footerWithoutPageCount() {
     mPlan = TestDocument(QStringLiteral("Plan"), 1);
     struct NoCount : PrintableDocument {
-      void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
-        SetPageMargins(x, y, w, h);
-        DrawPageFooter(g, 4, -1);
-      }
+      void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { DrawPageFooter(g, frame, 4, -1); }
     } doc;
     RegisterDocument(kDocPlan, [&doc] { return &doc; });
     mEnv->ui.printAnswers = {true};
@@ -416,12 +454,11 @@ private slots:
   // same job, a footer on each.
   void pageRunsOnOverSheets() {
     struct Sheets : PrintableDocument {
-      void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
+      void DrawPage(Graphics *g, const PageFrame &frame, int, int) override {
         for (int sheet = 1; sheet <= 3; ++sheet) {
           if (sheet > 1 && !g->NextPage())
             return;
-          SetPageMargins(x, y, w, h);
-          DrawPageFooter(g, sheet, -1);
+          DrawPageFooter(g, frame, sheet, -1);
         }
       }
     } doc;
@@ -453,7 +490,7 @@ private slots:
       DrawDocumentPage(&g, 9, offsets[i].x(), offsets[i].y(), 2, 3); // 9 stands for the plan
       painter.end();
       QCOMPARE(img.pixel(611, 791), i == 0 ? qRgb(255, 255, 255) : QColor(Qt::gray).rgb());
-      // The logo's corner: (gLeftMargin, gBottomMargin - 32) of the page.
+      // The logo's corner: (leftMargin, bottomMargin - 32) of the page.
       const QPoint logo = QPoint(32 + 16, 780 - 32 + 16) + offsets[i];
       QCOMPARE(img.pixel(logo), logoBlue);
     }

@@ -2,6 +2,7 @@
 // Database" command: what the user is asked and told, and what the open
 // plan notes (and so the windows hear).
 
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/openplan.h"
@@ -88,7 +89,7 @@ private slots:
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
     QCOMPARE(DoSave(), SaveOutcome::Saved);
-    QCOMPARE(ReadBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanImage());
     QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
 
@@ -97,7 +98,7 @@ private slots:
     DoSave();
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
-    QCOMPARE(ReadBytes(path), PlanFileImage());
+    QCOMPARE(ReadBytes(path), PlanImage());
   }
 
   void typedNameIsWrittenButSuggestedNameShown() {

@@ -6,10 +6,10 @@
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/numericentry.h"
 #include "widgets/valuebinding.h"
 
@@ -189,11 +189,16 @@ void BiologyWndw::BindValues() {
   mDTkValue = new ValueBindings(this, {{.field = "DTkField",
                                         .entry = Entry::PosNumeric,
                                         .pattern = "#.000",
-                                        .read = [] { return GetDTkFactor(gAcuteEffects); },
+                                        .read =
+                                            [] {
+                                              const BiologyState &b = OpenPlan::Get().BiologySettings().Value();
+                                              return GetDTkFactor(b, b.gAcuteEffects);
+                                            },
                                         .write =
                                             [](double v) {
                                               if (v > 0)
-                                                OpenPlan::Get().SetDTkFactor(gAcuteEffects, v);
+                                                OpenPlan::Get().SetDTkFactor(
+                                                    OpenPlan::Get().BiologySettings().Value().gAcuteEffects, v);
                                               return true;
                                             }}});
   mValues.push_back(mDTkValue);

@@ -221,7 +221,7 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
     g.FillRect(x + 2, y + 1, a, a);
     g.SetForeColor(gBlackC);
     g.DrawRect(x + 2, y + 1, a, a);
-    g.DrawString(LegendLine(1, gAlt), x + 18, baseline);
+    g.DrawString(LegendLine(1, OpenPlan::Get().ESC()), x + 18, baseline);
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
@@ -324,7 +324,8 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, today, OpenPlan::Get().Holidays()));
+  BuildMonthCells(MonthCells(k), month, year,
+                  PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -391,15 +392,14 @@ HolidaySaveOutcome CalendarEngine::SaveHolidaysFile(QWidget *, const QString &su
 
 // ---- Printed calendar ----
 
-void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) const {
+void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalendar) const {
   if (!g)
     return;
-  g->ClearRect(x, y, w, h);
-  SetPageMargins(x, y, w, h);
-  DrawPageFooter(g, 1, 1);
-  const int top = DrawPageHeader(g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
-  const int L = gLeftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, today, OpenPlan::Get().Holidays());
+  g->ClearRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, 1, 1);
+  const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+  const int L = frame.leftMargin;
+  const MonthCellsInput input = PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;
@@ -409,20 +409,20 @@ void CalendarEngine::DrawPage(Graphics *g, int x, int y, int w, int h, bool trCa
     DrawMonth(*g, monthX, monthY, kMonthSide, cells, month, year, nullptr);
     DrawHolidays(*g, GetHolidays(month, year, Calendar().gHolidays), monthX, monthY + kMonthSide, kMonthSide);
   }
-  if (h < w)
+  if (frame.page.height() < frame.page.width())
     DrawLegend(*g, L + kLegendOffset, top, trCalendar);
   else
     DrawLegend(*g, L, top + kLegendOffset, trCalendar);
 }
 
-void DrawCalendarPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) {
+void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar) {
   if (!g)
     return;
   if (const CalendarEngine *engine = CalendarEngine::Shown()) {
-    engine->DrawPage(g, x, y, w, h, trCalendar);
+    engine->DrawPage(g, frame, trCalendar);
     return;
   }
   CalendarEngine fromToday;
   fromToday.ShowCurrentMonth();
-  fromToday.DrawPage(g, x, y, w, h, trCalendar);
+  fromToday.DrawPage(g, frame, trCalendar);
 }

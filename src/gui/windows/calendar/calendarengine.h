@@ -12,6 +12,7 @@
 #include <span>
 
 class Graphics;
+struct PageFrame;
 class QWidget;
 class RegimenClass;
 
@@ -107,10 +108,10 @@ public:
   static HolidaySaveOutcome SaveHolidaysFile(QWidget *parent, const QString &suggestedName);
 
   // ---- Printed calendar ----
-  // The one-page calendar of the shown months into (x, y, w, h) of g, by the
+  // The one-page calendar of the shown months into the page of `frame`, by the
   // page protocol of services/printing.h. The page builds cells of its own,
   // so the canvases' cells stay as their last paint left them.
-  void DrawPage(Graphics *g, int x, int y, int w, int h, bool trCalendar) const;
+  void DrawPage(Graphics *g, const PageFrame &frame, bool trCalendar) const;
   // The engine whose months the printed calendar shows: the first made of
   // those alive (the calendar window's), or null.
   static const CalendarEngine *Shown();
@@ -124,4 +125,4 @@ private:
 // window's mode, which the printing path passes. It shows the months of the
 // calendar window's engine, or, while there is none, the four months from
 // today's.
-void DrawCalendarPage(Graphics *g, int x, int y, int w, int h, bool trCalendar);
+void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar);

@@ -499,8 +499,8 @@ void CalendarWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("Wi
 
 void CalendarWndw::SaveBtn_Action() { SavePatientToDatabase(); }
 
-void CalendarWndw::Document::DrawPage(Graphics *g, int x, int y, int w, int h, int, int) {
-  DrawCalendarPage(g, x, y, w, h, mWindow->TRCalendar);
+void CalendarWndw::Document::DrawPage(Graphics *g, const PageFrame &frame, int, int) {
+  DrawCalendarPage(g, frame, mWindow->TRCalendar);
 }
 
 // ---- Menus ----

@@ -104,7 +104,7 @@ class QMenuBar;
 // The course calendar window: one course at a time laid out over four
 // months, with that course's weekly schedule and the list of the plan's
 // courses. In IMR mode it shows and edits the active plan course, in ESC mode
-// the equivalent single course gAlt. One instance at a time, built hidden on
+// the equivalent single course. One instance at a time, built hidden on
 // first request; closing it destroys it, and the next request builds a fresh
 // one in IMR mode. It keeps no course data: every edit is a command of the
 // open plan, which recomputes (or solves the ESC course) and signals; the
@@ -138,9 +138,9 @@ public:
 #undef CALENDAR_WNDW_ACCESSOR
 
   // ---- State ----
-  // true: IMR mode, the plan's courses; false: ESC mode, gAlt.
+  // true: IMR mode, the plan's courses; false: ESC mode, the equivalent single course.
   bool TRCalendar = true;
-  // The course shown: the plan's own object (the active course or gAlt),
+  // The course shown: the plan's own object (the active course or the ESC course),
   // never a copy. Bound again by ValidateCourse before every use.
   const RegimenClass *pCourse = nullptr;
   // The course the window's edits go to: the active plan course's index, or
@@ -271,7 +271,7 @@ private:
   class Document : public PrintableDocument {
   public:
     explicit Document(CalendarWndw *window) : mWindow(window) {}
-    void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override;
+    void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override;
 
   private:
     CalendarWndw *mWindow;

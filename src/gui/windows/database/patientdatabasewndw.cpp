@@ -206,6 +206,7 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
     mLists.ShowRows(rows, todayClock());
     UpdateDocuments(this);
   });
+  connect(&scheduler, &MailScheduler::scheduledRunStarted, this, &PatientDatabaseWndw::UpdateStatusLines);
   connect(&scheduler, &MailScheduler::scheduledRun, this, &PatientDatabaseWndw::UpdateStatusLines);
   connect(&scheduler, &MailScheduler::autoDeleteStatus, this,
           [this](const QString &line) { memailStatus->setText(line); });

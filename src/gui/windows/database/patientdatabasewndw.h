@@ -232,7 +232,7 @@ private:
   public:
     explicit Page(PatientDatabaseWndw *window) : mWindow(window) {}
     int CountPages() override;
-    void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override;
+    void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override;
 
   private:
     PatientDatabaseWndw *mWindow;

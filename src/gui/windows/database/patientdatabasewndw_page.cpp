@@ -25,10 +25,10 @@ struct Table {
   int ascent = 0;
 };
 
-Table TableOnPage(Graphics *g) {
+Table TableOnPage(Graphics *g, const PageFrame &frame) {
   Table t;
-  t.w = (gRightMargin - gLeftMargin) / t.columns;
-  t.x0 = gLeftMargin;
+  t.w = frame.ContentWidth() / t.columns;
+  t.x0 = frame.leftMargin;
   t.right = t.x0 + t.columns * t.w;
   g->SetTextFont(QStringLiteral("System"));
   g->SetTextSize(kTextSize);
@@ -79,7 +79,7 @@ int DrawRow(Graphics *g, const Table &t, const QList<PatientListRow> &rows, int 
   }
   g->SetForeColor(gBlackC);
   const int yl = yb - t.ascent + h + 1;
-  g->DrawLine(gLeftMargin, yl, t.right, yl);
+  g->DrawLine(t.x0, yl, t.right, yl);
   for (int k = 0; k <= t.columns; ++k)
     g->DrawLine(t.x0 + k * t.w, yb - t.ascent, t.x0 + k * t.w, yl);
   return yb + h + 2;
@@ -91,10 +91,10 @@ QList<int> PatientListPageStarts(const QList<PatientListRow> &rows, int w, int h
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&scratch);
   Graphics g(&painter, w, h);
-  SetPageMargins(0, 0, w, h);
-  const int bottom = DrawPageFooter(&g, 1, 1);
-  const Table t = TableOnPage(&g);
-  const int first = gTopMargin + t.ascent + RowHeight(&g, t, rows, -1) + 2; // below the heading row
+  const PageFrame frame = PageFrameAt(0, 0, w, h);
+  const int bottom = DrawPageFooter(&g, frame, 1, 1);
+  const Table t = TableOnPage(&g, frame);
+  const int first = frame.topMargin + t.ascent + RowHeight(&g, t, rows, -1) + 2; // below the heading row
   QList<int> starts{0};
   int yb = first;
   for (int r = 0; r < rows.size(); ++r) {
@@ -114,20 +114,19 @@ int PatientDatabaseWndw::Page::CountPages() {
   return int(PatientListPageStarts(mWindow->mLists.Patients().Rows(), PageWidth(), PageHeight()).size());
 }
 
-void PatientDatabaseWndw::Page::DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) {
+void PatientDatabaseWndw::Page::DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
   if (g == nullptr)
     return;
   const QList<PatientListRow> &rows = mWindow->mLists.Patients().Rows();
-  const QList<int> starts = PatientListPageStarts(rows, w, h);
+  const QList<int> starts = PatientListPageStarts(rows, frame.page.width(), frame.page.height());
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, w, h);
-  SetPageMargins(x, y, w, h);
-  DrawPageFooter(g, page, pages);
-  const Table t = TableOnPage(g);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, page, pages);
+  const Table t = TableOnPage(g, frame);
   g->SetForeColor(gBlackC);
-  g->DrawLine(gLeftMargin, gTopMargin - 1, t.right, gTopMargin - 1);
+  g->DrawLine(frame.leftMargin, frame.topMargin - 1, t.right, frame.topMargin - 1);
   const QelDate today = QelDate::Today();
-  int yb = DrawRow(g, t, rows, -1, gTopMargin + t.ascent, today);
+  int yb = DrawRow(g, t, rows, -1, frame.topMargin + t.ascent, today);
   if (page < 1 || page > starts.size())
     return;
   const int from = starts.at(page - 1);

@@ -9,14 +9,21 @@
 #include "model/regimen.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QCloseEvent>
 #include <QPointer>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -24,6 +31,9 @@ QPointer<ESCWndw> &Instance() {
   static QPointer<ESCWndw> window;
   return window;
 }
+
+// The course the window shows: the open plan's equivalent single course.
+const RegimenClass &Alt() { return OpenPlan::Get().ESCCourse().Course(); }
 
 const QString kCountPattern = QStringLiteral("-###");
 const QString kTimePattern = QStringLiteral("###.00");
@@ -173,8 +183,8 @@ void ESCWndw::PlanOpened() {
 // ---- Display ----
 
 void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
-  const RegimenClass &c = gAlt;
-  switch (gModel) {
+  const RegimenClass &c = Alt();
+  switch (PlanBio().gModel) {
   case kModelLQ:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR BED"));
@@ -196,7 +206,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   EnableAltTargetBED();
   if (target)
     UpdateAltTargetBED();
-  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(gAcuteEffects));
+  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltTotalDose, unreachable
                                       ? QString()
                                       : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
@@ -221,7 +231,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
 }
 
 void ESCWndw::UpdateAltCourseBtns() {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = Alt();
   SetTextIfChanged(mAltTitle, c.name);
   if (c.type >= 0 && c.type < gCourseTypeToMenu.size())
     SetCurrentIndexIfChanged(mAltCourseTypemenu, gCourseTypeToMenu[c.type]);
@@ -252,37 +262,38 @@ void ESCWndw::UpdateAltCourseBtns() {
 }
 
 void ESCWndw::UpdateAltNF() {
-  ShowNumber(mAltNumFractions, FormatNumber(gAlt.numFractions, kCountPattern));
+  ShowNumber(mAltNumFractions, FormatNumber(Alt().numFractions, kCountPattern));
   UpdateAltNFColours();
 }
 
 // Six or more fractions of radiosurgery or SBRT: white on light red.
 void ESCWndw::UpdateAltNFColours() {
-  const RegimenClass &c = gAlt;
+  const RegimenClass &c = Alt();
   const bool many = (c.type == RegimenClass::kSRS || c.type == RegimenClass::kSBRT) && c.numFractions > 5;
   SetFieldColours(mAltNumFractions, many ? gWhiteC : gBlackC, many ? gLightRedC : gWhiteC);
 }
 
-void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(gAlt.time, kTimePattern)); }
+void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(Alt().time, kTimePattern)); }
 
-void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(gAlt.RBE, kRBEPattern)); }
+void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(Alt().RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(gAlt, OpenPlan::Get().Totals().BED(gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED,
+             FormatNumber(ESCTarget(Alt(), OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects)), kBEDPattern));
 }
 
-void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(gAlt.doseRxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt().doseRxPct, kPercentPattern)); }
 
-void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(gAlt.doseTxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(Alt().doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(gAlt, OpenPlan::Get().Totals().BED(gAcuteEffects));
-  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(gAlt.doseRate, kTimePattern));
+  const bool unreachable = ESCUnreachable(Alt(), OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects));
+  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(Alt().doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
-  const RegimenClass &c = gAlt;
-  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(gAcuteEffects))) {
+  const RegimenClass &c = Alt();
+  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
     SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);
@@ -293,7 +304,7 @@ void ESCWndw::UpdateAltDpF() {
   QColor colour = gBlackC;
   if (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kHDR ||
       c.type == RegimenClass::kSBRT)
-    colour = c.RxFrac >= 100.0 * GetDTDose(gAcuteEffects) ? kWarningRed : gBlackC;
+    colour = c.RxFrac >= 100.0 * GetDTDose(PlanBio(), PlanBio().gAcuteEffects) ? kWarningRed : gBlackC;
   SetAreaText(mAltDosePerFraction,
               QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, kPerFractionPattern) + QStringLiteral(" cGy"), colour);
   SetAreaText(mAltDpF2Label,
@@ -302,25 +313,26 @@ void ESCWndw::UpdateAltDpF() {
               gBlackC);
 }
 
-void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(gAlt)); }
+void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(Alt())); }
 
-void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(gAlt.isotope)); }
+void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(Alt().isotope)); }
 
 void ESCWndw::UpdateAltPC() {
-  SetTextIfChanged(mAltPC, gInclProlif ? FormatNumber(-gAlt.GetPC(gAcuteEffects), QStringLiteral("-###.0"))
-                                       : QStringLiteral("disabled"));
+  SetTextIfChanged(mAltPC, PlanBio().gInclProlif
+                               ? FormatNumber(-Alt().GetPC(PlanBio().gAcuteEffects), QStringLiteral("-###.0"))
+                               : QStringLiteral("disabled"));
 }
 
-void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, gAlt.matchTR); }
+void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, Alt().matchTR); }
 
-void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, gAlt.autoStart); }
+void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, Alt().autoStart); }
 
 void ESCWndw::EnableAltTargetBED() {
-  SetEnabledIfChanged(mAltTargetBED, !gAlt.matchTR);
-  SetEnabledIfChanged(mAltTargetBEDArrows, !gAlt.matchTR);
+  SetEnabledIfChanged(mAltTargetBED, !Alt().matchTR);
+  SetEnabledIfChanged(mAltTargetBEDArrows, !Alt().matchTR);
 }
 
-void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, gInclProlif); }
+void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, PlanBio().gInclProlif); }
 
 void ESCWndw::EnableAltNumF(bool showFractions, bool showBID) {
   mAltNumFLabel->setVisible(showFractions);

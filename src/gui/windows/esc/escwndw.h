@@ -161,7 +161,7 @@ public:
   };
   static BEDBoxTexts GetBEDBoxTexts();
   void UpdateAlt2(Graphics *g) const;
-  static void DrawPage(Graphics *g, int x, int y, int width, int height);
+  static void DrawPage(Graphics *g, const PageFrame &frame);
   // The ESC document, which printing and the preview draw.
   static PrintableDocument *Document();
   PrintableDocument *PrintedDocument() override { return Document(); }

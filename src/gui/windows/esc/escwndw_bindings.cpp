@@ -7,9 +7,9 @@
 #include "model/plausible.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/canvas.h"
 #include "widgets/valuebinding.h"
 
@@ -67,21 +67,24 @@ ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, 
 void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
   mValues = new ValueBindings(
-      mContent,
-      {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
-                 Quantity::TargetBED, [] { return ESCTarget(gAlt, OpenPlan::Get().Totals().BED(gAcuteEffects)); }),
-       CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions, kKeepNF,
-                 Quantity::Fractions, [] { return double(gAlt.numFractions); }),
-       CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime, Quantity::Time,
-                 [] { return gAlt.time; }),
-       CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                 [] { return gAlt.RBE; })});
+      mContent, {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED,
+                           kKeepTarget, Quantity::TargetBED,
+                           [] {
+                             return ESCTarget(ESC(), OpenPlan::Get().Totals().BED(
+                                                         OpenPlan::Get().BiologySettings().Value().gAcuteEffects));
+                           }),
+                 CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions,
+                           kKeepNF, Quantity::Fractions, [] { return double(ESC().numFractions); }),
+                 CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
+                           Quantity::Time, [] { return ESC().time; }),
+                 CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
+                           [] { return ESC().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a binding would show over at once.
   ShowInUseAtEntryEnd(
-      mAltDoseRxPct, Entry::PosNumeric, [] { return gAlt.doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
+      mAltDoseRxPct, Entry::PosNumeric, [] { return ESC().doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
   ShowInUseAtEntryEnd(
-      mAltDoseTxPct, Entry::PosNumeric, [] { return gAlt.doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
+      mAltDoseTxPct, Entry::PosNumeric, [] { return ESC().doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };
 }

@@ -2,20 +2,28 @@
 // window and the one-page ESC document that printing and the preview draw.
 // Both only read the course and the plan's settings.
 
+#include "plan/openplan.h"
 #include "windows/esc/escwndw.h"
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/pageframe.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
 #include <cmath>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -35,7 +43,7 @@ void SetFont(Graphics *g, double size, bool bold) {
 
 class ESCDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { ESCWndw::DrawPage(g, x, y, w, h); }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { ESCWndw::DrawPage(g, frame); }
 };
 
 } // namespace
@@ -46,18 +54,19 @@ PrintableDocument *ESCWndw::Document() {
 }
 
 ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
-  const RegimenClass &c = gAlt;
-  const bool acute = gAcuteEffects;
+  const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
+  const bool acute = PlanBio().gAcuteEffects;
   BEDBoxTexts t;
   t.colour = FewFractions(c) ? kWarningRed : gBlackC;
-  switch (gModel) {
+  switch (PlanBio().gModel) {
   case kModelLQ: {
     t.title = QStringLiteral("Biologically Effective Dose");
     const double bed = c.GetBED(acute);
-    t.value = GetLQModeName(acute, c.type) +
+    t.value = GetLQModeName(PlanBio(), acute, c.type) +
               (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
               WithQuestionMark(bed, FormatNumber(bed, kBEDPattern) + QStringLiteral(" Gy"));
-    t.subscript = QStringLiteral("(") + FormatNumber(GetABRatio(acute), QStringLiteral("##.0")) + QStringLiteral(")");
+    t.subscript =
+        QStringLiteral("(") + FormatNumber(GetABRatio(PlanBio(), acute), QStringLiteral("##.0")) + QStringLiteral(")");
     break;
   }
   case kModelTDF:
@@ -104,28 +113,27 @@ void ESCWndw::UpdateAlt2(Graphics *g) const {
   }
 }
 
-void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
-  const RegimenClass &c = gAlt;
-  const bool acute = gAcuteEffects;
+  const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
+  const bool acute = PlanBio().gAcuteEffects;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  DrawPageFooter(g, 1, 1);
-  const int W = gRightMargin - gLeftMargin;
-  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, 1, 1);
+  const int W = frame.ContentWidth();
+  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
   g->SetForeColor(gBlackC);
 
   int lastHeight = 0;
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, yy);
+    g->DrawString(text, frame.leftMargin, yy);
     lastHeight = g->StringHeight(text, W);
     yy += lastHeight;
   };
   // A line with a subscript moves down by the height of its plain text.
   const auto subscripted = [&](const QString &text) {
-    g->DrawSubscriptedString(text, gLeftMargin, yy);
+    g->DrawSubscriptedString(text, frame.leftMargin, yy);
     QString plain = text;
     plain.remove(QStringLiteral("<sub>")).remove(QStringLiteral("</sub>"));
     yy += g->StringHeight(plain, W);
@@ -134,14 +142,14 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
   // ---- The biological model ----
   SetFont(g, 12, false);
   yy += g->TextHeight();
-  const double ab = GetABRatio(acute);
-  switch (gModel) {
+  const double ab = GetABRatio(PlanBio(), acute);
+  switch (PlanBio().gModel) {
   case kModelLQ: {
-    const LQMode mode = GetLQMode(acute);
+    const LQMode mode = GetLQMode(PlanBio(), acute);
     const QString model = AllowsLQL(c.type) ? gLQModeName.value(mode) : gLQModeName.value(kLQModeLQ);
     line(QStringLiteral("Biological model = ") + model + QStringLiteral(" for ") +
          (acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions")) + QStringLiteral(":"));
-    const QString tissue = acute ? gAcuteName : gLateName;
+    const QString tissue = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
     QString abLine =
         QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00")) + QStringLiteral(" Gy");
     if (tissue != QLatin1StringView("none"))
@@ -150,8 +158,9 @@ void ESCWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
     const int abHeight = lastHeight;
     if (AllowsLQL(c.type) && mode == kLQModeLQL) {
       g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") +
-                                   FormatNumber(GetDTDose(acute), QStringLiteral("##.0")) + QStringLiteral(" Gy"),
-                               gLeftMargin, yy);
+                                   FormatNumber(GetDTDose(PlanBio(), acute), QStringLiteral("##.0")) +
+                                   QStringLiteral(" Gy"),
+                               frame.leftMargin, yy);
       yy += g->TextHeight();
     }
     lastHeight = abHeight;

@@ -51,7 +51,7 @@ void MakeupWndw::Event_Open() {
 
 void MakeupWndw::Init() {
   ClearEditFlags(this);
-  makeupAcute = InitMakeupAcute(gCourse, gAcuteEffects);
+  makeupAcute = InitMakeupAcute(gCourse, OpenPlan::Get().BiologySettings().Value().gAcuteEffects);
   intendedCourseNum = InitIntendedCourse();
   makeupCourseNum = InitMakeupCourse();
   makeupFractions = InitNumFractions();

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Graphics;
+struct PageFrame;
 struct ControlSpec;
 class RegimenClass;
 struct PlanTotals;
@@ -55,8 +56,8 @@ bool PaintCourseCellBackground(Graphics &g, int row, int column);
 int CountPages();
 // Entries 0..3 of list: the gCourse index of each column of the page, or -1.
 void GetCourseList(int page, int list[4]);
-void DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages);
-void DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages);
+void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages);
+void DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages);
 // The table text the export writes, one entry a line.
 QStringList BEDTableLines();
 

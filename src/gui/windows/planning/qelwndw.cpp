@@ -201,7 +201,7 @@ void QelWndw::CloseOtherWindows() {
 
 void QelWndw::Event_Close() {
   gWindowsStates.Remember(QelWindowId::Planning, geometry());
-  SaveRestore(); // a restore file that cannot be written does not stop the quit
+  SaveRestore(OpenPlan::Get().FileParts()); // a restore file that cannot be written does not stop the quit
   if (Quitting::Confirmed())
     Quitting::Request();
 }

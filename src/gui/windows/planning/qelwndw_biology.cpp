@@ -7,12 +7,12 @@
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "refdata/tissue.h"
 #include "services/appactions.h"
 #include "services/printing.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/pictures.h"
 
 #include <QApplication>
@@ -20,6 +20,13 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -41,22 +48,22 @@ void QelWndw::BioModelMenu_Change(int row) {
     Plan().SetPlanModel(BioModel(row)); // the rows follow the codes
 }
 
-void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, gModel); }
+void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, PlanBio().gModel); }
 
 void QelWndw::UpdateAcuteBtns() {
-  const bool lq = gModel == kModelLQ;
+  const bool lq = PlanBio().gModel == kModelLQ;
   SetEnabledIfChanged(mAcuteBtn, lq);
   SetEnabledIfChanged(mLateBtn, lq);
-  SetCheckedIfChanged(mAcuteBtn, gAcuteEffects);
-  SetCheckedIfChanged(mLateBtn, !gAcuteEffects);
+  SetCheckedIfChanged(mAcuteBtn, PlanBio().gAcuteEffects);
+  SetCheckedIfChanged(mLateBtn, !PlanBio().gAcuteEffects);
 }
 
 void QelWndw::UpdateRepopBtns() {
-  const bool lq = gModel == kModelLQ;
+  const bool lq = PlanBio().gModel == kModelLQ;
   SetEnabledIfChanged(mProlifCheckBox, lq);
   SetEnabledIfChanged(mGenericBtn, lq);
-  SetCheckedIfChanged(mProlifCheckBox, gInclProlif);
-  SetCheckedIfChanged(mGenericBtn, gGenericProlif);
+  SetCheckedIfChanged(mProlifCheckBox, PlanBio().gInclProlif);
+  SetCheckedIfChanged(mGenericBtn, PlanBio().gGenericProlif);
 }
 
 void QelWndw::AcuteBtn_Action() {
@@ -71,12 +78,12 @@ void QelWndw::LateBtn_Action() {
 
 void QelWndw::ProlifCheckBox_Action() {
   if (proliferationDirty.Take())
-    Plan().SetPlanProliferation(!gInclProlif);
+    Plan().SetPlanProliferation(!PlanBio().gInclProlif);
 }
 
 void QelWndw::GenericBtn_Action() {
   if (genericDirty.Take())
-    Plan().SetPlanGenericProliferation(!gGenericProlif);
+    Plan().SetPlanGenericProliferation(!PlanBio().gGenericProlif);
 }
 
 // The sheet is window-modal on this window: it takes no input until the
@@ -85,39 +92,43 @@ void QelWndw::StdBiologyBtn_Action() { AppActions::ShowBiologySheet(Plan().Activ
 
 // ---- Alpha/beta, DT, gamma/alpha ----
 
-void QelWndw::UpdateAB() { ShowText(mAlphaBetaField, Fixed2(GetABRatio(gAcuteEffects))); }
+void QelWndw::UpdateAB() { ShowText(mAlphaBetaField, Fixed2(GetABRatio(PlanBio(), PlanBio().gAcuteEffects))); }
 
-void QelWndw::UpdateDT() { ShowText(mDTField, Fixed2(GetDTDose(gAcuteEffects))); }
+void QelWndw::UpdateDT() { ShowText(mDTField, Fixed2(GetDTDose(PlanBio(), PlanBio().gAcuteEffects))); }
 
 void QelWndw::UpdateGARatio() {
-  const bool a = gAcuteEffects;
-  ShowText(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology())));
+  const bool a = PlanBio().gAcuteEffects;
+  ShowText(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(PlanBio(), a), GetDTDose(PlanBio(), a),
+                                                    GetDTkFactor(PlanBio(), a), a, OpenPlan::Get().PlanBiology())));
 }
 
-void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(gAcuteEffects)); }
+void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(PlanBio(), PlanBio().gAcuteEffects)); }
 
-void QelWndw::UpdateUseTangentBtn() { SetCheckedIfChanged(mUseTangentCheckBox, GetUseTangent(gAcuteEffects)); }
+void QelWndw::UpdateUseTangentBtn() {
+  SetCheckedIfChanged(mUseTangentCheckBox, GetUseTangent(PlanBio(), PlanBio().gAcuteEffects));
+}
 
 void QelWndw::UpdateLQMode() {
-  SetEnabledIfChanged(mLQModeMenu, gModel == kModelLQ);
-  const LQMode mode = GetLQMode(gAcuteEffects);
+  SetEnabledIfChanged(mLQModeMenu, PlanBio().gModel == kModelLQ);
+  const LQMode mode = GetLQMode(PlanBio(), PlanBio().gAcuteEffects);
   if (mode >= 0 && mode < mLQModeMenu->count())
     SetCurrentIndexIfChanged(mLQModeMenu, mode);
 }
 
 void QelWndw::LQModeMenu_Change(int row) {
   if (lqModelDirty.Take())
-    Plan().SetPlanLQMode(gAcuteEffects, LQMode(row)); // the rows follow the codes
+    Plan().SetPlanLQMode(PlanBio().gAcuteEffects,
+                         LQMode(row)); // the rows follow the codes
 }
 
 void QelWndw::UpdateABState() {
-  const bool lq = gModel == kModelLQ;
-  const bool lql = lq && GetLQMode(gAcuteEffects) == kLQModeLQL;
+  const bool lq = PlanBio().gModel == kModelLQ;
+  const bool lql = lq && GetLQMode(PlanBio(), PlanBio().gAcuteEffects) == kLQModeLQL;
   const bool ab = lq;
   const bool constraints = lql;
-  const bool dt = lql && !GetUse2AB(gAcuteEffects);
+  const bool dt = lql && !GetUse2AB(PlanBio(), PlanBio().gAcuteEffects);
   // Gamma/alpha takes no part in the TDF model, so it is disabled there too.
-  const bool ga = lql && !GetUseTangent(gAcuteEffects);
+  const bool ga = lql && !GetUseTangent(PlanBio(), PlanBio().gAcuteEffects);
   for (QWidget *w : {static_cast<QWidget *>(mAlphaBetaLabel), static_cast<QWidget *>(mAlphaBetaField),
                      static_cast<QWidget *>(mAlphaBetaArrows)})
     SetEnabledIfChanged(w, ab);
@@ -158,7 +169,7 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
   const auto write = [this](QLineEdit *const *field, void (OpenPlan::*set)(bool, double)) {
     return [this, field, set](double v) {
       mTypingField = std::exchange(mStepping, false) ? nullptr : *field;
-      (Plan().*set)(gAcuteEffects, v);
+      (Plan().*set)(PlanBio().gAcuteEffects, v);
       mTypingField = nullptr;
       return true;
     };
@@ -169,11 +180,12 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
       return Stepped(read(), rule, up, largerStep);
     };
   };
-  const auto ab = [] { return GetABRatio(gAcuteEffects); };
-  const auto dt = [] { return GetDTDose(gAcuteEffects); };
+  const auto ab = [] { return GetABRatio(PlanBio(), PlanBio().gAcuteEffects); };
+  const auto dt = [] { return GetDTDose(PlanBio(), PlanBio().gAcuteEffects); };
   const auto ga = [] {
-    const bool a = gAcuteEffects;
-    return CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
+    const bool a = PlanBio().gAcuteEffects;
+    return CalcGammaOverAlpha(GetABRatio(PlanBio(), a), GetDTDose(PlanBio(), a), GetDTkFactor(PlanBio(), a), a,
+                              OpenPlan::Get().PlanBiology());
   };
   rows.push_back({.field = "AlphaBetaField",
                   .arrows = "AlphaBetaArrows",
@@ -199,18 +211,18 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
 
 void QelWndw::Use2ABCheckBox_Action() {
   if (use2abDirty.Take())
-    Plan().SetPlanUse2AB(gAcuteEffects, !GetUse2AB(gAcuteEffects));
+    Plan().SetPlanUse2AB(PlanBio().gAcuteEffects, !GetUse2AB(PlanBio(), PlanBio().gAcuteEffects));
 }
 
 void QelWndw::UseTangentCheckBox_Action() {
   if (useTangentDirty.Take())
-    Plan().SetPlanUseTangent(gAcuteEffects, !GetUseTangent(gAcuteEffects));
+    Plan().SetPlanUseTangent(PlanBio().gAcuteEffects, !GetUseTangent(PlanBio(), PlanBio().gAcuteEffects));
 }
 
 // ---- Tissue library ----
 
 void QelWndw::UpdateABMenu() {
-  const bool lq = gModel == kModelLQ;
+  const bool lq = PlanBio().gModel == kModelLQ;
   SetEnabledIfChanged(mABMenu, lq);
   SetEnabledIfChanged(mABMenuTitle, lq);
   QSignalBlocker block(mABMenu);
@@ -218,9 +230,9 @@ void QelWndw::UpdateABMenu() {
   mABMenu->addItem(QStringLiteral("none"));
   if (!gFileDataValid)
     return;
-  const bool acute = gAcuteEffects;
+  const bool acute = PlanBio().gAcuteEffects;
   const QelList &list = acute ? gAcute : gLate;
-  const QString stored = acute ? gAcuteName : gLateName;
+  const QString stored = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
   int row = 0;
   for (int i = 0; i < list.size(); ++i) {
     mABMenu->addItem(list[i].name);
@@ -238,5 +250,5 @@ void QelWndw::ABMenu_Change(int row) {
   // Picking the row already shown changes nothing (the plan refuses it): it
   // must not lay the tissue's values again over what was edited since it was
   // chosen. A tissue the user chose lays its values over the shown reaction's.
-  Plan().SetPlanTissue(gAcuteEffects, mABMenu->itemText(row));
+  Plan().SetPlanTissue(PlanBio().gAcuteEffects, mABMenu->itemText(row));
 }

@@ -1,6 +1,7 @@
 // The planning window's two paged documents: the plan document and the
 // course comparison document, four included courses a page.
 
+#include "plan/openplan.h"
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
@@ -8,17 +9,24 @@
 #include "model/regimen.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "services/pageframe.h"
 #include "services/printing.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
 #include <algorithm>
 #include <functional>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -44,7 +52,7 @@ bool InSet(unsigned set, Modality type) { return IsModality(type) && (set & Bit(
 
 QString BEDText(double bed, double ab, bool acute, Modality type) {
   return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
-         QStringLiteral("</sub>  ") + GetLQModeName(acute, type);
+         QStringLiteral("</sub>  ") + GetLQModeName(PlanBio(), acute, type);
 }
 
 void SetFont(Graphics *g, int size, bool bold = false) {
@@ -150,12 +158,12 @@ struct Table {
         [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
     if (!planDocument)
       EmptyRow();
-    if (gInclProlif) {
+    if (PlanBio().gInclProlif) {
       heading(QStringLiteral("Repopulation:"));
       const auto days = [](double v) -> QString {
         return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days");
       };
-      if (gGenericProlif) {
+      if (PlanBio().gGenericProlif) {
         Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
         Row(QStringLiteral("k"), false, kEvery,
             [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
@@ -164,8 +172,9 @@ struct Table {
             [](const RegimenClass &c) { return FormatNumber(c.Alpha, QStringLiteral("##.000")); });
         Row(QStringLiteral("Tpot"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tpot); });
       }
-      Row(QStringLiteral("Correction"), true, kEvery,
-          [](const RegimenClass &c) { return FormatNumber(-c.GetPC(gAcuteEffects), QStringLiteral("-#####.00")); });
+      Row(QStringLiteral("Correction"), true, kEvery, [](const RegimenClass &c) {
+        return FormatNumber(-c.GetPC(PlanBio().gAcuteEffects), QStringLiteral("-#####.00"));
+      });
       if (!planDocument)
         EmptyRow();
     }
@@ -215,44 +224,43 @@ struct Table {
         [](const RegimenClass &c) { return FormatNumber(c.numDays, QStringLiteral("###")); });
     Row(QStringLiteral("Gap days"), true, kEvery,
         [](const RegimenClass &c) { return c.gap >= 0 ? FormatNumber(c.gap, QStringLiteral("###")) : QString(); });
-    if (gModel == kModelTDF) {
+    if (PlanBio().gModel == kModelTDF) {
       Row(QStringLiteral("TDFn"), true, kEvery,
           [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
-    } else if (gModel == kModelLQ) {
+    } else if (PlanBio().gModel == kModelLQ) {
       Row(
           QStringLiteral("Acute BEDn"), true, kEvery,
-          [](const RegimenClass &c) { return BEDText(c.AcuteBED, gABAcute, true, c.type); }, kSubscripted);
+          [](const RegimenClass &c) { return BEDText(c.AcuteBED, PlanBio().gABAcute, true, c.type); }, kSubscripted);
       Row(
           QStringLiteral("Late BEDn"), true, kEvery,
-          [](const RegimenClass &c) { return BEDText(c.LateBED, gABLate, false, c.type); }, kSubscripted);
+          [](const RegimenClass &c) { return BEDText(c.LateBED, PlanBio().gABLate, false, c.type); }, kSubscripted);
     }
   }
 };
 
 // The page frame and the biology block; returns the y below the block and
 // leaves the table's font, geometry and course list in t.
-void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int pages) {
   t.g = g;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  DrawPageFooter(g, page, pages);
-  t.W = gRightMargin - gLeftMargin;
-  int yy = DrawPageHeader(g, gLeftMargin, gTopMargin, t.W);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  DrawPageFooter(g, frame, page, pages);
+  t.W = frame.ContentWidth();
+  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, t.W);
   SetFont(g, 12);
   yy += g->TextHeight();
 
-  const bool acute = gAcuteEffects;
+  const bool acute = PlanBio().gAcuteEffects;
   const QString effect = acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions");
-  const QString tissue = acute ? gAcuteName : gLateName;
-  const double ab = GetABRatio(acute);
-  t.DT = GetDTDose(acute);
+  const QString tissue = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
+  const double ab = GetABRatio(PlanBio(), acute);
+  t.DT = GetDTDose(PlanBio(), acute);
   g->SetForeColor(gBlackC);
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, yy);
+    g->DrawString(text, frame.leftMargin, yy);
     yy += g->StringHeight(text, t.W);
   };
-  if (gModel == kModelLQ) {
+  if (PlanBio().gModel == kModelLQ) {
     line(QStringLiteral("Biological model = LQ for ") + effect + QStringLiteral(":"));
     QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
     if (t.planDocument)
@@ -262,13 +270,14 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
     line(abLine);
     const QString dt =
         QStringLiteral("D<sub>T</sub> = ") + FormatNumber(t.DT, QStringLiteral("##.00")) + QStringLiteral(" Gy");
-    g->DrawSubscriptedString(dt, gLeftMargin, yy);
+    g->DrawSubscriptedString(dt, frame.leftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
-      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(acute), acute, PlanBiology());
+      const double ga =
+          CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(PlanBio(), acute), acute, OpenPlan::Get().PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
-  } else if (gModel == kModelTDF) {
+  } else if (PlanBio().gModel == kModelTDF) {
     line(QStringLiteral("Biological model = TDF"));
   }
 
@@ -276,7 +285,7 @@ void StartPage(Table &t, Graphics *g, int x, int y, int width, int height, int p
   t.L = g->TextHeight();
   t.A = g->TextAscent();
   const int C = t.W / 5;
-  t.X[0] = gLeftMargin;
+  t.X[0] = frame.leftMargin;
   for (int k = 1; k < 5; ++k)
     t.X[k] = t.X[k - 1] + C;
   t.V = C - 8;
@@ -289,36 +298,36 @@ void DrawTotals(Table &t, const PlanTotals &totals) {
   g->SetForeColor(gBlackC);
   SetFont(g, 12);
   const int L12 = g->TextHeight();
-  g->DrawString(heading, gLeftMargin, t.y);
+  g->DrawString(heading, t.X[0], t.y);
   t.y += g->StringHeight(heading, t.W);
   const auto total = [](double v) {
     QString s = FormatNumber(v, QStringLiteral("-####.00"));
     return s;
   };
-  if (gModel == kModelTDF) {
+  if (PlanBio().gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
     g->DrawString(QStringLiteral("TDF = ") + total(totals.TDF()) + (totals.TDF() < 0 ? QStringLiteral("?") : QString()),
-                  gLeftMargin, t.y);
+                  t.X[0], t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
-  } else if (gModel == kModelLQ) {
+  } else if (PlanBio().gModel == kModelLQ) {
     const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
       g->SetBold(bold);
       g->SetForeColor(gBlackC);
       g->DrawSubscriptedString(name + total(bed) + QStringLiteral(" Gy") + (bed < 0 ? QStringLiteral("?") : QString()) +
                                    QStringLiteral("<sub>") + FormatForSubscript(ab) + QStringLiteral("</sub>"),
-                               gLeftMargin, t.y);
+                               t.X[0], t.y);
       t.y += g->StringHeight(heading, t.W);
     };
-    bedLine(QStringLiteral("Total acute BED = "), totals.acuteBED, gABAcute, gAcuteEffects);
-    bedLine(QStringLiteral("Total late BED = "), totals.lateBED, gABLate, !gAcuteEffects);
+    bedLine(QStringLiteral("Total acute BED = "), totals.acuteBED, PlanBio().gABAcute, PlanBio().gAcuteEffects);
+    bedLine(QStringLiteral("Total late BED = "), totals.lateBED, PlanBio().gABLate, !PlanBio().gAcuteEffects);
     g->SetBold(false);
   }
   g->SetForeColor(gBlackC);
   t.y += L12;
   const auto line = [&](const QString &text) {
-    g->DrawString(text, gLeftMargin, t.y);
+    g->DrawString(text, t.X[0], t.y);
     t.y += g->StringHeight(text, t.W);
   };
   line(QStringLiteral("Absolute dose:"));
@@ -331,16 +340,16 @@ void DrawTotals(Table &t, const PlanTotals &totals) {
 class PlanDocument : public PrintableDocument {
 public:
   int CountPages() override { return PlanningView::CountPages(); }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
-    PlanningView::DrawPage(g, x, y, w, h, page, pages);
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
+    PlanningView::DrawPage(g, frame, page, pages);
   }
 };
 
 class CompareCoursesDocument : public PrintableDocument {
 public:
   int CountPages() override { return PlanningView::CountPages(); }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
-    PlanningView::DrawCCPage(g, x, y, w, h, page, pages);
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
+    PlanningView::DrawCCPage(g, frame, page, pages);
   }
 };
 
@@ -373,13 +382,13 @@ void PlanningView::GetCourseList(int page, int list[4]) {
   }
 }
 
-void PlanningView::DrawPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
   Table t;
   t.planDocument = true;
   GetCourseList(page, t.list);
   if (!g)
     return;
-  StartPage(t, g, x, y, width, height, page, pages);
+  StartPage(t, g, frame, page, pages);
   t.y += t.L;
   g->SetForeColor(gBlackC);
 
@@ -403,13 +412,13 @@ void PlanningView::DrawPage(Graphics *g, int x, int y, int width, int height, in
   DrawTotals(t, OpenPlan::Get().Totals());
 }
 
-void PlanningView::DrawCCPage(Graphics *g, int x, int y, int width, int height, int page, int pages) {
+void PlanningView::DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages) {
   Table t;
   t.planDocument = false;
   GetCourseList(page, t.list);
   if (!g)
     return;
-  StartPage(t, g, x, y, width, height, page, pages);
+  StartPage(t, g, frame, page, pages);
   t.UpperRows([&t](const QString &heading) { t.Row(heading, true); });
   t.LowerRows();
   g->SetForeColor(gBlackC);

@@ -8,11 +8,11 @@
 #include "model/plausible.h"
 #include "plan/courseedit.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/numericentry.h"
 
 #include <cmath>
@@ -69,7 +69,9 @@ void QelWndw::UpdateNF() { ShowText(mCourseNumF, Shown(GetNumFractions(Active())
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = Active();
   if (IsFractionated(c.type)) {
-    const double threshold = GetDTDose(gAcuteEffects) * 100.0;
+    const double threshold =
+        GetDTDose(OpenPlan::Get().BiologySettings().Value(), OpenPlan::Get().BiologySettings().Value().gAcuteEffects) *
+        100.0;
     SetEnabledTextColour(mCourseRxF, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
   } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);

@@ -7,16 +7,23 @@
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfilename.h"
 #include "platform/numberformat.h"
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QDir>
 
 #include <cmath>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -35,12 +42,12 @@ QStringList PlanningView::BEDTableLines() {
   copy.Init(0, gPrefs.Week());
   OpenPlan::Get().ActiveCourse().Copy(copy, true);
 
-  const Biology bio = PlanBiology();
-  const bool acute = gAcuteEffects;
-  const double ab = GetABRatio(acute);
-  const LQMode lqMode = GetLQMode(acute);
-  const double DT = GetDTDose(acute);
-  const double DTk = GetDTkFactor(acute);
+  const Biology bio = OpenPlan::Get().PlanBiology();
+  const bool acute = PlanBio().gAcuteEffects;
+  const double ab = GetABRatio(PlanBio(), acute);
+  const LQMode lqMode = GetLQMode(PlanBio(), acute);
+  const double DT = GetDTDose(PlanBio(), acute);
+  const double DTk = GetDTkFactor(PlanBio(), acute);
 
   QStringList lines;
   QString header = QStringLiteral("NumF|DpF");

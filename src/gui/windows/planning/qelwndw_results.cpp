@@ -7,16 +7,23 @@
 #include "model/dose.h"
 #include "model/regimen.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "platform/qeldate.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/graphics.h"
 
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 namespace {
 
@@ -94,24 +101,24 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts(const PlanTotals &totals) {
   };
   const auto Query = [](double x) { return std::isfinite(x) && x < 0 ? QStringLiteral("?") : QString(); };
   BEDBoxTexts t;
-  if (gModel == kModelLQ) {
+  if (PlanBio().gModel == kModelLQ) {
     t.title = QStringLiteral("Biologically Effective Dose");
     const QString acute =
         QStringLiteral("Acute BED = ") + F(totals.acuteBED) + QStringLiteral(" Gy") + Query(totals.acuteBED);
     const QString late =
         QStringLiteral("Late BED = ") + F(totals.lateBED) + QStringLiteral(" Gy") + Query(totals.lateBED);
-    t.main = gAcuteEffects ? acute : late;
-    t.second = gAcuteEffects ? late : acute;
-    t.mainSuffix = S(gAcuteEffects ? gABAcute : gABLate);
-    t.secondSuffix = S(gAcuteEffects ? gABLate : gABAcute);
-  } else if (gModel == kModelTDF) {
+    t.main = PlanBio().gAcuteEffects ? acute : late;
+    t.second = PlanBio().gAcuteEffects ? late : acute;
+    t.mainSuffix = S(PlanBio().gAcuteEffects ? PlanBio().gABAcute : PlanBio().gABLate);
+    t.secondSuffix = S(PlanBio().gAcuteEffects ? PlanBio().gABLate : PlanBio().gABAcute);
+  } else if (PlanBio().gModel == kModelTDF) {
     t.title = QStringLiteral("Time Dose Factor");
     t.main = QStringLiteral("TDF = ") + F(totals.TDF()) + Query(totals.TDF());
   }
-  const double B = totals.BED(gAcuteEffects);
-  const double C = totals.PC(gAcuteEffects);
+  const double B = totals.BED(PlanBio().gAcuteEffects);
+  const double C = totals.PC(PlanBio().gAcuteEffects);
   t.mainColor = QColor(0, 0, 0);
-  if (gInclProlif) {
+  if (PlanBio().gInclProlif) {
     if (C > B)
       t.mainColor = QColor(255, 64, 64);
   } else if (B < 0) {
@@ -122,7 +129,7 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts(const PlanTotals &totals) {
 
 BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g, const PlanTotals &totals) {
   const BEDBoxTexts t = GetBEDBoxTexts(totals);
-  if (!g || (gModel != kModelLQ && gModel != kModelTDF))
+  if (!g || (PlanBio().gModel != kModelLQ && PlanBio().gModel != kModelTDF))
     return t;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
                 &secondSuffix = t.secondSuffix;
@@ -176,21 +183,21 @@ void QelWndw::UpdateFormula() {
 }
 
 void PlanningView::AppendProliferation(QString &formula) {
-  if (!gInclProlif)
+  if (!PlanBio().gInclProlif)
     return;
-  formula += gGenericProlif ? QStringLiteral("-k(T-Tk)") : QStringLiteral("-((0.693*T)/(a*Tpot))");
+  formula += PlanBio().gGenericProlif ? QStringLiteral("-k(T-Tk)") : QStringLiteral("-((0.693*T)/(a*Tpot))");
 }
 
 QString PlanningView::GetFormula(const RegimenClass &course) {
   static const QString lq = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
   QString f;
-  if (gModel == kModelLQ) {
+  if (PlanBio().gModel == kModelLQ) {
     switch (course.type) {
     case RegimenClass::kEBRT: f = lq; break;
     case RegimenClass::kSRS:
     case RegimenClass::kHDR:
     case RegimenClass::kSBRT: {
-      const LQMode mode = GetLQMode(gAcuteEffects);
+      const LQMode mode = GetLQMode(PlanBio(), PlanBio().gAcuteEffects);
       if (mode == kLQModeLQ)
         f = lq;
       else if (mode == kLQModeLQL)
@@ -206,7 +213,7 @@ QString PlanningView::GetFormula(const RegimenClass &course) {
     default: return {};
     }
     AppendProliferation(f);
-  } else if (gModel == kModelTDF) {
+  } else if (PlanBio().gModel == kModelTDF) {
     switch (course.type) {
     case RegimenClass::kEBRT:
     case RegimenClass::kSRS:
@@ -240,11 +247,11 @@ QString PlanningView::DrawFormula(Graphics *g) {
 // ---- Course list ----
 
 void QelWndw::BuildCourseList() {
-  if (gModel == kModelLQ) {
+  if (PlanBio().gModel == kModelLQ) {
     mCourseListBox->SetHeading(10, QStringLiteral("A BEDn"));
     mCourseListBox->SetHeading(11, QStringLiteral("L BEDn"));
-    mCourseListBox->SetHeading(12, gAcuteEffects ? QStringLiteral("Repop.") : QStringLiteral("Repair"));
-  } else if (gModel == kModelTDF) {
+    mCourseListBox->SetHeading(12, PlanBio().gAcuteEffects ? QStringLiteral("Repop.") : QStringLiteral("Repair"));
+  } else if (PlanBio().gModel == kModelTDF) {
     mCourseListBox->SetHeading(10, QStringLiteral("TDFn"));
     mCourseListBox->SetHeading(11, QStringLiteral("na"));
     mCourseListBox->SetHeading(12, QStringLiteral("na"));
@@ -261,14 +268,14 @@ void QelWndw::BuildCourseList() {
   for (int i = 0; i < kNumCourses; ++i) {
     const RegimenClass &c = gCourse[i];
     QString acuteName, lateName;
-    if (gModel == kModelLQ) {
-      acuteName = GetLQModeName(true, c.type);
-      lateName = GetLQModeName(false, c.type);
+    if (PlanBio().gModel == kModelLQ) {
+      acuteName = GetLQModeName(PlanBio(), true, c.type);
+      lateName = GetLQModeName(PlanBio(), false, c.type);
     }
     QString correction;
-    if (gInclProlif && gModel == kModelLQ)
-      correction = gAcuteEffects ? FormatFinite(-c.AcutePC, "-###.00") : FormatFinite(c.LateRC, "##.000");
-    const int r = CalcRepopDays(c, PlanBiology());
+    if (PlanBio().gInclProlif && PlanBio().gModel == kModelLQ)
+      correction = PlanBio().gAcuteEffects ? FormatFinite(-c.AcutePC, "-###.00") : FormatFinite(c.LateRC, "##.000");
+    const int r = CalcRepopDays(c, OpenPlan::Get().PlanBiology());
     QString days = FormatFinite(c.numDays, "###");
     if (r - c.numDays < 0)
       days += QStringLiteral("(") + FormatFinite(r, "-#") + QStringLiteral(")");
@@ -410,8 +417,8 @@ void QelWndw::BuildCourseTotals() {
   list->SetCell(0, 10, FormatFinite(totals.acuteBED, "####.00"));
   list->SetCell(0, 11, FormatFinite(totals.lateBED, "####.00"));
   QString correction;
-  if (gModel == kModelLQ && gInclProlif)
-    correction = FormatFinite(-totals.PC(gAcuteEffects), "-####.00");
+  if (PlanBio().gModel == kModelLQ && PlanBio().gInclProlif)
+    correction = FormatFinite(-totals.PC(PlanBio().gAcuteEffects), "-####.00");
   list->SetCell(0, 12, correction);
 }
 

@@ -34,7 +34,7 @@ constexpr int kCanvasRightAndBottom = 20;
 
 class GraphsDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override { PlotWndw::DrawPage(g, x, y, w, h); }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { PlotWndw::DrawPage(g, frame); }
 };
 
 } // namespace
@@ -57,8 +57,17 @@ PlotWndw::PlotWndw() : QMainWindow(nullptr) {
   BindControls();
   // The NTCP plot follows the tolerance window's choice of organ and dose.
   connect(&OpenPlan::Get(), &OpenPlan::toleranceChanged, this, [this] {
-    if (isVisible() && gWhichPlot == kPlotNTCP)
+    if (isVisible() && OpenPlan::Get().PlotSettings().Value().gWhichPlot == kPlotNTCP)
       UpdatePlots();
+  });
+  // The plot settings changed (kind, axes, font, a dialog's OK): the popup
+  // and the plot follow. The size the paint records emits no change, so a
+  // paint never asks for another.
+  connect(&OpenPlan::Get().PlotSettings(), &PlotPart::changed, this, [this] {
+    if (isVisible()) {
+      UpdateMenu();
+      UpdatePlots();
+    }
   });
 }
 
@@ -140,7 +149,8 @@ void PlotWndw::Present(const QVariant &kind) {
 
 void PlotWndw::UpdateMenu() {
   // A kind that names no plot (from a plan file) selects nothing.
-  SetCurrentIndexIfChanged(mDocumentMenu, PlotKindOf(gWhichPlot) ? gWhichPlot : -1);
+  const int kind = OpenPlan::Get().PlotSettings().Value().gWhichPlot;
+  SetCurrentIndexIfChanged(mDocumentMenu, PlotKindOf(kind) ? kind : -1);
 }
 
 void PlotWndw::UpdatePlots() {
@@ -176,10 +186,9 @@ void PlotWndw::PlaceControls() {
 void PlotWndw::DocumentMenu_Change(int row) {
   if (!plotWndwDirty.Take())
     return;
+  // The plot and the preview follow the part's change.
   OpenPlan::Get().ChoosePlot(row);
   update();
-  mCanvas1->update();
-  UpdateDocuments(this);
 }
 
 void PlotWndw::SettingsBtn_Action() {
@@ -191,7 +200,7 @@ void PlotWndw::SettingsBtn_Action() {
 
 void PlotWndw::Canvas1_Paint(Graphics &g) {
   const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
-  DrawPlotKind(g, gWhichPlot, 0, 0, w, h);
+  DrawPlotKind(g, OpenPlan::Get().PlotSettings().Value().gWhichPlot, 0, 0, w, h);
   OpenPlan::Get().RecordPlotSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(
@@ -201,14 +210,13 @@ void PlotWndw::Canvas1_Paint(Graphics &g) {
 // ---- Menus ----
 
 bool PlotWndw::_FontFontName_Action(int index) {
+  // The plot follows the part's change.
   OpenPlan::Get().SetPlotFont(FontOfMenuIndex(index));
-  UpdatePlots();
   return true;
 }
 
 bool PlotWndw::_SizeFontSize_Action(int index) {
-  if (OpenPlan::Get().SetPlotFontSizeIndex(index))
-    UpdatePlots();
+  (void)OpenPlan::Get().SetPlotFontSizeIndex(index);
   return true;
 }
 
@@ -218,7 +226,7 @@ void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int 
   if (!PlotKindOf(kind))
     return;
   // While the Plot Settings dialog is open, the plots show the copy it edits.
-  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInputWith(OpenPlan::Get(), PlotSettingsInEffect()));
+  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(OpenPlan::Get(), PlotSettingsInEffect()));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }
@@ -246,16 +254,17 @@ QRect PlotWndw::FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaT
   return QRect(left, top, width, height);
 }
 
-void PlotWndw::DrawPage(Graphics *g, int x, int y, int width, int height) {
+void PlotWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
   g->SetForeColor(gWhiteC);
-  g->FillRect(x, y, width, height);
-  SetPageMargins(x, y, width, height);
-  const int W = gRightMargin - gLeftMargin;
-  const int headerBottom = DrawPageHeader(g, gLeftMargin, gTopMargin, W);
-  const int footerTop = DrawPageFooter(g, 1, 1);
-  const QRect plot = FitToPage(gPlotWidth, gPlotHeight, gLeftMargin, headerBottom, W, footerTop - headerBottom);
+  g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
+  const int W = frame.ContentWidth();
+  const int headerBottom = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
+  const int footerTop = DrawPageFooter(g, frame, 1, 1);
+  const PlotState &settings = OpenPlan::Get().PlotSettings().Value();
+  const QRect plot =
+      FitToPage(settings.gPlotWidth, settings.gPlotHeight, frame.leftMargin, headerBottom, W, footerTop - headerBottom);
   if (plot.width() > 0 && plot.height() > 0)
-    DrawPlotKind(*g, gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
+    DrawPlotKind(*g, settings.gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
 }

@@ -70,7 +70,7 @@ public:
 
   // ---- Refreshes (PlotView) ----
   bool IsShown() const override { return isVisible(); }
-  // The popup shows gWhichPlot; never changes it.
+  // The popup shows the plot kind chosen; never changes it.
   void UpdateMenu() override;
   // Repaints the canvas, then has a preview of the Graphs page follow.
   void UpdatePlots() override;
@@ -101,7 +101,7 @@ public:
   // ---- The printed Graphs page ----
   // The chosen plot on one page between the page header and footer, at the
   // size of the last canvas paint, centred, or as large as the page allows.
-  static void DrawPage(Graphics *g, int x, int y, int width, int height);
+  static void DrawPage(Graphics *g, const PageFrame &frame);
   // Where a plot of plotWidth x plotHeight goes in the area: along each axis
   // by itself, centred at its own size when smaller, filling the area
   // otherwise.

@@ -3,12 +3,13 @@
 // Defaults, the range choices and the colour buttons.
 
 #include "windows/plotsettings/plotsettingswndw.h"
+#include "plan/openplan.h"
 
+#include "plan/planbiology.h"
 #include "platform/uiseam.h"
 #include "plot/plotsettings.h"
 #include "services/plotsettings.h"
 #include "services/refresh.h"
-#include "state/planbiology.h"
 
 #include <QKeyEvent>
 
@@ -102,7 +103,8 @@ void PlotSettingsWndw::RowEdited(const QString &control) {
     UpdateXaxisLabel();
   else if (control == u"DataIndexMenu")
     UpdateDataIndexEnableCheckBox();
-  else if (control == u"AlphaBetaField" && GetUse2AB(gAcuteEffects)) {
+  else if (control == u"AlphaBetaField" && GetUse2AB(OpenPlan::Get().BiologySettings().Value(),
+                                                     OpenPlan::Get().BiologySettings().Value().gAcuteEffects)) {
     // A DT tied to alpha/beta follows it.
     mBiology.DT = 2 * mBiology.abRatio;
     mRows->Show();
@@ -147,11 +149,13 @@ void PlotSettingsWndw::YRangeManual_Action() {
 void PlotSettingsWndw::OKButton_Action() {
   // Only what the dialog changed goes into the plan; the biology through the
   // open plan's command, which recomputes when it changed anything.
-  mForm.Accept();
+  // The plots draw the plan's settings again before those change, and follow
+  // the plot part's change.
   SetPlotSettingsInEdit(nullptr);
+  if (!mForm.Accept())
+    UpdatePlots(); // they showed the copy, which may differ from what stays
   if (!(mBiology == mBiologyOpening))
     (void)OpenPlan::Get().ApplyPlotBiologyEdits(mBiologyOpening, mBiology);
-  UpdatePlots();
   done(QDialog::Accepted);
 }
 

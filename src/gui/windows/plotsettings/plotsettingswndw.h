@@ -281,7 +281,8 @@ private:
   void Edited();
 
   // The plot settings' copy, which OK hands on to the plan.
-  SettingsForm<PlotState> mForm{gPlotState};
+  SettingsForm<PlotState> mForm{OpenPlan::Get().PlotSettings().Value(),
+                                [](const PlotState &value) { OpenPlan::Get().PlotSettings().Assign(value); }};
   PlotState &mEdit = mForm.Copy();
   // The plan's biology as it stood at the opening, and its copy.
   OpenPlan::PlotBiology mBiologyOpening, mBiology;

@@ -1,18 +1,27 @@
 // The Plot Settings dialog's dose-response group, its sixteen stored
 // isoeffect curves and its background picture.
 
+#include "plan/openplan.h"
 #include "windows/plotsettings/plotsettingswndw.h"
 
 #include "model/dose.h"
+#include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "plot/plotkinds.h"
 #include "plot/plotsettings.h"
 #include "services/plotfilecommands.h"
 #include "services/refresh.h"
-#include "state/planbiology.h"
 
 #include <vector>
+
+namespace {
+
+// The open plan's biology, as the window shows it.
+const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+} // namespace
 
 // ---- Dose-response ----
 
@@ -20,8 +29,8 @@ namespace {
 
 // The plan's biology with the dialog's copy in place of the values it shows.
 Biology WithCopy(const OpenPlan::PlotBiology &copy) {
-  Biology bio = PlanBiology();
-  const bool acute = gAcuteEffects;
+  Biology bio = OpenPlan::Get().PlanBiology();
+  const bool acute = PlanBio().gAcuteEffects;
   (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
   (acute ? bio.dtAcute : bio.dtLate) = copy.DT;
   (acute ? bio.dtkAcute : bio.dtkLate) = copy.DTk;
@@ -31,14 +40,14 @@ Biology WithCopy(const OpenPlan::PlotBiology &copy) {
 } // namespace
 
 void PlotSettingsWndw::UpdateGamma() {
-  const bool acute = gAcuteEffects;
+  const bool acute = PlanBio().gAcuteEffects;
   const double gamma =
       CalcGamma(mBiology.alpha, mBiology.abRatio, mBiology.DT, mBiology.DTk, acute, WithCopy(mBiology));
   SetTextIfChanged(mGARatioField, FormatFinite(gamma, "##.00000"));
 }
 
 void PlotSettingsWndw::UpdateDTState() {
-  const bool on = !GetUse2AB(gAcuteEffects);
+  const bool on = !GetUse2AB(PlanBio(), PlanBio().gAcuteEffects);
   SetEnabledIfChanged(mDTCanvas, on);
   SetEnabledIfChanged(mDTField, on);
   SetEnabledIfChanged(mDTArrows, on);
@@ -64,7 +73,7 @@ void PlotSettingsWndw::SavePlotData() {
 IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   // The live settings are the copies: the plan's courses with the active
   // one's alpha and RBE, and its biology, as the dialog holds them.
-  const PlotInput base = PlanPlotInputWith(OpenPlan::Get(), mEdit);
+  const PlotInput base = PlanPlotInput(OpenPlan::Get(), mEdit);
   std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
   if (const RegimenClass *active = base.ActiveCourse()) {
     RegimenClass &c = courses[size_t(active - base.courses.data())];
@@ -103,7 +112,7 @@ bool PlotSettingsWndw::RecoverPlotData() {
   }
   // Into the copies: the plan takes them with OK.
   mBiology = {.alpha = curve.alpha, .abRatio = curve.abRatio, .DT = curve.DT, .DTk = curve.DTk, .RBE = curve.RBE};
-  if (GetUse2AB(gAcuteEffects))
+  if (GetUse2AB(PlanBio(), PlanBio().gAcuteEffects))
     mBiology.DT = 2 * mBiology.abRatio;
   RecoverCurveStyles(curve, mEdit);
   mRows->ClearFlags();

@@ -161,6 +161,12 @@ void PreviewWndw::CreateControls() {
   // UpdateDocumentMenu select never comes back here.
   connect(PageMenu, &QComboBox::activated, this, &PreviewWndw::PageMenu_Change);
   connect(DocumentMenu, &QComboBox::activated, this, &PreviewWndw::DocumentMenu_Change);
+  // Another document chosen, here or by a window that opens the preview on
+  // its own: its pages are counted and it is drawn.
+  connect(&OpenPlan::Get(), &OpenPlan::previewDocumentChanged, this, [this] {
+    Validate();
+    UpdateWindow();
+  });
   connect(PrintBtn, &QPushButton::clicked, this, &PreviewWndw::PrintBtn_Action);
   connect(PageSetupBtn, &QPushButton::clicked, this, &PreviewWndw::PageSetupBtn_Action);
 
@@ -316,8 +322,6 @@ void PreviewWndw::DocumentMenu_Change(int index) {
   if (index < 0)
     return;
   OpenPlan::Get().SetPreviewDocument(DocumentMenu->itemData(index).toInt());
-  UpdateControls();
-  UpdateWindow();
 }
 
 void PreviewWndw::ScrollBar_ValueChanged(QScrollBar *bar) {

@@ -112,13 +112,12 @@ void HelpWndw::HelpBtn_Action() { DoHelp(); }
 
 void HelpWndw::OnlineBtn_Action() { DoOnlineHelp(); }
 
-void HelpWndw::DrawPage(Graphics *g, int x, int y, int w, int h, int, int) {
+void HelpWndw::DrawPage(Graphics *g, const PageFrame &frame, int, int) {
   if (!g)
     return;
-  SetPageMargins(x, y, w, h);
-  const int bottom = DrawPageFooter(g, 1, -1);
-  const int width = gRightMargin - gLeftMargin;
-  const int height = bottom - gTopMargin;
+  const int bottom = DrawPageFooter(g, frame, 1, -1);
+  const int width = frame.ContentWidth();
+  const int height = bottom - frame.topMargin;
 
   g->SetForeColor(gBlackC);
   g->SetTextFont(QStringLiteral("System"));
@@ -138,14 +137,14 @@ void HelpWndw::DrawPage(Graphics *g, int x, int y, int w, int h, int, int) {
       if (!g->NextPage())
         return;
       ++page;
-      DrawPageFooter(g, page, -1);
+      DrawPageFooter(g, frame, page, -1);
       g->SetForeColor(gBlackC);
       g->SetTextFont(QStringLiteral("System"));
       g->SetTextSize(kTextSize);
     }
     const qsizetype last = std::min(lines.size(), first + perPage);
     for (qsizetype i = first; i < last; ++i)
-      g->DrawString(lines[i], gLeftMargin, gTopMargin + ascent + static_cast<int>(i - first) * lh);
+      g->DrawString(lines[i], frame.leftMargin, frame.topMargin + ascent + static_cast<int>(i - first) * lh);
   }
 }
 

@@ -27,7 +27,7 @@ public:
   // The whole text is one document "page" that runs on over as many printed
   // sheets as it needs.
   int CountPages() override { return 1; }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override;
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override;
 
   PrintableDocument *PrintedDocument() override { return this; }
   int PrintedDocumentNumber() const override { return -1; }

@@ -57,14 +57,15 @@ void ToleranceWndw::Init() {
 }
 
 void ToleranceWndw::UpdateBtns() {
-  SetCheckedIfChanged(mXBEDCheckBox, gPlotNTCPasBED);
-  SetCheckedIfChanged(mBEDCheckBox, gListNTTasBED);
+  SetCheckedIfChanged(mXBEDCheckBox, OpenPlan::Get().PlotSettings().Value().gPlotNTCPasBED);
+  SetCheckedIfChanged(mBEDCheckBox, Chosen().gListNTTasBED);
 }
 
 void ToleranceWndw::UpdateLabels() {
-  SetTextIfChanged(mLabel5_5, gListNTTasBED ? QStringLiteral("5%/5yr  BED Gy(a/b)") : QStringLiteral("5%/5yr  (cGy)"));
+  SetTextIfChanged(mLabel5_5,
+                   Chosen().gListNTTasBED ? QStringLiteral("5%/5yr  BED Gy(a/b)") : QStringLiteral("5%/5yr  (cGy)"));
   SetTextIfChanged(mLabel50_5,
-                   gListNTTasBED ? QStringLiteral("50%/5yr  BED Gy(a/b)") : QStringLiteral("50%/5yr  (cGy)"));
+                   Chosen().gListNTTasBED ? QStringLiteral("50%/5yr  BED Gy(a/b)") : QStringLiteral("50%/5yr  (cGy)"));
 }
 
 void ToleranceWndw::OKButton_Action() {
@@ -78,6 +79,9 @@ void ToleranceWndw::CancelButton_Action() {
   done(QDialog::Rejected);
 }
 
+const ToleranceSelectionState &ToleranceWndw::Chosen() { return OpenPlan::Get().ToleranceSelection().Value(); }
+
 ToleranceClass *ToleranceWndw::ChosenRow() const {
-  return gTDindex >= 0 && gTDindex < gTolerance.size() ? &gTolerance[gTDindex] : nullptr;
+  const int organ = Chosen().gTDindex;
+  return organ >= 0 && organ < gTolerance.size() ? &gTolerance[organ] : nullptr;
 }

@@ -74,6 +74,9 @@ public:
   static ToleranceWndw *instance(QWidget *parent);
   static ToleranceWndw *current();
   ~ToleranceWndw() override;
+  // The plan's tolerance selection, which the window shows and changes
+  // through the plan's commands.
+  static const ToleranceSelectionState &Chosen();
 
   static constexpr int kWidth = 950;
   static constexpr int kHeight = 604;
@@ -142,7 +145,7 @@ private:
   // or stepped value goes to the plan's tolerance selection at once.
   void BindValues();
 
-  // The row of gTolerance that gTDindex chooses, nullptr for none.
+  // The row of gTolerance that the selection chooses, nullptr for none.
   ToleranceClass *ChosenRow() const;
   // Columns 1 to 10 of the list row showing item.
   void WriteItemCells(int listRow, int item);

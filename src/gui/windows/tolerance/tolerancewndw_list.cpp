@@ -7,9 +7,9 @@
 
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/graphics.h"
 
 namespace {
@@ -21,9 +21,11 @@ constexpr int kEndPointColumn = 11;
 // A tolerance dose as the list shows it: cGy, or the BED of delivering it in
 // fractions of the assumed size.
 QString DoseText(double dose, const ToleranceClass &item) {
-  if (!gListNTTasBED)
+  if (!ToleranceWndw::Chosen().gListNTTasBED)
     return FormatNumber(dose, "######");
-  return FormatNumber(ToleranceDoseBED(dose, item.abRatio, gTDDosePerFraction, PlanBiology()), "###.00");
+  return FormatNumber(
+      ToleranceDoseBED(dose, item.abRatio, ToleranceWndw::Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology()),
+      "###.00");
 }
 
 } // namespace
@@ -33,7 +35,7 @@ void ToleranceWndw::WriteItemCells(int listRow, int item) {
   ListBox *list = mToleranceList;
   list->SetCell(listRow, 1, FormatNumber(t.abRatio, "###.00"));
   list->SetCell(listRow, 2, FormatNumber(t.DT, "###.00"));
-  list->SetCell(listRow, kAlphaColumn, FormatNumber(GetAlpha(&t, gTDColumn), "##.0000"));
+  list->SetCell(listRow, kAlphaColumn, FormatNumber(GetAlpha(&t, Chosen().gTDColumn), "##.0000"));
   list->SetCell(listRow, 4, FormatNumber(t.LateRepair, "#.00"));
   for (int k = 0; k < 3; ++k) {
     list->SetCell(listRow, 5 + k, DoseText(t.TD5_5[static_cast<size_t>(k)], t));
@@ -66,10 +68,10 @@ void ToleranceWndw::InitToleranceList() {
   list->SortRows(kOrganColumn);
   mBuildingList = false;
 
-  // A gTDindex outside the table chooses nothing; it is left as it is, so
+  // An organ index outside the table chooses nothing; it is left as it is, so
   // that opening the window changes nothing of the plan.
   if (ChosenRow()) {
-    const int row = list->RowWithTag(gTDindex);
+    const int row = list->RowWithTag(Chosen().gTDindex);
     list->SetListIndex(row);
     list->ShowRow(row);
   }
@@ -87,22 +89,23 @@ void ToleranceWndw::UpdateToleranceListAlpha() {
   const ToleranceClass *t = ChosenRow();
   if (!t)
     return;
-  const int row = mToleranceList->RowWithTag(gTDindex);
+  const int row = mToleranceList->RowWithTag(Chosen().gTDindex);
   if (row >= 0)
-    mToleranceList->SetCell(row, kAlphaColumn, FormatNumber(GetAlpha(t, gTDColumn), "##.0000"));
+    mToleranceList->SetCell(row, kAlphaColumn, FormatNumber(GetAlpha(t, Chosen().gTDColumn), "##.0000"));
 }
 
 void ToleranceWndw::UpdateSelection() {
   const ToleranceClass *t = ChosenRow();
-  SetTextIfChanged(mSelection, t && IsToleranceColumn(gTDColumn) ? ToleranceSelectionSentence(*t, gTDColumn)
-                                                                 : QStringLiteral("please select a tolerance dose"));
+  SetTextIfChanged(mSelection, t && IsToleranceColumn(Chosen().gTDColumn)
+                                   ? ToleranceSelectionSentence(*t, Chosen().gTDColumn)
+                                   : QStringLiteral("please select a tolerance dose"));
 }
 
 void ToleranceWndw::SetTDColumn(int column) { OpenPlan::Get().ChooseToleranceColumn(column); }
 
 void ToleranceWndw::ValidateTDColumn() {
-  if (ClampToleranceColumn(gTDColumn) != gTDColumn)
-    OpenPlan::Get().ChooseToleranceColumn(gTDColumn);
+  if (ClampToleranceColumn(Chosen().gTDColumn) != Chosen().gTDColumn)
+    OpenPlan::Get().ChooseToleranceColumn(Chosen().gTDColumn);
 }
 
 // Two tints for the two dose levels, odd rows a little darker, the chosen
@@ -115,7 +118,7 @@ bool ToleranceWndw::ToleranceList_CellBackgroundPaint(Graphics &g, int row, int 
     b = 240;
   else if (column >= 8 && column <= 10)
     r = 240;
-  const int darker = (row % 2 == 1 ? 16 : 0) + (column == gTDColumn ? 64 : 0);
+  const int darker = (row % 2 == 1 ? 16 : 0) + (column == Chosen().gTDColumn ? 64 : 0);
   g.SetForeColor(QColor(r - darker, gr - darker, b - darker));
   g.FillRect(0, 0, g.Width(), g.Height());
   return true;

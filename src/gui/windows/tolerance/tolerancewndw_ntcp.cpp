@@ -8,10 +8,10 @@
 
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/graphics.h"
 
 namespace {
@@ -37,7 +37,8 @@ void ToleranceWndw::UpdateNTCP() {
   const ToleranceClass *t = ChosenRow();
   if (t && gCourseNum >= 0 && gCourseNum < kNumCourses) {
     const RegimenClass &course = gCourse[gCourseNum];
-    const NTCPTable table = ComputeNTCPTable(course, *t, gTDColumn, gTDDosePerFraction, PlanBiology());
+    const NTCPTable table =
+        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
       mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));
@@ -66,7 +67,7 @@ bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) cons
 void ToleranceWndw::BEDCheckBox_Action() {
   if (!BEDDirty.Take())
     return;
-  OpenPlan::Get().SetListToleranceAsBED(!gListNTTasBED);
+  OpenPlan::Get().SetListToleranceAsBED(!Chosen().gListNTTasBED);
   UpdateLabels();
   UpdateBtns();
   InitToleranceList();
@@ -76,7 +77,7 @@ void ToleranceWndw::XBEDCheckBox_Action() {
   if (!xBEDDirty.Take())
     return;
   // A setting of the NTCP plot, which follows.
-  OpenPlan::Get().SetPlotNTCPasBED(!gPlotNTCPasBED);
+  OpenPlan::Get().SetPlotNTCPasBED(!OpenPlan::Get().PlotSettings().Value().gPlotNTCPasBED);
   UpdateBtns();
 }
 

@@ -36,7 +36,7 @@ constexpr StepRule kAlphaArrows{0.0001, 0.0005, 0, 100};
 
 // ---- What the fields show ----
 
-void ToleranceWndw::UpdateTDDpF() { SetTextIfChanged(mTDDpF, FormatNumber(gTDDosePerFraction, kDpFPattern)); }
+void ToleranceWndw::UpdateTDDpF() { SetTextIfChanged(mTDDpF, FormatNumber(Chosen().gTDDosePerFraction, kDpFPattern)); }
 
 void ToleranceWndw::UpdateAB() {
   const ToleranceClass *t = ChosenRow();
@@ -55,7 +55,7 @@ void ToleranceWndw::UpdateLateRepair() {
 
 void ToleranceWndw::UpdateAlpha() {
   const ToleranceClass *t = ChosenRow();
-  SetTextIfChanged(malpha, t ? FormatNumber(GetAlpha(t, gTDColumn), kAlphaPattern) : QStringLiteral("0"));
+  SetTextIfChanged(malpha, t ? FormatNumber(GetAlpha(t, Chosen().gTDColumn), kAlphaPattern) : QStringLiteral("0"));
 }
 
 // ---- The bindings ----
@@ -82,7 +82,7 @@ void ToleranceWndw::BindValues() {
        [](const ToleranceClass &t) { return t.LateRepair; }},
       // The alpha of the chosen column's volume, kept within 0..100.
       {"alpha", "AlphaArrows", kAlphaPattern, F::Alpha, kAlphaArrows, std::nullopt,
-       [](const ToleranceClass &t) { return GetAlpha(&t, gTDColumn); }},
+       [](const ToleranceClass &t) { return GetAlpha(&t, Chosen().gTDColumn); }},
   };
 
   // The assumed dose per fraction, typed in whole cGy, divides the
@@ -92,7 +92,7 @@ void ToleranceWndw::BindValues() {
                                 .arrows = "TDNumFArrows",
                                 .entry = Entry::PosInteger,
                                 .pattern = kDpFPattern,
-                                .read = [] { return gTDDosePerFraction; },
+                                .read = [] { return Chosen().gTDDosePerFraction; },
                                 .write = [](double v) { return OpenPlan::Get().SetToleranceDosePerFraction(v); },
                                 .step = kDpFArrows,
                                 .quantity = Quantity::DosePerFraction}});
@@ -118,7 +118,7 @@ void ToleranceWndw::BindValues() {
                 .quantity = o.quantity}});
     connect(values, &ValueBindings::edited, this, [this] {
       if (ChosenRow())
-        UpdateToleranceList(gTDindex);
+        UpdateToleranceList(Chosen().gTDindex);
       update();
       UpdateNTCP();
     });

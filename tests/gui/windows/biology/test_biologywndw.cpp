@@ -1,4 +1,5 @@
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 
@@ -76,7 +77,7 @@ const QList<ExpectedControl> &Expected() {
 
 // The value each numeric field edits, in the course the tests bind (course 3),
 // and the field's display pattern.
-double &Value(const QString &field) {
+double &CourseValue(const QString &field) {
   RegimenClass &c = gCourse[2];
   if (field == u"LQAlphaField"_s)
     return c.Alpha;
@@ -94,9 +95,22 @@ double &Value(const QString &field) {
     return c.LateRepair;
   if (field == u"TDFdPower"_s)
     return c.TDFdPower;
-  if (field == u"TDFTNPower"_s)
-    return c.TDFTNPower;
-  return gAcuteEffects ? gDTkAcute : gDTkLate;
+  return c.TDFTNPower;
+}
+
+// The value a field stores: a course's own, or the plan's k of the effects
+// shown (DTkField).
+double Value(const QString &field) {
+  if (field != u"DTkField"_s)
+    return CourseValue(field);
+  return PlanBio().gAcuteEffects ? PlanBio().gDTkAcute : PlanBio().gDTkLate;
+}
+
+void SetValue(const QString &field, double value) {
+  if (field != u"DTkField"_s)
+    CourseValue(field) = value;
+  else
+    EditPlanBio([&](BiologyState &b) { (b.gAcuteEffects ? b.gDTkAcute : b.gDTkLate) = value; });
 }
 
 const QList<std::pair<QString, QString>> &NumericFields() {
@@ -312,7 +326,7 @@ private slots:
                        : field == u"LQLateRepairField"_s ? c.LateRepair
                        : field == u"TDFdPower"_s         ? c.TDFdPower
                        : field == u"TDFTNPower"_s        ? c.TDFTNPower
-                                                         : gDTkAcute;
+                                                         : PlanBio().gDTkAcute;
     QCOMPARE(got, value);
     QCOMPARE(mEnv->ui.beeps > 0, !stored);
     if (!stored)
@@ -339,7 +353,8 @@ private slots:
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
-    for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gAlt})
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &OpenPlan::Get().ESC()})
       QCOMPARE(c->Tk, 19.0);
     QCOMPARE(gCourse[5].LateRepair, 0.7);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
@@ -390,7 +405,7 @@ private slots:
     QFETCH(double, value);
     QFETCH(int, beeps);
     BiologyWndw *s = Fresh();
-    Value(field) = 1.23456;
+    SetValue(field, 1.23456);
     s->UpdateAll();
     auto *f = s->findChild<QLineEdit *>(field);
     QVERIFY(f);
@@ -417,7 +432,7 @@ private slots:
       s->show();
       QApplication::setActiveWindow(s);
       QVERIFY(QTest::qWaitForWindowActive(s));
-      Value(name) = 1.23456;
+      SetValue(name, 1.23456);
       s->UpdateAll();
       auto *f = s->findChild<QLineEdit *>(name);
       QVERIFY(f);
@@ -444,7 +459,7 @@ private slots:
     QCOMPARE(s->DTkField()->text(), u"0.0"_s);
     QTest::keyClick(s->DTkField(), Qt::Key_Tab);
     QCOMPARE(s->DTkField()->text(), u"1.000"_s);
-    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 
   // Each filler writes its value with the field's own pattern, rounding half
@@ -452,7 +467,7 @@ private slots:
   void displayPatterns() {
     BiologyWndw *s = Fresh();
     for (const auto &[name, pattern] : NumericFields())
-      Value(name) = 1234.5678;
+      SetValue(name, 1234.5678);
     gCourse[2].Tk = 2.675;
     gCourse[2].TDFdPower = -0.0004;
     gCourse[2].TDFTNPower = -12.3456;
@@ -480,33 +495,33 @@ private slots:
     s->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s));
     Type(s->DTkField(), u"0.5"_s);
-    QCOMPARE(gDTkAcute, 0.5);
+    QCOMPARE(PlanBio().gDTkAcute, 0.5);
     QCOMPARE(mEnv->ui.beeps, 0);
     Type(s->DTkField(), u"0.0"_s);
-    QCOMPARE(gDTkAcute, 0.5);
+    QCOMPARE(PlanBio().gDTkAcute, 0.5);
     QCOMPARE(mEnv->ui.beeps, 0);
     s->LQAlphaField()->setFocus();
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(s->DTkField()->text(), QString(u"0.500"_s));
-    QCOMPARE(gDTkAcute, 0.5);
-    QCOMPARE(gDTkLate, 1.0);
+    QCOMPARE(PlanBio().gDTkAcute, 0.5);
+    QCOMPARE(PlanBio().gDTkLate, 1.0);
     // Leaving a good entry costs nothing.
     s->DTkField()->setFocus();
     s->LQAlphaField()->setFocus();
     QCOMPARE(mEnv->ui.beeps, 1);
 
-    gAcuteEffects = false;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     s->UpdateAll();
     QCOMPARE(s->DTkField()->text(), QString(u"1.000"_s));
     Type(s->DTkField(), u"2.25"_s);
-    QCOMPARE(gDTkLate, 2.25);
-    QCOMPARE(gDTkAcute, 0.5);
+    QCOMPARE(PlanBio().gDTkLate, 2.25);
+    QCOMPARE(PlanBio().gDTkAcute, 0.5);
     // OK with a 0 still in the field keeps the last good factor.
     Type(s->DTkField(), u"0"_s);
     QPointer<BiologyWndw> sheet(s);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QTRY_VERIFY(sheet.isNull());
-    QCOMPARE(gDTkLate, 2.25);
+    QCOMPARE(PlanBio().gDTkLate, 2.25);
   }
 
   // "Auto" and "Enable" store their flag in the course and nothing more; a
@@ -543,7 +558,7 @@ private slots:
     BiologyWndw *s = Fresh();
     SetOdd(gCourse[2], 0);
     gCourse[2].name = u"Boost"_s;
-    gDTkAcute = 1.7;
+    EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.7; });
     s->Event_Open();
     const Bio before = BioOf(gCourse[2]);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
@@ -561,7 +576,7 @@ private slots:
     QCOMPARE(c.useLateRepair, before.useLateRepair);
     QCOMPARE(c.useTminus1, before.useTminus1);
     QCOMPARE(c.name, QString(u"Boost"_s));
-    QCOMPARE(gDTkAcute, 1.7);
+    QCOMPARE(PlanBio().gDTkAcute, 1.7);
     QCOMPARE(s->saved.courses[2].Tk, before.Tk);
     QCOMPARE(mClosedWithChanges, 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
@@ -586,14 +601,16 @@ private slots:
     delete BiologyWndw::current();
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].name = QString(u"Course %1"_s).arg(i + 1);
-    gAlt.name = u"ESC"_s;
-    RegimenClass &from = esc ? gAlt : gCourse[2];
+    RegimenClass escCourse = OpenPlan::Get().ESC();
+    escCourse.name = u"ESC"_s;
+    RegimenClass &from = esc ? escCourse : gCourse[2];
     SetOdd(from, 5);
     from.useTminus1 = true;
+    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     QList<Bio> before;
     for (const RegimenClass &c : gCourse)
       before << BioOf(c);
-    before << BioOf(gAlt);
+    before << BioOf(OpenPlan::Get().ESC());
     BiologyWndw *s = BiologyWndw::instance(nullptr, esc ? OpenPlan::kESCCourse : 2);
     const QColor colour = esc ? QColor(gWhiteC) : gCourseColor[2];
     for (QLineEdit *f : s->findChildren<QLineEdit *>())
@@ -603,10 +620,10 @@ private slots:
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
     QCOMPARE(mClosedWithChanges, 0);
     const Bio source = BioOf(from);
-    QList<RegimenClass *> all;
-    for (RegimenClass &c : gCourse)
+    QList<const RegimenClass *> all;
+    for (const RegimenClass &c : gCourse)
       all << &c;
-    all << &gAlt;
+    all << &OpenPlan::Get().ESC();
     for (int i = 0; i < all.size(); ++i) {
       const RegimenClass &c = *all[i];
       const Bio got = BioOf(c);
@@ -642,15 +659,19 @@ private slots:
     BiologyWndw *s = Fresh();
     for (int i = 0; i < kNumCourses; ++i)
       SetOdd(gCourse[i], i);
-    SetOdd(gAlt, 9);
-    gAcuteEffects = acute;
-    gDTkAcute = 1.0123456;
-    gDTkLate = 0.9876543;
+    RegimenClass escCourse = OpenPlan::Get().ESC();
+    SetOdd(escCourse, 9);
+    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = acute;
+      b.gDTkAcute = 1.0123456;
+      b.gDTkLate = 0.9876543;
+    });
     s->Event_Open();
     QList<Bio> before;
     for (const RegimenClass &c : gCourse)
       before << BioOf(c);
-    before << BioOf(gAlt);
+    before << BioOf(OpenPlan::Get().ESC());
     QPointer<BiologyWndw> sheet(s);
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
@@ -659,9 +680,9 @@ private slots:
     for (QCheckBox *b : {s->LQUseKCheckBox(), s->LQUseLateRepairCheckBox(), s->LQUseTminus1CheckBox()})
       QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(gCourse[2].LateRepair, 4.5);
-    QCOMPARE(acute ? gDTkAcute : gDTkLate, 4.5);
+    QCOMPARE(acute ? PlanBio().gDTkAcute : PlanBio().gDTkLate, 4.5);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
-    QCOMPARE(gAlt.Tk, 4.5);
+    QCOMPARE(OpenPlan::Get().ESC().Tk, 4.5);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
@@ -670,9 +691,9 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
-    QVERIFY(BioOf(gAlt) == before[kNumCourses]);
-    QCOMPARE(gDTkAcute, 1.0123456);
-    QCOMPARE(gDTkLate, 0.9876543);
+    QVERIFY(BioOf(OpenPlan::Get().ESC()) == before[kNumCourses]);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0123456);
+    QCOMPARE(PlanBio().gDTkLate, 0.9876543);
     QTRY_VERIFY(sheet.isNull());
 
     s = BiologyWndw::instance(nullptr, 2);
@@ -687,9 +708,9 @@ private slots:
   void activationRereads() {
     BiologyWndw *s = Fresh();
     const double alpha = gCourse[2].Alpha;
-    const Bio alt = BioOf(gAlt);
+    const Bio alt = BioOf(OpenPlan::Get().ESC());
     gCourse[2].Tgap = 3.5;
-    gDTkAcute = 1.25;
+    EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.25; });
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s, &activate);
     QCOMPARE(s->LQTgapField()->text(), QString(u"3.50"_s));
@@ -700,7 +721,7 @@ private slots:
     QCOMPARE(s->pCourse, &gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QCOMPARE(gCourse[2].Alpha, alpha);
-    QVERIFY(BioOf(gAlt) == alt);
+    QVERIFY(BioOf(OpenPlan::Get().ESC()) == alt);
   }
 };
 

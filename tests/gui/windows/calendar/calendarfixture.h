@@ -8,16 +8,17 @@
 
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/menubar.h"
 
 #include <QAbstractItemView>
@@ -159,9 +160,9 @@ inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts(TotalsNow()).m
 inline QString FreshBEDBoxLine() {
   std::array<RegimenClass, kNumCourses> courses;
   std::copy(std::begin(gCourse), std::end(gCourse), courses.begin());
-  const PlanTotals t = RecomputePlan(courses, PlanBiology(), OpenPlan::Get().Holidays());
-  const double bed = gAcuteEffects ? t.acuteBED : t.lateBED;
-  return QString::fromLatin1(gAcuteEffects ? "Acute BED = " : "Late BED = ") +
+  const PlanTotals t = RecomputePlan(courses, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+  const double bed = PlanBio().gAcuteEffects ? t.acuteBED : t.lateBED;
+  return QString::fromLatin1(PlanBio().gAcuteEffects ? "Acute BED = " : "Late BED = ") +
          FormatNumber(bed, QStringLiteral("-####.00")) + QStringLiteral(" Gy");
 }
 

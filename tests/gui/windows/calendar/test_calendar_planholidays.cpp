@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -54,7 +55,7 @@ class TestCalendarPlanHolidays : public QObject {
     c.numFractions = 5;
     c.startDate = QelDate::FromYMD(2026, 3, 3);
     const QString path = mFixture->Patients(QStringLiteral("Island.qel"));
-    if (!WritePlanFile(path))
+    if (!WritePlan(path))
       qWarning("the plan could not be written");
     return path;
   }

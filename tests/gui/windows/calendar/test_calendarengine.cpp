@@ -1,4 +1,5 @@
 #include "guipdf.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarengine.h"
 
@@ -124,9 +125,7 @@ QStringList SkipDays() {
 class CalendarDocument : public PrintableDocument {
 public:
   bool trCalendar = true;
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int, int) override {
-    DrawCalendarPage(g, x, y, w, h, trCalendar);
-  }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { DrawCalendarPage(g, frame, trCalendar); }
 };
 
 QImage RenderPage(bool trCalendar, QSize size = QSize()) {
@@ -136,8 +135,15 @@ QImage RenderPage(bool trCalendar, QSize size = QSize()) {
   page.fill(Qt::white);
   QPainter painter(&page);
   Graphics g(&painter, page.width(), page.height());
-  DrawCalendarPage(&g, 0, 0, page.width(), page.height(), trCalendar);
+  DrawCalendarPage(&g, PageFrameAt(0, 0, page.width(), page.height()), trCalendar);
   return page;
+}
+
+// The frame of a page of that size, or of the page setup's.
+PageFrame FrameOf(QSize size = QSize()) {
+  if (size.isEmpty())
+    size = QSize(PageWidth(), PageHeight());
+  return PageFrameAt(0, 0, size.width(), size.height());
 }
 
 // The y at which the page's content starts: below the shared header.
@@ -147,8 +153,8 @@ int PageContentTop(QSize size = QSize()) {
   QImage scratch(size, QImage::Format_RGB32);
   QPainter painter(&scratch);
   Graphics g(&painter, scratch.width(), scratch.height());
-  SetPageMargins(0, 0, scratch.width(), scratch.height());
-  return DrawPageHeader(&g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
+  const PageFrame frame = FrameOf(size);
+  return DrawPageHeader(&g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
 }
 
 QStringList LegendLines(const QString &pageText) {
@@ -391,20 +397,24 @@ private slots:
   // course, and the months show that course alone.
   void escModeMovesTheEquivalentCourse() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
-    gAlt.autoStart = false;
-    gAlt.startDate = Date(QStringLiteral("2026-03-02"));
-    gAlt.numFractions = 3;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.autoStart = false;
+    esc.startDate = Date(QStringLiteral("2026-03-02"));
+    esc.numFractions = 3;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     strip->trCalendar = false;
     strip->Show(3, 2026);
     strip->Click(1, 110, 80);
-    QCOMPARE(Iso(gAlt.startDate), QStringLiteral("2026-03-11"));
+    QCOMPARE(Iso(OpenPlan::Get().ESC().startDate), QStringLiteral("2026-03-11"));
     QCOMPARE(Iso(gCourse[0].startDate), QStringLiteral("2026-03-02"));
-    CalcNumDays(gAlt, OpenPlan::Get().Holidays());
+    esc = OpenPlan::Get().ESC();
+    CalcNumDays(esc, OpenPlan::Get().Holidays());
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     strip->Redraw();
     const QImage picture = strip->Picture();
     const QPoint day2 = CellCorner(2, 3, 2026), day12 = CellCorner(12, 3, 2026);
     QCOMPARE(MonthStrip::Pixel(picture, 1, day2.x() + 20, day2.y() + 20), gLightGrayC);
-    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), gAlt.bColor);
+    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), OpenPlan::Get().ESC().bColor);
   }
 
   // The months stay within the years a grid is built for; the year field's
@@ -521,9 +531,11 @@ private slots:
     SetCourse(2, QStringLiteral("2026-04-13"), 5, QStringLiteral("Boost"));
     SetCourse(3, QStringLiteral("2026-02-23"), 1, QStringLiteral("Simulation"));
     gCourse[3].simulation = true;
-    gAlt.name = QStringLiteral("Equivalent regimen");
-    gAlt.numFractions = 12;
-    gAlt.numDays = 16;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("Equivalent regimen");
+    esc.numFractions = 12;
+    esc.numDays = 16;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     QCOMPARE(gCourse[0].numDays, 40);
     strip->Show(3, 2026);
 
@@ -548,12 +560,13 @@ private slots:
     const QImage page = RenderPage(trCalendar);
     QCOMPARE(page.width() > page.height(), landscape);
     const int top = PageContentTop();
-    const QPoint legend = landscape ? QPoint(gLeftMargin + 480, top) : QPoint(gLeftMargin, top + 480);
+    const int left = FrameOf().leftMargin;
+    const QPoint legend = landscape ? QPoint(left + 480, top) : QPoint(left, top + 480);
     const QColor square = trCalendar ? gCourseColor[0] : gWhiteC;
     QCOMPARE(page.pixelColor(legend + QPoint(2, 1)), gBlackC); // the square's frame
     QCOMPARE(page.pixelColor(legend + QPoint(6, 5)), square);
     // Nothing of the legend on the other side.
-    const QPoint other = landscape ? QPoint(gLeftMargin, top + 480) : QPoint(gLeftMargin + 480, top);
+    const QPoint other = landscape ? QPoint(left, top + 480) : QPoint(left + 480, top);
     QCOMPARE(page.pixelColor(other + QPoint(2, 1)), gWhiteC);
   }
 
@@ -563,8 +576,9 @@ private slots:
     strip->Show(3, 2026);
     const QImage page = RenderPage(true, QSize(700, 700));
     const int top = PageContentTop(QSize(700, 700));
-    QCOMPARE(page.pixelColor(gLeftMargin + 6, top + 485), gCourseColor[0]);
-    QCOMPARE(page.pixelColor(gLeftMargin + 486, top + 5), gWhiteC);
+    const int left = FrameOf(QSize(700, 700)).leftMargin;
+    QCOMPARE(page.pixelColor(left + 6, top + 485), gCourseColor[0]);
+    QCOMPARE(page.pixelColor(left + 486, top + 5), gWhiteC);
   }
 
   // A holiday line too long for its place ends in its band: the months
@@ -582,7 +596,7 @@ private slots:
     const QRect below(0, top + 240, plain.width(), plain.height() - top - 240 - 60);
     QCOMPARE(crowded.copy(below), plain.copy(below));
     // The line itself is drawn, within its 15 units.
-    const QRect band(gLeftMargin, top + 225, 225, 15);
+    const QRect band(FrameOf().leftMargin, top + 225, 225, 15);
     QVERIFY(crowded.copy(band) != plain.copy(band));
   }
 };

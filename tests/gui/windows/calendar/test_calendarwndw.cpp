@@ -4,16 +4,17 @@
 
 #include "calendarfixture.h"
 #include "demoplan.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "model/plausible.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
 #include "services/printing.h"
 #include "state/appdb.h"
-#include "state/planbiology.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
@@ -196,15 +197,18 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     Click(c.CourseSimCheckBox());
     QVERIFY(gCourse[0].simulation);
-    gAlt.type = RegimenClass::kPerm;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.type = RegimenClass::kPerm;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const auto before = std::to_array(gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
-    RegimenClass alt = gAlt;
-    SolveESC(alt, TotalsNow().BED(gAcuteEffects), gAcuteEffects, PlanBiology(), gCourse, OpenPlan::Get().Holidays());
+    RegimenClass alt = OpenPlan::Get().ESC();
+    SolveESC(alt, TotalsNow().BED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(),
+             gCourse, OpenPlan::Get().Holidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
-    QCOMPARE(c.pCourse, &gAlt);
+    QCOMPARE(c.pCourse, &OpenPlan::Get().ESC());
     QCOMPARE(c.windowTitle(), kESCTitle);
     QVERIFY(c.ERButton()->isChecked() && !c.TRButton()->isChecked());
     for (BevelButton *b : CourseButtons(c))
@@ -232,7 +236,7 @@ private slots:
     for (BevelButton *b : CourseButtons(c))
       QVERIFY(b->isEnabled());
     QCOMPARE(std::to_array(gCourse), before);
-    QCOMPARE(gAlt, alt);
+    QCOMPARE(OpenPlan::Get().ESC(), alt);
   }
 
   // A click on the mode already shown selects nothing new: no recompute.
@@ -585,7 +589,7 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     QCOMPARE(c.CourseNameText(), text);
-    const QColor colour = imr ? gCourseColor[1] : gAlt.bColor;
+    const QColor colour = imr ? gCourseColor[1] : OpenPlan::Get().ESC().bColor;
     QCOMPARE(Grabbed(c.CourseNameCanvas()), ExpectedStrip(text, colour, c.CourseNameCanvas()->size()));
   }
 
@@ -712,8 +716,10 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     const QString shown = c.CourseNumF()->text();
-    gAlt.numFractions = 12;
-    gAlt.BID = true;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.numFractions = 12;
+    esc.BID = true;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     emit OpenPlan::Get().escChanged(); // as the plan does after the ESC course's solve
     QCOMPARE(c.CourseNumF()->text(), imr ? shown : QStringLiteral("12"));
     QCOMPARE(c.CourseBIDCheckBox()->isChecked(), !imr);

@@ -4,6 +4,7 @@
 // course.
 
 #include "calendarfixture.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/courseedit.h"
@@ -32,7 +33,7 @@ class TestCalendarWndwCourse : public QObject {
     mFixture->env().ui.dialogAnswers = {UiSeam::Button::Action};
     QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
     QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
-    if (!gInclProlif)
+    if (!PlanBio().gInclProlif)
       qFatal("repopulation is not on");
     return CalendarFixture::Open(w);
   }
@@ -210,10 +211,12 @@ private slots:
     QFETCH(int, result);
     QFETCH(QString, shown);
     CalendarWndw &c = FreshCalendar();
-    RegimenClass &course = imr ? gCourse[0] : gAlt;
+    RegimenClass escCourse = OpenPlan::Get().ESC();
+    RegimenClass &course = imr ? gCourse[0] : escCourse;
     course.numFractions = start;
     course.EBRTLockedField = EBRTLock(lock);
     course.totalDose = start * 200.0;
+    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     Reshow(c);
     if (!imr)
       Click(c.ERButton());
@@ -224,7 +227,7 @@ private slots:
     QCOMPARE(c.CourseNumFArrows()->isEnabled(), !held);
     QCOMPARE(c.CourseNumF()->isEnabled(), !held);
     Step(c.CourseNumFArrows(), up, larger);
-    QCOMPARE(course.numFractions, result);
+    QCOMPARE((imr ? gCourse[0] : OpenPlan::Get().ESC()).numFractions, result);
     QCOMPARE(c.CourseNumF()->text(), shown);
     if (held) {
       QCOMPARE(recomputes.count(), 0);
@@ -280,16 +283,16 @@ private slots:
     QTest::addColumn<Act>("act");
     QTest::addColumn<Act>("check");
     QTest::newRow("BID") << Act([](CalendarWndw &c) { Click(c.CourseBIDCheckBox()); })
-                         << Act([](CalendarWndw &) { QVERIFY(gAlt.BID); });
+                         << Act([](CalendarWndw &) { QVERIFY(OpenPlan::Get().ESC().BID); });
     QTest::newRow("4 days a week") << Act([](CalendarWndw &c) { Choose(c.CourseTxDaysPerWkMenu(), 3); })
-                                   << Act([](CalendarWndw &) { QCOMPARE(gAlt.TxDaysPerWk, 4); });
+                                   << Act([](CalendarWndw &) { QCOMPARE(OpenPlan::Get().ESC().TxDaysPerWk, 4); });
     QTest::newRow("Friday off") << Act([](CalendarWndw &c) { Click(c.daybox5()); })
-                                << Act([](CalendarWndw &) { QVERIFY(!gAlt.dayEnabled[5]); });
+                                << Act([](CalendarWndw &) { QVERIFY(!OpenPlan::Get().ESC().dayEnabled[5]); });
     QTest::newRow("Std. Week") << Act([](CalendarWndw &c) {
       Click(c.daybox5());
       QTest::mouseClick(c.ResetDaysBtn(), Qt::LeftButton);
     }) << Act([](CalendarWndw &c) {
-      QVERIFY(gAlt.dayEnabled[5]);
+      QVERIFY(OpenPlan::Get().ESC().dayEnabled[5]);
       QVERIFY(c.daybox5()->isChecked());
     });
   }

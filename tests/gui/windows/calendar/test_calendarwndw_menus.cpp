@@ -2,6 +2,7 @@
 // menus with their check marks, and the settings a plan brings along.
 
 #include "calendarfixture.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 
 #include "plan/planfile.h"
@@ -156,9 +157,9 @@ private slots:
     ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = font; });
     ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 6; });
     const QString path = mFixture->planning->Patients(QStringLiteral("Fonts.pqel"));
-    QVERIFY(WritePlanFile(path));
-    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = QStringLiteral("System"); });
-    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 0; });
+    QVERIFY(WritePlan(path));
+    ChangeCalendar([&](CalendarState &c) { c.gCalendarFontName = QStringLiteral("System"); });
+    ChangeCalendar([&](CalendarState &c) { c.gCalendarFontSizeIndex = 0; });
     CalendarWndw &c = CalendarFixture::Open(w);
     mFixture->env().ui.openFileAnswers = {path};
     QVERIFY(ChooseMenuItem(&w, QStringLiteral("FileOpen")));

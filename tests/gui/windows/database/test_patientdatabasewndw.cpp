@@ -6,10 +6,15 @@
 // several pages read back from a PDF.
 
 #include "app/app.h"
-#include "databasefixture.h"
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/persons.h"
+#include "state/prefs.h"
+#include "testdatabase.h"
 
 #include "plan/openplan.h"
 #include "plan/patientqueries.h"
@@ -100,9 +105,9 @@ int RowOf(QTableView *view, const QString &name) {
 
 class TestPatientDatabaseWndw : public QObject {
   Q_OBJECT
-  std::optional<TestServerConfig> config = TestServerFromEnvironment();
-  std::optional<OwnServerDatabase> ownDatabase;
-  std::optional<TestEnv> env;
+  DatabaseTestCase fixture;
+  std::optional<TestServerConfig> &config = fixture.config;
+  std::optional<TestEnv> &env = fixture.env;
 
   PatientDatabaseWndw &Fresh() {
     if (PatientDatabaseWndw::exists())
@@ -115,49 +120,24 @@ class TestPatientDatabaseWndw : public QObject {
   }
 
 private slots:
-  void initTestCase_data() {
-    QTest::addColumn<QString>("backend");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-  }
-
-  void initTestCase() {
-    if (!config)
-      return;
-    ownDatabase.emplace(*config);
-    QVERIFY(ownDatabase->Created());
-    config = ownDatabase->Config();
-  }
-
+  void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
+  void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
   void cleanupTestCase() {
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
-    AppDB().Init();
-    ownDatabase.reset();
+    fixture.DropOwnDatabase();
   }
 
   void init() {
-    QFETCH_GLOBAL(QString, backend);
-    if (backend == QLatin1String("postgres"))
-      QEL_REQUIRE_TEST_SERVER(config);
-    env.emplace();
-    ResetProgramState();
-    gPrefs = PrefsClass();
-    gPrefsLoaded = true;
-    QVERIFY(ConnectStore(backend, config));
+    QEL_START_DATABASE_TEST(fixture);
     SetDoctors({{u"Dr. A"_s, u"a@example.org"_s}, {u"Dr. B"_s, QString()}, {u"Dr. O'Hara"_s, u"o@example.org"_s}});
     QVERIFY(StorePlans(kPlans));
-    env->ui.Clear();
   }
 
   void cleanup() {
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
-    AppDB().Init();
-    AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
-    env.reset();
+    fixture.Stop();
   }
 
   // A day Ctrl-clicked in the calendar starts the manual outlook: each day
@@ -496,7 +476,7 @@ private slots:
     OpenPlan::Get().SetOutlookStartDate(D(3, 5));
     QVERIFY(Settled(w));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
-    const QByteArray image = PlanFileImage(); // the manual outlook from 5 March
+    const QByteArray image = PlanImage(); // the manual outlook from 5 March
     QVERIFY(StorePlans({{u"Hal"_s, u"Dr. B"_s, {{u"Main"_s, D(3, 7, 9)}}}}));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
     QVERIFY(OpenPlan::Get().Open(image, u"Opened.qel"_s));

@@ -4,9 +4,13 @@
 // cannot be reached is shown in the status line and a message box, never as
 // sent.
 
-#include "databasefixture.h"
 #include "guisupport.h"
 #include "plan/openplan.h"
+#include "state/appdb.h"
+#include "state/globals.h"
+#include "state/persons.h"
+#include "state/prefs.h"
+#include "testdatabase.h"
 #include "testmail.h"
 
 #include "plan/mailschedule.h"

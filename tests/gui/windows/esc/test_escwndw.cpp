@@ -2,6 +2,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -151,12 +152,12 @@ struct NumberField {
 };
 
 const NumberField kNumberFields[] = {
-    {"AltTargetBED", Quantity::TargetBED, "-####.00", [] { return gAlt.targetBED; }},
-    {"AltNumFractions", Quantity::Fractions, "-###", [] { return double(gAlt.numFractions); }},
-    {"AltTime", Quantity::Time, "###.00", [] { return gAlt.time; }},
-    {"AltRBE", Quantity::RBE, "##.00", [] { return gAlt.RBE; }},
-    {"AltDoseRxPct", Quantity::Percent, "###.0", [] { return gAlt.doseRxPct; }},
-    {"AltDoseTxPct", Quantity::Percent, "###.0", [] { return gAlt.doseTxPct; }},
+    {"AltTargetBED", Quantity::TargetBED, "-####.00", [] { return OpenPlan::Get().ESC().targetBED; }},
+    {"AltNumFractions", Quantity::Fractions, "-###", [] { return double(OpenPlan::Get().ESC().numFractions); }},
+    {"AltTime", Quantity::Time, "###.00", [] { return OpenPlan::Get().ESC().time; }},
+    {"AltRBE", Quantity::RBE, "##.00", [] { return OpenPlan::Get().ESC().RBE; }},
+    {"AltDoseRxPct", Quantity::Percent, "###.0", [] { return OpenPlan::Get().ESC().doseRxPct; }},
+    {"AltDoseTxPct", Quantity::Percent, "###.0", [] { return OpenPlan::Get().ESC().doseTxPct; }},
 };
 
 const NumberField &FieldNamed(const QString &name) {
@@ -203,9 +204,9 @@ class TestESCWndw : public QObject {
 
   // The course's own target typed in, with its fractions.
   static void TargetAndFractions(ESCWndw &w, const QString &target, const QString &fractions) {
-    if (gAlt.matchTR)
+    if (OpenPlan::Get().ESC().matchTR)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
-    QVERIFY(!gAlt.matchTR);
+    QVERIFY(!OpenPlan::Get().ESC().matchTR);
     TypeOver(w.AltTargetBED(), target);
     if (!fractions.isEmpty())
       TypeOver(w.AltNumFractions(), fractions);
@@ -215,7 +216,7 @@ class TestESCWndw : public QObject {
   // plan's), the time that of an LDR course, which alone shows it.
   ESCWndw &FreshWithField(const NumberField &field) {
     ESCWndw &w = Fresh();
-    if (field.quantity == Quantity::TargetBED && gAlt.matchTR)
+    if (field.quantity == Quantity::TargetBED && OpenPlan::Get().ESC().matchTR)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
     if (field.quantity == Quantity::Time)
       ChooseRow(w.AltCourseTypemenu(), kRowLDR);
@@ -295,9 +296,11 @@ private slots:
     QFETCH(QString, time);
     QFETCH(double, target);
     ESCWndw &w = Fresh([&] {
-      gModel = BioModel(model);
-      gAcuteEffects = acute;
-      gLQModeAcute = gLQModeLate = LQMode(lqMode);
+      EditPlanBio([&](BiologyState &b) {
+        b.gModel = BioModel(model);
+        b.gAcuteEffects = acute;
+        b.gLQModeAcute = b.gLQModeLate = LQMode(lqMode);
+      });
     });
     ChooseRow(w.AltCourseTypemenu(), row);
     if (!time.isEmpty())
@@ -306,12 +309,13 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
 
     const double ab = acute ? 10.0 : 3.0;
-    const double rbe = gAlt.RBE;
-    const int n = gAlt.numFractions;
+    const double rbe = OpenPlan::Get().ESC().RBE;
+    const int n = OpenPlan::Get().ESC().numFractions;
     if (row == kRowPerm) {
-      QCOMPARE(rbe, GetIsotopeRBE(gAlt.isotope));
-      const double rate = model == 1 ? TDFRate(target, rbe, Lambda(gAlt.isotope), 0)
-                                     : 100.0 * PermRate(target, rbe, ab, Lambda(gAlt.isotope), 0.693 / gAlt.Thalf);
+      QCOMPARE(rbe, GetIsotopeRBE(OpenPlan::Get().ESC().isotope));
+      const double rate = model == 1 ? TDFRate(target, rbe, Lambda(OpenPlan::Get().ESC().isotope), 0)
+                                     : 100.0 * PermRate(target, rbe, ab, Lambda(OpenPlan::Get().ESC().isotope),
+                                                        0.693 / OpenPlan::Get().ESC().Thalf);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(rate, QStringLiteral("###.00")));
       QVERIFY(!w.AltDosePerFraction()->isVisibleTo(&w));
       QVERIFY(!w.AltNumFractions()->isVisibleTo(&w));
@@ -319,13 +323,13 @@ private slots:
     }
     double expected = 0;
     if (model == 1 && row == kRowLDR) {
-      expected = 48 * TDFRate(target, rbe, Lambda(gAlt.isotope), 48);
+      expected = 48 * TDFRate(target, rbe, Lambda(OpenPlan::Get().ESC().isotope), 48);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, u"###.00"_s));
     } else if (model == 1) {
-      expected = TDFDose(target, n, gAlt.numDays, rbe);
+      expected = TDFDose(target, n, OpenPlan::Get().ESC().numDays, rbe);
     } else if (row == kRowLDR) {
       QCOMPARE(rbe, 1.4); // I-125, the course's radionuclide
-      expected = 100.0 * LDRDose(target, n, rbe, ab, RepairFactor(48, gAlt.Thalf));
+      expected = 100.0 * LDRDose(target, n, rbe, ab, RepairFactor(48, OpenPlan::Get().ESC().Thalf));
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, QStringLiteral("###.00")));
     } else {
       double d = LQDose(target, n, rbe, ab);
@@ -347,7 +351,7 @@ private slots:
   // typed; the course follows every recompute of the plan.
   void matchingThePlan() {
     ESCWndw &w = Fresh();
-    QVERIFY(gAlt.matchTR);
+    QVERIFY(OpenPlan::Get().ESC().matchTR);
     QVERIFY(!w.AltTargetBED()->isEnabled());
     QVERIFY(!w.AltTargetBEDArrows()->isEnabled());
     // The new plan's course 1: 30 x 200 cGy, 72 Gy of acute BED.
@@ -372,7 +376,7 @@ private slots:
     QCOMPARE(menu->count(), 4);
     QCOMPARE(menu->currentText(), QStringLiteral("none"));
     ChooseRow(menu, 2);
-    QCOMPARE(gPresetName, QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Lung SBRT"));
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("SBRT")); // the SBRT preset is SBRT
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("3"));
@@ -383,20 +387,20 @@ private slots:
     QCOMPARE(menu->currentText(), QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
     TypeOver(w.AltRBE(), QStringLiteral("1.1"));
     QCOMPARE(menu->currentText(), QStringLiteral("none"));
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
 
     // An LDR preset with a rate: the time searched, the course solved to it.
     ChooseRow(menu, 3);
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("LDR"));
     QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("Cs-137"));
-    QVERIFY(gAlt.time > 1);
-    QVERIFY2(std::fabs(gAlt.doseRate - 50) < 0.5, qPrintable(w.AltDoseRate()->text()));
-    QCOMPARE(w.AltTime()->text(), FormatNumber(gAlt.time, QStringLiteral("###.00")));
+    QVERIFY(OpenPlan::Get().ESC().time > 1);
+    QVERIFY2(std::fabs(OpenPlan::Get().ESC().doseRate - 50) < 0.5, qPrintable(w.AltDoseRate()->text()));
+    QCOMPARE(w.AltTime()->text(), FormatNumber(OpenPlan::Get().ESC().time, QStringLiteral("###.00")));
 
     // Choosing "none" installs nothing; the course is solved as it stands.
-    const QString title = gAlt.name;
+    const QString title = OpenPlan::Get().ESC().name;
     ChooseRow(menu, 0);
-    QCOMPARE(gAlt.name, title);
+    QCOMPARE(OpenPlan::Get().ESC().name, title);
   }
 
   // What each edit does to the chosen preset.
@@ -424,7 +428,7 @@ private slots:
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
     ChooseRow(w.AltPresetMenu(), preset);
     const QString name = TestPresets()[preset - 1].menuName;
-    QCOMPARE(gPresetName, name);
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), name);
     if (edit == u"target"_s)
       TargetAndFractions(w, QStringLiteral("50"), QString());
     else if (edit == u"rx"_s)
@@ -449,7 +453,7 @@ private slots:
       QTest::keyClicks(w.AltTitle(), QStringLiteral("x"));
     else if (edit == u"arrow"_s)
       ClickArrowHalf(w.AltNumFracArrows(), true);
-    QCOMPARE(gPresetName == name, kept);
+    QCOMPARE(OpenPlan::Get().ESCPresetName() == name, kept);
     QCOMPARE(w.AltPresetMenu()->currentIndex() == preset, kept);
   }
 
@@ -459,7 +463,7 @@ private slots:
     ESCWndw &w = Fresh();
     ChooseRow(w.AltCourseTypemenu(), kRowLDR);
     TypeOver(w.AltTime(), QStringLiteral("0"));
-    QCOMPARE(gAlt.time, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().time, 0.0);
     QCOMPARE(Rx(w), QString());
     QCOMPARE(w.AltDpF2Label()->toPlainText(), QString::fromLatin1(ESCWndw::kUnreachableText));
     QCOMPARE(w.AltTotalDose()->text(), QString());
@@ -503,18 +507,18 @@ private slots:
     ESCWndw &w = Fresh();
     auto *f = w.findChild<QLineEdit *>(field);
     QVERIFY(f);
-    const RegimenClass before = gAlt;
+    const RegimenClass before = OpenPlan::Get().ESC();
     TypeOver(f, typed);
     QCOMPARE(f->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(int(mEnv->ui.messages.size()), messages);
-    QCOMPARE(gAlt.doseRxPct, before.doseRxPct);
-    QCOMPARE(gAlt.doseTxPct, before.doseTxPct);
+    QCOMPARE(OpenPlan::Get().ESC().doseRxPct, before.doseRxPct);
+    QCOMPARE(OpenPlan::Get().ESC().doseTxPct, before.doseTxPct);
     if (field != QLatin1StringView("AltNumFractions") || typed != QLatin1StringView("20000"))
-      QVERIFY(gAlt.numFractions == before.numFractions);
+      QVERIFY(OpenPlan::Get().ESC().numFractions == before.numFractions);
     else
-      QCOMPARE(gAlt.numFractions, 2000); // the last count that could be taken
-    QCOMPARE(gAlt.RBE, before.RBE);
+      QCOMPARE(OpenPlan::Get().ESC().numFractions, 2000); // the last count that could be taken
+    QCOMPARE(OpenPlan::Get().ESC().RBE, before.RBE);
   }
 
   // A value beyond what the quantity can ever be is refused as it is typed:
@@ -563,7 +567,7 @@ private slots:
     ESCWndw &w = FreshWithField(nf);
     auto *f = w.findChild<QLineEdit *>(field);
     QVERIFY(f);
-    const RegimenClass before = gAlt;
+    const RegimenClass before = OpenPlan::Get().ESC();
     const QString shown = f->text();
     const int solves = w.solveCount;
     f->setFocus();
@@ -571,7 +575,7 @@ private slots:
     QApplication::clipboard()->setText(pasted);
     QTest::keySequence(f, QKeySequence::Paste);
     QCOMPARE(f->text(), shown);
-    QCOMPARE(gAlt, before);
+    QCOMPARE(OpenPlan::Get().ESC(), before);
     QCOMPARE(w.solveCount, solves);
     QCOMPARE(mEnv->ui.beeps, 1);
     QVERIFY(mEnv->ui.messages.isEmpty());
@@ -665,15 +669,15 @@ private slots:
     // The value stored is the one shown.
     double stored = 0;
     if (field == QLatin1StringView("AltNumFractions"))
-      stored = gAlt.numFractions;
+      stored = OpenPlan::Get().ESC().numFractions;
     else if (field == QLatin1StringView("AltRBE"))
-      stored = gAlt.RBE;
+      stored = OpenPlan::Get().ESC().RBE;
     else if (field == QLatin1StringView("AltDoseRxPct"))
-      stored = gAlt.doseRxPct;
+      stored = OpenPlan::Get().ESC().doseRxPct;
     else if (field == QLatin1StringView("AltDoseTxPct"))
-      stored = gAlt.doseTxPct;
+      stored = OpenPlan::Get().ESC().doseTxPct;
     else
-      stored = gAlt.targetBED;
+      stored = OpenPlan::Get().ESC().targetBED;
     QCOMPARE(stored, shown.toDouble());
     QCOMPARE(mEnv->ui.beeps, 0);
   }
@@ -730,7 +734,8 @@ private slots:
       QVERIFY2(shows(always), qPrintable(always->objectName()));
     // The radionuclide's RBE comes with the modality.
     QCOMPARE(w.AltRBE()->text(),
-             isotope ? FormatNumber(GetIsotopeRBE(gAlt.isotope), QStringLiteral("##.00")) : QStringLiteral("1.00"));
+             isotope ? FormatNumber(GetIsotopeRBE(OpenPlan::Get().ESC().isotope), QStringLiteral("##.00"))
+                     : QStringLiteral("1.00"));
   }
 
   // The warnings of few and many fractions and of doses beyond the LQ-L
@@ -789,7 +794,7 @@ private slots:
     ChooseRow(w.AltCourseTypemenu(), kRowHDR);
     ChooseRow(w.AltIsotopeMenu(), 4);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("73.8 days"));
-    QCOMPARE(gAlt.isotope, 192);
+    QCOMPARE(OpenPlan::Get().ESC().isotope, 192);
     ChooseRow(w.AltIsotopeMenu(), 0);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("5.26 years"));
     TypeOver(w.AltNumFractions(), QStringLiteral("1"));
@@ -808,7 +813,7 @@ private slots:
     QVERIFY(gRegimenClipboardValid);
     QCOMPARE(gRegimenClipboard.EBRTLockedField, 1);
     // The ESC course and the plan stay as they were.
-    QCOMPARE(gAlt.EBRTLockedField, 0);
+    QCOMPARE(OpenPlan::Get().ESC().EBRTLockedField, 0);
     QelWndw &planning = QelWndw::instance();
     planning.activateWindow();
     QTest::mouseClick(planning.BevelButton2(), Qt::LeftButton);
@@ -817,7 +822,7 @@ private slots:
     const RegimenClass &c = gCourse[2];
     QCOMPARE(c.name, QStringLiteral("copy of Equivalent regimen"));
     QCOMPARE(c.numFractions, 12);
-    QCOMPARE(c.RxFrac, gAlt.RxFrac);
+    QCOMPARE(c.RxFrac, OpenPlan::Get().ESC().RxFrac);
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE(c.courseNum, 2);
     QCOMPARE(c.bColor, gCourseColor[2]);
@@ -858,7 +863,7 @@ private slots:
     QFETCH(QStringList, lines);
     QString missing;
     QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
-    ESCWndw &w = Fresh([model] { gModel = BioModel(model); });
+    ESCWndw &w = Fresh([model] { EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(model); }); });
     TargetAndFractions(w, QStringLiteral("72"), QStringLiteral("30"));
     mPrintout.Direct(Printer());
     mEnv->ui.printAnswers = {true};
@@ -898,7 +903,7 @@ private slots:
     QTRY_VERIFY(!ESCWndw::exists());
     QCOMPARE(gWindowsStates.ESCWndwTop, at.top());
     QCOMPARE(gWindowsStates.ESCWndwLeft, at.left());
-    QCOMPARE(gPresetName, TestPresets()[0].menuName);
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), TestPresets()[0].menuName);
 
     QTest::mouseClick(planning.ESCBtn(), Qt::LeftButton);
     ESCWndw &again = ESCWndw::instance();
@@ -948,8 +953,8 @@ private slots:
     QTest::keyClick(sub, Qt::Key_Return);
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Boost 2"));
-    QCOMPARE(gAlt.name, QStringLiteral("Boost 2"));
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Boost 2"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
     QCOMPARE(w.solveCount, solves);
     QVERIFY(!w.altTitleDirty);
   }
@@ -968,11 +973,11 @@ private slots:
     QTRY_VERIFY(BiologyWndw::current() && BiologyWndw::current()->isVisible());
     BiologyWndw *sheet = BiologyWndw::current();
     QCOMPARE(sheet->parentWidget(), static_cast<QWidget *>(&w));
-    QCOMPARE(sheet->courseName()->text(), gAlt.name);
+    QCOMPARE(sheet->courseName()->text(), OpenPlan::Get().ESC().name);
     TypeOver(sheet->LQThalfField(), QStringLiteral("3"));
     QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton); // Cancel
     QTRY_VERIFY(!BiologyWndw::current());
-    QCOMPARE(gAlt.Thalf, 1.5);
+    QCOMPARE(OpenPlan::Get().ESC().Thalf, 1.5);
     QCOMPARE(w.solveCount, solves);
     QCOMPARE(Rx(w), rx);
 
@@ -982,7 +987,7 @@ private slots:
     TypeOver(sheet->LQThalfField(), QStringLiteral("3"));
     QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton); // OK
     QTRY_VERIFY(!BiologyWndw::current());
-    QCOMPARE(gAlt.Thalf, 3.0);
+    QCOMPARE(OpenPlan::Get().ESC().Thalf, 3.0);
     QCOMPARE(w.solveCount, solves + 1);
     QCOMPARE(planRecomputes.count(), 0);
     QCOMPARE(Rx(w), RxText(100.0 * LDRDose(72, 30, 1.4, 10, RepairFactor(24, 3))));
@@ -1019,16 +1024,16 @@ private slots:
     QTest::mouseClick(w.OKButton(), Qt::LeftButton);
     mEnv->ui.dialogAnswers = {UiSeam::Button::Action};
     QTest::mouseClick(planning.ResetBtn(), Qt::LeftButton);
-    QCOMPARE(gAlt.name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Equivalent regimen"));
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("EBRT"));
     QCOMPARE(w.AltPresetMenu()->currentText(), QStringLiteral("none"));
-    QCOMPARE(gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
 
     // Open while it is hidden: shown again, it shows the opened course.
     mEnv->ui.openFileAnswers = {path};
     ChooseMenuItem(&planning, QStringLiteral("FileOpen"));
-    QCOMPARE(gAlt.name, QStringLiteral("Lung SBRT"));
+    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Lung SBRT"));
     QVERIFY(!w.isVisible());
     QTest::mouseClick(planning.ESCBtn(), Qt::LeftButton);
     QVERIFY(w.isVisible());
@@ -1047,16 +1052,16 @@ private slots:
     CalendarWndw &c = CalendarWndw::instance();
     QVERIFY(c.isVisible());
     ClickIndicator(c.ERButton());
-    QCOMPARE(c.pCourse, &gAlt);
+    QCOMPARE(c.pCourse, &OpenPlan::Get().ESC());
     // A change of the treatment week is solved and shown, the preset kept.
     const int weekSolves = w.solveCount;
     ChooseRow(c.CourseTxDaysPerWkMenu(), 3);
-    QCOMPARE(gAlt.TxDaysPerWk, 4);
+    QCOMPARE(OpenPlan::Get().ESC().TxDaysPerWk, 4);
     QVERIFY(w.solveCount > weekSolves);
     QCOMPARE(w.AltPresetMenu()->currentText(), TestPresets()[0].menuName);
     const int solves = w.solveCount;
     ClickIndicator(c.CourseBIDCheckBox());
-    QVERIFY(gAlt.BID);
+    QVERIFY(OpenPlan::Get().ESC().BID);
     QVERIFY(w.solveCount > solves);
     QVERIFY(w.AltBIDCheckBox()->isChecked());
     QCOMPARE(w.AltPresetMenu()->currentText(), u"none"_s);

@@ -2,6 +2,7 @@
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "model/plausible.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/esc/escwndw.h"
 #include "windows/makeup/makeupwndw.h"
@@ -198,7 +199,7 @@ private slots:
     QFETCH(QString, delivered);
     QFETCH(QString, owed);
     MakeupWndw *s = Open([&] {
-      gAcuteEffects = acuteShown;
+      EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acuteShown; });
       gCourse[0].LateIntended = !acuteOnly;
     });
     QVERIFY(s);
@@ -231,7 +232,7 @@ private slots:
   void calculateInstallsWhatIsOwed() {
     QFETCH(bool, acute);
     QFETCH(int, fractions);
-    MakeupWndw *s = Open([&] { gAcuteEffects = !acute; });
+    MakeupWndw *s = Open([&] { EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = !acute; }); });
     QVERIFY(s);
     QTest::mouseClick(acute ? s->AcuteBtn() : s->LateBtn(), Qt::LeftButton);
     TypeOver(s->NumFractions(), QString::number(fractions));
@@ -249,15 +250,15 @@ private slots:
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
     QCOMPARE_NEAR(acute ? TotalsNow().acuteBED : TotalsNow().lateBED, intended, 1e-9);
-    QCOMPARE(gAcuteEffects, acute);
+    QCOMPARE(PlanBio().gAcuteEffects, acute);
     QCOMPARE(gCourseNum, 2);
     QelWndw &planning = QelWndw::instance();
     QCOMPARE(planning.CourseTitle()->text(), c.name);
     QVERIFY(planning.BevelButton2()->isChecked());
     // The ESC course holds the solve, shown in its window.
-    QCOMPARE(gAlt.name, c.name);
-    QVERIFY(!gAlt.matchTR);
-    QCOMPARE_NEAR(gAlt.targetBED, owed, 1e-9);
+    QCOMPARE(OpenPlan::Get().ESC().name, c.name);
+    QVERIFY(!OpenPlan::Get().ESC().matchTR);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().targetBED, owed, 1e-9);
     QVERIFY(ESCWndw::exists());
     QCOMPARE(ESCWndw::instance().AltTitle()->text(), c.name);
     QCOMPARE(ESCWndw::instance().AltNumFractions()->text(), QString::number(fractions));
@@ -350,7 +351,7 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     const RegimenClass course = gCourse[2];
-    const RegimenClass alt = gAlt;
+    const RegimenClass alt = OpenPlan::Get().ESC();
     const double acuteBED = TotalsNow().acuteBED;
     const int beeps = mEnv->ui.beeps;
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
@@ -360,7 +361,7 @@ private slots:
     QCOMPARE(s->NumFractions()->text(), u"1000"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(gCourse[2], course);
-    QCOMPARE(gAlt, alt);
+    QCOMPARE(OpenPlan::Get().ESC(), alt);
     QCOMPARE(TotalsNow().acuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
@@ -476,12 +477,12 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     const RegimenClass before = gCourse[2];
-    const RegimenClass alt = gAlt;
+    const RegimenClass alt = OpenPlan::Get().ESC();
     TypeOver(s->NumFractions(), QStringLiteral("9"));
     QTest::mouseClick(s->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(gCourse[2], before);
-    QCOMPARE(gAlt.numFractions, alt.numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, alt.numFractions);
     QTest::mouseClick(QelWndw::instance().MakeupBtn(), Qt::LeftButton);
     s = MakeupWndw::current();
     QVERIFY(s);

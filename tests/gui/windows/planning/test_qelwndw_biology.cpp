@@ -1,16 +1,17 @@
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QtTest>
 
@@ -48,7 +49,7 @@ QByteArray PlanBytes() {
 }
 
 // The library tissue the plan names for the effects.
-QString TissueName(bool acute) { return acute ? gAcuteName : gLateName; }
+QString TissueName(bool acute) { return acute ? PlanBio().gAcuteName : PlanBio().gLateName; }
 
 } // namespace
 
@@ -142,22 +143,24 @@ private slots:
     QFETCH(bool, dtEnabled);
     QFETCH(bool, gaEnabled);
     QelWndw &w = Fresh();
-    gLQModeAcute = LQMode(lqMode);
-    gUse2ABAcute = tied;
-    gUseTangentAcute = tangent;
-    gDTkAcute = k;
-    gDTAcute = 20;
-    gGARatioAcute = 3;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = LQMode(lqMode);
+      b.gUse2ABAcute = tied;
+      b.gUseTangentAcute = tangent;
+      b.gDTkAcute = k;
+      b.gDTAcute = 20;
+      b.gGARatioAcute = 3;
+    });
     ShowPlanInWindow();
     Type(w.AlphaBetaField(), u"12.5"_s);
-    QCOMPARE(gABAcute, 12.5);
+    QCOMPARE(PlanBio().gABAcute, 12.5);
     QCOMPARE(w.DTField()->text(), dtShown);
-    QCOMPARE(gDTAcute, tied ? 25.0 : 20.0);
+    QCOMPARE(PlanBio().gDTAcute, tied ? 25.0 : 20.0);
     QCOMPARE(w.GARatioField()->text(), gaShown);
     QCOMPARE(w.DTField()->isEnabled(), dtEnabled);
     QCOMPARE(w.GARatioField()->isEnabled(), gaEnabled);
     QVERIFY(w.AlphaBetaField()->isEnabled());
-    QCOMPARE(gABLate, 3.0); // the other reaction type is untouched
+    QCOMPARE(PlanBio().gABLate, 3.0); // the other reaction type is untouched
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -165,31 +168,33 @@ private slots:
   // holds, and the next digit goes on from there.
   void zeroAlphaBetaHeld() {
     QelWndw &w = Fresh();
-    gLQModeAcute = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) { b.gLQModeAcute = kLQModeLQL; });
     ShowPlanInWindow();
     const int before = mRecomputes;
     Type(w.AlphaBetaField(), u"0"_s);
-    QCOMPARE(gABAcute, 10.0);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"0"_s));
     QCOMPARE(mRecomputes, before);
     QTest::keyClicks(w.AlphaBetaField(), u".5"_s);
-    QCOMPARE(gABAcute, 0.5);
-    QCOMPARE(gDTAcute, 1.0);
+    QCOMPARE(PlanBio().gABAcute, 0.5);
+    QCOMPARE(PlanBio().gDTAcute, 1.0);
     QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     QCOMPARE(mEnv->ui.beeps, 0);
     // Two decimal points beep and show the stored value again.
     QTest::keyClicks(w.AlphaBetaField(), u"."_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"0.50"_s));
-    QCOMPARE(gABAcute, 0.5);
+    QCOMPARE(PlanBio().gABAcute, 0.5);
     // DT and gamma/alpha refuse 0 the same way.
-    gUse2ABAcute = false;
-    gUseTangentAcute = false;
+    EditPlanBio([&](BiologyState &b) {
+      b.gUse2ABAcute = false;
+      b.gUseTangentAcute = false;
+    });
     ShowPlanInWindow();
     Type(w.DTField(), u"0"_s);
-    QCOMPARE(gDTAcute, 1.0);
+    QCOMPARE(PlanBio().gDTAcute, 1.0);
     Type(w.GARatioField(), u"0"_s);
-    QCOMPARE(gGARatioAcute, 5.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
   }
 
   void arrows_data() {
@@ -215,83 +220,89 @@ private slots:
     QFETCH(bool, larger);
     QFETCH(double, expected);
     QelWndw &w = Fresh();
-    gLQModeAcute = kLQModeLQL;
-    gUse2ABAcute = false;
-    gUseTangentAcute = false;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = kLQModeLQL;
+      b.gUse2ABAcute = false;
+      b.gUseTangentAcute = false;
+    });
     if (arrows == u"AlphaBetaArrows"_s)
-      gABAcute = start;
+      EditPlanBio([&](BiologyState &b) { b.gABAcute = start; });
     else if (arrows == u"DTArrows"_s)
-      gDTAcute = start;
+      EditPlanBio([&](BiologyState &b) { b.gDTAcute = start; });
     else
-      gGARatioAcute = start;
+      EditPlanBio([&](BiologyState &b) { b.gGARatioAcute = start; });
     ShowPlanInWindow();
     auto *control = Find<UpDownArrows>(w, arrows);
     if (up)
       emit control->Up(larger);
     else
       emit control->Down(larger);
-    const double got = arrows == u"AlphaBetaArrows"_s ? gABAcute : arrows == u"DTArrows"_s ? gDTAcute : gGARatioAcute;
+    const double got = arrows == u"AlphaBetaArrows"_s ? PlanBio().gABAcute
+                       : arrows == u"DTArrows"_s      ? PlanBio().gDTAcute
+                                                      : PlanBio().gGARatioAcute;
     QVERIFY2(qAbs(got - expected) < 1e-9, qPrintable(QString::number(got)));
   }
 
   void modelSwitch() {
     QelWndw &w = Fresh();
-    gInclProlif = true;
+    EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
     ShowPlanInWindow();
     ChooseRow(w.BioModelMenu(), 1);
-    QCOMPARE(gModel, 1);
+    QCOMPARE(PlanBio().gModel, 1);
     for (QWidget *c : std::initializer_list<QWidget *>{w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(), w.GenericBtn(),
                                                        w.AlphaBetaField(), w.LQModeMenu(), w.ABMenu(), w.DTField()})
       QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     QVERIFY(w.StdBiologyBtn()->isEnabled());
     ChooseRow(w.BioModelMenu(), 0);
-    QCOMPARE(gModel, 0);
+    QCOMPARE(PlanBio().gModel, 0);
     for (QWidget *c : std::initializer_list<QWidget *>{w.AcuteBtn(), w.LateBtn(), w.ProlifCheckBox(), w.GenericBtn(),
                                                        w.AlphaBetaField(), w.LQModeMenu(), w.ABMenu()})
       QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
     QVERIFY(w.ProlifCheckBox()->isChecked());
-    QVERIFY(gInclProlif);
+    QVERIFY(PlanBio().gInclProlif);
   }
 
   void reactionSwitch() {
     QelWndw &w = Fresh();
-    gLQModeAcute = kLQModeLQL;
-    gLQModeLate = kLQModeLQ;
-    gABLate = 2.5;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = kLQModeLQL;
+      b.gLQModeLate = kLQModeLQ;
+      b.gABLate = 2.5;
+    });
     ShowPlanInWindow();
     QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
-    QVERIFY(!gAcuteEffects);
+    QVERIFY(!PlanBio().gAcuteEffects);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"2.50"_s));
     QCOMPARE(w.DTField()->text(), QString(u"5.00"_s));
     QCOMPARE(w.LQModeMenu()->currentIndex(), 0);
-    QCOMPARE(gABAcute, 10.0);
-    QCOMPARE(gLQModeAcute, 1);
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gLQModeAcute, 1);
     QTest::mouseClick(w.AcuteBtn(), Qt::LeftButton);
-    QVERIFY(gAcuteEffects);
+    QVERIFY(PlanBio().gAcuteEffects);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.LQModeMenu()->currentIndex(), 1);
     // A mode choice belongs to the reaction type shown.
     ChooseRow(w.LQModeMenu(), 0);
-    QCOMPARE(gLQModeAcute, 0);
-    QCOMPARE(gLQModeLate, 0);
+    QCOMPARE(PlanBio().gLQModeAcute, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
   }
 
   void repopulationBoxes() {
     QelWndw &w = Fresh();
-    const bool first = gInclProlif;
+    const bool first = PlanBio().gInclProlif;
     const int before = mRecomputes;
     QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
-    QCOMPARE(gInclProlif, !first);
+    QCOMPARE(PlanBio().gInclProlif, !first);
     QTest::mouseClick(w.ProlifCheckBox(), Qt::LeftButton);
-    QCOMPARE(gInclProlif, first);
+    QCOMPARE(PlanBio().gInclProlif, first);
     QCOMPARE(mRecomputes, before + 2);
     // Refreshes never toggle the global.
     ShowPlanInWindow();
     OpenPlan::Get().Recompute();
-    QCOMPARE(gInclProlif, first);
-    const bool generic = gGenericProlif;
+    QCOMPARE(PlanBio().gInclProlif, first);
+    const bool generic = PlanBio().gGenericProlif;
     QTest::mouseClick(w.GenericBtn(), Qt::LeftButton);
-    QCOMPARE(gGenericProlif, !generic);
+    QCOMPARE(PlanBio().gGenericProlif, !generic);
     QCOMPARE(w.GenericBtn()->isChecked(), !generic);
   }
 
@@ -308,20 +319,23 @@ private slots:
     gFileDataValid = true;
     gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, true)};
     gLate = {Tissue(u"Cord"_s, 2, 1.5, 2.5, false)};
-    gGenericProlif = false;
-    gAcuteEffects = acute;
-    gLQModeAcute = gLQModeLate = kLQModeLQL;
+    EditPlanBio([&](BiologyState &b) {
+      b.gGenericProlif = false;
+      b.gAcuteEffects = acute;
+      b.gLQModeAcute = b.gLQModeLate = kLQModeLQL;
+    });
     ShowPlanInWindow();
     QCOMPARE(w.ABMenu()->count(), acute ? 3 : 2);
     QCOMPARE(w.ABMenu()->itemText(0), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 1);
     const double ab = acute ? 10 : 2;
-    QCOMPARE(GetABRatio(acute), ab);
-    QCOMPARE(GetDTDose(acute), 2 * ab);
-    QCOMPARE(acute ? gGARatioAcute : gGARatioLate, 5.0);
+    QCOMPARE(GetABRatio(PlanBio(), acute), ab);
+    QCOMPARE(GetDTDose(PlanBio(), acute), 2 * ab);
+    QCOMPARE(acute ? PlanBio().gGARatioAcute : PlanBio().gGARatioLate, 5.0);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
-    QCOMPARE(GetABRatio(!acute), acute ? 3.0 : 10.0);
-    for (const RegimenClass *c : {&gCourse[0], &gCourse[5], &gCourse[7], &gAlt}) {
+    QCOMPARE(GetABRatio(PlanBio(), !acute), acute ? 3.0 : 10.0);
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &gCourse[7], &OpenPlan::Get().ESC()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);
@@ -333,7 +347,7 @@ private slots:
       QVERIFY(c->useLateRepair);
       QVERIFY(!c->useTminus1);
     }
-    QVERIFY(!gGenericProlif);
+    QVERIFY(!PlanBio().gGenericProlif);
     QCOMPARE(w.AlphaBetaField()->text(), QString::number(ab, 'f', 2));
     QCOMPARE(w.ABMenu()->currentIndex(), 1);
     // Inside the range the choice stays, outside it drops to "none".
@@ -341,10 +355,10 @@ private slots:
     auto *arrows = Find<UpDownArrows>(w, u"AlphaBetaArrows"_s);
     for (int i = 0; i < (acute ? 4 : 1); ++i)
       emit arrows->Up(true);
-    QCOMPARE(GetABRatio(acute), acute ? 12.0 : 2.5);
+    QCOMPARE(GetABRatio(PlanBio(), acute), acute ? 12.0 : 2.5);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     emit arrows->Up(false);
-    QCOMPARE(GetABRatio(acute), acute ? 12.1 : 2.6);
+    QCOMPARE(GetABRatio(PlanBio(), acute), acute ? 12.1 : 2.6);
     QCOMPARE(TissueName(acute), QString(u"none"_s));
     QCOMPARE(w.ABMenu()->currentIndex(), 0);
   }
@@ -353,21 +367,21 @@ private slots:
     QelWndw &w = Fresh();
     gFileDataValid = true;
     gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, true)};
-    gGenericProlif = false;
+    EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });
     OpenPlan::Get().Recompute();
     const QByteArray before = PlanBytes();
     ChooseRow(w.ABMenu(), 0);
     QCOMPARE(PlanBytes(), before);
     ChooseRow(w.ABMenu(), 2);
-    QVERIFY(gGenericProlif);
+    QVERIFY(PlanBio().gGenericProlif);
     QVERIFY(w.GenericBtn()->isChecked());
     ChooseRow(w.ABMenu(), 1);
-    QVERIFY(gGenericProlif);
+    QVERIFY(PlanBio().gGenericProlif);
     // Without the biology file the popup offers "none" alone, names kept.
     gFileDataValid = false;
     ShowPlanInWindow();
     QCOMPARE(w.ABMenu()->count(), 1);
-    QCOMPARE(gAcuteName, QString(u"Skin"_s));
+    QCOMPARE(PlanBio().gAcuteName, QString(u"Skin"_s));
   }
 
   // Picking again the tissue already shown is no new choice: what was
@@ -376,33 +390,37 @@ private slots:
     QelWndw &w = Fresh();
     gFileDataValid = true;
     gAcute = {Tissue(u"Skin"_s, 10, 8, 12, false), Tissue(u"Mucosa"_s, 9, 7, 11, false)};
-    gLQModeAcute = kLQModeLQL;
-    gUse2ABAcute = false;
-    gUseTangentAcute = false;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = kLQModeLQL;
+      b.gUse2ABAcute = false;
+      b.gUseTangentAcute = false;
+    });
     ShowPlanInWindow();
     ChooseRow(w.ABMenu(), 1);
-    QCOMPARE(gDTAcute, 20.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
     Type(w.DTField(), u"15"_s);
-    QCOMPARE(gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
     Type(w.GARatioField(), u"4"_s);
     gCourse[2].Tpot = 9;
-    gAlt.Alpha = 0.2;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.Alpha = 0.2;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const int recomputes = mRecomputes;
     ChooseRow(w.ABMenu(), 1);
-    QCOMPARE(gDTAcute, 15.0);
-    QCOMPARE(gGARatioAcute, 4.0);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 4.0);
     QCOMPARE(gCourse[2].Tpot, 9.0);
-    QCOMPARE(gAlt.Alpha, 0.2);
+    QCOMPARE(OpenPlan::Get().ESC().Alpha, 0.2);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(TissueName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
     ChooseRow(w.ABMenu(), 2);
-    QCOMPARE(gABAcute, 9.0);
+    QCOMPARE(PlanBio().gABAcute, 9.0);
     QCOMPARE(gCourse[2].Tpot, 3.5);
     Type(w.AlphaBetaField(), u"20"_s);
     QCOMPARE(TissueName(true), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 2);
-    QCOMPARE(gABAcute, 9.0);
+    QCOMPARE(PlanBio().gABAcute, 9.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"9.00"_s));
   }
 
@@ -425,21 +443,23 @@ private slots:
     blank.Tpot = 6;
     gFileDataValid = true;
     gLate = {blank};
-    gAcuteEffects = false;
-    gLQModeLate = kLQModeLQL;
-    gABLate = 10;
-    gDTLate = 17;
-    gGARatioLate = 3;
-    gUse2ABLate = tied;
-    gUseTangentLate = false;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = false;
+      b.gLQModeLate = kLQModeLQL;
+      b.gABLate = 10;
+      b.gDTLate = 17;
+      b.gGARatioLate = 3;
+      b.gUse2ABLate = tied;
+      b.gUseTangentLate = false;
+    });
     ShowPlanInWindow();
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(TissueName(false), QString(u"Blank"_s));
-    QCOMPARE(gABLate, 10.0);
-    QCOMPARE(GetDTDose(false), dt);
-    QCOMPARE(gGARatioLate, 3.0);
+    QCOMPARE(PlanBio().gABLate, 10.0);
+    QCOMPARE(GetDTDose(PlanBio(), false), dt);
+    QCOMPARE(PlanBio().gGARatioLate, 3.0);
     QCOMPARE(gCourse[4].Tpot, 6.0);
-    QCOMPARE(gAlt.Tpot, 6.0);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, 6.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.GARatioField()->text(), QString(u"3.00"_s));
   }
@@ -463,18 +483,20 @@ private slots:
   // follows the factor the sheet was closed with.
   void sheetRefusesZeroK() {
     QelWndw &w = Fresh();
-    gLQModeAcute = kLQModeLQL;
-    gUse2ABAcute = false;
-    gUseTangentAcute = true;
-    gABAcute = 10;
-    gDTAcute = 20;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = kLQModeLQL;
+      b.gUse2ABAcute = false;
+      b.gUseTangentAcute = true;
+      b.gABAcute = 10;
+      b.gDTAcute = 20;
+    });
     ShowPlanInWindow();
     QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     BiologyWndw *s = OpenSheet(w);
     Type(s->DTkField(), u"0"_s);
-    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
     Type(s->DTkField(), u"2"_s);
-    QCOMPARE(gDTkAcute, 2.0);
+    QCOMPARE(PlanBio().gDTkAcute, 2.0);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QCOMPARE(w.GARatioField()->text(), QString(u"10.00"_s));
     QTRY_VERIFY(!BiologyWndw::current());
@@ -486,9 +508,11 @@ private slots:
     QelWndw &w = Fresh();
     gCourse[0].Tk = 27.123456;
     gCourse[0].Alpha = 0.3333333;
-    gAlt.Tpot = 7.77;
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.Tpot = 7.77;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
     const QByteArray before = PlanBytes();
-    const RegimenClass altBefore = gAlt;
+    const RegimenClass altBefore = OpenPlan::Get().ESC();
     const int recomputes = mRecomputes;
     QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     BiologyWndw *s = OpenSheet(w);
@@ -503,11 +527,11 @@ private slots:
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
     QCOMPARE(gCourse[0].Alpha, 0.5);
     QCOMPARE(gCourse[0].LateRepair, 0.4);
-    QCOMPARE(gDTkAcute, 1.5);
+    QCOMPARE(PlanBio().gDTkAcute, 1.5);
     QCOMPARE(gCourse[0].TDFTNPower, -0.2);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(gCourse[3].Alpha, 0.5);
-    QCOMPARE(gAlt.Tpot, 9.0);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, 9.0);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     // Arm a field and leave it: the rewrite on Cancel is no entry.
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
@@ -516,10 +540,10 @@ private slots:
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
     QCOMPARE(gCourse[0].Tk, 27.123456);
-    QCOMPARE(gAlt.Tpot, altBefore.Tpot);
-    QCOMPARE(gAlt.Alpha, altBefore.Alpha);
-    QCOMPARE(gAlt.useK, altBefore.useK);
-    QCOMPARE(gDTkAcute, 1.0);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, altBefore.Tpot);
+    QCOMPARE(OpenPlan::Get().ESC().Alpha, altBefore.Alpha);
+    QCOMPARE(OpenPlan::Get().ESC().useK, altBefore.useK);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
@@ -139,10 +140,12 @@ private slots:
   // locked.
   void pasteOfTheEquivalentCourse() {
     QelWndw &w = Fresh();
-    gAlt.name = QStringLiteral("ESC");
-    gAlt.totalDose = 5400;
-    gAlt.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
-    gAlt.Copy(gRegimenClipboard, true);
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.name = QStringLiteral("ESC");
+    esc.totalDose = 5400;
+    esc.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().Copy(gRegimenClipboard, true);
     gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
     gRegimenClipboardValid = true;
     gCourseNum = 3;
@@ -261,10 +264,12 @@ private slots:
     QelWndw &w = Fresh();
     MakeDistinct(2, QStringLiteral("Second boost"), 1234);
     gCourseNum = 2;
-    gABAcute = 12.5;
-    gModel = kModelTDF;
+    EditPlanBio([&](BiologyState &b) {
+      b.gABAcute = 12.5;
+      b.gModel = kModelTDF;
+    });
     // What the window writes as it closes, without quitting.
-    SaveRestore();
+    SaveRestore(OpenPlan::Get().FileParts());
     delete &w;
     ResetProgramState();
     QCOMPARE(gCourseNum, 0);
@@ -272,8 +277,8 @@ private slots:
     QCOMPARE(gCourseNum, 2);
     QCOMPARE(gCourse[2].name, QStringLiteral("Second boost"));
     QCOMPARE(gCourse[2].totalDose, 1234.0);
-    QCOMPARE(gABAcute, 12.5);
-    QCOMPARE(gModel, 1);
+    QCOMPARE(PlanBio().gABAcute, 12.5);
+    QCOMPARE(PlanBio().gModel, 1);
   }
 };
 

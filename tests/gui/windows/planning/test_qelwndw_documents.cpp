@@ -1,6 +1,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -8,11 +9,11 @@
 #include "model/regimen.h"
 #include "plan/courseedit.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "services/printing.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
 #include "widgets/menubar.h"
@@ -172,7 +173,7 @@ private slots:
                                u"delivered over "_s,
                                u" page 1 of 1"_s};
     QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
-    QVERIFY2(!text.contains(QStringLiteral("Repopulation:")) || gInclProlif, qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Repopulation:")) || PlanBio().gInclProlif, qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Rx dose/fraction")));
   }
 
@@ -182,11 +183,11 @@ private slots:
   void planDocumentPrintsTheBED() {
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
-    gInclProlif = false;
+    EditPlanBio([&](BiologyState &b) { b.gInclProlif = false; });
     Course(0, 30, 200);
     Course(1, 5, 300);
     OpenPlan::Get().Recompute();
-    const double abA = GetABRatio(true), abL = GetABRatio(false);
+    const double abA = GetABRatio(PlanBio(), true), abL = GetABRatio(PlanBio(), false);
     const double acute[2] = {LQ(30, 200, abA), LQ(5, 300, abA)};
     const double late[2] = {LQ(30, 200, abL), LQ(5, 300, abL)};
     for (int i = 0; i < 2; ++i) {
@@ -211,7 +212,7 @@ private slots:
   void tdfPlanDocument() {
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
-    gModel = kModelTDF;
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
     Course(0, 30, 200);
     Course(1, 10, 250);
     OpenPlan::Get().Recompute();
@@ -241,35 +242,38 @@ private slots:
     QFETCH(bool, generic);
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
-    gInclProlif = true;
-    gGenericProlif = generic;
+    EditPlanBio([&](BiologyState &b) {
+      b.gInclProlif = true;
+      b.gGenericProlif = generic;
+    });
     Course(0, 35, 200); // seven weeks: past the kick-off
     gCourse[0].Tk = 21;
     gCourse[0].k = 0.9;
     gCourse[0].Alpha = 0.35;
     gCourse[0].Tpot = 3;
     OpenPlan::Get().Recompute();
-    QVERIFY(gCourse[0].GetPC(gAcuteEffects) != 0);
+    QVERIFY(gCourse[0].GetPC(PlanBio().gAcuteEffects) != 0);
     const QString text = Print(w).value(0);
-    const QStringList order = generic ? QStringList{u"Repopulation:"_s,
-                                                    u"Tk"_s,
-                                                    u"21.00 days"_s,
-                                                    u"k"_s,
-                                                    u"0.900"_s,
-                                                    u"Correction"_s,
-                                                    FormatNumber(-gCourse[0].GetPC(gAcuteEffects), u"-#####.00"_s),
-                                                    u"Brachytherapy:"_s}
-                                      : QStringList{u"Repopulation:"_s,
-                                                    u"Alpha"_s,
-                                                    u"0.350"_s,
-                                                    u"Tpot"_s,
-                                                    u"3.00 days"_s,
-                                                    u"Correction"_s,
-                                                    FormatNumber(-gCourse[0].GetPC(gAcuteEffects), u"-#####.00"_s),
-                                                    u"Brachytherapy:"_s};
+    const QStringList order =
+        generic ? QStringList{u"Repopulation:"_s,
+                              u"Tk"_s,
+                              u"21.00 days"_s,
+                              u"k"_s,
+                              u"0.900"_s,
+                              u"Correction"_s,
+                              FormatNumber(-gCourse[0].GetPC(PlanBio().gAcuteEffects), u"-#####.00"_s),
+                              u"Brachytherapy:"_s}
+                : QStringList{u"Repopulation:"_s,
+                              u"Alpha"_s,
+                              u"0.350"_s,
+                              u"Tpot"_s,
+                              u"3.00 days"_s,
+                              u"Correction"_s,
+                              FormatNumber(-gCourse[0].GetPC(PlanBio().gAcuteEffects), u"-#####.00"_s),
+                              u"Brachytherapy:"_s};
     QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     // The course's BED is the LQ value less the correction.
-    const double bed = LQ(35, 200, GetABRatio(true)) - gCourse[0].GetPC(true);
+    const double bed = LQ(35, 200, GetABRatio(PlanBio(), true)) - gCourse[0].GetPC(true);
     QVERIFY(std::abs(gCourse[0].AcuteBED - bed) < 1e-6);
     QVERIFY2(text.contains(FormatNumber(bed, u"####.0"_s) + u" Gy"_s), qPrintable(text));
   }
@@ -287,7 +291,7 @@ private slots:
     QFETCH(double, perFraction);
     QFETCH(bool, red);
     Fresh();
-    const double dt = GetDTDose(gAcuteEffects) * 100.0;
+    const double dt = GetDTDose(PlanBio(), PlanBio().gAcuteEffects) * 100.0;
     QVERIFY(dt > 200);
     const double d = perFraction > 0 ? perFraction : dt;
     Course(0, 3, d);
@@ -298,7 +302,7 @@ private slots:
       QPainter painter(&page);
       painter.scale(2, 2);
       Graphics g(&painter, PageWidth(), PageHeight());
-      PlanningView::DrawPage(&g, 0, 0, PageWidth(), PageHeight(), 1, 1);
+      PlanningView::DrawPage(&g, PageFrameOf(gPS), 1, 1);
     }
     int warning = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -499,7 +503,7 @@ private slots:
   void exportTableOfDefaultCourse() {
     QFETCH(bool, acute);
     QelWndw &w = Fresh();
-    gAcuteEffects = acute;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acute; });
     gCourse[0].doseRxPct = 80; // the table computes with 100 % whatever the course says
     OpenPlan::Get().Recompute();
     const double before = TotalsNow().acuteBED, totalBefore = gCourse[0].totalDose;
@@ -524,7 +528,7 @@ private slots:
     QCOMPARE(header[0], QStringLiteral("NumF|DpF"));
     QCOMPARE(header[1], QStringLiteral("20.00"));
     QCOMPARE(header[50], QStringLiteral("1000.00"));
-    const double ab = acute ? gABAcute : gABLate;
+    const double ab = acute ? PlanBio().gABAcute : PlanBio().gABLate;
     for (int n = 1; n <= 50; ++n) {
       const QStringList cells = lines[n].split(QLatin1Char('\t'));
       QCOMPARE(cells.size(), 51);

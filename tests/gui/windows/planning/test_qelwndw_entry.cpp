@@ -1,4 +1,5 @@
 #include "guiplanning.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -6,11 +7,11 @@
 #include "model/plausible.h"
 #include "model/regimen.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,12 +42,13 @@ const std::map<QString, NumberField> &NumberFields() {
       {u"CourseRBE"_s, {[] { return gCourse[0].RBE; }, "##.00", NumberField::EBRT}},
       {u"CourseDoseRxPct"_s, {[] { return gCourse[0].doseRxPct; }, "###.0", NumberField::EBRT}},
       {u"CourseDoseTxPct"_s, {[] { return gCourse[0].doseTxPct; }, "###.0", NumberField::EBRT}},
-      {u"AlphaBetaField"_s, {[] { return GetABRatio(gAcuteEffects); }, "##.00", NumberField::LQL}},
-      {u"DTField"_s, {[] { return GetDTDose(gAcuteEffects); }, "##.00", NumberField::LQL}},
+      {u"AlphaBetaField"_s, {[] { return GetABRatio(PlanBio(), PlanBio().gAcuteEffects); }, "##.00", NumberField::LQL}},
+      {u"DTField"_s, {[] { return GetDTDose(PlanBio(), PlanBio().gAcuteEffects); }, "##.00", NumberField::LQL}},
       {u"GARatioField"_s,
        {[] {
-          const bool a = gAcuteEffects;
-          return CalcGammaOverAlpha(GetABRatio(a), GetDTDose(a), GetDTkFactor(a), a, PlanBiology());
+          const bool a = PlanBio().gAcuteEffects;
+          return CalcGammaOverAlpha(GetABRatio(PlanBio(), a), GetDTDose(PlanBio(), a), GetDTkFactor(PlanBio(), a), a,
+                                    OpenPlan::Get().PlanBiology());
         },
         "##.00", NumberField::LQL}},
   };
@@ -86,9 +88,11 @@ private:
       c.time = 12;
       break;
     case NumberField::LQL:
-      gLQModeAcute = kLQModeLQL;
-      gUse2ABAcute = false;
-      gUseTangentAcute = false;
+      EditPlanBio([&](BiologyState &b) {
+        b.gLQModeAcute = kLQModeLQL;
+        b.gUse2ABAcute = false;
+        b.gUseTangentAcute = false;
+      });
       break;
     }
     ShowPlanInWindow();

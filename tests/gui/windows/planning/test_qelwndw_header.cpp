@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -55,9 +56,11 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     gCourseNum = 3;
-    gAcuteEffects = false;
-    gABAcute = 7;
-    gABLate = 4;
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteEffects = false;
+      b.gABAcute = 7;
+      b.gABLate = 4;
+    });
     gPrefs.holidays = u"Canada"_s;
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = u"none"_s; });
     w.setWindowTitle(u"Qel: old.qel"_s);
@@ -73,34 +76,34 @@ private slots:
     QCOMPARE(gPatient.gender, QString(u"M"_s));
     QVERIFY(gPatient.emailOK);
     QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
-    QVERIFY(!gInclProlif);
-    QVERIFY(gGenericProlif);
-    QCOMPARE(gPresetName, QString(u"none"_s));
+    QVERIFY(!PlanBio().gInclProlif);
+    QVERIFY(PlanBio().gGenericProlif);
+    QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
     QCOMPARE(CalendarNow().gHolidaysFileName, QString(u"Canada"_s));
-    QVERIFY(gPlotAutoX);
-    QCOMPARE(gPlotHiY, 200.0);
-    QCOMPARE(gModel, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QVERIFY(gUse2ABLate);
-    QCOMPARE(gFontName, QString(u"System"_s));
-    QCOMPARE(gFontSizeIndex, 0);
+    QVERIFY(Plots().gPlotAutoX);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QCOMPARE(PlanBio().gModel, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QVERIFY(PlanBio().gUse2ABLate);
+    QCOMPARE(Plots().gFontName, QString(u"System"_s));
+    QCOMPARE(Plots().gFontSizeIndex, 0);
     QVERIFY(CalendarNow().gAuto2WeekOutlook);
     QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gLateName, QString(u"none"_s));
-    QCOMPARE(gABAcute, 7.0);
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gLateName, QString(u"none"_s));
+    QCOMPARE(PlanBio().gABAcute, 7.0);
     // What New leaves alone.
     QCOMPARE(gCourseNum, 3);
-    QVERIFY(!gAcuteEffects);
+    QVERIFY(!PlanBio().gAcuteEffects);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].totalDose, 6000.0);
       QCOMPARE(gCourse[i].include, i == 0);
     }
-    QCOMPARE(gAlt.name, QString(u"Equivalent regimen"_s));
-    QCOMPARE(gAlt.numFractions, gCourse[0].numFractions);
-    QCOMPARE(gAlt.targetBED, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().name, QString(u"Equivalent regimen"_s));
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, gCourse[0].numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().targetBED, 0.0);
     // The header shows the new plan.
     QCOMPARE(w.PatientName()->text(), QString());
     QVERIFY(w.PatientMaleBtn()->isChecked());
@@ -119,30 +122,38 @@ private slots:
     QFETCH(bool, acuteShown);
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    gAcuteEffects = acuteShown;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acuteShown; });
     gCourseNum = 4;
-    gAcuteName = u"Skin"_s;
-    gLateName = u"Cord"_s;
-    gABAcute = 7;
-    gABLate = 4;
-    gDTAcute = 15;
-    gDTLate = 5;
-    gPlotAcute = gPlotLate = false;
-    gPlotLowY = 5;
-    gPlotFirstX = 3;
-    gPlotLastX = 70;
-    gPlotLateFactor = 2;
-    gPlotDivisions = 4;
-    gPlotAutoY = gPlotNTCPasBED = false;
-    gLQModeAcute = kLQModeLQL;
-    gDTkAcute = 2;
-    gDTkLate = 3;
-    gGARatioLate = 1;
-    gUse2ABAcute = gUseTangentAcute = gUseTangentLate = false;
-    const QColor defaultAcute = gAcuteColor, defaultCurve = gBEDColor[3];
-    gAcuteColor = QColor(1, 2, 3);
-    gBEDColor[3] = QColor(4, 5, 6);
-    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 0; });
+    EditPlanBio([&](BiologyState &b) {
+      b.gAcuteName = u"Skin"_s;
+      b.gLateName = u"Cord"_s;
+      b.gABAcute = 7;
+      b.gABLate = 4;
+      b.gDTAcute = 15;
+      b.gDTLate = 5;
+    });
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotAcute = ps.gPlotLate = false;
+      ps.gPlotLowY = 5;
+      ps.gPlotFirstX = 3;
+      ps.gPlotLastX = 70;
+      ps.gPlotLateFactor = 2;
+      ps.gPlotDivisions = 4;
+      ps.gPlotAutoY = ps.gPlotNTCPasBED = false;
+    });
+    EditPlanBio([&](BiologyState &b) {
+      b.gLQModeAcute = kLQModeLQL;
+      b.gDTkAcute = 2;
+      b.gDTkLate = 3;
+      b.gGARatioLate = 1;
+      b.gUse2ABAcute = b.gUseTangentAcute = b.gUseTangentLate = false;
+    });
+    const QColor defaultAcute = Plots().gAcuteColor, defaultCurve = Plots().gBEDColor[3];
+    EditPlots([&](PlotState &ps) {
+      ps.gAcuteColor = QColor(1, 2, 3);
+      ps.gBEDColor[3] = QColor(4, 5, 6);
+    });
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 0; });
     MyDateClass dated;
     dated.schedule = 8;
     dated.year = 2030;
@@ -152,33 +163,35 @@ private slots:
     yearly.schedule = 0;
     yearly.month = 7;
     yearly.day = 4;
-    ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList = {dated, yearly}; });
-    ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 2; });
-    gAlt.BID = true;
-    gAlt.doseRate = 30;
-    gAlt.time = 5;
-    gAlt.matchTR = gAlt.autoStart = false;
-    gAlt.type = kHDR;
+    ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList = {dated, yearly}; });
+    ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.numDays = 2; });
+    RegimenClass esc = OpenPlan::Get().ESC();
+    esc.BID = true;
+    esc.doseRate = 30;
+    esc.time = 5;
+    esc.matchTR = esc.autoStart = false;
+    esc.type = kHDR;
+    OpenPlan::Get().ESCCourse().SetCourse(esc);
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
-    QVERIFY(gPlotAcute && gPlotLate);
-    QCOMPARE(gPlotLowY, 0.0);
-    QCOMPARE(gPlotHiY, 200.0);
-    QCOMPARE(gPlotFirstX, 0);
-    QCOMPARE(gPlotLastX, 50);
-    QCOMPARE(gPlotLateFactor, 1.0);
-    QCOMPARE(gPlotDivisions, 10);
-    QVERIFY(gPlotAutoY && gPlotAutoX && gPlotNTCPasBED);
-    QCOMPARE(gLQModeAcute, 0);
-    QCOMPARE(gLQModeLate, 0);
-    QCOMPARE(gDTkAcute, 1.0);
-    QCOMPARE(gDTkLate, 1.0);
-    QCOMPARE(gGARatioAcute, 5.0);
-    QCOMPARE(gGARatioLate, 5.0);
-    QVERIFY(gUse2ABAcute && gUse2ABLate && gUseTangentAcute && gUseTangentLate);
-    QCOMPARE(gAcuteColor, defaultAcute);
-    QCOMPARE(gBEDColor[3], defaultCurve);
+    QVERIFY(Plots().gPlotAcute && Plots().gPlotLate);
+    QCOMPARE(Plots().gPlotLowY, 0.0);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QCOMPARE(Plots().gPlotFirstX, 0);
+    QCOMPARE(Plots().gPlotLastX, 50);
+    QCOMPARE(Plots().gPlotLateFactor, 1.0);
+    QCOMPARE(Plots().gPlotDivisions, 10);
+    QVERIFY(Plots().gPlotAutoY && Plots().gPlotAutoX && Plots().gPlotNTCPasBED);
+    QCOMPARE(PlanBio().gLQModeAcute, 0);
+    QCOMPARE(PlanBio().gLQModeLate, 0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(PlanBio().gDTkLate, 1.0);
+    QCOMPARE(PlanBio().gGARatioAcute, 5.0);
+    QCOMPARE(PlanBio().gGARatioLate, 5.0);
+    QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
+    QCOMPARE(Plots().gAcuteColor, defaultAcute);
+    QCOMPARE(Plots().gBEDColor[3], defaultCurve);
     QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     QCOMPARE(CalendarNow().gUserHolidays.dateList, QList<MyDateClass>{yearly});
     QCOMPARE(CalendarNow().gUserHolidays.numDays, 1);
@@ -186,13 +199,13 @@ private slots:
     QVERIFY(gPatient.emailOK);
 
     // The shown pair goes back to its default, the other pair stays.
-    QCOMPARE(gAcuteName, acuteShown ? QString(u"none"_s) : QString(u"Skin"_s));
-    QCOMPARE(gABAcute, acuteShown ? 10.0 : 7.0);
-    QCOMPARE(gLateName, acuteShown ? QString(u"Cord"_s) : QString(u"none"_s));
-    QCOMPARE(gABLate, acuteShown ? 4.0 : 3.0);
-    QCOMPARE(gDTAcute, 15.0);
-    QCOMPARE(gDTLate, 5.0);
-    QCOMPARE(gAcuteEffects, acuteShown);
+    QCOMPARE(PlanBio().gAcuteName, acuteShown ? QString(u"none"_s) : QString(u"Skin"_s));
+    QCOMPARE(PlanBio().gABAcute, acuteShown ? 10.0 : 7.0);
+    QCOMPARE(PlanBio().gLateName, acuteShown ? QString(u"Cord"_s) : QString(u"none"_s));
+    QCOMPARE(PlanBio().gABLate, acuteShown ? 4.0 : 3.0);
+    QCOMPARE(PlanBio().gDTAcute, 15.0);
+    QCOMPARE(PlanBio().gDTLate, 5.0);
+    QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
 
     // The active course stays active, a default course left out.
     QCOMPARE(gCourseNum, 4);
@@ -201,15 +214,15 @@ private slots:
     QCOMPARE(gCourse[4].name, QString(u"Course #5"_s));
 
     // The equivalent course repeats course 1 and follows the plan.
-    QVERIFY(!gAlt.BID);
-    QCOMPARE(gAlt.totalDose, 6000.0);
-    QCOMPARE(gAlt.numFractions, 30);
-    QCOMPARE(gAlt.RxFrac, 200.0);
-    QCOMPARE(gAlt.numDays, gCourse[0].numDays);
-    QCOMPARE(gAlt.doseRate, 0.0);
-    QCOMPARE(gAlt.time, 0.0);
-    QVERIFY(gAlt.matchTR && gAlt.autoStart);
-    QCOMPARE(gAlt.type, 0);
+    QVERIFY(!OpenPlan::Get().ESC().BID);
+    QCOMPARE(OpenPlan::Get().ESC().totalDose, 6000.0);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, 30);
+    QCOMPARE(OpenPlan::Get().ESC().RxFrac, 200.0);
+    QCOMPARE(OpenPlan::Get().ESC().numDays, gCourse[0].numDays);
+    QCOMPARE(OpenPlan::Get().ESC().doseRate, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().time, 0.0);
+    QVERIFY(OpenPlan::Get().ESC().matchTR && OpenPlan::Get().ESC().autoStart);
+    QCOMPARE(OpenPlan::Get().ESC().type, 0);
 
     // The totals are those of course 1 alone.
     QCOMPARE(TotalsNow().totalDose, 6000.0);
@@ -248,12 +261,13 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &views, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &views, [&log] { log << u"other windows"_s; });
       QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(log.count(u"other windows"_s), 1);
     // The calendar follows the open plan itself, while it is shown.
     QCOMPARE(log.mid(log.indexOf(u"other windows"_s)), (QStringList{u"other windows"_s, u"plots"_s}));
-    // The recompute itself refreshed them before.
-    QVERIFY(log.indexOf(u"plots"_s) < log.indexOf(u"other windows"_s));
+    // The New's recompute and the New itself refresh the plots once.
+    QCOMPARE(log.count(u"plots"_s), 1);
   }
 
   void openRestoresASavedPlan() {
@@ -261,14 +275,14 @@ private slots:
     MakeBusyPlan();
     // The file holds the plan as the recompute leaves it.
     ShowPlanInWindow();
-    const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients(u"Doe plan.qel"_s)));
+    const QByteArray saved = PlanImage();
+    QVERIFY(WritePlan(Patients(u"Doe plan.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    QVERIFY(PlanFileImage() != saved);
+    QVERIFY(PlanImage() != saved);
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(PlanImage(), saved);
     QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Doe, Jane"_s));
@@ -278,9 +292,9 @@ private slots:
 
     // Cancelling the dialog changes nothing.
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
-    const QByteArray fresh = PlanFileImage();
+    const QByteArray fresh = PlanImage();
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
-    QCOMPARE(PlanFileImage(), fresh);
+    QCOMPARE(PlanImage(), fresh);
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
   }
 
@@ -291,7 +305,7 @@ private slots:
     {
       ResetProgramState();
       MakeBusyPlan();
-      image = PlanFileImage();
+      image = PlanImage();
     }
     QTest::newRow("truncated") << image.left(image.size() / 2) << QString::fromLatin1(kPlanDamagedMessage);
     QTest::newRow("garbage") << QByteArray("\x00\x00\x00\xAE", 4) + QByteArray(40, '\xff')
@@ -309,11 +323,11 @@ private slots:
     ShowPlanInWindow();
     gFileName = u"kept.qel"_s;
     w.setWindowTitle(u"Qel: kept.qel"_s);
-    const QByteArray before = PlanFileImage();
+    const QByteArray before = PlanImage();
     WriteBytes(Patients(u"bad.qel"_s), bytes);
 
     QVERIFY(!w.OpenFile(Patients(u"bad.qel"_s)));
-    QCOMPARE(PlanFileImage(), before);
+    QCOMPARE(PlanImage(), before);
     QCOMPARE(gFileName, QString(u"kept.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
@@ -350,7 +364,7 @@ private slots:
     gPatient.ID = id;
     gPatient.site = site;
     gPatient.revision = u"3"_s;
-    QVERIFY(WritePlanFile(Patients(file)));
+    QVERIFY(WritePlan(Patients(file)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(w.DoOpenPatient(file));
     QCOMPARE(gFileName, expected);
@@ -439,7 +453,7 @@ private slots:
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
     gPatient.name = u"Recent"_s;
-    QVERIFY(WritePlanFile(Patients(u"recent.qel"_s)));
+    QVERIFY(WritePlan(Patients(u"recent.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QMenu menu;
     emit w.PatientPopupArrow()->MouseDown(1, 1);

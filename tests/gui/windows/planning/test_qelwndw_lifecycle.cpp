@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -46,11 +47,11 @@ private slots:
   void opensOnTheRestoredModel() {
     TestEnv env;
     ResetProgramState();
-    gModel = kModelTDF;
-    QVERIFY(WritePlanFile(RestoreFilePath()));
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
+    QVERIFY(WritePlan(RestoreFilePath()));
     ResetProgramState();
     QelWndw &w = QelWndw::instance();
-    QCOMPARE(gModel, 1);
+    QCOMPARE(PlanBio().gModel, 1);
     QCOMPARE(w.BioModelMenu()->currentText(), QStringLiteral("TDF"));
     QVERIFY(!w.AcuteBtn()->isEnabled());
     QVERIFY(!w.LateBtn()->isEnabled());

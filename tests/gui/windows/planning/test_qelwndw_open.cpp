@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -75,14 +76,14 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     ShowPlanInWindow();
-    const QByteArray saved = PlanFileImage();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
+    const QByteArray saved = PlanImage();
+    QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
-    QCOMPARE(PlanFileImage(), saved);
+    QCOMPARE(PlanImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(gCourse[i].name, BusyCourseName(i));
       QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
@@ -109,7 +110,7 @@ private slots:
     ShowPlanInWindow();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QByteArray image = PlanFileImage();
+    const QByteArray image = PlanImage();
     const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts(TotalsNow());
     const qint32 fractions = TotalsNow().totalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
@@ -120,9 +121,9 @@ private slots:
     else if (what == u"min"_s)
       gCourse[2].numFractions = std::numeric_limits<qint32>::min();
     else
-      gABAcute = qQNaN();
-    QVERIFY(WritePlanFile(Patients(u"hostile.qel"_s)));
-    QVERIFY(LoadPlanImage(image));
+      EditPlanBio([&](BiologyState &b) { b.gABAcute = qQNaN(); });
+    QVERIFY(WritePlan(Patients(u"hostile.qel"_s)));
+    QVERIFY(LoadPlan(image));
     ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
@@ -138,7 +139,7 @@ private slots:
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
-    QCOMPARE(PlanFileImage(), image);
+    QCOMPARE(PlanImage(), image);
     QCOMPARE(TotalsNow().totalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
     const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts(TotalsNow());
@@ -154,7 +155,7 @@ private slots:
   void deletedFileRefreshesNothing() {
     QelWndw &w = Fresh();
     QSignalSpy refreshes(&OpenPlan::Get(), &OpenPlan::opened);
-    QVERIFY(WritePlanFile(Patients(u"soon gone.qel"_s)));
+    QVERIFY(WritePlan(Patients(u"soon gone.qel"_s)));
     QVERIFY(QFile::remove(Patients(u"soon gone.qel"_s)));
     mEnv->ui.openFileAnswers.push_back(Patients(u"soon gone.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
@@ -176,7 +177,8 @@ private slots:
   void documentsAndPlotsComeLast() {
     QFETCH(bool, good);
     QelWndw &w = Fresh();
-    QVERIFY(WritePlanFile(Patients(u"plan.qel"_s)));
+    QCoreApplication::processEvents(); // the views follow the fresh plan first
+    QVERIFY(WritePlan(Patients(u"plan.qel"_s)));
     if (!good) {
       QFile f(Patients(u"plan.qel"_s));
       QVERIFY(f.open(QIODevice::ReadWrite));
@@ -195,6 +197,7 @@ private slots:
       connect(&hub, &PlanEvents::plotsNeedRefresh, &windows, [&plots] { RefreshPlotView(&plots); });
       connect(&hub, &PlanEvents::planReplaced, &windows, [&log] { log << QStringLiteral("other window"); });
       QCOMPARE(w.OpenFile(Patients(u"plan.qel"_s)), good);
+      QCoreApplication::processEvents(); // the views follow as the turn ends
     }
     QCOMPARE(mEnv->ui.messages.size(), good ? 0 : 1);
     // A damaged file changes nothing, so nothing has anything to show again.
@@ -272,7 +275,7 @@ private slots:
   void cancelRestoresTheLatestOpening() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    QVERIFY(WritePlanFile(Patients(u"Roe.qel"_s)));
+    QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);

@@ -1,4 +1,5 @@
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -175,8 +176,10 @@ QList<Scenario> Scenarios() {
     const double a = LQ(30, 200, 10) - 1.1, l = LQ(30, 200, 3);
     s.append({"repopulation on",
               [] {
-                gInclProlif = true;
-                gGenericProlif = true;
+                EditPlanBio([&](BiologyState &b) {
+                  b.gInclProlif = true;
+                  b.gGenericProlif = true;
+                });
                 Ebrt(0, 30, 200, Day(1, 5));
               },
               {{0, u"40(39)"_s, a, l, u"-1.10"_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
@@ -199,7 +202,7 @@ QList<Scenario> Scenarios() {
     const double pc = 39 * 2.0, a = LQ(30, 100, 10) - pc, l = LQ(30, 100, 3);
     Scenario n{"negative total",
                [] {
-                 gInclProlif = true;
+                 EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
                  Ebrt(0, 30, 100, Day(1, 5));
                  gCourse[0].k = 2;
                  gCourse[0].Tk = 0;
@@ -224,7 +227,7 @@ QList<Scenario> Scenarios() {
     const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
     Scenario t{"TDF model",
                [] {
-                 gModel = kModelTDF;
+                 EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
                  Ebrt(0, 30, 200, Day(1, 5));
                },
                {{0, u"40"_s, tdf, tdf, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
@@ -405,7 +408,7 @@ private slots:
       if (!e.days.isEmpty())
         QCOMPARE(list->Cell(r, 9), e.days);
       QCOMPARE(list->Cell(r, 10).section(u"  "_s, 0, 0), FormatNumber(e.acute, u"-####.00"_s));
-      if (gModel == 0) {
+      if (PlanBio().gModel == 0) {
         QCOMPARE(list->Cell(r, 11).section(u"  "_s, 0, 0), FormatNumber(e.late, u"-####.00"_s));
         QVERIFY(list->Cell(r, 10).endsWith(u"  LQ"_s));
       } else {
@@ -495,12 +498,14 @@ private slots:
     QFETCH(int, prolif);
     QFETCH(QString, formula);
     ResetPlan();
-    gModel = BioModel(model);
-    gAcuteEffects = true;
-    gLQModeAcute = LQMode(lqMode);
-    gLQModeLate = lqMode == 0 ? kLQModeLQL : kLQModeLQ; // the other effect's mode is not read
-    gInclProlif = prolif != 0;
-    gGenericProlif = prolif == 1;
+    EditPlanBio([&](BiologyState &b) {
+      b.gModel = BioModel(model);
+      b.gAcuteEffects = true;
+      b.gLQModeAcute = LQMode(lqMode);
+      b.gLQModeLate = lqMode == 0 ? kLQModeLQL : kLQModeLQ; // the other effect's mode is not read
+      b.gInclProlif = prolif != 0;
+      b.gGenericProlif = prolif == 1;
+    });
     RegimenClass c = gCourse[0];
     c.type = Modality(type);
     QCOMPARE(PlanningView::GetFormula(c), formula);
@@ -512,7 +517,7 @@ private slots:
     ResetPlan();
     Ebrt(0, 30, 200, Day(1, 5));
     gCourse[3].type = RegimenClass::kPerm;
-    gInclProlif = true;
+    EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
     QelWndw &w = QelWndw::instance();
     OpenPlan::Get().Recompute();
     w.show();
@@ -573,11 +578,11 @@ private slots:
     QFETCH(QString, second);
     QFETCH(QColor, colour);
     ResetPlan();
-    gAcuteEffects = acute;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acute; });
     PlanTotals totals;
     totals.acuteBED = acuteBED;
     totals.lateBED = lateBED;
-    gInclProlif = prolif;
+    EditPlanBio([&](BiologyState &b) { b.gInclProlif = prolif; });
     totals.acutePC = correction;
     totals.lateRC = correction;
     const auto box = PlanningView::GetBEDBoxTexts(totals);
@@ -656,7 +661,7 @@ private slots:
     ResetPlan();
     Ebrt(0, 30, 200, Day(1, 5));
     QelWndw &w = QelWndw::instance();
-    gAcuteEffects = false;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().Recompute();
     auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
@@ -664,7 +669,7 @@ private slots:
     QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
     QCOMPARE(box.secondSuffix, QStringLiteral("(10.0)"));
     QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
-    gModel = kModelTDF;
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
     OpenPlan::Get().Recompute();
     box = PlanningView::GetBEDBoxTexts(TotalsNow());
     QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
@@ -674,7 +679,7 @@ private slots:
     QCOMPARE(w.CourseListBox()->Heading(11), QStringLiteral("na"));
 
     // The canvas draws: some pixels differ from the empty surface.
-    gModel = kModelLQ;
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelLQ; });
     OpenPlan::Get().Recompute();
     QImage image(426, 84, QImage::Format_ARGB32);
     image.fill(Qt::white);

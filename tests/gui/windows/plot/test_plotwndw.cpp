@@ -8,6 +8,7 @@
 #include "guipdf.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plot/plotwndw.h"
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -127,8 +129,8 @@ class TestPlotWndw : public QObject {
     if (!QTest::qWaitForWindowExposed(&w))
       qFatal("the planning window did not show");
     MakeBusyPlan();
-    gModel = kModelLQ; // every plot has its curves under the LQ model
-    OpenPlan::Get().RecomputeTotals();
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelLQ; }); // every plot has its curves under the LQ model
+    RecomputeOpenPlan();
     QTest::mouseClick(w.GraphBtn(), Qt::LeftButton);
     if (!PlotWndw::exists() || !PlotWndw::instance().isVisible())
       qFatal("the Graphs button showed no Graphs window");
@@ -157,11 +159,11 @@ private slots:
   // canvas, "450x450" under it, and its first paint records 450 x 450.
   void startUp() {
     PlotWndw &p = Open();
-    QCOMPARE(gWhichPlot, 0);
+    QCOMPARE(Plots().gWhichPlot, 0);
     QCOMPARE(p.DocumentMenu()->currentText(), u"Single Courses Equivalent to IMR"_s);
     QCOMPARE(p.CanvasSize()->text(), u"450x450"_s);
-    QTRY_COMPARE(gPlotWidth, 450);
-    QCOMPARE(gPlotHeight, 450);
+    QTRY_COMPARE(Plots().gPlotWidth, 450);
+    QCOMPARE(Plots().gPlotHeight, 450);
     QCOMPARE(CanvasImage(p), Expected(p, 0));
     // The menu item and both Graphs buttons follow the registered opener.
     QVERIFY(AppActions::IsAvailable(u"PlotWndw"_s));
@@ -175,15 +177,15 @@ private slots:
     PlotWndw &p = Open();
     gTolerance = {Lung()};
     OpenPlan::Get().ChooseToleranceOrgan(0);
-    PlotState plotBefore = gPlotState;
+    PlotState plotBefore = Plots();
     const PlanState planBefore = gPlanState;
     for (int kind = kNumPlotKinds - 1; kind >= 0; --kind) {
       ChooseRow(p.DocumentMenu(), kind);
-      QCOMPARE(gWhichPlot, kind);
+      QCOMPARE(Plots().gWhichPlot, kind);
       QCoreApplication::processEvents();
       QVERIFY2(CanvasImage(p) == Expected(p, kind), qPrintable(PlotKindOf(kind)->menuText));
     }
-    PlotState plotAfter = gPlotState;
+    PlotState plotAfter = Plots();
     plotBefore.gWhichPlot = plotAfter.gWhichPlot;
     plotBefore.gPlotWidth = plotAfter.gPlotWidth;
     plotBefore.gPlotHeight = plotAfter.gPlotHeight;
@@ -199,14 +201,14 @@ private slots:
     OpenPlan::Get().ChoosePlot(3);
     p.UpdateMenu();
     QCOMPARE(p.DocumentMenu()->currentIndex(), 3);
-    QCOMPARE(gWhichPlot, 3);
+    QCOMPARE(Plots().gWhichPlot, 3);
     OpenPlan::Get().ChoosePlot(12);
-    gPlotWidth = gPlotHeight = 1;
+    EditPlots([&](PlotState &ps) { ps.gPlotWidth = ps.gPlotHeight = 1; });
     p.UpdateMenu();
     p.Canvas1()->repaint();
-    QCOMPARE(gWhichPlot, 12);
+    QCOMPARE(Plots().gWhichPlot, 12);
     QCOMPARE(p.DocumentMenu()->currentIndex(), -1);
-    QCOMPARE(gPlotWidth, 450);
+    QCOMPARE(Plots().gPlotWidth, 450);
     QCOMPARE(CanvasImage(p), Expected(p, 12));
   }
 
@@ -216,20 +218,22 @@ private slots:
   void openerWithAKind() {
     PlotWndw &p = Open();
     ChooseRow(p.DocumentMenu(), 4);
-    gPlotAutoX = false;
-    gPlotAutoY = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotAutoX = false;
+      ps.gPlotAutoY = false;
+    });
     QVERIFY(AppActions::ShowPlot(kPlotNTCP));
-    QCOMPARE(gWhichPlot, 9);
-    QVERIFY(gPlotAutoX);
-    QVERIFY(gPlotAutoY);
+    QCOMPARE(Plots().gWhichPlot, 9);
+    QVERIFY(Plots().gPlotAutoX);
+    QVERIFY(Plots().gPlotAutoY);
     QCOMPARE(p.DocumentMenu()->currentIndex(), 9);
     QVERIFY(AppActions::ShowPlot(2));
-    QCOMPARE(gWhichPlot, 2);
+    QCOMPARE(Plots().gWhichPlot, 2);
     QCOMPARE(p.DocumentMenu()->currentIndex(), 2);
     QVERIFY(AppActions::ShowPlot(42));
-    QCOMPARE(gWhichPlot, 2);
+    QCOMPARE(Plots().gWhichPlot, 2);
     ChooseMenuItem(&p, FindMenuItem(Bar(p), u"WindowBEDGraphs"_s));
-    QCOMPARE(gWhichPlot, 2);
+    QCOMPARE(Plots().gWhichPlot, 2);
     QVERIFY(p.isVisible());
     // Closed, the next opening makes a new window on the kind chosen.
     p.close();
@@ -270,10 +274,25 @@ private slots:
     QCOMPARE(p.GroupBoxTop()->width(), 560);
     QCOMPARE(gWindowsStates.PlotWndwWidth, 600);
     QCOMPARE(gWindowsStates.PlotWndwHeight, 700 + bar);
-    QTRY_COMPARE(gPlotWidth, 560);
-    QCOMPARE(gPlotHeight, 590);
+    QTRY_COMPARE(Plots().gPlotWidth, 560);
+    QCOMPARE(Plots().gPlotHeight, 590);
     p.resize(300, 300);
     QCOMPARE(p.size(), QSize(490, 560 + bar));
+  }
+
+  // The paint records the plot's size, and that never reads as a change of
+  // the plot settings, which would paint the plot again.
+  void recordedSizeAsksForNoRepaint() {
+    PlotWndw &p = Open();
+    QSignalSpy changes(&OpenPlan::Get().PlotSettings(), &PlotPart::changed);
+    QSignalSpy recorded(&OpenPlan::Get().PlotSettings(), &PlotPart::sizeRecorded);
+    const int bar = p.height() - 560;
+    p.resize(640, 720 + bar);
+    QTRY_COMPARE(Plots().gPlotWidth, 600);
+    QCOMPARE(Plots().gPlotHeight, 610);
+    QTest::qWait(50);
+    QVERIFY(recorded.count() >= 1);
+    QCOMPARE(changes.count(), 0);
   }
 
   // The Font menu: "System" then the installed fonts; the Size menu:
@@ -292,21 +311,21 @@ private slots:
                                  u"20"_s, u"24"_s, u"30"_s}));
 
     ChooseMenuItem(&p, FindMenuItems(Bar(p), u"SizeFontSize"_s).value(7));
-    QCOMPARE(gFontSizeIndex, 7);
+    QCOMPARE(Plots().gFontSizeIndex, 7);
     OpenAndCloseMenuOf(&p, u"SizeFontSize"_s);
     QCOMPARE(Checked(Bar(p), u"SizeFontSize"_s), QStringList{u"16"_s});
     QCoreApplication::processEvents();
-    QCOMPARE(CanvasImage(p), Expected(p, gWhichPlot));
+    QCOMPARE(CanvasImage(p), Expected(p, Plots().gWhichPlot));
     if (fonts.size() >= 3) {
       ChooseMenuItem(&p, FindMenuItems(Bar(p), u"FontFontName"_s).value(2));
-      QCOMPARE(gFontName, QFontDatabase::families().value(1));
+      QCOMPARE(Plots().gFontName, QFontDatabase::families().value(1));
       OpenAndCloseMenuOf(&p, u"FontFontName"_s);
-      QCOMPARE(Checked(Bar(p), u"FontFontName"_s), QStringList{gFontName});
+      QCOMPARE(Checked(Bar(p), u"FontFontName"_s), QStringList{Plots().gFontName});
     }
     ChooseMenuItem(&p, FindMenuItems(Bar(p), u"FontFontName"_s).value(0));
-    QCOMPARE(gFontName, u"System"_s);
+    QCOMPARE(Plots().gFontName, u"System"_s);
     // A font a plan brought that is not installed: nothing checked.
-    gFontName = u"No Such Font Anywhere"_s;
+    EditPlots([&](PlotState &ps) { ps.gFontName = u"No Such Font Anywhere"_s; });
     OpenAndCloseMenuOf(&p, u"FontFontName"_s);
     QVERIFY(Checked(Bar(p), u"FontFontName"_s).isEmpty());
 
@@ -379,7 +398,7 @@ private slots:
     PlotWndw &p = Open();
     gPatient.name = u"Plotted Patient"_s;
     ChooseRow(p.DocumentMenu(), kPlotConstTotalDose);
-    QTRY_COMPARE(gPlotWidth, 450);
+    QTRY_COMPARE(Plots().gPlotWidth, 450);
     PdfPrintout printout;
     printout.Direct(Printer());
     QCOMPARE(GetNumPages(&p), 1);

@@ -4,15 +4,16 @@
 
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plotsettings/plotsettingswndw.h"
 
 #include "model/plausible.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "refdata/tissue.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -94,7 +95,7 @@ private slots:
     QFETCH(bool, newPatient);
     QelWndw &w = Fresh();
     gCourse[0].include = true;
-    gAcuteEffects = false;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().SetShownABRatio(2.5);
     const double rbeBefore = gCourse[gCourseNum].RBE;
     PlotSettingsWndw *s = Open(w);
@@ -102,53 +103,57 @@ private slots:
     Enter(s->AlphaBetaField(), u"4"_s);
     Enter(s->AlphaField(), u"0.5"_s);
     Enter(s->NumF(), u"30"_s);
-    QCOMPARE(GetABRatio(false), 2.5); // only the copy holds 4
+    QCOMPARE(GetABRatio(PlanBio(), false), 2.5); // only the copy holds 4
     if (newPatient)
       NewPatient(w);
     else
       TypeInPlanning(w, u"CourseRBE"_s, u"1.1"_s);
-    const BiologyState biologyThen = gBiologyState;
+    const BiologyState biologyThen = PlanBio();
+    const PlanTotals totalsThen = TotalsNow();
     const RegimenClass courseThen = gCourse[gCourseNum];
-    const PlotState plotThen = gPlotState;
+    const PlotState plotThen = Plots();
     QCOMPARE(gCourse[gCourseNum].RBE, newPatient ? rbeBefore : 1.1);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(s->CancelButton());
     QCOMPARE(recomputes.count(), 0);
-    QVERIFY(gBiologyState == biologyThen);
+    QVERIFY(PlanBio() == biologyThen && TotalsNow() == totalsThen);
     QCOMPARE(gCourse[gCourseNum].RBE, courseThen.RBE);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseThen.Alpha);
-    QVERIFY(gPlotState == plotThen);
+    QVERIFY(Plots() == plotThen);
     if (newPatient)
-      QCOMPARE(GetABRatio(false), 3.0); // the new plan's own
+      QCOMPARE(GetABRatio(PlanBio(), false), 3.0); // the new plan's own
   }
 
   // OK after New Patient puts the values the dialog changed onto the new
   // plan, and nothing of the old plan's settings beside them.
   void okHandsOnOnlyTheDialogsEdits() {
     QelWndw &w = Fresh();
-    gAcuteEffects = false;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().SetShownABRatio(2.5);
-    gPlotAcute = false;
-    gPlotHiY = 150;
-    gPlotAutoX = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotAcute = false;
+      ps.gPlotHiY = 150;
+      ps.gPlotAutoX = false;
+    });
     PlotSettingsWndw *s = Open(w);
     Enter(s->NumF(), u"30"_s);
     Enter(s->AlphaField(), u"0.5"_s);
     Click(s->BEDDashed2());
     NewPatient(w);
-    const BiologyState fresh = gBiologyState;
-    QVERIFY(gPlotAcute);
-    QVERIFY(gPlotAutoX);
+    const BiologyState fresh = PlanBio();
+    const PlanTotals freshTotals = TotalsNow();
+    QVERIFY(Plots().gPlotAcute);
+    QVERIFY(Plots().gPlotAutoX);
     Click(s->OKButton());
-    QCOMPARE(gPlotLastX, 30);
-    QVERIFY(gPlotState.gBEDDashed[2]);
+    QCOMPARE(Plots().gPlotLastX, 30);
+    QVERIFY(Plots().gBEDDashed[2]);
     QCOMPARE(gCourse[gCourseNum].Alpha, 0.5);
     // The old plan's settings the dialog showed but left alone stay behind.
-    QVERIFY(gPlotAcute);
-    QCOMPARE(gPlotHiY, 200.0);
-    QVERIFY(gPlotAutoX);
-    QVERIFY(gBiologyState == fresh);
-    QCOMPARE(GetABRatio(false), 3.0);
+    QVERIFY(Plots().gPlotAcute);
+    QCOMPARE(Plots().gPlotHiY, 200.0);
+    QVERIFY(Plots().gPlotAutoX);
+    QVERIFY(PlanBio() == fresh && TotalsNow() == freshTotals);
+    QCOMPARE(GetABRatio(PlanBio(), false), 3.0);
   }
 
   // A typed value takes effect when its entry ends, never key by key: the
@@ -175,9 +180,9 @@ private slots:
     cord.gaRatio = 5;
     cord.alpha = 0.3;
     gLate = {cord};
-    gAcuteEffects = false;
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().SetPlanTissue(false, u"Spinal cord"_s);
-    QCOMPARE(GetABRatio(false), 2.0);
+    QCOMPARE(GetABRatio(PlanBio(), false), 2.0);
     PlotSettingsWndw *s = Open(w);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QLineEdit *f = s->AlphaBetaField();
@@ -185,8 +190,8 @@ private slots:
     for (const QChar c : typed) {
       QTest::keyClicks(f, QString(c));
       QCOMPARE(s->Biology().abRatio, 2.0);
-      QCOMPARE(GetABRatio(false), 2.0);
-      QCOMPARE(gLateName, u"Spinal cord"_s);
+      QCOMPARE(GetABRatio(PlanBio(), false), 2.0);
+      QCOMPARE(PlanBio().gLateName, u"Spinal cord"_s);
     }
     QCOMPARE(recomputes.count(), 0);
     QCOMPARE(Env().ui.beeps, 0);
@@ -200,8 +205,8 @@ private slots:
       QCOMPARE(f->text(), u"2.00000"_s);
     }
     Click(s->OKButton());
-    QCOMPARE(GetABRatio(false), taken ? typed.toDouble() : 2.0);
-    QCOMPARE(gLateName, u"Spinal cord"_s);
+    QCOMPARE(GetABRatio(PlanBio(), false), taken ? typed.toDouble() : 2.0);
+    QCOMPARE(PlanBio().gLateName, u"Spinal cord"_s);
     QCOMPARE(recomputes.count(), taken ? 1 : 0);
   }
 };

@@ -1,13 +1,14 @@
 #include "guisupport.h"
 #include "model/plausible.h"
+#include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/plotsettings/plotsettingswndw.h"
 
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plot/plotsettings.h"
 #include "services/plotsettings.h"
 #include "state/globals.h"
-#include "state/planbiology.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -474,21 +475,42 @@ private slots:
     Click(w->LegendCheckBox());
     QCOMPARE(w->Settings().gPlotLastX, 30);
     QVERIFY(!w->Settings().gPlotLegend);
-    QCOMPARE(gPlotLastX, 50); // the plan's own settings wait for OK
+    QCOMPARE(Plots().gPlotLastX, 50); // the plan's own settings wait for OK
     QCOMPARE(PlotSettingsInEffect().gPlotLastX, 30);
     Click(w->OKButton());
     QVERIFY(!PlotSettingsWndw::current() || !PlotSettingsWndw::current()->isVisible());
-    QCOMPARE(&PlotSettingsInEffect(), &gPlotState);
-    QCOMPARE(gPlotLastX, 30);
-    QVERIFY(!gPlotLegend);
+    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QCOMPARE(Plots().gPlotLastX, 30);
+    QVERIFY(!Plots().gPlotLegend);
+  }
+
+  // OK hands the copy to the plan's plot part, which tells the views once;
+  // Cancel, and an OK that changed nothing, tell no one.
+  void okTellsThePlotSettingsOnceCancelNever() {
+    QSignalSpy changes(&OpenPlan::Get().PlotSettings(), &PlotPart::changed);
+    PlotSettingsWndw *w = Open();
+    Enter(w->NumF(), u"30"_s);
+    Click(w->CancelButton());
+    QCOMPARE(changes.count(), 0);
+    w = Open();
+    Enter(w->NumF(), u"30"_s);
+    Click(w->LegendCheckBox());
+    QCOMPARE(changes.count(), 0);
+    Click(w->OKButton());
+    QCOMPARE(changes.count(), 1);
+    w = Open();
+    Click(w->OKButton());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Plots().gPlotLastX, 30);
   }
 
   void cancelChangesNothing() {
     gCourse[0].include = true;
     OpenPlan::Get().Recompute();
-    gUse2ABAcute = false; // so that DT can be typed
-    const PlotState plotBefore = gPlotState;
-    const BiologyState bioBefore = gBiologyState;
+    EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; }); // so that DT can be typed
+    const PlotState plotBefore = Plots();
+    const BiologyState bioBefore = PlanBio();
+    const PlanTotals totalsBefore = TotalsNow();
     const RegimenClass courseBefore = gCourse[gCourseNum];
     PlotSettingsWndw *w = Open();
     QVERIFY(w->DTField()->isEnabled());
@@ -510,20 +532,20 @@ private slots:
     QCOMPARE(w->Biology(),
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
-    QVERIFY(gPlotState == plotBefore);
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(Plots() == plotBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->CancelButton());
     QCOMPARE(recomputes.count(), 0);
-    QVERIFY(gPlotState == plotBefore);
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(Plots() == plotBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
-    QCOMPARE(&PlotSettingsInEffect(), &gPlotState);
+    QCOMPARE(&PlotSettingsInEffect(), &Plots());
   }
 
   void okTakesTheBiologyInOneRecompute() {
-    gUse2ABAcute = false;
+    EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; });
     PlotSettingsWndw *w = Open();
     Enter(w->AlphaBetaField(), u"8"_s);
     Enter(w->DTField(), u"12"_s);
@@ -532,9 +554,9 @@ private slots:
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->OKButton());
     QCOMPARE(recomputes.count(), 1);
-    QCOMPARE(GetABRatio(true), 8.0);
-    QCOMPARE(GetDTDose(true), 12.0);
-    QCOMPARE(GetDTkFactor(true), 1.5);
+    QCOMPARE(GetABRatio(PlanBio(), true), 8.0);
+    QCOMPARE(GetDTDose(PlanBio(), true), 12.0);
+    QCOMPARE(GetDTkFactor(PlanBio(), true), 1.5);
     QCOMPARE(gCourse[gCourseNum].Alpha, 0.25);
   }
 
@@ -547,10 +569,12 @@ private slots:
   }
 
   void defaultsSetTheirTenSettings() {
-    gPlotXmajorIncr = 7;
-    gPlotXmajor = false;
-    gAcuteColor = QColor(9, 9, 9);
-    gPlotLegend = false;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotXmajorIncr = 7;
+      ps.gPlotXmajor = false;
+      ps.gAcuteColor = QColor(9, 9, 9);
+      ps.gPlotLegend = false;
+    });
     PlotSettingsWndw *w = Open();
     Enter(w->NumF(), u"40"_s);
     Enter(w->FirstF(), u"3"_s);
@@ -583,7 +607,7 @@ private slots:
     QVERIFY(w->BEDDashed7()->isChecked());
     Click(w->BEDDashed7());
     QVERIFY(!w->Settings().gBEDDashed[7]);
-    gWhichPlot = 9;
+    EditPlots([&](PlotState &ps) { ps.gWhichPlot = 9; });
     PlotSettingsWndw *w2 = Open();
     QCOMPARE(w2->XAxisLabel()->text(), u"BED Gy(a/b):"_s);
     Click(w2->XBEDCheckBox());
@@ -640,7 +664,7 @@ private slots:
     Click(w->DataIndexRecover());
     QCOMPARE(recomputes.count(), 0);
     QCOMPARE(w->Biology().abRatio, 10.0);
-    QCOMPARE(GetABRatio(true), 10.0);
+    QCOMPARE(GetABRatio(PlanBio(), true), 10.0);
     QVERIFY(w->Settings().gPlotLQ);
     QCOMPARE(w->AlphaBetaField()->text(), u"10.00000"_s);
 
@@ -657,7 +681,8 @@ private slots:
   void neverStoredCurveIsRefused() {
     PlotSettingsWndw *w = Open();
     ChooseRow(w->DataIndexMenu(), 5);
-    const BiologyState bioBefore = gBiologyState;
+    const BiologyState bioBefore = PlanBio();
+    const PlanTotals totalsBefore = TotalsNow();
     const PlotState plotBefore = w->Settings();
     const RegimenClass courseBefore = gCourse[gCourseNum];
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
@@ -665,15 +690,17 @@ private slots:
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(mEnv->ui.beeps > 0);
     QCOMPARE(mEnv->ui.messages, QStringList({u"Curve 5 holds no stored settings to recover."_s}));
-    QVERIFY(gBiologyState == bioBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QVERIFY(w->Settings() == plotBefore);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
   }
 
   void chosenCurveShownAgain() {
-    gPlotDataIndex = 5;
-    gIsoEffectPlotData[5].enable = true;
+    EditPlots([&](PlotState &ps) {
+      ps.gPlotDataIndex = 5;
+      ps.gIsoEffectPlotData[5].enable = true;
+    });
     PlotSettingsWndw *w = Open();
     QCOMPARE(w->DataIndexMenu()->currentIndex(), 5);
     QVERIFY(w->DataIndexEnableCheckBox()->isChecked());
@@ -823,7 +850,7 @@ private slots:
     Click(w->picCheckBox());
     QVERIFY(w->Settings().gPlotPic);
     QVERIFY(PlotSettingsInEffect().gPlotPic);
-    QVERIFY(!gPlotPic);
+    QVERIFY(!Plots().gPlotPic);
   }
 };
 

@@ -37,22 +37,22 @@ public:
   TestDocument(QString name, int pages) : mName(std::move(name)), mPages(pages) {}
   int CountPages() override { return mPages; }
   void SetPages(int pages) { mPages = pages; }
-  void DrawPage(Graphics *g, int x, int y, int w, int h, int page, int pages) override {
+  void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
     if (!g)
       return;
     drawn << QStringLiteral("%1/%2").arg(page).arg(pages);
+    const int x = frame.page.x(), y = frame.page.y(), w = frame.page.width(), h = frame.page.height();
     g->ClearRect(x, y, w, h);
-    SetPageMargins(x, y, w, h);
-    const int bottom = DrawPageFooter(g, page, pages);
-    const int top = DrawPageHeader(g, gLeftMargin, gTopMargin, gRightMargin - gLeftMargin);
+    const int bottom = DrawPageFooter(g, frame, page, pages);
+    const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
     g->SetForeColor(Qt::black);
     g->SetTextSize(14);
-    g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), gLeftMargin, top + 24);
+    g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), frame.leftMargin, top + 24);
     g->FillRect(x + 60 + 120 * (page - 1), y + 150, 100, 80);
     g->SetForeColor(QColor(160, 160, 160));
     g->FillRect(x + 40, y + 420, w - 80, 30);
     g->SetForeColor(Qt::black);
-    g->DrawRect(gLeftMargin, top, gRightMargin - gLeftMargin, bottom - top);
+    g->DrawRect(frame.leftMargin, top, frame.ContentWidth(), bottom - top);
   }
   QStringList drawn;
 

@@ -40,11 +40,11 @@ class TestHelpWndw : public QObject {
     QImage img(PageWidth(), PageHeight(), QImage::Format_RGB32);
     QPainter painter(&img);
     Graphics g(&painter, PageWidth(), PageHeight());
-    SetPageMargins(0, 0, PageWidth(), PageHeight());
-    const int bottom = DrawPageFooter(&g, 1, -1);
+    const PageFrame frame = PageFrameOf(gPS);
+    const int bottom = DrawPageFooter(&g, frame, 1, -1);
     g.SetTextFont(QStringLiteral("System"));
     g.SetTextSize(10);
-    return (bottom - gTopMargin) / g.TextHeight();
+    return (bottom - frame.topMargin) / g.TextHeight();
   }
 
   void SetReadMe(const QString &text) {

@@ -156,8 +156,8 @@ class TestToleranceWndw : public QObject {
     ResetProgramState();
     mEnv->ui.Clear();
     gTolerance = Table();
-    gTDindex = item;
-    gTDColumn = column;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
+    OpenPlan::Get().ToleranceSelection().SetColumn(column);
     return Show();
   }
   // The window opened on the module state as it stands.
@@ -171,17 +171,29 @@ class TestToleranceWndw : public QObject {
     return w;
   }
 
-  static double &Value(const QString &field) {
+  static double Value(const QString &field) {
     if (field == "TDDpF"_L1)
-      return gTDDosePerFraction;
-    ToleranceClass &t = gTolerance[gTDindex];
+      return OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction;
+    return OrganValue(field);
+  }
+
+  static void SetValue(const QString &field, double value) {
+    if (field == "TDDpF"_L1)
+      OpenPlan::Get().ToleranceSelection().SetDosePerFraction(value);
+    else
+      OrganValue(field) = value;
+  }
+
+  // A value of the chosen organ's row.
+  static double &OrganValue(const QString &field) {
+    ToleranceClass &t = gTolerance[OpenPlan::Get().ToleranceSelection().Value().gTDindex];
     if (field == "abRatio"_L1)
       return t.abRatio;
     if (field == "DT"_L1)
       return t.DT;
     if (field == "lateRepair"_L1)
       return t.LateRepair;
-    return t.alpha[size_t(ToleranceVolume(gTDColumn))];
+    return t.alpha[size_t(ToleranceVolume(OpenPlan::Get().ToleranceSelection().Value().gTDColumn))];
   }
 
   static UpDownArrows *ArrowsOf(ToleranceWndw *w, const QString &field) {
@@ -330,7 +342,7 @@ private slots:
     QCOMPARE(RowTexts(list, 2), (QStringList{u"Lung"_s, u"3.00"_s, u"6.00"_s, u"0.0999"_s, u"0.00"_s, u"4500"_s,
                                              u"3000"_s, u"1750"_s, u"6500"_s, u"4000"_s, u"2450"_s, u"Pneumonitis"_s}));
     QCOMPARE(list->ListIndex(), 3);
-    QCOMPARE(gTDindex, kCord);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kCord);
     QCOMPARE(w->Selection()->text(), QStringLiteral("5%/5yr tolerance to 10 cm of Spinal cord = 5000 cGy"));
     QCOMPARE(w->abRatio()->text(), QStringLiteral("2.00"));
     QCOMPARE(w->DT()->text(), QStringLiteral("4.00"));
@@ -352,7 +364,7 @@ private slots:
     QCOMPARE(LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData"), QString(), shipped), KeywordFileStatus::Read);
     gTolerance = shipped.gTolerance;
     QCOMPARE(int(gTolerance.size()), 28);
-    gTDindex = 27;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(27);
     ToleranceWndw *w = Show();
     QVERIFY(w);
     ListBox *list = w->ToleranceList();
@@ -384,12 +396,12 @@ private slots:
       delete ToleranceWndw::current();
     ResetProgramState();
     gTolerance = QTest::currentDataTag() == QByteArray("empty table") ? ToleranceList() : Table();
-    gTDindex = item;
-    gTDColumn = column;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
+    OpenPlan::Get().ToleranceSelection().SetColumn(column);
     ToleranceWndw *w = Show();
     QVERIFY(w);
-    QCOMPARE(gTDColumn, shownColumn);
-    QCOMPARE(gTDindex, item);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, shownColumn);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, item);
     QCOMPARE(w->ToleranceList()->ListIndex(), -1);
     QCOMPARE(w->ToleranceList()->RowCount(), int(gTolerance.size()));
     QCOMPARE(w->Selection()->text(), QStringLiteral("please select a tolerance dose"));
@@ -404,13 +416,13 @@ private slots:
   // tick written on opening does not toggle the setting.
   void openingInBED() {
     ResetProgramState();
-    gListNTTasBED = true;
-    gPlotNTCPasBED = false;
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = false; });
     gTolerance = Table();
     ToleranceWndw *w = Show();
     QVERIFY(w);
-    QVERIFY(gListNTTasBED);
-    QVERIFY(!gPlotNTCPasBED);
+    QVERIFY(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
+    QVERIFY(!Plots().gPlotNTCPasBED);
     QVERIFY(w->BEDCheckBox()->isChecked());
     QVERIFY(!w->XBEDCheckBox()->isChecked());
     QCOMPARE(w->Label5_5()->text(), QStringLiteral("5%/5yr  BED Gy(a/b)"));
@@ -444,8 +456,8 @@ private slots:
     ToleranceWndw *w = Open(kCord, 8);
     QVERIFY(w);
     ClickCell(w->ToleranceList(), row, column);
-    QCOMPARE(gTDindex, item);
-    QCOMPARE(gTDColumn, chosenColumn);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, item);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, chosenColumn);
     QCOMPARE(w->ToleranceList()->ListIndex(), row);
     QCOMPARE(w->Selection()->text(), sentence);
     QCOMPARE(w->abRatio()->text(), FormatNumber(gTolerance[item].abRatio, QStringLiteral("###.00")));
@@ -461,14 +473,14 @@ private slots:
     QVERIFY(w);
     ListBox *list = w->ToleranceList();
     ClickHeading(list, 11);
-    QCOMPARE(gTDColumn, 10);
-    QCOMPARE(gTDindex, kLung);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
     QCOMPARE(w->Selection()->text(), QStringLiteral("50%/5yr tolerance to Whole Lung = 2450 cGy"));
     ClickHeading(list, 0);
-    QCOMPARE(gTDColumn, 5);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
     QCOMPARE(Column(list, 0), (QStringList{u"brain"_s, u"Heart"_s, u"Lung"_s, u"Spinal cord"_s}));
     QCOMPARE(list->ListIndex(), 2);
-    QCOMPARE(gTDindex, kLung);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
   }
 
   // The alpha cell of the chosen row follows a click in a cell, not a click
@@ -536,7 +548,7 @@ private slots:
       cgy << RowTexts(list, r);
     const QStringList ntcp = Column(w->NTCPList(), 6);
     QTest::mouseClick(w->BEDCheckBox(), Qt::LeftButton);
-    QVERIFY(gListNTTasBED);
+    QVERIFY(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
     QVERIFY(w->BEDCheckBox()->isChecked());
     QCOMPARE(w->Label5_5()->text(), QStringLiteral("5%/5yr  BED Gy(a/b)"));
     QCOMPARE(w->Label50_5()->text(), QStringLiteral("50%/5yr  BED Gy(a/b)"));
@@ -551,13 +563,13 @@ private slots:
       }
     }
     QCOMPARE(list->Cell(2, 5), QStringLiteral("72.00"));
-    QCOMPARE(gTDindex, kLung);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
     QCOMPARE(list->ListIndex(), 2);
     QCOMPARE(w->Selection()->text(), QStringLiteral("5%/5yr tolerance to 1/3 of Lung = 4500 cGy"));
     QCOMPARE(Column(w->NTCPList(), 6), ntcp);
 
     QTest::mouseClick(w->BEDCheckBox(), Qt::LeftButton);
-    QVERIFY(!gListNTTasBED);
+    QVERIFY(!OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
     for (int r = 0; r < 4; ++r)
       QCOMPARE(RowTexts(list, r), cgy[r]);
     QCOMPARE(w->Label5_5()->text(), QStringLiteral("5%/5yr  (cGy)"));
@@ -608,9 +620,9 @@ private slots:
     ResetProgramState();
     mEnv->ui.Clear();
     gTolerance = Table();
-    gTDindex = kLung;
-    gTDColumn = 6;
-    Value(field) = stored;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
+    OpenPlan::Get().ToleranceSelection().SetColumn(6);
+    SetValue(field, stored);
     ToleranceWndw *w = Show();
     QVERIFY(w);
     const ToleranceList before = gTolerance;
@@ -629,7 +641,7 @@ private slots:
     QCOMPARE(f->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     // Nothing else of the table moved.
-    Value(field) = stored;
+    SetValue(field, stored);
     QVERIFY(gTolerance == before);
   }
 
@@ -681,12 +693,12 @@ private slots:
     }
 
     const double inUse = Value(field);
-    const double dosePerFraction = gTDDosePerFraction;
+    const double dosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction;
     const QString shown = FormatNumber(inUse, pattern);
     const ToleranceList table = gTolerance;
     const auto unchanged = [&] {
-      return Value(field) == inUse && gTolerance == table && gTDDosePerFraction == dosePerFraction &&
-             f->text() == shown;
+      return Value(field) == inUse && gTolerance == table &&
+             OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction == dosePerFraction && f->text() == shown;
     };
     for (const QString &text : {QString(100000, u'7'), u"\u200f42"_s}) {
       f->setFocus();
@@ -746,7 +758,7 @@ private slots:
     QCOMPARE(w->alpha()->text(), QStringLiteral("0"));
     QVERIFY(gTolerance == before);
     ClickArrow(w->TDNumFArrows(), true, true);
-    QCOMPARE(gTDDosePerFraction, 185.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 185.0);
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -786,15 +798,15 @@ private slots:
   // shown in the list only at its next build.
   void dosePerFractionRecomputesOnlyTheTable() {
     ResetProgramState();
-    gListNTTasBED = true;
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
     gTolerance = Table();
-    gTDindex = kLung;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
     ToleranceWndw *w = Show();
     QVERIFY(w);
     const QStringList cells = RowTexts(w->ToleranceList(), 2);
     const QString sentence = w->NTCP()->text();
     Type(w->TDDpF(), u"150"_s);
-    QCOMPARE(gTDDosePerFraction, 150.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 150.0);
     QCOMPARE(RowTexts(w->ToleranceList(), 2), cells);
     QVERIFY(w->NTCP()->text() != sentence);
     QVERIFY(w->NTCP()->text().contains(QStringLiteral("in 30 fractions of 150.0 cGy")));
@@ -808,8 +820,8 @@ private slots:
   void ntcpTable() {
     ResetProgramState();
     gTolerance = Table();
-    gTDindex = kLung;
-    gTDColumn = 5;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
+    OpenPlan::Get().ToleranceSelection().SetColumn(5);
     RegimenClass &c = gCourse[0];
     c.type = RegimenClass::kEBRT;
     c.numFractions = 30;
@@ -876,18 +888,20 @@ private slots:
                                                }));
     QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
     QTest::mouseClick(w->XBEDCheckBox(), Qt::LeftButton);
-    QVERIFY(!gPlotNTCPasBED);
+    QVERIFY(!Plots().gPlotNTCPasBED);
     QVERIFY(!w->XBEDCheckBox()->isChecked());
+    QCoreApplication::processEvents(); // the views follow when the turn ends
     QCOMPARE(plots.count(), 1);
     QCOMPARE(opened, 0);
-    const PlotState settings = gPlotState;
+    const PlotState settings = Plots();
     QTest::mouseClick(w->GraphBtn(), Qt::LeftButton);
     QCOMPARE(opened, 1);
     QCOMPARE(kind, QVariant(9));
     // What the Graphs window shows is its own to set.
-    QVERIFY(gPlotState == settings);
+    QVERIFY(Plots() == settings);
     // Every new computation of the table has the plots follow.
     Type(w->abRatio(), u"4"_s);
+    QCoreApplication::processEvents();
     QVERIFY(plots.count() > 1);
     QVERIFY(w->isVisible());
     AppActions::Register(QStringLiteral("PlotWndw"), previous);
@@ -900,7 +914,7 @@ private slots:
     ToleranceWndw *w = Open(kLung, 5);
     QVERIFY(w);
     const ToleranceList table = Table();
-    const double dosePerFraction = gTDDosePerFraction;
+    const double dosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction;
     ListBox *list = w->ToleranceList();
     // Brain (row 0) and Heart (row 1), every editable column.
     const auto EditOrgans = [&] {
@@ -914,17 +928,17 @@ private slots:
       Type(w->TDDpF(), u"200"_s);
     };
     EditOrgans();
-    QCOMPARE(gTDindex, kHeart);
-    QCOMPARE(gTDColumn, 6);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kHeart);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 6);
     QCOMPARE(gTolerance[kBrain].abRatio, 4.5);
     QCOMPARE(gTolerance[kHeart].alpha[1], 0.2);
-    QCOMPARE(gTDDosePerFraction, 200.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
     QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
     QVERIFY(gTolerance == table);
-    QCOMPARE(gTDindex, kLung);
-    QCOMPARE(gTDColumn, 5);
-    QCOMPARE(gTDDosePerFraction, dosePerFraction);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, dosePerFraction);
 
     w = Show();
     QVERIFY(w);
@@ -937,9 +951,9 @@ private slots:
     QTRY_VERIFY(!ToleranceWndw::current());
     w = Show();
     QVERIFY(w);
-    QCOMPARE(gTDindex, kHeart);
-    QCOMPARE(gTDColumn, 6);
-    QCOMPARE(gTDDosePerFraction, 200.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kHeart);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 6);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
     for (int item : {kBrain, kHeart}) {
       QCOMPARE(gTolerance[item].abRatio, 4.5);
       QCOMPARE(gTolerance[item].DT, 9.0);
@@ -959,20 +973,20 @@ private slots:
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->ListIndex(), 0);
-    QCOMPARE(gTDindex, kBrain);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kBrain);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->ListIndex(), 2);
-    QCOMPARE(gTDindex, kLung);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
     QCOMPARE(w->DT()->text(), u"6.00"_s);
     QVERIFY(w->Selection()->text().contains(u"Lung"_s));
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(gTDindex, kHeart);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kHeart);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down); // the last row holds
     QCOMPARE(list->ListIndex(), 3);
-    QCOMPARE(gTDindex, kCord);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kCord);
   }
 
   // ---- Saving ----

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "guisupport.h"
+#include "planbiologysetup.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -56,10 +57,11 @@ void ClickCell(ListBox *list, int row, int column) {
 
 // Everything of the plan that a window could change, and the plan file.
 struct PlanSnapshot {
-  QByteArray file = PlanFileImage();
+  QByteArray file = PlanImage();
   PlanState plan = gPlanState;
-  BiologyState biology = gBiologyState;
-  PlotState plots = gPlotState;
+  BiologyState biology = PlanBio();
+  PlanTotals totals = TotalsNow();
+  PlotState plots = Plots();
 };
 
 } // namespace
@@ -81,7 +83,12 @@ class TestToleranceWndwPlan : public QObject {
 
   // The planning window shows the plan and has recomputed it, as after any
   // edit of the user's.
-  static void Settle(QelWndw &) { ShowPlanInWindow(); }
+  // The plan shown, and the views refreshed as the event-loop turn ends
+  // (the first refresh makes the preview and the windows it prints).
+  static void Settle(QelWndw &) {
+    ShowPlanInWindow();
+    QCoreApplication::processEvents();
+  }
 
   static ToleranceWndw *OpenWithButton(QelWndw &w) {
     QTest::mouseClick(w.ToleranceBtn(), Qt::LeftButton);
@@ -140,9 +147,9 @@ private slots:
     c.NTCP = 0.25;
     c.NTCP_N0 = 12;
     c.NTCP_comment = QStringLiteral("2/3");
-    gTDindex = item;
-    gTDColumn = 6;
-    gListNTTasBED = asBED;
+    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
+    OpenPlan::Get().ToleranceSelection().SetColumn(6);
+    OpenPlan::Get().ToleranceSelection().SetListAsBED(asBED);
     Settle(w);
     c.totalDose = 2345.6;
     const PlanSnapshot before;
@@ -163,7 +170,7 @@ private slots:
     const PlanSnapshot after;
     QCOMPARE(gCourse[1].totalDose, 2345.6);
     QVERIFY(after.plan == before.plan);
-    QVERIFY(after.biology == before.biology);
+    QVERIFY(after.biology == before.biology && after.totals == before.totals);
     QVERIFY(after.plots == before.plots);
     QCOMPARE(after.file, before.file);
     QVERIFY(Ui().messages.isEmpty());
@@ -188,8 +195,10 @@ private slots:
     gLate = {rectum};
     gAcute = {rectum};
     gFileDataValid = true;
-    gLateName = QStringLiteral("Rectum");
-    gAcuteEffects = acute;
+    EditPlanBio([&](BiologyState &b) {
+      b.gLateName = QStringLiteral("Rectum");
+      b.gAcuteEffects = acute;
+    });
     gCourseNum = 2;
     RegimenClass &c = gCourse[2];
     c.type = RegimenClass::kLDR;
@@ -209,8 +218,8 @@ private slots:
     QVERIFY(t);
     QPointer<ToleranceWndw> window(t);
     ClickCell(t->ToleranceList(), kLungRow, 8);
-    QCOMPARE(gTDindex, 0);
-    QCOMPARE(gTDColumn, 8);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, 0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 8);
     QTest::mouseClick(t->OKButton(), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
     QCOMPARE(edited.count(), 1);
@@ -225,8 +234,8 @@ private slots:
     QCOMPARE(c.doseRate, 50.0);
     QCOMPARE(c.Alpha, 0.1);
     QCOMPARE(gCourse[0], other);
-    QCOMPARE(gABLate, 3.0);
-    QCOMPARE(gLateName, QStringLiteral("none"));
+    QCOMPARE(PlanBio().gABLate, 3.0);
+    QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
 
     QCOMPARE(w.CourseTitle()->text(), c.name);
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("6500.0"));
@@ -246,9 +255,9 @@ private slots:
   // assumed dose per fraction.
   void okRefusesTooManyFractions() {
     QelWndw &w = Fresh();
-    gTDindex = 0;
-    gTDColumn = 8;
-    gTDDosePerFraction = 0.5; // as a plan can bring it
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    OpenPlan::Get().ToleranceSelection().SetColumn(8);
+    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(0.5); // as a plan can bring it
     Settle(w);
     const PlanSnapshot before;
     ToleranceWndw *t = OpenWithButton(w);
@@ -258,7 +267,7 @@ private slots:
     QVERIFY(Ui().messages[0].startsWith(QStringLiteral("A course can have at most 10000 fractions.")));
     QCOMPARE(Ui().beeps, 1);
     QVERIFY(t->isVisible());
-    QCOMPARE(PlanFileImage(), before.file);
+    QCOMPARE(PlanImage(), before.file);
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
   }
 };

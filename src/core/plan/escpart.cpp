@@ -1,0 +1,39 @@
+#include "plan/escpart.h"
+
+#include "state/globals.h"
+
+ESCPart::ESCPart() { Reset(); }
+
+RegimenClass ESCPart::StartCourse() {
+  RegimenClass c;
+  c.Init(0, gPrefs.Week());
+  c.name = QStringLiteral("Equivalent regimen");
+  c.bColor = gWhiteC;
+  return c;
+}
+
+void ESCPart::Reset() {
+  mState = ESCState();
+  mState.gAlt = StartCourse();
+}
+
+void ESCPart::Assign(const ESCState &value) {
+  if (mState == value)
+    return;
+  mState = value;
+  emit changed();
+}
+
+void ESCPart::SetCourse(const RegimenClass &course) {
+  if (mState.gAlt == course)
+    return;
+  mState.gAlt = course;
+  emit changed();
+}
+
+void ESCPart::SetPresetName(const QString &name) {
+  if (mState.gPresetName == name)
+    return;
+  mState.gPresetName = name;
+  emit changed();
+}

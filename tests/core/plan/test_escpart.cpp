@@ -1,0 +1,147 @@
+// The equivalent single course as a part of the open plan: it starts as the
+// program starts it, signals a change once and nothing when the value
+// stands, and the open plan's commands, its solve and its plan images write
+// through it.
+
+#include "testsupport.h"
+
+#include "model/regimen.h"
+#include "plan/escpart.h"
+#include "plan/openplan.h"
+#include "plan/planfile.h"
+#include "state/globals.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestESCPart : public QObject {
+  Q_OBJECT
+  TestEnv *mEnv = nullptr;
+
+  // Course 1 of 30 x 200 cGy, recomputed, the ESC course solved for it.
+  static void NewPlan() {
+    ResetProgramState();
+    RegimenClass &c = gCourse[0];
+    c.type = RegimenClass::kEBRT;
+    c.include = true;
+    c.numFractions = 30;
+    c.RxFrac = 200;
+    c.totalDose = 6000;
+    OpenPlan::Get().Recompute();
+  }
+
+private slots:
+  void initTestCase() { mEnv = new TestEnv; }
+  void cleanupTestCase() { delete mEnv; }
+
+  void startsAndResetsAsTheProgramStarts() {
+    ResetProgramState();
+    ESCPart part;
+    QCOMPARE(part.Value().gPresetName, u"none"_s);
+    QCOMPARE(part.Course().name, u"Equivalent regimen"_s);
+    QCOMPARE(part.Course().bColor, QColor(gWhiteC));
+    QCOMPARE(part.Course().courseNum, 0);
+    QCOMPARE(part.Course().TxDaysPerWk, gPrefs.Week().TxDaysPerWk);
+
+    RegimenClass c = part.Course();
+    c.numFractions = 3;
+    part.SetCourse(c);
+    part.SetPresetName(u"Breast"_s);
+    QSignalSpy changed(&part, &ESCPart::changed);
+    part.Reset();
+    QCOMPARE(part.Value(), ESCPart().Value());
+    QCOMPARE(changed.count(), 0);
+  }
+
+  void settersSignalOnlyAChange() {
+    ESCPart part;
+    QSignalSpy changed(&part, &ESCPart::changed);
+    RegimenClass c = part.Course();
+    c.numFractions = 12;
+    part.SetCourse(c);
+    part.SetCourse(c);
+    QCOMPARE(part.Course().numFractions, 12);
+    QCOMPARE(changed.count(), 1);
+
+    part.SetPresetName(u"Prostate"_s);
+    part.SetPresetName(u"Prostate"_s);
+    QCOMPARE(part.Value().gPresetName, u"Prostate"_s);
+    QCOMPARE(changed.count(), 2);
+
+    ESCState whole = part.Value();
+    part.Assign(whole);
+    QCOMPARE(changed.count(), 2);
+    whole.gAlt.name = u"Other"_s;
+    part.Assign(whole);
+    QCOMPARE(part.Value(), whole);
+    QCOMPARE(changed.count(), 3);
+  }
+
+  // The part tells of the change before the plan tells the windows; a
+  // refused edit and a solve that finds the course as it stands tell no
+  // change of the part.
+  void commandsWriteThroughThePart() {
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    QStringList order;
+    QObject context;
+    connect(&plan.ESCCourse(), &ESCPart::changed, &context, [&order] { order << u"part"_s; });
+    connect(&plan, &OpenPlan::escChanged, &context, [&order] { order << u"plan"_s; });
+
+    plan.SetESCTitle(u"Boost"_s);
+    QCOMPARE(plan.ESC().name, u"Boost"_s);
+    QCOMPARE(&plan.ESC(), &plan.ESCCourse().Course());
+    QCOMPARE(order.last(), u"plan"_s);
+    QVERIFY(order.contains(u"part"_s));
+
+    order.clear();
+    QCOMPARE(plan.EditESC(ESCField::Fractions, 0).refused, true);
+    QCOMPARE(plan.EditESC(ESCField::Time, qQNaN()).refused, true);
+    QVERIFY(order.isEmpty());
+
+    plan.SolveESC();
+    QCOMPARE(order, QStringList{u"plan"_s});
+
+    order.clear();
+    plan.EditESC(ESCField::Fractions, 20);
+    QCOMPARE(plan.ESC().numFractions, 20);
+    QCOMPARE(order.first(), u"part"_s);
+    QCOMPARE(order.last(), u"plan"_s);
+  }
+
+  // The reader fills the copy it is handed and leaves the open plan alone;
+  // the plan takes the copy on only when the image was whole.
+  void planImagesCarryTheParts() {
+    NewPlan();
+    OpenPlan &plan = OpenPlan::Get();
+    plan.ChooseESCPreset(u"none"_s);
+    plan.SetESCTitle(u"Saved ESC"_s);
+    plan.ToleranceSelection().SetDosePerFraction(220);
+    const QByteArray image = PlanFileImage(plan.FileParts());
+
+    NewPlan();
+    const ESCState fresh = plan.ESCCourse().Value();
+    PlanFileParts parts = plan.FileParts();
+    QVERIFY(LoadPlanImage(image, parts));
+    QCOMPARE(parts.esc.gAlt.name, u"Saved ESC"_s);
+    QCOMPARE(parts.tolerance.gTDDosePerFraction, 220.0);
+    QCOMPARE(plan.ESCCourse().Value(), fresh);
+
+    PlanFileParts damaged = plan.FileParts();
+    QVERIFY(!LoadPlanImage(image.left(image.size() / 2), damaged));
+    QCOMPARE(damaged.esc, fresh);
+    QCOMPARE(damaged.tolerance, plan.ToleranceSelection().Value());
+    mEnv->ui.Clear();
+
+    QSignalSpy changed(&plan.ESCCourse(), &ESCPart::changed);
+    QVERIFY(plan.Open(image));
+    QCOMPARE(plan.ESC().name, u"Saved ESC"_s);
+    QCOMPARE(plan.ToleranceSelection().Value().gTDDosePerFraction, 220.0);
+    QVERIFY(changed.count() >= 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestESCPart)
+#include "test_escpart.moc"

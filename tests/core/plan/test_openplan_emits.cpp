@@ -1,0 +1,236 @@
+// Every command of the open plan that changes the plan tells it: the
+// windows and views learn of changes only through the plan's signals. A
+// command given again with the value the plan already holds tells nothing,
+// except where a window relies on it to be told (a typed course value, a
+// course's flags, locks and week, which recompute as asked).
+
+#include "testsupport.h"
+
+#include "model/coursebiology.h"
+#include "model/dose.h"
+#include "plan/openplan.h"
+#include "state/globals.h"
+
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Command = std::function<void(OpenPlan &)>;
+
+// Spies on every signal of the plan.
+class AllSignals {
+public:
+  explicit AllSignals(OpenPlan &plan) {
+    const QMetaObject *meta = plan.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+      if (const QMetaMethod method = meta->method(i); method.methodType() == QMetaMethod::Signal) {
+        mNames << QString::fromLatin1(method.name());
+        mSpies.push_back(std::make_unique<QSignalSpy>(&plan, method));
+        QVERIFY(mSpies.back()->isValid());
+      }
+  }
+  // The signals emitted since the last call, by name.
+  QStringList Take() {
+    QStringList names;
+    for (size_t i = 0; i < mSpies.size(); ++i) {
+      if (!mSpies[i]->isEmpty())
+        names << mNames[qsizetype(i)];
+      mSpies[i]->clear();
+    }
+    return names;
+  }
+
+private:
+  QStringList mNames;
+  std::vector<std::unique_ptr<QSignalSpy>> mSpies;
+};
+
+// Two included EBRT courses, the first of them active.
+void TwoCourses() {
+  ResetProgramState();
+  gCourse[0].include = true;
+  SetCourseFractions(gCourse[0], 25);
+  gCourse[1].include = true;
+  gCourse[1].numFractions = 8;
+  gCourse[1].RxFrac = 250;
+  gCourse[1].totalDose = 2000;
+  gWhichPreview = 0;
+}
+
+// A course biology unlike a new course's.
+const CourseBiology kOtherBiology = [] {
+  CourseBiology b;
+  b.Alpha = 0.35;
+  b.Tpot = 3;
+  b.useTminus1 = false;
+  return b;
+}();
+
+} // namespace
+
+class TestOpenPlanEmits : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() { TwoCourses(); }
+
+  void everyChangeIsTold_data() {
+    QTest::addColumn<Command>("prepare");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("told");
+    // False where the same value again may be told (and recomputed) as well.
+    QTest::addColumn<bool>("quietOnRepeat");
+
+    using C = Command;
+    const C none = [](OpenPlan &) {};
+    // Courses: a typed value, a course's flags, week and locks are told
+    // again when given again, as the windows ask.
+    QTest::newRow("active course") << none << C([](OpenPlan &p) { p.SetActiveCourse(1); }) << u"activeCourseChanged"_s
+                                   << false;
+    QTest::newRow("dose per fraction") << none << C([](OpenPlan &p) { p.EditCourse(0, CourseField::RxFrac, 250); })
+                                       << u"courseEdited"_s << false;
+    QTest::newRow("modality") << none << C([](OpenPlan &p) { p.SetCourseType(1, RegimenClass::kHDR); })
+                              << u"courseEdited"_s << false;
+    QTest::newRow("title") << none << C([](OpenPlan &p) { p.SetCourseTitle(1, u"Cone down"_s); })
+                           << u"courseListChanged"_s << true;
+    QTest::newRow("included") << none << C([](OpenPlan &p) { p.SetCourseIncluded(1, false); }) << u"recomputed"_s
+                              << false;
+    QTest::newRow("simulation") << none << C([](OpenPlan &p) { p.SetCourseSimulation(1, true); }) << u"recomputed"_s
+                                << false;
+    QTest::newRow("plan complete") << none << C([](OpenPlan &p) { p.SetCoursePlanComplete(1, true); })
+                                   << u"recomputed"_s << false;
+    QTest::newRow("twice daily") << none << C([](OpenPlan &p) { p.SetCourseBID(1, true); }) << u"recomputed"_s << false;
+    QTest::newRow("days per week") << none << C([](OpenPlan &p) { p.SetCourseDaysPerWeek(1, 4); }) << u"recomputed"_s
+                                   << false;
+    QTest::newRow("weekday") << none << C([](OpenPlan &p) { p.SetCourseWeekday(1, 6, true); }) << u"recomputed"_s
+                             << false;
+    QTest::newRow("lock") << C([](OpenPlan &p) { p.SetCourseEBRTLock(1, kEBRTLockFractions); })
+                          << C([](OpenPlan &p) { p.SetCourseEBRTLock(1, kEBRTLockTotalDose); }) << u"courseEdited"_s
+                          << false;
+    QTest::newRow("auto sequence") << none << C([](OpenPlan &p) { p.AutoSequence(); }) << u"recomputed"_s << false;
+    // The make-up's intended mark: one in the whole plan.
+    QTest::newRow("intended mark") << none << C([](OpenPlan &p) { p.SetCourseIntended(1, true, true); })
+                                   << u"courseEdited"_s << true;
+    QTest::newRow("intended mark of the other kind")
+        << C([](OpenPlan &p) { p.SetCourseIntended(1, true, true); })
+        << C([](OpenPlan &p) { p.SetCourseIntended(1, false, true); }) << u"courseEdited"_s << true;
+    QTest::newRow("intended mark moved") << C([](OpenPlan &p) { p.SetCourseIntended(1, true, true); })
+                                         << C([](OpenPlan &p) { p.SetCourseIntended(0, true, true); })
+                                         << u"courseEdited"_s << true;
+    QTest::newRow("intended mark taken off")
+        << C([](OpenPlan &p) { p.SetCourseIntended(1, false, true); })
+        << C([](OpenPlan &p) { p.SetCourseIntended(1, false, false); }) << u"courseEdited"_s << true;
+
+    // The clipboard
+    QTest::newRow("course copied") << none << C([](OpenPlan &p) { p.CopyCourse(1); }) << u"clipboardChanged"_s << true;
+    QTest::newRow("another course copied") << C([](OpenPlan &p) { p.CopyCourse(1); })
+                                           << C([](OpenPlan &p) { p.CopyCourse(0); }) << u"clipboardChanged"_s << true;
+    QTest::newRow("ESC course copied") << none << C([](OpenPlan &p) { p.CopyESCToClipboard(); })
+                                       << u"clipboardChanged"_s << true;
+    QTest::newRow("course cut") << none << C([](OpenPlan &p) { p.CutCourse(1); }) << u"clipboardChanged"_s << false;
+    QTest::newRow("course pasted") << C([](OpenPlan &p) { p.CopyCourse(1); })
+                                   << C([](OpenPlan &p) { p.PasteCourse(2); }) << u"courseEdited"_s << false;
+
+    // The header
+    QTest::newRow("patient name") << none
+                                  << C([](OpenPlan &p) { p.SetPatientField(PatientField::Name, u"Doe, Jane"_s); })
+                                  << u"patientChanged"_s << true;
+    QTest::newRow("protocol") << none << C([](OpenPlan &p) { p.SetPatientField(PatientField::Protocol, u"P-9"_s); })
+                              << u"patientDetailsChanged"_s << true;
+    QTest::newRow("e-mail permission") << C([](OpenPlan &p) { p.SetPatientEmailOK(false); })
+                                       << C([](OpenPlan &p) { p.SetPatientEmailOK(true); })
+                                       << u"patientDetailsChanged"_s << true;
+    QTest::newRow("doctor") << none << C([](OpenPlan &p) { p.SetStaffName(StaffRole::Doctor, u"Dr A"_s); })
+                            << u"patientChanged"_s << true;
+
+    // The preview's document
+    QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.SetPreviewDocument(2); })
+                                      << u"previewDocumentChanged"_s << true;
+
+    // The biology sheet
+    QTest::newRow("course biology") << none << C([](OpenPlan &p) { p.SetCourseBiology(1, kOtherBiology); })
+                                    << u"courseBiologyChanged"_s << true;
+    QTest::newRow("ESC course biology") << none << C([](OpenPlan &p) {
+      p.SetCourseBiology(OpenPlan::kESCCourse, kOtherBiology);
+    }) << u"courseBiologyChanged"_s << true;
+    QTest::newRow("biology copied to all")
+        << C([](OpenPlan &p) { p.SetCourseBiology(1, kOtherBiology); }) << C([](OpenPlan &p) { p.CopyBiologyToAll(1); })
+        << u"courseBiologyChanged"_s << true;
+    const auto saved = std::make_shared<OpenPlan::BiologySnapshot>();
+    QTest::newRow("biology put back") << C([saved](OpenPlan &p) {
+      *saved = p.TakeBiologySnapshot();
+      p.SetCourseBiology(3, kOtherBiology);
+    }) << C([saved](OpenPlan &p) { p.RestoreBiology(*saved); })
+                                      << u"courseBiologyChanged"_s << true;
+  }
+  void everyChangeIsTold() {
+    QFETCH(Command, prepare);
+    QFETCH(Command, command);
+    QFETCH(QString, told);
+    QFETCH(bool, quietOnRepeat);
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Recompute();
+    prepare(plan);
+    AllSignals spies(plan);
+    // The plan is its state and the parts it owns.
+    const PlanState before = gPlanState;
+    const ToleranceSelectionState toleranceBefore = plan.ToleranceSelection().Value();
+    const ESCState escBefore = plan.ESCCourse().Value();
+    const int previewBefore = gWhichPreview;
+    const auto planChanged = [&] {
+      return !(gPlanState == before) || !(plan.ToleranceSelection().Value() == toleranceBefore) ||
+             !(plan.ESCCourse().Value() == escBefore);
+    };
+    command(plan);
+    QVERIFY(planChanged() || gWhichPreview != previewBefore); // the row changes the plan
+    QVERIFY2(spies.Take().contains(told), qPrintable(told));
+    command(plan);
+    if (quietOnRepeat)
+      QCOMPARE(spies.Take(), QStringList{});
+  }
+
+  // The biology sheet's Cancel puts back what it changed, each course told
+  // once; a course it left alone is not told.
+  void biologyPutBackTellsTheChangedCourses() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    const OpenPlan::BiologySnapshot saved = plan.TakeBiologySnapshot();
+    plan.SetCourseBiology(3, kOtherBiology);
+    plan.SetCourseBiology(OpenPlan::kESCCourse, kOtherBiology);
+    QSignalSpy told(&plan, &OpenPlan::courseBiologyChanged);
+    plan.RestoreBiology(saved);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told[0][0].toInt(), 3);
+    QCOMPARE(told[1][0].toInt(), int(OpenPlan::kESCCourse));
+    QVERIFY(plan.TakeBiologySnapshot().courses == saved.courses);
+  }
+
+  // Copy to All tells each course it changed, and carries no late repair.
+  void copyToAllTellsEachChangedCourse() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    CourseBiology b = kOtherBiology;
+    b.LateRepair = 0.5;
+    plan.SetCourseBiology(1, b);
+    QSignalSpy told(&plan, &OpenPlan::courseBiologyChanged);
+    plan.CopyBiologyToAll(1);
+    QList<int> courses;
+    for (const QList<QVariant> &args : told)
+      courses << args[0].toInt();
+    QCOMPARE(courses, (QList<int>{0, 2, 3, 4, 5, 6, 7, int(OpenPlan::kESCCourse)}));
+    QCOMPARE(gCourse[4].Tpot, b.Tpot);
+    QCOMPARE(gCourse[4].LateRepair, CourseBiology().LateRepair);
+  }
+};
+
+QTEST_MAIN(TestOpenPlanEmits)
+#include "test_openplan_emits.moc"

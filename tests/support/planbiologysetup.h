@@ -1,0 +1,41 @@
+#pragma once
+
+// The open plan's biology as a test sets it up and reads it: read through
+// the part, changed through its Assign, as a plan read from a file is. The
+// recompute and the tolerance course on the open plan's own biology, as the
+// program's callers hand it. (The plan file, restore and database row take
+// the open plan's parts: see testsupport.h.)
+
+#include "plan/biologypart.h"
+#include "plan/newplan.h"
+#include "plan/normaltissue.h"
+#include "plan/openplan.h"
+#include "plan/patientrows.h"
+#include "plan/planbiology.h"
+#include "plan/planfile.h"
+#include "plan/recompute.h"
+#include "plan/restore.h"
+#include "plot/plotkinds.h"
+
+inline const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+
+// edit changes a copy of the plan's biology, which then replaces it.
+template <typename Edit>
+void EditPlanBio(Edit &&edit) {
+  BiologyState biology = PlanBio();
+  edit(biology);
+  OpenPlan::Get().BiologySettings().Assign(biology);
+}
+
+inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
+  const bool ok = OpenPlan::Get().RecomputeTotals();
+  if (totals)
+    *totals = OpenPlan::Get().Totals();
+  return ok;
+}
+inline ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
+  return InstallToleranceCourse(selection, OpenPlan::Get().BiologySettings());
+}
+inline void SetDefaultAB(RegimenClass &course) {
+  EditPlanBio([&](BiologyState &b) { SetDefaultAB(course, b); });
+}
