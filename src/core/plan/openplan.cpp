@@ -73,6 +73,8 @@ const RegimenClass &OpenPlan::ESC() const { return mESC.Course(); }
 
 const PatientClass &OpenPlan::Patient() const { return gPatient; }
 
+QString OpenPlan::FileName() const { return gFileName; }
+
 QString OpenPlan::StaffName(StaffRole role) const {
   switch (role) {
   case StaffRole::Doctor: return gDoctorName;

@@ -85,6 +85,8 @@ public:
   const RegimenClass &ESC() const;
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
+  // The plan file the plan was last opened from or saved to ("" for none).
+  QString FileName() const;
   // The Biology the dose model computes with under the plan's biology.
   Biology PlanBiology() const;
   // The last recompute's totals: the one copy every reader shows (at start,

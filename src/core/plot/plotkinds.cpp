@@ -62,8 +62,8 @@ PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown) {
 PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool toleranceShown) {
   const ToleranceSelectionState &tolerance = plan.ToleranceSelection().Value();
   return PlotInput{
-      .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
-      .activeCourse = gCourseNum,
+      .courses = plan.Courses(),
+      .activeCourse = plan.ActiveCourseIndex(),
       .bio = plan.PlanBiology(),
       .acuteBED = plan.Totals().acuteBED,
       .lateBED = plan.Totals().lateBED,

@@ -45,7 +45,7 @@ inline constexpr int kNumPlotKinds = 10;
 // Everything a plot is computed from. The references must outlive the call.
 struct PlotInput {
   std::span<const RegimenClass> courses; // the plan's courses
-  int activeCourse = 0;                  // gCourseNum; outside the courses: the first one
+  int activeCourse = 0;                  // the active course; outside the courses: the first one
   Biology bio;
   // The plan's totals over its included courses (TDF values under the TDF
   // model) and the effect the windows work on.

@@ -216,7 +216,7 @@ QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSi
 }
 
 void QelMenuBarEnable(QMenuBar *bar) {
-  const QString course = QStringLiteral("Course #") + QString::number(gCourseNum + 1);
+  const QString course = QStringLiteral("Course #") + QString::number(OpenPlan::Get().ActiveCourseIndex() + 1);
   const struct {
     const char *name;
     const char *verb;
@@ -228,7 +228,7 @@ void QelMenuBarEnable(QMenuBar *bar) {
     if (QAction *a = FindMenuItem(bar, QString::fromLatin1(i.name)))
       a->setText(QString::fromLatin1(i.verb) + course);
   if (QAction *paste = FindMenuItem(bar, QStringLiteral("EditPasteCourse")))
-    paste->setEnabled(paste->isEnabled() && gRegimenClipboardValid);
+    paste->setEnabled(paste->isEnabled() && OpenPlan::Get().ClipboardValid());
 }
 
 void PreviewMenuBarEnable(QMenuBar *bar) {

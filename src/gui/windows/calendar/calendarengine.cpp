@@ -225,7 +225,7 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = gCourse[i];
+    const RegimenClass &c = OpenPlan::Get().Course(i);
     if (!c.include)
       continue;
     g.SetForeColor(gCourseColor[i]);
@@ -292,7 +292,7 @@ void CalendarEngine::ShowCurrentMonth() {
 }
 
 void CalendarEngine::FitToPatient() {
-  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, gCourse));
+  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, OpenPlan::Get().Courses()));
   SetFirstMonth({first.Month(), first.Year()});
 }
 

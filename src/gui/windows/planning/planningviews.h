@@ -54,7 +54,7 @@ bool PaintCourseCellBackground(Graphics &g, int row, int column);
 // ---- Documents and the BED table export ----
 // Pages of the plan and comparison documents: four included courses a page.
 int CountPages();
-// Entries 0..3 of list: the gCourse index of each column of the page, or -1.
+// Entries 0..3 of list: the plan course index of each column of the page, or -1.
 void GetCourseList(int page, int list[4]);
 void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages);
 void DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages);

@@ -83,7 +83,7 @@ struct Table {
   const RegimenClass *Column(int i) const {
     if (list[i] < 0 || list[i] >= kNumCourses)
       return nullptr;
-    const RegimenClass &c = gCourse[list[i]];
+    const RegimenClass &c = OpenPlan::Get().Course(list[i]);
     if (planDocument && !c.include)
       return nullptr;
     return c.totalDose > 0 ? &c : nullptr;
@@ -358,7 +358,7 @@ public:
 int PlanningView::CountPages() {
   int n = 0;
   for (int i = 0; i < kNumCourses; ++i)
-    if (gCourse[i].include)
+    if (OpenPlan::Get().Course(i).include)
       ++n;
   return n <= 4 ? 1 : (n + 3) / 4;
 }
@@ -368,7 +368,7 @@ void PlanningView::GetCourseList(int page, int list[4]) {
     list[e] = -1;
   int current = 1, entry = 0;
   for (int i = 0; i < kNumCourses; ++i) {
-    if (!gCourse[i].include)
+    if (!OpenPlan::Get().Course(i).include)
       continue;
     list[entry++] = i;
     if (entry == 4) {
@@ -396,7 +396,7 @@ void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int p
   for (int i = 0; i < 4; ++i) {
     if (t.list[i] < 0 || t.list[i] >= kNumCourses)
       continue;
-    const RegimenClass &c = gCourse[t.list[i]];
+    const RegimenClass &c = OpenPlan::Get().Course(t.list[i]);
     if (c.include && c.simulation) {
       g->SetForeColor(gMediumGrayC);
       g->DrawString(QStringLiteral("simulation only"), t.X[i + 1], t.y);

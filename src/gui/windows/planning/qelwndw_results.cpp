@@ -266,7 +266,7 @@ void QelWndw::BuildCourseList() {
   }
   const QString twoSpaces = QStringLiteral("  ");
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = gCourse[i];
+    const RegimenClass &c = OpenPlan::Get().Course(i);
     QString acuteName, lateName;
     if (PlanBio().gModel == kModelLQ) {
       acuteName = GetLQModeName(PlanBio(), true, c.type);
@@ -315,7 +315,7 @@ void QelWndw::BuildCourseList() {
 bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
   if (row < 0 || row >= kNumCourses)
     return false;
-  const RegimenClass &c = gCourse[row];
+  const RegimenClass &c = OpenPlan::Get().Course(row);
   const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
   const bool courseColour = column == 0 || c.include || marked;
   g.SetForeColor(courseColour ? gCourseColor[row] : (row % 2 == 0 ? kWhiteFill : kGreyFill));
@@ -332,7 +332,7 @@ bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
 bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
   if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
     return false;
-  const RegimenClass &c = gCourse[row];
+  const RegimenClass &c = OpenPlan::Get().Course(row);
   const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
   QColor colour(0, 0, 0);
   if (column != 0) {
@@ -403,7 +403,7 @@ void QelWndw::BuildCourseTotals() {
     list->AddRow({QString()});
   }
   bool anyCounts = false;
-  for (const RegimenClass &c : gCourse)
+  for (const RegimenClass &c : OpenPlan::Get().Courses())
     anyCounts = anyCounts || Counts(c);
   list->SetCell(0, 1, QStringLiteral("Total"));
   const PlanTotals &totals = OpenPlan::Get().Totals();
