@@ -58,7 +58,6 @@
 #include "schedule/scheduler.h"
 #include "services/menus.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
@@ -133,6 +132,15 @@ public:
   }
 };
 
+// The shipped national list in force, as the plan's.
+bool LoadUSAHolidays() {
+  CalendarState calendar = OpenPlan::Get().CalendarSettings().Value();
+  calendar.gHolidaysFileName = QStringLiteral("USA");
+  const bool loaded = LoadHolidays(calendar.gHolidays, calendar.gHolidaysFileName);
+  OpenPlan::Get().CalendarSettings().Assign(calendar);
+  return loaded;
+}
+
 void SetUpPlan() {
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
@@ -140,10 +148,12 @@ void SetUpPlan() {
     c.include = true;
     c.numFractions = 30;
     c.startDate = QelDate::FromYMD(2026, 3, 2).AddDays(9 * i);
-    c.numDays = CalcNumDays(c, PlanHolidays());
+    c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
   }
+  CalendarState calendar = OpenPlan::Get().CalendarSettings().Value();
   for (int day : {10, 20, 30})
-    AddHolidayToList(2026, 4, day, true, gUserHolidays);
+    AddHolidayToList(2026, 4, day, true, calendar.gUserHolidays);
+  OpenPlan::Get().CalendarSettings().Assign(calendar);
 }
 
 struct Figures {
@@ -202,7 +212,7 @@ int MonthsRedraw(int rounds) {
   }
 
   std::printf("full redraw of 4 months, 8 courses, %s holidays: %d rounds of %d redraws\n",
-              qPrintable(gHolidaysFileName), rounds, kRedrawsPerRound);
+              qPrintable(OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName), rounds, kRedrawsPerRound);
   Print("4 months drawn by the engine", Summary(months));
   Print("same 4 canvases painting nothing", Summary(empty));
   Print("difference (months - empty), per round", Summary(difference));
@@ -224,7 +234,7 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
     return false;
   OpenPlan::Get().AssignFileParts(parts);
   OpenPlan::Get().SetHolidayList(QStringLiteral("USA"));
-  RecomputeOpenPlan();
+  OpenPlan::Get().RecomputeTotals();
   return true;
 }
 
@@ -279,7 +289,7 @@ void StepMonths(int rounds) {
   qApp->removeEventFilter(&windowPaints);
   const int steps = static_cast<int>(r.a.size() + 1) * kStepsPerRound;
   std::printf("calendar window, shown offscreen, demonstration plan (%s holidays), months fitted to the patient:\n",
-              qPrintable(gHolidaysFileName));
+              qPrintable(OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName));
   bench::Print("a click on \"> Month\" / \"Month <\" to the repainted window vs a repaint of the whole window",
                "month step to repainted window (ms)", "whole window repainted (ms)", r, 1e3, "ms");
   bench::PrintGoal("month step", r.a, 1e3, "ms", kStepGoalMs);
@@ -643,8 +653,7 @@ int main(int argc, char *argv[]) {
   QDir().mkpath(folder.filePath(QStringLiteral("QelHolidays")));
   QFile::copy(QStringLiteral(QEL_DATA_DIR "/QelHolidays/USA.txt"),
               folder.filePath(QStringLiteral("QelHolidays/USA.txt")));
-  gHolidaysFileName = QStringLiteral("USA");
-  if (!LoadHolidays(gHolidays, gHolidaysFileName)) {
+  if (!LoadUSAHolidays()) {
     std::fprintf(stderr, "the national holiday list could not be loaded\n");
     return 1;
   }
@@ -671,8 +680,7 @@ int main(int argc, char *argv[]) {
   int status = 0;
   if (part.isEmpty() || part == u"months") {
     ResetProgramState();
-    gHolidaysFileName = QStringLiteral("USA");
-    LoadHolidays(gHolidays, gHolidaysFileName);
+    LoadUSAHolidays();
     status = MonthsRedraw(rounds);
   }
   UiSeam::Set(nullptr);

@@ -53,7 +53,7 @@ bool OpenDemonstrationPlan(const QTemporaryDir &dir) {
   if (!LoadPlanImage(file.readAll(), parts))
     return false;
   OpenPlan::Get().AssignFileParts(parts);
-  RecomputeOpenPlan();
+  OpenPlan::Get().RecomputeTotals();
   return true;
 }
 
@@ -101,8 +101,7 @@ int main(int argc, char **argv) {
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
       const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
-      const std::optional<PlotData> data =
-          ComputePlot(plot.gWhichPlot, PlanPlotInput(plot, PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+      const std::optional<PlotData> data = ComputePlot(plot.gWhichPlot, PlanPlotInput(OpenPlan::Get()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);
       if (data)

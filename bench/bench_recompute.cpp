@@ -2,7 +2,7 @@
 // external-beam courses with repopulation on, side by side (sidebyside.h):
 //
 // 1. In the core, a dose edit on one course followed by the whole plan
-//    recompute (RecomputeOpenPlan: lengths, schedule, corrections, BED and
+//    recompute (OpenPlan::RecomputeTotals: lengths, schedule, corrections, BED and
 //    totals) against the same edit followed by the recompute's dose-model
 //    step alone (CalcTreatmentBED: corrections, BED and sums of the eight
 //    courses, no scheduling), at 30 and at 200 fractions a course. The ratio
@@ -71,7 +71,7 @@ volatile double gSink = 0;
 
 void CoreRecompute(int fractions, double goalUs) {
   SetUpPlan(fractions);
-  RecomputeOpenPlan();
+  OpenPlan::Get().RecomputeTotals();
   // The edit alternates between two doses, so that every recompute has a
   // change to follow.
   int edits = 0;
@@ -80,8 +80,8 @@ void CoreRecompute(int fractions, double goalUs) {
       kRounds, 500,
       [&] {
         edit();
-        RecomputeOpenPlan();
-        gSink = gSink + gAcuteBED;
+        OpenPlan::Get().RecomputeTotals();
+        gSink = gSink + OpenPlan::Get().Totals().acuteBED;
       },
       [&] {
         edit();
@@ -94,8 +94,8 @@ void CoreRecompute(int fractions, double goalUs) {
                      "its dose-model step")
           .arg(fractions)
           .toUtf8();
-  bench::Print(title.constData(), "RecomputeOpenPlan (us)", "CalcTreatmentBED alone (us)", r, 1e6, "us");
-  bench::PrintGoal("RecomputeOpenPlan", r.a, 1e6, "us", goalUs);
+  bench::Print(title.constData(), "RecomputeTotals (us)", "CalcTreatmentBED alone (us)", r, 1e6, "us");
+  bench::PrintGoal("RecomputeTotals", r.a, 1e6, "us", goalUs);
 }
 
 } // namespace

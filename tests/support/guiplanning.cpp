@@ -81,7 +81,7 @@ void MakeBusyPlan() {
     ps.gFontName = QStringLiteral("Other");
     ps.gFontSizeIndex = 3;
   });
-  gAuto2WeekOutlook = false;
+  ChangeCalendar([&](CalendarState &c) { c.gAuto2WeekOutlook = false; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.type = kBusyModality[i];

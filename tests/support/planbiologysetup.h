@@ -27,7 +27,12 @@ void EditPlanBio(Edit &&edit) {
   OpenPlan::Get().BiologySettings().Assign(biology);
 }
 
-inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) { return RecomputeOpenPlan(PlanBio(), totals); }
+inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
+  const bool ok = OpenPlan::Get().RecomputeTotals();
+  if (totals)
+    *totals = OpenPlan::Get().Totals();
+  return ok;
+}
 inline ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
   return InstallToleranceCourse(selection, OpenPlan::Get().BiologySettings());
 }

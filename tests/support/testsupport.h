@@ -12,6 +12,25 @@
 #include <deque>
 #include <memory>
 
+// The open plan's calendar settings and totals as they stand.
+inline const CalendarState &CalendarNow() { return OpenPlan::Get().CalendarSettings().Value(); }
+inline const PlanTotals &TotalsNow() { return OpenPlan::Get().Totals(); }
+// The open plan's calendar settings changed as a plan value: `change` edits a
+// copy, which the settings are then assigned.
+template <typename F>
+void ChangeCalendar(F change) {
+  CalendarState calendar = CalendarNow();
+  change(calendar);
+  OpenPlan::Get().CalendarSettings().Assign(calendar);
+}
+// The plan's total TDF as a plan file brings it: it stands until the next
+// recompute.
+inline void TakeFileTDF(double tdf) {
+  PlanFileParts parts = OpenPlan::Get().FileParts();
+  parts.TDF = tdf;
+  OpenPlan::Get().AssignFileParts(parts);
+}
+
 // Recording stand-in for the user: keeps every message, counts beeps and
 // answers dialogs from queues the test fills (defaults: the action button,
 // a cancelled file or folder dialog, colour picker or printer dialog).

@@ -2,6 +2,7 @@
 
 #include "model/regimen.h"
 #include "plan/biologypart.h"
+#include "plan/calendarpart.h"
 #include "plan/escpart.h"
 #include "plan/planfile.h"
 #include "plan/plotpart.h"
@@ -9,7 +10,6 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 namespace {
 
@@ -67,6 +67,7 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
   BiologyState &biology = parts.biology;
   ESCState &esc = parts.esc;
   ResetMembers(biology, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
+  CalendarState &calendar = parts.calendar;
   ResetMembers(gPlanState, &PlanState::gFileName);
   gPatient.Init();
   ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
@@ -74,9 +75,9 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
 
   // The national list the preferences name, also when the closed plan had
   // chosen another; of the plan's own closed days only the dated ones go.
-  gHolidaysFileName = gPrefs.holidays;
-  ClearUserHolidays(gUserHolidays);
-  gCalendarChanged = true;
+  calendar.gHolidaysFileName = gPrefs.holidays;
+  ClearUserHolidays(calendar.gUserHolidays);
+  calendar.gCalendarChanged = true;
 
   ResetMembers(plot, &PlotState::gPlotAcute, &PlotState::gPlotLate, &PlotState::gPlotLowY, &PlotState::gPlotHiY,
                &PlotState::gPlotFirstX, &PlotState::gPlotLastX, &PlotState::gPlotLateFactor, &PlotState::gPlotDivisions,
@@ -89,8 +90,8 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
                &BiologyState::gUseTangentAcute, &BiologyState::gUseTangentLate);
   InitBEDPlotColors(plot);
   ResetMembers(plot, &PlotState::gFontName, &PlotState::gFontSizeIndex);
-  ResetMembers(gCalendarState, &CalendarState::gAuto2WeekOutlook);
-  g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
+  ResetMembers(calendar, &CalendarState::gAuto2WeekOutlook);
+  calendar.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 
   SetDefaultAB(gCourse[gCourseNum], biology);
   for (int i = 0; i < kNumCourses; ++i)
@@ -104,7 +105,7 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
   alt.totalDose = gCourse[0].totalDose;
   alt.numFractions = gCourse[0].numFractions;
   alt.RxFrac = gCourse[0].RxFrac;
-  alt.numDays = CalcNumDays(alt, PlanHolidays());
+  alt.numDays = CalcNumDays(alt, PlanHolidays(calendar));
   alt.doseRate = 0;
   alt.time = 0;
   alt.matchTR = true;

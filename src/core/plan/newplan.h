@@ -12,7 +12,8 @@ struct PlanFileParts;
 
 // The patient, the staff, the plan-wide, plot and LQ-L settings, the user
 // holidays (the dated ones), the shown effect's tissue, all eight courses (only
-// the first included) and the equivalent course with its preset. Refreshes
+// the first included) and the equivalent course with its preset (laid out
+// around the calendar settings' lists), and the outlook. Refreshes
 // nothing and does not recompute: the windows do both afterwards. The parts'
 // settings are those handed in (the caller's staging copy); the tolerance
 // selection is left as it stands.

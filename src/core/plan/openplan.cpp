@@ -7,14 +7,12 @@
 #include "plan/patientrows.h"
 #include "plan/planbiology.h"
 #include "plan/plancalendar.h"
-#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "state/refdatafiles.h"
 
 #include <algorithm>
@@ -31,10 +29,18 @@ void OpenPlan::ResetParts() {
   mBiology.Reset();
   mTolerance.Reset();
   mESC.Reset();
+  mCalendar.Reset();
+  mTotals = PlanTotals::AtStart();
+  mRefused = mToldRefused = false;
 }
 
 PlanFileParts OpenPlan::FileParts() const {
-  return {.plot = mPlot.Value(), .biology = mBiology.Value(), .tolerance = mTolerance.Value(), .esc = mESC.Value()};
+  return {.plot = mPlot.Value(),
+          .biology = mBiology.Value(),
+          .tolerance = mTolerance.Value(),
+          .esc = mESC.Value(),
+          .calendar = mCalendar.Value(),
+          .TDF = mTotals.TDF()};
 }
 
 void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
@@ -42,6 +48,8 @@ void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
   mBiology.Assign(parts.biology);
   mTolerance.Assign(parts.tolerance);
   mESC.Assign(parts.esc);
+  mCalendar.Assign(parts.calendar);
+  mTotals.acuteBED = parts.TDF;
 }
 
 void ResetProgramState() {
@@ -65,6 +73,8 @@ const RegimenClass &OpenPlan::ESC() const { return mESC.Course(); }
 
 const PatientClass &OpenPlan::Patient() const { return gPatient; }
 
+QString OpenPlan::FileName() const { return gFileName; }
+
 QString OpenPlan::StaffName(StaffRole role) const {
   switch (role) {
   case StaffRole::Doctor: return gDoctorName;
@@ -85,7 +95,7 @@ RegimenClass *OpenPlan::Writable(int course) {
 // ---- The recompute ----
 
 void OpenPlan::Recompute() {
-  mRefused = !RecomputeOpenPlan(mBiology.Value(), &mTotals);
+  RecomputeTotals();
   SolveESCOnly();
   emit recomputed();
 }
@@ -94,8 +104,8 @@ void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
   const bool acute = mBiology.Value().gAcuteEffects;
   const Biology biology = PlanBiology();
-  EditESCCourse([acute, &biology](RegimenClass &esc) {
-    ::SolveESC(esc, GetBED(acute), acute, biology, gCourse, PlanHolidays());
+  EditESCCourse([this, acute, &biology](RegimenClass &esc) {
+    ::SolveESC(esc, mTotals.BED(acute), acute, biology, gCourse, Holidays());
   });
 }
 
@@ -221,7 +231,7 @@ void OpenPlan::SetCoursePlanComplete(int course, bool on) {
 void OpenPlan::SetCourseBID(int course, bool on) {
   if (RegimenClass *c = Writable(course)) {
     c->BID = on;
-    c->numDays = CalcNumDays(*c, PlanHolidays());
+    c->numDays = CalcNumDays(*c, Holidays());
     AfterCourseChange(course, {}, true);
   }
 }
@@ -231,7 +241,7 @@ void OpenPlan::SetCourseDaysPerWeek(int course, int days) {
   if (!c || days < 1 || days > 7)
     return;
   SetCourseFrac(*c, days);
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  c->numDays = CalcNumDays(*c, Holidays());
   AfterCourseChange(course, {}, true);
 }
 
@@ -240,7 +250,7 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
   if (!c || weekday < 0 || weekday > 6)
     return;
   c->SetDayEnabled(weekday, on, gPrefs.Week());
-  c->numDays = CalcNumDays(*c, PlanHolidays());
+  c->numDays = CalcNumDays(*c, Holidays());
   AfterCourseChange(course, {}, true);
 }
 
@@ -319,7 +329,7 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
 }
 
 void OpenPlan::AutoSequence() {
-  AutoSequenceCourses(gCourse, PlanHolidays());
+  AutoSequenceCourses(gCourse, Holidays());
   for (int i = 0; i < kNumCourses; ++i)
     emit courseEdited(i, {});
   Recompute();
@@ -374,62 +384,6 @@ void OpenPlan::SetStaffName(StaffRole role, const QString &name) {
   emit patientChanged(role == StaffRole::Doctor);
 }
 
-// ---- Make-up and tolerance ----
-
-bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
-  const auto Refuse = [why](const QString &text) {
-    if (why)
-      *why = text;
-    return false;
-  };
-  RegimenClass *target = Writable(choice.makeupCourseNum);
-  const RegimenClass *intended = Writable(choice.intendedCourseNum);
-  if (!target || !intended)
-    return Refuse(QStringLiteral("Choose an intended course and a make-up course."));
-  // What is owed now, not what a window showed.
-  const double owed = OwedBED(*intended, choice.makeupAcute, gAcuteBED, gLateBED);
-  if (!(owed >= 0))
-    return Refuse(QStringLiteral("Nothing is owed: the plan delivers the intended course's BED."));
-  if (!MakeupCanCalculate(gCourse, choice, owed))
-    return Refuse(
-        QStringLiteral("The make-up course must be another course, not included, with at least one fraction."));
-  if (choice.makeupFractions > kMaxLockedFractions)
-    return Refuse(QStringLiteral("The make-up course can have at most %1 fractions.").arg(kMaxLockedFractions));
-
-  // Solved and installed on copies: the plan changes only when every edit of
-  // the install was taken, so a refused count never leaves a course of
-  // another dose behind.
-  RegimenClass esc = ESC();
-  LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, GetBED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), gCourse, PlanHolidays());
-  RegimenClass course = *target;
-  if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
-    return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
-                                 "fractions. Nothing was changed.")
-                      .arg(choice.makeupFractions));
-  // The ESC solver aims at the BED of the chosen effects.
-  mBiology.SetAcuteEffects(choice.makeupAcute);
-  mESC.SetCourse(esc);
-  *target = course;
-  gCourseNum = choice.makeupCourseNum;
-  emit escChanged();
-  emit courseEdited(choice.makeupCourseNum, ~CourseFields());
-  emit activeCourseChanged();
-  // The included courses laid end to end, which recomputes.
-  AutoSequence();
-  return true;
-}
-
-ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology);
-  if (outcome == ToleranceCourseOutcome::Made) {
-    emit courseEdited(ActiveCourseIndex(), ~CourseFields());
-    emit biologyChanged();
-    Recompute();
-  }
-  return outcome;
-}
-
 // ---- Whole plans ----
 
 void OpenPlan::New() {
@@ -442,7 +396,7 @@ void OpenPlan::New() {
   const double ab = GetABRatio(biology, biology.gAcuteEffects);
   mABRange[biology.gAcuteEffects] = {.min = ab, .max = ab};
   // The new plan's national list is in force before its dates are laid out.
-  LoadPlanHolidayList();
+  LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
@@ -464,7 +418,7 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
   else
     gFileName = fileName;
   // The opened plan's national list, before its dates are laid out.
-  LoadPlanHolidayList();
+  LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
@@ -477,7 +431,7 @@ void OpenPlan::Restore() {
   PlanFileParts parts = FileParts();
   LoadRestore(parts); // reports its own failures; the plan is whatever stands then
   AssignFileParts(parts);
-  LoadPlanHolidayList();
+  LoadHolidayList();
   CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
   Recompute();
   emit restored();
@@ -499,687 +453,4 @@ void OpenPlan::SetPreviewDocument(int document) {
     return;
   gWhichPreview = document;
   emit previewDocumentChanged();
-}
-
-// ---- Biology ----
-
-void OpenPlan::AfterPlanBiologyChange() {
-  emit biologyChanged();
-  Recompute();
-}
-
-void OpenPlan::SetABRatioKeepingTissue(bool acute, double value) {
-  mBiology.SetABRatio(acute, value);
-  const ABRange &range = mABRange[acute];
-  if (value < range.min || value > range.max)
-    mBiology.SetTissueName(acute, QStringLiteral("none"));
-  // A tied DT is twice alpha/beta.
-  if (GetUse2AB(mBiology.Value(), acute))
-    mBiology.SetDTDose(acute, GetDTDose(mBiology.Value(), acute));
-}
-
-void OpenPlan::SetPlanModel(BioModel model) {
-  if ((model == kModelLQ || model == kModelTDF) && mBiology.SetModel(model))
-    AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanAcuteEffects(bool acute) {
-  if (mBiology.SetAcuteEffects(acute))
-    AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanProliferation(bool on) {
-  if (mBiology.SetProliferation(on))
-    AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanGenericProliferation(bool on) {
-  if (mBiology.SetGenericProliferation(on))
-    AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanABRatio(bool acute, double value) {
-  if (!(value > 0))
-    return;
-  SetABRatioKeepingTissue(acute, value);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanDTDose(bool acute, double value) {
-  if (!(value > 0))
-    return;
-  mBiology.SetDTDose(acute, value);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanGARatio(bool acute, double value) {
-  if (!(value > 0))
-    return;
-  mBiology.SetGARatio(acute, value);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
-  if (mode != kLQModeLQ && mode != kLQModeLQL)
-    return;
-  mBiology.SetLQMode(acute, mode);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
-  mBiology.SetUse2AB(acute, on);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
-  mBiology.SetUseTangent(acute, on);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
-  if (!mBiology.SetTissueName(acute, name))
-    return;
-  const QelClass *tissue = nullptr;
-  if (gFileDataValid && name != QLatin1String("none"))
-    for (const QelClass &t : acute ? gAcute : gLate)
-      if (t.name == name) {
-        tissue = &t;
-        break;
-      }
-  if (tissue) {
-    const QelClass &t = *tissue;
-    // Alpha/beta first, so that a tied DT is twice the new value. A value
-    // the formulas divide by that the library leaves at 0 is not taken: the
-    // last good one holds.
-    if (t.abRatio > 0)
-      mBiology.SetABRatio(acute, t.abRatio);
-    if (t.DT > 0 || GetUse2AB(mBiology.Value(), acute))
-      mBiology.SetDTDose(acute, t.DT);
-    if (t.gaRatio > 0)
-      mBiology.SetGARatio(acute, t.gaRatio);
-    mABRange[acute] = {.min = t.abRatioMin, .max = t.abRatioMax};
-    const auto install = [&t](RegimenClass &c) {
-      c.Alpha = t.alpha;
-      c.Tpot = t.Tpot;
-      c.Thalf = t.Thalf;
-      c.k = t.k;
-      c.Tk = t.Tk;
-      c.useK = t.useK;
-      c.TDFdPower = t.TDFdPower;
-      c.TDFTNPower = t.TDFTNPower;
-      c.LateRepair = t.LateRepair;
-      c.useLateRepair = t.useLateRepair;
-      c.useTminus1 = t.useTminus1;
-    };
-    for (RegimenClass &c : gCourse)
-      install(c);
-    EditESCCourse(install);
-    if (t.useK)
-      mBiology.SetGenericProliferation(true);
-  }
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
-  if (mBiology.SetTissueName(acute, name))
-    emit biologyChanged();
-}
-
-// ---- Tolerance selection ----
-// ---- The biology sheet ----
-
-const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
-
-bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
-  if (course == kESCCourse) {
-    EditESCCourse(edit);
-    return true;
-  }
-  RegimenClass *c = Writable(course);
-  if (c)
-    edit(*c);
-  return c != nullptr;
-}
-
-void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
-  const bool known = course == kESCCourse || Writable(course);
-  if (!known || CourseBiologyOf(BiologyCourse(course)) == biology)
-    return;
-  EditBiologyCourse(course, [&biology](RegimenClass &c) { ApplyCourseBiology(biology, c); });
-  emit courseBiologyChanged(course);
-}
-
-void OpenPlan::SetDTkFactor(bool acute, double factor) {
-  if (factor > 0 && std::isfinite(factor))
-    mBiology.SetDTkFactor(acute, factor);
-}
-
-void OpenPlan::CopyBiologyToAll(int course) {
-  const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
-  // Late repair is the course's own: Copy to All carries the ten others.
-  const auto CopyTo = [this, &from](int to) {
-    const CourseBiology before = CourseBiologyOf(BiologyCourse(to));
-    EditBiologyCourse(to, [&from](RegimenClass &c) { CopySharedBiology(from, c); });
-    if (!(CourseBiologyOf(BiologyCourse(to)) == before))
-      emit courseBiologyChanged(to);
-  };
-  for (int i = 0; i < kNumCourses; ++i)
-    if (i != course)
-      CopyTo(i);
-  if (course != kESCCourse)
-    CopyTo(kESCCourse);
-}
-
-OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
-  BiologySnapshot s;
-  for (int i = 0; i < kNumCourses; ++i)
-    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
-  s.courses[kNumCourses] = CourseBiologyOf(ESC());
-  s.dtkAcute = mBiology.Value().gDTkAcute;
-  s.dtkLate = mBiology.Value().gDTkLate;
-  return s;
-}
-
-void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
-  for (int i = 0; i < kNumCourses; ++i)
-    SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
-  SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
-  mBiology.SetDTkFactor(true, s.dtkAcute);
-  mBiology.SetDTkFactor(false, s.dtkLate);
-}
-
-void OpenPlan::BiologySheetClosed(int course, bool accepted) {
-  if (!accepted)
-    return;
-  if (course == kESCCourse) {
-    SolveESC();
-    return;
-  }
-  emit biologyChanged();
-  Recompute();
-}
-
-// ---- Calendar ----
-
-namespace {
-
-// A preset name no preset carries: the ESC course follows no preset.
-const QString kCalendarDroppedPreset = QStringLiteral(" none");
-
-} // namespace
-
-void OpenPlan::EditESCCourse(const std::function<void(RegimenClass &)> &edit) {
-  RegimenClass esc = ESC();
-  edit(esc);
-  mESC.SetCourse(esc);
-}
-
-bool OpenPlan::EditCalendarCourse(int course, const std::function<void(RegimenClass &)> &edit) {
-  if (course == kCalendarESC)
-    EditESCCourse(edit);
-  else if (RegimenClass *c = Writable(course))
-    edit(*c);
-  return course == kCalendarESC || Writable(course);
-}
-
-void OpenPlan::AfterCalendarWeekChange(int course) {
-  EditCalendarCourse(course, [](RegimenClass &c) {
-    // A start on a day the course no longer treats moves to its next open day.
-    MoveStartToOpenDay(c, PlanHolidays());
-    c.numDays = CalcNumDays(c, PlanHolidays());
-  });
-  if (course == kCalendarESC)
-    SolveESC();
-  else
-    AfterCourseChange(course, {}, true);
-}
-
-void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
-  if (days < 1 || days > 7 || !EditCalendarCourse(course, [days](RegimenClass &c) {
-        SetCourseFrac(c, days);
-        // The length from the start the course has now, before the start may move.
-        c.numDays = CalcNumDays(c, PlanHolidays());
-      }))
-    return;
-  AfterCalendarWeekChange(course);
-}
-
-void OpenPlan::SetCalendarWeekday(int course, int weekday, bool on) {
-  if (weekday < 0 || weekday > 6 ||
-      !EditCalendarCourse(course, [=](RegimenClass &c) { c.SetDayEnabled(weekday, on, gPrefs.Week()); }))
-    return;
-  AfterCalendarWeekChange(course);
-}
-
-void OpenPlan::SetCalendarStandardWeek(int course) {
-  if (!EditCalendarCourse(course, [](RegimenClass &c) { c.InitTxDays(gPrefs.Week()); }))
-    return;
-  AfterCalendarWeekChange(course);
-}
-
-void OpenPlan::SetCalendarESCBID(bool on) {
-  EditESCCourse([on](RegimenClass &esc) {
-    esc.BID = on;
-    // The same fractions on half as many treatment days.
-    esc.numDays = CalcNumDays(esc, PlanHolidays());
-  });
-  mESC.SetPresetName(kCalendarDroppedPreset);
-  SolveESC();
-}
-
-void OpenPlan::SetCalendarESCFractions(int fractions) {
-  EditESCCourse(
-      [fractions](RegimenClass &esc) { SetNumFractions(esc, std::clamp(fractions, 1, kMaxLockedFractions)); });
-  mESC.SetPresetName(kCalendarDroppedPreset);
-  SolveESC();
-}
-
-void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
-  if (!EditCalendarCourse(course, [&day](RegimenClass &c) {
-        c.startDate = day.AtNoon();
-        MoveStartToOpenDay(c, PlanHolidays());
-        CalcNumDays(c, PlanHolidays());
-      }))
-    return;
-  if (course != kCalendarESC)
-    emit courseEdited(course, {});
-  Recompute();
-}
-
-void OpenPlan::SetSkipDay(const QelDate &day, bool skip) {
-  AddHolidayToList(day.Year(), day.Month(), day.Day(), skip, gUserHolidays);
-  Recompute();
-}
-
-void OpenPlan::ClearSkipDays() {
-  ClearUserHolidays(gUserHolidays);
-  Recompute();
-}
-
-void OpenPlan::SetOutlookStartDate(const QelDate &day) {
-  g2WeekOutlookStartDate = day.TotalSeconds();
-  emit outlookStartChanged();
-}
-
-void OpenPlan::SetHolidayList(const QString &name) {
-  gHolidaysFileName = name;
-  LoadPlanHolidayList();
-  Recompute();
-}
-
-void OpenPlan::ReloadHolidayList() {
-  LoadPlanHolidayList();
-  Recompute();
-}
-
-void OpenPlan::NoteCalendarHidden() { gCalendarChanged = true; }
-
-void OpenPlan::NoteCalendarShown() { gCalendarChanged = false; }
-
-// ---- ESC course ----
-
-// ---- Tolerance selection ----
-// ---- ESC course ----
-
-void OpenPlan::DropESCPreset() {
-  // With presets loaded the list shows its first row, "none"; without, the
-  // name stays one that no preset can carry.
-  mESC.SetPresetName(gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none"));
-}
-
-CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
-  const CourseEditResult refused{.changed = {}, .recompute = false, .refused = true};
-  if (!std::isfinite(value))
-    return refused;
-  RegimenClass esc = ESC();
-  bool dropsPreset = false;
-  switch (field) {
-  case ESCField::TargetBED:
-    // While the course matches the plan, the plan's BED stays the target.
-    if (!esc.matchTR)
-      esc.targetBED = value;
-    break;
-  case ESCField::Fractions:
-    if (value < 1 || value > kMaxFractions)
-      return refused;
-    esc.numFractions = int(value);
-    dropsPreset = true;
-    break;
-  case ESCField::Time:
-    if (value < 0)
-      return refused;
-    esc.time = value;
-    dropsPreset = true;
-    break;
-  case ESCField::RBE:
-    if (value < 0)
-      return refused;
-    esc.RBE = value;
-    dropsPreset = true;
-    break;
-  case ESCField::DoseRxPct:
-    if (SetCourseDoseRxPct(esc, value).refused)
-      return refused;
-    break;
-  case ESCField::DoseTxPct:
-    if (SetCourseDoseTxPct(esc, value).refused)
-      return refused;
-    break;
-  }
-  mESC.SetCourse(esc);
-  if (dropsPreset)
-    DropESCPreset();
-  SolveESC();
-  return {};
-}
-
-void OpenPlan::SetESCType(Modality type) {
-  if (!IsModality(type))
-    return;
-  EditESCCourse([type](RegimenClass &esc) { SetESCCourseType(esc, type); });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCIsotope(int isotopeRow) {
-  if (isotopeRow < 0 || isotopeRow >= 8)
-    return;
-  EditESCCourse([isotopeRow](RegimenClass &esc) { SetESCCourseIsotope(esc, isotopeRow); });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCDaysPerWeek(int days) {
-  if (days < 1 || days > 7)
-    return;
-  EditESCCourse([days](RegimenClass &esc) { SetCourseFrac(esc, days); });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCBID(bool on) {
-  EditESCCourse([on](RegimenClass &esc) { esc.BID = on; });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCMatchTR(bool on) {
-  EditESCCourse([on](RegimenClass &esc) { esc.matchTR = on; });
-  SolveESC();
-}
-
-void OpenPlan::SetESCAutoStart(bool on) {
-  EditESCCourse([on](RegimenClass &esc) { esc.autoStart = on; });
-  SolveESC();
-}
-
-void OpenPlan::SetESCTitle(const QString &title) {
-  EditESCCourse([&title](RegimenClass &esc) { esc.name = title; });
-  DropESCPreset();
-  emit escChanged();
-}
-
-void OpenPlan::ChooseESCPreset(const QString &menuName) {
-  mESC.SetPresetName(menuName);
-  if (const PresetClass *p = FindPreset(gPresets, menuName)) {
-    const bool acute = mBiology.Value().gAcuteEffects;
-    const Biology biology = PlanBiology();
-    EditESCCourse([p, acute, &biology](RegimenClass &esc) {
-      InstallPreset(esc, *p, ESCTarget(esc, GetBED(acute)), acute, biology);
-    });
-  }
-  SolveESC();
-}
-
-QString OpenPlan::ESCPresetName() const { return mESC.Value().gPresetName; }
-
-void OpenPlan::MatchESCPresetToList() {
-  if (!gPresets.isEmpty() && !FindPreset(gPresets, ESCPresetName()))
-    mESC.SetPresetName(QStringLiteral("none"));
-}
-
-bool OpenPlan::CopyESCToClipboard() {
-  const RegimenClass before = gRegimenClipboard;
-  const bool wasValid = gRegimenClipboardValid;
-  ESC().Copy(gRegimenClipboard, true);
-  gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-  AfterClipboardCopy(before, wasValid);
-  return true;
-}
-
-// ---- Tolerance selection ----
-
-void OpenPlan::ChooseToleranceOrgan(int item) {
-  mTolerance.SetOrgan(item >= 0 && item < gTolerance.size() ? item : -1);
-  emit toleranceChanged();
-}
-
-void OpenPlan::ChooseToleranceColumn(int column) {
-  mTolerance.SetColumn(ClampToleranceColumn(column));
-  emit toleranceChanged();
-}
-
-bool OpenPlan::SetToleranceDosePerFraction(double cGy) {
-  // It divides the tolerance doses.
-  if (!(cGy > 0) || !std::isfinite(cGy))
-    return false;
-  mTolerance.SetDosePerFraction(cGy);
-  emit toleranceChanged();
-  return true;
-}
-
-void OpenPlan::SetListToleranceAsBED(bool on) {
-  mTolerance.SetListAsBED(on);
-  emit toleranceChanged();
-}
-
-void OpenPlan::SetPlotNTCPasBED(bool on) {
-  mPlot.SetNTCPasBED(on);
-  emit toleranceChanged();
-}
-
-bool OpenPlan::EditToleranceOrgan(OrganField field, double value) {
-  const ToleranceSelectionState &selection = mTolerance.Value();
-  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
-    return false;
-  ToleranceClass &organ = gTolerance[selection.gTDindex];
-  switch (field) {
-  case OrganField::ABRatio: organ.abRatio = value; break;
-  case OrganField::DT: organ.DT = value; break;
-  case OrganField::LateRepair: organ.LateRepair = value; break;
-  case OrganField::Alpha: SetAlpha(&organ, value, selection.gTDColumn); break;
-  }
-  emit toleranceChanged();
-  return true;
-}
-
-void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel) {
-  RegimenClass *c = Writable(ActiveCourseIndex());
-  if (!c)
-    return;
-  c->NTCP = ntcp;
-  c->NTCP_N0 = n0;
-  c->NTCP_comment = volumeLabel;
-  emit courseEdited(ActiveCourseIndex(), {});
-}
-
-OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
-  const RegimenClass &c = ActiveCourse();
-  return {.table = gTolerance,
-          .item = mTolerance.Value().gTDindex,
-          .column = mTolerance.Value().gTDColumn,
-          .dosePerFraction = mTolerance.Value().gTDDosePerFraction,
-          .course = ActiveCourseIndex(),
-          .ntcp = c.NTCP,
-          .n0 = c.NTCP_N0,
-          .ntcpComment = c.NTCP_comment};
-}
-
-void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
-  gTolerance = snapshot.table;
-  ToleranceSelectionState selection = mTolerance.Value();
-  selection.gTDindex = snapshot.item;
-  selection.gTDColumn = snapshot.column;
-  selection.gTDDosePerFraction = snapshot.dosePerFraction;
-  mTolerance.Assign(selection);
-  emit toleranceChanged();
-  // The course's NTCP was computed from what is dropped.
-  if (RegimenClass *c = Writable(snapshot.course);
-      c && (c->NTCP != snapshot.ntcp || c->NTCP_N0 != snapshot.n0 || c->NTCP_comment != snapshot.ntcpComment)) {
-    c->NTCP = snapshot.ntcp;
-    c->NTCP_N0 = snapshot.n0;
-    c->NTCP_comment = snapshot.ntcpComment;
-    emit courseEdited(snapshot.course, {});
-  }
-}
-
-// ---- Calendar font ----
-
-void OpenPlan::SetCalendarFont(const QString &name) {
-  gCalendarFontName = name.isEmpty() ? QStringLiteral("System") : name;
-}
-
-bool OpenPlan::SetCalendarFontSizeIndex(int index) {
-  if (index < 0 || index >= gFontSizes.size())
-    return false;
-  gCalendarFontSizeIndex = index;
-  return true;
-}
-
-// ---- Patient database ----
-
-void OpenPlan::SetAutoOutlook(bool on) { gAuto2WeekOutlook = on; }
-
-// ---- Plot Settings ----
-
-namespace {
-
-bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
-
-} // namespace
-
-bool OpenPlan::SetShownABRatio(double value) {
-  if (!AboveZero(value))
-    return false;
-  const bool acute = mBiology.Value().gAcuteEffects;
-  if (GetABRatio(mBiology.Value(), acute) != value)
-    SetPlanABRatio(acute, value);
-  return true;
-}
-
-bool OpenPlan::SetShownDTDose(double value) {
-  if (!AboveZero(value))
-    return false;
-  if (mBiology.SetDTDose(mBiology.Value().gAcuteEffects, value))
-    AfterPlanBiologyChange();
-  return true;
-}
-
-bool OpenPlan::SetShownDTk(double value) {
-  if (!AboveZero(value))
-    return false;
-  if (mBiology.SetDTkFactor(mBiology.Value().gAcuteEffects, value))
-    AfterPlanBiologyChange();
-  return true;
-}
-
-bool OpenPlan::SetActiveCourseAlpha(double alpha) {
-  if (!std::isfinite(alpha) || alpha < 0)
-    return false;
-  RegimenClass *c = Writable(ActiveCourseIndex());
-  if (c && c->Alpha != alpha) {
-    c->Alpha = alpha;
-    emit courseEdited(ActiveCourseIndex(), {});
-  }
-  return true;
-}
-
-bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE) {
-  if (!std::isfinite(alpha) || alpha < 0 || !AboveZero(abRatio) || !AboveZero(DT) || !AboveZero(DTk) || !AboveZero(RBE))
-    return false;
-  RegimenClass *c = Writable(ActiveCourseIndex());
-  if (!c)
-    return false;
-  const bool acute = mBiology.Value().gAcuteEffects;
-  c->Alpha = alpha;
-  c->RBE = RBE;
-  mBiology.SetABRatio(acute, abRatio);
-  mBiology.SetDTDose(acute, DT);
-  mBiology.SetDTkFactor(acute, DTk);
-  const ABRange &range = mABRange[acute];
-  if (abRatio < range.min || abRatio > range.max)
-    mBiology.SetTissueName(acute, QStringLiteral("none"));
-  emit courseEdited(ActiveCourseIndex(), {});
-  AfterPlanBiologyChange();
-  return true;
-}
-
-OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
-  const RegimenClass &c = ActiveCourse();
-  return {.biology = mBiology.Value(), .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
-}
-
-OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
-  const BiologyState &b = mBiology.Value();
-  const bool acute = b.gAcuteEffects;
-  const RegimenClass &c = ActiveCourse();
-  return {.alpha = c.Alpha,
-          .abRatio = GetABRatio(b, acute),
-          .DT = GetDTDose(b, acute),
-          .DTk = GetDTkFactor(b, acute),
-          .RBE = c.RBE};
-}
-
-bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiology &edited) {
-  const PlotBiology &e = edited;
-  if (!std::isfinite(e.alpha) || e.alpha < 0 || !AboveZero(e.abRatio) || !AboveZero(e.DT) || !AboveZero(e.DTk) ||
-      !AboveZero(e.RBE))
-    return false;
-  RegimenClass *c = Writable(ActiveCourseIndex());
-  if (!c)
-    return false;
-  const bool acute = mBiology.Value().gAcuteEffects;
-  const BiologyState before = mBiology.Value();
-  bool courseChanged = false;
-  bool recompute = false;
-  if (e.alpha != opening.alpha && c->Alpha != e.alpha) {
-    c->Alpha = e.alpha;
-    courseChanged = true;
-  }
-  if (e.RBE != opening.RBE && c->RBE != e.RBE) {
-    c->RBE = e.RBE;
-    courseChanged = true;
-    recompute = true;
-  }
-  if (e.abRatio != opening.abRatio && GetABRatio(before, acute) != e.abRatio)
-    SetABRatioKeepingTissue(acute, e.abRatio);
-  if (e.DT != opening.DT)
-    mBiology.SetDTDose(acute, e.DT);
-  if (e.DTk != opening.DTk)
-    mBiology.SetDTkFactor(acute, e.DTk);
-  if (courseChanged)
-    emit courseEdited(ActiveCourseIndex(), {});
-  if (!(mBiology.Value() == before))
-    AfterPlanBiologyChange();
-  else if (recompute)
-    Recompute();
-  return true;
-}
-
-void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
-  RegimenClass *c = Writable(snapshot.course);
-  const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
-  const bool biologyChanged = !(mBiology.Value() == snapshot.biology);
-  if (!courseChanged && !biologyChanged)
-    return;
-  if (courseChanged) {
-    c->Alpha = snapshot.alpha;
-    c->RBE = snapshot.RBE;
-    emit courseEdited(snapshot.course, {});
-  }
-  // The recompute gives the totals of the settings put back.
-  mBiology.Assign(snapshot.biology);
-  if (biologyChanged)
-    emit this->biologyChanged();
-  Recompute();
 }

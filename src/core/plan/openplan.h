@@ -2,7 +2,7 @@
 
 // The program's one open plan. It owns what a window may change of the plan
 // (its courses, active course, header, the plan's biology, the equivalent
-// single course, the user holidays and the totals) and is the only way a
+// single course, the calendar settings and the totals) and is the only way a
 // window changes it: each change is a command here, which applies the plan's
 // own rules (the course edit rules, the recompute with the ESC solve, the
 // make-up, the automatic sequencing, the tolerance course, New, Open, the
@@ -21,6 +21,7 @@
 #include "model/patient.h"
 #include "model/regimen.h"
 #include "plan/biologypart.h"
+#include "plan/calendarpart.h"
 #include "plan/courseedit.h"
 #include "plan/escpart.h"
 #include "plan/escsolve.h"
@@ -64,11 +65,16 @@ public:
   const TolerancePart &ToleranceSelection() const { return mTolerance; }
   ESCPart &ESCCourse() { return mESC; }
   const ESCPart &ESCCourse() const { return mESC; }
+  // The calendar settings: holiday lists, the calendar's font, the outlook.
+  CalendarPart &CalendarSettings() { return mCalendar; }
+  const CalendarPart &CalendarSettings() const { return mCalendar; }
+  HolidayLists Holidays() const { return mCalendar.Holidays(); }
   // What a plan image holds of the parts: handed to the plan file's writer,
   // and filled by its reader.
   PlanFileParts FileParts() const;
   // The parts a plan image brought, taken on as they stand (each part emits
-  // changed() when it differs); nothing is recomputed.
+  // changed() when it differs; the file's total TDF stands until the next
+  // recompute); nothing is recomputed.
   void AssignFileParts(const PlanFileParts &parts);
 
   // ---- Reading ----
@@ -79,9 +85,12 @@ public:
   const RegimenClass &ESC() const;
   const PatientClass &Patient() const;
   QString StaffName(StaffRole role) const;
+  // The plan file the plan was last opened from or saved to ("" for none).
+  QString FileName() const;
   // The Biology the dose model computes with under the plan's biology.
   Biology PlanBiology() const;
-  // The last recompute's totals.
+  // The last recompute's totals: the one copy every reader shows (at start,
+  // before any recompute, PlanTotals::AtStart()).
   const PlanTotals &Totals() const { return mTotals; }
   // The last recompute reached a total that is not a finite number: its sums
   // are then zeros, never shown as a result (see PlanTotals::refused).
@@ -92,6 +101,13 @@ public:
   // once when they are refused), solves the ESC course for them, then emits
   // recomputed().
   void Recompute();
+  // The recompute's own step, without the ESC solve and without a signal:
+  // lays out and computes every course and stores the totals. False when it
+  // refused (PlanTotals::refused): the totals are then the finite zeros it
+  // gave, and the user is told (kRecomputeRefusedMessage) once, until a
+  // recompute succeeds again. The calendar is laid out anew (gCalendarChanged
+  // cleared).
+  bool RecomputeTotals();
   // The ESC course solved again for the totals as they stand (no recompute of
   // the courses); emits escChanged().
   void SolveESC();
@@ -203,8 +219,6 @@ public:
   // "none"); emits biologyChanged(), nothing is recomputed.
   void SetPlanTissueName(bool acute, const QString &name);
 
-  // ---- Tolerance selection ----
-
   // ---- Calendar ----
   // The course calendar shows and edits one course at a time: a plan course
   // (0..7) or the equivalent single course, named kCalendarESC.
@@ -233,22 +247,29 @@ public:
   void SetSkipDay(const QelDate &day, bool skip);
   void ClearSkipDays();
   // The first day of the patient database's two-week outlook. No course
-  // changes: nothing is recomputed; outlookStartChanged().
+  // changes: nothing is recomputed; outlookStartChanged(), and the calendar
+  // settings' changed() when the day is another.
   void SetOutlookStartDate(const QelDate &day);
+  // The two-week outlook starts today (on) or on its stored start day (off);
+  // nothing is recomputed, the calendar part emits changed().
+  void SetAutoOutlook(bool on) { mCalendar.SetAutoOutlook(on); }
   // The plan's national holiday list by its name ("none" for none), read
   // from its file; ReloadHolidayList reads the named list again. Both
   // recompute.
   void SetHolidayList(const QString &name);
   void ReloadHolidayList();
+  // The same without a recompute (start-up's first read); false when the
+  // list is not in force.
+  bool LoadHolidayList();
   // The calendar was put away with its Hide button, or is shown again from
   // the Window menu or its button (gCalendarChanged).
-  void NoteCalendarHidden();
-  void NoteCalendarShown();
+  void NoteCalendarHidden() { mCalendar.NoteCalendarHidden(); }
+  void NoteCalendarShown() { mCalendar.ClearCalendarChanged(); }
   // The calendar's font ("System" for none) and its size, an entry of the
   // Size menu (false, and nothing changed, for any other index); the plan
-  // file keeps both.
-  void SetCalendarFont(const QString &name);
-  bool SetCalendarFontSizeIndex(int index);
+  // file keeps both. The part emits changed().
+  void SetCalendarFont(const QString &name) { mCalendar.SetCalendarFont(name); }
+  bool SetCalendarFontSizeIndex(int index) { return mCalendar.SetCalendarFontSizeIndex(index); }
 
   // ---- ESC course ----
   // The equivalent single course's own settings. Each stores the value,
@@ -349,11 +370,6 @@ public:
   bool SetPlotFontSizeIndex(int index) { return mPlot.SetFontSizeIndex(index); }
   // Painting records it: the part emits sizeRecorded(), never changed().
   void RecordPlotSize(int width, int height) { mPlot.RecordSize(width, height); }
-
-  // ---- Patient database ----
-  // The two-week outlook starts today (on) or on its stored start day (off).
-  // Nothing is recomputed or emitted.
-  void SetAutoOutlook(bool on);
 
   // ---- Plot Settings ----
   // The plot settings' edits of the plan's biology, on the effects the
@@ -467,10 +483,20 @@ private:
   // is named no more, and a tied DT follows.
   void SetABRatioKeepingTissue(bool acute, double value);
   BiologyPart mBiology;
-  PlanTotals mTotals;
-  bool mRefused = false;
   TolerancePart mTolerance;
   ESCPart mESC;
+
+  PlanTotals mTotals = PlanTotals::AtStart();
+  bool mRefused = false;
+  bool mToldRefused = false; // a run of refusals is told once
+  CalendarPart mCalendar;
+  // A calendar command on a copy of the settings, assigned when done.
+  template <typename F>
+  void ChangeCalendar(F change) {
+    CalendarState calendar = mCalendar.Value();
+    change(calendar);
+    mCalendar.Assign(calendar);
+  }
   // The alpha/beta range of the tissue each effect was last given from the
   // library (index 1 acute, 0 late); none until one is chosen.
   struct ABRange {

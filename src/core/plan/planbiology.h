@@ -22,6 +22,3 @@ inline bool GetUseTangent(const BiologyState &s, bool acute) { return acute ? s.
 inline QString GetLQModeName(const BiologyState &s, bool acute, Modality courseType) {
   return GetLQModeName(acute, courseType, BiologyOf(s));
 }
-inline double GetBED(bool acute) { return acute ? gAcuteBED : gLateBED; } // plan total
-// Plan total: acute repopulation or late repair.
-inline double GetPC(bool acute) { return acute ? gAcutePC : gLateRC; }

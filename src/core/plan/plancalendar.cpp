@@ -3,15 +3,15 @@
 #include "platform/uiseam.h"
 #include "schedule/holidayfile.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
-MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today) {
+MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today,
+                               const HolidayLists &lists) {
   const std::span<const RegimenClass> courses =
       trCalendar ? std::span<const RegimenClass>(gCourse, kNumCourses) : std::span<const RegimenClass>(&esc, 1);
   return MonthCellsInput{
       .courses = courses,
       .singleCourse = !trCalendar,
-      .lists = PlanHolidays(),
+      .lists = lists,
       .defaults = gPrefs.Week(),
       .today = today,
       .palette = {.frame = gDarkGrayC,
@@ -22,13 +22,14 @@ MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const Q
   };
 }
 
-bool LoadPlanHolidayList() {
-  const bool anotherList = gHolidaysFileName != gHolidaysLoadedName;
-  gHolidaysLoadedName = gHolidaysFileName;
-  if (LoadHolidays(gHolidays, gHolidaysFileName))
+bool LoadPlanHolidayList(CalendarState &calendar) {
+  const QString &name = calendar.gHolidaysFileName;
+  const bool anotherList = name != calendar.gHolidaysLoadedName;
+  calendar.gHolidaysLoadedName = name;
+  if (LoadHolidays(calendar.gHolidays, name))
     return true;
-  if (anotherList && !HolidayListFileExists(gHolidaysFileName))
-    MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
+  if (anotherList && !HolidayListFileExists(name))
+    MsgBox(QStringLiteral("WARNING: The file ") + name +
            QStringLiteral(" in the QelHolidays folder could not be found."));
   return false;
 }

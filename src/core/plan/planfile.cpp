@@ -81,6 +81,7 @@ constexpr qint64 kMaxSurvivalPoints = 100000;
 // The parts' fields point into `parts`.
 std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   BiologyState &bio = parts.biology;
+  CalendarState &calendar = parts.calendar;
   using F = PlanField;
   PlotState &plot = parts.plot;
   ToleranceSelectionState &tolerance = parts.tolerance;
@@ -112,7 +113,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex}, 102);
-  ints({&plot.gPlotWidth, &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &gCalendarFontSizeIndex,
+  ints({&plot.gPlotWidth, &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &calendar.gCalendarFontSizeIndex,
         &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex},
        114);
   ints({&plot.gSrcLeft, &plot.gSrcTop, &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr,
@@ -123,16 +124,16 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   ints({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, kLQModes);
 
   // Section 2: Double.
-  dbls({&gTDF, &tolerance.gTDDosePerFraction, &bio.gABAcute, &bio.gABLate, nullptr, &plot.gPlotLowY, &plot.gPlotHiY,
-        &plot.gPlotLateFactor, &g2WeekOutlookStartDate, &plot.gDestWidth, &plot.gDestHeight, &plot.gDestLeft,
-        &plot.gDestTop, &bio.gDTAcute, &bio.gDTLate, nullptr},
+  dbls({&parts.TDF, &tolerance.gTDDosePerFraction, &bio.gABAcute, &bio.gABLate, nullptr, &plot.gPlotLowY,
+        &plot.gPlotHiY, &plot.gPlotLateFactor, &calendar.g2WeekOutlookStartDate, &plot.gDestWidth, &plot.gDestHeight,
+        &plot.gDestLeft, &plot.gDestTop, &bio.gDTAcute, &bio.gDTLate, nullptr},
        102);
   dbls({&plot.gIsoEffectTDmax, &plot.gIsoEffectDpFmax, &bio.gDTkAcute, &bio.gDTkLate, &bio.gGARatioAcute,
         &bio.gGARatioLate, nullptr, nullptr},
        136);
 
   // Section 3: Boolean, groups in file order.
-  bools({&plot.gPlotAutoY, &bio.gAcuteEffects, &bio.gInclProlif, &bio.gGenericProlif, &gAuto2WeekOutlook,
+  bools({&plot.gPlotAutoY, &bio.gAcuteEffects, &bio.gInclProlif, &bio.gGenericProlif, &calendar.gAuto2WeekOutlook,
          &plot.gPlotAcute, &plot.gPlotLate, &gPatient.emailOK},
         102);
   bools({&plot.gPlotAlpha, &plot.gPlotBeta, &plot.gPlotLQ, &plot.gPlotLQL, &plot.gPlotLegend, &plot.gPlotDataPoints,
@@ -156,7 +157,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   texts({&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
          &parts.esc.gPresetName, &gDoctorName},
         102);
-  texts({&gPatient.ID, &gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
+  texts({&gPatient.ID, &calendar.gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
          &gPatient.gender, &gPatient.emailcc},
         106);
   for (QColor *c : {&plot.gAcuteColor, &plot.gLateColor, &plot.gLate2Color, &plot.gAcute2Color})
@@ -167,7 +168,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   add(F::ReservedText, nullptr, 113, "000000");
   for (int i = 0; i < 16; ++i)
     add(F::Color, &plot.gBEDColor[i], 127);
-  texts({&plot.gFontName, &gCalendarFontName}, 113);
+  texts({&plot.gFontName, &calendar.gCalendarFontName}, 113);
   for (int i = 0; i < 6; ++i)
     add(F::ReservedText, nullptr, 113, "none");
   return t;
@@ -181,7 +182,6 @@ struct PlanSnapshot {
   std::vector<FieldValue> head;
   PatientClass patient;
   std::array<RegimenClass, kNumCourses> courses;
-  HolidayClass userHolidays;
   QList<double> xData, yData;
   QList<IsoEffectClass> curves;
 };
@@ -202,7 +202,6 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields, const PlotState 
   }
   s.patient = gPatient;
   std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
-  s.userHolidays = gUserHolidays;
   s.xData = plot.gXData;
   s.yData = plot.gYData;
   s.curves = plot.gIsoEffectPlotData;
@@ -227,7 +226,6 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
   }
   gPatient = s.patient;
   std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
-  gUserHolidays = s.userHolidays;
   plot.gXData = s.xData;
   plot.gYData = s.yData;
   plot.gIsoEffectPlotData = s.curves;
@@ -336,12 +334,13 @@ bool PlausibleCourse(const RegimenClass &c) {
 // The head after its corrections: every number a number, the outlook's start
 // a date, and the tolerance choice one the tolerance tables can hold. The
 // plan's total TDF is a result, replaced by the recompute after reading.
-bool PlausibleHead(const std::vector<PlanField> &fields, const BiologyState &bio,
-                   const ToleranceSelectionState &tolerance) {
+bool PlausibleHead(const std::vector<PlanField> &fields, const PlanFileParts &parts) {
+  const BiologyState &bio = parts.biology;
+  const ToleranceSelectionState &tolerance = parts.tolerance;
   for (const PlanField &f : fields)
-    if (f.kind == PlanField::Dbl && f.target != &gTDF && !std::isfinite(*static_cast<const double *>(f.target)))
+    if (f.kind == PlanField::Dbl && f.target != &parts.TDF && !std::isfinite(*static_cast<const double *>(f.target)))
       return false;
-  if (!PlausibleDate(g2WeekOutlookStartDate))
+  if (!PlausibleDate(parts.calendar.g2WeekOutlookStartDate))
     return false;
   for (double ab : {bio.gABAcute, bio.gABLate})
     if (!IsPlausible(Quantity::AlphaBeta, ab))
@@ -374,6 +373,7 @@ enum class ReadOutcome { Ok, Damaged, TooOld };
 // Reads straight into the plan; the caller rolls back unless Ok.
 ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qint32 &courseCount,
                      PlanFileParts &parts) {
+  CalendarState &calendar = parts.calendar;
   PlotState &plot = parts.plot;
   BiologyState &bio = parts.biology;
   const qint32 v = in.ReadInt32();
@@ -391,7 +391,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   // tables; a file can name any number, which is held to the nearest entry.
   const qint32 lowSize = qint32(RangeOf(Quantity::FontSizeIndex).low);
   const qint32 highSize = qint32(RangeOf(Quantity::FontSizeIndex).high);
-  gCalendarFontSizeIndex = std::clamp<qint32>(gCalendarFontSizeIndex, lowSize, highSize);
+  calendar.gCalendarFontSizeIndex = std::clamp<qint32>(calendar.gCalendarFontSizeIndex, lowSize, highSize);
   plot.gFontSizeIndex = std::clamp<qint32>(plot.gFontSizeIndex, lowSize, highSize);
   if (v < kLQModes) {
     bio.gLQModeAcute = kLQModeLQ;
@@ -410,9 +410,9 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   gPatient.gender =
       gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M") : QStringLiteral("F");
   // The name becomes a path under QelHolidays.
-  if (!IsValidHolidayListName(gHolidaysFileName))
-    gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, bio, parts.tolerance))
+  if (!IsValidHolidayListName(calendar.gHolidaysFileName))
+    calendar.gHolidaysFileName = QStringLiteral("none");
+  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts))
     return ReadOutcome::Damaged;
 
   RegimenClass &esc = parts.esc.gAlt;
@@ -446,8 +446,8 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
 
   if (v >= kUserHolidays) {
-    gUserHolidays.Init();
-    if (!gUserHolidays.ReadBinary(in, v))
+    calendar.gUserHolidays.Init();
+    if (!calendar.gUserHolidays.ReadBinary(in, v))
       return ReadOutcome::Damaged;
   }
 
@@ -577,7 +577,7 @@ bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   const PlotState &plot = written.plot;
   for (const RegimenClass &c : gCourse)
     c.Write(w);
-  gUserHolidays.WriteBinary(w);
+  written.calendar.gUserHolidays.WriteBinary(w);
   const qsizetype n = plot.gXData.size();
   w.WriteInt32(qint32(n));
   for (qsizetype i = 0; i < n; ++i) {

@@ -2,6 +2,7 @@
 
 #include "model/regimen.h"
 #include "plan/biologypart.h"
+#include "plan/calendarpart.h"
 #include "plan/escpart.h"
 #include "plan/plotpart.h"
 #include "plan/tolerancepart.h"
@@ -21,12 +22,16 @@ class BinaryWriter;
 
 // What the plan file holds of the open plan's parts. The writer is handed
 // their values; the reader fills a copy, which the open plan takes on once
-// the whole image was read.
+// the whole image was read. The total TDF is a result that the file
+// carries: written as the plan holds it, read back until the next recompute
+// replaces it.
 struct PlanFileParts {
   PlotState plot;
   BiologyState biology;
   ToleranceSelectionState tolerance;
   ESCState esc;
+  CalendarState calendar;
+  double TDF = 0;
 };
 
 // Replaces whatever out held with the current layout of the open plan, its

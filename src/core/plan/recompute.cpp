@@ -1,15 +1,11 @@
 #include "plan/recompute.h"
 
 #include "model/dose.h"
-#include "plan/planbiology.h"
-#include "platform/uiseam.h"
 #include "schedule/scheduler.h"
-#include "state/planholidays.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -28,9 +24,13 @@ void RefuseNonFinite(PlanTotals &t) {
   t.acuteBED = t.lateBED = t.acutePC = t.lateRC = t.totalDose = 0;
 }
 
-bool gToldRefused = false;
-
 } // namespace
+
+PlanTotals PlanTotals::AtStart() {
+  PlanTotals t;
+  t.minStartDate = t.maxEndDate = QelDate::Today();
+  return t;
+}
 
 PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayLists &holidays) {
   // Every length first: the gaps, sequence codes and the plan's last end all
@@ -170,32 +170,4 @@ qint32 CalcTotalDays(PlanCourses courses) {
     any = true;
   }
   return any ? qint32(std::lround((last - first) / gSecondsPerDay)) + 1 : 0;
-}
-
-bool RecomputeOpenPlan(const BiologyState &biology, PlanTotals *totals) {
-  const PlanTotals t = RecomputePlan(gCourse, BiologyOf(biology), PlanHolidays());
-  if (totals)
-    *totals = t;
-  gCalendarChanged = false;
-  gMinStartDate = t.minStartDate;
-  gMaxEndDate = t.maxEndDate;
-  gAcuteBED = t.acuteBED;
-  gLateBED = t.lateBED;
-  gAcutePC = t.acutePC;
-  gLateRC = t.lateRC;
-  // The TDF total is the acute column's sum, which holds TDF values under
-  // that model.
-  gTDF = t.acuteBED;
-  gTotalDays = t.totalDays;
-  gTotalDose = t.totalDose;
-  // The totals row reads the correction sums under their own names.
-  gTotalAcutePC = t.acutePC;
-  gTotalLatePC = t.lateRC;
-  gTotalNumFractions = t.totalNumFractions;
-  // A recompute runs at every keystroke: one message for a run of refusals.
-  if (t.refused && !std::exchange(gToldRefused, true))
-    MsgBox(QString::fromLatin1(kRecomputeRefusedMessage));
-  if (!t.refused)
-    gToldRefused = false;
-  return !t.refused;
 }

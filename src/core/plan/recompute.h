@@ -37,9 +37,21 @@ struct PlanTotals {
   // numbers; it learns of the refusal here and says so instead of showing
   // them as a result.
   bool refused = false;
+
+  // The totals of a program just started, before any recompute: both dates
+  // today at noon, every sum 0.
+  static PlanTotals AtStart();
+  // Under the TDF model the acute column sums TDF values.
+  double TDF() const { return acuteBED; }
+  // The BED total of the effects named (true: acute) and their correction:
+  // repopulation (acute) or late repair.
+  double BED(bool acute) const { return acute ? acuteBED : lateBED; }
+  double PC(bool acute) const { return acute ? acutePC : lateRC; }
+
+  friend bool operator==(const PlanTotals &, const PlanTotals &) = default;
 };
 
-// The message RecomputeOpenPlan shows when it refuses.
+// The message the open plan shows when its recompute refuses.
 inline constexpr const char *kRecomputeRefusedMessage =
     "The plan's totals cannot be computed: a course holds values beyond what the dose model can compute. "
     "Check the courses' doses and the biology settings.";
@@ -72,13 +84,3 @@ void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &total
 // Rewrites every course's end date from its start and length (a course of
 // 0 days ends the day before it starts) and returns the elapsed days.
 qint32 CalcTotalDays(PlanCourses courses);
-
-// Runs the recompute on the open plan's courses, with the plan's biology
-// handed in and its holiday lists,
-// and stores its totals in the module state the windows read (gMinStartDate,
-// gAcuteBED, gTotalDose, ...); the schedule it lays out clears
-// gCalendarChanged. False when the recompute refused (PlanTotals::refused):
-// the totals stored are then the finite zeros it gave, and the user is told
-// (kRecomputeRefusedMessage) once, until a recompute succeeds again. The
-// totals are also handed back through `totals` when given.
-bool RecomputeOpenPlan(const BiologyState &biology, PlanTotals *totals = nullptr);

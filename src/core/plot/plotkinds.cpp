@@ -1,11 +1,9 @@
 #include "plot/plotkinds.h"
 
-#include "plan/planbiology.h"
-#include "plan/plotpart.h"
+#include "plan/openplan.h"
 #include "plot/isobedplots.h"
 #include "plot/plotcurves.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 const QList<PlotKindInfo> &PlotKinds() {
   static const QList<PlotKindInfo> kinds = {
@@ -57,18 +55,22 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
   return info->compute(in);
 }
 
-PlotInput PlanPlotInput(const PlotState &plot, const BiologyState &biology, const ToleranceSelectionState &tolerance,
-                        bool toleranceShown) {
+PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown) {
+  return PlanPlotInput(plan, plan.PlotSettings().Value(), toleranceShown);
+}
+
+PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool toleranceShown) {
+  const ToleranceSelectionState &tolerance = plan.ToleranceSelection().Value();
   return PlotInput{
-      .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
-      .activeCourse = gCourseNum,
-      .bio = BiologyOf(biology),
-      .acuteBED = gAcuteBED,
-      .lateBED = gLateBED,
-      .TDF = gTDF,
-      .acuteEffects = biology.gAcuteEffects,
+      .courses = plan.Courses(),
+      .activeCourse = plan.ActiveCourseIndex(),
+      .bio = plan.PlanBiology(),
+      .acuteBED = plan.Totals().acuteBED,
+      .lateBED = plan.Totals().lateBED,
+      .TDF = plan.Totals().TDF(),
+      .acuteEffects = plan.BiologySettings().Value().gAcuteEffects,
       .plot = plot,
-      .holidays = PlanHolidays(),
+      .holidays = plan.Holidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
       .tdIndex = tolerance.gTDindex,

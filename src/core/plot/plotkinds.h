@@ -23,6 +23,8 @@
 #include "refdata/tolerance.h"
 #include "schedule/holidaylookup.h"
 
+class OpenPlan;
+
 struct PlotState;
 
 // By the Graphs window's plot popup, the value of PlotState::gWhichPlot.
@@ -43,7 +45,7 @@ inline constexpr int kNumPlotKinds = 10;
 // Everything a plot is computed from. The references must outlive the call.
 struct PlotInput {
   std::span<const RegimenClass> courses; // the plan's courses
-  int activeCourse = 0;                  // gCourseNum; outside the courses: the first one
+  int activeCourse = 0;                  // the active course; outside the courses: the first one
   Biology bio;
   // The plan's totals over its included courses (TDF values under the TDF
   // model) and the effect the windows work on.
@@ -86,11 +88,11 @@ struct PlotKindInfo {
   PlotCompute compute;
 };
 
-// The open plan's values drawn with the plot settings, the plan's biology
-// and its tolerance selection handed in; the tolerance window tells whether
-// it is shown.
-PlotInput PlanPlotInput(const PlotState &plot, const BiologyState &biology, const ToleranceSelectionState &tolerance,
-                        bool toleranceShown = false);
+// The plan's values (its totals, biology, tolerance selection and holiday
+// lists among them) drawn with its own plot settings, or with those handed in
+// (a dialog's edited copy); the tolerance window tells whether it is shown.
+PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown = false);
+PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool toleranceShown = false);
 
 // The table of kinds, in the order of the plot popup.
 const QList<PlotKindInfo> &PlotKinds();

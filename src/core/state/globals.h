@@ -107,7 +107,7 @@ inline const QList<qint32> gFontSizes = {0, 9, 10, 11, 12, 13, 14, 16, 18, 20, 2
 inline const QList<qint32> gSubscriptSizes = {0, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
 inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36};
 
-// ---- Plan, its courses, patient and totals (plan file, planning and ESC windows) ----
+// ---- Plan, its courses and patient (plan file, planning and ESC windows) ----
 struct PlanState {
   RegimenClass gCourse[kNumCourses]; // the plan's eight courses
   qint32 gCourseNum = 0;             // active course 0..7
@@ -118,13 +118,6 @@ struct PlanState {
   QString gResidentName;
   QString gPlannerName;
   QString gFileName;
-
-  // Totals written by the central recompute
-  double gTotalDose = 0; // cGy
-  qint32 gTotalDays = 0;
-  double gTotalAcutePC = 0;
-  double gTotalLatePC = 0;
-  qint32 gTotalNumFractions = 0;
 
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };
@@ -138,28 +131,6 @@ inline auto &gDoctorName = gPlanState.gDoctorName;
 inline auto &gResidentName = gPlanState.gResidentName;
 inline auto &gPlannerName = gPlanState.gPlannerName;
 inline auto &gFileName = gPlanState.gFileName;
-inline auto &gTotalDose = gPlanState.gTotalDose;
-inline auto &gTotalDays = gPlanState.gTotalDays;
-inline auto &gTotalAcutePC = gPlanState.gTotalAcutePC;
-inline auto &gTotalLatePC = gPlanState.gTotalLatePC;
-inline auto &gTotalNumFractions = gPlanState.gTotalNumFractions;
-
-// ---- The plan's totals as the central recompute writes them ----
-struct BiologyTotalsState {
-  double gAcuteBED = 0;
-  double gLateBED = 0;
-  double gTDF = 0;
-  double gAcutePC = 0;
-  double gLateRC = 0;
-
-  friend bool operator==(const BiologyTotalsState &, const BiologyTotalsState &) = default;
-};
-inline BiologyTotalsState gBiologyTotalsState;
-inline auto &gAcuteBED = gBiologyTotalsState.gAcuteBED;
-inline auto &gLateBED = gBiologyTotalsState.gLateBED;
-inline auto &gTDF = gBiologyTotalsState.gTDF;
-inline auto &gAcutePC = gBiologyTotalsState.gAcutePC;
-inline auto &gLateRC = gBiologyTotalsState.gLateRC;
 
 // ---- Reference data (filled by the reference data loaders; the group,
 // RefDataState, is declared with them) ----
@@ -212,35 +183,6 @@ inline auto &gConnectionID = gPrefsState.gConnectionID;
 inline auto &gConnectionAddress = gPrefsState.gConnectionAddress;
 inline auto &gConnectionUsername = gPrefsState.gConnectionUsername;
 inline auto &gMailSent = gPrefsState.gMailSent;
-
-// ---- Calendar and display: plan dates, holidays, calendar font, outlook ----
-struct CalendarState {
-  QelDate gMinStartDate;                             // InitGlobals: today at noon
-  QelDate gMaxEndDate;                               // InitGlobals: today at noon
-  HolidayClass gHolidays;                            // national list
-  QString gHolidaysFileName = QStringLiteral("USA"); // without ".txt"; "none" = no national list
-  HolidayClass gUserHolidays;                        // the plan's own
-  QString gHolidaysLoadedName; // the list name gHolidays was last read for; InitGlobals: gHolidaysFileName
-  bool gCalendarChanged = false;
-  QString gCalendarFontName = QStringLiteral("System");
-  qint32 gCalendarFontSizeIndex = 0;
-  bool gAuto2WeekOutlook = true;
-  double g2WeekOutlookStartDate = 0; // date seconds; InitGlobals: those of gMinStartDate
-
-  friend bool operator==(const CalendarState &, const CalendarState &) = default;
-};
-inline CalendarState gCalendarState;
-inline auto &gMinStartDate = gCalendarState.gMinStartDate;
-inline auto &gMaxEndDate = gCalendarState.gMaxEndDate;
-inline auto &gHolidays = gCalendarState.gHolidays;
-inline auto &gHolidaysFileName = gCalendarState.gHolidaysFileName;
-inline auto &gUserHolidays = gCalendarState.gUserHolidays;
-inline auto &gHolidaysLoadedName = gCalendarState.gHolidaysLoadedName;
-inline auto &gCalendarChanged = gCalendarState.gCalendarChanged;
-inline auto &gCalendarFontName = gCalendarState.gCalendarFontName;
-inline auto &gCalendarFontSizeIndex = gCalendarState.gCalendarFontSizeIndex;
-inline auto &gAuto2WeekOutlook = gCalendarState.gAuto2WeekOutlook;
-inline auto &g2WeekOutlookStartDate = gCalendarState.g2WeekOutlookStartDate;
 
 // ---- Printing and preview ----
 struct PrintState {

@@ -19,21 +19,6 @@ void ResetPrinting() { gPrintState = PrintState(); }
 
 void ResetReferenceData() { gRefDataState = RefDataState(); }
 
-void ResetBiologyTotals() { gBiologyTotalsState = BiologyTotalsState(); }
-
-void ResetCalendar() {
-  gCalendarState = CalendarState();
-  // The plan dates and the manual outlook start at noon of today.
-  gMinStartDate = QelDate::Today();
-  gMaxEndDate = QelDate::Today();
-  g2WeekOutlookStartDate = gMinStartDate.TotalSeconds();
-  gHolidays.Init();
-  gUserHolidays.Init();
-  // Start-up reads the list of the name it starts with, and reports it
-  // missing itself.
-  gHolidaysLoadedName = gHolidaysFileName;
-}
-
 void ResetPlan() {
   gPlanState = PlanState();
   gPatient.Init();
@@ -51,7 +36,5 @@ void InitGlobals() {
   ResetPreferences();
   ResetPrinting();
   ResetReferenceData();
-  ResetBiologyTotals();
-  ResetCalendar();
   ResetPlan();
 }

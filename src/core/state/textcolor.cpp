@@ -27,19 +27,6 @@ QString FontFamilyAvailable(const QString &name) {
   return QString();
 }
 
-QString GetCalendarFont() {
-  if (FontAvailable(gCalendarFontName))
-    return gCalendarFontName;
-  return QStringLiteral("System");
-}
-
-qint32 GetCalendarLabelSize() {
-  // A plan file can carry any index; out of the table it means "Standard".
-  if (gCalendarFontSizeIndex <= 0 || gCalendarFontSizeIndex >= gFontSizes.size())
-    return 10;
-  return gFontSizes[gCalendarFontSizeIndex];
-}
-
 QString GetCourseSequence(Sequence code) {
   switch (code) {
   case kSequential: return QStringLiteral("Sequential");

@@ -13,10 +13,6 @@ QString FormatForSubscript(double x);
 bool FontAvailable(const QString &name);
 // The installed family as the platform spells it, or "" when none matches.
 QString FontFamilyAvailable(const QString &name);
-// The calendar's font: gCalendarFontName when installed, else "System".
-QString GetCalendarFont();
-// Point size of the calendar's month drawings: 10 for "Standard".
-qint32 GetCalendarLabelSize();
 
 // "Sequential", "Overlapping", "Concomitant" or "?" for a course's sequence code.
 QString GetCourseSequence(Sequence code);

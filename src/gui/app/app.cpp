@@ -506,8 +506,9 @@ void QelApp::LoadDataFiles() {
   StartupTrace::Mark("biology, presets");
 
   LaunchMessage(QStringLiteral("Loading holidays"));
-  if (gHolidays.dateList.isEmpty() && !LoadHolidays(gHolidays, gHolidaysFileName))
-    MsgBox(QStringLiteral("WARNING: The file ") + gHolidaysFileName +
+  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
+  if (calendar.gHolidays.dateList.isEmpty() && !OpenPlan::Get().LoadHolidayList())
+    MsgBox(QStringLiteral("WARNING: The file ") + calendar.gHolidaysFileName +
            QStringLiteral(" in the QelHolidays folder could not be found."));
   StartupTrace::Mark("holidays");
 

@@ -216,7 +216,7 @@ QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSi
 }
 
 void QelMenuBarEnable(QMenuBar *bar) {
-  const QString course = QStringLiteral("Course #") + QString::number(gCourseNum + 1);
+  const QString course = QStringLiteral("Course #") + QString::number(OpenPlan::Get().ActiveCourseIndex() + 1);
   const struct {
     const char *name;
     const char *verb;
@@ -228,7 +228,7 @@ void QelMenuBarEnable(QMenuBar *bar) {
     if (QAction *a = FindMenuItem(bar, QString::fromLatin1(i.name)))
       a->setText(QString::fromLatin1(i.verb) + course);
   if (QAction *paste = FindMenuItem(bar, QStringLiteral("EditPasteCourse")))
-    paste->setEnabled(paste->isEnabled() && gRegimenClipboardValid);
+    paste->setEnabled(paste->isEnabled() && OpenPlan::Get().ClipboardValid());
 }
 
 void PreviewMenuBarEnable(QMenuBar *bar) {
@@ -237,9 +237,10 @@ void PreviewMenuBarEnable(QMenuBar *bar) {
 }
 
 void CalendarMenuBarEnable(QMenuBar *bar) {
+  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
   if (QAction *open = FindMenuItem(bar, QStringLiteral("FileOpenHolidays")))
-    open->setText(QStringLiteral("Open Holidays '") + gHolidaysFileName + QStringLiteral(".txt' ..."));
-  CheckFontAndSizeMenus(bar, gCalendarFontName, gCalendarFontSizeIndex);
+    open->setText(QStringLiteral("Open Holidays '") + calendar.gHolidaysFileName + QStringLiteral(".txt' ..."));
+  CheckFontAndSizeMenus(bar, calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex);
 }
 
 void PlotMenuBarEnable(QMenuBar *bar) {
@@ -250,8 +251,9 @@ void PlotMenuBarEnable(QMenuBar *bar) {
 void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, const QString &residentName,
                                   const QString &plannerName,
                                   const std::function<bool(const QString &kind, const QString &name)> &wantsEmail) {
-  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookAutomatic")), gAuto2WeekOutlook);
-  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookManual")), !gAuto2WeekOutlook);
+  const bool automatic = OpenPlan::Get().CalendarSettings().Value().gAuto2WeekOutlook;
+  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookAutomatic")), automatic);
+  SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookManual")), !automatic);
 
   const struct {
     const char *item;

@@ -1,5 +1,6 @@
 #include "services/pageframe.h"
 
+#include "plan/openplan.h"
 #include "services/printing.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
@@ -81,16 +82,17 @@ int DrawPageHeader(Graphics *g, int x, int y, int w) {
   g->DrawString(billing, x + w - billingWidth - 2, y1);
 
   g->SetBold(true);
-  const QString patient = QStringLiteral("Patient name: ") + OrBlank(gPatient.name, 23) + QStringLiteral(", ID: ") +
-                          OrBlank(gPatient.ID, 15);
+  const QString patient = QStringLiteral("Patient name: ") + OrBlank(OpenPlan::Get().Patient().name, 23) +
+                          QStringLiteral(", ID: ") + OrBlank(OpenPlan::Get().Patient().ID, 15);
   // A long name wraps before the billing code rather than running under it.
   const int patientWidth = std::max(w / 2, w - billingWidth - 12);
   g->DrawString(patient, x, y1, patientWidth);
   const int y2 = y1 + g->StringHeight(patient, patientWidth);
 
-  QString staff = QStringLiteral("Doctor: ") + OrBlank(gDoctorName, 15);
-  if (gResidentName.size() >= 1)
-    staff += QStringLiteral(", Resident: ") + gResidentName;
+  const QString resident = OpenPlan::Get().StaffName(StaffRole::Resident);
+  QString staff = QStringLiteral("Doctor: ") + OrBlank(OpenPlan::Get().StaffName(StaffRole::Doctor), 15);
+  if (resident.size() >= 1)
+    staff += QStringLiteral(", Resident: ") + resident;
   g->DrawString(staff, x, y2, w);
   return y2 + g->StringHeight(staff, w);
 }
@@ -125,7 +127,8 @@ int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages) {
   const int b1 = frame.bottomMargin - 2 - h1 + a;
   g->DrawString(first, x, b1, cw);
 
-  const QString second = QStringLiteral("calculation by: ") + OrBlank(gPlannerName, 16);
+  const QString second =
+      QStringLiteral("calculation by: ") + OrBlank(OpenPlan::Get().StaffName(StaffRole::Planner), 16);
   const int h2 = g->StringHeight(second, cw);
   g->DrawString(second, x, b1 - h2, cw);
   return b1 - h2 - 2 * lh;

@@ -1,5 +1,6 @@
 #include "services/patientdatabase.h"
 
+#include "plan/openplan.h"
 #include "plan/patientqueries.h"
 #include "platform/uiseam.h"
 #include "state/appdb.h"
@@ -362,7 +363,8 @@ bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const Qe
 }
 
 QelDate PatientDatabase::OutlookStart() {
-  return gAuto2WeekOutlook ? QelDate::Today() : QelDate::FromSeconds(g2WeekOutlookStartDate).AtNoon();
+  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
+  return calendar.gAuto2WeekOutlook ? QelDate::Today() : QelDate::FromSeconds(calendar.g2WeekOutlookStartDate).AtNoon();
 }
 
 bool PatientDatabase::UpdateWeekLists(const QelDate &start) {

@@ -1,5 +1,6 @@
 #include "services/refresh.h"
 
+#include "plan/openplan.h"
 #include "services/planevents.h"
 #include "services/printing.h"
 #include "state/globals.h"
@@ -52,7 +53,7 @@ void RefreshCalendarView(CalendarView *calendar) {
 void Update1CourseBtn(QAbstractButton *button, int course) {
   if (!button)
     return;
-  const bool down = course == gCourseNum;
+  const bool down = course == OpenPlan::Get().ActiveCourseIndex();
   if (button->isChecked() != down)
     button->setChecked(down);
 }

@@ -10,8 +10,8 @@
 
 SaveOutcome DoSave() {
   const QString name = PlanFileName();
-  if (name == gFileName)
-    return DoSaveQelFile(gFileName);
+  if (const QString fileName = OpenPlan::Get().FileName(); name == fileName)
+    return DoSaveQelFile(fileName);
   return DoSaveAs();
 }
 

@@ -167,12 +167,8 @@ const QMap<QString, DoseFunction> &Functions() {
   static const QMap<QString, DoseFunction> functions = {
       {u"parameter accessors"_s,
        [](Probe &p) {
-         Outputs out = {GetABRatio(PlanBio(), p.acute),
-                        GetDTDose(PlanBio(), p.acute),
-                        GetDTkFactor(PlanBio(), p.acute),
-                        GetGARatio(PlanBio(), p.acute),
-                        GetBED(p.acute),
-                        GetPC(p.acute)};
+         Outputs out = {GetABRatio(PlanBio(), p.acute), GetDTDose(PlanBio(), p.acute), GetDTkFactor(PlanBio(), p.acute),
+                        GetGARatio(PlanBio(), p.acute), TotalsNow().BED(p.acute),      TotalsNow().PC(p.acute)};
          OpenPlan::Get().BiologySettings().SetDTDose(p.acute, p.DT);
          out.push_back(GetDTDose(PlanBio(), p.acute));
          return out;

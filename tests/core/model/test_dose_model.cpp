@@ -112,14 +112,15 @@ void TestDoseModel::acuteAndLateAreIndependent() {
   QCOMPARE(GetGARatio(PlanBio(), false), 5.0);
   QCOMPARE(GetDTkFactor(PlanBio(), false), 1.0);
   QCOMPARE(GetABRatio(PlanBio(), false), 3.0);
-  gAcuteBED = 70;
-  gLateBED = 110;
-  gAcutePC = 2;
-  gLateRC = 0.25;
-  QCOMPARE(GetBED(true), 70.0);
-  QCOMPARE(GetBED(false), 110.0);
-  QCOMPARE(GetPC(true), 2.0);
-  QCOMPARE(GetPC(false), 0.25);
+  PlanTotals totals;
+  totals.acuteBED = 70;
+  totals.lateBED = 110;
+  totals.acutePC = 2;
+  totals.lateRC = 0.25;
+  QCOMPARE(totals.BED(true), 70.0);
+  QCOMPARE(totals.BED(false), 110.0);
+  QCOMPARE(totals.PC(true), 2.0);
+  QCOMPARE(totals.PC(false), 0.25);
 }
 
 void TestDoseModel::lqModeName_data() {

@@ -17,6 +17,7 @@
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
@@ -27,7 +28,6 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QDir>
 #include <QFile>
@@ -368,7 +368,7 @@ bool OpenDemonstrationPlan(QString *error) {
     *error = QStringLiteral("the shipped demonstration plan does not open");
     return false;
   }
-  if (!RecomputeOpenPlan()) {
+  if (!OpenPlan::Get().RecomputeTotals()) {
     *error = QStringLiteral("the demonstration plan's totals are refused");
     return false;
   }
@@ -382,12 +382,12 @@ void DemonstrationPlan(Example &ex) {
     return;
   }
   const Biology bio = OpenPlan::Get().PlanBiology();
-  std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), gAcuteBED},
-                                   {QStringLiteral("totalLateBED"), gLateBED},
-                                   {QStringLiteral("totalAcuteEQD2"), Eqd2(gAcuteBED, bio.abAcute)},
-                                   {QStringLiteral("totalLateEQD2"), Eqd2(gLateBED, bio.abLate)},
-                                   {QStringLiteral("totalDose"), gTotalDose},
-                                   {QStringLiteral("totalDays"), static_cast<double>(gTotalDays)}};
+  std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), TotalsNow().acuteBED},
+                                   {QStringLiteral("totalLateBED"), TotalsNow().lateBED},
+                                   {QStringLiteral("totalAcuteEQD2"), Eqd2(TotalsNow().acuteBED, bio.abAcute)},
+                                   {QStringLiteral("totalLateEQD2"), Eqd2(TotalsNow().lateBED, bio.abLate)},
+                                   {QStringLiteral("totalDose"), TotalsNow().totalDose},
+                                   {QStringLiteral("totalDays"), static_cast<double>(TotalsNow().totalDays)}};
   std::map<QString, QString> dates;
   for (int i = 0; i < kNumCourses; ++i) {
     const RegimenClass &c = gCourse[i];
@@ -401,7 +401,8 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
   RegimenClass esc = OpenPlan::Get().ESC();
-  SolveESC(esc, PlanBio().gAcuteEffects ? gAcuteBED : gLateBED, PlanBio().gAcuteEffects, bio, gCourse, PlanHolidays());
+  SolveESC(esc, PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, PlanBio().gAcuteEffects, bio,
+           gCourse, OpenPlan::Get().Holidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
@@ -416,7 +417,7 @@ void DemonstrationPlan(Example &ex) {
   RegimenClass makeup = OpenPlan::Get().ESC();
   LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
   SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio, gCourse,
-           PlanHolidays());
+           OpenPlan::Get().Holidays());
   out[QStringLiteral("makeup.course")] = choice.makeupCourseNum + 1;
   out[QStringLiteral("makeup.intendedBED")] = IntendedBED(intended, choice.makeupAcute);
   out[QStringLiteral("makeup.deliveredBED")] = DeliveredBED(choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
@@ -580,8 +581,7 @@ void Plot(Example &ex) {
   const int kind = static_cast<int>(ex.Number(QStringLiteral("kind"), -1));
   const int index = static_cast<int>(ex.Number(QStringLiteral("curve"), 0));
   const double x = ex.Number(QStringLiteral("x"), 0);
-  const std::optional<PlotData> plot =
-      ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+  const std::optional<PlotData> plot = ComputePlot(kind, PlanPlotInput(OpenPlan::Get()));
   ResetProgramState();
   if (!plot || index < 0 || index >= plot->curves.size()) {
     ex.Error(QStringLiteral("no curve %1 in plot %2").arg(index).arg(kind));
@@ -679,8 +679,8 @@ private slots:
     QVERIFY2(OpenDemonstrationPlan(&error), qPrintable(error));
     QCOMPARE(gPatient.gender, QStringLiteral("F"));
     QCOMPARE(gPatient.site, QStringLiteral("Cervix"));
-    QVERIFY(gAcuteBED > 0 && gAcuteBED <= 200);
-    QVERIFY(gLateBED > 0 && gLateBED <= 350);
+    QVERIFY(TotalsNow().acuteBED > 0 && TotalsNow().acuteBED <= 200);
+    QVERIFY(TotalsNow().lateBED > 0 && TotalsNow().lateBED <= 350);
     for (int i = 0; i < kNumCourses; ++i) {
       const RegimenClass &c = gCourse[i];
       QVERIFY2(c.totalDose <= 16000, qPrintable(c.name));
@@ -695,7 +695,7 @@ private slots:
     QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
     const Biology bio = OpenPlan::Get().PlanBiology();
     RegimenClass esc = OpenPlan::Get().ESC();
-    SolveESC(esc, gAcuteBED, true, bio, gCourse, PlanHolidays());
+    SolveESC(esc, TotalsNow().acuteBED, true, bio, gCourse, OpenPlan::Get().Holidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     gCourse[DemoPlan::kHDR].include = false;
     PlanTotals delivered;

@@ -462,7 +462,7 @@ private slots:
     });
     const PlanState planBefore = gPlanState;
     const BiologyState bioBefore = PlanBio();
-    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
+    const PlanTotals totalsBefore = TotalsNow();
 
     OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
@@ -470,7 +470,7 @@ private slots:
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
     OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
     QVERIFY(gPlanState == planBefore);
-    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
 
     OpenPlan::Get().ToleranceSelection().SetOrgan(1);
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::Made);

@@ -5,11 +5,15 @@
 #include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "plan/planfile.h"
+#include "plot/plotkinds.h"
 #include "state/globals.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -92,7 +96,7 @@ private slots:
                            << K([] { return gCourse[1].name == u"Cone down"_s; })
                            << QStringList{u"courseEdited 1"_s, u"courseListChanged"_s};
     QTest::newRow("excluded") << C([](OpenPlan &p) { p.SetCourseIncluded(1, false); })
-                              << K([] { return !gCourse[1].include && gTotalNumFractions == 25; })
+                              << K([] { return !gCourse[1].include && TotalsNow().totalNumFractions == 25; })
                               << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
     QTest::newRow("twice daily") << C([](OpenPlan &p) { p.SetCourseBID(1, true); })
                                  << K([] { return gCourse[1].BID && gCourse[1].numDays < 8; })
@@ -145,7 +149,7 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     plan.EditCourse(1, CourseField::RxFrac, 300);
-    const double acute = gAcuteBED;
+    const double acute = TotalsNow().acuteBED;
     QVERIFY(acute > 0);
     QCOMPARE(plan.Totals().acuteBED, acute);
     QCOMPARE(OpenPlan::Get().ESC().targetBED > 0 || OpenPlan::Get().ESC().matchTR, true);
@@ -154,7 +158,44 @@ private slots:
     esc.matchTR = true;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     plan.Recompute();
-    QVERIFY(std::abs(OpenPlan::Get().ESC().AcuteBED - gAcuteBED) < 0.05);
+    QVERIFY(std::abs(OpenPlan::Get().ESC().AcuteBED - TotalsNow().acuteBED) < 0.05);
+  }
+
+  // The plan keeps one set of totals: the recompute's, and every reader
+  // (the plot input, the plan file) is handed those; a fresh program has
+  // today's dates and no sums.
+  void totalsAreKeptOnce() {
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Recompute();
+    std::array<RegimenClass, kNumCourses> copy;
+    std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
+    const PlanTotals fresh = RecomputePlan(copy, plan.PlanBiology(), plan.Holidays());
+    const PlanTotals &t = plan.Totals();
+    QVERIFY(t.acuteBED > 0 && t.lateBED > t.acuteBED);
+    QCOMPARE(t.acuteBED, fresh.acuteBED);
+    QCOMPARE(t.lateBED, fresh.lateBED);
+    QCOMPARE(t.totalDose, gCourse[0].totalDose + gCourse[1].totalDose);
+    QCOMPARE(t.totalNumFractions, 33);
+    QCOMPARE(t.minStartDate, fresh.minStartDate);
+    QCOMPARE(t.maxEndDate, fresh.maxEndDate);
+
+    const PlotInput in = PlanPlotInput(plan);
+    QCOMPARE(in.acuteBED, t.acuteBED);
+    QCOMPARE(in.lateBED, t.lateBED);
+    QCOMPARE(in.TDF, t.TDF());
+    // The plan file's total TDF field (the head's first double).
+    const QByteArray image = PlanImage();
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i)
+      bits = bits << 8 | quint8(image.at(128 + i));
+    QCOMPARE(std::bit_cast<double>(bits), t.acuteBED);
+
+    ResetProgramState();
+    QCOMPARE(plan.Totals().minStartDate, QelDate::Today());
+    QCOMPARE(plan.Totals().maxEndDate, QelDate::Today());
+    QCOMPARE(plan.Totals().acuteBED, 0.0);
+    QCOMPARE(plan.Totals().totalDose, 0.0);
   }
 
   // A plan file that cannot be read changes nothing and emits only the refusal.
@@ -184,7 +225,7 @@ private slots:
     QCOMPARE(log.events, (QStringList{u"recomputed"_s, u"opened"_s}));
     QCOMPARE(gPatient.name, u"Roe, Richard"_s);
     QVERIFY(gCourse[1].include);
-    QVERIFY(gAcuteBED > 0);
+    QVERIFY(TotalsNow().acuteBED > 0);
   }
 
   // The make-up: all of it or nothing. A count the schedule cannot hold is
@@ -206,7 +247,7 @@ private slots:
     gCourse[2].include = true;
     plan.Recompute();
     const PlanState before = gPlanState;
-    const double acuteBefore = gAcuteBED;
+    const double acuteBefore = TotalsNow().acuteBED;
 
     MakeupChoice choice{.makeupAcute = true, .intendedCourseNum = 0, .makeupCourseNum = 1, .makeupFractions = 10001};
     EventLog log(plan);
@@ -215,7 +256,7 @@ private slots:
     QVERIFY2(why.contains(u"fractions"_s), qPrintable(why));
     QVERIFY(log.events.isEmpty());
     QVERIFY(gPlanState == before);
-    QCOMPARE(gAcuteBED, acuteBefore);
+    QCOMPARE(TotalsNow().acuteBED, acuteBefore);
 
     choice.makeupFractions = 5;
     QVERIFY2(plan.ApplyMakeup(choice, &why), qPrintable(why));
@@ -226,8 +267,8 @@ private slots:
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
     // What was owed is now delivered.
-    QVERIFY2(std::abs(gAcuteBED - gCourse[0].AcuteBED) < 0.5,
-             qPrintable(u"%1 vs %2"_s.arg(gAcuteBED).arg(gCourse[0].AcuteBED)));
+    QVERIFY2(std::abs(TotalsNow().acuteBED - gCourse[0].AcuteBED) < 0.5,
+             qPrintable(u"%1 vs %2"_s.arg(TotalsNow().acuteBED).arg(gCourse[0].AcuteBED)));
   }
 
   // The automatic sequencing lays the included courses end to end and

@@ -49,37 +49,37 @@ private slots:
   // missing keeps its name and says so once, when it comes in.
   void planListLoadsOrWarnsOnce() {
     // The list start-up read (and reported itself) is not reported again.
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QVERIFY(!LoadPlanHolidayList());
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
+    QVERIFY(!OpenPlan::Get().LoadHolidayList());
     QVERIFY(env->ui.messages.isEmpty());
 
-    gHolidaysFileName = QStringLiteral("France");
-    QVERIFY(!LoadPlanHolidayList());
-    QVERIFY(!LoadPlanHolidayList());
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("France"); });
+    QVERIFY(!OpenPlan::Get().LoadHolidayList());
+    QVERIFY(!OpenPlan::Get().LoadHolidayList());
     QCOMPARE(env->ui.messages, QStringList{kWarnFrance});
-    QCOMPARE(gHolidaysFileName, QStringLiteral("France"));
-    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("France"));
+    QVERIFY(CalendarNow().gHolidays.dateList.isEmpty());
 
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    gHolidaysFileName = QStringLiteral("USA");
-    QVERIFY(LoadPlanHolidayList());
-    QCOMPARE(gHolidays.numDays, 117); // the shipped USA list: its rules and the observed days to 2099
-    QCOMPARE(GetHolidays(11, 2026, gHolidays), QStringLiteral("Veterans Day, Thanksgiving Day"));
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("USA"); });
+    QVERIFY(OpenPlan::Get().LoadHolidayList());
+    QCOMPARE(CalendarNow().gHolidays.numDays, 117); // the shipped USA list: its rules and the observed days to 2099
+    QCOMPARE(GetHolidays(11, 2026, CalendarNow().gHolidays), QStringLiteral("Veterans Day, Thanksgiving Day"));
 
     // Its file gone, the same list read again empties it quietly.
     QFile::remove(HolidayPath(QStringLiteral("USA.txt")));
-    QVERIFY(!LoadPlanHolidayList());
-    QVERIFY(gHolidays.dateList.isEmpty());
+    QVERIFY(!OpenPlan::Get().LoadHolidayList());
+    QVERIFY(CalendarNow().gHolidays.dateList.isEmpty());
     QCOMPARE(env->ui.messages.size(), 1);
 
     // A plan bringing the missing list in again is told again.
-    gHolidaysFileName = QStringLiteral("France");
-    QVERIFY(!LoadPlanHolidayList());
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("France"); });
+    QVERIFY(!OpenPlan::Get().LoadHolidayList());
     QCOMPARE(env->ui.messages, (QStringList{kWarnFrance, kWarnFrance}));
 
-    gHolidaysFileName = QStringLiteral("none");
-    QVERIFY(LoadPlanHolidayList());
-    QVERIFY(gHolidays.dateList.isEmpty());
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
+    QVERIFY(OpenPlan::Get().LoadHolidayList());
+    QVERIFY(CalendarNow().gHolidays.dateList.isEmpty());
     QCOMPARE(env->ui.messages.size(), 2);
   }
 
@@ -87,24 +87,28 @@ private slots:
   // suggested name; the national list is written there.
   void saveHolidaysFile() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
+    bool loaded = false;
+    ChangeCalendar([&](CalendarState &settings) { loaded = LoadHolidays(settings.gHolidays, QStringLiteral("USA")); });
+    QVERIFY(loaded);
     QDir(env->AppPath(QStringLiteral("QelHolidays"))).removeRecursively();
     env->ui.saveFileAnswers.push_back(HolidayPath(QStringLiteral("Mine.txt")));
-    QCOMPARE(SaveHolidaysFileAs(gHolidays, QStringLiteral("MyCountry.txt"), QStringLiteral("Text (*.txt)")),
-             HolidaySaveOutcome::Saved);
+    QCOMPARE(
+        SaveHolidaysFileAs(CalendarNow().gHolidays, QStringLiteral("MyCountry.txt"), QStringLiteral("Text (*.txt)")),
+        HolidaySaveOutcome::Saved);
     QCOMPARE(env->ui.suggestedPaths, QStringList{HolidayPath(QStringLiteral("MyCountry.txt"))});
     QCOMPARE(env->ui.fileDialogTitles, QStringList{QStringLiteral("Save a Qel holidays file")});
     QCOMPARE(env->ui.savePrompts, QStringList{QStringLiteral("Save as...")});
     HolidayClass back;
     QVERIFY(LoadHolidays(back, QStringLiteral("Mine")));
-    QCOMPARE(back.dateList, gHolidays.dateList);
+    QCOMPARE(back.dateList, CalendarNow().gHolidays.dateList);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
   void saveHolidaysCancelledOrFailing() {
-    gHolidays.Init();
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.Init(); });
     // Cancelled: nothing written.
-    QCOMPARE(SaveHolidaysFileAs(gHolidays, QStringLiteral("MyCountry.txt"), QString()), HolidaySaveOutcome::Canceled);
+    QCOMPARE(SaveHolidaysFileAs(CalendarNow().gHolidays, QStringLiteral("MyCountry.txt"), QString()),
+             HolidaySaveOutcome::Canceled);
     QVERIFY(QFileInfo(env->AppPath(QStringLiteral("QelHolidays"))).isDir());
     QCOMPARE(QDir(env->AppPath(QStringLiteral("QelHolidays"))).entryList(QDir::Files), QStringList());
     QVERIFY(env->ui.messages.isEmpty());
@@ -113,7 +117,8 @@ private slots:
     // reported, and the folder stays as it was.
     QDir().mkpath(HolidayPath(QStringLiteral("Taken.txt")));
     env->ui.saveFileAnswers.push_back(HolidayPath(QStringLiteral("Taken.txt")));
-    QCOMPARE(SaveHolidaysFileAs(gHolidays, QStringLiteral("MyCountry.txt"), QString()), HolidaySaveOutcome::Failed);
+    QCOMPARE(SaveHolidaysFileAs(CalendarNow().gHolidays, QStringLiteral("MyCountry.txt"), QString()),
+             HolidaySaveOutcome::Failed);
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("Taken.txt an IO exception occurred in SaveHolidays")});
     QVERIFY(QFileInfo(HolidayPath(QStringLiteral("Taken.txt"))).isDir());
 
@@ -121,7 +126,8 @@ private slots:
     QDir(env->AppPath(QStringLiteral("QelHolidays"))).removeRecursively();
     WriteBytes(env->AppPath(QStringLiteral("QelHolidays")), "not a folder");
     env->ui.Clear();
-    QCOMPARE(SaveHolidaysFileAs(gHolidays, QStringLiteral("MyCountry.txt"), QString()), HolidaySaveOutcome::Failed);
+    QCOMPARE(SaveHolidaysFileAs(CalendarNow().gHolidays, QStringLiteral("MyCountry.txt"), QString()),
+             HolidaySaveOutcome::Failed);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.suggestedPaths.isEmpty());
   }
@@ -130,16 +136,16 @@ private slots:
   // equivalent course alone otherwise.
   void planMonthInput() {
     const QelDate today = QelDate::FromYMD(2026, 3, 4);
-    const MonthCellsInput plan = PlanMonthInput(true, OpenPlan::Get().ESC(), today);
+    const MonthCellsInput plan = PlanMonthInput(true, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
     QCOMPARE(plan.courses.size(), std::size_t(kNumCourses));
     QVERIFY(plan.courses.data() == &gCourse[0]);
     QVERIFY(!plan.singleCourse);
-    QVERIFY(&plan.lists.national == &gHolidays);
-    QVERIFY(&plan.lists.user == &gUserHolidays);
+    QVERIFY(&plan.lists.national == &CalendarNow().gHolidays);
+    QVERIFY(&plan.lists.user == &CalendarNow().gUserHolidays);
     QCOMPARE(plan.today, today);
     QCOMPARE(plan.palette.weekday, gLightGrayC);
     QCOMPARE(plan.palette.weekend, gMediumGrayC);
-    const MonthCellsInput esc = PlanMonthInput(false, OpenPlan::Get().ESC(), today);
+    const MonthCellsInput esc = PlanMonthInput(false, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
     QCOMPARE(esc.courses.size(), std::size_t(1));
     QVERIFY(esc.courses.data() == &OpenPlan::Get().ESC());
     QVERIFY(esc.singleCourse);

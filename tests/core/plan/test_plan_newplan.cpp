@@ -3,11 +3,11 @@
 
 #include "model/regimen.h"
 #include "plan/newplan.h"
+#include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "platform/qeldate.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QtTest>
 
@@ -34,15 +34,15 @@ void MakeBusyPlan() {
   gResidentName = QStringLiteral("Dr B");
   gPlannerName = QStringLiteral("C");
   OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
-  gHolidaysFileName = QStringLiteral("none");
+  ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("none"); });
   MyDateClass dated;
   dated.schedule = 8;
   dated.year = 2030;
   dated.month = 5;
   dated.day = 6;
-  gUserHolidays.dateList.prepend(dated);
-  gUserHolidays.numDays = int(gUserHolidays.dateList.size());
-  gCalendarChanged = false;
+  ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList.prepend(dated); });
+  ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.numDays = int(c.gUserHolidays.dateList.size()); });
+  ChangeCalendar([&](CalendarState &c) { c.gCalendarChanged = false; });
   EditPlots([&](PlotState &ps) {
     ps.gPlotAcute = ps.gPlotLate = false;
     ps.gPlotLowY = 5;
@@ -70,8 +70,8 @@ void MakeBusyPlan() {
     ps.gFontName = QStringLiteral("Other");
     ps.gFontSizeIndex = 3;
   });
-  gAuto2WeekOutlook = false;
-  g2WeekOutlookStartDate = 0;
+  ChangeCalendar([&](CalendarState &c) { c.gAuto2WeekOutlook = false; });
+  ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 0; });
   for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = gCourse[i];
     c.type = RegimenClass::kSBRT;
@@ -118,14 +118,14 @@ void SetKeptState(bool acuteShown) {
     ps.gPlotWidth = 640;
     ps.gWhichPlot = 2;
   });
-  gCalendarFontName = QStringLiteral("Mono");
-  gTDF = 12;
+  ChangeCalendar([&](CalendarState &c) { c.gCalendarFontName = QStringLiteral("Mono"); });
+  TakeFileTDF(12);
   MyDateClass yearly;
   yearly.schedule = 0;
   yearly.month = 7;
   yearly.day = 4;
-  gUserHolidays.dateList = {yearly};
-  gUserHolidays.numDays = 1;
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList = {yearly}; });
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 1; });
 }
 
 // New's reset with the open plan's parts, handed back to it as New does.
@@ -166,7 +166,7 @@ private slots:
     ResetPartsForNew();
     QCOMPARE(PlanImage(), fromFresh);
     QCOMPARE(gFileName, QString());
-    QVERIFY(gCalendarChanged);
+    QVERIFY(CalendarNow().gCalendarChanged);
 
     QCOMPARE(gCourseNum, 4);
     QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
@@ -179,9 +179,9 @@ private slots:
     QCOMPARE(Plots().gXData[1], 99.0);
     QVERIFY(Plots().gIsoEffectPlotData[2].enable);
     QCOMPARE(Plots().gPlotWidth, 640);
-    QCOMPARE(gCalendarFontName, QStringLiteral("Mono"));
-    QCOMPARE(gUserHolidays.numDays, 1); // only the dated closed days go
-    QCOMPARE(gUserHolidays.dateList.first().schedule, 0);
+    QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("Mono"));
+    QCOMPARE(CalendarNow().gUserHolidays.numDays, 1); // only the dated closed days go
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.first().schedule, 0);
   }
 
   // Where New differs from the program's start: both plot axes scale
@@ -199,9 +199,9 @@ private slots:
     gPrefs.holidays = QStringLiteral("Canada");
     QVERIFY(!Plots().gPlotAutoX);
     EditPlots([&](PlotState &ps) { ps.gPlotAutoX = true; });
-    g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds(); });
     gPatient.Init();
-    gHolidaysFileName = QStringLiteral("Canada");
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Canada"); });
     gCourse[0].include = true;
     OpenPlan::Get().ESCCourse().SetCourse(alt);
     QCOMPARE(PlanImage(), afterNew);
@@ -211,7 +211,7 @@ private slots:
     QCOMPARE(alt.numFractions, gCourse[0].numFractions);
     QCOMPARE(alt.RxFrac, gCourse[0].RxFrac);
     RegimenClass first = gCourse[0];
-    QCOMPARE(alt.numDays, CalcNumDays(first, PlanHolidays()));
+    QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().Holidays()));
     QCOMPARE(alt.doseRate, 0.0);
     QCOMPARE(alt.targetBED, 0.0);
     QVERIFY(alt.matchTR && alt.autoStart && !alt.BID);

@@ -3,11 +3,11 @@
 
 #include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "platform/qeldate.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QtTest>
 
@@ -401,7 +401,7 @@ private slots:
     const Scenario sc = Scenarios()[index];
     ResetPlan();
     sc.setup();
-    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
 
     for (const CourseExpect &e : sc.courses) {
       const RegimenClass &c = gCourse[e.course];
@@ -434,7 +434,7 @@ private slots:
     QList<Derived> first;
     for (const RegimenClass &c : gCourse)
       first << Derived(c);
-    const PlanTotals again = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
+    const PlanTotals again = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(Derived(gCourse[i]) == first[i], qPrintable(QString::number(i)));
     QCOMPARE(again.acuteBED, t.acuteBED);
@@ -453,7 +453,7 @@ private slots:
     Ebrt(0, 5, 200, Day(3, 2));
     Ebrt(1, 5, 200, Day(1, 5));
     Ebrt(2, 5, 200, Day(2, 2), false);
-    CalcCourseLengths(gCourse, PlanHolidays());
+    CalcCourseLengths(gCourse, OpenPlan::Get().Holidays());
     QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, -1)), Day(1, 5));
     QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, 1)), Day(3, 2));
     QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(gCourse, -1)), Day(3, 6));
@@ -476,27 +476,27 @@ private slots:
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
 
-    const PlanTotals t = RecomputePlan(copy, OpenPlan::Get().PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(copy, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     QCOMPARE(gCourse[0].AcuteBED, 0.0); // the open plan untouched
-    QCOMPARE(gTotalDose, 0.0);
+    QCOMPARE(TotalsNow().totalDose, 0.0);
 
-    gCalendarChanged = true;
-    RecomputeOpenPlan();
-    QVERIFY(!gCalendarChanged);
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarChanged = true; });
+    OpenPlan::Get().RecomputeTotals();
+    QVERIFY(!CalendarNow().gCalendarChanged);
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(Derived(gCourse[i]) == Derived(copy[i]), qPrintable(QString::number(i)));
-    QCOMPARE(gMinStartDate, t.minStartDate);
-    QCOMPARE(gMaxEndDate, t.maxEndDate);
-    QCOMPARE(gAcuteBED, t.acuteBED);
-    QCOMPARE(gTDF, t.acuteBED);
-    QCOMPARE(gLateBED, t.lateBED);
-    QCOMPARE(gAcutePC, t.acutePC);
-    QCOMPARE(gTotalAcutePC, t.acutePC);
-    QCOMPARE(gLateRC, t.lateRC);
-    QCOMPARE(gTotalLatePC, t.lateRC);
-    QCOMPARE(gTotalDose, t.totalDose);
-    QCOMPARE(gTotalNumFractions, t.totalNumFractions);
-    QCOMPARE(gTotalDays, t.totalDays);
+    QCOMPARE(TotalsNow().minStartDate, t.minStartDate);
+    QCOMPARE(TotalsNow().maxEndDate, t.maxEndDate);
+    QCOMPARE(TotalsNow().acuteBED, t.acuteBED);
+    QCOMPARE(TotalsNow().TDF(), t.acuteBED);
+    QCOMPARE(TotalsNow().lateBED, t.lateBED);
+    QCOMPARE(TotalsNow().acutePC, t.acutePC);
+    QCOMPARE(TotalsNow().acutePC, t.acutePC);
+    QCOMPARE(TotalsNow().lateRC, t.lateRC);
+    QCOMPARE(TotalsNow().lateRC, t.lateRC);
+    QCOMPARE(TotalsNow().totalDose, t.totalDose);
+    QCOMPARE(TotalsNow().totalNumFractions, t.totalNumFractions);
+    QCOMPARE(TotalsNow().totalDays, t.totalDays);
     QCOMPARE(t.totalDose, 7000.0);
     QCOMPARE(t.totalNumFractions, 30);
     QVERIFY(t.acutePC > 0);
@@ -526,27 +526,27 @@ private slots:
       }
     };
     overflow();
-    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     QVERIFY(t.refused);
     for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
       QCOMPARE(x, 0.0);
     QCOMPARE(t.totalNumFractions, 60);
 
-    gAcuteBED = 123;
-    QVERIFY(!RecomputeOpenPlan());
-    QVERIFY(!RecomputeOpenPlan());
-    QCOMPARE(gAcuteBED, 0.0);
-    QCOMPARE(gTotalDose, 0.0);
+    TakeFileTDF(123); // a total the refusal must clear
+    QVERIFY(!OpenPlan::Get().RecomputeTotals());
+    QVERIFY(!OpenPlan::Get().RecomputeTotals());
+    QCOMPARE(TotalsNow().acuteBED, 0.0);
+    QCOMPARE(TotalsNow().totalDose, 0.0);
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kRecomputeRefusedMessage)});
 
     gCourse[1].include = false;
-    QVERIFY(RecomputeOpenPlan());
-    QVERIFY(gAcuteBED > 0 && std::isfinite(gAcuteBED));
+    QVERIFY(OpenPlan::Get().RecomputeTotals());
+    QVERIFY(TotalsNow().acuteBED > 0 && std::isfinite(TotalsNow().acuteBED));
     gCourse[1].include = true;
-    QVERIFY(!RecomputeOpenPlan());
+    QVERIFY(!OpenPlan::Get().RecomputeTotals());
     QCOMPARE(mEnv->ui.messages.size(), 2);
     gCourse[1].include = false;
-    QVERIFY(RecomputeOpenPlan());
+    QVERIFY(OpenPlan::Get().RecomputeTotals());
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "model/dose.h"
 #include "model/plausible.h"
+#include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
@@ -13,7 +14,6 @@
 #include "refdata/tolerance.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -43,7 +43,7 @@ void MakeDistinctPlan() {
   d.year = 2026;
   d.month = 7;
   d.day = 4;
-  gUserHolidays.dateList.append(d);
+  ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.dateList.append(d); });
 }
 
 // Where the counts of the trailing sections stand in an image of the plan
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(PlanImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
-        const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
+        const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
         for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
           QVERIFY(std::isfinite(x));
         for (const RegimenClass &c : gCourse)
@@ -348,7 +348,7 @@ private slots:
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
       course.include = true;
-      CalcCourseDays(course, PlanHolidays());
+      CalcCourseDays(course, OpenPlan::Get().Holidays());
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
       course.useTminus1 = true;
@@ -402,6 +402,7 @@ private slots:
     PlotState plot = Plots(); // handed to the plot part below
     ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
     BiologyState bio = PlanBio();
+    CalendarState cal = CalendarNow();
     const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &bio.gABAcute},
                                               {QStringLiteral("abLate"), &bio.gABLate},
                                               {QStringLiteral("dtAcute"), &bio.gDTAcute},
@@ -409,7 +410,7 @@ private slots:
                                               {QStringLiteral("gaAcute"), &bio.gGARatioAcute},
                                               {QStringLiteral("gaLate"), &bio.gGARatioLate},
                                               {QStringLiteral("dtkLate"), &bio.gDTkLate},
-                                              {QStringLiteral("outlook"), &g2WeekOutlookStartDate},
+                                              {QStringLiteral("outlook"), &cal.g2WeekOutlookStartDate},
                                               {QStringLiteral("lowY"), &plot.gPlotLowY},
                                               {QStringLiteral("destWidth"), &plot.gDestWidth},
                                               {QStringLiteral("isoTDmax"), &plot.gIsoEffectTDmax},
@@ -420,6 +421,8 @@ private slots:
                                               {QStringLiteral("curveBED"), &plot.gIsoEffectPlotData[15].BED}};
     if (const auto it = doubles.find(field); it != doubles.end())
       *it->second = value;
+    else if (field == u"outlook")
+      ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = value; });
     else if (field == u"tdColumn")
       tolerance.gTDColumn = qint32(value);
     else if (field == u"tdIndex")
@@ -429,6 +432,7 @@ private slots:
     OpenPlan::Get().PlotSettings().Assign(plot);
     OpenPlan::Get().ToleranceSelection().Assign(tolerance);
     OpenPlan::Get().BiologySettings().Assign(bio);
+    OpenPlan::Get().CalendarSettings().Assign(cal);
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
@@ -439,15 +443,16 @@ private slots:
   void headAtItsLimitsOpens() {
     OpenPlan::Get().ToleranceSelection().SetColumn(10);
     OpenPlan::Get().ToleranceSelection().SetOrgan(kMaxTolerances - 1);
-    g2WeekOutlookStartDate = -1e11;
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = -1e11; });
     EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[2].courseNum = 7; });
     EditPlanBio([&](BiologyState &b) {
       b.gABAcute = RangeOf(Quantity::AlphaBeta).low;
       b.gABLate = RangeOf(Quantity::AlphaBeta).high;
       b.gDTLate = RangeOf(Quantity::DT).high;
     });
-    gCalendarFontSizeIndex = 11;
-    gTDF = qQNaN(); // a result: the recompute after reading replaces it
+    ChangeCalendar([&](CalendarState &c) { c.gCalendarFontSizeIndex = 11; });
+    // a result: the recompute after reading replaces it
+    TakeFileTDF(qQNaN());
     const QByteArray image = PlanImage();
     ResetProgramState();
     QVERIFY(LoadPlan(image));
@@ -530,7 +535,7 @@ private slots:
     QCOMPARE(PlanImage(), image);
     // The limits compute to finite totals, without a refusal.
     gCourse[3].include = true;
-    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), PlanHolidays());
+    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
     QVERIFY(!t.refused);
     QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
     if (field.endsWith(u"Days"))
@@ -564,7 +569,7 @@ private slots:
     CalcCourseBED(gCourse[1], OpenPlan::Get().PlanBiology());
     QCOMPARE(gCourse[1].AcuteBED, 0.0);
     QCOMPARE(gCourse[1].LateBED, 0.0);
-    CalcCourseDays(gCourse[1], PlanHolidays());
+    CalcCourseDays(gCourse[1], OpenPlan::Get().Holidays());
     QCOMPARE(gCourse[1].numDays, 33);
     QCOMPARE(PlanImage(), image);
   }

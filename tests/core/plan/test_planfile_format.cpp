@@ -286,7 +286,7 @@ void SetPreviousMarkers() {
     plot.gBEDColor[i] = QColor(250, 250, 250);
   }
   gPatient.ID = QStringLiteral("prevID");
-  gHolidaysFileName = QStringLiteral("USA");
+  ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("USA"); });
   plot.gAcuteColor = QColor(201, 202, 203);
   plot.gMajorGridColor = QColor(1, 1, 1);
   plot.gFontName = QStringLiteral("PrevFont");
@@ -301,7 +301,7 @@ void SetPreviousMarkers() {
   d.month = 1;
   d.day = 2;
   d.year = 2000;
-  gUserHolidays.dateList.append(d);
+  ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList.append(d); });
   plot.gXData = {1, 2};
   plot.gYData = {0.5, 0.25};
   plot.gIsoEffectPlotData[5].BED = -1;
@@ -317,28 +317,30 @@ void MutatePlan() {
   BiologyState bio = PlanBio();
   ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
   ESCState esc = OpenPlan::Get().ESCCourse().Value();
+  CalendarState cal = CalendarNow();
+  double tdf = 0;
   qint32 n = 1;
   bio.gModel = BioModel(100 + n++);
   for (qint32 *p : {&gWhichPreview, &plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex, &plot.gPlotWidth,
-                    &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &gCalendarFontSizeIndex,
+                    &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &cal.gCalendarFontSizeIndex,
                     &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex, &plot.gSrcLeft, &plot.gSrcTop,
                     &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr, &plot.gNumXLogs})
     *p = 100 + n++;
   bio.gLQModeAcute = LQMode(100 + n++);
   bio.gLQModeLate = LQMode(100 + n++);
-  tolerance.gTDColumn = 9;    // a tolerance column the tables hold
-  gCalendarFontSizeIndex = 7; // an entry of the Size menu
-  plot.gFontSizeIndex = 11;   // likewise
+  tolerance.gTDColumn = 9;        // a tolerance column the tables hold
+  cal.gCalendarFontSizeIndex = 7; // an entry of the Size menu
+  plot.gFontSizeIndex = 11;       // likewise
   gCourseNum = 6;
   double d = 0.5;
-  for (double *p : {&gTDF,
+  for (double *p : {&tdf,
                     &tolerance.gTDDosePerFraction,
                     &bio.gABAcute,
                     &bio.gABLate,
                     &plot.gPlotLowY,
                     &plot.gPlotHiY,
                     &plot.gPlotLateFactor,
-                    &g2WeekOutlookStartDate,
+                    &cal.g2WeekOutlookStartDate,
                     &plot.gDestWidth,
                     &plot.gDestHeight,
                     &plot.gDestLeft,
@@ -352,15 +354,16 @@ void MutatePlan() {
                     &bio.gGARatioAcute,
                     &bio.gGARatioLate})
     *p = (d += 1.25);
-  for (bool *p :
-       {&plot.gPlotAutoY,    &bio.gAcuteEffects,   &bio.gInclProlif,        &bio.gGenericProlif,   &gAuto2WeekOutlook,
-        &plot.gPlotAcute,    &plot.gPlotLate,      &gPatient.emailOK,       &plot.gPlotAlpha,      &plot.gPlotBeta,
-        &plot.gPlotLQ,       &plot.gPlotLQL,       &plot.gPlotLegend,       &plot.gPlotDataPoints, &plot.gPlotLQLX,
-        &plot.gPlotN,        &plot.gAcute2Heavy,   &plot.gLate2Heavy,       &plot.gAcuteHeavy,     &plot.gLateHeavy,
-        &plot.gAcute2Dashed, &plot.gLate2Dashed,   &plot.gAcuteDashed,      &plot.gLateDashed,     &gSaveLandscape,
-        &plot.gPlotDRF,      &plot.gPlotXmajor,    &plot.gPlotXminor,       &plot.gPlotYmajor,     &plot.gPlotYminor,
-        &bio.gUse2ABAcute,   &plot.gPlotDpF,       &bio.gUseTangentAcute,   &bio.gUseTangentLate,  &bio.gUse2ABLate,
-        &plot.gPlotAutoX,    &plot.gPlotNTCPasBED, &tolerance.gListNTTasBED})
+  for (bool *p : {&plot.gPlotAutoY,       &bio.gAcuteEffects,      &bio.gInclProlif,   &bio.gGenericProlif,
+                  &cal.gAuto2WeekOutlook, &plot.gPlotAcute,        &plot.gPlotLate,    &gPatient.emailOK,
+                  &plot.gPlotAlpha,       &plot.gPlotBeta,         &plot.gPlotLQ,      &plot.gPlotLQL,
+                  &plot.gPlotLegend,      &plot.gPlotDataPoints,   &plot.gPlotLQLX,    &plot.gPlotN,
+                  &plot.gAcute2Heavy,     &plot.gLate2Heavy,       &plot.gAcuteHeavy,  &plot.gLateHeavy,
+                  &plot.gAcute2Dashed,    &plot.gLate2Dashed,      &plot.gAcuteDashed, &plot.gLateDashed,
+                  &gSaveLandscape,        &plot.gPlotDRF,          &plot.gPlotXmajor,  &plot.gPlotXminor,
+                  &plot.gPlotYmajor,      &plot.gPlotYminor,       &bio.gUse2ABAcute,  &plot.gPlotDpF,
+                  &bio.gUseTangentAcute,  &bio.gUseTangentLate,    &bio.gUse2ABLate,   &plot.gPlotAutoX,
+                  &plot.gPlotNTCPasBED,   &tolerance.gListNTTasBED})
     *p = !*p;
   for (int i = 0; i < 16; ++i) {
     plot.gBEDHeavy[i] = i % 2;
@@ -370,10 +373,10 @@ void MutatePlan() {
   int t = 0;
   for (QString *p : {&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
                      &esc.gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
-                     &gPatient.misc, &gPatient.emailcc, &plot.gFontName, &gCalendarFontName})
+                     &gPatient.misc, &gPatient.emailcc, &plot.gFontName, &cal.gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
   gPatient.gender = QStringLiteral("F");
-  gHolidaysFileName = QStringLiteral("none");
+  cal.gHolidaysFileName = QStringLiteral("none");
   int c = 0;
   for (QColor *p : {&plot.gAcuteColor, &plot.gLateColor, &plot.gLate2Color, &plot.gAcute2Color, &plot.gMajorGridColor,
                     &plot.gMinorGridColor}) {
@@ -403,15 +406,15 @@ void MutatePlan() {
   h.day = 24;
   h.enabled = 1;
   h.name = QStringLiteral("Eve");
-  gUserHolidays.dateList.append(h);
+  cal.gUserHolidays.dateList.append(h);
   plot.gXData = {10, 20, 30, 40};
   plot.gYData = {0.9, 0.8, 0.7, 0.6};
   for (int i = 0; i < kNumIsoEffectCurves; ++i) {
     plot.gIsoEffectPlotData[i].BED = 10 * i;
     plot.gIsoEffectPlotData[i].enable = i % 2;
   }
-  OpenPlan::Get().PlotSettings().Assign(plot);
-  OpenPlan::Get().BiologySettings().Assign(bio);
+  OpenPlan::Get().AssignFileParts(
+      {.plot = plot, .biology = bio, .tolerance = tolerance, .esc = esc, .calendar = cal, .TDF = tdf});
 }
 
 } // namespace
@@ -610,7 +613,7 @@ private slots:
     const QByteArray b = PlanImage();
     QCOMPARE(Int32At(b, 0), 174);
     QCOMPARE(Int32At(b, 16), 8); // course count
-    QCOMPARE(DoubleAt(b, 128), gTDF);
+    QCOMPARE(DoubleAt(b, 128), TotalsNow().TDF());
     QCOMPARE(DoubleAt(b, 136), 180.0);
     QCOMPARE(quint8(b.at(320)), quint8(1)); // Plots().gPlotAutoY
     // Section 4 starts with PlanBio().gAcuteName.
@@ -651,7 +654,7 @@ private slots:
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
     QTest::newRow("PlanBio().gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
-    QTest::newRow("g2WeekOutlookStartDate") << 192 << 1 << 123456.0;
+    QTest::newRow("outlook start") << 192 << 1 << 123456.0;
     QTest::newRow("PlanBio().gDTLate") << 240 << 1 << 6.0;
     QTest::newRow("PlanBio().gDTkLate") << 280 << 1 << 2.5;
     QTest::newRow("reserved double") << 312 << 1 << 0.0;
@@ -674,7 +677,7 @@ private slots:
       ps.gNumXLogs = 4;
     });
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
-    g2WeekOutlookStartDate = 123456;
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 123456; });
     EditPlanBio([&](BiologyState &b) { b.gDTkLate = 2.5; });
     gPatient.emailOK = false;
     EditPlots([&](PlotState &ps) {
@@ -714,7 +717,7 @@ private slots:
     }
     QCOMPARE(gCourseNum, 6);
     QCOMPARE(gPatient.name, QStringLiteral("text4 é"));
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
     QCOMPARE(Plots().gXData.size(), 4);
     QCOMPARE(Plots().gIsoEffectPlotData[15].BED, 150.0);
     QVERIFY(mEnv.ui.messages.isEmpty());
@@ -764,7 +767,7 @@ private slots:
     QCOMPARE(gPatient.name, QStringLiteral("Doe"));
     QCOMPARE(gDoctorName, QStringLiteral("Doc"));
     QCOMPARE(gPatient.ID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("prevID"));
-    QCOMPARE(gHolidaysFileName, v > 105 ? QStringLiteral("Canada") : QStringLiteral("USA"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, v > 105 ? QStringLiteral("Canada") : QStringLiteral("USA"));
     QCOMPARE(gPatient.gender, QStringLiteral("M")); // from the file, or the start-up "M" normalised
     QCOMPARE(Plots().gAcuteColor, v > 112 ? kFileAcute : QColor(201, 202, 203));
     if (v > 112)
@@ -791,11 +794,11 @@ private slots:
     }
     // Section 7.
     if (v > 104) {
-      QCOMPARE(gUserHolidays.dateList.size(), 1);
-      QCOMPARE(gUserHolidays.dateList[0].year, v >= 109 ? 2015 : 0);
-      QCOMPARE(gUserHolidays.dateList[0].name, QStringLiteral("Skip"));
+      QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
+      QCOMPARE(CalendarNow().gUserHolidays.dateList[0].year, v >= 109 ? 2015 : 0);
+      QCOMPARE(CalendarNow().gUserHolidays.dateList[0].name, QStringLiteral("Skip"));
     } else {
-      QCOMPARE(gUserHolidays.dateList.last().year, 2000);
+      QCOMPARE(CalendarNow().gUserHolidays.dateList.last().year, 2000);
     }
     // Section 8.
     QCOMPARE(Plots().gXData.size(), v > 125 ? 3 : 2);
@@ -880,7 +883,7 @@ private slots:
     PlanFields plan;
     plan.calendarSize = stored;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gCalendarFontSizeIndex, read);
+    QCOMPARE(CalendarNow().gCalendarFontSizeIndex, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 
@@ -941,7 +944,7 @@ private slots:
       PlanFields plan;
       plan.holidays = name;
       QVERIFY(LoadPlan(PlanFixture(plan)));
-      QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
+      QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("none"));
     }
   }
 

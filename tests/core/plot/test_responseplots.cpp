@@ -8,11 +8,11 @@
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
+#include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "plot/plotcurves.h"
 #include "plot/responseplots.h"
-#include "state/planholidays.h"
 #include "state/textcolor.h"
 
 #include <QtTest>
@@ -486,8 +486,7 @@ private slots:
     gCourse[0].type = kSBRT;
     gCourse[0].doseTxPct = 90;
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
-    gAcuteBED = 70;
-    gLateBED = 110;
+    const double acuteBED = 70, lateBED = 110;
     gTolerance.append(Lung());
     OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     EditPlots([&](PlotState &ps) {
@@ -507,7 +506,7 @@ private slots:
     });
     const PlanState plan = gPlanState;
     const BiologyState biology = PlanBio();
-    const BiologyTotalsState totals = gBiologyTotalsState;
+    const PlanTotals totals = TotalsNow();
     const PlotState plot = Plots();
     const RefDataState refdata = gRefDataState;
     for (bool asBED : {true, false}) {
@@ -517,12 +516,12 @@ private slots:
             .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
             .activeCourse = gCourseNum,
             .bio = OpenPlan::Get().PlanBiology(),
-            .acuteBED = gAcuteBED,
-            .lateBED = gLateBED,
-            .TDF = gTDF,
+            .acuteBED = acuteBED,
+            .lateBED = lateBED,
+            .TDF = TotalsNow().TDF(),
             .acuteEffects = PlanBio().gAcuteEffects,
             .plot = Plots(),
-            .holidays = PlanHolidays(),
+            .holidays = OpenPlan::Get().Holidays(),
             .week = gPrefs.Week(),
             .tolerance =
                 std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
@@ -537,7 +536,7 @@ private slots:
           QVERIFY2(data->writes == PlotStateWrites(), qPrintable(QString::number(kind)));
         EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = plot.gPlotNTCPasBED; });
         QVERIFY2(gPlanState == plan, qPrintable(QString::number(kind)));
-        QVERIFY(PlanBio() == biology && gBiologyTotalsState == totals);
+        QVERIFY(PlanBio() == biology && TotalsNow() == totals);
         QVERIFY2(Plots() == plot, qPrintable(QString::number(kind)));
         QVERIFY(gRefDataState == refdata);
       }

@@ -7,13 +7,17 @@
 #include "schedule/holidaylookup.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 #include <limits>
 
 namespace {
+
+// The plan's holiday lists the schedule functions under test are given.
+HolidayClass planNational;
+HolidayClass planUser;
+HolidayLists PlanLists() { return {planNational, planUser}; }
 
 constexpr int kMonToFri = 0b0111110; // bit 0 = Sunday
 
@@ -48,14 +52,14 @@ void CloseDay(const QString &iso, int closed = 1) {
   e.day = d.day();
   e.schedule = 0;
   e.enabled = closed;
-  gHolidays.dateList << e;
+  planNational.dateList << e;
 }
 
 QStringList Steps(const RegimenClass &c, const QString &from, int k, int count) {
   QStringList out;
   double day = Noon(from);
   for (int i = 0; i < count; ++i) {
-    day = GetNextTxDay(c, day, k, PlanHolidays());
+    day = GetNextTxDay(c, day, k, PlanLists());
     out << Iso(day);
   }
   return out;
@@ -72,6 +76,8 @@ private slots:
   void init() {
     env = new TestEnv;
     ResetProgramState();
+    planNational.Init();
+    planUser.Init();
   }
   void cleanup() {
     delete env;
@@ -147,14 +153,14 @@ private slots:
     QCOMPARE(Steps(c, QStringLiteral("2015-03-13"), 5, 1), QStringList{QStringLiteral("2015-03-16")});
 
     // A skip day where a fixed step lands, and one in a search's way.
-    AddHolidayToList(2015, 3, 25, true, gUserHolidays);
+    AddHolidayToList(2015, 3, 25, true, planUser);
     QCOMPARE(Steps(c, QStringLiteral("2015-03-23"), 3, 2), QStringLiteral("2015-03-26 2015-03-30").split(u' '));
     QCOMPARE(Steps(c, QStringLiteral("2015-03-24"), 5, 1), QStringList{QStringLiteral("2015-03-26")});
 
     // A course treated at weekends only, once a week, with the next
     // Saturday closed: no weekday can take it; the next open day does.
     const RegimenClass weekends = Course(0b1000001);
-    AddHolidayToList(2015, 4, 11, true, gUserHolidays);
+    AddHolidayToList(2015, 4, 11, true, planUser);
     QCOMPARE(Steps(weekends, QStringLiteral("2015-04-04"), 1, 1), QStringList{QStringLiteral("2015-04-12")});
   }
 
@@ -170,10 +176,10 @@ private slots:
     AddHolidayToList(2015, 3, 10, true, user);
     const HolidayLists lists{national, user};
     QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, lists), 0);
-    QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, PlanHolidays()), 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 5, 2015, PlanLists()), 1);
     QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, lists), 1);
-    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanHolidays()), 0);
-    QVERIFY(gUserHolidays.dateList.isEmpty());
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanLists()), 0);
+    QVERIFY(planUser.dateList.isEmpty());
 
     // Three fractions from Wednesday the 4th, daily on weekdays: Thursday the
     // 5th is closed in one set of lists only.
@@ -181,10 +187,10 @@ private slots:
     course.startDate = QelDate::FromYMD(2015, 3, 4);
     course.numFractions = 3;
     QCOMPARE(CalcNumDays(course, lists), 3);
-    QCOMPARE(CalcNumDays(course, PlanHolidays()), 6);
+    QCOMPARE(CalcNumDays(course, PlanLists()), 6);
     // The national rules of a month and the default weekdays come from the
     // arguments too.
-    national.dateList << gHolidays.dateList.first();
+    national.dateList << planNational.dateList.first();
     national.dateList.last().name = QStringLiteral("Closed");
     QCOMPARE(GetHolidays(3, 2015, national), QStringLiteral("Closed"));
     QCOMPARE(IsNationalHoliday(3, 5, 2015, national, TreatmentWeek{}), 1);
@@ -197,37 +203,37 @@ private slots:
   // edit of a list, however it is made, must move the next layout at once.
   void listEditsReachTheNextLayout() {
     RegimenClass c = Course(QStringLiteral("2015-03-02"), 10); // Monday, two weeks of weekdays
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
-    AddHolidayToList(2015, 3, 4, true, gUserHolidays);
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
-    AddHolidayToList(2015, 3, 4, false, gUserHolidays);
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+    QCOMPARE(CalcNumDays(c, PlanLists()), 12);
+    AddHolidayToList(2015, 3, 4, true, planUser);
+    QCOMPARE(CalcNumDays(c, PlanLists()), 15);
+    AddHolidayToList(2015, 3, 4, false, planUser);
+    QCOMPARE(CalcNumDays(c, PlanLists()), 12);
 
     CloseDay(QStringLiteral("2015-03-10"));
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
-    gHolidays.dateList.last().enabled = 2; // the closed day opens
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
-    gHolidays.dateList.last().enabled = 1;
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
+    QCOMPARE(CalcNumDays(c, PlanLists()), 15);
+    planNational.dateList.last().enabled = 2; // the closed day opens
+    QCOMPARE(CalcNumDays(c, PlanLists()), 12);
+    planNational.dateList.last().enabled = 1;
+    QCOMPARE(CalcNumDays(c, PlanLists()), 15);
     QCOMPARE(Iso(c.fractionDate[7]), QStringLiteral("2015-03-11"));
 
     // Whole lists swapped: the plan's and another set handed in turn.
-    const HolidayClass saved = gHolidays;
-    gHolidays.Init();
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
+    const HolidayClass saved = planNational;
+    planNational.Init();
+    QCOMPARE(CalcNumDays(c, PlanLists()), 12);
     HolidayClass user;
     user.Init();
     const HolidayLists savedLists{saved, user};
     QCOMPARE(CalcNumDays(c, savedLists), 15);
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 12);
-    gHolidays = saved;
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), 15);
+    QCOMPARE(CalcNumDays(c, PlanLists()), 12);
+    planNational = saved;
+    QCOMPARE(CalcNumDays(c, PlanLists()), 15);
   }
 
   void timeOfDayIsKept() {
     const RegimenClass c = Course();
     const double morning = QelDate::FromYMD(2015, 3, 6, 8, 30).TotalSeconds();
-    const QelDate next = QelDate::FromSeconds(GetNextTxDay(c, morning, 5, PlanHolidays()));
+    const QelDate next = QelDate::FromSeconds(GetNextTxDay(c, morning, 5, PlanLists()));
     QCOMPARE(next, QelDate::FromYMD(2015, 3, 9, 8, 30));
   }
 
@@ -235,17 +241,17 @@ private slots:
     // No treatment weekday at all: every day is closed for the course.
     const RegimenClass none = Course(0);
     const double from = Noon(QStringLiteral("2015-03-02"));
-    const double next = GetNextTxDay(none, from, 5, PlanHolidays());
+    const double next = GetNextTxDay(none, from, 5, PlanLists());
     QVERIFY(next > from);
 
     // Ten years of skip days in the way.
     RegimenClass c = Course(QStringLiteral("2015-03-02"), 5);
     for (QDate d(2015, 3, 3); d < QDate(2026, 1, 1); d = d.addDays(1))
-      AddHolidayToList(d.year(), d.month(), d.day(), true, gUserHolidays);
+      AddHolidayToList(d.year(), d.month(), d.day(), true, planUser);
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(GetNextTxDay(c, from, 2, PlanHolidays()) > from);
-    QVERIFY(CalcNumDays(c, PlanHolidays()) >= 5);
+    QVERIFY(GetNextTxDay(c, from, 2, PlanLists()) > from);
+    QVERIFY(CalcNumDays(c, PlanLists()) >= 5);
     QVERIFY(timer.elapsed() < 30000);
   }
 
@@ -275,7 +281,7 @@ private slots:
       CloseDay(closedDay);
     RegimenClass c = Course(QStringLiteral("2015-03-02"), fractions, perWeek, bid);
     c.fractionDate.fill(-1);
-    QCOMPARE(CalcNumDays(c, PlanHolidays()), days);
+    QCOMPARE(CalcNumDays(c, PlanLists()), days);
     QCOMPARE(c.TxDaysPerWk, perWeek < 1 ? 5 : perWeek);
     QCOMPARE(c.fractionDate[0], 0.0);
     QCOMPARE(c.fractionDate[1], Noon(QStringLiteral("2015-03-02")));
@@ -289,34 +295,34 @@ private slots:
 
   void courseLengthDetails() {
     RegimenClass bid = Course(QStringLiteral("2015-03-02"), 30, 5, true);
-    CalcNumDays(bid, PlanHolidays());
+    CalcNumDays(bid, PlanLists());
     QCOMPARE(bid.fractionDate[2], bid.fractionDate[1]);
     QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-03"));
     QCOMPARE(Iso(bid.fractionDate[29]), QStringLiteral("2015-03-20"));
 
     // A closed day moves both fractions of a twice-daily day.
     CloseDay(QStringLiteral("2015-03-03"));
-    CalcNumDays(bid, PlanHolidays());
+    CalcNumDays(bid, PlanLists());
     QCOMPARE(Iso(bid.fractionDate[3]), QStringLiteral("2015-03-04"));
     QCOMPARE(Iso(bid.fractionDate[4]), QStringLiteral("2015-03-04"));
-    gHolidays.dateList.clear();
+    planNational.dateList.clear();
 
     // Only fractions 1..199 get dates; the length counts every fraction.
     RegimenClass many = Course(QStringLiteral("2015-03-02"), 250);
-    QCOMPARE(CalcNumDays(many, PlanHolidays()), 49 * 7 + 5);
+    QCOMPARE(CalcNumDays(many, PlanLists()), 49 * 7 + 5);
     QVERIFY(many.fractionDate[199] > 0);
     QCOMPARE(many.fractionDate[200], 0.0);
 
     // The start day counts even when it is closed.
     RegimenClass onSunday = Course(QStringLiteral("2015-03-01"), 2);
-    QCOMPARE(CalcNumDays(onSunday, PlanHolidays()), 2);
+    QCOMPARE(CalcNumDays(onSunday, PlanLists()), 2);
   }
 
   void daylightSavingChange() {
     // 2024-03-10 and 2024-11-03 move the clocks in New York.
     for (const QString &start : {QStringLiteral("2024-03-04"), QStringLiteral("2024-10-28")}) {
       RegimenClass c = Course(start, 15);
-      QCOMPARE(CalcNumDays(c, PlanHolidays()), 19);
+      QCOMPARE(CalcNumDays(c, PlanLists()), 19);
       for (int i = 1; i <= 15; ++i) {
         const QelDate d = QelDate::FromSeconds(c.fractionDate[i]);
         QCOMPARE(d.Hour(), 12);
@@ -333,20 +339,20 @@ private slots:
     timer.start();
     RegimenClass huge = Course(QStringLiteral("2015-03-02"), 2000000000);
     huge.TxDaysPerWk = 1000;
-    const int days = CalcNumDays(huge, PlanHolidays());
+    const int days = CalcNumDays(huge, PlanLists());
     QVERIFY(days > 200);
     QVERIFY(timer.elapsed() < 30000);
 
     RegimenClass none = Course(QStringLiteral("2015-03-02"), 30);
     none.dayEnabled.fill(false);
     none.numEnabledDays = 0;
-    QVERIFY(CalcNumDays(none, PlanHolidays()) >= 30);
+    QVERIFY(CalcNumDays(none, PlanLists()) >= 30);
 
     // A start that is no date lays out nothing and gives no wild length.
     for (double start : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300}) {
       RegimenClass broken = Course(QStringLiteral("2015-03-02"), 30);
       broken.startDate = QelDate::FromSeconds(start);
-      QCOMPARE(CalcNumDays(broken, PlanHolidays()), 1);
+      QCOMPARE(CalcNumDays(broken, PlanLists()), 1);
       QCOMPARE(broken.fractionDate[1], 0.0);
     }
   }
@@ -378,7 +384,7 @@ private slots:
     c.Tgap = 14;
     c.isotope = isotope;
     c.numDays = 77;
-    CalcCourseDays(c, PlanHolidays());
+    CalcCourseDays(c, PlanLists());
     QCOMPARE(c.numDays, days);
   }
 
@@ -446,9 +452,9 @@ private slots:
     };
     for (int i = 0; i < 100000; ++i) {
       const QDate d = firstSkip.addDays(3 * i);
-      AddHolidayToList(d.year(), d.month(), d.day(), true, gUserHolidays);
+      AddHolidayToList(d.year(), d.month(), d.day(), true, planUser);
     }
-    QCOMPARE(gUserHolidays.dateList.size(), 100000);
+    QCOMPARE(planUser.dateList.size(), 100000);
     CloseDay(QStringLiteral("2015-12-25"));
 
     static constexpr int kMasks[] = {kMonToFri, 0b1111111, 0b0101010, 0b1111110,
@@ -464,11 +470,11 @@ private slots:
     QElapsedTimer timer;
     timer.start();
     for (RegimenClass &c : gCourse)
-      CalcCourseDays(c, PlanHolidays());
+      CalcCourseDays(c, PlanLists());
     const qint64 ms = timer.elapsed();
     QVERIFY2(ms < TimeBudgetMs(2000), qPrintable(QStringLiteral("laying out the courses took %1 ms").arg(ms)));
 
-    const QList<MyDateClass> all = gUserHolidays.dateList;
+    const QList<MyDateClass> all = planUser.dateList;
     for (int i = 0; i < kNumCourses; ++i) {
       const RegimenClass &c = gCourse[i];
       QVERIFY(c.numDays > 1000 && c.numDays <= kMaxCourseDays);
@@ -479,13 +485,13 @@ private slots:
       RegimenClass shortCourse = c;
       shortCourse.numFractions = 199;
       const QDate until = QelDate::FromSeconds(c.fractionDate[199]).ToQDate().addDays(30);
-      gUserHolidays.dateList.clear();
+      planUser.dateList.clear();
       for (const MyDateClass &e : all)
         if (QDate(e.year, e.month, e.day) <= until)
-          gUserHolidays.dateList << e;
-      QVERIFY(gUserHolidays.dateList.size() < 3000);
-      CalcCourseDays(shortCourse, PlanHolidays());
-      gUserHolidays.dateList = all;
+          planUser.dateList << e;
+      QVERIFY(planUser.dateList.size() < 3000);
+      CalcCourseDays(shortCourse, PlanLists());
+      planUser.dateList = all;
       for (int f = 1; f < RegimenClass::kFractionDates - 1; ++f)
         QCOMPARE(Iso(shortCourse.fractionDate[f]), Iso(c.fractionDate[f]));
     }

@@ -8,7 +8,6 @@
 #include "schedule/holidayfile.h"
 #include "schedule/holidaylookup.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +18,11 @@
 #include <limits>
 
 namespace {
+
+// The plan's holiday lists the schedule functions under test are given.
+HolidayClass planNational;
+HolidayClass planUser;
+HolidayLists PlanLists() { return {planNational, planUser}; }
 
 MyDateClass Entry(int year, int month, int day, int schedule, int closed, const QString &name = QString(),
                   const QString &comment = QString()) {
@@ -89,18 +93,18 @@ int First(const HolidayClass &list, bool dated, const QDate &d) {
 int AnyHoliday(const RegimenClass &c, const QDate &d) {
   if (!c.dayEnabled[Weekday(d) - 1])
     return 1;
-  for (const HolidayClass *list : {&gHolidays, &gUserHolidays})
+  for (const HolidayClass *list : {&planNational, &planUser})
     if (const int code = First(*list, true, d); code >= 0)
       return code;
-  return qMax(First(gHolidays, false, d), 0);
+  return qMax(First(planNational, false, d), 0);
 }
 
 int NationalHoliday(const QDate &d) {
-  return qMax(First(gHolidays, false, d), 0) + (gPrefs.dayEnabled[Weekday(d) - 1] ? 0 : 3);
+  return qMax(First(planNational, false, d), 0) + (gPrefs.dayEnabled[Weekday(d) - 1] ? 0 : 3);
 }
 
 bool UserHoliday(const QDate &d) {
-  for (const MyDateClass &e : gUserHolidays.dateList)
+  for (const MyDateClass &e : planUser.dateList)
     if (e.schedule == 8 && Matches(e, d))
       return true;
   return false;
@@ -108,7 +112,7 @@ bool UserHoliday(const QDate &d) {
 
 QString MonthNames(int month, int year) {
   QStringList names;
-  for (const MyDateClass &e : gHolidays.dateList)
+  for (const MyDateClass &e : planNational.dateList)
     if (e.schedule >= 0 && e.schedule <= 7 && e.month == month && (e.year == 0 || e.year == year))
       names << e.name;
   return names.join(QStringLiteral(", "));
@@ -136,6 +140,8 @@ private slots:
   void init() {
     env = new TestEnv;
     ResetProgramState();
+    planNational.Init();
+    planUser.Init();
   }
   void cleanup() {
     delete env;
@@ -207,106 +213,106 @@ private slots:
   }
 
   void anyHolidayFollowsWeekdaysAndCodes() {
-    gHolidays.dateList << Entry(0, 3, 7, 0, 2, QStringLiteral("open on Saturday")) // 2015-03-07 Saturday
-                       << Entry(0, 3, 4, 0, 1, QStringLiteral("closed Wednesday"))
-                       << Entry(0, 3, 5, 0, 2, QStringLiteral("open Thursday"));
+    planNational.dateList << Entry(0, 3, 7, 0, 2, QStringLiteral("open on Saturday")) // 2015-03-07 Saturday
+                          << Entry(0, 3, 4, 0, 1, QStringLiteral("closed Wednesday"))
+                          << Entry(0, 3, 5, 0, 2, QStringLiteral("open Thursday"));
     const RegimenClass weekdays = Course();
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 7, 2015, PlanHolidays()), 1); // not a treatment weekday beats an open holiday
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 8, 2015, PlanHolidays()), 1);
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 4, 2015, PlanHolidays()), 1);
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 5, 2015, PlanHolidays()), 2);
-    QCOMPARE(IsAnyHoliday(weekdays, 3, 6, 2015, PlanHolidays()), 0);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 7, 2015, PlanLists()), 1); // not a treatment weekday beats an open holiday
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 8, 2015, PlanLists()), 1);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 4, 2015, PlanLists()), 1);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 5, 2015, PlanLists()), 2);
+    QCOMPARE(IsAnyHoliday(weekdays, 3, 6, 2015, PlanLists()), 0);
     const RegimenClass withSaturday = Course(0b1111110);
-    QCOMPARE(IsAnyHoliday(withSaturday, 3, 14, 2015, PlanHolidays()), 0);
-    QCOMPARE(IsAnyHoliday(withSaturday, 3, 7, 2015, PlanHolidays()), 2);
+    QCOMPARE(IsAnyHoliday(withSaturday, 3, 14, 2015, PlanLists()), 0);
+    QCOMPARE(IsAnyHoliday(withSaturday, 3, 7, 2015, PlanLists()), 2);
 
-    QCOMPARE(IsNationalHoliday(3, 4, 2015, gHolidays, gPrefs.Week()), 1);
-    QCOMPARE(IsNationalHoliday(3, 5, 2015, gHolidays, gPrefs.Week()), 2);
-    QCOMPARE(IsNationalHoliday(3, 6, 2015, gHolidays, gPrefs.Week()), 0);
-    QCOMPARE(IsNationalHoliday(3, 14, 2015, gHolidays, gPrefs.Week()), 3); // Saturday without holiday
-    gHolidays.dateList << Entry(0, 3, 21, 0, 1);
-    QCOMPARE(IsNationalHoliday(3, 21, 2015, gHolidays, gPrefs.Week()), 4); // closed holiday on a Saturday
+    QCOMPARE(IsNationalHoliday(3, 4, 2015, planNational, gPrefs.Week()), 1);
+    QCOMPARE(IsNationalHoliday(3, 5, 2015, planNational, gPrefs.Week()), 2);
+    QCOMPARE(IsNationalHoliday(3, 6, 2015, planNational, gPrefs.Week()), 0);
+    QCOMPARE(IsNationalHoliday(3, 14, 2015, planNational, gPrefs.Week()), 3); // Saturday without holiday
+    planNational.dateList << Entry(0, 3, 21, 0, 1);
+    QCOMPARE(IsNationalHoliday(3, 21, 2015, planNational, gPrefs.Week()), 4); // closed holiday on a Saturday
   }
 
   void firstMatchDecidesInFixedOrder() {
     const RegimenClass c = Course();
     // A dated national entry closes its day, but is no holiday for the
     // calendar's marks and list of names.
-    gHolidays.dateList << Entry(2015, 3, 10, 8, 1, QStringLiteral("dated"));
-    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanHolidays()), 1);
-    QCOMPARE(IsNationalHoliday(3, 10, 2015, gHolidays, gPrefs.Week()), 0);
-    QCOMPARE(GetHolidays(3, 2015, gHolidays), QString());
+    planNational.dateList << Entry(2015, 3, 10, 8, 1, QStringLiteral("dated"));
+    QCOMPARE(IsAnyHoliday(c, 3, 10, 2015, PlanLists()), 1);
+    QCOMPARE(IsNationalHoliday(3, 10, 2015, planNational, gPrefs.Week()), 0);
+    QCOMPARE(GetHolidays(3, 2015, planNational), QString());
 
     // A disabled dated national entry wins over a user holiday on that day.
-    gHolidays.dateList << Entry(2015, 3, 11, 8, 0);
-    AddHolidayToList(2015, 3, 11, true, gUserHolidays);
-    QCOMPARE(IsAnyHoliday(c, 3, 11, 2015, PlanHolidays()), 0);
+    planNational.dateList << Entry(2015, 3, 11, 8, 0);
+    AddHolidayToList(2015, 3, 11, true, planUser);
+    QCOMPARE(IsAnyHoliday(c, 3, 11, 2015, PlanLists()), 0);
 
     // A user holiday wins over a recurring open holiday.
-    gHolidays.dateList << Entry(0, 3, 12, 0, 2);
-    AddHolidayToList(2015, 3, 12, true, gUserHolidays);
-    QCOMPARE(IsAnyHoliday(c, 3, 12, 2015, PlanHolidays()), 1);
+    planNational.dateList << Entry(0, 3, 12, 0, 2);
+    AddHolidayToList(2015, 3, 12, true, planUser);
+    QCOMPARE(IsAnyHoliday(c, 3, 12, 2015, PlanLists()), 1);
 
     // Of two recurring entries the earlier one decides.
-    gHolidays.dateList << Entry(0, 3, 13, 0, 2) << Entry(0, 3, 13, 0, 1);
-    QCOMPARE(IsAnyHoliday(c, 3, 13, 2015, PlanHolidays()), 2);
-    QCOMPARE(IsNationalHoliday(3, 13, 2015, gHolidays, gPrefs.Week()), 2);
-    gHolidays.dateList << Entry(0, 3, 16, 0, 0) << Entry(0, 3, 16, 0, 1);
-    QCOMPARE(IsAnyHoliday(c, 3, 16, 2015, PlanHolidays()), 0);
+    planNational.dateList << Entry(0, 3, 13, 0, 2) << Entry(0, 3, 13, 0, 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 13, 2015, PlanLists()), 2);
+    QCOMPARE(IsNationalHoliday(3, 13, 2015, planNational, gPrefs.Week()), 2);
+    planNational.dateList << Entry(0, 3, 16, 0, 0) << Entry(0, 3, 16, 0, 1);
+    QCOMPARE(IsAnyHoliday(c, 3, 16, 2015, PlanLists()), 0);
   }
 
   void userHolidays() {
     const RegimenClass c = Course();
-    AddHolidayToList(2015, 3, 4, true, gUserHolidays);
-    AddHolidayToList(2015, 3, 4, true, gUserHolidays);
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
-    QCOMPARE(gUserHolidays.numDays, 1);
-    QCOMPARE(gUserHolidays.dateList.first(),
+    AddHolidayToList(2015, 3, 4, true, planUser);
+    AddHolidayToList(2015, 3, 4, true, planUser);
+    QCOMPARE(planUser.dateList.size(), 1);
+    QCOMPARE(planUser.numDays, 1);
+    QCOMPARE(planUser.dateList.first(),
              Entry(2015, 3, 4, 8, 1, QStringLiteral("unknown"), QStringLiteral("user defined")));
-    QVERIFY(IsUserHoliday(3, 4, 2015, gUserHolidays));
-    QVERIFY(!IsUserHoliday(3, 4, 2016, gUserHolidays));
-    QCOMPARE(IsAnyHoliday(c, 3, 4, 2015, PlanHolidays()), 1);
-    QCOMPARE(IsNationalHoliday(3, 4, 2015, gHolidays, gPrefs.Week()), 0);
+    QVERIFY(IsUserHoliday(3, 4, 2015, planUser));
+    QVERIFY(!IsUserHoliday(3, 4, 2016, planUser));
+    QCOMPARE(IsAnyHoliday(c, 3, 4, 2015, PlanLists()), 1);
+    QCOMPARE(IsNationalHoliday(3, 4, 2015, planNational, gPrefs.Week()), 0);
 
-    AddHolidayToList(2015, 3, 5, false, gUserHolidays); // not listed: nothing happens
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    AddHolidayToList(2015, 3, 5, false, planUser); // not listed: nothing happens
+    QCOMPARE(planUser.dateList.size(), 1);
 
     // Two copies of a day: removing takes the later one only.
-    gUserHolidays.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("second"));
-    AddHolidayToList(2015, 3, 4, false, gUserHolidays);
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
-    QCOMPARE(gUserHolidays.dateList.first().name, QStringLiteral("unknown"));
-    QVERIFY(IsUserHoliday(3, 4, 2015, gUserHolidays));
+    planUser.dateList << Entry(2015, 3, 4, 8, 1, QStringLiteral("second"));
+    AddHolidayToList(2015, 3, 4, false, planUser);
+    QCOMPARE(planUser.dateList.size(), 1);
+    QCOMPARE(planUser.dateList.first().name, QStringLiteral("unknown"));
+    QVERIFY(IsUserHoliday(3, 4, 2015, planUser));
 
     // An entry of year 0 (older plan files) marks its day every year, and a
     // click on that day can take it away again.
-    gUserHolidays.dateList << Entry(0, 7, 1, 8, 1);
-    QVERIFY(IsUserHoliday(7, 1, 2020, gUserHolidays));
-    QCOMPARE(IsAnyHoliday(c, 7, 1, 2020, PlanHolidays()), 1);
-    AddHolidayToList(2020, 7, 1, true, gUserHolidays);
-    QCOMPARE(gUserHolidays.dateList.size(), 2);
-    AddHolidayToList(2020, 7, 1, false, gUserHolidays);
-    QVERIFY(!IsUserHoliday(7, 1, 2021, gUserHolidays));
+    planUser.dateList << Entry(0, 7, 1, 8, 1);
+    QVERIFY(IsUserHoliday(7, 1, 2020, planUser));
+    QCOMPARE(IsAnyHoliday(c, 7, 1, 2020, PlanLists()), 1);
+    AddHolidayToList(2020, 7, 1, true, planUser);
+    QCOMPARE(planUser.dateList.size(), 2);
+    AddHolidayToList(2020, 7, 1, false, planUser);
+    QVERIFY(!IsUserHoliday(7, 1, 2021, planUser));
 
-    gUserHolidays.dateList << Entry(0, 1, 1, 0, 1, QStringLiteral("not a skip day"));
-    ClearUserHolidays(gUserHolidays);
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
-    QCOMPARE(gUserHolidays.numDays, 1);
-    gUserHolidays.dateList.clear();
-    ClearUserHolidays(gUserHolidays);
-    QCOMPARE(gUserHolidays.numDays, 0);
+    planUser.dateList << Entry(0, 1, 1, 0, 1, QStringLiteral("not a skip day"));
+    ClearUserHolidays(planUser);
+    QCOMPARE(planUser.dateList.size(), 1);
+    QCOMPARE(planUser.numDays, 1);
+    planUser.dateList.clear();
+    ClearUserHolidays(planUser);
+    QCOMPARE(planUser.numDays, 0);
   }
 
   void monthHolidayNames() {
-    gHolidays.dateList << Entry(0, 11, 11, 0, 2, QStringLiteral("Veterans Day"))
-                       << Entry(2016, 11, 1, 0, 1, QStringLiteral("Only 2016"))
-                       << Entry(2015, 11, 20, 8, 1, QStringLiteral("Dated"))
-                       << Entry(0, 11, 4, 5, 0, QStringLiteral("Thanksgiving"));
-    QCOMPARE(GetHolidays(11, 2015, gHolidays), QStringLiteral("Veterans Day, Thanksgiving"));
-    QCOMPARE(GetHolidays(11, 2016, gHolidays), QStringLiteral("Veterans Day, Only 2016, Thanksgiving"));
-    QCOMPARE(GetHolidays(10, 2015, gHolidays), QString());
-    gUserHolidays.dateList << Entry(0, 10, 1, 0, 1, QStringLiteral("user"));
-    QCOMPARE(GetHolidays(10, 2015, gHolidays), QString());
+    planNational.dateList << Entry(0, 11, 11, 0, 2, QStringLiteral("Veterans Day"))
+                          << Entry(2016, 11, 1, 0, 1, QStringLiteral("Only 2016"))
+                          << Entry(2015, 11, 20, 8, 1, QStringLiteral("Dated"))
+                          << Entry(0, 11, 4, 5, 0, QStringLiteral("Thanksgiving"));
+    QCOMPARE(GetHolidays(11, 2015, planNational), QStringLiteral("Veterans Day, Thanksgiving"));
+    QCOMPARE(GetHolidays(11, 2016, planNational), QStringLiteral("Veterans Day, Only 2016, Thanksgiving"));
+    QCOMPARE(GetHolidays(10, 2015, planNational), QString());
+    planUser.dateList << Entry(0, 10, 1, 0, 1, QStringLiteral("user"));
+    QCOMPARE(GetHolidays(10, 2015, planNational), QString());
   }
 
   void textRoundTrip() {
@@ -411,20 +417,20 @@ private slots:
     WriteFile(env->AppPath(QStringLiteral("QelHolidays/Test.txt")), kSample);
 
     for (const QString &name : {QStringLiteral("Test"), QStringLiteral("Test.txt")}) {
-      gHolidays.dateList.clear();
-      QVERIFY2(LoadHolidays(gHolidays, name), qPrintable(name));
-      QCOMPARE(gHolidays.numDays, 3);
-      QCOMPARE(gHolidays.monthName[1], QStringLiteral("Janvier"));
+      planNational.dateList.clear();
+      QVERIFY2(LoadHolidays(planNational, name), qPrintable(name));
+      QCOMPARE(planNational.numDays, 3);
+      QCOMPARE(planNational.monthName[1], QStringLiteral("Janvier"));
     }
     for (const QString &name : {QStringLiteral("none"), QStringLiteral("NONE")}) {
-      QVERIFY(LoadHolidays(gHolidays, name));
-      QVERIFY(gHolidays.dateList.isEmpty());
-      QCOMPARE(gHolidays.monthName[1], QStringLiteral("January"));
+      QVERIFY(LoadHolidays(planNational, name));
+      QVERIFY(planNational.dateList.isEmpty());
+      QCOMPARE(planNational.monthName[1], QStringLiteral("January"));
     }
-    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("Test")));
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("Test")));
     QVERIFY(IsValidHolidayListName(QStringLiteral("Missing")));
-    QVERIFY(!LoadHolidays(gHolidays, QStringLiteral("Missing")));
-    QVERIFY(gHolidays.dateList.isEmpty()); // a failed load leaves the list empty
+    QVERIFY(!LoadHolidays(planNational, QStringLiteral("Missing")));
+    QVERIFY(planNational.dateList.isEmpty()); // a failed load leaves the list empty
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -443,13 +449,13 @@ private slots:
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(head + QByteArray(20 * 1024 * 1024, '\t'));
     f.close();
-    gHolidays.dateList << Entry(0, 7, 4, 0, 1);
+    planNational.dateList << Entry(0, 7, 4, 0, 1);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!LoadHolidays(gHolidays, QStringLiteral("Huge")));
+    QVERIFY(!LoadHolidays(planNational, QStringLiteral("Huge")));
     QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(gHolidays.dateList.isEmpty());
-    QCOMPARE(gHolidays.numDays, 0);
+    QVERIFY(planNational.dateList.isEmpty());
+    QCOMPARE(planNational.numDays, 0);
     QCOMPARE(env->ui.beeps, 1);
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel holidays file appears to be damaged.")});
   }
@@ -470,22 +476,22 @@ private slots:
     WriteFile(env->AppPath(QStringLiteral("Secret.txt")), kSample);
     WriteFile(env->AppPath(QStringLiteral("QelHolidays/.Secret.txt")), kSample);
     QVERIFY(!IsValidHolidayListName(name));
-    QVERIFY(!LoadHolidays(gHolidays, name));
-    QVERIFY(gHolidays.dateList.isEmpty());
+    QVERIFY(!LoadHolidays(planNational, name));
+    QVERIFY(planNational.dateList.isEmpty());
   }
 
   void shippedUnitedStatesList() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
-    QCOMPARE(gHolidays.numDays, 11 + 106); // eleven yearly holidays, the observed days to 2099
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("USA")));
+    QCOMPARE(planNational.numDays, 11 + 106); // eleven yearly holidays, the observed days to 2099
     QVERIFY(env->ui.messages.isEmpty());
-    QCOMPARE(IsNationalHoliday(11, 28, 2024, gHolidays, gPrefs.Week()), 1); // Thanksgiving
-    QCOMPARE(IsNationalHoliday(11, 21, 2024, gHolidays, gPrefs.Week()), 0);
-    QCOMPARE(IsNationalHoliday(5, 27, 2024, gHolidays, gPrefs.Week()), 1); // Memorial Day
-    QCOMPARE(IsNationalHoliday(1, 15, 2024, gHolidays, gPrefs.Week()), 2); // Martin Luther King Jr. Day, open
-    QCOMPARE(IsNationalHoliday(12, 25, 2024, gHolidays, gPrefs.Week()), 1);
-    QCOMPARE(GetHolidays(11, 2024, gHolidays), QStringLiteral("Veterans Day, Thanksgiving Day"));
-    QCOMPARE(gHolidays.monthName[9], QStringLiteral("September"));
+    QCOMPARE(IsNationalHoliday(11, 28, 2024, planNational, gPrefs.Week()), 1); // Thanksgiving
+    QCOMPARE(IsNationalHoliday(11, 21, 2024, planNational, gPrefs.Week()), 0);
+    QCOMPARE(IsNationalHoliday(5, 27, 2024, planNational, gPrefs.Week()), 1); // Memorial Day
+    QCOMPARE(IsNationalHoliday(1, 15, 2024, planNational, gPrefs.Week()), 2); // Martin Luther King Jr. Day, open
+    QCOMPARE(IsNationalHoliday(12, 25, 2024, planNational, gPrefs.Week()), 1);
+    QCOMPARE(GetHolidays(11, 2024, planNational), QStringLiteral("Veterans Day, Thanksgiving Day"));
+    QCOMPARE(planNational.monthName[9], QStringLiteral("September"));
   }
 
   // Every weekday of 2024..2027 against the federal holidays as the
@@ -493,7 +499,7 @@ private slots:
   // before, one on a Sunday on the Monday after.
   void shippedUnitedStatesListMatchesTheFederalCalendar() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("USA")));
     const char *const closedDays[] = {"2024-01-01", "2024-05-27", "2024-07-04", "2024-09-02", "2024-11-28",
                                       "2024-12-25", "2025-01-01", "2025-05-26", "2025-07-04", "2025-09-01",
                                       "2025-11-27", "2025-12-25", "2026-01-01", "2026-05-25", "2026-07-03",
@@ -513,18 +519,18 @@ private slots:
     for (QDate d(2024, 1, 1); d.year() <= 2027; d = d.addDays(1)) {
       if (d.dayOfWeek() > 5)
         continue;
-      const int code = IsNationalHoliday(d.month(), d.day(), d.year(), gHolidays, gPrefs.Week());
+      const int code = IsNationalHoliday(d.month(), d.day(), d.year(), planNational, gPrefs.Week());
       QVERIFY2(code == expected.value(d, 0), qPrintable(d.toString(Qt::ISODate)));
       holidays += code != 0;
     }
     QCOMPARE(holidays, int(expected.size()));
 
     const RegimenClass c = Course();
-    QCOMPARE(IsAnyHoliday(c, 7, 3, 2026, PlanHolidays()), 1);
-    QCOMPARE(IsAnyHoliday(c, 12, 31, 2027, PlanHolidays()), 1);
-    QCOMPARE(IsAnyHoliday(c, 7, 2, 2026, PlanHolidays()), 0);
-    QVERIFY(GetHolidays(7, 2026, gHolidays).contains(QStringLiteral("Independence Day (observed)")));
-    QVERIFY(!GetHolidays(7, 2025, gHolidays).contains(QStringLiteral("observed")));
+    QCOMPARE(IsAnyHoliday(c, 7, 3, 2026, PlanLists()), 1);
+    QCOMPARE(IsAnyHoliday(c, 12, 31, 2027, PlanLists()), 1);
+    QCOMPARE(IsAnyHoliday(c, 7, 2, 2026, PlanLists()), 0);
+    QVERIFY(GetHolidays(7, 2026, planNational).contains(QStringLiteral("Independence Day (observed)")));
+    QVERIFY(!GetHolidays(7, 2025, planNational).contains(QStringLiteral("observed")));
   }
 
   // Every observed day of a fixed-date holiday, as far as the calendar builds
@@ -532,10 +538,10 @@ private slots:
   // the holiday's closed code and name; the list holds no other dated line.
   void shippedUnitedStatesListObservesEveryYearTheCalendarShows() {
     env->InstallShippedData(QStringLiteral("QelHolidays"));
-    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("USA")));
     QList<MyDateClass> fixed;
     int dated = 0;
-    for (const MyDateClass &e : gHolidays.dateList) {
+    for (const MyDateClass &e : planNational.dateList) {
       if (e.year == 0 && e.schedule == 0)
         fixed.append(e);
       dated += e.year != 0;
@@ -555,36 +561,36 @@ private slots:
           continue;
         ++observed;
         const QString where = kept.toString(Qt::ISODate);
-        QVERIFY2(IsNationalHoliday(kept.month(), kept.day(), kept.year(), gHolidays, gPrefs.Week()) == e.enabled,
+        QVERIFY2(IsNationalHoliday(kept.month(), kept.day(), kept.year(), planNational, gPrefs.Week()) == e.enabled,
                  qPrintable(where));
-        QVERIFY2(GetHolidays(kept.month(), kept.year(), gHolidays).contains(e.name + QStringLiteral(" (observed)")),
+        QVERIFY2(GetHolidays(kept.month(), kept.year(), planNational).contains(e.name + QStringLiteral(" (observed)")),
                  qPrintable(where));
       }
     }
     QCOMPARE(dated, observed);
     // A course planned late in the century is not treated on them.
     const RegimenClass c = Course();
-    QCOMPARE(IsAnyHoliday(c, 7, 5, 2094, PlanHolidays()), 1); // July 4, 2094 is a Sunday
-    QCOMPARE(IsAnyHoliday(c, 12, 24, 2099, PlanHolidays()), 0);
+    QCOMPARE(IsAnyHoliday(c, 7, 5, 2094, PlanLists()), 1); // July 4, 2094 is a Sunday
+    QCOMPARE(IsAnyHoliday(c, 12, 24, 2099, PlanLists()), 0);
   }
 
   void saveAndLoadBack() {
-    gHolidays.Read(QString::fromLatin1(kSample));
+    planNational.Read(QString::fromLatin1(kSample));
     const QString folder = env->AppPath(QStringLiteral("QelHolidays"));
     QDir().mkpath(folder);
-    QVERIFY(SaveHolidays(gHolidays, folder + QStringLiteral("/Mine.txt")));
+    QVERIFY(SaveHolidays(planNational, folder + QStringLiteral("/Mine.txt")));
     QFile f(folder + QStringLiteral("/Mine.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("Qel Holidays\r// lines"));
     QVERIFY(!bytes.contains('\n'));
-    const QList<MyDateClass> saved = gHolidays.dateList;
-    QVERIFY(LoadHolidays(gHolidays, QStringLiteral("Mine")));
-    QCOMPARE(gHolidays.dateList, saved);
+    const QList<MyDateClass> saved = planNational.dateList;
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("Mine")));
+    QCOMPARE(planNational.dateList, saved);
 
-    QVERIFY(!SaveHolidays(gHolidays, QString())); // the user gave no file
+    QVERIFY(!SaveHolidays(planNational, QString())); // the user gave no file
     QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(!SaveHolidays(gHolidays, folder + QStringLiteral("/no/such/folder/x.txt")));
+    QVERIFY(!SaveHolidays(planNational, folder + QStringLiteral("/no/such/folder/x.txt")));
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.first().contains(QStringLiteral("x.txt")));
   }
@@ -689,21 +695,21 @@ private slots:
     for (int round = 0; round < 24; ++round) {
       switch (round % 6) {
       case 0: // fresh lists
-        gHolidays.Init();
-        gUserHolidays.Init();
+        planNational.Init();
+        planUser.Init();
         for (int i = rng.bounded(60); i > 0; --i)
-          gHolidays.dateList << RandomEntry(rng, rng.bounded(4) == 0);
+          planNational.dateList << RandomEntry(rng, rng.bounded(4) == 0);
         for (int i = rng.bounded(80); i > 0; --i)
-          gUserHolidays.dateList << RandomEntry(rng, rng.bounded(8) != 0);
+          planUser.dateList << RandomEntry(rng, rng.bounded(8) != 0);
         break;
       case 1: // skip days clicked on and off
         for (int i = 0; i < 40; ++i) {
           const QDate d = QDate(2014, 1, 1).addDays(rng.bounded(3 * 365));
-          AddHolidayToList(d.year(), d.month(), d.day(), rng.bounded(3) != 0, gUserHolidays);
+          AddHolidayToList(d.year(), d.month(), d.day(), rng.bounded(3) != 0, planUser);
         }
         break;
       case 2: // entries changed in place
-        for (auto *list : {&gHolidays.dateList, &gUserHolidays.dateList}) {
+        for (auto *list : {&planNational.dateList, &planUser.dateList}) {
           for (int i = 0; i < 10 && !list->isEmpty(); ++i) {
             MyDateClass &e = (*list)[rng.bounded(int(list->size()))];
             e.enabled = rng.bounded(-1, 3);
@@ -712,37 +718,37 @@ private slots:
         }
         break;
       case 3: { // a list replaced by a copy of an earlier one
-        const HolidayClass saved = gUserHolidays;
-        AddHolidayToList(2015, 6, 15, true, gUserHolidays);
-        QVERIFY(IsUserHoliday(6, 15, 2015, gUserHolidays));
-        gUserHolidays = saved;
-        if (!gHolidays.dateList.isEmpty())
-          gHolidays.dateList.removeFirst();
+        const HolidayClass saved = planUser;
+        AddHolidayToList(2015, 6, 15, true, planUser);
+        QVERIFY(IsUserHoliday(6, 15, 2015, planUser));
+        planUser = saved;
+        if (!planNational.dateList.isEmpty())
+          planNational.dateList.removeFirst();
         break;
       }
       case 4:
-        ClearUserHolidays(gUserHolidays);
-        gHolidays.dateList.prepend(RandomEntry(rng, false));
+        ClearUserHolidays(planUser);
+        planNational.dateList.prepend(RandomEntry(rng, false));
         break;
-      default: gUserHolidays.dateList.append(gUserHolidays.dateList.mid(0, 5)); break;
+      default: planUser.dateList.append(planUser.dateList.mid(0, 5)); break;
       }
       for (QDate d(2014, 1, 1); d <= QDate(2016, 12, 31); d = d.addDays(1)) {
         const int m = d.month(), day = d.day(), y = d.year();
-        if (IsAnyHoliday(everyDay, m, day, y, PlanHolidays()) != naive::AnyHoliday(everyDay, d) ||
-            IsAnyHoliday(weekdays, m, day, y, PlanHolidays()) != naive::AnyHoliday(weekdays, d) ||
-            IsNationalHoliday(m, day, y, gHolidays, gPrefs.Week()) != naive::NationalHoliday(d) ||
-            IsUserHoliday(m, day, y, gUserHolidays) != naive::UserHoliday(d))
+        if (IsAnyHoliday(everyDay, m, day, y, PlanLists()) != naive::AnyHoliday(everyDay, d) ||
+            IsAnyHoliday(weekdays, m, day, y, PlanLists()) != naive::AnyHoliday(weekdays, d) ||
+            IsNationalHoliday(m, day, y, planNational, gPrefs.Week()) != naive::NationalHoliday(d) ||
+            IsUserHoliday(m, day, y, planUser) != naive::UserHoliday(d))
           QFAIL(qPrintable(QStringLiteral("round %1, %2").arg(round).arg(d.toString(Qt::ISODate))));
         const CivilDay civil = CivilDayOf(QelDate::FromQDate(d).TotalSeconds());
-        QCOMPARE(IsAnyHoliday(weekdays, civil, PlanHolidays()), naive::AnyHoliday(weekdays, d));
+        QCOMPARE(IsAnyHoliday(weekdays, civil, PlanLists()), naive::AnyHoliday(weekdays, d));
         // The scheduler's lookup by day number keeps codes between calls:
         // every edit of the lists above must reach it too.
-        QCOMPARE(IsAnyHolidayOnDay(weekdays, d.toJulianDay(), PlanHolidays()), naive::AnyHoliday(weekdays, d));
-        QCOMPARE(IsAnyHolidayOnDay(everyDay, d.toJulianDay(), PlanHolidays()), naive::AnyHoliday(everyDay, d));
+        QCOMPARE(IsAnyHolidayOnDay(weekdays, d.toJulianDay(), PlanLists()), naive::AnyHoliday(weekdays, d));
+        QCOMPARE(IsAnyHolidayOnDay(everyDay, d.toJulianDay(), PlanLists()), naive::AnyHoliday(everyDay, d));
       }
       for (int y : {2014, 2015, 2016, 2017})
         for (int m = 0; m <= 13; ++m)
-          QCOMPARE(GetHolidays(m, y, gHolidays), naive::MonthNames(m, y));
+          QCOMPARE(GetHolidays(m, y, planNational), naive::MonthNames(m, y));
     }
   }
 
@@ -885,21 +891,21 @@ private slots:
     QCOMPARE(block.dateList.last(), Entry(2015, 1, 6, 8, 1));
 
     // Whatever a caller puts in the lists directly, the lookups stay defined.
-    gHolidays.dateList << parsed << Entry(0, 3, 7, 0, std::numeric_limits<int>::max())
-                       << Entry(0, 3, std::numeric_limits<int>::min(), 7, 1)
-                       << Entry(0, 3, std::numeric_limits<int>::max(), 7, 1);
-    gUserHolidays.dateList << parsed;
+    planNational.dateList << parsed << Entry(0, 3, 7, 0, std::numeric_limits<int>::max())
+                          << Entry(0, 3, std::numeric_limits<int>::min(), 7, 1)
+                          << Entry(0, 3, std::numeric_limits<int>::max(), 7, 1);
+    planUser.dateList << parsed;
     const RegimenClass c = Course(0b1111111);
     for (int d = 1; d <= 31; ++d) {
-      IsAnyHoliday(c, 3, d, 2015, PlanHolidays());
-      IsNationalHoliday(3, d, 2015, gHolidays, gPrefs.Week());
-      IsUserHoliday(3, d, 2015, gUserHolidays);
+      IsAnyHoliday(c, 3, d, 2015, PlanLists());
+      IsNationalHoliday(3, d, 2015, planNational, gPrefs.Week());
+      IsUserHoliday(3, d, 2015, planUser);
     }
-    QCOMPARE(IsNationalHoliday(3, 7, 2015, gHolidays, gPrefs.Week()),
+    QCOMPARE(IsNationalHoliday(3, 7, 2015, planNational, gPrefs.Week()),
              std::numeric_limits<int>::max()); // a Saturday: saturates
-    AddHolidayToList(parsed.year, parsed.month, parsed.day, true, gUserHolidays);
-    AddHolidayToList(parsed.year, parsed.month, parsed.day, false, gUserHolidays);
-    for (const MyDateClass &e : gHolidays.dateList)
+    AddHolidayToList(parsed.year, parsed.month, parsed.day, true, planUser);
+    AddHolidayToList(parsed.year, parsed.month, parsed.day, false, planUser);
+    for (const MyDateClass &e : planNational.dateList)
       for (int d : {std::numeric_limits<int>::min(), -7, 0, 28, std::numeric_limits<int>::max()})
         HolidayMatches(e, 3, d, 2015, 7);
   }

@@ -77,7 +77,7 @@ private slots:
     QCOMPARE(PlanBio().gAcuteName, QStringLiteral("none"));
     QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
     QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
@@ -106,12 +106,12 @@ private slots:
 
   void datesAtNoonOfToday() {
     const QelDate today = QelDate::Today();
-    QCOMPARE(gMinStartDate, today);
-    QCOMPARE(gMaxEndDate, today);
-    QCOMPARE(gMinStartDate.Hour(), 12);
-    QCOMPARE(gMinStartDate.Minute(), 0);
-    QCOMPARE(g2WeekOutlookStartDate, today.TotalSeconds());
-    QVERIFY(gAuto2WeekOutlook);
+    QCOMPARE(TotalsNow().minStartDate, today);
+    QCOMPARE(TotalsNow().maxEndDate, today);
+    QCOMPARE(TotalsNow().minStartDate.Hour(), 12);
+    QCOMPARE(TotalsNow().minStartDate.Minute(), 0);
+    QCOMPARE(CalendarNow().g2WeekOutlookStartDate, today.TotalSeconds());
+    QVERIFY(CalendarNow().gAuto2WeekOutlook);
   }
 
   void palette_data() {
@@ -200,7 +200,7 @@ private slots:
     QCOMPARE(gLQModeName, QList<QString>({QStringLiteral("LQ"), QStringLiteral("LQ-L"), QStringLiteral("?")}));
     QCOMPARE(gIsotope, QList<qint32>({60, 103, 125, 137, 192, 198, 222, 226, 0, 0, 0, 0, 0, 0}));
     // The holiday lists are created after the month names, so they hold them.
-    for (const HolidayClass *h : {&gHolidays, &gUserHolidays})
+    for (const HolidayClass *h : {&CalendarNow().gHolidays, &CalendarNow().gUserHolidays})
       for (int m = 0; m <= 12; ++m)
         QCOMPARE(h->monthName[m], gMonthName[m]);
   }
@@ -234,7 +234,7 @@ private slots:
     QCOMPARE(Plots().gSrcWidth, 500);
     QCOMPARE(Plots().gDestWidth, 1.0);
     QCOMPARE(Plots().gFontName, QStringLiteral("System"));
-    QCOMPARE(gCalendarFontName, QStringLiteral("System"));
+    QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("System"));
     QCOMPARE(gGray, 240);
   }
 
@@ -275,7 +275,8 @@ private slots:
     });
     gVersion = QStringLiteral("Version 1.7.4");
     EditPlots([&](PlotState &ps) { ps.gPlotYmajorIncr = 1; });
-    gTotalDose = 500;
+    gCourse[0].include = true; // a plan with a total dose
+    OpenPlan::Get().RecomputeTotals();
     gRegimenClipboardValid = true;
     gDoctors.persons.append(std::make_shared<PersonClass>());
     gDoctors.numPersons = 1;
@@ -302,10 +303,10 @@ private slots:
     QCOMPARE(ColorToText(Plots().gBEDColor[16]), QStringLiteral("&h000000"));
     QVERIFY(gVersion.isEmpty());
     QCOMPARE(Plots().gPlotYmajorIncr, 0);
-    QCOMPARE(gTotalDose, 0.0);
+    QCOMPARE(TotalsNow().totalDose, 0.0);
     QVERIFY(!gRegimenClipboardValid);
-    QCOMPARE(gHolidays.numDays, 0);
-    QCOMPARE(gUserHolidays.numDays, 0);
+    QCOMPARE(CalendarNow().gHolidays.numDays, 0);
+    QCOMPARE(CalendarNow().gUserHolidays.numDays, 0);
     QVERIFY(gDoctors.persons.isEmpty());
     QCOMPARE(gDoctors.numPersons, 0);
   }
@@ -317,18 +318,18 @@ private slots:
   void everyGroupIsReset() {
     const PlanState freshPlan = gPlanState;
     const PrefsState freshPrefs = gPrefsState;
-    const CalendarState freshCalendar = gCalendarState;
+    const CalendarState freshCalendar = CalendarNow();
     const PlotState freshPlots = Plots();
     // Plan
-    gTotalNumFractions = 30;
+    gDoctorName = QStringLiteral("Dr");
     OpenPlan::Get().ToleranceSelection().SetOrgan(4);
     OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
     OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
     OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("Preset"));
     // Biology
     EditPlanBio([&](BiologyState &b) { b.gLateName = QStringLiteral("Lung"); });
-    gLateRC = 0.5;
     EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });
+    TakeFileTDF(12);
     // Reference data
     gFileDataValid = true;
     gToleranceDataValid = true;
@@ -344,12 +345,11 @@ private slots:
     gConnectionUsername = QStringLiteral("user");
     gMailSent = true;
     // Calendar and display
-    gMinStartDate = QelDate::FromYMD(2001, 2, 3);
-    gHolidaysFileName = QStringLiteral("none");
-    gUserHolidays.numDays = 2;
-    gCalendarFontSizeIndex = 5;
-    gAuto2WeekOutlook = false;
-    g2WeekOutlookStartDate = 1;
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
+    ChangeCalendar([&](CalendarState &settings) { settings.gUserHolidays.numDays = 2; });
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 5; });
+    ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
+    ChangeCalendar([&](CalendarState &settings) { settings.g2WeekOutlookStartDate = 1; });
     // Plots
     EditPlots([&](PlotState &ps) {
       ps.gWhichPlot = 9;
@@ -372,10 +372,10 @@ private slots:
     // The changes reach every group.
     QVERIFY(!(gPlanState == freshPlan));
     QVERIFY(!(PlanBio() == BiologyState{}));
-    QVERIFY(!(gBiologyTotalsState == BiologyTotalsState{}));
+    QVERIFY(!(TotalsNow() == PlanTotals::AtStart()));
     QVERIFY(!(gRefDataState == RefDataState{}));
     QVERIFY(!(gPrefsState == freshPrefs));
-    QVERIFY(!(gCalendarState == freshCalendar));
+    QVERIFY(!(CalendarNow() == freshCalendar));
     QVERIFY(!(Plots() == freshPlots));
     QVERIFY(!(gPrintState == PrintState{}));
 
@@ -383,10 +383,10 @@ private slots:
 
     QVERIFY(gPlanState == freshPlan);
     QVERIFY(PlanBio() == BiologyState{});
-    QVERIFY(gBiologyTotalsState == BiologyTotalsState{});
+    QVERIFY(TotalsNow() == PlanTotals::AtStart());
     QVERIFY(gRefDataState == RefDataState{});
     QVERIFY(gPrefsState == freshPrefs);
-    QVERIFY(gCalendarState == freshCalendar);
+    QVERIFY(CalendarNow() == freshCalendar);
     QVERIFY(Plots() == freshPlots);
     QVERIFY(gPrintState == PrintState{});
   }
@@ -418,9 +418,10 @@ private slots:
     EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[15].betaDashed = true; });
     QVERIFY(!(Plots() == plots));
 
-    const CalendarState calendar = gCalendarState;
-    AddHolidayToList(2026, 7, 3, true, gUserHolidays);
-    QVERIFY(!(gCalendarState == calendar));
+    const CalendarState calendar = CalendarNow();
+    CalendarState changed = calendar;
+    AddHolidayToList(2026, 7, 3, true, changed.gUserHolidays);
+    QVERIFY(!(changed == calendar));
 
     const PrintState print = gPrintState;
     gPS.setOrientation(QPageLayout::Landscape);

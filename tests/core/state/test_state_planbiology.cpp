@@ -140,7 +140,7 @@ private slots:
   // Every setting goes into the plan and comes back; what the group holds
   // besides the settings stays.
   void planRoundTrip() {
-    gAcuteBED = 77;
+    TakeFileTDF(77);
     EditPlanBio([&](BiologyState &b) {
       b.gAcuteName = QStringLiteral("Skin");
       b.gAcuteEffects = false;
@@ -149,7 +149,7 @@ private slots:
     QVERIFY(OpenPlan::Get().PlanBiology() == Unusual());
     QCOMPARE(PlanBio().gABLate, 2.5);
     QCOMPARE(PlanBio().gGenericProlif, false);
-    QCOMPARE(gAcuteBED, 77.0);
+    QCOMPARE(TotalsNow().acuteBED, 77.0);
     QCOMPARE(PlanBio().gAcuteName, QStringLiteral("Skin"));
     QVERIFY(!PlanBio().gAcuteEffects);
     // And each setting on its own reaches the value.
@@ -190,9 +190,9 @@ private slots:
 
     OpenPlan::Get().BiologySettings().SetBiology(Biology{});
     const BiologyState before = PlanBio();
-    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
+    const PlanTotals totalsBefore = TotalsNow();
     QCOMPARE(p.run(handed), expected);
-    QVERIFY(PlanBio() == before && gBiologyTotalsState == totalsBefore);
+    QVERIFY(PlanBio() == before && TotalsNow() == totalsBefore);
   }
 };
 

@@ -106,16 +106,16 @@ private slots:
   void calendarLabelSize() {
     QFETCH(int, index);
     QFETCH(int, size);
-    gCalendarFontSizeIndex = index;
-    QCOMPARE(GetCalendarLabelSize(), size);
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = index; });
+    QCOMPARE(CalendarLabelSize(CalendarNow()), size);
   }
 
   void fontLookUp() {
     QVERIFY(!FontAvailable(QStringLiteral("No Such Font Qel")));
     QCOMPARE(FontFamilyAvailable(QStringLiteral("No Such Font Qel")), QString());
     QCOMPARE(FontFamilyAvailable(QString()), QString());
-    gCalendarFontName = QStringLiteral("No Such Font Qel");
-    QCOMPARE(GetCalendarFont(), QStringLiteral("System"));
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = QStringLiteral("No Such Font Qel"); });
+    QCOMPARE(CalendarFont(CalendarNow()), QStringLiteral("System"));
 
     const QStringList families = QFontDatabase::families();
     if (families.isEmpty())
@@ -123,8 +123,8 @@ private slots:
     const QString installed = families.first();
     QVERIFY(FontAvailable(installed));
     QCOMPARE(FontFamilyAvailable(installed.toUpper()), installed);
-    gCalendarFontName = installed;
-    QCOMPARE(GetCalendarFont(), installed);
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = installed; });
+    QCOMPARE(CalendarFont(CalendarNow()), installed);
   }
 
   void bedPlotDefaultsLeaveIndex16AndStyles() {

@@ -214,8 +214,9 @@ private slots:
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
     QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
-    QCOMPARE(esc.AltTargetBED()->text(),
-             FormatNumber(PlanBio().gAcuteEffects ? gAcuteBED : gLateBED, QStringLiteral("-####.00")));
+    QCOMPARE(
+        esc.AltTargetBED()->text(),
+        FormatNumber(PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, QStringLiteral("-####.00")));
     for (QLineEdit *field :
          {esc.AltTargetBED(), esc.AltNumFractions(), esc.AltRBE(), esc.AltDoseRxPct(), esc.AltDoseTxPct()})
       QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
@@ -404,7 +405,7 @@ private slots:
         plan(u"Diaz, Dan"_s, u"Dr. Baker"_s, u"Brain"_s, {{u"SRS 20 Gy x 1, left frontal"_s, day(3, 12)}}),
         plan(u"Evans, Eli"_s, u"Dr. Adams"_s, u"Spine"_s, {{u"SBRT T10 8 Gy x 3"_s, day(3, 17)}}),
     }));
-    OpenPlan::Get().SetAutoOutlook(false);
+    OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
     OpenPlan::Get().SetOutlookStartDate(day(3, 5));
     QelWndw &w = Planning();
     w.activateWindow();
@@ -420,7 +421,7 @@ private slots:
     QVERIFY(!RenderToGallery(&d).isEmpty());
     QTest::mouseClick(d.OKButton(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    OpenPlan::Get().SetAutoOutlook(true);
+    OpenPlan::Get().CalendarSettings().SetAutoOutlook(true);
   }
 
   // The Plot Settings dialog on the plan's plot settings, opened by its

@@ -400,16 +400,16 @@ private slots:
 
     int calendarShown = 0;
     AppActions::Register(QStringLiteral("CalendarWndw"), [&] {
-      QVERIFY(!gCalendarChanged); // cleared before the window shows
+      QVERIFY(!CalendarNow().gCalendarChanged); // cleared before the window shows
       ++calendarShown;
     });
     int checks = 0;
     App().checkForVersionUpdate = [&](bool verbose) { checks += verbose ? 1 : 100; };
-    gCalendarChanged = true;
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarChanged = true; });
     w.Choose("WindowCourseCalendar");
     w.Choose("HelpUpdates");
     QCOMPARE(calendarShown, 1);
-    QVERIFY(!gCalendarChanged);
+    QVERIFY(!CalendarNow().gCalendarChanged);
     QCOMPARE(checks, 1);
     AppActions::Register(QStringLiteral("CalendarWndw"), nullptr);
     App().checkForVersionUpdate = nullptr;
@@ -478,7 +478,7 @@ private slots:
     int chosen = -1;
     MenuRouter::Register(w.window.get(), QStringLiteral("SizeFontSize"), [&](int index) {
       chosen = index;
-      gCalendarFontSizeIndex = index;
+      ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = index; });
       return true;
     });
     MenuRouter::SetEnableHook(w.window.get(), CalendarMenuBarEnable);
@@ -496,11 +496,11 @@ private slots:
     QCOMPARE(w.Item("FileOpenHolidays")->text(), QStringLiteral("Open Holidays 'USA.txt' ..."));
 
     // A font nobody has: no Font member checked.
-    gCalendarFontName = QStringLiteral("No Such Font 123");
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = QStringLiteral("No Such Font 123"); });
     MenuRouter::EnableMenuItems(w.bar);
     for (QAction *a : fonts)
       QVERIFY(!a->isChecked());
-    gCalendarFontName = QStringLiteral("System");
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = QStringLiteral("System"); });
     MenuRouter::EnableMenuItems(w.bar);
     QVERIFY(fonts.first()->isChecked());
   }
@@ -524,7 +524,7 @@ private slots:
     for (const char *name : {"EmailSendToDoctor", "EmailSendtoResident", "EmailSendtoPlanner", "EmailSendDailyNow",
                              "WeekOutlookAutomatic", "WeekOutlookManual"})
       MenuRouter::Register(w.window.get(), QString::fromLatin1(name), [](int) { return true; });
-    gAuto2WeekOutlook = false;
+    ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
     MenuRouter::SetEnableHook(w.window.get(), [&](QMenuBar *bar) {
       PatientDatabaseMenuBarEnable(bar, doctor, QStringLiteral("All Residents"), QStringLiteral("Nobody"),
                                    [&](const QString &kind, const QString &) { return kind == u"Doctor"_s && wants; });

@@ -136,6 +136,14 @@ int CountColour(const QImage &image, QRgb colour, int top = 0, int bottom = -1) 
   return n;
 }
 
+// The plan's plot input with the BED totals the pictures are drawn for.
+PlotInput InputWithBED() {
+  PlotInput in = PlanPlotInput(OpenPlan::Get());
+  in.acuteBED = 72;
+  in.lateBED = 100;
+  return in;
+}
+
 } // namespace
 
 class TestPlotFrame : public QObject {
@@ -148,11 +156,8 @@ private slots:
   void init() { ResetProgramState(); }
 
   void everyKindPaints() {
-    gAcuteBED = 72;
-    gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
-      const std::optional<PlotData> data =
-          ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+      const std::optional<PlotData> data = ComputePlot(kind, InputWithBED());
       QVERIFY(data);
       const QImage image = Paint(*data);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255)); // the background covers the rectangle
@@ -234,8 +239,6 @@ private slots:
     QFETCH(double, high);
     QFETCH(int, divisions);
     QFETCH(int, size);
-    gAcuteBED = 72;
-    gLateBED = 100;
     EditPlots([&](PlotState &ps) {
       ps.gPlotFirstX = first;
       ps.gPlotLastX = last;
@@ -245,8 +248,7 @@ private slots:
       ps.gPlotDivisions = divisions;
     });
     for (int kind : {kPlotESC, kPlotBEDFamily, kPlotESCLQL}) {
-      const PlotData data =
-          *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+      const PlotData data = *ComputePlot(kind, InputWithBED());
       const QImage image = Paint(data, size, size);
       QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
     }
@@ -373,8 +375,7 @@ private slots:
       ps.gDestHeight = 0.5;
     });
     for (int kind : {kPlotSurvivingFraction, kPlotIsoEffect, kPlotRecipIsoEffect}) {
-      const PlotData data =
-          *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+      const PlotData data = *ComputePlot(kind, PlanPlotInput(OpenPlan::Get()));
       QVERIFY(data.picture);
       const PlotGeometry geo = Geometry(data);
       const QImage image = Paint(data);
@@ -388,9 +389,7 @@ private slots:
       QCOMPARE(CountColour(image, qRgb(0, 200, 0), geo.plotTop + geo.plotHeight / 2 + 2, geo.plotBottom), 0);
     }
     EditPlots([&](PlotState &ps) { ps.gPlotPic = false; });
-    QVERIFY(!ComputePlot(kPlotSurvivingFraction,
-                         PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()))
-                 ->picture);
+    QVERIFY(!ComputePlot(kPlotSurvivingFraction, PlanPlotInput(OpenPlan::Get()))->picture);
   }
 
   // The picture lies under the margins too where its destination reaches
@@ -513,10 +512,7 @@ private slots:
     QString missing;
     if (!PdfPrintout::ToolsInstalled(&missing))
       QSKIP(qPrintable(missing + u" missing"_s));
-    gAcuteBED = 72;
-    gLateBED = 100;
-    const PlotData data =
-        *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data = *ComputePlot(kind, InputWithBED());
     QStringList labels;
     for (const PlotTick &t : data.y.ticks)
       if (!t.label.isEmpty()) {
@@ -558,15 +554,12 @@ private slots:
     QFETCH(int, kind);
     QFETCH(bool, tdf);
     QFETCH(QString, note);
-    gAcuteBED = 72;
-    gLateBED = 100;
     if (tdf) {
       EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
       gTolerance = {Lung()};
       OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     }
-    const PlotData data =
-        *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data = *ComputePlot(kind, InputWithBED());
     QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
     QString missing;
     if (PdfPrintout::ToolsInstalled(&missing)) {
@@ -599,10 +592,7 @@ private slots:
     OpenPlan::Get().ToleranceSelection().SetOrgan(0);
     gCourse[0].type = kSBRT;
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
-    gAcuteBED = 72;
-    gLateBED = 100;
-    const PlotData data =
-        *ComputePlot(kPlotNTCP, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data = *ComputePlot(kPlotNTCP, InputWithBED());
     QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));
     {
       // Wide enough for the title to lie where it is centred, the axes'
@@ -650,12 +640,9 @@ private slots:
     EditPlots([&](PlotState &ps) { ps.gFontSizeIndex = sizeIndex; });
     gTolerance = {Lung()};
     OpenPlan::Get().ToleranceSelection().SetOrgan(0);
-    gAcuteBED = 72;
-    gLateBED = 100;
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const QString name = PlotKindOf(kind)->menuText;
-      const PlotData data =
-          *ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+      const PlotData data = *ComputePlot(kind, InputWithBED());
       constexpr int kW = 560, kH = 480;
       QImage image(kW, kH, QImage::Format_RGB32);
       image.fill(Qt::gray);
@@ -696,10 +683,7 @@ private slots:
       QSKIP(qPrintable(missing + u" missing"_s));
     PdfPrintout printout;
     printout.Direct(Printer());
-    gAcuteBED = 72;
-    gLateBED = 100;
-    const PlotData data =
-        *ComputePlot(kPlotESC, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value()));
+    const PlotData data = *ComputePlot(kPlotESC, InputWithBED());
     QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int) { DrawPlot(*g, data, 20, 20, 450, 450); }));
     const QStringList pages = printout.Pages();
     QCOMPARE(pages.size(), 1);

@@ -9,7 +9,6 @@
 #include "services/filetypes.h"
 #include "services/pageframe.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
@@ -20,6 +19,9 @@
 #include <cmath>
 
 namespace {
+
+// The open plan's calendar settings, which every drawing here follows.
+const CalendarState &Calendar() { return OpenPlan::Get().CalendarSettings().Value(); }
 
 // The years the year field and its arrows keep to.
 constexpr int kFirstPinnedYear = 1904;
@@ -113,15 +115,16 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
   const QelDate now = QelDate::Today();
   g.SetForeColor(gBlackC);
   // The family resolved once for the month's forty-odd texts.
-  g.SetTextFont(Graphics::FontFamily(GetCalendarFont()));
-  g.SetTextSize(GetCalendarLabelSize());
+  g.SetTextFont(Graphics::FontFamily(CalendarFont(Calendar())));
+  g.SetTextSize(CalendarLabelSize(Calendar()));
   g.SetBold(false);
   g.SetItalic(false);
   const int TH = g.TextHeight();
   const int TA = g.TextAscent();
   const int half = int(areaWidth * 0.5);
 
-  const QString title = gHolidays.monthName[std::clamp(month, 0, 13)] + QLatin1Char(' ') + QString::number(year);
+  const QString title =
+      Calendar().gHolidays.monthName[std::clamp(month, 0, 13)] + QLatin1Char(' ') + QString::number(year);
   g.DrawString(title, int(monthLeft + half - g.StringWidth(title) * 0.5), monthTop + TA + 1);
   const int initialsBase = monthTop + kMonthHeader - (TH - TA) - 1;
   for (int i = 0; i < 7; ++i) {
@@ -176,7 +179,7 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
 // into the months below.
 void DrawHolidays(Graphics &g, const QString &text, int x, int y, int width) {
   Graphics band = g.Clip(x, y, width, kHolidayLineHeight);
-  band.SetTextFont(GetCalendarFont());
+  band.SetTextFont(CalendarFont(Calendar()));
   band.SetTextSize(kHolidayTextSize);
   band.SetBold(false);
   band.SetItalic(false);
@@ -222,7 +225,7 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = gCourse[i];
+    const RegimenClass &c = OpenPlan::Get().Course(i);
     if (!c.include)
       continue;
     g.SetForeColor(gCourseColor[i]);
@@ -289,7 +292,7 @@ void CalendarEngine::ShowCurrentMonth() {
 }
 
 void CalendarEngine::FitToPatient() {
-  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, gCourse));
+  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, OpenPlan::Get().Courses()));
   SetFirstMonth({first.Month(), first.Year()});
 }
 
@@ -321,7 +324,8 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today));
+  BuildMonthCells(MonthCells(k), month, year,
+                  PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -340,7 +344,9 @@ void CalendarEngine::PaintMonth(int k, Graphics &g, bool trCalendar) {
   DrawCalendar(g, 0, 0, int(g.Width()), k, MonthOf(k), YearOf(k), true);
 }
 
-QString CalendarEngine::MonthHolidaysText(int k) const { return GetHolidays(MonthOf(k), YearOf(k), gHolidays); }
+QString CalendarEngine::MonthHolidaysText(int k) const {
+  return GetHolidays(MonthOf(k), YearOf(k), Calendar().gHolidays);
+}
 
 // ---- Day clicks ----
 
@@ -381,7 +387,7 @@ void CalendarEngine::UpdateCourseDays(int course) {
 QStringList CalendarEngine::HolidayListNames() { return ::HolidayListNames(); }
 
 HolidaySaveOutcome CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName) {
-  return SaveHolidaysFileAs(gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
+  return SaveHolidaysFileAs(Calendar().gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
 }
 
 // ---- Printed calendar ----
@@ -393,7 +399,7 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   DrawPageFooter(g, frame, 1, 1);
   const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today);
+  const MonthCellsInput input = PlanMonthInput(trCalendar, OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;
@@ -401,7 +407,7 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
     std::array<CalendarDayClass, kCellsPerMonth> cells;
     BuildMonthCells(cells, month, year, input);
     DrawMonth(*g, monthX, monthY, kMonthSide, cells, month, year, nullptr);
-    DrawHolidays(*g, GetHolidays(month, year, gHolidays), monthX, monthY + kMonthSide, kMonthSide);
+    DrawHolidays(*g, GetHolidays(month, year, Calendar().gHolidays), monthX, monthY + kMonthSide, kMonthSide);
   }
   if (frame.page.height() < frame.page.width())
     DrawLegend(*g, L + kLegendOffset, top, trCalendar);

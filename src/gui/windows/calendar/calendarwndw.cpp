@@ -265,7 +265,7 @@ void CalendarWndw::UpdateFields() {
   UpdateNF();
   UpdateYear();
   QLabel *const lines[CalendarEngine::kMonths] = {mMonth1Holidays, mMonth2Holidays, mMonth3Holidays, mMonth4Holidays};
-  const QString family = Graphics::FontFamily(GetCalendarFont());
+  const QString family = Graphics::FontFamily(CalendarFont(OpenPlan::Get().CalendarSettings().Value()));
   for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
     QLabel *line = lines[k - 1];
     // The calendar's font, at the line's own size.
@@ -428,7 +428,8 @@ void CalendarWndw::BuildHolidaysMenu() {
   if (mHolidaysMenu->count() == 0)
     mHolidaysMenu->addItem(QStringLiteral("none"));
   holidaysMenuDirty = false;
-  mHolidaysMenu->setCurrentIndex(std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
+  const QString &name = OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName;
+  mHolidaysMenu->setCurrentIndex(std::max(0, mHolidaysMenu->findText(name)));
 }
 
 // The plan's list was read when the plan was made new or opened, or the list
@@ -439,9 +440,10 @@ void CalendarWndw::UpdateHolidaysMenu() {
     return;
   // A plan may name a list whose file is missing here: the name is the
   // plan's and stays, shown in the popup, rather than turning into "none".
-  if (mHolidaysMenu->findText(gHolidaysFileName) < 0 && IsValidHolidayListName(gHolidaysFileName))
-    mHolidaysMenu->addItem(gHolidaysFileName);
-  SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(gHolidaysFileName)));
+  const QString &name = OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName;
+  if (mHolidaysMenu->findText(name) < 0 && IsValidHolidayListName(name))
+    mHolidaysMenu->addItem(name);
+  SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(name)));
 }
 
 void CalendarWndw::HolidaysMenu_Change(int row) {
@@ -484,7 +486,7 @@ void CalendarWndw::AutoCalcBtn_Action() {
 void CalendarWndw::OKButton_Action() {
   if (!okButtonDirty.Take())
     return;
-  OpenPlan::Get().NoteCalendarHidden();
+  OpenPlan::Get().CalendarSettings().NoteCalendarHidden();
   hide();
 }
 
@@ -516,13 +518,13 @@ bool CalendarWndw::_FileSaveHolidays_Action() {
 }
 
 bool CalendarWndw::_FontFontName_Action(int index) {
-  OpenPlan::Get().SetCalendarFont(FontOfMenuIndex(index));
+  OpenPlan::Get().CalendarSettings().SetCalendarFont(FontOfMenuIndex(index));
   UpdateCalendars();
   return true;
 }
 
 bool CalendarWndw::_SizeFontSize_Action(int index) {
-  if (OpenPlan::Get().SetCalendarFontSizeIndex(index))
+  if (OpenPlan::Get().CalendarSettings().SetCalendarFontSizeIndex(index))
     UpdateCalendars();
   return true;
 }

@@ -140,7 +140,7 @@ QString CalendarWndw::CourseNameText() {
   ValidateCourse();
   if (!TRCalendar)
     return pCourse->name;
-  const QString number = QString::number(std::clamp<int>(gCourseNum, 0, kNumCourses - 1) + 1);
+  const QString number = QString::number(OpenPlan::Get().ActiveCourseIndex() + 1);
   return number + (pCourse->include ? QStringLiteral(". ") + pCourse->name : QStringLiteral(". not included"));
 }
 
@@ -198,7 +198,7 @@ void CalendarWndw::BuildCalendarCourseList() {
     mCourseListBox->SetCellCheck(r, 2, c.include);
     const RowLook look{.shown = TRCalendar && c.include,
                        .colour = gCourseColor[r].rgba(),
-                       .active = r == gCourseNum,
+                       .active = r == OpenPlan::Get().ActiveCourseIndex(),
                        .trCalendar = TRCalendar};
     if (mListLooks[r] != look) {
       mListLooks[r] = look;
@@ -214,7 +214,7 @@ bool CalendarWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int c
   if (row < 0 || row >= kNumCourses)
     return false;
   QColor colour = StripeColour(row);
-  if (TRCalendar && (gCourse[row].include || column == 0))
+  if (TRCalendar && (OpenPlan::Get().Course(row).include || column == 0))
     colour = gCourseColor[row];
   g.SetForeColor(colour);
   g.FillRect(0, 0, g.Width(), g.Height());
@@ -227,10 +227,10 @@ bool CalendarWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int c
 bool CalendarWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
   if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
     return false;
-  const bool black = TRCalendar && (gCourse[row].include || column == 0);
+  const bool black = TRCalendar && (OpenPlan::Get().Course(row).include || column == 0);
   g.SetForeColor(black ? QColor(gBlackC) : kGreyText);
-  g.SetBold(row == gCourseNum);
-  g.SetUnderline(row == gCourseNum && column == 0);
+  g.SetBold(row == OpenPlan::Get().ActiveCourseIndex());
+  g.SetUnderline(row == OpenPlan::Get().ActiveCourseIndex() && column == 0);
   // A long title ends in an ellipsis rather than at the cell's edge.
   g.DrawString(g.Condensed(mCourseListBox->Cell(row, column), g.Width() - x - 2), x, y);
   return true;

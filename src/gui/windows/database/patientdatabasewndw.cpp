@@ -135,7 +135,7 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   connect(&plan, &OpenPlan::opened, this, whileShown);
   connect(&plan, &OpenPlan::restored, this, whileShown);
   connect(&plan, &OpenPlan::outlookStartChanged, this, [this] {
-    if (!gAuto2WeekOutlook)
+    if (!OpenPlan::Get().CalendarSettings().Value().gAuto2WeekOutlook)
       UpdateWeekLists();
   });
   connect(&plan, &OpenPlan::savedToDatabase, this, [this] {
@@ -746,13 +746,13 @@ bool PatientDatabaseWndw::_EmailSendDailyNow_Action() {
 }
 
 bool PatientDatabaseWndw::_WeekOutlookAutomatic_Action() {
-  OpenPlan::Get().SetAutoOutlook(true);
+  OpenPlan::Get().CalendarSettings().SetAutoOutlook(true);
   UpdateWeekLists();
   return true;
 }
 
 bool PatientDatabaseWndw::_WeekOutlookManual_Action() {
-  OpenPlan::Get().SetAutoOutlook(false);
+  OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
   MsgBox(QStringLiteral("Ctrl-click a date in the course calendar window to choose the start of the manual 2 week "
                         "outlook."));
   UpdateWeekLists();

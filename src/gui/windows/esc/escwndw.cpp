@@ -206,7 +206,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   EnableAltTargetBED();
   if (target)
     UpdateAltTargetBED();
-  const bool unreachable = ESCUnreachable(c, GetBED(PlanBio().gAcuteEffects));
+  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltTotalDose, unreachable
                                       ? QString()
                                       : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
@@ -278,7 +278,8 @@ void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(Alt().time, kT
 void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(Alt().RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
-  ShowNumber(mAltTargetBED, FormatNumber(ESCTarget(Alt(), GetBED(PlanBio().gAcuteEffects)), kBEDPattern));
+  ShowNumber(mAltTargetBED,
+             FormatNumber(ESCTarget(Alt(), OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects)), kBEDPattern));
 }
 
 void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt().doseRxPct, kPercentPattern)); }
@@ -286,13 +287,13 @@ void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt(
 void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(Alt().doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(Alt(), GetBED(PlanBio().gAcuteEffects));
+  const bool unreachable = ESCUnreachable(Alt(), OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects));
   SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(Alt().doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
   const RegimenClass &c = Alt();
-  if (ESCUnreachable(c, GetBED(PlanBio().gAcuteEffects))) {
+  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
     SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);

@@ -67,16 +67,18 @@ ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, 
 void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
   mValues = new ValueBindings(
-      mContent,
-      {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
-                 Quantity::TargetBED,
-                 [] { return ESCTarget(ESC(), GetBED(OpenPlan::Get().BiologySettings().Value().gAcuteEffects)); }),
-       CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions, kKeepNF,
-                 Quantity::Fractions, [] { return double(ESC().numFractions); }),
-       CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime, Quantity::Time,
-                 [] { return ESC().time; }),
-       CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                 [] { return ESC().RBE; })});
+      mContent, {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED,
+                           kKeepTarget, Quantity::TargetBED,
+                           [] {
+                             return ESCTarget(ESC(), OpenPlan::Get().Totals().BED(
+                                                         OpenPlan::Get().BiologySettings().Value().gAcuteEffects));
+                           }),
+                 CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions,
+                           kKeepNF, Quantity::Fractions, [] { return double(ESC().numFractions); }),
+                 CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
+                           Quantity::Time, [] { return ESC().time; }),
+                 CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
+                           [] { return ESC().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a binding would show over at once.
   ShowInUseAtEntryEnd(

@@ -75,7 +75,7 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
     break;
   default: return t;
   }
-  if (ESCUnreachable(c, GetBED(acute))) {
+  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(acute))) {
     t.value = QStringLiteral("Target cannot be reached");
     t.subscript.clear();
     t.colour = kWarningRed;
@@ -179,12 +179,12 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (c.type == RegimenClass::kHDR || c.type == RegimenClass::kLDR || c.type == RegimenClass::kPerm)
     line(QStringLiteral("Radionuclide = ") + GetIsotopeName(c.isotope));
   line(QStringLiteral("RBE = ") + FormatNumber(c.RBE, QStringLiteral("##.00")));
-  const double target = ESCTarget(c, GetBED(acute));
+  const double target = ESCTarget(c, OpenPlan::Get().Totals().BED(acute));
   subscripted(WithQuestionMark(target, QStringLiteral("Target BED = ") + FormatNumber(target, kBEDPattern) +
                                            QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
                                            QStringLiteral("</sub>")));
   // A target this course cannot reach has no prescription to print.
-  const bool unreachable = ESCUnreachable(c, GetBED(acute));
+  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(acute));
   if (unreachable) {
     line(QStringLiteral("No dose of this course reaches the target."));
   } else {

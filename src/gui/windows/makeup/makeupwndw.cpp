@@ -51,17 +51,17 @@ void MakeupWndw::Event_Open() {
 
 void MakeupWndw::Init() {
   ClearEditFlags(this);
-  makeupAcute = InitMakeupAcute(gCourse, OpenPlan::Get().BiologySettings().Value().gAcuteEffects);
+  makeupAcute = InitMakeupAcute(OpenPlan::Get().Courses(), OpenPlan::Get().BiologySettings().Value().gAcuteEffects);
   intendedCourseNum = InitIntendedCourse();
   makeupCourseNum = InitMakeupCourse();
   makeupFractions = InitNumFractions();
 }
 
-int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(gCourse, makeupAcute); }
+int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(OpenPlan::Get().Courses(), makeupAcute); }
 
-int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(gCourse); }
+int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(OpenPlan::Get().Courses()); }
 
-int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(gCourse, intendedCourseNum); }
+int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(OpenPlan::Get().Courses(), intendedCourseNum); }
 
 void MakeupWndw::HandleIntendedChanged() {
   makeupCourseNum = InitMakeupCourse();
@@ -85,10 +85,11 @@ void MakeupWndw::UpdateBtns() {
   SetCurrentIndexIfChanged(mMakeupCourseMenu, makeupCourseNum);
   if (!ValidCourse(intendedCourseNum))
     return;
-  const RegimenClass &intended = gCourse[intendedCourseNum];
+  const RegimenClass &intended = OpenPlan::Get().Course(intendedCourseNum);
   const double I = IntendedBED(intended, makeupAcute);
-  const double D = DeliveredBED(makeupAcute, gAcuteBED, gLateBED);
-  makeupBED = OwedBED(intended, makeupAcute, gAcuteBED, gLateBED);
+  const PlanTotals &totals = OpenPlan::Get().Totals();
+  const double D = DeliveredBED(makeupAcute, totals.acuteBED, totals.lateBED);
+  makeupBED = OwedBED(intended, makeupAcute, totals.acuteBED, totals.lateBED);
 
   SetTextIfChanged(mIntendedCourseInfo,
                    FormatNumber(GetNumFractions(intended), QStringLiteral("###")) + QStringLiteral(" x ") +
@@ -114,10 +115,10 @@ MakeupChoice MakeupWndw::Choice() const {
 
 void MakeupWndw::EnableCalculate() {
   const MakeupChoice choice = Choice();
-  const bool can = MakeupCanCalculate(gCourse, choice, makeupBED);
+  const bool can = MakeupCanCalculate(OpenPlan::Get().Courses(), choice, makeupBED);
   SetEnabledIfChanged(mOKBtn, can);
   // A grey button beside a BED owed says why it is grey.
-  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(gCourse, choice) : QString();
+  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(OpenPlan::Get().Courses(), choice) : QString();
   const QString tag = why.isEmpty() ? kCalculateHelpTag : why;
   if (mOKBtn->toolTip() != tag)
     mOKBtn->setToolTip(tag);

@@ -134,20 +134,20 @@ void PatientWndw::UpdateWindow() { repaint(); }
 
 void PatientWndw::UpdateFields() {
   mWriting = true;
-  mStage->setText(gPatient.stage);
-  mProtocol->setText(gPatient.protocol);
-  if (mEmailCC->toPlainText() != gPatient.emailcc)
-    mEmailCC->setPlainText(gPatient.emailcc);
+  mStage->setText(OpenPlan::Get().Patient().stage);
+  mProtocol->setText(OpenPlan::Get().Patient().protocol);
+  if (mEmailCC->toPlainText() != OpenPlan::Get().Patient().emailcc)
+    mEmailCC->setPlainText(OpenPlan::Get().Patient().emailcc);
   mWriting = false;
 }
 
-void PatientWndw::UpdateBtns() { mEmailOK->setChecked(gPatient.emailOK); }
+void PatientWndw::UpdateBtns() { mEmailOK->setChecked(OpenPlan::Get().Patient().emailOK); }
 
 void PatientWndw::PushPatient() {
-  saveStage = gPatient.stage;
-  saveProtocol = gPatient.protocol;
-  saveEmailCC = gPatient.emailcc;
-  saveemailOK = gPatient.emailOK;
+  saveStage = OpenPlan::Get().Patient().stage;
+  saveProtocol = OpenPlan::Get().Patient().protocol;
+  saveEmailCC = OpenPlan::Get().Patient().emailcc;
+  saveemailOK = OpenPlan::Get().Patient().emailOK;
 }
 
 void PatientWndw::PopPatient() {
@@ -183,7 +183,7 @@ void PatientWndw::emailOK_Action() {
   if (!emailOKDirty)
     return;
   emailOKDirty = false;
-  OpenPlan::Get().SetPatientEmailOK(!gPatient.emailOK);
+  OpenPlan::Get().SetPatientEmailOK(!OpenPlan::Get().Patient().emailOK);
   UpdateBtns();
 }
 
@@ -216,7 +216,7 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
 
 void PatientWndw::OKBtn_Action() {
   QString bad;
-  if (!ValidateEmailCC(gPatient.emailcc, &bad)) {
+  if (!ValidateEmailCC(OpenPlan::Get().Patient().emailcc, &bad)) {
     MsgBox(QStringLiteral("\"") + bad +
            QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
                           "separated by commas or on lines of their own."));
@@ -224,7 +224,8 @@ void PatientWndw::OKBtn_Action() {
   }
   // Kept as a plain comma-separated list: whatever later puts it into a mail
   // header never meets a line break from the text area.
-  OpenPlan::Get().SetPatientField(PatientField::EmailCC, CopyEntries(gPatient.emailcc).join(QStringLiteral(", ")));
+  OpenPlan::Get().SetPatientField(PatientField::EmailCC,
+                                  CopyEntries(OpenPlan::Get().Patient().emailcc).join(QStringLiteral(", ")));
   accept();
 }
 

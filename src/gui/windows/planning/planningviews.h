@@ -16,6 +16,7 @@ class Graphics;
 struct PageFrame;
 struct ControlSpec;
 class RegimenClass;
+struct PlanTotals;
 
 namespace PlanningView {
 
@@ -26,9 +27,9 @@ struct BEDBoxTexts {
   QColor mainColor;
   friend bool operator==(const BEDBoxTexts &, const BEDBoxTexts &) = default;
 };
-BEDBoxTexts GetBEDBoxTexts();
+BEDBoxTexts GetBEDBoxTexts(const PlanTotals &totals);
 // Draws the box; returns the texts drawn.
-BEDBoxTexts DrawBEDBox(Graphics *g);
+BEDBoxTexts DrawBEDBox(Graphics *g, const PlanTotals &totals);
 
 // ---- Formula line ----
 QString GetFormula(const RegimenClass &course);
@@ -53,7 +54,7 @@ bool PaintCourseCellBackground(Graphics &g, int row, int column);
 // ---- Documents and the BED table export ----
 // Pages of the plan and comparison documents: four included courses a page.
 int CountPages();
-// Entries 0..3 of list: the gCourse index of each column of the page, or -1.
+// Entries 0..3 of list: the plan course index of each column of the page, or -1.
 void GetCourseList(int page, int list[4]);
 void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages);
 void DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages);

@@ -95,12 +95,13 @@ void QelWndw::FollowPlan() {
     ShowPlan();
   });
   connect(&plan, &OpenPlan::opened, this, [this] {
-    setWindowTitle(QStringLiteral("Qel: ") + gFileName);
+    setWindowTitle(QStringLiteral("Qel: ") + OpenPlan::Get().FileName());
     ShowPlan();
   });
   connect(&plan, &OpenPlan::restored, this, &QelWndw::ShowPlan);
   // A file save names the window after the file.
-  connect(&plan, &OpenPlan::planSaved, this, [this] { setWindowTitle(QStringLiteral("Qel: ") + gFileName); });
+  connect(&plan, &OpenPlan::planSaved, this,
+          [this] { setWindowTitle(QStringLiteral("Qel: ") + OpenPlan::Get().FileName()); });
 }
 
 void QelWndw::ShowPlan() {

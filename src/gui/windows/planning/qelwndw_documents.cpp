@@ -8,6 +8,7 @@
 #include "model/radionuclide.h"
 #include "model/regimen.h"
 #include "plan/escsolve.h"
+#include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "platform/numberformat.h"
 #include "services/appactions.h"
@@ -82,7 +83,7 @@ struct Table {
   const RegimenClass *Column(int i) const {
     if (list[i] < 0 || list[i] >= kNumCourses)
       return nullptr;
-    const RegimenClass &c = gCourse[list[i]];
+    const RegimenClass &c = OpenPlan::Get().Course(list[i]);
     if (planDocument && !c.include)
       return nullptr;
     return c.totalDose > 0 ? &c : nullptr;
@@ -291,7 +292,7 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
   t.y = yy;
 }
 
-void DrawTotals(Table &t) {
+void DrawTotals(Table &t, const PlanTotals &totals) {
   Graphics *g = t.g;
   const QString heading = QStringLiteral("Biologically effective dose:");
   g->SetForeColor(gBlackC);
@@ -306,7 +307,8 @@ void DrawTotals(Table &t) {
   if (PlanBio().gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
-    g->DrawString(QStringLiteral("TDF = ") + total(gTDF) + (gTDF < 0 ? QStringLiteral("?") : QString()), t.X[0], t.y);
+    g->DrawString(QStringLiteral("TDF = ") + total(totals.TDF()) + (totals.TDF() < 0 ? QStringLiteral("?") : QString()),
+                  t.X[0], t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
   } else if (PlanBio().gModel == kModelLQ) {
@@ -318,8 +320,8 @@ void DrawTotals(Table &t) {
                                t.X[0], t.y);
       t.y += g->StringHeight(heading, t.W);
     };
-    bedLine(QStringLiteral("Total acute BED = "), gAcuteBED, PlanBio().gABAcute, PlanBio().gAcuteEffects);
-    bedLine(QStringLiteral("Total late BED = "), gLateBED, PlanBio().gABLate, !PlanBio().gAcuteEffects);
+    bedLine(QStringLiteral("Total acute BED = "), totals.acuteBED, PlanBio().gABAcute, PlanBio().gAcuteEffects);
+    bedLine(QStringLiteral("Total late BED = "), totals.lateBED, PlanBio().gABLate, !PlanBio().gAcuteEffects);
     g->SetBold(false);
   }
   g->SetForeColor(gBlackC);
@@ -329,9 +331,10 @@ void DrawTotals(Table &t) {
     t.y += g->StringHeight(text, t.W);
   };
   line(QStringLiteral("Absolute dose:"));
-  line(QStringLiteral("Total dose = ") + FormatNumber(gTotalDose * 0.01, QStringLiteral("###.00")) +
+  line(QStringLiteral("Total dose = ") + FormatNumber(totals.totalDose * 0.01, QStringLiteral("###.00")) +
        QStringLiteral(" Gy"));
-  line(QStringLiteral("delivered over ") + FormatNumber(gTotalDays, QStringLiteral("###")) + QStringLiteral(" days"));
+  line(QStringLiteral("delivered over ") + FormatNumber(totals.totalDays, QStringLiteral("###")) +
+       QStringLiteral(" days"));
 }
 
 class PlanDocument : public PrintableDocument {
@@ -355,7 +358,7 @@ public:
 int PlanningView::CountPages() {
   int n = 0;
   for (int i = 0; i < kNumCourses; ++i)
-    if (gCourse[i].include)
+    if (OpenPlan::Get().Course(i).include)
       ++n;
   return n <= 4 ? 1 : (n + 3) / 4;
 }
@@ -365,7 +368,7 @@ void PlanningView::GetCourseList(int page, int list[4]) {
     list[e] = -1;
   int current = 1, entry = 0;
   for (int i = 0; i < kNumCourses; ++i) {
-    if (!gCourse[i].include)
+    if (!OpenPlan::Get().Course(i).include)
       continue;
     list[entry++] = i;
     if (entry == 4) {
@@ -393,7 +396,7 @@ void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int p
   for (int i = 0; i < 4; ++i) {
     if (t.list[i] < 0 || t.list[i] >= kNumCourses)
       continue;
-    const RegimenClass &c = gCourse[t.list[i]];
+    const RegimenClass &c = OpenPlan::Get().Course(t.list[i]);
     if (c.include && c.simulation) {
       g->SetForeColor(gMediumGrayC);
       g->DrawString(QStringLiteral("simulation only"), t.X[i + 1], t.y);
@@ -406,7 +409,7 @@ void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int p
   });
   t.LowerRows();
   t.EmptyRow();
-  DrawTotals(t);
+  DrawTotals(t, OpenPlan::Get().Totals());
 }
 
 void PlanningView::DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages) {

@@ -60,7 +60,7 @@ void QelWndw::InstallHeader() {
 // ---- Updaters ----
 
 void QelWndw::UpdateGender() {
-  const bool male = gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
+  const bool male = OpenPlan::Get().Patient().gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
   SetCheckedIfChanged(mPatientMaleBtn, male);
   SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
@@ -114,42 +114,42 @@ void SetStaff(StaffRole role, const QLineEdit *edit) { OpenPlan::Get().SetStaffN
 } // namespace
 
 void QelWndw::PatientName_TextChange() {
-  if (TakeText(nameDirty, mPatientName, gPatient.name))
+  if (TakeText(nameDirty, mPatientName, OpenPlan::Get().Patient().name))
     SetField(PatientField::Name, mPatientName);
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (TakeText(idDirty, mPatientID, gPatient.ID))
+  if (TakeText(idDirty, mPatientID, OpenPlan::Get().Patient().ID))
     SetField(PatientField::ID, mPatientID);
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (TakeText(patientSiteDirty, mPatientSite, gPatient.site))
+  if (TakeText(patientSiteDirty, mPatientSite, OpenPlan::Get().Patient().site))
     SetField(PatientField::Site, mPatientSite);
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (TakeText(miscDirty, mPatientMisc, gPatient.misc))
+  if (TakeText(miscDirty, mPatientMisc, OpenPlan::Get().Patient().misc))
     SetField(PatientField::Misc, mPatientMisc);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (TakeText(revisionDirty, mPatientRevision, gPatient.revision))
+  if (TakeText(revisionDirty, mPatientRevision, OpenPlan::Get().Patient().revision))
     SetField(PatientField::Revision, mPatientRevision);
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (TakeText(doctorDirty, mDoctorName, gDoctorName))
+  if (TakeText(doctorDirty, mDoctorName, OpenPlan::Get().StaffName(StaffRole::Doctor)))
     SetStaff(StaffRole::Doctor, mDoctorName);
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (TakeText(residentDirty, mResidentName, gResidentName))
+  if (TakeText(residentDirty, mResidentName, OpenPlan::Get().StaffName(StaffRole::Resident)))
     SetStaff(StaffRole::Resident, mResidentName);
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (TakeText(plannerNameDirty, mPlannerName, gPlannerName))
+  if (TakeText(plannerNameDirty, mPlannerName, OpenPlan::Get().StaffName(StaffRole::Planner)))
     SetStaff(StaffRole::Planner, mPlannerName);
 }
 

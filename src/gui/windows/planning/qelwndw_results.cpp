@@ -40,7 +40,9 @@ using PlanningView::BEDBoxTexts;
 using PlanningView::kCourseListColumns;
 
 void QelWndw::InstallResultHandlers() {
-  mBEDCanvas->paint = [this](Graphics &g, const QRect &) { mShownBEDTexts = PlanningView::DrawBEDBox(&g); };
+  mBEDCanvas->paint = [this](Graphics &g, const QRect &) {
+    mShownBEDTexts = PlanningView::DrawBEDBox(&g, OpenPlan::Get().Totals());
+  };
   mStdFormula->paint = [this](Graphics &g, const QRect &) { mShownFormula = PlanningView::DrawFormula(&g); };
   mCourseListBox->cellBackgroundPaint = [](Graphics &g, int row, int column) {
     return PlanningView::PaintCourseCellBackground(g, row, column);
@@ -80,18 +82,19 @@ void QelWndw::ShowRecompute() {
 void QelWndw::UpdateBED() {
   // An edit of one field changes a few texts; repainting the whole window
   // for it costs more than the recompute by far.
-  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts())
+  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts(OpenPlan::Get().Totals()))
     mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
-  SetTextIfChanged(mAbsDoseInNumDays, FormatFinite(gTotalDose, "#####") + QStringLiteral(" cGy in ") +
-                                          FormatFinite(gTotalDays, "###") + QStringLiteral(" day") +
-                                          (gTotalDays > 1 ? QStringLiteral("s") : QString()));
+  const PlanTotals &totals = OpenPlan::Get().Totals();
+  SetTextIfChanged(mAbsDoseInNumDays, FormatFinite(totals.totalDose, "#####") + QStringLiteral(" cGy in ") +
+                                          FormatFinite(totals.totalDays, "###") + QStringLiteral(" day") +
+                                          (totals.totalDays > 1 ? QStringLiteral("s") : QString()));
 }
 
 // ---- BED box ----
 
-BEDBoxTexts PlanningView::GetBEDBoxTexts() {
+BEDBoxTexts PlanningView::GetBEDBoxTexts(const PlanTotals &totals) {
   const auto F = [](double x) { return FormatFinite(x, "-####.00"); };
   const auto S = [](double x) -> QString {
     return QStringLiteral("(") + FormatFinite(x, "##.0") + QStringLiteral(")");
@@ -100,18 +103,20 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts() {
   BEDBoxTexts t;
   if (PlanBio().gModel == kModelLQ) {
     t.title = QStringLiteral("Biologically Effective Dose");
-    const QString acute = QStringLiteral("Acute BED = ") + F(gAcuteBED) + QStringLiteral(" Gy") + Query(gAcuteBED);
-    const QString late = QStringLiteral("Late BED = ") + F(gLateBED) + QStringLiteral(" Gy") + Query(gLateBED);
+    const QString acute =
+        QStringLiteral("Acute BED = ") + F(totals.acuteBED) + QStringLiteral(" Gy") + Query(totals.acuteBED);
+    const QString late =
+        QStringLiteral("Late BED = ") + F(totals.lateBED) + QStringLiteral(" Gy") + Query(totals.lateBED);
     t.main = PlanBio().gAcuteEffects ? acute : late;
     t.second = PlanBio().gAcuteEffects ? late : acute;
     t.mainSuffix = S(PlanBio().gAcuteEffects ? PlanBio().gABAcute : PlanBio().gABLate);
     t.secondSuffix = S(PlanBio().gAcuteEffects ? PlanBio().gABLate : PlanBio().gABAcute);
   } else if (PlanBio().gModel == kModelTDF) {
     t.title = QStringLiteral("Time Dose Factor");
-    t.main = QStringLiteral("TDF = ") + F(gTDF) + Query(gTDF);
+    t.main = QStringLiteral("TDF = ") + F(totals.TDF()) + Query(totals.TDF());
   }
-  const double B = GetBED(PlanBio().gAcuteEffects);
-  const double C = GetPC(PlanBio().gAcuteEffects);
+  const double B = totals.BED(PlanBio().gAcuteEffects);
+  const double C = totals.PC(PlanBio().gAcuteEffects);
   t.mainColor = QColor(0, 0, 0);
   if (PlanBio().gInclProlif) {
     if (C > B)
@@ -122,8 +127,8 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts() {
   return t;
 }
 
-BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g) {
-  const BEDBoxTexts t = GetBEDBoxTexts();
+BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g, const PlanTotals &totals) {
+  const BEDBoxTexts t = GetBEDBoxTexts(totals);
   if (!g || (PlanBio().gModel != kModelLQ && PlanBio().gModel != kModelTDF))
     return t;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
@@ -261,7 +266,7 @@ void QelWndw::BuildCourseList() {
   }
   const QString twoSpaces = QStringLiteral("  ");
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = gCourse[i];
+    const RegimenClass &c = OpenPlan::Get().Course(i);
     QString acuteName, lateName;
     if (PlanBio().gModel == kModelLQ) {
       acuteName = GetLQModeName(PlanBio(), true, c.type);
@@ -310,7 +315,7 @@ void QelWndw::BuildCourseList() {
 bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
   if (row < 0 || row >= kNumCourses)
     return false;
-  const RegimenClass &c = gCourse[row];
+  const RegimenClass &c = OpenPlan::Get().Course(row);
   const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
   const bool courseColour = column == 0 || c.include || marked;
   g.SetForeColor(courseColour ? gCourseColor[row] : (row % 2 == 0 ? kWhiteFill : kGreyFill));
@@ -327,7 +332,7 @@ bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
 bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
   if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
     return false;
-  const RegimenClass &c = gCourse[row];
+  const RegimenClass &c = OpenPlan::Get().Course(row);
   const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
   QColor colour(0, 0, 0);
   if (column != 0) {
@@ -398,21 +403,22 @@ void QelWndw::BuildCourseTotals() {
     list->AddRow({QString()});
   }
   bool anyCounts = false;
-  for (const RegimenClass &c : gCourse)
+  for (const RegimenClass &c : OpenPlan::Get().Courses())
     anyCounts = anyCounts || Counts(c);
   list->SetCell(0, 1, QStringLiteral("Total"));
-  list->SetCell(0, 4, FormatFinite(gTotalDose, "#####.0"));
-  list->SetCell(0, 5, FormatFinite(gTotalNumFractions, "###"));
+  const PlanTotals &totals = OpenPlan::Get().Totals();
+  list->SetCell(0, 4, FormatFinite(totals.totalDose, "#####.0"));
+  list->SetCell(0, 5, FormatFinite(totals.totalNumFractions, "###"));
   // With no course counting the plan has no dates; the stand-in values
   // (today, the zero date) would only mislead.
-  list->SetCell(0, 7, anyCounts ? gMinStartDate.AbbreviatedText() : QString());
-  list->SetCell(0, 8, anyCounts ? gMaxEndDate.AbbreviatedText() : QString());
-  list->SetCell(0, 9, FormatFinite(gTotalDays, "###"));
-  list->SetCell(0, 10, FormatFinite(gAcuteBED, "####.00"));
-  list->SetCell(0, 11, FormatFinite(gLateBED, "####.00"));
+  list->SetCell(0, 7, anyCounts ? totals.minStartDate.AbbreviatedText() : QString());
+  list->SetCell(0, 8, anyCounts ? totals.maxEndDate.AbbreviatedText() : QString());
+  list->SetCell(0, 9, FormatFinite(totals.totalDays, "###"));
+  list->SetCell(0, 10, FormatFinite(totals.acuteBED, "####.00"));
+  list->SetCell(0, 11, FormatFinite(totals.lateBED, "####.00"));
   QString correction;
   if (PlanBio().gModel == kModelLQ && PlanBio().gInclProlif)
-    correction = FormatFinite(PlanBio().gAcuteEffects ? -gTotalAcutePC : -gTotalLatePC, "-####.00");
+    correction = FormatFinite(-totals.PC(PlanBio().gAcuteEffects), "-####.00");
   list->SetCell(0, 12, correction);
 }
 

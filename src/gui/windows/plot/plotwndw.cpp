@@ -226,9 +226,7 @@ void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int 
   if (!PlotKindOf(kind))
     return;
   // While the Plot Settings dialog is open, the plots show the copy it edits.
-  const std::optional<PlotData> data =
-      ComputePlot(kind, PlanPlotInput(PlotSettingsInEffect(), OpenPlan::Get().BiologySettings().Value(),
-                                      OpenPlan::Get().ToleranceSelection().Value()));
+  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(OpenPlan::Get(), PlotSettingsInEffect()));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }

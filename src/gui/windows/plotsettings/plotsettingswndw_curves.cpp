@@ -73,7 +73,7 @@ void PlotSettingsWndw::SavePlotData() {
 IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   // The live settings are the copies: the plan's courses with the active
   // one's alpha and RBE, and its biology, as the dialog holds them.
-  const PlotInput base = PlanPlotInput(mEdit, PlanBio(), OpenPlan::Get().ToleranceSelection().Value());
+  const PlotInput base = PlanPlotInput(OpenPlan::Get(), mEdit);
   std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
   if (const RegimenClass *active = base.ActiveCourse()) {
     RegimenClass &c = courses[size_t(active - base.courses.data())];

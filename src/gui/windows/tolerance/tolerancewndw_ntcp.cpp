@@ -35,8 +35,8 @@ void ToleranceWndw::InitNTCPList() {
 
 void ToleranceWndw::UpdateNTCP() {
   const ToleranceClass *t = ChosenRow();
-  if (t && gCourseNum >= 0 && gCourseNum < kNumCourses) {
-    const RegimenClass &course = gCourse[gCourseNum];
+  if (t) {
+    const RegimenClass &course = OpenPlan::Get().ActiveCourse();
     const NTCPTable table =
         ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {

@@ -19,7 +19,6 @@
 #include "plan/recompute.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "widgets/menubar.h"
 
 #include <QAbstractItemView>
@@ -153,7 +152,7 @@ inline void Step(UpDownArrows *arrows, bool up, bool larger = false) {
 }
 
 // The main line of the planning window's BED box.
-inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts().main; }
+inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts(TotalsNow()).main; }
 
 // The main line the BED box shows for the plan's courses as they stand,
 // computed afresh on copies of them: a box that missed a recompute shows
@@ -161,7 +160,7 @@ inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts().main; }
 inline QString FreshBEDBoxLine() {
   std::array<RegimenClass, kNumCourses> courses;
   std::copy(std::begin(gCourse), std::end(gCourse), courses.begin());
-  const PlanTotals t = RecomputePlan(courses, OpenPlan::Get().PlanBiology(), PlanHolidays());
+  const PlanTotals t = RecomputePlan(courses, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
   const double bed = PlanBio().gAcuteEffects ? t.acuteBED : t.lateBED;
   return QString::fromLatin1(PlanBio().gAcuteEffects ? "Acute BED = " : "Late BED = ") +
          FormatNumber(bed, QStringLiteral("-####.00")) + QStringLiteral(" Gy");

@@ -48,7 +48,7 @@ class TestCalendarPlanHolidays : public QObject {
   // A plan that names the island's list, with a course starting the day
   // before its closed day, saved in the patients folder.
   QString WriteIslandPlan() {
-    gHolidaysFileName = QStringLiteral("Island");
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Island"); });
     RegimenClass &c = gCourse[0];
     c.include = true;
     c.type = RegimenClass::kEBRT;
@@ -78,21 +78,21 @@ private slots:
     const QString plan = WriteIslandPlan();
 
     Choose(w, "FileNew");
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(gHolidays.numDays, 117); // the shipped USA list: its rules and the observed days to 2099
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
+    QCOMPARE(CalendarNow().gHolidays.numDays, 117); // the shipped USA list: its rules and the observed days to 2099
 
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");
-    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
-    QCOMPARE(GetHolidays(3, 2026, gHolidays), QStringLiteral("Island Day"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
+    QCOMPARE(GetHolidays(3, 2026, CalendarNow().gHolidays), QStringLiteral("Island Day"));
     // The course is laid out around the island's closed day.
     QCOMPARE(Iso(gCourse[0].fractionDate[1]), QStringLiteral("2026-03-03"));
     QCOMPARE(Iso(gCourse[0].fractionDate[2]), QStringLiteral("2026-03-05"));
     QVERIFY2(Env().ui.messages.isEmpty(), qPrintable(Env().ui.messages.join(QLatin1Char('\n'))));
 
     Choose(w, "FileNew");
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
-    QVERIFY(GetHolidays(3, 2026, gHolidays).isEmpty());
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
+    QVERIFY(GetHolidays(3, 2026, CalendarNow().gHolidays).isEmpty());
   }
 
   // A plan whose list is no longer there keeps the name and says so once;
@@ -108,14 +108,14 @@ private slots:
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");
     QCOMPARE(Env().ui.messages, QStringList{kIslandMissing});
-    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
-    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
+    QVERIFY(CalendarNow().gHolidays.dateList.isEmpty());
     QCOMPARE(Iso(gCourse[0].fractionDate[2]), QStringLiteral("2026-03-04"));
 
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");
     QCOMPARE(Env().ui.messages.size(), 1);
-    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
 
     Choose(w, "FileNew");
     Env().ui.openFileAnswers.push_back(plan);
@@ -138,11 +138,11 @@ private slots:
 
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");
-    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
     QCOMPARE(calendar.HolidaysMenu()->currentText(), QStringLiteral("Island"));
     // A change of the plan refreshes the calendar again.
     QTest::mouseClick(calendar.BevelButton1(), Qt::LeftButton);
-    QCOMPARE(gHolidaysFileName, QStringLiteral("Island"));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
     QCOMPARE(calendar.HolidaysMenu()->currentText(), QStringLiteral("Island"));
     QCOMPARE(Env().ui.messages, QStringList{kIslandMissing});
     calendar.close();

@@ -13,7 +13,6 @@
 #include "services/pageframe.h"
 #include "services/printing.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
 
@@ -53,7 +52,7 @@ public:
       c->mouseDown = [this, k](int x, int y) {
         const int course = trCalendar ? gCourseNum : OpenPlan::kCalendarESC;
         clicks << engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), course);
-        RecomputeOpenPlan();
+        OpenPlan::Get().RecomputeTotals();
         Redraw();
         return false;
       };
@@ -100,7 +99,7 @@ void NationalHoliday(const QString &iso, int closed, const QString &name = QStri
   e.day = d.day();
   e.enabled = closed;
   e.name = name;
-  gHolidays.dateList << e;
+  ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.dateList << e; });
 }
 
 // Course i included, starting on that day with that many fractions, laid
@@ -112,12 +111,12 @@ void SetCourse(int i, const QString &start, int fractions, const QString &name =
   c.numFractions = fractions;
   if (!name.isEmpty())
     c.name = name;
-  c.numDays = CalcNumDays(c, PlanHolidays());
+  c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
 }
 
 QStringList SkipDays() {
   QStringList out;
-  for (const MyDateClass &e : gUserHolidays.dateList)
+  for (const MyDateClass &e : CalendarNow().gUserHolidays.dateList)
     out << QDate(e.year, e.month, e.day).toString(Qt::ISODate);
   return out;
 }
@@ -184,8 +183,8 @@ private slots:
   void init() {
     env = std::make_unique<TestEnv>();
     ResetProgramState();
-    gHolidays.Init();
-    gHolidaysFileName = QStringLiteral("none");
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.Init(); });
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
     for (int i = 0; i < kNumCourses; ++i)
       gCourse[i].include = false;
     gCourseNum = 0;
@@ -353,7 +352,7 @@ private slots:
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
     SetCourse(1, QStringLiteral("2026-02-02"), 10);
     gCourseNum = 0;
-    const double outlookBefore = g2WeekOutlookStartDate;
+    const double outlookBefore = CalendarNow().g2WeekOutlookStartDate;
     strip->Show(3, 2026);
 
     strip->Click(canvas, at.x(), at.y(), Qt::KeyboardModifiers(modifiers));
@@ -365,30 +364,32 @@ private slots:
     QCOMPARE(Iso(gCourse[1].startDate), QStringLiteral("2026-02-02"));      // only the active course moves
     QCOMPARE(SkipDays(), skipDays);
     if (outlook.isEmpty())
-      QCOMPARE(g2WeekOutlookStartDate, outlookBefore);
+      QCOMPARE(CalendarNow().g2WeekOutlookStartDate, outlookBefore);
     else
-      QCOMPARE(g2WeekOutlookStartDate, Date(outlook).TotalSeconds());
+      QCOMPARE(CalendarNow().g2WeekOutlookStartDate, Date(outlook).TotalSeconds());
     QVERIFY(!strip->engine.clickedDayValid);
   }
 
   void shiftClickTogglesASkipDay() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
-    AddHolidayToList(0, 3, 13, true, gUserHolidays); // every year: no dated entry to remove
+    ChangeCalendar([&](CalendarState &settings) {
+      AddHolidayToList(0, 3, 13, true, settings.gUserHolidays);
+    }); // every year: no dated entry to remove
     strip->Show(3, 2026);
     strip->Click(1, 110, 80, Qt::ShiftModifier);
-    QCOMPARE(gUserHolidays.dateList.size(), 2);
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 2);
     QCOMPARE(SkipDays().last(), QStringLiteral("2026-03-11"));
     // The skip day pushes the course on: its fractions now end a day later.
     QCOMPARE(Iso(gCourse[0].startDate.AddDays(gCourse[0].numDays - 1)), QStringLiteral("2026-03-17"));
     strip->Click(1, 110, 80, Qt::ShiftModifier);
-    QCOMPARE(gUserHolidays.dateList.size(), 1);
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
     QCOMPARE(Iso(gCourse[0].startDate.AddDays(gCourse[0].numDays - 1)), QStringLiteral("2026-03-16"));
     // A skip day of every year is crossed out, and a Shift-click on it takes
     // it away too.
     const QPoint day13 = CellCorner(13, 3, 2026);
     QCOMPARE(MonthStrip::Pixel(strip->Picture(), 1, day13.x() + 20, day13.y() + 20), gDarkRedC);
     strip->Click(1, day13.x() + 16, day13.y() + 16, Qt::ShiftModifier);
-    QCOMPARE(gUserHolidays.dateList.size(), 0);
+    QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 0);
     QCOMPARE(MonthStrip::Pixel(strip->Picture(), 1, day13.x() + 20, day13.y() + 20), gCourse[0].bColor);
   }
 
@@ -407,7 +408,7 @@ private slots:
     QCOMPARE(Iso(OpenPlan::Get().ESC().startDate), QStringLiteral("2026-03-11"));
     QCOMPARE(Iso(gCourse[0].startDate), QStringLiteral("2026-03-02"));
     esc = OpenPlan::Get().ESC();
-    CalcNumDays(esc, PlanHolidays());
+    CalcNumDays(esc, OpenPlan::Get().Holidays());
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     strip->Redraw();
     const QImage picture = strip->Picture();
@@ -470,8 +471,11 @@ private slots:
     QCOMPARE(CalendarEngine::HolidayListNames(), QStringList{QStringLiteral("none")});
     env->InstallShippedData(QStringLiteral("QelHolidays"));
     QCOMPARE(CalendarEngine::HolidayListNames(), (QStringList{u"none"_s, u"USA"_s}));
-    gHolidaysFileName = QStringLiteral("USA");
-    QVERIFY(LoadHolidays(gHolidays, gHolidaysFileName));
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("USA"); });
+    bool loaded = false;
+    ChangeCalendar(
+        [&](CalendarState &settings) { loaded = LoadHolidays(settings.gHolidays, settings.gHolidaysFileName); });
+    QVERIFY(loaded);
     strip->Show(11, 2026);
     QCOMPARE(strip->engine.MonthHolidaysText(1), QStringLiteral("Veterans Day, Thanksgiving Day"));
     QCOMPARE(strip->engine.MonthHolidaysText(4), QStringLiteral("Washington's Birthday"));
@@ -489,8 +493,8 @@ private slots:
     QCOMPARE(env->ui.suggestedPaths, QStringList{env->AppPath(QStringLiteral("QelHolidays/MyCountry.txt"))});
     HolidayClass saved;
     QVERIFY(LoadHolidays(saved, QStringLiteral("Mine")));
-    QCOMPARE(saved.dateList, gHolidays.dateList);
-    QCOMPARE(gHolidaysFileName, QStringLiteral("USA"));
+    QCOMPARE(saved.dateList, CalendarNow().gHolidays.dateList);
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
 
     QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")),
              HolidaySaveOutcome::Canceled);

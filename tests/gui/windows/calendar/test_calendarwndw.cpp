@@ -9,12 +9,12 @@
 
 #include "model/plausible.h"
 #include "plan/escsolve.h"
+#include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
 #include "services/printing.h"
 #include "state/appdb.h"
-#include "state/planholidays.h"
 #include "state/textcolor.h"
 #include "widgets/graphics.h"
 
@@ -114,7 +114,7 @@ void CompareWithThePlan(CalendarWndw &c) {
   QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name: ") + gPatient.name + QStringLiteral(" , ID: ") +
                                             gPatient.ID + QStringLiteral(" , Site: ") + gPatient.site +
                                             QStringLiteral(", Doctor: ") + gDoctorName);
-  QCOMPARE(c.HolidaysMenu()->currentText(), gHolidaysFileName);
+  QCOMPARE(c.HolidaysMenu()->currentText(), CalendarNow().gHolidaysFileName);
 }
 
 } // namespace
@@ -203,8 +203,8 @@ private slots:
     const auto before = std::to_array(gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
     RegimenClass alt = OpenPlan::Get().ESC();
-    SolveESC(alt, GetBED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(), gCourse,
-             PlanHolidays());
+    SolveESC(alt, TotalsNow().BED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(),
+             gCourse, OpenPlan::Get().Holidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
@@ -307,14 +307,14 @@ private slots:
   void hideKeepsCloseDestroys() {
     CalendarWndw &c = FreshCalendar();
     Click(c.ERButton());
-    QVERIFY(!gCalendarChanged);
+    QVERIFY(!CalendarNow().gCalendarChanged);
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
     QVERIFY(!c.isVisible());
-    QVERIFY(gCalendarChanged);
+    QVERIFY(CalendarNow().gCalendarChanged);
     QelWndw &w = QelWndw::instance();
     CalendarWndw &again = CalendarFixture::Open(w);
     QCOMPARE(&again, &c);
-    QVERIFY(!gCalendarChanged);
+    QVERIFY(!CalendarNow().gCalendarChanged);
     QVERIFY(!again.TRCalendar);
     QCOMPARE(again.windowTitle(), kESCTitle);
 
@@ -502,13 +502,13 @@ private slots:
   void holidayListChoice() {
     CalendarWndw &c = FreshCalendar();
     QVERIFY(c.HolidaysMenu()->count() >= 1);
-    gHolidaysFileName = QStringLiteral("USA");
-    gHolidays.Init();
-    gHolidays.dateList.append(MyDateClass());
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("USA"); });
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.Init(); });
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.dateList.append(MyDateClass()); });
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Choose(c.HolidaysMenu(), 0);
-    QCOMPARE(gHolidaysFileName, QStringLiteral("none"));
-    QVERIFY(gHolidays.dateList.isEmpty());
+    QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("none"));
+    QVERIFY(CalendarNow().gHolidays.dateList.isEmpty());
     QCOMPARE(recomputes.count(), 1);
   }
 

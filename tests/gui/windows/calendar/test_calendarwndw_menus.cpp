@@ -68,7 +68,7 @@ private slots:
   // "System" and "Standard" are checked.
   void startValues() {
     CalendarWndw &c = FreshCalendar();
-    gHolidaysFileName = QStringLiteral("USA");
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("USA"); });
     OpenAndCloseMenuOf(&c, QStringLiteral("FileOpenHolidays"));
     QCOMPARE(FindMenuItem(Bar(c), QStringLiteral("FileOpenHolidays"))->text(),
              QStringLiteral("Open Holidays 'USA.txt' ..."));
@@ -95,7 +95,9 @@ private slots:
     QFETCH(QString, caption);
     QFETCH(int, labelSize);
     CalendarWndw &c = FreshCalendar();
-    gCalendarFontSizeIndex = entry == 4 ? 7 : 4; // another size before the choice
+    ChangeCalendar([&](CalendarState &settings) {
+      settings.gCalendarFontSizeIndex = entry == 4 ? 7 : 4;
+    }); // another size before the choice
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QAction *item = FindMenuItems(Bar(c), QStringLiteral("SizeFontSize")).value(entry);
     QVERIFY(item);
@@ -105,8 +107,8 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     menu->setActiveAction(item);
     QTest::keyClick(menu, Qt::Key_Return);
-    QCOMPARE(gCalendarFontSizeIndex, entry);
-    QCOMPARE(GetCalendarLabelSize(), labelSize);
+    QCOMPARE(CalendarNow().gCalendarFontSizeIndex, entry);
+    QCOMPARE(CalendarLabelSize(CalendarNow()), labelSize);
     QCOMPARE(recomputes.count(), 1);
     OpenAndCloseMenuOf(&c, QStringLiteral("SizeFontSize"));
     QCOMPARE(Checked(Bar(c), QStringLiteral("SizeFontSize")), QStringList{caption});
@@ -126,7 +128,7 @@ private slots:
     menu->setActiveAction(fonts.at(entry));
     QTest::keyClick(menu, Qt::Key_Return);
     const QString family = QFontDatabase::families().at(entry - 1);
-    QCOMPARE(gCalendarFontName, family);
+    QCOMPARE(CalendarNow().gCalendarFontName, family);
     QCOMPARE(c.Month1Holidays()->font().family(), family);
     QCOMPARE(c.Month4Holidays()->font().pixelSize(), 10);
     OpenAndCloseMenuOf(&c, QStringLiteral("FontFontName"));
@@ -136,7 +138,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     menu->setActiveAction(fonts.at(0));
     QTest::keyClick(menu, Qt::Key_Return);
-    QCOMPARE(gCalendarFontName, QStringLiteral("System"));
+    QCOMPARE(CalendarNow().gCalendarFontName, QStringLiteral("System"));
     OpenAndCloseMenuOf(&c, QStringLiteral("FontFontName"));
     QCOMPARE(Checked(Bar(c), QStringLiteral("FontFontName")), QStringList{QStringLiteral("System")});
   }
@@ -152,21 +154,21 @@ private slots:
     QFETCH(bool, installed);
     QelWndw &w = mFixture->Fresh();
     const QString font = installed ? QFontDatabase::families().constFirst() : QStringLiteral("No Such Font 9");
-    gCalendarFontName = font;
-    gCalendarFontSizeIndex = 6;
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontName = font; });
+    ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = 6; });
     const QString path = mFixture->planning->Patients(QStringLiteral("Fonts.pqel"));
     QVERIFY(WritePlan(path));
-    gCalendarFontName = QStringLiteral("System");
-    gCalendarFontSizeIndex = 0;
+    ChangeCalendar([&](CalendarState &c) { c.gCalendarFontName = QStringLiteral("System"); });
+    ChangeCalendar([&](CalendarState &c) { c.gCalendarFontSizeIndex = 0; });
     CalendarWndw &c = CalendarFixture::Open(w);
     mFixture->env().ui.openFileAnswers = {path};
     QVERIFY(ChooseMenuItem(&w, QStringLiteral("FileOpen")));
-    QCOMPARE(gCalendarFontSizeIndex, 6);
+    QCOMPARE(CalendarNow().gCalendarFontSizeIndex, 6);
     OpenAndCloseMenuOf(&c, QStringLiteral("SizeFontSize"));
     QCOMPARE(Checked(Bar(c), QStringLiteral("SizeFontSize")), QStringList{QStringLiteral("14")});
     OpenAndCloseMenuOf(&c, QStringLiteral("FontFontName"));
     QCOMPARE(Checked(Bar(c), QStringLiteral("FontFontName")), installed ? QStringList{font} : QStringList{});
-    QCOMPARE(GetCalendarFont(), installed ? font : QStringLiteral("System"));
+    QCOMPARE(CalendarFont(CalendarNow()), installed ? font : QStringLiteral("System"));
   }
 
   // "Open Holidays" reads the list the popup chose again from its file,
@@ -185,11 +187,15 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     // The list in memory is the other one: only reading the file again
     // gives the plan the chosen list.
-    if (closed)
-      gHolidays.Init();
-    else
-      QVERIFY(LoadHolidays(gHolidays, QStringLiteral("USA")));
-    gHolidaysFileName = list;
+    if (closed) {
+      ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.Init(); });
+    } else {
+      bool loaded = false;
+      ChangeCalendar(
+          [&](CalendarState &settings) { loaded = LoadHolidays(settings.gHolidays, QStringLiteral("USA")); });
+      QVERIFY(loaded);
+    }
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = list; });
     gCourse[0].include = true;
     gCourse[0].startDate = QelDate::FromYMD(2026, 6, 29);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);

@@ -147,7 +147,7 @@ private slots:
   // name alone. Back to automatic, the outlook starts today.
   void outlookAroundDaylightSaving() {
     PatientDatabaseWndw &w = Fresh();
-    OpenPlan::Get().SetAutoOutlook(false);
+    OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
     OpenPlan::Get().SetOutlookStartDate(D(3, 5));
     QVERIFY(Settled(w));
     QVERIFY(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString().startsWith(u"Thursday "_s));
@@ -169,12 +169,12 @@ private slots:
     // Automatic: from today, through the menu item.
     QVERIFY(MenuRouter::Dispatch(u"WeekOutlookAutomatic"_s, 0, &w));
     QVERIFY(Settled(w));
-    QVERIFY(gAuto2WeekOutlook);
+    QVERIFY(CalendarNow().gAuto2WeekOutlook);
     QCOMPARE(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString(), OutlookHeading(QelDate::Today()));
     // Manual: the message names the Ctrl key, then the stored day again.
     QVERIFY(MenuRouter::Dispatch(u"WeekOutlookManual"_s, 0, &w));
     QVERIFY(Settled(w));
-    QVERIFY(!gAuto2WeekOutlook);
+    QVERIFY(!CalendarNow().gAuto2WeekOutlook);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.first().startsWith(u"Ctrl-click a date in the course calendar"_s));
     QVERIFY(!env->ui.messages.first().contains(u"OSKey"_s));
@@ -472,7 +472,7 @@ private slots:
   // started (back to an outlook from today), catching plans stored since.
   void outlookAfterOpenAndNew() {
     PatientDatabaseWndw &w = Fresh();
-    OpenPlan::Get().SetAutoOutlook(false);
+    OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
     OpenPlan::Get().SetOutlookStartDate(D(3, 5));
     QVERIFY(Settled(w));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
@@ -489,7 +489,7 @@ private slots:
     QVERIFY(!Texts(w.DayList(0)).contains(u"Ivy Main"_s));
     OpenPlan::Get().New();
     QVERIFY(Settled(w));
-    QVERIFY(gAuto2WeekOutlook);
+    QVERIFY(CalendarNow().gAuto2WeekOutlook);
     QCOMPARE(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString(), OutlookHeading(QelDate::Today()));
     QVERIFY(Texts(w.DayList(0)).contains(u"Ivy Main"_s));
   }

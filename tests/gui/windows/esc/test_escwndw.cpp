@@ -362,7 +362,7 @@ private slots:
     QelWndw &planning = QelWndw::instance();
     QTest::mouseClick(planning.CourseRxFLock(), Qt::LeftButton);
     TypeOver(planning.CourseNumF(), QStringLiteral("40"));
-    QCOMPARE(gAcuteBED, 96.0);
+    QCOMPARE(TotalsNow().acuteBED, 96.0);
     QCOMPARE(w.AltTargetBED()->text(), QStringLiteral("96.00"));
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("30"));
     QCOMPARE(Rx(w), RxText(100.0 * LQDose(96, 30, 1, 10)));

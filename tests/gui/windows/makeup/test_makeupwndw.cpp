@@ -249,7 +249,7 @@ private slots:
     QCOMPARE_NEAR(c.RxFrac, 100.0 * LQDose(owed, fractions, ab), 1e-9);
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
-    QCOMPARE_NEAR(acute ? gAcuteBED : gLateBED, intended, 1e-9);
+    QCOMPARE_NEAR(acute ? TotalsNow().acuteBED : TotalsNow().lateBED, intended, 1e-9);
     QCOMPARE(PlanBio().gAcuteEffects, acute);
     QCOMPARE(gCourseNum, 2);
     QelWndw &planning = QelWndw::instance();
@@ -352,7 +352,7 @@ private slots:
     QVERIFY(s);
     const RegimenClass course = gCourse[2];
     const RegimenClass alt = OpenPlan::Get().ESC();
-    const double acuteBED = gAcuteBED;
+    const double acuteBED = TotalsNow().acuteBED;
     const int beeps = mEnv->ui.beeps;
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
     QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity::Fractions)});
@@ -362,13 +362,13 @@ private slots:
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(gCourse[2], course);
     QCOMPARE(OpenPlan::Get().ESC(), alt);
-    QCOMPARE(gAcuteBED, acuteBED);
+    QCOMPARE(TotalsNow().acuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
     QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(gCourse[2].numFractions, 20);
-    QCOMPARE_NEAR(gAcuteBED, 72.0, 1e-9);
+    QCOMPARE_NEAR(TotalsNow().acuteBED, 72.0, 1e-9);
   }
 
   // ---- The choices ----

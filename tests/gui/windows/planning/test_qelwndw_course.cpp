@@ -11,7 +11,6 @@
 #include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "state/planholidays.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -202,7 +201,7 @@ private slots:
     c.include = true;
     OpenPlan::Get().Recompute();
     QVERIFY(c.numDays >= kMaxFractions);
-    QCOMPARE(gTotalNumFractions, kMaxFractions);
+    QCOMPARE(TotalsNow().totalNumFractions, kMaxFractions);
   }
 
   // The calculation percentage enters the dose per fraction; the total dose
@@ -877,7 +876,7 @@ private slots:
     emit w.CourseTxDaysPerWkMenu()->activated(2);
     QCOMPARE(c.TxDaysPerWk, 3);
     RegimenClass copy = c;
-    QCOMPARE(c.numDays, CalcNumDays(copy, PlanHolidays()));
+    QCOMPARE(c.numDays, CalcNumDays(copy, OpenPlan::Get().Holidays()));
     const int threeDays = c.numDays;
     w.CourseBIDCheckBox()->click();
     QVERIFY(c.BID);

@@ -217,14 +217,14 @@ private slots:
     Course(1, 10, 250);
     OpenPlan::Get().Recompute();
     QVERIFY(gCourse[0].AcuteBED > 0 && gCourse[1].AcuteBED > 0);
-    QVERIFY(std::abs(gTDF - (gCourse[0].AcuteBED + gCourse[1].AcuteBED)) < 1e-6);
+    QVERIFY(std::abs(TotalsNow().TDF() - (gCourse[0].AcuteBED + gCourse[1].AcuteBED)) < 1e-6);
     const QString text = Print(w).value(0);
     const QStringList order = {u"Biological model = TDF"_s,
                                u"TDFn"_s,
                                FormatNumber(gCourse[0].AcuteBED, u"####.0"_s),
                                FormatNumber(gCourse[1].AcuteBED, u"####.0"_s),
                                u"Biologically e"_s,
-                               u"TDF = "_s + FormatNumber(gTDF, u"-####.00"_s)};
+                               u"TDF = "_s + FormatNumber(TotalsNow().TDF(), u"-####.00"_s)};
     QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     QVERIFY(!text.contains(QStringLiteral("Acute BEDn")));
     QVERIFY(!text.contains(QStringLiteral("Total acute BED")));
@@ -506,7 +506,7 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acute; });
     gCourse[0].doseRxPct = 80; // the table computes with 100 % whatever the course says
     OpenPlan::Get().Recompute();
-    const double before = gAcuteBED, totalBefore = gCourse[0].totalDose;
+    const double before = TotalsNow().acuteBED, totalBefore = gCourse[0].totalDose;
     const QString path = mDir.filePath(QStringLiteral("bed-%1.txt").arg(acute));
     mEnv->ui.saveFileAnswers = {path};
     QLocale::setDefault(QLocale(QLocale::German)); // "." whatever the locale
@@ -539,7 +539,7 @@ private slots:
       }
     }
     // The plan is as it was.
-    QCOMPARE(gAcuteBED, before);
+    QCOMPARE(TotalsNow().acuteBED, before);
     QCOMPARE(gCourse[0].totalDose, totalBefore);
     QCOMPARE(gCourse[0].doseRxPct, 80.0);
   }

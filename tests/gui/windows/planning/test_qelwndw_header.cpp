@@ -62,7 +62,7 @@ private slots:
       b.gABLate = 4;
     });
     gPrefs.holidays = u"Canada"_s;
-    gHolidaysFileName = u"none"_s;
+    ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = u"none"_s; });
     w.setWindowTitle(u"Qel: old.qel"_s);
     gFileName = u"old.qel"_s;
 
@@ -79,7 +79,7 @@ private slots:
     QVERIFY(!PlanBio().gInclProlif);
     QVERIFY(PlanBio().gGenericProlif);
     QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
-    QCOMPARE(gHolidaysFileName, QString(u"Canada"_s));
+    QCOMPARE(CalendarNow().gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(Plots().gPlotAutoX);
     QCOMPARE(Plots().gPlotHiY, 200.0);
     QCOMPARE(PlanBio().gModel, 0);
@@ -88,8 +88,8 @@ private slots:
     QVERIFY(PlanBio().gUse2ABLate);
     QCOMPARE(Plots().gFontName, QString(u"System"_s));
     QCOMPARE(Plots().gFontSizeIndex, 0);
-    QVERIFY(gAuto2WeekOutlook);
-    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    QVERIFY(CalendarNow().gAuto2WeekOutlook);
+    QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     // The late pair is shown: only it goes back; the acute pair stays.
     QCOMPARE(PlanBio().gABLate, 3.0);
     QCOMPARE(PlanBio().gLateName, QString(u"none"_s));
@@ -153,7 +153,7 @@ private slots:
       ps.gAcuteColor = QColor(1, 2, 3);
       ps.gBEDColor[3] = QColor(4, 5, 6);
     });
-    g2WeekOutlookStartDate = 0;
+    ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 0; });
     MyDateClass dated;
     dated.schedule = 8;
     dated.year = 2030;
@@ -163,8 +163,8 @@ private slots:
     yearly.schedule = 0;
     yearly.month = 7;
     yearly.day = 4;
-    gUserHolidays.dateList = {dated, yearly};
-    gUserHolidays.numDays = 2;
+    ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList = {dated, yearly}; });
+    ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.numDays = 2; });
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.BID = true;
     esc.doseRate = 30;
@@ -192,9 +192,9 @@ private slots:
     QVERIFY(PlanBio().gUse2ABAcute && PlanBio().gUse2ABLate && PlanBio().gUseTangentAcute && PlanBio().gUseTangentLate);
     QCOMPARE(Plots().gAcuteColor, defaultAcute);
     QCOMPARE(Plots().gBEDColor[3], defaultCurve);
-    QCOMPARE(g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
-    QCOMPARE(gUserHolidays.dateList, QList<MyDateClass>{yearly});
-    QCOMPARE(gUserHolidays.numDays, 1);
+    QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
+    QCOMPARE(CalendarNow().gUserHolidays.dateList, QList<MyDateClass>{yearly});
+    QCOMPARE(CalendarNow().gUserHolidays.numDays, 1);
     QCOMPARE(gPatient.stage, QString());
     QVERIFY(gPatient.emailOK);
 
@@ -225,8 +225,8 @@ private slots:
     QCOMPARE(OpenPlan::Get().ESC().type, 0);
 
     // The totals are those of course 1 alone.
-    QCOMPARE(gTotalDose, 6000.0);
-    QCOMPARE(gTotalNumFractions, 30);
+    QCOMPARE(TotalsNow().totalDose, 6000.0);
+    QCOMPARE(TotalsNow().totalNumFractions, 30);
   }
 
   // The other windows' steps run after the window's own recompute, and the

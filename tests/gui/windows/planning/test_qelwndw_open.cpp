@@ -111,8 +111,8 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QByteArray image = PlanImage();
-    const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts();
-    const qint32 fractions = gTotalNumFractions;
+    const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts(TotalsNow());
+    const qint32 fractions = TotalsNow().totalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
     QCOMPARE(totals, QString::number(fractions));
 
@@ -140,9 +140,9 @@ private slots:
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
     QCOMPARE(PlanImage(), image);
-    QCOMPARE(gTotalNumFractions, fractions);
+    QCOMPARE(TotalsNow().totalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
-    const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts();
+    const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts(TotalsNow());
     QCOMPARE(after.main, box.main);
     QCOMPARE(after.mainSuffix, box.mainSuffix);
     QCOMPARE(after.second, box.second);

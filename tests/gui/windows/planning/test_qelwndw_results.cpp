@@ -336,7 +336,7 @@ QStringList Snapshot(QelWndw &w) {
         out << list->Cell(r, c) + (list->CellCheck(r, c) ? u"[x]"_s : u""_s);
   for (int c = 10; c <= 12; ++c)
     out << w.CourseListBox()->Heading(c);
-  const auto box = PlanningView::GetBEDBoxTexts();
+  const auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
   out << box.title << box.main << box.mainSuffix << box.second << box.secondSuffix << box.mainColor.name();
   out << w.AbsDoseInNumDays()->text() << PlanningView::GetFormula(gCourse[gCourseNum]);
   for (const RegimenClass &c : gCourse)
@@ -348,8 +348,8 @@ QStringList Snapshot(QelWndw &w) {
                .arg(c.endDate.TotalSeconds())
                .arg(c.AcuteBED, 0, 'g', 17)
                .arg(c.LateBED, 0, 'g', 17);
-  out << QString::number(gTotalDays) << QString::number(gMaxEndDate.TotalSeconds())
-      << QString::number(gMinStartDate.TotalSeconds());
+  out << QString::number(TotalsNow().totalDays) << QString::number(TotalsNow().maxEndDate.TotalSeconds())
+      << QString::number(TotalsNow().minStartDate.TotalSeconds());
   return out;
 }
 
@@ -441,7 +441,7 @@ private slots:
     if (!sc.label.isEmpty())
       QCOMPARE(w.AbsDoseInNumDays()->text(), sc.label);
 
-    const auto box = PlanningView::GetBEDBoxTexts();
+    const auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
     QCOMPARE(box.main, sc.boxMain);
     QCOMPARE(box.second, sc.boxSecond);
     QCOMPARE(box.mainColor, sc.boxColour);
@@ -579,12 +579,13 @@ private slots:
     QFETCH(QColor, colour);
     ResetPlan();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acute; });
-    gAcuteBED = acuteBED;
-    gLateBED = lateBED;
+    PlanTotals totals;
+    totals.acuteBED = acuteBED;
+    totals.lateBED = lateBED;
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = prolif; });
-    gAcutePC = correction;
-    gLateRC = correction;
-    const auto box = PlanningView::GetBEDBoxTexts();
+    totals.acutePC = correction;
+    totals.lateRC = correction;
+    const auto box = PlanningView::GetBEDBoxTexts(totals);
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QCOMPARE(box.main, main);
     QCOMPARE(box.second, second);
@@ -598,7 +599,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, W, H);
-      PlanningView::DrawBEDBox(&g);
+      PlanningView::DrawBEDBox(&g, totals);
     }
     // Each row's ink: its left and right ends, and whether any is coloured.
     struct Row {
@@ -662,7 +663,7 @@ private slots:
     QelWndw &w = QelWndw::instance();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().Recompute();
-    auto box = PlanningView::GetBEDBoxTexts();
+    auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QVERIFY(box.main.startsWith(u"Late BED = "_s));
     QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
@@ -670,7 +671,7 @@ private slots:
     QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
     EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
     OpenPlan::Get().Recompute();
-    box = PlanningView::GetBEDBoxTexts();
+    box = PlanningView::GetBEDBoxTexts(TotalsNow());
     QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
     QCOMPARE(box.mainSuffix, QString());
     QCOMPARE(box.secondSuffix, QString());
@@ -685,7 +686,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, 426, 84);
-      PlanningView::DrawBEDBox(&g);
+      PlanningView::DrawBEDBox(&g, TotalsNow());
     }
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)

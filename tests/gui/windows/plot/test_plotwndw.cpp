@@ -46,8 +46,7 @@ QImage Expected(const PlotWndw &w, int kind) {
   image.fill(erased);
   QPainter painter(&image);
   Graphics g(&painter, image.width(), image.height());
-  if (const std::optional<PlotData> data =
-          ComputePlot(kind, PlanPlotInput(Plots(), PlanBio(), OpenPlan::Get().ToleranceSelection().Value())))
+  if (const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(OpenPlan::Get())))
     DrawPlot(g, *data, 0, 0, image.width(), image.height());
   return image;
 }
@@ -363,7 +362,7 @@ private slots:
     p.hide();
     PaintCounter counter;
     p.Canvas1()->installEventFilter(&counter);
-    RecomputeOpenPlan();
+    OpenPlan::Get().RecomputeTotals();
     UpdatePlots();
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);

@@ -109,14 +109,14 @@ private slots:
     else
       TypeInPlanning(w, u"CourseRBE"_s, u"1.1"_s);
     const BiologyState biologyThen = PlanBio();
-    const BiologyTotalsState totalsThen = gBiologyTotalsState;
+    const PlanTotals totalsThen = TotalsNow();
     const RegimenClass courseThen = gCourse[gCourseNum];
     const PlotState plotThen = Plots();
     QCOMPARE(gCourse[gCourseNum].RBE, newPatient ? rbeBefore : 1.1);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(s->CancelButton());
     QCOMPARE(recomputes.count(), 0);
-    QVERIFY(PlanBio() == biologyThen && gBiologyTotalsState == totalsThen);
+    QVERIFY(PlanBio() == biologyThen && TotalsNow() == totalsThen);
     QCOMPARE(gCourse[gCourseNum].RBE, courseThen.RBE);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseThen.Alpha);
     QVERIFY(Plots() == plotThen);
@@ -141,7 +141,7 @@ private slots:
     Click(s->BEDDashed2());
     NewPatient(w);
     const BiologyState fresh = PlanBio();
-    const BiologyTotalsState freshTotals = gBiologyTotalsState;
+    const PlanTotals freshTotals = TotalsNow();
     QVERIFY(Plots().gPlotAcute);
     QVERIFY(Plots().gPlotAutoX);
     Click(s->OKButton());
@@ -152,7 +152,7 @@ private slots:
     QVERIFY(Plots().gPlotAcute);
     QCOMPARE(Plots().gPlotHiY, 200.0);
     QVERIFY(Plots().gPlotAutoX);
-    QVERIFY(PlanBio() == fresh && gBiologyTotalsState == freshTotals);
+    QVERIFY(PlanBio() == fresh && TotalsNow() == freshTotals);
     QCOMPARE(GetABRatio(PlanBio(), false), 3.0);
   }
 

@@ -510,7 +510,7 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; }); // so that DT can be typed
     const PlotState plotBefore = Plots();
     const BiologyState bioBefore = PlanBio();
-    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
+    const PlanTotals totalsBefore = TotalsNow();
     const RegimenClass courseBefore = gCourse[gCourseNum];
     PlotSettingsWndw *w = Open();
     QVERIFY(w->DTField()->isEnabled());
@@ -533,12 +533,12 @@ private slots:
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
     QVERIFY(Plots() == plotBefore);
-    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->CancelButton());
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(Plots() == plotBefore);
-    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
     QCOMPARE(&PlotSettingsInEffect(), &Plots());
@@ -651,7 +651,7 @@ private slots:
     QCOMPARE(stored.DTk, 1.0);
     QCOMPARE(stored.alpha, gCourse[gCourseNum].Alpha);
     QCOMPARE(stored.RBE, gCourse[gCourseNum].RBE);
-    QCOMPARE(stored.BED, gAcuteBED);
+    QCOMPARE(stored.BED, TotalsNow().acuteBED);
     QCOMPARE_NEAR(stored.beta, stored.alpha / 10.0, 1e-12);
     QCOMPARE_NEAR(stored.gamma, stored.alpha * 5.0, 1e-12);
     QCOMPARE_NEAR(stored.RE1, stored.RBE + 2.0, 1e-12);
@@ -682,7 +682,7 @@ private slots:
     PlotSettingsWndw *w = Open();
     ChooseRow(w->DataIndexMenu(), 5);
     const BiologyState bioBefore = PlanBio();
-    const BiologyTotalsState totalsBefore = gBiologyTotalsState;
+    const PlanTotals totalsBefore = TotalsNow();
     const PlotState plotBefore = w->Settings();
     const RegimenClass courseBefore = gCourse[gCourseNum];
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
@@ -690,7 +690,7 @@ private slots:
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(mEnv->ui.beeps > 0);
     QCOMPARE(mEnv->ui.messages, QStringList({u"Curve 5 holds no stored settings to recover."_s}));
-    QVERIFY(PlanBio() == bioBefore && gBiologyTotalsState == totalsBefore);
+    QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QVERIFY(w->Settings() == plotBefore);
     QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
     QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);

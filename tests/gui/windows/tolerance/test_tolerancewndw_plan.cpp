@@ -60,7 +60,7 @@ struct PlanSnapshot {
   QByteArray file = PlanImage();
   PlanState plan = gPlanState;
   BiologyState biology = PlanBio();
-  BiologyTotalsState totals = gBiologyTotalsState;
+  PlanTotals totals = TotalsNow();
   PlotState plots = Plots();
 };
 
@@ -246,7 +246,7 @@ private slots:
     const double d = 6500.0 / 36 / 100;
     QCOMPARE_NEAR(c.LateBED, 36 * d * (1 + d / 3), 1e-9);
     QCOMPARE_NEAR(c.AcuteBED, 36 * d * (1 + d / 10), 1e-9);
-    QVERIFY(gLateBED >= c.LateBED - 1e-9);
+    QVERIFY(TotalsNow().lateBED >= c.LateBED - 1e-9);
     QVERIFY(Ui().messages.isEmpty());
   }
 

@@ -1,0 +1,353 @@
+#include "plan/openplan.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+#include "plan/autosequence.h"
+#include "plan/newplan.h"
+#include "plan/patientrows.h"
+#include "plan/planbiology.h"
+#include "plan/plancalendar.h"
+#include "plan/planfilename.h"
+#include "plan/restore.h"
+#include "refdata/preset.h"
+#include "refdata/tissue.h"
+#include "schedule/scheduler.h"
+#include "state/globals.h"
+#include "state/refdatafiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The open plan's biology commands: the planning window's biology group, the
+// biology sheet's course edits and the plot settings' edits of the biology.
+
+// ---- Biology ----
+
+void OpenPlan::AfterPlanBiologyChange() {
+  emit biologyChanged();
+  Recompute();
+}
+
+void OpenPlan::SetABRatioKeepingTissue(bool acute, double value) {
+  mBiology.SetABRatio(acute, value);
+  const ABRange &range = mABRange[acute];
+  if (value < range.min || value > range.max)
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
+  // A tied DT is twice alpha/beta.
+  if (GetUse2AB(mBiology.Value(), acute))
+    mBiology.SetDTDose(acute, GetDTDose(mBiology.Value(), acute));
+}
+
+void OpenPlan::SetPlanModel(BioModel model) {
+  if ((model == kModelLQ || model == kModelTDF) && mBiology.SetModel(model))
+    AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanAcuteEffects(bool acute) {
+  if (mBiology.SetAcuteEffects(acute))
+    AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanProliferation(bool on) {
+  if (mBiology.SetProliferation(on))
+    AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanGenericProliferation(bool on) {
+  if (mBiology.SetGenericProliferation(on))
+    AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanABRatio(bool acute, double value) {
+  if (!(value > 0))
+    return;
+  SetABRatioKeepingTissue(acute, value);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanDTDose(bool acute, double value) {
+  if (!(value > 0))
+    return;
+  mBiology.SetDTDose(acute, value);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanGARatio(bool acute, double value) {
+  if (!(value > 0))
+    return;
+  mBiology.SetGARatio(acute, value);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
+  if (mode != kLQModeLQ && mode != kLQModeLQL)
+    return;
+  mBiology.SetLQMode(acute, mode);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
+  mBiology.SetUse2AB(acute, on);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
+  mBiology.SetUseTangent(acute, on);
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
+  if (!mBiology.SetTissueName(acute, name))
+    return;
+  const QelClass *tissue = nullptr;
+  if (gFileDataValid && name != QLatin1String("none"))
+    for (const QelClass &t : acute ? gAcute : gLate)
+      if (t.name == name) {
+        tissue = &t;
+        break;
+      }
+  if (tissue) {
+    const QelClass &t = *tissue;
+    // Alpha/beta first, so that a tied DT is twice the new value. A value
+    // the formulas divide by that the library leaves at 0 is not taken: the
+    // last good one holds.
+    if (t.abRatio > 0)
+      mBiology.SetABRatio(acute, t.abRatio);
+    if (t.DT > 0 || GetUse2AB(mBiology.Value(), acute))
+      mBiology.SetDTDose(acute, t.DT);
+    if (t.gaRatio > 0)
+      mBiology.SetGARatio(acute, t.gaRatio);
+    mABRange[acute] = {.min = t.abRatioMin, .max = t.abRatioMax};
+    const auto install = [&t](RegimenClass &c) {
+      c.Alpha = t.alpha;
+      c.Tpot = t.Tpot;
+      c.Thalf = t.Thalf;
+      c.k = t.k;
+      c.Tk = t.Tk;
+      c.useK = t.useK;
+      c.TDFdPower = t.TDFdPower;
+      c.TDFTNPower = t.TDFTNPower;
+      c.LateRepair = t.LateRepair;
+      c.useLateRepair = t.useLateRepair;
+      c.useTminus1 = t.useTminus1;
+    };
+    for (RegimenClass &c : gCourse)
+      install(c);
+    EditESCCourse(install);
+    if (t.useK)
+      mBiology.SetGenericProliferation(true);
+  }
+  AfterPlanBiologyChange();
+}
+
+void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
+  if (mBiology.SetTissueName(acute, name))
+    emit biologyChanged();
+}
+
+// ---- The biology sheet ----
+
+const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
+
+bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
+  if (course == kESCCourse) {
+    EditESCCourse(edit);
+    return true;
+  }
+  RegimenClass *c = Writable(course);
+  if (c)
+    edit(*c);
+  return c != nullptr;
+}
+
+void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
+  const bool known = course == kESCCourse || Writable(course);
+  if (!known || CourseBiologyOf(BiologyCourse(course)) == biology)
+    return;
+  EditBiologyCourse(course, [&biology](RegimenClass &c) { ApplyCourseBiology(biology, c); });
+  emit courseBiologyChanged(course);
+}
+
+void OpenPlan::SetDTkFactor(bool acute, double factor) {
+  if (factor > 0 && std::isfinite(factor))
+    mBiology.SetDTkFactor(acute, factor);
+}
+
+void OpenPlan::CopyBiologyToAll(int course) {
+  const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
+  // Late repair is the course's own: Copy to All carries the ten others.
+  const auto CopyTo = [this, &from](int to) {
+    const CourseBiology before = CourseBiologyOf(BiologyCourse(to));
+    EditBiologyCourse(to, [&from](RegimenClass &c) { CopySharedBiology(from, c); });
+    if (!(CourseBiologyOf(BiologyCourse(to)) == before))
+      emit courseBiologyChanged(to);
+  };
+  for (int i = 0; i < kNumCourses; ++i)
+    if (i != course)
+      CopyTo(i);
+  if (course != kESCCourse)
+    CopyTo(kESCCourse);
+}
+
+OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
+  BiologySnapshot s;
+  for (int i = 0; i < kNumCourses; ++i)
+    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
+  s.courses[kNumCourses] = CourseBiologyOf(ESC());
+  s.dtkAcute = mBiology.Value().gDTkAcute;
+  s.dtkLate = mBiology.Value().gDTkLate;
+  return s;
+}
+
+void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
+  for (int i = 0; i < kNumCourses; ++i)
+    SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
+  SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
+  mBiology.SetDTkFactor(true, s.dtkAcute);
+  mBiology.SetDTkFactor(false, s.dtkLate);
+}
+
+void OpenPlan::BiologySheetClosed(int course, bool accepted) {
+  if (!accepted)
+    return;
+  if (course == kESCCourse) {
+    SolveESC();
+    return;
+  }
+  emit biologyChanged();
+  Recompute();
+}
+
+// ---- Plot Settings ----
+
+namespace {
+
+bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
+
+} // namespace
+
+bool OpenPlan::SetShownABRatio(double value) {
+  if (!AboveZero(value))
+    return false;
+  const bool acute = mBiology.Value().gAcuteEffects;
+  if (GetABRatio(mBiology.Value(), acute) != value)
+    SetPlanABRatio(acute, value);
+  return true;
+}
+
+bool OpenPlan::SetShownDTDose(double value) {
+  if (!AboveZero(value))
+    return false;
+  if (mBiology.SetDTDose(mBiology.Value().gAcuteEffects, value))
+    AfterPlanBiologyChange();
+  return true;
+}
+
+bool OpenPlan::SetShownDTk(double value) {
+  if (!AboveZero(value))
+    return false;
+  if (mBiology.SetDTkFactor(mBiology.Value().gAcuteEffects, value))
+    AfterPlanBiologyChange();
+  return true;
+}
+
+bool OpenPlan::SetActiveCourseAlpha(double alpha) {
+  if (!std::isfinite(alpha) || alpha < 0)
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (c && c->Alpha != alpha) {
+    c->Alpha = alpha;
+    emit courseEdited(ActiveCourseIndex(), {});
+  }
+  return true;
+}
+
+bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE) {
+  if (!std::isfinite(alpha) || alpha < 0 || !AboveZero(abRatio) || !AboveZero(DT) || !AboveZero(DTk) || !AboveZero(RBE))
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return false;
+  const bool acute = mBiology.Value().gAcuteEffects;
+  c->Alpha = alpha;
+  c->RBE = RBE;
+  mBiology.SetABRatio(acute, abRatio);
+  mBiology.SetDTDose(acute, DT);
+  mBiology.SetDTkFactor(acute, DTk);
+  const ABRange &range = mABRange[acute];
+  if (abRatio < range.min || abRatio > range.max)
+    mBiology.SetTissueName(acute, QStringLiteral("none"));
+  emit courseEdited(ActiveCourseIndex(), {});
+  AfterPlanBiologyChange();
+  return true;
+}
+
+OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
+  const RegimenClass &c = ActiveCourse();
+  return {.biology = mBiology.Value(), .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
+}
+
+OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
+  const BiologyState &b = mBiology.Value();
+  const bool acute = b.gAcuteEffects;
+  const RegimenClass &c = ActiveCourse();
+  return {.alpha = c.Alpha,
+          .abRatio = GetABRatio(b, acute),
+          .DT = GetDTDose(b, acute),
+          .DTk = GetDTkFactor(b, acute),
+          .RBE = c.RBE};
+}
+
+bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiology &edited) {
+  const PlotBiology &e = edited;
+  if (!std::isfinite(e.alpha) || e.alpha < 0 || !AboveZero(e.abRatio) || !AboveZero(e.DT) || !AboveZero(e.DTk) ||
+      !AboveZero(e.RBE))
+    return false;
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return false;
+  const bool acute = mBiology.Value().gAcuteEffects;
+  const BiologyState before = mBiology.Value();
+  bool courseChanged = false;
+  bool recompute = false;
+  if (e.alpha != opening.alpha && c->Alpha != e.alpha) {
+    c->Alpha = e.alpha;
+    courseChanged = true;
+  }
+  if (e.RBE != opening.RBE && c->RBE != e.RBE) {
+    c->RBE = e.RBE;
+    courseChanged = true;
+    recompute = true;
+  }
+  if (e.abRatio != opening.abRatio && GetABRatio(before, acute) != e.abRatio)
+    SetABRatioKeepingTissue(acute, e.abRatio);
+  if (e.DT != opening.DT)
+    mBiology.SetDTDose(acute, e.DT);
+  if (e.DTk != opening.DTk)
+    mBiology.SetDTkFactor(acute, e.DTk);
+  if (courseChanged)
+    emit courseEdited(ActiveCourseIndex(), {});
+  if (!(mBiology.Value() == before))
+    AfterPlanBiologyChange();
+  else if (recompute)
+    Recompute();
+  return true;
+}
+
+void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
+  RegimenClass *c = Writable(snapshot.course);
+  const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
+  const bool biologyChanged = !(mBiology.Value() == snapshot.biology);
+  if (!courseChanged && !biologyChanged)
+    return;
+  if (courseChanged) {
+    c->Alpha = snapshot.alpha;
+    c->RBE = snapshot.RBE;
+    emit courseEdited(snapshot.course, {});
+  }
+  // The recompute gives the totals of the settings put back.
+  mBiology.Assign(snapshot.biology);
+  if (biologyChanged)
+    emit this->biologyChanged();
+  Recompute();
+}

@@ -1,0 +1,292 @@
+#include "plan/openplan.h"
+
+#include "model/dose.h"
+#include "model/radionuclide.h"
+#include "plan/autosequence.h"
+#include "plan/newplan.h"
+#include "plan/patientrows.h"
+#include "plan/planbiology.h"
+#include "plan/plancalendar.h"
+#include "plan/planfilename.h"
+#include "plan/restore.h"
+#include "refdata/preset.h"
+#include "refdata/tissue.h"
+#include "schedule/scheduler.h"
+#include "state/globals.h"
+#include "state/refdatafiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The open plan's equivalent single course, the make-up solved through it,
+// and the tolerance selection with the tolerance course.
+
+// ---- Make-up and tolerance ----
+
+bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
+  const auto Refuse = [why](const QString &text) {
+    if (why)
+      *why = text;
+    return false;
+  };
+  RegimenClass *target = Writable(choice.makeupCourseNum);
+  const RegimenClass *intended = Writable(choice.intendedCourseNum);
+  if (!target || !intended)
+    return Refuse(QStringLiteral("Choose an intended course and a make-up course."));
+  // What is owed now, not what a window showed.
+  const double owed = OwedBED(*intended, choice.makeupAcute, mTotals.acuteBED, mTotals.lateBED);
+  if (!(owed >= 0))
+    return Refuse(QStringLiteral("Nothing is owed: the plan delivers the intended course's BED."));
+  if (!MakeupCanCalculate(gCourse, choice, owed))
+    return Refuse(
+        QStringLiteral("The make-up course must be another course, not included, with at least one fraction."));
+  if (choice.makeupFractions > kMaxLockedFractions)
+    return Refuse(QStringLiteral("The make-up course can have at most %1 fractions.").arg(kMaxLockedFractions));
+
+  // Solved and installed on copies: the plan changes only when every edit of
+  // the install was taken, so a refused count never leaves a course of
+  // another dose behind.
+  RegimenClass esc = ESC();
+  LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
+  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), gCourse, Holidays());
+  RegimenClass course = *target;
+  if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
+    return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
+                                 "fractions. Nothing was changed.")
+                      .arg(choice.makeupFractions));
+  // The ESC solver aims at the BED of the chosen effects.
+  mBiology.SetAcuteEffects(choice.makeupAcute);
+  mESC.SetCourse(esc);
+  *target = course;
+  gCourseNum = choice.makeupCourseNum;
+  emit escChanged();
+  emit courseEdited(choice.makeupCourseNum, ~CourseFields());
+  emit activeCourseChanged();
+  // The included courses laid end to end, which recomputes.
+  AutoSequence();
+  return true;
+}
+
+ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
+  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology);
+  if (outcome == ToleranceCourseOutcome::Made) {
+    emit courseEdited(ActiveCourseIndex(), ~CourseFields());
+    emit biologyChanged();
+    Recompute();
+  }
+  return outcome;
+}
+
+// ---- ESC course ----
+
+void OpenPlan::DropESCPreset() {
+  // With presets loaded the list shows its first row, "none"; without, the
+  // name stays one that no preset can carry.
+  mESC.SetPresetName(gPresets.isEmpty() ? QStringLiteral(" none") : QStringLiteral("none"));
+}
+
+CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
+  const CourseEditResult refused{.changed = {}, .recompute = false, .refused = true};
+  if (!std::isfinite(value))
+    return refused;
+  RegimenClass esc = ESC();
+  bool dropsPreset = false;
+  switch (field) {
+  case ESCField::TargetBED:
+    // While the course matches the plan, the plan's BED stays the target.
+    if (!esc.matchTR)
+      esc.targetBED = value;
+    break;
+  case ESCField::Fractions:
+    if (value < 1 || value > kMaxFractions)
+      return refused;
+    esc.numFractions = int(value);
+    dropsPreset = true;
+    break;
+  case ESCField::Time:
+    if (value < 0)
+      return refused;
+    esc.time = value;
+    dropsPreset = true;
+    break;
+  case ESCField::RBE:
+    if (value < 0)
+      return refused;
+    esc.RBE = value;
+    dropsPreset = true;
+    break;
+  case ESCField::DoseRxPct:
+    if (SetCourseDoseRxPct(esc, value).refused)
+      return refused;
+    break;
+  case ESCField::DoseTxPct:
+    if (SetCourseDoseTxPct(esc, value).refused)
+      return refused;
+    break;
+  }
+  mESC.SetCourse(esc);
+  if (dropsPreset)
+    DropESCPreset();
+  SolveESC();
+  return {};
+}
+
+void OpenPlan::SetESCType(Modality type) {
+  if (!IsModality(type))
+    return;
+  EditESCCourse([type](RegimenClass &esc) { SetESCCourseType(esc, type); });
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCIsotope(int isotopeRow) {
+  if (isotopeRow < 0 || isotopeRow >= 8)
+    return;
+  EditESCCourse([isotopeRow](RegimenClass &esc) { SetESCCourseIsotope(esc, isotopeRow); });
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCDaysPerWeek(int days) {
+  if (days < 1 || days > 7)
+    return;
+  EditESCCourse([days](RegimenClass &esc) { SetCourseFrac(esc, days); });
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCBID(bool on) {
+  EditESCCourse([this, on](RegimenClass &esc) { esc.BID = on; });
+  DropESCPreset();
+  SolveESC();
+}
+
+void OpenPlan::SetESCMatchTR(bool on) {
+  EditESCCourse([this, on](RegimenClass &esc) { esc.matchTR = on; });
+  SolveESC();
+}
+
+void OpenPlan::SetESCAutoStart(bool on) {
+  EditESCCourse([this, on](RegimenClass &esc) { esc.autoStart = on; });
+  SolveESC();
+}
+
+void OpenPlan::SetESCTitle(const QString &title) {
+  EditESCCourse([&title](RegimenClass &esc) { esc.name = title; });
+  DropESCPreset();
+  emit escChanged();
+}
+
+void OpenPlan::ChooseESCPreset(const QString &menuName) {
+  mESC.SetPresetName(menuName);
+  if (const PresetClass *p = FindPreset(gPresets, menuName)) {
+    const bool acute = mBiology.Value().gAcuteEffects;
+    const Biology biology = PlanBiology();
+    EditESCCourse([this, p, acute, &biology](RegimenClass &esc) {
+      InstallPreset(esc, *p, ESCTarget(esc, mTotals.BED(acute)), acute, biology);
+    });
+  }
+  SolveESC();
+}
+
+QString OpenPlan::ESCPresetName() const { return mESC.Value().gPresetName; }
+
+void OpenPlan::MatchESCPresetToList() {
+  if (!gPresets.isEmpty() && !FindPreset(gPresets, ESCPresetName()))
+    mESC.SetPresetName(QStringLiteral("none"));
+}
+
+bool OpenPlan::CopyESCToClipboard() {
+  const RegimenClass before = gRegimenClipboard;
+  const bool wasValid = gRegimenClipboardValid;
+  ESC().Copy(gRegimenClipboard, true);
+  gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
+  AfterClipboardCopy(before, wasValid);
+  return true;
+}
+
+// ---- Tolerance selection ----
+
+void OpenPlan::ChooseToleranceOrgan(int item) {
+  mTolerance.SetOrgan(item >= 0 && item < gTolerance.size() ? item : -1);
+  emit toleranceChanged();
+}
+
+void OpenPlan::ChooseToleranceColumn(int column) {
+  mTolerance.SetColumn(ClampToleranceColumn(column));
+  emit toleranceChanged();
+}
+
+bool OpenPlan::SetToleranceDosePerFraction(double cGy) {
+  // It divides the tolerance doses.
+  if (!(cGy > 0) || !std::isfinite(cGy))
+    return false;
+  mTolerance.SetDosePerFraction(cGy);
+  emit toleranceChanged();
+  return true;
+}
+
+void OpenPlan::SetListToleranceAsBED(bool on) {
+  mTolerance.SetListAsBED(on);
+  emit toleranceChanged();
+}
+
+void OpenPlan::SetPlotNTCPasBED(bool on) {
+  mPlot.SetNTCPasBED(on);
+  emit toleranceChanged();
+}
+
+bool OpenPlan::EditToleranceOrgan(OrganField field, double value) {
+  const ToleranceSelectionState &selection = mTolerance.Value();
+  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
+    return false;
+  ToleranceClass &organ = gTolerance[selection.gTDindex];
+  switch (field) {
+  case OrganField::ABRatio: organ.abRatio = value; break;
+  case OrganField::DT: organ.DT = value; break;
+  case OrganField::LateRepair: organ.LateRepair = value; break;
+  case OrganField::Alpha: SetAlpha(&organ, value, selection.gTDColumn); break;
+  }
+  emit toleranceChanged();
+  return true;
+}
+
+void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel) {
+  RegimenClass *c = Writable(ActiveCourseIndex());
+  if (!c)
+    return;
+  c->NTCP = ntcp;
+  c->NTCP_N0 = n0;
+  c->NTCP_comment = volumeLabel;
+  emit courseEdited(ActiveCourseIndex(), {});
+}
+
+OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
+  const RegimenClass &c = ActiveCourse();
+  return {.table = gTolerance,
+          .item = mTolerance.Value().gTDindex,
+          .column = mTolerance.Value().gTDColumn,
+          .dosePerFraction = mTolerance.Value().gTDDosePerFraction,
+          .course = ActiveCourseIndex(),
+          .ntcp = c.NTCP,
+          .n0 = c.NTCP_N0,
+          .ntcpComment = c.NTCP_comment};
+}
+
+void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
+  gTolerance = snapshot.table;
+  ToleranceSelectionState selection = mTolerance.Value();
+  selection.gTDindex = snapshot.item;
+  selection.gTDColumn = snapshot.column;
+  selection.gTDDosePerFraction = snapshot.dosePerFraction;
+  mTolerance.Assign(selection);
+  emit toleranceChanged();
+  // The course's NTCP was computed from what is dropped.
+  if (RegimenClass *c = Writable(snapshot.course);
+      c && (c->NTCP != snapshot.ntcp || c->NTCP_N0 != snapshot.n0 || c->NTCP_comment != snapshot.ntcpComment)) {
+    c->NTCP = snapshot.ntcp;
+    c->NTCP_N0 = snapshot.n0;
+    c->NTCP_comment = snapshot.ntcpComment;
+    emit courseEdited(snapshot.course, {});
+  }
+}
