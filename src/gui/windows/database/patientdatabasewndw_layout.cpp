@@ -184,6 +184,10 @@ void PatientDatabaseWndw::CreateControls() {
   // the user may drag, scrolled sideways.
   mPatientDBListBox->setModel(&mLists.Patients());
   mPatientDBListBox->setItemDelegate(cells);
+  // Its scroll bar comes with the first rows, not a turn later: the rows
+  // are painted once.
+  connect(&mLists.Patients(), &QAbstractItemModel::modelReset, mPatientDBListBox,
+          [list = mPatientDBListBox] { list->doItemsLayout(); });
   const QList<int> widths = PatientListColumnWidths();
   QHeaderView *header = mPatientDBListBox->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
