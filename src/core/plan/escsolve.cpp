@@ -3,6 +3,7 @@
 #include "model/dose.h"
 #include "model/dosekernel.h"
 #include "model/radionuclide.h"
+#include "plan/courseedit.h"
 #include "platform/numberformat.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
@@ -123,6 +124,10 @@ ESCSolution SolveESC(RegimenClass &esc, double planTotal, bool acute, const Biol
 
 void SetESCCourseType(RegimenClass &esc, Modality type) {
   esc.type = type;
+  // As for the plan's courses: an HDR course needs an HDR source, else it
+  // would carry the RBE of a seed.
+  if (type == kHDR && !IsHDRSource(esc.isotope))
+    esc.isotope = 192;
   esc.RBE = IsBrachytherapy(type) ? GetIsotopeRBE(esc.isotope) : 1;
 }
 

@@ -395,31 +395,36 @@ private slots:
       p = RegimenClass();
   }
 
-  // The modality's RBE comes with it.
+  // The modality's RBE comes with it; an HDR course takes Ir-192 in place of
+  // a radionuclide that is no HDR source, as the plan's courses do.
   void courseType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("isotope");
+    QTest::addColumn<int>("isotopeAfter");
     QTest::addColumn<double>("rbe");
-    QTest::newRow("EBRT") << int(RegimenClass::kEBRT) << 103 << 1.0;
-    QTest::newRow("SRS") << int(RegimenClass::kSRS) << 103 << 1.0;
-    QTest::newRow("SBRT") << int(RegimenClass::kSBRT) << 125 << 1.0;
-    QTest::newRow("HDR Pd-103") << int(RegimenClass::kHDR) << 103 << 1.9;
-    QTest::newRow("LDR I-125") << int(RegimenClass::kLDR) << 125 << 1.4;
-    QTest::newRow("Perm Ir-192") << int(RegimenClass::kPerm) << 192 << 1.0;
-    QTest::newRow("unknown") << 9 << 125 << 1.0;
+    QTest::newRow("EBRT") << int(RegimenClass::kEBRT) << 103 << 103 << 1.0;
+    QTest::newRow("SRS") << int(RegimenClass::kSRS) << 103 << 103 << 1.0;
+    QTest::newRow("SBRT") << int(RegimenClass::kSBRT) << 125 << 125 << 1.0;
+    QTest::newRow("HDR Pd-103") << int(RegimenClass::kHDR) << 103 << 192 << GetIsotopeRBE(192);
+    QTest::newRow("HDR I-125") << int(RegimenClass::kHDR) << 125 << 192 << GetIsotopeRBE(192);
+    QTest::newRow("HDR Co-60") << int(RegimenClass::kHDR) << 60 << 60 << GetIsotopeRBE(60);
+    QTest::newRow("LDR I-125") << int(RegimenClass::kLDR) << 125 << 125 << 1.4;
+    QTest::newRow("Perm Ir-192") << int(RegimenClass::kPerm) << 192 << 192 << 1.0;
+    QTest::newRow("unknown") << 9 << 125 << 125 << 1.0;
   }
   void courseType() {
     QFETCH(int, type);
     QFETCH(int, isotope);
+    QFETCH(int, isotopeAfter);
     QFETCH(double, rbe);
     RegimenClass c;
     c.isotope = isotope;
     c.RBE = 3.3;
     SetESCCourseType(c, Modality(type));
     QCOMPARE(c.type, type);
+    QCOMPARE(c.isotope, isotopeAfter);
     QCOMPARE(c.RBE, rbe);
   }
-
   void isotopeRows() {
     const int masses[] = {60, 103, 125, 137, 192, 198, 222, 226};
     for (int row = 0; row < 8; ++row) {

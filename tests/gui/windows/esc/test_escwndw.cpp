@@ -738,6 +738,19 @@ private slots:
                      : QStringLiteral("1.00"));
   }
 
+  // A seed's radionuclide is no HDR source: switched to HDR, the course
+  // takes Ir-192 and its RBE, and the popup and the RBE field show them.
+  void hdrTakesAnHDRSource() {
+    ESCWndw &w = Fresh();
+    ChooseRow(w.AltCourseTypemenu(), kRowLDR);
+    ChooseRow(w.AltIsotopeMenu(), ESCIsotopeRow(125));
+    QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("I-125"));
+    ChooseRow(w.AltCourseTypemenu(), kRowHDR);
+    QCOMPARE(OpenPlan::Get().ESC().isotope, 192);
+    QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("Ir-192"));
+    QCOMPARE(w.AltRBE()->text(), FormatNumber(GetIsotopeRBE(192), QStringLiteral("##.00")));
+  }
+
   // The warnings of few and many fractions and of doses beyond the LQ-L
   // transition.
   void warnings_data() {
