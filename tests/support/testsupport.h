@@ -23,6 +23,18 @@ void ChangeCalendar(F change) {
   change(calendar);
   OpenPlan::Get().CalendarSettings().Assign(calendar);
 }
+// A fresh program's plan with course 1 of 30 x 200 cGy (EBRT), recomputed:
+// the ESC course is solved for it.
+inline void NewPlanOfOneCourse() {
+  ResetProgramState();
+  RegimenClass &c = gCourse[0];
+  c.type = RegimenClass::kEBRT;
+  c.include = true;
+  c.numFractions = 30;
+  c.RxFrac = 200;
+  c.totalDose = 6000;
+  OpenPlan::Get().Recompute();
+}
 // The plan's total TDF as a plan file brings it: it stands until the next
 // recompute.
 inline void TakeFileTDF(double tdf) {

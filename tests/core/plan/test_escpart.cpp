@@ -20,18 +20,6 @@ class TestESCPart : public QObject {
   Q_OBJECT
   TestEnv *mEnv = nullptr;
 
-  // Course 1 of 30 x 200 cGy, recomputed, the ESC course solved for it.
-  static void NewPlan() {
-    ResetProgramState();
-    RegimenClass &c = gCourse[0];
-    c.type = RegimenClass::kEBRT;
-    c.include = true;
-    c.numFractions = 30;
-    c.RxFrac = 200;
-    c.totalDose = 6000;
-    OpenPlan::Get().Recompute();
-  }
-
 private slots:
   void initTestCase() { mEnv = new TestEnv; }
   void cleanupTestCase() { delete mEnv; }
@@ -83,7 +71,7 @@ private slots:
   // refused edit and a solve that finds the course as it stands tell no
   // change of the part.
   void commandsWriteThroughThePart() {
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     QStringList order;
     QObject context;
@@ -114,14 +102,14 @@ private slots:
   // The reader fills the copy it is handed and leaves the open plan alone;
   // the plan takes the copy on only when the image was whole.
   void planImagesCarryTheParts() {
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     plan.ChooseESCPreset(u"none"_s);
     plan.SetESCTitle(u"Saved ESC"_s);
     plan.ToleranceSelection().SetDosePerFraction(220);
     const QByteArray image = PlanFileImage(plan.FileParts());
 
-    NewPlan();
+    NewPlanOfOneCourse();
     const ESCState fresh = plan.ESCCourse().Value();
     PlanFileParts parts = plan.FileParts();
     QVERIFY(LoadPlanImage(image, parts));

@@ -44,19 +44,6 @@ class TestOpenPlanESC : public QObject {
   Q_OBJECT
   TestEnv *mEnv = nullptr;
 
-  // A new plan: course 1 of 30 x 200 cGy, recomputed, the ESC course
-  // matching it.
-  static void NewPlan() {
-    ResetProgramState();
-    RegimenClass &c = gCourse[0];
-    c.type = RegimenClass::kEBRT;
-    c.include = true;
-    c.numFractions = 30;
-    c.RxFrac = 200;
-    c.totalDose = 6000;
-    OpenPlan::Get().Recompute();
-  }
-
 private slots:
   void initTestCase() { mEnv = new TestEnv; }
   void cleanupTestCase() { delete mEnv; }
@@ -80,7 +67,7 @@ private slots:
     QFETCH(int, field);
     QFETCH(double, value);
     QFETCH(bool, taken);
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     const RegimenClass before = OpenPlan::Get().ESC();
     const int solves = plan.ESCSolveCount();
@@ -95,7 +82,7 @@ private slots:
   // A target typed while the course matches the plan is dropped; the plan's
   // BED stays the target and the course is solved for it.
   void targetWhileMatchingThePlan() {
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     QVERIFY(OpenPlan::Get().ESC().matchTR);
     const double target = OpenPlan::Get().ESC().targetBED;
@@ -110,7 +97,7 @@ private slots:
   // What keeps the chosen preset and what drops it; with presets loaded a
   // dropped preset reads "none", with none loaded a name no preset carries.
   void presets() {
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     gPresets = Presets();
     plan.ChooseESCPreset(Presets()[0].menuName);
@@ -141,7 +128,7 @@ private slots:
   // The copy holds the course's fractions in later edits; the ESC course
   // itself keeps its own lock.
   void copyToTheClipboard() {
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     QVERIFY(!plan.ClipboardValid());
     QVERIFY(plan.CopyESCToClipboard());
@@ -154,7 +141,7 @@ private slots:
   // The tolerance selection: refusals, and a snapshot that puts back the
   // table, the choice, the dose per fraction and the course's NTCP.
   void toleranceSelection() {
-    NewPlan();
+    NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     gTolerance = {Organ("Lung", 3), Organ("Heart", 2.5)};
     QSignalSpy changed(&plan, &OpenPlan::toleranceChanged);
