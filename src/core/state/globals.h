@@ -107,31 +107,6 @@ inline const QList<qint32> gFontSizes = {0, 9, 10, 11, 12, 13, 14, 16, 18, 20, 2
 inline const QList<qint32> gSubscriptSizes = {0, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
 inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36};
 
-// ---- Plan, its courses and patient (plan file, planning and ESC windows) ----
-struct PlanState {
-  RegimenClass gCourse[kNumCourses]; // the plan's eight courses
-  qint32 gCourseNum = 0;             // active course 0..7
-  RegimenClass gRegimenClipboard;
-  bool gRegimenClipboardValid = false;
-  PatientClass gPatient;
-  QString gDoctorName;
-  QString gResidentName;
-  QString gPlannerName;
-  QString gFileName;
-
-  friend bool operator==(const PlanState &, const PlanState &) = default;
-};
-inline PlanState gPlanState;
-inline auto &gCourse = gPlanState.gCourse;
-inline auto &gCourseNum = gPlanState.gCourseNum;
-inline auto &gRegimenClipboard = gPlanState.gRegimenClipboard;
-inline auto &gRegimenClipboardValid = gPlanState.gRegimenClipboardValid;
-inline auto &gPatient = gPlanState.gPatient;
-inline auto &gDoctorName = gPlanState.gDoctorName;
-inline auto &gResidentName = gPlanState.gResidentName;
-inline auto &gPlannerName = gPlanState.gPlannerName;
-inline auto &gFileName = gPlanState.gFileName;
-
 // ---- Reference data (filled by the reference data loaders; the group,
 // RefDataState, is declared with them) ----
 inline RefDataState gRefDataState;
