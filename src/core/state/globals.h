@@ -1,14 +1,16 @@
 #pragma once
 
-// The program's module-level state: one instance of each, shared by every
-// window and computation on the user-interface thread.
+// The program's module-level state: its settings (preferences, staff lists,
+// reference data, print state), one instance of each, shared by every window
+// and computation on the user-interface thread. The plan is no part of it:
+// every part of a plan is a member of its OpenPlan.
 //
 // Each value is declared once, with its start-up value, in the group of its
 // owner: a struct whose members carry the names code uses, one instance of it,
 // and under each member a program-wide name that refers to it. InitGlobals()
 // resets a group by assigning a fresh instance, so no value can be forgotten by
-// a reset, and then creates what needs more than a default (courses, lists,
-// today's dates). Values that never change are constants and need no reset.
+// a reset, and then creates what needs more than a default (lists). Values
+// that never change are constants and need no reset.
 
 #include <QColor>
 #include <QImage>
