@@ -108,10 +108,9 @@ QelDate MakePlan(int n) {
 DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &saved) {
   const PlanState &plan = PlanNow();
   DatabaseRecord rec;
-  rec.Column(QStringLiteral("Filename"),
-             BuildFileName(GetPatientName(), GetPatientID(), plan.gPatient.site, plan.gPatient.revision));
-  rec.Column(QStringLiteral("Name"), GetPatientName());
-  rec.Column(QStringLiteral("ID"), GetPatientID());
+  rec.Column(QStringLiteral("Filename"), PlanFileName(plan.gPatient));
+  rec.Column(QStringLiteral("Name"), GetPatientName(plan.gPatient));
+  rec.Column(QStringLiteral("ID"), GetPatientID(plan.gPatient));
   rec.Column(QStringLiteral("Site"), plan.gPatient.site);
   rec.Column(QStringLiteral("Revision"), plan.gPatient.revision);
   rec.Column(QStringLiteral("Doctor"), plan.gDoctorName);

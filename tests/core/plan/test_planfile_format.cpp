@@ -419,8 +419,13 @@ void MutatePlan() {
     plot.gIsoEffectPlotData[i].BED = 10 * i;
     plot.gIsoEffectPlotData[i].enable = i % 2;
   }
-  OpenPlan::Get().AssignFileParts(
-      {.plot = plot, .biology = bio, .tolerance = tolerance, .esc = esc, .calendar = cal, .TDF = tdf});
+  OpenPlan::Get().AssignFileParts({.plan = PlanNow(),
+                                   .plot = plot,
+                                   .biology = bio,
+                                   .tolerance = tolerance,
+                                   .esc = esc,
+                                   .calendar = cal,
+                                   .TDF = tdf});
 }
 
 } // namespace

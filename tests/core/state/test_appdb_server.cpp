@@ -587,8 +587,7 @@ private slots:
   void longestHeaderFieldsSave() {
     Connect();
     FillHeaderWithLongestText(28);
-    const QString key =
-        BuildFileName(GetPatientName(), GetPatientID(), PlanNow().gPatient.site, PlanNow().gPatient.revision);
+    const QString key = PlanFileName(PlanNow().gPatient);
     QVERIFY(key.toUtf8().size() > 1000);
     for (int save = 0; save < 2; ++save) {
       AddPatientToDatabase(OpenPlan::Get().FileParts());

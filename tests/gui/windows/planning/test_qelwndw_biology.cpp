@@ -334,8 +334,8 @@ private slots:
     QCOMPARE(acute ? PlanBio().gGARatioAcute : PlanBio().gGARatioLate, 5.0);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(PlanBio(), !acute), acute ? 3.0 : 10.0);
-    for (const RegimenClass *c :
-         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &gCourse[7], &OpenPlan::Get().ESC()}) {
+    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
+             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &PlanNow().gCourse[7], &OpenPlan::Get().ESC()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);

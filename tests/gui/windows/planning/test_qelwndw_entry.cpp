@@ -248,9 +248,10 @@ private slots:
   void namesAreBounded() {
     QFETCH(QString, control);
     QelWndw &w = mFixture->Fresh();
-    const std::map<QString, QString *> model{{u"PatientName"_s, &gPatient.name}, {u"PatientID"_s, &gPatient.ID},
-                                             {u"DoctorName"_s, &gDoctorName},    {u"ResidentName"_s, &gResidentName},
-                                             {u"PlannerName"_s, &gPlannerName},  {u"CourseTitle"_s, &gCourse[0].name}};
+    const std::map<QString, const QString *> model{
+        {u"PatientName"_s, &PlanNow().gPatient.name}, {u"PatientID"_s, &PlanNow().gPatient.ID},
+        {u"DoctorName"_s, &PlanNow().gDoctorName},    {u"ResidentName"_s, &PlanNow().gResidentName},
+        {u"PlannerName"_s, &PlanNow().gPlannerName},  {u"CourseTitle"_s, &PlanNow().gCourse[0].name}};
     const QString &value = *model.at(control);
     auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
     QVERIFY(field);

@@ -494,9 +494,9 @@ private slots:
     auto *popup = w.findChild<PopupArrow *>(arrow);
     auto *edit = w.findChild<QLineEdit *>(field);
     QVERIFY(popup && edit);
-    QString *stored = field == u"DoctorName"_s     ? &gDoctorName
-                      : field == u"ResidentName"_s ? &gResidentName
-                                                   : &gPlannerName;
+    const QString *stored = field == u"DoctorName"_s     ? &PlanNow().gDoctorName
+                            : field == u"ResidentName"_s ? &PlanNow().gResidentName
+                                                         : &PlanNow().gPlannerName;
 
     emit popup->MouseDown(1, 1);
     QMenu menu;
@@ -576,12 +576,12 @@ private slots:
   void longTextIsRefusedAtEntry() {
     QFETCH(QString, control);
     QelWndw &w = Fresh();
-    const std::map<QString, QString *> model{
-        {u"PatientName"_s, &gPatient.name},         {u"PatientID"_s, &gPatient.ID},
-        {u"PatientSite"_s, &gPatient.site},         {u"PatientMisc"_s, &gPatient.misc},
-        {u"PatientRevision"_s, &gPatient.revision}, {u"DoctorName"_s, &gDoctorName},
-        {u"ResidentName"_s, &gResidentName},        {u"PlannerName"_s, &gPlannerName}};
-    QString &value = *model.at(control);
+    const std::map<QString, const QString *> model{
+        {u"PatientName"_s, &PlanNow().gPatient.name},         {u"PatientID"_s, &PlanNow().gPatient.ID},
+        {u"PatientSite"_s, &PlanNow().gPatient.site},         {u"PatientMisc"_s, &PlanNow().gPatient.misc},
+        {u"PatientRevision"_s, &PlanNow().gPatient.revision}, {u"DoctorName"_s, &PlanNow().gDoctorName},
+        {u"ResidentName"_s, &PlanNow().gResidentName},        {u"PlannerName"_s, &PlanNow().gPlannerName}};
+    const QString &value = *model.at(control);
     auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
     QVERIFY(field);
     const QString refused =
