@@ -33,6 +33,15 @@ inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
     *totals = OpenPlan::Get().Totals();
   return ok;
 }
+// The recompute run on the open plan's courses in place (their schedules
+// and BED written into them), its totals handed back rather than kept by
+// the plan.
+inline PlanTotals RecomputeCourses() {
+  PlanState plan = OpenPlan::Get().CoursesAndHeader().Value();
+  const PlanTotals totals = RecomputePlan(plan.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+  OpenPlan::Get().CoursesAndHeader().Assign(plan);
+  return totals;
+}
 inline ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
   PlanState plan = OpenPlan::Get().CoursesAndHeader().Value();
   const ToleranceCourseOutcome outcome = InstallToleranceCourse(selection, OpenPlan::Get().BiologySettings(), plan);

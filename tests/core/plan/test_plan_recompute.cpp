@@ -43,15 +43,6 @@ void Ebrt(int i, int fractions, double perFraction, const QelDate &start, bool i
   });
 }
 
-// The recompute run on the open plan's courses in place, its totals handed
-// back rather than kept by the plan.
-PlanTotals RecomputeCourses() {
-  PlanTotals t;
-  EditPlan(
-      [&](PlanState &p) { t = RecomputePlan(p.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays()); });
-  return t;
-}
-
 // LQ: n d (1 + d / (α/β)), d in Gy.
 double LQ(int n, double dCGy, double ab) {
   const double d = dCGy / 100.0;

@@ -61,15 +61,6 @@ Tail TailOf(const QByteArray &b) {
   return t;
 }
 
-// The recompute run on the open plan's courses in place, its totals handed
-// back rather than kept by the plan.
-PlanTotals RecomputeCourses() {
-  PlanTotals t;
-  EditPlan(
-      [&](PlanState &p) { t = RecomputePlan(p.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays()); });
-  return t;
-}
-
 } // namespace
 
 class TestPlanFileDamaged : public QObject {
