@@ -377,6 +377,40 @@ QString SelectRow::FieldText(int column) const {
   return ValueText(mQuery->value(column));
 }
 
+QString SelectRow::FieldText(int column, QString *previous) const {
+  if (previous->isNull() || !SameText(column, *previous))
+    *previous = FieldText(column);
+  return *previous;
+}
+
+bool SelectRow::SameText(int column, const QString &text) const {
+  if (column < 0 || column >= mColumns.size())
+    return false;
+  const char *bytes = nullptr;
+  int n = 0;
+#if QEL_SQLITE_HANDLE
+  if (mSource == Source::SQLiteStatement) {
+    sqlite3_stmt *s = static_cast<sqlite3_stmt *>(mHandle);
+    if (mSQLite->columnType(s, column) != SQLITE_TEXT)
+      return false;
+    bytes = reinterpret_cast<const char *>(mSQLite->columnText(s, column));
+    n = mSQLite->columnBytes(s, column);
+  }
+#endif
+#if QEL_SERVER_ROW_HANDLE
+  if (mSource == Source::ServerRow) {
+    PGresult *r = static_cast<PGresult *>(mHandle);
+    if (mServer->isNull(r, mHandleRow, column) || !ServerText(mTypes->at(column)))
+      return false;
+    bytes = mServer->value(r, mHandleRow, column);
+    n = mServer->length(r, mHandleRow, column);
+  }
+#endif
+  // Plain ASCII reads the same in every form the drivers make of it.
+  return bytes != nullptr && n == text.size() && Ascii(reinterpret_cast<const unsigned char *>(bytes), n) &&
+         QLatin1StringView(bytes, n) == text;
+}
+
 bool SelectRow::FieldBoolean(int column) const {
   if (column < 0 || column >= mColumns.size())
     return false;

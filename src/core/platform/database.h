@@ -89,6 +89,9 @@ public:
   QVariant Field(int column) const;
   bool IsNull(int column) const;
   QString FieldText(int column) const;
+  // The same, sharing *previous when the column reads the same text (a list
+  // holds thousands of the same names); *previous becomes the text read.
+  QString FieldText(int column, QString *previous) const;
   bool FieldBoolean(int column) const;
   QelDate FieldDate(int column) const;
 
@@ -99,6 +102,9 @@ public:
 private:
   friend class QelDatabase;
   SelectRow(const QSqlQuery *query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
+  // Whether the column holds text that reads as `text`, told from the
+  // handle's bytes without making a string; false when that cannot be told.
+  bool SameText(int column, const QString &text) const;
   Source mSource = Source::Query;
   const QSqlQuery *mQuery = nullptr; // the server's rows are stepped through it
   void *mHandle = nullptr;           // sqlite3_stmt, or the server row's PGresult

@@ -28,6 +28,7 @@ struct Reading {
 // program's own, a bare day, the general forms, and texts that are no date.
 const QList<Reading> kReadings = {
     {u"a plain"_s, u"Dr. Adams"_s, u"2026-03-10 08:15:00"_s, true},
+    {u"a2 the same name"_s, u"Dr. Adams"_s, u"2026-03-10 08:15:00"_s, true},
     {u"b non-ASCII"_s, u"Zoë Ångström 日本 🙂"_s, u"2026-03-10"_s, false},
     {u"c empty and NULL"_s, u""_s, QString(), false},
     {u"d no date"_s, u"x"_s, u"soon"_s, true},
@@ -85,12 +86,20 @@ private slots:
     int rows = 0;
     QStringList differences;
     QList<SelectRow::Source> sources;
+    // Each column's text of the row before, shared when it reads the same.
+    QList<QString> previous(6);
+    QList<const QChar *> names;
     const bool ok = db->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) {
       sources << row.ReadFrom();
       for (int c = 0; c < 6; ++c) {
         const QString where = kReadings.at(rows).label + u" column "_s + QString::number(c);
         if (row.FieldText(c) != kept->FieldText(c) || row.FieldText(c).isNull() != kept->FieldText(c).isNull())
           differences << where + u" text "_s + row.FieldText(c) + u" / "_s + kept->FieldText(c);
+        const QString shared = row.FieldText(c, &previous[c]);
+        if (shared != kept->FieldText(c) || shared.isNull() != kept->FieldText(c).isNull())
+          differences << where + u" shared text "_s + shared + u" / "_s + kept->FieldText(c);
+        if (c == 1)
+          names << shared.constData();
         if (row.FieldBoolean(c) != kept->FieldBoolean(c))
           differences << where + u" boolean"_s;
         if (Describe(row.FieldDate(c)) != Describe(kept->FieldDate(c)))
@@ -107,6 +116,8 @@ private slots:
     QVERIFY2(ok, qPrintable(db->ErrorMessage()));
     QCOMPARE(rows, int(kReadings.size()));
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"\n"_s)));
+    if (sources.first() != SelectRow::Source::Query)
+      QCOMPARE(names.at(1), names.at(0));
 #if QEL_SQLITE_HANDLE
     if (fixture.backend == u"sqlite")
       QCOMPARE(sources.first(), SelectRow::Source::SQLiteStatement);
@@ -127,12 +138,12 @@ private slots:
                   (row.FieldBoolean(2) ? u"yes"_s : u"no"_s) + u"|"_s + Describe(row.FieldDate(3));
     }));
     QCOMPARE(read.at(0), u"a plain|Dr. Adams||yes|2026-03-10 08:15:00"_s);
-    QCOMPARE(read.at(1), u"b non-ASCII|Zoë Ångström 日本 🙂||no|2026-03-10 12:00:00"_s);
-    QCOMPARE(read.at(2), u"c empty and NULL|||no|origin"_s);
-    QCOMPARE(read.at(3), u"d no date|x||yes|origin"_s);
-    QCOMPARE(read.at(4), u"e no such day|y||no|origin"_s);
-    QCOMPARE(read.at(5), u"f general form|z||yes|2026-03-10 08:15:00"_s);
-    QCOMPARE(read.at(8), u"i NULL text||NULL|yes|2026-03-11 23:59:59"_s);
+    QCOMPARE(read.at(2), u"b non-ASCII|Zoë Ångström 日本 🙂||no|2026-03-10 12:00:00"_s);
+    QCOMPARE(read.at(3), u"c empty and NULL|||no|origin"_s);
+    QCOMPARE(read.at(4), u"d no date|x||yes|origin"_s);
+    QCOMPARE(read.at(5), u"e no such day|y||no|origin"_s);
+    QCOMPARE(read.at(6), u"f general form|z||yes|2026-03-10 08:15:00"_s);
+    QCOMPARE(read.at(9), u"i NULL text||NULL|yes|2026-03-11 23:59:59"_s);
   }
 
   // A statement the database refuses says why; one read to its end leaves
