@@ -23,16 +23,26 @@ void ChangeCalendar(F change) {
   change(calendar);
   OpenPlan::Get().CalendarSettings().Assign(calendar);
 }
+// The open plan's courses and header (courses, active course, clipboard,
+// patient, staff, file name) as a value; a test sets them up by editing a
+// copy, which the plan then takes, as it takes a plan read from a file.
+inline const PlanState &PlanNow() { return gPlanState; }
+template <typename F>
+void EditPlan(F edit) {
+  edit(gPlanState);
+}
 // A fresh program's plan with course 1 of 30 x 200 cGy (EBRT), recomputed:
 // the ESC course is solved for it.
 inline void NewPlanOfOneCourse() {
   ResetProgramState();
-  RegimenClass &c = gCourse[0];
-  c.type = RegimenClass::kEBRT;
-  c.include = true;
-  c.numFractions = 30;
-  c.RxFrac = 200;
-  c.totalDose = 6000;
+  EditPlan([](PlanState &plan) {
+    RegimenClass &c = plan.gCourse[0];
+    c.type = RegimenClass::kEBRT;
+    c.include = true;
+    c.numFractions = 30;
+    c.RxFrac = 200;
+    c.totalDose = 6000;
+  });
   OpenPlan::Get().Recompute();
 }
 // The plan's total TDF as a plan file brings it: it stands until the next
