@@ -13,7 +13,8 @@
 //     and the time until the first rows are on screen (goals: 50 ms, 16 ms,
 //     1 s);
 //   - a fortnight of course starts listed by the window against the same
-//     statement read alone on the user-interface thread (goal: 1.5 x);
+//     statement read alone on the user-interface thread, stepped through
+//     Qt's driver and reading no value (goal: 1.5 x);
 //   - the resident memory at the end (goal: 300 MB).
 // Min / median / max over the rounds.
 //
@@ -58,6 +59,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -347,7 +349,15 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
   Step doctor{"a doctor chosen", {}, {}, {}, {}};
   Step all{"back to all doctors", {}, {}, {}, {}};
   Step remove{"a plan deleted (the lists read again)", {}, {}, {}, {}};
-  std::vector<double> windowList, rawList, ratio, madeList, madeRatio, modelList;
+  std::vector<double> windowList, rawList, ratio, madeList, madeRatio, modelList, steppedList, steppedRatio;
+  // The statement alone is stepped through Qt's driver on the database's own
+  // connection, prepared once and reading no value, as the layer stepped
+  // every select before it read the local file's statement itself: the
+  // goal's baseline stays what it was. The same statement stepped by the
+  // layer as it steps it now is timed beside it (on the server it is the
+  // same: Qt's driver steps the server's rows).
+  std::unique_ptr<QSqlQuery> qtStatement;
+  QString qtStatementText;
   for (int r = 0; r < kRounds; ++r) {
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
@@ -400,19 +410,38 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
           filter, &made);
     };
     const auto rawSide = [&] {
+      if (!qtStatement || qtStatementText != sql) {
+        qtStatement = std::make_unique<QSqlQuery>(QSqlDatabase::database(raw()->ConnectionName(), false));
+        qtStatement->setForwardOnly(true);
+        qtStatement->prepare(sql);
+        qtStatementText = sql;
+      }
+      for (int i = 0; i < params.size(); ++i)
+        qtStatement->bindValue(i, params.at(i));
+      long n = 0;
+      if (qtStatement->exec())
+        while (qtStatement->next())
+          ++n;
+      qtStatement->finish();
+    };
+    const auto steppedSide = [&] {
       long n = 0;
       raw()->SQLSelectEach(sql, params, [&n](const SelectRow &) { ++n; });
     };
-    double tw, tr, tm;
+    double tw, tr, tm, ts;
     if (r % 2 == 0) {
       tw = bench::SecondsOf(windowSide);
       tm = bench::SecondsOf(rowsSide);
       tr = bench::SecondsOf(rawSide);
+      ts = bench::SecondsOf(steppedSide);
     } else {
+      ts = bench::SecondsOf(steppedSide);
       tr = bench::SecondsOf(rawSide);
       tm = bench::SecondsOf(rowsSide);
       tw = bench::SecondsOf(windowSide);
     }
+    steppedList.push_back(ts);
+    steppedRatio.push_back(tw / ts);
     madeList.push_back(tm);
     modelList.push_back(inModel);
     madeRatio.push_back(tw / tm);
@@ -427,8 +456,10 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
   bench::PrintSpread("of it, until the rows are in the model (ms)", bench::SpreadOf(modelList), 1e3, "ms");
   bench::PrintSpread("statement read here, rows made (ms)", bench::SpreadOf(madeList), 1e3, "ms");
   bench::PrintSpread("statement read alone (ms)", bench::SpreadOf(rawList), 1e3, "ms");
+  bench::PrintSpread("statement stepped by the layer, no value (ms)", bench::SpreadOf(steppedList), 1e3, "ms");
   bench::PrintSpread("ratio to the rows made here", bench::SpreadOf(madeRatio), 1, "x");
   bench::PrintSpread("ratio to the statement alone", bench::SpreadOf(ratio), 1, "x");
+  bench::PrintSpread("ratio to the statement stepped by the layer", bench::SpreadOf(steppedRatio), 1, "x");
   bench::PrintGoal("ratio to the rows made here", madeRatio, 1, "x", 1.5);
   bench::PrintGoal("ratio to the statement alone", ratio, 1, "x", 1.5);
   if (PatientDatabaseWndw::exists())

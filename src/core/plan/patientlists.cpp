@@ -63,11 +63,12 @@ QList<CourseColumnIndexes> CourseIndexes(const SelectRow &row) {
 }
 
 // The course's name when it is included (a course without a name stored
-// counts as one that is not: the search by start date never finds it).
-bool IncludedCourse(const SelectRow &row, const CourseColumnIndexes &c, QString *title) {
+// counts as one that is not: the search by start date never finds it). The
+// name shares *previous when it reads the same.
+bool IncludedCourse(const SelectRow &row, const CourseColumnIndexes &c, QString *title, QString *previous = nullptr) {
   if (row.IsNull(c.name))
     return false;
-  *title = row.FieldText(c.name);
+  *title = previous ? row.FieldText(c.name, previous) : row.FieldText(c.name);
   return *title != QLatin1String("not included");
 }
 
@@ -132,6 +133,10 @@ bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFil
       emailCC = -1;
   QList<CourseColumnIndexes> course;
   QList<PatientListRow> read;
+  // The texts of the row before: staff, sites and course names come again
+  // and again, and share one string each rather than one a row.
+  QString lastSite, lastRevision, lastDoctor, lastResident, lastPlanner, lastCC;
+  QList<QString> lastTitle(kNumCourses);
   const bool ok = select(callerName, sql, params, [&](const SelectRow &r) {
     if (course.isEmpty()) {
       name = r.ColumnOf(QStringLiteral("Name"));
@@ -148,16 +153,20 @@ bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFil
     PatientListRow &row = read.emplace_back();
     row.name = r.FieldText(name);
     row.id = r.FieldText(id);
-    row.site = r.FieldText(site);
-    row.revision = r.FieldText(revision);
-    row.doctor = r.FieldText(doctor);
-    row.resident = r.FieldText(resident);
-    row.planner = r.FieldText(planner);
+    row.site = r.FieldText(site, &lastSite);
+    row.revision = r.FieldText(revision, &lastRevision);
+    row.doctor = r.FieldText(doctor, &lastDoctor);
+    row.resident = r.FieldText(resident, &lastResident);
+    row.planner = r.FieldText(planner, &lastPlanner);
     row.emailOK = r.FieldBoolean(emailOK);
-    row.emailCC = r.FieldText(emailCC);
-    QString title;
+    row.emailCC = r.FieldText(emailCC, &lastCC);
+    qsizetype included = 0;
     for (const CourseColumnIndexes &c : course)
-      if (IncludedCourse(r, c, &title)) {
+      included += r.IsNull(c.name) ? 0 : 1;
+    row.courses.reserve(included);
+    QString title;
+    for (qsizetype k = 0; k < course.size(); ++k)
+      if (const CourseColumnIndexes &c = course.at(k); IncludedCourse(r, c, &title, &lastTitle[k])) {
         // A date the row holds in no form a date is read from (or none at
         // all) reads as the 1904 origin, which no course starts on.
         const QelDate start = r.FieldDate(c.date);

@@ -16,6 +16,8 @@
 
 class QSqlError;
 class QSqlQuery;
+struct SQLiteCalls;
+struct ServerRowCalls;
 
 // A value read from a database as the program takes it. NULL reads as empty,
 // false and the 1904 origin. Text: booleans as 1/0, driver dates in the
@@ -77,23 +79,41 @@ private:
 // The current row of a select that is read row by row as the database
 // delivers it (QelDatabase::SQLSelectEach), for readers of many rows that
 // keep only what they make of them: no copy of the rows is kept. Columns by
-// position, looked up once by name with ColumnOf.
+// position, looked up once by name with ColumnOf. Where the driver's own
+// handle can be read (the local file's statement, the server's row), text,
+// dates and booleans are read from it directly, each exactly as the value
+// Field gives would read; otherwise through Field.
 class SelectRow {
 public:
   int ColumnOf(const QString &column) const;
   QVariant Field(int column) const;
   bool IsNull(int column) const;
-  QString FieldText(int column) const { return ValueText(Field(column)); }
-  bool FieldBoolean(int column) const { return ValueBoolean(Field(column)); }
-  QelDate FieldDate(int column) const { return ValueDate(Field(column)); }
+  QString FieldText(int column) const;
+  // The same, sharing *previous when the column reads the same text (a list
+  // holds thousands of the same names); *previous becomes the text read.
+  QString FieldText(int column, QString *previous) const;
+  bool FieldBoolean(int column) const;
+  QelDate FieldDate(int column) const;
+
+  // What the row is read from: the driver's handle when it can be read.
+  enum class Source { Query, SQLiteStatement, ServerRow };
+  Source ReadFrom() const { return mSource; }
 
 private:
   friend class QelDatabase;
-  SelectRow(const QSqlQuery &query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
-  const QSqlQuery &mQuery;
+  SelectRow(const QSqlQuery *query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
+  // Whether the column holds text that reads as `text`, told from the
+  // handle's bytes without making a string; false when that cannot be told.
+  bool SameText(int column, const QString &text) const;
+  Source mSource = Source::Query;
+  const QSqlQuery *mQuery = nullptr; // the server's rows are stepped through it
+  void *mHandle = nullptr;           // sqlite3_stmt, or the server row's PGresult
+  int mHandleRow = 0;                // the row of mHandle
+  const SQLiteCalls *mSQLite = nullptr;
+  const ServerRowCalls *mServer = nullptr;
+  const QList<unsigned> *mTypes = nullptr; // the server's column types
   const QStringList &mColumns;
 };
-
 // Column values for an insert, by column name, in the order they are set.
 class DatabaseRecord {
 public:
@@ -203,6 +223,14 @@ private:
   QString mErrorCode;
   QString mErrorMessage;
   std::map<QString, std::unique_ptr<QSqlQuery>> mPrepared;
+  // The local file's statements that SQLSelectEach steps itself (sqlite3_stmt),
+  // by text; finalized with the prepared queries, before the file closes.
+  std::map<QString, void *> mStepped;
+  const SQLiteCalls *mSteppedCalls = nullptr;
+  // 1: the select was read through the driver's handle (true or false in
+  // *ok); 0: it is read through Qt.
+  int SelectEachStepped(const QString &sql, const QVariantList &params,
+                        const std::function<void(const SelectRow &)> &onRow, bool *ok);
 };
 
 class SQLiteDatabase : public QelDatabase {
