@@ -315,7 +315,9 @@ private slots:
     QTRY_VERIFY(ESCWndw::exists());
     ESCWndw &esc = ESCWndw::instance();
     QelWndw &planning = QelWndw::instance();
-    QVERIFY(esc.isVisible());
+    // It is made before it is shown: the showing waits for the planning
+    // window's first paint, which a loaded machine may bring a turn later.
+    QTRY_VERIFY(esc.isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&planning));
     QCOMPARE(gWindowsStates.ESCWndwTop, gWindowsStates.QelWndwTop);
     const int beside = gWindowsStates.QelWndwLeft + planning.Positioned()->Width() + 8;
