@@ -396,8 +396,8 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   if (!g)
     return;
   g->ClearRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, 1, 1);
-  const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+  DrawPageFooter(mPlan, g, frame, 1, 1);
+  const int top = DrawPageHeader(mPlan, g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
   const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.ESC(), today, mPlan.Holidays());
   for (int k = 1; k <= kMonths; ++k) {

@@ -222,7 +222,7 @@ void CalendarWndw::UpdateButtons() {
   BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
                                              mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
   for (int i = 0; i < kNumCourses; ++i)
-    Update1CourseBtn(buttons[i], i);
+    Update1CourseBtn(mPlan, buttons[i], i);
   SetCheckedIfChanged(mCourseBIDCheckBox, pCourse->BID);
   SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
   // Radio buttons of one box: putting one on puts the other off.

@@ -126,9 +126,9 @@ void ESCWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame
   const bool acute = PlanBio(plan).gAcuteEffects;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, 1, 1);
+  DrawPageFooter(plan, g, frame, 1, 1);
   const int W = frame.ContentWidth();
-  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
+  int yy = DrawPageHeader(plan, g, frame.leftMargin, frame.topMargin, W);
   g->SetForeColor(gBlackC);
 
   int lastHeight = 0;

@@ -251,9 +251,9 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
   t.g = g;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, page, pages);
+  DrawPageFooter(t.plan, g, frame, page, pages);
   t.W = frame.ContentWidth();
-  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, t.W);
+  int yy = DrawPageHeader(t.plan, g, frame.leftMargin, frame.topMargin, t.W);
   SetFont(g, 12);
   yy += g->TextHeight();
 

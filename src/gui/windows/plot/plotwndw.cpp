@@ -231,7 +231,8 @@ void PlotWndw::DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, 
   if (!PlotKindOf(kind))
     return;
   // While the Plot Settings dialog is open, the plots show the copy it edits.
-  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(plan, PlotSettingsInEffect()));
+  const std::optional<PlotData> data =
+      ComputePlot(kind, PlanPlotInput(plan, PlotSettingsInEffect(plan.PlotSettings())));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }
@@ -266,8 +267,8 @@ void PlotWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &fram
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
   const int W = frame.ContentWidth();
-  const int headerBottom = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
-  const int footerTop = DrawPageFooter(g, frame, 1, 1);
+  const int headerBottom = DrawPageHeader(plan, g, frame.leftMargin, frame.topMargin, W);
+  const int footerTop = DrawPageFooter(plan, g, frame, 1, 1);
   const PlotState &settings = plan.PlotSettings().Value();
   const QRect plot =
       FitToPage(settings.gPlotWidth, settings.gPlotHeight, frame.leftMargin, headerBottom, W, footerTop - headerBottom);
