@@ -71,6 +71,7 @@
 #include "demoplan.h"
 #include "quietui.h"
 #include "sidebyside.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,14 +143,16 @@ bool LoadUSAHolidays() {
 }
 
 void SetUpPlan() {
-  for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.Init(i, gPrefs.Week());
-    c.include = true;
-    c.numFractions = 30;
-    c.startDate = QelDate::FromYMD(2026, 3, 2).AddDays(9 * i);
-    c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
-  }
+  EditPlan([](PlanState &plan) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      RegimenClass &c = plan.gCourse[i];
+      c.Init(i, gPrefs.Week());
+      c.include = true;
+      c.numFractions = 30;
+      c.startDate = QelDate::FromYMD(2026, 3, 2).AddDays(9 * i);
+      c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
+    }
+  });
   CalendarState calendar = OpenPlan::Get().CalendarSettings().Value();
   for (int day : {10, 20, 30})
     AddHolidayToList(2026, 4, day, true, calendar.gUserHolidays);

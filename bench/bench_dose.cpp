@@ -19,6 +19,7 @@
 #include "state/globals.h"
 
 #include "sidebyside.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -50,20 +51,22 @@ void BenchDose::initTestCase() {
   });
   const Modality types[8] = {kEBRT, kEBRT, kSBRT, kHDR, kLDR, kPerm, kSRS, kEBRT};
   const QelDate start = QelDate::FromYMD(2026, 1, 5);
-  for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.Init(i, gPrefs.Week());
-    c.type = types[i];
-    c.include = true;
-    c.startDate = start.AddDays(45 * i);
-    c.numDays = 40;
-    c.useLateRepair = true;
-    c.LateRepair = 0.3;
-    if (c.type == RegimenClass::kLDR) {
-      c.numFractions = 2;
-      c.time = 48;
+  EditPlan([&](PlanState &plan) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      RegimenClass &c = plan.gCourse[i];
+      c.Init(i, gPrefs.Week());
+      c.type = types[i];
+      c.include = true;
+      c.startDate = start.AddDays(45 * i);
+      c.numDays = 40;
+      c.useLateRepair = true;
+      c.LateRepair = 0.3;
+      if (c.type == RegimenClass::kLDR) {
+        c.numFractions = 2;
+        c.time = 48;
+      }
     }
-  }
+  });
 }
 
 namespace {
@@ -71,35 +74,40 @@ constexpr int kRounds = 21;
 } // namespace
 
 void BenchDose::planBEDWithTimeCorrections() {
-  const double reference = gCourse[0].startDate.TotalSeconds();
+  const double reference = PlanNow().gCourse[0].startDate.TotalSeconds();
   // The recompute takes the plan's biology once per pass, as the program does.
-  const auto r = bench::RunSideBySide(
-      kRounds, 20000,
-      [&] {
-        const Biology bio = OpenPlan::Get().PlanBiology();
-        double total = 0;
-        for (int i = 0; i < kNumCourses; ++i) {
-          CalcCoursePC(gCourse[i], reference, bio, gCourse);
-          CalcCourseBED(gCourse[i], bio);
-          total += gCourse[i].AcuteBED + gCourse[i].LateBED;
-        }
-        mSink = total;
-      },
-      [&] {
-        const Biology bio = OpenPlan::Get().PlanBiology();
-        double total = 0;
-        for (int i = 0; i < kNumCourses; ++i) {
-          CalcCourseBED(gCourse[i], bio);
-          total += gCourse[i].AcuteBED + gCourse[i].LateBED;
-        }
-        mSink = total;
-      });
+  // Both sides work on the plan's courses as one edit of the plan, so that
+  // no copy of the plan is timed.
+  bench::SideBySide r;
+  EditPlan([&](PlanState &plan) {
+    r = bench::RunSideBySide(
+        kRounds, 20000,
+        [&] {
+          const Biology bio = OpenPlan::Get().PlanBiology();
+          double total = 0;
+          for (int i = 0; i < kNumCourses; ++i) {
+            CalcCoursePC(plan.gCourse[i], reference, bio, plan.gCourse);
+            CalcCourseBED(plan.gCourse[i], bio);
+            total += plan.gCourse[i].AcuteBED + plan.gCourse[i].LateBED;
+          }
+          mSink = total;
+        },
+        [&] {
+          const Biology bio = OpenPlan::Get().PlanBiology();
+          double total = 0;
+          for (int i = 0; i < kNumCourses; ++i) {
+            CalcCourseBED(plan.gCourse[i], bio);
+            total += plan.gCourse[i].AcuteBED + plan.gCourse[i].LateBED;
+          }
+          mSink = total;
+        });
+  });
   bench::Print("eight courses: BED with time corrections vs course BED alone", "with time corrections (us/plan)",
                "course BED alone (us/plan)", r, 1e6, "us");
 }
 
 void BenchDose::inverseSolveEBRT() {
-  RegimenClass c = gCourse[0];
+  RegimenClass c = PlanNow().gCourse[0];
   const Biology bio = OpenPlan::Get().PlanBiology();
   double target = 72;
   const auto r = bench::RunSideBySide(
@@ -117,7 +125,7 @@ void BenchDose::inverseSolveEBRT() {
 }
 
 void BenchDose::inverseSolveSBRTLQL() {
-  RegimenClass c = gCourse[2];
+  RegimenClass c = PlanNow().gCourse[2];
   const Biology bio = OpenPlan::Get().PlanBiology();
   double target = 240;
   const auto r = bench::RunSideBySide(

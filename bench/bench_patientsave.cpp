@@ -32,6 +32,7 @@
 #include "plan/openplan.h"
 #include "planbiologysetup.h"
 #include "sidebyside.h"
+#include "testsupport.h"
 
 #include "plan/patientlists.h"
 #include "plan/patientrows.h"
@@ -80,50 +81,54 @@ const QStringList kPlanners{QStringLiteral("Planner 1"), QStringLiteral("Planner
 // the moment of the save.
 QelDate MakePlan(int n) {
   QRandomGenerator rng(quint32(n) * 2654435761u + 20260316u);
-  gPatient.name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
-  gPatient.ID = QString::number(100000 + n);
-  gPatient.site = QStringLiteral("Lung");
-  gPatient.revision = QString();
-  gDoctorName = kDoctors.at(int(rng.bounded(int(kDoctors.size()))));
-  gResidentName = QStringLiteral("Dr. Resident");
-  gPlannerName = kPlanners.at(int(rng.bounded(int(kPlanners.size()))));
-  const int day = int(rng.bounded(kSpreadDays));
-  const QelDate saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
-  const int courses = 1 + int(rng.bounded(3));
-  const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
-  for (int i = 0; i < kNumCourses; ++i) {
-    gCourse[i].include = i < courses;
-    gCourse[i].name = QStringLiteral("Phase %1").arg(i + 1);
-    gCourse[i].startDate = start.AddDays(35 * i);
-    gCourse[i].planComplete = i == 0;
-  }
+  QelDate saved;
+  EditPlan([&](PlanState &plan) {
+    plan.gPatient.name = QStringLiteral("Patient %1").arg(n, 6, 10, QLatin1Char('0'));
+    plan.gPatient.ID = QString::number(100000 + n);
+    plan.gPatient.site = QStringLiteral("Lung");
+    plan.gPatient.revision = QString();
+    plan.gDoctorName = kDoctors.at(int(rng.bounded(int(kDoctors.size()))));
+    plan.gResidentName = QStringLiteral("Dr. Resident");
+    plan.gPlannerName = kPlanners.at(int(rng.bounded(int(kPlanners.size()))));
+    const int day = int(rng.bounded(kSpreadDays));
+    saved = QelDate::FromYMD(2025, 1, 6, 8 + int(rng.bounded(10)), int(rng.bounded(60))).AddDays(day);
+    const int courses = 1 + int(rng.bounded(3));
+    const QelDate start = kFirstSave.AddDays(day + int(rng.bounded(21)));
+    for (int i = 0; i < kNumCourses; ++i) {
+      plan.gCourse[i].include = i < courses;
+      plan.gCourse[i].name = QStringLiteral("Phase %1").arg(i + 1);
+      plan.gCourse[i].startDate = start.AddDays(35 * i);
+      plan.gCourse[i].planComplete = i == 0;
+    }
+  });
   return saved;
 }
 
 // The row AddPatientToDatabase writes, saved at `saved`, for the bulk fill.
 DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &saved) {
+  const PlanState &plan = PlanNow();
   DatabaseRecord rec;
-  rec.Column(QStringLiteral("Filename"),
-             BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision));
-  rec.Column(QStringLiteral("Name"), GetPatientName());
-  rec.Column(QStringLiteral("ID"), GetPatientID());
-  rec.Column(QStringLiteral("Site"), gPatient.site);
-  rec.Column(QStringLiteral("Revision"), gPatient.revision);
-  rec.Column(QStringLiteral("Doctor"), gDoctorName);
-  rec.Column(QStringLiteral("Resident"), gResidentName);
-  rec.Column(QStringLiteral("Planner"), gPlannerName);
-  rec.Column(QStringLiteral("Gender"), gPatient.gender);
-  rec.Column(QStringLiteral("Stage"), gPatient.stage);
-  rec.Column(QStringLiteral("Protocol"), gPatient.protocol);
-  rec.Column(QStringLiteral("Misc"), gPatient.misc);
-  rec.Column(QStringLiteral("EmailCC"), gPatient.emailcc);
-  rec.BooleanColumn(QStringLiteral("EmailOK"), gPatient.emailOK);
+  rec.Column(QStringLiteral("Filename"), PlanFileName(plan.gPatient));
+  rec.Column(QStringLiteral("Name"), GetPatientName(plan.gPatient));
+  rec.Column(QStringLiteral("ID"), GetPatientID(plan.gPatient));
+  rec.Column(QStringLiteral("Site"), plan.gPatient.site);
+  rec.Column(QStringLiteral("Revision"), plan.gPatient.revision);
+  rec.Column(QStringLiteral("Doctor"), plan.gDoctorName);
+  rec.Column(QStringLiteral("Resident"), plan.gResidentName);
+  rec.Column(QStringLiteral("Planner"), plan.gPlannerName);
+  rec.Column(QStringLiteral("Gender"), plan.gPatient.gender);
+  rec.Column(QStringLiteral("Stage"), plan.gPatient.stage);
+  rec.Column(QStringLiteral("Protocol"), plan.gPatient.protocol);
+  rec.Column(QStringLiteral("Misc"), plan.gPatient.misc);
+  rec.Column(QStringLiteral("EmailCC"), plan.gPatient.emailcc);
+  rec.BooleanColumn(QStringLiteral("EmailOK"), plan.gPatient.emailOK);
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
   for (int i = 0; i < kNumCourses; ++i) {
     const QString p = QStringLiteral("Course%1").arg(i + 1);
-    rec.Column(p + QStringLiteral("Name"), gCourse[i].include ? gCourse[i].name : QStringLiteral("not included"));
-    rec.DateColumn(p + QStringLiteral("Date"), gCourse[i].include ? gCourse[i].startDate : saved);
-    rec.BooleanColumn(p + QStringLiteral("Plan"), gCourse[i].planComplete);
+    rec.Column(p + QStringLiteral("Name"),
+               plan.gCourse[i].include ? plan.gCourse[i].name : QStringLiteral("not included"));
+    rec.DateColumn(p + QStringLiteral("Date"), plan.gCourse[i].include ? plan.gCourse[i].startDate : saved);
+    rec.BooleanColumn(p + QStringLiteral("Plan"), plan.gCourse[i].planComplete);
   }
   return rec;
 }
@@ -240,7 +245,9 @@ void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &la
   const auto resave = [&](const std::shared_ptr<QelDatabase> &db, int tableRows) {
     backend.use(db);
     MakePlan(int(rng.bounded(tableRows)));
-    gPatient.name = gPatient.name.toUpper(); // found by its key, letter case ignored
+    EditPlan([](PlanState &plan) {
+      plan.gPatient.name = plan.gPatient.name.toUpper(); // found by its key, letter case ignored
+    });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
   };
   const auto saveNew = [&](const std::shared_ptr<QelDatabase> &db) {

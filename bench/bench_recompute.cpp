@@ -17,6 +17,7 @@
 #include "planbiologysetup.h"
 #include "quietui.h"
 #include "sidebyside.h"
+#include "testsupport.h"
 
 #include "app/app.h"
 #include "plan/courseedit.h"
@@ -41,16 +42,18 @@ constexpr int kRounds = 21;
 
 void SetUpPlan(int fractions) {
   EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
-  for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.Init(i, gPrefs.Week());
-    c.type = RegimenClass::kEBRT;
-    c.include = true;
-    c.numFractions = fractions;
-    c.RxFrac = 200;
-    c.totalDose = 200.0 * fractions;
-    c.startDate = QelDate::FromYMD(2026, 1, 5).AddDays(7 * i);
-  }
+  EditPlan([&](PlanState &plan) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      RegimenClass &c = plan.gCourse[i];
+      c.Init(i, gPrefs.Week());
+      c.type = RegimenClass::kEBRT;
+      c.include = true;
+      c.numFractions = fractions;
+      c.RxFrac = 200;
+      c.totalDose = 200.0 * fractions;
+      c.startDate = QelDate::FromYMD(2026, 1, 5).AddDays(7 * i);
+    }
+  });
 }
 
 // Counts the paint events the window and its controls receive while on.
@@ -75,18 +78,20 @@ void CoreRecompute(int fractions, double goalUs) {
   // The edit alternates between two doses, so that every recompute has a
   // change to follow.
   int edits = 0;
-  const auto edit = [&edits] { SetCourseRxFrac(gCourse[3], (++edits % 2) != 0 ? 210.0 : 200.0); };
+  const auto edit = [&edits](PlanState &plan) { SetCourseRxFrac(plan.gCourse[3], (++edits % 2) != 0 ? 210.0 : 200.0); };
   const auto r = bench::RunSideBySide(
       kRounds, 500,
       [&] {
-        edit();
+        EditPlan(edit);
         OpenPlan::Get().RecomputeTotals();
         gSink = gSink + OpenPlan::Get().Totals().acuteBED;
       },
       [&] {
-        edit();
         PlanTotals totals;
-        CalcTreatmentBED(gCourse, OpenPlan::Get().PlanBiology(), totals);
+        EditPlan([&](PlanState &plan) {
+          edit(plan);
+          CalcTreatmentBED(plan.gCourse, OpenPlan::Get().PlanBiology(), totals);
+        });
         gSink = gSink + totals.acuteBED;
       });
   const QByteArray title =

@@ -24,6 +24,7 @@
 #include "planbiologysetup.h"
 #include "quietui.h"
 #include "sidebyside.h"
+#include "testsupport.h"
 
 #include "app/app.h"
 #include "plan/normaltissue.h"
@@ -163,7 +164,7 @@ int main(int argc, char **argv) {
     return 1;
   PaintWatch watch;
   app.installEventFilter(&watch);
-  const int course = gCourseNum;
+  const int course = PlanNow().gCourseNum;
   const std::function<QDialog *()> tolerance = [&] { return ToleranceWndw::instance(&planning); };
   const std::function<QDialog *()> biology = [&] { return BiologyWndw::instance(&planning, course); };
 
@@ -222,7 +223,7 @@ int main(int argc, char **argv) {
   const auto throughWindow = [&] { window->UpdateNTCP(); };
   const auto core = [&] {
     const NTCPTable table = ComputeNTCPTable(
-        gCourse[gCourseNum], organ, OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
+        PlanNow().gCourse[PlanNow().gCourseNum], organ, OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
         OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, OpenPlan::Get().PlanBiology());
     gSink = gSink + table.levels[0].ntcp;
   };

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Fails when the windows or the plots reach the plan's module state instead of the open plan,
-or a window reaches the program's open plan instead of the plan it is handed.
+"""Fails when the plan's data is kept in module state instead of the open plan, or a window
+reaches the program's open plan instead of the plan it is handed.
 
-The courses and the header of the plan still live in a module group of
-src/core/state/globals.h (`PlanState gPlanState` and its aliases `gCourse`,
-`gPatient`, ...), which only the core's plan code may touch: the user
-interface (src/gui) and the plots (src/core/plot) read the plan through the
-open plan's readers and parts. The names are read from globals.h itself, so a
-new alias is covered as soon as it is declared.
+Every part of a plan (its courses and header, biology, tolerance selection,
+ESC course, plot and calendar settings, totals) is a member of an OpenPlan, so
+that two plans never share anything and every change goes through a command
+that tells the windows. A variable of one of those types at namespace scope
+(a global, an inline variable of a header, a static of a source file) would
+be plan data beside the plan, which nothing tells of its changes. Variables
+inside functions and members of types are indented, so the check looks at
+declarations that start a line.
 
 A window is handed the plan it shows when it is made: the one place in
 src/gui/windows that names the program's open plan (`OpenPlan::Get()`) is the
@@ -19,9 +21,10 @@ name which takes the plan (`int CountPages() { return CountPages(OpenPlan::Get()
 for callers that hold no plan of their own.
 
 Usage: check_plan_state.py SRC_DIR        checks the tree
-       check_plan_state.py --self-test    plants a reference in a small tree and expects it named
-Prints one line per reference ("file:line: name", or "file:line: OpenPlan::Get()") and exits with 1 when there
-is any, 0 otherwise.
+       check_plan_state.py --self-test    plants declarations in a small tree and expects them named
+Prints one line per declaration ("file:line: type name") and per use of the
+program's open plan in a window ("file:line: OpenPlan::Get()"), and exits
+with 1 when there is any, 0 otherwise.
 """
 
 import os
@@ -29,8 +32,9 @@ import re
 import sys
 import tempfile
 
-GROUP = "gPlanState"
-CHECKED = [os.path.join("gui"), os.path.join("core", "plot")]
+PLAN_TYPES = ["PlanState", "BiologyState", "CalendarState", "PlotState", "ESCState", "ToleranceSelectionState",
+              "PlanTotals", "CoursesPart", "BiologyPart", "CalendarPart", "PlotPart", "ESCPart", "TolerancePart",
+              "OpenPlan"]
 SOURCE_SUFFIXES = (".h", ".cpp")
 WINDOWS = os.path.join("gui", "windows")
 GET = "OpenPlan::Get()"
@@ -39,13 +43,13 @@ INSTANCE_HEAD = re.compile(r"^\S.*\b\w+::instance\([^;]*\)\s*(const\s*)?\{")
 # A call that hands the program's open plan as its first argument.
 HANDED = re.compile(r"\b(\w+)\(OpenPlan::Get\(\)")
 
-
-def plan_names(globals_text):
-    """The group's instance and every alias of one of its members."""
-    names = {GROUP}
-    for m in re.finditer(r"^inline auto &(\w+) = " + GROUP + r"\.", globals_text, re.M):
-        names.add(m.group(1))
-    return names
+# A declaration at the start of a line: optional storage words, one of the
+# types, a name, then the end of the declaration or its initialiser. A
+# function (name followed by "(") is not a variable, and a pointer or
+# reference holds no plan of its own (the plots' pointer to the copy the Plot
+# Settings dialog edits is the dialog's).
+DECLARATION = re.compile(r"^(?:(?:inline|static|extern|thread_local|const|constinit)\s+)*("
+                         + "|".join(PLAN_TYPES) + r")\s+(\w+)\s*(?:;|=|\{|\[)")
 
 
 def forwarder(lines, index, column):
@@ -95,23 +99,19 @@ def window_faults(src):
 
 
 def check(src):
-    with open(os.path.join(src, "core", "state", "globals.h"), encoding="utf-8") as f:
-        names = plan_names(f.read())
-    # A name on its own: not a member (x.gCourse, p->gCourse), not qualified, not a longer name.
-    pattern = re.compile(r"(?<![\w.>:&])(" + "|".join(sorted(names)) + r")\b")
     faults = []
-    for top in CHECKED:
-        for folder, dirs, files in os.walk(os.path.join(src, top)):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.endswith(SOURCE_SUFFIXES):
-                    continue
-                path = os.path.join(folder, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        for m in pattern.finditer(line):
-                            faults.append("%s:%d: %s" % (os.path.relpath(path, os.path.dirname(src)), number,
-                                                         m.group(1)))
+    for folder, dirs, files in os.walk(src):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = DECLARATION.match(line)
+                    if m:
+                        faults.append("%s:%d: %s %s" % (os.path.relpath(path, os.path.dirname(src)), number,
+                                                        m.group(1), m.group(2)))
     return faults + window_faults(src)
 
 
@@ -119,16 +119,19 @@ def self_test():
     with tempfile.TemporaryDirectory() as root:
         src = os.path.join(root, "src")
         files = {
-            "core/state/globals.h": "struct PlanState { int gCourseNum; };\ninline PlanState gPlanState;\n"
-                                    "inline auto &gCourseNum = gPlanState.gCourseNum;\n",
-            "core/plan/openplan.cpp": "int Active() { return gCourseNum; }\n",
-            "core/plot/plotkinds.cpp": "int a = in.gCourseNum; int b = p->gCourseNum; int gCourseNumber = 0;\n",
-            "gui/windows/planning/qelwndw.cpp": "// reads plan.ActiveCourseIndex()\n"
-                                                "QelWndw &QelWndw::instance() {\n"
-                                                "  if (Instance().isNull())\n"
-                                                "    Instance() = new QelWndw(OpenPlan::Get());\n"
-                                                "  return *Instance();\n"
-                                                "}\n",
+            "core/state/globals.h": "struct PrefsState { int gWeek; };\ninline PrefsState gPrefsState;\n",
+            "core/plan/coursespart.h": "struct PlanState {\n  int gCourseNum = 0;\n};\n"
+                                       "PlanState StartPlanState();\nclass CoursesPart {\n  PlanState mValue;\n};\n",
+            "core/plan/openplan.cpp": "OpenPlan &OpenPlan::Get() {\n  static OpenPlan *plan = new OpenPlan;\n"
+                                      "  return *plan;\n}\nvoid F() {\n  PlanState plan = StartPlanState();\n}\n",
+            "gui/windows/planning/qelwndw.cpp": "namespace {\nconst PlanState &Shown(const OpenPlan &plan);\n}\n",
+            # A window made on the program's open plan, and the forwarders
+            # that hand it to the functions taking a plan.
+            "gui/windows/plot/plotwndw.cpp": "PlotWndw &PlotWndw::instance() {\n"
+                                             "  if (Instance().isNull())\n"
+                                             "    Instance() = new PlotWndw(OpenPlan::Get());\n"
+                                             "  return *Instance();\n"
+                                             "}\n",
             "gui/windows/biology/biologywndw.cpp": "BiologyWndw *BiologyWndw::instance(QWidget *parent, int course) {\n"
                                                    "  return gSheet.Get([parent, course] {\n"
                                                    "    return new BiologyWndw(OpenPlan::Get(), parent, course);\n"
@@ -151,33 +154,42 @@ def self_test():
         if check(src):
             print("self-test: a clean tree was refused: %s" % check(src))
             return 1
-        with open(os.path.join(src, "gui/windows/planning/qelwndw.cpp"), "a", encoding="utf-8") as f:
-            f.write("int Shown() { return gCourseNum + 1; }\n")
+        planted = {
+            "core/state/globals.h": "inline PlanState gPlanState;\n",
+            "gui/windows/planning/qelwndw.cpp": "namespace {\nstatic BiologyState sShownBiology{};\n"
+                                                "const PlotState *gEdited = nullptr;\n}\nOpenPlan gSecondPlan;\n",
+        }
+        for path, text in planted.items():
+            with open(os.path.join(src, path), "a", encoding="utf-8") as f:
+                f.write(text)
         faults = check(src)
-        if faults != ["src/gui/windows/planning/qelwndw.cpp:7: gCourseNum"]:
-            print("self-test: the planted reference was not named alone: %s" % faults)
+        expected = ["src/core/state/globals.h:3: PlanState gPlanState",
+                    "src/gui/windows/planning/qelwndw.cpp:5: BiologyState sShownBiology",
+                    "src/gui/windows/planning/qelwndw.cpp:8: OpenPlan gSecondPlan"]
+        if faults != expected:
+            print("self-test: the planted declarations were not named alone: %s" % faults)
             return 1
         # The program's open plan named in a window's member, in a header's
-        # function that is no forwarder, beside a forwarder in a source file,
-        # and in a lambda after the instance() it does not belong to.
+        # function that is no forwarder, as a second argument beside a
+        # forwarder's first, and in a forwarder of a source file.
         planted = {
             "gui/windows/biology/biologywndw.cpp": "void BiologyWndw::PopBio() { OpenPlan::Get().RestoreBiology(saved); }\n",
             "gui/windows/planning/planningviews.h": "inline int Pages() { return CountPages(OpenPlan::Get()); }\n"
                                                     "inline int Both() {\n"
                                                     "  return Both(OpenPlan::Get(), OpenPlan::Get());\n"
                                                     "}\n",
-            "gui/windows/planning/qelwndw.cpp": "int QelWndw::Pages() { return Pages(OpenPlan::Get()); }\n",
+            "gui/windows/plot/plotwndw.cpp": "int PlotWndw::Pages() { return Pages(OpenPlan::Get()); }\n",
         }
         for path, text in planted.items():
             with open(os.path.join(src, path), "a", encoding="utf-8") as f:
                 f.write(text)
+        faults = window_faults(src)
         expected = [
             "src/gui/windows/biology/biologywndw.cpp:7: OpenPlan::Get()",
             "src/gui/windows/planning/planningviews.h:6: OpenPlan::Get()",
             "src/gui/windows/planning/planningviews.h:8: OpenPlan::Get()",
-            "src/gui/windows/planning/qelwndw.cpp:8: OpenPlan::Get()",
+            "src/gui/windows/plot/plotwndw.cpp:6: OpenPlan::Get()",
         ]
-        faults = [f for f in check(src) if f.endswith(GET)]
         if faults != expected:
             print("self-test: the planted uses of the open plan were not named alone: %s" % faults)
             return 1
@@ -194,8 +206,8 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print("check_plan_state: %d reference(s) to the plan's module state outside the core's plan code, "
-              "or to the program's open plan in a window outside its instance()" % len(faults))
+        print("check_plan_state: %d declaration(s) of plan data outside an open plan, or use(s) of the "
+              "program's open plan in a window outside its instance()" % len(faults))
         return 1
     return 0
 

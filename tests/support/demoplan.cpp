@@ -1,6 +1,7 @@
 #include "demoplan.h"
 #include "plan/openplan.h"
 #include "planbiologysetup.h"
+#include "testsupport.h"
 
 #include "model/dose.h"
 #include "model/regimen.h"
@@ -17,8 +18,8 @@ namespace {
 // after the start of treatment on.
 constexpr double kRepopulationRate = 0.6;
 
-RegimenClass &Course(int index, Modality type, const char *title, const QelDate &start) {
-  RegimenClass &c = gCourse[index];
+RegimenClass &Course(PlanState &plan, int index, Modality type, const char *title, const QelDate &start) {
+  RegimenClass &c = plan.gCourse[index];
   c.Init(index, gPrefs.Week());
   c.type = type;
   c.name = QString::fromUtf8(title);
@@ -39,57 +40,64 @@ void Fractionated(RegimenClass &c, int fractions, double perFraction) {
 
 QString WriteDemonstrationPlan(const QString &folder) {
   ResetProgramState();
-  gPatient.name = QStringLiteral("Demonstration, Maria Elena");
-  gPatient.ID = QStringLiteral("DEMO-20260302");
-  gPatient.site = QStringLiteral("Cervix");
-  gPatient.stage = QStringLiteral("FIGO IIB");
-  gPatient.gender = QStringLiteral("F");
-  gDoctorName = QStringLiteral("Okafor, Chidinma");
-  gPlannerName = QStringLiteral("Lindqvist, Henrik");
+  EditPlan([](PlanState &plan) {
+    plan.gPatient.name = QStringLiteral("Demonstration, Maria Elena");
+    plan.gPatient.ID = QStringLiteral("DEMO-20260302");
+    plan.gPatient.site = QStringLiteral("Cervix");
+    plan.gPatient.stage = QStringLiteral("FIGO IIB");
+    plan.gPatient.gender = QStringLiteral("F");
+    plan.gDoctorName = QStringLiteral("Okafor, Chidinma");
+    plan.gPlannerName = QStringLiteral("Lindqvist, Henrik");
+  });
   EditPlanBio([&](BiologyState &b) {
     b.gInclProlif = true;
     b.gGenericProlif = true;
   });
 
   using D = QelDate;
-  // Pelvic IMRT, 45 Gy in 25 fractions of 1.8 Gy from Monday 2 March; the
-  // patient missed the week of 23 March and went on on the 30th.
-  Fractionated(Course(DemoPlan::kEBRT, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 1-15", D::FromYMD(2026, 3, 2)), 15, 180);
-  Fractionated(
-      Course(DemoPlan::kEBRTAfterBreak, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 16-25", D::FromYMD(2026, 3, 30)), 10,
-      180);
-  // The boost, two insertions a week after the external beam.
-  RegimenClass &hdr = Course(DemoPlan::kHDR, kHDR, "HDR boost, tandem and ring, 7 Gy x 4", D::FromYMD(2026, 4, 13));
-  hdr.isotope = 192;
-  hdr.RBE = 1;
-  hdr.TxDaysPerWk = 2;
-  Fractionated(hdr, 4, 700);
+  EditPlan([](PlanState &plan) {
+    // Pelvic IMRT, 45 Gy in 25 fractions of 1.8 Gy from Monday 2 March; the
+    // patient missed the week of 23 March and went on on the 30th.
+    Fractionated(Course(plan, DemoPlan::kEBRT, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 1-15", D::FromYMD(2026, 3, 2)),
+                 15, 180);
+    Fractionated(Course(plan, DemoPlan::kEBRTAfterBreak, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 16-25",
+                        D::FromYMD(2026, 3, 30)),
+                 10, 180);
+    // The boost, two insertions a week after the external beam.
+    RegimenClass &hdr =
+        Course(plan, DemoPlan::kHDR, kHDR, "HDR boost, tandem and ring, 7 Gy x 4", D::FromYMD(2026, 4, 13));
+    hdr.isotope = 192;
+    hdr.RBE = 1;
+    hdr.TxDaysPerWk = 2;
+    Fractionated(hdr, 4, 700);
 
-  // The low-dose-rate boost weighed against it: two Cs-137 insertions of
-  // 20 Gy at 50 cGy/h, a fortnight apart; computed, never counted.
-  RegimenClass &ldr = Course(DemoPlan::kLDR, kLDR, "LDR boost alternative, Cs-137, 20 Gy x 2", D::FromYMD(2026, 4, 13));
-  ldr.isotope = 137;
-  ldr.RBE = 1;
-  ldr.numFractions = 2;
-  ldr.doseRate = 50;
-  ldr.time = 40;
-  ldr.RxFrac = ldr.doseRate * ldr.time;
-  ldr.LDRLockedField = kLDRLockDosePerImplant;
-  CalcCourseLDRTotalDose(ldr);
-  ldr.simulation = true;
+    // The low-dose-rate boost weighed against it: two Cs-137 insertions of
+    // 20 Gy at 50 cGy/h, a fortnight apart; computed, never counted.
+    RegimenClass &ldr =
+        Course(plan, DemoPlan::kLDR, kLDR, "LDR boost alternative, Cs-137, 20 Gy x 2", D::FromYMD(2026, 4, 13));
+    ldr.isotope = 137;
+    ldr.RBE = 1;
+    ldr.numFractions = 2;
+    ldr.doseRate = 50;
+    ldr.time = 40;
+    ldr.RxFrac = ldr.doseRate * ldr.time;
+    ldr.LDRLockedField = kLDRLockDosePerImplant;
+    CalcCourseLDRTotalDose(ldr);
+    ldr.simulation = true;
 
-  // The external beam as prescribed, without the missed week: left out of
-  // the totals, it is what the make-up compares the delivered courses with.
-  RegimenClass &intended =
-      Course(DemoPlan::kIntended, kEBRT, "Pelvis IMRT 45 Gy/25 as prescribed", D::FromYMD(2026, 3, 2));
-  Fractionated(intended, 25, 180);
-  intended.include = false;
-  intended.AcuteIntended = true;
+    // The external beam as prescribed, without the missed week: left out of
+    // the totals, it is what the make-up compares the delivered courses with.
+    RegimenClass &intended =
+        Course(plan, DemoPlan::kIntended, kEBRT, "Pelvis IMRT 45 Gy/25 as prescribed", D::FromYMD(2026, 3, 2));
+    Fractionated(intended, 25, 180);
+    intended.include = false;
+    intended.AcuteIntended = true;
 
-  // The courses left as a new plan has them start on a fixed day, not
-  // today, so that no picture of the plan changes with the date.
-  for (int unused : {4, 5, 6})
-    gCourse[unused].startDate = D::FromYMD(2026, 4, 13);
+    // The courses left as a new plan has them start on a fixed day, not
+    // today, so that no picture of the plan changes with the date.
+    for (int unused : {4, 5, 6})
+      plan.gCourse[unused].startDate = D::FromYMD(2026, 4, 13);
+  });
 
   // The equivalent single course: the plan's acute BED as external beam in
   // fractions of about 2 Gy, the course's EQD2.
@@ -101,7 +109,7 @@ QString WriteDemonstrationPlan(const QString &folder) {
   esc.k = kRepopulationRate;
   esc.startDate = D::FromYMD(2026, 3, 2);
   OpenPlan::Get().ESCCourse().SetCourse(esc);
-  gCourseNum = DemoPlan::kEBRT;
+  EditPlan([](PlanState &plan) { plan.gCourseNum = DemoPlan::kEBRT; });
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
   const bool written = WritePlanFile(path, OpenPlan::Get().FileParts());

@@ -49,19 +49,21 @@ void ClosePlanningWindows() {
 }
 
 void MakeBusyPlan() {
-  gPatient.name = QStringLiteral("Doe, Jane");
-  gPatient.ID = QStringLiteral("12345");
-  gPatient.site = QStringLiteral("Lung");
-  gPatient.misc = QStringLiteral("misc");
-  gPatient.revision = QStringLiteral("2");
-  gPatient.gender = QStringLiteral("F");
-  gPatient.stage = QStringLiteral("T3");
-  gPatient.protocol = QStringLiteral("P-9");
-  gPatient.emailcc = QStringLiteral("a@x.org");
-  gPatient.emailOK = false;
-  gDoctorName = QStringLiteral("Dr A");
-  gResidentName = QStringLiteral("Dr B");
-  gPlannerName = QStringLiteral("C");
+  EditPlan([](PlanState &p) {
+    p.gPatient.name = QStringLiteral("Doe, Jane");
+    p.gPatient.ID = QStringLiteral("12345");
+    p.gPatient.site = QStringLiteral("Lung");
+    p.gPatient.misc = QStringLiteral("misc");
+    p.gPatient.revision = QStringLiteral("2");
+    p.gPatient.gender = QStringLiteral("F");
+    p.gPatient.stage = QStringLiteral("T3");
+    p.gPatient.protocol = QStringLiteral("P-9");
+    p.gPatient.emailcc = QStringLiteral("a@x.org");
+    p.gPatient.emailOK = false;
+    p.gDoctorName = QStringLiteral("Dr A");
+    p.gResidentName = QStringLiteral("Dr B");
+    p.gPlannerName = QStringLiteral("C");
+  });
   EditPlanBio([&](BiologyState &b) {
     b.gInclProlif = true;
     b.gGenericProlif = false;
@@ -82,15 +84,17 @@ void MakeBusyPlan() {
     ps.gFontSizeIndex = 3;
   });
   ChangeCalendar([&](CalendarState &c) { c.gAuto2WeekOutlook = false; });
-  for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.type = kBusyModality[i];
-    c.name = BusyCourseName(i);
-    c.numFractions = BusyCourseFractions(i);
-    c.totalDose = 2000 + 50 * i;
-    c.RxFrac = c.totalDose / c.numFractions;
-    c.include = BusyCourseIncluded(i);
-  }
+  EditPlan([](PlanState &p) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      RegimenClass &c = p.gCourse[i];
+      c.type = kBusyModality[i];
+      c.name = BusyCourseName(i);
+      c.numFractions = BusyCourseFractions(i);
+      c.totalDose = 2000 + 50 * i;
+      c.RxFrac = c.totalDose / c.numFractions;
+      c.include = BusyCourseIncluded(i);
+    }
+  });
   RegimenClass esc = OpenPlan::Get().ESC();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;

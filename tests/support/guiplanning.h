@@ -31,9 +31,9 @@ private:
   QTemporaryDir mPatients;
 };
 
-// The plan as a test set it in the module state, shown by the planning
-// window as after a click on the active course's button: recomputed, then
-// every control written from the plan again.
+// The plan as a test set it up, shown by the planning window as after a
+// click on the active course's button: recomputed, then every control
+// written from the plan again.
 void ShowPlanInWindow();
 
 // Closes the planning window and the sheets that belong to it, if open.

@@ -34,7 +34,10 @@ inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
   return ok;
 }
 inline ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
-  return InstallToleranceCourse(selection, OpenPlan::Get().BiologySettings());
+  PlanState plan = OpenPlan::Get().CoursesAndHeader().Value();
+  const ToleranceCourseOutcome outcome = InstallToleranceCourse(selection, OpenPlan::Get().BiologySettings(), plan);
+  OpenPlan::Get().CoursesAndHeader().Assign(plan);
+  return outcome;
 }
 inline void SetDefaultAB(RegimenClass &course) {
   EditPlanBio([&](BiologyState &b) { SetDefaultAB(course, b); });

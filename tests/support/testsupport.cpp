@@ -189,7 +189,10 @@ QString RandomText(quint32 seed, int bytes) {
 }
 
 void FillHeaderWithLongestText(quint32 seed) {
-  for (QString *field :
-       {&gPatient.name, &gPatient.ID, &gPatient.site, &gPatient.revision, &gDoctorName, &gResidentName, &gPlannerName})
-    *field = RandomText(seed++, 255);
+  EditPlan([&seed](PlanState &plan) {
+    PatientClass &p = plan.gPatient;
+    for (QString *field :
+         {&p.name, &p.ID, &p.site, &p.revision, &plan.gDoctorName, &plan.gResidentName, &plan.gPlannerName})
+      *field = RandomText(seed++, 255);
+  });
 }

@@ -26,10 +26,12 @@ void ChangeCalendar(F change) {
 // The open plan's courses and header (courses, active course, clipboard,
 // patient, staff, file name) as a value; a test sets them up by editing a
 // copy, which the plan then takes, as it takes a plan read from a file.
-inline const PlanState &PlanNow() { return gPlanState; }
+inline const PlanState &PlanNow() { return OpenPlan::Get().CoursesAndHeader().Value(); }
 template <typename F>
 void EditPlan(F edit) {
-  edit(gPlanState);
+  PlanState plan = PlanNow();
+  edit(plan);
+  OpenPlan::Get().CoursesAndHeader().Assign(plan);
 }
 // A fresh program's plan with course 1 of 30 x 200 cGy (EBRT), recomputed:
 // the ESC course is solved for it.

@@ -122,7 +122,7 @@ public:
   double Alpha = 0.3; // 1/Gy
   double Beta = 3;
   int gap = 0;       // days before the course
-  int courseNum = 0; // index in gCourse, 0 for the equivalent single course
+  int courseNum = 0; // index among the plan's courses, 0 for the equivalent single course
   double TDFdPower = 1.538;
   double TDFTNPower = -0.169;
   QString name = QStringLiteral("Course #1");

@@ -68,9 +68,10 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
   ESCState &esc = parts.esc;
   ResetMembers(biology, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   CalendarState &calendar = parts.calendar;
-  ResetMembers(gPlanState, &PlanState::gFileName);
-  gPatient.Init();
-  ResetMembers(gPlanState, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
+  PlanState &plan = parts.plan;
+  ResetMembers(plan, &PlanState::gFileName);
+  plan.gPatient.Init();
+  ResetMembers(plan, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
   ResetMembers(esc, &ESCState::gPresetName);
 
   // The national list the preferences name, also when the closed plan had
@@ -93,18 +94,18 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
   ResetMembers(calendar, &CalendarState::gAuto2WeekOutlook);
   calendar.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds();
 
-  SetDefaultAB(gCourse[gCourseNum], biology);
+  SetDefaultAB(plan.gCourse[plan.gCourseNum], biology);
   for (int i = 0; i < kNumCourses; ++i)
-    gCourse[i].Init(i, gPrefs.Week());
-  gCourse[0].include = true;
+    plan.gCourse[i].Init(i, gPrefs.Week());
+  plan.gCourse[0].include = true;
 
   // The equivalent course repeats the first course and follows the plan.
   RegimenClass &alt = esc.gAlt;
   alt.Init(0, gPrefs.Week());
   alt.BID = false;
-  alt.totalDose = gCourse[0].totalDose;
-  alt.numFractions = gCourse[0].numFractions;
-  alt.RxFrac = gCourse[0].RxFrac;
+  alt.totalDose = plan.gCourse[0].totalDose;
+  alt.numFractions = plan.gCourse[0].numFractions;
+  alt.RxFrac = plan.gCourse[0].RxFrac;
   alt.numDays = CalcNumDays(alt, PlanHolidays(calendar));
   alt.doseRate = 0;
   alt.time = 0;

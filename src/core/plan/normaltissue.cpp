@@ -251,17 +251,19 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   return ToleranceCourseOutcome::Made;
 }
 
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology) {
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology,
+                                              PlanState &plan) {
   const int organ = selection.gTDindex;
-  if (organ < 0 || organ >= gTolerance.size() || gCourseNum < 0 || gCourseNum >= kNumCourses)
+  const int active = plan.gCourseNum;
+  if (organ < 0 || organ >= gTolerance.size() || active < 0 || active >= kNumCourses)
     return ToleranceCourseOutcome::NoChoice;
-  RegimenClass course = gCourse[gCourseNum];
+  RegimenClass course = plan.gCourse[active];
   Biology bio = BiologyOf(biology.Value());
   const ToleranceCourseOutcome made =
       MakeToleranceCourse(course, bio, gTolerance.at(organ), selection.gTDColumn, selection.gTDDosePerFraction);
   if (made != ToleranceCourseOutcome::Made)
     return made;
-  gCourse[gCourseNum] = course;
+  plan.gCourse[active] = course;
   biology.SetBiology(bio);
   biology.SetTissueName(false, QStringLiteral("none"));
   return made;

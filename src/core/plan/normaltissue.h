@@ -15,6 +15,7 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/coursespart.h"
 #include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
 
@@ -134,9 +135,9 @@ enum class ToleranceCourseOutcome {
 ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, const ToleranceClass &row, int column,
                                            double dosePerFraction);
 
-// MakeToleranceCourse on the open plan: the active course, the plan's
-// biology handed in and the row of gTolerance the selection chooses, with
-// its column and dose per fraction. When made, the late tissue of the
-// biology library is dropped (its name "none"). The caller has the plan
-// shown and recomputed.
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology);
+// MakeToleranceCourse on a plan's active course, with the plan's biology and
+// the row of gTolerance the selection chooses, its column and dose per
+// fraction. When made, the late tissue of the biology library is dropped
+// (its name "none"). The caller has the plan shown and recomputed.
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology,
+                                              PlanState &plan);

@@ -25,6 +25,7 @@ OpenPlan &OpenPlan::Get() {
 
 void OpenPlan::ResetParts() {
   // The parts the plan owns are reset here, each by its own Reset().
+  mCourses.Reset();
   mPlot.Reset();
   mBiology.Reset();
   mTolerance.Reset();
@@ -35,7 +36,8 @@ void OpenPlan::ResetParts() {
 }
 
 PlanFileParts OpenPlan::FileParts() const {
-  return {.plot = mPlot.Value(),
+  return {.plan = mCourses.Value(),
+          .plot = mPlot.Value(),
           .biology = mBiology.Value(),
           .tolerance = mTolerance.Value(),
           .esc = mESC.Value(),
@@ -44,6 +46,7 @@ PlanFileParts OpenPlan::FileParts() const {
 }
 
 void OpenPlan::AssignFileParts(const PlanFileParts &parts) {
+  mCourses.Assign(parts.plan);
   mPlot.Assign(parts.plot);
   mBiology.Assign(parts.biology);
   mTolerance.Assign(parts.tolerance);
@@ -62,24 +65,26 @@ void ResetProgramState() {
 const RegimenClass &OpenPlan::Course(int course) const {
   if (course < 0 || course >= kNumCourses)
     course = ActiveCourseIndex();
-  return gCourse[course];
+  return Plan().gCourse[course];
 }
 
-ConstPlanCourses OpenPlan::Courses() const { return ConstPlanCourses(gCourse, kNumCourses); }
+ConstPlanCourses OpenPlan::Courses() const { return ConstPlanCourses(Plan().gCourse, kNumCourses); }
 
-int OpenPlan::ActiveCourseIndex() const { return gCourseNum >= 0 && gCourseNum < kNumCourses ? gCourseNum : 0; }
+int OpenPlan::ActiveCourseIndex() const {
+  return Plan().gCourseNum >= 0 && Plan().gCourseNum < kNumCourses ? Plan().gCourseNum : 0;
+}
 
 const RegimenClass &OpenPlan::ESC() const { return mESC.Course(); }
 
-const PatientClass &OpenPlan::Patient() const { return gPatient; }
+const PatientClass &OpenPlan::Patient() const { return Plan().gPatient; }
 
-QString OpenPlan::FileName() const { return gFileName; }
+QString OpenPlan::FileName() const { return Plan().gFileName; }
 
 QString OpenPlan::StaffName(StaffRole role) const {
   switch (role) {
-  case StaffRole::Doctor: return gDoctorName;
-  case StaffRole::Resident: return gResidentName;
-  case StaffRole::Planner: return gPlannerName;
+  case StaffRole::Doctor: return Plan().gDoctorName;
+  case StaffRole::Resident: return Plan().gResidentName;
+  case StaffRole::Planner: return Plan().gPlannerName;
   }
   return {};
 }
@@ -89,7 +94,7 @@ Biology OpenPlan::PlanBiology() const { return BiologyOf(mBiology.Value()); }
 RegimenClass *OpenPlan::Writable(int course) {
   if (course < 0 || course >= kNumCourses)
     return nullptr;
-  return &gCourse[course];
+  return &Plan().gCourse[course];
 }
 
 // ---- The recompute ----
@@ -105,7 +110,7 @@ void OpenPlan::SolveESCOnly() {
   const bool acute = mBiology.Value().gAcuteEffects;
   const Biology biology = PlanBiology();
   EditESCCourse([this, acute, &biology](RegimenClass &esc) {
-    ::SolveESC(esc, mTotals.BED(acute), acute, biology, gCourse, Holidays());
+    ::SolveESC(esc, mTotals.BED(acute), acute, biology, Plan().gCourse, Holidays());
   });
 }
 
@@ -119,9 +124,9 @@ void OpenPlan::SolveESC() {
 void OpenPlan::SetActiveCourse(int course) {
   if (course < 0 || course >= kNumCourses)
     return;
-  gCourseNum = course;
+  Plan().gCourseNum = course;
   // The course shown carries the total its other quantities give.
-  CalcCourseTotalDose(gCourse[course]);
+  CalcCourseTotalDose(Plan().gCourse[course]);
   Recompute();
   emit activeCourseChanged();
 }
@@ -129,7 +134,7 @@ void OpenPlan::SetActiveCourse(int course) {
 void OpenPlan::AfterCourseChange(int course, CourseFields fields, bool recompute) {
   // A course replaced as a whole carries the total its other quantities give.
   if (fields == ~CourseFields())
-    CalcCourseTotalDose(gCourse[course]);
+    CalcCourseTotalDose(Plan().gCourse[course]);
   emit courseEdited(course, fields);
   if (recompute)
     Recompute();
@@ -255,8 +260,8 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
 }
 
 void OpenPlan::AfterClipboardCopy(const RegimenClass &before, bool wasValid) {
-  gRegimenClipboardValid = true;
-  if (!wasValid || !(gRegimenClipboard == before))
+  Plan().gRegimenClipboardValid = true;
+  if (!wasValid || !(Plan().gRegimenClipboard == before))
     emit clipboardChanged();
 }
 
@@ -264,9 +269,9 @@ bool OpenPlan::CopyCourse(int course) {
   const RegimenClass *c = Writable(course);
   if (!c)
     return false;
-  const RegimenClass before = gRegimenClipboard;
-  const bool wasValid = gRegimenClipboardValid;
-  c->Copy(gRegimenClipboard, true);
+  const RegimenClass before = Plan().gRegimenClipboard;
+  const bool wasValid = Plan().gRegimenClipboardValid;
+  c->Copy(Plan().gRegimenClipboard, true);
   AfterClipboardCopy(before, wasValid);
   return true;
 }
@@ -274,16 +279,16 @@ bool OpenPlan::CopyCourse(int course) {
 bool OpenPlan::CutCourse(int course) {
   if (!CopyCourse(course))
     return false;
-  gCourse[course].Init(course, gPrefs.Week());
+  Plan().gCourse[course].Init(course, gPrefs.Week());
   AfterCourseChange(course, ~CourseFields(), true);
   return true;
 }
 
 bool OpenPlan::PasteCourse(int course) {
   RegimenClass *c = Writable(course);
-  if (!c || !gRegimenClipboardValid)
+  if (!c || !Plan().gRegimenClipboardValid)
     return false;
-  gRegimenClipboard.Copy(*c, false);
+  Plan().gRegimenClipboard.Copy(*c, false);
   AfterCourseChange(course, ~CourseFields(), true);
   return true;
 }
@@ -297,7 +302,7 @@ bool OpenPlan::ClearCourse(int course) {
   return true;
 }
 
-bool OpenPlan::ClipboardValid() const { return gRegimenClipboardValid; }
+bool OpenPlan::ClipboardValid() const { return Plan().gRegimenClipboardValid; }
 
 void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
   RegimenClass *c = Writable(course);
@@ -315,7 +320,7 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
   // kind. The courses whose marks change are told, the marked one last.
   const bool courseChanges = !(c->*mark) || (acute ? c->LateIntended : c->AcuteIntended);
   for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &o = gCourse[i];
+    RegimenClass &o = Plan().gCourse[i];
     const bool acuteMark = i == course && acute;
     const bool lateMark = i == course && !acute;
     const bool changed = o.AcuteIntended != acuteMark || o.LateIntended != lateMark;
@@ -329,7 +334,7 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
 }
 
 void OpenPlan::AutoSequence() {
-  AutoSequenceCourses(gCourse, Holidays());
+  AutoSequenceCourses(Plan().gCourse, Holidays());
   for (int i = 0; i < kNumCourses; ++i)
     emit courseEdited(i, {});
   Recompute();
@@ -341,14 +346,14 @@ void OpenPlan::SetPatientField(PatientField field, const QString &text) {
   QString *target = nullptr;
   bool calendarLine = false; // shown on the calendar's patient line
   switch (field) {
-  case PatientField::Name: target = &gPatient.name, calendarLine = true; break;
-  case PatientField::ID: target = &gPatient.ID, calendarLine = true; break;
-  case PatientField::Site: target = &gPatient.site, calendarLine = true; break;
-  case PatientField::Misc: target = &gPatient.misc; break;
-  case PatientField::Revision: target = &gPatient.revision; break;
-  case PatientField::Stage: target = &gPatient.stage; break;
-  case PatientField::Protocol: target = &gPatient.protocol; break;
-  case PatientField::EmailCC: target = &gPatient.emailcc; break;
+  case PatientField::Name: target = &Plan().gPatient.name, calendarLine = true; break;
+  case PatientField::ID: target = &Plan().gPatient.ID, calendarLine = true; break;
+  case PatientField::Site: target = &Plan().gPatient.site, calendarLine = true; break;
+  case PatientField::Misc: target = &Plan().gPatient.misc; break;
+  case PatientField::Revision: target = &Plan().gPatient.revision; break;
+  case PatientField::Stage: target = &Plan().gPatient.stage; break;
+  case PatientField::Protocol: target = &Plan().gPatient.protocol; break;
+  case PatientField::EmailCC: target = &Plan().gPatient.emailcc; break;
   }
   if (!target || *target == text)
     return;
@@ -362,21 +367,21 @@ void OpenPlan::SetPatientField(PatientField field, const QString &text) {
 void OpenPlan::SetPatientGender(bool male) {
   // A gender chosen again is still told: the calendar's patient line, which
   // follows a gender choice also while hidden, is rewritten from the header.
-  gPatient.gender = male ? QStringLiteral("M") : QStringLiteral("F");
+  Plan().gPatient.gender = male ? QStringLiteral("M") : QStringLiteral("F");
   emit patientChanged(false);
 }
 
 void OpenPlan::SetPatientEmailOK(bool ok) {
-  if (gPatient.emailOK == ok)
+  if (Plan().gPatient.emailOK == ok)
     return;
-  gPatient.emailOK = ok;
+  Plan().gPatient.emailOK = ok;
   emit patientDetailsChanged();
 }
 
 void OpenPlan::SetStaffName(StaffRole role, const QString &name) {
-  QString &target = role == StaffRole::Doctor     ? gDoctorName
-                    : role == StaffRole::Resident ? gResidentName
-                                                  : gPlannerName;
+  QString &target = role == StaffRole::Doctor     ? Plan().gDoctorName
+                    : role == StaffRole::Resident ? Plan().gResidentName
+                                                  : Plan().gPlannerName;
   if (target == name)
     return;
   target = name;
@@ -397,12 +402,12 @@ void OpenPlan::New() {
   mABRange[biology.gAcuteEffects] = {.min = ab, .max = ab};
   // The new plan's national list is in force before its dates are laid out.
   LoadHolidayList();
-  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
+  CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
 }
 
-bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, gFileName); }
+bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, Plan().gFileName); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
   PlanFileParts parts = FileParts(); // what the image's version lacks stays
@@ -414,12 +419,12 @@ bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
   // The patient database hands its plans over as one image file of a fixed
   // name: the plan is named after its patient instead.
   if (fileName == QLatin1String(kTempImageName))
-    gFileName = BuildFileName(GetPatientName(), GetPatientID(), GetPatientSite(), gPatient.revision);
+    Plan().gFileName = PlanFileName(Plan().gPatient);
   else
-    gFileName = fileName;
+    Plan().gFileName = fileName;
   // The opened plan's national list, before its dates are laid out.
   LoadHolidayList();
-  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
+  CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
   return true;
@@ -432,7 +437,7 @@ void OpenPlan::Restore() {
   LoadRestore(parts); // reports its own failures; the plan is whatever stands then
   AssignFileParts(parts);
   LoadHolidayList();
-  CalcCourseTotalDose(gCourse[ActiveCourseIndex()]);
+  CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit restored();
 }
@@ -440,7 +445,7 @@ void OpenPlan::Restore() {
 // ---- Saved ----
 
 void OpenPlan::NoteSaved(const QString &fileName) {
-  gFileName = fileName;
+  Plan().gFileName = fileName;
   emit planSaved();
 }
 

@@ -1,20 +1,16 @@
 #pragma once
 
-// The program's one open plan. It owns what a window may change of the plan
-// (its courses, active course, header, the plan's biology, the equivalent
-// single course, the calendar settings and the totals) and is the only way a
-// window changes it: each change is a command here, which applies the plan's
-// own rules (the course edit rules, the recompute with the ESC solve, the
-// make-up, the automatic sequencing, the tolerance course, New, Open, the
-// restore file) and then emits what happened. Windows show the plan by
-// reading it and refresh on those signals; none emits a fact of the plan nor
-// asks another window to act.
-//
-// The plan's plot settings, biology, tolerance selection and ESC course are
-// parts of its own (PlotSettings, BiologySettings, ToleranceSelection,
-// ESCCourse); the other groups still live in the module state
-// (gPlanState, ...): OpenPlan refers to them, so a reader of a global and a
-// reader of OpenPlan see the same plan.
+// A plan and the only way to change it. It owns every part of the plan (its
+// courses and header, the plan's biology, the equivalent single course, the
+// tolerance selection, the plot settings, the calendar settings and the
+// totals): each change is a command here, which applies the plan's own rules
+// (the course edit rules, the recompute with the ESC solve, the make-up, the
+// automatic sequencing, the tolerance course, New, Open, the restore file)
+// and then emits what happened. Windows show the program's open plan (Get())
+// by reading it and refresh on those signals; none emits a fact of the plan
+// nor asks another window to act. A plan of one's own (a test, a bench)
+// starts as a fresh program's and shares nothing with the open plan but the
+// program's settings (preferences, reference data).
 
 #include "model/biology.h"
 #include "model/coursebiology.h"
@@ -23,6 +19,7 @@
 #include "plan/biologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/courseedit.h"
+#include "plan/coursespart.h"
 #include "plan/escpart.h"
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
@@ -47,6 +44,9 @@ enum class StaffRole { Doctor, Resident, Planner };
 class OpenPlan : public QObject {
   Q_OBJECT
 public:
+  // A plan at its start-up values, as a fresh program has it (the courses
+  // take the preferences' treatment week as they stand).
+  OpenPlan() = default;
   // The program's open plan; it lives as long as the program.
   static OpenPlan &Get();
   // Every part the plan owns back to its start-up values, as a fresh program
@@ -57,6 +57,10 @@ public:
   // ---- The parts ----
   // A window reads a part's value and listens to its changed(); it changes
   // the plan through the commands below.
+  // The courses and header: courses, active course, clipboard, patient,
+  // staff, file name (read them through the readers below).
+  CoursesPart &CoursesAndHeader() { return mCourses; }
+  const CoursesPart &CoursesAndHeader() const { return mCourses; }
   PlotPart &PlotSettings() { return mPlot; }
   const PlotPart &PlotSettings() const { return mPlot; }
   BiologyPart &BiologySettings() { return mBiology; }
@@ -458,7 +462,9 @@ signals:
   void clipboardChanged();
 
 private:
-  OpenPlan() = default;
+  CoursesPart mCourses;
+  PlanState &Plan() { return mCourses.Writable(); }
+  const PlanState &Plan() const { return mCourses.Value(); }
   // SolveESC without telling anyone: the recompute's own step.
   void SolveESCOnly();
   PlotPart mPlot;

@@ -131,7 +131,7 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
       c.useLateRepair = t.useLateRepair;
       c.useTminus1 = t.useTminus1;
     };
-    for (RegimenClass &c : gCourse)
+    for (RegimenClass &c : Plan().gCourse)
       install(c);
     EditESCCourse(install);
     if (t.useK)
@@ -192,7 +192,7 @@ void OpenPlan::CopyBiologyToAll(int course) {
 OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
   BiologySnapshot s;
   for (int i = 0; i < kNumCourses; ++i)
-    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(gCourse[i]);
+    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(Plan().gCourse[i]);
   s.courses[kNumCourses] = CourseBiologyOf(ESC());
   s.dtkAcute = mBiology.Value().gDTkAcute;
   s.dtkLate = mBiology.Value().gDTkLate;

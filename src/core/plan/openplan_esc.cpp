@@ -37,7 +37,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   const double owed = OwedBED(*intended, choice.makeupAcute, mTotals.acuteBED, mTotals.lateBED);
   if (!(owed >= 0))
     return Refuse(QStringLiteral("Nothing is owed: the plan delivers the intended course's BED."));
-  if (!MakeupCanCalculate(gCourse, choice, owed))
+  if (!MakeupCanCalculate(Plan().gCourse, choice, owed))
     return Refuse(
         QStringLiteral("The make-up course must be another course, not included, with at least one fraction."));
   if (choice.makeupFractions > kMaxLockedFractions)
@@ -48,7 +48,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // another dose behind.
   RegimenClass esc = ESC();
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), gCourse, Holidays());
+  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), Plan().gCourse, Holidays());
   RegimenClass course = *target;
   if (!InstallMakeupCourse(course, esc) || !std::isfinite(course.totalDose))
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
@@ -58,7 +58,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   mBiology.SetAcuteEffects(choice.makeupAcute);
   mESC.SetCourse(esc);
   *target = course;
-  gCourseNum = choice.makeupCourseNum;
+  Plan().gCourseNum = choice.makeupCourseNum;
   emit escChanged();
   emit courseEdited(choice.makeupCourseNum, ~CourseFields());
   emit activeCourseChanged();
@@ -68,7 +68,7 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology);
+  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology, Plan());
   if (outcome == ToleranceCourseOutcome::Made) {
     emit courseEdited(ActiveCourseIndex(), ~CourseFields());
     emit biologyChanged();
@@ -197,10 +197,10 @@ void OpenPlan::MatchESCPresetToList() {
 }
 
 bool OpenPlan::CopyESCToClipboard() {
-  const RegimenClass before = gRegimenClipboard;
-  const bool wasValid = gRegimenClipboardValid;
-  ESC().Copy(gRegimenClipboard, true);
-  gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
+  const RegimenClass before = Plan().gRegimenClipboard;
+  const bool wasValid = Plan().gRegimenClipboardValid;
+  ESC().Copy(Plan().gRegimenClipboard, true);
+  Plan().gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
   AfterClipboardCopy(before, wasValid);
   return true;
 }

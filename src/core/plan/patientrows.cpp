@@ -107,35 +107,40 @@ bool DoSaveFileImage(const QString &fileName, const PlanFileParts &parts) {
 
 bool AddPatientToDatabase(const PlanFileParts &parts) {
   const QelDate now = QelDate::Now();
-  const QString name = GetPatientName();
-  const QString id = GetPatientID();
-  const QString key = BuildFileName(name, id, gPatient.site, gPatient.revision);
+  const PlanState &plan = parts.plan;
+  const PatientClass &patient = plan.gPatient;
+  const QString name = GetPatientName(patient);
+  const QString id = GetPatientID(patient);
+  const QString key = BuildFileName(name, id, patient.site, patient.revision);
   const QString caller = QStringLiteral("AddPatientToDatabase");
 
   // The names go into the key and the indexes; one that no database keeps is
   // refused before anything is sent (the message says the row was not
   // saved).
-  const std::pair<const char *, const QString *> names[] = {{"Name", &name},           {"ID", &id},
-                                                            {"Site", &gPatient.site},  {"Revision", &gPatient.revision},
-                                                            {"Doctor", &gDoctorName},  {"Resident", &gResidentName},
-                                                            {"Planner", &gPlannerName}};
+  const std::pair<const char *, const QString *> names[] = {{"Name", &name},
+                                                            {"ID", &id},
+                                                            {"Site", &patient.site},
+                                                            {"Revision", &patient.revision},
+                                                            {"Doctor", &plan.gDoctorName},
+                                                            {"Resident", &plan.gResidentName},
+                                                            {"Planner", &plan.gPlannerName}};
   for (const auto &[column, value] : names)
     if (AppDatabase::RefusedName(caller, QLatin1String(column), *value))
       return false;
   // The other texts may hold line breaks (a cc list), but never a NUL,
   // which ends a statement's text on the server.
-  const std::pair<const char *, const QString *> texts[] = {{"Gender", &gPatient.gender},
-                                                            {"Stage", &gPatient.stage},
-                                                            {"Protocol", &gPatient.protocol},
-                                                            {"Misc", &gPatient.misc},
-                                                            {"EmailCC", &gPatient.emailcc}};
+  const std::pair<const char *, const QString *> texts[] = {{"Gender", &patient.gender},
+                                                            {"Stage", &patient.stage},
+                                                            {"Protocol", &patient.protocol},
+                                                            {"Misc", &patient.misc},
+                                                            {"EmailCC", &patient.emailcc}};
   for (const auto &[column, value] : texts)
     if (value->contains(QChar(0)) && AppDatabase::RefusedName(caller, QLatin1String(column), QString(QChar(0))))
       return false;
   for (int i = 0; i < kNumCourses; ++i)
-    if (gCourse[i].include &&
+    if (plan.gCourse[i].include &&
         AppDatabase::RefusedName(caller, QStringLiteral("Course") + QString::number(i + 1) + QStringLiteral("Name"),
-                                 gCourse[i].name))
+                                 plan.gCourse[i].name))
       return false;
 
   // Whatever stopped the save, the user hears that the plan is not stored,
@@ -159,17 +164,17 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
   rec.Column(QStringLiteral("Filename"), key);
   rec.Column(QStringLiteral("Name"), name);
   rec.Column(QStringLiteral("ID"), id);
-  rec.Column(QStringLiteral("Site"), gPatient.site);
-  rec.Column(QStringLiteral("Revision"), gPatient.revision);
-  rec.Column(QStringLiteral("Doctor"), gDoctorName);
-  rec.Column(QStringLiteral("Resident"), gResidentName);
-  rec.Column(QStringLiteral("Planner"), gPlannerName);
-  rec.Column(QStringLiteral("Gender"), gPatient.gender);
-  rec.Column(QStringLiteral("Stage"), gPatient.stage);
-  rec.Column(QStringLiteral("Protocol"), gPatient.protocol);
-  rec.Column(QStringLiteral("Misc"), gPatient.misc);
-  rec.Column(QStringLiteral("EmailCC"), gPatient.emailcc);
-  rec.BooleanColumn(QStringLiteral("EmailOK"), gPatient.emailOK);
+  rec.Column(QStringLiteral("Site"), patient.site);
+  rec.Column(QStringLiteral("Revision"), patient.revision);
+  rec.Column(QStringLiteral("Doctor"), plan.gDoctorName);
+  rec.Column(QStringLiteral("Resident"), plan.gResidentName);
+  rec.Column(QStringLiteral("Planner"), plan.gPlannerName);
+  rec.Column(QStringLiteral("Gender"), patient.gender);
+  rec.Column(QStringLiteral("Stage"), patient.stage);
+  rec.Column(QStringLiteral("Protocol"), patient.protocol);
+  rec.Column(QStringLiteral("Misc"), patient.misc);
+  rec.Column(QStringLiteral("EmailCC"), patient.emailcc);
+  rec.BooleanColumn(QStringLiteral("EmailOK"), patient.emailOK);
 
   // The temporary image is kept beside the application for other uses; the
   // row takes the same bytes from memory, so a disk that refuses the file
@@ -180,7 +185,7 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
   rec.BlobColumn(QStringLiteral("QelFileImage"), image);
 
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = gCourse[i];
+    const RegimenClass &c = plan.gCourse[i];
     const QString prefix = QStringLiteral("Course") + QString::number(i + 1);
     rec.Column(prefix + QStringLiteral("Name"), c.include ? c.name : QStringLiteral("not included"));
     rec.DateColumn(prefix + QStringLiteral("Date"), c.include ? c.startDate : now);

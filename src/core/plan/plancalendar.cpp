@@ -4,10 +4,10 @@
 #include "schedule/holidayfile.h"
 #include "state/globals.h"
 
-MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today,
-                               const HolidayLists &lists) {
+MonthCellsInput PlanMonthInput(bool trCalendar, ConstPlanCourses planCourses, const RegimenClass &esc,
+                               const QelDate &today, const HolidayLists &lists) {
   const std::span<const RegimenClass> courses =
-      trCalendar ? std::span<const RegimenClass>(gCourse, kNumCourses) : std::span<const RegimenClass>(&esc, 1);
+      trCalendar ? std::span<const RegimenClass>(planCourses) : std::span<const RegimenClass>(&esc, 1);
   return MonthCellsInput{
       .courses = courses,
       .singleCourse = !trCalendar,

@@ -4,15 +4,16 @@
 // built from, and its national holiday list.
 
 #include "plan/calendarpart.h"
+#include "plan/recompute.h"
 #include "platform/qeldate.h"
 #include "schedule/monthgrid.h"
 
-// What a month of the open plan is built from: in plan mode (trCalendar) the
-// plan's eight courses, otherwise the equivalent course esc alone (which must
+// What a month of a plan is built from: in plan mode (trCalendar) the plan's
+// eight courses, otherwise the equivalent course esc alone (either must
 // outlive the input); the plan's holiday lists given, the preference weekdays
 // and the calendar's colours.
-MonthCellsInput PlanMonthInput(bool trCalendar, const RegimenClass &esc, const QelDate &today,
-                               const HolidayLists &lists);
+MonthCellsInput PlanMonthInput(bool trCalendar, ConstPlanCourses planCourses, const RegimenClass &esc,
+                               const QelDate &today, const HolidayLists &lists);
 
 // Reads the national list that the settings' gHolidaysFileName names into
 // their gHolidays, as a new or opened plan, or a list chosen in the

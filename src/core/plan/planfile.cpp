@@ -82,6 +82,8 @@ constexpr qint64 kMaxSurvivalPoints = 100000;
 std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   BiologyState &bio = parts.biology;
   CalendarState &calendar = parts.calendar;
+  PlanState &plan = parts.plan;
+  PatientClass &patient = plan.gPatient;
   using F = PlanField;
   PlotState &plot = parts.plot;
   ToleranceSelectionState &tolerance = parts.tolerance;
@@ -108,7 +110,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   };
 
   // Section 1: Int32.
-  add(F::Int, &gCourseNum, 102);
+  add(F::Int, &plan.gCourseNum, 102);
   code(&bio.gModel, 102);
   add(F::Int, &gWhichPreview, 102);
   add(F::Count, courseCount, 102);
@@ -134,7 +136,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
 
   // Section 3: Boolean, groups in file order.
   bools({&plot.gPlotAutoY, &bio.gAcuteEffects, &bio.gInclProlif, &bio.gGenericProlif, &calendar.gAuto2WeekOutlook,
-         &plot.gPlotAcute, &plot.gPlotLate, &gPatient.emailOK},
+         &plot.gPlotAcute, &plot.gPlotLate, &patient.emailOK},
         102);
   bools({&plot.gPlotAlpha, &plot.gPlotBeta, &plot.gPlotLQ, &plot.gPlotLQL, &plot.gPlotLegend, &plot.gPlotDataPoints,
          &plot.gPlotLQLX, &plot.gPlotN},
@@ -154,11 +156,11 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
     add(F::Bool, &plot.gBEDDashed[i], 132);
 
   // Section 4: PString.
-  texts({&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
-         &parts.esc.gPresetName, &gDoctorName},
+  texts({&bio.gAcuteName, &bio.gLateName, &patient.revision, &plan.gResidentName, &patient.name, &plan.gPlannerName,
+         &parts.esc.gPresetName, &plan.gDoctorName},
         102);
-  texts({&gPatient.ID, &calendar.gHolidaysFileName, &gPatient.site, &gPatient.stage, &gPatient.protocol, &gPatient.misc,
-         &gPatient.gender, &gPatient.emailcc},
+  texts({&patient.ID, &calendar.gHolidaysFileName, &patient.site, &patient.stage, &patient.protocol, &patient.misc,
+         &patient.gender, &patient.emailcc},
         106);
   for (QColor *c : {&plot.gAcuteColor, &plot.gLateColor, &plot.gLate2Color, &plot.gAcute2Color})
     add(F::Color, c, 113);
@@ -180,8 +182,6 @@ using FieldValue = std::variant<std::monostate, qint32, double, bool, QString, Q
 
 struct PlanSnapshot {
   std::vector<FieldValue> head;
-  PatientClass patient;
-  std::array<RegimenClass, kNumCourses> courses;
   QList<double> xData, yData;
   QList<IsoEffectClass> curves;
 };
@@ -200,8 +200,6 @@ PlanSnapshot TakeSnapshot(const std::vector<PlanField> &fields, const PlotState 
     default: s.head.emplace_back(std::monostate{}); break;
     }
   }
-  s.patient = gPatient;
-  std::copy(std::begin(gCourse), std::end(gCourse), s.courses.begin());
   s.xData = plot.gXData;
   s.yData = plot.gYData;
   s.curves = plot.gIsoEffectPlotData;
@@ -224,8 +222,6 @@ void RestoreSnapshot(const std::vector<PlanField> &fields, const PlanSnapshot &s
         },
         v);
   }
-  gPatient = s.patient;
-  std::copy(s.courses.begin(), s.courses.end(), std::begin(gCourse));
   plot.gXData = s.xData;
   plot.gYData = s.yData;
   plot.gIsoEffectPlotData = s.curves;
@@ -407,12 +403,13 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     plot.gMajorGridColor = gBrightGrayC;
     plot.gMinorGridColor = gPaleGrayC;
   }
-  gPatient.gender =
-      gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M") : QStringLiteral("F");
+  PlanState &plan = parts.plan;
+  plan.gPatient.gender = plan.gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? QStringLiteral("M")
+                                                                                                : QStringLiteral("F");
   // The name becomes a path under QelHolidays.
   if (!IsValidHolidayListName(calendar.gHolidaysFileName))
     calendar.gHolidaysFileName = QStringLiteral("none");
-  if (gCourseNum < 0 || gCourseNum >= kNumCourses || !PlausibleHead(fields, parts))
+  if (plan.gCourseNum < 0 || plan.gCourseNum >= kNumCourses || !PlausibleHead(fields, parts))
     return ReadOutcome::Damaged;
 
   RegimenClass &esc = parts.esc.gAlt;
@@ -432,7 +429,7 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
     return ReadOutcome::Damaged;
   for (qint64 i = 0; i < blocks && in.Ok(); ++i) {
     const int index = int(std::min<qint64>(i, kNumCourses - 1));
-    RegimenClass &c = gCourse[index];
+    RegimenClass &c = plan.gCourse[index];
     c.Read(in);
     if (!PlausibleCourse(c))
       return ReadOutcome::Damaged;
@@ -483,8 +480,9 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   return in.Ok() ? ReadOutcome::Ok : ReadOutcome::Damaged;
 }
 
-// Walks the head as ReadHead does, keeping only the scan's fields.
-void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v, PlanScan &scan) {
+// Walks the head as ReadHead does, keeping only the scan's fields; `plan` is
+// the one the fields point into.
+void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, const PlanState &plan, int v, PlanScan &scan) {
   for (const PlanField &f : fields) {
     if (v < f.minV)
       continue;
@@ -499,11 +497,11 @@ void ScanHead(BinaryReader &in, const std::vector<PlanField> &fields, int v, Pla
     case PlanField::ReservedBool: in.ReadBoolean(); break;
     case PlanField::Text: {
       const QString text = in.ReadPString();
-      if (f.target == &gPatient.name)
+      if (f.target == &plan.gPatient.name)
         scan.patientName = text;
-      else if (f.target == &gDoctorName)
+      else if (f.target == &plan.gDoctorName)
         scan.doctorName = text;
-      else if (f.target == &gPatient.ID)
+      else if (f.target == &plan.gPatient.ID)
         scan.patientID = text;
       break;
     }
@@ -534,7 +532,7 @@ bool ScanPlanFile(BinaryReader *in, PlanScan &scan) {
 
   qint32 courseCount = 0;
   PlanFileParts unusedParts; // the scan keeps nothing of the parts
-  ScanHead(*in, HeadFields(&courseCount, unusedParts), v, scan);
+  ScanHead(*in, HeadFields(&courseCount, unusedParts), unusedParts.plan, v, scan);
   if (!in->Ok())
     return false;
 
@@ -575,7 +573,7 @@ bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   WriteHead(w, HeadFields(&unusedCount, written));
   written.esc.gAlt.Write(w);
   const PlotState &plot = written.plot;
-  for (const RegimenClass &c : gCourse)
+  for (const RegimenClass &c : written.plan.gCourse)
     c.Write(w);
   written.calendar.gUserHolidays.WriteBinary(w);
   const qsizetype n = plot.gXData.size();
@@ -608,14 +606,15 @@ bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
       if (const QString control = NameControlCharacter(value); !control.isEmpty() && refused.isEmpty())
         refused = what + QStringLiteral(" holds a control character (") + control + QLatin1Char(')');
     };
-    check(QStringLiteral("the patient name"), gPatient.name);
-    check(QStringLiteral("the patient ID"), gPatient.ID);
-    check(QStringLiteral("the site"), gPatient.site);
-    check(QStringLiteral("the revision"), gPatient.revision);
-    check(QStringLiteral("the doctor"), gDoctorName);
-    check(QStringLiteral("the resident"), gResidentName);
-    check(QStringLiteral("the planner"), gPlannerName);
-    for (const RegimenClass &c : gCourse)
+    const PlanState &plan = parts.plan;
+    check(QStringLiteral("the patient name"), plan.gPatient.name);
+    check(QStringLiteral("the patient ID"), plan.gPatient.ID);
+    check(QStringLiteral("the site"), plan.gPatient.site);
+    check(QStringLiteral("the revision"), plan.gPatient.revision);
+    check(QStringLiteral("the doctor"), plan.gDoctorName);
+    check(QStringLiteral("the resident"), plan.gResidentName);
+    check(QStringLiteral("the planner"), plan.gPlannerName);
+    for (const RegimenClass &c : plan.gCourse)
       check(QStringLiteral("a course name"), c.name);
     if (refused.isEmpty())
       return true;

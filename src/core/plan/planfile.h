@@ -3,6 +3,7 @@
 #include "model/regimen.h"
 #include "plan/biologypart.h"
 #include "plan/calendarpart.h"
+#include "plan/coursespart.h"
 #include "plan/escpart.h"
 #include "plan/plotpart.h"
 #include "plan/tolerancepart.h"
@@ -26,6 +27,9 @@ class BinaryWriter;
 // carries: written as the plan holds it, read back until the next recompute
 // replaces it.
 struct PlanFileParts {
+  // The courses and header; the file keeps neither the clipboard nor its
+  // own name, which the reader leaves as they were handed in.
+  PlanState plan;
   PlotState plot;
   BiologyState biology;
   ToleranceSelectionState tolerance;

@@ -9,11 +9,17 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString GetPatientName() { return gPatient.name.isEmpty() ? QStringLiteral("Unknown") : gPatient.name; }
+QString GetPatientName(const PatientClass &patient) {
+  return patient.name.isEmpty() ? QStringLiteral("Unknown") : patient.name;
+}
 
-QString GetPatientID() { return gPatient.ID.isEmpty() ? QelDate::Today().SQLDateText() : gPatient.ID; }
+QString GetPatientID(const PatientClass &patient) {
+  return patient.ID.isEmpty() ? QelDate::Today().SQLDateText() : patient.ID;
+}
 
-QString GetPatientSite() { return gPatient.site.isEmpty() ? QStringLiteral("unknown site") : gPatient.site; }
+QString GetPatientSite(const PatientClass &patient) {
+  return patient.site.isEmpty() ? QStringLiteral("unknown site") : patient.site;
+}
 
 QString BuildFileName(const QString &name, const QString &id, const QString &site, const QString &revision) {
   QString stem = name;
@@ -23,7 +29,9 @@ QString BuildFileName(const QString &name, const QString &id, const QString &sit
   return AppFolders::SanitizeFileName(stem) + QStringLiteral(".qel");
 }
 
-QString PlanFileName() { return BuildFileName(GetPatientName(), GetPatientID(), GetPatientSite(), gPatient.revision); }
+QString PlanFileName(const PatientClass &patient) {
+  return BuildFileName(GetPatientName(patient), GetPatientID(patient), GetPatientSite(patient), patient.revision);
+}
 
 QString GetPatientFolder() {
   const QString pref = gPrefs.patientsFolder;

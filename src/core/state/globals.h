@@ -1,14 +1,16 @@
 #pragma once
 
-// The program's module-level state: one instance of each, shared by every
-// window and computation on the user-interface thread.
+// The program's module-level state: its settings (preferences, staff lists,
+// reference data, print state), one instance of each, shared by every window
+// and computation on the user-interface thread. The plan is no part of it:
+// every part of a plan is a member of its OpenPlan.
 //
 // Each value is declared once, with its start-up value, in the group of its
 // owner: a struct whose members carry the names code uses, one instance of it,
 // and under each member a program-wide name that refers to it. InitGlobals()
 // resets a group by assigning a fresh instance, so no value can be forgotten by
-// a reset, and then creates what needs more than a default (courses, lists,
-// today's dates). Values that never change are constants and need no reset.
+// a reset, and then creates what needs more than a default (lists). Values
+// that never change are constants and need no reset.
 
 #include <QColor>
 #include <QImage>
@@ -106,31 +108,6 @@ inline const QList<QString> gLongWeekDays = {
 inline const QList<qint32> gFontSizes = {0, 9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 30};
 inline const QList<qint32> gSubscriptSizes = {0, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
 inline const QList<qint32> gTitleSizes = {0, 11, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36};
-
-// ---- Plan, its courses and patient (plan file, planning and ESC windows) ----
-struct PlanState {
-  RegimenClass gCourse[kNumCourses]; // the plan's eight courses
-  qint32 gCourseNum = 0;             // active course 0..7
-  RegimenClass gRegimenClipboard;
-  bool gRegimenClipboardValid = false;
-  PatientClass gPatient;
-  QString gDoctorName;
-  QString gResidentName;
-  QString gPlannerName;
-  QString gFileName;
-
-  friend bool operator==(const PlanState &, const PlanState &) = default;
-};
-inline PlanState gPlanState;
-inline auto &gCourse = gPlanState.gCourse;
-inline auto &gCourseNum = gPlanState.gCourseNum;
-inline auto &gRegimenClipboard = gPlanState.gRegimenClipboard;
-inline auto &gRegimenClipboardValid = gPlanState.gRegimenClipboardValid;
-inline auto &gPatient = gPlanState.gPatient;
-inline auto &gDoctorName = gPlanState.gDoctorName;
-inline auto &gResidentName = gPlanState.gResidentName;
-inline auto &gPlannerName = gPlanState.gPlannerName;
-inline auto &gFileName = gPlanState.gFileName;
 
 // ---- Reference data (filled by the reference data loaders; the group,
 // RefDataState, is declared with them) ----

@@ -19,22 +19,10 @@ void ResetPrinting() { gPrintState = PrintState(); }
 
 void ResetReferenceData() { gRefDataState = RefDataState(); }
 
-void ResetPlan() {
-  gPlanState = PlanState();
-  gPatient.Init();
-  // Courses take their colour and the treatment weekdays of the preferences,
-  // so the preferences must have been reset before.
-  for (int i = 0; i < kNumCourses; ++i)
-    gCourse[i].Init(i, gPrefs.Week());
-  gRegimenClipboard.Init(0, gPrefs.Week());
-}
-
 } // namespace
 
 void InitGlobals() {
-  // Preferences first: the courses created last take their weekdays from them.
   ResetPreferences();
   ResetPrinting();
   ResetReferenceData();
-  ResetPlan();
 }

@@ -9,13 +9,13 @@
 #include <QDir>
 
 SaveOutcome DoSave() {
-  const QString name = PlanFileName();
+  const QString name = PlanFileName(OpenPlan::Get().Patient());
   if (const QString fileName = OpenPlan::Get().FileName(); name == fileName)
     return DoSaveQelFile(fileName);
   return DoSaveAs();
 }
 
-SaveOutcome DoSaveAs() { return DoSaveQelFile(PlanFileName()); }
+SaveOutcome DoSaveAs() { return DoSaveQelFile(PlanFileName(OpenPlan::Get().Patient())); }
 
 SaveOutcome DoSaveQelFile(const QString &suggestedName) {
   const QString folder = GetPatientFolder();

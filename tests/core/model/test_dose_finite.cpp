@@ -147,13 +147,17 @@ const std::vector<Knob> &Knobs() {
        [](Probe &, double v) { EditPlanBio([&](BiologyState &b) { b.gGenericProlif = v != 0; }); }},
       {"plan gaps", &kHostileInts,
        [](Probe &, double v) {
-         for (RegimenClass &c : gCourse)
-           c.gap = Int(v);
+         EditPlan([&](PlanState &plan) {
+           for (RegimenClass &c : plan.gCourse)
+             c.gap = Int(v);
+         });
        }},
       {"plan LateRepair", &kHostileDoubles,
        [](Probe &, double v) {
-         for (RegimenClass &c : gCourse)
-           c.LateRepair = v;
+         EditPlan([&](PlanState &plan) {
+           for (RegimenClass &c : plan.gCourse)
+             c.LateRepair = v;
+         });
        }},
   };
   return knobs;
@@ -233,12 +237,12 @@ const QMap<QString, DoseFunction> &Functions() {
        [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, OpenPlan::Get().PlanBiology())}; }},
       {u"CalcLateRepair"_s,
        [](Probe &p) {
-         const double rc = CalcLateRepair(p.course, p.reference, gCourse);
+         const double rc = CalcLateRepair(p.course, p.reference, PlanNow().gCourse);
          return Outputs{rc < 0 || rc > 1 ? std::numeric_limits<double>::quiet_NaN() : rc};
        }},
       {u"CalcCoursePC"_s,
        [](Probe &p) {
-         CalcCoursePC(p.course, p.reference, OpenPlan::Get().PlanBiology(), gCourse);
+         CalcCoursePC(p.course, p.reference, OpenPlan::Get().PlanBiology(), PlanNow().gCourse);
          CalcCourseBED(p.course, OpenPlan::Get().PlanBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
        }},
@@ -302,8 +306,8 @@ Plan CapturePlan() {
             {},
             {}};
   for (int i = 0; i < kNumCourses; ++i) {
-    plan.gaps[i] = gCourse[i].gap;
-    plan.lateRepair[i] = gCourse[i].LateRepair;
+    plan.gaps[i] = PlanNow().gCourse[i].gap;
+    plan.lateRepair[i] = PlanNow().gCourse[i].LateRepair;
   }
   return plan;
 }
@@ -328,10 +332,12 @@ void RestorePlan(const Plan &plan) {
     b.gInclProlif = plan.inclProlif;
     b.gGenericProlif = plan.genericProlif;
   });
-  for (int i = 0; i < kNumCourses; ++i) {
-    gCourse[i].gap = plan.gaps[i];
-    gCourse[i].LateRepair = plan.lateRepair[i];
-  }
+  EditPlan([&](PlanState &p) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      p.gCourse[i].gap = plan.gaps[i];
+      p.gCourse[i].LateRepair = plan.lateRepair[i];
+    }
+  });
 }
 
 struct Base {
@@ -343,12 +349,14 @@ struct Base {
 Base MakeBase(const Scenario &s) {
   ResetProgramState();
   const QelDate start = QelDate::FromYMD(2026, 1, 5);
-  for (int i = 0; i < kNumCourses; ++i) {
-    gCourse[i].include = true;
-    gCourse[i].startDate = start.AddDays(60 * i);
-    gCourse[i].useLateRepair = true;
-    gCourse[i].LateRepair = 0.3;
-  }
+  EditPlan([&](PlanState &plan) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      plan.gCourse[i].include = true;
+      plan.gCourse[i].startDate = start.AddDays(60 * i);
+      plan.gCourse[i].useLateRepair = true;
+      plan.gCourse[i].LateRepair = 0.3;
+    }
+  });
   EditPlanBio([&](BiologyState &b) {
     b.gModel = BioModel(s.model);
     b.gLQModeAcute = b.gLQModeLate = LQMode(s.lqMode);
@@ -356,7 +364,7 @@ Base MakeBase(const Scenario &s) {
     b.gInclProlif = true;
   });
   Probe p;
-  p.course = gCourse[1];
+  p.course = PlanNow().gCourse[1];
   p.course.courseNum = 1;
   p.course.type = Modality(s.type);
   p.course.time = 48;

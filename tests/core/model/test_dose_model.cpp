@@ -341,14 +341,20 @@ void TestDoseModel::courseBED() {
 
 void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
   EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
-  RegimenClass &c = gCourse[2];
-  c.include = true;
-  c.gap = 7;
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  EditPlan([&](PlanState &plan) {
+    RegimenClass &course = plan.gCourse[2];
+    course.include = true;
+    course.gap = 7;
+    CalcCourseBED(course, OpenPlan::Get().PlanBiology());
+  });
+  const RegimenClass &c = PlanNow().gCourse[2];
   QCOMPARE_NEAR(c.AcuteBED, 96.19540824993247, 1e-9);
 
-  c.simulation = true; // a simulation stands alone
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  EditPlan([&](PlanState &plan) {
+    RegimenClass &course = plan.gCourse[2];
+    course.simulation = true; // a simulation stands alone
+    CalcCourseBED(course, OpenPlan::Get().PlanBiology());
+  });
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
 
   RegimenClass alt = c; // index 0 never adds a gap

@@ -128,61 +128,69 @@ void TestDoseTime::lateRepair() {
   QFETCH(bool, nextIncluded);
   QFETCH(bool, useRepair);
   QFETCH(double, reference);
-  RegimenClass &c = gCourse[1];
-  c.include = true;
-  c.startDate = kStart;
-  c.numDays = 40;
-  c.LateRepair = 0.5;
-  c.useLateRepair = useRepair;
-  RegimenClass &next = gCourse[nextIndex];
-  next.include = nextIncluded;
-  next.startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + daysAfterEnd) * 86400.0);
-  QTEST(CalcLateRepair(c, reference, gCourse), "expected");
+  EditPlan([&](PlanState &plan) {
+    RegimenClass &c = plan.gCourse[1];
+    c.include = true;
+    c.startDate = kStart;
+    c.numDays = 40;
+    c.LateRepair = 0.5;
+    c.useLateRepair = useRepair;
+    RegimenClass &next = plan.gCourse[nextIndex];
+    next.include = nextIncluded;
+    next.startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + daysAfterEnd) * 86400.0);
+  });
+  QTEST(CalcLateRepair(PlanNow().gCourse[1], reference, PlanNow().gCourse), "expected");
 }
 
 void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
   const double end = kStart.AddDays(40).TotalSeconds();
-  RegimenClass &c = gCourse[4];
-  c.include = true;
-  c.startDate = kStart;
-  c.numDays = 40;
-  c.LateRepair = 0.5;
-  c.useLateRepair = true;
-  gCourse[2].include = true;
-  gCourse[2].startDate = QelDate::FromSeconds(end + 200 * 86400.0);
-  gCourse[6].include = true;
-  gCourse[6].simulation = true; // simulations still end a repair interval
-  gCourse[6].startDate = QelDate::FromSeconds(end + 100 * 86400.0);
-  gCourse[5].include = true;
-  gCourse[5].startDate = kStart.AddDays(-30); // earlier courses never count
-  QCOMPARE_NEAR(CalcLateRepair(c, end, gCourse), 0.5 * 100 / 365.25, 1e-12);
+  EditPlan([&](PlanState &plan) {
+    RegimenClass &course = plan.gCourse[4];
+    course.include = true;
+    course.startDate = kStart;
+    course.numDays = 40;
+    course.LateRepair = 0.5;
+    course.useLateRepair = true;
+    plan.gCourse[2].include = true;
+    plan.gCourse[2].startDate = QelDate::FromSeconds(end + 200 * 86400.0);
+    plan.gCourse[6].include = true;
+    plan.gCourse[6].simulation = true; // simulations still end a repair interval
+    plan.gCourse[6].startDate = QelDate::FromSeconds(end + 100 * 86400.0);
+    plan.gCourse[5].include = true;
+    plan.gCourse[5].startDate = kStart.AddDays(-30); // earlier courses never count
+  });
+  const RegimenClass &c = PlanNow().gCourse[4];
+  QCOMPARE_NEAR(CalcLateRepair(c, end, PlanNow().gCourse), 0.5 * 100 / 365.25, 1e-12);
 
   // The course never follows itself, and the equivalent course (index 0)
   // searches all of 1..7.
-  c.startDate = QelDate::FromSeconds(end + 50 * 86400.0);
+  EditPlan([&](PlanState &plan) { plan.gCourse[4].startDate = QelDate::FromSeconds(end + 50 * 86400.0); });
   RegimenClass alt = c;
   alt.courseNum = 0;
   alt.startDate = kStart;
-  QCOMPARE_NEAR(CalcLateRepair(alt, end, gCourse), 0.5 * 50 / 365.25, 1e-12);
+  QCOMPARE_NEAR(CalcLateRepair(alt, end, PlanNow().gCourse), 0.5 * 50 / 365.25, 1e-12);
 }
 
 void TestDoseTime::coursePCStoresBoth() {
   EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
-  RegimenClass &c = gCourse[1];
-  c.include = true;
-  c.startDate = kStart;
-  c.numDays = 40;
-  c.LateRepair = 0.5;
-  c.useLateRepair = true;
-  gCourse[2].include = true;
-  gCourse[2].startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + 365.25) * 86400.0);
-  CalcCoursePC(c, kStart.TotalSeconds(), OpenPlan::Get().PlanBiology(), gCourse);
+  EditPlan([&](PlanState &plan) {
+    RegimenClass &course = plan.gCourse[1];
+    course.include = true;
+    course.startDate = kStart;
+    course.numDays = 40;
+    course.LateRepair = 0.5;
+    course.useLateRepair = true;
+    plan.gCourse[2].include = true;
+    plan.gCourse[2].startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + 365.25) * 86400.0);
+    CalcCoursePC(course, kStart.TotalSeconds(), OpenPlan::Get().PlanBiology(), plan.gCourse);
+  });
+  const RegimenClass &c = PlanNow().gCourse[1];
   QCOMPARE_NEAR(c.AcutePC, 1.1, 1e-9);
   QCOMPARE_NEAR(c.LateRC, 0.5, 1e-12);
 
   // Through the course BED the two corrections cut 72 Gy to 70.9 Gy and the
   // late 100 Gy in half.
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  EditPlan([&](PlanState &plan) { CalcCourseBED(plan.gCourse[1], OpenPlan::Get().PlanBiology()); });
   QCOMPARE_NEAR(c.AcuteBED, 70.9, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 50.0, 1e-9);
 }

@@ -390,7 +390,7 @@ void DemonstrationPlan(Example &ex) {
                                    {QStringLiteral("totalDays"), static_cast<double>(TotalsNow().totalDays)}};
   std::map<QString, QString> dates;
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = gCourse[i];
+    const RegimenClass &c = PlanNow().gCourse[i];
     const QString p = QStringLiteral("c%1.").arg(i + 1);
     out[p + QStringLiteral("AcuteBED")] = c.AcuteBED;
     out[p + QStringLiteral("LateBED")] = c.LateBED;
@@ -402,22 +402,22 @@ void DemonstrationPlan(Example &ex) {
   }
   RegimenClass esc = OpenPlan::Get().ESC();
   SolveESC(esc, PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, PlanBio().gAcuteEffects, bio,
-           gCourse, OpenPlan::Get().Holidays());
+           PlanNow().gCourse, OpenPlan::Get().Holidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
 
   // The make-up, computed before the boost: the boost left out.
-  gCourse[DemoPlan::kHDR].include = false;
+  EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
   PlanTotals delivered;
   RecomputeOpenPlan(&delivered);
-  const MakeupChoice choice = DefaultMakeup(gCourse, PlanBio().gAcuteEffects);
-  const RegimenClass &intended = gCourse[choice.intendedCourseNum];
+  const MakeupChoice choice = DefaultMakeup(PlanNow().gCourse, PlanBio().gAcuteEffects);
+  const RegimenClass &intended = PlanNow().gCourse[choice.intendedCourseNum];
   const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
   RegimenClass makeup = OpenPlan::Get().ESC();
   LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
-  SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio, gCourse,
-           OpenPlan::Get().Holidays());
+  SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio,
+           PlanNow().gCourse, OpenPlan::Get().Holidays());
   out[QStringLiteral("makeup.course")] = choice.makeupCourseNum + 1;
   out[QStringLiteral("makeup.intendedBED")] = IntendedBED(intended, choice.makeupAcute);
   out[QStringLiteral("makeup.deliveredBED")] = DeliveredBED(choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
@@ -574,7 +574,9 @@ void Plot(Example &ex) {
     ex.Error(error);
     return;
   }
-  gCourseNum = static_cast<int>(ex.Number(QStringLiteral("course"), gCourseNum + 1)) - 1;
+  EditPlan([&](PlanState &p) {
+    p.gCourseNum = static_cast<int>(ex.Number(QStringLiteral("course"), p.gCourseNum + 1)) - 1;
+  });
   if (ex.Has(QStringLiteral("effect")))
     EditPlanBio(
         [&](BiologyState &b) { b.gAcuteEffects = ex.Text(QStringLiteral("effect"), {}) == QLatin1String("acute"); });
@@ -677,12 +679,12 @@ private slots:
   void theDemonstrationPlanIsAClinicsPlan() {
     QString error;
     QVERIFY2(OpenDemonstrationPlan(&error), qPrintable(error));
-    QCOMPARE(gPatient.gender, QStringLiteral("F"));
-    QCOMPARE(gPatient.site, QStringLiteral("Cervix"));
+    QCOMPARE(PlanNow().gPatient.gender, QStringLiteral("F"));
+    QCOMPARE(PlanNow().gPatient.site, QStringLiteral("Cervix"));
     QVERIFY(TotalsNow().acuteBED > 0 && TotalsNow().acuteBED <= 200);
     QVERIFY(TotalsNow().lateBED > 0 && TotalsNow().lateBED <= 350);
     for (int i = 0; i < kNumCourses; ++i) {
-      const RegimenClass &c = gCourse[i];
+      const RegimenClass &c = PlanNow().gCourse[i];
       QVERIFY2(c.totalDose <= 16000, qPrintable(c.name));
       QVERIFY2(c.AcuteBED <= 200 && c.LateBED <= 350, qPrintable(c.name));
       if (c.include) {
@@ -690,20 +692,20 @@ private slots:
         QVERIFY2(weekday >= Qt::Monday && weekday <= Qt::Friday, qPrintable(c.name));
       }
     }
-    QCOMPARE(gCourse[DemoPlan::kHDR].type, kHDR);
-    QCOMPARE(gCourse[DemoPlan::kHDR].isotope, 192);
-    QCOMPARE(gCourse[DemoPlan::kHDR].RBE, 1.0);
+    QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].type, kHDR);
+    QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].isotope, 192);
+    QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].RBE, 1.0);
     const Biology bio = OpenPlan::Get().PlanBiology();
     RegimenClass esc = OpenPlan::Get().ESC();
-    SolveESC(esc, TotalsNow().acuteBED, true, bio, gCourse, OpenPlan::Get().Holidays());
+    SolveESC(esc, TotalsNow().acuteBED, true, bio, PlanNow().gCourse, OpenPlan::Get().Holidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
-    gCourse[DemoPlan::kHDR].include = false;
+    EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
     PlanTotals delivered;
     QVERIFY(RecomputeOpenPlan(&delivered));
-    const MakeupChoice choice = DefaultMakeup(gCourse, PlanBio().gAcuteEffects);
+    const MakeupChoice choice = DefaultMakeup(PlanNow().gCourse, PlanBio().gAcuteEffects);
     QCOMPARE(choice.intendedCourseNum, DemoPlan::kIntended);
-    QVERIFY(!gCourse[choice.makeupCourseNum].include);
-    QVERIFY(OwedBED(gCourse[choice.intendedCourseNum], true, delivered.acuteBED, delivered.lateBED) > 1);
+    QVERIFY(!PlanNow().gCourse[choice.makeupCourseNum].include);
+    QVERIFY(OwedBED(PlanNow().gCourse[choice.intendedCourseNum], true, delivered.acuteBED, delivered.lateBED) > 1);
     ResetProgramState();
   }
 

@@ -455,12 +455,12 @@ private slots:
     gTolerance[1].DTk = 0.9;
     OpenPlan::Get().ToleranceSelection().SetColumn(6);
     OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
-    gCourseNum = 2;
+    EditPlan([](PlanState &p) { p.gCourseNum = 2; });
     EditPlanBio([&](BiologyState &b) {
       b.gLateName = QStringLiteral("Lung (library)");
       b.gAcuteName = QStringLiteral("Skin (library)");
     });
-    const PlanState planBefore = gPlanState;
+    const PlanState planBefore = PlanNow();
     const BiologyState bioBefore = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
 
@@ -469,17 +469,17 @@ private slots:
     OpenPlan::Get().ToleranceSelection().SetOrgan(2); // beyond the table
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
     OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
-    QVERIFY(gPlanState == planBefore);
+    QVERIFY(PlanNow() == planBefore);
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
 
     OpenPlan::Get().ToleranceSelection().SetOrgan(1);
     QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::Made);
-    QCOMPARE(gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
-    QCOMPARE(gCourse[2].numFractions, 15);
-    QCOMPARE(gCourse[2].totalDose, 3000.0);
+    QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
+    QCOMPARE(PlanNow().gCourse[2].numFractions, 15);
+    QCOMPARE(PlanNow().gCourse[2].totalDose, 3000.0);
     for (int i = 0; i < kNumCourses; ++i)
       if (i != 2)
-        QCOMPARE(gCourse[i], planBefore.gCourse[i]);
+        QCOMPARE(PlanNow().gCourse[i], planBefore.gCourse[i]);
     QCOMPARE(PlanBio().gABLate, 2.5);
     QCOMPARE(PlanBio().gDTLate, 5.0);
     QCOMPARE(PlanBio().gDTkLate, 0.9);

@@ -46,15 +46,17 @@ public:
 // A plan of two included EBRT courses: 25 x 200 cGy, then 8 x 250 cGy.
 void TwoCourses() {
   ResetProgramState();
-  gCourse[0].include = true;
-  gCourse[0].name = u"Whole breast"_s;
-  SetCourseFractions(gCourse[0], 25);
-  gCourse[1].include = true;
-  gCourse[1].name = u"Boost"_s;
-  gCourse[1].EBRTLockedField = kEBRTLockFractions;
-  gCourse[1].numFractions = 8;
-  gCourse[1].RxFrac = 250;
-  gCourse[1].totalDose = 2000;
+  EditPlan([](PlanState &p) {
+    p.gCourse[0].include = true;
+    p.gCourse[0].name = u"Whole breast"_s;
+    SetCourseFractions(p.gCourse[0], 25);
+    p.gCourse[1].include = true;
+    p.gCourse[1].name = u"Boost"_s;
+    p.gCourse[1].EBRTLockedField = kEBRTLockFractions;
+    p.gCourse[1].numFractions = 8;
+    p.gCourse[1].RxFrac = 250;
+    p.gCourse[1].totalDose = 2000;
+  });
 }
 
 } // namespace
@@ -76,59 +78,64 @@ private slots:
     using K = std::function<bool()>;
     QTest::newRow("dose per fraction, total held")
         << C([](OpenPlan &p) { p.EditCourse(0, CourseField::RxFrac, 250); })
-        << K([] { return gCourse[0].numFractions == 24 && gCourse[0].RxFrac == 250; })
+        << K([] { return PlanNow().gCourse[0].numFractions == 24 && PlanNow().gCourse[0].RxFrac == 250; })
         << QStringList{u"courseEdited 0"_s, u"recomputed"_s};
     QTest::newRow("fractions refused past the schedule")
         << C([](OpenPlan &p) { p.EditCourse(0, CourseField::Fractions, kMaxLockedFractions + 1); })
-        << K([] { return gCourse[0].numFractions == 25; }) << QStringList{};
+        << K([] { return PlanNow().gCourse[0].numFractions == 25; }) << QStringList{};
     QTest::newRow("arrow step of the fractions")
         << C([](OpenPlan &p) { p.StepCourse(0, CourseField::Fractions, true, false); })
-        << K([] { return gCourse[0].numFractions == 26 && gCourse[0].totalDose == 6000; })
+        << K([] { return PlanNow().gCourse[0].numFractions == 26 && PlanNow().gCourse[0].totalDose == 6000; })
         << QStringList{u"courseEdited 0"_s, u"recomputed"_s};
-    QTest::newRow("held fractions do not move")
-        << C([](OpenPlan &p) { p.EditCourse(1, CourseField::Fractions, 9); })
-        << K([] { return gCourse[1].numFractions == 8; }) << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
-    QTest::newRow("active course") << C([](OpenPlan &p) { p.SetActiveCourse(1); }) << K([] { return gCourseNum == 1; })
+    QTest::newRow("held fractions do not move") << C([](OpenPlan &p) { p.EditCourse(1, CourseField::Fractions, 9); })
+                                                << K([] { return PlanNow().gCourse[1].numFractions == 8; })
+                                                << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
+    QTest::newRow("active course") << C([](OpenPlan &p) { p.SetActiveCourse(1); })
+                                   << K([] { return PlanNow().gCourseNum == 1; })
                                    << QStringList{u"recomputed"_s, u"activeCourseChanged"_s};
     QTest::newRow("active course out of range")
-        << C([](OpenPlan &p) { p.SetActiveCourse(8); }) << K([] { return gCourseNum == 0; }) << QStringList{};
+        << C([](OpenPlan &p) { p.SetActiveCourse(8); }) << K([] { return PlanNow().gCourseNum == 0; }) << QStringList{};
     QTest::newRow("title") << C([](OpenPlan &p) { p.SetCourseTitle(1, u"Cone down"_s); })
-                           << K([] { return gCourse[1].name == u"Cone down"_s; })
+                           << K([] { return PlanNow().gCourse[1].name == u"Cone down"_s; })
                            << QStringList{u"courseEdited 1"_s, u"courseListChanged"_s};
     QTest::newRow("excluded") << C([](OpenPlan &p) { p.SetCourseIncluded(1, false); })
-                              << K([] { return !gCourse[1].include && TotalsNow().totalNumFractions == 25; })
+                              << K([] { return !PlanNow().gCourse[1].include && TotalsNow().totalNumFractions == 25; })
                               << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
     QTest::newRow("twice daily") << C([](OpenPlan &p) { p.SetCourseBID(1, true); })
-                                 << K([] { return gCourse[1].BID && gCourse[1].numDays < 8; })
+                                 << K([] { return PlanNow().gCourse[1].BID && PlanNow().gCourse[1].numDays < 8; })
                                  << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
     QTest::newRow("last weekday off keeps the preferred week") << C([](OpenPlan &p) {
       for (int d = 0; d < 7; ++d)
         p.SetCourseWeekday(1, d, false);
     }) << K([] {
-      return gCourse[1].numEnabledDays == 5;
+      return PlanNow().gCourse[1].numEnabledDays == 5;
     }) << QStringList{u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
                       u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
                       u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
                       u"courseEdited 1"_s, u"recomputed"_s};
     QTest::newRow("paste without a copy")
-        << C([](OpenPlan &p) { p.PasteCourse(2); }) << K([] { return !gCourse[2].include; }) << QStringList{};
+        << C([](OpenPlan &p) { p.PasteCourse(2); }) << K([] { return !PlanNow().gCourse[2].include; }) << QStringList{};
     QTest::newRow("copy then paste") << C([](OpenPlan &p) {
       p.CopyCourse(1);
       p.PasteCourse(2);
-    }) << K([] { return gCourse[2].numFractions == 8 && gCourse[2].RxFrac == 250 && gCourse[2].name != u"Boost"_s; })
-                                     << QStringList{u"courseEdited 2"_s, u"recomputed"_s};
+    }) << K([] {
+      return PlanNow().gCourse[2].numFractions == 8 && PlanNow().gCourse[2].RxFrac == 250 &&
+             PlanNow().gCourse[2].name != u"Boost"_s;
+    }) << QStringList{u"courseEdited 2"_s, u"recomputed"_s};
     QTest::newRow("patient name") << C([](OpenPlan &p) { p.SetPatientField(PatientField::Name, u"Doe, Jane"_s); })
-                                  << K([] { return gPatient.name == u"Doe, Jane"_s; })
+                                  << K([] { return PlanNow().gPatient.name == u"Doe, Jane"_s; })
                                   << QStringList{u"patientChanged 1"_s};
-    QTest::newRow("the same name again") << C([](OpenPlan &p) { p.SetPatientField(PatientField::Misc, gPatient.misc); })
-                                         << K([] { return true; }) << QStringList{};
+    QTest::newRow("the same name again") << C([](OpenPlan &p) {
+      p.SetPatientField(PatientField::Misc, PlanNow().gPatient.misc);
+    }) << K([] { return true; }) << QStringList{};
     QTest::newRow("planner") << C([](OpenPlan &p) { p.SetStaffName(StaffRole::Planner, u"Lee"_s); })
-                             << K([] { return gPlannerName == u"Lee"_s; }) << QStringList{u"patientChanged 0"_s};
+                             << K([] { return PlanNow().gPlannerName == u"Lee"_s; })
+                             << QStringList{u"patientChanged 0"_s};
     QTest::newRow("new") << C([](OpenPlan &p) { p.New(); })
-                         << K([] { return !gCourse[1].include && gPatient.name.isEmpty(); })
+                         << K([] { return !PlanNow().gCourse[1].include && PlanNow().gPatient.name.isEmpty(); })
                          << QStringList{u"recomputed"_s, u"newPlan"_s};
     QTest::newRow("saved") << C([](OpenPlan &p) { p.NoteSaved(u"Doe.qel"_s); })
-                           << K([] { return gFileName == u"Doe.qel"_s; }) << QStringList{u"planSaved"_s};
+                           << K([] { return PlanNow().gFileName == u"Doe.qel"_s; }) << QStringList{u"planSaved"_s};
   }
   void commands() {
     QFETCH(std::function<void(OpenPlan &)>, command);
@@ -169,13 +176,13 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     plan.Recompute();
     std::array<RegimenClass, kNumCourses> copy;
-    std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
+    std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), copy.begin());
     const PlanTotals fresh = RecomputePlan(copy, plan.PlanBiology(), plan.Holidays());
     const PlanTotals &t = plan.Totals();
     QVERIFY(t.acuteBED > 0 && t.lateBED > t.acuteBED);
     QCOMPARE(t.acuteBED, fresh.acuteBED);
     QCOMPARE(t.lateBED, fresh.lateBED);
-    QCOMPARE(t.totalDose, gCourse[0].totalDose + gCourse[1].totalDose);
+    QCOMPARE(t.totalDose, PlanNow().gCourse[0].totalDose + PlanNow().gCourse[1].totalDose);
     QCOMPARE(t.totalNumFractions, 33);
     QCOMPARE(t.minStartDate, fresh.minStartDate);
     QCOMPARE(t.maxEndDate, fresh.maxEndDate);
@@ -203,13 +210,13 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     plan.Recompute();
-    const PlanState before = gPlanState;
+    const PlanState before = PlanNow();
     EventLog log(plan);
     QByteArray image = PlanImage();
     image.truncate(image.size() / 2);
     QVERIFY(!plan.Open(image));
     QCOMPARE(log.events, QStringList{u"openRefused"_s});
-    QVERIFY(gPlanState == before);
+    QVERIFY(PlanNow() == before);
     QCOMPARE(env.ui.messages.size(), 1);
   }
 
@@ -217,14 +224,14 @@ private slots:
   void openReplacesThePlan() {
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
-    gPatient.name = u"Roe, Richard"_s;
+    EditPlan([](PlanState &p) { p.gPatient.name = u"Roe, Richard"_s; });
     const QByteArray image = PlanImage();
     ResetProgramState();
     EventLog log(plan);
     QVERIFY(plan.Open(image));
     QCOMPARE(log.events, (QStringList{u"recomputed"_s, u"opened"_s}));
-    QCOMPARE(gPatient.name, u"Roe, Richard"_s);
-    QVERIFY(gCourse[1].include);
+    QCOMPARE(PlanNow().gPatient.name, u"Roe, Richard"_s);
+    QVERIFY(PlanNow().gCourse[1].include);
     QVERIFY(TotalsNow().acuteBED > 0);
   }
 
@@ -234,19 +241,21 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     // 30 x 200 cGy intended; only 25 were given (course 3): course 2 makes up.
-    gCourse[0].AcuteIntended = true;
-    gCourse[0].numFractions = 30;
-    gCourse[0].RxFrac = 200;
-    gCourse[0].totalDose = 6000;
-    gCourse[0].include = false;
-    gCourse[1].include = false;
-    gCourse[2] = gCourse[0];
-    gCourse[2].AcuteIntended = false;
-    gCourse[2].numFractions = 25;
-    gCourse[2].totalDose = 5000;
-    gCourse[2].include = true;
+    EditPlan([](PlanState &p) {
+      p.gCourse[0].AcuteIntended = true;
+      p.gCourse[0].numFractions = 30;
+      p.gCourse[0].RxFrac = 200;
+      p.gCourse[0].totalDose = 6000;
+      p.gCourse[0].include = false;
+      p.gCourse[1].include = false;
+      p.gCourse[2] = p.gCourse[0];
+      p.gCourse[2].AcuteIntended = false;
+      p.gCourse[2].numFractions = 25;
+      p.gCourse[2].totalDose = 5000;
+      p.gCourse[2].include = true;
+    });
     plan.Recompute();
-    const PlanState before = gPlanState;
+    const PlanState before = PlanNow();
     const double acuteBefore = TotalsNow().acuteBED;
 
     MakeupChoice choice{.makeupAcute = true, .intendedCourseNum = 0, .makeupCourseNum = 1, .makeupFractions = 10001};
@@ -255,20 +264,20 @@ private slots:
     QVERIFY(!plan.ApplyMakeup(choice, &why));
     QVERIFY2(why.contains(u"fractions"_s), qPrintable(why));
     QVERIFY(log.events.isEmpty());
-    QVERIFY(gPlanState == before);
+    QVERIFY(PlanNow() == before);
     QCOMPARE(TotalsNow().acuteBED, acuteBefore);
 
     choice.makeupFractions = 5;
     QVERIFY2(plan.ApplyMakeup(choice, &why), qPrintable(why));
-    QCOMPARE(gCourseNum, 1);
-    QVERIFY(gCourse[1].include);
-    QCOMPARE(gCourse[1].numFractions, 5);
+    QCOMPARE(PlanNow().gCourseNum, 1);
+    QVERIFY(PlanNow().gCourse[1].include);
+    QCOMPARE(PlanNow().gCourse[1].numFractions, 5);
     QCOMPARE(OpenPlan::Get().ESC().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
     // What was owed is now delivered.
-    QVERIFY2(std::abs(TotalsNow().acuteBED - gCourse[0].AcuteBED) < 0.5,
-             qPrintable(u"%1 vs %2"_s.arg(TotalsNow().acuteBED).arg(gCourse[0].AcuteBED)));
+    QVERIFY2(std::abs(TotalsNow().acuteBED - PlanNow().gCourse[0].AcuteBED) < 0.5,
+             qPrintable(u"%1 vs %2"_s.arg(TotalsNow().acuteBED).arg(PlanNow().gCourse[0].AcuteBED)));
   }
 
   // The automatic sequencing lays the included courses end to end and
@@ -276,13 +285,13 @@ private slots:
   void autoSequence() {
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
-    gCourse[1].startDate = gCourse[0].startDate;
+    EditPlan([](PlanState &p) { p.gCourse[1].startDate = p.gCourse[0].startDate; });
     plan.Recompute();
     EventLog log(plan);
     plan.AutoSequence();
     QCOMPARE(log.events.count(u"recomputed"_s), 1);
     QCOMPARE(log.events.last(), u"recomputed"_s);
-    QVERIFY(gCourse[1].startDate.TotalSeconds() > gCourse[0].endDate.TotalSeconds());
+    QVERIFY(PlanNow().gCourse[1].startDate.TotalSeconds() > PlanNow().gCourse[0].endDate.TotalSeconds());
   }
 };
 

@@ -56,12 +56,14 @@ private:
 // Two included EBRT courses, the first of them active.
 void TwoCourses() {
   ResetProgramState();
-  gCourse[0].include = true;
-  SetCourseFractions(gCourse[0], 25);
-  gCourse[1].include = true;
-  gCourse[1].numFractions = 8;
-  gCourse[1].RxFrac = 250;
-  gCourse[1].totalDose = 2000;
+  EditPlan([](PlanState &p) {
+    p.gCourse[0].include = true;
+    SetCourseFractions(p.gCourse[0], 25);
+    p.gCourse[1].include = true;
+    p.gCourse[1].numFractions = 8;
+    p.gCourse[1].RxFrac = 250;
+    p.gCourse[1].totalDose = 2000;
+  });
   gWhichPreview = 0;
 }
 
@@ -182,12 +184,12 @@ private slots:
     prepare(plan);
     AllSignals spies(plan);
     // The plan is its state and the parts it owns.
-    const PlanState before = gPlanState;
+    const PlanState before = PlanNow();
     const ToleranceSelectionState toleranceBefore = plan.ToleranceSelection().Value();
     const ESCState escBefore = plan.ESCCourse().Value();
     const int previewBefore = gWhichPreview;
     const auto planChanged = [&] {
-      return !(gPlanState == before) || !(plan.ToleranceSelection().Value() == toleranceBefore) ||
+      return !(PlanNow() == before) || !(plan.ToleranceSelection().Value() == toleranceBefore) ||
              !(plan.ESCCourse().Value() == escBefore);
     };
     command(plan);
@@ -227,8 +229,8 @@ private slots:
     for (const QList<QVariant> &args : told)
       courses << args[0].toInt();
     QCOMPARE(courses, (QList<int>{0, 2, 3, 4, 5, 6, 7, int(OpenPlan::kESCCourse)}));
-    QCOMPARE(gCourse[4].Tpot, b.Tpot);
-    QCOMPARE(gCourse[4].LateRepair, CourseBiology().LateRepair);
+    QCOMPARE(PlanNow().gCourse[4].Tpot, b.Tpot);
+    QCOMPARE(PlanNow().gCourse[4].LateRepair, CourseBiology().LateRepair);
   }
 };
 

@@ -133,9 +133,9 @@ private slots:
     QVERIFY(!plan.ClipboardValid());
     QVERIFY(plan.CopyESCToClipboard());
     QVERIFY(plan.ClipboardValid());
-    QCOMPARE(gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
+    QCOMPARE(PlanNow().gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
     QCOMPARE(OpenPlan::Get().ESC().EBRTLockedField, 0);
-    QCOMPARE(gRegimenClipboard.numFractions, OpenPlan::Get().ESC().numFractions);
+    QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESC().numFractions);
   }
 
   // The tolerance selection: refusals, and a snapshot that puts back the
@@ -161,7 +161,7 @@ private slots:
     QCOMPARE(gTolerance[1].alpha[1], 100.0);
     QVERIFY(plan.SetToleranceDosePerFraction(250));
     plan.StoreActiveCourseNTCP(0.3, 12, u"2/3"_s);
-    QCOMPARE(gCourse[0].NTCP, 0.3);
+    QCOMPARE(PlanNow().gCourse[0].NTCP, 0.3);
 
     plan.RestoreTolerance(before);
     QCOMPARE(gTolerance[1].abRatio, 2.5);
@@ -169,8 +169,8 @@ private slots:
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
-    QCOMPARE(gCourse[0].NTCP, 0.0);
-    QCOMPARE(gCourse[0].NTCP_comment, QString());
+    QCOMPARE(PlanNow().gCourse[0].NTCP, 0.0);
+    QCOMPARE(PlanNow().gCourse[0].NTCP_comment, QString());
   }
 };
 

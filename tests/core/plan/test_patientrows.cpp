@@ -57,18 +57,20 @@ QList<Row> ReadRows() {
 }
 
 void MakeONeilPlan() {
-  gPatient.name = QStringLiteral("O'Neil");
-  gPatient.ID = QStringLiteral("7");
-  gPatient.site = QStringLiteral("Lung");
-  gPatient.emailOK = true;
-  gDoctorName = QStringLiteral("Dr. A");
-  for (int i = 0; i < 3; ++i) {
-    gCourse[i].include = true;
-    gCourse[i].name = QStringLiteral("Phase %1").arg(i + 1);
-    gCourse[i].startDate = QelDate::FromYMD(2026, 3, 2 + 7 * i);
-  }
-  gCourse[1].planComplete = true;
-  gCourse[5].planComplete = true; // not included, flag still stored
+  EditPlan([](PlanState &p) {
+    p.gPatient.name = QStringLiteral("O'Neil");
+    p.gPatient.ID = QStringLiteral("7");
+    p.gPatient.site = QStringLiteral("Lung");
+    p.gPatient.emailOK = true;
+    p.gDoctorName = QStringLiteral("Dr. A");
+    for (int i = 0; i < 3; ++i) {
+      p.gCourse[i].include = true;
+      p.gCourse[i].name = QStringLiteral("Phase %1").arg(i + 1);
+      p.gCourse[i].startDate = QelDate::FromYMD(2026, 3, 2 + 7 * i);
+    }
+    p.gCourse[1].planComplete = true;
+    p.gCourse[5].planComplete = true; // not included, flag still stored
+  });
 }
 
 } // namespace
@@ -93,7 +95,9 @@ private slots:
     MakeONeilPlan();
     const QelDate before = QelDate::Now();
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    gCourse[0].totalDose = 5040; // an edit between the two saves
+    EditPlan([](PlanState &p) {
+      p.gCourse[0].totalDose = 5040; // an edit between the two saves
+    });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
 
@@ -112,7 +116,7 @@ private slots:
     QCOMPARE(r.courseNames.mid(0, 3),
              (QStringList{QStringLiteral("Phase 1"), QStringLiteral("Phase 2"), QStringLiteral("Phase 3")}));
     QCOMPARE(r.courseNames.mid(3), QStringList(5, QStringLiteral("not included")));
-    QCOMPARE(r.courseDates[1], gCourse[1].startDate);
+    QCOMPARE(r.courseDates[1], PlanNow().gCourse[1].startDate);
     for (int k = 3; k < 8; ++k) {
       QVERIFY(r.courseDates[k].TotalSeconds() >= std::floor(before.TotalSeconds()));
       QVERIFY(r.courseDates[k].TotalSeconds() <= QelDate::Now().TotalSeconds());
@@ -124,13 +128,13 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(r.image));
     QCOMPARE(PlanImage(), saved);
-    QCOMPARE(gCourse[0].totalDose, 5040.0);
+    QCOMPARE(PlanNow().gCourse[0].totalDose, 5040.0);
   }
 
   void keysThatDifferInLetterCaseReplaceTheRow() {
     MakeONeilPlan();
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    gPatient.name = QStringLiteral("O'NEIL");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("O'NEIL"); });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
@@ -160,14 +164,20 @@ private slots:
     QFETCH(QString, second);
     QFETCH(QStringList, keys);
     MakeONeilPlan();
-    gPatient.name = QStringLiteral("Other");
-    gPatient.ID = QStringLiteral("1");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Other");
+      p.gPatient.ID = QStringLiteral("1");
+    });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    gPatient.ID = QStringLiteral("7");
-    gPatient.name = first;
+    EditPlan([&](PlanState &p) {
+      p.gPatient.ID = QStringLiteral("7");
+      p.gPatient.name = first;
+    });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    gPatient.name = second;
-    gDoctorName = QStringLiteral("Dr. B");
+    EditPlan([&](PlanState &p) {
+      p.gPatient.name = second;
+      p.gDoctorName = QStringLiteral("Dr. B");
+    });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
     QStringList stored;
@@ -200,9 +210,11 @@ private slots:
   void changedIdentityAddsARow() {
     MakeONeilPlan();
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    gPatient.revision = QStringLiteral("2");
+    EditPlan([](PlanState &p) { p.gPatient.revision = QStringLiteral("2"); });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
-    gPatient.site.clear(); // no site part in the key
+    EditPlan([](PlanState &p) {
+      p.gPatient.site.clear(); // no site part in the key
+    });
     AddPatientToDatabase(OpenPlan::Get().FileParts());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 3);
@@ -229,7 +241,7 @@ private slots:
     MakeONeilPlan();
     AddPatientToDatabase(OpenPlan::Get().FileParts());
     QVERIFY(env->ui.messages.isEmpty());
-    gDoctorName = QStringLiteral("Boom");
+    EditPlan([](PlanState &p) { p.gDoctorName = QStringLiteral("Boom"); });
     QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
     // The layer's own message (the server connection is closed after it),
     // then that the plan was not saved, and why.

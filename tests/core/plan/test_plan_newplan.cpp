@@ -19,20 +19,22 @@ void MakeBusyPlan() {
     b.gInclProlif = true;
     b.gGenericProlif = false;
   });
-  gFileName = QStringLiteral("old.qel");
-  gPatient.name = QStringLiteral("Doe, Jane");
-  gPatient.ID = QStringLiteral("12345");
-  gPatient.site = QStringLiteral("Lung");
-  gPatient.stage = QStringLiteral("T2");
-  gPatient.misc = QStringLiteral("misc");
-  gPatient.protocol = QStringLiteral("P1");
-  gPatient.gender = QStringLiteral("F");
-  gPatient.emailcc = QStringLiteral("cc@example.org");
-  gPatient.revision = QStringLiteral("2");
-  gPatient.emailOK = false;
-  gDoctorName = QStringLiteral("Dr A");
-  gResidentName = QStringLiteral("Dr B");
-  gPlannerName = QStringLiteral("C");
+  EditPlan([](PlanState &p) {
+    p.gFileName = QStringLiteral("old.qel");
+    p.gPatient.name = QStringLiteral("Doe, Jane");
+    p.gPatient.ID = QStringLiteral("12345");
+    p.gPatient.site = QStringLiteral("Lung");
+    p.gPatient.stage = QStringLiteral("T2");
+    p.gPatient.misc = QStringLiteral("misc");
+    p.gPatient.protocol = QStringLiteral("P1");
+    p.gPatient.gender = QStringLiteral("F");
+    p.gPatient.emailcc = QStringLiteral("cc@example.org");
+    p.gPatient.revision = QStringLiteral("2");
+    p.gPatient.emailOK = false;
+    p.gDoctorName = QStringLiteral("Dr A");
+    p.gResidentName = QStringLiteral("Dr B");
+    p.gPlannerName = QStringLiteral("C");
+  });
   OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
   ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("none"); });
   MyDateClass dated;
@@ -72,20 +74,22 @@ void MakeBusyPlan() {
   });
   ChangeCalendar([&](CalendarState &c) { c.gAuto2WeekOutlook = false; });
   ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 0; });
-  for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &c = gCourse[i];
-    c.type = RegimenClass::kSBRT;
-    c.totalDose = 1000 + 100 * i;
-    c.numFractions = 5 + i;
-    c.RxFrac = 333;
-    c.include = i != 0;
-    c.simulation = true;
-    c.Alpha = 0.7;
-    c.Thalf = 4;
-    c.doseTxPct = 90;
-    c.name = QStringLiteral("busy");
-    c.startDate = QelDate::FromYMD(2020, 3, 3);
-  }
+  EditPlan([](PlanState &p) {
+    for (int i = 0; i < kNumCourses; ++i) {
+      RegimenClass &c = p.gCourse[i];
+      c.type = RegimenClass::kSBRT;
+      c.totalDose = 1000 + 100 * i;
+      c.numFractions = 5 + i;
+      c.RxFrac = 333;
+      c.include = i != 0;
+      c.simulation = true;
+      c.Alpha = 0.7;
+      c.Thalf = 4;
+      c.doseTxPct = 90;
+      c.name = QStringLiteral("busy");
+      c.startDate = QelDate::FromYMD(2020, 3, 3);
+    }
+  });
   RegimenClass esc = OpenPlan::Get().ESC();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
@@ -102,7 +106,7 @@ void MakeBusyPlan() {
 // effects is set: New gives back only the one shown.
 void SetKeptState(bool acuteShown) {
   gPrefs.holidays = QStringLiteral("Canada");
-  gCourseNum = 4;
+  EditPlan([](PlanState &p) { p.gCourseNum = 4; });
   EditPlanBio([&](BiologyState &b) {
     b.gAcuteEffects = acuteShown;
     b.gAcuteName = QStringLiteral("Skin");
@@ -165,10 +169,10 @@ private slots:
     MakeBusyPlan();
     ResetPartsForNew();
     QCOMPARE(PlanImage(), fromFresh);
-    QCOMPARE(gFileName, QString());
+    QCOMPARE(PlanNow().gFileName, QString());
     QVERIFY(CalendarNow().gCalendarChanged);
 
-    QCOMPARE(gCourseNum, 4);
+    QCOMPARE(PlanNow().gCourseNum, 4);
     QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     QCOMPARE(PlanBio().gDTLate, 5.0);
@@ -200,17 +204,17 @@ private slots:
     QVERIFY(!Plots().gPlotAutoX);
     EditPlots([&](PlotState &ps) { ps.gPlotAutoX = true; });
     ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = QelDate::Today().TotalSeconds(); });
-    gPatient.Init();
+    EditPlan([](PlanState &p) { p.gPatient.Init(); });
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Canada"); });
-    gCourse[0].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
     OpenPlan::Get().ESCCourse().SetCourse(alt);
     QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(alt.totalDose, gCourse[0].totalDose);
-    QCOMPARE(alt.numFractions, gCourse[0].numFractions);
-    QCOMPARE(alt.RxFrac, gCourse[0].RxFrac);
-    RegimenClass first = gCourse[0];
+    QCOMPARE(alt.totalDose, PlanNow().gCourse[0].totalDose);
+    QCOMPARE(alt.numFractions, PlanNow().gCourse[0].numFractions);
+    QCOMPARE(alt.RxFrac, PlanNow().gCourse[0].RxFrac);
+    RegimenClass first = PlanNow().gCourse[0];
     QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().Holidays()));
     QCOMPARE(alt.doseRate, 0.0);
     QCOMPARE(alt.targetBED, 0.0);

@@ -32,13 +32,24 @@ namespace {
 QelDate Day(int month, int day) { return QelDate::FromYMD(2026, month, day); }
 
 void Ebrt(int i, int fractions, double perFraction, const QelDate &start, bool include = true) {
-  RegimenClass &c = gCourse[i];
-  c.type = RegimenClass::kEBRT;
-  c.numFractions = fractions;
-  c.RxFrac = perFraction;
-  c.totalDose = fractions * perFraction;
-  c.startDate = start;
-  c.include = include;
+  EditPlan([&](PlanState &p) {
+    RegimenClass &c = p.gCourse[i];
+    c.type = RegimenClass::kEBRT;
+    c.numFractions = fractions;
+    c.RxFrac = perFraction;
+    c.totalDose = fractions * perFraction;
+    c.startDate = start;
+    c.include = include;
+  });
+}
+
+// The recompute run on the open plan's courses in place, its totals handed
+// back rather than kept by the plan.
+PlanTotals RecomputeCourses() {
+  PlanTotals t;
+  EditPlan(
+      [&](PlanState &p) { t = RecomputePlan(p.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays()); });
+  return t;
 }
 
 // LQ: n d (1 + d / (α/β)), d in Gy.
@@ -117,7 +128,7 @@ QList<Scenario> Scenarios() {
               [] {
                 Ebrt(0, 30, 200, Day(1, 5));
                 Ebrt(1, 10, 300, Day(1, 5));
-                gCourse[1].simulation = true;
+                EditPlan([](PlanState &p) { p.gCourse[1].simulation = true; });
                 Ebrt(2, 5, 400, Day(3, 2), false);
               },
               {{0, 40, 0, 1, Day(1, 5), Day(2, 13), a, l},
@@ -137,7 +148,7 @@ QList<Scenario> Scenarios() {
               [] {
                 Ebrt(0, 5, 200, Day(1, 5));
                 Ebrt(1, 5, 200, Day(1, 12));
-                gCourse[1].simulation = true;
+                EditPlan([](PlanState &p) { p.gCourse[1].simulation = true; });
                 Ebrt(2, 5, 200, Day(1, 19));
               },
               {{1, 5, 2, 0, Day(1, 12), Day(1, 16), LQ(5, 200, 10), LQ(5, 200, 3)},
@@ -157,7 +168,7 @@ QList<Scenario> Scenarios() {
     s.append({"RTP-complete course",
               [] {
                 Ebrt(0, 10, 200, Day(1, 5));
-                gCourse[0].planComplete = true;
+                EditPlan([](PlanState &p) { p.gCourse[0].planComplete = true; });
                 Ebrt(1, 10, 200, Day(2, 2));
               },
               {{0, 12, 0, 0, Day(1, 5), Day(1, 16), a, l}, {1, 12, 16, 0, Day(2, 2), Day(2, 13), a, l}},
@@ -235,8 +246,10 @@ QList<Scenario> Scenarios() {
               [] {
                 EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
                 Ebrt(0, 10, 200, Day(1, 5));
-                gCourse[0].useLateRepair = true;
-                gCourse[0].LateRepair = 3.6525;
+                EditPlan([](PlanState &p) {
+                  p.gCourse[0].useLateRepair = true;
+                  p.gCourse[0].LateRepair = 3.6525;
+                });
                 Ebrt(1, 10, 200, Day(2, 2));
               },
               {{0, 12, 0, 0, Day(1, 5), Day(1, 16), LQ(10, 200, 10), LQ(10, 200, 3) * (1 - rc), 0, rc},
@@ -294,15 +307,17 @@ QList<Scenario> Scenarios() {
               [] {
                 Ebrt(0, 25, 200, Day(1, 5));
                 Ebrt(1, 5, 700, Day(2, 16));
-                gCourse[1].type = RegimenClass::kHDR;
-                RegimenClass &p = gCourse[2];
-                p.type = RegimenClass::kPerm;
-                p.isotope = 125;
-                p.doseRate = 7;
-                p.numFractions = 1;
-                p.totalDose = 100;
-                p.startDate = Day(3, 2);
-                p.include = true;
+                EditPlan([](PlanState &plan) {
+                  plan.gCourse[1].type = RegimenClass::kHDR;
+                  RegimenClass &p = plan.gCourse[2];
+                  p.type = RegimenClass::kPerm;
+                  p.isotope = 125;
+                  p.doseRate = 7;
+                  p.numFractions = 1;
+                  p.totalDose = 100;
+                  p.startDate = Day(3, 2);
+                  p.include = true;
+                });
               },
               {{0, 33, 0, 0, Day(1, 5), Day(2, 6), LQ(25, 200, 10), LQ(25, 200, 3)},
                {1, 5, 9, 0, Day(2, 16), Day(2, 20), LQ(5, 700, 10), LQ(5, 700, 3)},
@@ -320,14 +335,16 @@ QList<Scenario> Scenarios() {
     // and its end mark for a later gap is its start.
     s.append({"course of no days",
               [] {
-                RegimenClass &c = gCourse[0];
-                c.type = RegimenClass::kLDR;
-                c.numFractions = 1;
-                c.time = 0;
-                c.RxFrac = 500;
-                c.totalDose = 500;
-                c.startDate = Day(1, 5);
-                c.include = true;
+                EditPlan([](PlanState &p) {
+                  RegimenClass &c = p.gCourse[0];
+                  c.type = RegimenClass::kLDR;
+                  c.numFractions = 1;
+                  c.time = 0;
+                  c.RxFrac = 500;
+                  c.totalDose = 500;
+                  c.startDate = Day(1, 5);
+                  c.include = true;
+                });
                 Ebrt(1, 5, 200, Day(1, 8));
               },
               {{0, 0, 0, 0, Day(1, 5), Day(1, 4), 5.0, 5.0},
@@ -379,11 +396,13 @@ private:
   // or later), none active in anything.
   static void ResetPlan() {
     ResetProgramState();
-    for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].Init(i, gPrefs.Week());
-      gCourse[i].include = false;
-      gCourse[i].startDate = Day(6, 1);
-    }
+    EditPlan([](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i) {
+        p.gCourse[i].Init(i, gPrefs.Week());
+        p.gCourse[i].include = false;
+        p.gCourse[i].startDate = Day(6, 1);
+      }
+    });
   }
 
 private slots:
@@ -401,10 +420,10 @@ private slots:
     const Scenario sc = Scenarios()[index];
     ResetPlan();
     sc.setup();
-    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals t = RecomputeCourses();
 
     for (const CourseExpect &e : sc.courses) {
-      const RegimenClass &c = gCourse[e.course];
+      const RegimenClass &c = PlanNow().gCourse[e.course];
       const QByteArray tag = "course " + QByteArray::number(e.course + 1);
       QVERIFY2(c.numDays == e.days, QByteArray(tag + " days " + QByteArray::number(c.numDays)).constData());
       QVERIFY2(c.gap == e.gap, QByteArray(tag + " gap " + QByteArray::number(c.gap)).constData());
@@ -432,11 +451,11 @@ private slots:
 
     // One recompute leaves the final state.
     QList<Derived> first;
-    for (const RegimenClass &c : gCourse)
+    for (const RegimenClass &c : PlanNow().gCourse)
       first << Derived(c);
-    const PlanTotals again = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals again = RecomputeCourses();
     for (int i = 0; i < kNumCourses; ++i)
-      QVERIFY2(Derived(gCourse[i]) == first[i], qPrintable(QString::number(i)));
+      QVERIFY2(Derived(PlanNow().gCourse[i]) == first[i], qPrintable(QString::number(i)));
     QCOMPARE(again.acuteBED, t.acuteBED);
     QCOMPARE(again.maxEndDate, t.maxEndDate);
   }
@@ -445,22 +464,24 @@ private slots:
   // course can be left out of the first start and the last end.
   void planDates() {
     ResetPlan();
-    for (RegimenClass &c : gCourse)
-      c.simulation = true;
-    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, -1)), QelDate::Today());
+    EditPlan([](PlanState &p) {
+      for (RegimenClass &c : p.gCourse)
+        c.simulation = true;
+    });
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(PlanNow().gCourse, -1)), QelDate::Today());
 
     ResetPlan();
     Ebrt(0, 5, 200, Day(3, 2));
     Ebrt(1, 5, 200, Day(1, 5));
     Ebrt(2, 5, 200, Day(2, 2), false);
-    CalcCourseLengths(gCourse, OpenPlan::Get().Holidays());
-    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, -1)), Day(1, 5));
-    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, 1)), Day(3, 2));
-    QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(gCourse, -1)), Day(3, 6));
-    QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(gCourse, 0)), Day(1, 9));
+    EditPlan([](PlanState &p) { CalcCourseLengths(p.gCourse, OpenPlan::Get().Holidays()); });
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(PlanNow().gCourse, -1)), Day(1, 5));
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(PlanNow().gCourse, 1)), Day(3, 2));
+    QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(PlanNow().gCourse, -1)), Day(3, 6));
+    QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(PlanNow().gCourse, 0)), Day(1, 9));
     // Left out as well as skipped: the courses left out stand in.
-    gCourse[0].include = gCourse[1].include = false;
-    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(gCourse, 1)), Day(2, 2));
+    EditPlan([](PlanState &p) { p.gCourse[0].include = p.gCourse[1].include = false; });
+    QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(PlanNow().gCourse, 1)), Day(2, 2));
   }
 
   // The open plan's recompute stores exactly what the recompute returns
@@ -470,21 +491,21 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
     Ebrt(0, 25, 200, Day(1, 5));
     Ebrt(1, 10, 300, Day(1, 5));
-    gCourse[1].simulation = true;
+    EditPlan([](PlanState &p) { p.gCourse[1].simulation = true; });
     Ebrt(2, 5, 400, Day(2, 16));
     Ebrt(3, 8, 250, Day(3, 2), false);
     std::array<RegimenClass, kNumCourses> copy;
-    std::copy(std::begin(gCourse), std::end(gCourse), copy.begin());
+    std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), copy.begin());
 
     const PlanTotals t = RecomputePlan(copy, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
-    QCOMPARE(gCourse[0].AcuteBED, 0.0); // the open plan untouched
+    QCOMPARE(PlanNow().gCourse[0].AcuteBED, 0.0); // the open plan untouched
     QCOMPARE(TotalsNow().totalDose, 0.0);
 
     ChangeCalendar([&](CalendarState &settings) { settings.gCalendarChanged = true; });
     OpenPlan::Get().RecomputeTotals();
     QVERIFY(!CalendarNow().gCalendarChanged);
     for (int i = 0; i < kNumCourses; ++i)
-      QVERIFY2(Derived(gCourse[i]) == Derived(copy[i]), qPrintable(QString::number(i)));
+      QVERIFY2(Derived(PlanNow().gCourse[i]) == Derived(copy[i]), qPrintable(QString::number(i)));
     QCOMPARE(TotalsNow().minStartDate, t.minStartDate);
     QCOMPARE(TotalsNow().maxEndDate, t.maxEndDate);
     QCOMPARE(TotalsNow().acuteBED, t.acuteBED);
@@ -518,15 +539,17 @@ private slots:
     const auto overflow = [&] {
       Ebrt(0, 30, 200, Day(1, 5));
       Ebrt(1, 30, 200, Day(3, 2));
-      for (int i : {0, 1}) {
-        if (what == u"bed")
-          gCourse[i].RxFrac = 7e155; // a BED near 1.5e308 each
-        else
-          gCourse[i].totalDose = 1e308;
-      }
+      EditPlan([&](PlanState &p) {
+        for (int i : {0, 1}) {
+          if (what == u"bed")
+            p.gCourse[i].RxFrac = 7e155; // a BED near 1.5e308 each
+          else
+            p.gCourse[i].totalDose = 1e308;
+        }
+      });
     };
     overflow();
-    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+    const PlanTotals t = RecomputeCourses();
     QVERIFY(t.refused);
     for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
       QCOMPARE(x, 0.0);
@@ -539,13 +562,13 @@ private slots:
     QCOMPARE(TotalsNow().totalDose, 0.0);
     QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kRecomputeRefusedMessage)});
 
-    gCourse[1].include = false;
+    EditPlan([](PlanState &p) { p.gCourse[1].include = false; });
     QVERIFY(OpenPlan::Get().RecomputeTotals());
     QVERIFY(TotalsNow().acuteBED > 0 && std::isfinite(TotalsNow().acuteBED));
-    gCourse[1].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[1].include = true; });
     QVERIFY(!OpenPlan::Get().RecomputeTotals());
     QCOMPARE(mEnv->ui.messages.size(), 2);
-    gCourse[1].include = false;
+    EditPlan([](PlanState &p) { p.gCourse[1].include = false; });
     QVERIFY(OpenPlan::Get().RecomputeTotals());
   }
 };

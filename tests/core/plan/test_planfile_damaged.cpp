@@ -30,9 +30,11 @@ void PutInt32(QByteArray &b, qint64 at, qint32 v) { qToBigEndian<qint32>(v, b.da
 
 // A plan that differs from the start-up one, so "unchanged" means something.
 void MakeDistinctPlan() {
-  gPatient.name = QStringLiteral("Original");
-  gCourse[2].name = QStringLiteral("Original course");
-  gCourse[2].include = true;
+  EditPlan([](PlanState &p) {
+    p.gPatient.name = QStringLiteral("Original");
+    p.gCourse[2].name = QStringLiteral("Original course");
+    p.gCourse[2].include = true;
+  });
   EditPlots([&](PlotState &ps) {
     ps.gXData = {1, 2, 3};
     ps.gYData = {0.9, 0.5, 0.1};
@@ -59,6 +61,15 @@ Tail TailOf(const QByteArray &b) {
   return t;
 }
 
+// The recompute run on the open plan's courses in place, its totals handed
+// back rather than kept by the plan.
+PlanTotals RecomputeCourses() {
+  PlanTotals t;
+  EditPlan(
+      [&](PlanState &p) { t = RecomputePlan(p.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays()); });
+  return t;
+}
+
 } // namespace
 
 class TestPlanFileDamaged : public QObject {
@@ -78,9 +89,11 @@ class TestPlanFileDamaged : public QObject {
 private slots:
   void initTestCase() {
     ResetProgramState();
-    gPatient.name = QStringLiteral("Other");
-    for (RegimenClass &c : gCourse)
-      c.totalDose = 1234;
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Other");
+      for (RegimenClass &c : p.gCourse)
+        c.totalDose = 1234;
+    });
     mOther = PlanImage();
   }
 
@@ -158,17 +171,19 @@ private slots:
   void coursesThatAreNoNumbers() {
     QFETCH(QString, what);
     const QByteArray before = PlanImage();
-    RegimenClass &c = gCourse[4];
-    if (what == u"start")
-      c.startDate = QelDate::FromSeconds(qQNaN());
-    else if (what == u"end")
-      c.endDate = QelDate::FromSeconds(qInf());
-    else if (what == u"far")
-      c.startDate = QelDate::FromSeconds(1e300);
-    else if (what == u"dose")
-      c.RxFrac = qQNaN();
-    else
-      c.Thalf = qInf();
+    EditPlan([&](PlanState &p) {
+      RegimenClass &c = p.gCourse[4];
+      if (what == u"start")
+        c.startDate = QelDate::FromSeconds(qQNaN());
+      else if (what == u"end")
+        c.endDate = QelDate::FromSeconds(qInf());
+      else if (what == u"far")
+        c.startDate = QelDate::FromSeconds(1e300);
+      else if (what == u"dose")
+        c.RxFrac = qQNaN();
+      else
+        c.Thalf = qInf();
+    });
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before)); // back to the plan the test expects unchanged
     mEnv.ui.Clear();
@@ -198,12 +213,14 @@ private slots:
     QFETCH(QString, what);
     QFETCH(QString, message);
     const QByteArray before = PlanImage();
-    if (what == u"name")
-      gPatient.name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
-    else if (what == u"doctor")
-      gDoctorName = QStringLiteral("Dr.\nA");
-    else
-      gCourse[6].name = QStringLiteral("Boost\x1b");
+    EditPlan([&](PlanState &p) {
+      if (what == u"name")
+        p.gPatient.name = QStringLiteral("Ann") + QChar(0) + QStringLiteral("Lee");
+      else if (what == u"doctor")
+        p.gDoctorName = QStringLiteral("Dr.\nA");
+      else
+        p.gCourse[6].name = QStringLiteral("Boost\x1b");
+    });
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
@@ -225,7 +242,7 @@ private slots:
 
   void trailingBytesAreIgnored() {
     QVERIFY(LoadPlan(mOther + QByteArray(50, '\xff')));
-    QCOMPARE(gPatient.name, QStringLiteral("Other"));
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Other"));
   }
 
   // Random byte changes of a valid file: whatever the reader and the scan
@@ -258,10 +275,10 @@ private slots:
         QCOMPARE(PlanImage(), before);
       } else {
         // What opens computes to finite totals, or the recompute refuses.
-        const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+        const PlanTotals t = RecomputeCourses();
         for (double x : {t.acuteBED, t.lateBED, t.acutePC, t.lateRC, t.totalDose})
           QVERIFY(std::isfinite(x));
-        for (const RegimenClass &c : gCourse)
+        for (const RegimenClass &c : PlanNow().gCourse)
           for (double x : {c.AcuteBED, c.LateBED, c.AcutePC, c.LateRC})
             QVERIFY(std::isfinite(x));
         ResetProgramState();
@@ -311,25 +328,27 @@ private slots:
     QFETCH(double, value);
     QFETCH(bool, refused);
     const QByteArray before = PlanImage();
-    RegimenClass &c = gCourse[5];
-    const auto asInt = [&] { return qint32(value); };
-    if (field == u"numDays")
-      c.numDays = asInt();
-    else if (field == u"gap")
-      c.gap = asInt();
-    else if (field == u"fractions")
-      c.numFractions = asInt();
-    else if (field == u"perWeek")
-      c.TxDaysPerWk = asInt();
-    else if (field == u"savedDose")
-      c.savedosePerFrac = value;
-    else if (field == u"start")
-      c.startDate = QelDate::FromSeconds(value);
-    else {
-      c.type = RegimenClass::kLDR;
-      (field == u"ldrTime" ? c.time : c.Tgap) = value;
-      c.numFractions = field == u"ldrTime" ? 1 : 3;
-    }
+    EditPlan([&](PlanState &p) {
+      RegimenClass &c = p.gCourse[5];
+      const auto asInt = [&] { return qint32(value); };
+      if (field == u"numDays")
+        c.numDays = asInt();
+      else if (field == u"gap")
+        c.gap = asInt();
+      else if (field == u"fractions")
+        c.numFractions = asInt();
+      else if (field == u"perWeek")
+        c.TxDaysPerWk = asInt();
+      else if (field == u"savedDose")
+        c.savedosePerFrac = value;
+      else if (field == u"start")
+        c.startDate = QelDate::FromSeconds(value);
+      else {
+        c.type = RegimenClass::kLDR;
+        (field == u"ldrTime" ? c.time : c.Tgap) = value;
+        c.numFractions = field == u"ldrTime" ? 1 : 3;
+      }
+    });
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
@@ -341,23 +360,26 @@ private slots:
     QVERIFY(mEnv.ui.messages.isEmpty());
     const int bound = value > 0 ? kMaxCourseDays : -kMaxCourseDays;
     if (field == u"numDays")
-      QCOMPARE(gCourse[5].numDays, bound);
+      QCOMPARE(PlanNow().gCourse[5].numDays, bound);
     if (field == u"gap")
-      QCOMPARE(gCourse[5].gap, bound);
-    for (RegimenClass &course : gCourse) {
+      QCOMPARE(PlanNow().gCourse[5].gap, bound);
+    for (int i = 0; i < kNumCourses; ++i) {
+      const RegimenClass &course = PlanNow().gCourse[i];
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
-      course.include = true;
-      CalcCourseDays(course, OpenPlan::Get().Holidays());
+      EditPlan([&](PlanState &p) {
+        p.gCourse[i].include = true;
+        CalcCourseDays(p.gCourse[i], OpenPlan::Get().Holidays());
+      });
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
-      course.useTminus1 = true;
+      EditPlan([&](PlanState &p) { p.gCourse[i].useTminus1 = true; });
       QVERIFY(CalcRepopDays(course, OpenPlan::Get().PlanBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
       CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, OpenPlan::Get().PlanBiology());
     }
     if (field == u"ldrTime")
-      QCOMPARE(gCourse[5].numDays, bound);
+      QCOMPARE(PlanNow().gCourse[5].numDays, bound);
   }
 
   // The head's numbers that are no numbers, a start of the outlook that is no
@@ -495,22 +517,24 @@ private slots:
     QFETCH(double, value);
     QFETCH(bool, refused);
     const QByteArray before = PlanImage();
-    RegimenClass &c = gCourse[3];
+    const auto editCourse = [](const auto &edit) { EditPlan([&](PlanState &p) { edit(p.gCourse[3]); }); };
     if (field == u"RxFrac")
-      c.RxFrac = value;
+      editCourse([&](RegimenClass &c) { c.RxFrac = value; });
     else if (field == u"type6Days" || field == u"type15Days") {
-      c.type = Modality(field == u"type6Days" ? 6 : 15);
-      c.numDays = qint32(value);
+      editCourse([&](RegimenClass &c) {
+        c.type = Modality(field == u"type6Days" ? 6 : 15);
+        c.numDays = qint32(value);
+      });
     } else if (field == u"totalDose")
-      c.totalDose = value;
+      editCourse([&](RegimenClass &c) { c.totalDose = value; });
     else if (field == u"doseRate")
-      c.doseRate = value;
+      editCourse([&](RegimenClass &c) { c.doseRate = value; });
     else if (field == u"RBE")
-      c.RBE = value;
+      editCourse([&](RegimenClass &c) { c.RBE = value; });
     else if (field == u"doseRxPct")
-      c.doseRxPct = value;
+      editCourse([&](RegimenClass &c) { c.doseRxPct = value; });
     else if (field == u"doseTxPct")
-      c.doseTxPct = value;
+      editCourse([&](RegimenClass &c) { c.doseTxPct = value; });
     else if (field == u"targetBED" || field == u"altTime") {
       RegimenClass esc = OpenPlan::Get().ESC();
       (field == u"targetBED" ? esc.targetBED : esc.time) = value;
@@ -534,12 +558,12 @@ private slots:
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(PlanImage(), image);
     // The limits compute to finite totals, without a refusal.
-    gCourse[3].include = true;
-    const PlanTotals t = RecomputePlan(gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+    EditPlan([](PlanState &p) { p.gCourse[3].include = true; });
+    const PlanTotals t = RecomputeCourses();
     QVERIFY(!t.refused);
     QVERIFY(std::isfinite(t.acuteBED) && std::isfinite(t.lateBED) && std::isfinite(t.totalDose));
     if (field.endsWith(u"Days"))
-      QCOMPARE(gCourse[3].numDays, int(value));
+      QCOMPARE(PlanNow().gCourse[3].numDays, int(value));
   }
 
   // Type codes 6 to 15 name no modality but fit the tables indexed by type:
@@ -552,8 +576,10 @@ private slots:
 
   void typesWithoutModalityOpen() {
     QFETCH(int, type);
-    gCourse[1].type = Modality(type);
-    gCourse[1].numDays = 33;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[1].type = Modality(type);
+      p.gCourse[1].numDays = 33;
+    });
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.type = Modality(type);
     OpenPlan::Get().ESCCourse().SetCourse(esc);
@@ -561,16 +587,18 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(gCourse[1].type, type);
+    QCOMPARE(PlanNow().gCourse[1].type, type);
     QCOMPARE(OpenPlan::Get().ESC().type, type);
-    QCOMPARE(gCourseName.value(gCourse[1].type), QStringLiteral("?"));
-    gCourse[1].AcuteBED = 12;
-    gCourse[1].LateBED = 34;
-    CalcCourseBED(gCourse[1], OpenPlan::Get().PlanBiology());
-    QCOMPARE(gCourse[1].AcuteBED, 0.0);
-    QCOMPARE(gCourse[1].LateBED, 0.0);
-    CalcCourseDays(gCourse[1], OpenPlan::Get().Holidays());
-    QCOMPARE(gCourse[1].numDays, 33);
+    QCOMPARE(gCourseName.value(PlanNow().gCourse[1].type), QStringLiteral("?"));
+    EditPlan([](PlanState &p) {
+      p.gCourse[1].AcuteBED = 12;
+      p.gCourse[1].LateBED = 34;
+      CalcCourseBED(p.gCourse[1], OpenPlan::Get().PlanBiology());
+    });
+    QCOMPARE(PlanNow().gCourse[1].AcuteBED, 0.0);
+    QCOMPARE(PlanNow().gCourse[1].LateBED, 0.0);
+    EditPlan([](PlanState &p) { CalcCourseDays(p.gCourse[1], OpenPlan::Get().Holidays()); });
+    QCOMPARE(PlanNow().gCourse[1].numDays, 33);
     QCOMPARE(PlanImage(), image);
   }
 };

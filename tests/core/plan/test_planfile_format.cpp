@@ -285,7 +285,7 @@ void SetPreviousMarkers() {
     plot.gBEDDashed[i] = false;
     plot.gBEDColor[i] = QColor(250, 250, 250);
   }
-  gPatient.ID = QStringLiteral("prevID");
+  EditPlan([](PlanState &p) { p.gPatient.ID = QStringLiteral("prevID"); });
   ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("USA"); });
   plot.gAcuteColor = QColor(201, 202, 203);
   plot.gMajorGridColor = QColor(1, 1, 1);
@@ -294,8 +294,10 @@ void SetPreviousMarkers() {
     b.gLQModeAcute = kLQModeLQL;
     b.gLQModeLate = kLQModeLQL;
   });
-  for (int i = 0; i < kNumCourses; ++i)
-    gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
+  EditPlan([](PlanState &p) {
+    for (int i = 0; i < kNumCourses; ++i)
+      p.gCourse[i].name = QStringLiteral("Previous %1").arg(i + 1);
+  });
   MyDateClass d;
   d.schedule = 8;
   d.month = 1;
@@ -311,8 +313,10 @@ void SetPreviousMarkers() {
 // Non-default values in every field of the head and in every course, so a
 // field that is written but not read (or read into the wrong place) shows.
 void MutatePlan() {
-  // The plot settings, the biology, the tolerance selection and the ESC
-  // course are changed on copies, which then become the plan's.
+  // The courses and header, the plot settings, the biology, the tolerance
+  // selection and the ESC course are changed on copies, which then become
+  // the plan's.
+  PlanState state = PlanNow();
   PlotState plot = Plots();
   BiologyState bio = PlanBio();
   ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
@@ -331,7 +335,7 @@ void MutatePlan() {
   tolerance.gTDColumn = 9;        // a tolerance column the tables hold
   cal.gCalendarFontSizeIndex = 7; // an entry of the Size menu
   plot.gFontSizeIndex = 11;       // likewise
-  gCourseNum = 6;
+  state.gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&tdf,
                     &tolerance.gTDDosePerFraction,
@@ -355,7 +359,7 @@ void MutatePlan() {
                     &bio.gGARatioLate})
     *p = (d += 1.25);
   for (bool *p : {&plot.gPlotAutoY,       &bio.gAcuteEffects,      &bio.gInclProlif,   &bio.gGenericProlif,
-                  &cal.gAuto2WeekOutlook, &plot.gPlotAcute,        &plot.gPlotLate,    &gPatient.emailOK,
+                  &cal.gAuto2WeekOutlook, &plot.gPlotAcute,        &plot.gPlotLate,    &state.gPatient.emailOK,
                   &plot.gPlotAlpha,       &plot.gPlotBeta,         &plot.gPlotLQ,      &plot.gPlotLQL,
                   &plot.gPlotLegend,      &plot.gPlotDataPoints,   &plot.gPlotLQLX,    &plot.gPlotN,
                   &plot.gAcute2Heavy,     &plot.gLate2Heavy,       &plot.gAcuteHeavy,  &plot.gLateHeavy,
@@ -371,11 +375,12 @@ void MutatePlan() {
     plot.gBEDColor[i] = QColor(i * 10, 255 - i, 7);
   }
   int t = 0;
-  for (QString *p : {&bio.gAcuteName, &bio.gLateName, &gPatient.revision, &gResidentName, &gPatient.name, &gPlannerName,
-                     &esc.gPresetName, &gDoctorName, &gPatient.ID, &gPatient.site, &gPatient.stage, &gPatient.protocol,
-                     &gPatient.misc, &gPatient.emailcc, &plot.gFontName, &cal.gCalendarFontName})
+  for (QString *p : {&bio.gAcuteName, &bio.gLateName, &state.gPatient.revision, &state.gResidentName,
+                     &state.gPatient.name, &state.gPlannerName, &esc.gPresetName, &state.gDoctorName,
+                     &state.gPatient.ID, &state.gPatient.site, &state.gPatient.stage, &state.gPatient.protocol,
+                     &state.gPatient.misc, &state.gPatient.emailcc, &plot.gFontName, &cal.gCalendarFontName})
     *p = QStringLiteral("text%1 é").arg(t++);
-  gPatient.gender = QStringLiteral("F");
+  state.gPatient.gender = QStringLiteral("F");
   cal.gHolidaysFileName = QStringLiteral("none");
   int c = 0;
   for (QColor *p : {&plot.gAcuteColor, &plot.gLateColor, &plot.gLate2Color, &plot.gAcute2Color, &plot.gMajorGridColor,
@@ -384,7 +389,7 @@ void MutatePlan() {
     c += 20;
   }
   for (int i = 0; i < kNumCourses; ++i) {
-    RegimenClass &r = gCourse[i];
+    RegimenClass &r = state.gCourse[i];
     r.name = QStringLiteral("Course %1").arg(i);
     r.totalDose = 4000 + i;
     r.include = i < 3;
@@ -397,6 +402,7 @@ void MutatePlan() {
   }
   esc.gAlt.name = QStringLiteral("Alt course");
   esc.gAlt.RxFrac = 333;
+  EditPlan([&](PlanState &p) { p = state; });
   OpenPlan::Get().ToleranceSelection().Assign(tolerance);
   OpenPlan::Get().ESCCourse().Assign(esc);
   MyDateClass h;
@@ -413,8 +419,13 @@ void MutatePlan() {
     plot.gIsoEffectPlotData[i].BED = 10 * i;
     plot.gIsoEffectPlotData[i].enable = i % 2;
   }
-  OpenPlan::Get().AssignFileParts(
-      {.plot = plot, .biology = bio, .tolerance = tolerance, .esc = esc, .calendar = cal, .TDF = tdf});
+  OpenPlan::Get().AssignFileParts({.plan = PlanNow(),
+                                   .plot = plot,
+                                   .biology = bio,
+                                   .tolerance = tolerance,
+                                   .esc = esc,
+                                   .calendar = cal,
+                                   .TDF = tdf});
 }
 
 } // namespace
@@ -594,17 +605,19 @@ private slots:
   }
 
   void planWithACourseOnNoWeekdaySurvivesSaving() {
-    gCourse[3].dayEnabled.fill(false);
-    gCourse[3].numEnabledDays = 0;
-    gCourse[3].name = QStringLiteral("No weekday");
+    EditPlan([](PlanState &p) {
+      p.gCourse[3].dayEnabled.fill(false);
+      p.gCourse[3].numEnabledDays = 0;
+      p.gCourse[3].name = QStringLiteral("No weekday");
+    });
     const QByteArray first = PlanImage();
     ResetProgramState();
     QVERIFY(LoadPlan(first));
-    QCOMPARE(gCourse[3].name, QStringLiteral("No weekday"));
-    QCOMPARE(gCourse[3].numEnabledDays, 0);
+    QCOMPARE(PlanNow().gCourse[3].name, QStringLiteral("No weekday"));
+    QCOMPARE(PlanNow().gCourse[3].numEnabledDays, 0);
     for (int d = 0; d < 7; ++d)
-      QVERIFY(!gCourse[3].dayEnabled[d]);
-    QCOMPARE(gCourse[2].numEnabledDays, 5);
+      QVERIFY(!PlanNow().gCourse[3].dayEnabled[d]);
+    QCOMPARE(PlanNow().gCourse[2].numEnabledDays, 5);
     QCOMPARE(PlanImage(), first);
   }
 
@@ -624,9 +637,10 @@ private slots:
     r.ReadBytes(392);
     for (int i = 0; i < 48; ++i)
       r.ReadPString();
-    for (const RegimenClass *c :
-         std::initializer_list<const RegimenClass *>{&OpenPlan::Get().ESC(), &gCourse[0], &gCourse[1], &gCourse[2],
-                                                     &gCourse[3], &gCourse[4], &gCourse[5], &gCourse[6], &gCourse[7]}) {
+    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
+             &OpenPlan::Get().ESC(), &PlanNow().gCourse[0], &PlanNow().gCourse[1], &PlanNow().gCourse[2],
+             &PlanNow().gCourse[3], &PlanNow().gCourse[4], &PlanNow().gCourse[5], &PlanNow().gCourse[6],
+             &PlanNow().gCourse[7]}) {
       const qint64 at = r.Position();
       QCOMPARE(Int32At(b, at), 174);
       RegimenClass scratch;
@@ -648,7 +662,7 @@ private slots:
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("kind"); // 0 Int32, 1 Double, 2 Boolean
     QTest::addColumn<double>("expected");
-    QTest::newRow("gCourseNum") << 4 << 0 << 5.0;
+    QTest::newRow("PlanNow().gCourseNum") << 4 << 0 << 5.0;
     QTest::newRow("gPlotWidth") << 32 << 0 << 777.0;
     QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gTDindex") << 60 << 0 << -1.0;
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
@@ -671,7 +685,7 @@ private slots:
     QFETCH(int, offset);
     QFETCH(int, kind);
     QFETCH(double, expected);
-    gCourseNum = 5;
+    EditPlan([](PlanState &p) { p.gCourseNum = 5; });
     EditPlots([&](PlotState &ps) {
       ps.gPlotWidth = 777;
       ps.gNumXLogs = 4;
@@ -679,7 +693,7 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = 123456; });
     EditPlanBio([&](BiologyState &b) { b.gDTkLate = 2.5; });
-    gPatient.emailOK = false;
+    EditPlan([](PlanState &p) { p.gPatient.emailOK = false; });
     EditPlots([&](PlotState &ps) {
       ps.gPlotN = true;
       ps.gLateDashed = true;
@@ -712,11 +726,11 @@ private slots:
     QCOMPARE(PlanImage(), first);
     QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     for (int i = 0; i < kNumCourses; ++i) {
-      QCOMPARE(gCourse[i].courseNum, i);
-      QCOMPARE(gCourse[i].name, QStringLiteral("Course %1").arg(i));
+      QCOMPARE(PlanNow().gCourse[i].courseNum, i);
+      QCOMPARE(PlanNow().gCourse[i].name, QStringLiteral("Course %1").arg(i));
     }
-    QCOMPARE(gCourseNum, 6);
-    QCOMPARE(gPatient.name, QStringLiteral("text4 é"));
+    QCOMPARE(PlanNow().gCourseNum, 6);
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("text4 é"));
     QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
     QCOMPARE(Plots().gXData.size(), 4);
     QCOMPARE(Plots().gIsoEffectPlotData[15].BED, 150.0);
@@ -740,7 +754,7 @@ private slots:
     QVERIFY(mEnv.ui.messages.isEmpty());
 
     // Section 1.
-    QCOMPARE(gCourseNum, 3);
+    QCOMPARE(PlanNow().gCourseNum, 3);
     QCOMPARE(Plots().gWhichPlot, 4);
     QCOMPARE(Plots().gPlotWidth, v > 113 ? 600 : 321);
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, v > 113 ? 1 : 9);
@@ -755,7 +769,7 @@ private slots:
     QCOMPARE(PlanBio().gDTkLate, v > 135 ? 2.0 : 1.5);
     // Section 3.
     QCOMPARE(PlanBio().gInclProlif, true);
-    QCOMPARE(gPatient.emailOK, false);
+    QCOMPARE(PlanNow().gPatient.emailOK, false);
     QCOMPARE(Plots().gPlotAlpha, v > 124 ? false : true);
     QCOMPARE(Plots().gAcute2Heavy, v > 128);
     QCOMPARE(gSaveLandscape, v > 131);
@@ -764,11 +778,11 @@ private slots:
     QCOMPARE(Plots().gBEDHeavy[3], v > 130);
     QCOMPARE(Plots().gBEDDashed[5], v > 131);
     // Section 4.
-    QCOMPARE(gPatient.name, QStringLiteral("Doe"));
-    QCOMPARE(gDoctorName, QStringLiteral("Doc"));
-    QCOMPARE(gPatient.ID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("prevID"));
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Doe"));
+    QCOMPARE(PlanNow().gDoctorName, QStringLiteral("Doc"));
+    QCOMPARE(PlanNow().gPatient.ID, v > 105 ? QStringLiteral("ID42") : QStringLiteral("prevID"));
     QCOMPARE(CalendarNow().gHolidaysFileName, v > 105 ? QStringLiteral("Canada") : QStringLiteral("USA"));
-    QCOMPARE(gPatient.gender, QStringLiteral("M")); // from the file, or the start-up "M" normalised
+    QCOMPARE(PlanNow().gPatient.gender, QStringLiteral("M")); // from the file, or the start-up "M" normalised
     QCOMPARE(Plots().gAcuteColor, v > 112 ? kFileAcute : QColor(201, 202, 203));
     if (v > 112)
       QCOMPARE(Plots().gLate2Color, kFileLate2);
@@ -783,14 +797,14 @@ private slots:
     QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
     const bool oldPowers = v <= 103;
     QCOMPARE(OpenPlan::Get().ESC().TDFdPower, oldPowers ? 1.538 : 1.5);
-    QCOMPARE(gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
+    QCOMPARE(PlanNow().gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
-      QCOMPARE(gCourse[i].courseNum, i);
+      QCOMPARE(PlanNow().gCourse[i].courseNum, i);
       const int lastBlock = i == 7 ? blocks : i + 1;
       const QString expected =
           i < blocks ? QStringLiteral("Block %1").arg(lastBlock) : QStringLiteral("Previous %1").arg(i + 1);
-      QCOMPARE(gCourse[i].name, expected);
+      QCOMPARE(PlanNow().gCourse[i].name, expected);
     }
     // Section 7.
     if (v > 104) {
@@ -814,10 +828,10 @@ private slots:
     plan.v = 107;
     plan.courseCount = 2; // ignored for this release
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gCourse[7].name, QStringLiteral("Block 16"));
-    QCOMPARE(gCourse[7].totalDose, 1015.0);
-    QCOMPARE(gCourse[7].courseNum, 7);
-    QCOMPARE(gCourse[6].name, QStringLiteral("Block 7"));
+    QCOMPARE(PlanNow().gCourse[7].name, QStringLiteral("Block 16"));
+    QCOMPARE(PlanNow().gCourse[7].totalDose, 1015.0);
+    QCOMPARE(PlanNow().gCourse[7].courseNum, 7);
+    QCOMPARE(PlanNow().gCourse[6].name, QStringLiteral("Block 7"));
   }
 
   void storedCourseCountIsUsedFrom108() {
@@ -826,12 +840,12 @@ private slots:
     plan.v = 140;
     plan.courseCount = 2;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gCourse[1].name, QStringLiteral("Block 2"));
-    QCOMPARE(gCourse[2].name, QStringLiteral("Previous 3"));
+    QCOMPARE(PlanNow().gCourse[1].name, QStringLiteral("Block 2"));
+    QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("Previous 3"));
 
     plan.courseCount = 10; // a foreign writer: extra blocks fold into course 8
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gCourse[7].name, QStringLiteral("Block 10"));
+    QCOMPARE(PlanNow().gCourse[7].name, QStringLiteral("Block 10"));
   }
 
   void headCorrections_data() {
@@ -931,12 +945,12 @@ private slots:
     QFETCH(QString, stored);
     QFETCH(QString, read);
     // Files without the field normalise what memory holds.
-    gPatient.gender = v > 105 ? QStringLiteral("M") : stored;
+    EditPlan([&](PlanState &p) { p.gPatient.gender = v > 105 ? QStringLiteral("M") : stored; });
     PlanFields plan;
     plan.v = v;
     plan.gender = stored;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gPatient.gender, read);
+    QCOMPARE(PlanNow().gPatient.gender, read);
   }
 
   void holidayListNameOutsideItsFolderBecomesNone() {
@@ -952,9 +966,9 @@ private slots:
     PlanFields plan;
     plan.firstStart = 0;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(gCourse[0].startDate, QelDate::Today());
-    QCOMPARE(gCourse[0].startDate.Hour(), 12);
-    QCOMPARE(gCourse[1].startDate.TotalSeconds(), 86400.0);
+    QCOMPARE(PlanNow().gCourse[0].startDate, QelDate::Today());
+    QCOMPARE(PlanNow().gCourse[0].startDate.Hour(), 12);
+    QCOMPARE(PlanNow().gCourse[1].startDate.TotalSeconds(), 86400.0);
   }
 
   void survivalPointCounts_data() {
@@ -1088,7 +1102,7 @@ private slots:
       QCOMPARE(scan.courses[i].name, QStringLiteral("Course #%1").arg(i + 1));
       QCOMPARE(scan.courses[i].bColor, gCourseColor[i]);
       QCOMPARE(scan.courses[i].startDate, QelDate::Today());
-      QCOMPARE(scan.courses[i].dayEnabled, gCourse[i].dayEnabled);
+      QCOMPARE(scan.courses[i].dayEnabled, PlanNow().gCourse[i].dayEnabled);
     }
     QVERIFY(scan.holidays.dateList.isEmpty());
     for (int m = 0; m <= 12; ++m)

@@ -132,15 +132,17 @@ private slots:
     QVERIFY(LoadRestorePlan()); // first start: made from the start-up plan
     QCOMPARE(ReadBytes(path), PlanImage());
 
-    gPatient.name = QStringLiteral("Edited");
-    gCourse[1].include = true;
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Edited");
+      p.gCourse[1].include = true;
+    });
     QVERIFY(SaveRestore(OpenPlan::Get().FileParts()));
     QCOMPARE(ReadBytes(path), PlanImage());
 
     ResetProgramState(); // next run
     QVERIFY(LoadRestorePlan());
-    QCOMPARE(gPatient.name, QStringLiteral("Edited"));
-    QVERIFY(gCourse[1].include);
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Edited"));
+    QVERIFY(PlanNow().gCourse[1].include);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -154,9 +156,9 @@ private slots:
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(PlanImage().left(700));
     f.close();
-    gPatient.name = QStringLiteral("Open plan");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Open plan"); });
     QVERIFY(!LoadRestorePlan());
-    QCOMPARE(gPatient.name, QStringLiteral("Open plan"));
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Open plan"));
     QCOMPARE(env->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
   }
 

@@ -482,9 +482,11 @@ private slots:
   void computingChangesNoSetting() {
     TestEnv env;
     ResetProgramState();
-    gCourse[0].include = true;
-    gCourse[0].type = kSBRT;
-    gCourse[0].doseTxPct = 90;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].include = true;
+      p.gCourse[0].type = kSBRT;
+      p.gCourse[0].doseTxPct = 90;
+    });
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     const double acuteBED = 70, lateBED = 110;
     gTolerance.append(Lung());
@@ -504,7 +506,7 @@ private slots:
       ps.gNumXLogs = 3;
       ps.gPlotYmajorIncr = 0;
     });
-    const PlanState plan = gPlanState;
+    const PlanState plan = PlanNow();
     const BiologyState biology = PlanBio();
     const PlanTotals totals = TotalsNow();
     const PlotState plot = Plots();
@@ -513,8 +515,8 @@ private slots:
       for (int kind = 0; kind < kNumPlotKinds; ++kind) {
         EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = asBED; });
         const PlotInput in{
-            .courses = std::span<const RegimenClass>(gCourse, kNumCourses),
-            .activeCourse = gCourseNum,
+            .courses = std::span<const RegimenClass>(PlanNow().gCourse, kNumCourses),
+            .activeCourse = PlanNow().gCourseNum,
             .bio = OpenPlan::Get().PlanBiology(),
             .acuteBED = acuteBED,
             .lateBED = lateBED,
@@ -535,7 +537,7 @@ private slots:
         if (kind >= kPlotConstDosePerFrac && kind != kPlotESCLQL)
           QVERIFY2(data->writes == PlotStateWrites(), qPrintable(QString::number(kind)));
         EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = plot.gPlotNTCPasBED; });
-        QVERIFY2(gPlanState == plan, qPrintable(QString::number(kind)));
+        QVERIFY2(PlanNow() == plan, qPrintable(QString::number(kind)));
         QVERIFY(PlanBio() == biology && TotalsNow() == totals);
         QVERIFY2(Plots() == plot, qPrintable(QString::number(kind)));
         QVERIFY(gRefDataState == refdata);

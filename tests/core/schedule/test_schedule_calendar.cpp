@@ -389,26 +389,32 @@ private slots:
   }
 
   void earliestStart() {
-    for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i].startDate = QelDate::FromYMD(2015, 6, 10 + i);
-    gCourse[2].include = true;
-    gCourse[5].include = true;
-    gCourse[5].startDate = QelDate::FromYMD(2015, 2, 1, 9, 15);
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::FromYMD(2015, 2, 1));
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(5, gCourse)), QelDate::FromYMD(2015, 6, 12));
-    gCourse[2].startDate = QelDate::FromYMD(2015, 2, 1);
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::FromYMD(2015, 2, 1));
+    EditPlan([&](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i)
+        p.gCourse[i].startDate = QelDate::FromYMD(2015, 6, 10 + i);
+      p.gCourse[2].include = true;
+      p.gCourse[5].include = true;
+      p.gCourse[5].startDate = QelDate::FromYMD(2015, 2, 1, 9, 15);
+    });
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::FromYMD(2015, 2, 1));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(5, PlanNow().gCourse)), QelDate::FromYMD(2015, 6, 12));
+    EditPlan([&](PlanState &p) { p.gCourse[2].startDate = QelDate::FromYMD(2015, 2, 1); });
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::FromYMD(2015, 2, 1));
 
     // Nothing included: any course that is neither simulated nor complete.
-    gCourse[2].include = gCourse[5].include = false;
-    gCourse[0].simulation = true;
-    gCourse[1].planComplete = true;
-    gCourse[0].startDate = gCourse[1].startDate = QelDate::FromYMD(2014, 1, 1);
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::FromYMD(2015, 2, 1));
+    EditPlan([&](PlanState &p) {
+      p.gCourse[2].include = p.gCourse[5].include = false;
+      p.gCourse[0].simulation = true;
+      p.gCourse[1].planComplete = true;
+      p.gCourse[0].startDate = p.gCourse[1].startDate = QelDate::FromYMD(2014, 1, 1);
+    });
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::FromYMD(2015, 2, 1));
 
-    for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i].simulation = true;
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, gCourse)), QelDate::Today());
+    EditPlan([&](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i)
+        p.gCourse[i].simulation = true;
+    });
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::Today());
   }
 
   void dayCell() {
@@ -459,24 +465,28 @@ private slots:
 
     static constexpr int kMasks[] = {kMonToFri, 0b1111111, 0b0101010, 0b1111110,
                                      0b1000001, kMonToFri, 0b0011100, 0b1110111};
-    for (int i = 0; i < kNumCourses; ++i) {
-      RegimenClass &c = gCourse[i];
-      c = Course(kMasks[i]);
-      c.startDate = QelDate::FromSeconds(Noon(QStringLiteral("2015-03-02"))).AddDays(i);
-      c.numFractions = 20000;
-      c.TxDaysPerWk = 1 + i % 7;
-      c.BID = i == 5;
-    }
+    EditPlan([&](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i) {
+        RegimenClass &c = p.gCourse[i];
+        c = Course(kMasks[i]);
+        c.startDate = QelDate::FromSeconds(Noon(QStringLiteral("2015-03-02"))).AddDays(i);
+        c.numFractions = 20000;
+        c.TxDaysPerWk = 1 + i % 7;
+        c.BID = i == 5;
+      }
+    });
     QElapsedTimer timer;
     timer.start();
-    for (RegimenClass &c : gCourse)
-      CalcCourseDays(c, PlanLists());
+    EditPlan([&](PlanState &p) {
+      for (RegimenClass &c : p.gCourse)
+        CalcCourseDays(c, PlanLists());
+    });
     const qint64 ms = timer.elapsed();
     QVERIFY2(ms < TimeBudgetMs(2000), qPrintable(QStringLiteral("laying out the courses took %1 ms").arg(ms)));
 
     const QList<MyDateClass> all = planUser.dateList;
     for (int i = 0; i < kNumCourses; ++i) {
-      const RegimenClass &c = gCourse[i];
+      const RegimenClass &c = PlanNow().gCourse[i];
       QVERIFY(c.numDays > 1000 && c.numDays <= kMaxCourseDays);
       for (int f = 2; f < RegimenClass::kFractionDates - 1; ++f)
         QVERIFY2(!isSkip(c.fractionDate[f]), qPrintable(QStringLiteral("course %1 fraction %2").arg(i).arg(f)));

@@ -455,7 +455,7 @@ private slots:
   void longestHeaderFieldsSave() {
     ConnectFresh();
     FillHeaderWithLongestText(28);
-    const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
+    const QString key = PlanFileName(PlanNow().gPatient);
     QVERIFY(key.toUtf8().size() > 1000);
     for (int save = 0; save < 2; ++save) {
       AddPatientToDatabase(OpenPlan::Get().FileParts());
@@ -466,10 +466,10 @@ private slots:
                                   rs));
       QCOMPARE(rs->RowCount(), 1);
       QCOMPARE(rs->FieldText(QStringLiteral("Filename")), key);
-      QCOMPARE(rs->FieldText(QStringLiteral("Name")), gPatient.name);
-      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), gDoctorName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), gResidentName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), gPlannerName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Name")), PlanNow().gPatient.name);
+      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), PlanNow().gDoctorName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), PlanNow().gResidentName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), PlanNow().gPlannerName);
     }
   }
 

@@ -325,12 +325,12 @@ private slots:
     const QString own = gConnectionID;
     QSignalSpy changed(&AppDatabase::Events(), &DatabaseConnectionEvents::changed);
     NewPlan();
-    gPatient.name = QStringLiteral("First");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("First"); });
     QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QVERIFY(admin->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
     QVERIFY(admin->SessionGone(own));
 
-    gPatient.name = QStringLiteral("Second");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Second"); });
     QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList());
     QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients ORDER BY name")),
@@ -357,7 +357,7 @@ private slots:
     closed.close();
 
     NewPlan();
-    gPatient.name = QStringLiteral("Kept");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Kept"); });
     const QString notSaved = QStringLiteral("The plan Kept_"); // the ID is the day's date
     for (int save = 0; save < 2; ++save) {
       QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
@@ -415,23 +415,25 @@ private slots:
     Connect();
     const QString own = gConnectionID;
     NewPlan();
-    gPatient.name = QStringLiteral("Ann");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Ann"); });
     const QString bad = QStringLiteral("Ann") +
                         QChar(field == QLatin1String("name")     ? 0x00
                               : field == QLatin1String("id")     ? 0x0d
                               : field == QLatin1String("doctor") ? 0x0a
                                                                  : 0x1b) +
                         QStringLiteral("Lee");
-    if (field == QLatin1String("name"))
-      gPatient.name = bad;
-    else if (field == QLatin1String("id"))
-      gPatient.ID = bad;
-    else if (field == QLatin1String("doctor"))
-      gDoctorName = bad;
-    else {
-      gCourse[0].include = true;
-      gCourse[0].name = bad;
-    }
+    EditPlan([&](PlanState &p) {
+      if (field == QLatin1String("name"))
+        p.gPatient.name = bad;
+      else if (field == QLatin1String("id"))
+        p.gPatient.ID = bad;
+      else if (field == QLatin1String("doctor"))
+        p.gDoctorName = bad;
+      else {
+        p.gCourse[0].include = true;
+        p.gCourse[0].name = bad;
+      }
+    });
     QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("AddPatientToDatabase: the ") + column +
                                            QStringLiteral(" holds a control character (") + shown +
@@ -444,7 +446,7 @@ private slots:
     // The same session stores the next plan.
     env->ui.Clear();
     NewPlan();
-    gPatient.name = QStringLiteral("Ann");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Ann"); });
     QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
     QCOMPARE(env->ui.messages, QStringList());
     QCOMPARE(gConnectionID, own);
@@ -585,7 +587,7 @@ private slots:
   void longestHeaderFieldsSave() {
     Connect();
     FillHeaderWithLongestText(28);
-    const QString key = BuildFileName(GetPatientName(), GetPatientID(), gPatient.site, gPatient.revision);
+    const QString key = PlanFileName(PlanNow().gPatient);
     QVERIFY(key.toUtf8().size() > 1000);
     for (int save = 0; save < 2; ++save) {
       AddPatientToDatabase(OpenPlan::Get().FileParts());
@@ -596,10 +598,10 @@ private slots:
                                   rs));
       QCOMPARE(rs->RowCount(), 1);
       QCOMPARE(rs->FieldText(QStringLiteral("Filename")), key);
-      QCOMPARE(rs->FieldText(QStringLiteral("Name")), gPatient.name);
-      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), gDoctorName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), gResidentName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), gPlannerName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Name")), PlanNow().gPatient.name);
+      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), PlanNow().gDoctorName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), PlanNow().gResidentName);
+      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), PlanNow().gPlannerName);
     }
   }
 

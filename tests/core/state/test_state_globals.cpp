@@ -28,7 +28,7 @@ private slots:
     const char *colours[kNumCourses] = {"&hFFFFE0", "&hD8FFD8", "&hC0E0FF", "&hFFE0E0",
                                         "&hE5BF92", "&hC8E0C0", "&hD4FFFF", "&hF0C8F0"};
     for (int i = 0; i < kNumCourses; ++i) {
-      const RegimenClass &c = gCourse[i];
+      const RegimenClass &c = PlanNow().gCourse[i];
       QCOMPARE(c.courseNum, i);
       QCOMPARE(c.name, QStringLiteral("Course #%1").arg(i + 1));
       QCOMPARE(ColorToText(c.bColor), QString::fromLatin1(colours[i]));
@@ -42,10 +42,10 @@ private slots:
     QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(ColorToText(OpenPlan::Get().ESC().bColor), QStringLiteral("&hFFFFFF"));
     QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
-    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Course #1"));
-    QCOMPARE(gRegimenClipboard.bColor, gCourseColor[0]);
-    QVERIFY(!gRegimenClipboardValid);
-    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(PlanNow().gRegimenClipboard.name, QStringLiteral("Course #1"));
+    QCOMPARE(PlanNow().gRegimenClipboard.bColor, gCourseColor[0]);
+    QVERIFY(!PlanNow().gRegimenClipboardValid);
+    QCOMPARE(PlanNow().gCourseNum, 0);
   }
 
   // The courses are created after the preferences, so they take the
@@ -53,9 +53,9 @@ private slots:
   void coursesTakePreferenceWeekdays() {
     gPrefs.SetDayEnabled(6, true);
     ResetProgramState();
-    QCOMPARE(gCourse[3].dayEnabled[6], false);
-    QCOMPARE(gCourse[3].dayEnabled[1], true);
-    QCOMPARE(gCourse[3].TxDaysPerWk, 5);
+    QCOMPARE(PlanNow().gCourse[3].dayEnabled[6], false);
+    QCOMPARE(PlanNow().gCourse[3].dayEnabled[1], true);
+    QCOMPARE(PlanNow().gCourse[3].TxDaysPerWk, 5);
   }
 
   void modelDefaults() {
@@ -85,9 +85,9 @@ private slots:
   }
 
   void patientAndPrefsCreated() {
-    QCOMPARE(gPatient.gender, QStringLiteral("M"));
-    QVERIFY(gPatient.emailOK);
-    QVERIFY(gPatient.name.isEmpty());
+    QCOMPARE(PlanNow().gPatient.gender, QStringLiteral("M"));
+    QVERIFY(PlanNow().gPatient.emailOK);
+    QVERIFY(PlanNow().gPatient.name.isEmpty());
     QCOMPARE(gPrefs.version, QelVersion::kV);
     QCOMPARE(gPrefs.CalcEnabledDays(), 5);
     QVERIFY(!gPrefsLoaded);
@@ -248,9 +248,11 @@ private slots:
   // Tests and New start from InitGlobals: a second call must replace every
   // container rather than append, and undo whatever the run changed.
   void secondCallGivesTheSameState() {
-    gCourse[2].name = QStringLiteral("edited");
-    gCourse[5].totalDose = 1;
-    gCourseNum = 4;
+    EditPlan([](PlanState &p) {
+      p.gCourse[2].name = QStringLiteral("edited");
+      p.gCourse[5].totalDose = 1;
+      p.gCourseNum = 4;
+    });
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.name = QStringLiteral("x");
     OpenPlan::Get().ESCCourse().SetCourse(esc);
@@ -262,7 +264,7 @@ private slots:
     gAcute.append(QelClass());
     gPresets.append(PresetClass());
     gTolerance.append(ToleranceClass());
-    gPatient.name = QStringLiteral("Doe");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Doe"); });
     gPrefs.clinicName = QStringLiteral("Clinic");
     EditPlanBio([&](BiologyState &b) {
       b.gABAcute = 8;
@@ -275,17 +277,17 @@ private slots:
     });
     gVersion = QStringLiteral("Version 1.7.4");
     EditPlots([&](PlotState &ps) { ps.gPlotYmajorIncr = 1; });
-    gCourse[0].include = true; // a plan with a total dose
+    EditPlan([](PlanState &p) { p.gCourse[0].include = true; }); // a plan with a total dose
     OpenPlan::Get().RecomputeTotals();
-    gRegimenClipboardValid = true;
+    EditPlan([](PlanState &p) { p.gRegimenClipboardValid = true; });
     gDoctors.persons.append(std::make_shared<PersonClass>());
     gDoctors.numPersons = 1;
 
     ResetProgramState();
 
-    QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
-    QCOMPARE(gCourse[5].totalDose, 6000.0);
-    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("Course #3"));
+    QCOMPARE(PlanNow().gCourse[5].totalDose, 6000.0);
+    QCOMPARE(PlanNow().gCourseNum, 0);
     QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     QVERIFY(!Plots().gIsoEffectPlotData[3].enable);
@@ -294,7 +296,7 @@ private slots:
     QVERIFY(gAcute.isEmpty());
     QVERIFY(gPresets.isEmpty());
     QVERIFY(gTolerance.isEmpty());
-    QVERIFY(gPatient.name.isEmpty());
+    QVERIFY(PlanNow().gPatient.name.isEmpty());
     QVERIFY(gPrefs.clinicName.isEmpty());
     QCOMPARE(PlanBio().gABAcute, 10.0);
     QCOMPARE(PlanBio().gModel, 0);
@@ -304,7 +306,7 @@ private slots:
     QVERIFY(gVersion.isEmpty());
     QCOMPARE(Plots().gPlotYmajorIncr, 0);
     QCOMPARE(TotalsNow().totalDose, 0.0);
-    QVERIFY(!gRegimenClipboardValid);
+    QVERIFY(!PlanNow().gRegimenClipboardValid);
     QCOMPARE(CalendarNow().gHolidays.numDays, 0);
     QCOMPARE(CalendarNow().gUserHolidays.numDays, 0);
     QVERIFY(gDoctors.persons.isEmpty());
@@ -316,12 +318,12 @@ private slots:
   // a fresh one again (those InitGlobals fills beyond their defaults, as a
   // first call left them).
   void everyGroupIsReset() {
-    const PlanState freshPlan = gPlanState;
+    const PlanState freshPlan = PlanNow();
     const PrefsState freshPrefs = gPrefsState;
     const CalendarState freshCalendar = CalendarNow();
     const PlotState freshPlots = Plots();
     // Plan
-    gDoctorName = QStringLiteral("Dr");
+    EditPlan([](PlanState &p) { p.gDoctorName = QStringLiteral("Dr"); });
     OpenPlan::Get().ToleranceSelection().SetOrgan(4);
     OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
     OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
@@ -370,7 +372,7 @@ private slots:
     gSaveLandscape = true;
     gWhichPreview = 3;
     // The changes reach every group.
-    QVERIFY(!(gPlanState == freshPlan));
+    QVERIFY(!(PlanNow() == freshPlan));
     QVERIFY(!(PlanBio() == BiologyState{}));
     QVERIFY(!(TotalsNow() == PlanTotals::AtStart()));
     QVERIFY(!(gRefDataState == RefDataState{}));
@@ -381,7 +383,7 @@ private slots:
 
     ResetProgramState();
 
-    QVERIFY(gPlanState == freshPlan);
+    QVERIFY(PlanNow() == freshPlan);
     QVERIFY(PlanBio() == BiologyState{});
     QVERIFY(TotalsNow() == PlanTotals::AtStart());
     QVERIFY(gRefDataState == RefDataState{});
@@ -393,14 +395,16 @@ private slots:
 
   // Equality sees a change in any one member, deep inside a group too.
   void groupEqualityComparesEveryMember() {
-    const PlanState plan = gPlanState;
-    gCourse[7].fractionDate[200] = 1;
-    QVERIFY(!(gPlanState == plan));
-    gCourse[7].fractionDate[200] = plan.gCourse[7].fractionDate[200];
-    gPatient.revision = QStringLiteral("B");
-    QVERIFY(!(gPlanState == plan));
-    gPatient.revision.clear();
-    QVERIFY(gPlanState == plan);
+    const PlanState plan = PlanNow();
+    EditPlan([](PlanState &p) { p.gCourse[7].fractionDate[200] = 1; });
+    QVERIFY(!(PlanNow() == plan));
+    EditPlan([&](PlanState &p) {
+      p.gCourse[7].fractionDate[200] = plan.gCourse[7].fractionDate[200];
+      p.gPatient.revision = QStringLiteral("B");
+    });
+    QVERIFY(!(PlanNow() == plan));
+    EditPlan([](PlanState &p) { p.gPatient.revision.clear(); });
+    QVERIFY(PlanNow() == plan);
 
     const PrefsState prefs = gPrefsState;
     gDoctors.persons.append(std::make_shared<PersonClass>());

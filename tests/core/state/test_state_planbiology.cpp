@@ -73,7 +73,7 @@ std::vector<Probe> Probes() {
                       }});
     probes.push_back({"CalcCoursePC", [type, ref](const Biology &bio) {
                         RegimenClass c = Course(type, 3);
-                        CalcCoursePC(c, ref, bio, gCourse);
+                        CalcCoursePC(c, ref, bio, PlanNow().gCourse);
                         return Outputs{c.AcutePC, c.LateRC, double(CalcRepopDays(c, bio)), CalcAcutePC(c, ref, bio)};
                       }});
   }
@@ -176,12 +176,14 @@ private slots:
     QFETCH(int, probe);
     QFETCH(bool, lqModel);
     const Probe p = Probes()[probe];
-    for (int i = 1; i < kNumCourses; ++i) {
-      gCourse[i].include = true;
-      gCourse[i].useLateRepair = true;
-      gCourse[i].LateRepair = 0.4;
-      gCourse[i].startDate = QelDate::FromYMD(2026, 3, 2).AddDays(40 * i);
-    }
+    EditPlan([](PlanState &plan) {
+      for (int i = 1; i < kNumCourses; ++i) {
+        plan.gCourse[i].include = true;
+        plan.gCourse[i].useLateRepair = true;
+        plan.gCourse[i].LateRepair = 0.4;
+        plan.gCourse[i].startDate = QelDate::FromYMD(2026, 3, 2).AddDays(40 * i);
+      }
+    });
     Biology handed = Unusual();
     handed.model = lqModel ? kModelLQ : kModelTDF;
 

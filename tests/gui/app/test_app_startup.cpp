@@ -444,7 +444,7 @@ private slots:
     other->setObjectName("OtherWndw");
     other->show();
     w.move(123, 77);
-    gPatient.name = QStringLiteral("Quitting Patient");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Quitting Patient"); });
     if (restoreRemoved)
       QVERIFY(QFile::remove(RestoreFilePath()));
 
@@ -466,9 +466,9 @@ private slots:
     QCOMPARE(gWindowsStates.QelWndwLeft, w.geometry().left());
     QCOMPARE(QFileInfo::exists(RestoreFilePath()), !restoreRemoved);
     if (!restoreRemoved) {
-      gPatient.name.clear();
+      EditPlan([](PlanState &p) { p.gPatient.name.clear(); });
       QVERIFY(LoadRestorePlan());
-      QCOMPARE(gPatient.name, QStringLiteral("Quitting Patient"));
+      QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Quitting Patient"));
     }
   }
 
@@ -522,9 +522,11 @@ private slots:
         env->AppPath(u"QelPatients/"_s + (fileName.isEmpty() ? QStringLiteral("Nobody.qel") : fileName));
     if (!fileName.isEmpty()) {
       ResetProgramState();
-      gPatient.name = QStringLiteral("Jones");
-      gPatient.ID = QStringLiteral("77");
-      gPatient.site = QStringLiteral("Lung");
+      EditPlan([](PlanState &p) {
+        p.gPatient.name = QStringLiteral("Jones");
+        p.gPatient.ID = QStringLiteral("77");
+        p.gPatient.site = QStringLiteral("Lung");
+      });
       if (contents.isEmpty()) {
         QVERIFY(WritePlan(path));
       } else {
@@ -540,14 +542,14 @@ private slots:
       start.app->Event_OpenDocument(path);
     start.app->Event_Open();
     if (!beforeStartUpEnds) {
-      QCOMPARE(gPatient.name, QString()); // the restore file's default plan
+      QCOMPARE(PlanNow().gPatient.name, QString()); // the restore file's default plan
       start.app->Event_OpenDocument(path);
     }
 
     QCOMPARE(QelWndw::instance().windowTitle(), title);
     QCOMPARE(env->ui.messages, messages);
     const bool loaded = title != QStringLiteral("Qel");
-    QCOMPARE(gPatient.name, loaded ? QStringLiteral("Jones") : QString());
+    QCOMPARE(PlanNow().gPatient.name, loaded ? QStringLiteral("Jones") : QString());
   }
 };
 

@@ -117,7 +117,7 @@ private slots:
     menu->setActiveAction(open);
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles.value(0), QStringLiteral("Select a Qel file"));
-    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260302"));
+    QCOMPARE(PlanNow().gPatient.ID, QStringLiteral("DEMO-20260302"));
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
   void cleanupTestCase() {
@@ -165,8 +165,8 @@ private slots:
     BevelButton *const buttons[] = {w.BevelButton0(), w.BevelButton1(), w.BevelButton2(), w.BevelButton3(),
                                     w.BevelButton4(), w.BevelButton5(), w.BevelButton6(), w.BevelButton7()};
     QTest::mouseClick(buttons[course], Qt::LeftButton);
-    QCOMPARE(gCourseNum, course);
-    QCOMPARE(w.CourseTitle()->text(), gCourse[course].name);
+    QCOMPARE(PlanNow().gCourseNum, course);
+    QCOMPARE(w.CourseTitle()->text(), PlanNow().gCourse[course].name);
     // Every number field of the course shows its whole value.
     for (QLineEdit *field : {w.CourseTD(), w.CourseNumF(), w.CourseRxF(), w.CourseDoseRate(), w.CourseTime(),
                              w.CourseRBE(), w.CourseDoseRxPct(), w.CourseDoseTxPct()})
@@ -185,7 +185,7 @@ private slots:
     QTRY_VERIFY(BiologyWndw::current() && BiologyWndw::current()->isVisible());
     BiologyWndw *sheet = BiologyWndw::current();
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
-    QCOMPARE(sheet->courseName()->text(), gCourse[0].name);
+    QCOMPARE(sheet->courseName()->text(), PlanNow().gCourse[0].name);
     QVERIFY(!RenderToGallery(sheet).isEmpty());
     QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton);
     QTRY_VERIFY(!BiologyWndw::current() || !BiologyWndw::current()->isVisible());
@@ -236,10 +236,10 @@ private slots:
     QelWndw &w = Planning();
     w.activateWindow();
     QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
-    QCOMPARE(gCourseNum, DemoPlan::kHDR);
+    QCOMPARE(PlanNow().gCourseNum, DemoPlan::kHDR);
     QVERIFY(w.CourseIncludeCheckBox()->isChecked());
     QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
-    QVERIFY(!gCourse[DemoPlan::kHDR].include);
+    QVERIFY(!PlanNow().gCourse[DemoPlan::kHDR].include);
     QTest::mouseClick(w.MakeupBtn(), Qt::LeftButton);
     QTRY_VERIFY(MakeupWndw::current() && MakeupWndw::current()->isVisible());
     MakeupWndw *sheet = MakeupWndw::current();
@@ -256,7 +256,7 @@ private slots:
     QTest::mouseClick(sheet->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
-    QVERIFY(gCourse[DemoPlan::kHDR].include);
+    QVERIFY(PlanNow().gCourse[DemoPlan::kHDR].include);
     QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
   }
 
@@ -278,12 +278,12 @@ private slots:
     // Hidden while the plan was opened, the calendar shows it from its next
     // refresh on: the click on the active course's button recomputes.
     QTest::mouseClick(c.BevelButton0(), Qt::LeftButton);
-    QCOMPARE(c.pCourse, &gCourse[DemoPlan::kEBRT]);
-    QCOMPARE(c.CourseListBox()->Cell(DemoPlan::kHDR, 1), gCourse[DemoPlan::kHDR].name);
-    QVERIFY(c.PatientNameText()->text().contains(gPatient.name));
+    QCOMPARE(c.pCourse, &PlanNow().gCourse[DemoPlan::kEBRT]);
+    QCOMPARE(c.CourseListBox()->Cell(DemoPlan::kHDR, 1), PlanNow().gCourse[DemoPlan::kHDR].name);
+    QVERIFY(c.PatientNameText()->text().contains(PlanNow().gPatient.name));
     // "Fit to Patient": the months of the plan's first courses.
     QTest::mouseClick(c.AutoFitBtn(), Qt::LeftButton);
-    QCOMPARE(c.YearField()->text(), QString::number(gCourse[DemoPlan::kEBRT].startDate.ToQDate().year()));
+    QCOMPARE(c.YearField()->text(), QString::number(PlanNow().gCourse[DemoPlan::kEBRT].startDate.ToQDate().year()));
     const QString path = RenderToGallery(&c);
     QVERIFY(!path.isEmpty());
     QCOMPARE(QImage(path).size(), c.size());

@@ -328,13 +328,13 @@ private slots:
       MenuRouter::Register(w.window.get(), QString::fromLatin1(name), [&log, name](int) {
         log << QString::fromLatin1(name);
         if (QByteArray(name) == "EditCopyCourse" || QByteArray(name) == "EditCutCourse")
-          gRegimenClipboardValid = true;
-        return QByteArray(name) != "EditPasteCourse" || gRegimenClipboardValid;
+          EditPlan([](PlanState &p) { p.gRegimenClipboardValid = true; });
+        return QByteArray(name) != "EditPasteCourse" || PlanNow().gRegimenClipboardValid;
       });
     MenuRouter::SetEnableHook(w.window.get(), QelMenuBarEnable);
     QVERIFY(w.Show());
 
-    gCourseNum = 2;
+    EditPlan([](PlanState &p) { p.gCourseNum = 2; });
     w.OpenMenuOf("EditCutCourse");
     QCOMPARE(w.Item("EditCutCourse")->text(), QStringLiteral("Cut Course #3"));
     QCOMPARE(w.Item("EditCopyCourse")->text(), QStringLiteral("Copy Course #3"));
@@ -349,18 +349,18 @@ private slots:
     QVERIFY(log.isEmpty());
     // A course copied elsewhere (Copy ESC): the shortcut sees it although the
     // menu was last shown with Paste off.
-    gRegimenClipboardValid = true;
+    EditPlan([](PlanState &p) { p.gRegimenClipboardValid = true; });
     QTest::keyClick(w.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(log, QStringList{u"EditPasteCourse"_s});
     // Copy and paste by shortcut alone, the menu never shown in between.
-    gRegimenClipboardValid = false;
+    EditPlan([](PlanState &p) { p.gRegimenClipboardValid = false; });
     MenuRouter::EnableMenuItems(w.bar);
     log.clear();
     QTest::keyClick(w.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(w.window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(log, (QStringList{u"EditCopyCourse"_s, u"EditPasteCourse"_s}));
 
-    gCourseNum = 7;
+    EditPlan([](PlanState &p) { p.gCourseNum = 7; });
     w.OpenMenuOf("EditCutCourse");
     QCOMPARE(w.Item("EditCutCourse")->text(), QStringLiteral("Cut Course #8"));
     QVERIFY(w.Item("EditPasteCourse")->isEnabled());

@@ -108,7 +108,7 @@ private slots:
     QelWndw &w = QelWndw::instance();
     QString shownWhenPreviewed;
     mRecorder.onPreview = [&] { shownWhenPreviewed = w.AbsDoseInNumDays()->text(); };
-    gCourse[0].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
     OpenPlan::Get().SetActiveCourse(0);
     QCoreApplication::processEvents();
     const QString before = w.AbsDoseInNumDays()->text();

@@ -590,7 +590,7 @@ private slots:
   void ntcpTitleAndCaption() {
     gTolerance = {Lung()};
     OpenPlan::Get().ToleranceSelection().SetOrgan(0);
-    gCourse[0].type = kSBRT;
+    EditPlan([](PlanState &p) { p.gCourse[0].type = kSBRT; });
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     const PlotData data = *ComputePlot(kPlotNTCP, InputWithBED());
     QVERIFY(data.legends.value(0).lines.value(0).text.contains(u"D<sub>T</sub>"_s));

@@ -146,11 +146,13 @@ private slots:
   }
 
   void printsEveryPageWithHeaderAndFooter() {
-    gPatient.name = QStringLiteral("Doe, Jane");
-    gPatient.ID = QStringLiteral("A-1234");
-    gDoctorName = QStringLiteral("Dr. Who");
-    gResidentName = QStringLiteral("R. Esident");
-    gPlannerName = QStringLiteral("P. Lanner");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Doe, Jane");
+      p.gPatient.ID = QStringLiteral("A-1234");
+      p.gDoctorName = QStringLiteral("Dr. Who");
+      p.gResidentName = QStringLiteral("R. Esident");
+      p.gPlannerName = QStringLiteral("P. Lanner");
+    });
     gPrefs.billingCode = QStringLiteral("77301");
     gPrefs.clinicName = QStringLiteral("North Clinic");
     gVersion = QStringLiteral("Version 1.7.4");
@@ -199,8 +201,10 @@ private slots:
   // A patient line too long for the page wraps before the billing code
   // instead of running under it.
   void longPatientNameWrapsBeforeTheBillingCode() {
-    gPatient.name = QStringLiteral("Demonstration-Longname, Alexandra Marguerite Josephine");
-    gPatient.ID = QStringLiteral("DEMO-20260105-0001");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Demonstration-Longname, Alexandra Marguerite Josephine");
+      p.gPatient.ID = QStringLiteral("DEMO-20260105-0001");
+    });
     gPrefs.billingCode = QStringLiteral("77300");
     QImage image(612, 792, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -227,7 +231,7 @@ private slots:
   void emptyFieldsPrintBlanks() {
     gPrefs.billingCode.clear();
     gPrefs.clinicName.clear();
-    gResidentName = QStringLiteral("R. Esident");
+    EditPlan([](PlanState &p) { p.gResidentName = QStringLiteral("R. Esident"); });
     mPlan = TestDocument(QStringLiteral("Plan"), 1);
     mEnv->ui.printAnswers = {true};
     QVERIFY(DoPrint(nullptr));
@@ -414,8 +418,8 @@ private slots:
     QStringList words;
     for (int i = 0; i < 60; ++i)
       words << QStringLiteral("Dr");
-    gDoctorName = words.join(QLatin1Char(' '));
-    const int staffHeight = g.StringHeight(QStringLiteral("Doctor: ") + gDoctorName, width);
+    EditPlan([&](PlanState &p) { p.gDoctorName = words.join(QLatin1Char(' ')); });
+    const int staffHeight = g.StringHeight(QStringLiteral("Doctor: ") + PlanNow().gDoctorName, width);
     QVERIFY(staffHeight >= 2 * lh12);
     const int headerLong = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
     QCOMPARE(headerLong - headerShort, staffHeight - lh12);
@@ -567,7 +571,7 @@ private slots:
     buttons[0]->setChecked(true);
     buttons[3]->setChecked(false);
     QSignalSpy spy5(buttons[5], &QPushButton::toggled);
-    gCourseNum = 3;
+    EditPlan([](PlanState &p) { p.gCourseNum = 3; });
     for (int i = 0; i < 8; ++i)
       Update1CourseBtn(buttons[i], i);
     for (int i = 0; i < 8; ++i)

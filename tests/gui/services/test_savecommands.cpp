@@ -61,7 +61,7 @@ private slots:
     env.emplace();
     ResetProgramState();
     saved.clear();
-    savedConnection = connect(&OpenPlan::Get(), &OpenPlan::planSaved, this, [this] { saved << gFileName; });
+    savedConnection = connect(&OpenPlan::Get(), &OpenPlan::planSaved, this, [this] { saved << PlanNow().gFileName; });
   }
   void cleanup() {
     disconnect(savedConnection);
@@ -79,22 +79,24 @@ private slots:
              QStringList{QDir(Patients()).filePath(QStringLiteral("Unknown_%1_unknown site.qel").arg(today))});
     QVERIFY(saved.isEmpty());
     QVERIFY(QDir(Patients()).isEmpty());
-    QCOMPARE(gFileName, QString());
+    QCOMPARE(PlanNow().gFileName, QString());
   }
 
   void saveWritesThePlanAndNamesTheWindow() {
-    gPatient.name = QStringLiteral("Doe");
-    gPatient.ID = QStringLiteral("7");
-    gPatient.site = QStringLiteral("Lung");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Doe");
+      p.gPatient.ID = QStringLiteral("7");
+      p.gPatient.site = QStringLiteral("Lung");
+    });
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
     QCOMPARE(DoSave(), SaveOutcome::Saved);
     QCOMPARE(ReadBytes(path), PlanImage());
-    QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
 
     // Saving again asks again, with the same suggestion.
-    gCourse[0].totalDose = 4500;
+    EditPlan([](PlanState &p) { p.gCourse[0].totalDose = 4500; });
     DoSave();
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
@@ -102,39 +104,43 @@ private slots:
   }
 
   void typedNameIsWrittenButSuggestedNameShown() {
-    gPatient.name = QStringLiteral("Doe");
-    gPatient.ID = QStringLiteral("7");
-    gPatient.site = QStringLiteral("Lung");
-    gFileName = QStringLiteral("older.qel");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Doe");
+      p.gPatient.ID = QStringLiteral("7");
+      p.gPatient.site = QStringLiteral("Lung");
+      p.gFileName = QStringLiteral("older.qel");
+    });
     const QString typed = QDir(Patients()).filePath(QStringLiteral("mine.qel"));
     env->ui.saveFileAnswers = {typed};
-    DoSave(); // the built name differs from gFileName: Save As
+    DoSave(); // the built name differs from the plan's file name: Save As
     QVERIFY(QFile::exists(typed));
-    QCOMPARE(gFileName, QStringLiteral("Doe_7_Lung.qel"));
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
   }
 
   void cancelLeavesEverything() {
-    gFileName = QStringLiteral("kept.qel");
+    EditPlan([](PlanState &p) { p.gFileName = QStringLiteral("kept.qel"); });
     QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
-    QCOMPARE(gFileName, QStringLiteral("kept.qel"));
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("kept.qel"));
     QVERIFY(saved.isEmpty());
     QVERIFY(env->ui.messages.isEmpty());
   }
 
   void failedWriteIsReportedAndChangesNoName() {
-    gFileName = QStringLiteral("kept.qel");
+    EditPlan([](PlanState &p) { p.gFileName = QStringLiteral("kept.qel"); });
     env->ui.saveFileAnswers = {env->AppPath(QStringLiteral("no such folder/x.qel"))};
     QCOMPARE(DoSaveAs(), SaveOutcome::Failed);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages[0].startsWith(QStringLiteral("The plan could not be saved")));
-    QCOMPARE(gFileName, QStringLiteral("kept.qel"));
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("kept.qel"));
     QVERIFY(saved.isEmpty());
   }
 
   void hostilePatientFieldsStayInThePatientsFolder() {
-    gPatient.name = QStringLiteral("../../escape");
-    gPatient.ID = QStringLiteral("/tmp/x");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("../../escape");
+      p.gPatient.ID = QStringLiteral("/tmp/x");
+    });
     DoSaveAs();
     QCOMPARE(env->ui.suggestedPaths.size(), 1);
     QCOMPARE(QFileInfo(env->ui.suggestedPaths[0]).absolutePath(), QFileInfo(Patients()).absoluteFilePath());
@@ -142,7 +148,7 @@ private slots:
 
   void cancelledLocalSaveStillWritesTheRow() {
     QVERIFY(ConnectLocal());
-    gPatient.name = QStringLiteral("O'Neil");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("O'Neil"); });
     gPrefs.saveLocalPatient = true;
     SavePatientToDatabase(); // the fake dialog cancels
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
@@ -154,7 +160,7 @@ private slots:
   // nothing else.
   void databaseWindowHearsOfTheSave() {
     QVERIFY(ConnectLocal());
-    gPatient.name = QStringLiteral("O'Neil");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("O'Neil"); });
     QStringList calls;
     const auto connection = connect(&OpenPlan::Get(), &OpenPlan::savedToDatabase, this,
                                     [&calls] { calls << u"list:"_s + QString::number(CountRows()); });

@@ -324,7 +324,8 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  BuildMonthCells(MonthCells(k), month, year, PlanMonthInput(trCalendar, mPlan.ESC(), today, mPlan.Holidays()));
+  BuildMonthCells(MonthCells(k), month, year,
+                  PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESC(), today, mPlan.Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -399,7 +400,7 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   DrawPageFooter(mPlan, g, frame, 1, 1);
   const int top = DrawPageHeader(mPlan, g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.ESC(), today, mPlan.Holidays());
+  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESC(), today, mPlan.Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;

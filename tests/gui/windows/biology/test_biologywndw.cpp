@@ -77,8 +77,8 @@ const QList<ExpectedControl> &Expected() {
 
 // The value each numeric field edits, in the course the tests bind (course 3),
 // and the field's display pattern.
-double &CourseValue(const QString &field) {
-  RegimenClass &c = gCourse[2];
+template <typename Course>
+auto &CourseValue(Course &c, const QString &field) {
   if (field == u"LQAlphaField"_s)
     return c.Alpha;
   if (field == u"LQTpotField"_s)
@@ -102,13 +102,13 @@ double &CourseValue(const QString &field) {
 // shown (DTkField).
 double Value(const QString &field) {
   if (field != u"DTkField"_s)
-    return CourseValue(field);
+    return CourseValue(PlanNow().gCourse[2], field);
   return PlanBio().gAcuteEffects ? PlanBio().gDTkAcute : PlanBio().gDTkLate;
 }
 
 void SetValue(const QString &field, double value) {
   if (field != u"DTkField"_s)
-    CourseValue(field) = value;
+    EditPlan([&](PlanState &p) { CourseValue(p.gCourse[2], field) = value; });
   else
     EditPlanBio([&](BiologyState &b) { (b.gAcuteEffects ? b.gDTkAcute : b.gDTkLate) = value; });
 }
@@ -164,7 +164,7 @@ private:
       delete BiologyWndw::current();
     ResetProgramState();
     mEnv->ui.Clear();
-    gCourseNum = 2;
+    EditPlan([](PlanState &p) { p.gCourseNum = 2; });
     mClosedWithChanges = 0;
     return BiologyWndw::instance(nullptr, 2);
   }
@@ -242,14 +242,14 @@ private slots:
   // Escape is Cancel.
   void returnAndEscape() {
     BiologyWndw *s = Fresh();
-    const double tk = gCourse[2].Tk;
+    const double tk = PlanNow().gCourse[2].Tk;
     QPointer<BiologyWndw> sheet(s);
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
     Type(s->LQTkField(), u"21"_s);
     QTest::keyClick(s->LQTkField(), Qt::Key_Escape);
     QTRY_VERIFY(sheet.isNull());
-    QCOMPARE(gCourse[2].Tk, tk);
+    QCOMPARE(PlanNow().gCourse[2].Tk, tk);
 
     s = Fresh();
     sheet = s;
@@ -259,9 +259,9 @@ private slots:
     s->CopyToAllBtn()->setFocus();
     QTest::keyClick(s->CopyToAllBtn(), Qt::Key_Return);
     QTRY_VERIFY(sheet.isNull());
-    QCOMPARE(gCourse[2].Tk, 21.0);
+    QCOMPARE(PlanNow().gCourse[2].Tk, 21.0);
     QVERIFY(mEnv->ui.messages.isEmpty());
-    QCOMPARE(gCourse[5].Tk, tk);
+    QCOMPARE(PlanNow().gCourse[5].Tk, tk);
   }
 
   void layout() {
@@ -272,7 +272,7 @@ private slots:
     QVERIFY(!s->courseName()->isEnabled());
     QVERIFY(s->PushButton1()->isDefault());
     QVERIFY(!s->CopyToAllBtn()->isDefault());
-    QCOMPARE(s->courseName()->text(), gCourse[2].name);
+    QCOMPARE(s->courseName()->text(), PlanNow().gCourse[2].name);
     QCOMPARE(s->LQAlphaField()->palette().color(QPalette::Base), gCourseColor[2]);
     QCOMPARE(s->DTkField()->palette().color(QPalette::Base), QColor(Qt::white));
     // The gallery's picture comes from the demonstration plan (test_gallery).
@@ -314,11 +314,11 @@ private slots:
     QFETCH(bool, stored);
     QFETCH(double, value);
     BiologyWndw *s = Fresh();
-    const RegimenClass before = gCourse[2];
+    const RegimenClass before = PlanNow().gCourse[2];
     auto *f = s->findChild<QLineEdit *>(field);
     QVERIFY(f);
     Type(f, text);
-    const RegimenClass &c = gCourse[2];
+    const RegimenClass &c = PlanNow().gCourse[2];
     const double got = field == u"LQAlphaField"_s        ? c.Alpha
                        : field == u"LQTpotField"_s       ? c.Tpot
                        : field == u"LQTkField"_s         ? c.Tk
@@ -331,45 +331,49 @@ private slots:
     QCOMPARE(mEnv->ui.beeps > 0, !stored);
     if (!stored)
       QCOMPARE(f->text(), QString::number(value, 'f', 3));
-    QCOMPARE(gCourse[2].Tgap, before.Tgap);
+    QCOMPARE(PlanNow().gCourse[2].Tgap, before.Tgap);
   }
 
   void defaultAndCopy() {
     BiologyWndw *s = Fresh();
-    gCourse[2].LateRepair = 0.3;
-    gCourse[2].Alpha = 0.9;
+    EditPlan([](PlanState &p) {
+      p.gCourse[2].LateRepair = 0.3;
+      p.gCourse[2].Alpha = 0.9;
+    });
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
-    QCOMPARE(gCourse[2].Alpha, 0.3);
-    QCOMPARE(gCourse[2].Tpot, 5.0);
-    QCOMPARE(gCourse[2].Tk, 28.0);
-    QCOMPARE(gCourse[2].Tgap, 14.0);
-    QVERIFY(gCourse[2].useK);
-    QCOMPARE(gCourse[2].TDFdPower, 1.538);
-    QCOMPARE(gCourse[2].TDFTNPower, -0.169);
-    QCOMPARE(gCourse[2].LateRepair, 0.3);
+    QCOMPARE(PlanNow().gCourse[2].Alpha, 0.3);
+    QCOMPARE(PlanNow().gCourse[2].Tpot, 5.0);
+    QCOMPARE(PlanNow().gCourse[2].Tk, 28.0);
+    QCOMPARE(PlanNow().gCourse[2].Tgap, 14.0);
+    QVERIFY(PlanNow().gCourse[2].useK);
+    QCOMPARE(PlanNow().gCourse[2].TDFdPower, 1.538);
+    QCOMPARE(PlanNow().gCourse[2].TDFTNPower, -0.169);
+    QCOMPARE(PlanNow().gCourse[2].LateRepair, 0.3);
     QCOMPARE(s->LQAlphaField()->text(), QString(u"0.300"_s));
     Type(s->LQTkField(), u"19"_s);
-    gCourse[5].LateRepair = 0.7;
+    EditPlan([](PlanState &p) { p.gCourse[5].LateRepair = 0.7; });
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
-    for (const RegimenClass *c :
-         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &OpenPlan::Get().ESC()})
+    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
+             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &OpenPlan::Get().ESC()})
       QCOMPARE(c->Tk, 19.0);
-    QCOMPARE(gCourse[5].LateRepair, 0.7);
+    QCOMPARE(PlanNow().gCourse[5].LateRepair, 0.7);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QCOMPARE(mClosedWithChanges, 1);
-    QCOMPARE(gCourse[0].Tk, 19.0);
+    QCOMPARE(PlanNow().gCourse[0].Tk, 19.0);
   }
 
   void tminus1Label() {
     BiologyWndw *s = Fresh();
-    gCourse[2].numDays = 40;
-    gCourse[2].useTminus1 = true;
+    EditPlan([](PlanState &p) {
+      p.gCourse[2].numDays = 40;
+      p.gCourse[2].useTminus1 = true;
+    });
     s->UpdateAll();
     QCOMPARE(s->LQTxLabel()->text(), QString(u"39"_s));
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
-    QVERIFY(!gCourse[2].useTminus1);
+    QVERIFY(!PlanNow().gCourse[2].useTminus1);
     QCOMPARE(s->LQTxLabel()->text(), QString(u"40"_s));
   }
 
@@ -468,11 +472,13 @@ private slots:
     BiologyWndw *s = Fresh();
     for (const auto &[name, pattern] : NumericFields())
       SetValue(name, 1234.5678);
-    gCourse[2].Tk = 2.675;
-    gCourse[2].TDFdPower = -0.0004;
-    gCourse[2].TDFTNPower = -12.3456;
-    gCourse[2].numDays = 7;
-    gCourse[2].useTminus1 = true;
+    EditPlan([](PlanState &p) {
+      p.gCourse[2].Tk = 2.675;
+      p.gCourse[2].TDFdPower = -0.0004;
+      p.gCourse[2].TDFTNPower = -12.3456;
+      p.gCourse[2].numDays = 7;
+      p.gCourse[2].useTminus1 = true;
+    });
     s->UpdateAll();
     const QHash<QString, QString> expected = {
         {u"LQAlphaField"_s, u"1234.568"_s},      {u"LQTpotField"_s, u"1234.568"_s}, {u"LQThalfField"_s, u"1234.568"_s},
@@ -535,10 +541,10 @@ private slots:
   void checkBoxes() {
     QFETCH(QString, box);
     BiologyWndw *s = Fresh();
-    RegimenClass &c = gCourse[2];
-    bool &flag = box == u"LQUseKCheckBox"_s            ? c.useK
-                 : box == u"LQUseLateRepairCheckBox"_s ? c.useLateRepair
-                                                       : c.useTminus1;
+    const RegimenClass &c = PlanNow().gCourse[2];
+    const bool &flag = box == u"LQUseKCheckBox"_s            ? c.useK
+                       : box == u"LQUseLateRepairCheckBox"_s ? c.useLateRepair
+                                                             : c.useTminus1;
     auto *b = s->findChild<QCheckBox *>(box);
     const bool was = flag;
     QCOMPARE(b->isChecked(), was);
@@ -556,13 +562,15 @@ private slots:
   // answer to the opener alone.
   void defaultLeavesTheRest() {
     BiologyWndw *s = Fresh();
-    SetOdd(gCourse[2], 0);
-    gCourse[2].name = u"Boost"_s;
+    EditPlan([](PlanState &p) {
+      SetOdd(p.gCourse[2], 0);
+      p.gCourse[2].name = u"Boost"_s;
+    });
     EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.7; });
     s->Event_Open();
-    const Bio before = BioOf(gCourse[2]);
+    const Bio before = BioOf(PlanNow().gCourse[2]);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
-    const RegimenClass &c = gCourse[2];
+    const RegimenClass &c = PlanNow().gCourse[2];
     QCOMPARE(c.Alpha, 0.3);
     QCOMPARE(c.Tpot, 5.0);
     QCOMPARE(c.Thalf, 1.5);
@@ -599,16 +607,19 @@ private slots:
     QFETCH(bool, esc);
     Fresh();
     delete BiologyWndw::current();
-    for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i].name = QString(u"Course %1"_s).arg(i + 1);
     RegimenClass escCourse = OpenPlan::Get().ESC();
     escCourse.name = u"ESC"_s;
-    RegimenClass &from = esc ? escCourse : gCourse[2];
-    SetOdd(from, 5);
-    from.useTminus1 = true;
+    EditPlan([&](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i)
+        p.gCourse[i].name = QString(u"Course %1"_s).arg(i + 1);
+      RegimenClass &from = esc ? escCourse : p.gCourse[2];
+      SetOdd(from, 5);
+      from.useTminus1 = true;
+    });
+    const RegimenClass &from = esc ? escCourse : PlanNow().gCourse[2];
     OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     QList<Bio> before;
-    for (const RegimenClass &c : gCourse)
+    for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
     before << BioOf(OpenPlan::Get().ESC());
     BiologyWndw *s = BiologyWndw::instance(nullptr, esc ? OpenPlan::kESCCourse : 2);
@@ -621,7 +632,7 @@ private slots:
     QCOMPARE(mClosedWithChanges, 0);
     const Bio source = BioOf(from);
     QList<const RegimenClass *> all;
-    for (const RegimenClass &c : gCourse)
+    for (const RegimenClass &c : PlanNow().gCourse)
       all << &c;
     all << &OpenPlan::Get().ESC();
     for (int i = 0; i < all.size(); ++i) {
@@ -657,8 +668,10 @@ private slots:
   void cancelRestoresExactly() {
     QFETCH(bool, acute);
     BiologyWndw *s = Fresh();
-    for (int i = 0; i < kNumCourses; ++i)
-      SetOdd(gCourse[i], i);
+    EditPlan([](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i)
+        SetOdd(p.gCourse[i], i);
+    });
     RegimenClass escCourse = OpenPlan::Get().ESC();
     SetOdd(escCourse, 9);
     OpenPlan::Get().ESCCourse().SetCourse(escCourse);
@@ -669,7 +682,7 @@ private slots:
     });
     s->Event_Open();
     QList<Bio> before;
-    for (const RegimenClass &c : gCourse)
+    for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
     before << BioOf(OpenPlan::Get().ESC());
     QPointer<BiologyWndw> sheet(s);
@@ -679,7 +692,7 @@ private slots:
       Type(s->findChild<QLineEdit *>(name), u"4.5"_s);
     for (QCheckBox *b : {s->LQUseKCheckBox(), s->LQUseLateRepairCheckBox(), s->LQUseTminus1CheckBox()})
       QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(gCourse[2].LateRepair, 4.5);
+    QCOMPARE(PlanNow().gCourse[2].LateRepair, 4.5);
     QCOMPARE(acute ? PlanBio().gDTkAcute : PlanBio().gDTkLate, 4.5);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(OpenPlan::Get().ESC().Tk, 4.5);
@@ -690,7 +703,7 @@ private slots:
     QCOMPARE(mClosedWithChanges, 0);
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
-      QVERIFY2(BioOf(gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
+      QVERIFY2(BioOf(PlanNow().gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
     QVERIFY(BioOf(OpenPlan::Get().ESC()) == before[kNumCourses]);
     QCOMPARE(PlanBio().gDTkAcute, 1.0123456);
     QCOMPARE(PlanBio().gDTkLate, 0.9876543);
@@ -707,20 +720,20 @@ private slots:
   // leaves the others alone.
   void activationRereads() {
     BiologyWndw *s = Fresh();
-    const double alpha = gCourse[2].Alpha;
+    const double alpha = PlanNow().gCourse[2].Alpha;
     const Bio alt = BioOf(OpenPlan::Get().ESC());
-    gCourse[2].Tgap = 3.5;
+    EditPlan([](PlanState &p) { p.gCourse[2].Tgap = 3.5; });
     EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.25; });
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s, &activate);
     QCOMPARE(s->LQTgapField()->text(), QString(u"3.50"_s));
     QCOMPARE(s->DTkField()->text(), QString(u"1.250"_s));
     Type(s->LQAlphaField(), u"0.9"_s);
-    QCOMPARE(gCourse[2].Alpha, 0.9);
+    QCOMPARE(PlanNow().gCourse[2].Alpha, 0.9);
     QApplication::sendEvent(s, &activate);
-    QCOMPARE(s->pCourse, &gCourse[2]);
+    QCOMPARE(s->pCourse, &PlanNow().gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
-    QCOMPARE(gCourse[2].Alpha, alpha);
+    QCOMPARE(PlanNow().gCourse[2].Alpha, alpha);
     QVERIFY(BioOf(OpenPlan::Get().ESC()) == alt);
   }
 };

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "guiplanning.h"
 #include "planbiologysetup.h"
+#include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/preview/previewwndw.h"
@@ -159,7 +160,7 @@ inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts(TotalsNow()).m
 // another.
 inline QString FreshBEDBoxLine() {
   std::array<RegimenClass, kNumCourses> courses;
-  std::copy(std::begin(gCourse), std::end(gCourse), courses.begin());
+  std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), courses.begin());
   const PlanTotals t = RecomputePlan(courses, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
   const double bed = PlanBio().gAcuteEffects ? t.acuteBED : t.lateBED;
   return QString::fromLatin1(PlanBio().gAcuteEffects ? "Acute BED = " : "Late BED = ") +

@@ -49,11 +49,13 @@ class TestCalendarPlanHolidays : public QObject {
   // before its closed day, saved in the patients folder.
   QString WriteIslandPlan() {
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Island"); });
-    RegimenClass &c = gCourse[0];
-    c.include = true;
-    c.type = RegimenClass::kEBRT;
-    c.numFractions = 5;
-    c.startDate = QelDate::FromYMD(2026, 3, 3);
+    EditPlan([](PlanState &p) {
+      RegimenClass &c = p.gCourse[0];
+      c.include = true;
+      c.type = RegimenClass::kEBRT;
+      c.numFractions = 5;
+      c.startDate = QelDate::FromYMD(2026, 3, 3);
+    });
     const QString path = mFixture->Patients(QStringLiteral("Island.qel"));
     if (!WritePlan(path))
       qWarning("the plan could not be written");
@@ -86,8 +88,8 @@ private slots:
     QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
     QCOMPARE(GetHolidays(3, 2026, CalendarNow().gHolidays), QStringLiteral("Island Day"));
     // The course is laid out around the island's closed day.
-    QCOMPARE(Iso(gCourse[0].fractionDate[1]), QStringLiteral("2026-03-03"));
-    QCOMPARE(Iso(gCourse[0].fractionDate[2]), QStringLiteral("2026-03-05"));
+    QCOMPARE(Iso(PlanNow().gCourse[0].fractionDate[1]), QStringLiteral("2026-03-03"));
+    QCOMPARE(Iso(PlanNow().gCourse[0].fractionDate[2]), QStringLiteral("2026-03-05"));
     QVERIFY2(Env().ui.messages.isEmpty(), qPrintable(Env().ui.messages.join(QLatin1Char('\n'))));
 
     Choose(w, "FileNew");
@@ -110,7 +112,7 @@ private slots:
     QCOMPARE(Env().ui.messages, QStringList{kIslandMissing});
     QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("Island"));
     QVERIFY(CalendarNow().gHolidays.dateList.isEmpty());
-    QCOMPARE(Iso(gCourse[0].fractionDate[2]), QStringLiteral("2026-03-04"));
+    QCOMPARE(Iso(PlanNow().gCourse[0].fractionDate[2]), QStringLiteral("2026-03-04"));
 
     Env().ui.openFileAnswers.push_back(plan);
     Choose(w, "FileOpen");

@@ -50,7 +50,7 @@ public:
       c->setGeometry(kLefts[k - 1], kTop, 225, 225);
       c->paint = [this, k](Graphics &g, const QRect &) { engine.PaintMonth(k, g, trCalendar); };
       c->mouseDown = [this, k](int x, int y) {
-        const int course = trCalendar ? gCourseNum : OpenPlan::kCalendarESC;
+        const int course = trCalendar ? PlanNow().gCourseNum : OpenPlan::kCalendarESC;
         clicks << engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), course);
         OpenPlan::Get().RecomputeTotals();
         Redraw();
@@ -105,13 +105,15 @@ void NationalHoliday(const QString &iso, int closed, const QString &name = QStri
 // Course i included, starting on that day with that many fractions, laid
 // out.
 void SetCourse(int i, const QString &start, int fractions, const QString &name = QString()) {
-  RegimenClass &c = gCourse[i];
-  c.include = true;
-  c.startDate = Date(start);
-  c.numFractions = fractions;
-  if (!name.isEmpty())
-    c.name = name;
-  c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
+  EditPlan([&](PlanState &p) {
+    RegimenClass &c = p.gCourse[i];
+    c.include = true;
+    c.startDate = Date(start);
+    c.numFractions = fractions;
+    if (!name.isEmpty())
+      c.name = name;
+    c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
+  });
 }
 
 QStringList SkipDays() {
@@ -185,9 +187,11 @@ private slots:
     ResetProgramState();
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidays.Init(); });
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("none"); });
-    for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i].include = false;
-    gCourseNum = 0;
+    EditPlan([](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i)
+        p.gCourse[i].include = false;
+      p.gCourseNum = 0;
+    });
     strip = std::make_unique<MonthStrip>();
   }
   void cleanup() {
@@ -256,7 +260,7 @@ private slots:
     for (qsizetype i = 0; i < points.size(); ++i) {
       const QPoint at = corner + points[i];
       // Untreated Wednesday and the separators are both light grey.
-      const QColor want = expected[i] < 0 ? gLightGrayC : gCourse[expected[i]].bColor;
+      const QColor want = expected[i] < 0 ? gLightGrayC : PlanNow().gCourse[expected[i]].bColor;
       QVERIFY2(MonthStrip::Pixel(picture, 1, at.x(), at.y()) == want,
                qPrintable(QStringLiteral("point %1,%2: %3 instead of %4")
                               .arg(points[i].x())
@@ -277,7 +281,7 @@ private slots:
     strip->Click(1, day11.x() + 16, day11.y() + 16);
     QImage picture = strip->Picture();
     QCOMPARE(MonthStrip::Pixel(picture, 1, day11.x() + 1, day11.y() + 20), gDarkRedC);
-    QCOMPARE(MonthStrip::Pixel(picture, 1, day11.x() + 20, day11.y() + 20), gCourse[0].bColor);
+    QCOMPARE(MonthStrip::Pixel(picture, 1, day11.x() + 20, day11.y() + 20), PlanNow().gCourse[0].bColor);
 
     const QPoint day12 = CellCorner(12, 3, 2026);
     strip->Click(1, day12.x() + 16, day12.y() + 26, Qt::ShiftModifier);
@@ -286,7 +290,7 @@ private slots:
     QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 6, day12.y() + 20), gLightGrayC); // no longer treated
     strip->Click(1, day12.x() + 16, day12.y() + 26, Qt::ShiftModifier);
     picture = strip->Picture();
-    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), gCourse[0].bColor);
+    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), PlanNow().gCourse[0].bColor);
 
     const QelDate today = QelDate::Today();
     strip->engine.ShowCurrentMonth();
@@ -351,17 +355,17 @@ private slots:
     NationalHoliday(QStringLiteral("2026-03-18"), 2);
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
     SetCourse(1, QStringLiteral("2026-02-02"), 10);
-    gCourseNum = 0;
+    EditPlan([](PlanState &p) { p.gCourseNum = 0; });
     const double outlookBefore = CalendarNow().g2WeekOutlookStartDate;
     strip->Show(3, 2026);
 
     strip->Click(canvas, at.x(), at.y(), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(strip->clicks.size(), 1);
     QCOMPARE(int(strip->clicks[0]), result);
-    QCOMPARE(Iso(gCourse[0].startDate), start);
-    QCOMPARE(gCourse[0].startDate.Hour(), 12);
-    QCOMPARE(Iso(QelDate::FromSeconds(gCourse[0].fractionDate[1])), start); // laid out again from there
-    QCOMPARE(Iso(gCourse[1].startDate), QStringLiteral("2026-02-02"));      // only the active course moves
+    QCOMPARE(Iso(PlanNow().gCourse[0].startDate), start);
+    QCOMPARE(PlanNow().gCourse[0].startDate.Hour(), 12);
+    QCOMPARE(Iso(QelDate::FromSeconds(PlanNow().gCourse[0].fractionDate[1])), start); // laid out again from there
+    QCOMPARE(Iso(PlanNow().gCourse[1].startDate), QStringLiteral("2026-02-02"));      // only the active course moves
     QCOMPARE(SkipDays(), skipDays);
     if (outlook.isEmpty())
       QCOMPARE(CalendarNow().g2WeekOutlookStartDate, outlookBefore);
@@ -380,17 +384,19 @@ private slots:
     QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 2);
     QCOMPARE(SkipDays().last(), QStringLiteral("2026-03-11"));
     // The skip day pushes the course on: its fractions now end a day later.
-    QCOMPARE(Iso(gCourse[0].startDate.AddDays(gCourse[0].numDays - 1)), QStringLiteral("2026-03-17"));
+    QCOMPARE(Iso(PlanNow().gCourse[0].startDate.AddDays(PlanNow().gCourse[0].numDays - 1)),
+             QStringLiteral("2026-03-17"));
     strip->Click(1, 110, 80, Qt::ShiftModifier);
     QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 1);
-    QCOMPARE(Iso(gCourse[0].startDate.AddDays(gCourse[0].numDays - 1)), QStringLiteral("2026-03-16"));
+    QCOMPARE(Iso(PlanNow().gCourse[0].startDate.AddDays(PlanNow().gCourse[0].numDays - 1)),
+             QStringLiteral("2026-03-16"));
     // A skip day of every year is crossed out, and a Shift-click on it takes
     // it away too.
     const QPoint day13 = CellCorner(13, 3, 2026);
     QCOMPARE(MonthStrip::Pixel(strip->Picture(), 1, day13.x() + 20, day13.y() + 20), gDarkRedC);
     strip->Click(1, day13.x() + 16, day13.y() + 16, Qt::ShiftModifier);
     QCOMPARE(CalendarNow().gUserHolidays.dateList.size(), 0);
-    QCOMPARE(MonthStrip::Pixel(strip->Picture(), 1, day13.x() + 20, day13.y() + 20), gCourse[0].bColor);
+    QCOMPARE(MonthStrip::Pixel(strip->Picture(), 1, day13.x() + 20, day13.y() + 20), PlanNow().gCourse[0].bColor);
   }
 
   // In ESC mode a plain press moves the equivalent course, never a plan
@@ -406,7 +412,7 @@ private slots:
     strip->Show(3, 2026);
     strip->Click(1, 110, 80);
     QCOMPARE(Iso(OpenPlan::Get().ESC().startDate), QStringLiteral("2026-03-11"));
-    QCOMPARE(Iso(gCourse[0].startDate), QStringLiteral("2026-03-02"));
+    QCOMPARE(Iso(PlanNow().gCourse[0].startDate), QStringLiteral("2026-03-02"));
     esc = OpenPlan::Get().ESC();
     CalcNumDays(esc, OpenPlan::Get().Holidays());
     OpenPlan::Get().ESCCourse().SetCourse(esc);
@@ -454,10 +460,10 @@ private slots:
     // "Fit to Patient" goes to the earliest start, held within the grid.
     SetCourse(0, QStringLiteral("2031-05-20"), 5);
     SetCourse(1, QStringLiteral("2030-11-02"), 5);
-    gCourse[2].startDate = Date(QStringLiteral("2020-01-06")); // not included
+    EditPlan([](PlanState &p) { p.gCourse[2].startDate = Date(QStringLiteral("2020-01-06")); }); // not included
     e.FitToPatient();
     QCOMPARE((QList<int>{e.MonthOf(1), e.YearOf(1)}), (QList<int>{11, 2030}));
-    gCourse[1].startDate = Date(QStringLiteral("1850-01-06"));
+    EditPlan([](PlanState &p) { p.gCourse[1].startDate = Date(QStringLiteral("1850-01-06")); });
     e.FitToPatient();
     QCOMPARE((QList<int>{e.MonthOf(1), e.YearOf(1)}), (QList<int>{1, 1899}));
     e.ShowCurrentMonth();
@@ -527,16 +533,16 @@ private slots:
     QFETCH(QStringList, lines);
     SetCourse(0, QStringLiteral("2026-03-02"), 30, QStringLiteral("Prostate"));
     SetCourse(1, QStringLiteral("2026-04-13"), 5, QStringLiteral("Pelvis"));
-    gCourse[1].include = false;
+    EditPlan([](PlanState &p) { p.gCourse[1].include = false; });
     SetCourse(2, QStringLiteral("2026-04-13"), 5, QStringLiteral("Boost"));
     SetCourse(3, QStringLiteral("2026-02-23"), 1, QStringLiteral("Simulation"));
-    gCourse[3].simulation = true;
+    EditPlan([](PlanState &p) { p.gCourse[3].simulation = true; });
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.name = QStringLiteral("Equivalent regimen");
     esc.numFractions = 12;
     esc.numDays = 16;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
-    QCOMPARE(gCourse[0].numDays, 40);
+    QCOMPARE(PlanNow().gCourse[0].numDays, 40);
     strip->Show(3, 2026);
 
     gPS = PlatformPageLayout();

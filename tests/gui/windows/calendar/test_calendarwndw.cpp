@@ -77,7 +77,7 @@ void CompareWithThePlan(CalendarWndw &c) {
   ListBox *list = c.CourseListBox();
   QCOMPARE(list->RowCount(), kNumCourses);
   for (int r = 0; r < kNumCourses; ++r) {
-    const RegimenClass &k = gCourse[r];
+    const RegimenClass &k = PlanNow().gCourse[r];
     const QStringList expected = {QString::number(r + 1),
                                   k.include ? k.name : QStringLiteral("not included"),
                                   QString(),
@@ -97,11 +97,11 @@ void CompareWithThePlan(CalendarWndw &c) {
                                                                    .arg(list->Cell(r, col), expected[col])));
     QCOMPARE(list->CellCheck(r, 2), k.include);
   }
-  const RegimenClass &a = gCourse[gCourseNum];
+  const RegimenClass &a = PlanNow().gCourse[PlanNow().gCourseNum];
   QCOMPARE(c.pCourse, &a);
   const auto buttons = CourseButtons(c);
   for (int i = 0; i < kNumCourses; ++i)
-    QCOMPARE(buttons[i]->isChecked(), i == gCourseNum);
+    QCOMPARE(buttons[i]->isChecked(), i == PlanNow().gCourseNum);
   QCOMPARE(c.CourseNumF()->text(), FormatNumber(GetNumFractions(a), QStringLiteral("###")));
   QCOMPARE(c.CourseBIDCheckBox()->isChecked(), a.BID);
   QCOMPARE(c.CourseIncludeCheckBox()->isChecked(), a.include);
@@ -111,9 +111,10 @@ void CompareWithThePlan(CalendarWndw &c) {
   for (int d = 0; d < 7; ++d)
     QCOMPARE(boxes[d]->isChecked(), a.dayEnabled[d]);
   QCOMPARE(c.CourseSequence()->text(), GetCourseSequence(a.sequence));
-  QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name: ") + gPatient.name + QStringLiteral(" , ID: ") +
-                                            gPatient.ID + QStringLiteral(" , Site: ") + gPatient.site +
-                                            QStringLiteral(", Doctor: ") + gDoctorName);
+  QCOMPARE(c.PatientNameText()->text(), QStringLiteral("Patient name: ") + PlanNow().gPatient.name +
+                                            QStringLiteral(" , ID: ") + PlanNow().gPatient.ID +
+                                            QStringLiteral(" , Site: ") + PlanNow().gPatient.site +
+                                            QStringLiteral(", Doctor: ") + PlanNow().gDoctorName);
   QCOMPARE(c.HolidaysMenu()->currentText(), CalendarNow().gHolidaysFileName);
 }
 
@@ -164,7 +165,7 @@ private slots:
     QelWndw &w = mFixture->Fresh();
     NewPlan(w);
     QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
-    QCOMPARE(gCourseNum, 2);
+    QCOMPARE(PlanNow().gCourseNum, 2);
     QVERIFY(AppActions::IsAvailable(QStringLiteral("CalendarWndw")));
     QVERIFY(w.CalendarBtn()->isEnabled());
     if (byMenu)
@@ -175,7 +176,7 @@ private slots:
     CalendarWndw &c = CalendarWndw::instance();
     QVERIFY(c.isVisible());
     QVERIFY(c.TRCalendar);
-    QCOMPARE(c.pCourse, &gCourse[2]);
+    QCOMPARE(c.pCourse, &PlanNow().gCourse[2]);
     QVERIFY(c.TRButton()->isChecked());
     QVERIFY(!c.ERButton()->isChecked());
     QCOMPARE(c.windowTitle(), kIMRTitle);
@@ -196,15 +197,15 @@ private slots:
   void modesAndTheirControls() {
     CalendarWndw &c = FreshCalendar();
     Click(c.CourseSimCheckBox());
-    QVERIFY(gCourse[0].simulation);
+    QVERIFY(PlanNow().gCourse[0].simulation);
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.type = RegimenClass::kPerm;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
-    const auto before = std::to_array(gCourse);
+    const auto before = std::to_array(PlanNow().gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
     RegimenClass alt = OpenPlan::Get().ESC();
     SolveESC(alt, TotalsNow().BED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(),
-             gCourse, OpenPlan::Get().Holidays());
+             PlanNow().gCourse, OpenPlan::Get().Holidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
@@ -228,14 +229,14 @@ private slots:
 
     Click(c.TRButton());
     QVERIFY(c.TRCalendar);
-    QCOMPARE(c.pCourse, &gCourse[0]);
+    QCOMPARE(c.pCourse, &PlanNow().gCourse[0]);
     QCOMPARE(c.windowTitle(), kIMRTitle);
     QVERIFY(c.CourseSimCheckBox()->isChecked() && c.CourseSimCheckBox()->isEnabled());
     QVERIFY(c.CourseIncludeCheckBox()->isChecked() && c.CourseIncludeCheckBox()->isEnabled());
     QVERIFY(c.AutoCalcBtn()->isEnabled() && c.CourseListBox()->isEnabled());
     for (BevelButton *b : CourseButtons(c))
       QVERIFY(b->isEnabled());
-    QCOMPARE(std::to_array(gCourse), before);
+    QCOMPARE(std::to_array(PlanNow().gCourse), before);
     QCOMPARE(OpenPlan::Get().ESC(), alt);
   }
 
@@ -269,10 +270,12 @@ private slots:
     QFETCH(QString, text);
     QFETCH(QColor, colour);
     CalendarWndw &c = FreshCalendar();
-    RegimenClass &second = gCourse[1];
-    second.include = true;
-    second.startDate = gCourse[0].startDate.AddDays(startDay);
-    second.numFractions = fractions;
+    EditPlan([&](PlanState &p) {
+      RegimenClass &second = p.gCourse[1];
+      second.include = true;
+      second.startDate = p.gCourse[0].startDate.AddDays(startDay);
+      second.numFractions = fractions;
+    });
     QTest::mouseClick(c.BevelButton1(), Qt::LeftButton);
     QCOMPARE(c.CourseSequence()->text(), text);
     QCOMPARE(c.CourseSequence()->palette().color(QPalette::WindowText), colour);
@@ -293,7 +296,7 @@ private slots:
     QFETCH(int, type);
     QFETCH(bool, open);
     CalendarWndw &c = FreshCalendar();
-    gCourse[2].type = Modality(type);
+    EditPlan([&](PlanState &p) { p.gCourse[2].type = Modality(type); });
     QTest::mouseClick(c.BevelButton2(), Qt::LeftButton);
     QCOMPARE(c.CourseNumF()->isEnabled(), open);
     QCOMPARE(c.CourseNumFArrows()->isEnabled(), open);
@@ -411,11 +414,11 @@ private slots:
   void navigationRecomputes() {
     QFETCH(Act, act);
     CalendarWndw &c = FreshCalendar();
-    gCourse[1].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[1].include = true; });
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     act(c);
     QCOMPARE(recomputes.count(), 1);
-    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+    QCOMPARE(c.CourseListBox()->Cell(1, 1), PlanNow().gCourse[1].name);
     QVERIFY(mFixture->env().ui.messages.isEmpty());
   }
 
@@ -582,10 +585,12 @@ private slots:
     QFETCH(bool, included);
     QFETCH(QString, text);
     CalendarWndw &c = FreshCalendar();
-    gCourse[1].name = QStringLiteral("Boost");
-    gCourse[1].include = included;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[1].name = QStringLiteral("Boost");
+      p.gCourse[1].include = included;
+    });
     QTest::mouseClick(c.BevelButton1(), Qt::LeftButton);
-    QCOMPARE(gCourseNum, 1);
+    QCOMPARE(PlanNow().gCourseNum, 1);
     if (!imr)
       Click(c.ERButton());
     QCOMPARE(c.CourseNameText(), text);
@@ -609,8 +614,8 @@ private slots:
     QCOMPARE(list->Cell(0, 6), QStringLiteral("200.0"));
     QCOMPARE(list->Cell(0, 10), QStringLiteral("5"));
     QCOMPARE(list->Cell(0, 11), QStringLiteral("0"));
-    QCOMPARE(list->Cell(0, 9), QString::number(gCourse[0].numDays));
-    const QDate start = gCourse[0].startDate.ToQDate();
+    QCOMPARE(list->Cell(0, 9), QString::number(PlanNow().gCourse[0].numDays));
+    const QDate start = PlanNow().gCourse[0].startDate.ToQDate();
     QCOMPARE(list->Cell(0, 7), QLocale::c().toString(start, QStringLiteral("MMM d, yyyy")));
     for (int r = 0; r < kNumCourses; ++r) {
       QCOMPARE(list->Cell(r, 0), QString::number(r + 1));
@@ -682,7 +687,7 @@ private slots:
     const auto buttons = CourseButtons(c);
     for (int i = 0; i < kNumCourses; ++i)
       QCOMPARE(buttons[i]->isChecked(), i == 3);
-    QCOMPARE(c.pCourse, &gCourse[3]);
+    QCOMPARE(c.pCourse, &PlanNow().gCourse[3]);
     QCOMPARE(c.CourseNameText(), QStringLiteral("4. not included"));
   }
 
@@ -699,7 +704,7 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     TypeInto(QelWndw::instance().CourseTitle(), QStringLiteral("Pelvis"));
-    QCOMPARE(gCourse[0].name, QStringLiteral("Pelvis"));
+    QCOMPARE(PlanNow().gCourse[0].name, QStringLiteral("Pelvis"));
     QCOMPARE(c.CourseListBox()->Cell(0, 1), imr ? QStringLiteral("Pelvis") : QStringLiteral("Course #1"));
   }
 
@@ -737,13 +742,15 @@ private slots:
 
     mFixture->env().ui.openFileAnswers = {plan};
     QVERIFY(ChooseMenuItem(&w, QStringLiteral("FileOpen")));
-    QCOMPARE(gPatient.ID, QStringLiteral("DEMO-20260302"));
+    QCOMPARE(PlanNow().gPatient.ID, QStringLiteral("DEMO-20260302"));
     QVERIFY(!c.isVisible());
     CalendarFixture::Open(w);
     QVERIFY2(c.PatientNameText()->text().contains(QLatin1String("DEMO-20260302")),
              qPrintable(c.PatientNameText()->text()));
-    QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].include ? gCourse[1].name : u"not included"_s);
-    QCOMPARE(c.CourseNameText(), QString::number(gCourseNum + 1) + QStringLiteral(". ") + gCourse[gCourseNum].name);
+    QCOMPARE(c.CourseListBox()->Cell(1, 1),
+             PlanNow().gCourse[1].include ? PlanNow().gCourse[1].name : u"not included"_s);
+    QCOMPARE(c.CourseNameText(), QString::number(PlanNow().gCourseNum + 1) + QStringLiteral(". ") +
+                                     PlanNow().gCourse[PlanNow().gCourseNum].name);
     CompareWithThePlan(c);
 
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
@@ -767,9 +774,9 @@ private slots:
     TypeInto(w.CourseTitle(), QStringLiteral("Boost"));
     TypeInto(w.CourseNumF(), QStringLiteral("8"));
     TypeInto(w.PatientName(), QStringLiteral("Roe, Ann"));
-    QCOMPARE(gCourseNum, 1);
-    QVERIFY(gCourse[1].include);
-    QCOMPARE(gCourse[1].numFractions, 8);
+    QCOMPARE(PlanNow().gCourseNum, 1);
+    QVERIFY(PlanNow().gCourse[1].include);
+    QCOMPARE(PlanNow().gCourse[1].numFractions, 8);
     QVERIFY(!c.isVisible());
 
     CalendarFixture::Open(w);
@@ -795,7 +802,7 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     auto *check = c.findChild<QCheckBox *>(box);
     QVERIFY(check);
-    RegimenClass &course = gCourse[0];
+    const RegimenClass &course = PlanNow().gCourse[0];
     // The course turned behind the window's back: the box shows the old value.
     const bool shown = check->isChecked();
     const auto stored = [&course, &box]() -> bool {
@@ -807,14 +814,17 @@ private slots:
         return course.simulation;
       return course.dayEnabled[3];
     };
-    if (box == u"CourseBIDCheckBox"_s)
-      course.BID = !shown;
-    else if (box == u"CourseIncludeCheckBox"_s)
-      course.include = !shown;
-    else if (box == u"CourseSimCheckBox"_s)
-      course.simulation = !shown;
-    else
-      course.SetDayEnabled(3, !shown, gPrefs.Week());
+    EditPlan([&](PlanState &p) {
+      RegimenClass &edited = p.gCourse[0];
+      if (box == u"CourseBIDCheckBox"_s)
+        edited.BID = !shown;
+      else if (box == u"CourseIncludeCheckBox"_s)
+        edited.include = !shown;
+      else if (box == u"CourseSimCheckBox"_s)
+        edited.simulation = !shown;
+      else
+        edited.SetDayEnabled(3, !shown, gPrefs.Week());
+    });
     QCOMPARE(check->isChecked(), shown);
     Click(check);
     QCOMPARE(check->isChecked(), !shown);

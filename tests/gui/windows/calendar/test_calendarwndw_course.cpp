@@ -40,7 +40,7 @@ class TestCalendarWndwCourse : public QObject {
 
   // Shows the plan's courses as they now stand: the active course's button
   // clicked, which recomputes and refreshes.
-  static void Reshow(CalendarWndw &c) { QTest::mouseClick(CourseButtons(c)[gCourseNum], Qt::LeftButton); }
+  static void Reshow(CalendarWndw &c) { QTest::mouseClick(CourseButtons(c)[PlanNow().gCourseNum], Qt::LeftButton); }
 
 private slots:
   void initTestCase() { mFixture = std::make_unique<CalendarFixture>(); }
@@ -52,53 +52,53 @@ private slots:
     QTest::addColumn<Act>("act");
     QTest::addColumn<Act>("check");
     QTest::newRow("BID") << Act([](CalendarWndw &c) { Click(c.CourseBIDCheckBox()); }) << Act([](CalendarWndw &c) {
-      QVERIFY(gCourse[0].BID && c.CourseBIDCheckBox()->isChecked());
-      QCOMPARE(gCourse[0].numFractions, 30);
+      QVERIFY(PlanNow().gCourse[0].BID && c.CourseBIDCheckBox()->isChecked());
+      QCOMPARE(PlanNow().gCourse[0].numFractions, 30);
     });
     QTest::newRow("include off") << Act([](CalendarWndw &c) { Click(c.CourseIncludeCheckBox()); })
                                  << Act([](CalendarWndw &c) {
-                                      QVERIFY(!gCourse[0].include && !c.CourseIncludeCheckBox()->isChecked());
+                                      QVERIFY(!PlanNow().gCourse[0].include && !c.CourseIncludeCheckBox()->isChecked());
                                       QCOMPARE(c.CourseListBox()->Cell(0, 1), QStringLiteral("not included"));
                                     });
     QTest::newRow("simulation") << Act([](CalendarWndw &c) { Click(c.CourseSimCheckBox()); })
                                 << Act([](CalendarWndw &c) {
-                                     QVERIFY(gCourse[0].simulation && c.CourseSimCheckBox()->isChecked());
+                                     QVERIFY(PlanNow().gCourse[0].simulation && c.CourseSimCheckBox()->isChecked());
                                      QVERIFY(QelWndw::instance().CourseSimCheckBox()->isChecked());
                                    });
     QTest::newRow("3 days a week") << Act([](CalendarWndw &c) { Choose(c.CourseTxDaysPerWkMenu(), 2); })
                                    << Act([](CalendarWndw &c) {
-                                        QCOMPARE(gCourse[0].TxDaysPerWk, 3);
+                                        QCOMPARE(PlanNow().gCourse[0].TxDaysPerWk, 3);
                                         QCOMPARE(c.CourseListBox()->Cell(0, 10), QStringLiteral("3"));
                                       });
     QTest::newRow("Monday off") << Act([](CalendarWndw &c) { Click(c.daybox1()); }) << Act([](CalendarWndw &c) {
-      QVERIFY(!gCourse[0].dayEnabled[1] && !c.daybox1()->isChecked());
-      QCOMPARE(gCourse[0].numEnabledDays, 4);
+      QVERIFY(!PlanNow().gCourse[0].dayEnabled[1] && !c.daybox1()->isChecked());
+      QCOMPARE(PlanNow().gCourse[0].numEnabledDays, 4);
     });
     QTest::newRow("Wednesday and Thursday off") << Act([](CalendarWndw &c) {
       Click(c.daybox3());
       Click(c.daybox4());
     }) << Act([](CalendarWndw &c) {
-      QVERIFY(!gCourse[0].dayEnabled[3] && !c.daybox3()->isChecked());
-      QVERIFY(!gCourse[0].dayEnabled[4] && !c.daybox4()->isChecked());
-      QCOMPARE(gCourse[0].numEnabledDays, 3);
+      QVERIFY(!PlanNow().gCourse[0].dayEnabled[3] && !c.daybox3()->isChecked());
+      QVERIFY(!PlanNow().gCourse[0].dayEnabled[4] && !c.daybox4()->isChecked());
+      QCOMPARE(PlanNow().gCourse[0].numEnabledDays, 3);
     });
     QTest::newRow("one fraction more") << Act([](CalendarWndw &c) { Step(c.CourseNumFArrows(), true); })
                                        << Act([](CalendarWndw &c) {
-                                            QCOMPARE(gCourse[0].numFractions, 31);
+                                            QCOMPARE(PlanNow().gCourse[0].numFractions, 31);
                                             QCOMPARE(c.CourseNumF()->text(), QStringLiteral("31"));
                                             QCOMPARE(QelWndw::instance().CourseNumF()->text(), QStringLiteral("31"));
                                           });
     QTest::newRow("five fractions fewer")
         << Act([](CalendarWndw &c) { Step(c.CourseNumFArrows(), false, true); }) << Act([](CalendarWndw &c) {
-             QCOMPARE(gCourse[0].numFractions, 25);
+             QCOMPARE(PlanNow().gCourse[0].numFractions, 25);
              QCOMPARE(c.CourseNumF()->text(), QStringLiteral("25"));
            });
     QTest::newRow("list: course 2 included") << Act([](CalendarWndw &c) {
       ListBox *list = c.CourseListBox();
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(1, 2).center());
     }) << Act([](CalendarWndw &c) {
-      QVERIFY(gCourse[1].include);
-      QCOMPARE(c.CourseListBox()->Cell(1, 1), gCourse[1].name);
+      QVERIFY(PlanNow().gCourse[1].include);
+      QCOMPARE(c.CourseListBox()->Cell(1, 1), PlanNow().gCourse[1].name);
     });
   }
   void eachChangeReachesTheRecompute() {
@@ -114,26 +114,26 @@ private slots:
     QVERIFY2(BEDBoxLine() != before, qPrintable(before));
     QCOMPARE(BEDBoxLine(), FreshBEDBoxLine());
     // The planning window's box is repainted from the new totals.
-    QCOMPARE(QelWndw::instance().CourseListBox()->Cell(0, 5), QString::number(gCourse[0].numFractions));
+    QCOMPARE(QelWndw::instance().CourseListBox()->Cell(0, 5), QString::number(PlanNow().gCourse[0].numFractions));
   }
 
   // BID keeps the fractions and puts two on each treatment day: 30 fractions
   // end after 15 treatment days.
   void twiceDailyHalvesTheTreatmentDays() {
     CalendarWndw &c = FreshCalendar();
-    const int days = gCourse[0].numDays;
+    const int days = PlanNow().gCourse[0].numDays;
     Click(c.CourseBIDCheckBox());
-    QCOMPARE(gCourse[0].numFractions, 30);
-    QVERIFY(gCourse[0].numDays < days);
+    QCOMPARE(PlanNow().gCourse[0].numFractions, 30);
+    QVERIFY(PlanNow().gCourse[0].numDays < days);
     // Fractions 29 and 30 share the last day, which ends the course.
-    const auto &dates = gCourse[0].fractionDate;
+    const auto &dates = PlanNow().gCourse[0].fractionDate;
     QCOMPARE(dates[30], dates[29]);
     QVERIFY(dates[28] < dates[29]);
     QCOMPARE(QelDate::FromSeconds(dates[30]).AtNoon(),
-             QelDate::FromSeconds(dates[1]).AtNoon().AddDays(gCourse[0].numDays - 1));
+             QelDate::FromSeconds(dates[1]).AtNoon().AddDays(PlanNow().gCourse[0].numDays - 1));
     Click(c.CourseBIDCheckBox());
-    QVERIFY(!gCourse[0].BID);
-    QCOMPARE(gCourse[0].numDays, days);
+    QVERIFY(!PlanNow().gCourse[0].BID);
+    QCOMPARE(PlanNow().gCourse[0].numDays, days);
   }
 
   // Turning off a course's only treatment weekday gives it the standard week.
@@ -142,15 +142,15 @@ private slots:
     const auto boxes = DayBoxes(c);
     for (int d : {2, 3, 4, 5})
       Click(boxes[d]);
-    QCOMPARE(gCourse[0].numEnabledDays, 1);
-    QVERIFY(gCourse[0].dayEnabled[1]);
+    QCOMPARE(PlanNow().gCourse[0].numEnabledDays, 1);
+    QVERIFY(PlanNow().gCourse[0].dayEnabled[1]);
     Click(boxes[1]);
     const auto week = gPrefs.Week();
     for (int d = 0; d < 7; ++d) {
-      QCOMPARE(gCourse[0].dayEnabled[d], week.dayEnabled[d]);
+      QCOMPARE(PlanNow().gCourse[0].dayEnabled[d], week.dayEnabled[d]);
       QCOMPARE(boxes[d]->isChecked(), week.dayEnabled[d]);
     }
-    QCOMPARE(gCourse[0].numEnabledDays, 5);
+    QCOMPARE(PlanNow().gCourse[0].numEnabledDays, 5);
   }
 
   // "Std. Week" puts back the preference week, shows it and selects its
@@ -160,12 +160,12 @@ private slots:
     Choose(c.CourseTxDaysPerWkMenu(), 2);
     Click(c.daybox3());
     Click(c.daybox0());
-    QCOMPARE(gCourse[0].TxDaysPerWk, 3);
+    QCOMPARE(PlanNow().gCourse[0].TxDaysPerWk, 3);
     const QString changed = BEDBoxLine();
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QTest::mouseClick(c.ResetDaysBtn(), Qt::LeftButton);
     QCOMPARE(recomputes.count(), 1);
-    QCOMPARE(gCourse[0].TxDaysPerWk, gPrefs.TxDaysPerWk);
+    QCOMPARE(PlanNow().gCourse[0].TxDaysPerWk, gPrefs.TxDaysPerWk);
     QCOMPARE(c.CourseTxDaysPerWkMenu()->currentText(), QString::number(gPrefs.TxDaysPerWk));
     const auto boxes = DayBoxes(c);
     for (int d = 0; d < 7; ++d)
@@ -212,38 +212,43 @@ private slots:
     QFETCH(QString, shown);
     CalendarWndw &c = FreshCalendar();
     RegimenClass escCourse = OpenPlan::Get().ESC();
-    RegimenClass &course = imr ? gCourse[0] : escCourse;
-    course.numFractions = start;
-    course.EBRTLockedField = EBRTLock(lock);
-    course.totalDose = start * 200.0;
+    const auto setUp = [&](RegimenClass &course) {
+      course.numFractions = start;
+      course.EBRTLockedField = EBRTLock(lock);
+      course.totalDose = start * 200.0;
+    };
+    if (imr)
+      EditPlan([&](PlanState &p) { setUp(p.gCourse[0]); });
+    else
+      setUp(escCourse);
     OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     Reshow(c);
     if (!imr)
       Click(c.ERButton());
-    const RegimenClass planCourse = gCourse[0];
+    const RegimenClass planCourse = PlanNow().gCourse[0];
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QSignalSpy escEdits(&OpenPlan::Get(), &OpenPlan::escChanged);
     const bool held = imr && lock == kEBRTLockFractions;
     QCOMPARE(c.CourseNumFArrows()->isEnabled(), !held);
     QCOMPARE(c.CourseNumF()->isEnabled(), !held);
     Step(c.CourseNumFArrows(), up, larger);
-    QCOMPARE((imr ? gCourse[0] : OpenPlan::Get().ESC()).numFractions, result);
+    QCOMPARE((imr ? PlanNow().gCourse[0] : OpenPlan::Get().ESC()).numFractions, result);
     QCOMPARE(c.CourseNumF()->text(), shown);
     if (held) {
       QCOMPARE(recomputes.count(), 0);
       QCOMPARE(escEdits.count(), 0);
-      QCOMPARE(gCourse[0], planCourse);
+      QCOMPARE(PlanNow().gCourse[0], planCourse);
     } else if (imr) {
       QCOMPARE(recomputes.count(), 1);
       QCOMPARE(escEdits.count(), 0);
       QCOMPARE(QelWndw::instance().CourseNumF()->text(), shown);
       QCOMPARE(BEDBoxLine(), FreshBEDBoxLine());
       if (lock == 2)
-        QCOMPARE(gCourse[0].totalDose, result * 200.0);
+        QCOMPARE(PlanNow().gCourse[0].totalDose, result * 200.0);
     } else {
       QCOMPARE(escEdits.count(), 1);
       QCOMPARE(recomputes.count(), 0);
-      QCOMPARE(gCourse[0], planCourse);
+      QCOMPARE(PlanNow().gCourse[0], planCourse);
     }
   }
 
@@ -256,14 +261,14 @@ private slots:
     QelWndw &w = QelWndw::instance();
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
     Click(w.CourseNumFLock());
-    QCOMPARE(gCourse[0].EBRTLockedField, kEBRTLockFractions);
+    QCOMPARE(PlanNow().gCourse[0].EBRTLockedField, kEBRTLockFractions);
     QVERIFY(!w.CourseNumFArrows()->isEnabled());
     CalendarFixture::Open(w);
     QVERIFY(!c.CourseNumFArrows()->isEnabled());
     QVERIFY(!c.CourseNumF()->isEnabled());
     const int beeps = mFixture->env().ui.beeps;
     Step(c.CourseNumFArrows(), true);
-    QCOMPARE(gCourse[0].numFractions, 30);
+    QCOMPARE(PlanNow().gCourse[0].numFractions, 30);
     QCOMPARE(mFixture->env().ui.beeps, beeps);
 
     QTest::mouseClick(c.OKButton(), Qt::LeftButton);
@@ -274,7 +279,7 @@ private slots:
     OpenPlan::Get().SetCourseEBRTLock(0, kEBRTLockFractions);
     QVERIFY(!c.CourseNumFArrows()->isEnabled());
     Step(c.CourseNumFArrows(), true);
-    QCOMPARE(gCourse[0].numFractions, 30);
+    QCOMPARE(PlanNow().gCourse[0].numFractions, 30);
   }
 
   // In ESC mode the settings change the ESC course, never a plan course,
@@ -301,7 +306,7 @@ private slots:
     QFETCH(Act, check);
     CalendarWndw &c = FreshCalendar();
     Click(c.ERButton());
-    const auto plan = std::to_array(gCourse);
+    const auto plan = std::to_array(PlanNow().gCourse);
     const QString bed = BEDBoxLine();
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QSignalSpy escEdits(&OpenPlan::Get(), &OpenPlan::escChanged);
@@ -309,14 +314,14 @@ private slots:
     check(c);
     QVERIFY(escEdits.count() >= 1);
     QCOMPARE(recomputes.count(), 0);
-    QCOMPARE(std::to_array(gCourse), plan);
+    QCOMPARE(std::to_array(PlanNow().gCourse), plan);
     QCOMPARE(BEDBoxLine(), bed);
     // Include and Simulation cannot be clicked on the ESC course.
     Click(c.CourseIncludeCheckBox());
     Click(c.CourseSimCheckBox());
     QVERIFY(c.CourseIncludeCheckBox()->isChecked());
     QVERIFY(!c.CourseSimCheckBox()->isChecked());
-    QCOMPARE(std::to_array(gCourse), plan);
+    QCOMPARE(std::to_array(PlanNow().gCourse), plan);
   }
 
   // A course button makes its course the active one through the planning
@@ -324,15 +329,18 @@ private slots:
   // boxes and the popup changes neither course.
   void courseButtonMakesItsCourseActive() {
     CalendarWndw &c = FreshCalendar();
-    RegimenClass &fifth = gCourse[4];
-    fifth.BID = true;
-    fifth.TxDaysPerWk = 4;
-    fifth.dayEnabled = {true, false, true, false, true, false, true, false};
-    fifth.include = true;
-    fifth.name = QStringLiteral("Fifth");
-    const RegimenClass first = gCourse[0];
+    EditPlan([](PlanState &p) {
+      RegimenClass &fifth = p.gCourse[4];
+      fifth.BID = true;
+      fifth.TxDaysPerWk = 4;
+      fifth.dayEnabled = {true, false, true, false, true, false, true, false};
+      fifth.include = true;
+      fifth.name = QStringLiteral("Fifth");
+    });
+    const RegimenClass &fifth = PlanNow().gCourse[4];
+    const RegimenClass first = PlanNow().gCourse[0];
     QTest::mouseClick(c.BevelButton4(), Qt::LeftButton);
-    QCOMPARE(gCourseNum, 4);
+    QCOMPARE(PlanNow().gCourseNum, 4);
     QCOMPARE(QelWndw::instance().CourseTitle()->text(), QStringLiteral("Fifth"));
     const auto buttons = CourseButtons(c);
     for (int i = 0; i < kNumCourses; ++i)
@@ -345,9 +353,9 @@ private slots:
       QCOMPARE(boxes[d]->isChecked(), d % 2 == 0);
     QVERIFY(fifth.BID);
     QCOMPARE(fifth.TxDaysPerWk, 4);
-    QCOMPARE(gCourse[0].BID, first.BID);
-    QCOMPARE(gCourse[0].TxDaysPerWk, first.TxDaysPerWk);
-    QCOMPARE(gCourse[0].dayEnabled, first.dayEnabled);
+    QCOMPARE(PlanNow().gCourse[0].BID, first.BID);
+    QCOMPARE(PlanNow().gCourse[0].TxDaysPerWk, first.TxDaysPerWk);
+    QCOMPARE(PlanNow().gCourse[0].dayEnabled, first.dayEnabled);
     // Clicking the active course's own button keeps it pressed.
     QTest::mouseClick(c.BevelButton4(), Qt::LeftButton);
     QVERIFY(c.BevelButton4()->isChecked());
@@ -359,26 +367,26 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     ListBox *list = c.CourseListBox();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(5, 1).center());
-    QCOMPARE(gCourseNum, 5);
+    QCOMPARE(PlanNow().gCourseNum, 5);
     QCOMPARE(list->ListIndex(), -1);
     QVERIFY(c.BevelButton5()->isChecked());
     QCOMPARE(c.CourseNameText(), QStringLiteral("6. not included"));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(2, 2).center());
-    QVERIFY(gCourse[2].include);
-    QCOMPARE(gCourseNum, 5);
+    QVERIFY(PlanNow().gCourse[2].include);
+    QCOMPARE(PlanNow().gCourseNum, 5);
     QCOMPARE(list->ListIndex(), -1);
-    QCOMPARE(list->Cell(2, 1), gCourse[2].name);
+    QCOMPARE(list->Cell(2, 1), PlanNow().gCourse[2].name);
     QVERIFY(list->CellCheck(2, 2));
     // The same box again leaves the course out again.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(2, 2).center());
-    QVERIFY(!gCourse[2].include);
+    QVERIFY(!PlanNow().gCourse[2].include);
     QCOMPARE(list->Cell(2, 1), QStringLiteral("not included"));
     // A click on a heading reorders nothing.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(-1, 1).center());
     for (int r = 0; r < kNumCourses; ++r)
       QCOMPARE(list->Cell(r, 0), QString::number(r + 1));
-    QCOMPARE(gCourseNum, 5);
+    QCOMPARE(PlanNow().gCourseNum, 5);
   }
 };
 

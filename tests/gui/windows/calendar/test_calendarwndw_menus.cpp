@@ -196,8 +196,10 @@ private slots:
       QVERIFY(loaded);
     }
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = list; });
-    gCourse[0].include = true;
-    gCourse[0].startDate = QelDate::FromYMD(2026, 6, 29);
+    EditPlan([](PlanState &p) {
+      p.gCourse[0].include = true;
+      p.gCourse[0].startDate = QelDate::FromYMD(2026, 6, 29);
+    });
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QVERIFY(ChooseMenuItem(&c, QStringLiteral("FileOpenHolidays")));
     QCOMPARE(recomputes.count(), 1);
@@ -205,11 +207,11 @@ private slots:
     QVERIFY(mFixture->env().ui.messages.isEmpty());
     const QelDate observed = QelDate::FromYMD(2026, 7, 3);
     bool treated = false;
-    for (int f = 1; f <= gCourse[0].numFractions; ++f)
-      treated = treated || QelDate::FromSeconds(gCourse[0].fractionDate[f]).AtNoon() == observed;
+    for (int f = 1; f <= PlanNow().gCourse[0].numFractions; ++f)
+      treated = treated || QelDate::FromSeconds(PlanNow().gCourse[0].fractionDate[f]).AtNoon() == observed;
     QCOMPARE(treated, !closed);
     // The fifth fraction falls on that Friday, or on the Monday after.
-    QCOMPARE(QelDate::FromSeconds(gCourse[0].fractionDate[5]).AtNoon(),
+    QCOMPARE(QelDate::FromSeconds(PlanNow().gCourse[0].fractionDate[5]).AtNoon(),
              closed ? QelDate::FromYMD(2026, 7, 6) : observed);
   }
 };

@@ -821,18 +821,18 @@ private slots:
   void copyIntoThePlan() {
     ESCWndw &w = Fresh();
     TargetAndFractions(w, QStringLiteral("60"), QStringLiteral("12"));
-    QVERIFY(!gRegimenClipboardValid);
+    QVERIFY(!PlanNow().gRegimenClipboardValid);
     ChooseMenuItem(&w, QStringLiteral("EditCopyCourse"));
-    QVERIFY(gRegimenClipboardValid);
-    QCOMPARE(gRegimenClipboard.EBRTLockedField, 1);
+    QVERIFY(PlanNow().gRegimenClipboardValid);
+    QCOMPARE(PlanNow().gRegimenClipboard.EBRTLockedField, 1);
     // The ESC course and the plan stay as they were.
     QCOMPARE(OpenPlan::Get().ESC().EBRTLockedField, 0);
     QelWndw &planning = QelWndw::instance();
     planning.activateWindow();
     QTest::mouseClick(planning.BevelButton2(), Qt::LeftButton);
-    gCourse[2].AcuteIntended = true;
+    EditPlan([](PlanState &p) { p.gCourse[2].AcuteIntended = true; });
     ChooseMenuItem(&planning, QStringLiteral("EditPasteCourse"));
-    const RegimenClass &c = gCourse[2];
+    const RegimenClass &c = PlanNow().gCourse[2];
     QCOMPARE(c.name, QStringLiteral("copy of Equivalent regimen"));
     QCOMPARE(c.numFractions, 12);
     QCOMPARE(c.RxFrac, OpenPlan::Get().ESC().RxFrac);
@@ -845,7 +845,7 @@ private slots:
     w.activateWindow();
     TypeOver(w.AltNumFractions(), QStringLiteral("8"));
     ChooseMenuItem(&w, QStringLiteral("EditCopyCourse"));
-    QCOMPARE(gRegimenClipboard.numFractions, 8);
+    QCOMPARE(PlanNow().gRegimenClipboard.numFractions, 8);
   }
 
   // The printed ESC page, read back from a PDF.

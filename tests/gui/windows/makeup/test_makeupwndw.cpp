@@ -58,12 +58,14 @@ const QList<ExpectedControl> &Expected() {
 
 // An EBRT course of n fractions of d cGy.
 void SetCourse(int i, int n, double d, bool include) {
-  RegimenClass &c = gCourse[i];
-  c.type = RegimenClass::kEBRT;
-  c.numFractions = n;
-  c.RxFrac = d;
-  c.totalDose = n * d;
-  c.include = include;
+  EditPlan([&](PlanState &p) {
+    RegimenClass &c = p.gCourse[i];
+    c.type = RegimenClass::kEBRT;
+    c.numFractions = n;
+    c.RxFrac = d;
+    c.totalDose = n * d;
+    c.include = include;
+  });
 }
 
 // Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
@@ -87,8 +89,10 @@ class TestMakeupWndw : public QObject {
     QelWndw &planning = mFixture->Fresh();
     planning.show();
     SetCourse(0, 30, 200, false);
-    gCourse[0].AcuteIntended = true;
-    gCourse[0].LateIntended = true;
+    EditPlan([](PlanState &p) {
+      p.gCourse[0].AcuteIntended = true;
+      p.gCourse[0].LateIntended = true;
+    });
     SetCourse(1, 10, 200, true);
     if (setup)
       setup();
@@ -200,7 +204,7 @@ private slots:
     QFETCH(QString, owed);
     MakeupWndw *s = Open([&] {
       EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acuteShown; });
-      gCourse[0].LateIntended = !acuteOnly;
+      EditPlan([&](PlanState &p) { p.gCourse[0].LateIntended = !acuteOnly; });
     });
     QVERIFY(s);
     QCOMPARE(s->AcuteBtn()->isChecked(), label == QLatin1StringView("Acute"));
@@ -242,7 +246,7 @@ private slots:
     QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
 
-    const RegimenClass &c = gCourse[2];
+    const RegimenClass &c = PlanNow().gCourse[2];
     QVERIFY(c.include);
     QCOMPARE(c.name, QStringLiteral("Makeup for Course #1"));
     QCOMPARE(c.numFractions, fractions);
@@ -251,7 +255,7 @@ private slots:
     QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
     QCOMPARE_NEAR(acute ? TotalsNow().acuteBED : TotalsNow().lateBED, intended, 1e-9);
     QCOMPARE(PlanBio().gAcuteEffects, acute);
-    QCOMPARE(gCourseNum, 2);
+    QCOMPARE(PlanNow().gCourseNum, 2);
     QelWndw &planning = QelWndw::instance();
     QCOMPARE(planning.CourseTitle()->text(), c.name);
     QVERIFY(planning.BevelButton2()->isChecked());
@@ -299,14 +303,14 @@ private slots:
     QCOMPARE(s->OKBtn()->isEnabled(), enabled);
     QCOMPARE(s->MakeupBEDText()->text(), owed);
     // Return presses Calculate only while it is enabled.
-    const RegimenClass before = gCourse[2];
+    const RegimenClass before = PlanNow().gCourse[2];
     QTest::keyClick(s->NumFractions(), Qt::Key_Return);
     if (enabled) {
       QTRY_VERIFY(!MakeupWndw::current());
-      QVERIFY(gCourse[2].include);
+      QVERIFY(PlanNow().gCourse[2].include);
     } else {
       QVERIFY(MakeupWndw::current() && MakeupWndw::current()->isVisible());
-      QCOMPARE(gCourse[2], before);
+      QCOMPARE(PlanNow().gCourse[2], before);
     }
   }
 
@@ -350,7 +354,7 @@ private slots:
   void tooManyFractionsChangeNothing() {
     MakeupWndw *s = Open();
     QVERIFY(s);
-    const RegimenClass course = gCourse[2];
+    const RegimenClass course = PlanNow().gCourse[2];
     const RegimenClass alt = OpenPlan::Get().ESC();
     const double acuteBED = TotalsNow().acuteBED;
     const int beeps = mEnv->ui.beeps;
@@ -360,14 +364,14 @@ private slots:
     QCOMPARE(s->makeupFractions, 1000); // taken on the way
     QCOMPARE(s->NumFractions()->text(), u"1000"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
-    QCOMPARE(gCourse[2], course);
+    QCOMPARE(PlanNow().gCourse[2], course);
     QCOMPARE(OpenPlan::Get().ESC(), alt);
     QCOMPARE(TotalsNow().acuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
     QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
-    QCOMPARE(gCourse[2].numFractions, 20);
+    QCOMPARE(PlanNow().gCourse[2].numFractions, 20);
     QCOMPARE_NEAR(TotalsNow().acuteBED, 72.0, 1e-9);
   }
 
@@ -447,9 +451,9 @@ private slots:
   // and Late choose the intended course of their effect.
   void choicesAndDefaults() {
     MakeupWndw *s = Open([] {
-      gCourse[0].LateIntended = false;
+      EditPlan([](PlanState &p) { p.gCourse[0].LateIntended = false; });
       SetCourse(4, 40, 200, false);
-      gCourse[4].LateIntended = true;
+      EditPlan([](PlanState &p) { p.gCourse[4].LateIntended = true; });
     });
     QVERIFY(s);
     TypeOver(s->NumFractions(), QStringLiteral("7"));
@@ -459,7 +463,7 @@ private slots:
     ChooseRow(s->IntendedCourseMenu(), 3);
     QCOMPARE(s->MakeupCourseMenu()->currentText(), QStringLiteral("3"));
     QCOMPARE(s->NumFractions()->text(),
-             QString::number(gCourse[3].numFractions - 10 > 0 ? gCourse[3].numFractions - 10 : 0));
+             QString::number(PlanNow().gCourse[3].numFractions - 10 > 0 ? PlanNow().gCourse[3].numFractions - 10 : 0));
     QTest::mouseClick(s->LateBtn(), Qt::LeftButton);
     QCOMPARE(s->IntendedCourseMenu()->currentText(), QStringLiteral("5"));
     QCOMPARE(s->NumFractions()->text(), QStringLiteral("30"));
@@ -476,12 +480,12 @@ private slots:
   void cancelAndEscape() {
     MakeupWndw *s = Open();
     QVERIFY(s);
-    const RegimenClass before = gCourse[2];
+    const RegimenClass before = PlanNow().gCourse[2];
     const RegimenClass alt = OpenPlan::Get().ESC();
     TypeOver(s->NumFractions(), QStringLiteral("9"));
     QTest::mouseClick(s->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
-    QCOMPARE(gCourse[2], before);
+    QCOMPARE(PlanNow().gCourse[2], before);
     QCOMPARE(OpenPlan::Get().ESC().numFractions, alt.numFractions);
     QTest::mouseClick(QelWndw::instance().MakeupBtn(), Qt::LeftButton);
     s = MakeupWndw::current();
@@ -489,7 +493,7 @@ private slots:
     QCOMPARE(s->NumFractions()->text(), QStringLiteral("20"));
     QTest::keyClick(s, Qt::Key_Escape);
     QTRY_VERIFY(!MakeupWndw::current());
-    QCOMPARE(gCourse[2], before);
+    QCOMPARE(PlanNow().gCourse[2], before);
   }
 };
 

@@ -334,8 +334,8 @@ private slots:
     QCOMPARE(acute ? PlanBio().gGARatioAcute : PlanBio().gGARatioLate, 5.0);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(PlanBio(), !acute), acute ? 3.0 : 10.0);
-    for (const RegimenClass *c :
-         std::initializer_list<const RegimenClass *>{&gCourse[0], &gCourse[5], &gCourse[7], &OpenPlan::Get().ESC()}) {
+    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
+             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &PlanNow().gCourse[7], &OpenPlan::Get().ESC()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);
@@ -401,7 +401,7 @@ private slots:
     Type(w.DTField(), u"15"_s);
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     Type(w.GARatioField(), u"4"_s);
-    gCourse[2].Tpot = 9;
+    EditPlan([](PlanState &p) { p.gCourse[2].Tpot = 9; });
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.Alpha = 0.2;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
@@ -409,14 +409,14 @@ private slots:
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     QCOMPARE(PlanBio().gGARatioAcute, 4.0);
-    QCOMPARE(gCourse[2].Tpot, 9.0);
+    QCOMPARE(PlanNow().gCourse[2].Tpot, 9.0);
     QCOMPARE(OpenPlan::Get().ESC().Alpha, 0.2);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(TissueName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
     ChooseRow(w.ABMenu(), 2);
     QCOMPARE(PlanBio().gABAcute, 9.0);
-    QCOMPARE(gCourse[2].Tpot, 3.5);
+    QCOMPARE(PlanNow().gCourse[2].Tpot, 3.5);
     Type(w.AlphaBetaField(), u"20"_s);
     QCOMPARE(TissueName(true), QString(u"none"_s));
     ChooseRow(w.ABMenu(), 2);
@@ -458,7 +458,7 @@ private slots:
     QCOMPARE(PlanBio().gABLate, 10.0);
     QCOMPARE(GetDTDose(PlanBio(), false), dt);
     QCOMPARE(PlanBio().gGARatioLate, 3.0);
-    QCOMPARE(gCourse[4].Tpot, 6.0);
+    QCOMPARE(PlanNow().gCourse[4].Tpot, 6.0);
     QCOMPARE(OpenPlan::Get().ESC().Tpot, 6.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.GARatioField()->text(), QString(u"3.00"_s));
@@ -470,7 +470,7 @@ private slots:
     QelWndw &w = Fresh();
     const int before = mRecomputes;
     BiologyWndw *s = OpenSheet(w);
-    QCOMPARE(s->pCourse, &gCourse[gCourseNum]);
+    QCOMPARE(s->pCourse, &PlanNow().gCourse[PlanNow().gCourseNum]);
     QCOMPARE(s->windowModality(), Qt::WindowModal);
     QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
@@ -506,8 +506,10 @@ private slots:
   // wrote into included, and recomputes nothing.
   void sheetCancelRestoresExactly() {
     QelWndw &w = Fresh();
-    gCourse[0].Tk = 27.123456;
-    gCourse[0].Alpha = 0.3333333;
+    EditPlan([](PlanState &p) {
+      p.gCourse[0].Tk = 27.123456;
+      p.gCourse[0].Alpha = 0.3333333;
+    });
     RegimenClass esc = OpenPlan::Get().ESC();
     esc.Tpot = 7.77;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
@@ -525,12 +527,12 @@ private slots:
     QTest::mouseClick(s->LQUseKCheckBox(), Qt::LeftButton);
     QTest::mouseClick(s->LQUseLateRepairCheckBox(), Qt::LeftButton);
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
-    QCOMPARE(gCourse[0].Alpha, 0.5);
-    QCOMPARE(gCourse[0].LateRepair, 0.4);
+    QCOMPARE(PlanNow().gCourse[0].Alpha, 0.5);
+    QCOMPARE(PlanNow().gCourse[0].LateRepair, 0.4);
     QCOMPARE(PlanBio().gDTkAcute, 1.5);
-    QCOMPARE(gCourse[0].TDFTNPower, -0.2);
+    QCOMPARE(PlanNow().gCourse[0].TDFTNPower, -0.2);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
-    QCOMPARE(gCourse[3].Alpha, 0.5);
+    QCOMPARE(PlanNow().gCourse[3].Alpha, 0.5);
     QCOMPARE(OpenPlan::Get().ESC().Tpot, 9.0);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     // Arm a field and leave it: the rewrite on Cancel is no entry.
@@ -539,7 +541,7 @@ private slots:
     QCOMPARE(changed.count(), 0);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
-    QCOMPARE(gCourse[0].Tk, 27.123456);
+    QCOMPARE(PlanNow().gCourse[0].Tk, 27.123456);
     QCOMPARE(OpenPlan::Get().ESC().Tpot, altBefore.Tpot);
     QCOMPARE(OpenPlan::Get().ESC().Alpha, altBefore.Alpha);
     QCOMPARE(OpenPlan::Get().ESC().useK, altBefore.useK);

@@ -20,17 +20,19 @@ namespace {
 // Course `index` made recognisable: an SBRT course with its own doses,
 // schedule and dates.
 void MakeDistinct(int index, const QString &title, double totalDose) {
-  RegimenClass &c = gCourse[index];
-  c.name = title;
-  c.type = kSBRT;
-  c.totalDose = totalDose;
-  c.numFractions = 5;
-  c.RxFrac = totalDose / 5;
-  c.TxDaysPerWk = 3;
-  c.EBRTLockedField = kEBRTLockDosePerFraction;
-  c.startDate = QelDate::Today().AddDays(10 + index);
-  c.endDate = c.startDate.AddDays(12);
-  c.AcuteIntended = true;
+  EditPlan([&](PlanState &p) {
+    RegimenClass &c = p.gCourse[index];
+    c.name = title;
+    c.type = kSBRT;
+    c.totalDose = totalDose;
+    c.numFractions = 5;
+    c.RxFrac = totalDose / 5;
+    c.TxDaysPerWk = 3;
+    c.EBRTLockedField = kEBRTLockDosePerFraction;
+    c.startDate = QelDate::Today().AddDays(10 + index);
+    c.endDate = c.startDate.AddDays(12);
+    c.AcuteIntended = true;
+  });
 }
 
 } // namespace
@@ -69,8 +71,8 @@ private slots:
     QelWndw &w = Fresh();
     MakeDistinct(0, QStringLiteral("Primary"), 4000);
     QVERIFY(!Menu(w, "EditPasteCourse"));
-    QCOMPARE(gCourse[0].name, QStringLiteral("Primary"));
-    QCOMPARE(gCourse[0].totalDose, 4000.0);
+    QCOMPARE(PlanNow().gCourse[0].name, QStringLiteral("Primary"));
+    QCOMPARE(PlanNow().gCourse[0].totalDose, 4000.0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QVERIFY(mEnv->ui.dialogs.isEmpty());
     QCOMPARE(mEnv->ui.beeps, 0);
@@ -82,16 +84,16 @@ private slots:
   void copyThenPasteTwice() {
     QelWndw &w = Fresh();
     MakeDistinct(1, QStringLiteral("Boost"), 2500);
-    const RegimenClass before = gCourse[1];
-    gCourseNum = 1;
+    const RegimenClass before = PlanNow().gCourse[1];
+    EditPlan([&](PlanState &p) { p.gCourseNum = 1; });
     QVERIFY(Menu(w, "EditCopyCourse"));
-    QVERIFY(gRegimenClipboardValid);
-    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Boost"));
+    QVERIFY(PlanNow().gRegimenClipboardValid);
+    QCOMPARE(PlanNow().gRegimenClipboard.name, QStringLiteral("Boost"));
     for (int target : {5, 6}) {
-      const QColor ownColour = gCourse[target].bColor;
-      gCourseNum = target;
+      const QColor ownColour = PlanNow().gCourse[target].bColor;
+      EditPlan([&](PlanState &p) { p.gCourseNum = target; });
       QVERIFY(Menu(w, "EditPasteCourse"));
-      const RegimenClass &c = gCourse[target];
+      const RegimenClass &c = PlanNow().gCourse[target];
       QCOMPARE(c.name, QStringLiteral("copy of Boost"));
       QCOMPARE(c.type, 5);
       QCOMPARE(c.totalDose, 2500.0);
@@ -100,16 +102,16 @@ private slots:
       QCOMPARE(c.startDate, before.startDate);
       // The paste recomputes the plan, which lays out the end from the start
       // and length: the same as the source's.
-      QCOMPARE(c.endDate, gCourse[1].endDate);
-      QCOMPARE(c.numDays, gCourse[1].numDays);
+      QCOMPARE(c.endDate, PlanNow().gCourse[1].endDate);
+      QCOMPARE(c.numDays, PlanNow().gCourse[1].numDays);
       QCOMPARE(c.bColor, ownColour);
       QCOMPARE(c.courseNum, target);
       QVERIFY(!c.AcuteIntended);
     }
-    QCOMPARE(gCourse[1].name, QStringLiteral("Boost"));
-    QCOMPARE(gCourse[1].totalDose, 2500.0);
-    QVERIFY(gCourse[1].AcuteIntended);
-    QVERIFY(gRegimenClipboardValid);
+    QCOMPARE(PlanNow().gCourse[1].name, QStringLiteral("Boost"));
+    QCOMPARE(PlanNow().gCourse[1].totalDose, 2500.0);
+    QVERIFY(PlanNow().gCourse[1].AcuteIntended);
+    QVERIFY(PlanNow().gRegimenClipboardValid);
   }
 
   // Cut keeps the course on the clipboard under its own title and leaves a
@@ -118,22 +120,22 @@ private slots:
     QelWndw &w = Fresh();
     MakeDistinct(2, QStringLiteral("Brachy boost"), 1800);
     MakeDistinct(4, QStringLiteral("Palliative"), 3000);
-    gCourseNum = 2;
+    EditPlan([&](PlanState &p) { p.gCourseNum = 2; });
     QVERIFY(Menu(w, "EditCutCourse"));
-    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Brachy boost"));
-    QCOMPARE(gRegimenClipboard.totalDose, 1800.0);
-    QCOMPARE(gCourse[2].name, QStringLiteral("Course #3"));
-    QCOMPARE(gCourse[2].totalDose, 6000.0);
-    QCOMPARE(gCourse[2].type, 0);
-    QCOMPARE(gCourse[2].courseNum, 2);
+    QCOMPARE(PlanNow().gRegimenClipboard.name, QStringLiteral("Brachy boost"));
+    QCOMPARE(PlanNow().gRegimenClipboard.totalDose, 1800.0);
+    QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("Course #3"));
+    QCOMPARE(PlanNow().gCourse[2].totalDose, 6000.0);
+    QCOMPARE(PlanNow().gCourse[2].type, 0);
+    QCOMPARE(PlanNow().gCourse[2].courseNum, 2);
 
-    gCourseNum = 4;
+    EditPlan([&](PlanState &p) { p.gCourseNum = 4; });
     QVERIFY(Menu(w, "EditClearCourse"));
-    QCOMPARE(gCourse[4].name, QStringLiteral("Course #5"));
-    QCOMPARE(gCourse[4].totalDose, 6000.0);
-    QCOMPARE(gRegimenClipboard.name, QStringLiteral("Brachy boost"));
+    QCOMPARE(PlanNow().gCourse[4].name, QStringLiteral("Course #5"));
+    QCOMPARE(PlanNow().gCourse[4].totalDose, 6000.0);
+    QCOMPARE(PlanNow().gRegimenClipboard.name, QStringLiteral("Brachy boost"));
     QVERIFY(Menu(w, "EditPasteCourse"));
-    QCOMPARE(gCourse[4].name, QStringLiteral("copy of Brachy boost"));
+    QCOMPARE(PlanNow().gCourse[4].name, QStringLiteral("copy of Brachy boost"));
   }
 
   // What the ESC window puts on the clipboard pastes with its fractions
@@ -145,14 +147,16 @@ private slots:
     esc.totalDose = 5400;
     esc.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
     OpenPlan::Get().ESCCourse().SetCourse(esc);
-    OpenPlan::Get().ESC().Copy(gRegimenClipboard, true);
-    gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-    gRegimenClipboardValid = true;
-    gCourseNum = 3;
+    EditPlan([&](PlanState &p) {
+      OpenPlan::Get().ESC().Copy(p.gRegimenClipboard, true);
+      p.gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
+      p.gRegimenClipboardValid = true;
+      p.gCourseNum = 3;
+    });
     QVERIFY(Menu(w, "EditPasteCourse"));
-    QCOMPARE(gCourse[3].name, QStringLiteral("copy of ESC"));
-    QCOMPARE(gCourse[3].EBRTLockedField, 1);
-    QCOMPARE(gCourse[3].totalDose, 5400.0);
+    QCOMPARE(PlanNow().gCourse[3].name, QStringLiteral("copy of ESC"));
+    QCOMPARE(PlanNow().gCourse[3].EBRTLockedField, 1);
+    QCOMPARE(PlanNow().gCourse[3].totalDose, 5400.0);
   }
 
   // An index out of range is refused, not written past the courses.
@@ -162,7 +166,7 @@ private slots:
     QVERIFY(!plan.CopyCourse(8));
     QVERIFY(!plan.ClearCourse(-2));
     QVERIFY(!plan.CutCourse(9));
-    QVERIFY(!gRegimenClipboardValid);
+    QVERIFY(!PlanNow().gRegimenClipboardValid);
   }
 
   // The buttons of windows that are not there stay disabled until the
@@ -255,7 +259,7 @@ private slots:
     MakeDistinct(0, QStringLiteral("Primary"), 4000);
     QVERIFY(Menu(w, "FileOpen"));
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{QStringLiteral("Select a Qel file")});
-    QCOMPARE(gCourse[0].name, QStringLiteral("Primary"));
+    QCOMPARE(PlanNow().gCourse[0].name, QStringLiteral("Primary"));
   }
 
   // The restore file carries the plan across a close and a new window:
@@ -263,7 +267,7 @@ private slots:
   void restoreBringsThePlanBack() {
     QelWndw &w = Fresh();
     MakeDistinct(2, QStringLiteral("Second boost"), 1234);
-    gCourseNum = 2;
+    EditPlan([&](PlanState &p) { p.gCourseNum = 2; });
     EditPlanBio([&](BiologyState &b) {
       b.gABAcute = 12.5;
       b.gModel = kModelTDF;
@@ -272,11 +276,11 @@ private slots:
     SaveRestore(OpenPlan::Get().FileParts());
     delete &w;
     ResetProgramState();
-    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(PlanNow().gCourseNum, 0);
     QelWndw::instance();
-    QCOMPARE(gCourseNum, 2);
-    QCOMPARE(gCourse[2].name, QStringLiteral("Second boost"));
-    QCOMPARE(gCourse[2].totalDose, 1234.0);
+    QCOMPARE(PlanNow().gCourseNum, 2);
+    QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("Second boost"));
+    QCOMPARE(PlanNow().gCourse[2].totalDose, 1234.0);
     QCOMPARE(PlanBio().gABAcute, 12.5);
     QCOMPARE(PlanBio().gModel, 1);
   }

@@ -38,6 +38,10 @@ double &CourseValue(RegimenClass &c, const QString &name) {
     return c.doseTxPct;
   return dummy;
 }
+double CourseValue(const RegimenClass &c, const QString &name) {
+  RegimenClass copy = c;
+  return CourseValue(copy, name);
+}
 
 } // namespace
 
@@ -162,13 +166,15 @@ private slots:
     QFETCH(QString, partner);
     QFETCH(QString, partnerText);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = Modality(type);
-    c.EBRTLockedField = EBRTLock(lock);
-    c.RxFrac = rxFrac;
-    c.totalDose = 6000;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = Modality(type);
+      p.gCourse[0].EBRTLockedField = EBRTLock(lock);
+      p.gCourse[0].RxFrac = rxFrac;
+      p.gCourse[0].totalDose = 6000;
+    });
     Refresh(w);
-    c.totalDose = 6000;
+    EditPlan([&](PlanState &p) { p.gCourse[0].totalDose = 6000; });
     ShowStored(w.CourseTD(), c.totalDose, "#####.0");
     const int before = mRecomputes;
     Type(w, field, typed);
@@ -186,7 +192,7 @@ private slots:
   // field shows the count the course keeps.
   void fractionsBeyondTheScheduleAreRefused() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
+    const RegimenClass &c = PlanNow().gCourse[0];
     Refresh(w);
     Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     QCOMPARE(c.numFractions, kMaxFractions);
@@ -198,7 +204,7 @@ private slots:
     QCOMPARE(Find<QLineEdit>(w, u"CourseNumF"_s)->text(), QStringLiteral("2000"));
     // The course laid out with the most fractions stays whole.
     Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
-    c.include = true;
+    EditPlan([&](PlanState &p) { p.gCourse[0].include = true; });
     OpenPlan::Get().Recompute();
     QVERIFY(c.numDays >= kMaxFractions);
     QCOMPARE(TotalsNow().totalNumFractions, kMaxFractions);
@@ -208,9 +214,11 @@ private slots:
   // follows only where the lock derives it.
   void percentagesAndRBE() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.numFractions = 25;
-    c.RxFrac = 200;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].numFractions = 25;
+      p.gCourse[0].RxFrac = 200;
+    });
     Refresh(w);
     Type(w, u"CourseDoseTxPct"_s, u"105"_s);
     QCOMPARE(c.doseTxPct, 105.0);
@@ -218,11 +226,13 @@ private slots:
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("5250.0"));
     QCOMPARE(w.CourseRxF2Label()->text(), QStringLiteral("Dose/frac = 210.0 cGy"));
 
-    c.doseTxPct = 100;
-    c.RxFrac = 160;
-    c.totalDose = 4000;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].doseTxPct = 100;
+      p.gCourse[0].RxFrac = 160;
+      p.gCourse[0].totalDose = 4000;
+    });
     Refresh(w);
-    c.totalDose = 4000;
+    EditPlan([&](PlanState &p) { p.gCourse[0].totalDose = 4000; });
     ShowStored(w.CourseTD(), c.totalDose, "#####.0");
     Type(w, u"CourseDoseRxPct"_s, u"80"_s);
     QCOMPARE(c.doseRxPct, 80.0);
@@ -271,8 +281,8 @@ private slots:
     QFETCH(QString, shown);
     QFETCH(int, beeps);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = kEBRTLockFractions;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) { p.gCourse[0].EBRTLockedField = kEBRTLockFractions; });
     Refresh(w);
     Type(w, field, typed);
     QCOMPARE(CourseValue(c, quantity), stored);
@@ -331,14 +341,16 @@ private slots:
     QFETCH(double, hoursAfter);
     QFETCH(double, total);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = Modality(type);
-    c.isotope = 103;
-    c.LDRLockedField = LDRLock(lock);
-    c.numFractions = 2;
-    c.RxFrac = rx;
-    c.doseRate = rate;
-    c.time = hours;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = Modality(type);
+      p.gCourse[0].isotope = 103;
+      p.gCourse[0].LDRLockedField = LDRLock(lock);
+      p.gCourse[0].numFractions = 2;
+      p.gCourse[0].RxFrac = rx;
+      p.gCourse[0].doseRate = rate;
+      p.gCourse[0].time = hours;
+    });
     Refresh(w);
     const int before = mRecomputes;
     Type(w, field, typed);
@@ -414,13 +426,15 @@ private slots:
     QFETCH(QString, field);
     QFETCH(QString, shown);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = Modality(type);
-    c.EBRTLockedField = kEBRTLockFractions;
-    c.LDRLockedField = kLDRLockDosePerImplant;
-    CourseValue(c, quantity) = start;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = Modality(type);
+      p.gCourse[0].EBRTLockedField = kEBRTLockFractions;
+      p.gCourse[0].LDRLockedField = kLDRLockDosePerImplant;
+      CourseValue(p.gCourse[0], quantity) = start;
+    });
     Refresh(w);
-    CourseValue(c, quantity) = start;
+    EditPlan([&](PlanState &p) { CourseValue(p.gCourse[0], quantity) = start; });
     const int before = mRecomputes;
     Click(Find<UpDownArrows>(w, arrows), up, larger);
     QVERIFY2(qAbs(CourseValue(c, quantity) - expected) < 1e-9, qPrintable(QString::number(CourseValue(c, quantity))));
@@ -445,9 +459,11 @@ private slots:
     QFETCH(bool, larger);
     QFETCH(int, expected);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = kEBRTLockDosePerFraction; // dose per fraction held: the total follows
-    c.numFractions = start;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].EBRTLockedField = kEBRTLockDosePerFraction; // dose per fraction held: the total follows
+      p.gCourse[0].numFractions = start;
+    });
     Refresh(w);
     Click(Find<UpDownArrows>(w, u"CourseNumFArrows"_s), up, larger);
     QCOMPARE(c.numFractions, expected);
@@ -460,7 +476,7 @@ private slots:
   // fraction as they were.
   void countsPastTheBound() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
+    const RegimenClass &c = PlanNow().gCourse[0];
     const QStringList told{QStringLiteral("A course can have at most 10000 fractions.")};
     w.show();
     w.activateWindow();
@@ -468,7 +484,7 @@ private slots:
 
     // Typed: "10001" fractions under the held total is refused at once, the
     // count taken on the way stays.
-    c.EBRTLockedField = kEBRTLockTotalDose;
+    EditPlan([&](PlanState &p) { p.gCourse[0].EBRTLockedField = kEBRTLockTotalDose; });
     Refresh(w);
     Type(w, u"CourseNumF"_s, u"10001"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
@@ -482,9 +498,11 @@ private slots:
     // fractions of 5 would be 12000. A first digit may be on its way to a good
     // value, so the refusal comes as the entry ends, here with Tab.
     mEnv->ui.Clear();
-    c.totalDose = 60000;
-    c.RxFrac = 2000;
-    c.numFractions = 30;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].totalDose = 60000;
+      p.gCourse[0].RxFrac = 2000;
+      p.gCourse[0].numFractions = 30;
+    });
     Refresh(w);
     w.CourseRxF()->setFocus();
     Type(w, u"CourseRxF"_s, u"5"_s);
@@ -507,8 +525,10 @@ private slots:
 
     // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001.
     mEnv->ui.Clear();
-    c.EBRTLockedField = kEBRTLockDosePerFraction;
-    c.RxFrac = 10;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].EBRTLockedField = kEBRTLockDosePerFraction;
+      p.gCourse[0].RxFrac = 10;
+    });
     Refresh(w);
     Type(w, u"CourseTD"_s, u"100010"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
@@ -520,10 +540,12 @@ private slots:
 
     // The arrows: a dose per fraction one step lower would give 11111.
     mEnv->ui.Clear();
-    c.EBRTLockedField = kEBRTLockTotalDose;
-    c.totalDose = 100000;
-    c.RxFrac = 10;
-    c.numFractions = kMaxFractions;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].EBRTLockedField = kEBRTLockTotalDose;
+      p.gCourse[0].totalDose = 100000;
+      p.gCourse[0].RxFrac = 10;
+      p.gCourse[0].numFractions = kMaxFractions;
+    });
     Refresh(w);
     Click(w.CourseRxFArrows(), false, false);
     QCOMPARE(mEnv->ui.beeps, 1);
@@ -546,14 +568,16 @@ private slots:
   // arrow step stores the value as shown.
   void numberFormats() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.EBRTLockedField = kEBRTLockFractions;
-    c.RxFrac = 0.35;
-    c.totalDose = 10.5;
-    c.RBE = 1.005;
-    c.doseRxPct = 99.95;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].EBRTLockedField = kEBRTLockFractions;
+      p.gCourse[0].RxFrac = 0.35;
+      p.gCourse[0].totalDose = 10.5;
+      p.gCourse[0].RBE = 1.005;
+      p.gCourse[0].doseRxPct = 99.95;
+    });
     Refresh(w);
-    c.totalDose = 10.5;
+    EditPlan([&](PlanState &p) { p.gCourse[0].totalDose = 10.5; });
     ShowStored(w.CourseTD(), c.totalDose, "#####.0");
     const QString perFraction = FormatNumber(0.35, QStringLiteral("####.0"));
     QCOMPARE(w.CourseRxF()->text(), perFraction);
@@ -571,9 +595,11 @@ private slots:
              QStringLiteral("Dose/frac = ") + w.CourseRxF()->text() + QStringLiteral(" cGy"));
 
     // Implant fields: two decimals for rate and time.
-    c.type = RegimenClass::kLDR;
-    c.doseRate = 12.345;
-    c.time = 0.125;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = RegimenClass::kLDR;
+      p.gCourse[0].doseRate = 12.345;
+      p.gCourse[0].time = 0.125;
+    });
     Refresh(w);
     QCOMPARE(w.CourseDoseRate()->text(), FormatNumber(12.345, QStringLiteral("###.00")));
     QCOMPARE(w.CourseTime()->text(), FormatNumber(0.125, QStringLiteral("###.00")));
@@ -613,10 +639,11 @@ private slots:
     QFETCH(QString, states);
     QFETCH(QString, lockOn);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = Modality(type);
-    c.EBRTLockedField = EBRTLock(lock);
-    c.LDRLockedField = LDRLock(lock);
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = Modality(type);
+      p.gCourse[0].EBRTLockedField = EBRTLock(lock);
+      p.gCourse[0].LDRLockedField = LDRLock(lock);
+    });
     Refresh(w);
     const char *names[] = {"CourseTD",          "CourseTDArrows",       "CourseTDLock", "CourseNumF",
                            "CourseNumFLock",    "CourseBIDCheckBox",    "CourseRxF",    "CourseRxFLock",
@@ -673,9 +700,11 @@ private slots:
     QFETCH(int, fractions);
     QFETCH(bool, warned);
     QelWndw &w = Fresh();
-    gCourseNum = 2;
-    gCourse[2].type = Modality(type);
-    gCourse[2].numFractions = fractions;
+    EditPlan([&](PlanState &p) {
+      p.gCourseNum = 2;
+      p.gCourse[2].type = Modality(type);
+      p.gCourse[2].numFractions = fractions;
+    });
     Refresh(w);
     const QPalette p = w.CourseNumF()->palette();
     QCOMPARE(p.color(QPalette::Base), warned ? gLightRedC : gCourseColor[2]);
@@ -686,10 +715,12 @@ private slots:
   // A lock button writes its course's own lock field and changes no value.
   void lockButtons() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = kLDR;
-    c.LDRLockedField = kLDRLockDoseRate;
-    c.EBRTLockedField = kEBRTLockFractions;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = kLDR;
+      p.gCourse[0].LDRLockedField = kLDRLockDoseRate;
+      p.gCourse[0].EBRTLockedField = kEBRTLockFractions;
+    });
     Refresh(w);
     const RegimenClass before = c;
     const int recomputes = mRecomputes;
@@ -707,12 +738,14 @@ private slots:
   // course by number.
   void courseButtons() {
     QelWndw &w = Fresh();
-    gCourse[2].name = QStringLiteral("Boost");
-    gCourse[2].include = true;
-    gCourse[2].simulation = true;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[2].name = QStringLiteral("Boost");
+      p.gCourse[2].include = true;
+      p.gCourse[2].simulation = true;
+    });
     const int before = mRecomputes;
     w.BevelButton2()->click();
-    QCOMPARE(gCourseNum, 2);
+    QCOMPARE(PlanNow().gCourseNum, 2);
     QCOMPARE(mRecomputes - before, 1);
     QVERIFY(w.BevelButton2()->isChecked());
     QVERIFY(!w.BevelButton0()->isChecked());
@@ -720,27 +753,29 @@ private slots:
     QCOMPARE(w.CourseTitle()->text(), QStringLiteral("Boost"));
     QVERIFY(!EditFlagUp(w.BevelButton2()));
 
-    gCourse[2].include = false;
+    EditPlan([&](PlanState &p) { p.gCourse[2].include = false; });
     ShowPlanInWindow();
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("Course 3 is currently NOT included")));
-    gCourse[2].include = true;
-    gCourse[2].simulation = false;
-    gCourse[2].sequence = Sequence(7);
+    EditPlan([&](PlanState &p) {
+      p.gCourse[2].include = true;
+      p.gCourse[2].simulation = false;
+      p.gCourse[2].sequence = Sequence(7);
+    });
     ShowPlanInWindow();
     // The refresh's recompute lays the sequence out again: shown as stored.
-    gCourse[2].sequence = Sequence(7);
-    OpenPlan::Get().SetCourseEBRTLock(2, gCourse[2].EBRTLockedField);
+    EditPlan([&](PlanState &p) { p.gCourse[2].sequence = Sequence(7); });
+    OpenPlan::Get().SetCourseEBRTLock(2, PlanNow().gCourse[2].EBRTLockedField);
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("BEDn from Course 3 will be summed")));
     QCOMPARE(w.CourseSequence()->text(), QStringLiteral("?"));
 
     // The check boxes turn the stored flag over and recompute.
     const int flagsBefore = mRecomputes;
     w.CourseSimCheckBox()->click();
-    QVERIFY(gCourse[2].simulation);
+    QVERIFY(PlanNow().gCourse[2].simulation);
     w.CoursePlanCheckBox()->click();
-    QVERIFY(gCourse[2].planComplete);
+    QVERIFY(PlanNow().gCourse[2].planComplete);
     w.CourseIncludeCheckBox()->click();
-    QVERIFY(!gCourse[2].include);
+    QVERIFY(!PlanNow().gCourse[2].include);
     QCOMPARE(mRecomputes - flagsBefore + 1, 4);
   }
 
@@ -764,9 +799,11 @@ private slots:
     QFETCH(double, rbe);
     QFETCH(QString, halfLife);
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = kPerm;
-    c.doseRate = 10;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = kPerm;
+      p.gCourse[0].doseRate = 10;
+    });
     Refresh(w);
     const int before = mRecomputes;
     emit w.CourseIsotopeMenu()->activated(row);
@@ -782,10 +819,12 @@ private slots:
   // The modality sets the RBE that belongs to it and keeps every dose.
   void modalityMenu() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
-    c.type = kHDR;
-    c.isotope = 125;
-    c.RBE = 1.4;
+    const RegimenClass &c = PlanNow().gCourse[0];
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = kHDR;
+      p.gCourse[0].isotope = 125;
+      p.gCourse[0].RBE = 1.4;
+    });
     Refresh(w);
     emit w.CourseTypeMenu()->activated(0); // EBRT
     QCOMPARE(c.type, 0);
@@ -813,7 +852,7 @@ private slots:
     QelWndw &w = Fresh();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    RegimenClass &c = gCourse[0];
+    const RegimenClass &c = PlanNow().gCourse[0];
     QCOMPARE(c.isotope, 125); // a new course's
     struct Step {
       QComboBox *menu;
@@ -858,19 +897,19 @@ private slots:
     ChooseRow(w.CourseTypeMenu(), 5); // Perm
     TypeOver(w.CourseDoseRate(), u"7"_s);
     QTest::keyClick(w.CourseDoseRate(), Qt::Key_Tab);
-    QCOMPARE(gCourse[0].doseRate, 7.0);
+    QCOMPARE(PlanNow().gCourse[0].doseRate, 7.0);
     QCOMPARE(w.CourseDoseRate()->text(), u"7"_s); // as typed while it is entered
     ChooseRow(w.CourseIsotopeMenu(), 1);          // Pd-103
     QCOMPARE(w.CourseDoseRate()->text(), u"7.00"_s);
     QCOMPARE(w.CourseRBE()->text(), u"1.90"_s);
-    QCOMPARE(gCourse[0].totalDose, 7 * 1.44 * GetIsotopeThalf(103));
-    QCOMPARE(w.CourseTD()->text(), FormatNumber(gCourse[0].totalDose, "#####.0"));
+    QCOMPARE(PlanNow().gCourse[0].totalDose, 7 * 1.44 * GetIsotopeThalf(103));
+    QCOMPARE(w.CourseTD()->text(), FormatNumber(PlanNow().gCourse[0].totalDose, "#####.0"));
   }
 
   // The weekly schedule recounts the course's length before the recompute.
   void weeklySchedule() {
     QelWndw &w = Fresh();
-    RegimenClass &c = gCourse[0];
+    const RegimenClass &c = PlanNow().gCourse[0];
     Refresh(w);
     const int before = mRecomputes;
     emit w.CourseTxDaysPerWkMenu()->activated(2);
@@ -884,7 +923,7 @@ private slots:
     QCOMPARE(mRecomputes - before, 2);
     // Showing the schedule is not a choice (the course's lock set as it
     // stands, to have the window show the course without a recompute).
-    c.TxDaysPerWk = 5;
+    EditPlan([&](PlanState &p) { p.gCourse[0].TxDaysPerWk = 5; });
     OpenPlan::Get().SetCourseEBRTLock(0, c.EBRTLockedField);
     QCOMPARE(w.CourseTxDaysPerWkMenu()->currentIndex(), 4);
     QCOMPARE(c.TxDaysPerWk, 5);
@@ -896,18 +935,18 @@ private slots:
   void title() {
     QelWndw &w = Fresh();
     Type(w, u"CourseTitle"_s, u"Boost"_s);
-    QCOMPARE(gCourse[0].name, QStringLiteral("Boost"));
+    QCOMPARE(PlanNow().gCourse[0].name, QStringLiteral("Boost"));
     // The course list shows the new title at once, without a recompute.
     QCOMPARE(w.CourseListBox()->Cell(0, 1), QStringLiteral("Boost"));
     QAction item(QStringLiteral("Concomitant Boost"));
     emit w.CourseTitlePopupArrow()->ContextualMenuAction(&item);
-    QCOMPARE(gCourse[0].name, QStringLiteral("Concomitant Boost"));
+    QCOMPARE(PlanNow().gCourse[0].name, QStringLiteral("Concomitant Boost"));
     QCOMPARE(w.CourseTitle()->text(), QStringLiteral("Concomitant Boost"));
     // Another course shown: its title is written, not stored anywhere.
-    gCourse[1].name = QStringLiteral("Primary");
+    EditPlan([&](PlanState &p) { p.gCourse[1].name = QStringLiteral("Primary"); });
     w.BevelButton1()->click();
-    QCOMPARE(gCourse[0].name, QStringLiteral("Concomitant Boost"));
-    QCOMPARE(gCourse[1].name, QStringLiteral("Primary"));
+    QCOMPARE(PlanNow().gCourse[0].name, QStringLiteral("Concomitant Boost"));
+    QCOMPARE(PlanNow().gCourse[1].name, QStringLiteral("Primary"));
   }
 
   // A value the program writes never re-enters the course, even after a
@@ -915,11 +954,13 @@ private slots:
   // flag behind.
   void programWritesNeverReenter() {
     QelWndw &w = Fresh();
-    gCourse[0].EBRTLockedField = kEBRTLockFractions;
-    gCourse[1].EBRTLockedField = kEBRTLockFractions;
-    gCourse[1].totalDose = 4500;
-    gCourse[1].numFractions = 25;
-    gCourse[1].RxFrac = 180;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].EBRTLockedField = kEBRTLockFractions;
+      p.gCourse[1].EBRTLockedField = kEBRTLockFractions;
+      p.gCourse[1].totalDose = 4500;
+      p.gCourse[1].numFractions = 25;
+      p.gCourse[1].RxFrac = 180;
+    });
     Refresh(w);
     QTest::mouseClick(w.CourseTD(), Qt::LeftButton);
     QTest::keyClick(w.CourseRxF(), Qt::Key_A); // a refused key
@@ -930,12 +971,12 @@ private slots:
     const int before = mRecomputes;
     w.BevelButton1()->click();
     QCOMPARE(w.CourseTD()->text(), QStringLiteral("4500.0"));
-    QCOMPARE(gCourse[1].numFractions, 25);
-    QCOMPARE(gCourse[1].RxFrac, 180.0);
-    QCOMPARE(gCourse[0].totalDose, 6000.0);
+    QCOMPARE(PlanNow().gCourse[1].numFractions, 25);
+    QCOMPARE(PlanNow().gCourse[1].RxFrac, 180.0);
+    QCOMPARE(PlanNow().gCourse[0].totalDose, 6000.0);
     QCOMPARE(mRecomputes - before, 1); // the course choice only
     // Lock buttons and check boxes written by the refresh stay quiet too.
-    QCOMPARE(gCourse[1].EBRTLockedField, 1);
+    QCOMPARE(PlanNow().gCourse[1].EBRTLockedField, 1);
   }
 };
 

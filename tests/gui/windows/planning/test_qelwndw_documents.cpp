@@ -47,12 +47,14 @@ QString FirstOutOfOrder(const QString &text, const QStringList &texts) {
 
 // An included EBRT course of n fractions of d cGy.
 void Course(int i, int n, double d) {
-  RegimenClass &c = gCourse[i];
-  c.include = true;
-  c.type = RegimenClass::kEBRT;
-  c.numFractions = n;
-  c.RxFrac = d;
-  c.totalDose = n * d;
+  EditPlan([&](PlanState &p) {
+    RegimenClass &c = p.gCourse[i];
+    c.include = true;
+    c.type = RegimenClass::kEBRT;
+    c.numFractions = n;
+    c.RxFrac = d;
+    c.totalDose = n * d;
+  });
 }
 
 // Uncorrected LQ BED of n fractions of d cGy, in Gy.
@@ -114,8 +116,10 @@ private slots:
     QFETCH(int, page);
     QFETCH(QList<int>, list);
     ResetProgramState();
-    for (int i = 0; i < kNumCourses; ++i)
-      gCourse[i].include = included.contains(i);
+    EditPlan([&](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i)
+        p.gCourse[i].include = included.contains(i);
+    });
     QCOMPARE(PlanningView::CountPages(), pages);
     int got[5] = {9, 9, 9, 9, 42};
     PlanningView::GetCourseList(page, got);
@@ -191,8 +195,8 @@ private slots:
     const double acute[2] = {LQ(30, 200, abA), LQ(5, 300, abA)};
     const double late[2] = {LQ(30, 200, abL), LQ(5, 300, abL)};
     for (int i = 0; i < 2; ++i) {
-      QVERIFY(std::abs(gCourse[i].AcuteBED - acute[i]) < 1e-6);
-      QVERIFY(std::abs(gCourse[i].LateBED - late[i]) < 1e-6);
+      QVERIFY(std::abs(PlanNow().gCourse[i].AcuteBED - acute[i]) < 1e-6);
+      QVERIFY(std::abs(PlanNow().gCourse[i].LateBED - late[i]) < 1e-6);
     }
     const QString text = Print(w).value(0);
     const QStringList order = {u"Acute BEDn"_s,
@@ -216,13 +220,13 @@ private slots:
     Course(0, 30, 200);
     Course(1, 10, 250);
     OpenPlan::Get().Recompute();
-    QVERIFY(gCourse[0].AcuteBED > 0 && gCourse[1].AcuteBED > 0);
-    QVERIFY(std::abs(TotalsNow().TDF() - (gCourse[0].AcuteBED + gCourse[1].AcuteBED)) < 1e-6);
+    QVERIFY(PlanNow().gCourse[0].AcuteBED > 0 && PlanNow().gCourse[1].AcuteBED > 0);
+    QVERIFY(std::abs(TotalsNow().TDF() - (PlanNow().gCourse[0].AcuteBED + PlanNow().gCourse[1].AcuteBED)) < 1e-6);
     const QString text = Print(w).value(0);
     const QStringList order = {u"Biological model = TDF"_s,
                                u"TDFn"_s,
-                               FormatNumber(gCourse[0].AcuteBED, u"####.0"_s),
-                               FormatNumber(gCourse[1].AcuteBED, u"####.0"_s),
+                               FormatNumber(PlanNow().gCourse[0].AcuteBED, u"####.0"_s),
+                               FormatNumber(PlanNow().gCourse[1].AcuteBED, u"####.0"_s),
                                u"Biologically e"_s,
                                u"TDF = "_s + FormatNumber(TotalsNow().TDF(), u"-####.00"_s)};
     QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
@@ -247,12 +251,14 @@ private slots:
       b.gGenericProlif = generic;
     });
     Course(0, 35, 200); // seven weeks: past the kick-off
-    gCourse[0].Tk = 21;
-    gCourse[0].k = 0.9;
-    gCourse[0].Alpha = 0.35;
-    gCourse[0].Tpot = 3;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].Tk = 21;
+      p.gCourse[0].k = 0.9;
+      p.gCourse[0].Alpha = 0.35;
+      p.gCourse[0].Tpot = 3;
+    });
     OpenPlan::Get().Recompute();
-    QVERIFY(gCourse[0].GetPC(PlanBio().gAcuteEffects) != 0);
+    QVERIFY(PlanNow().gCourse[0].GetPC(PlanBio().gAcuteEffects) != 0);
     const QString text = Print(w).value(0);
     const QStringList order =
         generic ? QStringList{u"Repopulation:"_s,
@@ -261,7 +267,7 @@ private slots:
                               u"k"_s,
                               u"0.900"_s,
                               u"Correction"_s,
-                              FormatNumber(-gCourse[0].GetPC(PlanBio().gAcuteEffects), u"-#####.00"_s),
+                              FormatNumber(-PlanNow().gCourse[0].GetPC(PlanBio().gAcuteEffects), u"-#####.00"_s),
                               u"Brachytherapy:"_s}
                 : QStringList{u"Repopulation:"_s,
                               u"Alpha"_s,
@@ -269,12 +275,12 @@ private slots:
                               u"Tpot"_s,
                               u"3.00 days"_s,
                               u"Correction"_s,
-                              FormatNumber(-gCourse[0].GetPC(PlanBio().gAcuteEffects), u"-#####.00"_s),
+                              FormatNumber(-PlanNow().gCourse[0].GetPC(PlanBio().gAcuteEffects), u"-#####.00"_s),
                               u"Brachytherapy:"_s};
     QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     // The course's BED is the LQ value less the correction.
-    const double bed = LQ(35, 200, GetABRatio(PlanBio(), true)) - gCourse[0].GetPC(true);
-    QVERIFY(std::abs(gCourse[0].AcuteBED - bed) < 1e-6);
+    const double bed = LQ(35, 200, GetABRatio(PlanBio(), true)) - PlanNow().gCourse[0].GetPC(true);
+    QVERIFY(std::abs(PlanNow().gCourse[0].AcuteBED - bed) < 1e-6);
     QVERIFY2(text.contains(FormatNumber(bed, u"####.0"_s) + u" Gy"_s), qPrintable(text));
   }
 
@@ -295,7 +301,7 @@ private slots:
     QVERIFY(dt > 200);
     const double d = perFraction > 0 ? perFraction : dt;
     Course(0, 3, d);
-    gCourse[0].type = RegimenClass::kSBRT;
+    EditPlan([&](PlanState &p) { p.gCourse[0].type = RegimenClass::kSBRT; });
     OpenPlan::Get().Recompute();
     QImage page(PageWidth() * 2, PageHeight() * 2, QImage::Format_RGB32);
     {
@@ -316,13 +322,16 @@ private slots:
     QelWndw &w = Fresh();
     gWhichPreview = kDocPlan;
     Course(0, 25, 180);
-    RegimenClass &perm = gCourse[1];
-    perm.include = true;
-    perm.type = RegimenClass::kPerm;
-    perm.isotope = 125;
-    perm.doseRate = 7;
-    CalcCoursePermTotalDose(perm); // as entering the rate does
+    EditPlan([&](PlanState &p) {
+      RegimenClass &perm = p.gCourse[1];
+      perm.include = true;
+      perm.type = RegimenClass::kPerm;
+      perm.isotope = 125;
+      perm.doseRate = 7;
+      CalcCoursePermTotalDose(perm); // as entering the rate does
+    });
     OpenPlan::Get().Recompute();
+    const RegimenClass &perm = PlanNow().gCourse[1];
     QVERIFY(perm.totalDose > 14000);
     const QString text = Print(w).value(0);
     const QStringList order = {u"Radionuclide"_s,
@@ -403,9 +412,11 @@ private slots:
     gWhichPreview = kDocCompareCourses;
     for (int i = 0; i < 3; ++i)
       Course(i, 5 + i, 300);
-    gCourse[1].simulation = true;
-    gCourse[2].type = RegimenClass::kPerm;
-    gCourse[2].totalDose = 14500;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[1].simulation = true;
+      p.gCourse[2].type = RegimenClass::kPerm;
+      p.gCourse[2].totalDose = 14500;
+    });
     OpenPlan::Get().Recompute();
     // The comparison prints from the preview, which shows it.
     const QStringList pages = Print(PreviewWndw::instance());
@@ -443,8 +454,10 @@ private slots:
   void renderedPages() {
     QelWndw &w = Fresh();
     Course(1, 3, 800);
-    gCourse[1].type = RegimenClass::kSBRT;
-    gCourse[1].simulation = true;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[1].type = RegimenClass::kSBRT;
+      p.gCourse[1].simulation = true;
+    });
     OpenPlan::Get().Recompute();
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
       gWhichPreview = doc;
@@ -504,9 +517,10 @@ private slots:
     QFETCH(bool, acute);
     QelWndw &w = Fresh();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acute; });
-    gCourse[0].doseRxPct = 80; // the table computes with 100 % whatever the course says
+    // the table computes with 100 % whatever the course says
+    EditPlan([&](PlanState &p) { p.gCourse[0].doseRxPct = 80; });
     OpenPlan::Get().Recompute();
-    const double before = TotalsNow().acuteBED, totalBefore = gCourse[0].totalDose;
+    const double before = TotalsNow().acuteBED, totalBefore = PlanNow().gCourse[0].totalDose;
     const QString path = mDir.filePath(QStringLiteral("bed-%1.txt").arg(acute));
     mEnv->ui.saveFileAnswers = {path};
     QLocale::setDefault(QLocale(QLocale::German)); // "." whatever the locale
@@ -540,8 +554,8 @@ private slots:
     }
     // The plan is as it was.
     QCOMPARE(TotalsNow().acuteBED, before);
-    QCOMPARE(gCourse[0].totalDose, totalBefore);
-    QCOMPARE(gCourse[0].doseRxPct, 80.0);
+    QCOMPARE(PlanNow().gCourse[0].totalDose, totalBefore);
+    QCOMPARE(PlanNow().gCourse[0].doseRxPct, 80.0);
   }
 
   void exportCancelledWritesNothing() {
@@ -561,8 +575,10 @@ private slots:
 
   void permanentImplantTableIsFlat() {
     Fresh();
-    gCourse[0].type = RegimenClass::kPerm;
-    gCourse[0].isotope = 125;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[0].type = RegimenClass::kPerm;
+      p.gCourse[0].isotope = 125;
+    });
     const QStringList lines = PlanningView::BEDTableLines();
     const QString first = lines[1].split(QLatin1Char('\t'))[1];
     QVERIFY(!first.isEmpty());

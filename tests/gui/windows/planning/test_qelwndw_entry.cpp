@@ -34,14 +34,14 @@ struct NumberField {
 
 const std::map<QString, NumberField> &NumberFields() {
   static const std::map<QString, NumberField> fields{
-      {u"CourseTD"_s, {[] { return gCourse[0].totalDose; }, "#####.0", NumberField::EBRT}},
-      {u"CourseNumF"_s, {[] { return double(gCourse[0].numFractions); }, "###", NumberField::EBRTTotalHeld}},
-      {u"CourseRxF"_s, {[] { return gCourse[0].RxFrac; }, "####.0", NumberField::EBRT}},
-      {u"CourseDoseRate"_s, {[] { return gCourse[0].doseRate; }, "###.00", NumberField::LDR}},
-      {u"CourseTime"_s, {[] { return gCourse[0].time; }, "###.00", NumberField::LDR}},
-      {u"CourseRBE"_s, {[] { return gCourse[0].RBE; }, "##.00", NumberField::EBRT}},
-      {u"CourseDoseRxPct"_s, {[] { return gCourse[0].doseRxPct; }, "###.0", NumberField::EBRT}},
-      {u"CourseDoseTxPct"_s, {[] { return gCourse[0].doseTxPct; }, "###.0", NumberField::EBRT}},
+      {u"CourseTD"_s, {[] { return PlanNow().gCourse[0].totalDose; }, "#####.0", NumberField::EBRT}},
+      {u"CourseNumF"_s, {[] { return double(PlanNow().gCourse[0].numFractions); }, "###", NumberField::EBRTTotalHeld}},
+      {u"CourseRxF"_s, {[] { return PlanNow().gCourse[0].RxFrac; }, "####.0", NumberField::EBRT}},
+      {u"CourseDoseRate"_s, {[] { return PlanNow().gCourse[0].doseRate; }, "###.00", NumberField::LDR}},
+      {u"CourseTime"_s, {[] { return PlanNow().gCourse[0].time; }, "###.00", NumberField::LDR}},
+      {u"CourseRBE"_s, {[] { return PlanNow().gCourse[0].RBE; }, "##.00", NumberField::EBRT}},
+      {u"CourseDoseRxPct"_s, {[] { return PlanNow().gCourse[0].doseRxPct; }, "###.0", NumberField::EBRT}},
+      {u"CourseDoseTxPct"_s, {[] { return PlanNow().gCourse[0].doseTxPct; }, "###.0", NumberField::EBRT}},
       {u"AlphaBetaField"_s, {[] { return GetABRatio(PlanBio(), PlanBio().gAcuteEffects); }, "##.00", NumberField::LQL}},
       {u"DTField"_s, {[] { return GetDTDose(PlanBio(), PlanBio().gAcuteEffects); }, "##.00", NumberField::LQL}},
       {u"GARatioField"_s,
@@ -75,26 +75,29 @@ private:
   // A fresh window, shown and active, whose field named takes an entry.
   QLineEdit *Open(const QString &name) {
     QelWndw &w = mFixture->Fresh();
-    RegimenClass &c = gCourse[0];
-    switch (NumberFields().at(name).setup) {
-    case NumberField::EBRT: c.EBRTLockedField = kEBRTLockFractions; break;
-    case NumberField::EBRTTotalHeld: c.EBRTLockedField = kEBRTLockTotalDose; break;
-    case NumberField::LDR:
-      c.type = kLDR;
-      c.LDRLockedField = kLDRLockDosePerImplant;
-      c.numFractions = 2;
-      c.RxFrac = 600;
-      c.doseRate = 50;
-      c.time = 12;
-      break;
-    case NumberField::LQL:
+    const NumberField::Setup setup = NumberFields().at(name).setup;
+    EditPlan([&](PlanState &p) {
+      RegimenClass &c = p.gCourse[0];
+      switch (setup) {
+      case NumberField::EBRT: c.EBRTLockedField = kEBRTLockFractions; break;
+      case NumberField::EBRTTotalHeld: c.EBRTLockedField = kEBRTLockTotalDose; break;
+      case NumberField::LDR:
+        c.type = kLDR;
+        c.LDRLockedField = kLDRLockDosePerImplant;
+        c.numFractions = 2;
+        c.RxFrac = 600;
+        c.doseRate = 50;
+        c.time = 12;
+        break;
+      case NumberField::LQL: break;
+      }
+    });
+    if (setup == NumberField::LQL)
       EditPlanBio([&](BiologyState &b) {
         b.gLQModeAcute = kLQModeLQL;
         b.gUse2ABAcute = false;
         b.gUseTangentAcute = false;
       });
-      break;
-    }
     ShowPlanInWindow();
     w.show();
     QApplication::setActiveWindow(&w);
@@ -245,9 +248,10 @@ private slots:
   void namesAreBounded() {
     QFETCH(QString, control);
     QelWndw &w = mFixture->Fresh();
-    const std::map<QString, QString *> model{{u"PatientName"_s, &gPatient.name}, {u"PatientID"_s, &gPatient.ID},
-                                             {u"DoctorName"_s, &gDoctorName},    {u"ResidentName"_s, &gResidentName},
-                                             {u"PlannerName"_s, &gPlannerName},  {u"CourseTitle"_s, &gCourse[0].name}};
+    const std::map<QString, const QString *> model{
+        {u"PatientName"_s, &PlanNow().gPatient.name}, {u"PatientID"_s, &PlanNow().gPatient.ID},
+        {u"DoctorName"_s, &PlanNow().gDoctorName},    {u"ResidentName"_s, &PlanNow().gResidentName},
+        {u"PlannerName"_s, &PlanNow().gPlannerName},  {u"CourseTitle"_s, &PlanNow().gCourse[0].name}};
     const QString &value = *model.at(control);
     auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
     QVERIFY(field);

@@ -55,7 +55,7 @@ private slots:
   void newResetsThePlanAndKeepsTheRest() {
     QelWndw &w = Fresh();
     MakeBusyPlan();
-    gCourseNum = 3;
+    EditPlan([&](PlanState &p) { p.gCourseNum = 3; });
     EditPlanBio([&](BiologyState &b) {
       b.gAcuteEffects = false;
       b.gABAcute = 7;
@@ -64,18 +64,18 @@ private slots:
     gPrefs.holidays = u"Canada"_s;
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = u"none"_s; });
     w.setWindowTitle(u"Qel: old.qel"_s);
-    gFileName = u"old.qel"_s;
+    EditPlan([&](PlanState &p) { p.gFileName = u"old.qel"_s; });
 
     QVERIFY(AppActions::IsAvailable(u"DoNew"_s));
     QVERIFY(w.ResetBtn()->isEnabled());
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
-    QCOMPARE(gFileName, QString());
+    QCOMPARE(PlanNow().gFileName, QString());
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
-    QCOMPARE(gPatient.name, QString());
-    QCOMPARE(gPatient.gender, QString(u"M"_s));
-    QVERIFY(gPatient.emailOK);
-    QCOMPARE(gDoctorName + gResidentName + gPlannerName, QString());
+    QCOMPARE(PlanNow().gPatient.name, QString());
+    QCOMPARE(PlanNow().gPatient.gender, QString(u"M"_s));
+    QVERIFY(PlanNow().gPatient.emailOK);
+    QCOMPARE(PlanNow().gDoctorName + PlanNow().gResidentName + PlanNow().gPlannerName, QString());
     QVERIFY(!PlanBio().gInclProlif);
     QVERIFY(PlanBio().gGenericProlif);
     QCOMPARE(OpenPlan::Get().ESCPresetName(), QString(u"none"_s));
@@ -95,14 +95,14 @@ private slots:
     QCOMPARE(PlanBio().gLateName, QString(u"none"_s));
     QCOMPARE(PlanBio().gABAcute, 7.0);
     // What New leaves alone.
-    QCOMPARE(gCourseNum, 3);
+    QCOMPARE(PlanNow().gCourseNum, 3);
     QVERIFY(!PlanBio().gAcuteEffects);
     for (int i = 0; i < kNumCourses; ++i) {
-      QCOMPARE(gCourse[i].totalDose, 6000.0);
-      QCOMPARE(gCourse[i].include, i == 0);
+      QCOMPARE(PlanNow().gCourse[i].totalDose, 6000.0);
+      QCOMPARE(PlanNow().gCourse[i].include, i == 0);
     }
     QCOMPARE(OpenPlan::Get().ESC().name, QString(u"Equivalent regimen"_s));
-    QCOMPARE(OpenPlan::Get().ESC().numFractions, gCourse[0].numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().numFractions, PlanNow().gCourse[0].numFractions);
     QCOMPARE(OpenPlan::Get().ESC().targetBED, 0.0);
     // The header shows the new plan.
     QCOMPARE(w.PatientName()->text(), QString());
@@ -123,7 +123,7 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = acuteShown; });
-    gCourseNum = 4;
+    EditPlan([&](PlanState &p) { p.gCourseNum = 4; });
     EditPlanBio([&](BiologyState &b) {
       b.gAcuteName = u"Skin"_s;
       b.gLateName = u"Cord"_s;
@@ -195,8 +195,8 @@ private slots:
     QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::Today().TotalSeconds());
     QCOMPARE(CalendarNow().gUserHolidays.dateList, QList<MyDateClass>{yearly});
     QCOMPARE(CalendarNow().gUserHolidays.numDays, 1);
-    QCOMPARE(gPatient.stage, QString());
-    QVERIFY(gPatient.emailOK);
+    QCOMPARE(PlanNow().gPatient.stage, QString());
+    QVERIFY(PlanNow().gPatient.emailOK);
 
     // The shown pair goes back to its default, the other pair stays.
     QCOMPARE(PlanBio().gAcuteName, acuteShown ? QString(u"none"_s) : QString(u"Skin"_s));
@@ -208,17 +208,17 @@ private slots:
     QCOMPARE(PlanBio().gAcuteEffects, acuteShown);
 
     // The active course stays active, a default course left out.
-    QCOMPARE(gCourseNum, 4);
-    QVERIFY(!gCourse[4].include);
-    QCOMPARE(gCourse[4].totalDose, 6000.0);
-    QCOMPARE(gCourse[4].name, QString(u"Course #5"_s));
+    QCOMPARE(PlanNow().gCourseNum, 4);
+    QVERIFY(!PlanNow().gCourse[4].include);
+    QCOMPARE(PlanNow().gCourse[4].totalDose, 6000.0);
+    QCOMPARE(PlanNow().gCourse[4].name, QString(u"Course #5"_s));
 
     // The equivalent course repeats course 1 and follows the plan.
     QVERIFY(!OpenPlan::Get().ESC().BID);
     QCOMPARE(OpenPlan::Get().ESC().totalDose, 6000.0);
     QCOMPARE(OpenPlan::Get().ESC().numFractions, 30);
     QCOMPARE(OpenPlan::Get().ESC().RxFrac, 200.0);
-    QCOMPARE(OpenPlan::Get().ESC().numDays, gCourse[0].numDays);
+    QCOMPARE(OpenPlan::Get().ESC().numDays, PlanNow().gCourse[0].numDays);
     QCOMPARE(OpenPlan::Get().ESC().doseRate, 0.0);
     QCOMPARE(OpenPlan::Get().ESC().time, 0.0);
     QVERIFY(OpenPlan::Get().ESC().matchTR && OpenPlan::Get().ESC().autoStart);
@@ -283,7 +283,7 @@ private slots:
     mEnv->ui.openFileAnswers.push_back(Patients(u"Doe plan.qel"_s));
     QVERIFY(MenuRouter::Dispatch(u"FileOpen"_s, 0, &w));
     QCOMPARE(PlanImage(), saved);
-    QCOMPARE(gFileName, QString(u"Doe plan.qel"_s));
+    QCOMPARE(PlanNow().gFileName, QString(u"Doe plan.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Doe plan.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Doe, Jane"_s));
     QCOMPARE(w.ResidentName()->text(), QString(u"Dr B"_s));
@@ -319,16 +319,16 @@ private slots:
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QelWndw &w = Fresh();
-    gPatient.name = u"Kept"_s;
+    EditPlan([&](PlanState &p) { p.gPatient.name = u"Kept"_s; });
     ShowPlanInWindow();
-    gFileName = u"kept.qel"_s;
+    EditPlan([&](PlanState &p) { p.gFileName = u"kept.qel"_s; });
     w.setWindowTitle(u"Qel: kept.qel"_s);
     const QByteArray before = PlanImage();
     WriteBytes(Patients(u"bad.qel"_s), bytes);
 
     QVERIFY(!w.OpenFile(Patients(u"bad.qel"_s)));
     QCOMPARE(PlanImage(), before);
-    QCOMPARE(gFileName, QString(u"kept.qel"_s));
+    QCOMPARE(PlanNow().gFileName, QString(u"kept.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
     QCOMPARE(mEnv->ui.messages, QStringList{message});
@@ -360,16 +360,18 @@ private slots:
     QFETCH(QString, site);
     QFETCH(QString, expected);
     QelWndw &w = Fresh();
-    gPatient.name = name;
-    gPatient.ID = id;
-    gPatient.site = site;
-    gPatient.revision = u"3"_s;
+    EditPlan([&](PlanState &p) {
+      p.gPatient.name = name;
+      p.gPatient.ID = id;
+      p.gPatient.site = site;
+      p.gPatient.revision = u"3"_s;
+    });
     QVERIFY(WritePlan(Patients(file)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(w.DoOpenPatient(file));
-    QCOMPARE(gFileName, expected);
+    QCOMPARE(PlanNow().gFileName, expected);
     QCOMPARE(w.windowTitle(), u"Qel: "_s + expected);
-    QCOMPARE(gPatient.name, name);
+    QCOMPARE(PlanNow().gPatient.name, name);
   }
 
   void missingFileOpensNothing() {
@@ -452,7 +454,7 @@ private slots:
 
   void recentMenuOpensThePlan() {
     QelWndw &w = Fresh();
-    gPatient.name = u"Recent"_s;
+    EditPlan([&](PlanState &p) { p.gPatient.name = u"Recent"_s; });
     QVERIFY(WritePlan(Patients(u"recent.qel"_s)));
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QMenu menu;
@@ -460,7 +462,7 @@ private slots:
     emit w.PatientPopupArrow()->ConstructContextualMenu(&menu, 1, 1);
     QCOMPARE(menu.actions().size(), 1);
     emit w.PatientPopupArrow()->ContextualMenuAction(menu.actions().first());
-    QCOMPARE(gPatient.name, QString(u"Recent"_s));
+    QCOMPARE(PlanNow().gPatient.name, QString(u"Recent"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: recent.qel"_s));
     QVERIFY(!EditFlagUp(w.PatientPopupArrow()));
   }
@@ -492,9 +494,9 @@ private slots:
     auto *popup = w.findChild<PopupArrow *>(arrow);
     auto *edit = w.findChild<QLineEdit *>(field);
     QVERIFY(popup && edit);
-    QString *stored = field == u"DoctorName"_s     ? &gDoctorName
-                      : field == u"ResidentName"_s ? &gResidentName
-                                                   : &gPlannerName;
+    const QString *stored = field == u"DoctorName"_s     ? &PlanNow().gDoctorName
+                            : field == u"ResidentName"_s ? &PlanNow().gResidentName
+                                                         : &PlanNow().gPlannerName;
 
     emit popup->MouseDown(1, 1);
     QMenu menu;
@@ -523,7 +525,7 @@ private slots:
     QVERIFY(headNeck);
     QCOMPARE(headNeck->actions().first()->text(), QString(u"Lip"_s));
     emit w.PatientSitePopup()->ContextualMenuAction(headNeck->actions().first());
-    QCOMPARE(gPatient.site, QString(u"Lip"_s));
+    QCOMPARE(PlanNow().gPatient.site, QString(u"Lip"_s));
     QCOMPARE(w.PatientSite()->text(), QString(u"Lip"_s));
   }
 
@@ -541,24 +543,24 @@ private slots:
     QCOMPARE(menu->actions().size(), 11);
     QCOMPARE(menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 10);
     emit arrow->ContextualMenuAction(menu->actions().at(2)->menu()->actions().at(1));
-    QCOMPARE(gPatient.site, QString(u"Pleural Mesothelioma"_s));
+    QCOMPARE(PlanNow().gPatient.site, QString(u"Pleural Mesothelioma"_s));
   }
 
   void headerEditsReachThePlanOnlyFromTheUser() {
     QelWndw &w = Fresh();
     w.setWindowTitle(u"Qel: x.qel"_s);
     QTest::keyClicks(w.PatientName(), u" Roe "_s);
-    QCOMPARE(gPatient.name, QString(u" Roe "_s));
+    QCOMPARE(PlanNow().gPatient.name, QString(u" Roe "_s));
     QTest::keyClicks(w.PatientMisc(), u"m"_s);
-    QCOMPARE(gPatient.misc, QString(u"m"_s));
+    QCOMPARE(PlanNow().gPatient.misc, QString(u"m"_s));
     // The program's write does not travel back.
-    gPatient.ID = u"A"_s;
+    EditPlan([&](PlanState &p) { p.gPatient.ID = u"A"_s; });
     w.PatientID()->setText(u"typed by program"_s);
-    QCOMPARE(gPatient.ID, QString(u"A"_s));
+    QCOMPARE(PlanNow().gPatient.ID, QString(u"A"_s));
     QTest::mouseClick(w.PatientFemaleBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.gender, QString(u"F"_s));
+    QCOMPARE(PlanNow().gPatient.gender, QString(u"F"_s));
     QTest::mouseClick(w.PatientMaleBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.gender, QString(u"M"_s));
+    QCOMPARE(PlanNow().gPatient.gender, QString(u"M"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: x.qel"_s));
   }
 
@@ -574,12 +576,12 @@ private slots:
   void longTextIsRefusedAtEntry() {
     QFETCH(QString, control);
     QelWndw &w = Fresh();
-    const std::map<QString, QString *> model{
-        {u"PatientName"_s, &gPatient.name},         {u"PatientID"_s, &gPatient.ID},
-        {u"PatientSite"_s, &gPatient.site},         {u"PatientMisc"_s, &gPatient.misc},
-        {u"PatientRevision"_s, &gPatient.revision}, {u"DoctorName"_s, &gDoctorName},
-        {u"ResidentName"_s, &gResidentName},        {u"PlannerName"_s, &gPlannerName}};
-    QString &value = *model.at(control);
+    const std::map<QString, const QString *> model{
+        {u"PatientName"_s, &PlanNow().gPatient.name},         {u"PatientID"_s, &PlanNow().gPatient.ID},
+        {u"PatientSite"_s, &PlanNow().gPatient.site},         {u"PatientMisc"_s, &PlanNow().gPatient.misc},
+        {u"PatientRevision"_s, &PlanNow().gPatient.revision}, {u"DoctorName"_s, &PlanNow().gDoctorName},
+        {u"ResidentName"_s, &PlanNow().gResidentName},        {u"PlannerName"_s, &PlanNow().gPlannerName}};
+    const QString &value = *model.at(control);
     auto *field = w.centralWidget()->findChild<QLineEdit *>(control);
     QVERIFY(field);
     const QString refused =
@@ -650,7 +652,9 @@ private slots:
              QStringList{u"This entry holds a control character ("_s + shown + u"): a plan keeps none here."_s});
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(field->text(), kept);
-    QCOMPARE(NameControlCharacter(gPatient.name + gPatient.ID + gPatient.site + gDoctorName + gPlannerName), QString());
+    QCOMPARE(NameControlCharacter(PlanNow().gPatient.name + PlanNow().gPatient.ID + PlanNow().gPatient.site +
+                                  PlanNow().gDoctorName + PlanNow().gPlannerName),
+             QString());
   }
 
   // Which edits refresh the calendar window's patient line: the name, ID,
@@ -708,46 +712,48 @@ private slots:
     QFETCH(QString, gender);
     QFETCH(bool, male);
     QelWndw &w = Fresh();
-    gPatient.gender = gender;
+    EditPlan([&](PlanState &p) { p.gPatient.gender = gender; });
     ShowPlanInWindow();
     QCOMPARE(w.PatientMaleBtn()->isChecked(), male);
     QCOMPARE(w.PatientFemaleBtn()->isChecked(), !male);
-    QCOMPARE(gPatient.gender, gender);
+    QCOMPARE(PlanNow().gPatient.gender, gender);
   }
 
   void dialogDefaultAndCancel() {
     QelWndw &w = Fresh();
-    gPatient.stage = u"T1"_s;
-    gPatient.protocol = u"P"_s;
-    gPatient.emailcc = u"a@b.org"_s;
-    gPatient.emailOK = false;
+    EditPlan([&](PlanState &p) {
+      p.gPatient.stage = u"T1"_s;
+      p.gPatient.protocol = u"P"_s;
+      p.gPatient.emailcc = u"a@b.org"_s;
+      p.gPatient.emailOK = false;
+    });
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     QCOMPARE(d.Stage()->text(), QString(u"T1"_s));
     QVERIFY(!d.emailOK()->isChecked());
     QTest::keyClicks(d.Stage(), u"x"_s);
-    QCOMPARE(gPatient.stage, QString(u"T1x"_s));
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1x"_s));
     QTest::mouseClick(d.emailOK(), Qt::LeftButton);
-    QVERIFY(gPatient.emailOK);
+    QVERIFY(PlanNow().gPatient.emailOK);
     QVERIFY(d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.stage + gPatient.protocol + gPatient.emailcc, QString());
-    QVERIFY(gPatient.emailOK);
+    QCOMPARE(PlanNow().gPatient.stage + PlanNow().gPatient.protocol + PlanNow().gPatient.emailcc, QString());
+    QVERIFY(PlanNow().gPatient.emailOK);
     QVERIFY(d.isVisible());
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QCOMPARE(gPatient.stage, QString(u"T1"_s));
-    QCOMPARE(gPatient.protocol, QString(u"P"_s));
-    QCOMPARE(gPatient.emailcc, QString(u"a@b.org"_s));
-    QVERIFY(!gPatient.emailOK);
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1"_s));
+    QCOMPARE(PlanNow().gPatient.protocol, QString(u"P"_s));
+    QCOMPARE(PlanNow().gPatient.emailcc, QString(u"a@b.org"_s));
+    QVERIFY(!PlanNow().gPatient.emailOK);
 
     // Default then OK keeps the defaults.
     d.OpenOn(&w);
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QCOMPARE(gPatient.stage + gPatient.protocol + gPatient.emailcc, QString());
-    QVERIFY(gPatient.emailOK);
+    QCOMPARE(PlanNow().gPatient.stage + PlanNow().gPatient.protocol + PlanNow().gPatient.emailcc, QString());
+    QVERIFY(PlanNow().gPatient.emailOK);
   }
 
   void dialogRefusesBadCopyAddresses() {
@@ -756,7 +762,7 @@ private slots:
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
     d.EmailCC()->setPlainText(u"ok@x.org, Bob <evil@x.org>"_s);
-    QCOMPARE(gPatient.emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
+    QCOMPARE(PlanNow().gPatient.emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(d.isVisible());
     QCOMPARE(mEnv->ui.messages.size(), 1);
@@ -793,9 +799,11 @@ private slots:
 
   void dialogLayoutAndGallery() {
     QelWndw &w = Fresh();
-    gPatient.stage = u"T2 N0 M0"_s;
-    gPatient.protocol = u"RTOG 0000"_s;
-    gPatient.emailcc = u"nurse@clinic.example.org\nphysicist@clinic.example.org"_s;
+    EditPlan([&](PlanState &p) {
+      p.gPatient.stage = u"T2 N0 M0"_s;
+      p.gPatient.protocol = u"RTOG 0000"_s;
+      p.gPatient.emailcc = u"nurse@clinic.example.org\nphysicist@clinic.example.org"_s;
+    });
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     const QList<ExpectedControl> expected = {

@@ -85,11 +85,11 @@ private slots:
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
     QCOMPARE(PlanImage(), saved);
     for (int i = 0; i < kNumCourses; ++i) {
-      QCOMPARE(gCourse[i].name, BusyCourseName(i));
-      QCOMPARE(gCourse[i].numFractions, BusyCourseFractions(i));
-      QCOMPARE(gCourse[i].include, BusyCourseIncluded(i));
+      QCOMPARE(PlanNow().gCourse[i].name, BusyCourseName(i));
+      QCOMPARE(PlanNow().gCourse[i].numFractions, BusyCourseFractions(i));
+      QCOMPARE(PlanNow().gCourse[i].include, BusyCourseIncluded(i));
     }
-    QCOMPARE(gPatient.protocol, QString(u"P-9"_s));
+    QCOMPARE(PlanNow().gPatient.protocol, QString(u"P-9"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: Roe.qel"_s));
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
@@ -117,9 +117,9 @@ private slots:
     QCOMPARE(totals, QString::number(fractions));
 
     if (what == u"max"_s)
-      gCourse[0].numFractions = std::numeric_limits<qint32>::max();
+      EditPlan([](PlanState &p) { p.gCourse[0].numFractions = std::numeric_limits<qint32>::max(); });
     else if (what == u"min"_s)
-      gCourse[2].numFractions = std::numeric_limits<qint32>::min();
+      EditPlan([](PlanState &p) { p.gCourse[2].numFractions = std::numeric_limits<qint32>::min(); });
     else
       EditPlanBio([&](BiologyState &b) { b.gABAcute = qQNaN(); });
     QVERIFY(WritePlan(Patients(u"hostile.qel"_s)));
@@ -263,10 +263,10 @@ private slots:
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
     d.EmailCC()->setPlainText(typed);
-    QCOMPARE(gPatient.emailcc, d.EmailCC()->toPlainText()); // live, as typed
+    QCOMPARE(PlanNow().gPatient.emailcc, d.EmailCC()->toPlainText()); // live, as typed
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QCOMPARE(gPatient.emailcc, kept);
+    QCOMPARE(PlanNow().gPatient.emailcc, kept);
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
@@ -281,7 +281,7 @@ private slots:
     d.OpenOn(&w);
     QTest::keyClicks(d.Protocol(), u"first"_s);
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
-    QCOMPARE(gPatient.protocol, QString(u"first"_s));
+    QCOMPARE(PlanNow().gPatient.protocol, QString(u"first"_s));
 
     QVERIFY(w.DoOpenPatient(u"Roe.qel"_s));
     d.OpenOn(&w);
@@ -291,13 +291,13 @@ private slots:
     QVERIFY(!d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
     QTest::keyClicks(d.Stage(), u"x"_s);
-    QCOMPARE(gPatient.stage, QString(u"x"_s));
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"x"_s));
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
-    QCOMPARE(gPatient.stage, QString(u"T3"_s));
-    QCOMPARE(gPatient.protocol, QString(u"P-9"_s));
-    QCOMPARE(gPatient.emailcc, QString(u"a@x.org"_s));
-    QVERIFY(!gPatient.emailOK);
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T3"_s));
+    QCOMPARE(PlanNow().gPatient.protocol, QString(u"P-9"_s));
+    QCOMPARE(PlanNow().gPatient.emailcc, QString(u"a@x.org"_s));
+    QVERIFY(!PlanNow().gPatient.emailOK);
     QCOMPARE(d.Stage()->text(), QString(u"T3"_s));
   }
 };

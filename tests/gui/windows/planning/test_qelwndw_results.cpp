@@ -31,13 +31,15 @@ QString Date(const QelDate &d) { return QLocale::c().toString(d.ToQDate(), QStri
 
 // An EBRT course on weekdays, Monday to Friday.
 void Ebrt(int i, int fractions, double perFraction, const QelDate &start, bool include = true) {
-  RegimenClass &c = gCourse[i];
-  c.type = RegimenClass::kEBRT;
-  c.numFractions = fractions;
-  c.RxFrac = perFraction;
-  c.totalDose = fractions * perFraction;
-  c.startDate = start;
-  c.include = include;
+  EditPlan([&](PlanState &p) {
+    RegimenClass &c = p.gCourse[i];
+    c.type = RegimenClass::kEBRT;
+    c.numFractions = fractions;
+    c.RxFrac = perFraction;
+    c.totalDose = fractions * perFraction;
+    c.startDate = start;
+    c.include = include;
+  });
 }
 
 // LQ: n d (1 + d / (α/β)), d in Gy.
@@ -127,7 +129,7 @@ QList<Scenario> Scenarios() {
               [] {
                 Ebrt(0, 30, 200, Day(1, 5));
                 Ebrt(1, 10, 300, Day(1, 5));
-                gCourse[1].simulation = true;
+                EditPlan([&](PlanState &p) { p.gCourse[1].simulation = true; });
                 Ebrt(2, 5, 400, Day(3, 2), false);
               },
               {{0, u"40"_s, a, l, u""_s, 0, 1, Date(Day(1, 5)), Date(Day(2, 13))},
@@ -153,7 +155,7 @@ QList<Scenario> Scenarios() {
     s.append({"RTP-complete course",
               [] {
                 Ebrt(0, 10, 200, Day(1, 5));
-                gCourse[0].planComplete = true;
+                EditPlan([&](PlanState &p) { p.gCourse[0].planComplete = true; });
                 Ebrt(1, 10, 200, Day(2, 2));
               },
               {{0, u"12"_s, a / 2, l / 2, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(1, 16))},
@@ -204,8 +206,10 @@ QList<Scenario> Scenarios() {
                [] {
                  EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
                  Ebrt(0, 30, 100, Day(1, 5));
-                 gCourse[0].k = 2;
-                 gCourse[0].Tk = 0;
+                 EditPlan([&](PlanState &p) {
+                   p.gCourse[0].k = 2;
+                   p.gCourse[0].Tk = 0;
+                 });
                },
                {{0, u"40(39)"_s, a, l, F(-pc).trimmed(), 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
                u"3000.0"_s,
@@ -277,17 +281,19 @@ QList<Scenario> Scenarios() {
                [] {
                  Ebrt(0, 25, 200, Day(1, 5));
                  Ebrt(1, 5, 700, Day(2, 16));
-                 gCourse[1].type = RegimenClass::kHDR;
-                 RegimenClass &p = gCourse[2];
-                 p.type = RegimenClass::kPerm;
-                 p.isotope = 125;
-                 p.doseRate = 7;
-                 p.Thalf = 1.5;
-                 p.numFractions = 1;
-                 p.totalDose = 7 * GetIsotopeThalf(125) / 0.693;
-                 p.startDate = Day(3, 2);
-                 p.include = true;
-                 gCourseNum = 1;
+                 EditPlan([&](PlanState &plan) {
+                   plan.gCourse[1].type = RegimenClass::kHDR;
+                   RegimenClass &p = plan.gCourse[2];
+                   p.type = RegimenClass::kPerm;
+                   p.isotope = 125;
+                   p.doseRate = 7;
+                   p.Thalf = 1.5;
+                   p.numFractions = 1;
+                   p.totalDose = 7 * GetIsotopeThalf(125) / 0.693;
+                   p.startDate = Day(3, 2);
+                   p.include = true;
+                   plan.gCourseNum = 1;
+                 });
                },
                {{0, u"33"_s, LQ(25, 200, 10), LQ(25, 200, 3), u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
                 {1, u"5"_s, LQ(5, 700, 10), LQ(5, 700, 3), u""_s, 9, 0, Date(Day(2, 16)), Date(Day(2, 20))},
@@ -338,8 +344,8 @@ QStringList Snapshot(QelWndw &w) {
     out << w.CourseListBox()->Heading(c);
   const auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
   out << box.title << box.main << box.mainSuffix << box.second << box.secondSuffix << box.mainColor.name();
-  out << w.AbsDoseInNumDays()->text() << PlanningView::GetFormula(gCourse[gCourseNum]);
-  for (const RegimenClass &c : gCourse)
+  out << w.AbsDoseInNumDays()->text() << PlanningView::GetFormula(PlanNow().gCourse[PlanNow().gCourseNum]);
+  for (const RegimenClass &c : PlanNow().gCourse)
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                .arg(c.numDays)
                .arg(c.gap)
@@ -362,12 +368,14 @@ private:
 
   void ResetPlan() {
     ResetProgramState();
-    for (int i = 0; i < kNumCourses; ++i) {
-      gCourse[i].Init(i, gPrefs.Week());
-      gCourse[i].include = false;
-      gCourse[i].startDate = Day(6, 1);
-    }
-    gCourseNum = 0;
+    EditPlan([&](PlanState &p) {
+      for (int i = 0; i < kNumCourses; ++i) {
+        p.gCourse[i].Init(i, gPrefs.Week());
+        p.gCourse[i].include = false;
+        p.gCourse[i].startDate = Day(6, 1);
+      }
+      p.gCourseNum = 0;
+    });
   }
 
 private slots:
@@ -404,7 +412,7 @@ private slots:
       const int r = e.course;
       const QString tag = QStringLiteral("course %1").arg(r + 1);
       QVERIFY2(list->Cell(r, 0) == QString::number(r + 1), qPrintable(tag));
-      QCOMPARE(list->CellCheck(r, 2), gCourse[r].include);
+      QCOMPARE(list->CellCheck(r, 2), PlanNow().gCourse[r].include);
       if (!e.days.isEmpty())
         QCOMPARE(list->Cell(r, 9), e.days);
       QCOMPARE(list->Cell(r, 10).section(u"  "_s, 0, 0), FormatNumber(e.acute, u"-####.00"_s));
@@ -416,7 +424,7 @@ private slots:
       }
       QCOMPARE(list->Cell(r, 12), e.correction);
       QCOMPARE(list->Cell(r, 13), QString::number(e.gap));
-      QCOMPARE(gCourse[r].sequence, e.sequence);
+      QCOMPARE(PlanNow().gCourse[r].sequence, e.sequence);
       QCOMPARE(list->Cell(r, 7), e.start);
       if (!e.end.isEmpty())
         QCOMPARE(list->Cell(r, 8), e.end);
@@ -445,7 +453,7 @@ private slots:
     QCOMPARE(box.main, sc.boxMain);
     QCOMPARE(box.second, sc.boxSecond);
     QCOMPARE(box.mainColor, sc.boxColour);
-    QCOMPARE(PlanningView::GetFormula(gCourse[gCourseNum]), sc.formula);
+    QCOMPARE(PlanningView::GetFormula(PlanNow().gCourse[PlanNow().gCourseNum]), sc.formula);
     for (const QString &text : first)
       QVERIFY2(!text.contains(u"nan"_s, Qt::CaseInsensitive) && !text.contains(u"inf"_s, Qt::CaseInsensitive) &&
                    !text.contains(u"1904"_s),
@@ -506,7 +514,7 @@ private slots:
       b.gInclProlif = prolif != 0;
       b.gGenericProlif = prolif == 1;
     });
-    RegimenClass c = gCourse[0];
+    RegimenClass c = PlanNow().gCourse[0];
     c.type = Modality(type);
     QCOMPARE(PlanningView::GetFormula(c), formula);
   }
@@ -516,15 +524,15 @@ private slots:
   void formulaLineFollowsTheActiveCourse() {
     ResetPlan();
     Ebrt(0, 30, 200, Day(1, 5));
-    gCourse[3].type = RegimenClass::kPerm;
+    EditPlan([&](PlanState &p) { p.gCourse[3].type = RegimenClass::kPerm; });
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
     QelWndw &w = QelWndw::instance();
     OpenPlan::Get().Recompute();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.BevelButton3(), Qt::LeftButton);
-    QCOMPARE(gCourseNum, 3);
-    const QString perm = PlanningView::GetFormula(gCourse[3]);
+    QCOMPARE(PlanNow().gCourseNum, 3);
+    const QString perm = PlanningView::GetFormula(PlanNow().gCourse[3]);
     QVERIFY(perm.startsWith(u"LQ: BED=(R0/L)"_s) && perm.endsWith(u"decay-k(T-Tk)"_s));
     // Drawn condensed into the canvas's one line: ink only in the top line.
     QImage image(w.StdFormula()->size(), QImage::Format_ARGB32);
@@ -540,8 +548,8 @@ private slots:
         inked += image.pixel(x, y) != qRgb(255, 255, 255);
     QVERIFY(inked > 100);
     QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
-    QCOMPARE(gCourseNum, 0);
-    QCOMPARE(PlanningView::GetFormula(gCourse[0]), QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
+    QCOMPARE(PlanNow().gCourseNum, 0);
+    QCOMPARE(PlanningView::GetFormula(PlanNow().gCourse[0]), QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
     w.hide();
   }
 
@@ -715,27 +723,27 @@ private slots:
     // A check box written by the program is no edit.
     list->SetCellCheck(1, 2, true);
     OpenPlan::Get().Recompute();
-    QVERIFY(!gCourse[1].include);
+    QVERIFY(!PlanNow().gCourse[1].include);
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("30"));
 
     click(1, 2);
-    QVERIFY(gCourse[1].include);
-    QCOMPARE(gCourseNum, 0);
+    QVERIFY(PlanNow().gCourse[1].include);
+    QCOMPARE(PlanNow().gCourseNum, 0);
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("40"));
     QVERIFY(!EditFlagUp(w.CourseListBox()));
 
     click(1, 1);
-    QCOMPARE(gCourseNum, 1);
+    QCOMPARE(PlanNow().gCourseNum, 1);
     QVERIFY(w.BevelButton1()->isChecked());
     QVERIFY(!EditFlagUp(w.CourseListBox()));
 
     click(1, 2);
-    QVERIFY(!gCourse[1].include);
+    QVERIFY(!PlanNow().gCourse[1].include);
     QCOMPARE(w.TotalsListBox()->Cell(0, 5), QStringLiteral("30"));
     click(0, 3);
-    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(PlanNow().gCourseNum, 0);
     click(0, 3); // the active course's row again: nothing changes
-    QCOMPARE(gCourseNum, 0);
+    QCOMPARE(PlanNow().gCourseNum, 0);
     QVERIFY(!EditFlagUp(w.CourseListBox()));
     w.hide();
   }
@@ -765,8 +773,10 @@ private slots:
     QFETCH(bool, courseColour);
     QFETCH(bool, frame);
     ResetPlan();
-    gCourse[row].include = include;
-    gCourse[row].AcuteIntended = acuteMark;
+    EditPlan([&](PlanState &p) {
+      p.gCourse[row].include = include;
+      p.gCourse[row].AcuteIntended = acuteMark;
+    });
     QImage image(40, 15, QImage::Format_RGB32);
     image.fill(Qt::blue);
     {
@@ -784,26 +794,26 @@ private slots:
   // click on a row, makes that course active); a second click removes it.
   void intendedMarks() {
     ResetPlan();
-    gCourse[4].LateIntended = true;
+    EditPlan([&](PlanState &p) { p.gCourse[4].LateIntended = true; });
     QelWndw &w = QelWndw::instance();
     OpenPlan::Get().Recompute();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     ListBox *list = w.CourseListBox();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2, 10).center());
-    QVERIFY(gCourse[2].AcuteIntended);
-    QVERIFY(!gCourse[4].LateIntended);
-    QCOMPARE(gCourseNum, 2);
+    QVERIFY(PlanNow().gCourse[2].AcuteIntended);
+    QVERIFY(!PlanNow().gCourse[4].LateIntended);
+    QCOMPARE(PlanNow().gCourseNum, 2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2, 10).center());
-    for (const RegimenClass &c : gCourse)
+    for (const RegimenClass &c : PlanNow().gCourse)
       QVERIFY(!c.AcuteIntended && !c.LateIntended);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(5, 11).center());
-    QVERIFY(gCourse[5].LateIntended);
-    QVERIFY(!gCourse[5].AcuteIntended);
+    QVERIFY(PlanNow().gCourse[5].LateIntended);
+    QVERIFY(!PlanNow().gCourse[5].AcuteIntended);
     // Elsewhere in a row: no mark.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(3, 9).center());
-    QVERIFY(!gCourse[3].AcuteIntended && !gCourse[3].LateIntended);
-    QVERIFY(gCourse[5].LateIntended);
+    QVERIFY(!PlanNow().gCourse[3].AcuteIntended && !PlanNow().gCourse[3].LateIntended);
+    QVERIFY(PlanNow().gCourse[5].LateIntended);
     w.hide();
   }
 };

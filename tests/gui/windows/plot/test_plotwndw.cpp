@@ -178,7 +178,7 @@ private slots:
     gTolerance = {Lung()};
     OpenPlan::Get().ChooseToleranceOrgan(0);
     PlotState plotBefore = Plots();
-    const PlanState planBefore = gPlanState;
+    const PlanState planBefore = PlanNow();
     for (int kind = kNumPlotKinds - 1; kind >= 0; --kind) {
       ChooseRow(p.DocumentMenu(), kind);
       QCOMPARE(Plots().gWhichPlot, kind);
@@ -190,7 +190,7 @@ private slots:
     plotBefore.gPlotWidth = plotAfter.gPlotWidth;
     plotBefore.gPlotHeight = plotAfter.gPlotHeight;
     QVERIFY(plotAfter == plotBefore);
-    QVERIFY(gPlanState == planBefore);
+    QVERIFY(PlanNow() == planBefore);
   }
 
   // The program's own setting of the popup never changes the kind; a kind
@@ -396,7 +396,7 @@ private slots:
     if (!PdfPrintout::ToolsInstalled(&missing))
       QSKIP(qPrintable(missing + u" missing"_s));
     PlotWndw &p = Open();
-    gPatient.name = u"Plotted Patient"_s;
+    EditPlan([](PlanState &plan) { plan.gPatient.name = u"Plotted Patient"_s; });
     ChooseRow(p.DocumentMenu(), kPlotConstTotalDose);
     QTRY_COMPARE(Plots().gPlotWidth, 450);
     PdfPrintout printout;

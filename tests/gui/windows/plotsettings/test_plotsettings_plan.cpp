@@ -94,10 +94,10 @@ private slots:
   void cancelTouchesNothingElse() {
     QFETCH(bool, newPatient);
     QelWndw &w = Fresh();
-    gCourse[0].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().SetShownABRatio(2.5);
-    const double rbeBefore = gCourse[gCourseNum].RBE;
+    const double rbeBefore = PlanNow().gCourse[PlanNow().gCourseNum].RBE;
     PlotSettingsWndw *s = Open(w);
     QCOMPARE(s->AlphaBetaField()->text(), u"2.50000"_s);
     Enter(s->AlphaBetaField(), u"4"_s);
@@ -110,15 +110,15 @@ private slots:
       TypeInPlanning(w, u"CourseRBE"_s, u"1.1"_s);
     const BiologyState biologyThen = PlanBio();
     const PlanTotals totalsThen = TotalsNow();
-    const RegimenClass courseThen = gCourse[gCourseNum];
+    const RegimenClass courseThen = PlanNow().gCourse[PlanNow().gCourseNum];
     const PlotState plotThen = Plots();
-    QCOMPARE(gCourse[gCourseNum].RBE, newPatient ? rbeBefore : 1.1);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, newPatient ? rbeBefore : 1.1);
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(s->CancelButton());
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(PlanBio() == biologyThen && TotalsNow() == totalsThen);
-    QCOMPARE(gCourse[gCourseNum].RBE, courseThen.RBE);
-    QCOMPARE(gCourse[gCourseNum].Alpha, courseThen.Alpha);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, courseThen.RBE);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, courseThen.Alpha);
     QVERIFY(Plots() == plotThen);
     if (newPatient)
       QCOMPARE(GetABRatio(PlanBio(), false), 3.0); // the new plan's own
@@ -147,7 +147,7 @@ private slots:
     Click(s->OKButton());
     QCOMPARE(Plots().gPlotLastX, 30);
     QVERIFY(Plots().gBEDDashed[2]);
-    QCOMPARE(gCourse[gCourseNum].Alpha, 0.5);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, 0.5);
     // The old plan's settings the dialog showed but left alone stay behind.
     QVERIFY(Plots().gPlotAcute);
     QCOMPARE(Plots().gPlotHiY, 200.0);

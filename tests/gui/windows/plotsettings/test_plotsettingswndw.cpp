@@ -505,13 +505,13 @@ private slots:
   }
 
   void cancelChangesNothing() {
-    gCourse[0].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
     OpenPlan::Get().Recompute();
     EditPlanBio([&](BiologyState &b) { b.gUse2ABAcute = false; }); // so that DT can be typed
     const PlotState plotBefore = Plots();
     const BiologyState bioBefore = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
-    const RegimenClass courseBefore = gCourse[gCourseNum];
+    const RegimenClass courseBefore = PlanNow().gCourse[PlanNow().gCourseNum];
     PlotSettingsWndw *w = Open();
     QVERIFY(w->DTField()->isEnabled());
     Enter(w->NumF(), u"40"_s);
@@ -539,8 +539,8 @@ private slots:
     QCOMPARE(recomputes.count(), 0);
     QVERIFY(Plots() == plotBefore);
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
-    QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
-    QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, courseBefore.Alpha);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, courseBefore.RBE);
     QCOMPARE(&PlotSettingsInEffect(), &Plots());
   }
 
@@ -557,7 +557,7 @@ private slots:
     QCOMPARE(GetABRatio(PlanBio(), true), 8.0);
     QCOMPARE(GetDTDose(PlanBio(), true), 12.0);
     QCOMPARE(GetDTkFactor(PlanBio(), true), 1.5);
-    QCOMPARE(gCourse[gCourseNum].Alpha, 0.25);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, 0.25);
   }
 
   void escapeIsNoCancel() {
@@ -636,7 +636,7 @@ private slots:
   // ---- Stored curves ----
 
   void storedCurves() {
-    gCourse[0].include = true;
+    EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
     OpenPlan::Get().Recompute();
     PlotSettingsWndw *w = Open();
     ChooseRow(w->DataIndexMenu(), 3);
@@ -649,8 +649,8 @@ private slots:
     QCOMPARE(stored.abRatio, 10.0);
     QCOMPARE(stored.DT, 20.0);
     QCOMPARE(stored.DTk, 1.0);
-    QCOMPARE(stored.alpha, gCourse[gCourseNum].Alpha);
-    QCOMPARE(stored.RBE, gCourse[gCourseNum].RBE);
+    QCOMPARE(stored.alpha, PlanNow().gCourse[PlanNow().gCourseNum].Alpha);
+    QCOMPARE(stored.RBE, PlanNow().gCourse[PlanNow().gCourseNum].RBE);
     QCOMPARE(stored.BED, TotalsNow().acuteBED);
     QCOMPARE_NEAR(stored.beta, stored.alpha / 10.0, 1e-12);
     QCOMPARE_NEAR(stored.gamma, stored.alpha * 5.0, 1e-12);
@@ -684,7 +684,7 @@ private slots:
     const BiologyState bioBefore = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
     const PlotState plotBefore = w->Settings();
-    const RegimenClass courseBefore = gCourse[gCourseNum];
+    const RegimenClass courseBefore = PlanNow().gCourse[PlanNow().gCourseNum];
     QSignalSpy recomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     Click(w->DataIndexRecover());
     QCOMPARE(recomputes.count(), 0);
@@ -692,8 +692,8 @@ private slots:
     QCOMPARE(mEnv->ui.messages, QStringList({u"Curve 5 holds no stored settings to recover."_s}));
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QVERIFY(w->Settings() == plotBefore);
-    QCOMPARE(gCourse[gCourseNum].RBE, courseBefore.RBE);
-    QCOMPARE(gCourse[gCourseNum].Alpha, courseBefore.Alpha);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, courseBefore.RBE);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, courseBefore.Alpha);
   }
 
   void chosenCurveShownAgain() {

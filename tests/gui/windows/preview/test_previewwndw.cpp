@@ -240,9 +240,11 @@ private slots:
   }
 
   void showsTheFirstPage() {
-    gPatient.name = QStringLiteral("Doe, Jane");
-    gPatient.ID = QStringLiteral("A-1234");
-    gDoctorName = QStringLiteral("Dr. Who");
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Doe, Jane");
+      p.gPatient.ID = QStringLiteral("A-1234");
+      p.gDoctorName = QStringLiteral("Dr. Who");
+    });
     gVersion = QStringLiteral("Version 1.7.4");
     PreviewWndw &w = Fresh();
     // The gallery's picture shows the real plan document (test_gallery);
@@ -357,7 +359,7 @@ private slots:
   void previewShowsThePageAsPrinted() {
     QFETCH(int, page);
     QFETCH(int, scrollY);
-    gPatient.name = QStringLiteral("Doe, Jane");
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Doe, Jane"); });
     gVersion = QStringLiteral("Version 1.7.4");
     PreviewWndw &w = Fresh();
     w.pageNum = page;

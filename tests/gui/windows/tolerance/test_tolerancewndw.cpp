@@ -822,11 +822,14 @@ private slots:
     gTolerance = Table();
     OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
     OpenPlan::Get().ToleranceSelection().SetColumn(5);
-    RegimenClass &c = gCourse[0];
-    c.type = RegimenClass::kEBRT;
-    c.numFractions = 30;
-    c.RxFrac = 200;
-    c.totalDose = 6000;
+    EditPlan([](PlanState &p) {
+      RegimenClass &c = p.gCourse[0];
+      c.type = RegimenClass::kEBRT;
+      c.numFractions = 30;
+      c.RxFrac = 200;
+      c.totalDose = 6000;
+    });
+    const RegimenClass &c = PlanNow().gCourse[0];
     const RegimenClass before = c;
     ToleranceWndw *w = Show();
     QVERIFY(w);

@@ -6,6 +6,7 @@
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "planbiologysetup.h"
+#include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -58,7 +59,7 @@ void ClickCell(ListBox *list, int row, int column) {
 // Everything of the plan that a window could change, and the plan file.
 struct PlanSnapshot {
   QByteArray file = PlanImage();
-  PlanState plan = gPlanState;
+  PlanState plan = PlanNow();
   BiologyState biology = PlanBio();
   PlanTotals totals = TotalsNow();
   PlotState plots = Plots();
@@ -133,25 +134,27 @@ private slots:
     QFETCH(bool, asBED);
     QFETCH(QString, leave);
     QelWndw &w = Fresh();
-    gCourseNum = 1;
-    RegimenClass &c = gCourse[1];
-    c.type = Modality(type);
-    c.include = true;
-    c.numFractions = 4;
-    c.RxFrac = 500;
-    c.doseRxPct = 90;
-    c.doseTxPct = 105;
-    c.doseRate = 60;
-    c.time = 12;
-    c.totalDose = 2345.6; // as an implant's rate, or the percentages, give it
-    c.NTCP = 0.25;
-    c.NTCP_N0 = 12;
-    c.NTCP_comment = QStringLiteral("2/3");
+    EditPlan([&](PlanState &p) {
+      p.gCourseNum = 1;
+      RegimenClass &c = p.gCourse[1];
+      c.type = Modality(type);
+      c.include = true;
+      c.numFractions = 4;
+      c.RxFrac = 500;
+      c.doseRxPct = 90;
+      c.doseTxPct = 105;
+      c.doseRate = 60;
+      c.time = 12;
+      c.totalDose = 2345.6; // as an implant's rate, or the percentages, give it
+      c.NTCP = 0.25;
+      c.NTCP_N0 = 12;
+      c.NTCP_comment = QStringLiteral("2/3");
+    });
     OpenPlan::Get().ToleranceSelection().SetOrgan(item);
     OpenPlan::Get().ToleranceSelection().SetColumn(6);
     OpenPlan::Get().ToleranceSelection().SetListAsBED(asBED);
     Settle(w);
-    c.totalDose = 2345.6;
+    EditPlan([](PlanState &p) { p.gCourse[1].totalDose = 2345.6; });
     const PlanSnapshot before;
 
     ToleranceWndw *t = OpenWithButton(w);
@@ -168,7 +171,7 @@ private slots:
     QTRY_VERIFY(window.isNull());
 
     const PlanSnapshot after;
-    QCOMPARE(gCourse[1].totalDose, 2345.6);
+    QCOMPARE(PlanNow().gCourse[1].totalDose, 2345.6);
     QVERIFY(after.plan == before.plan);
     QVERIFY(after.biology == before.biology && after.totals == before.totals);
     QVERIFY(after.plots == before.plots);
@@ -199,19 +202,22 @@ private slots:
       b.gLateName = QStringLiteral("Rectum");
       b.gAcuteEffects = acute;
     });
-    gCourseNum = 2;
-    RegimenClass &c = gCourse[2];
-    c.type = RegimenClass::kLDR;
-    c.include = true;
-    c.numFractions = 2;
-    c.RxFrac = 1000;
-    c.doseRate = 50;
-    c.time = 20;
-    c.totalDose = 2000;
-    c.BID = true;
+    EditPlan([](PlanState &p) {
+      p.gCourseNum = 2;
+      RegimenClass &c = p.gCourse[2];
+      c.type = RegimenClass::kLDR;
+      c.include = true;
+      c.numFractions = 2;
+      c.RxFrac = 1000;
+      c.doseRate = 50;
+      c.time = 20;
+      c.totalDose = 2000;
+      c.BID = true;
+    });
+    const RegimenClass &c = PlanNow().gCourse[2];
     Settle(w);
     QCOMPARE(w.ABMenu()->currentText(), acute ? QStringLiteral("none") : QStringLiteral("Rectum"));
-    const RegimenClass other = gCourse[0];
+    const RegimenClass other = PlanNow().gCourse[0];
     QSignalSpy edited(&OpenPlan::Get(), &OpenPlan::recomputed);
 
     ToleranceWndw *t = OpenWithButton(w);
@@ -233,7 +239,7 @@ private slots:
     QVERIFY(!c.BID);
     QCOMPARE(c.doseRate, 50.0);
     QCOMPARE(c.Alpha, 0.1);
-    QCOMPARE(gCourse[0], other);
+    QCOMPARE(PlanNow().gCourse[0], other);
     QCOMPARE(PlanBio().gABLate, 3.0);
     QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
 
