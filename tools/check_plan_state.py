@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when the plan's data is kept in module state instead of the open plan.
+"""Fails when the plan's data is kept in module state instead of the open plan, or a window
+reaches the program's open plan instead of the plan it is handed.
 
 Every part of a plan (its courses and header, biology, tolerance selection,
 ESC course, plot and calendar settings, totals) is a member of an OpenPlan, so
@@ -10,10 +11,20 @@ be plan data beside the plan, which nothing tells of its changes. Variables
 inside functions and members of types are indented, so the check looks at
 declarations that start a line.
 
+A window is handed the plan it shows when it is made: the one place in
+src/gui/windows that names the program's open plan (`OpenPlan::Get()`) is the
+definition of the window's `instance()`, which makes it. Everything else in the
+window's files (its member functions, the engines, page drawers and bindings
+beside it) reads the plan it was handed. A header may keep a one-line
+forwarder that hands the program's open plan to the function of the same
+name which takes the plan (`int CountPages() { return CountPages(OpenPlan::Get()); }`),
+for callers that hold no plan of their own.
+
 Usage: check_plan_state.py SRC_DIR        checks the tree
        check_plan_state.py --self-test    plants declarations in a small tree and expects them named
-Prints one line per declaration ("file:line: type name") and exits with 1
-when there is any, 0 otherwise.
+Prints one line per declaration ("file:line: type name") and per use of the
+program's open plan in a window ("file:line: OpenPlan::Get()"), and exits
+with 1 when there is any, 0 otherwise.
 """
 
 import os
@@ -25,6 +36,12 @@ PLAN_TYPES = ["PlanState", "BiologyState", "CalendarState", "PlotState", "ESCSta
               "PlanTotals", "CoursesPart", "BiologyPart", "CalendarPart", "PlotPart", "ESCPart", "TolerancePart",
               "OpenPlan"]
 SOURCE_SUFFIXES = (".h", ".cpp")
+WINDOWS = os.path.join("gui", "windows")
+GET = "OpenPlan::Get()"
+# The head of a definition of a window's instance(): `QelWndw &QelWndw::instance() {`.
+INSTANCE_HEAD = re.compile(r"^\S.*\b\w+::instance\([^;]*\)\s*(const\s*)?\{")
+# A call that hands the program's open plan as its first argument.
+HANDED = re.compile(r"\b(\w+)\(OpenPlan::Get\(\)")
 
 # A declaration at the start of a line: optional storage words, one of the
 # types, a name, then the end of the declaration or its initialiser. A
@@ -33,6 +50,52 @@ SOURCE_SUFFIXES = (".h", ".cpp")
 # Settings dialog edits is the dialog's).
 DECLARATION = re.compile(r"^(?:(?:inline|static|extern|thread_local|const|constinit)\s+)*("
                          + "|".join(PLAN_TYPES) + r")\s+(\w+)\s*(?:;|=|\{|\[)")
+
+
+def forwarder(lines, index, column):
+    """Whether the Get() at lines[index][column] is a header's forwarder: the first argument of
+    a call to the name of the function whose definition head is on that line or ends the line before."""
+    line = lines[index]
+    m = HANDED.search(line, max(0, column - 200))
+    while m and m.end() - len(GET) != column:
+        m = HANDED.search(line, m.end())
+    if not m:
+        return False
+    before = line[:m.start()]
+    if "{" in before or ":" in before:
+        head = before
+    elif index > 0 and lines[index - 1].rstrip().endswith("{"):
+        head = lines[index - 1]
+    else:
+        return False
+    return re.search(r"\b" + re.escape(m.group(1)) + r"\s*\(", head) is not None
+
+
+def window_faults(src):
+    """Each OpenPlan::Get() in a window's files outside its instance() and the headers' forwarders."""
+    faults = []
+    for folder, dirs, files in os.walk(os.path.join(src, WINDOWS)):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                lines = f.read().split("\n")
+            in_instance = False
+            for index, line in enumerate(lines):
+                if INSTANCE_HEAD.match(line):
+                    # A body on the head's own line ends there.
+                    in_instance = not line.rstrip().endswith("}")
+                    continue
+                column = line.find(GET)
+                while column >= 0:
+                    if not in_instance and not (name.endswith(".h") and forwarder(lines, index, column)):
+                        faults.append("%s:%d: %s" % (os.path.relpath(path, os.path.dirname(src)), index + 1, GET))
+                    column = line.find(GET, column + 1)
+                if in_instance and line.startswith("}"):
+                    in_instance = False
+    return faults
 
 
 def check(src):
@@ -49,7 +112,7 @@ def check(src):
                     if m:
                         faults.append("%s:%d: %s %s" % (os.path.relpath(path, os.path.dirname(src)), number,
                                                         m.group(1), m.group(2)))
-    return faults
+    return faults + window_faults(src)
 
 
 def self_test():
@@ -62,6 +125,26 @@ def self_test():
             "core/plan/openplan.cpp": "OpenPlan &OpenPlan::Get() {\n  static OpenPlan *plan = new OpenPlan;\n"
                                       "  return *plan;\n}\nvoid F() {\n  PlanState plan = StartPlanState();\n}\n",
             "gui/windows/planning/qelwndw.cpp": "namespace {\nconst PlanState &Shown(const OpenPlan &plan);\n}\n",
+            # A window made on the program's open plan, and the forwarders
+            # that hand it to the functions taking a plan.
+            "gui/windows/plot/plotwndw.cpp": "PlotWndw &PlotWndw::instance() {\n"
+                                             "  if (Instance().isNull())\n"
+                                             "    Instance() = new PlotWndw(OpenPlan::Get());\n"
+                                             "  return *Instance();\n"
+                                             "}\n",
+            "gui/windows/biology/biologywndw.cpp": "BiologyWndw *BiologyWndw::instance(QWidget *parent, int course) {\n"
+                                                   "  return gSheet.Get([parent, course] {\n"
+                                                   "    return new BiologyWndw(OpenPlan::Get(), parent, course);\n"
+                                                   "  });\n"
+                                                   "}\n"
+                                                   "void BiologyWndw::PushBio() { saved = mPlan.TakeBiologySnapshot(); }\n",
+            "gui/windows/planning/planningviews.h": "int CountPages(const OpenPlan &plan);\n"
+                                                    "inline int CountPages() { return CountPages(OpenPlan::Get()); }\n"
+                                                    "inline void DrawPage(Graphics *g, int page) {\n"
+                                                    "  DrawPage(OpenPlan::Get(), g, page);\n"
+                                                    "}\n",
+            "gui/windows/calendar/calendarengine.h": "  CalendarEngine() : CalendarEngine(OpenPlan::Get()) {}\n",
+            "gui/app/windowregistry.cpp": "void Open() { BiologyWndw::instance(OpenPlan::Get().ActiveCourseIndex()); }\n",
         }
         for path, text in files.items():
             full = os.path.join(src, path)
@@ -86,6 +169,30 @@ def self_test():
         if faults != expected:
             print("self-test: the planted declarations were not named alone: %s" % faults)
             return 1
+        # The program's open plan named in a window's member, in a header's
+        # function that is no forwarder, as a second argument beside a
+        # forwarder's first, and in a forwarder of a source file.
+        planted = {
+            "gui/windows/biology/biologywndw.cpp": "void BiologyWndw::PopBio() { OpenPlan::Get().RestoreBiology(saved); }\n",
+            "gui/windows/planning/planningviews.h": "inline int Pages() { return CountPages(OpenPlan::Get()); }\n"
+                                                    "inline int Both() {\n"
+                                                    "  return Both(OpenPlan::Get(), OpenPlan::Get());\n"
+                                                    "}\n",
+            "gui/windows/plot/plotwndw.cpp": "int PlotWndw::Pages() { return Pages(OpenPlan::Get()); }\n",
+        }
+        for path, text in planted.items():
+            with open(os.path.join(src, path), "a", encoding="utf-8") as f:
+                f.write(text)
+        faults = window_faults(src)
+        expected = [
+            "src/gui/windows/biology/biologywndw.cpp:7: OpenPlan::Get()",
+            "src/gui/windows/planning/planningviews.h:6: OpenPlan::Get()",
+            "src/gui/windows/planning/planningviews.h:8: OpenPlan::Get()",
+            "src/gui/windows/plot/plotwndw.cpp:6: OpenPlan::Get()",
+        ]
+        if faults != expected:
+            print("self-test: the planted uses of the open plan were not named alone: %s" % faults)
+            return 1
     return 0
 
 
@@ -99,7 +206,8 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print("check_plan_state: %d declaration(s) of plan data outside an open plan" % len(faults))
+        print("check_plan_state: %d declaration(s) of plan data outside an open plan, or use(s) of the "
+              "program's open plan in a window outside its instance()" % len(faults))
         return 1
     return 0
 

@@ -64,7 +64,7 @@ void ShowPreviewOn(const QVariant &document) {
 void RegisterESCWindows() {
   AppActions::Register(QStringLiteral("ESCWndw"), [] { ShowInFront(ESCWndw::instance()); });
   AppActions::Register(QStringLiteral("MakeupWndw"), [] { MakeupWndw::instance(&QelWndw::instance())->open(); });
-  RegisterDocument(kDocESC, [] { return ESCWndw::Document(); });
+  RegisterDocument(kDocESC, [] { return ESCWndw::Document(OpenPlan::Get()); });
   RegisterPositionedWindow(
       QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); }, &ESCWndw::exists);
   // Shown without taking the focus from the planning window, where the user
@@ -103,7 +103,7 @@ void RegisterPlotWindow() {
                        AppActions::Run([](const QVariant &kind) { PlotWndw::instance().Present(kind); }));
   RegisterPositionedWindow(
       QelWindowId::Graphs, [] { return PlotWndw::instance().Positioned(); }, &PlotWndw::exists);
-  RegisterDocument(kDocGraphs, [] { return PlotWndw::Document(); });
+  RegisterDocument(kDocGraphs, [] { return PlotWndw::Document(OpenPlan::Get()); });
 }
 
 // The patient database window: shown by its button and the Window menu;

@@ -65,7 +65,7 @@ PageFrame PageFrameOf(const QPageLayout &layout, QPoint origin) {
   return PageFrameAt(origin.x(), origin.y(), size.width(), size.height());
 }
 
-int DrawPageHeader(Graphics *g, int x, int y, int w) {
+int DrawPageHeader(const OpenPlan &plan, Graphics *g, int x, int y, int w) {
   if (!g)
     return y;
   g->SetForeColor(gBlackC);
@@ -82,22 +82,22 @@ int DrawPageHeader(Graphics *g, int x, int y, int w) {
   g->DrawString(billing, x + w - billingWidth - 2, y1);
 
   g->SetBold(true);
-  const QString patient = QStringLiteral("Patient name: ") + OrBlank(OpenPlan::Get().Patient().name, 23) +
-                          QStringLiteral(", ID: ") + OrBlank(OpenPlan::Get().Patient().ID, 15);
+  const QString patient = QStringLiteral("Patient name: ") + OrBlank(plan.Patient().name, 23) +
+                          QStringLiteral(", ID: ") + OrBlank(plan.Patient().ID, 15);
   // A long name wraps before the billing code rather than running under it.
   const int patientWidth = std::max(w / 2, w - billingWidth - 12);
   g->DrawString(patient, x, y1, patientWidth);
   const int y2 = y1 + g->StringHeight(patient, patientWidth);
 
-  const QString resident = OpenPlan::Get().StaffName(StaffRole::Resident);
-  QString staff = QStringLiteral("Doctor: ") + OrBlank(OpenPlan::Get().StaffName(StaffRole::Doctor), 15);
+  const QString resident = plan.StaffName(StaffRole::Resident);
+  QString staff = QStringLiteral("Doctor: ") + OrBlank(plan.StaffName(StaffRole::Doctor), 15);
   if (resident.size() >= 1)
     staff += QStringLiteral(", Resident: ") + resident;
   g->DrawString(staff, x, y2, w);
   return y2 + g->StringHeight(staff, w);
 }
 
-int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages) {
+int DrawPageFooter(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages) {
   if (!g)
     return frame.bottomMargin;
   const QDateTime now = QDateTime::currentDateTime();
@@ -127,9 +127,14 @@ int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages) {
   const int b1 = frame.bottomMargin - 2 - h1 + a;
   g->DrawString(first, x, b1, cw);
 
-  const QString second =
-      QStringLiteral("calculation by: ") + OrBlank(OpenPlan::Get().StaffName(StaffRole::Planner), 16);
+  const QString second = QStringLiteral("calculation by: ") + OrBlank(plan.StaffName(StaffRole::Planner), 16);
   const int h2 = g->StringHeight(second, cw);
   g->DrawString(second, x, b1 - h2, cw);
   return b1 - h2 - 2 * lh;
+}
+
+int DrawPageHeader(Graphics *g, int x, int y, int w) { return DrawPageHeader(OpenPlan::Get(), g, x, y, w); }
+
+int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages) {
+  return DrawPageFooter(OpenPlan::Get(), g, frame, page, pages);
 }

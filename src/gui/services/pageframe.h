@@ -4,6 +4,7 @@
 #include <QRect>
 
 class Graphics;
+class OpenPlan;
 class QPageLayout;
 
 // The frame every printed or previewed page shares: margins from the page's
@@ -37,10 +38,15 @@ PageFrame PageFrameAt(int x, int y, int w, int h);
 // its corner at `origin`; an invalid layout gives an empty page.
 PageFrame PageFrameOf(const QPageLayout &layout, QPoint origin = QPoint());
 
-// Draws the header with its top-left at (x, y), wrapped to width w; returns
-// the y where the page's content begins. Leaves g black, "System" 12 bold.
+// Draws the header of a page of `plan` (its patient and staff) with its
+// top-left at (x, y), wrapped to width w; returns the y where the page's
+// content begins. Leaves g black, "System" 12 bold.
+int DrawPageHeader(const OpenPlan &plan, Graphics *g, int x, int y, int w);
+// Draws the footer of page `page` of `pages` of `plan` (pages <= 0 leaves the
+// count out) at the bottom of `frame`; returns the lowest y the content may
+// use. Leaves g black, "System" 10 plain.
+int DrawPageFooter(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages);
+// The same on the program's open plan, for pages drawn without a plan of
+// their own (the help text, tests).
 int DrawPageHeader(Graphics *g, int x, int y, int w);
-// Draws the footer of page `page` of `pages` (pages <= 0 leaves the count
-// out) at the bottom of `frame`; returns the lowest y the content may use.
-// Leaves g black, "System" 10 plain.
 int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages);

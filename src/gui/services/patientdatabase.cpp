@@ -1,6 +1,6 @@
 #include "services/patientdatabase.h"
 
-#include "plan/openplan.h"
+#include "plan/calendarpart.h"
 #include "plan/patientqueries.h"
 #include "platform/uiseam.h"
 #include "state/appdb.h"
@@ -362,8 +362,7 @@ bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const Qe
   return true;
 }
 
-QelDate PatientDatabase::OutlookStart() {
-  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
+QelDate PatientDatabase::OutlookStart(const CalendarState &calendar) {
   return calendar.gAuto2WeekOutlook ? QelDate::Today() : QelDate::FromSeconds(calendar.g2WeekOutlookStartDate).AtNoon();
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+struct CalendarState;
+
 class MailScheduler;
 class PatientQueries;
 class ScheduledMailFile;
@@ -134,8 +136,9 @@ public:
   // course of every stored plan starting that day. False when the query
   // failed: the first day shows its heading, the rest are as they were.
   bool UpdateWeekLists(const QelDate &start);
-  // The outlook's first day: today, or the manual outlook's start.
-  static QelDate OutlookStart();
+  // The outlook's first day in the plan's calendar settings: today, or the
+  // manual outlook's start.
+  static QelDate OutlookStart(const CalendarState &calendar);
 
   // The same two lists read off the user-interface thread (PatientQueries):
   // the rows already shown stay until the new ones come, and a newer request

@@ -8,6 +8,8 @@ const PlotState *gEdited = nullptr;
 
 } // namespace
 
-const PlotState &PlotSettingsInEffect() { return gEdited ? *gEdited : OpenPlan::Get().PlotSettings().Value(); }
+const PlotState &PlotSettingsInEffect(const PlotPart &plot) { return gEdited ? *gEdited : plot.Value(); }
+
+const PlotState &PlotSettingsInEffect() { return PlotSettingsInEffect(OpenPlan::Get().PlotSettings()); }
 
 void SetPlotSettingsInEdit(const PlotState *edited) { gEdited = edited; }

@@ -5,8 +5,12 @@
 // once and Cancel needs only to drop the copy; otherwise they are the plan's
 // own (the open plan's plot part).
 
+class PlotPart;
 struct PlotState;
 
+// Those of a plan's plot part.
+const PlotState &PlotSettingsInEffect(const PlotPart &plot);
+// Those of the program's open plan.
 const PlotState &PlotSettingsInEffect();
 // The copy being edited, or null when the dialog has closed. The dialog
 // names its copy when it opens and clears it when it closes.

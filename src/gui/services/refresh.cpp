@@ -50,12 +50,14 @@ void RefreshCalendarView(CalendarView *calendar) {
   calendar->Redraw();
 }
 
-void Update1CourseBtn(QAbstractButton *button, int course) {
+void Update1CourseBtn(const OpenPlan &plan, QAbstractButton *button, int course) {
   if (!button)
     return;
-  const bool down = course == OpenPlan::Get().ActiveCourseIndex();
+  const bool down = course == plan.ActiveCourseIndex();
   if (button->isChecked() != down)
     button->setChecked(down);
 }
+
+void Update1CourseBtn(QAbstractButton *button, int course) { Update1CourseBtn(OpenPlan::Get(), button, course); }
 
 void PreferencesChanged() { emit PlanEvents::Get().preferencesChanged(); }

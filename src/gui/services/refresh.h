@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class OpenPlan;
 class QAbstractButton;
 class QWidget;
 
@@ -59,6 +60,8 @@ void UpdateCalendarWndw();
 // Tells the views that read the preferences (the patient database window)
 // that the settings in force changed, through the event hub.
 void PreferencesChanged();
-// Puts a course selector button down exactly when `course` is the active
-// course; a button already right is not written.
+// Puts a course selector button down exactly when `course` is the plan's
+// active course; a button already right is not written.
+void Update1CourseBtn(const OpenPlan &plan, QAbstractButton *button, int course);
+// The same for the program's open plan.
 void Update1CourseBtn(QAbstractButton *button, int course);

@@ -22,14 +22,14 @@ OpenSheet<BiologyWndw> gSheet;
 } // namespace
 
 BiologyWndw *BiologyWndw::instance(QWidget *parent, int course) {
-  return gSheet.Get([parent, course] { return new BiologyWndw(parent, course); });
+  return gSheet.Get([parent, course] { return new BiologyWndw(OpenPlan::Get(), parent, course); });
 }
 
 BiologyWndw *BiologyWndw::current() { return gSheet.Current(); }
 
-BiologyWndw::BiologyWndw(QWidget *parent, int course)
+BiologyWndw::BiologyWndw(OpenPlan &plan, QWidget *parent, int course)
     : Sheet(parent, QStringLiteral("BiologyWndw"), QStringLiteral("LQ and TDF Parameters"), QSize(kWidth, kHeight)),
-      mCourse(course) {
+      mPlan(plan), mCourse(course) {
   CreateControls();
   BindControls();
 }
@@ -70,11 +70,11 @@ void BiologyWndw::Store(const std::function<void(CourseBiology &)> &edit) {
     return;
   CourseBiology b = CourseBiologyOf(*pCourse);
   edit(b);
-  OpenPlan::Get().SetCourseBiology(mCourse, b);
+  mPlan.SetCourseBiology(mCourse, b);
 }
 
 void BiologyWndw::ValidateCourse() {
-  pCourse = &OpenPlan::Get().BiologyCourse(mCourse);
+  pCourse = &mPlan.BiologyCourse(mCourse);
   const QColor colour = mCourse == OpenPlan::kESCCourse           ? gWhiteC
                         : (mCourse >= 0 && mCourse < kNumCourses) ? gCourseColor[mCourse]
                                                                   : gCourseColor[8];
@@ -112,13 +112,13 @@ void BiologyWndw::UpdateTx() {
   SetTextIfChanged(mLQTxLabel, FormatNumber(days, QStringLiteral("###")));
 }
 
-void BiologyWndw::PushBio() { saved = OpenPlan::Get().TakeBiologySnapshot(); }
+void BiologyWndw::PushBio() { saved = mPlan.TakeBiologySnapshot(); }
 
-void BiologyWndw::PopBio() { OpenPlan::Get().RestoreBiology(saved); }
+void BiologyWndw::PopBio() { mPlan.RestoreBiology(saved); }
 
 void BiologyWndw::PushButton1_Action() {
   done(QDialog::Accepted);
-  OpenPlan::Get().BiologySheetClosed(mCourse, true);
+  mPlan.BiologySheetClosed(mCourse, true);
 }
 
 void BiologyWndw::PushButton2_Action() {
@@ -173,16 +173,15 @@ void BiologyWndw::BindValues() {
   };
   for (const Value &v : values)
     mValues.push_back(new ValueBindings(
-        this,
-        {{.field = v.field,
-          .entry = v.entry,
-          .pattern = v.pattern,
-          .read = [this, value = v.value] { return CourseBiologyOf(OpenPlan::Get().BiologyCourse(mCourse)).*value; },
-          .write =
-              [this, value = v.value](double typed) {
-                Store([value, typed](CourseBiology &b) { b.*value = typed; });
-                return true;
-              }}}));
+        this, {{.field = v.field,
+                .entry = v.entry,
+                .pattern = v.pattern,
+                .read = [this, value = v.value] { return CourseBiologyOf(mPlan.BiologyCourse(mCourse)).*value; },
+                .write =
+                    [this, value = v.value](double typed) {
+                      Store([value, typed](CourseBiology &b) { b.*value = typed; });
+                      return true;
+                    }}}));
   // The slope modifier divides the tangent, so 0 is no factor; but "0" and
   // "0." start every entry below 1, so such a text is held, and refused
   // only if the entry ends there.
@@ -190,15 +189,14 @@ void BiologyWndw::BindValues() {
                                         .entry = Entry::PosNumeric,
                                         .pattern = "#.000",
                                         .read =
-                                            [] {
-                                              const BiologyState &b = OpenPlan::Get().BiologySettings().Value();
+                                            [this] {
+                                              const BiologyState &b = mPlan.BiologySettings().Value();
                                               return GetDTkFactor(b, b.gAcuteEffects);
                                             },
                                         .write =
-                                            [](double v) {
+                                            [this](double v) {
                                               if (v > 0)
-                                                OpenPlan::Get().SetDTkFactor(
-                                                    OpenPlan::Get().BiologySettings().Value().gAcuteEffects, v);
+                                                mPlan.SetDTkFactor(mPlan.BiologySettings().Value().gAcuteEffects, v);
                                               return true;
                                             }}});
   mValues.push_back(mDTkValue);
@@ -238,6 +236,6 @@ void BiologyWndw::LQUseTminus1CheckBox_Action() {
 void BiologyWndw::CopyToAllCourses() {
   if (!pCourse)
     return;
-  OpenPlan::Get().CopyBiologyToAll(mCourse);
+  mPlan.CopyBiologyToAll(mCourse);
   MsgBox(QStringLiteral("These settings have been copied to the ESC course and all other IMR courses."));
 }

@@ -122,7 +122,9 @@ protected:
   void CancelSheet() override;
 
 private:
-  BiologyWndw(QWidget *parent, int course);
+  // The sheet edits the plan it is handed; its creator hands it.
+  BiologyWndw(OpenPlan &plan, QWidget *parent, int course);
+  OpenPlan &mPlan;
   void CreateControls(); // biologywndw_layout.cpp
   void BindControls();   // biologywndw_bindings.cpp
   // The number fields: each stores its value as it is typed, in the course

@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's calendar settings, which every drawing here follows.
-const CalendarState &Calendar() { return OpenPlan::Get().CalendarSettings().Value(); }
+const CalendarState &Calendar(const OpenPlan &plan) { return plan.CalendarSettings().Value(); }
 
 // The years the year field and its arrows keep to.
 constexpr int kFirstPinnedYear = 1904;
@@ -110,13 +110,13 @@ void FillCell(Graphics &g, const CalendarDayClass &cell, int L, int T) {
 
 // One month from its built cells: the title, the weekday initials and every
 // day of the month with its fill, marks, frame and number.
-void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
+void DrawMonth(const CalendarState &calendar, Graphics &g, int monthLeft, int monthTop, int areaWidth,
                std::span<const CalendarDayClass, kMonthCells> cells, int month, int year, const QelDate *clickedDay) {
   const QelDate now = QelDate::Today();
   g.SetForeColor(gBlackC);
   // The family resolved once for the month's forty-odd texts.
-  g.SetTextFont(Graphics::FontFamily(CalendarFont(Calendar())));
-  g.SetTextSize(CalendarLabelSize(Calendar()));
+  g.SetTextFont(Graphics::FontFamily(CalendarFont(calendar)));
+  g.SetTextSize(CalendarLabelSize(calendar));
   g.SetBold(false);
   g.SetItalic(false);
   const int TH = g.TextHeight();
@@ -124,7 +124,7 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
   const int half = int(areaWidth * 0.5);
 
   const QString title =
-      Calendar().gHolidays.monthName[std::clamp(month, 0, 13)] + QLatin1Char(' ') + QString::number(year);
+      calendar.gHolidays.monthName[std::clamp(month, 0, 13)] + QLatin1Char(' ') + QString::number(year);
   g.DrawString(title, int(monthLeft + half - g.StringWidth(title) * 0.5), monthTop + TA + 1);
   const int initialsBase = monthTop + kMonthHeader - (TH - TA) - 1;
   for (int i = 0; i < 7; ++i) {
@@ -177,9 +177,9 @@ void DrawMonth(Graphics &g, int monthLeft, int monthTop, int areaWidth,
 // A month's holiday line on the page. It has the band down to the next row
 // of months; what does not fit there ends in an ellipsis instead of running
 // into the months below.
-void DrawHolidays(Graphics &g, const QString &text, int x, int y, int width) {
+void DrawHolidays(const CalendarState &calendar, Graphics &g, const QString &text, int x, int y, int width) {
   Graphics band = g.Clip(x, y, width, kHolidayLineHeight);
-  band.SetTextFont(CalendarFont(Calendar()));
+  band.SetTextFont(CalendarFont(calendar));
   band.SetTextSize(kHolidayTextSize);
   band.SetBold(false);
   band.SetItalic(false);
@@ -208,7 +208,7 @@ QString LegendLine(int number, const RegimenClass &c) {
 
 // The courses shown, each with its colour square: every included plan course
 // under its own number, or the equivalent course alone.
-void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
+void DrawLegend(const OpenPlan &plan, Graphics &g, int x, int y, bool trCalendar) {
   g.SetTextFont(QStringLiteral("System"));
   g.SetTextSize(kLegendTextSize);
   g.SetBold(false);
@@ -221,11 +221,11 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
     g.FillRect(x + 2, y + 1, a, a);
     g.SetForeColor(gBlackC);
     g.DrawRect(x + 2, y + 1, a, a);
-    g.DrawString(LegendLine(1, OpenPlan::Get().ESC()), x + 18, baseline);
+    g.DrawString(LegendLine(1, plan.ESC()), x + 18, baseline);
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = OpenPlan::Get().Course(i);
+    const RegimenClass &c = plan.Course(i);
     if (!c.include)
       continue;
     g.SetForeColor(gCourseColor[i]);
@@ -241,7 +241,7 @@ void DrawLegend(Graphics &g, int x, int y, bool trCalendar) {
 
 // ---- Shown months ----
 
-CalendarEngine::CalendarEngine() : today(QelDate::Today()) {
+CalendarEngine::CalendarEngine(OpenPlan &plan) : today(QelDate::Today()), mPlan(plan) {
   // Every cell starts as the first, under its own index: the clock is read
   // once, not once a cell (each reading goes through the time zone, which
   // can mean a look at the system's zone file).
@@ -292,7 +292,7 @@ void CalendarEngine::ShowCurrentMonth() {
 }
 
 void CalendarEngine::FitToPatient() {
-  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, OpenPlan::Get().Courses()));
+  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, mPlan.Courses()));
   SetFirstMonth({first.Month(), first.Year()});
 }
 
@@ -324,9 +324,8 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  BuildMonthCells(
-      MonthCells(k), month, year,
-      PlanMonthInput(trCalendar, OpenPlan::Get().Courses(), OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays()));
+  BuildMonthCells(MonthCells(k), month, year,
+                  PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESC(), today, mPlan.Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -335,7 +334,8 @@ void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int 
     return;
   const std::span<const CalendarDayClass, kCellsPerMonth> cells(calendarDay.data() + kCellsPerMonth * (k - 1),
                                                                 kCellsPerMonth);
-  DrawMonth(g, monthLeft, monthTop, areaWidth, cells, month, year, markClickedDay ? &clickedDay : nullptr);
+  DrawMonth(Calendar(mPlan), g, monthLeft, monthTop, areaWidth, cells, month, year,
+            markClickedDay ? &clickedDay : nullptr);
 }
 
 void CalendarEngine::PaintMonth(int k, Graphics &g, bool trCalendar) {
@@ -346,7 +346,7 @@ void CalendarEngine::PaintMonth(int k, Graphics &g, bool trCalendar) {
 }
 
 QString CalendarEngine::MonthHolidaysText(int k) const {
-  return GetHolidays(MonthOf(k), YearOf(k), Calendar().gHolidays);
+  return GetHolidays(MonthOf(k), YearOf(k), Calendar(mPlan).gHolidays);
 }
 
 // ---- Day clicks ----
@@ -362,11 +362,11 @@ CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::Keyb
   // Shift wins over Command when both are held.
   if (modifiers & Qt::ShiftModifier) {
     cell.userHoliday = !cell.userHoliday;
-    OpenPlan::Get().SetSkipDay(cell.d, cell.userHoliday);
+    mPlan.SetSkipDay(cell.d, cell.userHoliday);
     return DayClick::SkipDayToggled;
   }
   if (modifiers & Qt::ControlModifier) {
-    OpenPlan::Get().SetOutlookStartDate(cell.d);
+    mPlan.SetOutlookStartDate(cell.d);
     return DayClick::OutlookStartSet;
   }
   clickedDay = cell.d.AtNoon();
@@ -380,15 +380,15 @@ void CalendarEngine::UpdateCourseDays(int course) {
     return;
   clickedDayValid = false;
   courseDayCounter = 0;
-  OpenPlan::Get().SetCalendarStartDate(course, clickedDay);
+  mPlan.SetCalendarStartDate(course, clickedDay);
 }
 
 // ---- Holiday lists ----
 
 QStringList CalendarEngine::HolidayListNames() { return ::HolidayListNames(); }
 
-HolidaySaveOutcome CalendarEngine::SaveHolidaysFile(QWidget *, const QString &suggestedName) {
-  return SaveHolidaysFileAs(Calendar().gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
+HolidaySaveOutcome CalendarEngine::SaveHolidaysFile(const OpenPlan &plan, QWidget *, const QString &suggestedName) {
+  return SaveHolidaysFileAs(Calendar(plan).gHolidays, suggestedName, QtFileDialogFilter(FileTypes::Text().name));
 }
 
 // ---- Printed calendar ----
@@ -397,34 +397,34 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   if (!g)
     return;
   g->ClearRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, 1, 1);
-  const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+  DrawPageFooter(mPlan, g, frame, 1, 1);
+  const int top = DrawPageHeader(mPlan, g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input =
-      PlanMonthInput(trCalendar, OpenPlan::Get().Courses(), OpenPlan::Get().ESC(), today, OpenPlan::Get().Holidays());
+  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESC(), today, mPlan.Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;
     const int monthY = top + ((k - 1) / 2) * kPageMonthPitch;
     std::array<CalendarDayClass, kCellsPerMonth> cells;
     BuildMonthCells(cells, month, year, input);
-    DrawMonth(*g, monthX, monthY, kMonthSide, cells, month, year, nullptr);
-    DrawHolidays(*g, GetHolidays(month, year, Calendar().gHolidays), monthX, monthY + kMonthSide, kMonthSide);
+    DrawMonth(Calendar(mPlan), *g, monthX, monthY, kMonthSide, cells, month, year, nullptr);
+    DrawHolidays(Calendar(mPlan), *g, GetHolidays(month, year, Calendar(mPlan).gHolidays), monthX, monthY + kMonthSide,
+                 kMonthSide);
   }
   if (frame.page.height() < frame.page.width())
-    DrawLegend(*g, L + kLegendOffset, top, trCalendar);
+    DrawLegend(mPlan, *g, L + kLegendOffset, top, trCalendar);
   else
-    DrawLegend(*g, L, top + kLegendOffset, trCalendar);
+    DrawLegend(mPlan, *g, L, top + kLegendOffset, trCalendar);
 }
 
-void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar) {
+void DrawCalendarPage(OpenPlan &plan, Graphics *g, const PageFrame &frame, bool trCalendar) {
   if (!g)
     return;
   if (const CalendarEngine *engine = CalendarEngine::Shown()) {
     engine->DrawPage(g, frame, trCalendar);
     return;
   }
-  CalendarEngine fromToday;
+  CalendarEngine fromToday(plan);
   fromToday.ShowCurrentMonth();
   fromToday.DrawPage(g, frame, trCalendar);
 }

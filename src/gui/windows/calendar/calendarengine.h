@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/openplan.h"
 #include "schedule/calendarday.h"
 #include "schedule/holidayfile.h"
 #include "schedule/monthgrid.h"
@@ -35,7 +36,11 @@ public:
   static constexpr int kCells = 170;
   static_assert(kCellsPerMonth == kMonthCells);
 
-  CalendarEngine();
+  // The engine shows and changes the plan it is handed.
+  explicit CalendarEngine(OpenPlan &plan);
+  // An engine on the program's open plan, for callers that hold no plan of
+  // their own (tests and benchmarks that draw without a window).
+  CalendarEngine() : CalendarEngine(OpenPlan::Get()) {}
   ~CalendarEngine();
   CalendarEngine(const CalendarEngine &) = delete;
   CalendarEngine &operator=(const CalendarEngine &) = delete;
@@ -105,7 +110,10 @@ public:
   static QStringList HolidayListNames();
   // Save dialog on the holiday folder, then writes the national list; what
   // came of it (a file that cannot be written is reported).
-  static HolidaySaveOutcome SaveHolidaysFile(QWidget *parent, const QString &suggestedName);
+  static HolidaySaveOutcome SaveHolidaysFile(const OpenPlan &plan, QWidget *parent, const QString &suggestedName);
+  static HolidaySaveOutcome SaveHolidaysFile(QWidget *parent, const QString &suggestedName) {
+    return SaveHolidaysFile(OpenPlan::Get(), parent, suggestedName);
+  }
 
   // ---- Printed calendar ----
   // The one-page calendar of the shown months into the page of `frame`, by the
@@ -118,6 +126,7 @@ public:
 
 private:
   void SetFirstMonth(MonthYear first);
+  OpenPlan &mPlan;
 };
 
 // The printed one-page course calendar (the preview's document 2), drawn by
@@ -125,4 +134,9 @@ private:
 // window's mode, which the printing path passes. It shows the months of the
 // calendar window's engine, or, while there is none, the four months from
 // today's.
-void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar);
+void DrawCalendarPage(OpenPlan &plan, Graphics *g, const PageFrame &frame, bool trCalendar);
+// The same on the program's open plan, for callers that hold no plan of their
+// own (tests).
+inline void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar) {
+  DrawCalendarPage(OpenPlan::Get(), g, frame, trCalendar);
+}

@@ -62,7 +62,7 @@ CalendarWndw &CalendarWndw::instance() {
   if (Instance().isNull()) {
     // Known before the Open event runs, so that whatever it reaches which
     // asks for the calendar finds this one rather than building another.
-    Instance() = new CalendarWndw;
+    Instance() = new CalendarWndw(OpenPlan::Get());
     Instance()->Event_Open();
   }
   return *Instance();
@@ -70,7 +70,7 @@ CalendarWndw &CalendarWndw::instance() {
 
 bool CalendarWndw::exists() { return !Instance().isNull(); }
 
-CalendarWndw::CalendarWndw() : QMainWindow(nullptr) {
+CalendarWndw::CalendarWndw(OpenPlan &plan) : QMainWindow(nullptr), engine(plan), mPlan(plan) {
   Layout();
   CreateControls();
   BindControls();
@@ -82,7 +82,7 @@ CalendarWndw::CalendarWndw() : QMainWindow(nullptr) {
 
 // A hidden window follows nothing: showing it brings it up to date in full.
 void CalendarWndw::FollowPlan() {
-  OpenPlan &plan = OpenPlan::Get();
+  OpenPlan &plan = mPlan;
   const auto whileShown = [this] {
     if (isVisible())
       Refresh();
@@ -197,13 +197,11 @@ void CalendarWndw::Event_Close() {
 // ---- Binding and refreshes ----
 
 void CalendarWndw::ValidateCourse() {
-  const OpenPlan &plan = OpenPlan::Get();
+  const OpenPlan &plan = mPlan;
   pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESC();
 }
 
-int CalendarWndw::EditedCourse() const {
-  return TRCalendar ? OpenPlan::Get().ActiveCourseIndex() : OpenPlan::kCalendarESC;
-}
+int CalendarWndw::EditedCourse() const { return TRCalendar ? mPlan.ActiveCourseIndex() : OpenPlan::kCalendarESC; }
 
 void CalendarWndw::Refresh() {
   ValidateCourse();
@@ -224,7 +222,7 @@ void CalendarWndw::UpdateButtons() {
   BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
                                              mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
   for (int i = 0; i < kNumCourses; ++i)
-    Update1CourseBtn(buttons[i], i);
+    Update1CourseBtn(mPlan, buttons[i], i);
   SetCheckedIfChanged(mCourseBIDCheckBox, pCourse->BID);
   SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
   // Radio buttons of one box: putting one on puts the other off.
@@ -265,7 +263,7 @@ void CalendarWndw::UpdateFields() {
   UpdateNF();
   UpdateYear();
   QLabel *const lines[CalendarEngine::kMonths] = {mMonth1Holidays, mMonth2Holidays, mMonth3Holidays, mMonth4Holidays};
-  const QString family = Graphics::FontFamily(CalendarFont(OpenPlan::Get().CalendarSettings().Value()));
+  const QString family = Graphics::FontFamily(CalendarFont(mPlan.CalendarSettings().Value()));
   for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
     QLabel *line = lines[k - 1];
     // The calendar's font, at the line's own size.
@@ -280,7 +278,7 @@ void CalendarWndw::UpdateFields() {
 
 void CalendarWndw::UpdatePatientInfo() {
   // The separators are those of the printed calendar, blanks included.
-  const OpenPlan &plan = OpenPlan::Get();
+  const OpenPlan &plan = mPlan;
   const PatientClass &patient = plan.Patient();
   SetTextIfChanged(mPatientNameText, QStringLiteral("Patient name: ") + patient.name + QStringLiteral(" , ID: ") +
                                          patient.ID + QStringLiteral(" , Site: ") + patient.site +
@@ -337,7 +335,7 @@ void CalendarWndw::UpdateCalendars() {
   RedrawMonths();
   // While shown, the recompute's refresh shows the plan; while hidden,
   // showing the window does.
-  OpenPlan::Get().Recompute();
+  mPlan.Recompute();
 }
 
 void CalendarWndw::RedrawMonths() {
@@ -418,7 +416,7 @@ void CalendarWndw::AutoFitBtn_Action() {
 }
 
 void CalendarWndw::ClearHolidaysBtn_Action() {
-  OpenPlan::Get().ClearSkipDays();
+  mPlan.ClearSkipDays();
   RedrawMonths();
 }
 
@@ -428,7 +426,7 @@ void CalendarWndw::BuildHolidaysMenu() {
   if (mHolidaysMenu->count() == 0)
     mHolidaysMenu->addItem(QStringLiteral("none"));
   holidaysMenuDirty = false;
-  const QString &name = OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName;
+  const QString &name = mPlan.CalendarSettings().Value().gHolidaysFileName;
   mHolidaysMenu->setCurrentIndex(std::max(0, mHolidaysMenu->findText(name)));
 }
 
@@ -440,7 +438,7 @@ void CalendarWndw::UpdateHolidaysMenu() {
     return;
   // A plan may name a list whose file is missing here: the name is the
   // plan's and stays, shown in the popup, rather than turning into "none".
-  const QString &name = OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName;
+  const QString &name = mPlan.CalendarSettings().Value().gHolidaysFileName;
   if (mHolidaysMenu->findText(name) < 0 && IsValidHolidayListName(name))
     mHolidaysMenu->addItem(name);
   SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(name)));
@@ -449,7 +447,7 @@ void CalendarWndw::UpdateHolidaysMenu() {
 void CalendarWndw::HolidaysMenu_Change(int row) {
   if (!holidaysMenuDirty.Take() || row < 0 || row >= mHolidaysMenu->count())
     return;
-  OpenPlan::Get().SetHolidayList(mHolidaysMenu->itemText(row));
+  mPlan.SetHolidayList(mHolidaysMenu->itemText(row));
   RedrawMonths();
   if (isVisible())
     repaint();
@@ -477,7 +475,7 @@ void CalendarWndw::AutoCalcBtn_Action() {
   if (!autoCalcBtnDirty.Take())
     return;
   if (TRCalendar)
-    OpenPlan::Get().AutoSequence();
+    mPlan.AutoSequence();
   RedrawMonths();
   if (isVisible())
     repaint();
@@ -486,7 +484,7 @@ void CalendarWndw::AutoCalcBtn_Action() {
 void CalendarWndw::OKButton_Action() {
   if (!okButtonDirty.Take())
     return;
-  OpenPlan::Get().CalendarSettings().NoteCalendarHidden();
+  mPlan.CalendarSettings().NoteCalendarHidden();
   hide();
 }
 
@@ -500,14 +498,14 @@ void CalendarWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("Wi
 void CalendarWndw::SaveBtn_Action() { SavePatientToDatabase(); }
 
 void CalendarWndw::Document::DrawPage(Graphics *g, const PageFrame &frame, int, int) {
-  DrawCalendarPage(g, frame, mWindow->TRCalendar);
+  DrawCalendarPage(mWindow->mPlan, g, frame, mWindow->TRCalendar);
 }
 
 // ---- Menus ----
 
 // Reads the list the Holidays popup chose again from its file.
 bool CalendarWndw::_FileOpenHolidays_Action() {
-  OpenPlan::Get().ReloadHolidayList();
+  mPlan.ReloadHolidayList();
   RedrawMonths();
   return true;
 }
@@ -518,13 +516,13 @@ bool CalendarWndw::_FileSaveHolidays_Action() {
 }
 
 bool CalendarWndw::_FontFontName_Action(int index) {
-  OpenPlan::Get().CalendarSettings().SetCalendarFont(FontOfMenuIndex(index));
+  mPlan.CalendarSettings().SetCalendarFont(FontOfMenuIndex(index));
   UpdateCalendars();
   return true;
 }
 
 bool CalendarWndw::_SizeFontSize_Action(int index) {
-  if (OpenPlan::Get().CalendarSettings().SetCalendarFontSizeIndex(index))
+  if (mPlan.CalendarSettings().SetCalendarFontSizeIndex(index))
     UpdateCalendars();
   return true;
 }

@@ -26,6 +26,7 @@
 #include <optional>
 
 class Graphics;
+class OpenPlan;
 class QMenuBar;
 
 // The window's controls in the order the layout creates them: the course
@@ -257,7 +258,9 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  CalendarWndw();
+  // The plan the window shows and edits; the window's creator hands it.
+  explicit CalendarWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   void Layout();
   void CreateControls(); // calendarwndw_layout.cpp
   void BindControls();   // calendarwndw_bindings.cpp

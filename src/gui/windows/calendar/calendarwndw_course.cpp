@@ -32,7 +32,7 @@ const QColor kGreyText(128, 128, 128);
 void CalendarWndw::BevelButton_Action(int course) {
   // The recompute's refresh of this window binds the new course.
   if (courseBtnDirty[course].Take())
-    OpenPlan::Get().SetActiveCourse(course);
+    mPlan.SetActiveCourse(course);
 }
 
 // ---- The weekly schedule ----
@@ -46,9 +46,9 @@ void CalendarWndw::CourseBIDCheckBox_Action() {
   ValidateCourse();
   const bool on = mCourseBIDCheckBox->isChecked();
   if (TRCalendar)
-    OpenPlan::Get().SetCourseBID(EditedCourse(), on);
+    mPlan.SetCourseBID(EditedCourse(), on);
   else
-    OpenPlan::Get().SetCalendarESCBID(on);
+    mPlan.SetCalendarESCBID(on);
   if (isVisible())
     repaint();
 }
@@ -60,7 +60,7 @@ void CalendarWndw::CourseIncludeCheckBox_Action() {
   // The ESC course is always included: its box only shows it.
   if (!TRCalendar)
     return;
-  OpenPlan::Get().SetCourseIncluded(EditedCourse(), mCourseIncludeCheckBox->isChecked());
+  mPlan.SetCourseIncluded(EditedCourse(), mCourseIncludeCheckBox->isChecked());
   if (isVisible())
     repaint();
 }
@@ -71,7 +71,7 @@ void CalendarWndw::CourseSimCheckBox_Action() {
   ValidateCourse();
   if (!TRCalendar)
     return;
-  OpenPlan::Get().SetCourseSimulation(EditedCourse(), mCourseSimCheckBox->isChecked());
+  mPlan.SetCourseSimulation(EditedCourse(), mCourseSimCheckBox->isChecked());
   if (isVisible())
     repaint();
 }
@@ -80,7 +80,7 @@ void CalendarWndw::CourseTxDaysPerWkMenu_Change(int row) {
   if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
   ValidateCourse();
-  OpenPlan::Get().SetCalendarDaysPerWeek(EditedCourse(), row + 1);
+  mPlan.SetCalendarDaysPerWeek(EditedCourse(), row + 1);
   if (isVisible())
     repaint();
 }
@@ -92,7 +92,7 @@ void CalendarWndw::daybox_Action(int weekday) {
   QCheckBox *const boxes[7] = {mdaybox0, mdaybox1, mdaybox2, mdaybox3, mdaybox4, mdaybox5, mdaybox6};
   // Turning off the last treatment weekday gives the course the standard
   // week instead.
-  OpenPlan::Get().SetCalendarWeekday(EditedCourse(), weekday, boxes[weekday]->isChecked());
+  mPlan.SetCalendarWeekday(EditedCourse(), weekday, boxes[weekday]->isChecked());
   // The boxes show what the course holds now, also while hidden.
   UpdateDayBoxes();
 }
@@ -101,7 +101,7 @@ void CalendarWndw::ResetDaysBtn_Action() {
   if (!resetBtnDirty.Take())
     return;
   ValidateCourse();
-  OpenPlan::Get().SetCalendarStandardWeek(EditedCourse());
+  mPlan.SetCalendarStandardWeek(EditedCourse());
   UpdateDayBoxes();
   // A program write: the popup's handler takes no flag from it.
   SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
@@ -116,7 +116,7 @@ void CalendarWndw::ResetDaysBtn_Action() {
 
 void CalendarWndw::CourseNumFArrows_Step(bool up, bool largerStep) {
   ValidateCourse();
-  OpenPlan &plan = OpenPlan::Get();
+  OpenPlan &plan = mPlan;
   if (TRCalendar) {
     // A shortcut or a stale state never reaches a count the rule holds.
     if (!CourseFieldEditable(*pCourse, CourseField::Fractions)) {
@@ -140,7 +140,7 @@ QString CalendarWndw::CourseNameText() {
   ValidateCourse();
   if (!TRCalendar)
     return pCourse->name;
-  const QString number = QString::number(OpenPlan::Get().ActiveCourseIndex() + 1);
+  const QString number = QString::number(mPlan.ActiveCourseIndex() + 1);
   return number + (pCourse->include ? QStringLiteral(". ") + pCourse->name : QStringLiteral(". not included"));
 }
 
@@ -176,7 +176,7 @@ void CalendarWndw::BuildCalendarCourseList() {
       mCourseListBox->AddRow({});
     mListLooks.fill(std::nullopt);
   }
-  const ConstPlanCourses courses = OpenPlan::Get().Courses();
+  const ConstPlanCourses courses = mPlan.Courses();
   // Never sorted: row r is course r.
   for (int r = 0; r < kNumCourses; ++r) {
     const RegimenClass &c = courses[r];
@@ -198,7 +198,7 @@ void CalendarWndw::BuildCalendarCourseList() {
     mCourseListBox->SetCellCheck(r, 2, c.include);
     const RowLook look{.shown = TRCalendar && c.include,
                        .colour = gCourseColor[r].rgba(),
-                       .active = r == OpenPlan::Get().ActiveCourseIndex(),
+                       .active = r == mPlan.ActiveCourseIndex(),
                        .trCalendar = TRCalendar};
     if (mListLooks[r] != look) {
       mListLooks[r] = look;
@@ -214,7 +214,7 @@ bool CalendarWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int c
   if (row < 0 || row >= kNumCourses)
     return false;
   QColor colour = StripeColour(row);
-  if (TRCalendar && (OpenPlan::Get().Course(row).include || column == 0))
+  if (TRCalendar && (mPlan.Course(row).include || column == 0))
     colour = gCourseColor[row];
   g.SetForeColor(colour);
   g.FillRect(0, 0, g.Width(), g.Height());
@@ -227,10 +227,10 @@ bool CalendarWndw::CourseListBox_CellBackgroundPaint(Graphics &g, int row, int c
 bool CalendarWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
   if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
     return false;
-  const bool black = TRCalendar && (OpenPlan::Get().Course(row).include || column == 0);
+  const bool black = TRCalendar && (mPlan.Course(row).include || column == 0);
   g.SetForeColor(black ? QColor(gBlackC) : kGreyText);
-  g.SetBold(row == OpenPlan::Get().ActiveCourseIndex());
-  g.SetUnderline(row == OpenPlan::Get().ActiveCourseIndex() && column == 0);
+  g.SetBold(row == mPlan.ActiveCourseIndex());
+  g.SetUnderline(row == mPlan.ActiveCourseIndex() && column == 0);
   // A long title ends in an ellipsis rather than at the cell's edge.
   g.DrawString(g.Condensed(mCourseListBox->Cell(row, column), g.Width() - x - 2), x, y);
   return true;
@@ -255,7 +255,7 @@ void CalendarWndw::CourseListBox_Change() {
   const int row = mCourseListBox->ListIndex();
   if (row < 0 || row >= kNumCourses)
     return;
-  OpenPlan::Get().SetActiveCourse(row);
+  mPlan.SetActiveCourse(row);
   if (isVisible())
     repaint();
 }
@@ -265,5 +265,5 @@ void CalendarWndw::CourseListBox_Change() {
 void CalendarWndw::CourseListBox_CellAction(int row, int column) {
   if (!courseListDirty.Take() || row < 0 || row >= kNumCourses || column != 2)
     return;
-  OpenPlan::Get().SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
+  mPlan.SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
 }

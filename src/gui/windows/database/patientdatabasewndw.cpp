@@ -58,7 +58,7 @@ std::chrono::milliseconds PatientDatabaseWndw::dayCheckInterval = std::chrono::m
 
 PatientDatabaseWndw &PatientDatabaseWndw::instance() {
   if (Instance().isNull()) {
-    Instance() = new PatientDatabaseWndw;
+    Instance() = new PatientDatabaseWndw(OpenPlan::Get());
     Instance()->Event_Open();
   }
   return *Instance();
@@ -68,7 +68,7 @@ bool PatientDatabaseWndw::exists() { return !Instance().isNull(); }
 
 PrintableDocument *PatientDatabaseWndw::Document() { return instance().PrintedDocument(); }
 
-PatientDatabaseWndw::PatientDatabaseWndw() : QMainWindow(nullptr) {
+PatientDatabaseWndw::PatientDatabaseWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   Layout();
   CreateControls();
   BindControls();
@@ -126,7 +126,7 @@ QTableView *PatientDatabaseWndw::DayList(int n) const {
 // the manual outlook. The mail client's reports go to the status label and
 // the progress bar; the scheduled mail's lists to the patient list.
 void PatientDatabaseWndw::FollowPlanAndMail() {
-  OpenPlan &plan = OpenPlan::Get();
+  OpenPlan &plan = mPlan;
   connect(&plan, &OpenPlan::newPlan, this, &PatientDatabaseWndw::UpdateWeekLists);
   const auto whileShown = [this] {
     if (isVisible())
@@ -135,7 +135,7 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   connect(&plan, &OpenPlan::opened, this, whileShown);
   connect(&plan, &OpenPlan::restored, this, whileShown);
   connect(&plan, &OpenPlan::outlookStartChanged, this, [this] {
-    if (!OpenPlan::Get().CalendarSettings().Value().gAuto2WeekOutlook)
+    if (!mPlan.CalendarSettings().Value().gAuto2WeekOutlook)
       UpdateWeekLists();
   });
   connect(&plan, &OpenPlan::savedToDatabase, this, [this] {
@@ -465,7 +465,7 @@ void PatientDatabaseWndw::BuildPatientDBList() {
 void PatientDatabaseWndw::UpdateWeekLists() {
   if (!mShownOnce)
     return;
-  mLists.RequestWeekLists(PatientDatabase::OutlookStart());
+  mLists.RequestWeekLists(PatientDatabase::OutlookStart(mPlan.CalendarSettings().Value()));
 }
 
 // ---- Filters ----
@@ -746,13 +746,13 @@ bool PatientDatabaseWndw::_EmailSendDailyNow_Action() {
 }
 
 bool PatientDatabaseWndw::_WeekOutlookAutomatic_Action() {
-  OpenPlan::Get().CalendarSettings().SetAutoOutlook(true);
+  mPlan.CalendarSettings().SetAutoOutlook(true);
   UpdateWeekLists();
   return true;
 }
 
 bool PatientDatabaseWndw::_WeekOutlookManual_Action() {
-  OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
+  mPlan.CalendarSettings().SetAutoOutlook(false);
   MsgBox(QStringLiteral("Ctrl-click a date in the course calendar window to choose the start of the manual 2 week "
                         "outlook."));
   UpdateWeekLists();

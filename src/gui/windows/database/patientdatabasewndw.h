@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+class OpenPlan;
 class BevelButton;
 class Graphics;
 class QComboBox;
@@ -206,7 +207,9 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  PatientDatabaseWndw();
+  // The window follows and changes the plan it is handed; its creator hands it.
+  explicit PatientDatabaseWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   void Layout();
   void CreateControls(); // _layout.cpp
   void BindControls();   // _bindings.cpp
@@ -259,4 +262,4 @@ private:
 // The rows of the printed patient list that start each page, for a page of
 // width w and height h: the first is always 0; a page holds the heading row
 // and as many rows as fit above its footer (at least one).
-QList<int> PatientListPageStarts(const QList<PatientListRow> &rows, int w, int h);
+QList<int> PatientListPageStarts(const OpenPlan &plan, const QList<PatientListRow> &rows, int w, int h);

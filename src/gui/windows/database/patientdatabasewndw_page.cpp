@@ -87,12 +87,12 @@ int DrawRow(Graphics *g, const Table &t, const QList<PatientListRow> &rows, int 
 
 } // namespace
 
-QList<int> PatientListPageStarts(const QList<PatientListRow> &rows, int w, int h) {
+QList<int> PatientListPageStarts(const OpenPlan &plan, const QList<PatientListRow> &rows, int w, int h) {
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&scratch);
   Graphics g(&painter, w, h);
   const PageFrame frame = PageFrameAt(0, 0, w, h);
-  const int bottom = DrawPageFooter(&g, frame, 1, 1);
+  const int bottom = DrawPageFooter(plan, &g, frame, 1, 1);
   const Table t = TableOnPage(&g, frame);
   const int first = frame.topMargin + t.ascent + RowHeight(&g, t, rows, -1) + 2; // below the heading row
   QList<int> starts{0};
@@ -111,17 +111,18 @@ QList<int> PatientListPageStarts(const QList<PatientListRow> &rows, int w, int h
 }
 
 int PatientDatabaseWndw::Page::CountPages() {
-  return int(PatientListPageStarts(mWindow->mLists.Patients().Rows(), PageWidth(), PageHeight()).size());
+  return int(
+      PatientListPageStarts(mWindow->mPlan, mWindow->mLists.Patients().Rows(), PageWidth(), PageHeight()).size());
 }
 
 void PatientDatabaseWndw::Page::DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
   if (g == nullptr)
     return;
   const QList<PatientListRow> &rows = mWindow->mLists.Patients().Rows();
-  const QList<int> starts = PatientListPageStarts(rows, frame.page.width(), frame.page.height());
+  const QList<int> starts = PatientListPageStarts(mWindow->mPlan, rows, frame.page.width(), frame.page.height());
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, page, pages);
+  DrawPageFooter(mWindow->mPlan, g, frame, page, pages);
   const Table t = TableOnPage(g, frame);
   g->SetForeColor(gBlackC);
   g->DrawLine(frame.leftMargin, frame.topMargin - 1, t.right, frame.topMargin - 1);

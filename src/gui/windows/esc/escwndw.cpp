@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ QPointer<ESCWndw> &Instance() {
 }
 
 // The course the window shows: the open plan's equivalent single course.
-const RegimenClass &Alt() { return OpenPlan::Get().ESCCourse().Course(); }
+const RegimenClass &Alt(const OpenPlan &plan) { return plan.ESCCourse().Course(); }
 
 const QString kCountPattern = QStringLiteral("-###");
 const QString kTimePattern = QStringLiteral("###.00");
@@ -81,7 +81,7 @@ void SetAreaText(QTextEdit *area, const QString &text, const QColor &colour) {
 
 ESCWndw &ESCWndw::instance() {
   if (Instance().isNull()) {
-    Instance() = new ESCWndw;
+    Instance() = new ESCWndw(OpenPlan::Get());
     Instance()->Event_Open();
   }
   return *Instance();
@@ -89,12 +89,11 @@ ESCWndw &ESCWndw::instance() {
 
 bool ESCWndw::exists() { return !Instance().isNull(); }
 
-ESCWndw::ESCWndw() : QMainWindow(nullptr) {
+ESCWndw::ESCWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   Layout();
   CreateControls();
   BindControls();
   // The window follows the plan itself; the course is solved by the plan.
-  OpenPlan &plan = OpenPlan::Get();
   connect(&plan, &OpenPlan::recomputed, this, &ESCWndw::PlanRecomputed);
   connect(&plan, &OpenPlan::escChanged, this, &ESCWndw::ESCChanged);
   connect(&plan, &OpenPlan::newPlan, this, &ESCWndw::PlanReplaced);
@@ -121,7 +120,7 @@ void ESCWndw::Init() { ClearEditFlags(this); }
 
 void ESCWndw::Event_Open() {
   Init();
-  solveCount = OpenPlan::Get().ESCSolveCount();
+  solveCount = mPlan.ESCSolveCount();
   UpdateAltPresetMenu();
   UpdateAltCourseBtns();
   UpdateAltAll();
@@ -147,17 +146,17 @@ void ESCWndw::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
 }
 
-bool ESCWndw::_EditCopyCourse_Action() { return OpenPlan::Get().CopyESCToClipboard(); }
+bool ESCWndw::_EditCopyCourse_Action() { return mPlan.CopyESCToClipboard(); }
 
 // ---- What the open plan reports ----
 
 void ESCWndw::PlanRecomputed() {
-  solveCount = OpenPlan::Get().ESCSolveCount();
+  solveCount = mPlan.ESCSolveCount();
   UpdateAltAll();
 }
 
 void ESCWndw::ESCChanged() {
-  solveCount = OpenPlan::Get().ESCSolveCount();
+  solveCount = mPlan.ESCSolveCount();
   UpdateAltPresetMenu();
   const int keep = mKeep;
   UpdateAlt(keep != kKeepNF, keep != kKeepTime, keep != kKeepRBE, keep != kKeepTarget, keep != kKeepRxPct,
@@ -167,7 +166,7 @@ void ESCWndw::ESCChanged() {
 }
 
 void ESCWndw::PlanReplaced() {
-  solveCount = OpenPlan::Get().ESCSolveCount();
+  solveCount = mPlan.ESCSolveCount();
   UpdateAltPresetMenu();
   UpdateAltCourseBtns();
   UpdateAltAll();
@@ -183,8 +182,8 @@ void ESCWndw::PlanOpened() {
 // ---- Display ----
 
 void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, bool txPct) {
-  const RegimenClass &c = Alt();
-  switch (PlanBio().gModel) {
+  const RegimenClass &c = Alt(mPlan);
+  switch (PlanBio(mPlan).gModel) {
   case kModelLQ:
     SetTextIfChanged(mTargetLabel, QStringLiteral("Target BED:"));
     mAltMatchTRCheckBox->setText(QStringLiteral("Match IMR BED"));
@@ -206,7 +205,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
   EnableAltTargetBED();
   if (target)
     UpdateAltTargetBED();
-  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects));
+  const bool unreachable = ESCUnreachable(c, mPlan.Totals().BED(PlanBio(mPlan).gAcuteEffects));
   SetTextIfChanged(mAltTotalDose, unreachable
                                       ? QString()
                                       : FormatNumber(c.totalDose, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
@@ -231,7 +230,7 @@ void ESCWndw::UpdateAlt(bool nf, bool time, bool rbe, bool target, bool rxPct, b
 }
 
 void ESCWndw::UpdateAltCourseBtns() {
-  const RegimenClass &c = Alt();
+  const RegimenClass &c = Alt(mPlan);
   SetTextIfChanged(mAltTitle, c.name);
   if (c.type >= 0 && c.type < gCourseTypeToMenu.size())
     SetCurrentIndexIfChanged(mAltCourseTypemenu, gCourseTypeToMenu[c.type]);
@@ -262,38 +261,38 @@ void ESCWndw::UpdateAltCourseBtns() {
 }
 
 void ESCWndw::UpdateAltNF() {
-  ShowNumber(mAltNumFractions, FormatNumber(Alt().numFractions, kCountPattern));
+  ShowNumber(mAltNumFractions, FormatNumber(Alt(mPlan).numFractions, kCountPattern));
   UpdateAltNFColours();
 }
 
 // Six or more fractions of radiosurgery or SBRT: white on light red.
 void ESCWndw::UpdateAltNFColours() {
-  const RegimenClass &c = Alt();
+  const RegimenClass &c = Alt(mPlan);
   const bool many = (c.type == RegimenClass::kSRS || c.type == RegimenClass::kSBRT) && c.numFractions > 5;
   SetFieldColours(mAltNumFractions, many ? gWhiteC : gBlackC, many ? gLightRedC : gWhiteC);
 }
 
-void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(Alt().time, kTimePattern)); }
+void ESCWndw::UpdateAltTime() { ShowNumber(mAltTime, FormatNumber(Alt(mPlan).time, kTimePattern)); }
 
-void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(Alt().RBE, kRBEPattern)); }
+void ESCWndw::UpdateAltRBE() { ShowNumber(mAltRBE, FormatNumber(Alt(mPlan).RBE, kRBEPattern)); }
 
 void ESCWndw::UpdateAltTargetBED() {
   ShowNumber(mAltTargetBED,
-             FormatNumber(ESCTarget(Alt(), OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects)), kBEDPattern));
+             FormatNumber(ESCTarget(Alt(mPlan), mPlan.Totals().BED(PlanBio(mPlan).gAcuteEffects)), kBEDPattern));
 }
 
-void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt().doseRxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseRxPct() { ShowNumber(mAltDoseRxPct, FormatNumber(Alt(mPlan).doseRxPct, kPercentPattern)); }
 
-void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(Alt().doseTxPct, kPercentPattern)); }
+void ESCWndw::UpdateAltDoseTxPct() { ShowNumber(mAltDoseTxPct, FormatNumber(Alt(mPlan).doseTxPct, kPercentPattern)); }
 
 void ESCWndw::UpdateAltDoseRate() {
-  const bool unreachable = ESCUnreachable(Alt(), OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects));
-  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(Alt().doseRate, kTimePattern));
+  const bool unreachable = ESCUnreachable(Alt(mPlan), mPlan.Totals().BED(PlanBio(mPlan).gAcuteEffects));
+  SetTextIfChanged(mAltDoseRate, unreachable ? QString() : FormatNumber(Alt(mPlan).doseRate, kTimePattern));
 }
 
 void ESCWndw::UpdateAltDpF() {
-  const RegimenClass &c = Alt();
-  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(PlanBio().gAcuteEffects))) {
+  const RegimenClass &c = Alt(mPlan);
+  if (ESCUnreachable(c, mPlan.Totals().BED(PlanBio(mPlan).gAcuteEffects))) {
     // No prescription: nothing to show but the reason.
     SetAreaText(mAltDosePerFraction, QString(), gBlackC);
     SetAreaText(mAltDpF2Label, QString::fromLatin1(kUnreachableText), kWarningRed);
@@ -304,7 +303,7 @@ void ESCWndw::UpdateAltDpF() {
   QColor colour = gBlackC;
   if (c.type == RegimenClass::kEBRT || c.type == RegimenClass::kSRS || c.type == RegimenClass::kHDR ||
       c.type == RegimenClass::kSBRT)
-    colour = c.RxFrac >= 100.0 * GetDTDose(PlanBio(), PlanBio().gAcuteEffects) ? kWarningRed : gBlackC;
+    colour = c.RxFrac >= 100.0 * GetDTDose(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects) ? kWarningRed : gBlackC;
   SetAreaText(mAltDosePerFraction,
               QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, kPerFractionPattern) + QStringLiteral(" cGy"), colour);
   SetAreaText(mAltDpF2Label,
@@ -313,26 +312,26 @@ void ESCWndw::UpdateAltDpF() {
               gBlackC);
 }
 
-void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(Alt())); }
+void ESCWndw::UpdateAltDays() { SetTextIfChanged(mAltDaysText, ESCDaysText(Alt(mPlan))); }
 
-void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(Alt().isotope)); }
+void ESCWndw::UpdateAltThalf() { SetTextIfChanged(mAltThalfText, HalfLifeText(Alt(mPlan).isotope)); }
 
 void ESCWndw::UpdateAltPC() {
-  SetTextIfChanged(mAltPC, PlanBio().gInclProlif
-                               ? FormatNumber(-Alt().GetPC(PlanBio().gAcuteEffects), QStringLiteral("-###.0"))
+  SetTextIfChanged(mAltPC, PlanBio(mPlan).gInclProlif
+                               ? FormatNumber(-Alt(mPlan).GetPC(PlanBio(mPlan).gAcuteEffects), QStringLiteral("-###.0"))
                                : QStringLiteral("disabled"));
 }
 
-void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, Alt().matchTR); }
+void ESCWndw::UpdateAltMatchTR() { SetCheckedIfChanged(mAltMatchTRCheckBox, Alt(mPlan).matchTR); }
 
-void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, Alt().autoStart); }
+void ESCWndw::UpdateAltStartDay() { SetCheckedIfChanged(mAltStartDayCheckBox, Alt(mPlan).autoStart); }
 
 void ESCWndw::EnableAltTargetBED() {
-  SetEnabledIfChanged(mAltTargetBED, !Alt().matchTR);
-  SetEnabledIfChanged(mAltTargetBEDArrows, !Alt().matchTR);
+  SetEnabledIfChanged(mAltTargetBED, !Alt(mPlan).matchTR);
+  SetEnabledIfChanged(mAltTargetBEDArrows, !Alt(mPlan).matchTR);
 }
 
-void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, PlanBio().gInclProlif); }
+void ESCWndw::EnablePC() { SetEnabledIfChanged(mAltPC, PlanBio(mPlan).gInclProlif); }
 
 void ESCWndw::EnableAltNumF(bool showFractions, bool showBID) {
   mAltNumFLabel->setVisible(showFractions);
@@ -368,8 +367,8 @@ void ESCWndw::UpdateAltPresetMenu() {
     return;
   }
   // A name no preset carries shows, and becomes, "none".
-  OpenPlan::Get().MatchESCPresetToList();
-  const QString chosen = OpenPlan::Get().ESCPresetName();
+  mPlan.MatchESCPresetToList();
+  const QString chosen = mPlan.ESCPresetName();
   int row = 0;
   for (int i = 1; i < rows.size(); ++i)
     if (rows[i] == chosen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
+#include "plan/openplan.h"
 #include "services/printing.h"
 #include "widgets/arrows.h"
 #include "widgets/bevelbutton.h"
@@ -159,12 +160,15 @@ public:
     QString title, value, subscript;
     QColor colour;
   };
-  static BEDBoxTexts GetBEDBoxTexts();
+  static BEDBoxTexts GetBEDBoxTexts(const OpenPlan &plan);
+  // The same on the program's open plan, for callers that hold no plan of
+  // their own (tests).
+  static BEDBoxTexts GetBEDBoxTexts() { return GetBEDBoxTexts(OpenPlan::Get()); }
   void UpdateAlt2(Graphics *g) const;
-  static void DrawPage(Graphics *g, const PageFrame &frame);
+  static void DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame);
   // The ESC document, which printing and the preview draw.
-  static PrintableDocument *Document();
-  PrintableDocument *PrintedDocument() override { return Document(); }
+  static PrintableDocument *Document(const OpenPlan &plan);
+  PrintableDocument *PrintedDocument() override { return Document(mPlan); }
   int PrintedDocumentNumber() const override { return kDocESC; }
 
   // ---- Handlers ----
@@ -206,7 +210,9 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  ESCWndw();
+  // The plan the window shows and edits; the window's creator hands it.
+  explicit ESCWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   void Layout();
   void CreateControls(); // escwndw_layout.cpp
   void BindControls();   // escwndw_bindings.cpp

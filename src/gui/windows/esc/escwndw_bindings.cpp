@@ -40,8 +40,6 @@ constexpr B kBindings[] = {
     {"OKButton", Event::Clicked, &W::OKButton_Action},
 };
 
-const RegimenClass &ESC() { return OpenPlan::Get().ESC(); }
-
 } // namespace
 
 // A field of the course: typed values and steps go to the plan's ESC
@@ -60,31 +58,31 @@ ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, 
           .stepped =
               [this, what](bool up, bool largerStep) {
                 mStepping = true;
-                return SteppedESCValue(ESC(), what, up, largerStep);
+                return SteppedESCValue(mPlan.ESC(), what, up, largerStep);
               }};
 }
 
 void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
   mValues = new ValueBindings(
-      mContent, {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED,
-                           kKeepTarget, Quantity::TargetBED,
-                           [] {
-                             return ESCTarget(ESC(), OpenPlan::Get().Totals().BED(
-                                                         OpenPlan::Get().BiologySettings().Value().gAcuteEffects));
-                           }),
-                 CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions,
-                           kKeepNF, Quantity::Fractions, [] { return double(ESC().numFractions); }),
-                 CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
-                           Quantity::Time, [] { return ESC().time; }),
-                 CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                           [] { return ESC().RBE; })});
+      mContent,
+      {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
+                 Quantity::TargetBED,
+                 [this] {
+                   return ESCTarget(mPlan.ESC(), mPlan.Totals().BED(mPlan.BiologySettings().Value().gAcuteEffects));
+                 }),
+       CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions, kKeepNF,
+                 Quantity::Fractions, [this] { return double(mPlan.ESC().numFractions); }),
+       CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime, Quantity::Time,
+                 [this] { return mPlan.ESC().time; }),
+       CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
+                 [this] { return mPlan.ESC().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a binding would show over at once.
   ShowInUseAtEntryEnd(
-      mAltDoseRxPct, Entry::PosNumeric, [] { return ESC().doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
+      mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESC().doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
   ShowInUseAtEntryEnd(
-      mAltDoseTxPct, Entry::PosNumeric, [] { return ESC().doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
+      mAltDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ESC().doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };
 }

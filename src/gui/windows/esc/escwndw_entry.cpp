@@ -17,12 +17,6 @@
 
 #include <QMenu>
 
-namespace {
-
-const RegimenClass &ESC() { return OpenPlan::Get().ESC(); }
-
-} // namespace
-
 // ---- Numeric fields ----
 // The target, fractions, time and RBE are value bindings (escwndw_bindings.cpp);
 // the percentages keep their own handlers.
@@ -30,7 +24,7 @@ const RegimenClass &ESC() { return OpenPlan::Get().ESC(); }
 bool ESCWndw::EnterField(ESCField field, double value, int keep) {
   mKeep = keep;
   mStepping = false;
-  const bool taken = !OpenPlan::Get().EditESC(field, value).refused;
+  const bool taken = !mPlan.EditESC(field, value).refused;
   mKeep = kKeepNone;
   return taken;
 }
@@ -62,7 +56,7 @@ void ESCWndw::AltDoseTxPct_TextChange() {
 
 // A step is stored as the field shows it; the plan's report then shows it.
 void ESCWndw::StepPercent(ESCField which, bool up, bool largerStep) {
-  EnterField(which, FormatNumber(SteppedESCValue(ESC(), which, up, largerStep), "###.0").toDouble(), kKeepNone);
+  EnterField(which, FormatNumber(SteppedESCValue(mPlan.ESC(), which, up, largerStep), "###.0").toDouble(), kKeepNone);
 }
 
 void ESCWndw::AltDoseRxPctArrows_Step(bool up, bool largerStep) { StepPercent(ESCField::DoseRxPct, up, largerStep); }
@@ -75,7 +69,7 @@ void ESCWndw::AltDoseTxPctArrows_Step(bool up, bool largerStep) { StepPercent(ES
 void ESCWndw::AltTitle_TextChange() {
   if (!altTitleDirty.Take())
     return;
-  OpenPlan::Get().SetESCTitle(mAltTitle->text());
+  mPlan.SetESCTitle(mAltTitle->text());
 }
 
 void ESCWndw::AltTitlePopupArrow_ConstructContextualMenu(QMenu *menu) {
@@ -102,25 +96,25 @@ void ESCWndw::AltTitlePopupArrow_ContextualMenuAction(const QString &item) {
 void ESCWndw::AltPresetMenu_Change(int row) {
   if (!altPresetMenuDirty.Take())
     return;
-  OpenPlan::Get().ChooseESCPreset(mAltPresetMenu->itemText(row));
+  mPlan.ChooseESCPreset(mAltPresetMenu->itemText(row));
 }
 
 void ESCWndw::AltCourseTypemenu_Change(int row) {
   if (!altCourseTypeDirty.Take() || row < 0 || row >= 6)
     return;
-  OpenPlan::Get().SetESCType(gCourseMenuToType[row]);
+  mPlan.SetESCType(gCourseMenuToType[row]);
 }
 
 // The radionuclide brings its RBE.
 void ESCWndw::AltIsotopeMenu_Change(int row) {
   if (altIsotopeDirty.Take())
-    OpenPlan::Get().SetESCIsotope(row);
+    mPlan.SetESCIsotope(row);
 }
 
 void ESCWndw::AltTxDaysPerWkMenu_Change(int row) {
   if (!altTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
-  OpenPlan::Get().SetESCDaysPerWeek(row + 1);
+  mPlan.SetESCDaysPerWeek(row + 1);
 }
 
 // ---- Check boxes ----
@@ -129,17 +123,17 @@ void ESCWndw::AltTxDaysPerWkMenu_Change(int row) {
 
 void ESCWndw::AltBIDCheckBox_Action() {
   if (altBIDDirty.Take())
-    OpenPlan::Get().SetESCBID(!ESC().BID);
+    mPlan.SetESCBID(!mPlan.ESC().BID);
 }
 
 void ESCWndw::AltMatchTRCheckBox_Action() {
   if (altMatchTRDirty.Take())
-    OpenPlan::Get().SetESCMatchTR(!ESC().matchTR);
+    mPlan.SetESCMatchTR(!mPlan.ESC().matchTR);
 }
 
 void ESCWndw::AltStartDayCheckBox_Action() {
   if (altStartDirty.Take())
-    OpenPlan::Get().SetESCAutoStart(!ESC().autoStart);
+    mPlan.SetESCAutoStart(!mPlan.ESC().autoStart);
 }
 
 // ---- Buttons ----

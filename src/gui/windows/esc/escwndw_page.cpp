@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -41,32 +41,38 @@ void SetFont(Graphics *g, double size, bool bold) {
   g->SetItalic(false);
 }
 
+// The document draws the plan it is handed.
 class ESCDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { ESCWndw::DrawPage(g, frame); }
+  explicit ESCDocument(const OpenPlan &plan) : mPlan(plan) {}
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { ESCWndw::DrawPage(mPlan, g, frame); }
+
+private:
+  const OpenPlan &mPlan;
 };
 
 } // namespace
 
-PrintableDocument *ESCWndw::Document() {
-  static ESCDocument document;
+// The program has one ESC document, on the plan of the first caller.
+PrintableDocument *ESCWndw::Document(const OpenPlan &plan) {
+  static ESCDocument document(plan);
   return &document;
 }
 
-ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
-  const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
-  const bool acute = PlanBio().gAcuteEffects;
+ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts(const OpenPlan &plan) {
+  const RegimenClass &c = plan.ESCCourse().Course();
+  const bool acute = PlanBio(plan).gAcuteEffects;
   BEDBoxTexts t;
   t.colour = FewFractions(c) ? kWarningRed : gBlackC;
-  switch (PlanBio().gModel) {
+  switch (PlanBio(plan).gModel) {
   case kModelLQ: {
     t.title = QStringLiteral("Biologically Effective Dose");
     const double bed = c.GetBED(acute);
-    t.value = GetLQModeName(PlanBio(), acute, c.type) +
+    t.value = GetLQModeName(PlanBio(plan), acute, c.type) +
               (acute ? QStringLiteral(" Acute BED = ") : QStringLiteral(" Late BED = ")) +
               WithQuestionMark(bed, FormatNumber(bed, kBEDPattern) + QStringLiteral(" Gy"));
-    t.subscript =
-        QStringLiteral("(") + FormatNumber(GetABRatio(PlanBio(), acute), QStringLiteral("##.0")) + QStringLiteral(")");
+    t.subscript = QStringLiteral("(") + FormatNumber(GetABRatio(PlanBio(plan), acute), QStringLiteral("##.0")) +
+                  QStringLiteral(")");
     break;
   }
   case kModelTDF:
@@ -75,7 +81,7 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
     break;
   default: return t;
   }
-  if (ESCUnreachable(c, OpenPlan::Get().Totals().BED(acute))) {
+  if (ESCUnreachable(c, plan.Totals().BED(acute))) {
     t.value = QStringLiteral("Target cannot be reached");
     t.subscript.clear();
     t.colour = kWarningRed;
@@ -86,7 +92,7 @@ ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts() {
 void ESCWndw::UpdateAlt2(Graphics *g) const {
   if (!g)
     return;
-  const BEDBoxTexts t = GetBEDBoxTexts();
+  const BEDBoxTexts t = GetBEDBoxTexts(mPlan);
   const double W = g->Width();
   const int M = int(g->Height()) / 2;
 
@@ -113,16 +119,16 @@ void ESCWndw::UpdateAlt2(Graphics *g) const {
   }
 }
 
-void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
+void ESCWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
-  const RegimenClass &c = OpenPlan::Get().ESCCourse().Course();
-  const bool acute = PlanBio().gAcuteEffects;
+  const RegimenClass &c = plan.ESCCourse().Course();
+  const bool acute = PlanBio(plan).gAcuteEffects;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, 1, 1);
+  DrawPageFooter(plan, g, frame, 1, 1);
   const int W = frame.ContentWidth();
-  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
+  int yy = DrawPageHeader(plan, g, frame.leftMargin, frame.topMargin, W);
   g->SetForeColor(gBlackC);
 
   int lastHeight = 0;
@@ -142,14 +148,14 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   // ---- The biological model ----
   SetFont(g, 12, false);
   yy += g->TextHeight();
-  const double ab = GetABRatio(PlanBio(), acute);
-  switch (PlanBio().gModel) {
+  const double ab = GetABRatio(PlanBio(plan), acute);
+  switch (PlanBio(plan).gModel) {
   case kModelLQ: {
-    const LQMode mode = GetLQMode(PlanBio(), acute);
+    const LQMode mode = GetLQMode(PlanBio(plan), acute);
     const QString model = AllowsLQL(c.type) ? gLQModeName.value(mode) : gLQModeName.value(kLQModeLQ);
     line(QStringLiteral("Biological model = ") + model + QStringLiteral(" for ") +
          (acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions")) + QStringLiteral(":"));
-    const QString tissue = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
+    const QString tissue = acute ? PlanBio(plan).gAcuteName : PlanBio(plan).gLateName;
     QString abLine =
         QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00")) + QStringLiteral(" Gy");
     if (tissue != QLatin1StringView("none"))
@@ -158,7 +164,7 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
     const int abHeight = lastHeight;
     if (AllowsLQL(c.type) && mode == kLQModeLQL) {
       g->DrawSubscriptedString(QStringLiteral("D<sub>T</sub> = ") +
-                                   FormatNumber(GetDTDose(PlanBio(), acute), QStringLiteral("##.0")) +
+                                   FormatNumber(GetDTDose(PlanBio(plan), acute), QStringLiteral("##.0")) +
                                    QStringLiteral(" Gy"),
                                frame.leftMargin, yy);
       yy += g->TextHeight();
@@ -179,12 +185,12 @@ void ESCWndw::DrawPage(Graphics *g, const PageFrame &frame) {
   if (c.type == RegimenClass::kHDR || c.type == RegimenClass::kLDR || c.type == RegimenClass::kPerm)
     line(QStringLiteral("Radionuclide = ") + GetIsotopeName(c.isotope));
   line(QStringLiteral("RBE = ") + FormatNumber(c.RBE, QStringLiteral("##.00")));
-  const double target = ESCTarget(c, OpenPlan::Get().Totals().BED(acute));
+  const double target = ESCTarget(c, plan.Totals().BED(acute));
   subscripted(WithQuestionMark(target, QStringLiteral("Target BED = ") + FormatNumber(target, kBEDPattern) +
                                            QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
                                            QStringLiteral("</sub>")));
   // A target this course cannot reach has no prescription to print.
-  const bool unreachable = ESCUnreachable(c, OpenPlan::Get().Totals().BED(acute));
+  const bool unreachable = ESCUnreachable(c, plan.Totals().BED(acute));
   if (unreachable) {
     line(QStringLiteral("No dose of this course reaches the target."));
   } else {

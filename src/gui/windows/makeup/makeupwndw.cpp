@@ -25,13 +25,13 @@ bool ValidCourse(int i) { return i >= 0 && i < kNumCourses; }
 } // namespace
 
 MakeupWndw *MakeupWndw::instance(QWidget *parent) {
-  return gSheet.Get([parent] { return new MakeupWndw(parent); });
+  return gSheet.Get([parent] { return new MakeupWndw(OpenPlan::Get(), parent); });
 }
 
 MakeupWndw *MakeupWndw::current() { return gSheet.Current(); }
 
-MakeupWndw::MakeupWndw(QWidget *parent)
-    : Sheet(parent, QStringLiteral("MakeupWndw"), QStringLiteral("Makeup"), QSize(kWidth, kHeight)) {
+MakeupWndw::MakeupWndw(OpenPlan &plan, QWidget *parent)
+    : Sheet(parent, QStringLiteral("MakeupWndw"), QStringLiteral("Makeup"), QSize(kWidth, kHeight)), mPlan(plan) {
   CreateControls();
   BindControls();
 }
@@ -51,17 +51,17 @@ void MakeupWndw::Event_Open() {
 
 void MakeupWndw::Init() {
   ClearEditFlags(this);
-  makeupAcute = InitMakeupAcute(OpenPlan::Get().Courses(), OpenPlan::Get().BiologySettings().Value().gAcuteEffects);
+  makeupAcute = InitMakeupAcute(mPlan.Courses(), mPlan.BiologySettings().Value().gAcuteEffects);
   intendedCourseNum = InitIntendedCourse();
   makeupCourseNum = InitMakeupCourse();
   makeupFractions = InitNumFractions();
 }
 
-int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(OpenPlan::Get().Courses(), makeupAcute); }
+int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(mPlan.Courses(), makeupAcute); }
 
-int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(OpenPlan::Get().Courses()); }
+int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(mPlan.Courses()); }
 
-int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(OpenPlan::Get().Courses(), intendedCourseNum); }
+int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(mPlan.Courses(), intendedCourseNum); }
 
 void MakeupWndw::HandleIntendedChanged() {
   makeupCourseNum = InitMakeupCourse();
@@ -85,9 +85,9 @@ void MakeupWndw::UpdateBtns() {
   SetCurrentIndexIfChanged(mMakeupCourseMenu, makeupCourseNum);
   if (!ValidCourse(intendedCourseNum))
     return;
-  const RegimenClass &intended = OpenPlan::Get().Course(intendedCourseNum);
+  const RegimenClass &intended = mPlan.Course(intendedCourseNum);
   const double I = IntendedBED(intended, makeupAcute);
-  const PlanTotals &totals = OpenPlan::Get().Totals();
+  const PlanTotals &totals = mPlan.Totals();
   const double D = DeliveredBED(makeupAcute, totals.acuteBED, totals.lateBED);
   makeupBED = OwedBED(intended, makeupAcute, totals.acuteBED, totals.lateBED);
 
@@ -115,10 +115,10 @@ MakeupChoice MakeupWndw::Choice() const {
 
 void MakeupWndw::EnableCalculate() {
   const MakeupChoice choice = Choice();
-  const bool can = MakeupCanCalculate(OpenPlan::Get().Courses(), choice, makeupBED);
+  const bool can = MakeupCanCalculate(mPlan.Courses(), choice, makeupBED);
   SetEnabledIfChanged(mOKBtn, can);
   // A grey button beside a BED owed says why it is grey.
-  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(OpenPlan::Get().Courses(), choice) : QString();
+  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(mPlan.Courses(), choice) : QString();
   const QString tag = why.isEmpty() ? kCalculateHelpTag : why;
   if (mOKBtn->toolTip() != tag)
     mOKBtn->setToolTip(tag);
@@ -134,7 +134,7 @@ void MakeupWndw::UpdateWindow() { repaint(); }
 
 bool MakeupWndw::CalculateMakeup() {
   QString why;
-  if (OpenPlan::Get().ApplyMakeup(Choice(), &why))
+  if (mPlan.ApplyMakeup(Choice(), &why))
     return true;
   // The plan is as it was; the sheet stays for another choice.
   Beep();

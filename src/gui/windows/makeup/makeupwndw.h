@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+class OpenPlan;
 class ValueBindings;
 
 #define MAKEUP_WNDW_CONTROLS(X) \
@@ -100,7 +101,9 @@ protected:
   void CancelSheet() override;
 
 private:
-  explicit MakeupWndw(QWidget *parent);
+  // The sheet reads and changes the plan it is handed; its creator hands it.
+  MakeupWndw(OpenPlan &plan, QWidget *parent);
+  OpenPlan &mPlan;
   MakeupChoice Choice() const;
   void CreateControls(); // makeupwndw_layout.cpp
   void BindControls();   // makeupwndw_bindings.cpp

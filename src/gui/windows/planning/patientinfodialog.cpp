@@ -64,13 +64,13 @@ QStringList CopyEntries(const QString &text) {
 
 PatientWndw &PatientWndw::instance() {
   if (Instance().isNull())
-    Instance() = new PatientWndw;
+    Instance() = new PatientWndw(OpenPlan::Get());
   return *Instance();
 }
 
 bool PatientWndw::exists() { return !Instance().isNull(); }
 
-PatientWndw::PatientWndw() : QDialog(nullptr) {
+PatientWndw::PatientWndw(OpenPlan &plan) : QDialog(nullptr), mPlan(plan) {
   setObjectName(QStringLiteral("PatientWndw"));
   setWindowTitle(QStringLiteral("Qel Patient Info"));
   setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -134,24 +134,24 @@ void PatientWndw::UpdateWindow() { repaint(); }
 
 void PatientWndw::UpdateFields() {
   mWriting = true;
-  mStage->setText(OpenPlan::Get().Patient().stage);
-  mProtocol->setText(OpenPlan::Get().Patient().protocol);
-  if (mEmailCC->toPlainText() != OpenPlan::Get().Patient().emailcc)
-    mEmailCC->setPlainText(OpenPlan::Get().Patient().emailcc);
+  mStage->setText(mPlan.Patient().stage);
+  mProtocol->setText(mPlan.Patient().protocol);
+  if (mEmailCC->toPlainText() != mPlan.Patient().emailcc)
+    mEmailCC->setPlainText(mPlan.Patient().emailcc);
   mWriting = false;
 }
 
-void PatientWndw::UpdateBtns() { mEmailOK->setChecked(OpenPlan::Get().Patient().emailOK); }
+void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mPlan.Patient().emailOK); }
 
 void PatientWndw::PushPatient() {
-  saveStage = OpenPlan::Get().Patient().stage;
-  saveProtocol = OpenPlan::Get().Patient().protocol;
-  saveEmailCC = OpenPlan::Get().Patient().emailcc;
-  saveemailOK = OpenPlan::Get().Patient().emailOK;
+  saveStage = mPlan.Patient().stage;
+  saveProtocol = mPlan.Patient().protocol;
+  saveEmailCC = mPlan.Patient().emailcc;
+  saveemailOK = mPlan.Patient().emailOK;
 }
 
 void PatientWndw::PopPatient() {
-  OpenPlan &plan = OpenPlan::Get();
+  OpenPlan &plan = mPlan;
   plan.SetPatientField(PatientField::Stage, saveStage);
   plan.SetPatientField(PatientField::Protocol, saveProtocol);
   plan.SetPatientField(PatientField::EmailCC, saveEmailCC);
@@ -162,28 +162,28 @@ void PatientWndw::Stage_TextChange() {
   if (!stageDirty)
     return;
   stageDirty = false;
-  OpenPlan::Get().SetPatientField(PatientField::Stage, mStage->text());
+  mPlan.SetPatientField(PatientField::Stage, mStage->text());
 }
 
 void PatientWndw::Protocol_TextChange() {
   if (!protocolDirty)
     return;
   protocolDirty = false;
-  OpenPlan::Get().SetPatientField(PatientField::Protocol, mProtocol->text());
+  mPlan.SetPatientField(PatientField::Protocol, mProtocol->text());
 }
 
 void PatientWndw::EmailCC_TextChange() {
   if (!emailccDirty)
     return;
   emailccDirty = false;
-  OpenPlan::Get().SetPatientField(PatientField::EmailCC, mEmailCC->toPlainText());
+  mPlan.SetPatientField(PatientField::EmailCC, mEmailCC->toPlainText());
 }
 
 void PatientWndw::emailOK_Action() {
   if (!emailOKDirty)
     return;
   emailOKDirty = false;
-  OpenPlan::Get().SetPatientEmailOK(!OpenPlan::Get().Patient().emailOK);
+  mPlan.SetPatientEmailOK(!mPlan.Patient().emailOK);
   UpdateBtns();
 }
 
@@ -216,7 +216,7 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
 
 void PatientWndw::OKBtn_Action() {
   QString bad;
-  if (!ValidateEmailCC(OpenPlan::Get().Patient().emailcc, &bad)) {
+  if (!ValidateEmailCC(mPlan.Patient().emailcc, &bad)) {
     MsgBox(QStringLiteral("\"") + bad +
            QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
                           "separated by commas or on lines of their own."));
@@ -224,8 +224,7 @@ void PatientWndw::OKBtn_Action() {
   }
   // Kept as a plain comma-separated list: whatever later puts it into a mail
   // header never meets a line break from the text area.
-  OpenPlan::Get().SetPatientField(PatientField::EmailCC,
-                                  CopyEntries(OpenPlan::Get().Patient().emailcc).join(QStringLiteral(", ")));
+  mPlan.SetPatientField(PatientField::EmailCC, CopyEntries(mPlan.Patient().emailcc).join(QStringLiteral(", ")));
   accept();
 }
 
@@ -238,7 +237,7 @@ void PatientWndw::CancelBtn_Action() {
 }
 
 void PatientWndw::DefaultBtn_Action() {
-  OpenPlan &plan = OpenPlan::Get();
+  OpenPlan &plan = mPlan;
   plan.SetPatientField(PatientField::Stage, QString());
   plan.SetPatientField(PatientField::Protocol, QString());
   plan.SetPatientField(PatientField::EmailCC, QString());

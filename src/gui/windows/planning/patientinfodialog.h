@@ -12,6 +12,8 @@ class QPushButton;
 // The patient's stage, protocol, e-mail permission and copy addresses, edited
 // live in the open plan's patient; Cancel puts back what they were when the
 // dialog opened. Window-modal on the planning window.
+class OpenPlan;
+
 class PatientWndw : public QDialog {
   Q_OBJECT
 public:
@@ -61,7 +63,9 @@ protected:
   void done(int result) override;
 
 private:
-  PatientWndw();
+  // The plan whose patient the dialog edits; its creator hands it.
+  explicit PatientWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   QLineEdit *mStage = nullptr;
   QLineEdit *mProtocol = nullptr;
   QPlainTextEdit *mEmailCC = nullptr;

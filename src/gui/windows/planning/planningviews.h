@@ -6,6 +6,8 @@
 // menu. The window paints its canvases and lists with them; the documents
 // and their tests call them without a window.
 
+#include "plan/openplan.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include <vector>
 
 class Graphics;
+class OpenPlan;
 struct PageFrame;
 struct ControlSpec;
 class RegimenClass;
@@ -27,15 +30,15 @@ struct BEDBoxTexts {
   QColor mainColor;
   friend bool operator==(const BEDBoxTexts &, const BEDBoxTexts &) = default;
 };
-BEDBoxTexts GetBEDBoxTexts(const PlanTotals &totals);
+BEDBoxTexts GetBEDBoxTexts(const OpenPlan &plan, const PlanTotals &totals);
 // Draws the box; returns the texts drawn.
-BEDBoxTexts DrawBEDBox(Graphics *g, const PlanTotals &totals);
+BEDBoxTexts DrawBEDBox(const OpenPlan &plan, Graphics *g, const PlanTotals &totals);
 
 // ---- Formula line ----
-QString GetFormula(const RegimenClass &course);
-void AppendProliferation(QString &formula);
+QString GetFormula(const OpenPlan &plan, const RegimenClass &course);
+void AppendProliferation(const OpenPlan &plan, QString &formula);
 // Draws the active course's formula condensed into one line; returns it.
-QString DrawFormula(Graphics *g);
+QString DrawFormula(const OpenPlan &plan, Graphics *g);
 
 // ---- Controls ----
 // Every control of the window, its groups in tab order: the tables the window
@@ -49,21 +52,38 @@ extern const int kCourseListWidths[kCourseListColumns];
 extern const char *const kCourseListHeadings[kCourseListColumns];
 // A course row's cell background: the course's colour where it counts, the
 // intended BED cell framed.
-bool PaintCourseCellBackground(Graphics &g, int row, int column);
+bool PaintCourseCellBackground(const OpenPlan &plan, Graphics &g, int row, int column);
 
 // ---- Documents and the BED table export ----
 // Pages of the plan and comparison documents: four included courses a page.
-int CountPages();
+int CountPages(const OpenPlan &plan);
 // Entries 0..3 of list: the plan course index of each column of the page, or -1.
-void GetCourseList(int page, int list[4]);
-void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages);
-void DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages);
+void GetCourseList(const OpenPlan &plan, int page, int list[4]);
+void DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages);
+void DrawCCPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages);
 // The table text the export writes, one entry a line.
-QStringList BEDTableLines();
+QStringList BEDTableLines(const OpenPlan &plan);
 
 // ---- Patients menu ----
 inline constexpr int kRecentPatients = 20;
 // The newest plan files of the patient folder, newest first.
 QStringList RecentPatientFiles();
+
+// ---- On the program's open plan ----
+// The views above on the program's open plan, for callers that hold no plan
+// of their own (tests that draw without a window).
+inline BEDBoxTexts GetBEDBoxTexts(const PlanTotals &totals) { return GetBEDBoxTexts(OpenPlan::Get(), totals); }
+inline BEDBoxTexts DrawBEDBox(Graphics *g, const PlanTotals &totals) { return DrawBEDBox(OpenPlan::Get(), g, totals); }
+inline QString GetFormula(const RegimenClass &course) { return GetFormula(OpenPlan::Get(), course); }
+inline QString DrawFormula(Graphics *g) { return DrawFormula(OpenPlan::Get(), g); }
+inline bool PaintCourseCellBackground(Graphics &g, int row, int column) {
+  return PaintCourseCellBackground(OpenPlan::Get(), g, row, column);
+}
+inline int CountPages() { return CountPages(OpenPlan::Get()); }
+inline void GetCourseList(int page, int list[4]) { GetCourseList(OpenPlan::Get(), page, list); }
+inline void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
+  DrawPage(OpenPlan::Get(), g, frame, page, pages);
+}
+inline QStringList BEDTableLines() { return BEDTableLines(OpenPlan::Get()); }
 
 } // namespace PlanningView

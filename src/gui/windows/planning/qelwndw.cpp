@@ -57,7 +57,7 @@ bool Trigger(const char *action) { return AppActions::Trigger(QString::fromLatin
 
 QelWndw &QelWndw::instance() {
   if (Instance().isNull()) {
-    Instance() = new QelWndw;
+    Instance() = new QelWndw(OpenPlan::Get());
     Instance()->Event_Open();
   }
   return *Instance();
@@ -65,7 +65,7 @@ QelWndw &QelWndw::instance() {
 
 bool QelWndw::exists() { return !Instance().isNull(); }
 
-QelWndw::QelWndw() : QMainWindow(nullptr) {
+QelWndw::QelWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   Layout();
   CreateControls();
   BindButtons();
@@ -78,7 +78,7 @@ QelWndw::QelWndw() : QMainWindow(nullptr) {
 }
 
 void QelWndw::FollowPlan() {
-  OpenPlan &plan = OpenPlan::Get();
+  OpenPlan &plan = mPlan;
   connect(&plan, &OpenPlan::recomputed, this, &QelWndw::ShowRecompute);
   connect(&plan, &OpenPlan::courseEdited, this, &QelWndw::ShowCourseEdit);
   connect(&plan, &OpenPlan::courseListChanged, this, &QelWndw::BuildCourseList);
@@ -95,13 +95,12 @@ void QelWndw::FollowPlan() {
     ShowPlan();
   });
   connect(&plan, &OpenPlan::opened, this, [this] {
-    setWindowTitle(QStringLiteral("Qel: ") + OpenPlan::Get().FileName());
+    setWindowTitle(QStringLiteral("Qel: ") + mPlan.FileName());
     ShowPlan();
   });
   connect(&plan, &OpenPlan::restored, this, &QelWndw::ShowPlan);
   // A file save names the window after the file.
-  connect(&plan, &OpenPlan::planSaved, this,
-          [this] { setWindowTitle(QStringLiteral("Qel: ") + OpenPlan::Get().FileName()); });
+  connect(&plan, &OpenPlan::planSaved, this, [this] { setWindowTitle(QStringLiteral("Qel: ") + mPlan.FileName()); });
 }
 
 void QelWndw::ShowPlan() {
@@ -163,7 +162,7 @@ void QelWndw::Event_Open() {
   InitCourseList();
   // The restore file reports its own failures; the window shows whatever
   // plan is there.
-  OpenPlan::Get().Restore();
+  mPlan.Restore();
 }
 
 void QelWndw::InitCourseList() {
@@ -202,7 +201,7 @@ void QelWndw::CloseOtherWindows() {
 
 void QelWndw::Event_Close() {
   gWindowsStates.Remember(QelWindowId::Planning, geometry());
-  SaveRestore(OpenPlan::Get().FileParts()); // a restore file that cannot be written does not stop the quit
+  SaveRestore(mPlan.FileParts()); // a restore file that cannot be written does not stop the quit
   if (Quitting::Confirmed())
     Quitting::Request();
 }
@@ -241,15 +240,15 @@ bool QelWndw::OpenFile(const QString &path) {
   file.close();
   // Read, the plan is replaced and the windows show it (opened); damaged,
   // nothing changes and the window keeps showing the plan as it is.
-  return OpenPlan::Get().Open(bytes, info.fileName());
+  return mPlan.Open(bytes, info.fileName());
 }
 
 // ---- Menu commands ----
 
-bool QelWndw::EditCopyCourse() { return OpenPlan::Get().CopyCourse(OpenPlan::Get().ActiveCourseIndex()); }
-bool QelWndw::EditCutCourse() { return OpenPlan::Get().CutCourse(OpenPlan::Get().ActiveCourseIndex()); }
-bool QelWndw::EditPasteCourse() { return OpenPlan::Get().PasteCourse(OpenPlan::Get().ActiveCourseIndex()); }
-bool QelWndw::EditClearCourse() { return OpenPlan::Get().ClearCourse(OpenPlan::Get().ActiveCourseIndex()); }
+bool QelWndw::EditCopyCourse() { return mPlan.CopyCourse(mPlan.ActiveCourseIndex()); }
+bool QelWndw::EditCutCourse() { return mPlan.CutCourse(mPlan.ActiveCourseIndex()); }
+bool QelWndw::EditPasteCourse() { return mPlan.PasteCourse(mPlan.ActiveCourseIndex()); }
+bool QelWndw::EditClearCourse() { return mPlan.ClearCourse(mPlan.ActiveCourseIndex()); }
 
 bool QelWndw::FileNew() { return Trigger("DoNew"); }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 class Graphics;
+class OpenPlan;
 class RegimenClass;
 
 // The window's controls in the order the layout creates them: the patient
@@ -210,7 +211,9 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
-  QelWndw();
+  // The plan the window shows and edits; the window's creator hands it.
+  explicit QelWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   // The event bindings of the header, biology and course controls
   // (qelwndw_bindings.cpp).
   struct Bindings;

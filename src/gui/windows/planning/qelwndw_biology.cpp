@@ -24,7 +24,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -33,8 +33,6 @@ namespace {
 constexpr const char *kFixed2 = "##.00";
 
 QString Fixed2(double v) { return FormatNumber(v, QString::fromLatin1(kFixed2)); }
-
-OpenPlan &Plan() { return OpenPlan::Get(); }
 
 } // namespace
 
@@ -45,90 +43,94 @@ OpenPlan &Plan() { return OpenPlan::Get(); }
 
 void QelWndw::BioModelMenu_Change(int row) {
   if (bioModelDirty.Take())
-    Plan().SetPlanModel(BioModel(row)); // the rows follow the codes
+    mPlan.SetPlanModel(BioModel(row)); // the rows follow the codes
 }
 
-void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, PlanBio().gModel); }
+void QelWndw::UpdateBioModel() { SetCurrentIndexIfChanged(mBioModelMenu, PlanBio(mPlan).gModel); }
 
 void QelWndw::UpdateAcuteBtns() {
-  const bool lq = PlanBio().gModel == kModelLQ;
+  const bool lq = PlanBio(mPlan).gModel == kModelLQ;
   SetEnabledIfChanged(mAcuteBtn, lq);
   SetEnabledIfChanged(mLateBtn, lq);
-  SetCheckedIfChanged(mAcuteBtn, PlanBio().gAcuteEffects);
-  SetCheckedIfChanged(mLateBtn, !PlanBio().gAcuteEffects);
+  SetCheckedIfChanged(mAcuteBtn, PlanBio(mPlan).gAcuteEffects);
+  SetCheckedIfChanged(mLateBtn, !PlanBio(mPlan).gAcuteEffects);
 }
 
 void QelWndw::UpdateRepopBtns() {
-  const bool lq = PlanBio().gModel == kModelLQ;
+  const bool lq = PlanBio(mPlan).gModel == kModelLQ;
   SetEnabledIfChanged(mProlifCheckBox, lq);
   SetEnabledIfChanged(mGenericBtn, lq);
-  SetCheckedIfChanged(mProlifCheckBox, PlanBio().gInclProlif);
-  SetCheckedIfChanged(mGenericBtn, PlanBio().gGenericProlif);
+  SetCheckedIfChanged(mProlifCheckBox, PlanBio(mPlan).gInclProlif);
+  SetCheckedIfChanged(mGenericBtn, PlanBio(mPlan).gGenericProlif);
 }
 
 void QelWndw::AcuteBtn_Action() {
   if (acuteDirty.Take())
-    Plan().SetPlanAcuteEffects(true);
+    mPlan.SetPlanAcuteEffects(true);
 }
 
 void QelWndw::LateBtn_Action() {
   if (lateDirty.Take())
-    Plan().SetPlanAcuteEffects(false);
+    mPlan.SetPlanAcuteEffects(false);
 }
 
 void QelWndw::ProlifCheckBox_Action() {
   if (proliferationDirty.Take())
-    Plan().SetPlanProliferation(!PlanBio().gInclProlif);
+    mPlan.SetPlanProliferation(!PlanBio(mPlan).gInclProlif);
 }
 
 void QelWndw::GenericBtn_Action() {
   if (genericDirty.Take())
-    Plan().SetPlanGenericProliferation(!PlanBio().gGenericProlif);
+    mPlan.SetPlanGenericProliferation(!PlanBio(mPlan).gGenericProlif);
 }
 
 // The sheet is window-modal on this window: it takes no input until the
 // sheet has closed.
-void QelWndw::StdBiologyBtn_Action() { AppActions::ShowBiologySheet(Plan().ActiveCourseIndex()); }
+void QelWndw::StdBiologyBtn_Action() { AppActions::ShowBiologySheet(mPlan.ActiveCourseIndex()); }
 
 // ---- Alpha/beta, DT, gamma/alpha ----
 
-void QelWndw::UpdateAB() { ShowText(mAlphaBetaField, Fixed2(GetABRatio(PlanBio(), PlanBio().gAcuteEffects))); }
-
-void QelWndw::UpdateDT() { ShowText(mDTField, Fixed2(GetDTDose(PlanBio(), PlanBio().gAcuteEffects))); }
-
-void QelWndw::UpdateGARatio() {
-  const bool a = PlanBio().gAcuteEffects;
-  ShowText(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(PlanBio(), a), GetDTDose(PlanBio(), a),
-                                                    GetDTkFactor(PlanBio(), a), a, OpenPlan::Get().PlanBiology())));
+void QelWndw::UpdateAB() {
+  ShowText(mAlphaBetaField, Fixed2(GetABRatio(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects)));
 }
 
-void QelWndw::UpdateUse2ABBtn() { SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(PlanBio(), PlanBio().gAcuteEffects)); }
+void QelWndw::UpdateDT() { ShowText(mDTField, Fixed2(GetDTDose(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects))); }
+
+void QelWndw::UpdateGARatio() {
+  const bool a = PlanBio(mPlan).gAcuteEffects;
+  ShowText(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(PlanBio(mPlan), a), GetDTDose(PlanBio(mPlan), a),
+                                                    GetDTkFactor(PlanBio(mPlan), a), a, mPlan.PlanBiology())));
+}
+
+void QelWndw::UpdateUse2ABBtn() {
+  SetCheckedIfChanged(mUse2ABCheckBox, GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
+}
 
 void QelWndw::UpdateUseTangentBtn() {
-  SetCheckedIfChanged(mUseTangentCheckBox, GetUseTangent(PlanBio(), PlanBio().gAcuteEffects));
+  SetCheckedIfChanged(mUseTangentCheckBox, GetUseTangent(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
 }
 
 void QelWndw::UpdateLQMode() {
-  SetEnabledIfChanged(mLQModeMenu, PlanBio().gModel == kModelLQ);
-  const LQMode mode = GetLQMode(PlanBio(), PlanBio().gAcuteEffects);
+  SetEnabledIfChanged(mLQModeMenu, PlanBio(mPlan).gModel == kModelLQ);
+  const LQMode mode = GetLQMode(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects);
   if (mode >= 0 && mode < mLQModeMenu->count())
     SetCurrentIndexIfChanged(mLQModeMenu, mode);
 }
 
 void QelWndw::LQModeMenu_Change(int row) {
   if (lqModelDirty.Take())
-    Plan().SetPlanLQMode(PlanBio().gAcuteEffects,
-                         LQMode(row)); // the rows follow the codes
+    mPlan.SetPlanLQMode(PlanBio(mPlan).gAcuteEffects,
+                        LQMode(row)); // the rows follow the codes
 }
 
 void QelWndw::UpdateABState() {
-  const bool lq = PlanBio().gModel == kModelLQ;
-  const bool lql = lq && GetLQMode(PlanBio(), PlanBio().gAcuteEffects) == kLQModeLQL;
+  const bool lq = PlanBio(mPlan).gModel == kModelLQ;
+  const bool lql = lq && GetLQMode(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects) == kLQModeLQL;
   const bool ab = lq;
   const bool constraints = lql;
-  const bool dt = lql && !GetUse2AB(PlanBio(), PlanBio().gAcuteEffects);
+  const bool dt = lql && !GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects);
   // Gamma/alpha takes no part in the TDF model, so it is disabled there too.
-  const bool ga = lql && !GetUseTangent(PlanBio(), PlanBio().gAcuteEffects);
+  const bool ga = lql && !GetUseTangent(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects);
   for (QWidget *w : {static_cast<QWidget *>(mAlphaBetaLabel), static_cast<QWidget *>(mAlphaBetaField),
                      static_cast<QWidget *>(mAlphaBetaArrows)})
     SetEnabledIfChanged(w, ab);
@@ -169,7 +171,7 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
   const auto write = [this](QLineEdit *const *field, void (OpenPlan::*set)(bool, double)) {
     return [this, field, set](double v) {
       mTypingField = std::exchange(mStepping, false) ? nullptr : *field;
-      (Plan().*set)(PlanBio().gAcuteEffects, v);
+      (mPlan.*set)(PlanBio(mPlan).gAcuteEffects, v);
       mTypingField = nullptr;
       return true;
     };
@@ -180,12 +182,12 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
       return Stepped(read(), rule, up, largerStep);
     };
   };
-  const auto ab = [] { return GetABRatio(PlanBio(), PlanBio().gAcuteEffects); };
-  const auto dt = [] { return GetDTDose(PlanBio(), PlanBio().gAcuteEffects); };
-  const auto ga = [] {
-    const bool a = PlanBio().gAcuteEffects;
-    return CalcGammaOverAlpha(GetABRatio(PlanBio(), a), GetDTDose(PlanBio(), a), GetDTkFactor(PlanBio(), a), a,
-                              OpenPlan::Get().PlanBiology());
+  const auto ab = [this] { return GetABRatio(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects); };
+  const auto dt = [this] { return GetDTDose(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects); };
+  const auto ga = [this] {
+    const bool a = PlanBio(mPlan).gAcuteEffects;
+    return CalcGammaOverAlpha(GetABRatio(PlanBio(mPlan), a), GetDTDose(PlanBio(mPlan), a),
+                              GetDTkFactor(PlanBio(mPlan), a), a, mPlan.PlanBiology());
   };
   rows.push_back({.field = "AlphaBetaField",
                   .arrows = "AlphaBetaArrows",
@@ -211,18 +213,18 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
 
 void QelWndw::Use2ABCheckBox_Action() {
   if (use2abDirty.Take())
-    Plan().SetPlanUse2AB(PlanBio().gAcuteEffects, !GetUse2AB(PlanBio(), PlanBio().gAcuteEffects));
+    mPlan.SetPlanUse2AB(PlanBio(mPlan).gAcuteEffects, !GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
 }
 
 void QelWndw::UseTangentCheckBox_Action() {
   if (useTangentDirty.Take())
-    Plan().SetPlanUseTangent(PlanBio().gAcuteEffects, !GetUseTangent(PlanBio(), PlanBio().gAcuteEffects));
+    mPlan.SetPlanUseTangent(PlanBio(mPlan).gAcuteEffects, !GetUseTangent(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
 }
 
 // ---- Tissue library ----
 
 void QelWndw::UpdateABMenu() {
-  const bool lq = PlanBio().gModel == kModelLQ;
+  const bool lq = PlanBio(mPlan).gModel == kModelLQ;
   SetEnabledIfChanged(mABMenu, lq);
   SetEnabledIfChanged(mABMenuTitle, lq);
   QSignalBlocker block(mABMenu);
@@ -230,9 +232,9 @@ void QelWndw::UpdateABMenu() {
   mABMenu->addItem(QStringLiteral("none"));
   if (!gFileDataValid)
     return;
-  const bool acute = PlanBio().gAcuteEffects;
+  const bool acute = PlanBio(mPlan).gAcuteEffects;
   const QelList &list = acute ? gAcute : gLate;
-  const QString stored = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
+  const QString stored = acute ? PlanBio(mPlan).gAcuteName : PlanBio(mPlan).gLateName;
   int row = 0;
   for (int i = 0; i < list.size(); ++i) {
     mABMenu->addItem(list[i].name);
@@ -241,7 +243,7 @@ void QelWndw::UpdateABMenu() {
   }
   mABMenu->setCurrentIndex(row);
   // A name the library no longer lists reads "none".
-  Plan().SetPlanTissueName(acute, mABMenu->itemText(row));
+  mPlan.SetPlanTissueName(acute, mABMenu->itemText(row));
 }
 
 void QelWndw::ABMenu_Change(int row) {
@@ -250,5 +252,5 @@ void QelWndw::ABMenu_Change(int row) {
   // Picking the row already shown changes nothing (the plan refuses it): it
   // must not lay the tissue's values again over what was edited since it was
   // chosen. A tissue the user chose lays its values over the shown reaction's.
-  Plan().SetPlanTissue(PlanBio().gAcuteEffects, mABMenu->itemText(row));
+  mPlan.SetPlanTissue(PlanBio(mPlan).gAcuteEffects, mABMenu->itemText(row));
 }

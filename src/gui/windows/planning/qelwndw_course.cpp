@@ -61,84 +61,80 @@ const QList<QPair<QString, QStringList>> &TitlePresets() {
 // (qelwndw_bindings.cpp) raises for the user's click or choice, and changes
 // the active course through the plan's commands.
 
-namespace {
-OpenPlan &Plan() { return OpenPlan::Get(); }
-int ActiveIndex() { return OpenPlan::Get().ActiveCourseIndex(); }
-const RegimenClass &ActiveCourse() { return OpenPlan::Get().ActiveCourse(); }
-} // namespace
+namespace {} // namespace
 
 void QelWndw::CourseBtn_Action(int index) {
   if (courseBtnDirty[static_cast<std::size_t>(index)].Take())
-    Plan().SetActiveCourse(index);
+    mPlan.SetActiveCourse(index);
 }
 
 void QelWndw::CourseTypeMenu_Change(int row) {
   if (!courseTypeDirty.Take() || row < 0 || row >= 6)
     return;
-  Plan().SetCourseType(ActiveIndex(), gCourseMenuToType[row]);
+  mPlan.SetCourseType(mPlan.ActiveCourseIndex(), gCourseMenuToType[row]);
 }
 
 void QelWndw::CourseIsotopeMenu_Change(int row) {
   if (!courseIsotopeDirty.Take() || row < 0 || row >= 8)
     return;
-  Plan().SetCourseIsotope(ActiveIndex(), row);
+  mPlan.SetCourseIsotope(mPlan.ActiveCourseIndex(), row);
 }
 
 void QelWndw::CourseTxDaysPerWkMenu_Change(int row) {
   if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
-  Plan().SetCourseDaysPerWeek(ActiveIndex(), row + 1);
+  mPlan.SetCourseDaysPerWeek(mPlan.ActiveCourseIndex(), row + 1);
 }
 
 void QelWndw::CourseIncludeCheckBox_Action() {
   if (courseIncludeDirty.Take())
-    Plan().SetCourseIncluded(ActiveIndex(), !ActiveCourse().include);
+    mPlan.SetCourseIncluded(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().include);
 }
 
 void QelWndw::CoursePlanCheckBox_Action() {
   if (coursePlanDirty.Take())
-    Plan().SetCoursePlanComplete(ActiveIndex(), !ActiveCourse().planComplete);
+    mPlan.SetCoursePlanComplete(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().planComplete);
 }
 
 void QelWndw::CourseSimCheckBox_Action() {
   if (courseSimDirty.Take())
-    Plan().SetCourseSimulation(ActiveIndex(), !ActiveCourse().simulation);
+    mPlan.SetCourseSimulation(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().simulation);
 }
 
 void QelWndw::CourseBIDCheckBox_Action() {
   if (courseBIDDirty.Take())
-    Plan().SetCourseBID(ActiveIndex(), !ActiveCourse().BID);
+    mPlan.SetCourseBID(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().BID);
 }
 
 // A lock button sets its course's own lock and changes no value.
 void QelWndw::CourseTDLock_Action() {
   if (courseTDLockDirty.Take())
-    Plan().SetCourseEBRTLock(ActiveIndex(), kEBRTLockTotalDose);
+    mPlan.SetCourseEBRTLock(mPlan.ActiveCourseIndex(), kEBRTLockTotalDose);
 }
 
 void QelWndw::CourseNumFLock_Action() {
   if (courseNFLockDirty.Take())
-    Plan().SetCourseEBRTLock(ActiveIndex(), kEBRTLockFractions);
+    mPlan.SetCourseEBRTLock(mPlan.ActiveCourseIndex(), kEBRTLockFractions);
 }
 
 void QelWndw::CourseRxFLock_Action() {
   if (!CourseRxFLockDirty.Take())
     return;
-  const Modality type = ActiveCourse().type;
+  const Modality type = mPlan.ActiveCourse().type;
   if (type == kLDR)
-    Plan().SetCourseLDRLock(ActiveIndex(), kLDRLockDosePerImplant);
+    mPlan.SetCourseLDRLock(mPlan.ActiveCourseIndex(), kLDRLockDosePerImplant);
   else if (type != kPerm)
-    Plan().SetCourseEBRTLock(ActiveIndex(), kEBRTLockDosePerFraction);
+    mPlan.SetCourseEBRTLock(mPlan.ActiveCourseIndex(), kEBRTLockDosePerFraction);
 }
 
 void QelWndw::CourseTimeLock_Action() {
   if (courseTimeLockDirty.Take())
-    Plan().SetCourseLDRLock(ActiveIndex(), kLDRLockTime);
+    mPlan.SetCourseLDRLock(mPlan.ActiveCourseIndex(), kLDRLockTime);
 }
 
 void QelWndw::CourseDRLock_Action() {
   if (courseDRLockDirty.Take())
-    Plan().SetCourseLDRLock(ActiveIndex(), kLDRLockDoseRate);
+    mPlan.SetCourseLDRLock(mPlan.ActiveCourseIndex(), kLDRLockDoseRate);
 }
 
 void QelWndw::CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu) {
@@ -163,7 +159,7 @@ void QelWndw::CourseTitlePopupArrow_ContextualMenuAction(const QString &item) {
 // ---- Following the plan ----
 
 void QelWndw::ShowCourseEdit(int course, CourseFields fields) {
-  if (course != ActiveIndex())
+  if (course != mPlan.ActiveCourseIndex())
     return;
   if (fields == ~CourseFields()) {
     // The course replaced as a whole (cut, paste, clear, a course installed).
@@ -225,7 +221,7 @@ void QelWndw::UpdateAllTreatment() {
   UpdateHeader();
   // The plan keeps the shown course's total in step with its other
   // quantities; the window shows what the course holds.
-  const Modality type = ActiveCourse().type;
+  const Modality type = mPlan.ActiveCourse().type;
   UpdateTD();
   if (IsFractionated(type) || type == kLDR) {
     UpdateNF();
@@ -243,8 +239,8 @@ void QelWndw::UpdateBtns() {
 }
 
 void QelWndw::UpdateCourseBtns() {
-  const int active = ActiveIndex();
-  const RegimenClass &c = ActiveCourse();
+  const int active = mPlan.ActiveCourseIndex();
+  const RegimenClass &c = mPlan.ActiveCourse();
   BevelButton *const buttons[kNumCourses] = {mBevelButton0, mBevelButton1, mBevelButton2, mBevelButton3,
                                              mBevelButton4, mBevelButton5, mBevelButton6, mBevelButton7};
   for (int i = 0; i < kNumCourses; ++i)
@@ -306,7 +302,7 @@ int QelWndw::GetIsotopeMenuIndex(int code) {
 }
 
 void QelWndw::UpdateThalf() {
-  const double d = GetIsotopeThalf(ActiveCourse().isotope) / 24.0;
+  const double d = GetIsotopeThalf(mPlan.ActiveCourse().isotope) / 24.0;
   QString text;
   if (d < 365.25) {
     text = QString::number(d, 'f', 1) + QStringLiteral(" days");
@@ -325,11 +321,11 @@ void QelWndw::CourseTitle_TextChange() {
   if (!courseTitleDirty.Take())
     return;
   mTypingField = mCourseTitle;
-  Plan().SetCourseTitle(ActiveIndex(), mCourseTitle->text());
+  mPlan.SetCourseTitle(mPlan.ActiveCourseIndex(), mCourseTitle->text());
   mTypingField = nullptr;
 }
 
-void QelWndw::UpdateCourseTitle() { ShowText(mCourseTitle, ActiveCourse().name); }
+void QelWndw::UpdateCourseTitle() { ShowText(mCourseTitle, mPlan.ActiveCourse().name); }
 
 // ---- Locks and field availability ----
 
@@ -370,7 +366,7 @@ void QelWndw::EnableCourseTime(bool show) {
 }
 
 void QelWndw::UpdateLockBtns() {
-  const RegimenClass &c = ActiveCourse();
+  const RegimenClass &c = mPlan.ActiveCourse();
   const Modality t = c.type;
   if (!IsModality(t))
     return;
@@ -393,7 +389,7 @@ void QelWndw::UpdateLockBtns() {
   if (IsStereotactic(t) && c.numFractions > 5)
     SetColours(mCourseNumF, gLightRedC, gWhiteC);
   else
-    SetColours(mCourseNumF, gCourseColor[ActiveIndex()], gBlackC);
+    SetColours(mCourseNumF, gCourseColor[mPlan.ActiveCourseIndex()], gBlackC);
 
   // The radio buttons share a parent, so setting one on turns the others
   // off; none of them reacts, their handlers only answer clicks.

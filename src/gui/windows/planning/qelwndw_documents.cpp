@@ -24,7 +24,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -50,9 +50,9 @@ constexpr unsigned kBIDTypes = SetOf(IsFractionated);
 
 bool InSet(unsigned set, Modality type) { return IsModality(type) && (set & Bit(type)) != 0; }
 
-QString BEDText(double bed, double ab, bool acute, Modality type) {
+QString BEDText(const BiologyState &bio, double bed, double ab, bool acute, Modality type) {
   return FormatNumber(bed, QStringLiteral("####.0")) + QStringLiteral(" Gy<sub>") + FormatForSubscript(ab) +
-         QStringLiteral("</sub>  ") + GetLQModeName(PlanBio(), acute, type);
+         QStringLiteral("</sub>  ") + GetLQModeName(bio, acute, type);
 }
 
 void SetFont(Graphics *g, int size, bool bold = false) {
@@ -65,6 +65,7 @@ void SetFont(Graphics *g, int size, bool bold = false) {
 // The shared table of both documents: columns, the page's courses and the
 // row procedure.
 struct Table {
+  const OpenPlan &plan;
   Graphics *g = nullptr;
   int list[4] = {-1, -1, -1, -1};
   int X[5] = {0, 0, 0, 0, 0};
@@ -83,7 +84,7 @@ struct Table {
   const RegimenClass *Column(int i) const {
     if (list[i] < 0 || list[i] >= kNumCourses)
       return nullptr;
-    const RegimenClass &c = OpenPlan::Get().Course(list[i]);
+    const RegimenClass &c = plan.Course(list[i]);
     if (planDocument && !c.include)
       return nullptr;
     return c.totalDose > 0 ? &c : nullptr;
@@ -158,12 +159,12 @@ struct Table {
         [](const RegimenClass &c) { return gCourseName.value(c.type, QStringLiteral("?")); });
     if (!planDocument)
       EmptyRow();
-    if (PlanBio().gInclProlif) {
+    if (PlanBio(plan).gInclProlif) {
       heading(QStringLiteral("Repopulation:"));
       const auto days = [](double v) -> QString {
         return FormatNumber(v, QStringLiteral("###.00")) + QStringLiteral(" days");
       };
-      if (PlanBio().gGenericProlif) {
+      if (PlanBio(plan).gGenericProlif) {
         Row(QStringLiteral("Tk"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tk); });
         Row(QStringLiteral("k"), false, kEvery,
             [](const RegimenClass &c) { return FormatNumber(c.k, QStringLiteral("##.000")); });
@@ -172,8 +173,8 @@ struct Table {
             [](const RegimenClass &c) { return FormatNumber(c.Alpha, QStringLiteral("##.000")); });
         Row(QStringLiteral("Tpot"), false, kEvery, [days](const RegimenClass &c) { return days(c.Tpot); });
       }
-      Row(QStringLiteral("Correction"), true, kEvery, [](const RegimenClass &c) {
-        return FormatNumber(-c.GetPC(PlanBio().gAcuteEffects), QStringLiteral("-#####.00"));
+      Row(QStringLiteral("Correction"), true, kEvery, [this](const RegimenClass &c) {
+        return FormatNumber(-c.GetPC(PlanBio(plan).gAcuteEffects), QStringLiteral("-#####.00"));
       });
       if (!planDocument)
         EmptyRow();
@@ -224,16 +225,22 @@ struct Table {
         [](const RegimenClass &c) { return FormatNumber(c.numDays, QStringLiteral("###")); });
     Row(QStringLiteral("Gap days"), true, kEvery,
         [](const RegimenClass &c) { return c.gap >= 0 ? FormatNumber(c.gap, QStringLiteral("###")) : QString(); });
-    if (PlanBio().gModel == kModelTDF) {
+    if (PlanBio(plan).gModel == kModelTDF) {
       Row(QStringLiteral("TDFn"), true, kEvery,
           [](const RegimenClass &c) { return FormatNumber(c.AcuteBED, QStringLiteral("####.0")); });
-    } else if (PlanBio().gModel == kModelLQ) {
+    } else if (PlanBio(plan).gModel == kModelLQ) {
       Row(
           QStringLiteral("Acute BEDn"), true, kEvery,
-          [](const RegimenClass &c) { return BEDText(c.AcuteBED, PlanBio().gABAcute, true, c.type); }, kSubscripted);
+          [this](const RegimenClass &c) {
+            return BEDText(PlanBio(plan), c.AcuteBED, PlanBio(plan).gABAcute, true, c.type);
+          },
+          kSubscripted);
       Row(
           QStringLiteral("Late BEDn"), true, kEvery,
-          [](const RegimenClass &c) { return BEDText(c.LateBED, PlanBio().gABLate, false, c.type); }, kSubscripted);
+          [this](const RegimenClass &c) {
+            return BEDText(PlanBio(plan), c.LateBED, PlanBio(plan).gABLate, false, c.type);
+          },
+          kSubscripted);
     }
   }
 };
@@ -244,23 +251,23 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
   t.g = g;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-  DrawPageFooter(g, frame, page, pages);
+  DrawPageFooter(t.plan, g, frame, page, pages);
   t.W = frame.ContentWidth();
-  int yy = DrawPageHeader(g, frame.leftMargin, frame.topMargin, t.W);
+  int yy = DrawPageHeader(t.plan, g, frame.leftMargin, frame.topMargin, t.W);
   SetFont(g, 12);
   yy += g->TextHeight();
 
-  const bool acute = PlanBio().gAcuteEffects;
+  const bool acute = PlanBio(t.plan).gAcuteEffects;
   const QString effect = acute ? QStringLiteral("acute reactions") : QStringLiteral("late reactions");
-  const QString tissue = acute ? PlanBio().gAcuteName : PlanBio().gLateName;
-  const double ab = GetABRatio(PlanBio(), acute);
-  t.DT = GetDTDose(PlanBio(), acute);
+  const QString tissue = acute ? PlanBio(t.plan).gAcuteName : PlanBio(t.plan).gLateName;
+  const double ab = GetABRatio(PlanBio(t.plan), acute);
+  t.DT = GetDTDose(PlanBio(t.plan), acute);
   g->SetForeColor(gBlackC);
   const auto line = [&](const QString &text) {
     g->DrawString(text, frame.leftMargin, yy);
     yy += g->StringHeight(text, t.W);
   };
-  if (PlanBio().gModel == kModelLQ) {
+  if (PlanBio(t.plan).gModel == kModelLQ) {
     line(QStringLiteral("Biological model = LQ for ") + effect + QStringLiteral(":"));
     QString abLine = QStringLiteral("Alpha/Beta = ") + FormatNumber(ab, QStringLiteral("##.00"));
     if (t.planDocument)
@@ -273,11 +280,10 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
     g->DrawSubscriptedString(dt, frame.leftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
-      const double ga =
-          CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(PlanBio(), acute), acute, OpenPlan::Get().PlanBiology());
+      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(PlanBio(t.plan), acute), acute, t.plan.PlanBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
-  } else if (PlanBio().gModel == kModelTDF) {
+  } else if (PlanBio(t.plan).gModel == kModelTDF) {
     line(QStringLiteral("Biological model = TDF"));
   }
 
@@ -304,14 +310,14 @@ void DrawTotals(Table &t, const PlanTotals &totals) {
     QString s = FormatNumber(v, QStringLiteral("-####.00"));
     return s;
   };
-  if (PlanBio().gModel == kModelTDF) {
+  if (PlanBio(t.plan).gModel == kModelTDF) {
     g->SetBold(true);
     g->SetForeColor(gBlackC);
     g->DrawString(QStringLiteral("TDF = ") + total(totals.TDF()) + (totals.TDF() < 0 ? QStringLiteral("?") : QString()),
                   t.X[0], t.y);
     t.y += g->StringHeight(heading, t.W);
     g->SetBold(false);
-  } else if (PlanBio().gModel == kModelLQ) {
+  } else if (PlanBio(t.plan).gModel == kModelLQ) {
     const auto bedLine = [&](const QString &name, double bed, double ab, bool bold) {
       g->SetBold(bold);
       g->SetForeColor(gBlackC);
@@ -320,8 +326,10 @@ void DrawTotals(Table &t, const PlanTotals &totals) {
                                t.X[0], t.y);
       t.y += g->StringHeight(heading, t.W);
     };
-    bedLine(QStringLiteral("Total acute BED = "), totals.acuteBED, PlanBio().gABAcute, PlanBio().gAcuteEffects);
-    bedLine(QStringLiteral("Total late BED = "), totals.lateBED, PlanBio().gABLate, !PlanBio().gAcuteEffects);
+    bedLine(QStringLiteral("Total acute BED = "), totals.acuteBED, PlanBio(t.plan).gABAcute,
+            PlanBio(t.plan).gAcuteEffects);
+    bedLine(QStringLiteral("Total late BED = "), totals.lateBED, PlanBio(t.plan).gABLate,
+            !PlanBio(t.plan).gAcuteEffects);
     g->SetBold(false);
   }
   g->SetForeColor(gBlackC);
@@ -337,38 +345,47 @@ void DrawTotals(Table &t, const PlanTotals &totals) {
        QStringLiteral(" days"));
 }
 
+// The documents draw the plan they are handed.
 class PlanDocument : public PrintableDocument {
 public:
-  int CountPages() override { return PlanningView::CountPages(); }
+  explicit PlanDocument(const OpenPlan &plan) : mPlan(plan) {}
+  int CountPages() override { return PlanningView::CountPages(mPlan); }
   void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
-    PlanningView::DrawPage(g, frame, page, pages);
+    PlanningView::DrawPage(mPlan, g, frame, page, pages);
   }
+
+private:
+  const OpenPlan &mPlan;
 };
 
 class CompareCoursesDocument : public PrintableDocument {
 public:
-  int CountPages() override { return PlanningView::CountPages(); }
+  explicit CompareCoursesDocument(const OpenPlan &plan) : mPlan(plan) {}
+  int CountPages() override { return PlanningView::CountPages(mPlan); }
   void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) override {
-    PlanningView::DrawCCPage(g, frame, page, pages);
+    PlanningView::DrawCCPage(mPlan, g, frame, page, pages);
   }
+
+private:
+  const OpenPlan &mPlan;
 };
 
 } // namespace
 
-int PlanningView::CountPages() {
+int PlanningView::CountPages(const OpenPlan &plan) {
   int n = 0;
   for (int i = 0; i < kNumCourses; ++i)
-    if (OpenPlan::Get().Course(i).include)
+    if (plan.Course(i).include)
       ++n;
   return n <= 4 ? 1 : (n + 3) / 4;
 }
 
-void PlanningView::GetCourseList(int page, int list[4]) {
+void PlanningView::GetCourseList(const OpenPlan &plan, int page, int list[4]) {
   for (int e = 0; e < 4; ++e)
     list[e] = -1;
   int current = 1, entry = 0;
   for (int i = 0; i < kNumCourses; ++i) {
-    if (!OpenPlan::Get().Course(i).include)
+    if (!plan.Course(i).include)
       continue;
     list[entry++] = i;
     if (entry == 4) {
@@ -382,10 +399,10 @@ void PlanningView::GetCourseList(int page, int list[4]) {
   }
 }
 
-void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
-  Table t;
+void PlanningView::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages) {
+  Table t{plan};
   t.planDocument = true;
-  GetCourseList(page, t.list);
+  GetCourseList(plan, page, t.list);
   if (!g)
     return;
   StartPage(t, g, frame, page, pages);
@@ -396,7 +413,7 @@ void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int p
   for (int i = 0; i < 4; ++i) {
     if (t.list[i] < 0 || t.list[i] >= kNumCourses)
       continue;
-    const RegimenClass &c = OpenPlan::Get().Course(t.list[i]);
+    const RegimenClass &c = plan.Course(t.list[i]);
     if (c.include && c.simulation) {
       g->SetForeColor(gMediumGrayC);
       g->DrawString(QStringLiteral("simulation only"), t.X[i + 1], t.y);
@@ -409,13 +426,13 @@ void PlanningView::DrawPage(Graphics *g, const PageFrame &frame, int page, int p
   });
   t.LowerRows();
   t.EmptyRow();
-  DrawTotals(t, OpenPlan::Get().Totals());
+  DrawTotals(t, plan.Totals());
 }
 
-void PlanningView::DrawCCPage(Graphics *g, const PageFrame &frame, int page, int pages) {
-  Table t;
+void PlanningView::DrawCCPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages) {
+  Table t{plan};
   t.planDocument = false;
-  GetCourseList(page, t.list);
+  GetCourseList(plan, page, t.list);
   if (!g)
     return;
   StartPage(t, g, frame, page, pages);
@@ -426,17 +443,18 @@ void PlanningView::DrawCCPage(Graphics *g, const PageFrame &frame, int page, int
 }
 
 namespace {
-PrintableDocument *ThePlanDocument() {
-  static PlanDocument plan;
-  return &plan;
+// The program has one plan document, on the plan of the window that first asks for it.
+PrintableDocument *ThePlanDocument(const OpenPlan &plan) {
+  static PlanDocument document(plan);
+  return &document;
 }
 } // namespace
 
-PrintableDocument *QelWndw::PrintedDocument() { return ThePlanDocument(); }
+PrintableDocument *QelWndw::PrintedDocument() { return ThePlanDocument(mPlan); }
 
 void QelWndw::InstallDocuments() {
-  static CompareCoursesDocument compare;
-  RegisterDocument(kDocPlan, [] { return ThePlanDocument(); });
+  static CompareCoursesDocument compare(mPlan);
+  RegisterDocument(kDocPlan, [&plan = mPlan] { return ThePlanDocument(plan); });
   RegisterDocument(kDocCompareCourses, [] { return &compare; });
   AppActions::Register(QStringLiteral("DoExport"), [] {
     if (QelWndw::exists())

@@ -21,8 +21,6 @@
 
 namespace {
 
-const RegimenClass &Active() { return OpenPlan::Get().ActiveCourse(); }
-
 // The fields' number patterns. Every field and label goes through the one
 // formatter, so a value rounds the same way wherever it is shown, and an
 // arrow step, which applies the text it shows, stores what the user sees.
@@ -62,16 +60,15 @@ void TellTooManyFractions() { MsgBox(QStringLiteral("A course can have at most %
 
 // ---- Display operations ----
 
-void QelWndw::UpdateTD() { ShowText(mCourseTD, Shown(Active().totalDose, kTotalPattern)); }
+void QelWndw::UpdateTD() { ShowText(mCourseTD, Shown(mPlan.ActiveCourse().totalDose, kTotalPattern)); }
 
-void QelWndw::UpdateNF() { ShowText(mCourseNumF, Shown(GetNumFractions(Active()), kCountPattern)); }
+void QelWndw::UpdateNF() { ShowText(mCourseNumF, Shown(GetNumFractions(mPlan.ActiveCourse()), kCountPattern)); }
 
 void QelWndw::UpdateDpF() {
-  const RegimenClass &c = Active();
+  const RegimenClass &c = mPlan.ActiveCourse();
   if (IsFractionated(c.type)) {
     const double threshold =
-        GetDTDose(OpenPlan::Get().BiologySettings().Value(), OpenPlan::Get().BiologySettings().Value().gAcuteEffects) *
-        100.0;
+        GetDTDose(mPlan.BiologySettings().Value(), mPlan.BiologySettings().Value().gAcuteEffects) * 100.0;
     SetEnabledTextColour(mCourseRxF, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
   } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);
@@ -82,19 +79,19 @@ void QelWndw::UpdateDpF() {
 
 void QelWndw::UpdateDpF2() {
   SetTextIfChanged(mCourseRxF2Label, QStringLiteral("Dose/frac = ") +
-                                         Shown(GetDosePerFraction(Active()), kPerFractionPattern) +
+                                         Shown(GetDosePerFraction(mPlan.ActiveCourse()), kPerFractionPattern) +
                                          QStringLiteral(" cGy"));
 }
 
-void QelWndw::UpdateDoseRate() { ShowText(mCourseDoseRate, Shown(Active().doseRate, kRatePattern)); }
+void QelWndw::UpdateDoseRate() { ShowText(mCourseDoseRate, Shown(mPlan.ActiveCourse().doseRate, kRatePattern)); }
 
-void QelWndw::UpdateTime() { ShowText(mCourseTime, Shown(Active().time, kRatePattern)); }
+void QelWndw::UpdateTime() { ShowText(mCourseTime, Shown(mPlan.ActiveCourse().time, kRatePattern)); }
 
-void QelWndw::UpdateRBE() { ShowText(mCourseRBE, Shown(Active().RBE, kRBEPattern)); }
+void QelWndw::UpdateRBE() { ShowText(mCourseRBE, Shown(mPlan.ActiveCourse().RBE, kRBEPattern)); }
 
-void QelWndw::UpdateDoseRxPct() { ShowText(mCourseDoseRxPct, Shown(Active().doseRxPct, kPercentPattern)); }
+void QelWndw::UpdateDoseRxPct() { ShowText(mCourseDoseRxPct, Shown(mPlan.ActiveCourse().doseRxPct, kPercentPattern)); }
 
-void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, Shown(Active().doseTxPct, kPercentPattern)); }
+void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, Shown(mPlan.ActiveCourse().doseTxPct, kPercentPattern)); }
 
 // ---- Bound fields ----
 // Each field and its arrows store through the course's edit rule; the plan's
@@ -125,14 +122,14 @@ void QelWndw::AddCourseRows(std::vector<ValueRow> &rows) {
                     .arrows = f.arrows,
                     .entry = f.entry,
                     .pattern = f.pattern,
-                    .read = [q = f.quantity] { return CourseValue(Active(), q); },
+                    .read = [this, q = f.quantity] { return CourseValue(mPlan.ActiveCourse(), q); },
                     .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); },
                     .quantity = f.range,
                     // The course's own step rule; the write is told it is a step.
                     .stepped =
                         [this, q = f.quantity](bool up, bool largerStep) {
                           mStepping = true;
-                          return SteppedCourseValue(Active(), q, up, largerStep);
+                          return SteppedCourseValue(mPlan.ActiveCourse(), q, up, largerStep);
                         }});
 }
 
@@ -150,7 +147,7 @@ bool QelWndw::WriteCourseValue(CourseField quantity, double value) {
   // A typed value stays as typed while the plan shows the rest; a stepped
   // one is shown like every other value.
   mTypingField = stepping ? nullptr : field;
-  const CourseEditResult edit = OpenPlan::Get().EditCourse(OpenPlan::Get().ActiveCourseIndex(), quantity, value);
+  const CourseEditResult edit = mPlan.EditCourse(mPlan.ActiveCourseIndex(), quantity, value);
   mTypingField = nullptr;
   if (edit.refused) {
     if (quantity == CourseField::RxFrac && !stepping) {
@@ -207,7 +204,7 @@ void QelWndw::CourseDoseTxPct_TextChange() {
 void QelWndw::StepPercent(QLineEdit *field, CourseField quantity, EditFlag &flag, void (QelWndw::*handler)(), bool up,
                           bool largerStep) {
   flag = true;
-  field->setText(Shown(SteppedCourseValue(Active(), quantity, up, largerStep), kPercentPattern));
+  field->setText(Shown(SteppedCourseValue(mPlan.ActiveCourse(), quantity, up, largerStep), kPercentPattern));
   mStepping = true;
   (this->*handler)();
   mStepping = false;
@@ -242,9 +239,11 @@ void QelWndw::BindValues() {
   // The entries that keep their own handler show the value in use again
   // when they end blank or held.
   ShowInUseAtEntryEnd(
-      mCourseDoseRxPct, Entry::PosNumeric, [] { return Active().doseRxPct; }, [this] { UpdateDoseRxPct(); });
+      mCourseDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ActiveCourse().doseRxPct; },
+      [this] { UpdateDoseRxPct(); });
   ShowInUseAtEntryEnd(
-      mCourseDoseTxPct, Entry::PosNumeric, [] { return Active().doseTxPct; }, [this] { UpdateDoseTxPct(); });
+      mCourseDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ActiveCourse().doseTxPct; },
+      [this] { UpdateDoseTxPct(); });
   // The end of an entry is no user-only signal of its own.
   connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });
   // A permanent implant's total can need more digits than the field's width

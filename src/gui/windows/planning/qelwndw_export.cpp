@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -36,18 +36,18 @@ QString Cell(double value) { return FormatFinite(value, "####.00"); }
 
 } // namespace
 
-QStringList PlanningView::BEDTableLines() {
+QStringList PlanningView::BEDTableLines(const OpenPlan &plan) {
   // A working copy, so that the plan and its totals stay as they are.
   RegimenClass copy;
   copy.Init(0, gPrefs.Week());
-  OpenPlan::Get().ActiveCourse().Copy(copy, true);
+  plan.ActiveCourse().Copy(copy, true);
 
-  const Biology bio = OpenPlan::Get().PlanBiology();
-  const bool acute = PlanBio().gAcuteEffects;
-  const double ab = GetABRatio(PlanBio(), acute);
-  const LQMode lqMode = GetLQMode(PlanBio(), acute);
-  const double DT = GetDTDose(PlanBio(), acute);
-  const double DTk = GetDTkFactor(PlanBio(), acute);
+  const Biology bio = plan.PlanBiology();
+  const bool acute = PlanBio(plan).gAcuteEffects;
+  const double ab = GetABRatio(PlanBio(plan), acute);
+  const LQMode lqMode = GetLQMode(PlanBio(plan), acute);
+  const double DT = GetDTDose(PlanBio(plan), acute);
+  const double DTk = GetDTkFactor(PlanBio(plan), acute);
 
   QStringList lines;
   QString header = QStringLiteral("NumF|DpF");
@@ -92,7 +92,7 @@ QStringList PlanningView::BEDTableLines() {
 }
 
 void QelWndw::DoExport() {
-  const QStringList lines = PlanningView::BEDTableLines();
+  const QStringList lines = PlanningView::BEDTableLines(mPlan);
   const QString folder = GetPatientFolder();
   const QString suggested =
       folder.isEmpty() ? QStringLiteral("QelBED.txt") : QDir(folder).filePath(QStringLiteral("QelBED.txt"));

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 // New: the plan's command; the window follows its newPlan signal.
-void QelWndw::DoNew() { OpenPlan::Get().New(); }
+void QelWndw::DoNew() { mPlan.New(); }
 
 bool QelWndw::DoOpenPatient(const QString &name) {
   const QString folder = GetPatientFolder();

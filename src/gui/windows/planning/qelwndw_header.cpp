@@ -60,7 +60,7 @@ void QelWndw::InstallHeader() {
 // ---- Updaters ----
 
 void QelWndw::UpdateGender() {
-  const bool male = OpenPlan::Get().Patient().gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
+  const bool male = mPlan.Patient().gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
   SetCheckedIfChanged(mPatientMaleBtn, male);
   SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
@@ -68,16 +68,16 @@ void QelWndw::UpdateGender() {
 // The patient and staff fields copied from the plan; a field the user types
 // in already shows what it stores.
 void QelWndw::UpdateHeader() {
-  const PatientClass &p = OpenPlan::Get().Patient();
+  const PatientClass &p = mPlan.Patient();
   SetTextIfChanged(mPatientName, p.name);
   SetTextIfChanged(mPatientID, p.ID);
   SetTextIfChanged(mPatientRevision, p.revision);
   SetTextIfChanged(mPatientMisc, p.misc);
   SetTextIfChanged(mPatientSite, p.site);
   UpdateGender();
-  SetTextIfChanged(mDoctorName, OpenPlan::Get().StaffName(StaffRole::Doctor));
-  SetTextIfChanged(mResidentName, OpenPlan::Get().StaffName(StaffRole::Resident));
-  SetTextIfChanged(mPlannerName, OpenPlan::Get().StaffName(StaffRole::Planner));
+  SetTextIfChanged(mDoctorName, mPlan.StaffName(StaffRole::Doctor));
+  SetTextIfChanged(mResidentName, mPlan.StaffName(StaffRole::Resident));
+  SetTextIfChanged(mPlannerName, mPlan.StaffName(StaffRole::Planner));
 }
 
 // ---- Change handlers ----
@@ -109,61 +109,61 @@ bool TakeText(EditFlag &flag, QLineEdit *field, const QString &current) {
 } // namespace
 
 namespace {
-void SetField(PatientField field, const QLineEdit *edit) { OpenPlan::Get().SetPatientField(field, edit->text()); }
-void SetStaff(StaffRole role, const QLineEdit *edit) { OpenPlan::Get().SetStaffName(role, edit->text()); }
+void SetField(OpenPlan &plan, PatientField field, const QLineEdit *edit) { plan.SetPatientField(field, edit->text()); }
+void SetStaff(OpenPlan &plan, StaffRole role, const QLineEdit *edit) { plan.SetStaffName(role, edit->text()); }
 } // namespace
 
 void QelWndw::PatientName_TextChange() {
-  if (TakeText(nameDirty, mPatientName, OpenPlan::Get().Patient().name))
-    SetField(PatientField::Name, mPatientName);
+  if (TakeText(nameDirty, mPatientName, mPlan.Patient().name))
+    SetField(mPlan, PatientField::Name, mPatientName);
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (TakeText(idDirty, mPatientID, OpenPlan::Get().Patient().ID))
-    SetField(PatientField::ID, mPatientID);
+  if (TakeText(idDirty, mPatientID, mPlan.Patient().ID))
+    SetField(mPlan, PatientField::ID, mPatientID);
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (TakeText(patientSiteDirty, mPatientSite, OpenPlan::Get().Patient().site))
-    SetField(PatientField::Site, mPatientSite);
+  if (TakeText(patientSiteDirty, mPatientSite, mPlan.Patient().site))
+    SetField(mPlan, PatientField::Site, mPatientSite);
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (TakeText(miscDirty, mPatientMisc, OpenPlan::Get().Patient().misc))
-    SetField(PatientField::Misc, mPatientMisc);
+  if (TakeText(miscDirty, mPatientMisc, mPlan.Patient().misc))
+    SetField(mPlan, PatientField::Misc, mPatientMisc);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (TakeText(revisionDirty, mPatientRevision, OpenPlan::Get().Patient().revision))
-    SetField(PatientField::Revision, mPatientRevision);
+  if (TakeText(revisionDirty, mPatientRevision, mPlan.Patient().revision))
+    SetField(mPlan, PatientField::Revision, mPatientRevision);
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (TakeText(doctorDirty, mDoctorName, OpenPlan::Get().StaffName(StaffRole::Doctor)))
-    SetStaff(StaffRole::Doctor, mDoctorName);
+  if (TakeText(doctorDirty, mDoctorName, mPlan.StaffName(StaffRole::Doctor)))
+    SetStaff(mPlan, StaffRole::Doctor, mDoctorName);
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (TakeText(residentDirty, mResidentName, OpenPlan::Get().StaffName(StaffRole::Resident)))
-    SetStaff(StaffRole::Resident, mResidentName);
+  if (TakeText(residentDirty, mResidentName, mPlan.StaffName(StaffRole::Resident)))
+    SetStaff(mPlan, StaffRole::Resident, mResidentName);
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (TakeText(plannerNameDirty, mPlannerName, OpenPlan::Get().StaffName(StaffRole::Planner)))
-    SetStaff(StaffRole::Planner, mPlannerName);
+  if (TakeText(plannerNameDirty, mPlannerName, mPlan.StaffName(StaffRole::Planner)))
+    SetStaff(mPlan, StaffRole::Planner, mPlannerName);
 }
 
 void QelWndw::PatientMaleBtn_Action() {
   if (!maleDirty.Take())
     return;
-  OpenPlan::Get().SetPatientGender(true);
+  mPlan.SetPatientGender(true);
   repaint();
 }
 
 void QelWndw::PatientFemaleBtn_Action() {
   if (!femaleDirty.Take())
     return;
-  OpenPlan::Get().SetPatientGender(false);
+  mPlan.SetPatientGender(false);
   repaint();
 }
 

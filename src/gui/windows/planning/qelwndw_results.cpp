@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -41,11 +41,11 @@ using PlanningView::kCourseListColumns;
 
 void QelWndw::InstallResultHandlers() {
   mBEDCanvas->paint = [this](Graphics &g, const QRect &) {
-    mShownBEDTexts = PlanningView::DrawBEDBox(&g, OpenPlan::Get().Totals());
+    mShownBEDTexts = PlanningView::DrawBEDBox(mPlan, &g, mPlan.Totals());
   };
-  mStdFormula->paint = [this](Graphics &g, const QRect &) { mShownFormula = PlanningView::DrawFormula(&g); };
-  mCourseListBox->cellBackgroundPaint = [](Graphics &g, int row, int column) {
-    return PlanningView::PaintCourseCellBackground(g, row, column);
+  mStdFormula->paint = [this](Graphics &g, const QRect &) { mShownFormula = PlanningView::DrawFormula(mPlan, &g); };
+  mCourseListBox->cellBackgroundPaint = [this](Graphics &g, int row, int column) {
+    return PlanningView::PaintCourseCellBackground(mPlan, g, row, column);
   };
   mCourseListBox->cellTextPaint = [this](Graphics &g, int row, int column, int x, int y) {
     return CourseListBox_CellTextPaint(g, row, column, x, y);
@@ -82,11 +82,11 @@ void QelWndw::ShowRecompute() {
 void QelWndw::UpdateBED() {
   // An edit of one field changes a few texts; repainting the whole window
   // for it costs more than the recompute by far.
-  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts(OpenPlan::Get().Totals()))
+  if (mShownBEDTexts != PlanningView::GetBEDBoxTexts(mPlan, mPlan.Totals()))
     mBEDCanvas->update();
   UpdateFormula();
   BuildCourseList();
-  const PlanTotals &totals = OpenPlan::Get().Totals();
+  const PlanTotals &totals = mPlan.Totals();
   SetTextIfChanged(mAbsDoseInNumDays, FormatFinite(totals.totalDose, "#####") + QStringLiteral(" cGy in ") +
                                           FormatFinite(totals.totalDays, "###") + QStringLiteral(" day") +
                                           (totals.totalDays > 1 ? QStringLiteral("s") : QString()));
@@ -94,31 +94,31 @@ void QelWndw::UpdateBED() {
 
 // ---- BED box ----
 
-BEDBoxTexts PlanningView::GetBEDBoxTexts(const PlanTotals &totals) {
+BEDBoxTexts PlanningView::GetBEDBoxTexts(const OpenPlan &plan, const PlanTotals &totals) {
   const auto F = [](double x) { return FormatFinite(x, "-####.00"); };
   const auto S = [](double x) -> QString {
     return QStringLiteral("(") + FormatFinite(x, "##.0") + QStringLiteral(")");
   };
   const auto Query = [](double x) { return std::isfinite(x) && x < 0 ? QStringLiteral("?") : QString(); };
   BEDBoxTexts t;
-  if (PlanBio().gModel == kModelLQ) {
+  if (PlanBio(plan).gModel == kModelLQ) {
     t.title = QStringLiteral("Biologically Effective Dose");
     const QString acute =
         QStringLiteral("Acute BED = ") + F(totals.acuteBED) + QStringLiteral(" Gy") + Query(totals.acuteBED);
     const QString late =
         QStringLiteral("Late BED = ") + F(totals.lateBED) + QStringLiteral(" Gy") + Query(totals.lateBED);
-    t.main = PlanBio().gAcuteEffects ? acute : late;
-    t.second = PlanBio().gAcuteEffects ? late : acute;
-    t.mainSuffix = S(PlanBio().gAcuteEffects ? PlanBio().gABAcute : PlanBio().gABLate);
-    t.secondSuffix = S(PlanBio().gAcuteEffects ? PlanBio().gABLate : PlanBio().gABAcute);
-  } else if (PlanBio().gModel == kModelTDF) {
+    t.main = PlanBio(plan).gAcuteEffects ? acute : late;
+    t.second = PlanBio(plan).gAcuteEffects ? late : acute;
+    t.mainSuffix = S(PlanBio(plan).gAcuteEffects ? PlanBio(plan).gABAcute : PlanBio(plan).gABLate);
+    t.secondSuffix = S(PlanBio(plan).gAcuteEffects ? PlanBio(plan).gABLate : PlanBio(plan).gABAcute);
+  } else if (PlanBio(plan).gModel == kModelTDF) {
     t.title = QStringLiteral("Time Dose Factor");
     t.main = QStringLiteral("TDF = ") + F(totals.TDF()) + Query(totals.TDF());
   }
-  const double B = totals.BED(PlanBio().gAcuteEffects);
-  const double C = totals.PC(PlanBio().gAcuteEffects);
+  const double B = totals.BED(PlanBio(plan).gAcuteEffects);
+  const double C = totals.PC(PlanBio(plan).gAcuteEffects);
   t.mainColor = QColor(0, 0, 0);
-  if (PlanBio().gInclProlif) {
+  if (PlanBio(plan).gInclProlif) {
     if (C > B)
       t.mainColor = QColor(255, 64, 64);
   } else if (B < 0) {
@@ -127,9 +127,9 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts(const PlanTotals &totals) {
   return t;
 }
 
-BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g, const PlanTotals &totals) {
+BEDBoxTexts PlanningView::DrawBEDBox(const OpenPlan &plan, Graphics *g, const PlanTotals &totals) {
   const BEDBoxTexts t = GetBEDBoxTexts(totals);
-  if (!g || (PlanBio().gModel != kModelLQ && PlanBio().gModel != kModelTDF))
+  if (!g || (PlanBio(plan).gModel != kModelLQ && PlanBio(plan).gModel != kModelTDF))
     return t;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,
                 &secondSuffix = t.secondSuffix;
@@ -178,26 +178,26 @@ BEDBoxTexts PlanningView::DrawBEDBox(Graphics *g, const PlanTotals &totals) {
 // ---- Formula line ----
 
 void QelWndw::UpdateFormula() {
-  if (mShownFormula != PlanningView::GetFormula(OpenPlan::Get().ActiveCourse()))
+  if (mShownFormula != PlanningView::GetFormula(mPlan, mPlan.ActiveCourse()))
     mStdFormula->update();
 }
 
-void PlanningView::AppendProliferation(QString &formula) {
-  if (!PlanBio().gInclProlif)
+void PlanningView::AppendProliferation(const OpenPlan &plan, QString &formula) {
+  if (!PlanBio(plan).gInclProlif)
     return;
-  formula += PlanBio().gGenericProlif ? QStringLiteral("-k(T-Tk)") : QStringLiteral("-((0.693*T)/(a*Tpot))");
+  formula += PlanBio(plan).gGenericProlif ? QStringLiteral("-k(T-Tk)") : QStringLiteral("-((0.693*T)/(a*Tpot))");
 }
 
-QString PlanningView::GetFormula(const RegimenClass &course) {
+QString PlanningView::GetFormula(const OpenPlan &plan, const RegimenClass &course) {
   static const QString lq = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
   QString f;
-  if (PlanBio().gModel == kModelLQ) {
+  if (PlanBio(plan).gModel == kModelLQ) {
     switch (course.type) {
     case RegimenClass::kEBRT: f = lq; break;
     case RegimenClass::kSRS:
     case RegimenClass::kHDR:
     case RegimenClass::kSBRT: {
-      const LQMode mode = GetLQMode(PlanBio(), PlanBio().gAcuteEffects);
+      const LQMode mode = GetLQMode(PlanBio(plan), PlanBio(plan).gAcuteEffects);
       if (mode == kLQModeLQ)
         f = lq;
       else if (mode == kLQModeLQL)
@@ -212,8 +212,8 @@ QString PlanningView::GetFormula(const RegimenClass &course) {
       break;
     default: return {};
     }
-    AppendProliferation(f);
-  } else if (PlanBio().gModel == kModelTDF) {
+    AppendProliferation(plan, f);
+  } else if (PlanBio(plan).gModel == kModelTDF) {
     switch (course.type) {
     case RegimenClass::kEBRT:
     case RegimenClass::kSRS:
@@ -230,8 +230,8 @@ QString PlanningView::GetFormula(const RegimenClass &course) {
   return f;
 }
 
-QString PlanningView::DrawFormula(Graphics *g) {
-  const QString formula = GetFormula(OpenPlan::Get().ActiveCourse());
+QString PlanningView::DrawFormula(const OpenPlan &plan, Graphics *g) {
+  const QString formula = GetFormula(plan, plan.ActiveCourse());
   if (!g)
     return formula;
   g->SetForeColor(gBlackC);
@@ -247,11 +247,11 @@ QString PlanningView::DrawFormula(Graphics *g) {
 // ---- Course list ----
 
 void QelWndw::BuildCourseList() {
-  if (PlanBio().gModel == kModelLQ) {
+  if (PlanBio(mPlan).gModel == kModelLQ) {
     mCourseListBox->SetHeading(10, QStringLiteral("A BEDn"));
     mCourseListBox->SetHeading(11, QStringLiteral("L BEDn"));
-    mCourseListBox->SetHeading(12, PlanBio().gAcuteEffects ? QStringLiteral("Repop.") : QStringLiteral("Repair"));
-  } else if (PlanBio().gModel == kModelTDF) {
+    mCourseListBox->SetHeading(12, PlanBio(mPlan).gAcuteEffects ? QStringLiteral("Repop.") : QStringLiteral("Repair"));
+  } else if (PlanBio(mPlan).gModel == kModelTDF) {
     mCourseListBox->SetHeading(10, QStringLiteral("TDFn"));
     mCourseListBox->SetHeading(11, QStringLiteral("na"));
     mCourseListBox->SetHeading(12, QStringLiteral("na"));
@@ -266,16 +266,17 @@ void QelWndw::BuildCourseList() {
   }
   const QString twoSpaces = QStringLiteral("  ");
   for (int i = 0; i < kNumCourses; ++i) {
-    const RegimenClass &c = OpenPlan::Get().Course(i);
+    const RegimenClass &c = mPlan.Course(i);
     QString acuteName, lateName;
-    if (PlanBio().gModel == kModelLQ) {
-      acuteName = GetLQModeName(PlanBio(), true, c.type);
-      lateName = GetLQModeName(PlanBio(), false, c.type);
+    if (PlanBio(mPlan).gModel == kModelLQ) {
+      acuteName = GetLQModeName(PlanBio(mPlan), true, c.type);
+      lateName = GetLQModeName(PlanBio(mPlan), false, c.type);
     }
     QString correction;
-    if (PlanBio().gInclProlif && PlanBio().gModel == kModelLQ)
-      correction = PlanBio().gAcuteEffects ? FormatFinite(-c.AcutePC, "-###.00") : FormatFinite(c.LateRC, "##.000");
-    const int r = CalcRepopDays(c, OpenPlan::Get().PlanBiology());
+    if (PlanBio(mPlan).gInclProlif && PlanBio(mPlan).gModel == kModelLQ)
+      correction =
+          PlanBio(mPlan).gAcuteEffects ? FormatFinite(-c.AcutePC, "-###.00") : FormatFinite(c.LateRC, "##.000");
+    const int r = CalcRepopDays(c, mPlan.PlanBiology());
     QString days = FormatFinite(c.numDays, "###");
     if (r - c.numDays < 0)
       days += QStringLiteral("(") + FormatFinite(r, "-#") + QStringLiteral(")");
@@ -302,7 +303,7 @@ void QelWndw::BuildCourseList() {
     // only cells whose text changed.
     const quint64 look = quint64(gCourseColor[i].rgba()) | quint64(c.include) << 32 | quint64(c.simulation) << 33 |
                          quint64(c.AcuteIntended) << 34 | quint64(c.LateIntended) << 35 |
-                         quint64(i == OpenPlan::Get().ActiveCourseIndex()) << 36;
+                         quint64(i == mPlan.ActiveCourseIndex()) << 36;
     if (!mRowLooksShown || mShownRowLooks[i] != look)
       mCourseListBox->UpdateRow(i);
     mShownRowLooks[i] = look;
@@ -312,10 +313,10 @@ void QelWndw::BuildCourseList() {
   BuildCourseTotals();
 }
 
-bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
+bool PlanningView::PaintCourseCellBackground(const OpenPlan &plan, Graphics &g, int row, int column) {
   if (row < 0 || row >= kNumCourses)
     return false;
-  const RegimenClass &c = OpenPlan::Get().Course(row);
+  const RegimenClass &c = plan.Course(row);
   const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
   const bool courseColour = column == 0 || c.include || marked;
   g.SetForeColor(courseColour ? gCourseColor[row] : (row % 2 == 0 ? kWhiteFill : kGreyFill));
@@ -332,7 +333,7 @@ bool PlanningView::PaintCourseCellBackground(Graphics &g, int row, int column) {
 bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int x, int y) const {
   if (row < 0 || row >= kNumCourses || mCourseListBox->ColumnType(column) == ListBox::CellType::CheckBox)
     return false;
-  const RegimenClass &c = OpenPlan::Get().Course(row);
+  const RegimenClass &c = mPlan.Course(row);
   const bool marked = (column == 10 && c.AcuteIntended) || (column == 11 && c.LateIntended);
   QColor colour(0, 0, 0);
   if (column != 0) {
@@ -344,7 +345,7 @@ bool QelWndw::CourseListBox_CellTextPaint(Graphics &g, int row, int column, int 
       colour = kDarkRedText;
   }
   g.SetForeColor(colour);
-  const int active = OpenPlan::Get().ActiveCourseIndex();
+  const int active = mPlan.ActiveCourseIndex();
   g.SetBold(row == active);
   g.SetUnderline(row == active && column == 0);
   g.DrawString(mCourseListBox->Cell(row, column), x, y);
@@ -363,9 +364,9 @@ bool QelWndw::CourseListBox_MouseDown(int, int) {
 bool QelWndw::CourseListBox_CellClick(int row, int column, int, int) {
   if (!courseListDirty || row < 0 || row >= kNumCourses || (column != 10 && column != 11))
     return false;
-  const RegimenClass &c = OpenPlan::Get().Course(row);
+  const RegimenClass &c = mPlan.Course(row);
   const bool acute = column == 10;
-  OpenPlan::Get().SetCourseIntended(row, acute, !(acute ? c.AcuteIntended : c.LateIntended));
+  mPlan.SetCourseIntended(row, acute, !(acute ? c.AcuteIntended : c.LateIntended));
   return false;
 }
 
@@ -374,7 +375,7 @@ void QelWndw::CourseListBox_CellAction(int row, int column) {
     return;
   if (row < 0 || row >= kNumCourses || column != 2)
     return;
-  OpenPlan::Get().SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
+  mPlan.SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
 }
 
 void QelWndw::CourseListBox_Change() {
@@ -390,7 +391,7 @@ void QelWndw::CourseListBox_Change() {
   const int index = mCourseListBox->ListIndex();
   if (index < 0 || index >= kNumCourses)
     return;
-  OpenPlan::Get().SetActiveCourse(index);
+  mPlan.SetActiveCourse(index);
   repaint();
 }
 
@@ -403,10 +404,10 @@ void QelWndw::BuildCourseTotals() {
     list->AddRow({QString()});
   }
   bool anyCounts = false;
-  for (const RegimenClass &c : OpenPlan::Get().Courses())
+  for (const RegimenClass &c : mPlan.Courses())
     anyCounts = anyCounts || Counts(c);
   list->SetCell(0, 1, QStringLiteral("Total"));
-  const PlanTotals &totals = OpenPlan::Get().Totals();
+  const PlanTotals &totals = mPlan.Totals();
   list->SetCell(0, 4, FormatFinite(totals.totalDose, "#####.0"));
   list->SetCell(0, 5, FormatFinite(totals.totalNumFractions, "###"));
   // With no course counting the plan has no dates; the stand-in values
@@ -417,8 +418,8 @@ void QelWndw::BuildCourseTotals() {
   list->SetCell(0, 10, FormatFinite(totals.acuteBED, "####.00"));
   list->SetCell(0, 11, FormatFinite(totals.lateBED, "####.00"));
   QString correction;
-  if (PlanBio().gModel == kModelLQ && PlanBio().gInclProlif)
-    correction = FormatFinite(-totals.PC(PlanBio().gAcuteEffects), "-####.00");
+  if (PlanBio(mPlan).gModel == kModelLQ && PlanBio(mPlan).gInclProlif)
+    correction = FormatFinite(-totals.PC(PlanBio(mPlan).gAcuteEffects), "-####.00");
   list->SetCell(0, 12, correction);
 }
 

@@ -32,9 +32,14 @@ constexpr int kCanvasLeft = 20;
 constexpr int kCanvasTop = 90;
 constexpr int kCanvasRightAndBottom = 20;
 
+// The document draws the plan it is handed.
 class GraphsDocument : public PrintableDocument {
 public:
-  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { PlotWndw::DrawPage(g, frame); }
+  explicit GraphsDocument(const OpenPlan &plan) : mPlan(plan) {}
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { PlotWndw::DrawPage(mPlan, g, frame); }
+
+private:
+  const OpenPlan &mPlan;
 };
 
 } // namespace
@@ -43,7 +48,7 @@ PlotWndw &PlotWndw::instance() {
   if (Instance().isNull()) {
     // Known before the Open event runs, so that whatever it reaches which
     // asks for the window finds this one rather than building another.
-    Instance() = new PlotWndw;
+    Instance() = new PlotWndw(OpenPlan::Get());
     Instance()->Event_Open();
   }
   return *Instance();
@@ -51,19 +56,19 @@ PlotWndw &PlotWndw::instance() {
 
 bool PlotWndw::exists() { return !Instance().isNull(); }
 
-PlotWndw::PlotWndw() : QMainWindow(nullptr) {
+PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   Layout();
   CreateControls();
   BindControls();
   // The NTCP plot follows the tolerance window's choice of organ and dose.
-  connect(&OpenPlan::Get(), &OpenPlan::toleranceChanged, this, [this] {
-    if (isVisible() && OpenPlan::Get().PlotSettings().Value().gWhichPlot == kPlotNTCP)
+  connect(&mPlan, &OpenPlan::toleranceChanged, this, [this] {
+    if (isVisible() && mPlan.PlotSettings().Value().gWhichPlot == kPlotNTCP)
       UpdatePlots();
   });
   // The plot settings changed (kind, axes, font, a dialog's OK): the popup
   // and the plot follow. The size the paint records emits no change, so a
   // paint never asks for another.
-  connect(&OpenPlan::Get().PlotSettings(), &PlotPart::changed, this, [this] {
+  connect(&mPlan.PlotSettings(), &PlotPart::changed, this, [this] {
     if (isVisible()) {
       UpdateMenu();
       UpdatePlots();
@@ -134,8 +139,8 @@ void PlotWndw::Present(const QVariant &kind) {
     if (ok && PlotKindOf(k)) {
       // The NTCP plot opens on its own ranges.
       if (k == kPlotNTCP)
-        OpenPlan::Get().SetPlotAutoAxes(true, true);
-      OpenPlan::Get().ChoosePlot(k);
+        mPlan.SetPlotAutoAxes(true, true);
+      mPlan.ChoosePlot(k);
     }
   }
   show();
@@ -149,7 +154,7 @@ void PlotWndw::Present(const QVariant &kind) {
 
 void PlotWndw::UpdateMenu() {
   // A kind that names no plot (from a plan file) selects nothing.
-  const int kind = OpenPlan::Get().PlotSettings().Value().gWhichPlot;
+  const int kind = mPlan.PlotSettings().Value().gWhichPlot;
   SetCurrentIndexIfChanged(mDocumentMenu, PlotKindOf(kind) ? kind : -1);
 }
 
@@ -187,7 +192,7 @@ void PlotWndw::DocumentMenu_Change(int row) {
   if (!plotWndwDirty.Take())
     return;
   // The plot and the preview follow the part's change.
-  OpenPlan::Get().ChoosePlot(row);
+  mPlan.ChoosePlot(row);
   update();
 }
 
@@ -200,8 +205,8 @@ void PlotWndw::SettingsBtn_Action() {
 
 void PlotWndw::Canvas1_Paint(Graphics &g) {
   const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
-  DrawPlotKind(g, OpenPlan::Get().PlotSettings().Value().gWhichPlot, 0, 0, w, h);
-  OpenPlan::Get().RecordPlotSize(w, h);
+  DrawPlotKind(mPlan, g, mPlan.PlotSettings().Value().gWhichPlot, 0, 0, w, h);
+  mPlan.RecordPlotSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(
       this, [this] { UpdateDocuments(this); }, Qt::QueuedConnection);
@@ -211,30 +216,32 @@ void PlotWndw::Canvas1_Paint(Graphics &g) {
 
 bool PlotWndw::_FontFontName_Action(int index) {
   // The plot follows the part's change.
-  OpenPlan::Get().SetPlotFont(FontOfMenuIndex(index));
+  mPlan.SetPlotFont(FontOfMenuIndex(index));
   return true;
 }
 
 bool PlotWndw::_SizeFontSize_Action(int index) {
-  (void)OpenPlan::Get().SetPlotFontSizeIndex(index);
+  (void)mPlan.SetPlotFontSizeIndex(index);
   return true;
 }
 
 // ---- The plots ----
 
-void PlotWndw::DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int height) {
+void PlotWndw::DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, int y, int width, int height) {
   if (!PlotKindOf(kind))
     return;
   // While the Plot Settings dialog is open, the plots show the copy it edits.
-  const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(OpenPlan::Get(), PlotSettingsInEffect()));
+  const std::optional<PlotData> data =
+      ComputePlot(kind, PlanPlotInput(plan, PlotSettingsInEffect(plan.PlotSettings())));
   if (data)
     DrawPlot(g, *data, x, y, width, height);
 }
 
 // ---- The printed Graphs page ----
 
-PrintableDocument *PlotWndw::Document() {
-  static GraphsDocument document;
+// The program has one Graphs document, on the plan of the first caller.
+PrintableDocument *PlotWndw::Document(const OpenPlan &plan) {
+  static GraphsDocument document(plan);
   return &document;
 }
 
@@ -254,17 +261,17 @@ QRect PlotWndw::FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaT
   return QRect(left, top, width, height);
 }
 
-void PlotWndw::DrawPage(Graphics *g, const PageFrame &frame) {
+void PlotWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
   const int W = frame.ContentWidth();
-  const int headerBottom = DrawPageHeader(g, frame.leftMargin, frame.topMargin, W);
-  const int footerTop = DrawPageFooter(g, frame, 1, 1);
-  const PlotState &settings = OpenPlan::Get().PlotSettings().Value();
+  const int headerBottom = DrawPageHeader(plan, g, frame.leftMargin, frame.topMargin, W);
+  const int footerTop = DrawPageFooter(plan, g, frame, 1, 1);
+  const PlotState &settings = plan.PlotSettings().Value();
   const QRect plot =
       FitToPage(settings.gPlotWidth, settings.gPlotHeight, frame.leftMargin, headerBottom, W, footerTop - headerBottom);
   if (plot.width() > 0 && plot.height() > 0)
-    DrawPlotKind(*g, settings.gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
+    DrawPlotKind(plan, *g, settings.gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
 }

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 class Graphics;
+class OpenPlan;
 class QMenuBar;
 
 // The window's controls in the order the layout creates them. X(kind, name)
@@ -94,21 +95,21 @@ public:
   QMenuBar *MenuBar() const;
 
   // ---- The plots ----
-  // Draws plot `kind` of the open plan, frame included, into the rectangle
+  // Draws plot `kind` of the plan, frame included, into the rectangle
   // (x, y, width, height) of g; a number that names no plot draws nothing.
-  static void DrawPlotKind(Graphics &g, int kind, int x, int y, int width, int height);
+  static void DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, int y, int width, int height);
 
   // ---- The printed Graphs page ----
   // The chosen plot on one page between the page header and footer, at the
   // size of the last canvas paint, centred, or as large as the page allows.
-  static void DrawPage(Graphics *g, const PageFrame &frame);
+  static void DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame);
   // Where a plot of plotWidth x plotHeight goes in the area: along each axis
   // by itself, centred at its own size when smaller, filling the area
   // otherwise.
   static QRect FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaTop, int areaWidth, int areaHeight);
   // The Graphs page, whether or not a window exists.
-  static PrintableDocument *Document();
-  PrintableDocument *PrintedDocument() override { return Document(); }
+  static PrintableDocument *Document(const OpenPlan &plan);
+  PrintableDocument *PrintedDocument() override { return Document(mPlan); }
   int PrintedDocumentNumber() const override { return kDocGraphs; }
 
   // What the window's position record sees of it.
@@ -122,7 +123,9 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  PlotWndw();
+  // The plan the window shows; the window's creator hands it.
+  explicit PlotWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   void Layout();
   void CreateControls(); // plotwndw_layout.cpp
   void BindControls();   // plotwndw_bindings.cpp

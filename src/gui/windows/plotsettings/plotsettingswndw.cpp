@@ -20,20 +20,21 @@ OpenSheet<PlotSettingsWndw> gWindow;
 } // namespace
 
 PlotSettingsWndw *PlotSettingsWndw::instance(QWidget *parent) {
-  return gWindow.Get([parent] { return new PlotSettingsWndw(parent); });
+  return gWindow.Get([parent] { return new PlotSettingsWndw(OpenPlan::Get(), parent); });
 }
 
 PlotSettingsWndw *PlotSettingsWndw::current() { return gWindow.Current(); }
 
-PlotSettingsWndw::PlotSettingsWndw(QWidget *parent)
-    : Sheet(parent, QStringLiteral("PlotSettingsWndw"), QStringLiteral("Plot Settings"), QSize(kWidth, kHeight)) {
+PlotSettingsWndw::PlotSettingsWndw(OpenPlan &plan, QWidget *parent)
+    : Sheet(parent, QStringLiteral("PlotSettingsWndw"), QStringLiteral("Plot Settings"), QSize(kWidth, kHeight)),
+      mPlan(plan) {
   CreateControls();
   BindControls();
 }
 
 PlotSettingsWndw::~PlotSettingsWndw() {
   gWindow.Forget(this);
-  if (&PlotSettingsInEffect() == &mEdit)
+  if (&PlotSettingsInEffect(mPlan.PlotSettings()) == &mEdit)
     SetPlotSettingsInEdit(nullptr);
 }
 
@@ -58,7 +59,7 @@ void PlotSettingsWndw::keyPressEvent(QKeyEvent *event) {
 void PlotSettingsWndw::Event_Open() {
   // The copies the dialog edits; the plots follow the plot settings' copy.
   mForm.Begin();
-  mBiologyOpening = OpenPlan::Get().ShownPlotBiology();
+  mBiologyOpening = mPlan.ShownPlotBiology();
   mBiology = mBiologyOpening;
   (void)ClampedCurveIndex(mEdit);
   Init();
@@ -103,8 +104,8 @@ void PlotSettingsWndw::RowEdited(const QString &control) {
     UpdateXaxisLabel();
   else if (control == u"DataIndexMenu")
     UpdateDataIndexEnableCheckBox();
-  else if (control == u"AlphaBetaField" && GetUse2AB(OpenPlan::Get().BiologySettings().Value(),
-                                                     OpenPlan::Get().BiologySettings().Value().gAcuteEffects)) {
+  else if (control == u"AlphaBetaField" &&
+           GetUse2AB(mPlan.BiologySettings().Value(), mPlan.BiologySettings().Value().gAcuteEffects)) {
     // A DT tied to alpha/beta follows it.
     mBiology.DT = 2 * mBiology.abRatio;
     mRows->Show();
@@ -155,7 +156,7 @@ void PlotSettingsWndw::OKButton_Action() {
   if (!mForm.Accept())
     UpdatePlots(); // they showed the copy, which may differ from what stays
   if (!(mBiology == mBiologyOpening))
-    (void)OpenPlan::Get().ApplyPlotBiologyEdits(mBiologyOpening, mBiology);
+    (void)mPlan.ApplyPlotBiologyEdits(mBiologyOpening, mBiology);
   done(QDialog::Accepted);
 }
 

@@ -270,7 +270,9 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  explicit PlotSettingsWndw(QWidget *parent);
+  // The dialog edits the plan it is handed; its creator hands it.
+  PlotSettingsWndw(OpenPlan &plan, QWidget *parent);
+  OpenPlan &mPlan;
   void CreateControls(); // plotsettingswndw_layout.cpp
   void BindControls();   // plotsettingswndw_bindings.cpp
   // A typed row took a value.
@@ -281,8 +283,8 @@ private:
   void Edited();
 
   // The plot settings' copy, which OK hands on to the plan.
-  SettingsForm<PlotState> mForm{OpenPlan::Get().PlotSettings().Value(),
-                                [](const PlotState &value) { OpenPlan::Get().PlotSettings().Assign(value); }};
+  SettingsForm<PlotState> mForm{mPlan.PlotSettings().Value(),
+                                [this](const PlotState &value) { mPlan.PlotSettings().Assign(value); }};
   PlotState &mEdit = mForm.Copy();
   // The plan's biology as it stood at the opening, and its copy.
   OpenPlan::PlotBiology mBiologyOpening, mBiology;

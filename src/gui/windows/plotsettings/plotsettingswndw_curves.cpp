@@ -19,7 +19,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
 
 } // namespace
 
@@ -28,9 +28,9 @@ const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value()
 namespace {
 
 // The plan's biology with the dialog's copy in place of the values it shows.
-Biology WithCopy(const OpenPlan::PlotBiology &copy) {
-  Biology bio = OpenPlan::Get().PlanBiology();
-  const bool acute = PlanBio().gAcuteEffects;
+Biology WithCopy(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
+  Biology bio = plan.PlanBiology();
+  const bool acute = PlanBio(plan).gAcuteEffects;
   (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
   (acute ? bio.dtAcute : bio.dtLate) = copy.DT;
   (acute ? bio.dtkAcute : bio.dtkLate) = copy.DTk;
@@ -40,14 +40,14 @@ Biology WithCopy(const OpenPlan::PlotBiology &copy) {
 } // namespace
 
 void PlotSettingsWndw::UpdateGamma() {
-  const bool acute = PlanBio().gAcuteEffects;
+  const bool acute = PlanBio(mPlan).gAcuteEffects;
   const double gamma =
-      CalcGamma(mBiology.alpha, mBiology.abRatio, mBiology.DT, mBiology.DTk, acute, WithCopy(mBiology));
+      CalcGamma(mBiology.alpha, mBiology.abRatio, mBiology.DT, mBiology.DTk, acute, WithCopy(mPlan, mBiology));
   SetTextIfChanged(mGARatioField, FormatFinite(gamma, "##.00000"));
 }
 
 void PlotSettingsWndw::UpdateDTState() {
-  const bool on = !GetUse2AB(PlanBio(), PlanBio().gAcuteEffects);
+  const bool on = !GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects);
   SetEnabledIfChanged(mDTCanvas, on);
   SetEnabledIfChanged(mDTField, on);
   SetEnabledIfChanged(mDTArrows, on);
@@ -73,7 +73,7 @@ void PlotSettingsWndw::SavePlotData() {
 IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   // The live settings are the copies: the plan's courses with the active
   // one's alpha and RBE, and its biology, as the dialog holds them.
-  const PlotInput base = PlanPlotInput(OpenPlan::Get(), mEdit);
+  const PlotInput base = PlanPlotInput(mPlan, mEdit);
   std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
   if (const RegimenClass *active = base.ActiveCourse()) {
     RegimenClass &c = courses[size_t(active - base.courses.data())];
@@ -82,7 +82,7 @@ IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   }
   PlotInput in{.courses = courses,
                .activeCourse = base.activeCourse,
-               .bio = WithCopy(mBiology),
+               .bio = WithCopy(mPlan, mBiology),
                .acuteBED = base.acuteBED,
                .lateBED = base.lateBED,
                .TDF = base.TDF,
@@ -112,7 +112,7 @@ bool PlotSettingsWndw::RecoverPlotData() {
   }
   // Into the copies: the plan takes them with OK.
   mBiology = {.alpha = curve.alpha, .abRatio = curve.abRatio, .DT = curve.DT, .DTk = curve.DTk, .RBE = curve.RBE};
-  if (GetUse2AB(PlanBio(), PlanBio().gAcuteEffects))
+  if (GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects))
     mBiology.DT = 2 * mBiology.abRatio;
   RecoverCurveStyles(curve, mEdit);
   mRows->ClearFlags();

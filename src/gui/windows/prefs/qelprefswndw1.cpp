@@ -29,11 +29,11 @@ bool PlanSettingsDiffer(const PrefsClass &a, const PrefsClass &b) {
 
 // Makes p the program's settings; the open plan is computed again when a
 // setting it depends on changed, so that every window shows it as it is.
-void AssignPrefs(const PrefsClass &p) {
+void AssignPrefs(OpenPlan &plan, const PrefsClass &p) {
   const bool recompute = PlanSettingsDiffer(gPrefs, p);
   gPrefs.Copy(p);
   if (recompute)
-    OpenPlan::Get().Recompute();
+    plan.Recompute();
 }
 
 // Whether two sets of preferences make the same database connection.
@@ -57,14 +57,14 @@ QString SmtpSettingsProblem(const PrefsClass &p) {
 } // namespace
 
 QelPrefsWndw1 *QelPrefsWndw1::instance(QWidget *parent) {
-  return gWindow.Get([parent] { return new QelPrefsWndw1(parent); });
+  return gWindow.Get([parent] { return new QelPrefsWndw1(OpenPlan::Get(), parent); });
 }
 
 QelPrefsWndw1 *QelPrefsWndw1::current() { return gWindow.Current(); }
 
-QelPrefsWndw1::QelPrefsWndw1(QWidget *parent)
+QelPrefsWndw1::QelPrefsWndw1(OpenPlan &plan, QWidget *parent)
     : Sheet(parent, QStringLiteral("QelPrefsWndw1"), QStringLiteral("Qel Preferences"), QSize(kWidth, kHeight)),
-      mForm(gPrefs) {
+      mPlan(plan), mForm(gPrefs) {
   CreateControls();
   BindControls();
 }
@@ -257,7 +257,7 @@ void QelPrefsWndw1::PutInForce() {
   const bool recompute = PlanSettingsDiffer(gPrefs, mForm.Copy());
   mForm.Accept();
   if (recompute)
-    OpenPlan::Get().Recompute();
+    mPlan.Recompute();
 }
 
 void QelPrefsWndw1::CancelButton_Action() {
@@ -270,7 +270,7 @@ void QelPrefsWndw1::CancelButton_Action() {
                                           gServerDBConnected != mOpenedServer);
   // What "Save Preferences" put in force goes back too; the file keeps it.
   if (!(mSavePrefs == gPrefs))
-    AssignPrefs(mSavePrefs);
+    AssignPrefs(mPlan, mSavePrefs);
   if (reconnect)
     AppDB().Reconnect();
   PreferencesChanged();

@@ -21,6 +21,7 @@
 #include <array>
 #include <vector>
 
+class OpenPlan;
 class Graphics;
 
 #define QEL_PREFS_WNDW_CONTROLS(X) \
@@ -273,7 +274,10 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  explicit QelPrefsWndw1(QWidget *parent);
+  // The window computes again the plan it is handed when a setting the plan
+  // depends on changes; its creator hands it.
+  QelPrefsWndw1(OpenPlan &plan, QWidget *parent);
+  OpenPlan &mPlan;
   void CreateControls(); // qelprefswndw1_layout.cpp
   void BindControls();   // qelprefswndw1_bindings.cpp
   void BindFields();     // qelprefswndw1_fields.cpp

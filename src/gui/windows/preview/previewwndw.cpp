@@ -82,7 +82,7 @@ PreviewWndw &PreviewWndw::instance() {
   if (Instance().isNull()) {
     // Known before the Open event runs, so that anything it reaches which
     // asks for the preview finds this one rather than building another.
-    Instance() = new PreviewWndw;
+    Instance() = new PreviewWndw(OpenPlan::Get());
     Instance()->Event_Open();
   }
   return *Instance();
@@ -94,7 +94,7 @@ void PreviewWndw::SetMenuBarFactory(std::function<QMenuBar *(QWidget *window)> f
   MenuBarFactory() = std::move(factory);
 }
 
-PreviewWndw::PreviewWndw() : QMainWindow(nullptr) {
+PreviewWndw::PreviewWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   Layout();
   CreateControls();
 }
@@ -163,7 +163,7 @@ void PreviewWndw::CreateControls() {
   connect(DocumentMenu, &QComboBox::activated, this, &PreviewWndw::DocumentMenu_Change);
   // Another document chosen, here or by a window that opens the preview on
   // its own: its pages are counted and it is drawn.
-  connect(&OpenPlan::Get(), &OpenPlan::previewDocumentChanged, this, [this] {
+  connect(&mPlan, &OpenPlan::previewDocumentChanged, this, [this] {
     Validate();
     UpdateWindow();
   });
@@ -321,7 +321,7 @@ void PreviewWndw::DocumentMenu_Change(int index) {
   previewWndwDirty = false;
   if (index < 0)
     return;
-  OpenPlan::Get().SetPreviewDocument(DocumentMenu->itemData(index).toInt());
+  mPlan.SetPreviewDocument(DocumentMenu->itemData(index).toInt());
 }
 
 void PreviewWndw::ScrollBar_ValueChanged(QScrollBar *bar) {

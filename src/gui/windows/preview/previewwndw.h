@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class OpenPlan;
 class Canvas;
 class QComboBox;
 class QLabel;
@@ -98,7 +99,9 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  PreviewWndw();
+  // The preview follows the plan it is handed; its creator hands it.
+  explicit PreviewWndw(OpenPlan &plan);
+  OpenPlan &mPlan;
   void Layout();
   void CreateControls();
   void Event_Open();

@@ -14,13 +14,14 @@ OpenSheet<ToleranceWndw> gWindow;
 } // namespace
 
 ToleranceWndw *ToleranceWndw::instance(QWidget *parent) {
-  return gWindow.Get([parent] { return new ToleranceWndw(parent); });
+  return gWindow.Get([parent] { return new ToleranceWndw(OpenPlan::Get(), parent); });
 }
 
 ToleranceWndw *ToleranceWndw::current() { return gWindow.Current(); }
 
-ToleranceWndw::ToleranceWndw(QWidget *parent)
-    : Sheet(parent, QStringLiteral("ToleranceWndw"), QStringLiteral("Tolerance Doses"), QSize(kWidth, kHeight)) {
+ToleranceWndw::ToleranceWndw(OpenPlan &plan, QWidget *parent)
+    : Sheet(parent, QStringLiteral("ToleranceWndw"), QStringLiteral("Tolerance Doses"), QSize(kWidth, kHeight)),
+      mPlan(plan) {
   CreateControls();
   BindControls();
 }
@@ -35,7 +36,7 @@ void ToleranceWndw::Event_Open() {
   Init();
   // What Cancel puts back: the window works on the plan's tolerance
   // selection, and only OK keeps what it did to it.
-  mSnapshot = std::make_unique<OpenPlan::ToleranceSnapshot>(OpenPlan::Get().TakeToleranceSnapshot());
+  mSnapshot = std::make_unique<OpenPlan::ToleranceSnapshot>(mPlan.TakeToleranceSnapshot());
   InitNTCPList();
   UpdateTDDpF();
   InitToleranceList();
@@ -57,7 +58,7 @@ void ToleranceWndw::Init() {
 }
 
 void ToleranceWndw::UpdateBtns() {
-  SetCheckedIfChanged(mXBEDCheckBox, OpenPlan::Get().PlotSettings().Value().gPlotNTCPasBED);
+  SetCheckedIfChanged(mXBEDCheckBox, mPlan.PlotSettings().Value().gPlotNTCPasBED);
   SetCheckedIfChanged(mBEDCheckBox, Chosen().gListNTTasBED);
 }
 
@@ -75,11 +76,11 @@ void ToleranceWndw::OKButton_Action() {
 
 void ToleranceWndw::CancelButton_Action() {
   if (mSnapshot)
-    OpenPlan::Get().RestoreTolerance(*mSnapshot);
+    mPlan.RestoreTolerance(*mSnapshot);
   done(QDialog::Rejected);
 }
 
-const ToleranceSelectionState &ToleranceWndw::Chosen() { return OpenPlan::Get().ToleranceSelection().Value(); }
+const ToleranceSelectionState &ToleranceWndw::Chosen() const { return mPlan.ToleranceSelection().Value(); }
 
 ToleranceClass *ToleranceWndw::ChosenRow() const {
   const int organ = Chosen().gTDindex;

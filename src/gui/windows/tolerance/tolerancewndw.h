@@ -76,7 +76,7 @@ public:
   ~ToleranceWndw() override;
   // The plan's tolerance selection, which the window shows and changes
   // through the plan's commands.
-  static const ToleranceSelectionState &Chosen();
+  const ToleranceSelectionState &Chosen() const;
 
   static constexpr int kWidth = 950;
   static constexpr int kHeight = 604;
@@ -138,7 +138,9 @@ protected:
   void CancelSheet() override;
 
 private:
-  explicit ToleranceWndw(QWidget *parent);
+  // The window shows and changes the plan it is handed; its creator hands it.
+  ToleranceWndw(OpenPlan &plan, QWidget *parent);
+  OpenPlan &mPlan;
   void CreateControls(); // tolerancewndw_layout.cpp
   void BindControls();   // tolerancewndw_bindings.cpp
   // The number fields and their arrows (tolerancewndw_organ.cpp): a typed

@@ -14,7 +14,7 @@
 #include <QDir>
 
 bool ToleranceWndw::UpdateCourse() {
-  switch (OpenPlan::Get().InstallToleranceCourse()) {
+  switch (mPlan.InstallToleranceCourse()) {
   case ToleranceCourseOutcome::Made:
   case ToleranceCourseOutcome::NoChoice: return true;
   case ToleranceCourseOutcome::TooManyFractions:

@@ -20,12 +20,11 @@ constexpr int kEndPointColumn = 11;
 
 // A tolerance dose as the list shows it: cGy, or the BED of delivering it in
 // fractions of the assumed size.
-QString DoseText(double dose, const ToleranceClass &item) {
-  if (!ToleranceWndw::Chosen().gListNTTasBED)
+QString DoseText(const OpenPlan &plan, double dose, const ToleranceClass &item) {
+  const ToleranceSelectionState &chosen = plan.ToleranceSelection().Value();
+  if (!chosen.gListNTTasBED)
     return FormatNumber(dose, "######");
-  return FormatNumber(
-      ToleranceDoseBED(dose, item.abRatio, ToleranceWndw::Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology()),
-      "###.00");
+  return FormatNumber(ToleranceDoseBED(dose, item.abRatio, chosen.gTDDosePerFraction, plan.PlanBiology()), "###.00");
 }
 
 } // namespace
@@ -38,8 +37,8 @@ void ToleranceWndw::WriteItemCells(int listRow, int item) {
   list->SetCell(listRow, kAlphaColumn, FormatNumber(GetAlpha(&t, Chosen().gTDColumn), "##.0000"));
   list->SetCell(listRow, 4, FormatNumber(t.LateRepair, "#.00"));
   for (int k = 0; k < 3; ++k) {
-    list->SetCell(listRow, 5 + k, DoseText(t.TD5_5[static_cast<size_t>(k)], t));
-    list->SetCell(listRow, 8 + k, DoseText(t.TD50_5[static_cast<size_t>(k)], t));
+    list->SetCell(listRow, 5 + k, DoseText(mPlan, t.TD5_5[static_cast<size_t>(k)], t));
+    list->SetCell(listRow, 8 + k, DoseText(mPlan, t.TD50_5[static_cast<size_t>(k)], t));
   }
 }
 
@@ -101,11 +100,11 @@ void ToleranceWndw::UpdateSelection() {
                                    : QStringLiteral("please select a tolerance dose"));
 }
 
-void ToleranceWndw::SetTDColumn(int column) { OpenPlan::Get().ChooseToleranceColumn(column); }
+void ToleranceWndw::SetTDColumn(int column) { mPlan.ChooseToleranceColumn(column); }
 
 void ToleranceWndw::ValidateTDColumn() {
   if (ClampToleranceColumn(Chosen().gTDColumn) != Chosen().gTDColumn)
-    OpenPlan::Get().ChooseToleranceColumn(Chosen().gTDColumn);
+    mPlan.ChooseToleranceColumn(Chosen().gTDColumn);
 }
 
 // Two tints for the two dose levels, odd rows a little darker, the chosen
@@ -133,7 +132,7 @@ void ToleranceWndw::ToleranceList_Change() {
   if (mBuildingList)
     return;
   const int row = mToleranceList->ListIndex();
-  OpenPlan::Get().ChooseToleranceOrgan(row >= 0 ? mToleranceList->RowTag(row) : -1);
+  mPlan.ChooseToleranceOrgan(row >= 0 ? mToleranceList->RowTag(row) : -1);
   UpdateToleranceListAlpha();
   UpdateAlpha();
   UpdateAB();

@@ -36,9 +36,9 @@ void ToleranceWndw::InitNTCPList() {
 void ToleranceWndw::UpdateNTCP() {
   const ToleranceClass *t = ChosenRow();
   if (t) {
-    const RegimenClass &course = OpenPlan::Get().ActiveCourse();
+    const RegimenClass &course = mPlan.ActiveCourse();
     const NTCPTable table =
-        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, OpenPlan::Get().PlanBiology());
+        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, mPlan.PlanBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
       mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));
@@ -52,7 +52,7 @@ void ToleranceWndw::UpdateNTCP() {
     // The course keeps the result of the last computation the user asked
     // for; the opening only shows it.
     if (mStoreResults)
-      OpenPlan::Get().StoreActiveCourseNTCP(table.levels[0].ntcp, table.StoredN0(), table.volumeLabel);
+      mPlan.StoreActiveCourseNTCP(table.levels[0].ntcp, table.StoredN0(), table.volumeLabel);
   }
 }
 
@@ -67,7 +67,7 @@ bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) cons
 void ToleranceWndw::BEDCheckBox_Action() {
   if (!BEDDirty.Take())
     return;
-  OpenPlan::Get().SetListToleranceAsBED(!Chosen().gListNTTasBED);
+  mPlan.SetListToleranceAsBED(!Chosen().gListNTTasBED);
   UpdateLabels();
   UpdateBtns();
   InitToleranceList();
@@ -77,7 +77,7 @@ void ToleranceWndw::XBEDCheckBox_Action() {
   if (!xBEDDirty.Take())
     return;
   // A setting of the NTCP plot, which follows.
-  OpenPlan::Get().SetPlotNTCPasBED(!OpenPlan::Get().PlotSettings().Value().gPlotNTCPasBED);
+  mPlan.SetPlotNTCPasBED(!mPlan.PlotSettings().Value().gPlotNTCPasBED);
   UpdateBtns();
 }
 

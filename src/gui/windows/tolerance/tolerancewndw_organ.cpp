@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -72,7 +73,7 @@ void ToleranceWndw::BindValues() {
     F what;
     StepRule step;
     std::optional<Quantity> quantity;
-    double (*value)(const ToleranceClass &);
+    std::function<double(const ToleranceClass &)> value;
   };
   const Organ organs[] = {
       {"abRatio", "AlphaBetaArrows", kABPattern, F::ABRatio, kOrganArrows, Quantity::AlphaBeta,
@@ -82,20 +83,19 @@ void ToleranceWndw::BindValues() {
        [](const ToleranceClass &t) { return t.LateRepair; }},
       // The alpha of the chosen column's volume, kept within 0..100.
       {"alpha", "AlphaArrows", kAlphaPattern, F::Alpha, kAlphaArrows, std::nullopt,
-       [](const ToleranceClass &t) { return GetAlpha(&t, Chosen().gTDColumn); }},
+       [this](const ToleranceClass &t) { return GetAlpha(&t, Chosen().gTDColumn); }},
   };
 
   // The assumed dose per fraction, typed in whole cGy, divides the
   // tolerance doses: 0 is refused.
-  const auto dpf =
-      new ValueBindings(this, {{.field = "TDDpF",
-                                .arrows = "TDNumFArrows",
-                                .entry = Entry::PosInteger,
-                                .pattern = kDpFPattern,
-                                .read = [] { return Chosen().gTDDosePerFraction; },
-                                .write = [](double v) { return OpenPlan::Get().SetToleranceDosePerFraction(v); },
-                                .step = kDpFArrows,
-                                .quantity = Quantity::DosePerFraction}});
+  const auto dpf = new ValueBindings(this, {{.field = "TDDpF",
+                                             .arrows = "TDNumFArrows",
+                                             .entry = Entry::PosInteger,
+                                             .pattern = kDpFPattern,
+                                             .read = [this] { return Chosen().gTDDosePerFraction; },
+                                             .write = [this](double v) { return mPlan.SetToleranceDosePerFraction(v); },
+                                             .step = kDpFArrows,
+                                             .quantity = Quantity::DosePerFraction}});
   connect(dpf, &ValueBindings::edited, this, [this] {
     update();
     UpdateNTCP();
@@ -112,8 +112,7 @@ void ToleranceWndw::BindValues() {
                 .entry = Entry::PosNumeric,
                 .pattern = o.pattern,
                 .read = read,
-                .write = [this, what = o.what](
-                             double v) { return !ChosenRow() || OpenPlan::Get().EditToleranceOrgan(what, v); },
+                .write = [this, what = o.what](double v) { return !ChosenRow() || mPlan.EditToleranceOrgan(what, v); },
                 .step = o.step,
                 .quantity = o.quantity}});
     connect(values, &ValueBindings::edited, this, [this] {
