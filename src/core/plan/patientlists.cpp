@@ -3,6 +3,7 @@
 #include "state/appdb.h"
 #include "state/globals.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QVariant>
@@ -125,8 +126,13 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
 
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
                           QList<PatientListRow> *rows, const QString &callerName,
-                          const std::function<void(const QList<PatientListRow> &)> &firstRows, qsizetype firstCount) {
+                          const std::function<void(const QList<PatientListRow> &)> &firstRows, qsizetype firstCount,
+                          std::chrono::milliseconds firstAfter) {
   rows->clear();
+  QElapsedTimer reading;
+  reading.start();
+  const qsizetype ahead = std::max<qsizetype>(1, firstCount);
+  bool aheadSent = !firstRows;
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
   int name = -1, id = -1, site = -1, revision = -1, doctor = -1, resident = -1, planner = -1, emailOK = -1,
@@ -173,8 +179,14 @@ bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFil
         row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
       }
     SortCoursesByStart(row.courses);
-    if (firstRows && read.size() == std::max<qsizetype>(1, firstCount))
-      firstRows(read);
+    // The clock is asked every 64 rows: a list of a clinic's plans is a
+    // hundred thousand of them.
+    if (!aheadSent && read.size() >= ahead && (read.size() == ahead || read.size() % 64 == 0) &&
+        reading.elapsed() >= firstAfter.count()) {
+      aheadSent = true;
+      // A copy, so that the rows read on are not shared with the receiver.
+      firstRows(read.first(ahead));
+    }
   });
   // A failed read lists nothing, not the rows read before the failure.
   if (ok)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 
 class SelectRow;
@@ -54,6 +55,10 @@ struct PatientListRow {
   // day in the order the list's exchange sort leaves them.
   QList<PatientListCourse> courses;
 };
+// Moved as bytes when a list of them grows: a clinic's list is read a row
+// at a time into one list.
+Q_DECLARE_TYPEINFO(PatientListCourse, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(PatientListRow, Q_RELOCATABLE_TYPE);
 
 // The statement of the patient list for these filters, with its values in
 // order: its text never holds a name or a date.
@@ -71,12 +76,13 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
 using SelectEachFunction = std::function<bool(const QString &callerName, const QString &sql, const QVariantList &params,
                                               const std::function<void(const SelectRow &)> &onRow)>;
 // The same lists read through `select`. When firstRows is given and the
-// list runs to firstCount rows or more, it is handed the first firstCount
-// rows as soon as they are read (a list shown while the rest is read).
+// list runs to firstCount rows or more, it is handed a copy of the first
+// firstCount rows once they are read and the reading has lasted firstAfter
+// (a list shown while the rest is read); a list read whole sooner is not.
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
                           QList<PatientListRow> *rows, const QString &callerName = QStringLiteral("BuildPatientDBList"),
                           const std::function<void(const QList<PatientListRow> &)> &firstRows = {},
-                          qsizetype firstCount = 0);
+                          qsizetype firstCount = 0, std::chrono::milliseconds firstAfter = {});
 
 // Sorts a plan's included courses by start, earliest first, with the
 // exchange procedure the list is specified with: for each position i, each

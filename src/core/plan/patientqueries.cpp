@@ -178,7 +178,8 @@ QString Execute(QelDatabase &db, const QString &operation, const QList<std::pair
 
 } // namespace
 
-quint64 PatientQueries::ListPatients(const PatientListFilter &filter, qsizetype firstRows) {
+quint64 PatientQueries::ListPatients(const PatientListFilter &filter, qsizetype firstRows,
+                                     std::chrono::milliseconds firstAfter) {
   const quint64 request = ++mNext;
   mLatestList = request;
   auto rows = std::make_shared<QList<PatientListRow>>();
@@ -199,15 +200,16 @@ quint64 PatientQueries::ListPatients(const PatientListFilter &filter, qsizetype 
   };
   Post(
       CurrentTarget(),
-      [this, request, filter, rows, skipped, firstRows, sendFirst](QelDatabase &db) -> QString {
+      [this, request, filter, rows, skipped, firstRows, firstAfter, sendFirst](QelDatabase &db) -> QString {
         if (request < mLatestList.load()) {
           *skipped = true;
           return {};
         }
         QString error;
-        const bool ok = firstRows > 0 ? QueryPatientListWith(SelectOn(db, &error), filter, rows.get(),
-                                                             QStringLiteral("BuildPatientDBList"), sendFirst, firstRows)
-                                      : QueryPatientListWith(SelectOn(db, &error), filter, rows.get());
+        const bool ok =
+            firstRows > 0 ? QueryPatientListWith(SelectOn(db, &error), filter, rows.get(),
+                                                 QStringLiteral("BuildPatientDBList"), sendFirst, firstRows, firstAfter)
+                          : QueryPatientListWith(SelectOn(db, &error), filter, rows.get());
         if (!ok && error.isEmpty())
           error = QStringLiteral("The patient list could not be read.");
         return error;

@@ -39,10 +39,11 @@ public:
   // The program's one, made on first use and ended with the application.
   static PatientQueries &Get();
 
-  // With firstRows > 0, a list of that many rows or more sends its first
-  // firstRows rows ahead (patientsFirstListed), as soon as they are read,
-  // and then the whole list as any other.
-  quint64 ListPatients(const PatientListFilter &filter, qsizetype firstRows = 0);
+  // With firstRows > 0, a list of that many rows or more that is still
+  // being read after firstAfter sends its first firstRows rows ahead
+  // (patientsFirstListed), and then the whole list as any other.
+  quint64 ListPatients(const PatientListFilter &filter, qsizetype firstRows = 0,
+                       std::chrono::milliseconds firstAfter = {});
   // Several lists at once, in order (the scheduled mail's, one a person);
   // a list that could not be read comes back empty, with its error text.
   quint64 ListPatientsEach(const QList<PatientListFilter> &filters, const QString &callerName);

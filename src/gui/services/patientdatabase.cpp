@@ -207,7 +207,7 @@ void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const 
   mListToday = today;
   mFirstShown = false;
   // The first screenfuls are shown while the rest of a long list is read.
-  mPatientRequest = queries.ListPatients(filter, PatientListModel::kBatchRows);
+  mPatientRequest = queries.ListPatients(filter, PatientListModel::kBatchRows, kFirstRowsAfter);
   emit readingChanged();
 }
 

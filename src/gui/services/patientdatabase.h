@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -146,6 +147,10 @@ public:
   // model (or the query failed: the list is then empty), weekListsDone once
   // the fourteen days are. A failure is shown in a message box.
   void RequestPatientList(const PatientListFilter &filter, const QelDate &today = QelDate::Today());
+  // A list still being read after this long shows its first rows while the
+  // rest is read. One read sooner is shown whole, with one paint: the first
+  // paint of a list is a good part of what a short list costs.
+  static constexpr std::chrono::milliseconds kFirstRowsAfter{100};
   void RequestWeekLists(const QelDate &start);
   // Rows read elsewhere (the scheduled mail's): shown at once, voiding a
   // patient list under way.

@@ -33,7 +33,8 @@ const QImage *RasterTarget(const QPainter *painter) {
 
 // What the style's painting of a text cell reads, as one key; empty when
 // the cell holds more than text on a plain colour.
-QByteArray PictureKey(const QStyleOptionViewItem &o, const QImage &target, const QStyle *style) {
+QByteArray PictureKey(const QStyleOptionViewItem &o, const QImage &target, const QStyle *style,
+                      const QString &fontKey) {
   if (o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
     return {};
   // A selected or current cell is drawn over with shades that depend on
@@ -51,7 +52,7 @@ QByteArray PictureKey(const QStyleOptionViewItem &o, const QImage &target, const
   QByteArray key;
   key.reserve(160 + int(o.text.size()) * 2);
   QDataStream s(&key, QIODevice::WriteOnly);
-  s << quintptr(style) << o.text << o.font.key() << o.rect.size() << int(target.format()) << target.devicePixelRatio()
+  s << quintptr(style) << o.text << fontKey << o.rect.size() << int(target.format()) << target.devicePixelRatio()
     << int(o.state & kRead) << int(o.features) << int(o.displayAlignment) << int(o.textElideMode) << int(o.direction)
     << int(o.viewItemPosition) << o.showDecorationSelected << int(brush) << o.backgroundBrush.color().rgba();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -122,7 +123,14 @@ void CellPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
   const QWidget *widget = opt.widget;
   const QStyle *style = widget ? widget->style() : QApplication::style();
   const QImage *target = RasterTarget(painter);
-  const QByteArray key = target && !opt.rect.isEmpty() ? PictureKey(opt, *target, style) : QByteArray();
+  const bool keyed = target && !opt.rect.isEmpty();
+  // A font's key is text made anew on every call, and a list's cells share
+  // one or two fonts.
+  if (keyed && (!mKeyedFont || !(*mKeyedFont == opt.font))) {
+    mKeyedFont = opt.font;
+    mFontKey = opt.font.key();
+  }
+  const QByteArray key = keyed ? PictureKey(opt, *target, style, mFontKey) : QByteArray();
   if (key.isEmpty()) {
     ++mPainted;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QCache>
+#include <QFont>
 #include <QImage>
 #include <QStyledItemDelegate>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // A table's cells painted as QStyledItemDelegate paints them, once: each
@@ -36,6 +38,8 @@ private:
   const QStyle *TextCellStyleFor(const QStyle *style) const;
 
   mutable QCache<QByteArray, QImage> mPictures;
+  mutable std::optional<QFont> mKeyedFont;
+  mutable QString mFontKey;
   mutable const QStyle *mTextCellStyleOf = nullptr;
   mutable std::unique_ptr<QStyle> mTextCellStyle;
   mutable int mCopied = 0, mPainted = 0;

@@ -127,15 +127,19 @@ private slots:
   }
 
   // A long list sends its first rows ahead, as the whole list begins, and
-  // then the whole list; a shorter one only the whole list.
+  // then the whole list; a shorter one, or one read whole before the wait
+  // for the first rows is over, only the whole list.
   void firstRowsAhead_data() {
     QTest::addColumn<int>("firstRows");
-    QTest::newRow("fewer than the list") << 3;
-    QTest::newRow("as many as the list") << int(kPlans.size());
-    QTest::newRow("more than the list") << int(kPlans.size()) + 1;
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("fewer than the list") << 3 << 0;
+    QTest::newRow("as many as the list") << int(kPlans.size()) << 0;
+    QTest::newRow("more than the list") << int(kPlans.size()) + 1 << 0;
+    QTest::newRow("read whole before the wait is over") << 3 << 600000;
   }
   void firstRowsAhead() {
     QFETCH(int, firstRows);
+    QFETCH(int, afterMs);
     PatientQueries &queries = PatientQueries::Get();
     QStringList order;
     const auto first = connect(&queries, &PatientQueries::patientsFirstListed, this,
@@ -145,13 +149,13 @@ private slots:
                 [&order](quint64, const QList<PatientListRow> &, const QString &) { order << u"whole"_s; });
     QSignalSpy firstSpy(&queries, &PatientQueries::patientsFirstListed);
     QSignalSpy wholeSpy(&queries, &PatientQueries::patientsListed);
-    const quint64 request = queries.ListPatients(PatientListFilter(), firstRows);
+    const quint64 request = queries.ListPatients(PatientListFilter(), firstRows, std::chrono::milliseconds(afterMs));
     QVERIFY(wholeSpy.wait(20000));
     disconnect(first);
     disconnect(whole);
     const auto rows = wholeSpy.first().at(1).value<QList<PatientListRow>>();
     QCOMPARE(rows.size(), kPlans.size());
-    if (firstRows > kPlans.size()) {
+    if (firstRows > kPlans.size() || afterMs > 0) {
       QCOMPARE(order, QStringList{u"whole"_s});
       return;
     }

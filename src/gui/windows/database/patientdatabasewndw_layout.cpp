@@ -63,6 +63,16 @@ private:
   QTableView *mView;
 };
 
+// A list's text is laid out without the optional shaping of its font
+// (kerning, ligatures) where its script needs none: each new row costs the
+// layout of its cells' text, which that shaping makes about twice as dear.
+// A script that needs shaping to be read is still shaped.
+void PlainShaping(QWidget *list) {
+  QFont font = list->font();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  list->setFont(font);
+}
+
 #define DAY(n, l, t, tab) \
   { \
     .name = "Day" #n "ListBox", .kind = K::TableView, .left = l, .top = t, .width = 136, .height = 120, \
@@ -184,6 +194,7 @@ void PatientDatabaseWndw::CreateControls() {
   // the user may drag, scrolled sideways.
   mPatientDBListBox->setModel(&mLists.Patients());
   mPatientDBListBox->setItemDelegate(cells);
+  PlainShaping(mPatientDBListBox);
   // Its scroll bar comes with the first rows, not a turn later: the rows
   // are painted once.
   connect(&mLists.Patients(), &QAbstractItemModel::modelReset, mPatientDBListBox,
@@ -215,6 +226,7 @@ void PatientDatabaseWndw::CreateControls() {
     QTableView *day = DayList(n);
     day->setModel(&mLists.Day(n));
     day->setItemDelegate(cells);
+    PlainShaping(day);
     // Laid out as soon as its rows are in, not in a later turn: its scroll
     // bar, shown or not, narrows the list before it is first painted, not
     // after (each cell would be painted twice, at two widths).
