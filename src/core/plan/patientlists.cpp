@@ -3,6 +3,7 @@
 #include "state/appdb.h"
 #include "state/globals.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
@@ -114,8 +115,19 @@ void SortCoursesByStart(QList<PatientListCourse> &courses) {
 namespace {
 
 bool AppSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
-                   const std::function<void(const SelectRow &)> &onRow) {
-  return AppDB().MySQLSelectEach(callerName, sql, params, onRow);
+                   const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
+  return AppDB().MySQLSelectEach(callerName, sql, params, onRow, read);
+}
+
+// A window of starts of a month or less lists a few thousand plans at most
+// at a clinic's scale: read from the server as one result. A longer window,
+// or none, may list every plan stored, and comes a row at a time.
+SelectRead ReadFor(const PatientListFilter &filter) {
+  if (!filter.byStartDate)
+    return SelectRead::RowByRow;
+  const QDate first = QDate::fromString(filter.firstDay, Qt::ISODate);
+  const QDate last = QDate::fromString(filter.lastDay, Qt::ISODate);
+  return first.isValid() && last.isValid() && first.daysTo(last) <= 32 ? SelectRead::Whole : SelectRead::RowByRow;
 }
 
 } // namespace
@@ -143,51 +155,54 @@ bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFil
   // and again, and share one string each rather than one a row.
   QString lastSite, lastRevision, lastDoctor, lastResident, lastPlanner, lastCC;
   QList<QString> lastTitle(kNumCourses);
-  const bool ok = select(callerName, sql, params, [&](const SelectRow &r) {
-    if (course.isEmpty()) {
-      name = r.ColumnOf(QStringLiteral("Name"));
-      id = r.ColumnOf(QStringLiteral("ID"));
-      site = r.ColumnOf(QStringLiteral("Site"));
-      revision = r.ColumnOf(QStringLiteral("Revision"));
-      doctor = r.ColumnOf(QStringLiteral("Doctor"));
-      resident = r.ColumnOf(QStringLiteral("Resident"));
-      planner = r.ColumnOf(QStringLiteral("Planner"));
-      emailOK = r.ColumnOf(QStringLiteral("EmailOK"));
-      emailCC = r.ColumnOf(QStringLiteral("EmailCC"));
-      course = CourseIndexes(r);
-    }
-    PatientListRow &row = read.emplace_back();
-    row.name = r.FieldText(name);
-    row.id = r.FieldText(id);
-    row.site = r.FieldText(site, &lastSite);
-    row.revision = r.FieldText(revision, &lastRevision);
-    row.doctor = r.FieldText(doctor, &lastDoctor);
-    row.resident = r.FieldText(resident, &lastResident);
-    row.planner = r.FieldText(planner, &lastPlanner);
-    row.emailOK = r.FieldBoolean(emailOK);
-    row.emailCC = r.FieldText(emailCC, &lastCC);
-    qsizetype included = 0;
-    for (const CourseColumnIndexes &c : course)
-      included += r.IsNull(c.name) ? 0 : 1;
-    row.courses.reserve(included);
-    QString title;
-    for (qsizetype k = 0; k < course.size(); ++k)
-      if (const CourseColumnIndexes &c = course.at(k); IncludedCourse(r, c, &title, &lastTitle[k])) {
-        // A date the row holds in no form a date is read from (or none at
-        // all) reads as the 1904 origin, which no course starts on.
-        const QelDate start = r.FieldDate(c.date);
-        row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
-      }
-    SortCoursesByStart(row.courses);
-    // The clock is asked every 64 rows: a list of a clinic's plans is a
-    // hundred thousand of them.
-    if (!aheadSent && read.size() >= ahead && (read.size() == ahead || read.size() % 64 == 0) &&
-        reading.elapsed() >= firstAfter.count()) {
-      aheadSent = true;
-      // A copy, so that the rows read on are not shared with the receiver.
-      firstRows(read.first(ahead));
-    }
-  });
+  const bool ok = select(
+      callerName, sql, params,
+      [&](const SelectRow &r) {
+        if (course.isEmpty()) {
+          name = r.ColumnOf(QStringLiteral("Name"));
+          id = r.ColumnOf(QStringLiteral("ID"));
+          site = r.ColumnOf(QStringLiteral("Site"));
+          revision = r.ColumnOf(QStringLiteral("Revision"));
+          doctor = r.ColumnOf(QStringLiteral("Doctor"));
+          resident = r.ColumnOf(QStringLiteral("Resident"));
+          planner = r.ColumnOf(QStringLiteral("Planner"));
+          emailOK = r.ColumnOf(QStringLiteral("EmailOK"));
+          emailCC = r.ColumnOf(QStringLiteral("EmailCC"));
+          course = CourseIndexes(r);
+        }
+        PatientListRow &row = read.emplace_back();
+        row.name = r.FieldText(name);
+        row.id = r.FieldText(id);
+        row.site = r.FieldText(site, &lastSite);
+        row.revision = r.FieldText(revision, &lastRevision);
+        row.doctor = r.FieldText(doctor, &lastDoctor);
+        row.resident = r.FieldText(resident, &lastResident);
+        row.planner = r.FieldText(planner, &lastPlanner);
+        row.emailOK = r.FieldBoolean(emailOK);
+        row.emailCC = r.FieldText(emailCC, &lastCC);
+        qsizetype included = 0;
+        for (const CourseColumnIndexes &c : course)
+          included += r.IsNull(c.name) ? 0 : 1;
+        row.courses.reserve(included);
+        QString title;
+        for (qsizetype k = 0; k < course.size(); ++k)
+          if (const CourseColumnIndexes &c = course.at(k); IncludedCourse(r, c, &title, &lastTitle[k])) {
+            // A date the row holds in no form a date is read from (or none at
+            // all) reads as the 1904 origin, which no course starts on.
+            const QelDate start = r.FieldDate(c.date);
+            row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
+          }
+        SortCoursesByStart(row.courses);
+        // The clock is asked every 64 rows: a list of a clinic's plans is a
+        // hundred thousand of them.
+        if (!aheadSent && read.size() >= ahead && (read.size() == ahead || read.size() % 64 == 0) &&
+            reading.elapsed() >= firstAfter.count()) {
+          aheadSent = true;
+          // A copy, so that the rows read on are not shared with the receiver.
+          firstRows(read.first(ahead));
+        }
+      },
+      ReadFor(filter));
   // A failed read lists nothing, not the rows read before the failure.
   if (ok)
     *rows = std::move(read);
@@ -256,22 +271,26 @@ int QueryOutlookWith(const SelectEachFunction &select, const QelDate &start, int
   QList<QList<OutlookEntry>> read(days);
   int name = -1;
   QList<CourseColumnIndexes> course;
-  const bool ok = select(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
-    if (course.isEmpty()) {
-      name = r.ColumnOf(QStringLiteral("Name"));
-      course = CourseIndexes(r);
-    }
-    QString title;
-    for (const CourseColumnIndexes &c : course) {
-      if (!IncludedCourse(r, c, &title))
-        continue;
-      const int n = dayIndex.value(r.FieldDate(c.date).AtNoon().TotalSeconds(), -1);
-      if (n < 0)
-        continue;
-      const QString patient = r.FieldText(name);
-      read[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
-    }
-  });
+  const bool ok = select(
+      QStringLiteral("UpdateWeekLists"), sql, params,
+      [&](const SelectRow &r) {
+        if (course.isEmpty()) {
+          name = r.ColumnOf(QStringLiteral("Name"));
+          course = CourseIndexes(r);
+        }
+        QString title;
+        for (const CourseColumnIndexes &c : course) {
+          if (!IncludedCourse(r, c, &title))
+            continue;
+          const int n = dayIndex.value(r.FieldDate(c.date).AtNoon().TotalSeconds(), -1);
+          if (n < 0)
+            continue;
+          const QString patient = r.FieldText(name);
+          read[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
+        }
+      },
+      // As a window of starts of a month or less.
+      days <= 32 ? SelectRead::Whole : SelectRead::RowByRow);
   if (!ok)
     return 0;
   *lists = std::move(read);

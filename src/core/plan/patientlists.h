@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database.h"
 #include "platform/qeldate.h"
 
 #include <QColor>
@@ -9,8 +10,6 @@
 #include <QVariantList>
 #include <chrono>
 #include <functional>
-
-class SelectRow;
 
 // The two lists of the patient database window, read from the table
 // Patients: the patient list with its filters, and the two-week outlook of
@@ -74,7 +73,7 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
 // when it failed. The application's database layer by default; a worker
 // thread passes its own connection.
 using SelectEachFunction = std::function<bool(const QString &callerName, const QString &sql, const QVariantList &params,
-                                              const std::function<void(const SelectRow &)> &onRow)>;
+                                              const std::function<void(const SelectRow &)> &onRow, SelectRead read)>;
 // The same lists read through `select`. When firstRows is given and the
 // list runs to firstCount rows or more, it is handed a copy of the first
 // firstCount rows once they are read and the reading has lasted firstAfter

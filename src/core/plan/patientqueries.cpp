@@ -155,8 +155,8 @@ namespace {
 // A statement on the worker's connection: rows to onRow, or the error text.
 SelectEachFunction SelectOn(QelDatabase &db, QString *error) {
   return [&db, error](const QString &callerName, const QString &sql, const QVariantList &params,
-                      const std::function<void(const SelectRow &)> &onRow) {
-    if (db.SQLSelectEach(sql, params, onRow))
+                      const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
+    if (db.SQLSelectEach(sql, params, onRow, read))
       return true;
     *error = ErrorText(db, QStringLiteral("MySQLSelect from ") + callerName);
     return false;
@@ -292,14 +292,16 @@ quint64 PatientQueries::FetchPlanImage(const QString &key) {
       [key, image, found](QelDatabase &db) -> QString {
         *found = false;
         QString error;
-        SelectOn(db, &error)(QStringLiteral("GetPatientFromDatabase"),
-                             QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
-                             [&](const SelectRow &r) {
-                               // The last of several rows, as the plan writer
-                               // would leave it.
-                               *image = r.Field(0).toByteArray();
-                               *found = true;
-                             });
+        SelectOn(db, &error)(
+            QStringLiteral("GetPatientFromDatabase"),
+            QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
+            [&](const SelectRow &r) {
+              // The last of several rows, as the plan writer
+              // would leave it.
+              *image = r.Field(0).toByteArray();
+              *found = true;
+            },
+            SelectRead::RowByRow);
         return error;
       },
       [this, request, image, found](const QString &error) {
@@ -348,9 +350,10 @@ quint64 PatientQueries::AutoDelete(const QelDate &cutOff, int sliceRows) {
         const QString condition = AutoDeleteCondition(cutOff, &params);
         QStringList keys;
         QString error;
-        if (!SelectOn(db, &error)(QStringLiteral("AutoDeletePatients"),
-                                  QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
-                                  [&](const SelectRow &r) { keys.append(r.FieldText(0)); }))
+        if (!SelectOn(db, &error)(
+                QStringLiteral("AutoDeletePatients"),
+                QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
+                [&](const SelectRow &r) { keys.append(r.FieldText(0)); }, SelectRead::RowByRow))
           return error;
         *total = int(keys.size());
         *deleted = 0;

@@ -567,7 +567,8 @@ void QelDatabase::SetErrorFrom(const QSqlError &error) {
   SetError(error.nativeErrorCode(), message.trimmed());
 }
 
-QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain) {
+QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain,
+                            bool forwardOnly) {
   ClearError();
   QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
   if (!db.isOpen()) {
@@ -579,23 +580,23 @@ QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std:
   if (params.isEmpty()) {
     plain = std::make_unique<QSqlQuery>(db);
     q = plain.get();
-    q->setForwardOnly(true);
+    q->setForwardOnly(forwardOnly);
     ok = q->exec(sql);
   } else {
     // The statements that take values are the ones sent again and again (a
     // row saved, a key looked up, a list): parsed and planned once per
     // connection.
-    auto it = mPrepared.find(sql);
+    auto it = mPrepared.find({sql, forwardOnly});
     if (it == mPrepared.end()) {
       auto fresh = std::make_unique<QSqlQuery>(db);
-      fresh->setForwardOnly(true);
+      fresh->setForwardOnly(forwardOnly);
       if (!fresh->prepare(sql)) {
         SetErrorFrom(fresh->lastError());
         return nullptr;
       }
       if (mPrepared.size() >= kMaxPrepared)
         mPrepared.clear();
-      it = mPrepared.emplace(sql, std::move(fresh)).first;
+      it = mPrepared.emplace(std::pair{sql, forwardOnly}, std::move(fresh)).first;
     }
     q = it->second.get();
     for (int i = 0; i < params.size(); ++i)
@@ -639,11 +640,11 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
 }
 
 bool QelDatabase::SQLSelectEach(const QString &sql, const QVariantList &params,
-                                const std::function<void(const SelectRow &)> &onRow) {
+                                const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
   if (bool ok; SelectEachStepped(sql, params, onRow, &ok) == 1)
     return ok;
   std::unique_ptr<QSqlQuery> plain;
-  QSqlQuery *q = Run(sql, params, plain);
+  QSqlQuery *q = Run(sql, params, plain, read == SelectRead::RowByRow || !IsRemote());
   if (q == nullptr)
     return false;
   const QSqlRecord layout = q->record();

@@ -76,6 +76,9 @@ private:
   mutable QHash<QString, int> mIndex; // names asked for, found or not (-1)
 };
 
+// How a select's rows come from the server (QelDatabase::SQLSelectEach).
+enum class SelectRead { RowByRow, Whole };
+
 // The current row of a select that is read row by row as the database
 // delivers it (QelDatabase::SQLSelectEach), for readers of many rows that
 // keep only what they make of them: no copy of the rows is kept. Columns by
@@ -169,8 +172,13 @@ public:
   // keeping the rows; false on error (rows handed over before the error
   // stay handed over). onRow must not send statements to this database:
   // the select is still open while it runs.
+  // Whole: the server hands every row over in one result rather than in a
+  // result of its own per row, each of which costs the client an allocation
+  // and a copy of the columns' descriptions. For a statement that lists a
+  // few thousand rows at most: the rows are held at once. The local file is
+  // read row by row either way.
   bool SQLSelectEach(const QString &sql, const QVariantList &params,
-                     const std::function<void(const SelectRow &)> &onRow);
+                     const std::function<void(const SelectRow &)> &onRow, SelectRead read = SelectRead::RowByRow);
   bool Commit();
   bool Rollback();
   // The table name must be a plain identifier; an empty one is refused.
@@ -212,7 +220,9 @@ protected:
   void DropPrepared();
   // Runs the statement; the query to read its rows from (the kept prepared
   // one, or plain), or nullptr with the error set.
-  QSqlQuery *Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain);
+  // forwardOnly false: the server's rows come as one result.
+  QSqlQuery *Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain,
+                 bool forwardOnly = true);
 
   QString mConnectionName;
   bool mInTransaction = false;
@@ -222,7 +232,8 @@ private:
   bool mError = false;
   QString mErrorCode;
   QString mErrorMessage;
-  std::map<QString, std::unique_ptr<QSqlQuery>> mPrepared;
+  // By text and whether the rows are read one at a time.
+  std::map<std::pair<QString, bool>, std::unique_ptr<QSqlQuery>> mPrepared;
   // The local file's statements that SQLSelectEach steps itself (sqlite3_stmt),
   // by text; finalized with the prepared queries, before the file closes.
   std::map<QString, void *> mStepped;

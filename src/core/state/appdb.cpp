@@ -448,7 +448,7 @@ bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std
 }
 
 bool AppDatabase::MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
-                                  const std::function<void(const SelectRow &)> &onRow) {
+                                  const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
   bool refused = false;
   QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
   if (!db)
@@ -458,14 +458,14 @@ bool AppDatabase::MySQLSelectEach(const QString &callerName, const QString &sql,
     handedOver = true;
     onRow(row);
   };
-  if (!db->SQLSelectEach(sql, params, counted)) {
+  if (!db->SQLSelectEach(sql, params, counted, read)) {
     // Rows already handed over are not handed over twice.
     if (handedOver || !RevivedAfterLoss(&db)) {
       if (!db)
         return false;
       return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
     }
-    if (!db->SQLSelectEach(sql, params, counted))
+    if (!db->SQLSelectEach(sql, params, counted, read))
       return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
   }
   return true;

@@ -52,7 +52,7 @@ public:
   // The same for a reader of many rows: each row goes to onRow as it is
   // read, and none is kept. onRow sends no statement of its own.
   bool MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
-                       const std::function<void(const SelectRow &)> &onRow);
+                       const std::function<void(const SelectRow &)> &onRow, SelectRead read = SelectRead::RowByRow);
   bool MySQLExecute(const QString &sql, const QVariantList &params = {});
   bool MySQLCommit();
   bool CreateRemoteDatabaseTable();

@@ -77,8 +77,15 @@ private slots:
 
   // Every column of every row: text, boolean, date, NULL and the value
   // itself as the driver's QVariant reads; the row is read from the driver's
-  // handle where the build can read one.
+  // handle where the build can read one, whether the server hands the rows
+  // over one at a time or all in one result.
+  void valuesReadAsTheDriverReadsThem_data() {
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("row by row") << false;
+    QTest::newRow("in one result") << true;
+  }
   void valuesReadAsTheDriverReadsThem() {
+    QFETCH(bool, whole);
     QelDatabase *db = StoreDb();
     const std::unique_ptr<RecordSet> kept = db->SQLSelect(kSelect, {u"none"_s});
     QVERIFY(kept);
@@ -89,30 +96,33 @@ private slots:
     // Each column's text of the row before, shared when it reads the same.
     QList<QString> previous(6);
     QList<const QChar *> names;
-    const bool ok = db->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) {
-      sources << row.ReadFrom();
-      for (int c = 0; c < 6; ++c) {
-        const QString where = kReadings.at(rows).label + u" column "_s + QString::number(c);
-        if (row.FieldText(c) != kept->FieldText(c) || row.FieldText(c).isNull() != kept->FieldText(c).isNull())
-          differences << where + u" text "_s + row.FieldText(c) + u" / "_s + kept->FieldText(c);
-        const QString shared = row.FieldText(c, &previous[c]);
-        if (shared != kept->FieldText(c) || shared.isNull() != kept->FieldText(c).isNull())
-          differences << where + u" shared text "_s + shared + u" / "_s + kept->FieldText(c);
-        if (c == 1)
-          names << shared.constData();
-        if (row.FieldBoolean(c) != kept->FieldBoolean(c))
-          differences << where + u" boolean"_s;
-        if (Describe(row.FieldDate(c)) != Describe(kept->FieldDate(c)))
-          differences << where + u" date "_s + Describe(row.FieldDate(c)) + u" / "_s + Describe(kept->FieldDate(c));
-        if (row.IsNull(c) != kept->Field(c).isNull() || row.Field(c) != kept->Field(c))
-          differences << where + u" value"_s;
-      }
-      // Past the last column: nothing, as a missing column reads.
-      if (!row.IsNull(6) || !row.FieldText(6).isEmpty() || row.FieldDate(-1).TotalSeconds() != 0)
-        differences << kReadings.at(rows).label + u" outside the row"_s;
-      ++rows;
-      kept->MoveNext();
-    });
+    const bool ok = db->SQLSelectEach(
+        kSelect, {u"none"_s},
+        [&](const SelectRow &row) {
+          sources << row.ReadFrom();
+          for (int c = 0; c < 6; ++c) {
+            const QString where = kReadings.at(rows).label + u" column "_s + QString::number(c);
+            if (row.FieldText(c) != kept->FieldText(c) || row.FieldText(c).isNull() != kept->FieldText(c).isNull())
+              differences << where + u" text "_s + row.FieldText(c) + u" / "_s + kept->FieldText(c);
+            const QString shared = row.FieldText(c, &previous[c]);
+            if (shared != kept->FieldText(c) || shared.isNull() != kept->FieldText(c).isNull())
+              differences << where + u" shared text "_s + shared + u" / "_s + kept->FieldText(c);
+            if (c == 1)
+              names << shared.constData();
+            if (row.FieldBoolean(c) != kept->FieldBoolean(c))
+              differences << where + u" boolean"_s;
+            if (Describe(row.FieldDate(c)) != Describe(kept->FieldDate(c)))
+              differences << where + u" date "_s + Describe(row.FieldDate(c)) + u" / "_s + Describe(kept->FieldDate(c));
+            if (row.IsNull(c) != kept->Field(c).isNull() || row.Field(c) != kept->Field(c))
+              differences << where + u" value"_s;
+          }
+          // Past the last column: nothing, as a missing column reads.
+          if (!row.IsNull(6) || !row.FieldText(6).isEmpty() || row.FieldDate(-1).TotalSeconds() != 0)
+            differences << kReadings.at(rows).label + u" outside the row"_s;
+          ++rows;
+          kept->MoveNext();
+        },
+        whole ? SelectRead::Whole : SelectRead::RowByRow);
     QVERIFY2(ok, qPrintable(db->ErrorMessage()));
     QCOMPARE(rows, int(kReadings.size()));
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"\n"_s)));
