@@ -296,8 +296,7 @@ quint64 PatientQueries::FetchPlanImage(const QString &key) {
             QStringLiteral("GetPatientFromDatabase"),
             QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
             [&](const SelectRow &r) {
-              // The last of several rows, as the plan writer
-              // would leave it.
+              // The last of several rows, as the plan writer would leave it.
               *image = r.Field(0).toByteArray();
               *found = true;
             },
