@@ -7,9 +7,14 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
+#include <QThreadPool>
 #include <QVariant>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <latch>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -136,6 +141,107 @@ bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *ro
   return QueryPatientListWith(&AppSelectEach, filter, rows, callerName);
 }
 
+namespace {
+
+// Makes the list's rows from a select's rows, all of one select. The texts
+// of the row before are kept: staff, sites and course names come again and
+// again, and share one string each rather than one a row.
+class PatientRowMaker {
+public:
+  explicit PatientRowMaker(const SelectRow &first)
+      : mName(first.ColumnOf(QStringLiteral("Name"))), mId(first.ColumnOf(QStringLiteral("ID"))),
+        mSite(first.ColumnOf(QStringLiteral("Site"))), mRevision(first.ColumnOf(QStringLiteral("Revision"))),
+        mDoctor(first.ColumnOf(QStringLiteral("Doctor"))), mResident(first.ColumnOf(QStringLiteral("Resident"))),
+        mPlanner(first.ColumnOf(QStringLiteral("Planner"))), mEmailOK(first.ColumnOf(QStringLiteral("EmailOK"))),
+        mEmailCC(first.ColumnOf(QStringLiteral("EmailCC"))), mCourse(CourseIndexes(first)), mLastTitle(mCourse.size()) {
+  }
+
+  void Make(const SelectRow &r, PatientListRow &row) {
+    row.name = r.FieldText(mName);
+    row.id = r.FieldText(mId);
+    row.site = r.FieldText(mSite, &mLastSite);
+    row.revision = r.FieldText(mRevision, &mLastRevision);
+    row.doctor = r.FieldText(mDoctor, &mLastDoctor);
+    row.resident = r.FieldText(mResident, &mLastResident);
+    row.planner = r.FieldText(mPlanner, &mLastPlanner);
+    row.emailOK = r.FieldBoolean(mEmailOK);
+    row.emailCC = r.FieldText(mEmailCC, &mLastCC);
+    qsizetype included = 0;
+    for (const CourseColumnIndexes &c : mCourse)
+      included += r.IsNull(c.name) ? 0 : 1;
+    row.courses.reserve(included);
+    QString title;
+    for (qsizetype k = 0; k < mCourse.size(); ++k)
+      if (const CourseColumnIndexes &c = mCourse.at(k); IncludedCourse(r, c, &title, &mLastTitle[k])) {
+        // A date the row holds in no form a date is read from (or none at
+        // all) reads as the 1904 origin, which no course starts on.
+        const QelDate start = r.FieldDate(c.date);
+        row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
+      }
+    SortCoursesByStart(row.courses);
+  }
+
+private:
+  int mName, mId, mSite, mRevision, mDoctor, mResident, mPlanner, mEmailOK, mEmailCC;
+  QList<CourseColumnIndexes> mCourse;
+  QString mLastSite, mLastRevision, mLastDoctor, mLastResident, mLastPlanner, mLastCC;
+  QList<QString> mLastTitle;
+};
+
+// A result held whole is made into rows in parts at once: a fortnight's
+// thousands of rows then cost the user's wait what a few parts do, not the
+// whole list. The threads are kept, so that none is started while the user
+// waits; the thread that read the result takes parts too, so a part never
+// waits for a thread that is slow to start.
+constexpr qsizetype kRowsPerPart = 256;
+constexpr int kMostParts = 8;
+constexpr int kMakers = 3;
+
+QThreadPool &RowMakers() {
+  static QThreadPool pool;
+  static const bool set = [] {
+    pool.setMaxThreadCount(kMakers);
+    pool.setExpiryTimeout(-1);
+    pool.setObjectName(QStringLiteral("patient rows"));
+    return true;
+  }();
+  (void)set;
+  return pool;
+}
+
+QList<PatientListRow> MakeWholeInParts(const SelectRow &first) {
+  const qsizetype count = first.WholeRows();
+  const int parts = int(std::clamp<qsizetype>(count / kRowsPerPart, 1, kMostParts));
+  QList<PatientListRow> rows(count);
+  // Taken once: each part writes its own rows and none resizes the list.
+  PatientListRow *const out = rows.data();
+  // A maker that starts after every part is taken finds only this, which
+  // outlives the call; the rows and the result are touched only by the
+  // makers of parts, all of which are waited for.
+  struct Shared {
+    std::atomic<int> next{0};
+    std::latch made;
+    explicit Shared(int n) : made(n) {}
+  };
+  const auto shared = std::make_shared<Shared>(parts);
+  const auto takeParts = [shared, parts, count, out, &first] {
+    for (int part; (part = shared->next.fetch_add(1)) < parts;) {
+      const qsizetype from = count * part / parts, to = count * (part + 1) / parts;
+      PatientRowMaker maker(first);
+      for (qsizetype i = from; i < to; ++i)
+        maker.Make(first.WholeRowAt(i), out[i]);
+      shared->made.count_down();
+    }
+  };
+  for (int k = 0; k < std::min(parts - 1, kMakers); ++k)
+    RowMakers().start(takeParts);
+  takeParts();
+  shared->made.wait();
+  return rows;
+}
+
+} // namespace
+
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
                           QList<PatientListRow> *rows, const QString &callerName,
                           const std::function<void(const QList<PatientListRow> &)> &firstRows, qsizetype firstCount,
@@ -147,52 +253,20 @@ bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFil
   bool aheadSent = !firstRows;
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
-  int name = -1, id = -1, site = -1, revision = -1, doctor = -1, resident = -1, planner = -1, emailOK = -1,
-      emailCC = -1;
-  QList<CourseColumnIndexes> course;
+  std::optional<PatientRowMaker> maker;
   QList<PatientListRow> read;
-  // The texts of the row before: staff, sites and course names come again
-  // and again, and share one string each rather than one a row.
-  QString lastSite, lastRevision, lastDoctor, lastResident, lastPlanner, lastCC;
-  QList<QString> lastTitle(kNumCourses);
   const bool ok = select(
       callerName, sql, params,
       [&](const SelectRow &r) {
-        if (course.isEmpty()) {
-          name = r.ColumnOf(QStringLiteral("Name"));
-          id = r.ColumnOf(QStringLiteral("ID"));
-          site = r.ColumnOf(QStringLiteral("Site"));
-          revision = r.ColumnOf(QStringLiteral("Revision"));
-          doctor = r.ColumnOf(QStringLiteral("Doctor"));
-          resident = r.ColumnOf(QStringLiteral("Resident"));
-          planner = r.ColumnOf(QStringLiteral("Planner"));
-          emailOK = r.ColumnOf(QStringLiteral("EmailOK"));
-          emailCC = r.ColumnOf(QStringLiteral("EmailCC"));
-          course = CourseIndexes(r);
+        if (!maker && r.WholeRows() >= 2 * kRowsPerPart) {
+          read = MakeWholeInParts(r);
+          r.StopAfterThis();
+          return;
         }
-        PatientListRow &row = read.emplace_back();
-        row.name = r.FieldText(name);
-        row.id = r.FieldText(id);
-        row.site = r.FieldText(site, &lastSite);
-        row.revision = r.FieldText(revision, &lastRevision);
-        row.doctor = r.FieldText(doctor, &lastDoctor);
-        row.resident = r.FieldText(resident, &lastResident);
-        row.planner = r.FieldText(planner, &lastPlanner);
-        row.emailOK = r.FieldBoolean(emailOK);
-        row.emailCC = r.FieldText(emailCC, &lastCC);
-        qsizetype included = 0;
-        for (const CourseColumnIndexes &c : course)
-          included += r.IsNull(c.name) ? 0 : 1;
-        row.courses.reserve(included);
-        QString title;
-        for (qsizetype k = 0; k < course.size(); ++k)
-          if (const CourseColumnIndexes &c = course.at(k); IncludedCourse(r, c, &title, &lastTitle[k])) {
-            // A date the row holds in no form a date is read from (or none at
-            // all) reads as the 1904 origin, which no course starts on.
-            const QelDate start = r.FieldDate(c.date);
-            row.courses.append({start.AtNoon(), title, r.FieldBoolean(c.plan), start.TotalSeconds() == 0});
-          }
-        SortCoursesByStart(row.courses);
+        if (!maker) {
+          maker.emplace(r);
+        }
+        maker->Make(r, read.emplace_back());
         // The clock is asked every 64 rows: a list of a clinic's plans is a
         // hundred thousand of them.
         if (!aheadSent && read.size() >= ahead && (read.size() == ahead || read.size() % 64 == 0) &&

@@ -78,6 +78,8 @@ using SelectEachFunction = std::function<bool(const QString &callerName, const Q
 // list runs to firstCount rows or more, it is handed a copy of the first
 // firstCount rows once they are read and the reading has lasted firstAfter
 // (a list shown while the rest is read); a list read whole sooner is not.
+// A result the server hands over whole is made into rows on several
+// threads at once (its rows all at hand, nothing is sent ahead).
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
                           QList<PatientListRow> *rows, const QString &callerName = QStringLiteral("BuildPatientDBList"),
                           const std::function<void(const QList<PatientListRow> &)> &firstRows = {},

@@ -332,6 +332,16 @@ QVariant SelectRow::Field(int column) const {
   return mQuery->value(column);
 }
 
+qsizetype SelectRow::WholeRows() const { return mWholeRows; }
+
+SelectRow SelectRow::WholeRowAt(qsizetype position) const {
+  SelectRow other(*this);
+  other.mStop = false;
+  if (mWholeRows > 0 && position >= 0 && position < mWholeRows)
+    other.mHandleRow = int(position);
+  return other;
+}
+
 bool SelectRow::IsNull(int column) const {
   if (column < 0 || column >= mColumns.size())
     return true;
@@ -679,9 +689,12 @@ bool QelDatabase::SQLSelectEach(const QString &sql, const QVariantList &params,
                                                                             : SelectRow::Source::Query;
       row.mHandle = r;
       row.mHandleRow = q->isForwardOnly() ? 0 : q->at();
+      row.mWholeRows = row.mSource == SelectRow::Source::ServerRow && !q->isForwardOnly() ? server->rowCount(r) : 0;
     }
 #endif
     onRow(row);
+    if (row.mStop)
+      break;
   }
   const QSqlError error = q->lastError();
   q->finish();

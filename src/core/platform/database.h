@@ -102,6 +102,15 @@ public:
   enum class Source { Query, SQLiteStatement, ServerRow };
   Source ReadFrom() const { return mSource; }
 
+  // A select read whole from the server's one result: how many rows it
+  // holds (0 when the rows come one at a time), and any of them by
+  // position. Each row so had is read through a SelectRow of its own, and
+  // several may be read at once on other threads while onRow runs.
+  qsizetype WholeRows() const;
+  SelectRow WholeRowAt(qsizetype position) const;
+  // No more rows after this one: onRow has read the rest by position.
+  void StopAfterThis() const { mStop = true; }
+
 private:
   friend class QelDatabase;
   SelectRow(const QSqlQuery *query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
@@ -116,6 +125,8 @@ private:
   const ServerRowCalls *mServer = nullptr;
   const QList<unsigned> *mTypes = nullptr; // the server's column types
   const QStringList &mColumns;
+  qsizetype mWholeRows = 0;
+  mutable bool mStop = false;
 };
 // Column values for an insert, by column name, in the order they are set.
 class DatabaseRecord {

@@ -72,9 +72,9 @@ const ServerRowCalls *ServerRowCallsOf(const QSqlDriver *driver) {
     void *lib = DriverLibrary(driver);
     if (lib == nullptr)
       return nullptr;
-    const bool all = Find(lib, "PQnfields", &c.fieldCount) && Find(lib, "PQftype", &c.fieldType) &&
-                     Find(lib, "PQgetisnull", &c.isNull) && Find(lib, "PQgetvalue", &c.value) &&
-                     Find(lib, "PQgetlength", &c.length);
+    const bool all = Find(lib, "PQnfields", &c.fieldCount) && Find(lib, "PQntuples", &c.rowCount) &&
+                     Find(lib, "PQftype", &c.fieldType) && Find(lib, "PQgetisnull", &c.isNull) &&
+                     Find(lib, "PQgetvalue", &c.value) && Find(lib, "PQgetlength", &c.length);
     return all ? &c : nullptr;
   }();
   return calls;

@@ -47,6 +47,7 @@ const SQLiteCalls *SQLiteCallsOf(const QSqlDriver *driver);
 #if QEL_SERVER_ROW_HANDLE
 struct ServerRowCalls {
   decltype(&PQnfields) fieldCount;
+  decltype(&PQntuples) rowCount;
   decltype(&PQftype) fieldType;
   decltype(&PQgetisnull) isNull;
   decltype(&PQgetvalue) value;

@@ -339,6 +339,91 @@ private slots:
     QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
   }
 
+  // A fortnight of a clinic's plans that the server hands over in one result
+  // is made into rows in parts at once: every row as the same list read a
+  // row at a time makes it (shared texts, courses in order, unreadable
+  // starts included), in the order of the result.
+  void manyRowsReadWholeAsReadOneAtATime() {
+    const QStringList doctors{u"Dr. Adams"_s, u"Dr. Zoë"_s, u"Dr. O'Brien"_s};
+    QList<StoredPlan> many;
+    for (int i = 0; i < 1100; ++i) {
+      QList<StoredCourse> courses{{u"Main"_s, Day(1 + i % 13, 8 + i % 9), i % 3 == 0}};
+      if (i % 4 == 0)
+        courses.append(Left(Day(5, 9)));
+      if (i % 5 == 0)
+        courses.append({u"Boost "_s + QString::number(i % 7), Day(1 + i * 7 % 28), false});
+      StoredPlan p =
+          Plan(u"Plan "_s + QString::number(i) + (i % 11 == 0 ? u" Ångström"_s : QString()), QString::number(i),
+               doctors.at(i % 3), i % 2 == 0, i % 6 == 0 ? u"cc@example.invalid"_s : QString(), courses);
+      p.site = i % 2 == 0 ? u"Lung"_s : u"Prostate"_s;
+      many.append(p);
+    }
+    QelDatabase *db = StoreDb();
+    QVERIFY(db->SQLExecute(u"BEGIN"_s));
+    QVERIFY(StorePlans(many));
+    QVERIFY(db->Commit());
+    QVERIFY(db->SQLExecute(fixture.backend == u"sqlite"
+                               ? u"UPDATE Patients SET Course2Date = 'soon' WHERE Course2Name = 'Boost 3'"_s
+                               : u"UPDATE Patients SET Course2Date = NULL WHERE Course2Name = 'Boost 3'"_s));
+
+    const PatientListFilter fortnight = Window(u"2026-03-01"_s, u"2026-03-14"_s);
+    int handed = 0;
+    qsizetype whole = -1;
+    QStringList resultOrder;
+    const SelectEachFunction asRead = [&](const QString &caller, const QString &sql, const QVariantList &params,
+                                          const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
+      return AppDB().MySQLSelectEach(
+          caller, sql, params,
+          [&](const SelectRow &r) {
+            if (handed++ == 0) {
+              whole = r.WholeRows();
+              for (qsizetype i = 0; i < whole; ++i)
+                resultOrder << r.WholeRowAt(i).FieldText(r.ColumnOf(u"Name"_s));
+            }
+            onRow(r);
+          },
+          read);
+    };
+    const SelectEachFunction oneAtATime = [](const QString &caller, const QString &sql, const QVariantList &params,
+                                             const std::function<void(const SelectRow &)> &onRow, SelectRead) {
+      return AppDB().MySQLSelectEach(caller, sql, params, onRow, SelectRead::RowByRow);
+    };
+    QList<PatientListRow> inParts, byRow;
+    QVERIFY(QueryPatientListWith(asRead, fortnight, &inParts, u"test"_s));
+    QVERIFY(QueryPatientListWith(oneAtATime, fortnight, &byRow, u"test"_s));
+    QVERIFY(byRow.size() > many.size());
+    QCOMPARE(inParts.size(), byRow.size());
+    if (fixture.backend == u"sqlite") {
+      // The local file is read a row at a time either way.
+      QCOMPARE(whole, 0);
+      QCOMPARE(handed, int(byRow.size()));
+    } else {
+      QCOMPARE(whole, inParts.size());
+      QCOMPARE(handed, 1);
+      QStringList madeOrder;
+      for (const PatientListRow &r : inParts)
+        madeOrder << r.name;
+      QCOMPARE(madeOrder, resultOrder);
+    }
+    // The two reads need not list the rows in the same order.
+    const auto described = [](const QList<PatientListRow> &rows) {
+      QStringList texts;
+      for (const PatientListRow &r : rows) {
+        QString text = Describe(r);
+        for (const PatientListCourse &c : r.courses)
+          text += c.unreadable ? u" ?"_s : u" ."_s;
+        texts << text;
+      }
+      texts.sort();
+      return texts;
+    };
+    const QStringList expected = described(byRow);
+    QCOMPARE(described(inParts), expected);
+    QVERIFY(expected.filter(u"Ångström"_s).size() == 100);
+    QVERIFY(expected.filter(u" ?"_s).size() > 0);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
   // Without any database set up, nothing is listed and nothing is said (a
   // database the program set up and lost is connected again: the layer's
   // tests).

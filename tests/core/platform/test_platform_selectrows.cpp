@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QtTest>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,11 @@ const QString kSelect = u"SELECT Label, Txt, Flag, CAST(Day AS text) AS Day, Sta
                         u"WHERE Label <> ? ORDER BY Label"_s;
 
 QString Describe(const QelDate &d) { return d.TotalSeconds() == 0 ? u"origin"_s : d.SQLText(); }
+
+QString RowText(const SelectRow &row) {
+  return row.FieldText(0) + u"|"_s + row.FieldText(1) + u"|"_s + (row.IsNull(1) ? u"NULL"_s : u""_s) + u"|"_s +
+         (row.FieldBoolean(2) ? u"yes"_s : u"no"_s) + u"|"_s + Describe(row.FieldDate(3));
+}
 
 } // namespace
 
@@ -143,10 +150,7 @@ private slots:
   // 1904 origin that the list shows as "?".
   void listValuesAsStored() {
     QStringList read;
-    QVERIFY(StoreDb()->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) {
-      read << row.FieldText(0) + u"|"_s + row.FieldText(1) + u"|"_s + (row.IsNull(1) ? u"NULL"_s : u""_s) + u"|"_s +
-                  (row.FieldBoolean(2) ? u"yes"_s : u"no"_s) + u"|"_s + Describe(row.FieldDate(3));
-    }));
+    QVERIFY(StoreDb()->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) { read << RowText(row); }));
     QCOMPARE(read.at(0), u"a plain|Dr. Adams||yes|2026-03-10 08:15:00"_s);
     QCOMPARE(read.at(2), u"b non-ASCII|Zoë Ångström 日本 🙂||no|2026-03-10 12:00:00"_s);
     QCOMPARE(read.at(3), u"c empty and NULL|||no|origin"_s);
@@ -154,6 +158,61 @@ private slots:
     QCOMPARE(read.at(5), u"e no such day|y||no|origin"_s);
     QCOMPARE(read.at(6), u"f general form|z||yes|2026-03-10 08:15:00"_s);
     QCOMPARE(read.at(9), u"i NULL text||NULL|yes|2026-03-11 23:59:59"_s);
+  }
+
+  // The rows of a result held whole, had by position and read on other
+  // threads at once while the first row is handed over, read as the rows
+  // stepped one by one; the stepping ends where onRow asks. Rows that come
+  // one at a time (the local file, or the server row by row) have none.
+  void wholeResultReadByPosition_data() {
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("row by row") << false;
+    QTest::newRow("in one result") << true;
+  }
+  void wholeResultReadByPosition() {
+    QFETCH(bool, whole);
+    QelDatabase *db = StoreDb();
+    QStringList stepped;
+    QVERIFY(db->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) { stepped << RowText(row); }));
+    int handed = 0;
+    qsizetype count = -1;
+    QList<QString> byPosition;
+    const bool ok = db->SQLSelectEach(
+        kSelect, {u"none"_s},
+        [&](const SelectRow &row) {
+          ++handed;
+          count = row.WholeRows();
+          if (count == 0)
+            return;
+          byPosition.resize(count);
+          QString *const out = byPosition.data();
+          std::vector<std::thread> readers;
+          for (qsizetype i = count - 1; i >= 0; --i)
+            readers.emplace_back([&row, out, i] { out[i] = RowText(row.WholeRowAt(i)); });
+          for (std::thread &t : readers)
+            t.join();
+          row.StopAfterThis();
+        },
+        whole ? SelectRead::Whole : SelectRead::RowByRow);
+    QVERIFY2(ok, qPrintable(db->ErrorMessage()));
+    QVERIFY(!db->Error());
+    bool held = false;
+#if QEL_SERVER_ROW_HANDLE
+    held = whole && fixture.backend == u"postgres";
+#endif
+    if (!held) {
+      QCOMPARE(count, 0);
+      QCOMPARE(handed, int(stepped.size()));
+      return;
+    }
+    QCOMPARE(handed, 1);
+    QCOMPARE(count, stepped.size());
+    QCOMPARE(QStringList(byPosition), stepped);
+    // The statement is free for the next reading.
+    QStringList again;
+    QVERIFY(db->SQLSelectEach(
+        kSelect, {u"none"_s}, [&](const SelectRow &row) { again << RowText(row); }, SelectRead::Whole));
+    QCOMPARE(again, stepped);
   }
 
   // A statement the database refuses says why; one read to its end leaves
