@@ -46,6 +46,14 @@ const QString kSelect = u"SELECT Label, Txt, Flag, CAST(Day AS text) AS Day, Sta
 
 QString Describe(const QelDate &d) { return d.TotalSeconds() == 0 ? u"origin"_s : d.SQLText(); }
 
+// Each test of reading runs with the server's rows had one at a time and
+// in one result.
+void AddReadings() {
+  QTest::addColumn<bool>("whole");
+  QTest::newRow("row by row") << false;
+  QTest::newRow("in one result") << true;
+}
+
 QString RowText(const SelectRow &row) {
   return row.FieldText(0) + u"|"_s + row.FieldText(1) + u"|"_s + (row.IsNull(1) ? u"NULL"_s : u""_s) + u"|"_s +
          (row.FieldBoolean(2) ? u"yes"_s : u"no"_s) + u"|"_s + Describe(row.FieldDate(3));
@@ -86,11 +94,7 @@ private slots:
   // itself as the driver's QVariant reads; the row is read from the driver's
   // handle where the build can read one, whether the server hands the rows
   // over one at a time or all in one result.
-  void valuesReadAsTheDriverReadsThem_data() {
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("row by row") << false;
-    QTest::newRow("in one result") << true;
-  }
+  void valuesReadAsTheDriverReadsThem_data() { AddReadings(); }
   void valuesReadAsTheDriverReadsThem() {
     QFETCH(bool, whole);
     QelDatabase *db = StoreDb();
@@ -164,11 +168,7 @@ private slots:
   // threads at once while the first row is handed over, read as the rows
   // stepped one by one; the stepping ends where onRow asks. Rows that come
   // one at a time (the local file, or the server row by row) have none.
-  void wholeResultReadByPosition_data() {
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("row by row") << false;
-    QTest::newRow("in one result") << true;
-  }
+  void wholeResultReadByPosition_data() { AddReadings(); }
   void wholeResultReadByPosition() {
     QFETCH(bool, whole);
     QelDatabase *db = StoreDb();
