@@ -2,6 +2,7 @@
 
 #include "windows/database/patientdatabasewndw.h"
 
+#include "state/globals.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/cellpictures.h"
 #include "widgets/controltable.h"
@@ -71,6 +72,18 @@ void PlainShaping(QWidget *list) {
   QFont font = list->font();
   font.setStyleStrategy(QFont::PreferNoShaping);
   list->setFont(font);
+}
+
+// The lists' cells name their text's colour: black, or green for a plan
+// done. Each cell is painted with the list's palette with that colour set
+// in it, and a palette that already holds the colour, set as its own, stays
+// shared where any other is copied whole, cell after cell. The lists' own
+// text is therefore the cells' black, in every state of the list, as every
+// cell's was.
+void BlackText(QWidget *list) {
+  QPalette palette = list->palette();
+  palette.setBrush(QPalette::Text, gBlackC);
+  list->setPalette(palette);
 }
 
 #define DAY(n, l, t, tab) \
@@ -195,6 +208,7 @@ void PatientDatabaseWndw::CreateControls() {
   mPatientDBListBox->setModel(&mLists.Patients());
   mPatientDBListBox->setItemDelegate(cells);
   PlainShaping(mPatientDBListBox);
+  BlackText(mPatientDBListBox);
   // Its scroll bar comes with the first rows, not a turn later: the rows
   // are painted once.
   connect(&mLists.Patients(), &QAbstractItemModel::modelReset, mPatientDBListBox,
@@ -227,6 +241,7 @@ void PatientDatabaseWndw::CreateControls() {
     day->setModel(&mLists.Day(n));
     day->setItemDelegate(cells);
     PlainShaping(day);
+    BlackText(day);
     // Laid out as soon as its rows are in, not in a later turn: its scroll
     // bar, shown or not, narrows the list before it is first painted, not
     // after (each cell would be painted twice, at two widths).
