@@ -329,7 +329,7 @@ QVariant SelectRow::Field(int column) const {
   if (mSource == Source::SQLiteStatement)
     return SQLiteValue(mSQLite, static_cast<sqlite3_stmt *>(mHandle), column);
 #endif
-  return mQuery->value(column);
+  return QueryValue(column);
 }
 
 qsizetype SelectRow::WholeRows() const { return mWholeRows; }
@@ -337,9 +337,29 @@ qsizetype SelectRow::WholeRows() const { return mWholeRows; }
 SelectRow SelectRow::WholeRowAt(qsizetype position) const {
   SelectRow other(*this);
   other.mStop = false;
-  if (mWholeRows > 0 && position >= 0 && position < mWholeRows)
+  if (mWholeRows > 0 && position >= 0 && position < mWholeRows) {
     other.mHandleRow = int(position);
+    other.mByPosition = true;
+  }
   return other;
+}
+
+QVariant SelectRow::QueryValue(int column) const {
+#if QEL_SERVER_ROW_HANDLE
+  // Text and yes/no columns only (the whole result is offered by position
+  // for no other), made as the driver makes them.
+  if (mByPosition) {
+    PGresult *r = static_cast<PGresult *>(mHandle);
+    const bool boolean = mTypes->at(column) == kServerBoolean;
+    if (mServer->isNull(r, mHandleRow, column))
+      return QVariant(boolean ? QMetaType::fromType<bool>() : QMetaType::fromType<QString>());
+    const char *bytes = mServer->value(r, mHandleRow, column);
+    if (boolean)
+      return QVariant(bytes[0] == 't');
+    return QVariant(QString::fromUtf8(bytes, mServer->length(r, mHandleRow, column)));
+  }
+#endif
+  return mQuery->value(column);
 }
 
 bool SelectRow::IsNull(int column) const {
@@ -384,7 +404,7 @@ QString SelectRow::FieldText(int column) const {
       return api->value(r, mHandleRow, column)[0] == 't' ? QStringLiteral("1") : QStringLiteral("0");
   }
 #endif
-  return ValueText(mQuery->value(column));
+  return ValueText(QueryValue(column));
 }
 
 QString SelectRow::FieldText(int column, QString *previous) const {
@@ -445,7 +465,7 @@ bool SelectRow::FieldBoolean(int column) const {
       return api->value(r, mHandleRow, column)[0] == 't';
   }
 #endif
-  return ValueBoolean(mQuery->value(column));
+  return ValueBoolean(QueryValue(column));
 }
 
 QelDate SelectRow::FieldDate(int column) const {
@@ -483,7 +503,7 @@ QelDate SelectRow::FieldDate(int column) const {
     }
   }
 #endif
-  return ValueDate(mQuery->value(column));
+  return ValueDate(QueryValue(column));
 }
 
 // ----------------------------------------------------------- DatabaseRecord
@@ -666,6 +686,7 @@ bool QelDatabase::SQLSelectEach(const QString &sql, const QVariantList &params,
   // The server's driver converts a value only when it is asked for one, from
   // the row it holds: the row's own values are read from there.
   QList<unsigned> types;
+  bool readAlone = false;
   const ServerRowCalls *server = IsRemote() ? ServerRowCallsOf(q->driver()) : nullptr;
   if (server != nullptr) {
     row.mServer = server;
@@ -680,16 +701,22 @@ bool QelDatabase::SQLSelectEach(const QString &sql, const QVariantList &params,
       PGresult *r = qstrcmp(type, "pg_result*") == 0 || qstrcmp(type, "PGresult*") == 0
                         ? *static_cast<PGresult *const *>(h.constData())
                         : nullptr;
-      if (r != nullptr && types.isEmpty())
+      if (r != nullptr && types.isEmpty()) {
         for (int i = 0; i < columns.size(); ++i)
           types.append(i < server->fieldCount(r) ? unsigned(server->fieldType(r, i)) : 0u);
+        // Rows had by position are read from the result alone: every column
+        // must be one read from it without the driver.
+        readAlone =
+            std::all_of(types.cbegin(), types.cend(), [](unsigned t) { return ServerText(t) || t == kServerBoolean; });
+      }
       // A result of every row (not stepped row by row) is read at the row's
       // position.
       row.mSource = r != nullptr && server->fieldCount(r) == columns.size() ? SelectRow::Source::ServerRow
                                                                             : SelectRow::Source::Query;
       row.mHandle = r;
       row.mHandleRow = q->isForwardOnly() ? 0 : q->at();
-      row.mWholeRows = row.mSource == SelectRow::Source::ServerRow && !q->isForwardOnly() ? server->rowCount(r) : 0;
+      row.mWholeRows =
+          row.mSource == SelectRow::Source::ServerRow && !q->isForwardOnly() && readAlone ? server->rowCount(r) : 0;
     }
 #endif
     onRow(row);

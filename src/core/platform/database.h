@@ -102,10 +102,12 @@ public:
   enum class Source { Query, SQLiteStatement, ServerRow };
   Source ReadFrom() const { return mSource; }
 
-  // A select read whole from the server's one result: how many rows it
-  // holds (0 when the rows come one at a time), and any of them by
-  // position. Each row so had is read through a SelectRow of its own, and
-  // several may be read at once on other threads while onRow runs.
+  // A select read whole from the server's one result, all of whose columns
+  // are text or yes/no values: how many rows it holds (0 when the rows come
+  // one at a time, or a column is of another type), and any of them by
+  // position. Each row so had is read through a SelectRow of its own, from
+  // the result alone, and several may be read at once on other threads
+  // while onRow runs.
   qsizetype WholeRows() const;
   SelectRow WholeRowAt(qsizetype position) const;
   // No more rows after this one: onRow has read the rest by position.
@@ -117,6 +119,8 @@ private:
   // Whether the column holds text that reads as `text`, told from the
   // handle's bytes without making a string; false when that cannot be told.
   bool SameText(int column, const QString &text) const;
+  // The column's value as the driver gives it, for the row this reads.
+  QVariant QueryValue(int column) const;
   Source mSource = Source::Query;
   const QSqlQuery *mQuery = nullptr; // the server's rows are stepped through it
   void *mHandle = nullptr;           // sqlite3_stmt, or the server row's PGresult
@@ -126,6 +130,7 @@ private:
   const QList<unsigned> *mTypes = nullptr; // the server's column types
   const QStringList &mColumns;
   qsizetype mWholeRows = 0;
+  bool mByPosition = false; // not the query's current row: read from the result alone
   mutable bool mStop = false;
 };
 // Column values for an insert, by column name, in the order they are set.

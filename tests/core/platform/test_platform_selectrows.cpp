@@ -166,53 +166,75 @@ private slots:
 
   // The rows of a result held whole, had by position and read on other
   // threads at once while the first row is handed over, read as the rows
-  // stepped one by one; the stepping ends where onRow asks. Rows that come
-  // one at a time (the local file, or the server row by row) have none.
+  // stepped one by one, values as the driver makes them included; the
+  // stepping ends where onRow asks. Rows that come one at a time (the local
+  // file, or the server row by row) have none, and neither has a result
+  // with a column that only the driver reads (a date, bytes).
   void wholeResultReadByPosition_data() { AddReadings(); }
   void wholeResultReadByPosition() {
     QFETCH(bool, whole);
     QelDatabase *db = StoreDb();
+    // What a row reads: its texts, and the driver's values of its columns.
+    const auto read = [](const SelectRow &row) {
+      QString text = RowText(row);
+      for (int c = 0; c < 4; ++c) {
+        const QVariant v = row.Field(c);
+        text += u"|"_s + QString::fromLatin1(v.metaType().name()) + (v.isNull() ? u" null "_s : u" "_s) + v.toString();
+      }
+      return text;
+    };
+    const QString textsOnly = u"SELECT Label, Txt, Flag, CAST(Day AS text) AS Day FROM Readings "
+                              u"WHERE Label <> ? ORDER BY Label"_s;
     QStringList stepped;
-    QVERIFY(db->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) { stepped << RowText(row); }));
+    QVERIFY(db->SQLSelectEach(textsOnly, {u"none"_s}, [&](const SelectRow &row) { stepped << read(row); }));
+    const auto byPosition = [&](const QString &sql, int *handed, qsizetype *count) {
+      QList<QString> texts;
+      const bool ok = db->SQLSelectEach(
+          sql, {u"none"_s},
+          [&](const SelectRow &row) {
+            ++*handed;
+            *count = row.WholeRows();
+            if (*count == 0)
+              return;
+            texts.resize(*count);
+            QString *const out = texts.data();
+            std::vector<std::thread> readers;
+            for (qsizetype i = *count - 1; i >= 0; --i)
+              readers.emplace_back([&read, &row, out, i] { out[i] = read(row.WholeRowAt(i)); });
+            for (std::thread &t : readers)
+              t.join();
+            row.StopAfterThis();
+          },
+          whole ? SelectRead::Whole : SelectRead::RowByRow);
+      return ok && !db->Error() ? QStringList(texts) : QStringList{u"(failed)"_s};
+    };
     int handed = 0;
     qsizetype count = -1;
-    QList<QString> byPosition;
-    const bool ok = db->SQLSelectEach(
-        kSelect, {u"none"_s},
-        [&](const SelectRow &row) {
-          ++handed;
-          count = row.WholeRows();
-          if (count == 0)
-            return;
-          byPosition.resize(count);
-          QString *const out = byPosition.data();
-          std::vector<std::thread> readers;
-          for (qsizetype i = count - 1; i >= 0; --i)
-            readers.emplace_back([&row, out, i] { out[i] = RowText(row.WholeRowAt(i)); });
-          for (std::thread &t : readers)
-            t.join();
-          row.StopAfterThis();
-        },
-        whole ? SelectRead::Whole : SelectRead::RowByRow);
-    QVERIFY2(ok, qPrintable(db->ErrorMessage()));
-    QVERIFY(!db->Error());
+    const QStringList texts = byPosition(textsOnly, &handed, &count);
     bool held = false;
 #if QEL_SERVER_ROW_HANDLE
     held = whole && fixture.backend == u"postgres";
 #endif
     if (!held) {
+      QCOMPARE(texts, QStringList());
       QCOMPARE(count, 0);
       QCOMPARE(handed, int(stepped.size()));
       return;
     }
     QCOMPARE(handed, 1);
     QCOMPARE(count, stepped.size());
-    QCOMPARE(QStringList(byPosition), stepped);
+    QCOMPARE(texts, stepped);
     // The statement is free for the next reading.
     QStringList again;
     QVERIFY(db->SQLSelectEach(
-        kSelect, {u"none"_s}, [&](const SelectRow &row) { again << RowText(row); }, SelectRead::Whole));
+        textsOnly, {u"none"_s}, [&](const SelectRow &row) { again << read(row); }, SelectRead::Whole));
     QCOMPARE(again, stepped);
+    // A date and bytes among the columns: stepped, every row.
+    handed = 0;
+    count = -1;
+    QCOMPARE(byPosition(kSelect, &handed, &count), QStringList());
+    QCOMPARE(count, 0);
+    QCOMPARE(handed, int(kReadings.size()));
   }
 
   // A statement the database refuses says why; one read to its end leaves
