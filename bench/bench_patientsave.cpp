@@ -32,9 +32,11 @@
 #include "plan/openplan.h"
 #include "planbiologysetup.h"
 #include "sidebyside.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
 #include "plan/patientlists.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -283,7 +285,7 @@ void CompareLists(int rows) {
   };
   const auto programList = [&](bool doctor) {
     QList<PatientListRow> list;
-    QueryPatientList(fortnight(a++, doctor), &list);
+    ListPatientsNow(fortnight(a++, doctor), &list);
     found += list.size();
   };
   const auto writtenList = [&](bool doctor) {
@@ -319,7 +321,7 @@ void CompareLists(int rows) {
       kRounds, 2,
       [&] {
         QList<QList<OutlookEntry>> lists;
-        QueryOutlook(WindowStart(a++), 14, &lists);
+        ReadOutlookNow(WindowStart(a++), 14, &lists);
         for (const auto &l : lists)
           found += l.size();
       },
@@ -333,7 +335,7 @@ void CompareLists(int rows) {
       kRounds, 1,
       [&] {
         QList<PatientListRow> list;
-        QueryPatientList({}, &list);
+        ListPatientsNow({}, &list);
         found = list.size();
       },
       [&] { WrittenPatientList(QStringLiteral("SELECT * FROM Patients")); });
@@ -361,6 +363,7 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
   CompareSaves(backend, large, small, rows);
   backend.use(large);
   CompareLists(CountRows(*large));
+  PatientQueries::Get().Release();
   if (ui.messages > 0)
     std::printf("  %d messages shown: a request failed\n", ui.messages);
   backend.use(nullptr);

@@ -402,10 +402,12 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
     };
     const auto rowsSide = [&] {
       QList<PatientListRow> made;
-      QueryPatientListWith([&](const QString &, const QString &text, const QVariantList &values,
-                               const std::function<void(const SelectRow &)> &onRow,
-                               SelectRead read) { return raw()->SQLSelectEach(text, values, onRow, read); },
-                           filter, &made);
+      QueryPatientListWith(
+          [&](const QString &, const QString &text, const QVariantList &values,
+              const std::function<void(const SelectRow &)> &onRow) {
+            return raw()->SQLSelectEach(text, values, onRow);
+          },
+          filter, &made);
     };
     const auto rawSide = [&] {
       if (!qtStatement || qtStatementText != sql) {

@@ -237,12 +237,21 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   });
   PatientQueries &queries = PatientQueries::Get();
   connect(&queries, &PatientQueries::rowDeleted, this, &PatientDatabaseWndw::RowDeleted);
+  mPreparing = queries.Preparing();
+  connect(&queries, &PatientQueries::preparingChanged, this, [this](bool preparing) {
+    mPreparing = preparing;
+    UpdateBusyLine();
+  });
   connect(&queries, &PatientQueries::planImageFetched, this, &PatientDatabaseWndw::PlanImageFetched);
 }
 
 void PatientDatabaseWndw::UpdateBusyLine() {
   QString text;
-  if (mLists.ReadingPatients())
+  // The lists wait for the indexes that a database without them is given
+  // first (once).
+  if (mPreparing && mLists.Reading())
+    text = QStringLiteral("Preparing the patient database (once)\u2026");
+  else if (mLists.ReadingPatients())
     text = QStringLiteral("Reading the patient list from the database\u2026");
   else if (mLists.ReadingWeekLists())
     text = QStringLiteral("Reading the two-week outlook from the database\u2026");
@@ -297,6 +306,8 @@ void PatientDatabaseWndw::closeEvent(QCloseEvent *event) {
 }
 
 void PatientDatabaseWndw::Event_Close() {
+  // Nothing more of its lists is read for a window that goes.
+  mLists.StopReading();
   gWindowsStates.Remember(QelWindowId::PatientDatabase,
                           QRect(mPositioned.Left(), mPositioned.Top(), width(), height()));
 }
@@ -582,8 +593,14 @@ void PatientDatabaseWndw::RowDeleted(quint64 request, const QString & /*key*/, c
   mDeleteRequest = 0;
   if (!error.isEmpty()) {
     MsgBox(error);
+    // Lists cut short by the deletion are read whole again.
+    if (std::exchange(mDeleteStoppedLists, false)) {
+      BuildPatientDBList();
+      UpdateWeekLists();
+    }
     return;
   }
+  mDeleteStoppedLists = false;
   BuildPatientDBList();
   UpdateWeekLists();
 }
@@ -646,7 +663,10 @@ bool PatientDatabaseWndw::DoDeleteDBPatient() {
   const QString key = PatientRowKey(mLists.Patients().Rows().at(row));
   if (!AskYesNo(QStringLiteral("Delete ") + key + QStringLiteral(" from database?")))
     return false;
-  // Off this thread; the lists are read again once it is done.
+  // Off this thread; the lists are read again once it is done. Those being
+  // read would show the row deleted: they stop.
+  mDeleteStoppedLists = mLists.Reading();
+  mLists.StopReading();
   mDeleteRequest = PatientQueries::Get().DeleteRow(key);
   return true;
 }
