@@ -192,6 +192,8 @@ void PatientQueries::Release() {
       [this] {
         mDb.reset();
         mOpen = Target();
+        // The next connection looks at the indexes again.
+        mPreparedOnce = false;
       },
       Qt::BlockingQueuedConnection);
 }

@@ -78,7 +78,8 @@ public:
   // Until the requests made so far have been answered; for tests and
   // benchmarks. False when that took longer than `ms`.
   bool WaitIdle(int ms = 30000);
-  // Closes the worker's connection now (the next request opens it again).
+  // Closes the worker's connection now (the next request opens it again,
+  // and looks at the indexes again).
   void Release();
 
 signals:
