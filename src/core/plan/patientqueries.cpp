@@ -245,6 +245,8 @@ quint64 PatientQueries::ListPatients(const PatientListFilter &filter) {
         stream.stop = voided;
         // Each batch goes out as soon as it is read, ahead of the answer.
         stream.onRows = [this, self, request](QList<PatientListRow> rows, bool first) {
+          if (first && firstRowsRead)
+            firstRowsRead(request);
           QMetaObject::invokeMethod(
               this,
               [self, request, rows = std::move(rows), first] {

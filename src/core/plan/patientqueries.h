@@ -48,6 +48,10 @@ public:
   quint64 ListPatients(const PatientListFilter &filter);
   static constexpr qsizetype kFirstRows = 40;
   static constexpr qsizetype kBatchRows = 2000;
+  // Called on the worker the moment a list's first screenful has been read,
+  // before it is sent; benchmarks time the way from there to the screen.
+  // Set before any list is asked for.
+  std::function<void(quint64 request)> firstRowsRead;
   // Several lists at once, in order (the scheduled mail's, one a person);
   // a list that could not be read comes back empty, with its error text.
   quint64 ListPatientsEach(const QList<PatientListFilter> &filters, const QString &callerName);
