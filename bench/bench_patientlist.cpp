@@ -190,7 +190,7 @@ void CompareLists(int rows) {
         lists.RequestPatientList({});
         WaitForList(lists);
         view.viewport()->repaint();
-        found = lists.Patients().Rows().size();
+        found = lists.Patients().RowTotal();
       },
       [&] {
         QList<PatientListRow> l;

@@ -147,11 +147,11 @@ void PatientQueries::StopLists() {
   mLatestOutlook = stop;
 }
 
-void PatientQueries::Drop(QList<PatientListRow> rows) {
-  if (rows.isEmpty() || !mThread.isRunning())
+void PatientQueries::Drop(QList<QList<PatientListRow>> lists) {
+  if (lists.isEmpty() || !mThread.isRunning())
     return;
   QMetaObject::invokeMethod(
-      mContext, [discard = std::move(rows)] {}, Qt::QueuedConnection);
+      mContext, [discard = std::move(lists)] {}, Qt::QueuedConnection);
 }
 
 QString PatientQueries::Run(const Target &target, const std::function<QString(QelDatabase &)> &job) {

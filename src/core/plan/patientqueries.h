@@ -77,7 +77,7 @@ public:
   bool Preparing() const { return mPreparing.load(); }
   // Rows no longer wanted (a list replaced), freed on the worker: a clinic's
   // list is a hundred thousand rows of a dozen strings each.
-  void Drop(QList<PatientListRow> rows);
+  void Drop(QList<QList<PatientListRow>> lists);
 
   // Until the requests made so far have been answered; for tests and
   // benchmarks. False when that took longer than `ms`.

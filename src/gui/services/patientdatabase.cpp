@@ -19,24 +19,57 @@
 
 void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today) {
   beginResetModel();
-  QList<PatientListRow> old = std::exchange(mRows, std::move(rows));
-  mShown = std::min(mRows.size(), qsizetype(kBatchRows));
+  QList<QList<PatientListRow>> old = std::exchange(mBatches, {});
+  old.append(std::exchange(mFlat, {}));
+  mBatchStarts = {0};
+  mTotal = rows.size();
+  mBatches.append(std::move(rows));
+  mFlatMade = mTotal == 0;
+  mShown = std::min(mTotal, qsizetype(kBatchRows));
   mToday = today.AtNoon();
   endResetModel();
   // A clinic's list is a hundred thousand rows of a dozen strings each:
   // freed on the database's worker, not in this step.
-  if (old.size() > kBatchRows)
+  qsizetype dropped = 0;
+  for (const QList<PatientListRow> &batch : old)
+    dropped += batch.size();
+  if (dropped > kBatchRows)
     PatientQueries::Get().Drop(std::move(old));
 }
 
 void PatientListModel::AppendRows(const QList<PatientListRow> &rows) {
-  mRows.append(rows);
-  const qsizetype shown = std::min(mRows.size(), std::max(mShown, qsizetype(kBatchRows)));
+  if (rows.isEmpty())
+    return;
+  mBatchStarts.append(mTotal);
+  mBatches.append(rows);
+  mTotal += rows.size();
+  mFlatMade = false;
+  const qsizetype shown = std::min(mTotal, std::max(mShown, qsizetype(kBatchRows)));
   if (shown <= mShown)
     return;
   beginInsertRows(QModelIndex(), int(mShown), int(shown - 1));
   mShown = shown;
   endInsertRows();
+}
+
+const PatientListRow &PatientListModel::Row(qsizetype row) const {
+  const qsizetype batch = std::upper_bound(mBatchStarts.cbegin(), mBatchStarts.cend(), row) - mBatchStarts.cbegin() - 1;
+  return mBatches.at(batch).at(row - mBatchStarts.at(batch));
+}
+
+const QList<PatientListRow> &PatientListModel::Rows() const {
+  if (!mFlatMade) {
+    mFlat.clear();
+    if (mBatches.size() == 1) {
+      mFlat = mBatches.first();
+    } else {
+      mFlat.reserve(mTotal);
+      for (const QList<PatientListRow> &batch : mBatches)
+        mFlat.append(batch);
+    }
+    mFlatMade = true;
+  }
+  return mBatches.size() == 1 ? mBatches.first() : mFlat;
 }
 
 void PatientListModel::SetToday(const QelDate &today) {
@@ -48,14 +81,12 @@ void PatientListModel::SetToday(const QelDate &today) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
-bool PatientListModel::canFetchMore(const QModelIndex &parent) const {
-  return !parent.isValid() && mShown < mRows.size();
-}
+bool PatientListModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && mShown < mTotal; }
 
 void PatientListModel::fetchMore(const QModelIndex &parent) {
   if (!canFetchMore(parent))
     return;
-  const qsizetype last = std::min(mRows.size(), mShown + kBatchRows);
+  const qsizetype last = std::min(mTotal, mShown + kBatchRows);
   beginInsertRows(QModelIndex(), int(mShown), int(last - 1));
   mShown = last;
   endInsertRows();
@@ -70,7 +101,7 @@ int PatientListModel::columnCount(const QModelIndex &parent) const {
 QVariant PatientListModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= mShown)
     return {};
-  const PatientListRow &row = mRows.at(index.row());
+  const PatientListRow &row = Row(index.row());
   const int column = index.column();
   switch (role) {
   case Qt::DisplayRole: return PatientListCellText(row, column);

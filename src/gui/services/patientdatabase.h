@@ -50,7 +50,12 @@ public:
   static constexpr int kBatchRows = 2000;
   bool canFetchMore(const QModelIndex &parent) const override;
   void fetchMore(const QModelIndex &parent) override;
-  const QList<PatientListRow> &Rows() const { return mRows; }
+  // Every row the list holds, shown or not, and one of them by position.
+  qsizetype RowTotal() const { return mTotal; }
+  const PatientListRow &Row(qsizetype row) const;
+  // The same as one list, made when asked and kept until the rows change
+  // (printing, a list mail).
+  const QList<PatientListRow> &Rows() const;
   const QelDate &Today() const { return mToday; }
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -59,7 +64,14 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-  QList<PatientListRow> mRows;
+  // The batches as they came, kept as they are: a clinic's list is not
+  // copied into one list (the copy, and the memory it takes, would cost
+  // the user-interface thread more than everything else it does for it).
+  QList<QList<PatientListRow>> mBatches;
+  QList<qsizetype> mBatchStarts; // the position of each batch's first row
+  qsizetype mTotal = 0;
+  mutable QList<PatientListRow> mFlat;
+  mutable bool mFlatMade = true;
   qsizetype mShown = 0;
   QelDate mToday = QelDate::Today();
 };

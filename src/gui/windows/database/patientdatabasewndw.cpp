@@ -437,8 +437,8 @@ void PatientDatabaseWndw::UpdateDeleteBtn() { SetEnabledIfChanged(mDeleteBtn, Se
 
 void PatientDatabaseWndw::UpdatePatientEmailBtn() {
   const int row = SelectedRow();
-  const auto &rows = mLists.Patients().Rows();
-  SetEnabledIfChanged(mSendEmailBtn, row >= 0 && row < rows.size() && rows.at(row).emailOK);
+  const PatientListModel &list = mLists.Patients();
+  SetEnabledIfChanged(mSendEmailBtn, row >= 0 && row < list.RowTotal() && list.Row(row).emailOK);
 }
 
 void PatientDatabaseWndw::UpdateEmailBtn() {
@@ -626,7 +626,7 @@ bool PatientDatabaseWndw::DoOpenDBPatient() {
   if (row < 0)
     return false;
   // Read off this thread; the plan opens when its image is here.
-  mFetchKey = PatientRowKey(mLists.Patients().Rows().at(row));
+  mFetchKey = PatientRowKey(mLists.Patients().Row(row));
   mFetchRequest = PatientQueries::Get().FetchPlanImage(mFetchKey);
   return true;
 }
@@ -660,7 +660,7 @@ bool PatientDatabaseWndw::DoDeleteDBPatient() {
   const int row = SelectedRow();
   if (row < 0)
     return false;
-  const QString key = PatientRowKey(mLists.Patients().Rows().at(row));
+  const QString key = PatientRowKey(mLists.Patients().Row(row));
   if (!AskYesNo(QStringLiteral("Delete ") + key + QStringLiteral(" from database?")))
     return false;
   // Off this thread; the lists are read again once it is done. Those being
