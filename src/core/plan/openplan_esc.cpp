@@ -40,6 +40,11 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   if (!MakeupCanCalculate(Plan().gCourse, choice, owed))
     return Refuse(
         QStringLiteral("The make-up course must be another course, not included, with at least one fraction."));
+  // A simulation never counts: installed there, the make-up would deliver
+  // nothing.
+  if (target->simulation)
+    return Refuse(QStringLiteral("The make-up course is a simulation, which never counts: untick its "
+                                 "\"Simulation\" or choose another course. Nothing was changed."));
   if (choice.makeupFractions > kMaxLockedFractions)
     return Refuse(QStringLiteral("The make-up course can have at most %1 fractions.").arg(kMaxLockedFractions));
 
