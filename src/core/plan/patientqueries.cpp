@@ -38,8 +38,13 @@ PatientQueries::~PatientQueries() {
   mThread.wait();
 }
 
+namespace {
+PatientQueries *queries = nullptr;
+} // namespace
+
+PatientQueries *PatientQueries::Existing() { return queries; }
+
 PatientQueries &PatientQueries::Get() {
-  static PatientQueries *queries = nullptr;
   if (queries == nullptr) {
     queries = new PatientQueries;
     // The connection must close while the application and its drivers are

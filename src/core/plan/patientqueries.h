@@ -39,6 +39,8 @@ public:
 
   // The program's one, made on first use and ended with the application.
   static PatientQueries &Get();
+  // The same once made and not yet ended; null otherwise.
+  static PatientQueries *Existing();
 
   // The patient list for the filter, handed over as it is read: its first
   // kFirstRows rows (a screenful) as soon as they are read, in a

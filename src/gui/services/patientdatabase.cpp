@@ -17,6 +17,18 @@
 
 // ---- The patient list ----
 
+// A window closed over a clinic's list: the list is freed on the database's
+// worker, not in the turn that closes it.
+PatientListModel::~PatientListModel() {
+  if (mTotal <= kBatchRows)
+    return;
+  if (PatientQueries *queries = PatientQueries::Existing()) {
+    QList<QList<PatientListRow>> rows = std::exchange(mBatches, {});
+    rows.append(std::exchange(mFlat, {}));
+    queries->Drop(std::move(rows));
+  }
+}
+
 void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today) {
   beginResetModel();
   QList<QList<PatientListRow>> old = std::exchange(mBatches, {});

@@ -34,6 +34,7 @@ class PatientListModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   using QAbstractTableModel::QAbstractTableModel;
+  ~PatientListModel() override;
 
   // Replaces every row; the day colours count from today (at noon).
   void SetRows(QList<PatientListRow> rows, const QelDate &today = QelDate::Today());
