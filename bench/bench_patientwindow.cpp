@@ -24,7 +24,7 @@
 //     until its first rows are painted (goal: 1 s).
 // Min / median / max over the rounds.
 //
-//   bench_patientwindow [rows] [steps] [million | million-only]
+//   bench_patientwindow [rows] [steps] [million | million-only] [server-only]
 //   (default 100000; "steps": start-up with its automatic deletion left
 //   out; "million-only": only the million plans)
 
@@ -628,10 +628,15 @@ int main(int argc, char **argv) {
   gPrefsLoaded = true;
   std::printf("patient database window over %d stored plans, %d rounds a figure\n", rows, kRounds);
 
-  std::printf("SQLite file:\n");
+  bool serverOnly = false;
+  for (int i = 2; i < argc; ++i)
+    serverOnly = serverOnly || qstrcmp(argv[i], "server-only") == 0;
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
-  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
+  if (serverOnly)
+    std::printf("SQLite file: left out\n");
+  else if (std::printf("SQLite file:\n"),
+           AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
     run([] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
   else
     std::printf("  skipped: the database could not be made\n");
