@@ -6,8 +6,9 @@
 
 #include "plan/openplan.h"
 #include "plan/planbiology.h"
+#include "plot/plotpreview.h"
 #include "plot/plotsettings.h"
-#include "services/plotsettings.h"
+#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QApplication>
@@ -261,6 +262,9 @@ class TestPlotSettingsWndw : public QObject {
   Q_OBJECT
   std::unique_ptr<TestEnv> mEnv;
   std::unique_ptr<QWidget> mGraphs; // stands for the Graphs window the dialog opens over
+  // What the Graphs window is handed to draw from: the dialog's copies, or
+  // nothing (the plan's own).
+  std::optional<PlotPreview> mShown;
 
   PlotSettingsWndw *Open() {
     if (PlotSettingsWndw::current())
@@ -288,6 +292,8 @@ private slots:
     mGraphs = std::make_unique<QWidget>();
     mGraphs->resize(400, 300);
     mGraphs->show();
+    connect(&PlanEvents::Get(), &PlanEvents::plotPreviewChanged, this,
+            [this](const std::optional<PlotPreview> &preview) { mShown = preview; });
   }
   void init() {
     ResetProgramState();
@@ -470,16 +476,16 @@ private slots:
 
   void editsTheCopyUntilOK() {
     PlotSettingsWndw *w = Open();
-    QCOMPARE(&PlotSettingsInEffect(), &w->Settings());
+    QVERIFY(mShown && mShown->plot == w->Settings());
     Enter(w->NumF(), u"30"_s);
     Click(w->LegendCheckBox());
     QCOMPARE(w->Settings().gPlotLastX, 30);
     QVERIFY(!w->Settings().gPlotLegend);
     QCOMPARE(Plots().gPlotLastX, 50); // the plan's own settings wait for OK
-    QCOMPARE(PlotSettingsInEffect().gPlotLastX, 30);
+    QVERIFY(mShown && mShown->plot.gPlotLastX == 30);
     Click(w->OKButton());
     QVERIFY(!PlotSettingsWndw::current() || !PlotSettingsWndw::current()->isVisible());
-    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QVERIFY(!mShown);
     QCOMPARE(Plots().gPlotLastX, 30);
     QVERIFY(!Plots().gPlotLegend);
   }
@@ -528,7 +534,8 @@ private slots:
     mEnv->ui.colorAnswers.push_back(QColor(1, 2, 3));
     Click(w->BEDColor2());
     Click(w->DataIndexCopy());
-    QVERIFY(!(PlotSettingsInEffect() == plotBefore));
+    QVERIFY(mShown && !(mShown->plot == plotBefore));
+    QCOMPARE(mShown->biology, w->Biology());
     QCOMPARE(w->Biology(),
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
@@ -541,7 +548,7 @@ private slots:
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, courseBefore.RBE);
-    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QVERIFY(!mShown);
   }
 
   void okTakesTheBiologyInOneRecompute() {
@@ -849,7 +856,7 @@ private slots:
     PlotSettingsWndw *w = Open();
     Click(w->picCheckBox());
     QVERIFY(w->Settings().gPlotPic);
-    QVERIFY(PlotSettingsInEffect().gPlotPic);
+    QVERIFY(mShown && mShown->plot.gPlotPic);
     QVERIFY(!Plots().gPlotPic);
   }
 };
