@@ -673,7 +673,7 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
       }
       PlotLabel label;
       label.at = at;
-      label.dx = side / 2 + 3;
+      label.dx = 7;        // clear of the largest square, where the volumes' doses coincide
       label.dyLines = 0.3; // about the middle of the text level with the marker
       label.text = name;
       label.color = plot.gLateColor;

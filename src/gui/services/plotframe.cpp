@@ -220,15 +220,16 @@ bool CutSegment(double &x1, double &y1, double &x2, double &y2, double loX, doub
 
 // Where a label goes: where its text is drawn from (the left end of its
 // baseline, or the anchor of upward text) and its ink, in the clipped
-// area's coordinates. A label naming a mark beside it has four places:
-// 0 where it asks, 1 on the mark's other side, 2 above, 3 below.
+// area's coordinates. A label naming a mark beside it has six places:
+// 0 where it asks, 1 on the mark's other side, 2 above, 3 below, 4 and 5 a
+// line further above and below.
 struct LabelSpot {
   bool ok = false;
   double x = 0, y = 0;
   QRectF ink;
 };
 
-constexpr int kLabelPlaces = 4;
+constexpr int kLabelPlaces = 6;
 
 LabelSpot LabelAt(Graphics &c, const PlotData &data, const PlotLabel &label, double px, double py, int place) {
   LabelSpot spot;
@@ -266,12 +267,13 @@ LabelSpot LabelAt(Graphics &c, const PlotData &data, const PlotLabel &label, dou
     spot.y = Px(oy);
     break;
   case 2: // centred above the point
+  case 4: // and a line higher
     spot.x = Px(px - w / 2);
-    spot.y = Px(py - std::abs(label.dx) - (c.TextHeight() - c.TextAscent()));
+    spot.y = Px(py - std::abs(label.dx) - (c.TextHeight() - c.TextAscent()) - (place / 4) * c.TextHeight());
     break;
-  default: // centred below it
+  default: // centred below it, and a line lower
     spot.x = Px(px - w / 2);
-    spot.y = Px(py + std::abs(label.dx) + c.TextAscent());
+    spot.y = Px(py + std::abs(label.dx) + c.TextAscent() + (place / 4) * c.TextHeight());
     break;
   }
   if (!std::isfinite(spot.x) || !std::isfinite(spot.y))
@@ -492,7 +494,13 @@ int XLabelStride(const Graphics &g, const PlotData &data, const PlotGeometry &ge
   return StrideFor(closest, widest + g.TextAscent() / 2.0);
 }
 
-void DrawXAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent, PlacedTexts &texts) {
+// What of an axis is drawn: its grid lines and ticks, or its labels. The
+// lines of both axes go first, the X axis's under the Y axis's; then the
+// labels, the Y axis's first, so that an X label gives way to them.
+enum class AxisPart { kLines, kLabels };
+
+void DrawXAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent, PlacedTexts &texts,
+               AxisPart part) {
   const QRectF &bounds = texts.Bounds();
   const int stride = XLabelStride(g, data, geo);
   int labelled = 0;
@@ -500,13 +508,17 @@ void DrawXAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int l
     const double p = geo.plotLeft + PlotX(data.x, geo, t.value);
     if (!std::isfinite(p))
       continue;
-    if (t.grid != PlotGrid::kNone) {
-      SetGridColor(g, data, t.grid);
-      g.DrawLine(Px(p), geo.plotTop, Px(p), geo.plotBottom);
+    if (part == AxisPart::kLines) {
+      if (t.grid != PlotGrid::kNone) {
+        SetGridColor(g, data, t.grid);
+        g.DrawLine(Px(p), geo.plotTop, Px(p), geo.plotBottom);
+      }
+      g.SetForeColor(data.textColor);
+      if (t.tick)
+        g.DrawLine(Px(p), geo.plotBottom, Px(p), geo.plotBottom + 5);
+      continue;
     }
     g.SetForeColor(data.textColor);
-    if (t.tick)
-      g.DrawLine(Px(p), geo.plotBottom, Px(p), geo.plotBottom + 5);
     // The last labels of a large text size would reach past the right edge;
     // one that would run into a Y label is left out.
     if (!t.label.isEmpty() && labelled++ % stride == 0) {
@@ -543,7 +555,7 @@ int YLabelStride(const PlotData &data, const PlotGeometry &geo, int labelAscent)
 // caption (`leftOfLabels`) and the axis: drawn smaller, all alike, where the
 // widest would run into the caption.
 void DrawYAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent, double leftOfLabels,
-               PlacedTexts &texts) {
+               PlacedTexts &texts, AxisPart part) {
   const double room = geo.plotLeft - 7 - leftOfLabels;
   FitTextSize(g, room, [&] {
     double widest = 0;
@@ -559,13 +571,17 @@ void DrawYAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int l
     const double q = geo.plotTop + PlotY(data.y, geo, t.value);
     if (!std::isfinite(q))
       continue;
-    if (t.grid != PlotGrid::kNone) {
-      SetGridColor(g, data, t.grid);
-      g.DrawLine(geo.plotLeft, Px(q), geo.plotRight, Px(q));
+    if (part == AxisPart::kLines) {
+      if (t.grid != PlotGrid::kNone) {
+        SetGridColor(g, data, t.grid);
+        g.DrawLine(geo.plotLeft, Px(q), geo.plotRight, Px(q));
+      }
+      g.SetForeColor(data.textColor);
+      if (t.tick)
+        g.DrawLine(geo.plotLeft, Px(q), geo.plotLeft - 5, Px(q));
+      continue;
     }
     g.SetForeColor(data.textColor);
-    if (t.tick)
-      g.DrawLine(geo.plotLeft, Px(q), geo.plotLeft - 5, Px(q));
     if (!t.label.isEmpty() && labelled++ % stride == 0) {
       const double left = geo.plotLeft - Width(g, t.label) - 7;
       const double baseline = Px(q + ascent / 2.0);
@@ -711,13 +727,13 @@ NoteSpot PlaceNote(const Graphics &context, const PlotData &data, double left, d
   SetFont(g, data, PlotTextSize::kTitle, false);
   const double room = std::max(0.0, width - 8);
   constexpr int kSmallestNoteSize = 10;
-  while (g.TextSize() > kSmallestNoteSize && Width(g, data.note) > room)
+  while (g.TextSize() > kSmallestNoteSize && g.StringWidth(data.note) > room)
     g.SetTextSize(g.TextSize() - 1);
   NoteSpot spot;
   spot.ok = true;
   spot.size = g.TextSize();
   constexpr int kMostLines = 4;
-  spot.lines = Width(g, data.note) > room ? g.WrapLines(data.note, room) : QStringList{data.note};
+  spot.lines = g.StringWidth(data.note) > room ? g.WrapLines(data.note, room) : QStringList{data.note};
   if (spot.lines.size() > kMostLines) {
     spot.lines = spot.lines.mid(0, kMostLines);
     spot.lines.last() += QStringLiteral(" …");
@@ -925,10 +941,12 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
   SetFont(g, data, data.tickLabelSize, false);
   const int labelAscent = g.TextAscent();
   {
-    Graphics labels = g;
-    DrawYAxis(labels, data, geo, labelAscent, leftOfLabels, texts);
+    Graphics yAxis = g; // its labels may be drawn smaller
+    DrawXAxis(g, data, geo, labelAscent, texts, AxisPart::kLines);
+    DrawYAxis(yAxis, data, geo, labelAscent, leftOfLabels, texts, AxisPart::kLines);
+    DrawYAxis(yAxis, data, geo, labelAscent, leftOfLabels, texts, AxisPart::kLabels);
+    DrawXAxis(g, data, geo, labelAscent, texts, AxisPart::kLabels);
   }
-  DrawXAxis(g, data, geo, labelAscent, texts);
   if (!data.axisLinesOverCurves)
     DrawAxisLines(g, data, geo);
 

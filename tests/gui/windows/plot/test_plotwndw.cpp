@@ -404,13 +404,22 @@ private slots:
   // and says in one line how many lie outside them.
   void ntcpMarkersNamed_data() {
     QTest::addColumn<bool>("automatic");
-    QTest::newRow("automatic range") << true;
-    QTest::newRow("0 to 50 Gy") << false;
+    QTest::addColumn<bool>("oneDose"); // the same dose for every volume: the squares share a centre
+    QTest::newRow("automatic range") << true << false;
+    QTest::newRow("0 to 50 Gy") << false << false;
+    QTest::newRow("one dose a column") << true << true;
   }
   void ntcpMarkersNamed() {
     QFETCH(bool, automatic);
+    QFETCH(bool, oneDose);
     PlotWndw &p = Open();
-    gTolerance = {Lung()};
+    ToleranceClass organ = Lung();
+    if (oneDose) {
+      organ.TD5_5 = {6000, 6000, 6000, 0};
+      organ.TD50_5 = {8000, 8000, 8000, 0};
+      organ.alpha = {0.1, 0.1, 0.1, 0};
+    }
+    gTolerance = {organ};
     OpenPlan::Get().ChooseToleranceOrgan(0);
     QVERIFY(AppActions::ShowPlot(kPlotNTCP));
     if (!automatic)
@@ -437,6 +446,8 @@ private slots:
     }
     if (!automatic) // the whole organ's TD50/5 lies past 50 Gy of BED
       QVERIFY(outside > 0);
+    if (oneDose) // all within the automatic range, each named
+      QCOMPARE(outside, 0);
   }
 
   // While Plot Settings is open, an alpha/beta typed there redraws the

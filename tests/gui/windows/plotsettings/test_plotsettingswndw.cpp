@@ -852,6 +852,27 @@ private slots:
     QCOMPARE(w->DestLeft()->text(), u"0.000"_s);
   }
 
+  // A plan file's X range of 1000, which only a file can bring, opens held
+  // to the most the dialog's fields take; the dialog shows it and refuses
+  // one past it with the range in its message.
+  void fileXRangeHeldToTheDialog() {
+    EditPlots([](PlotState &ps) {
+      ps.gPlotFirstX = 0;
+      ps.gPlotLastX = 1000;
+    });
+    const QByteArray file = PlanImage();
+    EditPlots([](PlotState &ps) { ps.gPlotLastX = 50; });
+    QVERIFY(LoadPlan(file));
+    QCOMPARE(Plots().gPlotLastX, qint32(RangeOf(Quantity::PlotLastX).high));
+    PlotSettingsWndw *w = Open();
+    QCOMPARE(w->NumF()->text(), u"200"_s);
+    QCOMPARE(w->FirstF()->text(), u"0"_s);
+    Enter(w->NumF(), u"201"_s);
+    QCOMPARE(mEnv->ui.messages, QStringList{u"The end of the X range must lie between 1 and 200."_s});
+    QCOMPARE(w->NumF()->text(), u"200"_s);
+    Click(w->CancelButton());
+  }
+
   void pictureSwitchIsLive() {
     PlotSettingsWndw *w = Open();
     Click(w->picCheckBox());
