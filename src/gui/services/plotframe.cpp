@@ -307,9 +307,8 @@ void DrawLabelSpot(Graphics &c, const PlotData &data, const PlotLabel &label, co
 
 // The labels' places, in the order they are drawn (each curve's point
 // labels, then the plot's labels): among many, a label that would lie over
-// one placed before it, or over another text, is left out; a mark's name
-// tries the mark's other sides first. What shows of a label is what the
-// plot rectangle does not cut off.
+// one placed before it, or over another text, or past the plot rectangle,
+// is left out; a mark's name tries the mark's other sides first.
 struct LabelPlan {
   QList<QList<LabelSpot>> curves; // by curve, by point
   QList<LabelSpot> labels;
@@ -322,34 +321,28 @@ LabelSpot PlaceLabel(Graphics &c, const PlotData &data, const PlotGeometry &geo,
                      double py, PlacedTexts &texts) {
   const QRectF area(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
   const int places = label.sidestep && label.align == PlotLabel::Align::kLeft ? kLabelPlaces : 1;
-  // Wholly within the plot rectangle where a place allows it.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int place = 0; place < places; ++place) {
-      LabelSpot spot = LabelAt(c, data, label, px, py, place);
-      if (!spot.ok)
-        return {};
-      QRectF ink = spot.ink.translated(geo.plotLeft, geo.plotTop);
-      // Above or below its mark, a name slides along to stay whole.
-      if (place >= 2 && ink.width() <= area.width()) {
-        const double shift = ink.left() < area.left()     ? area.left() - ink.left()
-                             : ink.right() > area.right() ? area.right() - ink.right()
-                                                          : 0;
-        const double whole = shift > 0 ? std::ceil(shift) : std::floor(shift);
-        spot.x += whole;
-        spot.ink.translate(whole, 0);
-        ink.translate(whole, 0);
-      }
-      if (pass == 0 && !Inside(ink, area))
-        continue;
-      const QRectF seen = ink.intersected(area);
-      if (seen.isEmpty())
-        continue;
-      // Words need more than a pixel between them to read apart.
-      if (!texts.Free(seen, std::max(2.0, c.TextAscent() / 4.0)))
-        continue;
-      texts.Take(PlotTextKind::kLabel, label.text, seen);
-      return spot;
+  for (int place = 0; place < places; ++place) {
+    LabelSpot spot = LabelAt(c, data, label, px, py, place);
+    if (!spot.ok)
+      return {};
+    QRectF ink = spot.ink.translated(geo.plotLeft, geo.plotTop);
+    // Above or below its mark, a name slides along to stay whole.
+    if (place >= 2 && ink.width() <= area.width()) {
+      const double shift = ink.left() < area.left()     ? area.left() - ink.left()
+                           : ink.right() > area.right() ? area.right() - ink.right()
+                                                        : 0;
+      const double whole = shift > 0 ? std::ceil(shift) : std::floor(shift);
+      spot.x += whole;
+      spot.ink.translate(whole, 0);
+      ink.translate(whole, 0);
     }
+    // Only whole: a label cut at the plot rectangle's edge reads as
+    // fragments of letters. Words need more than a pixel between them to
+    // read apart.
+    if (!Inside(ink, area) || !texts.Free(ink, std::max(2.0, c.TextAscent() / 4.0)))
+      continue;
+    texts.Take(PlotTextKind::kLabel, label.text, ink);
+    return spot;
   }
   return {};
 }
