@@ -42,6 +42,8 @@ enum class Quantity {
   FontSizeIndex, // entry of the Size menus (0 standard, 1..11)
   ColorIndex,    // entry of the sixteen course colours and curve styles
   CalendarYear,  // the calendar's year field
+  PlotFirstX,    // the plots' X range, in whole units of their X axes
+  PlotLastX,
 };
 
 struct PlausibleRange {
@@ -87,6 +89,10 @@ constexpr PlausibleRange RangeOf(Quantity q) {
   case Quantity::FontSizeIndex: return {0, 11, true};
   case Quantity::ColorIndex: return {0, 15, true};
   case Quantity::CalendarYear: return {1904, 2040, true};
+  // The Plot Settings fields: up to 201 positions a curve, which every plot
+  // draws well within a frame's time.
+  case Quantity::PlotFirstX: return {0, 199, true};
+  case Quantity::PlotLastX: return {1, 200, true};
   }
   return {0, 0, true};
 }

@@ -389,6 +389,12 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
   const qint32 highSize = qint32(RangeOf(Quantity::FontSizeIndex).high);
   calendar.gCalendarFontSizeIndex = std::clamp<qint32>(calendar.gCalendarFontSizeIndex, lowSize, highSize);
   plot.gFontSizeIndex = std::clamp<qint32>(plot.gFontSizeIndex, lowSize, highSize);
+  // So is the plots' X range, to what Plot Settings offers: a file's range
+  // of thousands would only make every redraw slow.
+  plot.gPlotLastX = std::clamp<qint32>(plot.gPlotLastX, qint32(RangeOf(Quantity::PlotLastX).low),
+                                       qint32(RangeOf(Quantity::PlotLastX).high));
+  plot.gPlotFirstX = std::clamp<qint32>(plot.gPlotFirstX, qint32(RangeOf(Quantity::PlotFirstX).low),
+                                        std::min(qint32(RangeOf(Quantity::PlotFirstX).high), plot.gPlotLastX - 1));
   if (v < kLQModes) {
     bio.gLQModeAcute = kLQModeLQ;
     bio.gLQModeLate = kLQModeLQ;

@@ -214,18 +214,22 @@ PlotLegend ConstEffectsBlock(const PlotInput &in, const RegimenClass &work, bool
                       gBlackC, bold});
   if (bio.inclProlif)
     block.lines.append({RepopulationLine(work, bio), gBlackC, regular});
+  // The plan's totals are TDF values under the TDF model: no BED to hold.
+  const bool bed = bio.model == kModelLQ;
   if (lateBlock) {
-    block.lines.append({QStringLiteral("Acute BED = constant for all fractionations ") +
-                            FormatNumber(in.acuteBED, "###.0") + QStringLiteral(" Gy<sub>") +
-                            FormatForSubscript(bio.abAcute) + QStringLiteral("</sub>"),
-                        gBlackC, regular});
+    if (bed)
+      block.lines.append({QStringLiteral("Acute BED = constant for all fractionations ") +
+                              FormatNumber(in.acuteBED, "###.0") + QStringLiteral(" Gy<sub>") +
+                              FormatForSubscript(bio.abAcute) + QStringLiteral("</sub>"),
+                          gBlackC, regular});
     block.lines.append(
         {QStringLiteral("Late alpha/beta = ") + FormatNumber(bio.abLate, "##.0"), plot.gLateColor, regular});
   } else {
-    block.lines.append({QStringLiteral("Late BED = constant for all fractionations ") +
-                            FormatNumber(in.lateBED, "###.0") + QStringLiteral(" Gy<sub>") +
-                            FormatForSubscript(bio.abLate) + QStringLiteral("</sub>"),
-                        gBlackC, regular});
+    if (bed)
+      block.lines.append({QStringLiteral("Late BED = constant for all fractionations ") +
+                              FormatNumber(in.lateBED, "###.0") + QStringLiteral(" Gy<sub>") +
+                              FormatForSubscript(bio.abLate) + QStringLiteral("</sub>"),
+                          gBlackC, regular});
     block.lines.append(
         {QStringLiteral("Acute alpha/beta = ") + FormatNumber(bio.abAcute, "##.0"), plot.gAcuteColor, regular});
   }
@@ -289,16 +293,21 @@ PlotData ComputeConstEffectsPlot(const PlotInput &in) {
   const PlotState &plot = in.plot;
   const Biology &bio = in.bio;
   PlotData data = EffectsFrame(in, QString()); // the legend carries the titles
-  if (plot.gPlotLate)
+  // Each curve holds one effect's BED at the plan's total, which the TDF
+  // model does not give: no curve, no unit, and a line that says why.
+  const bool lq = bio.model == kModelLQ;
+  if (!lq)
+    data.note = QStringLiteral("No curves under the TDF model: they hold a BED constant, which needs the LQ model");
+  if (lq && plot.gPlotLate)
     data.captionNotes.append(
         {QStringLiteral("Gy(") + FormatNumber(bio.abLate, "##.0") + QStringLiteral(")"), plot.gLateColor, true});
-  if (plot.gPlotAcute)
+  if (lq && plot.gPlotAcute)
     data.captionNotes.append(
         {QStringLiteral("Gy(") + FormatNumber(bio.abAcute, "##.0") + QStringLiteral(")"), plot.gAcuteColor, false});
 
   RegimenClass work = PlotWorkingCourse(in);
   const double factor = plot.gPlotLateFactor;
-  const QList<int> counts = CurveFractions(plot);
+  const QList<int> counts = lq ? CurveFractions(plot) : QList<int>();
   QList<QPointF> lateCurve, lateReduced, acuteCurve, acuteReduced;
   QList<double> acuteDpF, lateDpF;
   double largest = 0; // the axis never starts below 0

@@ -103,6 +103,10 @@ struct PlotLabel {
   QColor color = Qt::black;
   PlotFont font{PlotTextSize::kLabel, true, {}};
   Align align = Align::kCentred;
+  // A label naming a mark beside it (kLeft): where its place is taken by
+  // another text, it goes on the mark's other side, or above or below it,
+  // rather than being left out.
+  bool sidestep = false;
 
   friend bool operator==(const PlotLabel &, const PlotLabel &) = default;
 };

@@ -213,7 +213,6 @@ QString SurvivalLabel(double v) { return v == 1 ? FormatNumber(v, "-##.0") : For
 
 PlotLegend SurvivalLegend(const PlotInput &in, const LiveValues &v) {
   const PlotState &plot = in.plot;
-  const bool acute = in.acuteEffects;
   const PlotFont bold{PlotTextSize::kTitle, true, {}};
   const PlotFont regular{PlotTextSize::kTitle, false, {}};
   PlotLegend legend;
@@ -222,9 +221,12 @@ PlotLegend SurvivalLegend(const PlotInput &in, const LiveValues &v) {
   legend.edge = PlotEdge::kBottom;
   legend.dy = 0;
   legend.dyLines = -7;
-  legend.lines.append(
-      {QStringLiteral("Model = ") + GetPlotModality(ActiveOrDefault(in).type, v.ab, v.DT, acute, in.bio),
-       plot.gAcuteColor, bold});
+  // Each model line in the colour of its curve: the LQ-L curve is drawn in
+  // the acute style, the LQ curve in the late style, whatever the course's
+  // own model.
+  legend.lines.append({QStringLiteral("Model = LQ<sub>") + FormatForSubscript(v.ab) + QStringLiteral("</sub>-L<sub>") +
+                           FormatForSubscript(v.DT) + QStringLiteral("</sub>"),
+                       plot.gAcuteColor, bold});
   legend.lines.append({QStringLiteral("Model = LQ"), plot.gLateColor, bold});
   // Greek letters where the symbol font is installed, their Latin names
   // otherwise.
@@ -646,17 +648,46 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
   data.curves.append(curve);
 
   // The organ's six tolerance doses: TD5/5 then TD50/5, one third, two
-  // thirds, whole organ.
+  // thirds, whole organ. Their sizes alone do not tell them apart: each
+  // marker within the axes is named beside it, and those outside are
+  // counted in a line, as a plot without a curve says so.
+  const auto within = [](const PlotAxis &axis, double v) {
+    const double f = AxisFraction(axis, v);
+    return f >= -1e-9 && f <= 1 + 1e-9;
+  };
+  QStringList outside;
   for (int set = 0; set < 2; ++set) {
     for (int v = 0; v < 3; ++v) {
       const int col = kFirstToleranceColumn + 3 * set + v;
       const double x = plot.gPlotNTCPasBED ? FitNTCP(*active, row, col, in.tdDosePerFraction, in.bio).bed
                                            : ToleranceDose(row, col) * 0.01;
       const QPointF at(FiniteValue(x), 100 * ToleranceProbability(col));
+      const QString name =
+          (set == 0 ? QStringLiteral("TD5/5 ") : QStringLiteral("TD50/5 ")) + ToleranceVolumeLabel(row, col);
+      const int side = 2 * v + 5;
       if (std::isfinite(at.x()))
-        data.markers.append(PlotMarker{at, 2 * v + 5, plot.gLateColor, PlotMarker::Shape::kSquareOutline});
+        data.markers.append(PlotMarker{at, side, plot.gLateColor, PlotMarker::Shape::kSquareOutline});
+      if (!std::isfinite(at.x()) || !within(data.x, at.x()) || !within(data.y, at.y())) {
+        outside << name;
+        continue;
+      }
+      PlotLabel label;
+      label.at = at;
+      label.dx = 7;        // clear of the largest square, where the volumes' doses coincide
+      label.dyLines = 0.3; // about the middle of the text level with the marker
+      label.text = name;
+      label.color = plot.gLateColor;
+      label.font = PlotFont{PlotTextSize::kLabel, false, {}};
+      label.align = PlotLabel::Align::kLeft;
+      label.sidestep = true;
+      data.labels.append(label);
     }
   }
+  if (outside.size() == 1)
+    data.note = outside.front() + QStringLiteral(" lies outside the axes: widen them in Plot Settings");
+  else if (!outside.isEmpty())
+    data.note = QString::number(outside.size()) +
+                QStringLiteral(" of the 6 tolerance doses lie outside the axes: widen them in Plot Settings");
 
   if (plot.gPlotLegend) {
     QString text = QStringLiteral("5 Yr Tolerance for ") + ToleranceVolumeLabel(row, column) + QStringLiteral(" ") +

@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <optional>
+
+#include "plot/plotpreview.h"
+
 // The views' hub. What happened to the plan is the open plan's to say
 // (OpenPlan's signals); this hub carries only what the views are asked to
 // do about it, emitted by the application's wiring (app/planwiring.cpp) and
@@ -24,6 +28,9 @@ signals:
   void calendarNeedsRefresh();
   // The Graphs window, while shown, updates its plot menu and redraws.
   void plotsNeedRefresh();
+  // The Plot Settings dialog's copies, which the Graphs window draws from
+  // while the dialog is open; nothing: the plan's own again.
+  void plotPreviewChanged(const std::optional<PlotPreview> &preview);
   // The preferences window has closed: the settings may name another
   // database, another patients folder, other days. Emitted on OK and on
   // Cancel too, since a database connected there stays connected. The

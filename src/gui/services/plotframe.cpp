@@ -111,6 +111,61 @@ double CentredWithin(double x, double width, double lo, double hi) {
   return std::max(left, lo);
 }
 
+// Whether r lies wholly within the rectangle `within`.
+bool Inside(const QRectF &r, const QRectF &within) {
+  return r.left() >= within.left() && r.top() >= within.top() && r.right() <= within.right() &&
+         r.bottom() <= within.bottom();
+}
+
+// The texts placed so far: where each one's ink lies, so that the next can
+// keep off them and within the plot's rectangle; and, where the caller
+// asks, what was painted.
+class PlacedTexts {
+public:
+  PlacedTexts(const QRectF &bounds, QList<PlotText> *painted) : mBounds(bounds), mPainted(painted) {}
+
+  const QRectF &Bounds() const { return mBounds; }
+
+  // Whether ink over r would lie within the rectangle and at least a pixel
+  // off every text placed.
+  bool Free(const QRectF &r, double margin = 1) const {
+    if (r.isEmpty())
+      return true;
+    if (!Inside(r, mBounds))
+      return false;
+    const QRectF wide = r.adjusted(-margin, -margin, margin, margin);
+    const QRectF near = r.adjusted(-1, -1, 1, 1);
+    return std::none_of(mTaken.begin(), mTaken.end(), [&](const QRectF &t) { return wide.intersects(t); }) &&
+           std::none_of(mMarks.begin(), mMarks.end(), [&](const QRectF &t) { return near.intersects(t); });
+  }
+
+  // A mark the texts keep off, by a pixel, which is no text itself.
+  void Block(const QRectF &r) { mMarks.append(r); }
+
+  void Take(PlotTextKind kind, const QString &text, const QRectF &r) {
+    if (r.isEmpty())
+      return;
+    mTaken.append(r);
+    if (mPainted)
+      mPainted->append({kind, text, r});
+  }
+
+private:
+  QRectF mBounds;
+  QList<QRectF> mTaken;
+  QList<QRectF> mMarks;
+  QList<PlotText> *mPainted;
+};
+
+// The ink of upward text (a text shape turned by 270 degrees) whose
+// horizontal ink, measured from the left end of its baseline, is `flat`,
+// drawn centred on the anchor (x, y) along its direction: what lay right of
+// the anchor now lies above it.
+QRectF UpwardInk(const QRectF &flat, double width, double x, double y) {
+  const QRectF r = flat.translated(-width / 2, 0);
+  return QRectF(QPointF(x + r.top(), y - r.right()), QPointF(x + r.bottom(), y - r.left()));
+}
+
 // Sets g's text size down until `width` (measuring at g's size) is at most
 // `room`, never below 6; a text that fits keeps its size.
 template <typename Measure>
@@ -122,11 +177,14 @@ void FitTextSize(Graphics &g, double room, Measure width) {
 // A title or caption, centred on x with its baseline at y, subscripts drawn
 // as such and centred as drawn, kept within lo .. hi: moved in where it
 // would run past them, drawn smaller where it is wider than they are apart.
-void DrawCentredMarkedText(Graphics &g, const QString &text, double x, double y, double lo, double hi) {
+QRectF DrawCentredMarkedText(Graphics &g, const QString &text, double x, double y, double lo, double hi) {
   const double size = g.TextSize();
   FitTextSize(g, hi - lo, [&] { return MarkedWidth(g, text); });
-  g.DrawSubscriptedString(text, Px(CentredWithin(x, MarkedWidth(g, text), lo, hi)), y);
+  const double left = Px(CentredWithin(x, MarkedWidth(g, text), lo, hi));
+  g.DrawSubscriptedString(text, left, y);
+  const QRectF ink = g.InkBounds(text).translated(left, y);
   g.SetTextSize(size);
+  return ink;
 }
 
 // Cuts the segment to the rectangle [lo, hi] (Liang-Barsky); false when
@@ -160,22 +218,79 @@ bool CutSegment(double &x1, double &y1, double &x2, double &y2, double loX, doub
   return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
 }
 
-// Where a label's point lies in the clipped area, before its own offsets.
-void DrawLabelAt(Graphics &c, const PlotData &data, const PlotLabel &label, double px, double py) {
+// Where a label goes: where its text is drawn from (the left end of its
+// baseline, or the anchor of upward text) and its ink, in the clipped
+// area's coordinates. A label naming a mark beside it has six places:
+// 0 where it asks, 1 on the mark's other side, 2 above, 3 below, 4 and 5 a
+// line further above and below.
+struct LabelSpot {
+  bool ok = false;
+  double x = 0, y = 0;
+  QRectF ink;
+};
+
+constexpr int kLabelPlaces = 6;
+
+LabelSpot LabelAt(Graphics &c, const PlotData &data, const PlotLabel &label, double px, double py, int place) {
+  LabelSpot spot;
   if (label.text.isEmpty())
+    return spot;
+  SetFont(c, data, label.font);
+  const double w = Width(c, label.text);
+  const double ox = px + label.dx;
+  const double oy = py + label.dy + label.dyLines * c.TextHeight();
+  switch (place) {
+  case 0:
+    switch (label.align) {
+    case PlotLabel::Align::kCentred:
+      spot.x = Px(ox - w / 2);
+      spot.y = Px(oy + c.TextAscent() / 2);
+      break;
+    case PlotLabel::Align::kLeft:
+      spot.x = Px(ox);
+      spot.y = Px(oy);
+      break;
+    case PlotLabel::Align::kRight:
+      spot.x = Px(ox - w);
+      spot.y = Px(oy);
+      break;
+    case PlotLabel::Align::kRotatedUp:
+      // Upward text lies on the left of its baseline: half an ascent to the
+      // right puts the glyphs across the vertical through the point.
+      spot.x = Px(ox + std::trunc(c.TextAscent() / 2.0));
+      spot.y = Px(oy);
+      break;
+    }
+    break;
+  case 1: // mirrored about the point
+    spot.x = Px(px - label.dx - w);
+    spot.y = Px(oy);
+    break;
+  case 2: // centred above the point
+  case 4: // and a line higher
+    spot.x = Px(px - w / 2);
+    spot.y = Px(py - std::abs(label.dx) - (c.TextHeight() - c.TextAscent()) - (place / 4) * c.TextHeight());
+    break;
+  default: // centred below it, and a line lower
+    spot.x = Px(px - w / 2);
+    spot.y = Px(py + std::abs(label.dx) + c.TextAscent() + (place / 4) * c.TextHeight());
+    break;
+  }
+  if (!std::isfinite(spot.x) || !std::isfinite(spot.y))
+    return spot;
+  spot.ok = true;
+  const QRectF flat = c.InkBounds(label.text);
+  spot.ink = label.align == PlotLabel::Align::kRotatedUp && place == 0 ? UpwardInk(flat, w, spot.x, spot.y)
+                                                                       : flat.translated(spot.x, spot.y);
+  return spot;
+}
+
+void DrawLabelSpot(Graphics &c, const PlotData &data, const PlotLabel &label, const LabelSpot &spot, bool upward) {
+  if (!spot.ok)
     return;
   SetFont(c, data, label.font);
   c.SetForeColor(label.color);
-  px += label.dx;
-  py += label.dy + label.dyLines * c.TextHeight();
-  if (!std::isfinite(px) || !std::isfinite(py))
-    return;
-  const double w = Width(c, label.text);
-  switch (label.align) {
-  case PlotLabel::Align::kCentred: c.DrawString(label.text, Px(px - w / 2), Px(py + c.TextAscent() / 2)); break;
-  case PlotLabel::Align::kLeft: c.DrawString(label.text, Px(px), Px(py)); break;
-  case PlotLabel::Align::kRight: c.DrawString(label.text, Px(px - w), Px(py)); break;
-  case PlotLabel::Align::kRotatedUp: {
+  if (upward) {
     TextShape shape;
     shape.text = label.text;
     shape.fontName = c.TextFont();
@@ -183,17 +298,86 @@ void DrawLabelAt(Graphics &c, const PlotData &data, const PlotLabel &label, doub
     shape.bold = c.Bold();
     shape.color = label.color;
     shape.rotation = 270 * gD2R;
-    // Upward text lies on the left of its baseline: half an ascent to the
-    // right puts the glyphs across the vertical through the point.
-    c.DrawShape(shape, Px(px + std::trunc(c.TextAscent() / 2.0)), Px(py));
-    break;
-  }
+    c.DrawShape(shape, spot.x, spot.y);
+  } else {
+    c.DrawString(label.text, spot.x, spot.y);
   }
   c.SetBold(false);
 }
 
-void DrawLabel(Graphics &c, const PlotData &data, const PlotGeometry &geo, const PlotLabel &label) {
-  DrawLabelAt(c, data, label, PlotX(data.x, geo, label.at.x()), PlotY(data.y, geo, label.at.y()));
+// The labels' places, in the order they are drawn (each curve's point
+// labels, then the plot's labels): among many, a label that would lie over
+// one placed before it, or over another text, or past the plot rectangle,
+// is left out; a mark's name tries the mark's other sides first.
+struct LabelPlan {
+  QList<QList<LabelSpot>> curves; // by curve, by point
+  QList<LabelSpot> labels;
+};
+
+// Where a point of a curve lies in the clipped area (declared below).
+QPointF CurvePoint(const PlotData &data, const PlotGeometry &geo, const PlotCurve &curve, const QPointF &p);
+
+LabelSpot PlaceLabel(Graphics &c, const PlotData &data, const PlotGeometry &geo, const PlotLabel &label, double px,
+                     double py, PlacedTexts &texts) {
+  const QRectF area(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
+  const int places = label.sidestep && label.align == PlotLabel::Align::kLeft ? kLabelPlaces : 1;
+  for (int place = 0; place < places; ++place) {
+    LabelSpot spot = LabelAt(c, data, label, px, py, place);
+    if (!spot.ok)
+      return {};
+    QRectF ink = spot.ink.translated(geo.plotLeft, geo.plotTop);
+    // Above or below its mark, a name slides along to stay whole.
+    if (place >= 2 && ink.width() <= area.width()) {
+      const double shift = ink.left() < area.left()     ? area.left() - ink.left()
+                           : ink.right() > area.right() ? area.right() - ink.right()
+                                                        : 0;
+      const double whole = shift > 0 ? std::ceil(shift) : std::floor(shift);
+      spot.x += whole;
+      spot.ink.translate(whole, 0);
+      ink.translate(whole, 0);
+    }
+    // Only whole: a label cut at the plot rectangle's edge reads as
+    // fragments of letters. Words need more than a pixel between them to
+    // read apart.
+    if (!Inside(ink, area) || !texts.Free(ink, std::max(2.0, c.TextAscent() / 4.0)))
+      continue;
+    texts.Take(PlotTextKind::kLabel, label.text, ink);
+    return spot;
+  }
+  return {};
+}
+
+// The names of marks first (they say what the marks are), then the rest.
+void PlanMarkNames(const Graphics &context, const PlotData &data, const PlotGeometry &geo, PlacedTexts &texts,
+                   LabelPlan &plan) {
+  Graphics c = context;
+  plan.labels.resize(data.labels.size());
+  for (qsizetype i = 0; i < data.labels.size(); ++i) {
+    const PlotLabel &label = data.labels[i];
+    if (label.sidestep)
+      plan.labels[i] =
+          PlaceLabel(c, data, geo, label, PlotX(data.x, geo, label.at.x()), PlotY(data.y, geo, label.at.y()), texts);
+  }
+}
+
+void PlanOtherLabels(const Graphics &context, const PlotData &data, const PlotGeometry &geo, PlacedTexts &texts,
+                     LabelPlan &plan) {
+  Graphics c = context;
+  for (const PlotCurve &curve : data.curves) {
+    QList<LabelSpot> spots;
+    for (qsizetype i = 0; i < curve.pointLabels.size() && i < curve.points.size(); ++i) {
+      const QPointF at = CurvePoint(data, geo, curve, curve.points[i]);
+      spots.append(PlaceLabel(c, data, geo, curve.pointLabels[i], at.x(), at.y(), texts));
+    }
+    plan.curves.append(spots);
+  }
+  plan.labels.resize(data.labels.size());
+  for (qsizetype i = 0; i < data.labels.size(); ++i) {
+    const PlotLabel &label = data.labels[i];
+    if (!label.sidestep)
+      plan.labels[i] =
+          PlaceLabel(c, data, geo, label, PlotX(data.x, geo, label.at.x()), PlotY(data.y, geo, label.at.y()), texts);
+  }
 }
 
 // A point's place in the clipped area: its own position, or with
@@ -208,7 +392,8 @@ QPointF CurvePoint(const PlotData &data, const PlotGeometry &geo, const PlotCurv
 
 // One curve in the clipped area; phase is the dash pattern's, which the
 // caller carries from curve to curve where a curve goes on with it.
-void DrawCurve(Graphics &c, const PlotData &data, const PlotGeometry &geo, const PlotCurve &curve, int &phase) {
+void DrawCurve(Graphics &c, const PlotData &data, const PlotGeometry &geo, const PlotCurve &curve,
+               const QList<LabelSpot> &labels, int &phase) {
   const int penWidth = std::clamp(curve.penWidth, 1, 64);
   const int penHeight = curve.penHeight > 0 ? std::clamp(curve.penHeight, 1, 64) : penWidth;
   // Pieces beyond this box are never seen; the margin keeps the pen's width
@@ -239,10 +424,11 @@ void DrawCurve(Graphics &c, const PlotData &data, const PlotGeometry &geo, const
           c.DrawLine(Px(x1), Px(y1), Px(x2), Px(y2));
       }
     }
-    if (i < curve.pointLabels.size()) {
+    if (i < labels.size() && labels[i].ok) {
       c.SetPenWidth(1);
       c.SetPenHeight(1);
-      DrawLabelAt(c, data, curve.pointLabels[i], at.x(), at.y());
+      DrawLabelSpot(c, data, curve.pointLabels[i], labels[i],
+                    curve.pointLabels[i].align == PlotLabel::Align::kRotatedUp);
     }
     px = x;
     py = y;
@@ -301,24 +487,42 @@ int XLabelStride(const Graphics &g, const PlotData &data, const PlotGeometry &ge
   return StrideFor(closest, widest + g.TextAscent() / 2.0);
 }
 
-void DrawXAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent, const QRectF &bounds) {
+// What of an axis is drawn: its grid lines and ticks, or its labels. The
+// lines of both axes go first, the X axis's under the Y axis's; then the
+// labels, the Y axis's first, so that an X label gives way to them.
+enum class AxisPart { kLines, kLabels };
+
+void DrawXAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent, PlacedTexts &texts,
+               AxisPart part) {
+  const QRectF &bounds = texts.Bounds();
   const int stride = XLabelStride(g, data, geo);
   int labelled = 0;
   for (const PlotTick &t : data.x.ticks) {
     const double p = geo.plotLeft + PlotX(data.x, geo, t.value);
     if (!std::isfinite(p))
       continue;
-    if (t.grid != PlotGrid::kNone) {
-      SetGridColor(g, data, t.grid);
-      g.DrawLine(Px(p), geo.plotTop, Px(p), geo.plotBottom);
+    if (part == AxisPart::kLines) {
+      if (t.grid != PlotGrid::kNone) {
+        SetGridColor(g, data, t.grid);
+        g.DrawLine(Px(p), geo.plotTop, Px(p), geo.plotBottom);
+      }
+      g.SetForeColor(data.textColor);
+      if (t.tick)
+        g.DrawLine(Px(p), geo.plotBottom, Px(p), geo.plotBottom + 5);
+      continue;
     }
     g.SetForeColor(data.textColor);
-    if (t.tick)
-      g.DrawLine(Px(p), geo.plotBottom, Px(p), geo.plotBottom + 5);
-    // The last labels of a large text size would reach past the right edge.
-    if (!t.label.isEmpty() && labelled++ % stride == 0)
-      g.DrawString(t.label, Px(CentredWithin(p, Width(g, t.label), bounds.left() + 2, bounds.right() - 2)),
-                   geo.plotBottom + labelAscent + 6);
+    // The last labels of a large text size would reach past the right edge;
+    // one that would run into a Y label is left out.
+    if (!t.label.isEmpty() && labelled++ % stride == 0) {
+      const double left = Px(CentredWithin(p, Width(g, t.label), bounds.left() + 2, bounds.right() - 2));
+      const double baseline = geo.plotBottom + labelAscent + 6;
+      const QRectF ink = g.InkBounds(t.label).translated(left, baseline);
+      if (!texts.Free(ink))
+        continue;
+      g.DrawString(t.label, left, baseline);
+      texts.Take(PlotTextKind::kTickLabel, t.label, ink);
+    }
   }
 }
 
@@ -340,102 +544,235 @@ int YLabelStride(const PlotData &data, const PlotGeometry &geo, int labelAscent)
   return StrideFor(std::abs(at[1] - at[0]), labelAscent + 3);
 }
 
-void DrawYAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent) {
-  const int stride = YLabelStride(data, geo, labelAscent);
+// The Y labels, right-aligned 7 pixels left of the axis, between the Y
+// caption (`leftOfLabels`) and the axis: drawn smaller, all alike, where the
+// widest would run into the caption.
+void DrawYAxis(Graphics &g, const PlotData &data, const PlotGeometry &geo, int labelAscent, double leftOfLabels,
+               PlacedTexts &texts, AxisPart part) {
+  const double room = geo.plotLeft - 7 - leftOfLabels;
+  FitTextSize(g, room, [&] {
+    double widest = 0;
+    for (const PlotTick &t : data.y.ticks)
+      if (!t.label.isEmpty())
+        widest = std::max(widest, g.InkBounds(t.label).right());
+    return widest;
+  });
+  const int ascent = std::min(labelAscent, g.TextAscent());
+  const int stride = YLabelStride(data, geo, ascent);
   int labelled = 0;
   for (const PlotTick &t : data.y.ticks) {
     const double q = geo.plotTop + PlotY(data.y, geo, t.value);
     if (!std::isfinite(q))
       continue;
-    if (t.grid != PlotGrid::kNone) {
-      SetGridColor(g, data, t.grid);
-      g.DrawLine(geo.plotLeft, Px(q), geo.plotRight, Px(q));
+    if (part == AxisPart::kLines) {
+      if (t.grid != PlotGrid::kNone) {
+        SetGridColor(g, data, t.grid);
+        g.DrawLine(geo.plotLeft, Px(q), geo.plotRight, Px(q));
+      }
+      g.SetForeColor(data.textColor);
+      if (t.tick)
+        g.DrawLine(geo.plotLeft, Px(q), geo.plotLeft - 5, Px(q));
+      continue;
     }
     g.SetForeColor(data.textColor);
-    if (t.tick)
-      g.DrawLine(geo.plotLeft, Px(q), geo.plotLeft - 5, Px(q));
-    if (!t.label.isEmpty() && labelled++ % stride == 0)
-      g.DrawString(t.label, geo.plotLeft - Width(g, t.label) - 7, Px(q + labelAscent / 2.0));
+    if (!t.label.isEmpty() && labelled++ % stride == 0) {
+      const double left = geo.plotLeft - Width(g, t.label) - 7;
+      const double baseline = Px(q + ascent / 2.0);
+      const QRectF ink = g.InkBounds(t.label).translated(left, baseline);
+      if (!texts.Free(ink))
+        continue;
+      g.DrawString(t.label, left, baseline);
+      texts.Take(PlotTextKind::kTickLabel, t.label, ink);
+    }
   }
 }
 
-// A legend block, kept within the rectangle (left, top, right, bottom) of
-// the whole plot: where large text would run it past an edge it moves in,
-// as little as needed.
-void DrawLegend(Graphics &g, const PlotData &data, const PlotGeometry &geo, int titleAscent, const PlotLegend &legend,
-                const QRectF &bounds) {
+// Where a legend block goes: the left end of its first baseline, the scale
+// of its text sizes, and its ink.
+struct LegendSpot {
+  bool ok = false;
+  double x = 0, y = 0;
+  double scale = 1;
+  QRectF ink;
+};
+
+void SetLegendLineFont(Graphics &g, const PlotData &data, const PlotLegendLine &line, double scale) {
+  SetFont(g, data, line.font);
+  if (scale < 1)
+    g.SetTextSize(std::max(6.0, std::floor(g.TextSize() * scale)));
+}
+
+// The ink of a block whose first baseline starts at (0, 0).
+QRectF LegendInk(Graphics &g, const PlotData &data, const PlotLegend &legend, double scale) {
+  QRectF ink;
+  double baseline = 0;
+  for (const PlotLegendLine &line : legend.lines) {
+    SetLegendLineFont(g, data, line, scale);
+    if (!line.text.isEmpty())
+      ink |= g.InkBounds(line.text).translated(0, baseline);
+    baseline += g.TextHeight();
+  }
+  return ink;
+}
+
+// A legend block where the plot asks for it, kept within the plot rectangle
+// (a block asked for above it, the NTCP title line, within the whole
+// rectangle) and off the texts placed before it: moved up or down, then to
+// the rectangle's left or right side, as little as it takes; drawn smaller
+// where no place is free at its size.
+LegendSpot PlaceLegend(const Graphics &context, const PlotData &data, const PlotGeometry &geo, int titleAscent,
+                       const PlotLegend &legend, PlacedTexts &texts) {
+  LegendSpot spot;
   if (legend.lines.isEmpty())
-    return;
+    return spot;
+  Graphics g = context;
+  const QRectF &bounds = texts.Bounds();
   const PlotLegendLine &first = legend.lines.front();
   SetFont(g, data, first.font);
   double x = geo.plotLeft + legend.xFraction * geo.plotWidth + legend.dx;
   if (legend.centreFirstLine)
     x -= MarkedWidth(g, first.text) / 2;
-  double y = (legend.edge == PlotEdge::kTop ? geo.plotTop : geo.plotBottom) + legend.dy +
-             legend.dyLines * g.TextHeight() + legend.dyTitleAscents * titleAscent;
+  const double y = (legend.edge == PlotEdge::kTop ? geo.plotTop : geo.plotBottom) + legend.dy +
+                   legend.dyLines * g.TextHeight() + legend.dyTitleAscents * titleAscent;
   if (!std::isfinite(x) || !std::isfinite(y))
-    return;
-  // A block wider than the rectangle is drawn smaller, all its lines alike.
-  double scale = 1;
-  for (const PlotLegendLine &line : legend.lines) {
-    SetFont(g, data, line.font);
-    const double w = MarkedWidth(g, line.text);
-    if (w > 0 && w > bounds.width() - 2)
-      scale = std::min(scale, (bounds.width() - 2) / w);
-  }
-  const auto setLineFont = [&](const PlotLegendLine &line) {
-    SetFont(g, data, line.font);
-    if (scale < 1)
-      g.SetTextSize(std::max(6.0, std::floor(g.TextSize() * scale)));
-  };
-  // The block's extent from its first baseline.
-  double widest = 0, above = 0, below = 0, baseline = 0;
-  for (const PlotLegendLine &line : legend.lines) {
-    setLineFont(line);
-    if (!line.text.isEmpty()) {
-      widest = std::max(widest, MarkedWidth(g, line.text));
-      above = std::max(above, g.TextAscent() - baseline);
-      below = std::max(below, baseline + MarkedDepth(g, line.text));
+    return spot;
+  const QRectF inside = QRectF(geo.plotLeft + 2, geo.plotTop + 2, geo.plotWidth - 4, geo.plotHeight - 4);
+  QRectF ink = LegendInk(g, data, legend, 1);
+  if (ink.isEmpty())
+    return spot;
+  const QRectF region = y + ink.top() < geo.plotTop ? bounds.adjusted(2, 1, -2, -1) : inside;
+  for (double scale = 1;; scale *= 0.85) {
+    ink = LegendInk(g, data, legend, scale);
+    const bool smallest = g.TextSize() <= 6 || scale < 0.2;
+    if (ink.width() <= region.width() && ink.height() <= region.height()) {
+      // The place asked for, moved within the region.
+      const double x0 = std::clamp(x, region.left() - ink.left(), region.right() - ink.right());
+      const double y0 = std::clamp(y, region.top() - ink.top(), region.bottom() - ink.bottom());
+      const double xs[] = {x0, region.left() - ink.left(), region.right() - ink.right()};
+      const double span = region.height() - ink.height();
+      for (double d = 0; d <= span + 2; d += 2)
+        for (double dy : {d, -d})
+          for (double xc : xs) {
+            const double yc = y0 + dy;
+            if (yc + ink.top() < region.top() - 0.01 || yc + ink.bottom() > region.bottom() + 0.01)
+              continue;
+            const QRectF at = ink.translated(Px(xc), Px(yc));
+            if (texts.Free(at)) {
+              spot = {true, Px(xc), Px(yc), scale, at};
+              return spot;
+            }
+          }
+      if (smallest) {
+        // No free place at all: where it was asked for.
+        spot = {true, Px(x0), Px(y0), scale, ink.translated(Px(x0), Px(y0))};
+        return spot;
+      }
+    } else if (smallest) {
+      const double x0 = std::max(region.left() - ink.left(), std::min(x, region.right() - ink.right()));
+      const double y0 = std::max(region.top() - ink.top(), std::min(y, region.bottom() - ink.bottom()));
+      spot = {true, Px(x0), Px(y0), scale, ink.translated(Px(x0), Px(y0))};
+      return spot;
     }
-    baseline += g.TextHeight();
   }
-  if (x + widest > bounds.right() - 2)
-    x = bounds.right() - 2 - widest;
-  x = std::max(x, bounds.left() + 2);
-  if (y + below > bounds.bottom())
-    y = bounds.bottom() - below;
-  y = std::max(y, bounds.top() + above);
-  x = Px(x);
-  y = Px(y);
+}
+
+void DrawLegendAt(Graphics &g, const PlotData &data, const PlotLegend &legend, const LegendSpot &spot) {
+  if (!spot.ok)
+    return;
+  double y = spot.y;
   for (const PlotLegendLine &line : legend.lines) {
-    setLineFont(line);
+    SetLegendLineFont(g, data, line, spot.scale);
     if (!line.text.isEmpty()) {
       g.SetForeColor(line.color);
-      g.DrawSubscriptedString(line.text, x, y);
+      g.DrawSubscriptedString(line.text, spot.x, y);
     }
     y += g.TextHeight();
   }
 }
 
-// The note, one line centred across the middle of the given width, at the
-// title size, not bold; smaller where that would not fit (a note is read
-// whole or not at all), cut short only below the smallest size.
-void DrawNote(Graphics &g, const PlotData &data, double left, double width, double middle) {
+QString LegendText(const PlotLegend &legend) {
+  QStringList lines;
+  for (const PlotLegendLine &line : legend.lines)
+    lines << WithoutMarkup(line.text);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Where the note goes, at what size, as what lines.
+struct NoteSpot {
+  bool ok = false;
+  QStringList lines;
+  double size = 12;
+  QList<double> lefts;
+  double baseline = 0; // of the first line
+  QRectF ink;
+};
+
+// The note, centred across the middle of the given width (the plot
+// rectangle's, or the whole rectangle's for a plot that is only its note),
+// at the title size, not bold: on one line, drawn smaller where that would
+// not fit, down to a size still read at a glance; past that it is wrapped
+// (a note is read whole or not at all), and cut short only where even its
+// lines would not fit. It moves up or down within top .. bottom, as little
+// as it takes, off the texts placed before it.
+NoteSpot PlaceNote(const Graphics &context, const PlotData &data, double left, double width, double middle, double top,
+                   double bottom, const PlacedTexts &texts) {
+  Graphics g = context;
   SetFont(g, data, PlotTextSize::kTitle, false);
-  g.SetForeColor(data.textColor);
   const double room = std::max(0.0, width - 8);
-  constexpr int kSmallestNoteSize = 7;
-  while (g.TextSize() > kSmallestNoteSize && Width(g, data.note) > room)
+  constexpr int kSmallestNoteSize = 10;
+  while (g.TextSize() > kSmallestNoteSize && g.StringWidth(data.note) > room)
     g.SetTextSize(g.TextSize() - 1);
-  const QString text = g.Condensed(data.note, room);
-  const double textLeft = Px(left + (width - Width(g, text)) / 2);
-  const double baseline = Px(middle + g.TextAscent() / 2.0);
-  // On a plain band of the background, so that the axis labels it crosses
-  // do not run through it.
-  g.SetForeColor(data.background);
-  g.FillRect(textLeft - 3, baseline - g.TextAscent() - 2, Width(g, text) + 6, g.TextHeight() + 4);
-  g.SetForeColor(data.textColor);
-  g.DrawString(text, textLeft, baseline);
+  NoteSpot spot;
+  spot.ok = true;
+  spot.size = g.TextSize();
+  constexpr int kMostLines = 4;
+  spot.lines = g.StringWidth(data.note) > room ? g.WrapLines(data.note, room) : QStringList{data.note};
+  if (spot.lines.size() > kMostLines) {
+    spot.lines = spot.lines.mid(0, kMostLines);
+    spot.lines.last() += QStringLiteral(" …");
+  }
+  for (QString &line : spot.lines)
+    line = g.Condensed(line, room);
+  QRectF flat; // the lines' ink from the first baseline
+  for (qsizetype i = 0; i < spot.lines.size(); ++i) {
+    const double lineLeft = Px(left + (width - Width(g, spot.lines[i])) / 2);
+    spot.lefts.append(lineLeft);
+    flat |= g.InkBounds(spot.lines[i]).translated(lineLeft, double(i) * g.TextHeight());
+  }
+  const double baseline = Px(middle + g.TextAscent() / 2.0 - (spot.lines.size() - 1) * g.TextHeight() / 2.0);
+  spot.baseline = baseline;
+  const auto fits = [&](double b) {
+    const QRectF ink = flat.translated(0, b);
+    return ink.top() >= top && ink.bottom() <= bottom && texts.Free(ink);
+  };
+  for (double d = 0; d <= bottom - top; d += 2) {
+    if (fits(baseline + d)) {
+      spot.baseline = baseline + d;
+      break;
+    }
+    if (fits(baseline - d)) {
+      spot.baseline = baseline - d;
+      break;
+    }
+  }
+  spot.ink = flat.translated(0, spot.baseline);
+  return spot;
+}
+
+void DrawNote(Graphics &g, const PlotData &data, const NoteSpot &spot) {
+  if (!spot.ok)
+    return;
+  SetFont(g, data, PlotTextSize::kTitle, false);
+  g.SetTextSize(spot.size);
+  for (qsizetype i = 0; i < spot.lines.size(); ++i) {
+    const double baseline = spot.baseline + double(i) * g.TextHeight();
+    // On a plain band of the background, so that the grid lines and curves
+    // it crosses do not run through it.
+    g.SetForeColor(data.background);
+    g.FillRect(spot.lefts[i] - 3, baseline - g.TextAscent() - 2, Width(g, spot.lines[i]) + 6, g.TextHeight() + 4);
+    g.SetForeColor(data.textColor);
+    g.DrawString(spot.lines[i], spot.lefts[i], baseline);
+  }
 }
 
 // Restores the caller's colour, pen and font on every path out.
@@ -480,7 +817,7 @@ PlotGeometry MeasurePlot(const Graphics &context, const PlotData &data, int x, i
   return ComputePlotGeometry(x, y, width, height, m);
 }
 
-void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int height) {
+void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int height, QList<PlotText> *painted) {
   if (data.empty && data.note.isEmpty())
     return;
   GraphicsStateGuard guard(g);
@@ -489,12 +826,15 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
   g.SetPenWidth(1);
   g.SetPenHeight(1);
   g.SetUnderline(false);
+  const QRectF bounds(x, y, width, height);
+  PlacedTexts texts(bounds, painted);
   if (data.empty) {
-    DrawNote(g, data, x, width, y + height / 2.0);
+    const NoteSpot note = PlaceNote(g, data, x, width, y + height / 2.0, y, y + height, texts);
+    DrawNote(g, data, note);
+    texts.Take(PlotTextKind::kNote, note.lines.join(QLatin1Char(' ')), note.ink);
     return;
   }
   const PlotGeometry geo = MeasurePlot(g, data, x, y, width, height);
-  const QRectF bounds(x, y, width, height);
 
   // The picture lies under everything and may reach past the plot
   // rectangle into the margins, never past the plot's own rectangle.
@@ -512,16 +852,27 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
   const int titleAscent = g.TextAscent();
   const int titleDescent = g.TextHeight() - titleAscent;
   g.SetForeColor(data.textColor);
-  if (!data.title.isEmpty())
-    DrawCentredMarkedText(g, data.title, geo.centreX, y + 2 + titleAscent, x + 2, x + width - 2);
+  const double captionX = x + titleAscent + 1;
+  // The Y caption's column, from the rectangle's top to its bottom but for
+  // what the title and the X caption take of it.
+  const double columnRight = captionX + titleDescent + 1;
+  double columnTop = y + 2, columnBottom = y + height - 2;
+  if (!data.title.isEmpty()) {
+    const QRectF ink = DrawCentredMarkedText(g, data.title, geo.centreX, y + 2 + titleAscent, x + 2, x + width - 2);
+    texts.Take(PlotTextKind::kTitle, WithoutMarkup(data.title), ink);
+    if (ink.left() < columnRight)
+      columnTop = std::max(columnTop, ink.bottom() + 2);
+  }
   if (!data.x.caption.isEmpty()) {
     // A subscript hangs lower than the descent: the caption rises as far as
     // it needs to keep the subscript off the last row.
     const int baseline =
         std::min(y + height - titleDescent - data.xCaptionLift, y + height - 1 - MarkedDepth(g, data.x.caption));
-    DrawCentredMarkedText(g, data.x.caption, geo.centreX, baseline, x + 2, x + width - 2);
+    const QRectF ink = DrawCentredMarkedText(g, data.x.caption, geo.centreX, baseline, x + 2, x + width - 2);
+    texts.Take(PlotTextKind::kCaption, WithoutMarkup(data.x.caption), ink);
+    if (ink.left() < columnRight)
+      columnBottom = std::min(columnBottom, ink.top() - 2);
   }
-  const double captionX = x + titleAscent + 1;
   TextShape caption;
   caption.fontName = g.TextFont();
   caption.size = data.titleSize;
@@ -544,18 +895,23 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
     g.SetBold(true);
     return upper + lower;
   };
-  FitTextSize(g, height - 6, measureCaption);
+  FitTextSize(g, columnBottom - columnTop - 2, measureCaption);
   measureCaption();
   caption.size = g.TextSize();
   double captionY = geo.centreY;
-  if (captionY + lower > y + height - 2)
-    captionY = y + height - 2 - lower;
-  if (captionY - upper < y + 2)
-    captionY = y + 2 + upper;
+  if (captionY + lower > columnBottom)
+    captionY = columnBottom - lower;
+  if (captionY - upper < columnTop)
+    captionY = columnTop + upper;
   captionY = Px(captionY);
+  // Where the Y labels may begin: past the caption's ink.
+  double leftOfLabels = x + 2;
   if (!captionText.isEmpty()) {
     caption.text = captionText;
     g.DrawShape(caption, captionX, captionY);
+    const QRectF ink = UpwardInk(g.InkBounds(captionText), g.StringWidth(captionText), captionX, captionY);
+    texts.Take(PlotTextKind::kCaption, captionText, ink);
+    leftOfLabels = std::max(leftOfLabels, ink.right() + 2);
   }
   if (!data.captionNotes.isEmpty()) {
     g.SetBold(false);
@@ -563,7 +919,12 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
       const double w = Width(g, note.text);
       caption.text = note.text;
       caption.color = note.color;
-      g.DrawShape(caption, captionX, note.pastEnd ? captionY - half - w : captionY + half + w);
+      caption.bold = false;
+      const double at = note.pastEnd ? captionY - half - w : captionY + half + w;
+      g.DrawShape(caption, captionX, at);
+      const QRectF ink = UpwardInk(g.InkBounds(note.text), g.StringWidth(note.text), captionX, at);
+      texts.Take(PlotTextKind::kCaption, note.text, ink);
+      leftOfLabels = std::max(leftOfLabels, ink.right() + 2);
     }
   }
 
@@ -572,10 +933,44 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
 
   SetFont(g, data, data.tickLabelSize, false);
   const int labelAscent = g.TextAscent();
-  DrawXAxis(g, data, geo, labelAscent, bounds);
-  DrawYAxis(g, data, geo, labelAscent);
+  {
+    Graphics yAxis = g; // its labels may be drawn smaller
+    DrawXAxis(g, data, geo, labelAscent, texts, AxisPart::kLines);
+    DrawYAxis(yAxis, data, geo, labelAscent, leftOfLabels, texts, AxisPart::kLines);
+    DrawYAxis(yAxis, data, geo, labelAscent, leftOfLabels, texts, AxisPart::kLabels);
+    DrawXAxis(g, data, geo, labelAscent, texts, AxisPart::kLabels);
+  }
   if (!data.axisLinesOverCurves)
     DrawAxisLines(g, data, geo);
+
+  // The texts inside the plot rectangle are placed before anything is
+  // drawn there: the legends first, then the note, then the labels.
+  QList<LegendSpot> legends;
+  for (const PlotLegend &legend : data.legends) {
+    legends.append(PlaceLegend(g, data, geo, titleAscent, legend, texts));
+    if (legends.last().ok)
+      texts.Take(PlotTextKind::kLegend, LegendText(legend), legends.last().ink);
+  }
+  // The marks, which the texts keep off, and their names.
+  const auto markRect = [&](const PlotMarker &m) {
+    const double cx = PlotX(data.x, geo, m.at.x()), cy = PlotY(data.y, geo, m.at.y());
+    const int d = std::clamp(m.diameter, 1, 64);
+    return QRectF(geo.plotLeft + Px(cx - (d - 1) / 2), geo.plotTop + Px(cy - (d - 1) / 2), d, d);
+  };
+  for (const PlotMarker &m : data.markers) {
+    const QRectF r = markRect(m);
+    if (r.isValid() && std::isfinite(r.x()) && std::isfinite(r.y()))
+      texts.Block(r);
+  }
+  LabelPlan labels;
+  PlanMarkNames(g, data, geo, texts, labels);
+  // The note lies across the plot rectangle: a note is no curve.
+  NoteSpot note;
+  if (!data.note.isEmpty()) {
+    note = PlaceNote(g, data, geo.plotLeft, geo.plotWidth, geo.centreY, geo.plotTop + 1, geo.plotBottom - 1, texts);
+    texts.Take(PlotTextKind::kNote, note.lines.join(QLatin1Char(' ')), note.ink);
+  }
+  PlanOtherLabels(g, data, geo, texts, labels);
 
   Graphics area = g.Clip(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
   for (const PlotMarker &m : data.markers) {
@@ -590,20 +985,20 @@ void DrawPlot(Graphics &g, const PlotData &data, int x, int y, int width, int he
   // A curve goes on with the dash phase the curves before it left where it
   // asks to; the phase starts at 0 for the first.
   int phase = 0;
-  for (const PlotCurve &curve : data.curves) {
+  for (qsizetype i = 0; i < data.curves.size(); ++i) {
+    const PlotCurve &curve = data.curves[i];
     if (!curve.continuePhase)
       phase = 0;
-    DrawCurve(area, data, geo, curve, phase);
+    DrawCurve(area, data, geo, curve, labels.curves.value(i), phase);
   }
-  for (const PlotLabel &label : data.labels)
-    DrawLabel(area, data, geo, label);
+  for (qsizetype i = 0; i < data.labels.size(); ++i)
+    DrawLabelSpot(area, data, data.labels[i], labels.labels[i], data.labels[i].align == PlotLabel::Align::kRotatedUp);
 
   if (data.axisLinesOverCurves)
     DrawAxisLines(g, data, geo);
 
-  for (const PlotLegend &legend : data.legends)
-    DrawLegend(g, data, geo, titleAscent, legend, bounds);
+  for (qsizetype i = 0; i < data.legends.size(); ++i)
+    DrawLegendAt(g, data, data.legends[i], legends[i]);
 
-  if (!data.note.isEmpty())
-    DrawNote(g, data, x, width, geo.centreY); // the canvas, margins included: a note is no curve
+  DrawNote(g, data, note);
 }

@@ -1,15 +1,8 @@
 #include "services/plotsettings.h"
 
-#include "plan/openplan.h"
+#include "plot/plotpreview.h"
+#include "services/planevents.h"
 
-namespace {
+void PreviewPlots(const PlotPreview &preview) { emit PlanEvents::Get().plotPreviewChanged(preview); }
 
-const PlotState *gEdited = nullptr;
-
-} // namespace
-
-const PlotState &PlotSettingsInEffect(const PlotPart &plot) { return gEdited ? *gEdited : plot.Value(); }
-
-const PlotState &PlotSettingsInEffect() { return PlotSettingsInEffect(OpenPlan::Get().PlotSettings()); }
-
-void SetPlotSettingsInEdit(const PlotState *edited) { gEdited = edited; }
+void EndPlotPreview() { emit PlanEvents::Get().plotPreviewChanged(std::nullopt); }

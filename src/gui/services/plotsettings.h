@@ -1,17 +1,14 @@
 #pragma once
 
-// The plot settings the plots are drawn from. While the Plot Settings
-// dialog is open, the plots follow the copy it edits, so every edit shows at
-// once and Cancel needs only to drop the copy; otherwise they are the plan's
-// own (the open plan's plot part).
+// While the Plot Settings dialog is open, the plots follow its copies of the
+// plot settings and the biology, so every edit shows at once and Cancel
+// needs only to drop them: the dialog hands the Graphs window a preview
+// value through the views' hub (PlanEvents::plotPreviewChanged), and ends
+// it when it closes, after which the plots are the plan's own again.
 
-class PlotPart;
-struct PlotState;
+struct PlotPreview;
 
-// Those of a plan's plot part.
-const PlotState &PlotSettingsInEffect(const PlotPart &plot);
-// Those of the program's open plan.
-const PlotState &PlotSettingsInEffect();
-// The copy being edited, or null when the dialog has closed. The dialog
-// names its copy when it opens and clears it when it closes.
-void SetPlotSettingsInEdit(const PlotState *edited);
+// The Graphs window draws from this preview until it is ended.
+void PreviewPlots(const PlotPreview &preview);
+// The Graphs window draws the plan's own settings and biology again.
+void EndPlotPreview();

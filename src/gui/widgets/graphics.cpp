@@ -260,6 +260,37 @@ void Graphics::DrawString(const QString &text, double x, double y, double wrapWi
   }
 }
 
+QRectF Graphics::InkBounds(const QString &text) const {
+  static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
+  Graphics g = *this;
+  QRectF ink;
+  double left = 0;
+  const double size = TextSize();
+  const int drop = TextHeight() - TextAscent() + 1;
+  const auto add = [&](const QString &piece, double baseline) {
+    const QRectF r = QFontMetricsF(g.CurrentFont()).tightBoundingRect(piece);
+    if (!r.isEmpty())
+      ink |= r.translated(left, baseline);
+    left += g.StringWidth(piece);
+  };
+  QString rest = text;
+  while (!rest.isEmpty()) {
+    const qsizetype open = rest.indexOf(kOpen);
+    add(open < 0 ? rest : rest.left(open), 0);
+    if (open < 0)
+      break;
+    const qsizetype close = rest.indexOf(kClose, open + kOpen.size());
+    const QString sub =
+        close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
+    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
+    if (size >= 12)
+      g.SetTextSize(size - 2);
+    add(sub, drop);
+    g.SetTextSize(size);
+  }
+  return ink;
+}
+
 void Graphics::DrawSubscriptedString(const QString &text, double x, double y) {
   static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
   QString rest = text;

@@ -90,6 +90,10 @@ public:
   int StringHeight(const QString &text, double wrapWidth) const;
   // The lines DrawString would draw.
   QStringList WrapLines(const QString &text, double wrapWidth) const;
+  // The smallest rectangle holding the ink of text drawn by
+  // DrawSubscriptedString at (0, 0) (its baseline's left end): what a
+  // reader sees of it, subscripts included.
+  QRectF InkBounds(const QString &text) const;
   // The text cut down, with an ellipsis, to its longest start that fits
   // width on one line; the text itself when it fits whole.
   QString Condensed(const QString &text, double width) const;

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include "model/courseblock.h"
+#include "model/plausible.h"
 #include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "platform/version.h"
@@ -125,6 +126,8 @@ struct PlanFields {
   qint32 numYLogs = 9;
   qint32 calendarSize = 3; // the calendar's text size index
   qint32 plotSize = 2;     // the plots' text size index
+  qint32 firstX = 5;       // the plots' X range
+  qint32 lastX = 60;
   double tdDose = 200;
   double dtkLate = 2;
   QString gender = QStringLiteral("m");
@@ -156,10 +159,10 @@ QByteArray PlanFixture(const PlanFields &s) {
   if (v <= 101)
     return w.Data();
   // Section 1.
-  for (qint32 i : {s.courseNum, 1, 2, s.courseCount, 60, 4, s.plotSize})
+  for (qint32 i : {s.courseNum, 1, 2, s.courseCount, s.lastX, 4, s.plotSize})
     w.WriteInt32(i);
   if (v > 113)
-    for (qint32 i : {600, 400, 5, 8, s.calendarSize, s.numYLogs, 6, 1})
+    for (qint32 i : {600, 400, s.firstX, 8, s.calendarSize, s.numYLogs, 6, 1})
       w.WriteInt32(i);
   if (v > 129)
     for (qint32 i : {11, 12, 13, 14, 15, 16, 3, 0})
@@ -335,6 +338,8 @@ void MutatePlan() {
   tolerance.gTDColumn = 9;        // a tolerance column the tables hold
   cal.gCalendarFontSizeIndex = 7; // an entry of the Size menu
   plot.gFontSizeIndex = 11;       // likewise
+  plot.gPlotFirstX = 17;          // an X range Plot Settings offers
+  plot.gPlotLastX = 123;
   state.gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&tdf,
@@ -911,6 +916,37 @@ private slots:
     plan.plotSize = stored;
     QVERIFY(LoadPlan(PlanFixture(plan)));
     QCOMPARE(Plots().gFontSizeIndex, read);
+    QVERIFY(mEnv.ui.messages.isEmpty());
+  }
+
+  // The plots' X range likewise, to what Plot Settings offers: a range of
+  // thousands would make every redraw slow. The start stays below the end.
+  void plotXRangeHeldToPlotSettings_data() {
+    QTest::addColumn<qint32>("storedFirst");
+    QTest::addColumn<qint32>("storedLast");
+    QTest::addColumn<qint32>("first");
+    QTest::addColumn<qint32>("last");
+    QTest::newRow("within") << 5 << 60 << 5 << 60;
+    QTest::newRow("the largest") << 199 << 200 << 199 << 200;
+    QTest::newRow("a last of 1000") << 0 << 1000 << 0 << 200;
+    QTest::newRow("both past") << 700 << 1000 << 199 << 200;
+    QTest::newRow("start past the end") << 150 << 100 << 99 << 100;
+    QTest::newRow("negative") << -20 << -5 << 0 << 1;
+    QTest::newRow("most negative and huge")
+        << std::numeric_limits<qint32>::min() << std::numeric_limits<qint32>::max() << 0 << 200;
+  }
+  void plotXRangeHeldToPlotSettings() {
+    QFETCH(qint32, storedFirst);
+    QFETCH(qint32, storedLast);
+    QFETCH(qint32, first);
+    QFETCH(qint32, last);
+    PlanFields plan;
+    plan.firstX = storedFirst;
+    plan.lastX = storedLast;
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(Plots().gPlotFirstX, first);
+    QCOMPARE(Plots().gPlotLastX, last);
+    QVERIFY(IsPlausible(Quantity::PlotFirstX, first) && IsPlausible(Quantity::PlotLastX, last));
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 

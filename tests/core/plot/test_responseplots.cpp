@@ -112,7 +112,10 @@ private slots:
     QCOMPARE(data.legends.size(), 1);
     const QList<PlotLegendLine> &lines = data.legends[0].lines;
     QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines[0].text, QStringLiteral("Model = LQ"));
+    // Each model line names its curve's model: the LQ-L curve's first, in
+    // the acute style it is drawn in, then the LQ curve's.
+    QCOMPARE(lines[0].text, QStringLiteral("Model = LQ<sub>") + FormatForSubscript(ab) +
+                                QStringLiteral("</sub>-L<sub>") + FormatForSubscript(DT) + QStringLiteral("</sub>"));
     QCOMPARE(lines[1].text, QStringLiteral("Model = LQ"));
     QVERIFY(lines[2].text.endsWith(QStringLiteral(" = ") + FormatNumber(alpha, "##.000") + QStringLiteral("/") +
                                    FormatNumber(beta, "##.000") + QStringLiteral(" = ") + FormatNumber(ab, "##.000")));
@@ -423,7 +426,19 @@ private slots:
     PlotData plain = ComputeNTCPPlot(f.Input());
     QCOMPARE(plain.tickLabelSize, PlotTextSize::kTitle);
     QCOMPARE(plain.xCaptionLift, 2);
-    QVERIFY(plain.note.isEmpty());
+    // Each tolerance marker within the axes is named beside it; those
+    // outside are counted in the note.
+    const qsizetype named = plain.labels.size();
+    QVERIFY(named <= 6);
+    if (named == 6)
+      QVERIFY(plain.note.isEmpty());
+    else if (named == 5)
+      QVERIFY2(plain.note.endsWith(u" lies outside the axes: widen them in Plot Settings"_s), qPrintable(plain.note));
+    else
+      QCOMPARE(plain.note, QString::number(6 - named) +
+                               u" of the 6 tolerance doses lie outside the axes: widen them in Plot Settings"_s);
+    for (const PlotLabel &l : plain.labels)
+      QVERIFY2(l.text.startsWith(u"TD5/5 "_s) || l.text.startsWith(u"TD50/5 "_s), qPrintable(l.text));
 
     f.tdDosePerFraction = 0;
     f.plot.gPlotNTCPasBED = false;

@@ -74,6 +74,13 @@ QRect Ink(const QImage &image, const QRect &area) {
   return ink;
 }
 
+QString RectText(const QRectF &r) {
+  return u"%1,%2 %3x%4"_s.arg(r.x(), 0, 'f', 1)
+      .arg(r.y(), 0, 'f', 1)
+      .arg(r.width(), 0, 'f', 1)
+      .arg(r.height(), 0, 'f', 1);
+}
+
 QString Text(const QRect &r) { return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 // The runs of columns holding dark pixels in the rows top..bottom, runs less
@@ -674,6 +681,70 @@ private slots:
       }
       for (int y = 0; y < kH; ++y)
         QVERIFY2(qGray(image.pixel(kW - 1, y)) >= 100, qPrintable(name + u" row "_s + QString::number(y)));
+    }
+  }
+
+  // At every size the Size menu offers, on the Graphs window's smallest
+  // canvas and a wider one, every text of every plot lies within the
+  // canvas and off every other, as the frame records what it painted; none
+  // of the legends or notes is left out to get there, and the legends lie
+  // within the plot rectangle (the NTCP title line above it).
+  void textsStayApartAtEverySize_data() {
+    QTest::addColumn<int>("sizeIndex");
+    QTest::addColumn<bool>("everyLabel");
+    for (int i = 0; i <= 11; ++i)
+      QTest::addRow("size %d", i) << i << false;
+    QTest::newRow("standard, every label") << 0 << true;
+    QTest::newRow("30, every label") << 11 << true;
+  }
+  void textsStayApartAtEverySize() {
+    QFETCH(int, sizeIndex);
+    QFETCH(bool, everyLabel);
+    EditPlots([&](PlotState &ps) {
+      ps.gFontSizeIndex = sizeIndex;
+      ps.gPlotDpF = everyLabel; // the constant reactions' doses per fraction
+      ps.gPlotDRF = everyLabel; // and their second curves
+      ps.gPlotLQLX = everyLabel;
+    });
+    EditPlanBio([&](BiologyState &b) { b.gInclProlif = everyLabel; }); // the legends' longest form
+    gTolerance = {Lung()};
+    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    for (int kind = 0; kind < kNumPlotKinds; ++kind) {
+      const PlotData data = *ComputePlot(kind, InputWithBED());
+      for (const QSize canvas : {QSize(450, 450), QSize(560, 480)}) {
+        const QString name = PlotKindOf(kind)->menuText + u" at %1x%2"_s.arg(canvas.width()).arg(canvas.height());
+        QImage image(canvas, QImage::Format_RGB32);
+        QPainter painter(&image);
+        Graphics g(&painter, canvas.width(), canvas.height());
+        QList<PlotText> texts;
+        DrawPlot(g, data, 0, 0, canvas.width(), canvas.height(), &texts);
+        const PlotGeometry geo = MeasurePlot(g, data, 0, 0, canvas.width(), canvas.height());
+        painter.end();
+        if (qEnvironmentVariableIsSet("QEL_PLOT_SIZES_DIR"))
+          image.save(qEnvironmentVariable("QEL_PLOT_SIZES_DIR") + u"/texts-%1-%2-%3%4.png"_s.arg(kind)
+                                                                      .arg(sizeIndex)
+                                                                      .arg(canvas.width())
+                                                                      .arg(everyLabel ? u"L"_s : QString()));
+        QVERIFY2(texts.size() >= 3, qPrintable(name));
+        const QRectF whole(0, 0, canvas.width(), canvas.height());
+        int legends = 0, notes = 0;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+          const PlotText &a = texts[i];
+          const QString what = name + u": \""_s + a.text + u"\" "_s + RectText(a.rect);
+          QVERIFY2(whole.contains(a.rect), qPrintable(what));
+          for (qsizetype j = i + 1; j < texts.size(); ++j)
+            QVERIFY2(!a.rect.intersects(texts[j].rect),
+                     qPrintable(what + u" over \""_s + texts[j].text + u"\" "_s + RectText(texts[j].rect)));
+          if (a.kind == PlotTextKind::kLegend) {
+            ++legends;
+            QVERIFY2(a.rect.bottom() <= geo.plotBottom && (kind == kPlotNTCP || a.rect.top() >= geo.plotTop),
+                     qPrintable(what));
+          }
+          notes += a.kind == PlotTextKind::kNote;
+        }
+        QCOMPARE(legends, int(data.legends.size()));
+        QCOMPARE(notes, data.note.isEmpty() ? 0 : 1);
+      }
     }
   }
 

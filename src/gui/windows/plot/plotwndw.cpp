@@ -9,8 +9,8 @@
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/pageframe.h"
+#include "services/planevents.h"
 #include "services/plotframe.h"
-#include "services/plotsettings.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
 #include "widgets/menubar.h"
@@ -63,6 +63,14 @@ PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   // The NTCP plot follows the tolerance window's choice of organ and dose.
   connect(&mPlan, &OpenPlan::toleranceChanged, this, [this] {
     if (isVisible() && mPlan.PlotSettings().Value().gWhichPlot == kPlotNTCP)
+      UpdatePlots();
+  });
+  // While the Plot Settings dialog is open, the plots show its copies.
+  connect(&PlanEvents::Get(), &PlanEvents::plotPreviewChanged, this, [this](const std::optional<PlotPreview> &preview) {
+    if (mPreview == preview)
+      return;
+    mPreview = preview;
+    if (isVisible())
       UpdatePlots();
   });
   // The plot settings changed (kind, axes, font, a dialog's OK): the popup
@@ -205,7 +213,9 @@ void PlotWndw::SettingsBtn_Action() {
 
 void PlotWndw::Canvas1_Paint(Graphics &g) {
   const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
-  DrawPlotKind(mPlan, g, mPlan.PlotSettings().Value().gWhichPlot, 0, 0, w, h);
+  mPainted.clear();
+  DrawPlotKind(mPlan, g, mPlan.PlotSettings().Value().gWhichPlot, 0, 0, w, h, mPreview ? &*mPreview : nullptr,
+               &mPainted);
   mPlan.RecordPlotSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(
@@ -227,14 +237,19 @@ bool PlotWndw::_SizeFontSize_Action(int index) {
 
 // ---- The plots ----
 
-void PlotWndw::DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, int y, int width, int height) {
+void PlotWndw::DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, int y, int width, int height,
+                            const PlotPreview *preview, QList<PlotText> *painted) {
   if (!PlotKindOf(kind))
     return;
-  // While the Plot Settings dialog is open, the plots show the copy it edits.
-  const std::optional<PlotData> data =
-      ComputePlot(kind, PlanPlotInput(plan, PlotSettingsInEffect(plan.PlotSettings())));
+  std::optional<PlotData> data;
+  if (preview) {
+    const PreviewPlotInput in(plan, *preview);
+    data = ComputePlot(kind, in.Input());
+  } else {
+    data = ComputePlot(kind, PlanPlotInput(plan));
+  }
   if (data)
-    DrawPlot(g, *data, x, y, width, height);
+    DrawPlot(g, *data, x, y, width, height, painted);
 }
 
 // ---- The printed Graphs page ----
@@ -272,6 +287,8 @@ void PlotWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &fram
   const PlotState &settings = plan.PlotSettings().Value();
   const QRect plot =
       FitToPage(settings.gPlotWidth, settings.gPlotHeight, frame.leftMargin, headerBottom, W, footerTop - headerBottom);
+  // The page shows what the window shows.
+  const PlotPreview *preview = exists() && instance().Preview() ? &*instance().Preview() : nullptr;
   if (plot.width() > 0 && plot.height() > 0)
-    DrawPlotKind(plan, *g, settings.gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height());
+    DrawPlotKind(plan, *g, settings.gWhichPlot, plot.x(), plot.y(), plot.width(), plot.height(), preview);
 }

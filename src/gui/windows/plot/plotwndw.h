@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plot/plotpreview.h"
+#include "services/plotframe.h"
 #include "services/printing.h"
 #include "services/refresh.h"
 #include "widgets/canvas.h"
@@ -96,8 +98,15 @@ public:
 
   // ---- The plots ----
   // Draws plot `kind` of the plan, frame included, into the rectangle
-  // (x, y, width, height) of g; a number that names no plot draws nothing.
-  static void DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, int y, int width, int height);
+  // (x, y, width, height) of g, from the preview when there is one; a number
+  // that names no plot draws nothing.
+  static void DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, int y, int width, int height,
+                           const PlotPreview *preview = nullptr, QList<PlotText> *painted = nullptr);
+  // The texts of the canvas's last paint, as the frame painted them.
+  const QList<PlotText> &PaintedTexts() const { return mPainted; }
+  // The Plot Settings dialog's copies the plots are drawn from while it is
+  // open (services/plotsettings.h); none otherwise.
+  const std::optional<PlotPreview> &Preview() const { return mPreview; }
 
   // ---- The printed Graphs page ----
   // The chosen plot on one page between the page header and footer, at the
@@ -134,6 +143,8 @@ private:
   void PlaceControls();
 
   QWidget *mContent = nullptr;
+  std::optional<PlotPreview> mPreview;
+  QList<PlotText> mPainted;
   WidgetWindowAdapter<PlotWndw> mPositioned{this};
 
 #define PLOT_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;

@@ -7,6 +7,7 @@
 
 #include "plan/planbiology.h"
 #include "platform/uiseam.h"
+#include "plot/plotpreview.h"
 #include "plot/plotsettings.h"
 #include "services/plotsettings.h"
 #include "services/refresh.h"
@@ -34,8 +35,9 @@ PlotSettingsWndw::PlotSettingsWndw(OpenPlan &plan, QWidget *parent)
 
 PlotSettingsWndw::~PlotSettingsWndw() {
   gWindow.Forget(this);
-  if (&PlotSettingsInEffect(mPlan.PlotSettings()) == &mEdit)
-    SetPlotSettingsInEdit(nullptr);
+  // However it closed, the plots no longer follow its copies.
+  if (mPreviewing)
+    EndPlotPreview();
 }
 
 void PlotSettingsWndw::open() {
@@ -63,7 +65,7 @@ void PlotSettingsWndw::Event_Open() {
   mBiology = mBiologyOpening;
   (void)ClampedCurveIndex(mEdit);
   Init();
-  SetPlotSettingsInEdit(&mEdit);
+  Edited();
   UpdateAll();
   UpdateColors();
 }
@@ -97,7 +99,18 @@ void PlotSettingsWndw::UpdateXaxisLabel() {
   SetTextIfChanged(mXAxisLabel, XRangeCaption(mEdit.gWhichPlot, mEdit.gPlotNTCPasBED, mXAxisLabel->text()));
 }
 
-void PlotSettingsWndw::Edited() { UpdatePlots(); }
+void PlotSettingsWndw::Edited() {
+  // The Graphs window draws from the copies, as OK would leave the plan.
+  mPreviewing = true;
+  PreviewPlots(PlotPreview{mEdit, mBiology});
+}
+
+void PlotSettingsWndw::EndPreview() {
+  if (!mPreviewing)
+    return;
+  mPreviewing = false;
+  EndPlotPreview();
+}
 
 void PlotSettingsWndw::RowEdited(const QString &control) {
   if (control == u"XBEDCheckBox")
@@ -152,7 +165,7 @@ void PlotSettingsWndw::OKButton_Action() {
   // open plan's command, which recomputes when it changed anything.
   // The plots draw the plan's settings again before those change, and follow
   // the plot part's change.
-  SetPlotSettingsInEdit(nullptr);
+  EndPreview();
   if (!mForm.Accept())
     UpdatePlots(); // they showed the copy, which may differ from what stays
   if (!(mBiology == mBiologyOpening))
@@ -162,7 +175,7 @@ void PlotSettingsWndw::OKButton_Action() {
 
 void PlotSettingsWndw::CancelButton_Action() {
   // The copies are dropped; the plots go back to the plan's settings.
-  SetPlotSettingsInEdit(nullptr);
+  EndPreview();
   mForm.Cancel();
   UpdatePlots();
   done(QDialog::Rejected);

@@ -187,10 +187,10 @@
 // and isoeffect plots are drawn with, the sixteen stored isoeffect curves and
 // the background picture.
 //
-// It edits copies: of the plot settings, which the plots are drawn from while
-// it is open (PlotSettingsInEffect), so every edit shows at once, and of the
-// plan's biology it shows (alpha, alpha/beta, DT, k, and the RBE a stored
-// curve gives back). Nothing of the plan changes before OK, which hands on
+// It edits copies: of the plot settings and of the plan's biology it shows
+// (alpha, alpha/beta, DT, k, and the RBE a stored curve gives back), which
+// the Graphs window draws from while it is open (services/plotsettings.h),
+// so every edit shows at once. Nothing of the plan changes before OK, which hands on
 // only what the dialog changed; Cancel drops both copies and touches nothing
 // else. It is modal for the whole application, made for each showing and
 // deleted when it closes.
@@ -279,8 +279,12 @@ private:
   void RowEdited(const QString &control);
   // The stored curve made of the dialog's copies.
   IsoEffectClass LiveCurve() const;
-  // The plots follow an edit of the copy.
+  // The plots follow an edit of the copies: the Graphs window is handed
+  // them as its preview.
   void Edited();
+  // The Graphs window draws the plan's own again.
+  void EndPreview();
+  bool mPreviewing = false;
 
   // The plot settings' copy, which OK hands on to the plan.
   SettingsForm<PlotState> mForm{mPlan.PlotSettings().Value(),

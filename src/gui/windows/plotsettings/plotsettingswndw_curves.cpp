@@ -10,11 +10,10 @@
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "plot/plotkinds.h"
+#include "plot/plotpreview.h"
 #include "plot/plotsettings.h"
 #include "services/plotfilecommands.h"
 #include "services/refresh.h"
-
-#include <vector>
 
 namespace {
 
@@ -25,24 +24,10 @@ const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings(
 
 // ---- Dose-response ----
 
-namespace {
-
-// The plan's biology with the dialog's copy in place of the values it shows.
-Biology WithCopy(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
-  Biology bio = plan.PlanBiology();
-  const bool acute = PlanBio(plan).gAcuteEffects;
-  (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
-  (acute ? bio.dtAcute : bio.dtLate) = copy.DT;
-  (acute ? bio.dtkAcute : bio.dtkLate) = copy.DTk;
-  return bio;
-}
-
-} // namespace
-
 void PlotSettingsWndw::UpdateGamma() {
   const bool acute = PlanBio(mPlan).gAcuteEffects;
   const double gamma =
-      CalcGamma(mBiology.alpha, mBiology.abRatio, mBiology.DT, mBiology.DTk, acute, WithCopy(mPlan, mBiology));
+      CalcGamma(mBiology.alpha, mBiology.abRatio, mBiology.DT, mBiology.DTk, acute, PreviewBiology(mPlan, mBiology));
   SetTextIfChanged(mGARatioField, FormatFinite(gamma, "##.00000"));
 }
 
@@ -73,24 +58,9 @@ void PlotSettingsWndw::SavePlotData() {
 IsoEffectClass PlotSettingsWndw::LiveCurve() const {
   // The live settings are the copies: the plan's courses with the active
   // one's alpha and RBE, and its biology, as the dialog holds them.
-  const PlotInput base = PlanPlotInput(mPlan, mEdit);
-  std::vector<RegimenClass> courses(base.courses.begin(), base.courses.end());
-  if (const RegimenClass *active = base.ActiveCourse()) {
-    RegimenClass &c = courses[size_t(active - base.courses.data())];
-    c.Alpha = mBiology.alpha;
-    c.RBE = mBiology.RBE;
-  }
-  PlotInput in{.courses = courses,
-               .activeCourse = base.activeCourse,
-               .bio = WithCopy(mPlan, mBiology),
-               .acuteBED = base.acuteBED,
-               .lateBED = base.lateBED,
-               .TDF = base.TDF,
-               .acuteEffects = base.acuteEffects,
-               .plot = mEdit,
-               .holidays = base.holidays,
-               .week = base.week};
-  return StoredCurveFromLive(in);
+  const PlotPreview preview{mEdit, mBiology};
+  const PreviewPlotInput in(mPlan, preview);
+  return StoredCurveFromLive(in.Input());
 }
 
 void PlotSettingsWndw::DataIndexCopy_Action() {

@@ -12,8 +12,10 @@
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plot/plotwndw.h"
+#include "windows/plotsettings/plotsettingswndw.h"
 
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "plan/recompute.h"
 #include "plot/plotkinds.h"
 #include "services/appactions.h"
@@ -49,6 +51,28 @@ QImage Expected(const PlotWndw &w, int kind) {
   if (const std::optional<PlotData> data = ComputePlot(kind, PlanPlotInput(OpenPlan::Get())))
     DrawPlot(g, *data, 0, 0, image.width(), image.height());
   return image;
+}
+
+// The texts of the canvas as the frame painted them, after a paint.
+QList<PlotText> Painted(PlotWndw &w) {
+  w.Canvas1()->repaint();
+  return w.PaintedTexts();
+}
+
+QStringList TextsOf(const QList<PlotText> &texts, PlotTextKind kind) {
+  QStringList found;
+  for (const PlotText &t : texts)
+    if (t.kind == kind)
+      found << t.text;
+  return found;
+}
+
+// The lines of the legends painted.
+QStringList LegendLines(const QList<PlotText> &texts) {
+  QStringList lines;
+  for (const QString &legend : TextsOf(texts, PlotTextKind::kLegend))
+    lines << legend.split(u'\n');
+  return lines;
 }
 
 QImage CanvasImage(const PlotWndw &w) { return w.Canvas1()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -334,6 +358,136 @@ private slots:
     PlotWndw &again = PlotWndw::instance();
     QCOMPARE(FindMenuItems(Bar(again), u"FontFontName"_s).size(), fonts.size());
     QCOMPARE(FindMenuItems(Bar(again), u"SizeFontSize"_s).size(), sizes.size());
+  }
+
+  // The dose-response legend names each curve's model in the curve's
+  // colour: the LQ-L curve's with its alpha/beta and DT, then the LQ
+  // curve's, once each.
+  void doseResponseLegendNamesEachModel() {
+    PlotWndw &p = Open();
+    ChooseRow(p.DocumentMenu(), kPlotSurvivingFraction);
+    const QStringList lines = LegendLines(Painted(p));
+    QVERIFY2(lines.size() >= 7, qPrintable(lines.join(u" | "_s)));
+    const double ab = GetABRatio(PlanBio(), PlanBio().gAcuteEffects);
+    const double dt = GetDTDose(PlanBio(), PlanBio().gAcuteEffects);
+    QCOMPARE(lines[0], u"Model = LQ%1-L%2"_s.arg(ab).arg(dt));
+    QCOMPARE(lines[1], u"Model = LQ"_s);
+    QCOMPARE(lines.count(u"Model = LQ"_s), 1);
+  }
+
+  // Under TDF the constant reactions plot has no curve and one line that
+  // says why; no TDF value is labelled as a BED or given a unit.
+  void constantReactionsUnderTDF() {
+    PlotWndw &p = Open();
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
+    RecomputeOpenPlan();
+    ChooseRow(p.DocumentMenu(), kPlotConstEffects);
+    const QList<PlotText> texts = Painted(p);
+    QCOMPARE(TextsOf(texts, PlotTextKind::kNote),
+             QStringList{u"No curves under the TDF model: they hold a BED constant, which needs the LQ model"_s});
+    const QStringList lines = LegendLines(texts);
+    QVERIFY(lines.contains(u"Late model = TDF"_s));
+    QVERIFY(lines.contains(u"Late reactions for constant acute effects"_s));
+    for (const QString &line : lines)
+      QVERIFY2(!line.contains(u"BED"_s) && !line.contains(u"fractionations"_s), qPrintable(line));
+    for (const QString &caption : TextsOf(texts, PlotTextKind::kCaption))
+      QVERIFY2(!caption.startsWith(u"Gy("_s), qPrintable(caption));
+    // Under LQ the same plot has its BED lines and units back.
+    EditPlanBio([&](BiologyState &b) { b.gModel = kModelLQ; });
+    RecomputeOpenPlan();
+    const QList<PlotText> lq = Painted(p);
+    QVERIFY(TextsOf(lq, PlotTextKind::kNote).isEmpty());
+    QVERIFY(LegendLines(lq).filter(u"BED = constant"_s).size() == 2);
+  }
+
+  // The NTCP plot names each tolerance marker within the axes beside it,
+  // and says in one line how many lie outside them.
+  void ntcpMarkersNamed_data() {
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<bool>("oneDose"); // the same dose for every volume: the squares share a centre
+    QTest::newRow("automatic range") << true << false;
+    QTest::newRow("0 to 50 Gy") << false << false;
+    QTest::newRow("one dose a column") << true << true;
+  }
+  void ntcpMarkersNamed() {
+    QFETCH(bool, automatic);
+    QFETCH(bool, oneDose);
+    PlotWndw &p = Open();
+    ToleranceClass organ = Lung();
+    if (oneDose) {
+      organ.TD5_5 = {6000, 6000, 6000, 0};
+      organ.TD50_5 = {8000, 8000, 8000, 0};
+      organ.alpha = {0.1, 0.1, 0.1, 0};
+    }
+    gTolerance = {organ};
+    OpenPlan::Get().ChooseToleranceOrgan(0);
+    QVERIFY(AppActions::ShowPlot(kPlotNTCP));
+    if (!automatic)
+      EditPlots([](PlotState &ps) {
+        ps.gPlotAutoX = false;
+        ps.gPlotFirstX = 0;
+        ps.gPlotLastX = 50;
+      });
+    const QList<PlotText> texts = Painted(p);
+    const QStringList labels = TextsOf(texts, PlotTextKind::kLabel);
+    const QStringList notes = TextsOf(texts, PlotTextKind::kNote);
+    int outside = 0;
+    for (const QString &set : {u"TD5/5 "_s, u"TD50/5 "_s})
+      for (const QString &volume : {u"1/3"_s, u"2/3"_s, u"Whole"_s})
+        outside += labels.count(set + volume) == 0;
+    QCOMPARE(labels.size(), 6 - outside);
+    if (outside == 0) {
+      QVERIFY(notes.isEmpty());
+    } else {
+      QCOMPARE(notes.size(), 1);
+      QVERIFY2(notes[0].endsWith(u"outside the axes: widen them in Plot Settings"_s), qPrintable(notes[0]));
+      if (outside > 1)
+        QVERIFY2(notes[0].startsWith(QString::number(outside) + u" of the 6 tolerance doses"_s), qPrintable(notes[0]));
+    }
+    if (!automatic) // the whole organ's TD50/5 lies past 50 Gy of BED
+      QVERIFY(outside > 0);
+    if (oneDose) // all within the automatic range, each named
+      QCOMPARE(outside, 0);
+  }
+
+  // While Plot Settings is open, an alpha/beta typed there redraws the
+  // Graphs window from the dialog's copy; Cancel goes back to the plan's,
+  // OK hands it on.
+  void plotSettingsPreviewsTheBiology() {
+    PlotWndw &p = Open();
+    EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = true; });
+    ChooseRow(p.DocumentMenu(), kPlotSurvivingFraction);
+    const double ab = GetABRatio(PlanBio(), true);
+    const auto abLine = [&p]() -> QString {
+      const QStringList lines = LegendLines(Painted(p)).filter(u" = "_s);
+      return lines.filter(u"/b = "_s).value(0) + lines.filter(u"/β = "_s).value(0);
+    };
+    const QString before = abLine();
+    QVERIFY2(before.endsWith(u" = %1"_s.arg(ab, 0, 'f', 3)), qPrintable(before));
+    const QImage plan = CanvasImage(p);
+    for (const bool ok : {false, true}) {
+      QTest::mouseClick(p.SettingsBtn(), Qt::LeftButton);
+      PlotSettingsWndw *w = PlotSettingsWndw::current();
+      QVERIFY(w && w->isVisible());
+      TypeOver(w->AlphaBetaField(), u"4"_s);
+      QTest::keyClick(w->AlphaBetaField(), Qt::Key_Return);
+      QCoreApplication::processEvents();
+      // The copy is drawn; the plan is as it was.
+      QVERIFY2(abLine().endsWith(u" = 4.000"_s), qPrintable(abLine()));
+      QVERIFY(CanvasImage(p) != plan);
+      QCOMPARE(GetABRatio(PlanBio(), true), ab);
+      QTest::mouseClick(ok ? w->OKButton() : w->CancelButton(), Qt::LeftButton, {}, QPoint(5, 5));
+      QTRY_VERIFY(!PlotSettingsWndw::current() || !PlotSettingsWndw::current()->isVisible());
+      QCoreApplication::processEvents();
+      QVERIFY(!p.Preview());
+      if (!ok) {
+        QCOMPARE(abLine(), before);
+        QCOMPARE(CanvasImage(p), plan);
+      } else {
+        QCOMPARE(GetABRatio(PlanBio(), true), 4.0);
+        QVERIFY2(abLine().endsWith(u" = 4.000"_s), qPrintable(abLine()));
+      }
+    }
   }
 
   // The Settings button follows the plot settings dialog's opener; after

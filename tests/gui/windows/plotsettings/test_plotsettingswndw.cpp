@@ -6,8 +6,9 @@
 
 #include "plan/openplan.h"
 #include "plan/planbiology.h"
+#include "plot/plotpreview.h"
 #include "plot/plotsettings.h"
-#include "services/plotsettings.h"
+#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QApplication>
@@ -261,6 +262,9 @@ class TestPlotSettingsWndw : public QObject {
   Q_OBJECT
   std::unique_ptr<TestEnv> mEnv;
   std::unique_ptr<QWidget> mGraphs; // stands for the Graphs window the dialog opens over
+  // What the Graphs window is handed to draw from: the dialog's copies, or
+  // nothing (the plan's own).
+  std::optional<PlotPreview> mShown;
 
   PlotSettingsWndw *Open() {
     if (PlotSettingsWndw::current())
@@ -288,6 +292,8 @@ private slots:
     mGraphs = std::make_unique<QWidget>();
     mGraphs->resize(400, 300);
     mGraphs->show();
+    connect(&PlanEvents::Get(), &PlanEvents::plotPreviewChanged, this,
+            [this](const std::optional<PlotPreview> &preview) { mShown = preview; });
   }
   void init() {
     ResetProgramState();
@@ -470,16 +476,16 @@ private slots:
 
   void editsTheCopyUntilOK() {
     PlotSettingsWndw *w = Open();
-    QCOMPARE(&PlotSettingsInEffect(), &w->Settings());
+    QVERIFY(mShown && mShown->plot == w->Settings());
     Enter(w->NumF(), u"30"_s);
     Click(w->LegendCheckBox());
     QCOMPARE(w->Settings().gPlotLastX, 30);
     QVERIFY(!w->Settings().gPlotLegend);
     QCOMPARE(Plots().gPlotLastX, 50); // the plan's own settings wait for OK
-    QCOMPARE(PlotSettingsInEffect().gPlotLastX, 30);
+    QVERIFY(mShown && mShown->plot.gPlotLastX == 30);
     Click(w->OKButton());
     QVERIFY(!PlotSettingsWndw::current() || !PlotSettingsWndw::current()->isVisible());
-    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QVERIFY(!mShown);
     QCOMPARE(Plots().gPlotLastX, 30);
     QVERIFY(!Plots().gPlotLegend);
   }
@@ -528,7 +534,8 @@ private slots:
     mEnv->ui.colorAnswers.push_back(QColor(1, 2, 3));
     Click(w->BEDColor2());
     Click(w->DataIndexCopy());
-    QVERIFY(!(PlotSettingsInEffect() == plotBefore));
+    QVERIFY(mShown && !(mShown->plot == plotBefore));
+    QCOMPARE(mShown->biology, w->Biology());
     QCOMPARE(w->Biology(),
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
@@ -541,7 +548,7 @@ private slots:
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, courseBefore.RBE);
-    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QVERIFY(!mShown);
   }
 
   void okTakesTheBiologyInOneRecompute() {
@@ -845,11 +852,32 @@ private slots:
     QCOMPARE(w->DestLeft()->text(), u"0.000"_s);
   }
 
+  // A plan file's X range of 1000, which only a file can bring, opens held
+  // to the most the dialog's fields take; the dialog shows it and refuses
+  // one past it with the range in its message.
+  void fileXRangeHeldToTheDialog() {
+    EditPlots([](PlotState &ps) {
+      ps.gPlotFirstX = 0;
+      ps.gPlotLastX = 1000;
+    });
+    const QByteArray file = PlanImage();
+    EditPlots([](PlotState &ps) { ps.gPlotLastX = 50; });
+    QVERIFY(LoadPlan(file));
+    QCOMPARE(Plots().gPlotLastX, qint32(RangeOf(Quantity::PlotLastX).high));
+    PlotSettingsWndw *w = Open();
+    QCOMPARE(w->NumF()->text(), u"200"_s);
+    QCOMPARE(w->FirstF()->text(), u"0"_s);
+    Enter(w->NumF(), u"201"_s);
+    QCOMPARE(mEnv->ui.messages, QStringList{u"The end of the X range must lie between 1 and 200."_s});
+    QCOMPARE(w->NumF()->text(), u"200"_s);
+    Click(w->CancelButton());
+  }
+
   void pictureSwitchIsLive() {
     PlotSettingsWndw *w = Open();
     Click(w->picCheckBox());
     QVERIFY(w->Settings().gPlotPic);
-    QVERIFY(PlotSettingsInEffect().gPlotPic);
+    QVERIFY(mShown && mShown->plot.gPlotPic);
     QVERIFY(!Plots().gPlotPic);
   }
 };

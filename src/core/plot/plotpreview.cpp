@@ -1,0 +1,44 @@
+#include "plot/plotpreview.h"
+
+#include "plan/recompute.h"
+
+#include <algorithm>
+
+Biology PreviewBiology(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
+  Biology bio = plan.PlanBiology();
+  const bool acute = plan.BiologySettings().Value().gAcuteEffects;
+  (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
+  (acute ? bio.dtAcute : bio.dtLate) = copy.DT;
+  (acute ? bio.dtkAcute : bio.dtkLate) = copy.DTk;
+  return bio;
+}
+
+namespace {
+
+std::array<RegimenClass, kNumCourses> PreviewCourses(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
+  std::array<RegimenClass, kNumCourses> courses;
+  const ConstPlanCourses planCourses = plan.Courses();
+  std::copy(planCourses.begin(), planCourses.end(), courses.begin());
+  const int active = plan.ActiveCourseIndex();
+  if (active >= 0 && active < kNumCourses) {
+    courses[size_t(active)].Alpha = copy.alpha;
+    courses[size_t(active)].RBE = copy.RBE;
+  }
+  return courses;
+}
+
+} // namespace
+
+PreviewPlotInput::PreviewPlotInput(const OpenPlan &plan, const PlotPreview &preview, bool toleranceShown)
+    : mCourses(PreviewCourses(plan, preview.biology)), mInput(PlanPlotInput(plan, preview.plot, toleranceShown)) {
+  mInput.courses = mCourses;
+  mInput.bio = PreviewBiology(plan, preview.biology);
+  // The totals the plan would hold after OK; the plan's own while the copy
+  // changes nothing they depend on.
+  if (!(preview.biology == plan.ShownPlotBiology())) {
+    const PlanTotals totals = RecomputePlan(PlanCourses(mCourses), mInput.bio, mInput.holidays);
+    mInput.acuteBED = totals.acuteBED;
+    mInput.lateBED = totals.lateBED;
+    mInput.TDF = totals.TDF();
+  }
+}
