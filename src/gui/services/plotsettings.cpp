@@ -10,6 +10,4 @@ const PlotState *gEdited = nullptr;
 
 const PlotState &PlotSettingsInEffect(const PlotPart &plot) { return gEdited ? *gEdited : plot.Value(); }
 
-const PlotState &PlotSettingsInEffect() { return PlotSettingsInEffect(OpenPlan::Get().PlotSettings()); }
-
 void SetPlotSettingsInEdit(const PlotState *edited) { gEdited = edited; }

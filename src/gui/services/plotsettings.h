@@ -10,8 +10,6 @@ struct PlotState;
 
 // Those of a plan's plot part.
 const PlotState &PlotSettingsInEffect(const PlotPart &plot);
-// Those of the program's open plan.
-const PlotState &PlotSettingsInEffect();
 // The copy being edited, or null when the dialog has closed. The dialog
 // names its copy when it opens and clears it when it closes.
 void SetPlotSettingsInEdit(const PlotState *edited);

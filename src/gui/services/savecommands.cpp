@@ -8,16 +8,16 @@
 
 #include <QDir>
 
-SaveOutcome DoSave() {
-  const QString name = PlanFileName(OpenPlan::Get().Patient());
-  if (const QString fileName = OpenPlan::Get().FileName(); name == fileName)
-    return DoSaveQelFile(fileName);
-  return DoSaveAs();
+SaveOutcome DoSave(OpenPlan &plan) {
+  const QString name = PlanFileName(plan.Patient());
+  if (const QString fileName = plan.FileName(); name == fileName)
+    return DoSaveQelFile(plan, fileName);
+  return DoSaveAs(plan);
 }
 
-SaveOutcome DoSaveAs() { return DoSaveQelFile(PlanFileName(OpenPlan::Get().Patient())); }
+SaveOutcome DoSaveAs(OpenPlan &plan) { return DoSaveQelFile(plan, PlanFileName(plan.Patient())); }
 
-SaveOutcome DoSaveQelFile(const QString &suggestedName) {
+SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   const QString folder = GetPatientFolder();
   if (folder.isEmpty())
     return SaveOutcome::Canceled;
@@ -26,10 +26,10 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
                                     QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
   if (chosen.isEmpty())
     return SaveOutcome::Canceled;
-  const PlanSaveResult result = SavePlanAs(chosen, OpenPlan::Get().FileParts());
+  const PlanSaveResult result = SavePlanAs(chosen, plan.FileParts());
   switch (result.outcome) {
   // The plan keeps the name it was offered under, as the save's own name.
-  case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(suggestedName); return SaveOutcome::Saved;
+  case PlanSaveOutcome::Saved: plan.NoteSaved(suggestedName); return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
                .arg(QDir::toNativeSeparators(chosen), result.error));
@@ -38,12 +38,12 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
   return SaveOutcome::Failed;
 }
 
-void SavePatientToDatabase() {
+void SavePatientToDatabase(OpenPlan &plan) {
   // A cancelled local save does not stop the database save.
   if (gPrefs.saveLocalPatient)
-    DoSave();
+    DoSave(plan);
   // A plan that was not stored has been reported; the lists have nothing
   // new to show.
-  if (AddPatientToDatabase(OpenPlan::Get().FileParts()))
-    OpenPlan::Get().NoteSavedToDatabase();
+  if (AddPatientToDatabase(plan.FileParts()))
+    plan.NoteSavedToDatabase();
 }

@@ -72,7 +72,7 @@ private slots:
 
   void emptyPatientIsOfferedUnderDefaults() {
     const QString today = QelDate::Today().SQLDateText();
-    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Canceled);
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
     QCOMPARE(env->ui.savePrompts, QStringList{u"Save as..."_s});
     QCOMPARE(env->ui.suggestedPaths,
@@ -90,14 +90,14 @@ private slots:
     });
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
-    QCOMPARE(DoSave(), SaveOutcome::Saved);
+    QCOMPARE(DoSave(OpenPlan::Get()), SaveOutcome::Saved);
     QCOMPARE(ReadBytes(path), PlanImage());
     QCOMPARE(PlanNow().gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
 
     // Saving again asks again, with the same suggestion.
     EditPlan([](PlanState &p) { p.gCourse[0].totalDose = 4500; });
-    DoSave();
+    DoSave(OpenPlan::Get());
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
     QCOMPARE(ReadBytes(path), PlanImage());
@@ -112,7 +112,7 @@ private slots:
     });
     const QString typed = QDir(Patients()).filePath(QStringLiteral("mine.qel"));
     env->ui.saveFileAnswers = {typed};
-    DoSave(); // the built name differs from the plan's file name: Save As
+    DoSave(OpenPlan::Get()); // the built name differs from the plan's file name: Save As
     QVERIFY(QFile::exists(typed));
     QCOMPARE(PlanNow().gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
@@ -120,7 +120,7 @@ private slots:
 
   void cancelLeavesEverything() {
     EditPlan([](PlanState &p) { p.gFileName = QStringLiteral("kept.qel"); });
-    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Canceled);
     QCOMPARE(PlanNow().gFileName, QStringLiteral("kept.qel"));
     QVERIFY(saved.isEmpty());
     QVERIFY(env->ui.messages.isEmpty());
@@ -129,7 +129,7 @@ private slots:
   void failedWriteIsReportedAndChangesNoName() {
     EditPlan([](PlanState &p) { p.gFileName = QStringLiteral("kept.qel"); });
     env->ui.saveFileAnswers = {env->AppPath(QStringLiteral("no such folder/x.qel"))};
-    QCOMPARE(DoSaveAs(), SaveOutcome::Failed);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Failed);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages[0].startsWith(QStringLiteral("The plan could not be saved")));
     QCOMPARE(PlanNow().gFileName, QStringLiteral("kept.qel"));
@@ -141,7 +141,7 @@ private slots:
       p.gPatient.name = QStringLiteral("../../escape");
       p.gPatient.ID = QStringLiteral("/tmp/x");
     });
-    DoSaveAs();
+    DoSaveAs(OpenPlan::Get());
     QCOMPARE(env->ui.suggestedPaths.size(), 1);
     QCOMPARE(QFileInfo(env->ui.suggestedPaths[0]).absolutePath(), QFileInfo(Patients()).absoluteFilePath());
   }
@@ -150,7 +150,7 @@ private slots:
     QVERIFY(ConnectLocal());
     EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("O'Neil"); });
     gPrefs.saveLocalPatient = true;
-    SavePatientToDatabase(); // the fake dialog cancels
+    SavePatientToDatabase(OpenPlan::Get()); // the fake dialog cancels
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
     QCOMPARE(CountRows(), 1);
     QVERIFY(saved.isEmpty());
@@ -164,11 +164,11 @@ private slots:
     QStringList calls;
     const auto connection = connect(&OpenPlan::Get(), &OpenPlan::savedToDatabase, this,
                                     [&calls] { calls << u"list:"_s + QString::number(CountRows()); });
-    SavePatientToDatabase();
+    SavePatientToDatabase(OpenPlan::Get());
     QCOMPARE(calls, (QStringList{u"list:1"_s}));
-    SavePatientToDatabase(); // the row is replaced
+    SavePatientToDatabase(OpenPlan::Get()); // the row is replaced
     QCOMPARE(calls, (QStringList{u"list:1"_s, u"list:1"_s}));
-    DoSaveAs(); // a file save is no database save
+    DoSaveAs(OpenPlan::Get()); // a file save is no database save
     disconnect(connection);
     QCOMPARE(calls.size(), 2);
   }

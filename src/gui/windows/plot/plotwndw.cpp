@@ -56,7 +56,7 @@ PlotWndw &PlotWndw::instance() {
 
 bool PlotWndw::exists() { return !Instance().isNull(); }
 
-PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
+PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocument(NewDocument(plan)) {
   Layout();
   CreateControls();
   BindControls();
@@ -98,7 +98,7 @@ void PlotWndw::Layout() {
 void PlotWndw::InstallMenus() {
   MenuRouter::Register(this, QStringLiteral("FontFontName"), [this](int i) { return _FontFontName_Action(i); });
   MenuRouter::Register(this, QStringLiteral("SizeFontSize"), [this](int i) { return _SizeFontSize_Action(i); });
-  MenuRouter::SetEnableHook(this, PlotMenuBarEnable);
+  MenuRouter::SetEnableHook(this, [this](QMenuBar *shown) { PlotMenuBarEnable(mPlan, shown); });
 }
 
 QMenuBar *PlotWndw::MenuBar() const { return qobject_cast<QMenuBar *>(menuWidget()); }
@@ -239,10 +239,8 @@ void PlotWndw::DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, 
 
 // ---- The printed Graphs page ----
 
-// The program has one Graphs document, on the plan of the first caller.
-PrintableDocument *PlotWndw::Document(const OpenPlan &plan) {
-  static GraphsDocument document(plan);
-  return &document;
+std::unique_ptr<PrintableDocument> PlotWndw::NewDocument(const OpenPlan &plan) {
+  return std::make_unique<GraphsDocument>(plan);
 }
 
 QRect PlotWndw::FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaTop, int areaWidth, int areaHeight) {

@@ -470,16 +470,16 @@ private slots:
 
   void editsTheCopyUntilOK() {
     PlotSettingsWndw *w = Open();
-    QCOMPARE(&PlotSettingsInEffect(), &w->Settings());
+    QCOMPARE(&PlotSettingsInEffect(OpenPlan::Get().PlotSettings()), &w->Settings());
     Enter(w->NumF(), u"30"_s);
     Click(w->LegendCheckBox());
     QCOMPARE(w->Settings().gPlotLastX, 30);
     QVERIFY(!w->Settings().gPlotLegend);
     QCOMPARE(Plots().gPlotLastX, 50); // the plan's own settings wait for OK
-    QCOMPARE(PlotSettingsInEffect().gPlotLastX, 30);
+    QCOMPARE(PlotSettingsInEffect(OpenPlan::Get().PlotSettings()).gPlotLastX, 30);
     Click(w->OKButton());
     QVERIFY(!PlotSettingsWndw::current() || !PlotSettingsWndw::current()->isVisible());
-    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QCOMPARE(&PlotSettingsInEffect(OpenPlan::Get().PlotSettings()), &Plots());
     QCOMPARE(Plots().gPlotLastX, 30);
     QVERIFY(!Plots().gPlotLegend);
   }
@@ -528,7 +528,7 @@ private slots:
     mEnv->ui.colorAnswers.push_back(QColor(1, 2, 3));
     Click(w->BEDColor2());
     Click(w->DataIndexCopy());
-    QVERIFY(!(PlotSettingsInEffect() == plotBefore));
+    QVERIFY(!(PlotSettingsInEffect(OpenPlan::Get().PlotSettings()) == plotBefore));
     QCOMPARE(w->Biology(),
              (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
@@ -541,7 +541,7 @@ private slots:
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
     QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, courseBefore.Alpha);
     QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].RBE, courseBefore.RBE);
-    QCOMPARE(&PlotSettingsInEffect(), &Plots());
+    QCOMPARE(&PlotSettingsInEffect(OpenPlan::Get().PlotSettings()), &Plots());
   }
 
   void okTakesTheBiologyInOneRecompute() {
@@ -849,7 +849,7 @@ private slots:
     PlotSettingsWndw *w = Open();
     Click(w->picCheckBox());
     QVERIFY(w->Settings().gPlotPic);
-    QVERIFY(PlotSettingsInEffect().gPlotPic);
+    QVERIFY(PlotSettingsInEffect(OpenPlan::Get().PlotSettings()).gPlotPic);
     QVERIFY(!Plots().gPlotPic);
   }
 };
