@@ -23,7 +23,6 @@ QByteArray ProgramPlanImage() { return PlanFileImage(OpenPlan::Get().FileParts()
 OwnPlanFixture::OwnPlanFixture() : mProgramImage(ProgramPlanImage()) {
   OpenPlan &program = OpenPlan::Get();
   const QObject *watched[] = {&program,
-                              &program.CoursesAndHeader(),
                               &program.BiologySettings(),
                               &program.ToleranceSelection(),
                               &program.ESCCourse(),

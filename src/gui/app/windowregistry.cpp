@@ -90,7 +90,7 @@ void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(
 // windows, also while it is hidden; and its printed calendar.
 void RegisterCalendarWindow() {
   AppActions::Register(QStringLiteral("CalendarWndw"), [] {
-    OpenPlan::Get().NoteCalendarShown();
+    OpenPlan::Get().CalendarSettings().ClearCalendarChanged();
     ShowInFront(CalendarWndw::instance());
   });
   AppActions::Register(QStringLiteral("DoAutoSequence"), [] { OpenPlan::Get().AutoSequence(); });

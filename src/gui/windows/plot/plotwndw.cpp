@@ -139,8 +139,8 @@ void PlotWndw::Present(const QVariant &kind) {
     if (ok && PlotKindOf(k)) {
       // The NTCP plot opens on its own ranges.
       if (k == kPlotNTCP)
-        mPlan.SetPlotAutoAxes(true, true);
-      mPlan.ChoosePlot(k);
+        mPlan.PlotSettings().SetAutoAxes(true, true);
+      mPlan.PlotSettings().ChoosePlot(k);
     }
   }
   show();
@@ -192,7 +192,7 @@ void PlotWndw::DocumentMenu_Change(int row) {
   if (!plotWndwDirty.Take())
     return;
   // The plot and the preview follow the part's change.
-  mPlan.ChoosePlot(row);
+  mPlan.PlotSettings().ChoosePlot(row);
   update();
 }
 
@@ -206,7 +206,7 @@ void PlotWndw::SettingsBtn_Action() {
 void PlotWndw::Canvas1_Paint(Graphics &g) {
   const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
   DrawPlotKind(mPlan, g, mPlan.PlotSettings().Value().gWhichPlot, 0, 0, w, h);
-  mPlan.RecordPlotSize(w, h);
+  mPlan.PlotSettings().RecordSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(
       this, [this] { UpdateDocuments(this); }, Qt::QueuedConnection);
@@ -216,12 +216,12 @@ void PlotWndw::Canvas1_Paint(Graphics &g) {
 
 bool PlotWndw::_FontFontName_Action(int index) {
   // The plot follows the part's change.
-  mPlan.SetPlotFont(FontOfMenuIndex(index));
+  mPlan.PlotSettings().SetFont(FontOfMenuIndex(index));
   return true;
 }
 
 bool PlotWndw::_SizeFontSize_Action(int index) {
-  (void)mPlan.SetPlotFontSizeIndex(index);
+  (void)mPlan.PlotSettings().SetFontSizeIndex(index);
   return true;
 }
 
