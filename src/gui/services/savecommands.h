@@ -5,8 +5,9 @@
 class OpenPlan;
 
 // The save commands of the plan: File > Save and File > Save As, and the
-// "Save to Database" buttons, on the plan they are handed. They ask the user through the dialog seam and
-// note what was saved with the open plan, which tells the windows.
+// "Save to Database" buttons, on the plan they are handed. They ask the user
+// through the dialog seam and note what was saved with the plan, which tells
+// the windows.
 
 // What a save command came to.
 enum class SaveOutcome {
