@@ -110,7 +110,7 @@ constexpr double kOpeningGoalMs = 20;
 // The four month canvases where the calendar window has them.
 class MonthStrip : public QWidget {
 public:
-  CalendarEngine engine;
+  CalendarEngine engine{OpenPlan::Get()};
   bool drawMonths = true;
   std::vector<Canvas *> months;
 

@@ -96,7 +96,7 @@ int main(int argc, char **argv) {
               width, height);
 
   for (const PlotKindInfo &kind : PlotKinds()) {
-    OpenPlan::Get().ChoosePlot(kind.kind);
+    OpenPlan::Get().PlotSettings().ChoosePlot(kind.kind);
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {

@@ -11,14 +11,13 @@ be plan data beside the plan, which nothing tells of its changes. Variables
 inside functions and members of types are indented, so the check looks at
 declarations that start a line.
 
-A window is handed the plan it shows when it is made: the one place in
-src/gui/windows that names the program's open plan (`OpenPlan::Get()`) is the
-definition of the window's `instance()`, which makes it. Everything else in the
-window's files (its member functions, the engines, page drawers and bindings
-beside it) reads the plan it was handed. A header may keep a one-line
-forwarder that hands the program's open plan to the function of the same
-name which takes the plan (`int CountPages() { return CountPages(OpenPlan::Get()); }`),
-for callers that hold no plan of their own.
+A window is handed the plan it shows when it is made, and hands it on: the
+places in src/gui that name the program's open plan (`OpenPlan::Get()`) are
+the application object in src/gui/app, which makes and wires the program's
+windows, and the definition of each window's `instance()`, which makes it.
+Everything else (the windows' member functions, the engines, page drawers,
+bindings and shared services they call) reads the plan it was handed; there
+is no forwarder that fills in the program's plan for a caller without one.
 
 Usage: check_plan_state.py SRC_DIR        checks the tree
        check_plan_state.py --self-test    plants declarations in a small tree and expects them named
@@ -36,12 +35,11 @@ PLAN_TYPES = ["PlanState", "BiologyState", "CalendarState", "PlotState", "ESCSta
               "PlanTotals", "CoursesPart", "BiologyPart", "CalendarPart", "PlotPart", "ESCPart", "TolerancePart",
               "OpenPlan"]
 SOURCE_SUFFIXES = (".h", ".cpp")
-WINDOWS = os.path.join("gui", "windows")
+GUI = "gui"
+APP = os.path.join("gui", "app")
 GET = "OpenPlan::Get()"
 # The head of a definition of a window's instance(): `QelWndw &QelWndw::instance() {`.
 INSTANCE_HEAD = re.compile(r"^\S.*\b\w+::instance\([^;]*\)\s*(const\s*)?\{")
-# A call that hands the program's open plan as its first argument.
-HANDED = re.compile(r"\b(\w+)\(OpenPlan::Get\(\)")
 
 # A declaration at the start of a line: optional storage words, one of the
 # types, a name, then the end of the declaration or its initialiser. A
@@ -52,30 +50,14 @@ DECLARATION = re.compile(r"^(?:(?:inline|static|extern|thread_local|const|consti
                          + "|".join(PLAN_TYPES) + r")\s+(\w+)\s*(?:;|=|\{|\[)")
 
 
-def forwarder(lines, index, column):
-    """Whether the Get() at lines[index][column] is a header's forwarder: the first argument of
-    a call to the name of the function whose definition head is on that line or ends the line before."""
-    line = lines[index]
-    m = HANDED.search(line, max(0, column - 200))
-    while m and m.end() - len(GET) != column:
-        m = HANDED.search(line, m.end())
-    if not m:
-        return False
-    before = line[:m.start()]
-    if "{" in before or ":" in before:
-        head = before
-    elif index > 0 and lines[index - 1].rstrip().endswith("{"):
-        head = lines[index - 1]
-    else:
-        return False
-    return re.search(r"\b" + re.escape(m.group(1)) + r"\s*\(", head) is not None
-
-
 def window_faults(src):
-    """Each OpenPlan::Get() in a window's files outside its instance() and the headers' forwarders."""
+    """Each OpenPlan::Get() in src/gui outside src/gui/app and the windows' instance()."""
     faults = []
-    for folder, dirs, files in os.walk(os.path.join(src, WINDOWS)):
+    for folder, dirs, files in os.walk(os.path.join(src, GUI)):
         dirs.sort()
+        if os.path.relpath(folder, src) == APP:
+            dirs[:] = []
+            continue
         for name in sorted(files):
             if not name.endswith(SOURCE_SUFFIXES):
                 continue
@@ -90,7 +72,7 @@ def window_faults(src):
                     continue
                 column = line.find(GET)
                 while column >= 0:
-                    if not in_instance and not (name.endswith(".h") and forwarder(lines, index, column)):
+                    if not in_instance:
                         faults.append("%s:%d: %s" % (os.path.relpath(path, os.path.dirname(src)), index + 1, GET))
                     column = line.find(GET, column + 1)
                 if in_instance and line.startswith("}"):
@@ -125,8 +107,8 @@ def self_test():
             "core/plan/openplan.cpp": "OpenPlan &OpenPlan::Get() {\n  static OpenPlan *plan = new OpenPlan;\n"
                                       "  return *plan;\n}\nvoid F() {\n  PlanState plan = StartPlanState();\n}\n",
             "gui/windows/planning/qelwndw.cpp": "namespace {\nconst PlanState &Shown(const OpenPlan &plan);\n}\n",
-            # A window made on the program's open plan, and the forwarders
-            # that hand it to the functions taking a plan.
+            # A window made on the program's open plan, which the functions
+            # beside it are handed.
             "gui/windows/plot/plotwndw.cpp": "PlotWndw &PlotWndw::instance() {\n"
                                              "  if (Instance().isNull())\n"
                                              "    Instance() = new PlotWndw(OpenPlan::Get());\n"
@@ -137,13 +119,11 @@ def self_test():
                                                    "    return new BiologyWndw(OpenPlan::Get(), parent, course);\n"
                                                    "  });\n"
                                                    "}\n"
-                                                   "void BiologyWndw::PushBio() { saved = mPlan.TakeBiologySnapshot(); }\n",
-            "gui/windows/planning/planningviews.h": "int CountPages(const OpenPlan &plan);\n"
-                                                    "inline int CountPages() { return CountPages(OpenPlan::Get()); }\n"
-                                                    "inline void DrawPage(Graphics *g, int page) {\n"
-                                                    "  DrawPage(OpenPlan::Get(), g, page);\n"
-                                                    "}\n",
-            "gui/windows/calendar/calendarengine.h": "  CalendarEngine() : CalendarEngine(OpenPlan::Get()) {}\n",
+                                                   "void BiologyWndw::PushBio() { saved = mPlan.Biology(); }\n",
+            "gui/windows/planning/planningviews.h": "int CountPages(const OpenPlan &plan);\n",
+            "gui/windows/calendar/calendarengine.h": "  explicit CalendarEngine(OpenPlan &plan);\n",
+            "gui/services/savecommands.cpp": "SaveOutcome DoSave(OpenPlan &plan) { return DoSaveAs(plan); }\n",
+            "gui/app/app.cpp": "void Start() { QelWndw::instance(); OpenPlan::Get().Restore(); }\n",
             "gui/app/windowregistry.cpp": "void Open() { BiologyWndw::instance(OpenPlan::Get().ActiveCourseIndex()); }\n",
         }
         for path, text in files.items():
@@ -170,24 +150,27 @@ def self_test():
             print("self-test: the planted declarations were not named alone: %s" % faults)
             return 1
         # The program's open plan named in a window's member, in a header's
-        # function that is no forwarder, as a second argument beside a
-        # forwarder's first, and in a forwarder of a source file.
+        # forwarder (one line and two), in a forwarder of a source file and
+        # in a shared service.
         planted = {
             "gui/windows/biology/biologywndw.cpp": "void BiologyWndw::PopBio() { OpenPlan::Get().RestoreBiology(saved); }\n",
-            "gui/windows/planning/planningviews.h": "inline int Pages() { return CountPages(OpenPlan::Get()); }\n"
+            "gui/windows/planning/planningviews.h": "inline int CountPages() { return CountPages(OpenPlan::Get()); }\n"
                                                     "inline int Both() {\n"
                                                     "  return Both(OpenPlan::Get(), OpenPlan::Get());\n"
                                                     "}\n",
             "gui/windows/plot/plotwndw.cpp": "int PlotWndw::Pages() { return Pages(OpenPlan::Get()); }\n",
+            "gui/services/savecommands.cpp": "SaveOutcome DoSave() { return DoSave(OpenPlan::Get()); }\n",
         }
         for path, text in planted.items():
             with open(os.path.join(src, path), "a", encoding="utf-8") as f:
                 f.write(text)
         faults = window_faults(src)
         expected = [
+            "src/gui/services/savecommands.cpp:2: OpenPlan::Get()",
             "src/gui/windows/biology/biologywndw.cpp:7: OpenPlan::Get()",
-            "src/gui/windows/planning/planningviews.h:6: OpenPlan::Get()",
-            "src/gui/windows/planning/planningviews.h:8: OpenPlan::Get()",
+            "src/gui/windows/planning/planningviews.h:2: OpenPlan::Get()",
+            "src/gui/windows/planning/planningviews.h:4: OpenPlan::Get()",
+            "src/gui/windows/planning/planningviews.h:4: OpenPlan::Get()",
             "src/gui/windows/plot/plotwndw.cpp:6: OpenPlan::Get()",
         ]
         if faults != expected:
@@ -207,7 +190,7 @@ def main(argv):
         print(fault)
     if faults:
         print("check_plan_state: %d declaration(s) of plan data outside an open plan, or use(s) of the "
-              "program's open plan in a window outside its instance()" % len(faults))
+              "program's open plan in src/gui outside src/gui/app and the windows' instance()" % len(faults))
         return 1
     return 0
 

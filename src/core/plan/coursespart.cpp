@@ -14,11 +14,6 @@ PlanState StartPlanState() {
 
 CoursesPart::CoursesPart() : mValue(StartPlanState()) {}
 
-void CoursesPart::Assign(const PlanState &value) {
-  if (mValue == value)
-    return;
-  mValue = value;
-  emit changed();
-}
+void CoursesPart::Assign(const PlanState &value) { mValue = value; }
 
 void CoursesPart::Reset() { mValue = StartPlanState(); }

@@ -36,26 +36,23 @@ struct PlanState {
 // the preferences' treatment week (as they stand), an empty clipboard.
 PlanState StartPlanState();
 
-class CoursesPart : public QObject {
-  Q_OBJECT
+class CoursesPart {
 public:
   // The start-up values (StartPlanState).
   CoursesPart();
 
   const PlanState &Value() const { return mValue; }
-  // The whole group at once (a plan read from a file, New); changed() when
-  // it differs.
+  // The whole group at once (a plan read from a file, New). The part has no
+  // signal of its own: the open plan's commands tell every change of the
+  // courses and header by their finer signals (courseEdited, patientChanged,
+  // opened, ...), and whoever assigns the whole group tells what it did.
   void Assign(const PlanState &value);
-  // The start-up values again, without a signal; the courses take the
-  // treatment week of the preferences as they stand.
+  // The start-up values again; the courses take the treatment week of the
+  // preferences as they stand.
   void Reset();
 
-signals:
-  void changed();
-
 private:
-  // The open plan's commands edit the courses in place and tell their own,
-  // finer signals (courseEdited, patientChanged, ...).
+  // The open plan's commands edit the courses in place.
   friend class OpenPlan;
   PlanState &Writable() { return mValue; }
 

@@ -76,9 +76,9 @@ public:
   // What a plan image holds of the parts: handed to the plan file's writer,
   // and filled by its reader.
   PlanFileParts FileParts() const;
-  // The parts a plan image brought, taken on as they stand (each part emits
-  // changed() when it differs; the file's total TDF stands until the next
-  // recompute); nothing is recomputed.
+  // The parts a plan image brought, taken on as they stand (each part with a
+  // changed() emits it when it differs; the file's total TDF stands until the
+  // next recompute); nothing is recomputed.
   void AssignFileParts(const PlanFileParts &parts);
 
   // ---- Reading ----
@@ -259,9 +259,6 @@ public:
   // changes: nothing is recomputed; outlookStartChanged(), and the calendar
   // settings' changed() when the day is another.
   void SetOutlookStartDate(const QelDate &day);
-  // The two-week outlook starts today (on) or on its stored start day (off);
-  // nothing is recomputed, the calendar part emits changed().
-  void SetAutoOutlook(bool on) { mCalendar.SetAutoOutlook(on); }
   // The plan's national holiday list by its name ("none" for none), read
   // from its file; ReloadHolidayList reads the named list again. Both
   // recompute.
@@ -270,15 +267,6 @@ public:
   // The same without a recompute (start-up's first read); false when the
   // list is not in force.
   bool LoadHolidayList();
-  // The calendar was put away with its Hide button, or is shown again from
-  // the Window menu or its button (gCalendarChanged).
-  void NoteCalendarHidden() { mCalendar.NoteCalendarHidden(); }
-  void NoteCalendarShown() { mCalendar.ClearCalendarChanged(); }
-  // The calendar's font ("System" for none) and its size, an entry of the
-  // Size menu (false, and nothing changed, for any other index); the plan
-  // file keeps both. The part emits changed().
-  void SetCalendarFont(const QString &name) { mCalendar.SetCalendarFont(name); }
-  bool SetCalendarFontSizeIndex(int index) { return mCalendar.SetCalendarFontSizeIndex(index); }
 
   // ---- ESC course ----
   // The equivalent single course's own settings. Each stores the value,
@@ -370,44 +358,7 @@ public:
   // recomputed) or, for the ESC course, the ESC course alone is solved again.
   void BiologySheetClosed(int course, bool accepted);
 
-  // ---- Graphs window ----
-  // The plot settings the Graphs window chooses, through the plot part,
-  // which emits its own changed(); none touches the plan's courses or totals.
-  void ChoosePlot(int kind) { mPlot.ChoosePlot(kind); }
-  void SetPlotAutoAxes(bool autoX, bool autoY) { mPlot.SetAutoAxes(autoX, autoY); }
-  void SetPlotFont(const QString &name) { mPlot.SetFont(name); }
-  bool SetPlotFontSizeIndex(int index) { return mPlot.SetFontSizeIndex(index); }
-  // Painting records it: the part emits sizeRecorded(), never changed().
-  void RecordPlotSize(int width, int height) { mPlot.RecordSize(width, height); }
-
   // ---- Plot Settings ----
-  // The plot settings' edits of the plan's biology, on the effects the
-  // windows show (gAcuteEffects): alpha/beta, DT and k must be finite and
-  // above 0, else the edit is refused (false) and nothing changes. A changed
-  // value emits biologyChanged() and recomputes; an alpha/beta outside the
-  // range of the library tissue named for those effects names it no more.
-  bool SetShownABRatio(double value);
-  bool SetShownDTDose(double value);
-  bool SetShownDTk(double value);
-  // The active course's alpha (finite, not below 0): courseEdited(), nothing
-  // is recomputed, as alpha only shapes the plots.
-  bool SetActiveCourseAlpha(double alpha);
-  // A stored isoeffect curve's biology given back at once: alpha and RBE of
-  // the active course, alpha/beta, DT and k of the effects shown. All or
-  // nothing (alpha/beta, DT, k and RBE above 0, alpha not below 0), one
-  // recompute.
-  bool RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE);
-  // What the plot settings may change of the plan, as it stood when they
-  // opened; Cancel puts it back with RestorePlotBiology, which recomputes
-  // when anything was changed.
-  struct PlotBiologySnapshot {
-    BiologyState biology;
-    int course = 0;
-    double alpha = 0.3;
-    double RBE = 1;
-  };
-  PlotBiologySnapshot TakePlotBiologySnapshot() const;
-  void RestorePlotBiology(const PlotBiologySnapshot &snapshot);
   // The plan's biology as the plot settings show and edit it: the active
   // course's alpha and RBE, alpha/beta, DT and k of the effects shown.
   struct PlotBiology {

@@ -226,67 +226,6 @@ bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
 
 } // namespace
 
-bool OpenPlan::SetShownABRatio(double value) {
-  if (!AboveZero(value))
-    return false;
-  const bool acute = mBiology.Value().gAcuteEffects;
-  if (GetABRatio(mBiology.Value(), acute) != value)
-    SetPlanABRatio(acute, value);
-  return true;
-}
-
-bool OpenPlan::SetShownDTDose(double value) {
-  if (!AboveZero(value))
-    return false;
-  if (mBiology.SetDTDose(mBiology.Value().gAcuteEffects, value))
-    AfterPlanBiologyChange();
-  return true;
-}
-
-bool OpenPlan::SetShownDTk(double value) {
-  if (!AboveZero(value))
-    return false;
-  if (mBiology.SetDTkFactor(mBiology.Value().gAcuteEffects, value))
-    AfterPlanBiologyChange();
-  return true;
-}
-
-bool OpenPlan::SetActiveCourseAlpha(double alpha) {
-  if (!std::isfinite(alpha) || alpha < 0)
-    return false;
-  RegimenClass *c = Writable(ActiveCourseIndex());
-  if (c && c->Alpha != alpha) {
-    c->Alpha = alpha;
-    emit courseEdited(ActiveCourseIndex(), {});
-  }
-  return true;
-}
-
-bool OpenPlan::RecoverCurveBiology(double alpha, double abRatio, double DT, double DTk, double RBE) {
-  if (!std::isfinite(alpha) || alpha < 0 || !AboveZero(abRatio) || !AboveZero(DT) || !AboveZero(DTk) || !AboveZero(RBE))
-    return false;
-  RegimenClass *c = Writable(ActiveCourseIndex());
-  if (!c)
-    return false;
-  const bool acute = mBiology.Value().gAcuteEffects;
-  c->Alpha = alpha;
-  c->RBE = RBE;
-  mBiology.SetABRatio(acute, abRatio);
-  mBiology.SetDTDose(acute, DT);
-  mBiology.SetDTkFactor(acute, DTk);
-  const ABRange &range = mABRange[acute];
-  if (abRatio < range.min || abRatio > range.max)
-    mBiology.SetTissueName(acute, QStringLiteral("none"));
-  emit courseEdited(ActiveCourseIndex(), {});
-  AfterPlanBiologyChange();
-  return true;
-}
-
-OpenPlan::PlotBiologySnapshot OpenPlan::TakePlotBiologySnapshot() const {
-  const RegimenClass &c = ActiveCourse();
-  return {.biology = mBiology.Value(), .course = ActiveCourseIndex(), .alpha = c.Alpha, .RBE = c.RBE};
-}
-
 OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
   const BiologyState &b = mBiology.Value();
   const bool acute = b.gAcuteEffects;
@@ -332,22 +271,4 @@ bool OpenPlan::ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiolo
   else if (recompute)
     Recompute();
   return true;
-}
-
-void OpenPlan::RestorePlotBiology(const PlotBiologySnapshot &snapshot) {
-  RegimenClass *c = Writable(snapshot.course);
-  const bool courseChanged = c && (c->Alpha != snapshot.alpha || c->RBE != snapshot.RBE);
-  const bool biologyChanged = !(mBiology.Value() == snapshot.biology);
-  if (!courseChanged && !biologyChanged)
-    return;
-  if (courseChanged) {
-    c->Alpha = snapshot.alpha;
-    c->RBE = snapshot.RBE;
-    emit courseEdited(snapshot.course, {});
-  }
-  // The recompute gives the totals of the settings put back.
-  mBiology.Assign(snapshot.biology);
-  if (biologyChanged)
-    emit this->biologyChanged();
-  Recompute();
 }

@@ -241,7 +241,7 @@ bool QelApp::_WindowQel_Action(int) {
 }
 
 bool QelApp::_WindowCourseCalendar_Action(int) {
-  OpenPlan::Get().NoteCalendarShown();
+  OpenPlan::Get().CalendarSettings().ClearCalendarChanged();
   OpenWindow(QStringLiteral("CalendarWndw"));
   return true;
 }

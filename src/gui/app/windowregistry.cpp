@@ -27,6 +27,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace {
 
 void ShowInFront(QWidget &window) {
@@ -64,7 +66,9 @@ void ShowPreviewOn(const QVariant &document) {
 void RegisterESCWindows() {
   AppActions::Register(QStringLiteral("ESCWndw"), [] { ShowInFront(ESCWndw::instance()); });
   AppActions::Register(QStringLiteral("MakeupWndw"), [] { MakeupWndw::instance(&QelWndw::instance())->open(); });
-  RegisterDocument(kDocESC, [] { return ESCWndw::Document(OpenPlan::Get()); });
+  RegisterDocument(kDocESC, [document = std::shared_ptr<PrintableDocument>(ESCWndw::NewDocument(OpenPlan::Get()))] {
+    return document.get();
+  });
   RegisterPositionedWindow(
       QelWindowId::ESC, [] { return ESCWndw::instance().Positioned(); }, &ESCWndw::exists);
   // Shown without taking the focus from the planning window, where the user
@@ -86,7 +90,7 @@ void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(
 // windows, also while it is hidden; and its printed calendar.
 void RegisterCalendarWindow() {
   AppActions::Register(QStringLiteral("CalendarWndw"), [] {
-    OpenPlan::Get().NoteCalendarShown();
+    OpenPlan::Get().CalendarSettings().ClearCalendarChanged();
     ShowInFront(CalendarWndw::instance());
   });
   AppActions::Register(QStringLiteral("DoAutoSequence"), [] { OpenPlan::Get().AutoSequence(); });
@@ -103,7 +107,9 @@ void RegisterPlotWindow() {
                        AppActions::Run([](const QVariant &kind) { PlotWndw::instance().Present(kind); }));
   RegisterPositionedWindow(
       QelWindowId::Graphs, [] { return PlotWndw::instance().Positioned(); }, &PlotWndw::exists);
-  RegisterDocument(kDocGraphs, [] { return PlotWndw::Document(OpenPlan::Get()); });
+  RegisterDocument(kDocGraphs, [document = std::shared_ptr<PrintableDocument>(PlotWndw::NewDocument(OpenPlan::Get()))] {
+    return document.get();
+  });
 }
 
 // The patient database window: shown by its button and the Window menu;

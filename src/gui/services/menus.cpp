@@ -215,8 +215,8 @@ QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSi
   return content;
 }
 
-void QelMenuBarEnable(QMenuBar *bar) {
-  const QString course = QStringLiteral("Course #") + QString::number(OpenPlan::Get().ActiveCourseIndex() + 1);
+void QelMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
+  const QString course = QStringLiteral("Course #") + QString::number(plan.ActiveCourseIndex() + 1);
   const struct {
     const char *name;
     const char *verb;
@@ -228,7 +228,7 @@ void QelMenuBarEnable(QMenuBar *bar) {
     if (QAction *a = FindMenuItem(bar, QString::fromLatin1(i.name)))
       a->setText(QString::fromLatin1(i.verb) + course);
   if (QAction *paste = FindMenuItem(bar, QStringLiteral("EditPasteCourse")))
-    paste->setEnabled(paste->isEnabled() && OpenPlan::Get().ClipboardValid());
+    paste->setEnabled(paste->isEnabled() && plan.ClipboardValid());
 }
 
 void PreviewMenuBarEnable(QMenuBar *bar) {
@@ -236,22 +236,22 @@ void PreviewMenuBarEnable(QMenuBar *bar) {
     print->setText(PrintItemCaption(gWhichPreview));
 }
 
-void CalendarMenuBarEnable(QMenuBar *bar) {
-  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
+void CalendarMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
+  const CalendarState &calendar = plan.CalendarSettings().Value();
   if (QAction *open = FindMenuItem(bar, QStringLiteral("FileOpenHolidays")))
     open->setText(QStringLiteral("Open Holidays '") + calendar.gHolidaysFileName + QStringLiteral(".txt' ..."));
   CheckFontAndSizeMenus(bar, calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex);
 }
 
-void PlotMenuBarEnable(QMenuBar *bar) {
-  const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+void PlotMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
+  const PlotState &plot = plan.PlotSettings().Value();
   CheckFontAndSizeMenus(bar, plot.gFontName, plot.gFontSizeIndex);
 }
 
-void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, const QString &residentName,
-                                  const QString &plannerName,
+void PatientDatabaseMenuBarEnable(const OpenPlan &plan, QMenuBar *bar, const QString &doctorName,
+                                  const QString &residentName, const QString &plannerName,
                                   const std::function<bool(const QString &kind, const QString &name)> &wantsEmail) {
-  const bool automatic = OpenPlan::Get().CalendarSettings().Value().gAuto2WeekOutlook;
+  const bool automatic = plan.CalendarSettings().Value().gAuto2WeekOutlook;
   SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookAutomatic")), automatic);
   SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookManual")), !automatic);
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class OpenPlan;
 class QMainWindow;
 class QMenuBar;
 class QSize;
@@ -33,23 +34,24 @@ QMenuBar *InstallMenuBar(QWidget *window, MenuBarId id);
 QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSize &size, bool fixed);
 
 // ---- The windows' menu-enabling events, as far as their bars go ----
+// Each reads the plan the window shows.
 
 // Planning window: the four course items name the active course ("Copy
 // Course #3"); Paste Course only while the course clipboard holds a course.
-void QelMenuBarEnable(QMenuBar *bar);
+void QelMenuBarEnable(const OpenPlan &plan, QMenuBar *bar);
 // Preview window: the print item names the shown document.
 void PreviewMenuBarEnable(QMenuBar *bar);
 // Calendar window: the holiday item names the list file it reloads; the Font
 // and Size check marks follow the calendar's font.
-void CalendarMenuBarEnable(QMenuBar *bar);
+void CalendarMenuBarEnable(const OpenPlan &plan, QMenuBar *bar);
 // Graphs window: the Font and Size check marks follow the plot font.
-void PlotMenuBarEnable(QMenuBar *bar);
+void PlotMenuBarEnable(const OpenPlan &plan, QMenuBar *bar);
 // Patient database window: the outlook check marks, and the three send items
 // by the chosen doctor, resident and planner. wantsEmail(kind, name) answers
 // for a single person (kind "Doctor", "Resident" or "Planner"); "All ..."
 // choices always want e-mail.
-void PatientDatabaseMenuBarEnable(QMenuBar *bar, const QString &doctorName, const QString &residentName,
-                                  const QString &plannerName,
+void PatientDatabaseMenuBarEnable(const OpenPlan &plan, QMenuBar *bar, const QString &doctorName,
+                                  const QString &residentName, const QString &plannerName,
                                   const std::function<bool(const QString &kind, const QString &name)> &wantsEmail);
 
 // Fills the Font and Size families of a calendar or Graphs bar: "System" and

@@ -132,9 +132,3 @@ int DrawPageFooter(const OpenPlan &plan, Graphics *g, const PageFrame &frame, in
   g->DrawString(second, x, b1 - h2, cw);
   return b1 - h2 - 2 * lh;
 }
-
-int DrawPageHeader(Graphics *g, int x, int y, int w) { return DrawPageHeader(OpenPlan::Get(), g, x, y, w); }
-
-int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages) {
-  return DrawPageFooter(OpenPlan::Get(), g, frame, page, pages);
-}

@@ -46,7 +46,3 @@ int DrawPageHeader(const OpenPlan &plan, Graphics *g, int x, int y, int w);
 // count out) at the bottom of `frame`; returns the lowest y the content may
 // use. Leaves g black, "System" 10 plain.
 int DrawPageFooter(const OpenPlan &plan, Graphics *g, const PageFrame &frame, int page, int pages);
-// The same on the program's open plan, for pages drawn without a plan of
-// their own (the help text, tests).
-int DrawPageHeader(Graphics *g, int x, int y, int w);
-int DrawPageFooter(Graphics *g, const PageFrame &frame, int page, int pages);

@@ -37,9 +37,9 @@ QString DocumentCaption(int number);
 QString PrintItemCaption(int number);
 
 // The page-drawing protocol. An implementation, in this order: returns at
-// once when g is null; fills frame.page with white; DrawPageFooter(g, frame,
-// page, pages) (single-page documents pass 1 and 1); DrawPageHeader(g,
-// frame.leftMargin, frame.topMargin, frame.ContentWidth()) unless the document
+// once when g is null; fills frame.page with white; DrawPageFooter(plan, g,
+// frame, page, pages) (single-page documents pass 1 and 1); DrawPageHeader(plan,
+// g, frame.leftMargin, frame.topMargin, frame.ContentWidth()) unless the document
 // has none; then its content between the y the header returned and the y the
 // footer returned, every position relative to the page's corner. The corner
 // may be negative (a scrolled preview); the page's size is always that of

@@ -58,6 +58,4 @@ void Update1CourseBtn(const OpenPlan &plan, QAbstractButton *button, int course)
     button->setChecked(down);
 }
 
-void Update1CourseBtn(QAbstractButton *button, int course) { Update1CourseBtn(OpenPlan::Get(), button, course); }
-
 void PreferencesChanged() { emit PlanEvents::Get().preferencesChanged(); }

@@ -63,5 +63,3 @@ void PreferencesChanged();
 // Puts a course selector button down exactly when `course` is the plan's
 // active course; a button already right is not written.
 void Update1CourseBtn(const OpenPlan &plan, QAbstractButton *button, int course);
-// The same for the program's open plan.
-void Update1CourseBtn(QAbstractButton *button, int course);

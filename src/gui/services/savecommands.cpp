@@ -31,19 +31,18 @@ bool ReplacingNewerFileAllowed(const QString &path) {
 
 } // namespace
 
-SaveOutcome DoSave() {
-  const OpenPlan &plan = OpenPlan::Get();
+SaveOutcome DoSave(OpenPlan &plan) {
   const QString name = PlanFileName(plan.Patient());
   // The file last written under a name the user typed is offered again
   // while the patient fields still build the name offered then.
   if (const QString fileName = plan.FileName(); name == fileName || (!fileName.isEmpty() && name == plan.SavedAsName()))
-    return DoSaveQelFile(fileName);
-  return DoSaveAs();
+    return DoSaveQelFile(plan, fileName);
+  return DoSaveAs(plan);
 }
 
-SaveOutcome DoSaveAs() { return DoSaveQelFile(PlanFileName(OpenPlan::Get().Patient())); }
+SaveOutcome DoSaveAs(OpenPlan &plan) { return DoSaveQelFile(plan, PlanFileName(plan.Patient())); }
 
-SaveOutcome DoSaveQelFile(const QString &suggestedName) {
+SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   const QString folder = GetPatientFolder();
   if (folder.isEmpty())
     return SaveOutcome::Canceled;
@@ -54,11 +53,11 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
     return SaveOutcome::Canceled;
   if (!ReplacingNewerFileAllowed(chosen))
     return SaveOutcome::Canceled;
-  const PlanSaveResult result = SavePlanAs(chosen, OpenPlan::Get().FileParts());
+  const PlanSaveResult result = SavePlanAs(chosen, plan.FileParts());
   switch (result.outcome) {
   // The title names the file written, whatever name was offered.
   case PlanSaveOutcome::Saved:
-    OpenPlan::Get().NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(OpenPlan::Get().Patient()));
+    plan.NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(plan.Patient()));
     return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
@@ -68,12 +67,12 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
   return SaveOutcome::Failed;
 }
 
-void SavePatientToDatabase() {
+void SavePatientToDatabase(OpenPlan &plan) {
   // A cancelled local save does not stop the database save.
   if (gPrefs.saveLocalPatient)
-    DoSave();
+    DoSave(plan);
   // A plan that was not stored has been reported; the lists have nothing
   // new to show.
-  if (AddPatientToDatabase(OpenPlan::Get().FileParts()))
-    OpenPlan::Get().NoteSavedToDatabase();
+  if (AddPatientToDatabase(plan.FileParts()))
+    plan.NoteSavedToDatabase();
 }

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+class OpenPlan;
+
 // The save commands of the plan: File > Save and File > Save As, and the
-// "Save to Database" buttons. They ask the user through the dialog seam and
-// note what was saved with the open plan, which tells the windows.
+// "Save to Database" buttons, on the plan they are handed. They ask the user
+// through the dialog seam and note what was saved with the plan, which tells
+// the windows.
 
 // What a save command came to.
 enum class SaveOutcome {
@@ -15,11 +18,11 @@ enum class SaveOutcome {
 
 // File > Save and File > Save As: the save dialog in the patients folder with
 // the name built from the patient fields, then the write.
-SaveOutcome DoSave();
-SaveOutcome DoSaveAs();
-SaveOutcome DoSaveQelFile(const QString &suggestedName);
+SaveOutcome DoSave(OpenPlan &plan);
+SaveOutcome DoSaveAs(OpenPlan &plan);
+SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName);
 
 // The "Save to Database" buttons: the optional local save (a cancelled one
 // does not stop the row), then the row; a row that could not be stored is
 // reported, every time.
-void SavePatientToDatabase();
+void SavePatientToDatabase(OpenPlan &plan);

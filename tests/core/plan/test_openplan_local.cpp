@@ -49,7 +49,7 @@ private slots:
     mine.SetStaffName(StaffRole::Doctor, u"Dr Own"_s);
     mine.SetActiveCourse(1);
     mine.SetPlanABRatio(true, 8);
-    mine.SetCalendarFont(u"Serif"_s);
+    mine.CalendarSettings().SetCalendarFont(u"Serif"_s);
     mine.ChooseToleranceColumn(7);
 
     QVERIFY(myEdits.count() >= 2);
@@ -96,7 +96,7 @@ private slots:
     writer.SetCourseTitle(2, u"Boost"_s);
     writer.SetPatientField(PatientField::ID, u"ID-7"_s);
     writer.SetStaffName(StaffRole::Planner, u"Planner P"_s);
-    writer.SetPlotFont(u"Serif"_s);
+    writer.PlotSettings().SetFont(u"Serif"_s);
     const QByteArray image = PlanFileImage(writer.FileParts());
 
     QSignalSpy opened(&reader, &OpenPlan::opened);

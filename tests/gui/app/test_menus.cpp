@@ -331,7 +331,7 @@ private slots:
           EditPlan([](PlanState &p) { p.gRegimenClipboardValid = true; });
         return QByteArray(name) != "EditPasteCourse" || PlanNow().gRegimenClipboardValid;
       });
-    MenuRouter::SetEnableHook(w.window.get(), QelMenuBarEnable);
+    MenuRouter::SetEnableHook(w.window.get(), [](QMenuBar *bar) { QelMenuBarEnable(OpenPlan::Get(), bar); });
     QVERIFY(w.Show());
 
     EditPlan([](PlanState &p) { p.gCourseNum = 2; });
@@ -481,7 +481,7 @@ private slots:
       ChangeCalendar([&](CalendarState &settings) { settings.gCalendarFontSizeIndex = index; });
       return true;
     });
-    MenuRouter::SetEnableHook(w.window.get(), CalendarMenuBarEnable);
+    MenuRouter::SetEnableHook(w.window.get(), [](QMenuBar *bar) { CalendarMenuBarEnable(OpenPlan::Get(), bar); });
     QVERIFY(w.Show());
     w.OpenMenuOf("SizeFontSize");
     const QList<QAction *> sizeItems = FindMenuItems(w.bar, QStringLiteral("SizeFontSize"));
@@ -526,7 +526,8 @@ private slots:
       MenuRouter::Register(w.window.get(), QString::fromLatin1(name), [](int) { return true; });
     ChangeCalendar([&](CalendarState &settings) { settings.gAuto2WeekOutlook = false; });
     MenuRouter::SetEnableHook(w.window.get(), [&](QMenuBar *bar) {
-      PatientDatabaseMenuBarEnable(bar, doctor, QStringLiteral("All Residents"), QStringLiteral("Nobody"),
+      PatientDatabaseMenuBarEnable(OpenPlan::Get(), bar, doctor, QStringLiteral("All Residents"),
+                                   QStringLiteral("Nobody"),
                                    [&](const QString &kind, const QString &) { return kind == u"Doctor"_s && wants; });
     });
     MenuRouter::EnableMenuItems(w.bar);
@@ -624,7 +625,7 @@ private slots:
     for (const char *name : {"FileOpen", "FileSave", "FileSaveAs", "FileExport", "EditCutCourse", "EditCopyCourse",
                              "EditPasteCourse", "EditClearCourse"})
       MenuRouter::Register(w.window.get(), QString::fromLatin1(name), [](int) { return true; });
-    MenuRouter::SetEnableHook(w.window.get(), QelMenuBarEnable);
+    MenuRouter::SetEnableHook(w.window.get(), [](QMenuBar *bar) { QelMenuBarEnable(OpenPlan::Get(), bar); });
     QVERIFY(w.Show());
     for (const char *name : {"EditMenu", "WindowMenu", "FileMenu"}) {
       QMenu *menu = FindMenu(w.bar, QString::fromLatin1(name));

@@ -38,8 +38,8 @@ public:
     drawn << QStringLiteral("%1/%2").arg(page).arg(pages);
     size = frame.page.size();
     g->ClearRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());
-    footerY = DrawPageFooter(g, frame, page, pages);
-    headerY = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+    footerY = DrawPageFooter(OpenPlan::Get(), g, frame, page, pages);
+    headerY = DrawPageHeader(OpenPlan::Get(), g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
     g->SetTextSize(12);
     g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), frame.leftMargin, headerY + 20);
   }
@@ -217,7 +217,7 @@ private slots:
         frame.leftMargin + width - static_cast<int>(g.StringWidth(QStringLiteral("Billing code: 77300"))) - 2;
     g.SetBold(true);
     const int lh = g.TextHeight();
-    const int bottom = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
+    const int bottom = DrawPageHeader(OpenPlan::Get(), &g, frame.leftMargin, frame.topMargin, width);
     QVERIFY(bottom >= frame.topMargin + g.TextAscent() + 3 * lh); // two lines of patient, one of staff
     // Left of the billing code, on its line, the patient text leaves a gap.
     const int y0 = frame.topMargin, y1 = frame.topMargin + lh;
@@ -411,7 +411,7 @@ private slots:
     g.SetTextSize(12);
     const int a12 = g.TextAscent();
     const int lh12 = g.TextHeight();
-    const int headerShort = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
+    const int headerShort = DrawPageHeader(OpenPlan::Get(), &g, frame.leftMargin, frame.topMargin, width);
     QCOMPARE(headerShort, frame.topMargin + a12 + 2 * lh12);
     QVERIFY(g.Bold());
     QCOMPARE(g.TextSize(), 12.0);
@@ -421,13 +421,13 @@ private slots:
     EditPlan([&](PlanState &p) { p.gDoctorName = words.join(QLatin1Char(' ')); });
     const int staffHeight = g.StringHeight(QStringLiteral("Doctor: ") + PlanNow().gDoctorName, width);
     QVERIFY(staffHeight >= 2 * lh12);
-    const int headerLong = DrawPageHeader(&g, frame.leftMargin, frame.topMargin, width);
+    const int headerLong = DrawPageHeader(OpenPlan::Get(), &g, frame.leftMargin, frame.topMargin, width);
     QCOMPARE(headerLong - headerShort, staffHeight - lh12);
 
     g.SetBold(false);
     g.SetTextSize(10);
     const int lh10 = g.TextHeight();
-    const int footerShort = DrawPageFooter(&g, frame, 1, 1);
+    const int footerShort = DrawPageFooter(OpenPlan::Get(), &g, frame, 1, 1);
     QCOMPARE(footerShort, frame.bottomMargin - 2 - lh10 + g.TextAscent() - lh10 - 2 * lh10);
     QVERIFY(!g.Bold());
     QCOMPARE(g.TextSize(), 10.0);
@@ -435,16 +435,18 @@ private slots:
     for (int i = 0; i < 60; ++i)
       words << QStringLiteral("Clinic");
     gPrefs.clinicName = words.join(QLatin1Char(' '));
-    const int footerLong = DrawPageFooter(&g, frame, 1, 1);
+    const int footerLong = DrawPageFooter(OpenPlan::Get(), &g, frame, 1, 1);
     QVERIFY(footerShort - footerLong >= lh10);
     QCOMPARE((footerShort - footerLong) % lh10, 0);
-    QVERIFY(DrawPageHeader(nullptr, 5, 6, 7) == 6);
+    QVERIFY(DrawPageHeader(OpenPlan::Get(), nullptr, 5, 6, 7) == 6);
   }
 
   void footerWithoutPageCount() {
     mPlan = TestDocument(QStringLiteral("Plan"), 1);
     struct NoCount : PrintableDocument {
-      void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { DrawPageFooter(g, frame, 4, -1); }
+      void DrawPage(Graphics *g, const PageFrame &frame, int, int) override {
+        DrawPageFooter(OpenPlan::Get(), g, frame, 4, -1);
+      }
     } doc;
     RegisterDocument(kDocPlan, [&doc] { return &doc; });
     mEnv->ui.printAnswers = {true};
@@ -462,7 +464,7 @@ private slots:
         for (int sheet = 1; sheet <= 3; ++sheet) {
           if (sheet > 1 && !g->NextPage())
             return;
-          DrawPageFooter(g, frame, sheet, -1);
+          DrawPageFooter(OpenPlan::Get(), g, frame, sheet, -1);
         }
       }
     } doc;
@@ -573,11 +575,11 @@ private slots:
     QSignalSpy spy5(buttons[5], &QPushButton::toggled);
     EditPlan([](PlanState &p) { p.gCourseNum = 3; });
     for (int i = 0; i < 8; ++i)
-      Update1CourseBtn(buttons[i], i);
+      Update1CourseBtn(OpenPlan::Get(), buttons[i], i);
     for (int i = 0; i < 8; ++i)
       QCOMPARE(buttons[i]->isChecked(), i == 3);
     QCOMPARE(spy5.count(), 0); // already right: not written
-    Update1CourseBtn(nullptr, 0);
+    Update1CourseBtn(OpenPlan::Get(), nullptr, 0);
   }
 
   void frontmostWindowIsAPlainDocumentWindow() {

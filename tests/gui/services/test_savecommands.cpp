@@ -72,7 +72,7 @@ private slots:
 
   void emptyPatientIsOfferedUnderDefaults() {
     const QString today = QelDate::Today().SQLDateText();
-    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Canceled);
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
     QCOMPARE(env->ui.savePrompts, QStringList{u"Save as..."_s});
     QCOMPARE(env->ui.suggestedPaths,
@@ -90,14 +90,14 @@ private slots:
     });
     const QString path = QDir(Patients()).filePath(QStringLiteral("Doe_7_Lung.qel"));
     env->ui.saveFileAnswers = {path, path};
-    QCOMPARE(DoSave(), SaveOutcome::Saved);
+    QCOMPARE(DoSave(OpenPlan::Get()), SaveOutcome::Saved);
     QCOMPARE(ReadBytes(path), PlanImage());
     QCOMPARE(PlanNow().gFileName, QStringLiteral("Doe_7_Lung.qel"));
     QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
 
     // Saving again asks again, with the same suggestion.
     EditPlan([](PlanState &p) { p.gCourse[0].totalDose = 4500; });
-    DoSave();
+    DoSave(OpenPlan::Get());
     QCOMPARE(env->ui.suggestedPaths.size(), 2);
     QCOMPARE(env->ui.suggestedPaths[0], env->ui.suggestedPaths[1]);
     QCOMPARE(ReadBytes(path), PlanImage());
@@ -115,7 +115,7 @@ private slots:
     });
     const QString typed = QDir(Patients()).filePath(QStringLiteral("mine.qel"));
     env->ui.saveFileAnswers = {typed};
-    DoSave(); // the built name differs from the plan's file name: Save As
+    DoSave(OpenPlan::Get()); // the built name differs from the plan's file name: Save As
     QCOMPARE(env->ui.suggestedPaths.last(), QDir(Patients()).filePath(u"Doe_7_Lung.qel"_s));
     QVERIFY(QFile::exists(typed));
     QCOMPARE(PlanNow().gFileName, QStringLiteral("mine.qel"));
@@ -123,13 +123,13 @@ private slots:
 
     EditPlan([](PlanState &p) { p.gCourse[0].totalDose = 4500; });
     env->ui.saveFileAnswers = {typed};
-    QCOMPARE(DoSave(), SaveOutcome::Saved);
+    QCOMPARE(DoSave(OpenPlan::Get()), SaveOutcome::Saved);
     QCOMPARE(env->ui.suggestedPaths.last(), typed);
     QCOMPARE(ReadBytes(typed), PlanImage());
     QCOMPARE(PlanNow().gFileName, QStringLiteral("mine.qel"));
 
     EditPlan([](PlanState &p) { p.gPatient.site = QStringLiteral("Liver"); });
-    DoSave(); // cancelled
+    DoSave(OpenPlan::Get()); // cancelled
     QCOMPARE(env->ui.suggestedPaths.last(), QDir(Patients()).filePath(u"Doe_7_Liver.qel"_s));
     QCOMPARE(PlanNow().gFileName, QStringLiteral("mine.qel"));
   }
@@ -151,7 +151,7 @@ private slots:
     }
     env->ui.saveFileAnswers = {path};
     env->ui.dialogAnswers = {UiSeam::Button::Cancel};
-    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Canceled);
     QCOMPARE(env->ui.dialogs.size(), 1);
     QCOMPARE(env->ui.dialogs[0].message, u"The Qel plan file \"newer.qel\" was written by a newer version of Qel."_s);
     QCOMPARE(env->ui.dialogs[0].explanation, QString::fromLatin1(kPlanReplaceNewerExplanation));
@@ -161,20 +161,20 @@ private slots:
 
     env->ui.saveFileAnswers = {path};
     env->ui.dialogAnswers = {UiSeam::Button::Action};
-    QCOMPARE(DoSaveAs(), SaveOutcome::Saved);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Saved);
     QCOMPARE(env->ui.dialogs.size(), 2);
     QCOMPARE(ReadBytes(path), PlanImage());
     QCOMPARE(saved, QStringList{u"newer.qel"_s});
 
     // A file of this version is replaced without a question.
     env->ui.saveFileAnswers = {path};
-    QCOMPARE(DoSaveAs(), SaveOutcome::Saved);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Saved);
     QCOMPARE(env->ui.dialogs.size(), 2);
   }
 
   void cancelLeavesEverything() {
     EditPlan([](PlanState &p) { p.gFileName = QStringLiteral("kept.qel"); });
-    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Canceled);
     QCOMPARE(PlanNow().gFileName, QStringLiteral("kept.qel"));
     QVERIFY(saved.isEmpty());
     QVERIFY(env->ui.messages.isEmpty());
@@ -183,7 +183,7 @@ private slots:
   void failedWriteIsReportedAndChangesNoName() {
     EditPlan([](PlanState &p) { p.gFileName = QStringLiteral("kept.qel"); });
     env->ui.saveFileAnswers = {env->AppPath(QStringLiteral("no such folder/x.qel"))};
-    QCOMPARE(DoSaveAs(), SaveOutcome::Failed);
+    QCOMPARE(DoSaveAs(OpenPlan::Get()), SaveOutcome::Failed);
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages[0].startsWith(QStringLiteral("The plan could not be saved")));
     QCOMPARE(PlanNow().gFileName, QStringLiteral("kept.qel"));
@@ -195,7 +195,7 @@ private slots:
       p.gPatient.name = QStringLiteral("../../escape");
       p.gPatient.ID = QStringLiteral("/tmp/x");
     });
-    DoSaveAs();
+    DoSaveAs(OpenPlan::Get());
     QCOMPARE(env->ui.suggestedPaths.size(), 1);
     QCOMPARE(QFileInfo(env->ui.suggestedPaths[0]).absolutePath(), QFileInfo(Patients()).absoluteFilePath());
   }
@@ -204,7 +204,7 @@ private slots:
     QVERIFY(ConnectLocal());
     EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("O'Neil"); });
     gPrefs.saveLocalPatient = true;
-    SavePatientToDatabase(); // the fake dialog cancels
+    SavePatientToDatabase(OpenPlan::Get()); // the fake dialog cancels
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
     QCOMPARE(CountRows(), 1);
     QVERIFY(saved.isEmpty());
@@ -218,11 +218,11 @@ private slots:
     QStringList calls;
     const auto connection = connect(&OpenPlan::Get(), &OpenPlan::savedToDatabase, this,
                                     [&calls] { calls << u"list:"_s + QString::number(CountRows()); });
-    SavePatientToDatabase();
+    SavePatientToDatabase(OpenPlan::Get());
     QCOMPARE(calls, (QStringList{u"list:1"_s}));
-    SavePatientToDatabase(); // the row is replaced
+    SavePatientToDatabase(OpenPlan::Get()); // the row is replaced
     QCOMPARE(calls, (QStringList{u"list:1"_s, u"list:1"_s}));
-    DoSaveAs(); // a file save is no database save
+    DoSaveAs(OpenPlan::Get()); // a file save is no database save
     disconnect(connection);
     QCOMPARE(calls.size(), 2);
   }

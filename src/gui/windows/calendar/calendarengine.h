@@ -38,9 +38,6 @@ public:
 
   // The engine shows and changes the plan it is handed.
   explicit CalendarEngine(OpenPlan &plan);
-  // An engine on the program's open plan, for callers that hold no plan of
-  // their own (tests and benchmarks that draw without a window).
-  CalendarEngine() : CalendarEngine(OpenPlan::Get()) {}
   ~CalendarEngine();
   CalendarEngine(const CalendarEngine &) = delete;
   CalendarEngine &operator=(const CalendarEngine &) = delete;
@@ -111,9 +108,6 @@ public:
   // Save dialog on the holiday folder, then writes the national list; what
   // came of it (a file that cannot be written is reported).
   static HolidaySaveOutcome SaveHolidaysFile(const OpenPlan &plan, QWidget *parent, const QString &suggestedName);
-  static HolidaySaveOutcome SaveHolidaysFile(QWidget *parent, const QString &suggestedName) {
-    return SaveHolidaysFile(OpenPlan::Get(), parent, suggestedName);
-  }
 
   // ---- Printed calendar ----
   // The one-page calendar of the shown months into the page of `frame`, by the
@@ -135,8 +129,3 @@ private:
 // calendar window's engine, or, while there is none, the four months from
 // today's.
 void DrawCalendarPage(OpenPlan &plan, Graphics *g, const PageFrame &frame, bool trCalendar);
-// The same on the program's open plan, for callers that hold no plan of their
-// own (tests).
-inline void DrawCalendarPage(Graphics *g, const PageFrame &frame, bool trCalendar) {
-  DrawCalendarPage(OpenPlan::Get(), g, frame, trCalendar);
-}

@@ -143,7 +143,7 @@ void CalendarWndw::InstallMenus() {
   MenuRouter::Register(this, QStringLiteral("FileSaveHolidays"), [this](int) { return _FileSaveHolidays_Action(); });
   MenuRouter::Register(this, QStringLiteral("FontFontName"), [this](int i) { return _FontFontName_Action(i); });
   MenuRouter::Register(this, QStringLiteral("SizeFontSize"), [this](int i) { return _SizeFontSize_Action(i); });
-  MenuRouter::SetEnableHook(this, CalendarMenuBarEnable);
+  MenuRouter::SetEnableHook(this, [this](QMenuBar *shown) { CalendarMenuBarEnable(mPlan, shown); });
 }
 
 QMenuBar *CalendarWndw::MenuBar() const { return qobject_cast<QMenuBar *>(menuWidget()); }
@@ -495,7 +495,7 @@ void CalendarWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocCalendar); 
 // The Window menu's Qel item: the application shows the planning window.
 void CalendarWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("WindowQel"), 0, this); }
 
-void CalendarWndw::SaveBtn_Action() { SavePatientToDatabase(); }
+void CalendarWndw::SaveBtn_Action() { SavePatientToDatabase(mPlan); }
 
 void CalendarWndw::Document::DrawPage(Graphics *g, const PageFrame &frame, int, int) {
   DrawCalendarPage(mWindow->mPlan, g, frame, mWindow->TRCalendar);
@@ -511,7 +511,7 @@ bool CalendarWndw::_FileOpenHolidays_Action() {
 }
 
 bool CalendarWndw::_FileSaveHolidays_Action() {
-  CalendarEngine::SaveHolidaysFile(this, QStringLiteral("MyCountry.txt"));
+  CalendarEngine::SaveHolidaysFile(mPlan, this, QStringLiteral("MyCountry.txt"));
   return true;
 }
 

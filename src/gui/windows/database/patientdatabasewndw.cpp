@@ -98,7 +98,7 @@ void PatientDatabaseWndw::InstallMenus() {
                        [this](int) { return _WeekOutlookAutomatic_Action(); });
   MenuRouter::Register(this, QStringLiteral("WeekOutlookManual"), [this](int) { return _WeekOutlookManual_Action(); });
   MenuRouter::SetEnableHook(this, [this](QMenuBar *bar) {
-    PatientDatabaseMenuBarEnable(bar, doctorName, residentName, plannerName,
+    PatientDatabaseMenuBarEnable(mPlan, bar, doctorName, residentName, plannerName,
                                  [](const QString &kind, const QString &name) {
                                    QString address;
                                    if (kind == QLatin1String("Doctor"))

@@ -89,7 +89,7 @@ ESCWndw &ESCWndw::instance() {
 
 bool ESCWndw::exists() { return !Instance().isNull(); }
 
-ESCWndw::ESCWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
+ESCWndw::ESCWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocument(NewDocument(plan)) {
   Layout();
   CreateControls();
   BindControls();

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 
 class Graphics;
 class PresetClass;
@@ -100,6 +101,10 @@ public:
   // The window, created hidden (and filled) when there is none.
   static ESCWndw &instance();
   static bool exists();
+  // A window on the plan it is handed, which it shows and edits: instance()
+  // makes the program's on the open plan; one on a plan of one's own (a
+  // test's) is nobody's instance.
+  explicit ESCWndw(OpenPlan &plan);
   ~ESCWndw() override;
 
   static constexpr int kWidth = 466;
@@ -161,14 +166,12 @@ public:
     QColor colour;
   };
   static BEDBoxTexts GetBEDBoxTexts(const OpenPlan &plan);
-  // The same on the program's open plan, for callers that hold no plan of
-  // their own (tests).
-  static BEDBoxTexts GetBEDBoxTexts() { return GetBEDBoxTexts(OpenPlan::Get()); }
   void UpdateAlt2(Graphics *g) const;
   static void DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame);
-  // The ESC document, which printing and the preview draw.
-  static PrintableDocument *Document(const OpenPlan &plan);
-  PrintableDocument *PrintedDocument() override { return Document(mPlan); }
+  // The ESC document of a plan, which printing and the preview draw; the
+  // window prints its own, on the plan it shows.
+  static std::unique_ptr<PrintableDocument> NewDocument(const OpenPlan &plan);
+  PrintableDocument *PrintedDocument() override { return mDocument.get(); }
   int PrintedDocumentNumber() const override { return kDocESC; }
 
   // ---- Handlers ----
@@ -210,9 +213,8 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  // The plan the window shows and edits; the window's creator hands it.
-  explicit ESCWndw(OpenPlan &plan);
   OpenPlan &mPlan;
+  std::unique_ptr<PrintableDocument> mDocument; // on mPlan
   void Layout();
   void CreateControls(); // escwndw_layout.cpp
   void BindControls();   // escwndw_bindings.cpp

@@ -53,10 +53,8 @@ private:
 
 } // namespace
 
-// The program has one ESC document, on the plan of the first caller.
-PrintableDocument *ESCWndw::Document(const OpenPlan &plan) {
-  static ESCDocument document(plan);
-  return &document;
+std::unique_ptr<PrintableDocument> ESCWndw::NewDocument(const OpenPlan &plan) {
+  return std::make_unique<ESCDocument>(plan);
 }
 
 ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts(const OpenPlan &plan) {

@@ -69,21 +69,4 @@ inline constexpr int kRecentPatients = 20;
 // The newest plan files of the patient folder, newest first.
 QStringList RecentPatientFiles();
 
-// ---- On the program's open plan ----
-// The views above on the program's open plan, for callers that hold no plan
-// of their own (tests that draw without a window).
-inline BEDBoxTexts GetBEDBoxTexts(const PlanTotals &totals) { return GetBEDBoxTexts(OpenPlan::Get(), totals); }
-inline BEDBoxTexts DrawBEDBox(Graphics *g, const PlanTotals &totals) { return DrawBEDBox(OpenPlan::Get(), g, totals); }
-inline QString GetFormula(const RegimenClass &course) { return GetFormula(OpenPlan::Get(), course); }
-inline QString DrawFormula(Graphics *g) { return DrawFormula(OpenPlan::Get(), g); }
-inline bool PaintCourseCellBackground(Graphics &g, int row, int column) {
-  return PaintCourseCellBackground(OpenPlan::Get(), g, row, column);
-}
-inline int CountPages() { return CountPages(OpenPlan::Get()); }
-inline void GetCourseList(int page, int list[4]) { GetCourseList(OpenPlan::Get(), page, list); }
-inline void DrawPage(Graphics *g, const PageFrame &frame, int page, int pages) {
-  DrawPage(OpenPlan::Get(), g, frame, page, pages);
-}
-inline QStringList BEDTableLines() { return BEDTableLines(OpenPlan::Get()); }
-
 } // namespace PlanningView

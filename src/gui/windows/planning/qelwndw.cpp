@@ -58,6 +58,7 @@ bool Trigger(const char *action) { return AppActions::Trigger(QString::fromLatin
 QelWndw &QelWndw::instance() {
   if (Instance().isNull()) {
     Instance() = new QelWndw(OpenPlan::Get());
+    RegisterDocuments();
     Instance()->Event_Open();
   }
   return *Instance();
@@ -71,8 +72,8 @@ QelWndw::QelWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   BindButtons();
   BindControls();
   InstallResultHandlers();
-  InstallDocuments(); // documents and export
-  InstallHeader();    // New as an application action
+  MakeDocuments();
+  InstallHeader(); // New as an application action
   FollowActions();
   FollowPlan();
 }
@@ -147,7 +148,7 @@ void QelWndw::InstallMenus() {
   };
   for (const auto &[name, handler] : handlers)
     MenuRouter::Register(this, QString::fromLatin1(name), [handler](int) { return handler(); });
-  MenuRouter::SetEnableHook(this, QelMenuBarEnable);
+  MenuRouter::SetEnableHook(this, [this](QMenuBar *shown) { QelMenuBarEnable(mPlan, shown); });
   // A bar inside the window (every platform but macOS) takes its height
   // from above the controls, so the window grows by it.
   const int barHeight = bar->isNativeMenuBar() ? 0 : bar->sizeHint().height();
@@ -258,12 +259,12 @@ bool QelWndw::FileOpen() {
 }
 
 bool QelWndw::FileSave() {
-  DoSave();
+  DoSave(mPlan);
   return true;
 }
 
 bool QelWndw::FileSaveAs() {
-  DoSaveAs();
+  DoSaveAs(mPlan);
   return true;
 }
 
@@ -310,7 +311,7 @@ void QelWndw::GraphBtn_Action() { Trigger("PlotWndw"); }
 
 void QelWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocPlan); }
 
-void QelWndw::SaveBtn_Action() { SavePatientToDatabase(); }
+void QelWndw::SaveBtn_Action() { SavePatientToDatabase(mPlan); }
 
 void QelWndw::ResetBtn_Action() {
   if (!AppActions::IsAvailable(QStringLiteral("DoNew")))

@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -184,6 +185,11 @@ public:
   static QelWndw &instance();
   // True once the instance exists (without creating it).
   static bool exists();
+  // A window on the plan it is handed, which it shows and edits: instance()
+  // makes the program's on the open plan, which alone registers the plan's
+  // documents with the program; one on a plan of one's own (a test's) is
+  // nobody's instance.
+  explicit QelWndw(OpenPlan &plan);
   ~QelWndw() override;
 
   static constexpr int kWidth = WindowsStateClass::kQelWndwWidth;
@@ -211,8 +217,6 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
-  // The plan the window shows and edits; the window's creator hands it.
-  explicit QelWndw(OpenPlan &plan);
   OpenPlan &mPlan;
   // The event bindings of the header, biology and course controls
   // (qelwndw_bindings.cpp).
@@ -283,7 +287,11 @@ private:
 
   // ---- Results (qelwndw_results.cpp) ----
   void InstallResultHandlers();
-  void InstallDocuments();
+  // The plan and course comparison documents, on the plan the window shows;
+  // the program's window registers them, and the export, with the program.
+  void MakeDocuments();
+  static void RegisterDocuments();
+  std::unique_ptr<PrintableDocument> mPlanDocument, mCompareCoursesDocument;
   void UpdateBED();
   void UpdateFormula();
   void BuildCourseList();

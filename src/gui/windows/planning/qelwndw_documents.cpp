@@ -442,20 +442,17 @@ void PlanningView::DrawCCPage(const OpenPlan &plan, Graphics *g, const PageFrame
   SetFont(g, 12);
 }
 
-namespace {
-// The program has one plan document, on the plan of the window that first asks for it.
-PrintableDocument *ThePlanDocument(const OpenPlan &plan) {
-  static PlanDocument document(plan);
-  return &document;
+void QelWndw::MakeDocuments() {
+  mPlanDocument = std::make_unique<PlanDocument>(mPlan);
+  mCompareCoursesDocument = std::make_unique<CompareCoursesDocument>(mPlan);
 }
-} // namespace
 
-PrintableDocument *QelWndw::PrintedDocument() { return ThePlanDocument(mPlan); }
+PrintableDocument *QelWndw::PrintedDocument() { return mPlanDocument.get(); }
 
-void QelWndw::InstallDocuments() {
-  static CompareCoursesDocument compare(mPlan);
-  RegisterDocument(kDocPlan, [&plan = mPlan] { return ThePlanDocument(plan); });
-  RegisterDocument(kDocCompareCourses, [] { return &compare; });
+void QelWndw::RegisterDocuments() {
+  RegisterDocument(kDocPlan, [] { return QelWndw::exists() ? QelWndw::instance().mPlanDocument.get() : nullptr; });
+  RegisterDocument(kDocCompareCourses,
+                   [] { return QelWndw::exists() ? QelWndw::instance().mCompareCoursesDocument.get() : nullptr; });
   AppActions::Register(QStringLiteral("DoExport"), [] {
     if (QelWndw::exists())
       QelWndw::instance().DoExport();

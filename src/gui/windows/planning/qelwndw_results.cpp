@@ -128,7 +128,7 @@ BEDBoxTexts PlanningView::GetBEDBoxTexts(const OpenPlan &plan, const PlanTotals 
 }
 
 BEDBoxTexts PlanningView::DrawBEDBox(const OpenPlan &plan, Graphics *g, const PlanTotals &totals) {
-  const BEDBoxTexts t = GetBEDBoxTexts(totals);
+  const BEDBoxTexts t = GetBEDBoxTexts(plan, totals);
   if (!g || (PlanBio(plan).gModel != kModelLQ && PlanBio(plan).gModel != kModelTDF))
     return t;
   const QString &title = t.title, &main = t.main, &mainSuffix = t.mainSuffix, &second = t.second,

@@ -56,7 +56,7 @@ PlotWndw &PlotWndw::instance() {
 
 bool PlotWndw::exists() { return !Instance().isNull(); }
 
-PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
+PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocument(NewDocument(plan)) {
   Layout();
   CreateControls();
   BindControls();
@@ -106,7 +106,7 @@ void PlotWndw::Layout() {
 void PlotWndw::InstallMenus() {
   MenuRouter::Register(this, QStringLiteral("FontFontName"), [this](int i) { return _FontFontName_Action(i); });
   MenuRouter::Register(this, QStringLiteral("SizeFontSize"), [this](int i) { return _SizeFontSize_Action(i); });
-  MenuRouter::SetEnableHook(this, PlotMenuBarEnable);
+  MenuRouter::SetEnableHook(this, [this](QMenuBar *shown) { PlotMenuBarEnable(mPlan, shown); });
 }
 
 QMenuBar *PlotWndw::MenuBar() const { return qobject_cast<QMenuBar *>(menuWidget()); }
@@ -147,8 +147,8 @@ void PlotWndw::Present(const QVariant &kind) {
     if (ok && PlotKindOf(k)) {
       // The NTCP plot opens on its own ranges.
       if (k == kPlotNTCP)
-        mPlan.SetPlotAutoAxes(true, true);
-      mPlan.ChoosePlot(k);
+        mPlan.PlotSettings().SetAutoAxes(true, true);
+      mPlan.PlotSettings().ChoosePlot(k);
     }
   }
   show();
@@ -200,7 +200,7 @@ void PlotWndw::DocumentMenu_Change(int row) {
   if (!plotWndwDirty.Take())
     return;
   // The plot and the preview follow the part's change.
-  mPlan.ChoosePlot(row);
+  mPlan.PlotSettings().ChoosePlot(row);
   update();
 }
 
@@ -216,7 +216,7 @@ void PlotWndw::Canvas1_Paint(Graphics &g) {
   mPainted.clear();
   DrawPlotKind(mPlan, g, mPlan.PlotSettings().Value().gWhichPlot, 0, 0, w, h, mPreview ? &*mPreview : nullptr,
                &mPainted);
-  mPlan.RecordPlotSize(w, h);
+  mPlan.PlotSettings().RecordSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(
       this, [this] { UpdateDocuments(this); }, Qt::QueuedConnection);
@@ -226,12 +226,12 @@ void PlotWndw::Canvas1_Paint(Graphics &g) {
 
 bool PlotWndw::_FontFontName_Action(int index) {
   // The plot follows the part's change.
-  mPlan.SetPlotFont(FontOfMenuIndex(index));
+  mPlan.PlotSettings().SetFont(FontOfMenuIndex(index));
   return true;
 }
 
 bool PlotWndw::_SizeFontSize_Action(int index) {
-  (void)mPlan.SetPlotFontSizeIndex(index);
+  (void)mPlan.PlotSettings().SetFontSizeIndex(index);
   return true;
 }
 
@@ -254,10 +254,8 @@ void PlotWndw::DrawPlotKind(const OpenPlan &plan, Graphics &g, int kind, int x, 
 
 // ---- The printed Graphs page ----
 
-// The program has one Graphs document, on the plan of the first caller.
-PrintableDocument *PlotWndw::Document(const OpenPlan &plan) {
-  static GraphsDocument document(plan);
-  return &document;
+std::unique_ptr<PrintableDocument> PlotWndw::NewDocument(const OpenPlan &plan) {
+  return std::make_unique<GraphsDocument>(plan);
 }
 
 QRect PlotWndw::FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaTop, int areaWidth, int areaHeight) {

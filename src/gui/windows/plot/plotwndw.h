@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QVariant>
 
+#include <memory>
+
 class Graphics;
 class OpenPlan;
 class QMenuBar;
@@ -45,6 +47,10 @@ public:
   static PlotWndw &instance();
   // True while an instance exists (without creating one).
   static bool exists();
+  // A window on the plan it is handed: instance() makes the program's on
+  // the open plan; one on a plan of one's own (a test's) is nobody's
+  // instance.
+  explicit PlotWndw(OpenPlan &plan);
   ~PlotWndw() override;
 
   // The content area when the window is made, and the least it can be.
@@ -116,9 +122,10 @@ public:
   // by itself, centred at its own size when smaller, filling the area
   // otherwise.
   static QRect FitToPage(int plotWidth, int plotHeight, int areaLeft, int areaTop, int areaWidth, int areaHeight);
-  // The Graphs page, whether or not a window exists.
-  static PrintableDocument *Document(const OpenPlan &plan);
-  PrintableDocument *PrintedDocument() override { return Document(mPlan); }
+  // The Graphs page of a plan, whether or not a window exists; the window
+  // prints its own, on the plan it shows.
+  static std::unique_ptr<PrintableDocument> NewDocument(const OpenPlan &plan);
+  PrintableDocument *PrintedDocument() override { return mDocument.get(); }
   int PrintedDocumentNumber() const override { return kDocGraphs; }
 
   // What the window's position record sees of it.
@@ -132,9 +139,8 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  // The plan the window shows; the window's creator hands it.
-  explicit PlotWndw(OpenPlan &plan);
   OpenPlan &mPlan;
+  std::unique_ptr<PrintableDocument> mDocument; // on mPlan
   void Layout();
   void CreateControls(); // plotwndw_layout.cpp
   void BindControls();   // plotwndw_bindings.cpp

@@ -2,6 +2,7 @@
 
 #include "services/menus.h"
 
+#include "plan/openplan.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "services/makersite.h"
@@ -48,11 +49,11 @@ const std::array<ControlSpec, 3> kControls = {{
 
 HelpWndw &HelpWndw::instance() {
   if (Instance().isNull())
-    Instance() = new HelpWndw;
+    Instance() = new HelpWndw(OpenPlan::Get());
   return *Instance();
 }
 
-HelpWndw::HelpWndw() : QMainWindow(nullptr) {
+HelpWndw::HelpWndw(const OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   setObjectName(QStringLiteral("HelpWndw"));
   setWindowTitle(QStringLiteral("Qel Read Me"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
@@ -115,7 +116,7 @@ void HelpWndw::OnlineBtn_Action() { DoOnlineHelp(); }
 void HelpWndw::DrawPage(Graphics *g, const PageFrame &frame, int, int) {
   if (!g)
     return;
-  const int bottom = DrawPageFooter(g, frame, 1, -1);
+  const int bottom = DrawPageFooter(mPlan, g, frame, 1, -1);
   const int width = frame.ContentWidth();
   const int height = bottom - frame.topMargin;
 
@@ -137,7 +138,7 @@ void HelpWndw::DrawPage(Graphics *g, const PageFrame &frame, int, int) {
       if (!g->NextPage())
         return;
       ++page;
-      DrawPageFooter(g, frame, page, -1);
+      DrawPageFooter(mPlan, g, frame, page, -1);
       g->SetForeColor(gBlackC);
       g->SetTextFont(QStringLiteral("System"));
       g->SetTextSize(kTextSize);

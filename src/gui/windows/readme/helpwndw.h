@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class OpenPlan;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -36,7 +37,9 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  HelpWndw();
+  // The plan whose planner the printed pages' footer names.
+  explicit HelpWndw(const OpenPlan &plan);
+  const OpenPlan &mPlan;
   void Event_Open();
 
   QWidget *mContent = nullptr; // below the menu bar

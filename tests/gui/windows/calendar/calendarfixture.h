@@ -153,7 +153,7 @@ inline void Step(UpDownArrows *arrows, bool up, bool larger = false) {
 }
 
 // The main line of the planning window's BED box.
-inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts(TotalsNow()).main; }
+inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow()).main; }
 
 // The main line the BED box shows for the plan's courses as they stand,
 // computed afresh on copies of them: a box that missed a recompute shows

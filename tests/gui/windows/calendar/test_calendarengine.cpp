@@ -35,7 +35,7 @@ namespace {
 // plan is recomputed and the months redrawn after it.
 class MonthStrip : public QWidget {
 public:
-  CalendarEngine engine;
+  CalendarEngine engine{OpenPlan::Get()};
   bool trCalendar = true;
   QList<CalendarEngine::DayClick> clicks;
   Canvas *months[CalendarEngine::kMonths] = {};
@@ -127,7 +127,9 @@ QStringList SkipDays() {
 class CalendarDocument : public PrintableDocument {
 public:
   bool trCalendar = true;
-  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override { DrawCalendarPage(g, frame, trCalendar); }
+  void DrawPage(Graphics *g, const PageFrame &frame, int, int) override {
+    DrawCalendarPage(OpenPlan::Get(), g, frame, trCalendar);
+  }
 };
 
 QImage RenderPage(bool trCalendar, QSize size = QSize()) {
@@ -137,7 +139,7 @@ QImage RenderPage(bool trCalendar, QSize size = QSize()) {
   page.fill(Qt::white);
   QPainter painter(&page);
   Graphics g(&painter, page.width(), page.height());
-  DrawCalendarPage(&g, PageFrameAt(0, 0, page.width(), page.height()), trCalendar);
+  DrawCalendarPage(OpenPlan::Get(), &g, PageFrameAt(0, 0, page.width(), page.height()), trCalendar);
   return page;
 }
 
@@ -156,7 +158,7 @@ int PageContentTop(QSize size = QSize()) {
   QPainter painter(&scratch);
   Graphics g(&painter, scratch.width(), scratch.height());
   const PageFrame frame = FrameOf(size);
-  return DrawPageHeader(&g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+  return DrawPageHeader(OpenPlan::Get(), &g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
 }
 
 QStringList LegendLines(const QString &pageText) {
@@ -495,19 +497,20 @@ private slots:
     QVERIFY(red);
 
     env->ui.saveFileAnswers.push_back(env->AppPath(QStringLiteral("QelHolidays/Mine.txt")));
-    QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")), HolidaySaveOutcome::Saved);
+    QCOMPARE(CalendarEngine::SaveHolidaysFile(OpenPlan::Get(), strip.get(), QStringLiteral("MyCountry.txt")),
+             HolidaySaveOutcome::Saved);
     QCOMPARE(env->ui.suggestedPaths, QStringList{env->AppPath(QStringLiteral("QelHolidays/MyCountry.txt"))});
     HolidayClass saved;
     QVERIFY(LoadHolidays(saved, QStringLiteral("Mine")));
     QCOMPARE(saved.dateList, CalendarNow().gHolidays.dateList);
     QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
 
-    QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")),
+    QCOMPARE(CalendarEngine::SaveHolidaysFile(OpenPlan::Get(), strip.get(), QStringLiteral("MyCountry.txt")),
              HolidaySaveOutcome::Canceled);
 
     QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays/Folder.txt")));
     env->ui.saveFileAnswers.push_back(env->AppPath(QStringLiteral("QelHolidays/Folder.txt")));
-    QCOMPARE(CalendarEngine::SaveHolidaysFile(strip.get(), QStringLiteral("MyCountry.txt")),
+    QCOMPARE(CalendarEngine::SaveHolidaysFile(OpenPlan::Get(), strip.get(), QStringLiteral("MyCountry.txt")),
              HolidaySaveOutcome::Failed);
     QCOMPARE(env->ui.messages, QStringList{QStringLiteral("Folder.txt an IO exception occurred in SaveHolidays")});
   }

@@ -255,7 +255,7 @@ private slots:
     QCOMPARE(w.AltTotalDose()->text(), QStringLiteral("6000 cGy"));
     QCOMPARE(w.AltTargetBED()->text(), QStringLiteral("72.00"));
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("30"));
-    const ESCWndw::BEDBoxTexts box = ESCWndw::GetBEDBoxTexts();
+    const ESCWndw::BEDBoxTexts box = ESCWndw::GetBEDBoxTexts(OpenPlan::Get());
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QCOMPARE(box.value, QStringLiteral("LQ Acute BED = 72.00 Gy"));
     QCOMPARE(box.subscript, QStringLiteral("(10.0)"));
@@ -339,7 +339,7 @@ private slots:
     }
     QCOMPARE(Rx(w), RxText(expected));
     QCOMPARE(w.AltTotalDose()->text(), FormatNumber(n * expected, QStringLiteral("-#####")) + QStringLiteral(" cGy"));
-    const ESCWndw::BEDBoxTexts box = ESCWndw::GetBEDBoxTexts();
+    const ESCWndw::BEDBoxTexts box = ESCWndw::GetBEDBoxTexts(OpenPlan::Get());
     const QString value = FormatNumber(target, QStringLiteral("-####.00"));
     QVERIFY2(box.value.endsWith(model == 0 ? value + QStringLiteral(" Gy") : value), qPrintable(box.value));
     QCOMPARE(w.TargetLabel()->text(), model == 0 ? QStringLiteral("Target BED:") : QStringLiteral("Target TDF:"));
@@ -468,7 +468,7 @@ private slots:
     QCOMPARE(w.AltDpF2Label()->toPlainText(), QString::fromLatin1(ESCWndw::kUnreachableText));
     QCOMPARE(w.AltTotalDose()->text(), QString());
     QCOMPARE(w.AltDoseRate()->text(), QString());
-    QCOMPARE(ESCWndw::GetBEDBoxTexts().value, QStringLiteral("Target cannot be reached"));
+    QCOMPARE(ESCWndw::GetBEDBoxTexts(OpenPlan::Get()).value, QStringLiteral("Target cannot be reached"));
     for (QLabel *label : w.findChildren<QLabel *>()) {
       QVERIFY2(!label->text().contains(QLatin1StringView("nan"), Qt::CaseInsensitive), qPrintable(label->text()));
       QVERIFY2(!label->text().contains(QLatin1StringView("inf"), Qt::CaseInsensitive), qPrintable(label->text()));
@@ -477,7 +477,7 @@ private slots:
     // A time again: the dose returns.
     TypeOver(w.AltTime(), QStringLiteral("24"));
     QVERIFY(Rx(w).startsWith(QLatin1StringView("Rx = ")));
-    QVERIFY(ESCWndw::GetBEDBoxTexts().value.startsWith(QLatin1StringView("LQ Acute BED = ")));
+    QVERIFY(ESCWndw::GetBEDBoxTexts(OpenPlan::Get()).value.startsWith(QLatin1StringView("LQ Acute BED = ")));
   }
 
   // Refused entries: what beeps, what the field then shows, what the course
@@ -783,7 +783,7 @@ private slots:
              fieldRed ? QColor(255, 128, 128) : QColor(Qt::white));
     QCOMPARE(w.AltNumFractions()->palette().color(QPalette::Active, QPalette::Text),
              fieldRed ? QColor(Qt::white) : QColor(Qt::black));
-    QCOMPARE(ESCWndw::GetBEDBoxTexts().colour, boxRed ? red : QColor(Qt::black));
+    QCOMPARE(ESCWndw::GetBEDBoxTexts(OpenPlan::Get()).colour, boxRed ? red : QColor(Qt::black));
   }
 
   // The Rx dose per fraction in warning red from the transition dose of

@@ -120,9 +120,9 @@ private slots:
       for (int i = 0; i < kNumCourses; ++i)
         p.gCourse[i].include = included.contains(i);
     });
-    QCOMPARE(PlanningView::CountPages(), pages);
+    QCOMPARE(PlanningView::CountPages(OpenPlan::Get()), pages);
     int got[5] = {9, 9, 9, 9, 42};
-    PlanningView::GetCourseList(page, got);
+    PlanningView::GetCourseList(OpenPlan::Get(), page, got);
     QCOMPARE((QList<int>{got[0], got[1], got[2], got[3]}), list);
     QCOMPARE(got[4], 42); // entries beyond the fourth are left alone
   }
@@ -308,7 +308,7 @@ private slots:
       QPainter painter(&page);
       painter.scale(2, 2);
       Graphics g(&painter, PageWidth(), PageHeight());
-      PlanningView::DrawPage(&g, PageFrameOf(gPS), 1, 1);
+      PlanningView::DrawPage(OpenPlan::Get(), &g, PageFrameOf(gPS), 1, 1);
     }
     int warning = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -579,7 +579,7 @@ private slots:
       p.gCourse[0].type = RegimenClass::kPerm;
       p.gCourse[0].isotope = 125;
     });
-    const QStringList lines = PlanningView::BEDTableLines();
+    const QStringList lines = PlanningView::BEDTableLines(OpenPlan::Get());
     const QString first = lines[1].split(QLatin1Char('\t'))[1];
     QVERIFY(!first.isEmpty());
     for (int n = 1; n <= 50; n += 13) {

@@ -125,7 +125,7 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QByteArray image = PlanImage();
-    const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts(TotalsNow());
+    const PlanningView::BEDBoxTexts box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
     const qint32 fractions = TotalsNow().totalNumFractions;
     const QString totals = w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5);
     QCOMPARE(totals, QString::number(fractions));
@@ -156,7 +156,7 @@ private slots:
     QCOMPARE(PlanImage(), image);
     QCOMPARE(TotalsNow().totalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
-    const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts(TotalsNow());
+    const PlanningView::BEDBoxTexts after = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
     QCOMPARE(after.main, box.main);
     QCOMPARE(after.mainSuffix, box.mainSuffix);
     QCOMPARE(after.second, box.second);

@@ -342,9 +342,10 @@ QStringList Snapshot(QelWndw &w) {
         out << list->Cell(r, c) + (list->CellCheck(r, c) ? u"[x]"_s : u""_s);
   for (int c = 10; c <= 12; ++c)
     out << w.CourseListBox()->Heading(c);
-  const auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
+  const auto box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
   out << box.title << box.main << box.mainSuffix << box.second << box.secondSuffix << box.mainColor.name();
-  out << w.AbsDoseInNumDays()->text() << PlanningView::GetFormula(PlanNow().gCourse[PlanNow().gCourseNum]);
+  out << w.AbsDoseInNumDays()->text()
+      << PlanningView::GetFormula(OpenPlan::Get(), PlanNow().gCourse[PlanNow().gCourseNum]);
   for (const RegimenClass &c : PlanNow().gCourse)
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                .arg(c.numDays)
@@ -449,11 +450,11 @@ private slots:
     if (!sc.label.isEmpty())
       QCOMPARE(w.AbsDoseInNumDays()->text(), sc.label);
 
-    const auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
+    const auto box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
     QCOMPARE(box.main, sc.boxMain);
     QCOMPARE(box.second, sc.boxSecond);
     QCOMPARE(box.mainColor, sc.boxColour);
-    QCOMPARE(PlanningView::GetFormula(PlanNow().gCourse[PlanNow().gCourseNum]), sc.formula);
+    QCOMPARE(PlanningView::GetFormula(OpenPlan::Get(), PlanNow().gCourse[PlanNow().gCourseNum]), sc.formula);
     for (const QString &text : first)
       QVERIFY2(!text.contains(u"nan"_s, Qt::CaseInsensitive) && !text.contains(u"inf"_s, Qt::CaseInsensitive) &&
                    !text.contains(u"1904"_s),
@@ -516,7 +517,7 @@ private slots:
     });
     RegimenClass c = PlanNow().gCourse[0];
     c.type = Modality(type);
-    QCOMPARE(PlanningView::GetFormula(c), formula);
+    QCOMPARE(PlanningView::GetFormula(OpenPlan::Get(), c), formula);
   }
 
   // The line follows the active course, chosen with its button, and is
@@ -532,7 +533,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.BevelButton3(), Qt::LeftButton);
     QCOMPARE(PlanNow().gCourseNum, 3);
-    const QString perm = PlanningView::GetFormula(PlanNow().gCourse[3]);
+    const QString perm = PlanningView::GetFormula(OpenPlan::Get(), PlanNow().gCourse[3]);
     QVERIFY(perm.startsWith(u"LQ: BED=(R0/L)"_s) && perm.endsWith(u"decay-k(T-Tk)"_s));
     // Drawn condensed into the canvas's one line: ink only in the top line.
     QImage image(w.StdFormula()->size(), QImage::Format_ARGB32);
@@ -540,7 +541,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, image.width(), image.height());
-      PlanningView::DrawFormula(&g);
+      PlanningView::DrawFormula(OpenPlan::Get(), &g);
     }
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -549,7 +550,8 @@ private slots:
     QVERIFY(inked > 100);
     QTest::mouseClick(w.BevelButton0(), Qt::LeftButton);
     QCOMPARE(PlanNow().gCourseNum, 0);
-    QCOMPARE(PlanningView::GetFormula(PlanNow().gCourse[0]), QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
+    QCOMPARE(PlanningView::GetFormula(OpenPlan::Get(), PlanNow().gCourse[0]),
+             QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]-k(T-Tk)"));
     w.hide();
   }
 
@@ -593,7 +595,7 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = prolif; });
     totals.acutePC = correction;
     totals.lateRC = correction;
-    const auto box = PlanningView::GetBEDBoxTexts(totals);
+    const auto box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), totals);
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QCOMPARE(box.main, main);
     QCOMPARE(box.second, second);
@@ -607,7 +609,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, W, H);
-      PlanningView::DrawBEDBox(&g, totals);
+      PlanningView::DrawBEDBox(OpenPlan::Get(), &g, totals);
     }
     // Each row's ink: its left and right ends, and whether any is coloured.
     struct Row {
@@ -671,7 +673,7 @@ private slots:
     QelWndw &w = QelWndw::instance();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     OpenPlan::Get().Recompute();
-    auto box = PlanningView::GetBEDBoxTexts(TotalsNow());
+    auto box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
     QCOMPARE(box.title, QStringLiteral("Biologically Effective Dose"));
     QVERIFY(box.main.startsWith(u"Late BED = "_s));
     QCOMPARE(box.mainSuffix, QStringLiteral("(3.0)"));
@@ -679,7 +681,7 @@ private slots:
     QCOMPARE(w.CourseListBox()->Heading(12), QStringLiteral("Repair"));
     EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
     OpenPlan::Get().Recompute();
-    box = PlanningView::GetBEDBoxTexts(TotalsNow());
+    box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
     QCOMPARE(box.title, QStringLiteral("Time Dose Factor"));
     QCOMPARE(box.mainSuffix, QString());
     QCOMPARE(box.secondSuffix, QString());
@@ -694,7 +696,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, 426, 84);
-      PlanningView::DrawBEDBox(&g, TotalsNow());
+      PlanningView::DrawBEDBox(OpenPlan::Get(), &g, TotalsNow());
     }
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -782,7 +784,7 @@ private slots:
     {
       QPainter p(&image);
       Graphics g(&p, 40, 15);
-      QVERIFY(PlanningView::PaintCourseCellBackground(g, row, column));
+      QVERIFY(PlanningView::PaintCourseCellBackground(OpenPlan::Get(), g, row, column));
     }
     const QColor fill =
         courseColour ? gCourseColor[row] : (row % 2 == 0 ? QColor(255, 255, 255) : QColor(240, 240, 240));

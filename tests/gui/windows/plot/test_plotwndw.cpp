@@ -222,11 +222,11 @@ private slots:
   // canvas blank, while the size is still recorded.
   void updateMenuAndKindsOutOfRange() {
     PlotWndw &p = Open();
-    OpenPlan::Get().ChoosePlot(3);
+    OpenPlan::Get().PlotSettings().ChoosePlot(3);
     p.UpdateMenu();
     QCOMPARE(p.DocumentMenu()->currentIndex(), 3);
     QCOMPARE(Plots().gWhichPlot, 3);
-    OpenPlan::Get().ChoosePlot(12);
+    OpenPlan::Get().PlotSettings().ChoosePlot(12);
     EditPlots([&](PlotState &ps) { ps.gPlotWidth = ps.gPlotHeight = 1; });
     p.UpdateMenu();
     p.Canvas1()->repaint();
@@ -565,7 +565,7 @@ private slots:
     const QImage page = printout.PageImage(1);
     QVERIFY(!page.isNull());
 
-    OpenPlan::Get().ChoosePlot(12);
+    OpenPlan::Get().PlotSettings().ChoosePlot(12);
     printout.Direct(Printer());
     QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int n) { DoPrintWindow(g, &p, n, 1); }));
     pages = printout.Pages();

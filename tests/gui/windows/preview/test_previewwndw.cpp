@@ -43,8 +43,8 @@ public:
     drawn << QStringLiteral("%1/%2").arg(page).arg(pages);
     const int x = frame.page.x(), y = frame.page.y(), w = frame.page.width(), h = frame.page.height();
     g->ClearRect(x, y, w, h);
-    const int bottom = DrawPageFooter(g, frame, page, pages);
-    const int top = DrawPageHeader(g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
+    const int bottom = DrawPageFooter(OpenPlan::Get(), g, frame, page, pages);
+    const int top = DrawPageHeader(OpenPlan::Get(), g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
     g->SetForeColor(Qt::black);
     g->SetTextSize(14);
     g->DrawString(QStringLiteral("%1 content of page %2").arg(mName).arg(page), frame.leftMargin, top + 24);

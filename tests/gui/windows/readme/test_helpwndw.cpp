@@ -41,7 +41,7 @@ class TestHelpWndw : public QObject {
     QPainter painter(&img);
     Graphics g(&painter, PageWidth(), PageHeight());
     const PageFrame frame = PageFrameOf(gPS);
-    const int bottom = DrawPageFooter(&g, frame, 1, -1);
+    const int bottom = DrawPageFooter(OpenPlan::Get(), &g, frame, 1, -1);
     g.SetTextFont(QStringLiteral("System"));
     g.SetTextSize(10);
     return (bottom - frame.topMargin) / g.TextHeight();
