@@ -406,6 +406,8 @@ void DemonstrationPlan(Example &ex) {
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
+  out[QStringLiteral("esc.numDays")] = esc.numDays;
+  out[QStringLiteral("esc.AcutePC")] = esc.AcutePC;
 
   // The make-up, computed before the boost: the boost left out.
   EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
