@@ -312,8 +312,20 @@ int main(int argc, char **argv) {
   const bool child = argc > 2 && qstrcmp(argv[1], "--first") == 0;
   const int rounds = std::max(!child && argc > 1 ? std::atoi(argv[1]) : kRounds, bench::kMinRounds);
 
+  // The openings inside the program first: writing the demonstration plan
+  // for them resets the program state this process then sets up.
+  bench::SideBySide inProgram;
+  if (!child && !FirstOpeningsInProgram(rounds, inProgram))
+    return 1;
+
   QTemporaryDir dir;
   qputenv("HOME", dir.path().toUtf8());
+  // The program's folder a portable install's, seeded with the shipped data:
+  // the tolerance window reads its table from there.
+  const QString appFolder = dir.filePath(QStringLiteral("app"));
+  QDir().mkpath(appFolder);
+  AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), appFolder);
+  AppFolders::SetApplicationFolderOverride(appFolder);
   QelApp qel;
   ResetProgramState();
   QelWndw &planning = QelWndw::instance();
@@ -353,9 +365,6 @@ int main(int argc, char **argv) {
   bench::Print("first opening in a session, to its first paint", "tolerance window", "biology sheet", first, 1e3, "ms");
   bench::PrintGoal("tolerance window first opening", first.a, 1e3, "ms", kGoalMs);
 
-  bench::SideBySide inProgram;
-  if (!FirstOpeningsInProgram(rounds, inProgram))
-    return 1;
   bench::Print("first opening inside the program after its start-up, a click to its first paint", "tolerance window",
                "biology sheet", inProgram, 1e3, "ms");
   bench::PrintGoal("tolerance window first opening in the program", inProgram.a, 1e3, "ms", kGoalMs);
@@ -381,8 +390,11 @@ int main(int argc, char **argv) {
 
   // The NTCP table's refresh, on an open window, with the lung chosen again:
   // a window closed without OK leaves the selection it found.
-  if (!ChooseLung())
+  if (!ChooseLung()) {
+    std::fprintf(stderr, "bench_tolerance: no lung in the tolerance table (%d rows) for the NTCP refresh\n",
+                 static_cast<int>(gTolerance.size()));
     return 1;
+  }
   ToleranceWndw *window = ToleranceWndw::instance(&planning);
   window->open();
   QCoreApplication::processEvents();
