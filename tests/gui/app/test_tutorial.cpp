@@ -253,6 +253,29 @@ private slots:
     qInfo("10: intended %s, delivered %s, owed %s, make-up course %s", qPrintable(makeup->IntendedBEDText()->text()),
           qPrintable(makeup->DeliveredBEDText()->text()), qPrintable(makeup->MakeupBEDText()->text()),
           qPrintable(makeup->MakeupCourseMenu()->currentText()));
+    QCOMPARE(makeup->IntendedBEDText()->text(), QStringLiteral("50.70"));
+    QCOMPARE(makeup->DeliveredBEDText()->text(), QStringLiteral("46.50"));
+    QCOMPARE(makeup->MakeupBEDText()->text(), QStringLiteral("4.20"));
+    const double before = TotalsNow().acuteBED;
+    QTest::mouseClick(makeup->OKBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+    const RegimenClass &made = CourseNow(4);
+    qInfo("10: make-up course 5 %s: %d x %.1f cGy = %.1f cGy, %s to %s, repopulation %.2f Gy, acute BED %.2f Gy; "
+          "plan acute BED %.2f -> %.2f Gy; course 2 %s to %s",
+          qPrintable(made.name), made.numFractions, made.RxFrac, made.totalDose, qPrintable(Iso(made.startDate)),
+          qPrintable(Iso(made.startDate.AddDays(made.numDays - 1))), made.AcutePC, made.AcuteBED, before,
+          TotalsNow().acuteBED, qPrintable(Iso(CourseNow(1).startDate)),
+          qPrintable(Iso(CourseNow(1).startDate.AddDays(CourseNow(1).numDays - 1))));
+    // No course given moves; the plan rises by what was owed.
+    QCOMPARE(Iso(CourseNow(1).startDate), QStringLiteral("2026-03-30"));
+    QCOMPARE(QString::number(TotalsNow().acuteBED, 'f', 2), QString::number(before + 4.20, 'f', 2));
+    QCOMPARE(QString::number(made.RxFrac, 'f', 1), QStringLiteral("261.6"));
+    // The boost included again.
+    QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(CourseNow(2).include);
+    qInfo("10: with the boost again: plan acute %.2f Gy, late %.2f Gy, %d days", TotalsNow().acuteBED,
+          TotalsNow().lateBED, TotalsNow().totalDays);
   }
 };
 
