@@ -15,7 +15,7 @@ build_type=${BUILD_TYPE:-Release}
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
-  qtkeychain-qt6-dev libcurl4-openssl-dev libfontconfig-dev libsqlite3-dev libpq-dev
+  qtkeychain-qt6-dev libcurl4-openssl-dev libfontconfig-dev
   sqlite3 postgresql python3 python3-aiosmtpd openssl
   fonts-dejavu-core poppler-utils xvfb xauth
   dbus dbus-x11 gnome-keyring libsecret-tools

@@ -1,8 +1,9 @@
 // Times the patient database window's lists filled from a table of `rows`
 // stored plans, on the local SQLite file and on the PostgreSQL server of the
 // test command (skipped, and said so, when QEL_TEST_PG_* name none), side by
-// side (sidebyside.h): the list as the window fills it (the query, the table
-// model's rows, the view painted offscreen) against the query alone, for a
+// side (sidebyside.h): the list as the window fills it (the query on the
+// patient database's worker, the table model's rows, the view painted
+// offscreen) against the worker's query alone, for a
 // fortnight of course starts, the same with a doctor chosen, and the
 // two-week outlook's fourteen day lists; goal under 50 ms each. The whole
 // table ("All Courses") is timed too, without a goal: it reads every row.
@@ -14,8 +15,10 @@
 #include "benchpatients.h"
 #include "plan/openplan.h"
 #include "sidebyside.h"
+#include "testqueries.h"
 
 #include "plan/patientlists.h"
+#include "plan/patientqueries.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "services/patientdatabase.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -70,10 +74,10 @@ QString Literal(const QVariant &v) {
 void PrintPlan(const char *what, const QString &sql, const QVariantList &params) {
   std::printf("  query plan, %s:\n", what);
   if (gPrefs.databaseLocation == 0) {
-    AppDB().MySQLSelectEach(QStringLiteral("bench"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params,
-                            [&](const SelectRow &r) {
-                              std::printf("    %s\n", qPrintable(r.FieldText(r.ColumnOf(QStringLiteral("detail")))));
-                            });
+    std::unique_ptr<RecordSet> rs;
+    if (AppDB().MySQLSelect(QStringLiteral("bench"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs, params))
+      for (; !rs->AtEnd(); rs->MoveNext())
+        std::printf("    %s\n", qPrintable(rs->FieldText(QStringLiteral("detail"))));
     return;
   }
   QString text;
@@ -87,6 +91,23 @@ void PrintPlan(const char *what, const QString &sql, const QVariantList &params)
   }
   while (q.next())
     std::printf("    %s\n", qPrintable(q.value(0).toString()));
+}
+
+// Until the list asked for is in the model, every batch of it.
+void WaitForList(PatientDatabase &lists) {
+  QEventLoop loop;
+  const auto done = QObject::connect(&lists, &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
+  if (lists.ReadingPatients())
+    loop.exec();
+  QObject::disconnect(done);
+}
+
+void WaitForWeekLists(PatientDatabase &lists) {
+  QEventLoop loop;
+  const auto done = QObject::connect(&lists, &PatientDatabase::weekListsDone, &loop, &QEventLoop::quit);
+  if (lists.ReadingWeekLists())
+    loop.exec();
+  QObject::disconnect(done);
 }
 
 void CompareLists(int rows) {
@@ -119,13 +140,14 @@ void CompareLists(int rows) {
   int a = 0, b = 0;
   long found = 0;
   const auto windowList = [&](bool doctor) {
-    lists.BuildPatientList(Fortnight(a++, doctor));
+    lists.RequestPatientList(Fortnight(a++, doctor));
+    WaitForList(lists);
     view.viewport()->repaint();
     found += lists.Patients().rowCount();
   };
   const auto queryOnly = [&](bool doctor) {
     QList<PatientListRow> rowsRead;
-    QueryPatientList(Fortnight(b++, doctor), &rowsRead);
+    ListPatientsNow(Fortnight(b++, doctor), &rowsRead);
   };
   const QByteArray where = QStringLiteral("over %1 plans").arg(rows).toUtf8();
   for (bool doctor : {false, true}) {
@@ -146,7 +168,8 @@ void CompareLists(int rows) {
   auto r = bench::RunSideBySide(
       kRounds, 2,
       [&] {
-        lists.UpdateWeekLists(WindowStart(a++));
+        lists.RequestWeekLists(WindowStart(a++));
+        WaitForWeekLists(lists);
         for (const auto &d : days)
           d->viewport()->repaint();
         for (int n = 0; n < kOutlookDays; ++n)
@@ -154,7 +177,7 @@ void CompareLists(int rows) {
       },
       [&] {
         QList<QList<OutlookEntry>> l;
-        QueryOutlook(WindowStart(b++), kOutlookDays, &l);
+        ReadOutlookNow(WindowStart(b++), kOutlookDays, &l);
       });
   std::printf("  two-week outlook: %ld courses listed on average\n", found / long(std::max(1, a)));
   bench::Print("the window's outlook vs its query", "query, models and painted views (ms)", "query alone (ms)", r, 1e3,
@@ -164,13 +187,14 @@ void CompareLists(int rows) {
   r = bench::RunSideBySide(
       5, 1,
       [&] {
-        lists.BuildPatientList({});
+        lists.RequestPatientList({});
+        WaitForList(lists);
         view.viewport()->repaint();
-        found = lists.Patients().rowCount();
+        found = lists.Patients().RowTotal();
       },
       [&] {
         QList<PatientListRow> l;
-        QueryPatientList({}, &l);
+        ListPatientsNow({}, &l);
       });
   std::printf("  patient list, all courses: the whole table, %ld plans (no goal: it reads every row)\n", found);
   bench::Print("the window's list vs its query", "query, model and painted view (ms)", "query alone (ms)", r, 1e3,
@@ -202,6 +226,7 @@ int main(int argc, char **argv) {
     CompareLists(rows);
   else
     std::printf("  skipped: the database could not be made\n");
+  PatientQueries::Get().Release();
   AppDB().Init();
 
   if (const std::optional<BenchServer> server = NamedServer()) {
@@ -230,6 +255,7 @@ int main(int argc, char **argv) {
             plans.close();
           }
           QSqlDatabase::removeDatabase(gServerConnection);
+          PatientQueries::Get().Release();
         } else {
           std::printf("  skipped: the database could not be made\n");
         }

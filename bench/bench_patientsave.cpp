@@ -31,9 +31,11 @@
 #include "plan/openplan.h"
 #include "planbiologysetup.h"
 #include "sidebyside.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
 #include "plan/patientlists.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -202,7 +204,7 @@ std::pair<QString, QVariantList> OutlookStatement(const QelDate &start) {
   QList<QList<OutlookEntry>> lists;
   QueryOutlookWith(
       [&kept](const QString &, const QString &sql, const QVariantList &params,
-              const std::function<void(const SelectRow &)> &, SelectRead) {
+              const std::function<void(const SelectRow &)> &) {
         kept = {sql, params};
         return true;
       },
@@ -258,7 +260,7 @@ void CompareLists(int rows, const QString &connection) {
   StatementAlone alone(connection);
   const auto programList = [&](bool doctor) {
     QList<PatientListRow> list;
-    QueryPatientList(fortnight(a++, doctor), &list);
+    ListPatientsNow(fortnight(a++, doctor), &list);
     found += list.size();
   };
   const auto statementAlone = [&](bool doctor) {
@@ -290,7 +292,7 @@ void CompareLists(int rows, const QString &connection) {
       kRounds, 2,
       [&] {
         QList<QList<OutlookEntry>> lists;
-        QueryOutlook(WindowStart(a++), 14, &lists);
+        ReadOutlookNow(WindowStart(a++), 14, &lists);
         for (const auto &l : lists)
           found += l.size();
       },
@@ -307,7 +309,7 @@ void CompareLists(int rows, const QString &connection) {
       kRounds, 1,
       [&] {
         QList<PatientListRow> list;
-        QueryPatientList({}, &list);
+        ListPatientsNow({}, &list);
         found = list.size();
       },
       [&] {
@@ -338,6 +340,7 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
   CompareSaves(backend, large, small, rows);
   backend.use(large);
   CompareLists(CountRows(*large), large->ConnectionName());
+  PatientQueries::Get().Release();
   if (ui.messages > 0)
     std::printf("  %d messages shown: a request failed\n", ui.messages);
   backend.use(nullptr);

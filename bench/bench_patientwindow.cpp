@@ -1,25 +1,32 @@
 // The patient database window over a clinic's database of `rows` stored
 // plans, on the local SQLite file and on the PostgreSQL server of the test
 // command (skipped, and said so, when QEL_TEST_PG_* name none), driven as a
-// user drives it:
+// user drives it, timed as the user meets it, from the click:
 //   - start-up: the window built hidden, as start-up builds it, then 3 s of
 //     a 1 ms heartbeat on the user-interface thread, whose longest gap is
 //     that thread's longest stall; once plain, once with the automatic
 //     deletion of old plans due (goal: no stall over 16 ms);
+//   - the first start on a database without the lists' indexes: the
+//     indexes made on the worker after the first paint while the window is
+//     shown, its lists waiting for them (goal: no turn over 16 ms);
 //   - each step (open, Update, a doctor chosen, back to all doctors, a
-//     delete): the user-interface thread's own processor time from the click
-//     until the lists are read and painted, the longest turn of its event
-//     loop (both counted turn by turn, with no heartbeat: see TurnWatch),
-//     and the time until the first rows are on screen (goals: 50 ms, 16 ms,
-//     1 s);
-//   - a fortnight of course starts listed by the window against the same
-//     statement read alone on the user-interface thread, stepped through
-//     Qt's driver and reading no value (goal: 1.5 x);
-//   - the resident memory at the end (goal: 300 MB).
+//     fortnight, a doctor chosen while "All Courses" is still being read, a
+//     delete): the time until the first rows it brought are painted, and
+//     from the moment the worker had their first screenful (goals: 100 ms,
+//     150 ms for the doctor during "All Courses"; 33 ms, two frames), the
+//     user-interface thread's own processor time until every list is read
+//     and painted, and the longest turn of its event loop (both counted turn
+//     by turn, with no heartbeat: see TurnWatch; goals 50 ms, 16 ms);
+//   - a fortnight listed by the window against its statement read alone
+//     (for information: no goal);
+//   - the resident memory at the end (goal: 300 MB);
+//   - with "million": the table grown to a million plans, and "All Courses"
+//     until its first rows are painted (goal: 1 s).
 // Min / median / max over the rounds.
 //
-//   bench_patientwindow [rows] [steps]   (default 100000; "steps": the
-//   window's steps and the fortnight only, start-up left out)
+//   bench_patientwindow [rows] [steps] [million | million-only] [server-only]
+//   (default 100000; "steps": start-up with its automatic deletion left
+//   out; "million-only": only the million plans)
 
 #include "benchpatients.h"
 #include "plan/openplan.h"
@@ -57,6 +64,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -226,19 +234,32 @@ void ChooseRow(QComboBox *box, int row) {
 }
 
 struct Step {
+  explicit Step(const char *stepName, double firstRowsGoal = 0.1) : name(stepName), goal(firstRowsGoal) {}
   const char *name;
-  std::vector<double> cpu, turn, onScreen, settled;
+  double goal; // seconds until the first rows are painted
+  std::vector<double> cpu, turn, onScreen, fromWorker, settled;
 };
 
-// One user action and its lists: the user-interface thread's processor
-// time from the action until the lists are read and painted, the longest
-// turn of its event loop meanwhile, the time until the first rows the
-// action brought are painted, and until all of them are in.
-void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &action) {
+// The moment, on the clock of the step under way, the worker had the first
+// screenful of the latest list; -1 before.
+std::atomic<qint64> gWorkerFirstNs{-1};
+std::atomic<const QElapsedTimer *> gStepClock{nullptr};
+
+// One user action and its lists: the time until the first rows the action
+// brought are painted, and from the moment the worker had them, the
+// user-interface thread's processor time from the action until the lists
+// are read and painted, the longest turn of its event loop meanwhile, and
+// the time until every row is in.
+void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &action,
+             const std::function<void()> &before = {}) {
+  if (before)
+    before();
   FirstRowsPainted painted(w.PatientDBListBox());
   TurnWatch turns;
   QElapsedTimer clock;
   clock.start();
+  gStepClock = &clock;
+  gWorkerFirstNs = -1;
   painted.Arm(&clock);
   turns.Start();
   action();
@@ -252,18 +273,26 @@ void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &ac
   step.turn.push_back(turns.Longest());
   const double onScreen = painted.Disarm();
   step.onScreen.push_back(onScreen < 0 ? settled : onScreen);
+  const qint64 worker = gWorkerFirstNs.load();
+  if (worker >= 0 && onScreen >= 0)
+    step.fromWorker.push_back(onScreen - double(worker) * 1e-9);
   step.settled.push_back(settled);
+  gStepClock = nullptr;
 }
 
 void PrintStep(const Step &s) {
   std::printf("  %s:\n", s.name);
+  bench::PrintSpread("first rows painted, from the click (ms)", bench::SpreadOf(s.onScreen), 1e3, "ms");
+  if (!s.fromWorker.empty())
+    bench::PrintSpread("  from the worker's first screenful (ms)", bench::SpreadOf(s.fromWorker), 1e3, "ms");
+  bench::PrintSpread("every row read after (ms)", bench::SpreadOf(s.settled), 1e3, "ms");
   bench::PrintSpread("user-interface thread's processor time (ms)", bench::SpreadOf(s.cpu), 1e3, "ms");
   bench::PrintSpread("its longest turn, processor time (ms)", bench::SpreadOf(s.turn), 1e3, "ms");
-  bench::PrintSpread("first rows on screen after (ms)", bench::SpreadOf(s.onScreen), 1e3, "ms");
-  bench::PrintSpread("every row read after (ms)", bench::SpreadOf(s.settled), 1e3, "ms");
+  bench::PrintGoal("first rows painted", s.onScreen, 1e3, "ms", s.goal * 1e3);
+  if (!s.fromWorker.empty())
+    bench::PrintGoal("painted after the worker had them", s.fromWorker, 1e3, "ms", 33);
   bench::PrintGoal("processor time", s.cpu, 1e3, "ms", 50);
   bench::PrintGoal("longest turn", s.turn, 1e3, "ms", 16);
-  bench::PrintGoal("rows on screen", s.onScreen, 1e3, "ms", 1000);
 }
 
 long ResidentKiB(const char *field) {
@@ -342,20 +371,80 @@ void RunStartUp(int rows, const std::function<QelDatabase *()> &raw) {
   }
 }
 
+// Drops the lists' indexes, as a file of an earlier release has none.
+void DropIndexes(QelDatabase &db) {
+  for (const QString &statement : AppDatabase::CreateSQLPatientsIndexMessages(db))
+    db.SQLExecute(QStringLiteral("DROP INDEX IF EXISTS ") + statement.section(QLatin1Char(' '), 5, 5));
+}
+
+// The first start on a database without the indexes: the start-up's step
+// after the first paint asks the worker to prepare the database, the window
+// is built hidden and shown; its lists wait for the indexes.
+void RunFirstStart(const std::function<QelDatabase *()> &raw) {
+  constexpr int kStartRounds = 3;
+  std::vector<double> gap, turn, prepared, onScreen;
+  for (int r = 0; r < kStartRounds; ++r) {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    PatientQueries::Get().Release();
+    DropIndexes(*raw());
+    // The main connection reads its schema anew, as a fresh start does.
+    raw()->SQLSelect(QStringLiteral("SELECT COUNT(*) FROM Patients WHERE Name = 'x'"));
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    double doneAt = -1;
+    const auto watch = QObject::connect(&PatientQueries::Get(), &PatientQueries::preparingChanged, [&](bool on) {
+      if (!on)
+        doneAt = double(clock.nsecsElapsed()) * 1e-9;
+    });
+    // The start-up's step after the first paint, then the window built
+    // hidden and shown, as a user opens it at once: its lists wait for the
+    // indexes. Its own build and first paint are timed by the steps below;
+    // from its first paint on, every turn until its lists are painted.
+    PatientQueries::Get().PrepareDatabase();
+    QTest::qWait(20);
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    QTest::qWait(20);
+    FirstRowsPainted painted(w.PatientDBListBox());
+    painted.Arm(&clock);
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+    Heartbeat beat;
+    beat.Start();
+    Settled(w);
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+    gap.push_back(beat.Stop());
+    turn.push_back(beat.LongestCpu());
+    QObject::disconnect(watch);
+    prepared.push_back(doneAt);
+    onScreen.push_back(painted.Disarm());
+  }
+  std::printf("  first start on a database without the lists' indexes (%d rounds: each makes them anew):\n",
+              kStartRounds);
+  bench::PrintSpread("indexes made after (s)", bench::SpreadOf(prepared), 1, "s");
+  bench::PrintSpread("first rows painted after (s)", bench::SpreadOf(onScreen), 1, "s");
+  std::printf("    from the window's first paint until its lists are painted:\n");
+  bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(gap), 1e3, "ms");
+  bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(turn), 1e3, "ms");
+  bench::PrintGoal("longest turn", turn, 1e3, "ms", 16);
+  if (PatientDatabaseWndw::exists())
+    delete &PatientDatabaseWndw::instance();
+}
+
 void RunSteps(const std::function<QelDatabase *()> &raw) {
   // ---- The window's steps. ----
-  Step open{"open (the window shown for the first time)", {}, {}, {}, {}};
-  Step update{"Update", {}, {}, {}, {}};
-  Step doctor{"a doctor chosen", {}, {}, {}, {}};
-  Step all{"back to all doctors", {}, {}, {}, {}};
-  Step remove{"a plan deleted (the lists read again)", {}, {}, {}, {}};
-  std::vector<double> windowList, rawList, ratio, madeList, madeRatio, modelList, steppedList, steppedRatio;
-  // The statement alone is stepped through Qt's driver on the database's own
-  // connection, prepared once and reading no value, as the layer stepped
-  // every select before it read the local file's statement itself: the
-  // goal's baseline stays what it was. The same statement stepped by the
-  // layer as it steps it now is timed beside it (on the server it is the
-  // same: Qt's driver steps the server's rows).
+  Step open("open (the window shown for the first time, all courses)", 1.0);
+  Step update("Update (all courses)");
+  Step doctor("a doctor chosen");
+  Step all("back to all doctors");
+  Step fortnight("a fortnight (look ahead 14 days from today)");
+  Step during("a doctor chosen while \"All Courses\" is still being read", 0.15);
+  Step remove("a plan deleted (the lists read again)");
+  std::vector<double> windowList, rawList, ratio;
   std::unique_ptr<QSqlQuery> qtStatement;
   QString qtStatementText;
   for (int r = 0; r < kRounds; ++r) {
@@ -364,12 +453,36 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
     QCoreApplication::processEvents();
     PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
     QTableView *list = w.PatientDBListBox();
+    const int someone = 1 + r % int(kDoctors.size());
     Measure(open, w, [&] {
       w.show();
       (void)QTest::qWaitForWindowExposed(&w);
     });
     Measure(update, w, [&] { QTest::mouseClick(w.ListBtn(), Qt::LeftButton); });
-    Measure(doctor, w, [&] { ChooseRow(w.DoctorsMenu(), 1 + r % int(kDoctors.size())); });
+    Measure(doctor, w, [&] { ChooseRow(w.DoctorsMenu(), someone); });
+    Measure(all, w, [&] { ChooseRow(w.DoctorsMenu(), 0); });
+    // "Today" first (a year of starts, not timed), then 14 days on.
+    ChooseRow(w.FirstDayMenu(), 1);
+    Settled(w);
+    Measure(fortnight, w, [&] { ChooseRow(w.LastDayMenu(), 2 + 13); });
+    ChooseRow(w.FirstDayMenu(), 0);
+    Settled(w);
+    // "All Courses" asked for again; once its first rows are on screen, a
+    // doctor, timed from that click.
+    Measure(
+        during, w, [&] { ChooseRow(w.DoctorsMenu(), someone); },
+        [&] {
+          // Until the view holds all it is handed before the user scrolls:
+          // whatever of "All Courses" comes later changes nothing on screen.
+          QElapsedTimer since;
+          since.start();
+          QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+          while (w.Lists().ReadingPatients() && list->model()->rowCount() < PatientListModel::kBatchRows &&
+                 since.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+          if (!w.Lists().ReadingPatients())
+            std::printf("    (round %d: \"All Courses\" was read whole before the doctor was chosen)\n", r);
+        });
     Measure(all, w, [&] { ChooseRow(w.DoctorsMenu(), 0); });
     Measure(remove, w, [&] {
       const QRect cell = list->visualRect(list->model()->index(r, 0));
@@ -377,9 +490,9 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
       QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
     });
 
-    // A fortnight: the window's list (the request to its thread, the rows
-    // made there, the model filled in steps, the view painted) against the
-    // same statement read here and made into rows, and read alone.
+    // For information: a fortnight's list (the request to the worker, the
+    // rows made there, the model filled, the view painted) against the same
+    // statement read alone here, stepped through Qt's driver, no value read.
     PatientListChoice c;
     c.firstDayIndex = 3;
     c.firstDay = WindowStart(r).SQLDateText();
@@ -388,24 +501,13 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
     const PatientListFilter filter = PatientListFilterFor(c, QelDate::Today());
     QVariantList params;
     const QString sql = PatientListStatement(filter, &params);
-    double inModel = 0;
     const auto windowSide = [&] {
-      QElapsedTimer t;
-      t.start();
       QEventLoop loop;
       const auto done = QObject::connect(&w.Lists(), &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
       w.Lists().RequestPatientList(filter);
       loop.exec();
       QObject::disconnect(done);
-      inModel = double(t.nsecsElapsed()) * 1e-9;
       list->viewport()->repaint();
-    };
-    const auto rowsSide = [&] {
-      QList<PatientListRow> made;
-      QueryPatientListWith([&](const QString &, const QString &text, const QVariantList &values,
-                               const std::function<void(const SelectRow &)> &onRow,
-                               SelectRead read) { return raw()->SQLSelectEach(text, values, onRow, read); },
-                           filter, &made);
     };
     const auto rawSide = [&] {
       if (!qtStatement || qtStatementText != sql) {
@@ -422,47 +524,67 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
           ++n;
       qtStatement->finish();
     };
-    const auto steppedSide = [&] {
-      long n = 0;
-      raw()->SQLSelectEach(sql, params, [&n](const SelectRow &) { ++n; });
-    };
-    double tw, tr, tm, ts;
+    double tw, tr;
     if (r % 2 == 0) {
       tw = bench::SecondsOf(windowSide);
-      tm = bench::SecondsOf(rowsSide);
       tr = bench::SecondsOf(rawSide);
-      ts = bench::SecondsOf(steppedSide);
     } else {
-      ts = bench::SecondsOf(steppedSide);
       tr = bench::SecondsOf(rawSide);
-      tm = bench::SecondsOf(rowsSide);
       tw = bench::SecondsOf(windowSide);
     }
-    steppedList.push_back(ts);
-    steppedRatio.push_back(tw / ts);
-    madeList.push_back(tm);
-    modelList.push_back(inModel);
-    madeRatio.push_back(tw / tm);
     windowList.push_back(tw);
     rawList.push_back(tr);
     ratio.push_back(tw / tr);
   }
-  for (const Step *s : {&open, &update, &doctor, &all, &remove})
+  for (const Step *s : {&open, &update, &doctor, &all, &fortnight, &during, &remove})
     PrintStep(*s);
-  std::printf("  a fortnight of course starts: the window's list (worker, model, painted) vs its statement alone:\n");
+  std::printf("  for information: a fortnight's list (worker, model, painted) vs its statement alone:\n");
   bench::PrintSpread("window (ms)", bench::SpreadOf(windowList), 1e3, "ms");
-  bench::PrintSpread("of it, until the rows are in the model (ms)", bench::SpreadOf(modelList), 1e3, "ms");
-  bench::PrintSpread("statement read here, rows made (ms)", bench::SpreadOf(madeList), 1e3, "ms");
   bench::PrintSpread("statement read alone (ms)", bench::SpreadOf(rawList), 1e3, "ms");
-  bench::PrintSpread("statement stepped by the layer, no value (ms)", bench::SpreadOf(steppedList), 1e3, "ms");
-  bench::PrintSpread("ratio to the rows made here", bench::SpreadOf(madeRatio), 1, "x");
   bench::PrintSpread("ratio to the statement alone", bench::SpreadOf(ratio), 1, "x");
-  bench::PrintSpread("ratio to the statement stepped by the layer", bench::SpreadOf(steppedRatio), 1, "x");
-  bench::PrintGoal("ratio to the rows made here", madeRatio, 1, "x", 1.5);
-  bench::PrintGoal("ratio to the statement alone", ratio, 1, "x", 1.5);
   if (PatientDatabaseWndw::exists())
     delete &PatientDatabaseWndw::instance();
   std::printf("  resident memory: now %ld MB, peak %ld MB (goal: 300 MB)\n", ResidentKiB("VmRSS:") / 1024,
+              ResidentKiB("VmHWM:") / 1024);
+  std::fflush(stdout);
+}
+
+// The table grown to a million plans (the plans copied under other keys),
+// and "All Courses" until its first rows are painted.
+void RunMillion(int rows, const std::function<QelDatabase *()> &raw) {
+  QelDatabase &db = *raw();
+  const int copies = std::max(0, (1000000 + rows - 1) / rows - 1);
+  QElapsedTimer grow;
+  grow.start();
+  bool ok = db.SQLExecute(QStringLiteral("CREATE TEMPORARY TABLE Originals AS SELECT * FROM Patients"));
+  for (int k = 1; ok && k <= copies; ++k)
+    ok = db.SQLExecute(QStringLiteral("UPDATE Originals SET Filename = Filename || '+'")) &&
+         db.SQLExecute(QStringLiteral("INSERT INTO Patients SELECT * FROM Originals"));
+  db.SQLExecute(QStringLiteral("DROP TABLE IF EXISTS Originals"));
+  if (!ok) {
+    std::printf("  a million plans: skipped, the table could not be grown: %s\n", qPrintable(db.ErrorMessage()));
+    return;
+  }
+  if (db.IsRemote())
+    db.SQLExecute(QStringLiteral("ANALYZE Patients"));
+  std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT COUNT(*) FROM Patients"));
+  std::printf("  grown to %s plans in %.1f s\n", rs ? qPrintable(rs->FieldText(0)) : "?",
+              double(grow.elapsed()) / 1000.0);
+  Step update("a million plans: Update (all courses)", 1.0);
+  for (int r = 0; r < 5; ++r) {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    QCoreApplication::processEvents();
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    Settled(w);
+    Measure(update, w, [&] { QTest::mouseClick(w.ListBtn(), Qt::LeftButton); });
+  }
+  PrintStep(update);
+  if (PatientDatabaseWndw::exists())
+    delete &PatientDatabaseWndw::instance();
+  std::printf("  resident memory: now %ld MB, peak %ld MB\n", ResidentKiB("VmRSS:") / 1024,
               ResidentKiB("VmHWM:") / 1024);
   std::fflush(stdout);
 }
@@ -473,11 +595,26 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
-  const bool startUp = !(argc > 2 && qstrcmp(argv[2], "steps") == 0);
-  const auto run = [rows, startUp](const std::function<QelDatabase *()> &raw) {
+  bool startUp = true, million = false, steps = true;
+  for (int i = 2; i < argc; ++i) {
+    startUp = startUp && qstrcmp(argv[i], "steps") != 0 && qstrcmp(argv[i], "million-only") != 0;
+    million = million || qstrcmp(argv[i], "million") == 0 || qstrcmp(argv[i], "million-only") == 0;
+    steps = steps && qstrcmp(argv[i], "million-only") != 0;
+  }
+  // The moment the worker has a list's first screenful, on the step's clock.
+  PatientQueries::Get().firstRowsRead = [](quint64) {
+    if (const QElapsedTimer *clock = gStepClock.load())
+      gWorkerFirstNs = clock->nsecsElapsed();
+  };
+  const auto run = [rows, startUp, million, steps](const std::function<QelDatabase *()> &raw) {
     if (startUp)
       RunStartUp(rows, raw);
-    RunSteps(raw);
+    if (steps) {
+      RunFirstStart(raw);
+      RunSteps(raw);
+    }
+    if (million)
+      RunMillion(rows, raw);
   };
   QStandardPaths::setTestModeEnabled(true);
   QTemporaryDir dir;
@@ -491,10 +628,15 @@ int main(int argc, char **argv) {
   gPrefsLoaded = true;
   std::printf("patient database window over %d stored plans, %d rounds a figure\n", rows, kRounds);
 
-  std::printf("SQLite file:\n");
+  bool serverOnly = false;
+  for (int i = 2; i < argc; ++i)
+    serverOnly = serverOnly || qstrcmp(argv[i], "server-only") == 0;
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
-  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
+  if (serverOnly)
+    std::printf("SQLite file: left out\n");
+  else if (std::printf("SQLite file:\n"),
+           AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
     run([] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
   else
     std::printf("  skipped: the database could not be made\n");

@@ -246,6 +246,38 @@ bool StorePlans(const QList<StoredPlan> &plans) {
   return true;
 }
 
+bool StoreManyPlans(int count) {
+  QelDatabase *db = StoreDb();
+  if (!db)
+    return false;
+  const bool server = db->IsRemote();
+  QString courses;
+  for (int k = 1; k <= 8; ++k)
+    courses += QStringLiteral(", Course%1Name, Course%1Date, Course%1Plan").arg(k);
+  QString values = QStringLiteral("'Many' || i || '.qel', 'Many ' || i, CAST(i AS text), 'Lung', '', 'Dr. Many', "
+                                  "'', '', %1, '', 'Main', %2, %1")
+                       .arg(server ? QStringLiteral("false") : QStringLiteral("0"),
+                            server ? QStringLiteral("CAST('2026-03-10 12:00:00' AS timestamp)")
+                                   : QStringLiteral("'2026-03-10 12:00:00'"));
+  for (int k = 2; k <= 8; ++k)
+    values += server ? QStringLiteral(", 'not included', CAST('2026-01-02 09:00:00' AS timestamp), false")
+                     : QStringLiteral(", 'not included', '2026-01-02 09:00:00', 0");
+  const QString into = QStringLiteral("INSERT INTO Patients (Filename, Name, ID, Site, Revision, Doctor, Resident, "
+                                      "Planner, EmailOK, EmailCC") +
+                       courses + QStringLiteral(") ");
+  QString sql;
+  if (server)
+    sql = into + QStringLiteral("SELECT ") + values + QStringLiteral(" FROM generate_series(1, %1) AS g(i)").arg(count);
+  else
+    sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count) +
+          into + QStringLiteral("SELECT ") + values + QStringLiteral(" FROM n");
+  if (!db->SQLExecute(sql)) {
+    qWarning() << "StoreManyPlans:" << db->ErrorMessage();
+    return false;
+  }
+  return true;
+}
+
 QStringList StoredNames() {
   std::unique_ptr<RecordSet> rs;
   QStringList names;

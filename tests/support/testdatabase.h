@@ -176,6 +176,10 @@ DatabaseRecord StoredRow(const StoredPlan &p);
 // Inserts the plans' rows into the connected database; false at the first
 // refused row.
 bool StorePlans(const QList<StoredPlan> &plans);
+// count plans "Many 1" to "Many <count>" of the doctor "Dr. Many", each with
+// one course "Main" on 10 March 2026, inserted with one statement (a
+// clinic's size in a moment); false when the database refused it.
+bool StoreManyPlans(int count);
 // The names of the stored plans as the program's layer reads them, sorted;
 // "(select failed)" when it cannot.
 QStringList StoredNames();

@@ -37,12 +37,6 @@ bool MailDue(const QString &mailDays, int weekday) {
   return !mailDays.isEmpty() && weekday >= 1 && weekday <= 7 && mailDays.contains(QString::number(weekday));
 }
 
-bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
-                    int numDays, QList<PatientListRow> *rows) {
-  return QueryPatientList(EmailListFilter(doctor, resident, planner, today, numDays), rows,
-                          QStringLiteral("BuildEmailDBList"));
-}
-
 PatientListFilter EmailListFilter(const QString &doctor, const QString &resident, const QString &planner,
                                   const QelDate &today, int numDays) {
   const auto any = [](const QString &name) { return name.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0; };

@@ -39,13 +39,10 @@ MailTick DecideMailTick(const PrefsClass &prefs, const QelDate &now, bool mailSe
 // gets mail on weekday (1 to 7).
 bool MailDue(const QString &mailDays, int weekday);
 
-// The patients of one person ("all" for any, letter case ignored) whose
-// included courses start from today through numDays days after it, as rows
-// of the patient list, under the caller name "BuildEmailDBList". False when
-// the query failed; rows is then empty.
-bool QueryEmailList(const QString &doctor, const QString &resident, const QString &planner, const QelDate &today,
-                    int numDays, QList<PatientListRow> *rows);
-// The filter that query reads the patient list with.
+// The filter of the patient list of one person ("all" for any, letter case
+// ignored): the patients whose included courses start from today through
+// numDays days after it. The scheduled mail reads it on the patient
+// database's worker under the caller name "BuildEmailDBList".
 PatientListFilter EmailListFilter(const QString &doctor, const QString &resident, const QString &planner,
                                   const QelDate &today, int numDays);
 

@@ -1,20 +1,15 @@
 #include "plan/patientlists.h"
 
-#include "state/appdb.h"
 #include "state/globals.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
-#include <QThreadPool>
 #include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <latch>
-#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -119,30 +114,6 @@ void SortCoursesByStart(QList<PatientListCourse> &courses) {
 
 namespace {
 
-bool AppSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
-                   const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
-  return AppDB().MySQLSelectEach(callerName, sql, params, onRow, read);
-}
-
-// A window of starts of a month or less lists a few thousand plans at most
-// at a clinic's scale: read from the server as one result. A longer window,
-// or none, may list every plan stored, and comes a row at a time.
-SelectRead ReadFor(const PatientListFilter &filter) {
-  if (!filter.byStartDate)
-    return SelectRead::RowByRow;
-  const QDate first = QDate::fromString(filter.firstDay, Qt::ISODate);
-  const QDate last = QDate::fromString(filter.lastDay, Qt::ISODate);
-  return first.isValid() && last.isValid() && first.daysTo(last) <= 32 ? SelectRead::Whole : SelectRead::RowByRow;
-}
-
-} // namespace
-
-bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows, const QString &callerName) {
-  return QueryPatientListWith(&AppSelectEach, filter, rows, callerName);
-}
-
-namespace {
-
 // Makes the list's rows from a select's rows, all of one select. The texts
 // of the row before are kept: staff, sites and course names come again and
 // again, and share one string each rather than one a row.
@@ -188,184 +159,106 @@ private:
   QList<QString> mLastTitle;
 };
 
-// A result held whole is made into rows in parts at once: a fortnight's
-// thousands of rows then cost the user's wait what a few parts do, not the
-// whole list. The threads are kept, so that none is started while the user
-// waits; the thread that read the result takes parts too, so a part never
-// waits for a thread that is slow to start.
-constexpr qsizetype kRowsPerPart = 256;
-constexpr int kMostParts = 8;
-constexpr int kMakers = 3;
-
-QThreadPool &RowMakers() {
-  static QThreadPool pool;
-  static const bool set = [] {
-    pool.setMaxThreadCount(kMakers);
-    pool.setExpiryTimeout(-1);
-    pool.setObjectName(QStringLiteral("patient rows"));
-    return true;
-  }();
-  (void)set;
-  return pool;
-}
-
-QList<PatientListRow> MakeWholeInParts(const SelectRow &first) {
-  const qsizetype count = first.WholeRows();
-  const int parts = int(std::clamp<qsizetype>(count / kRowsPerPart, 1, kMostParts));
-  QList<PatientListRow> rows(count);
-  // Taken once: each part writes its own rows and none resizes the list.
-  PatientListRow *const out = rows.data();
-  // A maker that starts after every part is taken finds only this, which
-  // outlives the call; the rows and the result are touched only by the
-  // makers of parts, all of which are waited for.
-  struct Shared {
-    std::atomic<int> next{0};
-    std::latch made;
-    explicit Shared(int n) : made(n) {}
-  };
-  const auto shared = std::make_shared<Shared>(parts);
-  const auto takeParts = [shared, parts, count, out, &first] {
-    for (int part; (part = shared->next.fetch_add(1)) < parts;) {
-      const qsizetype from = count * part / parts, to = count * (part + 1) / parts;
-      PatientRowMaker maker(first);
-      for (qsizetype i = from; i < to; ++i)
-        maker.Make(first.WholeRowAt(i), out[i]);
-      shared->made.count_down();
-    }
-  };
-  for (int k = 0; k < std::min(parts - 1, kMakers); ++k)
-    RowMakers().start(takeParts);
-  takeParts();
-  shared->made.wait();
-  return rows;
-}
-
 } // namespace
 
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
-                          QList<PatientListRow> *rows, const QString &callerName,
-                          const std::function<void(const QList<PatientListRow> &)> &firstRows, qsizetype firstCount,
-                          std::chrono::milliseconds firstAfter) {
-  rows->clear();
-  QElapsedTimer reading;
-  reading.start();
-  const qsizetype ahead = std::max<qsizetype>(1, firstCount);
-  bool aheadSent = !firstRows;
+                          QList<PatientListRow> *rows, const QString &callerName, const PatientListStream *stream,
+                          bool *stopped) {
+  if (!stream)
+    rows->clear();
+  if (stopped)
+    *stopped = false;
   QVariantList params;
   const QString sql = PatientListStatement(filter, &params);
   std::optional<PatientRowMaker> maker;
   QList<PatientListRow> read;
-  const bool ok = select(
-      callerName, sql, params,
-      [&](const SelectRow &r) {
-        if (!maker && r.WholeRows() >= 2 * kRowsPerPart) {
-          read = MakeWholeInParts(r);
-          r.StopAfterThis();
-          return;
-        }
-        if (!maker) {
-          maker.emplace(r);
-        }
-        maker->Make(r, read.emplace_back());
-        // The clock is asked every 64 rows: a list of a clinic's plans is a
-        // hundred thousand of them.
-        if (!aheadSent && read.size() >= ahead && (read.size() == ahead || read.size() % 64 == 0) &&
-            reading.elapsed() >= firstAfter.count()) {
-          aheadSent = true;
-          // A copy, so that the rows read on are not shared with the receiver.
-          firstRows(read.first(ahead));
-        }
-      },
-      ReadFor(filter));
-  // A failed read lists nothing, not the rows read before the failure.
-  if (ok)
-    *rows = std::move(read);
-  return ok;
-}
-
-QString OutlookDayStatement(const QelDate &day, QVariantList *params) {
-  params->clear();
-  const QelDate d = day.AtNoon();
-  // The next day's bound: a stored start is a date-and-time text, after its
-  // own day's text and before the next day's.
-  const QelDate e = d.AddDays(1).AtNoon();
-  return QStringLiteral("SELECT Name") + CourseColumns() + QStringLiteral(" FROM Patients WHERE ") +
-         CourseStartsBetween(d.SQLDateText(), e.SQLDateText(), params);
-}
-
-bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries) {
-  entries->clear();
-  QVariantList params;
-  const QString sql = OutlookDayStatement(day, &params);
-  const double d = day.AtNoon().TotalSeconds();
-  int name = -1;
-  QList<CourseColumnIndexes> course;
-  QList<OutlookEntry> read;
-  const bool ok = AppDB().MySQLSelectEach(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
-    if (course.isEmpty()) {
-      name = r.ColumnOf(QStringLiteral("Name"));
-      course = CourseIndexes(r);
-    }
-    QString title;
-    for (const CourseColumnIndexes &c : course) {
-      if (!IncludedCourse(r, c, &title) || r.FieldDate(c.date).AtNoon().TotalSeconds() != d)
-        continue;
-      const QString patient = r.FieldText(name);
-      read.append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
+  qsizetype count = 0;
+  bool firstSent = false, halted = false;
+  const auto handOver = [&] {
+    stream->onRows(std::exchange(read, {}), !firstSent);
+    firstSent = true;
+  };
+  const bool ok = select(callerName, sql, params, [&](const SelectRow &r) {
+    if (!maker)
+      maker.emplace(r);
+    maker->Make(r, read.emplace_back());
+    ++count;
+    if (!stream)
+      return;
+    if (read.size() >= (firstSent ? stream->batchRows : stream->firstRows))
+      handOver();
+    if (count % kStopCheckRows == 0 && stream->stop && stream->stop()) {
+      r.Stop();
+      halted = true;
     }
   });
-  if (ok)
-    *entries = std::move(read);
+  if (stopped)
+    *stopped = halted;
+  if (!stream) {
+    // A failed read lists nothing, not the rows read before the failure.
+    if (ok)
+      *rows = std::move(read);
+    return ok;
+  }
+  if (ok && !halted && (!read.isEmpty() || !firstSent))
+    handOver();
   return ok;
 }
 
-int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists) {
-  return QueryOutlookWith(&AppSelectEach, start, days, lists);
+QString OutlookStatement(const QelDate &start, int days, QVariantList *params) {
+  params->clear();
+  // The day after the last: a stored start is a date-and-time text, after
+  // its own day's text and before the next day's.
+  QelDate end = start.AtNoon();
+  for (int n = 0; n < std::max(days, 1); ++n)
+    end = end.AddDays(1).AtNoon();
+  return QStringLiteral("SELECT Name") + CourseColumns() + QStringLiteral(" FROM Patients WHERE ") +
+         CourseStartsBetween(start.AtNoon().SQLDateText(), end.SQLDateText(), params);
 }
 
 int QueryOutlookWith(const SelectEachFunction &select, const QelDate &start, int days,
-                     QList<QList<OutlookEntry>> *lists) {
+                     QList<QList<OutlookEntry>> *lists, const std::function<bool()> &stop) {
   lists->clear();
   if (days <= 0)
     return 0;
   // The days at noon, each the one before plus a day, set to noon again.
   QHash<double, int> dayIndex;
   QelDate day = start.AtNoon();
-  const QelDate first = day;
   for (int n = 0; n < days; ++n) {
     dayIndex.insert(day.TotalSeconds(), n);
     day = day.AddDays(1).AtNoon();
   }
-  // One statement for all the days (from the first day's text to the text of
-  // the day after the last), not one a day: on the server each statement
-  // is a round trip, and fourteen of them took longer than the rows.
+  // One statement for all the days, not one a day: on the server each
+  // statement is a round trip, and fourteen of them took longer than the
+  // rows.
   QVariantList params;
-  const QString sql = QStringLiteral("SELECT Name") + CourseColumns() + QStringLiteral(" FROM Patients WHERE ") +
-                      CourseStartsBetween(first.SQLDateText(), day.SQLDateText(), &params);
+  const QString sql = OutlookStatement(start, days, &params);
   QList<QList<OutlookEntry>> read(days);
   int name = -1;
   QList<CourseColumnIndexes> course;
-  const bool ok = select(
-      QStringLiteral("UpdateWeekLists"), sql, params,
-      [&](const SelectRow &r) {
-        if (course.isEmpty()) {
-          name = r.ColumnOf(QStringLiteral("Name"));
-          course = CourseIndexes(r);
-        }
-        QString title;
-        for (const CourseColumnIndexes &c : course) {
-          if (!IncludedCourse(r, c, &title))
-            continue;
-          const int n = dayIndex.value(r.FieldDate(c.date).AtNoon().TotalSeconds(), -1);
-          if (n < 0)
-            continue;
-          const QString patient = r.FieldText(name);
-          read[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
-        }
-      },
-      // As a window of starts of a month or less.
-      days <= 32 ? SelectRead::Whole : SelectRead::RowByRow);
-  if (!ok)
+  qsizetype count = 0;
+  bool stopped = false;
+  const bool ok = select(QStringLiteral("UpdateWeekLists"), sql, params, [&](const SelectRow &r) {
+    if (course.isEmpty()) {
+      name = r.ColumnOf(QStringLiteral("Name"));
+      course = CourseIndexes(r);
+    }
+    QString title;
+    for (const CourseColumnIndexes &c : course) {
+      if (!IncludedCourse(r, c, &title))
+        continue;
+      const int n = dayIndex.value(r.FieldDate(c.date).AtNoon().TotalSeconds(), -1);
+      if (n < 0)
+        continue;
+      const QString patient = r.FieldText(name);
+      read[n].append({title.isEmpty() ? patient : patient + QLatin1Char(' ') + title, r.FieldBoolean(c.plan)});
+    }
+    if (++count % kStopCheckRows == 0 && stop && stop()) {
+      stopped = true;
+      r.Stop();
+    }
+  });
+  if (!ok || stopped)
     return 0;
   *lists = std::move(read);
   return days;

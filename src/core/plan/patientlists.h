@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <chrono>
 #include <functional>
 
 // The two lists of the patient database window, read from the table
@@ -62,28 +61,32 @@ Q_DECLARE_TYPEINFO(PatientListRow, Q_RELOCATABLE_TYPE);
 // The statement of the patient list for these filters, with its values in
 // order: its text never holds a name or a date.
 QString PatientListStatement(const PatientListFilter &filter, QVariantList *params);
-// Runs it through the application's database layer under the caller name
-// (by default "BuildPatientDBList") and reads every row. False when the
-// database is not connected or reported an error (the layer has shown it);
-// rows is then empty.
-bool QueryPatientList(const PatientListFilter &filter, QList<PatientListRow> *rows,
-                      const QString &callerName = QStringLiteral("BuildPatientDBList"));
-
 // Runs a statement under a caller name and hands each row to onRow; false
-// when it failed. The application's database layer by default; a worker
-// thread passes its own connection.
+// when it failed. The patient database's worker passes its connection.
 using SelectEachFunction = std::function<bool(const QString &callerName, const QString &sql, const QVariantList &params,
-                                              const std::function<void(const SelectRow &)> &onRow, SelectRead read)>;
-// The same lists read through `select`. When firstRows is given and the
-// list runs to firstCount rows or more, it is handed a copy of the first
-// firstCount rows once they are read and the reading has lasted firstAfter
-// (a list shown while the rest is read); a list read whole sooner is not.
-// A result the server hands over whole is made into rows on several
-// threads at once (its rows all at hand, nothing is sent ahead).
+                                              const std::function<void(const SelectRow &)> &onRow)>;
+
+// How a list read for a window is handed over while it is read: the first
+// firstRows rows as soon as they are read (first true), then the rest in
+// batches of batchRows, then what is left; a list shorter than firstRows
+// comes whole as its first batch, an empty one as an empty first batch.
+// stop is asked every kStopCheckRows rows: true ends the read there.
+struct PatientListStream {
+  qsizetype firstRows = 1;
+  qsizetype batchRows = 1;
+  std::function<void(QList<PatientListRow> rows, bool first)> onRows;
+  std::function<bool()> stop;
+};
+inline constexpr int kStopCheckRows = 256;
+
+// The patient list read through `select` under the caller name: every row
+// into *rows, or, with a stream, handed over as the stream says (*rows is
+// then left alone and may be null). False when the select failed: *rows is
+// then empty, and rows a stream was handed count for nothing. *stopped
+// (when given) tells whether the stream's stop ended the read.
 bool QueryPatientListWith(const SelectEachFunction &select, const PatientListFilter &filter,
                           QList<PatientListRow> *rows, const QString &callerName = QStringLiteral("BuildPatientDBList"),
-                          const std::function<void(const QList<PatientListRow> &)> &firstRows = {},
-                          qsizetype firstCount = 0, std::chrono::milliseconds firstAfter = {});
+                          const PatientListStream *stream = nullptr, bool *stopped = nullptr);
 
 // Sorts a plan's included courses by start, earliest first, with the
 // exchange procedure the list is specified with: for each position i, each
@@ -99,19 +102,22 @@ struct OutlookEntry {
   friend bool operator==(const OutlookEntry &, const OutlookEntry &) = default;
 };
 
-// The statement of one outlook day, with its two day bounds.
-QString OutlookDayStatement(const QelDate &day, QVariantList *params);
-// Every course of every stored plan that starts on day (taken at 12:00:00),
-// per plan in course order, through the database layer under the caller
-// name "UpdateWeekLists". False, with entries empty, when the query failed.
-bool QueryOutlookDay(const QelDate &day, QList<OutlookEntry> *entries);
-// The outlook's days from start on (each taken at 12:00:00), the entries of
-// each day as QueryOutlookDay gives them, read with one statement for all
-// the days. Returns the number of days read into lists: all of them, or
-// none when the query failed.
-int QueryOutlook(const QelDate &start, int days, QList<QList<OutlookEntry>> *lists);
+// The statement of the outlook's days from start on (each taken at
+// 12:00:00), with its two day bounds: from the first day's text to the text
+// of the day after the last.
+QString OutlookStatement(const QelDate &start, int days, QVariantList *params);
+// The statement of one outlook day.
+inline QString OutlookDayStatement(const QelDate &day, QVariantList *params) {
+  return OutlookStatement(day, 1, params);
+}
+// Every course of every stored plan that starts on one of the outlook's
+// days, read through `select` under the caller name "UpdateWeekLists" with
+// one statement for all the days: per day, per plan in course order,
+// "name" or "name title". Returns the number of days read into lists: all
+// of them, or none when the query failed or `stop` (asked every
+// kStopCheckRows rows) ended it.
 int QueryOutlookWith(const SelectEachFunction &select, const QelDate &start, int days,
-                     QList<QList<OutlookEntry>> *lists);
+                     QList<QList<OutlookEntry>> *lists, const std::function<bool()> &stop = {});
 
 // The patient list's columns as laid out: the seven texts, eight course
 // starts from kFirstCourseColumn on, then Email and cc.

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <utility>
 
 namespace {
@@ -39,8 +38,13 @@ PatientQueries::~PatientQueries() {
   mThread.wait();
 }
 
+namespace {
+PatientQueries *queries = nullptr;
+} // namespace
+
+PatientQueries *PatientQueries::Existing() { return queries; }
+
 PatientQueries &PatientQueries::Get() {
-  static PatientQueries *queries = nullptr;
   if (queries == nullptr) {
     queries = new PatientQueries;
     // The connection must close while the application and its drivers are
@@ -105,7 +109,54 @@ QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
              mDb->ErrorMessage() + QStringLiteral(" (") + mDb->ErrorCode() + QStringLiteral(")");
     return nullptr;
   }
+  Prepare(*mDb);
   return mDb.get();
+}
+
+void PatientQueries::Prepare(QelDatabase &db) {
+  if (mPreparedOnce && mPreparedGeneration == mOpen.generation)
+    return;
+  mPreparedOnce = true;
+  mPreparedGeneration = mOpen.generation;
+  QPointer<PatientQueries> self(this);
+  const auto tell = [this, self](bool preparing) {
+    mPreparing = preparing;
+    QMetaObject::invokeMethod(
+        this,
+        [self, preparing] {
+          if (self)
+            emit self->preparingChanged(preparing);
+        },
+        Qt::QueuedConnection);
+  };
+  bool told = false;
+  // Each index is made in a transaction of its own: a save from another
+  // connection waits for one index at most, never for all of them.
+  AppDatabase::CreatePatientsIndexes(db, [&] {
+    told = true;
+    tell(true);
+  });
+  if (told)
+    tell(false);
+}
+
+quint64 PatientQueries::PrepareDatabase() {
+  const quint64 request = ++mNext;
+  Post(CurrentTarget(), [](QelDatabase &) { return QString(); }, {});
+  return request;
+}
+
+void PatientQueries::StopLists() {
+  const quint64 stop = ++mNext;
+  mLatestList = stop;
+  mLatestOutlook = stop;
+}
+
+void PatientQueries::Drop(QList<QList<PatientListRow>> lists) {
+  if (lists.isEmpty() || !mThread.isRunning())
+    return;
+  QMetaObject::invokeMethod(
+      mContext, [discard = std::move(lists)] {}, Qt::QueuedConnection);
 }
 
 QString PatientQueries::Run(const Target &target, const std::function<QString(QelDatabase &)> &job) {
@@ -146,6 +197,8 @@ void PatientQueries::Release() {
       [this] {
         mDb.reset();
         mOpen = Target();
+        // The next connection looks at the indexes again.
+        mPreparedOnce = false;
       },
       Qt::BlockingQueuedConnection);
 }
@@ -155,8 +208,8 @@ namespace {
 // A statement on the worker's connection: rows to onRow, or the error text.
 SelectEachFunction SelectOn(QelDatabase &db, QString *error) {
   return [&db, error](const QString &callerName, const QString &sql, const QVariantList &params,
-                      const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
-    if (db.SQLSelectEach(sql, params, onRow, read))
+                      const std::function<void(const SelectRow &)> &onRow) {
+    if (db.SQLSelectEach(sql, params, onRow))
       return true;
     *error = ErrorText(db, QStringLiteral("MySQLSelect from ") + callerName);
     return false;
@@ -178,50 +231,50 @@ QString Execute(QelDatabase &db, const QString &operation, const QList<std::pair
 
 } // namespace
 
-quint64 PatientQueries::ListPatients(const PatientListFilter &filter, qsizetype firstRows,
-                                     std::chrono::milliseconds firstAfter) {
+quint64 PatientQueries::ListPatients(const PatientListFilter &filter) {
   const quint64 request = ++mNext;
   mLatestList = request;
-  auto rows = std::make_shared<QList<PatientListRow>>();
   auto skipped = std::make_shared<bool>(false);
   QPointer<PatientQueries> self(this);
-  // Ahead of the rest (and of the answer, which is posted after it); not
-  // for a list that a newer one has voided meanwhile.
-  const auto sendFirst = [this, self, request](const QList<PatientListRow> &first) {
-    if (request < mLatestList.load())
-      return;
-    QMetaObject::invokeMethod(
-        this,
-        [self, request, first] {
-          if (self)
-            emit self->patientsFirstListed(request, first);
-        },
-        Qt::QueuedConnection);
-  };
   Post(
       CurrentTarget(),
-      [this, request, filter, rows, skipped, firstRows, firstAfter, sendFirst](QelDatabase &db) -> QString {
-        if (request < mLatestList.load()) {
+      [this, self, request, filter, skipped](QelDatabase &db) -> QString {
+        const auto voided = [this, request] { return request < mLatestList.load(); };
+        if (voided()) {
           *skipped = true;
           return {};
         }
+        PatientListStream stream;
+        stream.firstRows = kFirstRows;
+        stream.batchRows = kBatchRows;
+        stream.stop = voided;
+        // Each batch goes out as soon as it is read, ahead of the answer.
+        stream.onRows = [this, self, request](QList<PatientListRow> rows, bool first) {
+          if (first && firstRowsRead)
+            firstRowsRead(request);
+          QMetaObject::invokeMethod(
+              this,
+              [self, request, rows = std::move(rows), first] {
+                if (self)
+                  emit self->patientsRead(request, rows, first);
+              },
+              Qt::QueuedConnection);
+        };
         QString error;
-        const bool ok =
-            firstRows > 0 ? QueryPatientListWith(SelectOn(db, &error), filter, rows.get(),
-                                                 QStringLiteral("BuildPatientDBList"), sendFirst, firstRows, firstAfter)
-                          : QueryPatientListWith(SelectOn(db, &error), filter, rows.get());
+        bool stopped = false;
+        const bool ok = QueryPatientListWith(SelectOn(db, &error), filter, nullptr,
+                                             QStringLiteral("BuildPatientDBList"), &stream, &stopped);
+        if (stopped) {
+          *skipped = true;
+          return {};
+        }
         if (!ok && error.isEmpty())
           error = QStringLiteral("The patient list could not be read.");
         return error;
       },
-      [this, request, rows, skipped](const QString &error) {
-        QList<PatientListRow> out = error.isEmpty() ? std::move(*rows) : QList<PatientListRow>();
+      [this, request, skipped](const QString &error) {
         if (!*skipped)
-          emit patientsListed(request, out, error);
-        // What the receivers did not keep is freed off this thread: a
-        // clinic's list is over a million strings.
-        if (out.size() > 1000)
-          QThreadPool::globalInstance()->start([discard = std::move(out)] {});
+          emit patientsListed(request, error);
       });
   return request;
 }
@@ -267,13 +320,20 @@ quint64 PatientQueries::ReadOutlook(const QelDate &start, int days) {
   Post(
       CurrentTarget(),
       [this, request, start, days, lists, skipped](QelDatabase &db) -> QString {
-        if (request < mLatestOutlook.load()) {
+        const auto voided = [this, request] { return request < mLatestOutlook.load(); };
+        if (voided()) {
           *skipped = true;
           return {};
         }
         QString error;
-        if (QueryOutlookWith(SelectOn(db, &error), start, days, lists.get()) != days && error.isEmpty())
-          error = QStringLiteral("The two-week outlook could not be read.");
+        if (QueryOutlookWith(SelectOn(db, &error), start, days, lists.get(), voided) != days) {
+          if (voided()) {
+            *skipped = true;
+            return {};
+          }
+          if (error.isEmpty())
+            error = QStringLiteral("The two-week outlook could not be read.");
+        }
         return error;
       },
       [this, request, lists, skipped](const QString &error) {
@@ -292,15 +352,13 @@ quint64 PatientQueries::FetchPlanImage(const QString &key) {
       [key, image, found](QelDatabase &db) -> QString {
         *found = false;
         QString error;
-        SelectOn(db, &error)(
-            QStringLiteral("GetPatientFromDatabase"),
-            QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
-            [&](const SelectRow &r) {
-              // The last of several rows, as the plan writer would leave it.
-              *image = r.Field(0).toByteArray();
-              *found = true;
-            },
-            SelectRead::RowByRow);
+        SelectOn(db, &error)(QStringLiteral("GetPatientFromDatabase"),
+                             QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
+                             [&](const SelectRow &r) {
+                               // The last of several rows, as the plan writer would leave it.
+                               *image = r.Field(0).toByteArray();
+                               *found = true;
+                             });
         return error;
       },
       [this, request, image, found](const QString &error) {
@@ -349,10 +407,9 @@ quint64 PatientQueries::AutoDelete(const QelDate &cutOff, int sliceRows) {
         const QString condition = AutoDeleteCondition(cutOff, &params);
         QStringList keys;
         QString error;
-        if (!SelectOn(db, &error)(
-                QStringLiteral("AutoDeletePatients"),
-                QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
-                [&](const SelectRow &r) { keys.append(r.FieldText(0)); }, SelectRead::RowByRow))
+        if (!SelectOn(db, &error)(QStringLiteral("AutoDeletePatients"),
+                                  QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
+                                  [&](const SelectRow &r) { keys.append(r.FieldText(0)); }))
           return error;
         *total = int(keys.size());
         *deleted = 0;

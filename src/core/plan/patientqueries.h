@@ -26,8 +26,9 @@
 //
 // Every request returns its number; its outcome comes back, in that order,
 // as one of the signals below, emitted on the thread that owns this object.
-// A list request makes older list requests of the same kind that have not
-// started yet void: they are skipped and never answered.
+// A list request makes older list requests of the same kind void: one that
+// has not started yet is skipped, and one being read stops at its next look
+// (every few hundred rows); neither is answered further.
 class PatientQueries : public QObject {
   Q_OBJECT
 public:
@@ -38,16 +39,28 @@ public:
 
   // The program's one, made on first use and ended with the application.
   static PatientQueries &Get();
+  // The same once made and not yet ended; null otherwise.
+  static PatientQueries *Existing();
 
-  // With firstRows > 0, a list of that many rows or more that is still
-  // being read after firstAfter sends its first firstRows rows ahead
-  // (patientsFirstListed), and then the whole list as any other.
-  quint64 ListPatients(const PatientListFilter &filter, qsizetype firstRows = 0,
-                       std::chrono::milliseconds firstAfter = {});
+  // The patient list for the filter, handed over as it is read: its first
+  // kFirstRows rows (a screenful) as soon as they are read, in a
+  // patientsRead with first set, which replaces whatever a list showed;
+  // then the rest in batches of kBatchRows; then patientsListed, whose
+  // error, when there is one, makes every row sent count for nothing.
+  quint64 ListPatients(const PatientListFilter &filter);
+  static constexpr qsizetype kFirstRows = 40;
+  static constexpr qsizetype kBatchRows = 2000;
+  // Called on the worker the moment a list's first screenful has been read,
+  // before it is sent; benchmarks time the way from there to the screen.
+  // Set before any list is asked for.
+  std::function<void(quint64 request)> firstRowsRead;
   // Several lists at once, in order (the scheduled mail's, one a person);
   // a list that could not be read comes back empty, with its error text.
   quint64 ListPatientsEach(const QList<PatientListFilter> &filters, const QString &callerName);
   quint64 ReadOutlook(const QelDate &start, int days);
+  // Voids the lists being read or waiting (a row about to be deleted, a
+  // window closed): they stop at their next look and are not answered.
+  void StopLists();
   // The plan image stored under key (empty bytes when no row has it).
   quint64 FetchPlanImage(const QString &key);
   quint64 DeleteRow(const QString &key);
@@ -57,16 +70,30 @@ public:
   // after each slice.
   quint64 AutoDelete(const QelDate &cutOff, int sliceRows = 500);
 
+  // Makes the indexes the lists search by where the database lacks them (a
+  // file of an earlier release or of another program, a restored one):
+  // once per connection, before the first request on it, so that the lists
+  // wait for them. At a clinic's size that takes seconds, told by
+  // preparingChanged. This request only opens the connection early.
+  quint64 PrepareDatabase();
+  bool Preparing() const { return mPreparing.load(); }
+  // Rows no longer wanted (a list replaced), freed on the worker: a clinic's
+  // list is a hundred thousand rows of a dozen strings each.
+  void Drop(QList<QList<PatientListRow>> lists);
+
   // Until the requests made so far have been answered; for tests and
   // benchmarks. False when that took longer than `ms`.
   bool WaitIdle(int ms = 30000);
-  // Closes the worker's connection now (the next request opens it again).
+  // Closes the worker's connection now (the next request opens it again,
+  // and looks at the indexes again).
   void Release();
 
 signals:
-  void patientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
-  // The first rows of a list still being read; its patientsListed follows.
-  void patientsFirstListed(quint64 request, const QList<PatientListRow> &rows);
+  // Rows of a list being read: first for its first screenful (or the whole
+  // list, when shorter), which replaces what a list showed.
+  void patientsRead(quint64 request, const QList<PatientListRow> &rows, bool first);
+  // The end of a list: every row was sent, or (with an error) it failed.
+  void patientsListed(quint64 request, const QString &error);
   // errors: one text a list, empty for a list read.
   void patientListsRead(quint64 request, const QList<QList<PatientListRow>> &lists, const QStringList &errors);
   void outlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
@@ -77,6 +104,8 @@ signals:
   // The server ended this thread's session (a restart, a network drop): the
   // program's own session may be gone too.
   void sessionLost();
+  // The indexes are being made (Preparing), or are done.
+  void preparingChanged(bool preparing);
 
 private:
   struct Target {
@@ -92,6 +121,8 @@ private:
   void Post(const Target &target, std::function<QString(QelDatabase &)> job, std::function<void(const QString &)> done);
   // On the worker: the connection for target, open; nullptr with *error set.
   QelDatabase *Open(const Target &target, QString *error);
+  // On the worker: the indexes, once per connection target.
+  void Prepare(QelDatabase &db);
   QString Run(const Target &target, const std::function<QString(QelDatabase &)> &job);
 
   QThread mThread;
@@ -99,9 +130,12 @@ private:
   // Worker side only.
   std::unique_ptr<QelDatabase> mDb;
   Target mOpen;
+  quint64 mPreparedGeneration = 0;
+  bool mPreparedOnce = false;
 
   quint64 mNext = 0;
   std::atomic<quint64> mLatestList{0};
   std::atomic<quint64> mLatestOutlook{0};
   std::atomic<int> mPending{0};
+  std::atomic<bool> mPreparing{false};
 };

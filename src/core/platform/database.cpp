@@ -1,6 +1,5 @@
 #include "platform/database.h"
 
-#include "platform/driverhandles.h"
 #include "platform/textparse.h"
 
 #include <QAtomicInt>
@@ -8,12 +7,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <cmath>
 #include <initializer_list>
 
@@ -191,14 +188,6 @@ bool ReadWrittenDate(const QString &t, QelDate *out) {
       t.size(), [&t](qsizetype i) { return t.at(i).unicode(); }, out);
 }
 
-// The same from a driver's bytes: a byte past ASCII matches no digit or
-// separator, so a text that is not plain ASCII is left to the general
-// reading, as its characters would be.
-bool ReadWrittenDate(const char *bytes, qsizetype n, QelDate *out) {
-  return ReadWrittenDate(
-      n, [bytes](qsizetype i) { return char16_t(static_cast<unsigned char>(bytes[i])); }, out);
-}
-
 } // namespace
 
 QelDate ValueDate(const QVariant &v) {
@@ -246,72 +235,6 @@ QByteArray RecordSet::FieldBytes(const QString &column) const {
 
 // ---------------------------------------------------------------- SelectRow
 
-namespace {
-
-bool Ascii(const unsigned char *bytes, int n) {
-  for (int i = 0; i < n; ++i)
-    if (bytes[i] >= 0x80)
-      return false;
-  return true;
-}
-
-#if QEL_SQLITE_HANDLE
-// A text value as the driver makes it (from SQLite's UTF-16 form), taken
-// from the UTF-8 bytes directly when they are plain ASCII, where both agree.
-QString SQLiteText(const SQLiteCalls *api, sqlite3_stmt *s, int column) {
-  const unsigned char *bytes = api->columnText(s, column);
-  const int n = api->columnBytes(s, column);
-  if (bytes != nullptr && Ascii(bytes, n))
-    return QString::fromLatin1(reinterpret_cast<const char *>(bytes), n);
-  const void *wide = api->columnText16(s, column);
-  return QString(static_cast<const QChar *>(wide), api->columnBytes16(s, column) / qsizetype(sizeof(QChar)));
-}
-
-// The value as the driver makes it.
-QVariant SQLiteValue(const SQLiteCalls *api, sqlite3_stmt *s, int column) {
-  switch (api->columnType(s, column)) {
-  case SQLITE_BLOB:
-    return QByteArray(static_cast<const char *>(api->columnBlob(s, column)), api->columnBytes(s, column));
-  case SQLITE_INTEGER: return QVariant(qlonglong(api->columnInt64(s, column)));
-  case SQLITE_FLOAT: return QVariant(api->columnDouble(s, column));
-  case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-  default: return SQLiteText(api, s, column);
-  }
-}
-#endif
-
-#if QEL_SERVER_ROW_HANDLE
-// The server's types that the driver makes anything but text of.
-bool ServerText(unsigned type) {
-  switch (type) {
-  case 16:   // boolean
-  case 17:   // bytea
-  case 20:   // int8
-  case 21:   // int2
-  case 23:   // int4
-  case 24:   // regproc
-  case 28:   // xid
-  case 29:   // cid
-  case 700:  // float4
-  case 701:  // float8
-  case 702:  // abstime
-  case 703:  // reltime
-  case 1082: // date
-  case 1083: // time
-  case 1114: // timestamp
-  case 1184: // timestamptz
-  case 1266: // timetz
-  case 1700: // numeric
-  case 2278: // the driver's "oid"
-    return false;
-  default: return true;
-  }
-}
-constexpr unsigned kServerBoolean = 16;
-#endif
-
-} // namespace
-
 int SelectRow::ColumnOf(const QString &column) const {
   const int found = int(mColumns.indexOf(column));
   if (found >= 0)
@@ -325,185 +248,17 @@ int SelectRow::ColumnOf(const QString &column) const {
 QVariant SelectRow::Field(int column) const {
   if (column < 0 || column >= mColumns.size())
     return {};
-#if QEL_SQLITE_HANDLE
-  if (mSource == Source::SQLiteStatement)
-    return SQLiteValue(mSQLite, static_cast<sqlite3_stmt *>(mHandle), column);
-#endif
-  return QueryValue(column);
+  return mQuery.value(column);
 }
 
-qsizetype SelectRow::WholeRows() const { return mWholeRows; }
-
-SelectRow SelectRow::WholeRowAt(qsizetype position) const {
-  SelectRow other(*this);
-  other.mStop = false;
-  if (mWholeRows > 0 && position >= 0 && position < mWholeRows) {
-    other.mHandleRow = int(position);
-    other.mByPosition = true;
-  }
-  return other;
-}
-
-QVariant SelectRow::QueryValue(int column) const {
-#if QEL_SERVER_ROW_HANDLE
-  // Text and yes/no columns only (the whole result is offered by position
-  // for no other), made as the driver makes them.
-  if (mByPosition) {
-    PGresult *r = static_cast<PGresult *>(mHandle);
-    const bool boolean = mTypes->at(column) == kServerBoolean;
-    if (mServer->isNull(r, mHandleRow, column))
-      return QVariant(boolean ? QMetaType::fromType<bool>() : QMetaType::fromType<QString>());
-    const char *bytes = mServer->value(r, mHandleRow, column);
-    if (boolean)
-      return QVariant(bytes[0] == 't');
-    return QVariant(QString::fromUtf8(bytes, mServer->length(r, mHandleRow, column)));
-  }
-#endif
-  return mQuery->value(column);
-}
-
-bool SelectRow::IsNull(int column) const {
-  if (column < 0 || column >= mColumns.size())
-    return true;
-  switch (mSource) {
-#if QEL_SQLITE_HANDLE
-  case Source::SQLiteStatement: return mSQLite->columnType(static_cast<sqlite3_stmt *>(mHandle), column) == SQLITE_NULL;
-#endif
-#if QEL_SERVER_ROW_HANDLE
-  case Source::ServerRow: return mServer->isNull(static_cast<PGresult *>(mHandle), mHandleRow, column) != 0;
-#endif
-  default: return mQuery->isNull(column);
-  }
-}
-
-QString SelectRow::FieldText(int column) const {
-  if (column < 0 || column >= mColumns.size())
-    return {};
-#if QEL_SQLITE_HANDLE
-  if (mSource == Source::SQLiteStatement) {
-    const SQLiteCalls *api = mSQLite;
-    sqlite3_stmt *s = static_cast<sqlite3_stmt *>(mHandle);
-    switch (api->columnType(s, column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_TEXT: return SQLiteText(api, s, column);
-    case SQLITE_INTEGER: return QString::number(api->columnInt64(s, column));
-    default: return ValueText(SQLiteValue(api, s, column));
-    }
-  }
-#endif
-#if QEL_SERVER_ROW_HANDLE
-  if (mSource == Source::ServerRow) {
-    const ServerRowCalls *api = mServer;
-    PGresult *r = static_cast<PGresult *>(mHandle);
-    if (api->isNull(r, mHandleRow, column))
-      return {};
-    const unsigned type = mTypes->at(column);
-    if (ServerText(type))
-      return QString::fromUtf8(api->value(r, mHandleRow, column), api->length(r, mHandleRow, column));
-    if (type == kServerBoolean)
-      return api->value(r, mHandleRow, column)[0] == 't' ? QStringLiteral("1") : QStringLiteral("0");
-  }
-#endif
-  return ValueText(QueryValue(column));
-}
+bool SelectRow::IsNull(int column) const { return column < 0 || column >= mColumns.size() || mQuery.isNull(column); }
 
 QString SelectRow::FieldText(int column, QString *previous) const {
-  if (previous->isNull() || !SameText(column, *previous))
-    *previous = FieldText(column);
-  return *previous;
-}
-
-bool SelectRow::SameText(int column, const QString &text) const {
-  if (column < 0 || column >= mColumns.size())
-    return false;
-  const char *bytes = nullptr;
-  int n = 0;
-#if QEL_SQLITE_HANDLE
-  if (mSource == Source::SQLiteStatement) {
-    sqlite3_stmt *s = static_cast<sqlite3_stmt *>(mHandle);
-    if (mSQLite->columnType(s, column) != SQLITE_TEXT)
-      return false;
-    bytes = reinterpret_cast<const char *>(mSQLite->columnText(s, column));
-    n = mSQLite->columnBytes(s, column);
-  }
-#endif
-#if QEL_SERVER_ROW_HANDLE
-  if (mSource == Source::ServerRow) {
-    PGresult *r = static_cast<PGresult *>(mHandle);
-    if (mServer->isNull(r, mHandleRow, column) || !ServerText(mTypes->at(column)))
-      return false;
-    bytes = mServer->value(r, mHandleRow, column);
-    n = mServer->length(r, mHandleRow, column);
-  }
-#endif
-  // Plain ASCII reads the same in every form the drivers make of it.
-  return bytes != nullptr && n == text.size() && Ascii(reinterpret_cast<const unsigned char *>(bytes), n) &&
-         QLatin1StringView(bytes, n) == text;
-}
-
-bool SelectRow::FieldBoolean(int column) const {
-  if (column < 0 || column >= mColumns.size())
-    return false;
-#if QEL_SQLITE_HANDLE
-  if (mSource == Source::SQLiteStatement) {
-    const SQLiteCalls *api = mSQLite;
-    sqlite3_stmt *s = static_cast<sqlite3_stmt *>(mHandle);
-    switch (api->columnType(s, column)) {
-    case SQLITE_NULL: return false;
-    case SQLITE_INTEGER: return api->columnInt64(s, column) != 0;
-    default: return ValueBoolean(SQLiteValue(api, s, column));
-    }
-  }
-#endif
-#if QEL_SERVER_ROW_HANDLE
-  if (mSource == Source::ServerRow) {
-    const ServerRowCalls *api = mServer;
-    PGresult *r = static_cast<PGresult *>(mHandle);
-    if (api->isNull(r, mHandleRow, column))
-      return false;
-    if (mTypes->at(column) == kServerBoolean)
-      return api->value(r, mHandleRow, column)[0] == 't';
-  }
-#endif
-  return ValueBoolean(QueryValue(column));
-}
-
-QelDate SelectRow::FieldDate(int column) const {
-  if (column < 0 || column >= mColumns.size())
-    return {};
-  QelDate written;
-#if QEL_SQLITE_HANDLE
-  if (mSource == Source::SQLiteStatement) {
-    const SQLiteCalls *api = mSQLite;
-    sqlite3_stmt *s = static_cast<sqlite3_stmt *>(mHandle);
-    switch (api->columnType(s, column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_TEXT: {
-      const char *bytes = reinterpret_cast<const char *>(api->columnText(s, column));
-      if (bytes != nullptr && ReadWrittenDate(bytes, api->columnBytes(s, column), &written))
-        return written;
-      return ValueDate(SQLiteText(api, s, column));
-    }
-    default: return ValueDate(SQLiteValue(api, s, column));
-    }
-  }
-#endif
-#if QEL_SERVER_ROW_HANDLE
-  if (mSource == Source::ServerRow) {
-    const ServerRowCalls *api = mServer;
-    PGresult *r = static_cast<PGresult *>(mHandle);
-    if (api->isNull(r, mHandleRow, column))
-      return {};
-    if (ServerText(mTypes->at(column))) {
-      const char *bytes = api->value(r, mHandleRow, column);
-      const int n = api->length(r, mHandleRow, column);
-      if (ReadWrittenDate(bytes, n, &written))
-        return written;
-      return ValueDate(QString::fromUtf8(bytes, n));
-    }
-  }
-#endif
-  return ValueDate(QueryValue(column));
+  QString text = FieldText(column);
+  if (text.isNull() == previous->isNull() && text == *previous)
+    return *previous;
+  *previous = text;
+  return text;
 }
 
 // ----------------------------------------------------------- DatabaseRecord
@@ -541,15 +296,7 @@ QelDatabase::~QelDatabase() {
   QSqlDatabase::removeDatabase(mConnectionName);
 }
 
-void QelDatabase::DropPrepared() {
-  mPrepared.clear();
-#if QEL_SQLITE_HANDLE
-  if (mSteppedCalls != nullptr)
-    for (auto &[sql, kept] : mStepped)
-      mSteppedCalls->finalize(static_cast<sqlite3_stmt *>(kept));
-#endif
-  mStepped.clear();
-}
+void QelDatabase::DropPrepared() { mPrepared.clear(); }
 
 void QelDatabase::Close() {
   DropPrepared();
@@ -597,8 +344,7 @@ void QelDatabase::SetErrorFrom(const QSqlError &error) {
   SetError(error.nativeErrorCode(), message.trimmed());
 }
 
-QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain,
-                            bool forwardOnly) {
+QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain) {
   ClearError();
   QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
   if (!db.isOpen()) {
@@ -610,23 +356,23 @@ QSqlQuery *QelDatabase::Run(const QString &sql, const QVariantList &params, std:
   if (params.isEmpty()) {
     plain = std::make_unique<QSqlQuery>(db);
     q = plain.get();
-    q->setForwardOnly(forwardOnly);
+    q->setForwardOnly(true);
     ok = q->exec(sql);
   } else {
     // The statements that take values are the ones sent again and again (a
     // row saved, a key looked up, a list): parsed and planned once per
     // connection.
-    auto it = mPrepared.find({sql, forwardOnly});
+    auto it = mPrepared.find(sql);
     if (it == mPrepared.end()) {
       auto fresh = std::make_unique<QSqlQuery>(db);
-      fresh->setForwardOnly(forwardOnly);
+      fresh->setForwardOnly(true);
       if (!fresh->prepare(sql)) {
         SetErrorFrom(fresh->lastError());
         return nullptr;
       }
       if (mPrepared.size() >= kMaxPrepared)
         mPrepared.clear();
-      it = mPrepared.emplace(std::pair{sql, forwardOnly}, std::move(fresh)).first;
+      it = mPrepared.emplace(sql, std::move(fresh)).first;
     }
     q = it->second.get();
     for (int i = 0; i < params.size(); ++i)
@@ -670,156 +416,26 @@ std::unique_ptr<RecordSet> QelDatabase::SQLSelect(const QString &sql, const QVar
 }
 
 bool QelDatabase::SQLSelectEach(const QString &sql, const QVariantList &params,
-                                const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
-  if (bool ok; SelectEachStepped(sql, params, onRow, &ok) == 1)
-    return ok;
+                                const std::function<void(const SelectRow &)> &onRow) {
   std::unique_ptr<QSqlQuery> plain;
-  QSqlQuery *q = Run(sql, params, plain, read == SelectRead::RowByRow || !IsRemote());
+  QSqlQuery *q = Run(sql, params, plain);
   if (q == nullptr)
     return false;
   const QSqlRecord layout = q->record();
   QStringList columns;
   for (int i = 0; i < layout.count(); ++i)
     columns.append(layout.fieldName(i));
-  SelectRow row(q, columns);
-#if QEL_SERVER_ROW_HANDLE
-  // The server's driver converts a value only when it is asked for one, from
-  // the row it holds: the row's own values are read from there.
-  QList<unsigned> types;
-  bool readAlone = false;
-  const ServerRowCalls *server = IsRemote() ? ServerRowCallsOf(q->driver()) : nullptr;
-  if (server != nullptr) {
-    row.mServer = server;
-    row.mTypes = &types;
-  }
-#endif
-  while (q->next()) {
-#if QEL_SERVER_ROW_HANDLE
-    if (server != nullptr) {
-      const QVariant h = q->result()->handle();
-      const char *type = h.typeName();
-      PGresult *r = qstrcmp(type, "pg_result*") == 0 || qstrcmp(type, "PGresult*") == 0
-                        ? *static_cast<PGresult *const *>(h.constData())
-                        : nullptr;
-      if (r != nullptr && types.isEmpty()) {
-        for (int i = 0; i < columns.size(); ++i)
-          types.append(i < server->fieldCount(r) ? unsigned(server->fieldType(r, i)) : 0u);
-        // Rows had by position are read from the result alone: every column
-        // must be one read from it without the driver.
-        readAlone =
-            std::all_of(types.cbegin(), types.cend(), [](unsigned t) { return ServerText(t) || t == kServerBoolean; });
-      }
-      // A result of every row (not stepped row by row) is read at the row's
-      // position.
-      row.mSource = r != nullptr && server->fieldCount(r) == columns.size() ? SelectRow::Source::ServerRow
-                                                                            : SelectRow::Source::Query;
-      row.mHandle = r;
-      row.mHandleRow = q->isForwardOnly() ? 0 : q->at();
-      row.mWholeRows =
-          row.mSource == SelectRow::Source::ServerRow && !q->isForwardOnly() && readAlone ? server->rowCount(r) : 0;
-    }
-#endif
+  const SelectRow row(*q, columns);
+  while (!row.mStop && q->next())
     onRow(row);
-    if (row.mStop)
-      break;
-  }
-  const QSqlError error = q->lastError();
+  const QSqlError error = row.mStop ? QSqlError() : q->lastError();
+  // A statement kept for later must not hold the file's read lock meanwhile.
   q->finish();
   if (error.isValid()) {
     SetErrorFrom(error);
     return false;
   }
   return true;
-}
-
-int QelDatabase::SelectEachStepped(const QString &sql, const QVariantList &params,
-                                   const std::function<void(const SelectRow &)> &onRow, bool *ok) {
-#if QEL_SQLITE_HANDLE
-  // The local file's driver makes a QVariant of every column of every row as
-  // it steps, and a UTF-16 copy of every text: a list of thousands of rows
-  // reads them straight from the statement instead. Values are bound as the
-  // driver binds them; any other kind of value goes through the driver.
-  if (IsRemote())
-    return 0;
-  for (const QVariant &p : params)
-    if (p.typeId() != QMetaType::QString)
-      return 0;
-  QSqlDatabase db = QSqlDatabase::database(mConnectionName, false);
-  if (!db.isOpen())
-    return 0;
-  const SQLiteCalls *api = SQLiteCallsOf(db.driver());
-  if (api == nullptr)
-    return 0;
-  const QVariant h = db.driver()->handle();
-  sqlite3 *file = *static_cast<sqlite3 *const *>(h.constData());
-  if (file == nullptr)
-    return 0;
-  mSteppedCalls = api;
-  ClearError();
-  const auto fail = [&](int code) {
-    SetError(QString::number(code), QString(static_cast<const QChar *>(api->errorMessage16(file))));
-    *ok = false;
-    return 1;
-  };
-  sqlite3_stmt *s = nullptr;
-  if (const auto it = mStepped.find(sql); it != mStepped.end()) {
-    s = static_cast<sqlite3_stmt *>(it->second);
-  } else {
-    const QByteArray text = sql.toUtf8();
-    const char *tail = nullptr;
-    const int res = api->prepare(file, text.constData(), int(text.size()), &s, &tail);
-    if (res != SQLITE_OK)
-      return fail(res);
-    // More than one statement: the driver refuses it, and says so.
-    if (s == nullptr || (tail != nullptr && !QByteArray(tail).trimmed().isEmpty())) {
-      api->finalize(s);
-      return 0;
-    }
-    if (mStepped.size() >= kMaxPrepared) {
-      for (auto &[key, kept] : mStepped)
-        api->finalize(static_cast<sqlite3_stmt *>(kept));
-      mStepped.clear();
-    }
-    mStepped.emplace(sql, s);
-  }
-  api->reset(s);
-  api->clearBindings(s);
-  if (api->parameterCount(s) != params.size())
-    return 0;
-  for (int i = 0; i < params.size(); ++i) {
-    const QString v = params.at(i).toString();
-    const int res =
-        v.isNull() ? api->bindNull(s, i + 1)
-                   : api->bindText16(s, i + 1, v.utf16(), int(v.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
-    if (res != SQLITE_OK)
-      return fail(res);
-  }
-  QStringList columns;
-  for (int i = 0, n = api->columnCount(s); i < n; ++i)
-    columns.append(QString(static_cast<const QChar *>(api->columnName16(s, i))).remove(QLatin1Char('"')));
-  SelectRow row(nullptr, columns);
-  row.mSource = SelectRow::Source::SQLiteStatement;
-  row.mSQLite = api;
-  row.mHandle = s;
-  int res;
-  while ((res = api->step(s)) == SQLITE_ROW)
-    onRow(row);
-  if (res != SQLITE_DONE) {
-    fail(res);
-    api->reset(s);
-    return 1;
-  }
-  // A statement kept for later must not hold the file's read lock meanwhile.
-  api->reset(s);
-  *ok = true;
-  return 1;
-#else
-  (void)sql;
-  (void)params;
-  (void)onRow;
-  (void)ok;
-  return 0;
-#endif
 }
 
 bool QelDatabase::SQLExecute(const QString &sql, const QVariantList &params) {

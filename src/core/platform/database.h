@@ -16,8 +16,6 @@
 
 class QSqlError;
 class QSqlQuery;
-struct SQLiteCalls;
-struct ServerRowCalls;
 
 // A value read from a database as the program takes it. NULL reads as empty,
 // false and the 1904 origin. Text: booleans as 1/0, driver dates in the
@@ -76,61 +74,31 @@ private:
   mutable QHash<QString, int> mIndex; // names asked for, found or not (-1)
 };
 
-// How a select's rows come from the server (QelDatabase::SQLSelectEach).
-enum class SelectRead { RowByRow, Whole };
-
 // The current row of a select that is read row by row as the database
 // delivers it (QelDatabase::SQLSelectEach), for readers of many rows that
 // keep only what they make of them: no copy of the rows is kept. Columns by
-// position, looked up once by name with ColumnOf. Where the driver's own
-// handle can be read (the local file's statement, the server's row), text,
-// dates and booleans are read from it directly, each exactly as the value
-// Field gives would read; otherwise through Field.
+// position, looked up once by name with ColumnOf; every value as the
+// driver gives it, read as RecordSet reads it.
 class SelectRow {
 public:
   int ColumnOf(const QString &column) const;
   QVariant Field(int column) const;
   bool IsNull(int column) const;
-  QString FieldText(int column) const;
+  QString FieldText(int column) const { return ValueText(Field(column)); }
   // The same, sharing *previous when the column reads the same text (a list
   // holds thousands of the same names); *previous becomes the text read.
   QString FieldText(int column, QString *previous) const;
-  bool FieldBoolean(int column) const;
-  QelDate FieldDate(int column) const;
-
-  // What the row is read from: the driver's handle when it can be read.
-  enum class Source { Query, SQLiteStatement, ServerRow };
-  Source ReadFrom() const { return mSource; }
-
-  // A select read whole from the server's one result, all of whose columns
-  // are text or yes/no values: how many rows it holds (0 when the rows come
-  // one at a time, or a column is of another type), and any of them by
-  // position. Each row so had is read through a SelectRow of its own, from
-  // the result alone, and several may be read at once on other threads
-  // while onRow runs.
-  qsizetype WholeRows() const;
-  SelectRow WholeRowAt(qsizetype position) const;
-  // No more rows after this one: onRow has read the rest by position.
-  void StopAfterThis() const { mStop = true; }
+  bool FieldBoolean(int column) const { return ValueBoolean(Field(column)); }
+  QelDate FieldDate(int column) const { return ValueDate(Field(column)); }
+  // No more rows after this one: the select ends here (a reader that a
+  // newer request made void).
+  void Stop() const { mStop = true; }
 
 private:
   friend class QelDatabase;
-  SelectRow(const QSqlQuery *query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
-  // Whether the column holds text that reads as `text`, told from the
-  // handle's bytes without making a string; false when that cannot be told.
-  bool SameText(int column, const QString &text) const;
-  // The column's value as the driver gives it, for the row this reads.
-  QVariant QueryValue(int column) const;
-  Source mSource = Source::Query;
-  const QSqlQuery *mQuery = nullptr; // the server's rows are stepped through it
-  void *mHandle = nullptr;           // sqlite3_stmt, or the server row's PGresult
-  int mHandleRow = 0;                // the row of mHandle
-  const SQLiteCalls *mSQLite = nullptr;
-  const ServerRowCalls *mServer = nullptr;
-  const QList<unsigned> *mTypes = nullptr; // the server's column types
+  SelectRow(const QSqlQuery &query, const QStringList &columns) : mQuery(query), mColumns(columns) {}
+  const QSqlQuery &mQuery;
   const QStringList &mColumns;
-  qsizetype mWholeRows = 0;
-  bool mByPosition = false; // not the query's current row: read from the result alone
   mutable bool mStop = false;
 };
 // Column values for an insert, by column name, in the order they are set.
@@ -187,14 +155,10 @@ public:
   // Runs a plain select and hands each row to onRow as it is read, without
   // keeping the rows; false on error (rows handed over before the error
   // stay handed over). onRow must not send statements to this database:
-  // the select is still open while it runs.
-  // Whole: the server hands every row over in one result rather than in a
-  // result of its own per row, each of which costs the client an allocation
-  // and a copy of the columns' descriptions. For a statement that lists a
-  // few thousand rows at most: the rows are held at once. The local file is
-  // read row by row either way.
+  // the select is still open while it runs. A row's Stop ends the select
+  // after it, without an error.
   bool SQLSelectEach(const QString &sql, const QVariantList &params,
-                     const std::function<void(const SelectRow &)> &onRow, SelectRead read = SelectRead::RowByRow);
+                     const std::function<void(const SelectRow &)> &onRow);
   bool Commit();
   bool Rollback();
   // The table name must be a plain identifier; an empty one is refused.
@@ -234,11 +198,9 @@ protected:
   virtual QString Scrub(const QString &message) const { return message; }
   // Prepared statements belong to the open connection: dropped before it closes.
   void DropPrepared();
-  // Runs the statement; the query to read its rows from (the kept prepared
-  // one, or plain), or nullptr with the error set.
-  // forwardOnly false: the server's rows come as one result.
-  QSqlQuery *Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain,
-                 bool forwardOnly = true);
+  // Runs the statement, forward-only; the query to read its rows from (the
+  // kept prepared one, or plain), or nullptr with the error set.
+  QSqlQuery *Run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &plain);
 
   QString mConnectionName;
   bool mInTransaction = false;
@@ -248,16 +210,8 @@ private:
   bool mError = false;
   QString mErrorCode;
   QString mErrorMessage;
-  // By text and whether the rows are read one at a time.
-  std::map<std::pair<QString, bool>, std::unique_ptr<QSqlQuery>> mPrepared;
-  // The local file's statements that SQLSelectEach steps itself (sqlite3_stmt),
-  // by text; finalized with the prepared queries, before the file closes.
-  std::map<QString, void *> mStepped;
-  const SQLiteCalls *mSteppedCalls = nullptr;
-  // 1: the select was read through the driver's handle (true or false in
-  // *ok); 0: it is read through Qt.
-  int SelectEachStepped(const QString &sql, const QVariantList &params,
-                        const std::function<void(const SelectRow &)> &onRow, bool *ok);
+  // By text.
+  std::map<QString, std::unique_ptr<QSqlQuery>> mPrepared;
 };
 
 class SQLiteDatabase : public QelDatabase {

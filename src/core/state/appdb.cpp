@@ -219,15 +219,18 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   for (const QString &table : TableNames()) {
     if (present.contains(table))
       continue;
-    const bool created =
-        table == QLatin1String("Patients") ? CreateRemoteDatabaseTable() : CreateRemoteNamesTable(table);
+    const bool patients = table == QLatin1String("Patients");
+    const bool created = patients ? CreateRemoteDatabaseTable() : CreateRemoteNamesTable(table);
     // A failed creation has just closed this client's connection: it is
     // not usable.
     if (!created)
       return false;
+    // An empty table's indexes cost nothing; those of a table that has rows
+    // are made by the patient database's worker (PrepareDatabase).
+    if (patients)
+      CreatePatientsIndexes(*db);
     MsgBox(QStringLiteral("Table ") + table + QStringLiteral(" created on remote server"));
   }
-  CreatePatientsIndexes(*db);
   return true;
 }
 
@@ -256,10 +259,8 @@ void AppDatabase::OpenLocalDatabaseAhead() {
     return;
   auto db = std::make_shared<SQLiteDatabase>();
   db->SetDatabaseFile(file);
-  if (db->Exists() && db->Connect()) {
-    CreatePatientsIndexes(*db);
+  if (db->Exists() && db->Connect())
     mOpenedAhead = std::move(db);
-  }
 }
 
 bool AppDatabase::ConnectToLocalDatabase() {
@@ -278,10 +279,9 @@ bool AppDatabase::ConnectToLocalDatabase() {
       DisplayLocalDatabaseError(QStringLiteral("ConnectToLocalDatabase"), false);
       return false;
     }
-    // A file of an earlier release lacks the indexes; without the Patients
-    // table nothing is made, and the file stays as it was.
-    if (!openAlready)
-      CreatePatientsIndexes(*myLocalDB);
+    // A file of an earlier release lacks the indexes: the patient
+    // database's worker makes them once the program is up
+    // (PatientQueries::PrepareDatabase).
     ShowLaunch(QFileInfo(file).fileName() + QStringLiteral(" found"));
     return true;
   }
@@ -444,30 +444,6 @@ bool AppDatabase::MySQLSelect(const QString &callerName, const QString &sql, std
       return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
   }
   rs = std::move(result);
-  return true;
-}
-
-bool AppDatabase::MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
-                                  const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
-  bool refused = false;
-  QelDatabase *db = Chosen(QStringLiteral("MySQLSelect"), &refused);
-  if (!db)
-    return false;
-  bool handedOver = false;
-  const auto counted = [&](const SelectRow &row) {
-    handedOver = true;
-    onRow(row);
-  };
-  if (!db->SQLSelectEach(sql, params, counted, read)) {
-    // Rows already handed over are not handed over twice.
-    if (handedOver || !RevivedAfterLoss(&db)) {
-      if (!db)
-        return false;
-      return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
-    }
-    if (!db->SQLSelectEach(sql, params, counted, read))
-      return Failed(db, QStringLiteral("MySQLSelect from ") + callerName);
-  }
   return true;
 }
 
@@ -671,13 +647,25 @@ QStringList AppDatabase::CreateSQLPatientsIndexMessages(const QelDatabase &db) {
   return statements;
 }
 
-bool AppDatabase::CreatePatientsIndexes(QelDatabase &db) {
+bool AppDatabase::CreatePatientsIndexes(QelDatabase &db, const std::function<void()> &beforeMaking) {
   if (!db.IsOpen())
     return false;
-  // The local file is asked which indexes it has, so that a connection sends
-  // only what is missing.
+  // The database is asked which indexes it has, so that a connection sends
+  // only what is missing, and says when it makes any.
   QStringList present;
-  if (!db.IsRemote()) {
+  bool told = false;
+  const auto tell = [&] {
+    if (!told && beforeMaking)
+      beforeMaking();
+    told = true;
+  };
+  if (db.IsRemote()) {
+    const std::unique_ptr<RecordSet> indexes =
+        db.SQLSelect(QStringLiteral("SELECT indexname::text FROM pg_indexes WHERE lower(tablename::text) = 'patients' "
+                                    "AND schemaname = current_schema()"));
+    for (; indexes && !indexes->AtEnd(); indexes->MoveNext())
+      present.append(indexes->FieldText(0));
+  } else {
     const std::unique_ptr<RecordSet> indexes =
         db.SQLSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"));
     for (; indexes && !indexes->AtEnd(); indexes->MoveNext()) {
@@ -686,9 +674,12 @@ bool AppDatabase::CreatePatientsIndexes(QelDatabase &db) {
       // listed columns: made again with them (once; seconds on a large file).
       const bool outdated = name.startsWith(QStringLiteral("PatientsCourse"), Qt::CaseInsensitive) &&
                             !indexes->FieldText(1).contains(QStringLiteral("EmailCC"), Qt::CaseInsensitive);
-      if (!outdated)
+      if (!outdated) {
         present.append(name);
-      else if (!db.SQLExecute(QStringLiteral("DROP INDEX ") + name))
+        continue;
+      }
+      tell();
+      if (!db.SQLExecute(QStringLiteral("DROP INDEX ") + name))
         return false;
     }
   }
@@ -696,6 +687,7 @@ bool AppDatabase::CreatePatientsIndexes(QelDatabase &db) {
     // "CREATE INDEX IF NOT EXISTS <name> ON ..."
     if (present.contains(statement.section(QLatin1Char(' '), 5, 5), Qt::CaseInsensitive))
       continue;
+    tell();
     if (!db.SQLExecute(statement))
       return false;
   }

@@ -49,10 +49,6 @@ public:
   // placeholders and pass them in params.
   bool MySQLSelect(const QString &callerName, const QString &sql, std::unique_ptr<RecordSet> &rs,
                    const QVariantList &params = {});
-  // The same for a reader of many rows: each row goes to onRow as it is
-  // read, and none is kept. onRow sends no statement of its own.
-  bool MySQLSelectEach(const QString &callerName, const QString &sql, const QVariantList &params,
-                       const std::function<void(const SelectRow &)> &onRow, SelectRead read = SelectRead::RowByRow);
   bool MySQLExecute(const QString &sql, const QVariantList &params = {});
   bool MySQLCommit();
   bool CreateRemoteDatabaseTable();
@@ -85,8 +81,10 @@ public:
   static QStringList CreateSQLPatientsIndexMessages(const QelDatabase &db);
   // Makes whichever of those indexes are missing on the database; false when
   // one could not be made (the table missing, no right to change it).
-  // Nothing is shown: the indexes only make the lists faster.
-  static bool CreatePatientsIndexes(QelDatabase &db);
+  // Nothing is shown: the indexes only make the lists faster. beforeMaking
+  // is called once before the first one is made (at a clinic's size that
+  // takes seconds), and not at all when none is missing.
+  static bool CreatePatientsIndexes(QelDatabase &db, const std::function<void()> &beforeMaking = {});
 
   // The condition, with one "?" for the key, that finds a Patients row by
   // its key ignoring letter case, written for the database that requests go

@@ -4,6 +4,7 @@
 #include "app/startuptrace.h"
 #include "app/warmup.h"
 #include "app/windowregistry.h"
+#include "plan/patientqueries.h"
 #include "platform/credentials.h"
 #include "platform/uiseam.h"
 #include "refdata/preset.h"
@@ -417,6 +418,13 @@ void QelApp::Event_Open() {
 // version check, which waits on a web server for up to its own time-out.
 std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
   std::vector<std::function<void()>> steps;
+  // A database without the lists' indexes (a file of an earlier release,
+  // of another program, a restored one) is given them on the patient
+  // database's worker, which the lists then wait for.
+  steps.push_back([] {
+    if (gLocalDBConnected || gServerDBConnected)
+      PatientQueries::Get().PrepareDatabase();
+  });
   for (const auto &build : buildOncePlanningWindowPainted)
     steps.push_back([build] {
       if (QelWndw::exists() && !Quitting::Confirmed())

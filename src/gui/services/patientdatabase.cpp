@@ -12,36 +12,76 @@
 #include <QEvent>
 #include <QFont>
 #include <QLocale>
-#include <QThreadPool>
 #include <algorithm>
 #include <utility>
 
 // ---- The patient list ----
 
+// A window closed over a clinic's list: the list is freed on the database's
+// worker, not in the turn that closes it.
+PatientListModel::~PatientListModel() {
+  if (mTotal <= kBatchRows)
+    return;
+  if (PatientQueries *queries = PatientQueries::Existing()) {
+    QList<QList<PatientListRow>> rows = std::exchange(mBatches, {});
+    rows.append(std::exchange(mFlat, {}));
+    queries->Drop(std::move(rows));
+  }
+}
+
 void PatientListModel::SetRows(QList<PatientListRow> rows, const QelDate &today) {
   beginResetModel();
-  QList<PatientListRow> old = std::exchange(mRows, std::move(rows));
-  mShown = std::min(mRows.size(), qsizetype(kBatchRows));
+  QList<QList<PatientListRow>> old = std::exchange(mBatches, {});
+  old.append(std::exchange(mFlat, {}));
+  mBatchStarts = {0};
+  mTotal = rows.size();
+  mBatches.append(std::move(rows));
+  mFlatMade = mTotal == 0;
+  mShown = std::min(mTotal, qsizetype(kBatchRows));
   mToday = today.AtNoon();
   endResetModel();
   // A clinic's list is a hundred thousand rows of a dozen strings each:
-  // freed on another thread, not in this step.
-  if (old.size() > 1000)
-    QThreadPool::globalInstance()->start([rows = std::move(old)] {});
+  // freed on the database's worker, not in this step.
+  qsizetype dropped = 0;
+  for (const QList<PatientListRow> &batch : old)
+    dropped += batch.size();
+  if (dropped > kBatchRows)
+    PatientQueries::Get().Drop(std::move(old));
 }
 
-void PatientListModel::CompleteRows(QList<PatientListRow> rows) {
-  QList<PatientListRow> old = std::exchange(mRows, std::move(rows));
-  const qsizetype shown = std::min(mRows.size(), std::max(mShown, qsizetype(kBatchRows)));
-  if (shown > mShown) {
-    beginInsertRows(QModelIndex(), int(mShown), int(shown - 1));
-    mShown = shown;
-    endInsertRows();
-  } else {
-    mShown = shown;
+void PatientListModel::AppendRows(const QList<PatientListRow> &rows) {
+  if (rows.isEmpty())
+    return;
+  mBatchStarts.append(mTotal);
+  mBatches.append(rows);
+  mTotal += rows.size();
+  mFlatMade = false;
+  const qsizetype shown = std::min(mTotal, std::max(mShown, qsizetype(kBatchRows)));
+  if (shown <= mShown)
+    return;
+  beginInsertRows(QModelIndex(), int(mShown), int(shown - 1));
+  mShown = shown;
+  endInsertRows();
+}
+
+const PatientListRow &PatientListModel::Row(qsizetype row) const {
+  const qsizetype batch = std::upper_bound(mBatchStarts.cbegin(), mBatchStarts.cend(), row) - mBatchStarts.cbegin() - 1;
+  return mBatches.at(batch).at(row - mBatchStarts.at(batch));
+}
+
+const QList<PatientListRow> &PatientListModel::Rows() const {
+  if (!mFlatMade) {
+    mFlat.clear();
+    if (mBatches.size() == 1) {
+      mFlat = mBatches.first();
+    } else {
+      mFlat.reserve(mTotal);
+      for (const QList<PatientListRow> &batch : mBatches)
+        mFlat.append(batch);
+    }
+    mFlatMade = true;
   }
-  if (old.size() > 1000)
-    QThreadPool::globalInstance()->start([rows = std::move(old)] {});
+  return mBatches.size() == 1 ? mBatches.first() : mFlat;
 }
 
 void PatientListModel::SetToday(const QelDate &today) {
@@ -53,14 +93,12 @@ void PatientListModel::SetToday(const QelDate &today) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
-bool PatientListModel::canFetchMore(const QModelIndex &parent) const {
-  return !parent.isValid() && mShown < mRows.size();
-}
+bool PatientListModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && mShown < mTotal; }
 
 void PatientListModel::fetchMore(const QModelIndex &parent) {
   if (!canFetchMore(parent))
     return;
-  const qsizetype last = std::min(mRows.size(), mShown + kBatchRows);
+  const qsizetype last = std::min(mTotal, mShown + kBatchRows);
   beginInsertRows(QModelIndex(), int(mShown), int(last - 1));
   mShown = last;
   endInsertRows();
@@ -75,7 +113,7 @@ int PatientListModel::columnCount(const QModelIndex &parent) const {
 QVariant PatientListModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= mShown)
     return {};
-  const PatientListRow &row = mRows.at(index.row());
+  const PatientListRow &row = Row(index.row());
   const int column = index.column();
   switch (role) {
   case Qt::DisplayRole: return PatientListCellText(row, column);
@@ -190,7 +228,7 @@ void PatientDatabase::Follow(PatientQueries &queries) {
   if (mFollowing)
     return;
   mFollowing = true;
-  connect(&queries, &PatientQueries::patientsFirstListed, this, &PatientDatabase::PatientsFirstListed);
+  connect(&queries, &PatientQueries::patientsRead, this, &PatientDatabase::PatientsRead);
   connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
   connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
   // Whatever ended the thread's session (a server restart) may have ended
@@ -205,9 +243,7 @@ void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const 
   // so that the window's line and the next save have one.
   AppDB().CheckServerSession(false);
   mListToday = today;
-  mFirstShown = false;
-  // The first screenfuls are shown while the rest of a long list is read.
-  mPatientRequest = queries.ListPatients(filter, PatientListModel::kBatchRows, kFirstRowsAfter);
+  mPatientRequest = queries.ListPatients(filter);
   emit readingChanged();
 }
 
@@ -224,10 +260,17 @@ void PatientDatabase::RequestWeekLists(const QelDate &start) {
 void PatientDatabase::ShowRows(const QList<PatientListRow> &rows, const QelDate &today) {
   const bool reading = ReadingPatients();
   mPatientRequest = 0;
-  mFirstShown = false;
   mPatients.SetRows(rows, today);
   if (reading)
     emit readingChanged();
+}
+
+void PatientDatabase::StopReading() {
+  if (!Reading())
+    return;
+  PatientQueries::Get().StopLists();
+  mPatientRequest = mOutlookRequest = 0;
+  emit readingChanged();
 }
 
 // Each list that comes from the database is painted anew, and a clinic's
@@ -282,25 +325,26 @@ bool PatientDatabase::event(QEvent *event) {
   return true;
 }
 
-void PatientDatabase::PatientsFirstListed(quint64 request, const QList<PatientListRow> &rows) {
+void PatientDatabase::PatientsRead(quint64 request, const QList<PatientListRow> &rows, bool first) {
   if (request != mPatientRequest)
     return;
-  Stage([this, request, rows] {
+  Stage([this, request, rows, first] {
     if (request != mPatientRequest)
       return;
-    mFirstShown = true;
-    mPatients.SetRows(rows, mListToday);
+    if (first)
+      mPatients.SetRows(rows, mListToday);
+    else
+      mPatients.AppendRows(rows);
   });
 }
 
-void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error) {
+void PatientDatabase::PatientsListed(quint64 request, const QString &error) {
   if (request != mPatientRequest)
     return;
-  Stage([this, request, rows, error] {
+  Stage([this, request, error] {
     if (request != mPatientRequest)
       return;
     mPatientRequest = 0;
-    const bool firstShown = std::exchange(mFirstShown, false);
     if (!error.isEmpty()) {
       mPatients.SetRows({}, mListToday);
       emit readingChanged();
@@ -308,10 +352,6 @@ void PatientDatabase::PatientsListed(quint64 request, const QList<PatientListRow
       emit patientListDone(false);
       return;
     }
-    if (firstShown)
-      mPatients.CompleteRows(rows);
-    else
-      mPatients.SetRows(rows, mListToday);
     emit readingChanged();
     emit patientListDone(true);
   });
@@ -352,30 +392,6 @@ void PatientDatabase::ShowOutlookDays(const QList<QList<OutlookEntry>> &days, in
   }
 }
 
-bool PatientDatabase::BuildPatientList(const PatientListFilter &filter, const QelDate &today) {
-  // Emptied first: a query that fails leaves no rows of the last one.
-  mPatients.Clear();
-  QList<PatientListRow> rows;
-  if (!QueryPatientList(filter, &rows))
-    return false;
-  mPatients.SetRows(std::move(rows), today);
-  return true;
-}
-
 QelDate PatientDatabase::OutlookStart(const CalendarState &calendar) {
   return calendar.gAuto2WeekOutlook ? QelDate::Today() : QelDate::FromSeconds(calendar.g2WeekOutlookStartDate).AtNoon();
-}
-
-bool PatientDatabase::UpdateWeekLists(const QelDate &start) {
-  QelDate day = start.AtNoon();
-  mDays[0]->SetHeading(OutlookHeading(day));
-  QList<QList<OutlookEntry>> lists;
-  if (QueryOutlook(day, kOutlookDays, &lists) != kOutlookDays)
-    return false;
-  for (int n = 0; n < kOutlookDays; ++n) {
-    mDays[n]->SetHeading(OutlookHeading(day));
-    mDays[n]->SetEntries(lists.at(n));
-    day = day.AddDays(1).AtNoon();
-  }
-  return true;
 }

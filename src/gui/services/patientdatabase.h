@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTimer>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,13 +34,13 @@ class PatientListModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   using QAbstractTableModel::QAbstractTableModel;
+  ~PatientListModel() override;
 
   // Replaces every row; the day colours count from today (at noon).
   void SetRows(QList<PatientListRow> rows, const QelDate &today = QelDate::Today());
-  // The whole list of which the first rows are shown (rows begins with
-  // them): the rows shown stay as they are, the rest come as the view
-  // scrolls to them.
-  void CompleteRows(QList<PatientListRow> rows);
+  // More rows of the list being read, after those it holds: the view is
+  // handed them up to its first batch, the rest as it scrolls to them.
+  void AppendRows(const QList<PatientListRow> &rows);
   void Clear() { SetRows({}); }
   // Counts the day colours from another day (a list left open past
   // midnight): the rows stay, their colours are painted anew.
@@ -52,7 +51,12 @@ public:
   static constexpr int kBatchRows = 2000;
   bool canFetchMore(const QModelIndex &parent) const override;
   void fetchMore(const QModelIndex &parent) override;
-  const QList<PatientListRow> &Rows() const { return mRows; }
+  // Every row the list holds, shown or not, and one of them by position.
+  qsizetype RowTotal() const { return mTotal; }
+  const PatientListRow &Row(qsizetype row) const;
+  // The same as one list, made when asked and kept until the rows change
+  // (printing, a list mail).
+  const QList<PatientListRow> &Rows() const;
   const QelDate &Today() const { return mToday; }
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -61,7 +65,14 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-  QList<PatientListRow> mRows;
+  // The batches as they came, kept as they are: a clinic's list is not
+  // copied into one list (the copy, and the memory it takes, would cost
+  // the user-interface thread more than everything else it does for it).
+  QList<QList<PatientListRow>> mBatches;
+  QList<qsizetype> mBatchStarts; // the position of each batch's first row
+  qsizetype mTotal = 0;
+  mutable QList<PatientListRow> mFlat;
+  mutable bool mFlatMade = true;
   qsizetype mShown = 0;
   QelDate mToday = QelDate::Today();
 };
@@ -130,27 +141,17 @@ public:
   PatientListModel &Patients() { return mPatients; }
   OutlookDayModel &Day(int n) { return *mDays.at(n); }
 
-  // The patient list for the filter, read from the database. False when the
-  // query failed (the list is then empty).
-  bool BuildPatientList(const PatientListFilter &filter, const QelDate &today = QelDate::Today());
-  // The fourteen days from start on (at noon): each heading, then every
-  // course of every stored plan starting that day. False when the query
-  // failed: the first day shows its heading, the rest are as they were.
-  bool UpdateWeekLists(const QelDate &start);
   // The outlook's first day in the plan's calendar settings: today, or the
   // manual outlook's start.
   static QelDate OutlookStart(const CalendarState &calendar);
 
-  // The same two lists read off the user-interface thread (PatientQueries):
-  // the rows already shown stay until the new ones come, and a newer request
-  // of a list voids an older one. patientListDone once the rows are in the
-  // model (or the query failed: the list is then empty), weekListsDone once
-  // the fourteen days are. A failure is shown in a message box.
+  // The two lists, read off the user-interface thread (PatientQueries): the
+  // rows already shown stay until the first screenful of the new list comes,
+  // the rest follow in batches, and a newer request of a list voids an
+  // older one. patientListDone once every row is in the model (or the query
+  // failed: the list is then empty), weekListsDone once the fourteen days
+  // are. A failure is shown in a message box.
   void RequestPatientList(const PatientListFilter &filter, const QelDate &today = QelDate::Today());
-  // A list still being read after this long shows its first rows while the
-  // rest is read. One read sooner is shown whole, with one paint: the first
-  // paint of a list is a good part of what a short list costs.
-  static constexpr std::chrono::milliseconds kFirstRowsAfter{100};
   void RequestWeekLists(const QelDate &start);
   // Rows read elsewhere (the scheduled mail's): shown at once, voiding a
   // patient list under way.
@@ -158,6 +159,9 @@ public:
   bool ReadingPatients() const { return mPatientRequest != 0; }
   bool ReadingWeekLists() const { return mOutlookRequest != 0; }
   bool Reading() const { return ReadingPatients() || ReadingWeekLists(); }
+  // Ends the reading of both lists (a deletion, the window closing): what
+  // they show stays, and nothing more of them comes.
+  void StopReading();
 
 protected:
   bool event(QEvent *event) override;
@@ -168,8 +172,8 @@ signals:
   void weekListsDone(bool ok);
 
 private:
-  void PatientsFirstListed(quint64 request, const QList<PatientListRow> &rows);
-  void PatientsListed(quint64 request, const QList<PatientListRow> &rows, const QString &error);
+  void PatientsRead(quint64 request, const QList<PatientListRow> &rows, bool first);
+  void PatientsListed(quint64 request, const QString &error);
   void Follow(PatientQueries &queries);
   void OutlookRead(quint64 request, const QList<QList<OutlookEntry>> &days, const QString &error);
   void ShowOutlookDays(const QList<QList<OutlookEntry>> &days, int first, int last);
@@ -179,8 +183,6 @@ private:
   PatientListModel mPatients;
   std::array<std::unique_ptr<OutlookDayModel>, kOutlookDays> mDays;
   bool mFollowing = false;
-  // The first rows of the list being read are shown.
-  bool mFirstShown = false;
   quint64 mPatientRequest = 0, mOutlookRequest = 0;
   // Lists read but not shown yet, one shown a turn (see Stage).
   QList<std::function<void()>> mStaged;

@@ -4,9 +4,11 @@
 // started one.
 
 #include "testdatabase.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
 #include "plan/patientlists.h"
+#include "plan/patientqueries.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"
@@ -100,14 +102,20 @@ class TestPatientLists : public QObject {
 private slots:
   void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
   void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
-  void cleanupTestCase() { fixture.DropOwnDatabase(); }
+  void cleanupTestCase() {
+    PatientQueries::Get().Release();
+    fixture.DropOwnDatabase();
+  }
 
   void init() {
     QEL_START_DATABASE_TEST(fixture);
     QVERIFY(StorePlans(kPlans));
   }
 
-  void cleanup() { fixture.Stop(); }
+  void cleanup() {
+    PatientQueries::Get().Release();
+    fixture.Stop();
+  }
 
   // The statement carries no name or day in its text, and reads none of the
   // columns the list does not show (the plan images above all).
@@ -140,10 +148,10 @@ private slots:
     // The typed day goes in as typed and finds nothing; the table is there.
     QList<PatientListRow> rows;
     if (fixture.backend == QLatin1String("sqlite")) {
-      QVERIFY(QueryPatientList(f, &rows));
+      QVERIFY(ListPatientsNow(f, &rows));
       QVERIFY(rows.isEmpty());
     }
-    QVERIFY(QueryPatientList({}, &rows));
+    QVERIFY(ListPatientsNow({}, &rows));
     QCOMPARE(rows.size(), kPlans.size());
   }
 
@@ -184,7 +192,7 @@ private slots:
     QFETCH(PatientListFilter, filter);
     QFETCH(QStringList, names);
     QList<PatientListRow> rows;
-    QVERIFY(QueryPatientList(filter, &rows));
+    QVERIFY(ListPatientsNow(filter, &rows));
     QCOMPARE(Names(rows), names);
     QVERIFY(env->ui.messages.isEmpty());
   }
@@ -193,11 +201,11 @@ private slots:
   // or not it lies in the window; the list's exchange sort decides ties.
   void rowsShowTheIncludedCoursesInOrder() {
     QList<PatientListRow> rows;
-    QVERIFY(QueryPatientList(Window(QStringLiteral("2026-03-12"), QStringLiteral("2026-03-13")), &rows));
+    QVERIFY(ListPatientsNow(Window(QStringLiteral("2026-03-12"), QStringLiteral("2026-03-13")), &rows));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(Describe(rows.at(0)), QStringLiteral("Dee|4|Lung||Dr. Baker|Dr. Res|Pat Planner|no| [2026-03-01 12:00:00 "
                                                   "Early, 2026-03-12 12:00:00 Third, 2026-03-16 12:00:00 Late]"));
-    QVERIFY(QueryPatientList({}, &rows));
+    QVERIFY(ListPatientsNow({}, &rows));
     std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
     QCOMPARE(Describe(rows.at(0)),
              QStringLiteral("Ann|1|Lung||Dr. Adams|Dr. Res|Pat Planner|yes|cc@example.invalid [2026-03-02 12:00:00 "
@@ -217,7 +225,7 @@ private slots:
                                 : QStringLiteral("UPDATE Patients SET Course1Date = NULL WHERE Name = 'Dee'");
     QVERIFY(StoreDb()->SQLExecute(garbage));
     QList<PatientListRow> rows;
-    QVERIFY(QueryPatientList({}, &rows));
+    QVERIFY(ListPatientsNow({}, &rows));
     const auto dee = std::find_if(rows.cbegin(), rows.cend(), [](const PatientListRow &r) { return r.name == u"Dee"; });
     QVERIFY(dee != rows.cend());
     QCOMPARE(dee->courses.size(), 3);
@@ -255,7 +263,7 @@ private slots:
     QFETCH(PatientListFilter, filter);
     QFETCH(QStringList, rows);
     QList<PatientListRow> found;
-    QVERIFY(QueryPatientList(filter, &found));
+    QVERIFY(ListPatientsNow(filter, &found));
     QStringList listed;
     for (const PatientListRow &r : found)
       listed << r.name + QStringLiteral(" [") + Describe(r).section(QLatin1Char('['), 1);
@@ -278,7 +286,7 @@ private slots:
     // One index missing altogether: made again beside those already there.
     QVERIFY(db.SQLExecute(QStringLiteral("DROP INDEX PatientsDoctor")));
     QList<PatientListRow> before;
-    QVERIFY(QueryPatientList(Window(u"2026-03-02"_s, u"2026-03-16"_s), &before));
+    QVERIFY(ListPatientsNow(Window(u"2026-03-02"_s, u"2026-03-16"_s), &before));
     QVERIFY(AppDatabase::CreatePatientsIndexes(db));
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect(
@@ -296,7 +304,7 @@ private slots:
     for (const char *name : {"PatientsDoctor", "PatientsName", "PatientsFilenameNoCase"})
       QVERIFY2(names.contains(QLatin1String(name)), name);
     QList<PatientListRow> after;
-    QVERIFY(QueryPatientList(Window(u"2026-03-02"_s, u"2026-03-16"_s), &after));
+    QVERIFY(ListPatientsNow(Window(u"2026-03-02"_s, u"2026-03-16"_s), &after));
     QStringList a, b;
     for (const PatientListRow &r : before)
       a << Describe(r);
@@ -324,104 +332,19 @@ private slots:
     QFETCH(int, day);
     QFETCH(int, hour);
     QFETCH(QStringList, entries);
-    QList<OutlookEntry> found{{QStringLiteral("stale"), false}};
-    QVERIFY(QueryOutlookDay(Day(day, hour), &found));
-    QCOMPARE(Texts(found), entries);
+    QList<QList<OutlookEntry>> found{{{QStringLiteral("stale"), false}}};
+    QCOMPARE(ReadOutlookNow(Day(day, hour), 1, &found), 1);
+    QCOMPARE(Texts(found.at(0)), entries);
   }
 
   void outlookDaysFromAStart() {
     QList<QList<OutlookEntry>> lists;
-    QCOMPARE(QueryOutlook(Day(9, 20), 4, &lists), 4);
+    QCOMPARE(ReadOutlookNow(Day(9, 20), 4, &lists), 4);
     QCOMPARE(lists.size(), 4);
     QCOMPARE(Texts(lists.at(0)), QStringList{u"Cid C"_s});
     QCOMPARE(Texts(lists.at(1)), (QStringList{u"Cid A"_s, u"Cid B"_s}));
     QCOMPARE(Texts(lists.at(2)), QStringList{u"Fay (done)"_s});
     QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
-  }
-
-  // A fortnight of a clinic's plans that the server hands over in one result
-  // is made into rows in parts at once: every row as the same list read a
-  // row at a time makes it (shared texts, courses in order, unreadable
-  // starts included), in the order of the result.
-  void manyRowsReadWholeAsReadOneAtATime() {
-    const QStringList doctors{u"Dr. Adams"_s, u"Dr. Zoë"_s, u"Dr. O'Brien"_s};
-    QList<StoredPlan> many;
-    for (int i = 0; i < 1100; ++i) {
-      QList<StoredCourse> courses{{u"Main"_s, Day(1 + i % 13, 8 + i % 9), i % 3 == 0}};
-      if (i % 4 == 0)
-        courses.append(Left(Day(5, 9)));
-      if (i % 5 == 0)
-        courses.append({u"Boost "_s + QString::number(i % 7), Day(1 + i * 7 % 28), false});
-      StoredPlan p =
-          Plan(u"Plan "_s + QString::number(i) + (i % 11 == 0 ? u" Ångström"_s : QString()), QString::number(i),
-               doctors.at(i % 3), i % 2 == 0, i % 6 == 0 ? u"cc@example.invalid"_s : QString(), courses);
-      p.site = i % 2 == 0 ? u"Lung"_s : u"Prostate"_s;
-      many.append(p);
-    }
-    QelDatabase *db = StoreDb();
-    QVERIFY(db->SQLExecute(u"BEGIN"_s));
-    QVERIFY(StorePlans(many));
-    QVERIFY(db->Commit());
-    QVERIFY(db->SQLExecute(fixture.backend == u"sqlite"
-                               ? u"UPDATE Patients SET Course2Date = 'soon' WHERE Course2Name = 'Boost 3'"_s
-                               : u"UPDATE Patients SET Course2Date = NULL WHERE Course2Name = 'Boost 3'"_s));
-
-    const PatientListFilter fortnight = Window(u"2026-03-01"_s, u"2026-03-14"_s);
-    int handed = 0;
-    qsizetype whole = -1;
-    QStringList resultOrder;
-    const SelectEachFunction asRead = [&](const QString &caller, const QString &sql, const QVariantList &params,
-                                          const std::function<void(const SelectRow &)> &onRow, SelectRead read) {
-      return AppDB().MySQLSelectEach(
-          caller, sql, params,
-          [&](const SelectRow &r) {
-            if (handed++ == 0) {
-              whole = r.WholeRows();
-              for (qsizetype i = 0; i < whole; ++i)
-                resultOrder << r.WholeRowAt(i).FieldText(r.ColumnOf(u"Name"_s));
-            }
-            onRow(r);
-          },
-          read);
-    };
-    const SelectEachFunction oneAtATime = [](const QString &caller, const QString &sql, const QVariantList &params,
-                                             const std::function<void(const SelectRow &)> &onRow, SelectRead) {
-      return AppDB().MySQLSelectEach(caller, sql, params, onRow, SelectRead::RowByRow);
-    };
-    QList<PatientListRow> inParts, byRow;
-    QVERIFY(QueryPatientListWith(asRead, fortnight, &inParts, u"test"_s));
-    QVERIFY(QueryPatientListWith(oneAtATime, fortnight, &byRow, u"test"_s));
-    QVERIFY(byRow.size() > many.size());
-    QCOMPARE(inParts.size(), byRow.size());
-    if (fixture.backend == u"sqlite") {
-      // The local file is read a row at a time either way.
-      QCOMPARE(whole, 0);
-      QCOMPARE(handed, int(byRow.size()));
-    } else {
-      QCOMPARE(whole, inParts.size());
-      QCOMPARE(handed, 1);
-      QStringList madeOrder;
-      for (const PatientListRow &r : inParts)
-        madeOrder << r.name;
-      QCOMPARE(madeOrder, resultOrder);
-    }
-    // The two reads need not list the rows in the same order.
-    const auto described = [](const QList<PatientListRow> &rows) {
-      QStringList texts;
-      for (const PatientListRow &r : rows) {
-        QString text = Describe(r);
-        for (const PatientListCourse &c : r.courses)
-          text += c.unreadable ? u" ?"_s : u" ."_s;
-        texts << text;
-      }
-      texts.sort();
-      return texts;
-    };
-    const QStringList expected = described(byRow);
-    QCOMPARE(described(inParts), expected);
-    QVERIFY(expected.filter(u"Ångström"_s).size() == 100);
-    QVERIFY(expected.filter(u" ?"_s).size() > 0);
-    QVERIFY(env->ui.messages.isEmpty());
   }
 
   // Without any database set up, nothing is listed and nothing is said (a
@@ -431,10 +354,10 @@ private slots:
     AppDB().Init();
     gLocalDBConnected = gServerDBConnected = false;
     QList<PatientListRow> rows{PatientListRow()};
-    QVERIFY(!QueryPatientList({}, &rows));
+    QVERIFY(!ListPatientsNow({}, &rows));
     QVERIFY(rows.isEmpty());
     QList<QList<OutlookEntry>> lists{{}};
-    QCOMPARE(QueryOutlook(Day(9), 14, &lists), 0);
+    QCOMPARE(ReadOutlookNow(Day(9), 14, &lists), 0);
     QVERIFY(lists.isEmpty());
     QVERIFY(env->ui.messages.isEmpty());
   }

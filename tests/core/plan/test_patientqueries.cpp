@@ -1,11 +1,13 @@
 // The patient database read and changed off the user-interface thread, on
 // a connection of the worker's own: lists that arrive as queued signals with
-// the rows the database holds, a newer list voiding an older one, a server
+// the rows the database holds, their first screenful ahead of the rest, a
+// newer list voiding an older one and stopping one being read, a server
 // session ended between two requests (reconnected once, or the failure
 // told), and the automatic deletion in slices that deletes exactly the old
 // plans. Against a real SQLite file and the test command's PostgreSQL.
 
 #include "testdatabase.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
 #include "plan/patientqueries.h"
@@ -14,10 +16,14 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QMap>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <functional>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -62,15 +68,43 @@ class TestPatientQueries : public QObject {
   std::optional<TestEnv> &env = fixture.env;
 
   // The rows of one list request, as they arrive.
-  QList<PatientListRow> ListThrough(PatientQueries &queries, const PatientListFilter &filter, QString *error) {
-    QSignalSpy spy(&queries, &PatientQueries::patientsListed);
-    const quint64 request = queries.ListPatients(filter);
-    if (!spy.wait(20000) || spy.first().at(0).toULongLong() != request) {
-      *error = u"(no answer)"_s;
-      return {};
-    }
-    *error = spy.first().at(2).toString();
-    return spy.first().at(1).value<QList<PatientListRow>>();
+  QList<PatientListRow> ListThrough(PatientQueries &, const PatientListFilter &filter, QString *error) {
+    QList<PatientListRow> rows;
+    ListPatientsNow(filter, &rows, error);
+    return rows;
+  }
+
+  // What came of each list request: its batches (rows, first) in order, and
+  // its answer.
+  struct Heard {
+    QList<std::pair<qsizetype, bool>> batches;
+    QList<PatientListRow> rows;
+    bool answered = false;
+    QString error;
+  };
+  QMap<quint64, Heard> heard;
+  QList<QMetaObject::Connection> listening;
+  // Called once with a request's number when its first batch is here.
+  std::function<void(quint64)> afterFirst;
+  void Listen(PatientQueries &queries) {
+    heard.clear();
+    listening << connect(&queries, &PatientQueries::patientsRead, this,
+                         [this](quint64 request, const QList<PatientListRow> &rows, bool first) {
+                           Heard &h = heard[request];
+                           h.batches.append({rows.size(), first});
+                           h.rows += rows;
+                           if (first && afterFirst)
+                             std::exchange(afterFirst, nullptr)(request);
+                         });
+    listening << connect(&queries, &PatientQueries::patientsListed, this,
+                         [this](quint64 request, const QString &error) {
+                           heard[request].answered = true;
+                           heard[request].error = error;
+                         });
+  }
+  void StopListening() {
+    for (const auto &c : std::exchange(listening, {}))
+      disconnect(c);
   }
 
 private slots:
@@ -106,9 +140,6 @@ private slots:
     const QList<PatientListRow> rows = ListThrough(queries, doctor, &error);
     disconnect(watch);
     QCOMPARE(error, QString());
-    QList<PatientListRow> direct;
-    QVERIFY(QueryPatientList(doctor, &direct));
-    QCOMPARE(Names(rows), Names(direct));
     QCOMPARE(Names(rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
     QCOMPARE(answeredOn, QThread::currentThread());
 
@@ -126,45 +157,118 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  // A long list sends its first rows ahead, as the whole list begins, and
-  // then the whole list; a shorter one, or one read whole before the wait
-  // for the first rows is over, only the whole list.
-  void firstRowsAhead_data() {
-    QTest::addColumn<int>("firstRows");
-    QTest::addColumn<int>("afterMs");
-    QTest::newRow("fewer than the list") << 3 << 0;
-    QTest::newRow("as many as the list") << int(kPlans.size()) << 0;
-    QTest::newRow("more than the list") << int(kPlans.size()) + 1 << 0;
-    QTest::newRow("read whole before the wait is over") << 3 << 600000;
+  // A list sends its first screenful as soon as it is read, first of all,
+  // then the rest in batches, then its answer; a list shorter than a
+  // screenful, an empty one too, comes whole as its first batch. The rows
+  // read as the stored rows do.
+  void firstScreenfulBeforeTheRest_data() {
+    QTest::addColumn<int>("many");
+    QTest::addColumn<QString>("doctor");
+    QTest::addColumn<int>("rows");
+    const int screen = int(PatientQueries::kFirstRows), batch = int(PatientQueries::kBatchRows);
+    QTest::newRow("more than a screenful and a batch") << screen + batch + 25 << QString() << screen + batch + 25;
+    QTest::newRow("a screenful exactly") << screen << u"Dr. Many"_s << screen;
+    QTest::newRow("shorter than a screenful") << 0 << u"Dr. B"_s << 3;
+    QTest::newRow("none") << 0 << u"Dr. Nobody"_s << 0;
   }
-  void firstRowsAhead() {
-    QFETCH(int, firstRows);
-    QFETCH(int, afterMs);
-    PatientQueries &queries = PatientQueries::Get();
-    QStringList order;
-    const auto first = connect(&queries, &PatientQueries::patientsFirstListed, this,
-                               [&order](quint64, const QList<PatientListRow> &) { order << u"first"_s; });
-    const auto whole =
-        connect(&queries, &PatientQueries::patientsListed, this,
-                [&order](quint64, const QList<PatientListRow> &, const QString &) { order << u"whole"_s; });
-    QSignalSpy firstSpy(&queries, &PatientQueries::patientsFirstListed);
-    QSignalSpy wholeSpy(&queries, &PatientQueries::patientsListed);
-    const quint64 request = queries.ListPatients(PatientListFilter(), firstRows, std::chrono::milliseconds(afterMs));
-    QVERIFY(wholeSpy.wait(20000));
-    disconnect(first);
-    disconnect(whole);
-    const auto rows = wholeSpy.first().at(1).value<QList<PatientListRow>>();
-    QCOMPARE(rows.size(), kPlans.size());
-    if (firstRows > kPlans.size() || afterMs > 0) {
-      QCOMPARE(order, QStringList{u"whole"_s});
-      return;
+  void firstScreenfulBeforeTheRest() {
+    QFETCH(int, many);
+    QFETCH(QString, doctor);
+    QFETCH(int, rows);
+    if (many > 0) {
+      QVERIFY(StoreDb()->SQLExecute(u"DELETE FROM Patients"_s));
+      QVERIFY(StoreManyPlans(many));
+      QVERIFY(StoreDb()->SQLExecute(fixture.backend == u"sqlite"
+                                        ? u"UPDATE Patients SET Course1Date = 'soon' WHERE Name = 'Many 7'"_s
+                                        : u"UPDATE Patients SET Course1Date = NULL WHERE Name = 'Many 7'"_s));
     }
-    QCOMPARE(order, (QStringList{u"first"_s, u"whole"_s}));
-    QCOMPARE(firstSpy.first().at(0).toULongLong(), request);
-    const auto ahead = firstSpy.first().at(1).value<QList<PatientListRow>>();
-    QCOMPARE(ahead.size(), firstRows);
-    for (int i = 0; i < firstRows; ++i)
-      QCOMPARE(ahead.at(i).name, rows.at(i).name);
+    PatientQueries &queries = PatientQueries::Get();
+    PatientListFilter filter;
+    filter.byDoctor = !doctor.isEmpty();
+    filter.doctor = doctor;
+    Listen(queries);
+    const quint64 request = queries.ListPatients(filter);
+    QTRY_VERIFY_WITH_TIMEOUT(heard.value(request).answered, 30000);
+    StopListening();
+    const Heard h = heard.value(request);
+    QCOMPARE(h.error, QString());
+    QCOMPARE(h.rows.size(), rows);
+    QVERIFY(!h.batches.isEmpty());
+    QCOMPARE(h.batches.first(),
+             (std::pair<qsizetype, bool>(std::min<qsizetype>(rows, PatientQueries::kFirstRows), true)));
+    qsizetype total = h.batches.first().first;
+    for (qsizetype i = 1; i < h.batches.size(); ++i) {
+      QVERIFY(!h.batches.at(i).second);
+      QVERIFY(h.batches.at(i).first > 0 && h.batches.at(i).first <= PatientQueries::kBatchRows);
+      total += h.batches.at(i).first;
+    }
+    QCOMPARE(total, qsizetype(rows));
+    if (many == 0)
+      return;
+    // Every row read once, as stored: its name, its one course, and the
+    // start that is no date shown as "?".
+    QSet<QString> names;
+    int unreadable = 0;
+    for (const PatientListRow &r : h.rows) {
+      names.insert(r.name);
+      QCOMPARE(r.courses.size(), 1);
+      if (r.name == u"Many 7") {
+        ++unreadable;
+        QCOMPARE(PatientListCellText(r, kFirstCourseColumn), u"? Main"_s);
+      } else {
+        QCOMPARE(r.courses.first().start.TotalSeconds(), D(3, 10).TotalSeconds());
+      }
+    }
+    QCOMPARE(names.size(), rows);
+    QCOMPARE(unreadable, 1);
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A list being read stops when a newer list is asked for, or when the
+  // lists are stopped (a deletion, the window closing): it sends no more
+  // batches and is never answered, and the newer list comes whole.
+  void readStoppedByANewerRequest_data() {
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("a newer list") << true;
+    QTest::newRow("the lists stopped") << false;
+  }
+  void readStoppedByANewerRequest() {
+    constexpr int kMany = 60000;
+    QVERIFY(StoreManyPlans(kMany));
+    PatientQueries &queries = PatientQueries::Get();
+    // The connection is open and the database prepared before the clock
+    // matters.
+    QVERIFY(PrepareDatabaseNow());
+    Listen(queries);
+    PatientListFilter doctor;
+    doctor.byDoctor = true;
+    doctor.doctor = u"Dr. B"_s;
+    QFETCH(bool, newer);
+    quint64 next = 0;
+    // Stopped as soon as its first screenful is here.
+    afterFirst = [&](quint64) {
+      if (newer)
+        next = queries.ListPatients(doctor);
+      else
+        queries.StopLists();
+    };
+    const quint64 all = queries.ListPatients(PatientListFilter());
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.value(all).batches.isEmpty(), 30000);
+    QVERIFY(queries.WaitIdle());
+    QCoreApplication::processEvents();
+    StopListening();
+    QVERIFY2(heard.value(all).rows.size() < kMany, qPrintable(QString::number(heard.value(all).rows.size())));
+    QVERIFY(!heard.value(all).answered);
+    if (newer) {
+      QVERIFY(heard.value(next).answered);
+      QCOMPARE(heard.value(next).error, QString());
+      QCOMPARE(Names(heard.value(next).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    }
+    // The connection serves the next list as ever.
+    QString error;
+    QCOMPARE(ListThrough(queries, doctor, &error).size(), 3);
+    QCOMPARE(error, QString());
+    QVERIFY(env->ui.messages.isEmpty());
   }
 
   // The scheduled mail's lists, one a person, in the order asked; a
@@ -196,7 +300,7 @@ private slots:
   // newest list is answered; an older one that had not started is skipped.
   void newerListVoidsOlder() {
     PatientQueries &queries = PatientQueries::Get();
-    QSignalSpy spy(&queries, &PatientQueries::patientsListed);
+    Listen(queries);
     PatientListFilter doctor;
     doctor.byDoctor = true;
     doctor.doctor = u"Dr. A"_s;
@@ -204,10 +308,15 @@ private slots:
       queries.ListPatients(doctor);
     const quint64 last = queries.ListPatients(PatientListFilter());
     QVERIFY(queries.WaitIdle());
-    QVERIFY(!spy.isEmpty());
-    QCOMPARE(spy.last().at(0).toULongLong(), last);
-    QCOMPARE(spy.last().at(1).value<QList<PatientListRow>>().size(), kPlans.size());
-    QVERIFY(spy.size() < 6);
+    StopListening();
+    QList<quint64> answered;
+    for (auto it = heard.cbegin(); it != heard.cend(); ++it)
+      if (it->answered)
+        answered << it.key();
+    QVERIFY(!answered.isEmpty());
+    QCOMPARE(answered.last(), last);
+    QCOMPARE(heard.value(last).rows.size(), kPlans.size());
+    QVERIFY(answered.size() < 6);
   }
 
   // The server ends every session of this database (a restart, a network

@@ -5,9 +5,11 @@
 // and against the PostgreSQL server when the test command started one.
 
 #include "testdatabase.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
 #include "plan/mailschedule.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrecords.h"
 #include "plan/planfilename.h"
 #include "state/appdb.h"
@@ -73,14 +75,20 @@ class TestPatientRecords : public QObject {
 private slots:
   void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
   void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
-  void cleanupTestCase() { fixture.DropOwnDatabase(); }
+  void cleanupTestCase() {
+    PatientQueries::Get().Release();
+    fixture.DropOwnDatabase();
+  }
 
   void init() {
     QEL_START_DATABASE_TEST(fixture);
     QVERIFY(Store(kPlans));
   }
 
-  void cleanup() { fixture.Stop(); }
+  void cleanup() {
+    PatientQueries::Get().Release();
+    fixture.Stop();
+  }
 
   // The key is rebuilt from the row's fields; a quote in it is a value
   // like any other; a row gone already counts as deleted.
@@ -203,7 +211,7 @@ private slots:
     QFETCH(QString, doctor);
     QFETCH(QStringList, names);
     QList<PatientListRow> rows;
-    QVERIFY(QueryEmailList(doctor, u"all"_s, u"all"_s, today, numDays, &rows));
+    QVERIFY(ListPatientsNow(EmailListFilter(doctor, u"all"_s, u"all"_s, today, numDays), &rows));
     QCOMPARE(Names(rows), names);
     QVERIFY(env->ui.messages.isEmpty());
   }
@@ -235,7 +243,7 @@ private slots:
     gPrefs.autoDelete = true;
     QCOMPARE(AutoDeletePatients(D(3, 10)), -1);
     QList<PatientListRow> rows{PatientListRow()};
-    QVERIFY(!QueryEmailList(u"all"_s, u"all"_s, u"all"_s, D(3, 7), 7, &rows));
+    QVERIFY(!ListPatientsNow(EmailListFilter(u"all"_s, u"all"_s, u"all"_s, D(3, 7), 7), &rows));
     QVERIFY(rows.isEmpty());
     QVERIFY(env->ui.messages.isEmpty());
   }

@@ -1,9 +1,8 @@
-// Rows read one by one as the database delivers them (SQLSelectEach): where
-// the driver's own handle is read (the local file's statement, the server's
-// row), every value reads exactly as the driver's QVariant of it reads
-// (which SQLSelect keeps), NULLs, non-ASCII text and dates that are no date
-// included. Runs against a real SQLite file, and against the PostgreSQL
-// server when the test command started one.
+// Rows read one by one as the database delivers them (SQLSelectEach): every
+// value reads exactly as the driver's QVariant of it reads (which SQLSelect
+// keeps), NULLs, non-ASCII text and dates that are no date included, and a
+// reader may stop the select. Runs against a real SQLite file, and against
+// the PostgreSQL server when the test command started one.
 
 #include "testdatabase.h"
 #include "testsupport.h"
@@ -14,8 +13,6 @@
 #include <QSqlError>
 #include <QtTest>
 #include <optional>
-#include <thread>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -45,14 +42,6 @@ const QString kSelect = u"SELECT Label, Txt, Flag, CAST(Day AS text) AS Day, Sta
                         u"WHERE Label <> ? ORDER BY Label"_s;
 
 QString Describe(const QelDate &d) { return d.TotalSeconds() == 0 ? u"origin"_s : d.SQLText(); }
-
-// Each test of reading runs with the server's rows had one at a time and
-// in one result.
-void AddReadings() {
-  QTest::addColumn<bool>("whole");
-  QTest::newRow("row by row") << false;
-  QTest::newRow("in one result") << true;
-}
 
 QString RowText(const SelectRow &row) {
   return row.FieldText(0) + u"|"_s + row.FieldText(1) + u"|"_s + (row.IsNull(1) ? u"NULL"_s : u""_s) + u"|"_s +
@@ -91,62 +80,45 @@ private slots:
   void cleanup() { fixture.Stop(); }
 
   // Every column of every row: text, boolean, date, NULL and the value
-  // itself as the driver's QVariant reads; the row is read from the driver's
-  // handle where the build can read one, whether the server hands the rows
-  // over one at a time or all in one result.
-  void valuesReadAsTheDriverReadsThem_data() { AddReadings(); }
+  // itself as the driver's QVariant reads.
   void valuesReadAsTheDriverReadsThem() {
-    QFETCH(bool, whole);
     QelDatabase *db = StoreDb();
     const std::unique_ptr<RecordSet> kept = db->SQLSelect(kSelect, {u"none"_s});
     QVERIFY(kept);
     QCOMPARE(kept->RowCount(), int(kReadings.size()));
     int rows = 0;
     QStringList differences;
-    QList<SelectRow::Source> sources;
     // Each column's text of the row before, shared when it reads the same.
     QList<QString> previous(6);
     QList<const QChar *> names;
-    const bool ok = db->SQLSelectEach(
-        kSelect, {u"none"_s},
-        [&](const SelectRow &row) {
-          sources << row.ReadFrom();
-          for (int c = 0; c < 6; ++c) {
-            const QString where = kReadings.at(rows).label + u" column "_s + QString::number(c);
-            if (row.FieldText(c) != kept->FieldText(c) || row.FieldText(c).isNull() != kept->FieldText(c).isNull())
-              differences << where + u" text "_s + row.FieldText(c) + u" / "_s + kept->FieldText(c);
-            const QString shared = row.FieldText(c, &previous[c]);
-            if (shared != kept->FieldText(c) || shared.isNull() != kept->FieldText(c).isNull())
-              differences << where + u" shared text "_s + shared + u" / "_s + kept->FieldText(c);
-            if (c == 1)
-              names << shared.constData();
-            if (row.FieldBoolean(c) != kept->FieldBoolean(c))
-              differences << where + u" boolean"_s;
-            if (Describe(row.FieldDate(c)) != Describe(kept->FieldDate(c)))
-              differences << where + u" date "_s + Describe(row.FieldDate(c)) + u" / "_s + Describe(kept->FieldDate(c));
-            if (row.IsNull(c) != kept->Field(c).isNull() || row.Field(c) != kept->Field(c))
-              differences << where + u" value"_s;
-          }
-          // Past the last column: nothing, as a missing column reads.
-          if (!row.IsNull(6) || !row.FieldText(6).isEmpty() || row.FieldDate(-1).TotalSeconds() != 0)
-            differences << kReadings.at(rows).label + u" outside the row"_s;
-          ++rows;
-          kept->MoveNext();
-        },
-        whole ? SelectRead::Whole : SelectRead::RowByRow);
+    const bool ok = db->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) {
+      for (int c = 0; c < 6; ++c) {
+        const QString where = kReadings.at(rows).label + u" column "_s + QString::number(c);
+        if (row.FieldText(c) != kept->FieldText(c) || row.FieldText(c).isNull() != kept->FieldText(c).isNull())
+          differences << where + u" text "_s + row.FieldText(c) + u" / "_s + kept->FieldText(c);
+        const QString shared = row.FieldText(c, &previous[c]);
+        if (shared != kept->FieldText(c) || shared.isNull() != kept->FieldText(c).isNull())
+          differences << where + u" shared text "_s + shared + u" / "_s + kept->FieldText(c);
+        if (c == 1)
+          names << shared.constData();
+        if (row.FieldBoolean(c) != kept->FieldBoolean(c))
+          differences << where + u" boolean"_s;
+        if (Describe(row.FieldDate(c)) != Describe(kept->FieldDate(c)))
+          differences << where + u" date "_s + Describe(row.FieldDate(c)) + u" / "_s + Describe(kept->FieldDate(c));
+        if (row.IsNull(c) != kept->Field(c).isNull() || row.Field(c) != kept->Field(c))
+          differences << where + u" value"_s;
+      }
+      // Past the last column: nothing, as a missing column reads.
+      if (!row.IsNull(6) || !row.FieldText(6).isEmpty() || row.FieldDate(-1).TotalSeconds() != 0)
+        differences << kReadings.at(rows).label + u" outside the row"_s;
+      ++rows;
+      kept->MoveNext();
+    });
     QVERIFY2(ok, qPrintable(db->ErrorMessage()));
     QCOMPARE(rows, int(kReadings.size()));
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"\n"_s)));
-    if (sources.first() != SelectRow::Source::Query)
-      QCOMPARE(names.at(1), names.at(0));
-#if QEL_SQLITE_HANDLE
-    if (fixture.backend == u"sqlite")
-      QCOMPARE(sources.first(), SelectRow::Source::SQLiteStatement);
-#endif
-#if QEL_SERVER_ROW_HANDLE
-    if (fixture.backend == u"postgres")
-      QCOMPARE(sources.first(), SelectRow::Source::ServerRow);
-#endif
+    // Two rows of the same name share one text.
+    QCOMPARE(names.at(1), names.at(0));
   }
 
   // What the lists rely on, spelled out: text as stored, NULL as empty,
@@ -164,77 +136,27 @@ private slots:
     QCOMPARE(read.at(9), u"i NULL text||NULL|yes|2026-03-11 23:59:59"_s);
   }
 
-  // The rows of a result held whole, had by position and read on other
-  // threads at once while the first row is handed over, read as the rows
-  // stepped one by one, values as the driver makes them included; the
-  // stepping ends where onRow asks. Rows that come one at a time (the local
-  // file, or the server row by row) have none, and neither has a result
-  // with a column that only the driver reads (a date, bytes).
-  void wholeResultReadByPosition_data() { AddReadings(); }
-  void wholeResultReadByPosition() {
-    QFETCH(bool, whole);
+  // A reader that stops after a row gets no more rows, no error, and the
+  // statement is free for the next reading (on the local file, the file for
+  // another session's write).
+  void stoppedReading() {
     QelDatabase *db = StoreDb();
-    // What a row reads: its texts, and the driver's values of its columns.
-    const auto read = [](const SelectRow &row) {
-      QString text = RowText(row);
-      for (int c = 0; c < 4; ++c) {
-        const QVariant v = row.Field(c);
-        text += u"|"_s + QString::fromLatin1(v.metaType().name()) + (v.isNull() ? u" null "_s : u" "_s) + v.toString();
-      }
-      return text;
-    };
-    const QString textsOnly = u"SELECT Label, Txt, Flag, CAST(Day AS text) AS Day FROM Readings "
-                              u"WHERE Label <> ? ORDER BY Label"_s;
-    QStringList stepped;
-    QVERIFY(db->SQLSelectEach(textsOnly, {u"none"_s}, [&](const SelectRow &row) { stepped << read(row); }));
-    const auto byPosition = [&](const QString &sql, int *handed, qsizetype *count) {
-      QList<QString> texts;
-      const bool ok = db->SQLSelectEach(
-          sql, {u"none"_s},
-          [&](const SelectRow &row) {
-            ++*handed;
-            *count = row.WholeRows();
-            if (*count == 0)
-              return;
-            texts.resize(*count);
-            QString *const out = texts.data();
-            std::vector<std::thread> readers;
-            for (qsizetype i = *count - 1; i >= 0; --i)
-              readers.emplace_back([&read, &row, out, i] { out[i] = read(row.WholeRowAt(i)); });
-            for (std::thread &t : readers)
-              t.join();
-            row.StopAfterThis();
-          },
-          whole ? SelectRead::Whole : SelectRead::RowByRow);
-      return ok && !db->Error() ? QStringList(texts) : QStringList{u"(failed)"_s};
-    };
-    int handed = 0;
-    qsizetype count = -1;
-    const QStringList texts = byPosition(textsOnly, &handed, &count);
-    bool held = false;
-#if QEL_SERVER_ROW_HANDLE
-    held = whole && fixture.backend == u"postgres";
-#endif
-    if (!held) {
-      QCOMPARE(texts, QStringList());
-      QCOMPARE(count, 0);
-      QCOMPARE(handed, int(stepped.size()));
-      return;
+    QStringList read;
+    QVERIFY(db->SQLSelectEach(kSelect, {u"none"_s}, [&](const SelectRow &row) {
+      read << row.FieldText(0);
+      if (read.size() == 3)
+        row.Stop();
+    }));
+    QVERIFY(!db->Error());
+    QCOMPARE(read, (QStringList{u"a plain"_s, u"a2 the same name"_s, u"b non-ASCII"_s}));
+    if (fixture.backend == u"sqlite") {
+      RawDatabase other(static_cast<SQLiteDatabase *>(db)->DatabaseFile());
+      QVERIFY(other.Exec(u"PRAGMA busy_timeout = 200"_s));
+      QVERIFY(other.Exec(u"UPDATE Readings SET Txt = 'changed' WHERE Label = 'a plain'"_s));
     }
-    QCOMPARE(handed, 1);
-    QCOMPARE(count, stepped.size());
-    QCOMPARE(texts, stepped);
-    // The statement is free for the next reading.
-    QStringList again;
-    QVERIFY(db->SQLSelectEach(
-        textsOnly, {u"none"_s}, [&](const SelectRow &row) { again << read(row); }, SelectRead::Whole));
-    QCOMPARE(again, stepped);
-    // A date and bytes among the columns: stepped, every row.
-    handed = 0;
-    count = -1;
-    QCOMPARE(byPosition(kSelect, &handed, &count), QStringList());
-    QCOMPARE(count, 0);
-    QCOMPARE(handed, int(kReadings.size()));
+    int rows = 0;
+    QVERIFY(db->SQLSelectEach(kSelect, {u"none"_s}, [&rows](const SelectRow &) { ++rows; }));
+    QCOMPARE(rows, int(kReadings.size()));
   }
 
   // A statement the database refuses says why; one read to its end leaves

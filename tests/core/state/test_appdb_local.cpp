@@ -3,8 +3,10 @@
 
 #include "planbiologysetup.h"
 #include "testdatabase.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "platform/appfolders.h"
@@ -145,6 +147,12 @@ private slots:
     QVERIFY(AppDB().ConnectToLocalDatabase());
     QVERIFY(env->ui.messages.isEmpty());
     gLocalDBConnected = true;
+    // A file without them is given them by the patient database's worker,
+    // as after start-up. This connection learns of them at its next read
+    // (an EXPLAIN alone reads nothing).
+    QVERIFY(PrepareDatabaseNow());
+    PatientQueries::Get().Release();
+    QCOMPARE(StoredNames().size(), oldFile ? 1 : 0);
 
     auto plan = [](const QString &sql) {
       std::unique_ptr<RecordSet> rs;
@@ -308,8 +316,11 @@ private slots:
       return;
     QCOMPARE(AppDB().myLocalDB->DatabaseFile(), otherFileNamedAfter ? other : DefaultFile());
     QVERIFY(AppDB().myLocalDB->IsOpen());
-    // Connected as the step leaves it: the patient indexes are there.
+    // Connected as the step leaves it, and prepared as after start-up: the
+    // patient indexes are there.
     gLocalDBConnected = true;
+    QVERIFY(PrepareDatabaseNow());
+    PatientQueries::Get().Release();
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
                                 QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name = ?"), rs,

@@ -4,8 +4,10 @@
 
 #include "planbiologysetup.h"
 #include "testdatabase.h"
+#include "testqueries.h"
 #include "testsupport.h"
 
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "state/appdb.h"
@@ -161,6 +163,10 @@ private slots:
     QVERIFY(admin->Exec(QStringLiteral("INSERT INTO patients (filename, name) VALUES ('Ann.qel', 'Ann')")));
     QCOMPARE(PatientIndexes(), QStringList());
     Connect();
+    // A table without them is given them by the patient database's worker,
+    // as after start-up.
+    QVERIFY(PrepareDatabaseNow());
+    PatientQueries::Get().Release();
     QCOMPARE(PatientIndexes(), expected);
     QCOMPARE(
         admin->Value(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'"))

@@ -9,6 +9,7 @@
 #include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
 
+#include "plan/patientqueries.h"
 #include "plan/planfile.h"
 #include "plan/restore.h"
 #include "platform/appfolders.h"
@@ -409,6 +410,35 @@ private slots:
     if (checkForUpdates)
       expected << u"check loud=0"_s;
     QTRY_COMPARE(steps, expected);
+  }
+
+  // A file without the lists' indexes (of an earlier release, another
+  // program, a restore) is found at start-up as it is: the indexes are made
+  // once the planning window is up, on the patient database's worker, not
+  // in the start-up's own steps.
+  void fileWithoutIndexesPreparedAfterStart() {
+    InstallAllData();
+    const QString file = env->AppPath(u"QelDatabase.sqlite"_s);
+    const auto indexes = [&file] {
+      return int(
+          RawDatabase(file).Rows(u"SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"_s).size());
+    };
+    {
+      RawDatabase raw(file);
+      QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(u"Patients"_s)));
+      for (const QString &table : {u"Doctors"_s, u"Residents"_s, u"Planners"_s})
+        QVERIFY(raw.Exec(AppDatabase::CreateSQLNamesTableMessage(table)));
+      QVERIFY(raw.Exec(u"INSERT INTO Patients (Filename, Name) VALUES ('Ann.qel', 'Ann')"_s));
+    }
+    Start start;
+    start.Run();
+    QVERIFY(start.launchLines.contains(u"QelDatabase.sqlite found"_s));
+    QCOMPARE(indexes(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(indexes(), 13, 20000);
+    QVERIFY(PatientQueries::Get().WaitIdle());
+    PatientQueries::Get().Release();
+    QCOMPARE(int(RawDatabase(file).Rows(u"SELECT Name FROM Patients"_s).size()), 1);
+    QVERIFY(env->ui.messages.isEmpty());
   }
 
   void dontQuitKeepsTheWindow() {

@@ -48,7 +48,7 @@ private slots:
     model.SetRows(all.mid(0, first));
     const QPersistentModelIndex chosen(model.index(5, 0));
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    model.CompleteRows(all);
+    model.AppendRows(all.mid(first));
     QCOMPARE(resets.size(), 0);
     QCOMPARE(model.rowCount(), shown);
     QCOMPARE(model.Rows().size(), whole);

@@ -237,12 +237,21 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   });
   PatientQueries &queries = PatientQueries::Get();
   connect(&queries, &PatientQueries::rowDeleted, this, &PatientDatabaseWndw::RowDeleted);
+  mPreparing = queries.Preparing();
+  connect(&queries, &PatientQueries::preparingChanged, this, [this](bool preparing) {
+    mPreparing = preparing;
+    UpdateBusyLine();
+  });
   connect(&queries, &PatientQueries::planImageFetched, this, &PatientDatabaseWndw::PlanImageFetched);
 }
 
 void PatientDatabaseWndw::UpdateBusyLine() {
   QString text;
-  if (mLists.ReadingPatients())
+  // The lists wait for the indexes that a database without them is given
+  // first (once).
+  if (mPreparing && mLists.Reading())
+    text = QStringLiteral("Preparing the patient database (once)\u2026");
+  else if (mLists.ReadingPatients())
     text = QStringLiteral("Reading the patient list from the database\u2026");
   else if (mLists.ReadingWeekLists())
     text = QStringLiteral("Reading the two-week outlook from the database\u2026");
@@ -297,6 +306,8 @@ void PatientDatabaseWndw::closeEvent(QCloseEvent *event) {
 }
 
 void PatientDatabaseWndw::Event_Close() {
+  // Nothing more of its lists is read for a window that goes.
+  mLists.StopReading();
   gWindowsStates.Remember(QelWindowId::PatientDatabase,
                           QRect(mPositioned.Left(), mPositioned.Top(), width(), height()));
 }
@@ -426,8 +437,8 @@ void PatientDatabaseWndw::UpdateDeleteBtn() { SetEnabledIfChanged(mDeleteBtn, Se
 
 void PatientDatabaseWndw::UpdatePatientEmailBtn() {
   const int row = SelectedRow();
-  const auto &rows = mLists.Patients().Rows();
-  SetEnabledIfChanged(mSendEmailBtn, row >= 0 && row < rows.size() && rows.at(row).emailOK);
+  const PatientListModel &list = mLists.Patients();
+  SetEnabledIfChanged(mSendEmailBtn, row >= 0 && row < list.RowTotal() && list.Row(row).emailOK);
 }
 
 void PatientDatabaseWndw::UpdateEmailBtn() {
@@ -582,8 +593,14 @@ void PatientDatabaseWndw::RowDeleted(quint64 request, const QString & /*key*/, c
   mDeleteRequest = 0;
   if (!error.isEmpty()) {
     MsgBox(error);
+    // Lists cut short by the deletion are read whole again.
+    if (std::exchange(mDeleteStoppedLists, false)) {
+      BuildPatientDBList();
+      UpdateWeekLists();
+    }
     return;
   }
+  mDeleteStoppedLists = false;
   BuildPatientDBList();
   UpdateWeekLists();
 }
@@ -609,7 +626,7 @@ bool PatientDatabaseWndw::DoOpenDBPatient() {
   if (row < 0)
     return false;
   // Read off this thread; the plan opens when its image is here.
-  mFetchKey = PatientRowKey(mLists.Patients().Rows().at(row));
+  mFetchKey = PatientRowKey(mLists.Patients().Row(row));
   mFetchRequest = PatientQueries::Get().FetchPlanImage(mFetchKey);
   return true;
 }
@@ -643,10 +660,13 @@ bool PatientDatabaseWndw::DoDeleteDBPatient() {
   const int row = SelectedRow();
   if (row < 0)
     return false;
-  const QString key = PatientRowKey(mLists.Patients().Rows().at(row));
+  const QString key = PatientRowKey(mLists.Patients().Row(row));
   if (!AskYesNo(QStringLiteral("Delete ") + key + QStringLiteral(" from database?")))
     return false;
-  // Off this thread; the lists are read again once it is done.
+  // Off this thread; the lists are read again once it is done. Those being
+  // read would show the row deleted: they stop.
+  mDeleteStoppedLists = mLists.Reading();
+  mLists.StopReading();
   mDeleteRequest = PatientQueries::Get().DeleteRow(key);
   return true;
 }

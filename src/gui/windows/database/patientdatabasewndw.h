@@ -245,6 +245,9 @@ private:
   QLabel *mBusyLine = nullptr;
   bool mShownOnce = false;
   quint64 mDeleteRequest = 0, mFetchRequest = 0;
+  bool mDeleteStoppedLists = false;
+  // The worker is making the indexes the lists wait for.
+  bool mPreparing = false;
   // List mails waiting for the list being read: the person and the send.
   QList<std::pair<QString, std::function<void()>>> mAfterList;
   QString mFetchKey;

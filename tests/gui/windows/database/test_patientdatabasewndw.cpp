@@ -233,6 +233,53 @@ private slots:
     QVERIFY(w.EmailDoctorBtn()->isEnabled());
   }
 
+  // A database without the lists' indexes (a file of an earlier release or
+  // of another program, a restored one) is given them on the worker before
+  // its lists are read: the line over the list says so meanwhile, the lists
+  // follow, and a database that has them says nothing of it.
+  void databaseWithoutIndexesPreparedFirst() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    PatientQueries &queries = PatientQueries::Get();
+    queries.Release();
+    QelDatabase *db = StoreDb();
+    const auto indexes = [db] {
+      const std::unique_ptr<RecordSet> rs = db->SQLSelect(
+          db->IsRemote() ? u"SELECT count(*) FROM pg_indexes WHERE tablename = 'patients' AND indexname <> "
+                           "'patients_pkey' AND schemaname = current_schema()"_s
+                         : u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                           "tbl_name = 'Patients'"_s);
+      return rs ? rs->FieldText(0).toInt() : -1;
+    };
+    const QStringList statements = AppDatabase::CreateSQLPatientsIndexMessages(*db);
+    for (const QString &statement : statements)
+      QVERIFY(db->SQLExecute(u"DROP INDEX IF EXISTS "_s + statement.section(QLatin1Char(' '), 5, 5)));
+    QCOMPARE(indexes(), 0);
+
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    QStringList lines;
+    connect(&queries, &PatientQueries::preparingChanged, &w, [&](bool preparing) {
+      if (preparing)
+        lines << (w.ListBusyLine()->isVisible() ? w.ListBusyLine()->text() : u"(hidden)"_s);
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(Settled(w));
+    QCOMPARE(lines, QStringList{u"Preparing the patient database (once)\u2026"_s});
+    QVERIFY(!w.ListBusyLine()->isVisible());
+    QCOMPARE(indexes(), int(statements.size()));
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+
+    // Once: the lists read again, on a connection made anew, say nothing of it.
+    lines.clear();
+    queries.Release();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
+    QCOMPARE(lines, QStringList());
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
   // Built hidden, as start-up builds it, the window reads nothing, not even
   // when a new plan asks for the outlook; shown, it reads both lists, with a
   // line over the list meanwhile.
