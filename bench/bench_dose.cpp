@@ -340,5 +340,5 @@ void BenchDose::courseBEDAgainstHandInlined() {
            qPrintable(QStringLiteral("sums differ: %1 / %2").arg(modelSum, 0, 'g', 17).arg(handSum, 0, 'g', 17)));
 }
 
-QTEST_MAIN(BenchDose)
+QTEST_GUILESS_MAIN(BenchDose)
 #include "bench_dose.moc"

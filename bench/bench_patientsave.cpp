@@ -9,16 +9,15 @@
 //    table of `rows` plans against a table of 1,000; once re-saving a stored
 //    patient, once saving a new one. Goal: flat in the table size, the
 //    ratio large / small at most 1.5.
-// 2. Lists over the table of `rows` plans: the program's statements
-//    (plan/patientlists.h: only the listed columns, bound values, the
-//    included-course date indexes) against the statements as the list's
-//    design writes them ("SELECT * FROM Patients WHERE ..." with the dates
-//    in the text), reading every row as the list fills its cells. The
-//    patient list over a fortnight of course starts, with and without a
-//    doctor chosen; the two-week outlook (the program's one statement for the
-//    fortnight against the design's fourteen one-day statements); and
-//    the whole table (the list's "All Courses"), which has no goal: it reads
-//    every row. Goal for the others: under 50 ms.
+// 2. Lists over the table of `rows` plans: the program's lists
+//    (plan/patientlists.h: its statement run and every row made as the list
+//    fills its cells) against the same statement read alone (prepared, its
+//    values bound, stepped forward through Qt's driver on the same
+//    connection, reading no value), so that the ratio is what making the
+//    rows adds. The patient list over a fortnight of course starts, with and
+//    without a doctor chosen; the two-week outlook; and the whole table
+//    (the list's "All Courses"), which has no goal: it reads every row.
+//    Goal for the others: under 50 ms.
 //
 // Plans are spread over three years: each saved at a moment of its own, its
 // one to three courses starting within weeks after it; a course that is not
@@ -169,73 +168,48 @@ int CountRows(QelDatabase &db) {
   return rs ? rs->FieldText(QStringLiteral("n")).toInt() : -1;
 }
 
-// The list's statement with its day bounds in the text, as its design has it.
-QString WrittenWindow(const QString &a, const QString &b) {
-  QString sql;
-  for (int k = 1; k <= kNumCourses; ++k)
-    sql += QStringLiteral("%1((Course%2Name <> 'not included') AND (Course%2Date >= '%3') AND (Course%2Date <= '%4'))")
-               .arg(k == 1 ? QStringLiteral("(") : QStringLiteral(" OR "))
-               .arg(k)
-               .arg(a, b);
-  return sql + QStringLiteral(")");
-}
-
-// Runs a written statement and reads every row as the patient list fills its
-// cells; the number of rows.
-int WrittenPatientList(const QString &sql) {
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), sql, rs))
-    return -1;
-  QList<PatientListRow> rows;
-  for (; !rs->AtEnd(); rs->MoveNext()) {
-    PatientListRow row;
-    row.name = rs->FieldText(QStringLiteral("Name"));
-    row.id = rs->FieldText(QStringLiteral("ID"));
-    row.site = rs->FieldText(QStringLiteral("Site"));
-    row.revision = rs->FieldText(QStringLiteral("Revision"));
-    row.doctor = rs->FieldText(QStringLiteral("Doctor"));
-    row.resident = rs->FieldText(QStringLiteral("Resident"));
-    row.planner = rs->FieldText(QStringLiteral("Planner"));
-    row.emailOK = rs->FieldBoolean(QStringLiteral("EmailOK"));
-    row.emailCC = rs->FieldText(QStringLiteral("EmailCC"));
-    for (int k = 1; k <= kNumCourses; ++k) {
-      const QString p = QStringLiteral("Course%1").arg(k);
-      const QString title = rs->FieldText(p + QStringLiteral("Name"));
-      if (title != QLatin1String("not included"))
-        row.courses.append(
-            {rs->FieldDate(p + QStringLiteral("Date")).AtNoon(), title, rs->FieldBoolean(p + QStringLiteral("Plan"))});
+// The statement the program runs, read alone: prepared, its values bound,
+// stepped forward through Qt's driver on the same connection, reading no
+// value. What the program adds to it is making its rows.
+class StatementAlone {
+public:
+  explicit StatementAlone(const QString &connection) : mConnection(connection) {}
+  long Run(const QString &sql, const QVariantList &params) {
+    if (!mQuery || mText != sql) {
+      mQuery = std::make_unique<QSqlQuery>(QSqlDatabase::database(mConnection, false));
+      mQuery->setForwardOnly(true);
+      mQuery->prepare(sql);
+      mText = sql;
     }
-    SortCoursesByStart(row.courses);
-    rows.append(row);
+    for (int i = 0; i < params.size(); ++i)
+      mQuery->bindValue(i, params.at(i));
+    long n = 0;
+    if (mQuery->exec())
+      while (mQuery->next())
+        ++n;
+    mQuery->finish();
+    return n;
   }
-  return int(rows.size());
-}
 
-// The outlook's fourteen written statements, each read as the day lists are.
-int WrittenOutlook(const QelDate &start) {
-  int entries = 0;
-  QelDate d = start.AtNoon();
-  for (int n = 0; n < 14; ++n) {
-    const QelDate e = d.AddDays(1).AtNoon();
-    std::unique_ptr<RecordSet> rs;
-    if (!AppDB().MySQLSelect(
-            QStringLiteral("UpdateWeekLists"),
-            QStringLiteral("SELECT * FROM Patients WHERE ") + WrittenWindow(d.SQLDateText(), e.SQLDateText()), rs))
-      return -1;
-    QList<OutlookEntry> list;
-    for (; !rs->AtEnd(); rs->MoveNext())
-      for (int k = 1; k <= kNumCourses; ++k) {
-        const QString p = QStringLiteral("Course%1").arg(k);
-        const QString title = rs->FieldText(p + QStringLiteral("Name"));
-        if (title != QLatin1String("not included") &&
-            rs->FieldDate(p + QStringLiteral("Date")).AtNoon().TotalSeconds() == d.TotalSeconds())
-          list.append({rs->FieldText(QStringLiteral("Name")) + QLatin1Char(' ') + title,
-                       rs->FieldBoolean(p + QStringLiteral("Plan"))});
-      }
-    entries += int(list.size());
-    d = e;
-  }
-  return entries;
+private:
+  QString mConnection;
+  QString mText;
+  std::unique_ptr<QSqlQuery> mQuery;
+};
+
+// The outlook's statement as the program builds it: read through a select
+// that keeps the statement and reads no row.
+std::pair<QString, QVariantList> OutlookStatement(const QelDate &start) {
+  std::pair<QString, QVariantList> kept;
+  QList<QList<OutlookEntry>> lists;
+  QueryOutlookWith(
+      [&kept](const QString &, const QString &sql, const QVariantList &params,
+              const std::function<void(const SelectRow &)> &) {
+        kept = {sql, params};
+        return true;
+      },
+      start, 14, &lists);
+  return kept;
 }
 
 // The fortnight of query number i: the same sequence for both sides.
@@ -271,7 +245,7 @@ void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &la
                1e3, "ms", 1.5);
 }
 
-void CompareLists(int rows) {
+void CompareLists(int rows, const QString &connection) {
   int a = 0, b = 0;
   long found = 0;
   const auto fortnight = [](int i, bool doctor) {
@@ -283,36 +257,33 @@ void CompareLists(int rows) {
     f.doctor = kDoctors.at(i % kDoctors.size());
     return f;
   };
+  StatementAlone alone(connection);
   const auto programList = [&](bool doctor) {
     QList<PatientListRow> list;
     ListPatientsNow(fortnight(a++, doctor), &list);
     found += list.size();
   };
-  const auto writtenList = [&](bool doctor) {
-    const PatientListFilter f = fortnight(b++, doctor);
-    QString sql = QStringLiteral("SELECT * FROM Patients WHERE ");
-    if (doctor)
-      sql += QStringLiteral("Doctor = '") + f.doctor + QStringLiteral("' AND ");
-    WrittenPatientList(sql + WrittenWindow(f.firstDay, f.lastDay));
+  const auto statementAlone = [&](bool doctor) {
+    QVariantList params;
+    const QString sql = PatientListStatement(fortnight(b++, doctor), &params);
+    alone.Run(sql, params);
   };
   const QByteArray where = QStringLiteral("over %1 plans").arg(rows).toUtf8();
 
   auto r = bench::RunSideBySide(
-      kRounds, 5, [&] { programList(false); }, [&] { writtenList(false); });
+      kRounds, 5, [&] { programList(false); }, [&] { statementAlone(false); });
   std::printf("  patient list, a fortnight of course starts, %s: %ld plans listed on average\n", where.constData(),
               found / long(std::max(1, a)));
-  bench::Print("the program's statement vs the written one", "only the listed columns, bound (ms)",
-               "SELECT *, dates in the text (ms)", r, 1e3, "ms");
+  bench::Print("the program's list vs its statement alone", "rows made (ms)", "statement alone (ms)", r, 1e3, "ms");
   bench::PrintGoal("patient list, a fortnight", r.a, 1e3, "ms", 50);
 
   a = b = 0;
   found = 0;
   r = bench::RunSideBySide(
-      kRounds, 5, [&] { programList(true); }, [&] { writtenList(true); });
+      kRounds, 5, [&] { programList(true); }, [&] { statementAlone(true); });
   std::printf("  patient list, a doctor and a fortnight of course starts: %ld plans listed on average\n",
               found / long(std::max(1, a)));
-  bench::Print("the program's statement vs the written one", "only the listed columns, bound (ms)",
-               "SELECT *, dates in the text (ms)", r, 1e3, "ms");
+  bench::Print("the program's list vs its statement alone", "rows made (ms)", "statement alone (ms)", r, 1e3, "ms");
   bench::PrintGoal("patient list, a doctor and a fortnight", r.a, 1e3, "ms", 50);
 
   a = b = 0;
@@ -325,10 +296,13 @@ void CompareLists(int rows) {
         for (const auto &l : lists)
           found += l.size();
       },
-      [&] { WrittenOutlook(WindowStart(b++)); });
+      [&] {
+        const auto [sql, params] = OutlookStatement(WindowStart(b++));
+        alone.Run(sql, params);
+      });
   std::printf("  two-week outlook: %ld courses listed on average\n", found / long(std::max(1, a)));
-  bench::Print("the program's statement vs the fourteen written ones", "one statement, bound (ms)",
-               "SELECT *, dates in the text (ms)", r, 1e3, "ms");
+  bench::Print("the program's outlook vs its statement alone", "entries made (ms)", "statement alone (ms)", r, 1e3,
+               "ms");
   bench::PrintGoal("two-week outlook", r.a, 1e3, "ms", 50);
 
   r = bench::RunSideBySide(
@@ -338,10 +312,13 @@ void CompareLists(int rows) {
         ListPatientsNow({}, &list);
         found = list.size();
       },
-      [&] { WrittenPatientList(QStringLiteral("SELECT * FROM Patients")); });
+      [&] {
+        QVariantList params;
+        const QString sql = PatientListStatement({}, &params);
+        alone.Run(sql, params);
+      });
   std::printf("  patient list, all courses: the whole table, %ld plans (no goal: it reads every row)\n", found);
-  bench::Print("the program's statement vs the written one", "only the listed columns (ms)", "SELECT * (ms)", r, 1e3,
-               "ms");
+  bench::Print("the program's list vs its statement alone", "rows made (ms)", "statement alone (ms)", r, 1e3, "ms");
 }
 
 bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
@@ -362,7 +339,7 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
   ui.messages = 0;
   CompareSaves(backend, large, small, rows);
   backend.use(large);
-  CompareLists(CountRows(*large));
+  CompareLists(CountRows(*large), large->ConnectionName());
   PatientQueries::Get().Release();
   if (ui.messages > 0)
     std::printf("  %d messages shown: a request failed\n", ui.messages);

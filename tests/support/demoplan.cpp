@@ -58,8 +58,11 @@ QString WriteDemonstrationPlan(const QString &folder) {
   EditPlan([](PlanState &plan) {
     // Pelvic IMRT, 45 Gy in 25 fractions of 1.8 Gy from Monday 2 March; the
     // patient missed the week of 23 March and went on on the 30th.
-    Fractionated(Course(plan, DemoPlan::kEBRT, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 1-15", D::FromYMD(2026, 3, 2)),
-                 15, 180);
+    RegimenClass &first =
+        Course(plan, DemoPlan::kEBRT, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 1-15", D::FromYMD(2026, 3, 2));
+    Fractionated(first, 15, 180);
+    // The tutorial types its 15 fractions under the dose-per-fraction lock.
+    first.EBRTLockedField = kEBRTLockDosePerFraction;
     Fractionated(Course(plan, DemoPlan::kEBRTAfterBreak, kEBRT, "Pelvis IMRT 45 Gy/25, fractions 16-25",
                         D::FromYMD(2026, 3, 30)),
                  10, 180);
@@ -81,7 +84,9 @@ QString WriteDemonstrationPlan(const QString &folder) {
     ldr.doseRate = 50;
     ldr.time = 40;
     ldr.RxFrac = ldr.doseRate * ldr.time;
-    ldr.LDRLockedField = kLDRLockDosePerImplant;
+    // Entered as the tutorial enters it: the dose per implant typed last,
+    // under the dose-rate lock.
+    ldr.LDRLockedField = kLDRLockDoseRate;
     CalcCourseLDRTotalDose(ldr);
     ldr.simulation = true;
 
@@ -94,9 +99,12 @@ QString WriteDemonstrationPlan(const QString &folder) {
     intended.AcuteIntended = true;
 
     // The courses left as a new plan has them start on a fixed day, not
-    // today, so that no picture of the plan changes with the date.
-    for (int unused : {4, 5, 6})
+    // today, so that no picture of the plan changes with the date; their
+    // rate is the plan's, as "Copy to All Courses" leaves it.
+    for (int unused : {4, 5, 6}) {
       plan.gCourse[unused].startDate = D::FromYMD(2026, 4, 13);
+      plan.gCourse[unused].k = kRepopulationRate;
+    }
   });
 
   // The equivalent single course: the plan's acute BED as external beam in

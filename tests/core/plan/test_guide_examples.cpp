@@ -406,6 +406,8 @@ void DemonstrationPlan(Example &ex) {
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
+  out[QStringLiteral("esc.numDays")] = esc.numDays;
+  out[QStringLiteral("esc.AcutePC")] = esc.AcutePC;
 
   // The make-up, computed before the boost: the boost left out.
   EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
@@ -426,7 +428,21 @@ void DemonstrationPlan(Example &ex) {
     ResetProgramState();
     return;
   }
-  out[QStringLiteral("makeup.RxFrac")] = PlanNow().gCourse[choice.makeupCourseNum].RxFrac;
+  const RegimenClass &made = PlanNow().gCourse[choice.makeupCourseNum];
+  out[QStringLiteral("makeup.RxFrac")] = made.RxFrac;
+  out[QStringLiteral("makeup.AcutePC")] = made.AcutePC;
+  out[QStringLiteral("makeup.AcuteBED")] = made.AcuteBED;
+  out[QStringLiteral("makeup.planAcuteBED")] = TotalsNow().acuteBED;
+  dates[QStringLiteral("makeup.start")] = made.startDate.ToQDate().toString(Qt::ISODate);
+  dates[QStringLiteral("makeup.end")] = made.startDate.ToQDate().addDays(made.numDays - 1).toString(Qt::ISODate);
+  // The boost included again beside the make-up.
+  EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = true; });
+  RecomputeOpenPlan(nullptr);
+  out[QStringLiteral("makeup.boostAcutePC")] = PlanNow().gCourse[DemoPlan::kHDR].AcutePC;
+  out[QStringLiteral("makeup.withBoostAcutePC")] = PlanNow().gCourse[choice.makeupCourseNum].AcutePC;
+  out[QStringLiteral("makeup.withBoostMakeupBED")] = PlanNow().gCourse[choice.makeupCourseNum].AcuteBED;
+  out[QStringLiteral("makeup.withBoostAcuteBED")] = TotalsNow().acuteBED;
+  out[QStringLiteral("makeup.withBoostLateBED")] = TotalsNow().lateBED;
   ResetProgramState();
   ex.Check(out, dates);
 }

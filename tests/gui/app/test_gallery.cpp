@@ -365,7 +365,17 @@ private slots:
     QTRY_VERIFY(!ToleranceWndw::current());
     p.raise();
     p.activateWindow();
+    const PlotState shipped = Plots();
     for (int kind = 0; kind < kPlotNTCP; ++kind) {
+      // The reciprocal plot's Y axis tops at the reciprocal of the manual Y
+      // range's span: 0 to 12.5 gives 0.08 per Gy, which holds the plan's
+      // line over the whole X axis (the default 0 to 200, 0.005 per Gy,
+      // holds none of it).
+      if (kind == kPlotRecipIsoEffect)
+        EditPlots([](PlotState &plot) {
+          plot.gPlotLowY = 0;
+          plot.gPlotHiY = 12.5;
+        });
       ChooseRow(p.DocumentMenu(), kind);
       QCOMPARE(Plots().gWhichPlot, kind);
       QCoreApplication::processEvents();
@@ -373,6 +383,10 @@ private slots:
       QVERIFY(!path.isEmpty());
       QCOMPARE(QImage(path).size(), p.size());
     }
+    EditPlots([&shipped](PlotState &plot) {
+      plot.gPlotLowY = shipped.gPlotLowY;
+      plot.gPlotHiY = shipped.gPlotHiY;
+    });
     QCOMPARE(p.CanvasSize()->text(), u"450x450"_s);
   }
 

@@ -185,7 +185,7 @@ const std::array<ControlSpec, 161> kControls = {{
      .tabIndex = 3, .helpTag = "The 1st fraction to plot.", .parent = "GroupBoxTop1"},
     {.name = "NumFLabel11", .kind = ControlKind::Label, .left = 246, .top = 62, .width = 25, .height = 20, .text = "to",
      .fontSize = 12, .parent = "GroupBoxTop1", .alignment = Qt::AlignHCenter | Qt::AlignVCenter},
-    {.name = "XAxisLabel", .kind = ControlKind::Label, .left = 131, .top = 33, .width = 90, .height = 20,
+    {.name = "XAxisLabel", .kind = ControlKind::Label, .left = 131, .top = 33, .width = 160, .height = 20,
      .text = "Fractions:", .fontSize = 12, .parent = "GroupBoxTop1"},
     {.name = "xmajorCheckBox", .kind = ControlKind::CheckBox, .left = 390, .top = 33, .width = 65, .height = 20,
      .text = "Major", .fontSize = 12, .tabIndex = 7, .parent = "GroupBoxTop1"},

@@ -107,7 +107,9 @@ const QList<ExpectedControl> &Expected() {
       {u"NumFLabel1"_s, u"QLabel"_s, QRect(126, 62, 35, 20), u"From"_s, 12},
       {u"FirstF"_s, u"QLineEdit"_s, QRect(170, 62, 50, 20), QString(), 12},
       {u"NumFLabel11"_s, u"QLabel"_s, QRect(246, 62, 25, 20), u"to"_s, 12},
-      {u"XAxisLabel"_s, u"QLabel"_s, QRect(131, 33, 90, 20), QString(), 12},
+      // Wide enough for its longest caption, "Dose/Fraction (Gy):", which the
+      // 90 pixels of the original table cut to "Dose/Fraction (".
+      {u"XAxisLabel"_s, u"QLabel"_s, QRect(131, 33, 160, 20), QString(), 12},
       {u"xmajorCheckBox"_s, u"QCheckBox"_s, QRect(390, 33, 65, 20), u"Major"_s, 12},
       {u"xminorCheckBox"_s, u"QCheckBox"_s, QRect(465, 33, 60, 20), u"Minor"_s, 12},
       {u"NumFLabel1151"_s, u"QLabel"_s, QRect(420, 62, 28, 20), u"by"_s, 12},
