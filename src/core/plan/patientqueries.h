@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/patientlists.h"
+#include "plan/patientrows.h"
 #include "platform/database.h"
 #include "platform/qeldate.h"
 
@@ -9,7 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -55,7 +58,33 @@ public:
   // sliceRows, each in a transaction of its own, so that a save waiting for
   // the file or the table waits for one slice at most; autoDeleteProgress
   // after each slice.
-  quint64 AutoDelete(const QelDate &cutOff, int sliceRows = 500);
+  // Each slice is a request of its own, and the next one waits a short
+  // pause (slicePause) behind it: another program's save on the same file
+  // finds it free between two slices, and requests made meanwhile run
+  // between them. A change of database (or the worker's end) stops the
+  // deletion at its next slice (finished, with what was deleted so far).
+  quint64 AutoDelete(const QelDate &cutOff, int sliceRows = 500,
+                     std::chrono::milliseconds slicePause = std::chrono::milliseconds(150));
+
+  // Stores the open plan's row (made by PreparePatientRow) on the worker's
+  // connection; planSaved tells the outcome once the database has
+  // answered, never before.
+  quint64 SavePlanRow(const PatientRowSave &row);
+  // The keys of the plans sent to be saved whose save the database has not
+  // confirmed or refused yet, in the order sent.
+  QStringList UnconfirmedSaves() const;
+  // How long a request may wait for the database before the user is told:
+  // the preferences' time-out.
+  static std::chrono::milliseconds TimeOut();
+  // Whether the database has left a request unanswered beyond TimeOut().
+  bool Overdue() const { return mOverdue; }
+  // The program's one, when it has been made; nullptr otherwise.
+  static PatientQueries *IfMade();
+  // Ends the worker: queued requests are dropped, none is tried again, and a
+  // request under way is awaited only until its own time-out has passed;
+  // then its connection to the server is cut (the server rolls back what it
+  // did not commit) and the thread ends. The destructor does the same.
+  void ShutDown();
 
   // Until the requests made so far have been answered; for tests and
   // benchmarks. False when that took longer than `ms`.
@@ -77,6 +106,13 @@ signals:
   // The server ended this thread's session (a restart, a network drop): the
   // program's own session may be gone too.
   void sessionLost();
+  // error empty: the row is stored. why: the database's own message.
+  void planSaved(quint64 request, const QString &key, const QString &error, const QString &why);
+  // A request has waited `seconds` (the time-out) for the database without
+  // an answer; the keys of the saves still waiting with it, each told once.
+  void answerOverdue(int seconds, const QStringList &saves);
+  // The database answered again after answerOverdue.
+  void answeredAgain();
 
 private:
   struct Target {
@@ -84,6 +120,7 @@ private:
     bool remote = false;
     DatabaseSettings settings;
     quint64 generation = 0;
+    qint64 timeOutMs = 15000;
   };
   static Target CurrentTarget();
   // Runs `job` on the worker with the connection for target; on the thread
@@ -93,6 +130,15 @@ private:
   // On the worker: the connection for target, open; nullptr with *error set.
   QelDatabase *Open(const Target &target, QString *error);
   QString Run(const Target &target, const std::function<QString(QelDatabase &)> &job);
+  // On the worker: connects db, and notes its socket to the server.
+  bool ConnectNoted(QelDatabase &db);
+  void ForgetSocket() { mServerSocket = -1; }
+  // Client-side bound: on this object's thread, while requests are pending.
+  void CheckAnswers();
+  void AutoDeleteSlice(quint64 request, quint64 generation, std::shared_ptr<QStringList> keys,
+                       std::shared_ptr<QVariantList> params, QString condition, qsizetype first, int slice,
+                       std::chrono::milliseconds pause, int deleted);
+  static qint64 NowMs();
 
   QThread mThread;
   QObject *mContext = nullptr; // lives on mThread
@@ -104,4 +150,21 @@ private:
   std::atomic<quint64> mLatestList{0};
   std::atomic<quint64> mLatestOutlook{0};
   std::atomic<int> mPending{0};
+
+  // The worker: when it began the job under way or last heard from the
+  // database during it (0 while idle), and the socket of its connection to
+  // the server (-1 for none known), which the end cuts when the server
+  // does not answer.
+  std::atomic<qint64> mBusySince{0};
+  std::atomic<int> mServerSocket{-1};
+  std::atomic<int> mServerPort{0};
+  std::atomic<bool> mStopping{false};
+  QTimer mAnswerCheck;
+  bool mOverdue = false;
+  struct PendingSave {
+    quint64 request = 0;
+    QString key;
+    bool told = false;
+  };
+  QList<PendingSave> mSaves;
 };

@@ -4,6 +4,7 @@
 #include "app/startuptrace.h"
 #include "app/warmup.h"
 #include "app/windowregistry.h"
+#include "plan/patientqueries.h"
 #include "platform/credentials.h"
 #include "platform/uiseam.h"
 #include "refdata/preset.h"
@@ -530,6 +531,11 @@ void QelApp::Event_Close() {
   if (mClosed)
     return;
   mClosed = true;
+  // The worker first: a request the database leaves unanswered holds the
+  // end no longer than its time-out (the program's own connection closes
+  // without waiting for the server).
+  if (PatientQueries *queries = PatientQueries::IfMade())
+    queries->ShutDown();
   AppDB().CloseConnections();
 }
 

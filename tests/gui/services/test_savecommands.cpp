@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -65,6 +66,7 @@ private slots:
   }
   void cleanup() {
     disconnect(savedConnection);
+    PatientQueries::Get().Release();
     AppDB().Init();
     gLocalDBConnected = false;
     env.reset();
@@ -152,6 +154,8 @@ private slots:
     gPrefs.saveLocalPatient = true;
     SavePatientToDatabase(); // the fake dialog cancels
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
+    // Written on the database worker.
+    QVERIFY(PatientQueries::Get().WaitIdle());
     QCOMPARE(CountRows(), 1);
     QVERIFY(saved.isEmpty());
   }
@@ -165,9 +169,9 @@ private slots:
     const auto connection = connect(&OpenPlan::Get(), &OpenPlan::savedToDatabase, this,
                                     [&calls] { calls << u"list:"_s + QString::number(CountRows()); });
     SavePatientToDatabase();
-    QCOMPARE(calls, (QStringList{u"list:1"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(calls, (QStringList{u"list:1"_s}), 20000);
     SavePatientToDatabase(); // the row is replaced
-    QCOMPARE(calls, (QStringList{u"list:1"_s, u"list:1"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(calls, (QStringList{u"list:1"_s, u"list:1"_s}), 20000);
     DoSaveAs(); // a file save is no database save
     disconnect(connection);
     QCOMPARE(calls.size(), 2);
