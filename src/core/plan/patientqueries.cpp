@@ -52,14 +52,21 @@ PatientQueries &PatientQueries::Get() {
     gMade = new PatientQueries;
     // The connection must close while the application and its drivers are
     // still there.
-    qAddPostRoutine([] {
-      delete std::exchange(gMade, nullptr);
-    });
+    static bool routine = false;
+    if (!std::exchange(routine, true))
+      qAddPostRoutine(&PatientQueries::End);
   }
   return *gMade;
 }
 
 PatientQueries *PatientQueries::IfMade() { return gMade; }
+
+void PatientQueries::End() {
+  if (gMade == nullptr)
+    return;
+  gMade->ShutDown();
+  delete std::exchange(gMade, nullptr);
+}
 
 qint64 PatientQueries::NowMs() {
   static const QElapsedTimer clock = [] {

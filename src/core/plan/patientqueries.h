@@ -80,6 +80,9 @@ public:
   bool Overdue() const { return mOverdue; }
   // The program's one, when it has been made; nullptr otherwise.
   static PatientQueries *IfMade();
+  // Ends the program's one, when made (see ShutDown), and lets it go: the
+  // application's end. A later Get makes another.
+  static void End();
   // Ends the worker: queued requests are dropped, none is tried again, and a
   // request under way is awaited only until its own time-out has passed;
   // then its connection to the server is cut (the server rolls back what it

@@ -534,8 +534,7 @@ void QelApp::Event_Close() {
   // The worker first: a request the database leaves unanswered holds the
   // end no longer than its time-out (the program's own connection closes
   // without waiting for the server).
-  if (PatientQueries *queries = PatientQueries::IfMade())
-    queries->ShutDown();
+  PatientQueries::End();
   AppDB().CloseConnections();
 }
 

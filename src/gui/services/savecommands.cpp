@@ -8,6 +8,7 @@
 #include "state/globals.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSet>
 
 SaveOutcome DoSave() {
@@ -47,9 +48,10 @@ namespace {
 // beyond the time-out, at once that it may not be stored; the answer,
 // whichever it is, follows when it comes.
 void FollowSaves(PatientQueries &queries) {
-  static bool following = false;
-  if (std::exchange(following, true))
+  static QPointer<PatientQueries> following;
+  if (following == &queries)
     return;
+  following = &queries;
   // The keys of the saves the user was told may not be stored.
   static QSet<QString> told;
   QObject::connect(&queries, &PatientQueries::answerOverdue, &queries,
