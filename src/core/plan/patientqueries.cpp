@@ -504,6 +504,22 @@ quint64 PatientQueries::SavePlanRow(const PatientRowSave &row) {
   return request;
 }
 
+quint64 PatientQueries::SaveStaffList(const QString &table, const QList<PersonClass> &persons) {
+  const quint64 request = ++mNext;
+  Post(
+      CurrentTarget(), [table, persons](QelDatabase &db) { return WriteStaffRows(db, table, persons); },
+      [this, request](const QString &error) { emit staffWritten(request, error); });
+  return request;
+}
+
+quint64 PatientQueries::DeleteStaffRow(const QString &table, const QString &name) {
+  const quint64 request = ++mNext;
+  Post(
+      CurrentTarget(), [table, name](QelDatabase &db) { return ::DeleteStaffRow(db, table, name); },
+      [this, request](const QString &error) { emit staffWritten(request, error); });
+  return request;
+}
+
 QStringList PatientQueries::UnconfirmedSaves() const {
   QStringList keys;
   for (const PendingSave &s : mSaves)

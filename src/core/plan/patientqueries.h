@@ -4,6 +4,7 @@
 #include "plan/patientrows.h"
 #include "platform/database.h"
 #include "platform/qeldate.h"
+#include "state/persons.h"
 
 #include <QByteArray>
 #include <QList>
@@ -70,6 +71,11 @@ public:
   // connection; planSaved tells the outcome once the database has
   // answered, never before.
   quint64 SavePlanRow(const PatientRowSave &row);
+  // A staff list's rows in its table (checked names only: see
+  // AppDatabase::RefusedName), each person's row replaced or added; and one
+  // person's row deleted. staffWritten tells the outcome.
+  quint64 SaveStaffList(const QString &table, const QList<PersonClass> &persons);
+  quint64 DeleteStaffRow(const QString &table, const QString &name);
   // The keys of the plans sent to be saved whose save the database has not
   // confirmed or refused yet, in the order sent.
   QStringList UnconfirmedSaves() const;
@@ -111,6 +117,7 @@ signals:
   void sessionLost();
   // error empty: the row is stored. why: the database's own message.
   void planSaved(quint64 request, const QString &key, const QString &error, const QString &why);
+  void staffWritten(quint64 request, const QString &error);
   // A request has waited `seconds` (the time-out) for the database without
   // an answer; the keys of the saves still waiting with it, each told once.
   void answerOverdue(int seconds, const QStringList &saves);
