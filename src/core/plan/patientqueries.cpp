@@ -475,8 +475,7 @@ void PatientQueries::AutoDeleteSlice(quint64 request, quint64 generation, std::s
         statements.append({QStringLiteral("commit"), {}});
         return Execute(db, QStringLiteral("AutoDeletePatients"), statements);
       },
-      [this, request, generation, keys, params, condition, last, slice, pause, deleted,
-       total](const QString &error) {
+      [this, request, generation, keys, params, condition, last, slice, pause, deleted, total](const QString &error) {
         if (!error.isEmpty()) {
           --mPending;
           emit autoDeleteProgress(request, deleted, total, true, error);

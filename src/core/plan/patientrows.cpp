@@ -217,10 +217,9 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
 
 QString WritePatientRow(QelDatabase &db, const PatientRowSave &row, QString *why) {
   const auto failed = [&db, why](const QString &operation) {
-    const QString error = (db.IsRemote() ? QStringLiteral("Remote database error from ")
-                                         : QStringLiteral("Local database error from ")) +
-                          operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") +
-                          db.ErrorMessage();
+    const QString error =
+        (db.IsRemote() ? QStringLiteral("Remote database error from ") : QStringLiteral("Local database error from ")) +
+        operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
     *why = db.ErrorMessage();
     db.Rollback();
     return error;
@@ -240,9 +239,8 @@ QString WritePatientRow(QelDatabase &db, const PatientRowSave &row, QString *why
       }
     }
   };
-  std::unique_ptr<RecordSet> rs =
-      db.SQLSelect(QStringLiteral("SELECT Filename FROM Patients WHERE ") + db.NoCaseEquals(QStringLiteral("Filename")),
-                   {row.key});
+  std::unique_ptr<RecordSet> rs = db.SQLSelect(
+      QStringLiteral("SELECT Filename FROM Patients WHERE ") + db.NoCaseEquals(QStringLiteral("Filename")), {row.key});
   if (!rs)
     return failed(select);
   take(std::move(rs));

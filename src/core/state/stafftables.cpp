@@ -137,10 +137,9 @@ bool DeleteStaffPerson(const QString &tableName, const QString &name) {
 namespace {
 
 QString StaffError(QelDatabase &db, const QString &operation) {
-  const QString error = (db.IsRemote() ? QStringLiteral("Remote database error from ")
-                                       : QStringLiteral("Local database error from ")) +
-                        operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") +
-                        db.ErrorMessage();
+  const QString error =
+      (db.IsRemote() ? QStringLiteral("Remote database error from ") : QStringLiteral("Local database error from ")) +
+      operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
   db.Rollback();
   return error;
 }

@@ -54,34 +54,32 @@ void FollowSaves(PatientQueries &queries) {
   following = &queries;
   // The keys of the saves the user was told may not be stored.
   static QSet<QString> told;
-  QObject::connect(&queries, &PatientQueries::answerOverdue, &queries,
-                   [](int seconds, const QStringList &saves) {
-                     for (const QString &key : saves) {
-                       told.insert(key);
-                       MsgBox(QStringLiteral("The database has not answered within %1 seconds: the plan %2 may not "
-                                             "have been stored. Qel keeps waiting, and will tell you whether it was "
-                                             "stored when the database answers.")
-                                  .arg(seconds)
-                                  .arg(key));
-                     }
-                   });
-  QObject::connect(&queries, &PatientQueries::planSaved, &queries,
-                   [](quint64, const QString &key, const QString &error, const QString &why) {
-                     const bool waited = told.remove(key);
-                     if (!error.isEmpty()) {
-                       MsgBox(error);
-                       MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") +
-                              (why.isEmpty() ? QStringLiteral("the database could not be reached") : why) +
-                              QStringLiteral("."));
-                       return;
-                     }
-                     if (waited)
-                       MsgBox(QStringLiteral("The database has answered: the plan ") + key +
-                              QStringLiteral(" is stored."));
-                     // A plan that was not stored has been reported; the
-                     // lists have nothing new to show.
-                     OpenPlan::Get().NoteSavedToDatabase();
-                   });
+  QObject::connect(&queries, &PatientQueries::answerOverdue, &queries, [](int seconds, const QStringList &saves) {
+    for (const QString &key : saves) {
+      told.insert(key);
+      MsgBox(QStringLiteral("The database has not answered within %1 seconds: the plan %2 may not "
+                            "have been stored. Qel keeps waiting, and will tell you whether it was "
+                            "stored when the database answers.")
+                 .arg(seconds)
+                 .arg(key));
+    }
+  });
+  QObject::connect(
+      &queries, &PatientQueries::planSaved, &queries,
+      [](quint64, const QString &key, const QString &error, const QString &why) {
+        const bool waited = told.remove(key);
+        if (!error.isEmpty()) {
+          MsgBox(error);
+          MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") +
+                 (why.isEmpty() ? QStringLiteral("the database could not be reached") : why) + QStringLiteral("."));
+          return;
+        }
+        if (waited)
+          MsgBox(QStringLiteral("The database has answered: the plan ") + key + QStringLiteral(" is stored."));
+        // A plan that was not stored has been reported; the
+        // lists have nothing new to show.
+        OpenPlan::Get().NoteSavedToDatabase();
+      });
 }
 
 } // namespace

@@ -390,7 +390,8 @@ private slots:
     std::optional<TestServerConfig> own = config;
     if (own)
       own->database = gPrefs.databaseName;
-    const QString file = fixture.backend == u"sqlite"_s ? dynamic_cast<SQLiteDatabase *>(db)->DatabaseFile() : QString();
+    const QString file =
+        fixture.backend == u"sqlite"_s ? dynamic_cast<SQLiteDatabase *>(db)->DatabaseFile() : QString();
     qint64 took = -1;
     QString failure;
     std::thread other([&] {
@@ -400,8 +401,7 @@ private slots:
       clock.start();
       QSqlQuery q(conn);
       if (!conn.transaction() ||
-          !q.exec(u"INSERT INTO Patients (Filename, Name) VALUES ('Other_1_Lung.qel', 'Other')"_s) ||
-          !conn.commit())
+          !q.exec(u"INSERT INTO Patients (Filename, Name) VALUES ('Other_1_Lung.qel', 'Other')"_s) || !conn.commit())
         failure = q.lastError().text() + conn.lastError().text();
       took = clock.elapsed();
     });

@@ -314,8 +314,8 @@ void QelPrefsWndw1::DoCopyStaff(StaffList which) {
 void QelPrefsWndw1::DoSaveStaff(StaffList which) {
   const Staff s = StaffOf(which);
   UpdateNameLists();
-  const QString saved =
-      QStringLiteral("The ") + QString::fromLatin1(s.listName) + QStringLiteral(" name list has been sucessfully updated.");
+  const QString saved = QStringLiteral("The ") + QString::fromLatin1(s.listName) +
+                        QStringLiteral(" name list has been sucessfully updated.");
   const QString failed = which == Residents ? QStringLiteral("An error ocurred while updating the name lists.")
                                             : QStringLiteral("An error ocurred while updating the name list.");
   if (mForm.Copy().*s.useTable) {
@@ -339,9 +339,9 @@ void QelPrefsWndw1::DoSaveAllStaff() {
     outcome->all = written && outcome->all;
     if (--outcome->left > 0)
       return;
-    MsgBox(outcome->all
-               ? QStringLiteral("The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated.")
-               : QStringLiteral("An error ocurred while updating the name lists."));
+    MsgBox(outcome->all ? QStringLiteral(
+                              "The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated.")
+                        : QStringLiteral("An error ocurred while updating the name lists."));
   };
   for (StaffList which : {Doctors, Residents, Planners}) {
     const Staff s = StaffOf(which);

@@ -127,8 +127,7 @@ private slots:
     silent.Resume();
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 20000);
     QCOMPARE(fixture.env->ui.messages.size(), 2);
-    QCOMPARE(fixture.env->ui.messages.at(1),
-             u"The database has answered: the plan "_s + Key() + u" is stored."_s);
+    QCOMPARE(fixture.env->ui.messages.at(1), u"The database has answered: the plan "_s + Key() + u" is stored."_s);
     QVERIFY(StoredNames().contains(u"Silent"_s));
   }
 

@@ -805,8 +805,8 @@ private slots:
     // Copied into the table; the list stays kept in its file.
     Click(w->CopyDoctorsButton());
     // Written on the database worker: told once the database answered.
-    QTRY_COMPARE_WITH_TIMEOUT(fixture->env.ui.messages.last(), u"The Doctors SQL name table has been sucessfully updated."_s,
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->env.ui.messages.last(),
+                              u"The Doctors SQL name table has been sucessfully updated."_s, 20000);
     QVERIFY(!w->doctorsSQLCheckBox()->isChecked());
     // Stored in the table from now on: the box reads it.
     Click(w->doctorsSQLCheckBox());
@@ -990,8 +990,8 @@ private slots:
     Click(w->SaveDoctorsBtn());
     Click(w->CopyDoctorsButton());
     // Written on the database worker: told once the database answered.
-    QTRY_COMPARE_WITH_TIMEOUT(fixture->env.ui.messages.last(), u"The Doctors SQL name table has been sucessfully updated."_s,
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->env.ui.messages.last(),
+                              u"The Doctors SQL name table has been sucessfully updated."_s, 20000);
     Click(w->OKButton());
     const auto addressOfBell = [](const PersonsListClass &list) {
       for (const auto &p : list.persons)
