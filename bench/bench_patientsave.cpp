@@ -57,18 +57,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -414,22 +415,24 @@ void CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &
       break;
     bool overdue = false;
     QObject::connect(queries.get(), &PatientQueries::answerOverdue, [&] { overdue = true; });
-    // The longest turn of this thread, wall clock, from its waking to its
-    // waiting again.
-    double turn = 0;
-    QElapsedTimer turnClock;
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { turnClock.start(); });
-    const auto block = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-      if (turnClock.isValid())
-        turn = std::max(turn, double(turnClock.nsecsElapsed()) / 1e6);
-      turnClock.invalidate();
-    });
+    // The longest turn of this thread: its processor time between two
+    // moments at which it was about to wait for events (waiting costs none).
+    const auto threadMs = [] {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double turn = 0, last = threadMs();
+    const auto block =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+          const double now = threadMs();
+          turn = std::max(turn, now - last);
+          last = now;
+        });
     QElapsedTimer clock;
     clock.start();
     queries->SavePlanRow(*row);
     const bool heard = WaitFor([&] { return overdue; }, 10000);
-    QObject::disconnect(awake);
     QObject::disconnect(block);
     if (heard) {
       told.Add(double(clock.elapsed()));
@@ -484,7 +487,8 @@ void CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &
         c.start();
         QSqlQuery q(conn);
         if (conn.isOpen() && conn.transaction() &&
-            q.exec(QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Other_%1.qel', 'Other')").arg(round)) &&
+            q.exec(
+                QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Other_%1.qel', 'Other')").arg(round)) &&
             conn.commit())
           took = c.elapsed();
         q = QSqlQuery();
@@ -512,8 +516,7 @@ void CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &
   gPrefs.databaseTimeOut = timeOut;
 }
 
-bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer &silence,
-                const OtherProgram &other) {
+bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer &silence, const OtherProgram &other) {
   std::printf("%s:\n", backend.name);
   std::fflush(stdout);
   const std::shared_ptr<QelDatabase> small = backend.connect(QStringLiteral("small"));

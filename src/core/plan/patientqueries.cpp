@@ -161,10 +161,15 @@ QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
   if (!same) {
     ForgetSocket();
     mDb.reset();
-    if (target.remote)
+    if (target.remote) {
       mDb = std::make_unique<RemoteDatabase>(target.settings);
-    else
-      mDb = std::make_unique<SQLiteDatabase>(target.settings);
+    } else {
+      // A local file waits for another program's lock no longer than the
+      // user waits for an answer.
+      DatabaseSettings settings = target.settings;
+      settings.fileLockWaitMs = int(std::clamp<qint64>(target.timeOutMs, 1, 86400000));
+      mDb = std::make_unique<SQLiteDatabase>(settings);
+    }
     mOpen = target;
   }
   if (!ConnectNoted(*mDb)) {
@@ -197,14 +202,8 @@ QString PatientQueries::Run(const Target &target, const std::function<QString(Qe
 
 bool PatientQueries::ConnectNoted(QelDatabase &db) {
   ForgetSocket();
-  if (!db.IsRemote()) {
-    if (!db.Connect())
-      return false;
-    // A local file waits for another program's lock no longer than the
-    // user waits for an answer.
-    db.SQLExecute(QStringLiteral("PRAGMA busy_timeout = %1").arg(mOpen.timeOutMs));
-    return true;
-  }
+  if (!db.IsRemote())
+    return db.Connect();
   const int port = db.Settings().port > 0 ? db.Settings().port : 5432;
   const QList<int> before = ConnectedSockets(port);
   if (!db.Connect())
