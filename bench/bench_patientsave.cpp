@@ -391,7 +391,7 @@ bool WaitFor(const std::function<bool()> &done, int ms) {
   while (!done()) {
     if (clock.elapsed() > ms)
       return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

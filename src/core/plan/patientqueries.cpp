@@ -164,10 +164,12 @@ QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
     if (target.remote) {
       mDb = std::make_unique<RemoteDatabase>(target.settings);
     } else {
-      // A local file waits for another program's lock no longer than the
-      // user waits for an answer.
+      // A local file waits for another program's lock a little longer than
+      // the user waits for an answer: the user hears first that the save is
+      // late, then whether it was stored; and the end, which gives a request
+      // what is left of its time-out, waits half a second more at most.
       DatabaseSettings settings = target.settings;
-      settings.fileLockWaitMs = int(std::clamp<qint64>(target.timeOutMs, 1, 86400000));
+      settings.fileLockWaitMs = int(std::clamp<qint64>(target.timeOutMs + 500, 1, 86400000));
       mDb = std::make_unique<SQLiteDatabase>(settings);
     }
     mOpen = target;
@@ -187,7 +189,9 @@ QString PatientQueries::Run(const Target &target, const std::function<QString(Qe
   if (!db)
     return error;
   error = job(*db);
-  if (error.isEmpty() || RefusedData(*db) || mStopping)
+  // A local file that another program holds locked would only be waited
+  // for a second time; and at the end nothing is tried again.
+  if (error.isEmpty() || RefusedData(*db) || mStopping || !target.remote)
     return error;
   // Once more on a connection of its own making: the server may have ended
   // the session (a restart, a network drop) since the last request.

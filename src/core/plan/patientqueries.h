@@ -24,7 +24,7 @@
 // The connection reaches the database the application's layer uses (the
 // same file, or the same server with the same settings and password) and is
 // opened anew whenever that layer's connections change. A statement that
-// fails on the connection rather than on its data (a server restarted, a
+// fails on the server's connection rather than on its data (a server restarted, a
 // session ended from the server) is tried once more on a fresh connection;
 // what still fails comes back as an error text for the caller to show.
 //
