@@ -1,6 +1,8 @@
 #include "guiplanning.h"
+#include "demoplan.h"
 #include "planbiologysetup.h"
 
+#include "widgets/menubar.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/planning/patientinfodialog.h"
 #include "windows/planning/qelwndw.h"
@@ -12,6 +14,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
 
 namespace {
 
@@ -24,6 +29,22 @@ constexpr Modality kBusyModality[kNumCourses] = {RegimenClass::kHDR,  RegimenCla
 PlanningWindowFixture::PlanningWindowFixture() = default;
 
 PlanningWindowFixture::~PlanningWindowFixture() { ClosePlanningWindows(); }
+
+bool PlanningWindowFixture::OpenDemonstrationPlan(QelWndw &w) {
+  const QString file = WriteDemonstrationPlan(PatientsFolder());
+  auto *bar = qobject_cast<QMenuBar *>(w.menuWidget());
+  QAction *open = bar ? FindMenuItem(bar, QStringLiteral("FileOpen")) : nullptr;
+  auto *menu = open ? qobject_cast<QMenu *>(open->parent()) : nullptr;
+  if (file.isEmpty() || !menu)
+    return false;
+  env.ui.openFileAnswers = {file};
+  menu->popup(w.mapToGlobal(QPoint(10, 10)));
+  if (!QTest::qWaitForWindowExposed(menu) || !open->isEnabled())
+    return false;
+  menu->setActiveAction(open);
+  QTest::keyClick(menu, Qt::Key_Return);
+  return true;
+}
 
 QelWndw &PlanningWindowFixture::Fresh() {
   ClosePlanningWindows();

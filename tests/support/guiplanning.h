@@ -21,6 +21,11 @@ public:
   // plan and the other program state, forgets the recorded messages, empties
   // the patients folder and opens the planning window anew.
   QelWndw &Fresh();
+  // The demonstration plan written into the patients folder and opened in
+  // the planning window w as the user opens a plan: File > Open chosen in
+  // its menu, the file dialog answered with the plan. False when the plan
+  // could not be written or the item could not be chosen.
+  bool OpenDemonstrationPlan(QelWndw &w);
   // The patients folder, and a file in it.
   QString PatientsFolder() const { return mPatients.path(); }
   QString Patients(const QString &name) const;

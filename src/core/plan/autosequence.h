@@ -7,6 +7,8 @@
 #include "plan/recompute.h"
 #include "schedule/holidaylookup.h"
 
+#include <optional>
+
 // Moves the course's start forward, a day at a time, to the first day that
 // is not closed for it (one of its weekdays, no closed national holiday or
 // skip day); an open holiday is a day it can start on. The search looks at
@@ -23,3 +25,10 @@ bool MoveStartToOpenDay(RegimenClass &course, const HolidayLists &lists);
 // others, and no gap is left. A course closed on every day the search looks
 // at keeps its dates.
 void AutoSequenceCourses(PlanCourses courses, const HolidayLists &lists);
+
+// The first treatment day of the course after the last day of the counting
+// course that ends last (the course itself left out), by the rule the
+// sequencing follows: that course's weekly rule of at least five fractions a
+// week, the course's own weekdays and closed days. None when no other course
+// counts, or when every day the search looks at is closed for the course.
+std::optional<QelDate> StartAfterLastCourse(ConstPlanCourses courses, int course, const HolidayLists &lists);

@@ -24,6 +24,10 @@ struct PlanState {
   QString gResidentName;
   QString gPlannerName;
   QString gFileName;
+  // The name the save commands built from the patient fields when the plan
+  // was last saved under a name the user typed: while the fields still build
+  // it, Save offers the file written (gFileName) again. Empty after an open.
+  QString gSavedAsName;
 
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };

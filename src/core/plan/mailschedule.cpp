@@ -149,10 +149,16 @@ ScheduledMailRun SendScheduledMail(const QList<ScheduledMailList> &lists, const 
     const QList<PatientListRow> personRows = i < rows.size() ? rows.at(i) : QList<PatientListRow>();
     if (onList)
       onList(personRows);
-    if (i >= ok.size() || !ok.at(i) || personRows.isEmpty())
+    if (i >= ok.size() || !ok.at(i)) {
+      run.complete = false;
       continue;
-    if (!send(ListMail(personRows, person->name, person->address, context)))
+    }
+    if (personRows.isEmpty())
       continue;
+    if (!send(ListMail(personRows, person->name, person->address, context))) {
+      run.complete = false;
+      continue;
+    }
     ++run.lists;
     person->mailSent = runTime.TotalSeconds();
     if (!lists.at(i).doctor || person->address.isEmpty())
@@ -163,6 +169,8 @@ ScheduledMailRun SendScheduledMail(const QList<ScheduledMailList> &lists, const 
       const QString notice = ScheduledCCNoticeText(person->name, person->address, r.name, runTime, gPrefs.clinicName);
       if (send(CCMail(person->address, r.emailCC, notice)))
         ++run.notices;
+      else
+        run.complete = false;
     }
   }
   return run;
@@ -264,9 +272,18 @@ QString MailScheduler::InterruptedRunText(const QelDate &when) {
 void MailScheduler::FinishRecordWhenSent(const ScheduledMailRun &run) {
   if (!mRecord)
     return;
-  const auto finish = [this] {
+  const auto stopFollowing = [this] {
     QObject::disconnect(mFinishing);
     mFinishing = {};
+    for (QMetaObject::Connection &c : mFinishingFailed) {
+      QObject::disconnect(c);
+      c = {};
+    }
+  };
+  stopFollowing();
+  if (!run.complete)
+    return;
+  const auto finish = [this] {
     mRecord->SetLastRunFinished();
     emit interruptedRunSent();
   };
@@ -275,10 +292,16 @@ void MailScheduler::FinishRecordWhenSent(const ScheduledMailRun &run) {
     return;
   }
   // The client's queue running out means the run's messages have left it,
-  // sent or given up (reported through its own signals).
-  QObject::disconnect(mFinishing);
-  mFinishing = connect(mClient, &SmtpClient::finished, this, [this, finish] {
-    if (mClient->Pending() == 0)
+  // sent or given up: given up (a refusal, a lost connection, a silent
+  // server), the run did not send all of its mail.
+  mRunFailed = false;
+  mFinishingFailed[0] = connect(mClient, &SmtpClient::serverError, this, [this] { mRunFailed = true; });
+  mFinishingFailed[1] = connect(mClient, &SmtpClient::error, this, [this] { mRunFailed = true; });
+  mFinishing = connect(mClient, &SmtpClient::finished, this, [this, finish, stopFollowing] {
+    if (mClient->Pending() != 0)
+      return;
+    stopFollowing();
+    if (!mRunFailed)
       finish();
   });
 }

@@ -86,6 +86,9 @@ private:
 struct ScheduledMailRun {
   int lists = 0;   // list mails handed to the client
   int notices = 0; // cc notices handed to the client
+  // False when a list could not be read or a message was not taken by the
+  // client: the run did not send all it had to.
+  bool complete = true;
 };
 
 // The job, in two halves so that its lists are read off the user-interface
@@ -167,8 +170,9 @@ private:
   // The job for now's weekday: its lists read on the database's own
   // thread, then the mail handed to the client and `after` called, here.
   void RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after);
-  // Records the run as finished once the client has sent what it was
-  // handed (at once when it was handed nothing).
+  // Records the run as finished once the client has sent every message it
+  // was handed (at once when it was handed nothing); a run that could not
+  // send all of its mail stays unfinished, so that its notice stands.
   void FinishRecordWhenSent(const ScheduledMailRun &run);
 
   SmtpClient *mClient;
@@ -177,6 +181,8 @@ private:
   QelDate mLastAutoDelete;
   bool mAutoDeleted = false;
   QMetaObject::Connection mFinishing;
+  QMetaObject::Connection mFinishingFailed[2];
+  bool mRunFailed = false;
   bool mFollowingDeletion = false;
   quint64 mAutoDeleteRequest = 0;
   int mRunning = 0;

@@ -1,7 +1,11 @@
 #include "plan/makeup.h"
 
 #include "model/dose.h"
+#include "plan/autosequence.h"
 #include "plan/courseedit.h"
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -151,4 +155,114 @@ bool InstallMakeupCourse(RegimenClass &c, const RegimenClass &esc) {
   c.name = esc.name;
   c.EBRTLockedField = kEBRTLockFractions;
   return taken;
+}
+
+namespace {
+
+// What the equivalent course is prescribed by: its initial dose rate for a
+// permanent implant, its dose per fraction (per implant) otherwise.
+double Prescription(const RegimenClass &esc) { return esc.type == RegimenClass::kPerm ? esc.doseRate : esc.RxFrac; }
+
+void SetPrescription(RegimenClass &esc, double p) {
+  if (esc.type == RegimenClass::kPerm) {
+    esc.doseRate = p;
+    return;
+  }
+  esc.RxFrac = p;
+  if (esc.type == RegimenClass::kLDR)
+    esc.doseRate = esc.time > 0 ? p / esc.time : 0.0;
+}
+
+// The search's steps: doublings to find a prescription past the goal, then
+// halvings of the bracket down to the last bit of a double.
+constexpr int kMaxDoublings = 64;
+constexpr int kMaxHalvings = 200;
+
+} // namespace
+
+std::optional<RegimenClass> SolveMakeupCourse(ConstPlanCourses plan, int makeupCourse, const RegimenClass &esc,
+                                              bool acute, double goal, const Biology &bio,
+                                              const HolidayLists &holidays) {
+  if (!ValidCourse(makeupCourse) || !std::isfinite(goal))
+    return std::nullopt;
+  std::array<RegimenClass, kNumCourses> courses;
+  std::copy(plan.begin(), plan.end(), courses.begin());
+  RegimenClass placed = courses[static_cast<size_t>(makeupCourse)];
+  // Placed as the plan stands: the make-up follows what was given.
+  if (const std::optional<QelDate> start = StartAfterLastCourse(plan, makeupCourse, holidays))
+    placed.startDate = *start;
+
+  // The course installed with prescription p, and the plan's total of the
+  // effect with it; none when an edit rule refuses it.
+  RegimenClass candidate;
+  const auto Install = [&](double p) -> bool {
+    RegimenClass e = esc;
+    SetPrescription(e, p);
+    candidate = placed;
+    return InstallMakeupCourse(candidate, e) && std::isfinite(candidate.totalDose);
+  };
+  const auto Excess = [&](double p) -> std::optional<double> {
+    if (!Install(p))
+      return std::nullopt;
+    std::array<RegimenClass, kNumCourses> trial = courses;
+    trial[static_cast<size_t>(makeupCourse)] = candidate;
+    const PlanTotals totals = RecomputePlan(trial, bio, holidays);
+    if (totals.refused)
+      return std::nullopt;
+    return totals.BED(acute) - goal;
+  };
+
+  // The course's BED rises with its prescription: bracket the goal between
+  // a prescription short of it and one past it, starting from what the
+  // equivalent course alone needs, and halve the bracket.
+  const double start = Prescription(esc);
+  double hi = std::isfinite(start) && start > 0 ? start : 1.0;
+  std::optional<double> f = Excess(hi);
+  if (!f)
+    return std::nullopt;
+  if (*f == 0)
+    return Install(hi) ? std::optional<RegimenClass>(candidate) : std::nullopt;
+  double lo = 0;
+  if (*f < 0) {
+    lo = hi;
+    bool past = false;
+    for (int i = 0; i < kMaxDoublings && !past; ++i) {
+      hi *= 2;
+      f = Excess(hi);
+      if (!f)
+        return std::nullopt;
+      past = *f >= 0;
+      if (!past)
+        lo = hi;
+    }
+    if (!past)
+      return std::nullopt;
+  } else {
+    // Past the goal already: a course of no dose falls short of it, unless
+    // the plan reaches it without the make-up's dose.
+    const std::optional<double> none = Excess(0);
+    if (!none)
+      return std::nullopt;
+    if (*none >= 0)
+      return Install(0) ? std::optional<RegimenClass>(candidate) : std::nullopt;
+  }
+  for (int i = 0; i < kMaxHalvings; ++i) {
+    const double mid = lo + 0.5 * (hi - lo);
+    if (!(mid > lo && mid < hi))
+      break;
+    const std::optional<double> m = Excess(mid);
+    if (!m)
+      return std::nullopt;
+    if (*m == 0) {
+      lo = hi = mid;
+      break;
+    }
+    (*m < 0 ? lo : hi) = mid;
+  }
+  // The end of the bracket nearer the goal.
+  const std::optional<double> atLo = Excess(lo), atHi = Excess(hi);
+  if (!atLo || !atHi)
+    return std::nullopt;
+  const double p = std::fabs(*atLo) <= std::fabs(*atHi) ? lo : hi;
+  return Install(p) ? std::optional<RegimenClass>(candidate) : std::nullopt;
 }

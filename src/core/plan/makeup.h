@@ -7,10 +7,14 @@
 // plan's totals are what has been delivered. The make-up is the equivalent
 // single course solved for the difference, installed in a plan course.
 
+#include "model/biology.h"
 #include "model/regimen.h"
+#include "plan/recompute.h"
+#include "schedule/holidaylookup.h"
 
 #include <QString>
 
+#include <optional>
 #include <span>
 
 using MakeupCourses = std::span<const RegimenClass, kNumCourses>;
@@ -71,3 +75,17 @@ void LoadMakeupTarget(RegimenClass &esc, const RegimenClass &intended, double ow
 // edit rule refused a value: the course is then half made, so callers install
 // into a copy.
 bool InstallMakeupCourse(RegimenClass &course, const RegimenClass &esc);
+
+// The make-up course as the plan will hold it: the plan course, with the
+// equivalent course's solution installed, that starts on the first treatment
+// day after the last counting course ends (its own start when no other course
+// counts) and whose prescription (dose per fraction or per implant; initial
+// dose rate for a permanent implant) is solved so that the plan, recomputed
+// with it at those dates and with what they add of repopulation and late
+// repair, reaches goal for the effect (Gy of BED; TDF under the TDF model).
+// esc is the equivalent course solved for the BED owed; its prescription is
+// where the search starts. No course of the plan but the make-up changes.
+// None when no prescription that the course edit rules take reaches goal.
+std::optional<RegimenClass> SolveMakeupCourse(ConstPlanCourses plan, int makeupCourse, const RegimenClass &esc,
+                                              bool acute, double goal, const Biology &bio,
+                                              const HolidayLists &holidays);

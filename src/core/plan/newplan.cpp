@@ -69,7 +69,7 @@ void ResetOpenPlanForNew(PlanFileParts &parts) {
   ResetMembers(biology, &BiologyState::gInclProlif, &BiologyState::gGenericProlif);
   CalendarState &calendar = parts.calendar;
   PlanState &plan = parts.plan;
-  ResetMembers(plan, &PlanState::gFileName);
+  ResetMembers(plan, &PlanState::gFileName, &PlanState::gSavedAsName);
   plan.gPatient.Init();
   ResetMembers(plan, &PlanState::gDoctorName, &PlanState::gResidentName, &PlanState::gPlannerName);
   ResetMembers(esc, &ESCState::gPresetName);

@@ -148,10 +148,18 @@ NTCPFit FitNTCP(const RegimenClass &active, const ToleranceClass &row, int colum
   fit.toleranceDose = ToleranceDose(row, column);
   fit.probability = ToleranceProbability(column);
   fit.alpha = GetAlpha(&row, column);
-  // The reference course: the active course's modality, RBE, percentages,
-  // implant time and the rest, delivering the tolerance dose.
+  // The reference course: the tolerance dose as the tolerance data were
+  // given, external beam in conventional fractions, at RBE 1 and to the
+  // calculation point, whatever the active course's modality. Its biology
+  // (repair half-time, TDF exponents) stays the active course's.
   RegimenClass reference;
   active.Copy(reference, true);
+  reference.type = RegimenClass::kEBRT;
+  reference.RBE = 1;
+  reference.doseRxPct = 100;
+  reference.doseTxPct = 100;
+  reference.time = 0;
+  reference.doseRate = 0;
   DeliverInFractions(reference, fit.toleranceDose, dosePerFraction);
   fit.fractions = reference.numFractions;
   fit.dosePerFraction = reference.RxFrac;

@@ -73,8 +73,9 @@ Biology OrganBiology(const Biology &plan, const ToleranceClass &row);
 // rate. organ is OrganBiology of the plan.
 double OrganBED(const RegimenClass &course, const ToleranceClass &row, const Biology &organ);
 
-// The fit: a course like the active one that delivers the tolerance dose in
-// fractions of the assumed size has the column's probability.
+// The fit: the reference course, which delivers the tolerance dose as
+// external beam at RBE 1 and 100 % in whole fractions of the assumed size,
+// has the column's probability, whatever the active course's modality.
 struct NTCPFit {
   double toleranceDose = 0;   // cGy
   int fractions = 1;          // of the reference course

@@ -9,6 +9,7 @@
 #include "plan/plancalendar.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
+#include "platform/uiseam.h"
 #include "refdata/preset.h"
 #include "refdata/tissue.h"
 #include "schedule/scheduler.h"
@@ -407,26 +408,34 @@ void OpenPlan::New() {
   emit newPlan();
 }
 
-bool OpenPlan::Open(const QByteArray &planImage) { return Open(planImage, Plan().gFileName); }
+bool OpenPlan::Open(const QByteArray &planImage) { return OpenImage(planImage, Plan().gFileName, QString()); }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
+  // The patient database hands its plans over as one image file of a fixed
+  // name, which says nothing to the user.
+  return OpenImage(planImage, fileName, fileName == QLatin1String(kTempImageName) ? QString() : fileName);
+}
+
+bool OpenPlan::OpenImage(const QByteArray &planImage, const QString &fileName, const QString &shownName) {
   PlanFileParts parts = FileParts(); // what the image's version lacks stays
-  if (!LoadPlanImage(planImage, parts)) {
+  const bool databaseImage = fileName == QLatin1String(kTempImageName);
+  if (!LoadPlanImage(planImage, parts, shownName)) {
     emit openRefused();
     return false;
   }
   AssignFileParts(parts);
-  // The patient database hands its plans over as one image file of a fixed
-  // name: the plan is named after its patient instead.
-  if (fileName == QLatin1String(kTempImageName))
-    Plan().gFileName = PlanFileName(Plan().gPatient);
-  else
-    Plan().gFileName = fileName;
+  // A plan from the database is named after its patient instead.
+  Plan().gFileName = databaseImage ? PlanFileName(Plan().gPatient) : fileName;
+  Plan().gSavedAsName.clear();
   // The opened plan's national list, before its dates are laid out.
   LoadHolidayList();
   CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
+  // Read in the layout this program knows: the user is told that what the
+  // newer program stored is neither shown nor kept.
+  if (IsNewerPlanVersion(PlanImageVersion(planImage)))
+    MsgBox(NamedPlanMessage(kPlanNewerMessage, shownName));
   return true;
 }
 
@@ -444,8 +453,9 @@ void OpenPlan::Restore() {
 
 // ---- Saved ----
 
-void OpenPlan::NoteSaved(const QString &fileName) {
+void OpenPlan::NoteSaved(const QString &fileName, const QString &savedAsName) {
   Plan().gFileName = fileName;
+  Plan().gSavedAsName = savedAsName == fileName ? QString() : savedAsName;
   emit planSaved();
 }
 

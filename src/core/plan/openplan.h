@@ -189,7 +189,12 @@ public:
 
   // ---- Saved ----
   // The plan was written to a file named fileName / to the database.
-  void NoteSaved(const QString &fileName);
+  // savedAsName: the name the save commands offered, when the user typed
+  // another (see PlanState::gSavedAsName).
+  void NoteSaved(const QString &fileName, const QString &savedAsName = {});
+  // The name the save commands offered when the plan was last saved under
+  // another name; empty when there is none.
+  QString SavedAsName() const { return Plan().gSavedAsName; }
   void NoteSavedToDatabase();
 
   // ---- The document the preview shows (kept with the plan) ----
@@ -465,6 +470,8 @@ private:
   CoursesPart mCourses;
   PlanState &Plan() { return mCourses.Writable(); }
   const PlanState &Plan() const { return mCourses.Value(); }
+  // Open, the file named in messages as shownName (none: not named).
+  bool OpenImage(const QByteArray &planImage, const QString &fileName, const QString &shownName);
   // SolveESC without telling anyone: the recompute's own step.
   void SolveESCOnly();
   PlotPart mPlot;

@@ -589,7 +589,23 @@ bool SaveFile(BinaryWriter *out, const PlanFileParts &parts) {
   return true;
 }
 
-bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
+QString NamedPlanMessage(const char *message, const QString &fileName) {
+  QString text = QString::fromLatin1(message);
+  static const QString head = QStringLiteral("The Qel plan file");
+  if (!fileName.isEmpty() && text.startsWith(head))
+    text.insert(head.size(), QStringLiteral(" \"") + fileName + QLatin1Char('"'));
+  return text;
+}
+
+qint32 PlanImageVersion(const QByteArray &head) {
+  BinaryReader r(head.left(4));
+  const qint32 v = r.ReadInt32();
+  return r.Ok() ? v : 0;
+}
+
+bool IsNewerPlanVersion(qint32 version) { return version > QelVersion::kV; }
+
+bool LoadFile(BinaryReader *in, PlanFileParts &parts, const QString &fileName) {
   if (!in)
     return false;
   qint32 courseCount = 0;
@@ -621,14 +637,14 @@ bool LoadFile(BinaryReader *in, PlanFileParts &parts) {
     RestoreSnapshot(fields, before, parts.plot);
     parts = partsBefore;
     Beep();
-    MsgBox(QStringLiteral("The Qel plan file was not opened: ") + refused +
+    MsgBox(NamedPlanMessage("The Qel plan file was not opened: ", fileName) + refused +
            QStringLiteral(", which no name may hold."));
     return false;
   }
   RestoreSnapshot(fields, before, parts.plot);
   parts = partsBefore;
   Beep();
-  MsgBox(QString::fromLatin1(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage));
+  MsgBox(NamedPlanMessage(outcome == ReadOutcome::TooOld ? kPlanTooOldMessage : kPlanDamagedMessage, fileName));
   return false;
 }
 
@@ -638,9 +654,9 @@ QByteArray PlanFileImage(const PlanFileParts &parts) {
   return w.Data();
 }
 
-bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts) {
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts, const QString &fileName) {
   BinaryReader r(bytes);
-  return LoadFile(&r, parts);
+  return LoadFile(&r, parts, fileName);
 }
 
 bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error) {

@@ -50,7 +50,8 @@ bool SaveFile(BinaryWriter *out, const PlanFileParts &parts);
 // image was read; a short, damaged or hostile image, and one too old to
 // read, are reported in a message box (after a beep) and leave both as they
 // were. False then, and when given no reader.
-bool LoadFile(BinaryReader *in, PlanFileParts &parts);
+// fileName, when given, is named in the messages.
+bool LoadFile(BinaryReader *in, PlanFileParts &parts, const QString &fileName = {});
 
 // What a scan of a plan image picks: the patient's name and ID, the doctor,
 // the course blocks and the user holidays. A fresh value holds blank names,
@@ -78,10 +79,25 @@ bool ScanPlanFile(BinaryReader *in, PlanScan &scan);
 inline constexpr const char *kPlanDamagedMessage = "The Qel plan file appears to be damaged.";
 inline constexpr const char *kPlanTooOldMessage =
     "The Qel plan file was written by a version of Qel too old to be read.";
+// Told when a plan file of a newer version than this program's was opened.
+inline constexpr const char *kPlanNewerMessage =
+    "The Qel plan file was written by a newer version of Qel: what that version added is not shown and is not kept "
+    "when you save.";
+// Asked before a save replaces a plan file of a newer version.
+inline constexpr const char *kPlanReplaceNewerMessage = "The Qel plan file was written by a newer version of Qel.";
+inline constexpr const char *kPlanReplaceNewerExplanation =
+    "Saving replaces it with a plan file of this version: what the newer version added to it is lost.";
+// One of the messages above with the file's name after "The Qel plan file";
+// the message as it stands for no name.
+QString NamedPlanMessage(const char *message, const QString &fileName);
+// The version number at the head of a plan image; 0 when it holds none.
+qint32 PlanImageVersion(const QByteArray &head);
+// True for a version number of a newer program than this one.
+bool IsNewerPlanVersion(qint32 version);
 
 // Shorthands for callers that hold bytes or a path.
 QByteArray PlanFileImage(const PlanFileParts &parts);
-bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts);
+bool LoadPlanImage(const QByteArray &bytes, PlanFileParts &parts, const QString &fileName = {});
 // Writes the plan to path through QSaveFile: the old file stays whole when
 // the write fails. False with a reason then; nothing is shown.
 bool WritePlanFile(const QString &path, const PlanFileParts &parts, QString *error = nullptr);

@@ -12,11 +12,19 @@
 namespace {
 const char *const kRestoreName = "QelRestore";
 
+bool &Writable() {
+  static bool writable = true;
+  return writable;
+}
+
 // The message names the preferences folder by its name, not the restore file.
 void ReportIO(const QString &folder, const char *where) {
   MsgBox(QDir(folder).dirName() + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
 }
 } // namespace
+
+void SetRestoreFileWritable(bool writable) { Writable() = writable; }
+bool RestoreFileWritable() { return Writable(); }
 
 QString RestoreFilePath() {
   const QString folder = AppFolders::PreferencesFolder();
@@ -44,6 +52,8 @@ bool LoadRestore(PlanFileParts &parts) {
     }
     return LoadPlanImage(bytes, parts);
   }
+  if (!Writable())
+    return false;
   QDir().mkpath(folder);
   if (!WritePlanFile(path, parts)) {
     ReportIO(folder, "LoadRestore");
@@ -57,7 +67,7 @@ bool SaveRestore(const PlanFileParts &parts) {
   if (folder.isEmpty())
     return false;
   const QString path = QDir(folder).filePath(QLatin1String(kRestoreName));
-  if (!QFileInfo::exists(path))
+  if (!QFileInfo::exists(path) || !Writable())
     return false;
   // QSaveFile replaces the old file only once the new one is whole, so a
   // failed write at close still leaves the last good plan to restore.

@@ -17,5 +17,11 @@ bool LoadRestore(PlanFileParts &parts);
 // True when written.
 bool SaveRestore(const PlanFileParts &parts);
 
+// While another Qel of this user keeps the restore file (false), this one
+// reads it but neither creates nor rewrites it: LoadRestore then leaves a
+// missing file missing, and SaveRestore writes nothing and returns false.
+void SetRestoreFileWritable(bool writable);
+bool RestoreFileWritable();
+
 // Full path of the restore file; empty when there is no preferences folder.
 QString RestoreFilePath();

@@ -5,16 +5,22 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QUuid>
 #include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // How many of the server's waits a whole message may take: connecting,
 // TLS, the login, the envelope and the data each wait on the server once.
 constexpr long kWholeMessageWaits = 4;
+// How often the transfer looks at its waits: a reply overdue is noticed
+// within this, not within libcurl's own second.
+constexpr int kPollMs = 50;
 
 bool IsAsciiText(const QString &text) {
   for (QChar c : text)
@@ -65,6 +71,14 @@ public:
   ~CurlTransport() override { Disconnect(); }
   SmtpOutcome Send(const SmtpServer &server, const MailMessage &message, SmtpTransferEvents &events) override;
   void Disconnect() override {
+    // The connections live in the multi handle's cache: closing it says
+    // goodbye to a server that still answers.
+    if (mMulti && mCurl)
+      curl_multi_remove_handle(mMulti, mCurl);
+    if (mMulti) {
+      curl_multi_cleanup(mMulti);
+      mMulti = nullptr;
+    }
     if (mCurl) {
       curl_easy_cleanup(mCurl);
       mCurl = nullptr;
@@ -73,6 +87,7 @@ public:
 
 private:
   CURL *mCurl = nullptr;
+  CURLM *mMulti = nullptr;
   SmtpTransferEvents *mEvents = nullptr;
   // Per transfer: what the server said, read from its replies only (what
   // this side sends, the login above all, is never looked at).
@@ -80,19 +95,95 @@ private:
   QByteArray mPartial;
   QString mLastReply; // the last error reply's text
   qint64 mLastProgress = -1;
+  // The wait for the server's reply to what this side said last: running
+  // from the command (or the end of the message) until a reply line comes.
+  QElapsedTimer mAwaitingReply;
+  qint64 mReplyWaitMs = 30000;
+  bool mHungUp = false;
+  // The connection's socket while it is open (libcurl tells of its opening
+  // and closing): the one cut by HangUp.
+  curl_socket_t mSocket = CURL_SOCKET_BAD;
+
+  CURLcode Perform();
+  bool ReplyOverdue() const { return mAwaitingReply.isValid() && mAwaitingReply.elapsed() >= mReplyWaitMs; }
+  // A server that let its reply go overdue is not waited on again for the
+  // reply to the goodbye (libcurl would wait the whole time-out a second
+  // time): the connection is cut, and the goodbye fails at once.
+  void HangUp();
 
   static int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user);
+  static int OnSocketOpened(void *user, curl_socket_t socket, curlsocktype) {
+    static_cast<CurlTransport *>(user)->mSocket = socket;
+    return CURL_SOCKOPT_OK;
+  }
+  static int OnSocketClose(void *user, curl_socket_t socket) {
+    auto *self = static_cast<CurlTransport *>(user);
+    if (self->mSocket == socket)
+      self->mSocket = CURL_SOCKET_BAD;
+    return ::close(socket);
+  }
   static int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
 };
+
+void CurlTransport::HangUp() {
+  mHungUp = true;
+  if (mSocket != CURL_SOCKET_BAD)
+    ::shutdown(mSocket, SHUT_RDWR);
+}
+
+CURLcode CurlTransport::Perform() {
+  if (!mMulti)
+    mMulti = curl_multi_init();
+  if (!mMulti)
+    return CURLE_OUT_OF_MEMORY;
+  if (curl_multi_add_handle(mMulti, mCurl) != CURLM_OK)
+    return CURLE_FAILED_INIT;
+  CURLcode rc = CURLE_OK;
+  int running = 1;
+  while (running > 0) {
+    if (curl_multi_perform(mMulti, &running) != CURLM_OK) {
+      rc = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running > 0 && curl_multi_poll(mMulti, nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+      rc = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg *msg = curl_multi_info_read(mMulti, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == mCurl)
+      rc = msg->data.result;
+  // A connection left open after an overdue reply would have its goodbye
+  // waited on when it is closed.
+  if (rc == CURLE_OPERATION_TIMEDOUT || (rc != CURLE_OK && ReplyOverdue()))
+    HangUp();
+  curl_multi_remove_handle(mMulti, mCurl);
+  return rc;
+}
 
 int CurlTransport::OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
   auto *self = static_cast<CurlTransport *>(user);
   if (type == CURLINFO_HEADER_OUT) {
+    // libcurl sends no command before the reply to the last one (it does
+    // not pipeline): one that goes out while a reply is awaited is the
+    // goodbye after a reply that never came, which is not waited on.
+    if (self->mAwaitingReply.isValid() || self->mHungUp) {
+      self->HangUp();
+      return 0;
+    }
     self->mSentAnything = true;
+    self->mAwaitingReply.start();
+    return 0;
+  }
+  if (type == CURLINFO_DATA_OUT) {
+    // The message's end awaits the server's acceptance.
+    self->mAwaitingReply.start();
     return 0;
   }
   if (type != CURLINFO_HEADER_IN)
     return 0;
+  self->mAwaitingReply.invalidate();
   self->mPartial.append(data, qsizetype(size));
   qsizetype end;
   while ((end = self->mPartial.indexOf('\n')) >= 0) {
@@ -116,6 +207,10 @@ int CurlTransport::OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t ult
   auto *self = static_cast<CurlTransport *>(user);
   if (self->mEvents->Aborted())
     return 1;
+  if (self->ReplyOverdue()) {
+    self->HangUp();
+    return 1;
+  }
   if (ulnow > 0 && ulnow != self->mLastProgress) {
     self->mLastProgress = ulnow;
     self->mEvents->Progress(qint64(ulnow), qint64(ultotal > ulnow ? ultotal - ulnow : 0));
@@ -139,6 +234,8 @@ SmtpOutcome CurlTransport::Send(const SmtpServer &server, const MailMessage &m, 
   mPartial.clear();
   mLastReply.clear();
   mLastProgress = -1;
+  mAwaitingReply.invalidate();
+  mHungUp = false;
 
   char errorText[CURL_ERROR_SIZE] = {};
   const QString host =
@@ -155,6 +252,7 @@ SmtpOutcome CurlTransport::Send(const SmtpServer &server, const MailMessage &m, 
   // send for libcurl's own two minutes), a stalled upload, and the whole
   // message, which may take a few of those waits in a row.
   const long waitSeconds = std::max<long>(1, long(server.timeOut.count()));
+  mReplyWaitMs = waitSeconds * 1000;
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, waitSeconds);
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, waitSeconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -178,6 +276,10 @@ SmtpOutcome CurlTransport::Send(const SmtpServer &server, const MailMessage &m, 
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &CurlTransport::OnDebug);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+  curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &CurlTransport::OnSocketOpened);
+  curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, this);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransport::OnSocketClose);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CurlTransport::OnProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
@@ -230,7 +332,7 @@ SmtpOutcome CurlTransport::Send(const SmtpServer &server, const MailMessage &m, 
   }
   curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
 
-  const CURLcode rc = curl_easy_perform(c);
+  const CURLcode rc = Perform();
   long code = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
   curl_mime_free(mime);
@@ -247,6 +349,8 @@ SmtpOutcome CurlTransport::Send(const SmtpServer &server, const MailMessage &m, 
   QString why = QString::fromUtf8(errorText).trimmed();
   if (why.isEmpty())
     why = QString::fromUtf8(curl_easy_strerror(rc));
+  if (mHungUp && !mEvents->Aborted())
+    why = QStringLiteral("The mail server did not answer within %1 seconds.").arg(waitSeconds);
   // A login refused counts as a failed connection: every message after it
   // would be refused the same way.
   if (code >= 400 && rc != CURLE_LOGIN_DENIED) {

@@ -26,6 +26,8 @@
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFontInfo>
 #include <QLabel>
@@ -541,6 +543,14 @@ void QelApp::Event_Close() {
 void QelApp::Event_OpenDocument(const QString &path) {
   if (!mStarted) {
     mPendingDocuments << path;
+    return;
+  }
+  // A file named from outside (the command line, the desktop) that is not
+  // there is told: the user expects to see it.
+  if (const QFileInfo info(path); !info.isFile()) {
+    MsgBox(QStringLiteral("The plan file \"%1\" was not opened: %2")
+               .arg(QDir::toNativeSeparators(path), info.exists() ? QStringLiteral("it is a folder, not a file.")
+                                                                  : QStringLiteral("there is no such file.")));
     return;
   }
   QelWndw::instance().OpenFile(path); // reports its own failures

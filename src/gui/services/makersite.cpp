@@ -11,8 +11,8 @@ QString &Address() {
   return address;
 }
 
-std::function<void(const QUrl &)> &Opener() {
-  static std::function<void(const QUrl &)> opener;
+std::function<bool(const QUrl &)> &Opener() {
+  static std::function<bool(const QUrl &)> opener;
   return opener;
 }
 
@@ -52,11 +52,10 @@ QString LongVersionString() {
   return QStringLiteral("Version %1, %2").arg(QString::fromLatin1(QelVersion::kString), Maker::Name());
 }
 
-void OpenWebAddress(const QUrl &url) {
+bool OpenWebAddress(const QUrl &url) {
   if (Opener())
-    Opener()(url);
-  else
-    QDesktopServices::openUrl(url);
+    return Opener()(url);
+  return QDesktopServices::openUrl(url);
 }
 
-void SetWebAddressOpener(std::function<void(const QUrl &)> opener) { Opener() = std::move(opener); }
+void SetWebAddressOpener(std::function<bool(const QUrl &)> opener) { Opener() = std::move(opener); }

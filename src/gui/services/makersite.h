@@ -36,7 +36,8 @@ QStringList Services();   // five short lines
 QString LongVersionString();
 
 // Opens an address in the user's web browser (a local file too) and returns
-// at once. Tests replace the opener to record the address instead; an empty
-// opener restores QDesktopServices::openUrl.
-void OpenWebAddress(const QUrl &url);
-void SetWebAddressOpener(std::function<void(const QUrl &)> opener);
+// at once: false when no browser could be started. Tests replace the opener
+// to record the address instead; an empty opener restores
+// QDesktopServices::openUrl.
+bool OpenWebAddress(const QUrl &url);
+void SetWebAddressOpener(std::function<bool(const QUrl &)> opener);

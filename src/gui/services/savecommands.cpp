@@ -8,12 +8,38 @@
 #include "state/globals.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
+namespace {
+
+// A plan file of a newer version holds what this program neither shows nor
+// writes: the user is asked before it is replaced.
+bool ReplacingNewerFileAllowed(const QString &path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    return true;
+  if (!IsNewerPlanVersion(PlanImageVersion(file.read(4))))
+    return true;
+  UiSeam::Dialog d;
+  d.icon = UiSeam::Icon::Caution;
+  d.message = NamedPlanMessage(kPlanReplaceNewerMessage, QFileInfo(path).fileName());
+  d.explanation = QString::fromLatin1(kPlanReplaceNewerExplanation);
+  d.actionCaption = QStringLiteral("Replace");
+  d.cancelVisible = true;
+  return UiSeam::Get().ShowDialog(d) == UiSeam::Button::Action;
+}
+
+} // namespace
+
 SaveOutcome DoSave() {
-  const QString name = PlanFileName(OpenPlan::Get().Patient());
-  if (const QString fileName = OpenPlan::Get().FileName(); name == fileName)
+  const OpenPlan &plan = OpenPlan::Get();
+  const QString name = PlanFileName(plan.Patient());
+  // The file last written under a name the user typed is offered again
+  // while the patient fields still build the name offered then.
+  if (const QString fileName = plan.FileName(); name == fileName || (!fileName.isEmpty() && name == plan.SavedAsName()))
     return DoSaveQelFile(fileName);
   return DoSaveAs();
 }
@@ -29,10 +55,14 @@ SaveOutcome DoSaveQelFile(const QString &suggestedName) {
                                     QStringLiteral("Qel plan (*.qel)"), QStringLiteral("Save as..."));
   if (chosen.isEmpty())
     return SaveOutcome::Canceled;
+  if (!ReplacingNewerFileAllowed(chosen))
+    return SaveOutcome::Canceled;
   const PlanSaveResult result = SavePlanAs(chosen, OpenPlan::Get().FileParts());
   switch (result.outcome) {
-  // The plan keeps the name it was offered under, as the save's own name.
-  case PlanSaveOutcome::Saved: OpenPlan::Get().NoteSaved(suggestedName); return SaveOutcome::Saved;
+  // The title names the file written, whatever name was offered.
+  case PlanSaveOutcome::Saved:
+    OpenPlan::Get().NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(OpenPlan::Get().Patient()));
+    return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
                .arg(QDir::toNativeSeparators(chosen), result.error));

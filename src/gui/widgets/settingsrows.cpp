@@ -4,6 +4,7 @@
 #include "platform/uiseam.h"
 #include "widgets/canvas.h"
 #include "widgets/graphics.h"
+#include "widgets/numericentry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -304,8 +306,18 @@ bool SettingsRows::EndEntry(Bound &b) {
     return false;
   };
   double v = 0;
-  if (!ParseEntry(static_cast<QLineEdit *>(b.control)->text(), rule.entry, v))
-    return refuse({});
+  const QString typed = static_cast<QLineEdit *>(b.control)->text();
+  if (!ParseEntry(typed, rule.entry, v)) {
+    // A whole number too large to be held is no typing slip: it lies outside
+    // the field's range, which is said.
+    double wide = 0;
+    if (rule.entry != Entry::PosInteger || !IsPosNumeric(typed, wide) || !std::isfinite(wide) ||
+        wide != std::floor(wide) || (wide >= Limits(rule).first && wide <= Limits(rule).second))
+      return refuse({});
+    if (!rule.keepHighest)
+      return refuse(RangeMessage(rule));
+    v = wide;
+  }
   if (rule.quantity && !IsPlausible(*rule.quantity, v))
     return refuse(PlausibleRangeMessage(*rule.quantity));
   if (rule.keepHighest)

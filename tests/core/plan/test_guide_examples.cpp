@@ -411,18 +411,22 @@ void DemonstrationPlan(Example &ex) {
   EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
   PlanTotals delivered;
   RecomputeOpenPlan(&delivered);
-  const MakeupChoice choice = DefaultMakeup(PlanNow().gCourse, PlanBio().gAcuteEffects);
+  MakeupChoice choice = DefaultMakeup(PlanNow().gCourse, PlanBio().gAcuteEffects);
+  choice.makeupFractions = static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1));
   const RegimenClass &intended = PlanNow().gCourse[choice.intendedCourseNum];
   const double owed = OwedBED(intended, choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
-  RegimenClass makeup = OpenPlan::Get().ESC();
-  LoadMakeupTarget(makeup, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1)));
-  SolveESC(makeup, choice.makeupAcute ? delivered.acuteBED : delivered.lateBED, choice.makeupAcute, bio,
-           PlanNow().gCourse, OpenPlan::Get().Holidays());
   out[QStringLiteral("makeup.course")] = choice.makeupCourseNum + 1;
   out[QStringLiteral("makeup.intendedBED")] = IntendedBED(intended, choice.makeupAcute);
   out[QStringLiteral("makeup.deliveredBED")] = DeliveredBED(choice.makeupAcute, delivered.acuteBED, delivered.lateBED);
   out[QStringLiteral("makeup.owedBED")] = owed;
-  out[QStringLiteral("makeup.RxFrac")] = makeup.RxFrac;
+  // The course the make-up installs, at its own dates in the plan.
+  QString why;
+  if (!OpenPlan::Get().ApplyMakeup(choice, &why)) {
+    ex.Error(why);
+    ResetProgramState();
+    return;
+  }
+  out[QStringLiteral("makeup.RxFrac")] = PlanNow().gCourse[choice.makeupCourseNum].RxFrac;
   ResetProgramState();
   ex.Check(out, dates);
 }

@@ -15,6 +15,7 @@
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QThread>
 #include <QtTest>
 #include <optional>
@@ -354,6 +355,71 @@ private slots:
     QTRY_COMPARE(sent.size(), 1);
     QVERIFY(record.LastRunFinished());
     QCOMPARE(scheduler.InterruptedRun(), QelDate());
+    QCOMPARE(scheduler.InterruptedRunText(), QString());
+    QCOMPARE(ReceivedMails(*servers).size(), 2);
+  }
+
+  // The interrupted run sent again while the mail server is still down: none
+  // of it went out, so the run stays unfinished and its notice stands, at
+  // once and at the next start; once the server is back, "send now" sends it
+  // and the notice goes.
+  void failedResendKeepsTheNotice() {
+    QEL_REQUIRE_MAIL_SERVERS(servers);
+    ClearSpool(*servers);
+    gPrefs.databaseLocation = 0;
+    AppDB().Init();
+    QVERIFY(AppDB().ConnectToLocalDatabase());
+    gLocalDBConnected = true;
+    QVERIFY(StoreRow(Row(u"Ann"_s, u"Dr. A"_s, true, u"cc1@clinic.example"_s, {{D(3, 10), u"Main"_s, false}})));
+    gPrefs.emailTime = 4;
+    gPrefs.emailFromAddress = u"qel@clinic.example"_s;
+    gDoctors.persons = {MakePerson(u"Dr. A"_s, true, u"2"_s, u"a@clinic.example"_s)};
+    // A port nobody listens on: the server is down.
+    quint16 downPort = 0;
+    {
+      QTcpServer probe;
+      QVERIFY(probe.listen(QHostAddress::LocalHost));
+      downPort = probe.serverPort();
+    }
+    gPrefs.smtpServer = servers->host;
+    gPrefs.smtpPort = QString::number(downPort);
+    ScheduledMailFile record;
+    QVERIFY(record.SetLastRun(D(3, 9, 4, 3))); // begun, never finished
+    SmtpClient client;
+    ClientRecorder rec(client);
+    QelDate now = D(3, 9, 9, 0);
+    {
+      MailScheduler scheduler(&client, &record);
+      scheduler.clock = [&now] { return now; };
+      QCOMPARE(scheduler.InterruptedRun(), D(3, 9, 4, 3));
+      QSignalSpy finished(&scheduler, &MailScheduler::interruptedRunSent);
+      QSignalSpy sentNow(&scheduler, &MailScheduler::sentNow);
+      scheduler.SendNow();
+      QTRY_COMPARE(sentNow.size(), 1);
+      QCOMPARE(sentNow.at(0).at(0).toInt(), 1); // the list and the cc notice were handed over
+      QCOMPARE(sentNow.at(0).at(1).toInt(), 1);
+      QVERIFY(rec.WaitFinished());
+      const QStringList errors = rec.report.Matching(u"error: "_s);
+      QCOMPARE(errors.size(), 1);
+      QVERIFY2(errors.at(0).contains(u"2 messages not sent"_s), qPrintable(errors.at(0)));
+      QCoreApplication::processEvents();
+      QCOMPARE(finished.size(), 0);
+      QVERIFY(!record.LastRunFinished());
+      QCOMPARE(scheduler.InterruptedRun(), D(3, 9, 4, 3));
+      QVERIFY(scheduler.InterruptedRunText().contains(u"was interrupted"_s));
+    }
+    QVERIFY(ReceivedMails(*servers).isEmpty());
+
+    // The next start still tells of it; with the server back it is sent.
+    gPrefs.smtpPort = QString::number(servers->plainPort);
+    MailScheduler scheduler(&client, &record);
+    scheduler.clock = [&now] { return now; };
+    QCOMPARE(scheduler.InterruptedRun(), D(3, 9, 4, 3));
+    QSignalSpy finished(&scheduler, &MailScheduler::interruptedRunSent);
+    scheduler.SendNow();
+    QVERIFY(rec.WaitFinished());
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(record.LastRunFinished());
     QCOMPARE(scheduler.InterruptedRunText(), QString());
     QCOMPARE(ReceivedMails(*servers).size(), 2);
   }

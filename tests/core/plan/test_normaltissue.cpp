@@ -238,40 +238,90 @@ private slots:
       QCOMPARE_NEAR(level.ntcp, probability, 1e-12);
   }
 
-  // A permanent implant's BED comes from its dose rate alone: the reference
-  // and every level share it, so every level has the column's probability.
+  // A permanent implant's BED comes from its dose rate alone: every level
+  // shares it. The reference is the tolerance dose in conventional external
+  // beam fractions, not an implant, so the implant's probability is that of
+  // its own BED against the reference's.
   void permanentImplant() {
     RegimenClass perm = Course(RegimenClass::kPerm, 30, 200);
     perm.isotope = 125;
+    perm.RBE = 1.4;
     perm.doseRate = 7;
     perm.totalDose = 14560; // its own, not fractions × dose
     const NTCPTable table = ComputeNTCPTable(perm, Lung(), 5, 180, Biology());
     const double bed = CalcBEDPerm(perm, 3, Biology());
     QVERIFY(bed > 0);
-    QCOMPARE_NEAR(table.fit.bed, bed, 1e-12);
+    QCOMPARE(table.fit.fractions, 25);
+    QCOMPARE_NEAR(table.fit.bed, LQ(25, 1.8, 3), 1e-12);
     for (const NTCPLevel &level : table.levels) {
       QCOMPARE_NEAR(level.bed, bed, 1e-12);
-      QCOMPARE_NEAR(level.ntcp, 0.05, 1e-12);
+      QCOMPARE_NEAR(level.ntcp, Poisson(0.05, 0.1, 72, bed), 1e-12);
     }
     QVERIFY(table.sentence.contains(QStringLiteral("A course of 14560 cGy in 30 fractions")));
+    QVERIFY(table.sentence.contains(QStringLiteral("=4500 cGy in 25 fractions of 180.0 cGy and BED=72.00 Gy(3.00)")));
   }
 
   // An LDR course: its implants times the BED of one implant at the scaled
-  // dose per implant; the reference course has as many implants as whole
-  // fractions of the assumed size fit the tolerance dose.
+  // dose per implant. The reference stays the tolerance dose in whole
+  // conventional external beam fractions of the assumed size, whatever the
+  // implant's time, RBE and isodose percentages.
   void ldrCourse() {
     RegimenClass ldr = Course(RegimenClass::kLDR, 2, 1000);
     ldr.time = 20;
     ldr.doseRate = 50;
     ldr.Thalf = 1.5;
+    ldr.RBE = 1.3;
+    ldr.doseRxPct = 90;
     const Biology plan;
     const NTCPTable table = ComputeNTCPTable(ldr, Lung(), 5, 180, plan);
-    RegimenClass one = ldr;
-    one.RxFrac = 180;
-    QCOMPARE_NEAR(table.fit.bed, 25 * CalcBEDLDR(one, 3, plan), 1e-9);
+    QCOMPARE(table.fit.fractions, 25);
+    QCOMPARE_NEAR(table.fit.dosePerFraction, 180.0, 1e-12);
+    QCOMPARE_NEAR(table.fit.bed, LQ(25, 1.8, 3), 1e-9);
     RegimenClass scaled = ldr;
     scaled.RxFrac = 1000 * 0.9;
     QCOMPARE_NEAR(table.levels[2].bed, 2 * CalcBEDLDR(scaled, 3, plan), 1e-9);
+    QCOMPARE_NEAR(table.levels[2].ntcp, Poisson(0.05, 0.1, 72, table.levels[2].bed), 1e-12);
+  }
+
+  // The reference of an external beam course at RBE 1 and 100 % is the
+  // course itself delivering the tolerance dose: other modalities, RBEs and
+  // isodose lines give the same fit.
+  void referenceIsConventional_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("rbe");
+    QTest::addColumn<double>("rxPct");
+    QTest::addColumn<double>("txPct");
+    using R = RegimenClass;
+    QTest::newRow("EBRT") << int(R::kEBRT) << 1.0 << 100.0 << 100.0;
+    QTest::newRow("EBRT, RBE 1.1, to 80 %") << int(R::kEBRT) << 1.1 << 80.0 << 100.0;
+    QTest::newRow("SBRT to 105 %") << int(R::kSBRT) << 1.0 << 100.0 << 105.0;
+    QTest::newRow("HDR") << int(R::kHDR) << 1.0 << 100.0 << 100.0;
+    QTest::newRow("LDR") << int(R::kLDR) << 1.0 << 100.0 << 100.0;
+    QTest::newRow("Perm, I-125") << int(R::kPerm) << 1.4 << 100.0 << 100.0;
+  }
+  void referenceIsConventional() {
+    QFETCH(int, type);
+    QFETCH(double, rbe);
+    QFETCH(double, rxPct);
+    QFETCH(double, txPct);
+    RegimenClass c = Course(type, 3, 700);
+    c.RBE = rbe;
+    c.doseRxPct = rxPct;
+    c.doseTxPct = txPct;
+    c.time = 30;
+    c.doseRate = 20;
+    c.isotope = type == RegimenClass::kPerm ? 125 : 192;
+    Biology plan;
+    plan.lqModeLate = kLQModeLQL; // would bend a hypofractionated reference
+    for (int column = 5; column <= 10; ++column) {
+      const ToleranceClass t = Lung();
+      const NTCPFit fit = FitNTCP(c, t, column, 180, plan);
+      const double dose = ToleranceDose(t, column);
+      const int n = int(std::floor(dose / 180));
+      QCOMPARE(fit.fractions, n);
+      QCOMPARE_NEAR(fit.dosePerFraction, dose / n, 1e-9);
+      QCOMPARE_NEAR(fit.bed, LQ(n, dose / n / 100, 3), 1e-9);
+    }
   }
 
   // SRS, HDR and SBRT follow the plan's late LQ mode with the organ's own

@@ -267,7 +267,17 @@ private slots:
     QVERIFY(PlanNow() == before);
     QCOMPARE(TotalsNow().acuteBED, acuteBefore);
 
+    // Nor does a course that is a simulation take it: it would count nothing.
     choice.makeupFractions = 5;
+    EditPlan([](PlanState &p) { p.gCourse[1].simulation = true; });
+    const PlanState simulated = PlanNow();
+    log.events.clear();
+    QVERIFY(!plan.ApplyMakeup(choice, &why));
+    QVERIFY2(why.contains(u"simulation"_s), qPrintable(why));
+    QVERIFY(log.events.isEmpty());
+    QVERIFY(PlanNow() == simulated);
+    EditPlan([](PlanState &p) { p.gCourse[1].simulation = false; });
+
     QVERIFY2(plan.ApplyMakeup(choice, &why), qPrintable(why));
     QCOMPARE(PlanNow().gCourseNum, 1);
     QVERIFY(PlanNow().gCourse[1].include);
@@ -275,8 +285,9 @@ private slots:
     QCOMPARE(OpenPlan::Get().ESC().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
-    // What was owed is now delivered.
-    QVERIFY2(std::abs(TotalsNow().acuteBED - PlanNow().gCourse[0].AcuteBED) < 0.5,
+    // What was owed is now delivered, and the course given stays where it was.
+    QCOMPARE(PlanNow().gCourse[2].startDate, before.gCourse[2].startDate);
+    QVERIFY2(std::abs(TotalsNow().acuteBED - PlanNow().gCourse[0].AcuteBED) < 1e-6,
              qPrintable(u"%1 vs %2"_s.arg(TotalsNow().acuteBED).arg(PlanNow().gCourse[0].AcuteBED)));
   }
 

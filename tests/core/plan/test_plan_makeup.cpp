@@ -5,12 +5,15 @@
 #include "model/regimen.h"
 #include "plan/escsolve.h"
 #include "plan/makeup.h"
+#include "plan/recompute.h"
 #include "schedule/holiday.h"
 
 #include <QtTest>
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -267,6 +270,113 @@ private slots:
     course.numDays = esc.numDays;
     CalcCourseBED(course, bio);
     QVERIFY2(std::fabs(course.GetBED(acute) - owed) < 1e-6, qPrintable(QString::number(course.GetBED(acute), 'g', 15)));
+  }
+  // The make-up in the plan: it starts on the first treatment day after the
+  // last course given, and its prescription lifts the plan's total of the
+  // effect by what is owed, counted with the repopulation and late repair
+  // its own dates add; the courses given keep their dates and doses.
+  void solvedInThePlan_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("acute");
+    QTest::addColumn<int>("fractions");
+    using R = RegimenClass;
+    QTest::newRow("EBRT acute") << int(R::kEBRT) << true << 5;
+    QTest::newRow("HDR acute") << int(R::kHDR) << true << 2;
+    QTest::newRow("EBRT late") << int(R::kEBRT) << false << 5;
+    QTest::newRow("LDR late") << int(R::kLDR) << false << 1;
+    QTest::newRow("LDR acute") << int(R::kLDR) << true << 2;
+    QTest::newRow("Perm late") << int(R::kPerm) << false << 1;
+  }
+  void solvedInThePlan() {
+    QFETCH(int, type);
+    QFETCH(bool, acute);
+    QFETCH(int, fractions);
+    Biology bio;
+    bio.inclProlif = true;
+    bio.genericProlif = true;
+    HolidayClass national, user;
+    const HolidayLists holidays{national, user};
+    Plan p;
+    for (int i = 0; i < kNumCourses; ++i) {
+      p[i].courseNum = i;
+      p[i].k = 0.6;
+      p[i].useLateRepair = true;
+      p[i].LateRepair = 0.5;
+      p[i].startDate = QelDate::FromYMD(2026, 4, 20);
+    }
+    // Given: 15 and then 10 fractions of 180 cGy, a week missed between.
+    const auto Given = [&p](int i, int n, const QelDate &start) {
+      p[i].include = true;
+      p[i].numFractions = n;
+      p[i].RxFrac = 180;
+      p[i].totalDose = n * 180.0;
+      p[i].startDate = start;
+    };
+    Given(0, 15, QelDate::FromYMD(2026, 3, 2));
+    Given(1, 10, QelDate::FromYMD(2026, 3, 30)); // ends Friday 10 April
+    // Intended, of the make-up's modality, left out of the totals.
+    RegimenClass &intended = p[7];
+    intended.type = Modality(type);
+    intended.name = QStringLiteral("As prescribed");
+    intended.startDate = QelDate::FromYMD(2026, 3, 2);
+    intended.isotope = type == RegimenClass::kPerm ? 125 : 192;
+    intended.numFractions = type == RegimenClass::kLDR ? 3 : 30;
+    intended.RxFrac = type == RegimenClass::kLDR ? 2500 : 200;
+    intended.time = 40;
+    intended.doseRate = type == RegimenClass::kPerm ? 7 : 62.5;
+    intended.totalDose = intended.numFractions * intended.RxFrac;
+    const PlanTotals before = RecomputePlan(p, bio, holidays);
+    const double owed = OwedBED(p[7], acute, before.acuteBED, before.lateBED);
+    QVERIFY2(owed > 1, qPrintable(QString::number(owed)));
+
+    RegimenClass esc;
+    esc.autoStart = false;
+    esc.startDate = QelDate::FromYMD(2026, 3, 2);
+    esc.k = 0.6;
+    esc.isotope = intended.isotope;
+    esc.RBE = 1;
+    esc.time = 40;
+    LoadMakeupTarget(esc, intended, owed, fractions);
+    SolveESC(esc, before.BED(acute), acute, bio, p, holidays);
+    const Plan given = p;
+    const std::optional<RegimenClass> made =
+        SolveMakeupCourse(p, 4, esc, acute, before.BED(acute) + owed, bio, holidays);
+    QVERIFY(made);
+    QCOMPARE(p, given); // solved on copies
+    QCOMPARE(made->startDate, QelDate::FromYMD(2026, 4, 13));
+    QCOMPARE(made->type, type);
+    QCOMPARE(made->numFractions, fractions);
+    QVERIFY(made->include);
+
+    p[4] = *made;
+    const PlanTotals after = RecomputePlan(p, bio, holidays);
+    QVERIFY2(std::fabs(after.BED(acute) - (before.BED(acute) + owed)) < 1e-6,
+             qPrintable(QStringLiteral("%1 + %2 gives %3").arg(before.BED(acute)).arg(owed).arg(after.BED(acute))));
+    for (int i : {0, 1}) {
+      QCOMPARE(p[i].startDate, given[i].startDate);
+      QCOMPARE(p[i].RxFrac, given[i].RxFrac);
+    }
+    // Its own dates add repopulation: it asks for more than the equivalent
+    // course standing alone where the acute effect is solved for.
+    if (acute)
+      QVERIFY(made->AcutePC > 0);
+  }
+
+  // A make-up that no course can deliver changes nothing and says so.
+  void solvedInThePlanUnreachable() {
+    Biology bio;
+    HolidayClass national, user;
+    Plan p;
+    p[0].include = true;
+    p[0].numFractions = 10;
+    p[0].RxFrac = 200;
+    RegimenClass esc;
+    esc.autoStart = false;
+    esc.numFractions = 5;
+    esc.RxFrac = 300;
+    QVERIFY(!SolveMakeupCourse(p, 4, esc, true, std::numeric_limits<double>::infinity(), bio,
+                               HolidayLists{national, user}));
+    QVERIFY(!SolveMakeupCourse(p, 8, esc, true, 10, bio, HolidayLists{national, user}));
   }
 };
 

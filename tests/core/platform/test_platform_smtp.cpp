@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -198,17 +199,48 @@ private slots:
     QVERIFY(rec.report.Matching(u"messageSent"_s).isEmpty());
   }
 
-  // A server that greets and then never answers again: the send gives up
-  // after the time-out setting, not after libcurl's own minutes, and says
-  // so; nothing counts as sent.
-  void silentServerAfterGreetingTimesOut() {
+  // A server that greets and then answers only its first few commands: the
+  // send gives up within the time-out setting (and a second for looking),
+  // not after libcurl's own minutes nor after waiting as long again for the
+  // reply to its goodbye, and says so; nothing counts as sent.
+  void silentServerTimesOut_data() {
+    QTest::addColumn<int>("answered");
+    QTest::newRow("silent after the greeting") << 0;
+    QTest::newRow("silent after EHLO") << 1;
+    QTest::newRow("silent after MAIL FROM") << 2;
+    QTest::newRow("silent after DATA") << 4;
+  }
+  void silentServerTimesOut() {
+    QFETCH(int, answered);
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     QList<QTcpSocket *> held;
     connect(&silent, &QTcpServer::newConnection, this, [&] {
       while (QTcpSocket *socket = silent.nextPendingConnection()) {
         socket->write("220 silent.example ESMTP\r\n");
-        held.append(socket); // read, never answered, never closed
+        held.append(socket); // never closed
+        auto commands = std::make_shared<int>(0);
+        auto inData = std::make_shared<bool>(false);
+        connect(socket, &QTcpSocket::readyRead, this, [socket, commands, inData, answered] {
+          while (socket->canReadLine()) {
+            const QByteArray line = socket->readLine();
+            if (*inData && line != ".\r\n")
+              continue;
+            const bool answer = (*commands)++ < answered;
+            if (*inData) {
+              *inData = false;
+              if (answer)
+                socket->write("250 queued\r\n");
+            } else if (answer && line.toUpper().startsWith("DATA")) {
+              *inData = true;
+              socket->write("354 go ahead\r\n");
+            } else if (answer) {
+              socket->write("250 ok\r\n");
+            } else if (line.toUpper().startsWith("DATA")) {
+              *inData = true; // the message still comes; its end is not answered either
+            }
+          }
+        });
       }
     });
     SmtpClient client;
@@ -220,10 +252,11 @@ private slots:
     clock.start();
     QCOMPARE(client.Send(server, Message(u"one@clinic.example"_s)), QString());
     QVERIFY(rec.WaitFinished(20000));
-    QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(rec.report.Matching(u"connectionEstablished: 220 silent.example"_s).size(), 1);
     const QStringList errors = rec.report.Matching(u"error: "_s);
     QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.at(0).contains(u"did not answer within 2 seconds"_s), qPrintable(errors.at(0)));
     QVERIFY2(errors.at(0).contains(u"1 message not sent"_s), qPrintable(errors.at(0)));
     QVERIFY(rec.report.Matching(u"messageSent"_s).isEmpty());
   }

@@ -333,7 +333,9 @@ private slots:
 
   // The NTCP curve of the organ fitted to its tolerance dose, against BED
   // and against total dose, for the default course and one whose
-  // calculation point lies at 90 % of the prescription.
+  // calculation point lies at 90 % of the prescription. The fit is the
+  // tolerance dose as the data give it, at 100 % either way; the curve
+  // against total dose follows the course's own percentages.
   void ntcp_data() {
     QTest::addColumn<double>("txPct");
     QTest::newRow("default plan") << 100.0;
@@ -347,9 +349,8 @@ private slots:
     f.tdColumn = 5;
     f.plot.gPlotAutoX = true;
     f.Active().doseTxPct = txPct;
-    // 4500 cGy in 25 fractions of 180 cGy, at the calculation point.
-    const double d = 1.8 * txPct / 100;
-    const double bedRef = 25 * d * (1 + d / 3);
+    // 4500 cGy in 25 fractions of 180 cGy.
+    const double bedRef = 25 * 1.8 * (1 + 1.8 / 3);
     PlotData data = ComputeNTCPPlot(f.Input());
     QCOMPARE(data.x.caption, QStringLiteral("BED Gy<sub>(3.00)</sub>"));
     QCOMPARE(data.y.caption, QStringLiteral("% Normal Tissue Complication Probability (NTCP)"));
@@ -378,7 +379,8 @@ private slots:
     QCOMPARE(data.legends[0].lines[0].text, QStringLiteral("5 Yr Tolerance for 1/3 Lung, a/b=3.00 Gy"));
 
     // Against total dose: the course's own modality and percentages in 25
-    // fractions; the curve passes 5 % at 45 Gy given with RxFrac 180.
+    // fractions; at 100 % the curve passes 5 % at 45 Gy given with RxFrac
+    // 180.
     f.plot.gPlotNTCPasBED = false;
     data = ComputeNTCPPlot(f.Input());
     QCOMPARE(data.x.caption, QStringLiteral("Total dose (Gy) delivered in 25 fractions"));

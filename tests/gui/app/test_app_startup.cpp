@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/singleinstance.h"
 #include "guisupport.h"
 #include "planbiologysetup.h"
 #include "testdatabase.h"
@@ -19,9 +20,11 @@
 #include "state/rvprefs.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QtTest>
 #include <memory>
 
@@ -102,7 +105,10 @@ private:
 
 private slots:
   void init() { env = std::make_unique<TestEnv>(); }
-  void cleanup() { env.reset(); }
+  void cleanup() {
+    SetRestoreFileWritable(true);
+    env.reset();
+  }
 
   void firstStart() {
     InstallAllData();
@@ -474,6 +480,73 @@ private slots:
     }
   }
 
+  // A second Qel of the same user hands the files named to it over to the
+  // first, which opens them and comes to the front, says so, and ends; the
+  // first's plan is then the one the restore file gets.
+  void secondProgramHandsItsFilesToTheFirst() {
+    InstallAllData();
+    const QString path = env->AppPath(u"QelPatients/Jones.qel"_s);
+    ResetProgramState();
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Jones"); });
+    QVERIFY(WritePlan(path));
+    ResetProgramState();
+
+    Start first;
+    first.app = std::make_unique<QelApp>();
+    SingleInstance firstGuard(AppFolders::PreferencesFolder());
+    QVERIFY(firstGuard.First());
+    QVERIFY(!SettleOtherInstance(firstGuard, *first.app.get(), {}));
+    first.Run();
+    QCOMPARE(PlanNow().gPatient.name, QString());
+
+    SingleInstance secondGuard(AppFolders::PreferencesFolder());
+    QVERIFY(!secondGuard.First());
+    QelApp *none = first.app.get(); // the second program's own, never started
+    QVERIFY(SettleOtherInstance(secondGuard, *none, {path}));
+    QCOMPARE(env->ui.dialogs.size(), 1);
+    QCOMPARE(env->ui.dialogs[0].message, QString::fromLatin1(kAlreadyRunningMessage));
+    QCOMPARE(env->ui.dialogs[0].explanation, QString::fromLatin1(kHandedOverExplanation));
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Jones"));
+    QCOMPARE(QelWndw::instance().windowTitle(), QStringLiteral("Qel: Jones.qel"));
+    QVERIFY(env->ui.messages.isEmpty());
+
+    // Started with no files, it asks the first to the front and ends.
+    SingleInstance third(AppFolders::PreferencesFolder());
+    QVERIFY(SettleOtherInstance(third, *none, {}));
+    QCOMPARE(env->ui.dialogs.size(), 2);
+    QCOMPARE(env->ui.dialogs[1].explanation, QString());
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Jones"));
+  }
+
+  // The first Qel of this user does not take the files (it hangs): this one
+  // runs on its own, says so, and never writes the restore file, which keeps
+  // the first one's plan.
+  void secondProgramLeavesTheRestoreFileAlone() {
+    InstallAllData();
+    ResetProgramState();
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("First's patient"); });
+    QVERIFY(QDir().mkpath(AppFolders::PreferencesFolder()));
+    QVERIFY(WritePlan(RestoreFilePath()));
+    const QByteArray firstsPlan = ReadBytes(RestoreFilePath());
+    ResetProgramState();
+    QLockFile hungFirst(QDir(AppFolders::PreferencesFolder()).filePath(u"QelRunning.lock"_s));
+    QVERIFY(hungFirst.tryLock(0));
+
+    Start start;
+    start.app = std::make_unique<QelApp>();
+    SingleInstance guard(AppFolders::PreferencesFolder());
+    QVERIFY(!guard.First());
+    QVERIFY(!SettleOtherInstance(guard, *start.app.get(), {}, 200));
+    QCOMPARE(env->ui.messages, QStringList{QString::fromLatin1(kRunningAloneMessage)});
+    start.Run();
+    QCOMPARE(PlanNow().gPatient.name, QStringLiteral("First's patient"));
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Second's patient"); });
+    env->ui.dialogAnswers.push_back(UiSeam::Button::Action);
+    QVERIFY(QelWndw::instance().close());
+    QCOMPARE(ReadBytes(RestoreFilePath()), firstsPlan);
+    SetRestoreFileWritable(true);
+  }
+
   void quitClosesTheDatabase() {
     InstallAllData();
     Start start;
@@ -509,8 +582,11 @@ private slots:
     QTest::newRow("database image") << "QelTempFileImage.qel" << QByteArray() << false << "Qel: Jones_77_Lung.qel"
                                     << QStringList();
     QTest::newRow("damaged") << "Bad.qel" << QByteArray("not a plan at all") << false << "Qel"
-                             << QStringList{QString::fromLatin1(kPlanDamagedMessage)};
-    QTest::newRow("missing") << "" << QByteArray() << false << "Qel" << QStringList();
+                             << QStringList{u"The Qel plan file \"Bad.qel\" appears to be damaged."_s};
+    // A file named that is not there is told ("%1": its path).
+    const QStringList missing{u"The plan file \"%1\" was not opened: there is no such file."_s};
+    QTest::newRow("missing") << "" << QByteArray() << false << "Qel" << missing;
+    QTest::newRow("missing, handed over at launch") << "" << QByteArray() << true << "Qel" << missing;
   }
   void openDocument() {
     QFETCH(QString, fileName);
@@ -549,6 +625,8 @@ private slots:
     }
 
     QCOMPARE(QelWndw::instance().windowTitle(), title);
+    for (QString &m : messages)
+      m.replace(u"%1"_s, QDir::toNativeSeparators(path));
     QCOMPARE(env->ui.messages, messages);
     const bool loaded = title != QStringLiteral("Qel");
     QCOMPARE(PlanNow().gPatient.name, loaded ? QStringLiteral("Jones") : QString());

@@ -105,7 +105,10 @@ private slots:
     QCOMPARE(ReadBytes(path), PlanImage());
   }
 
-  void typedNameIsWrittenButSuggestedNameShown() {
+  // A name typed in the dialog is the name the plan then carries: the next
+  // Save offers the file written, until the patient fields build another
+  // name, which Save then offers as ever.
+  void typedNameIsWrittenAndShown() {
     EditPlan([](PlanState &p) {
       p.gPatient.name = QStringLiteral("Doe");
       p.gPatient.ID = QStringLiteral("7");
@@ -115,9 +118,60 @@ private slots:
     const QString typed = QDir(Patients()).filePath(QStringLiteral("mine.qel"));
     env->ui.saveFileAnswers = {typed};
     DoSave(); // the built name differs from the plan's file name: Save As
+    QCOMPARE(env->ui.suggestedPaths.last(), QDir(Patients()).filePath(u"Doe_7_Lung.qel"_s));
     QVERIFY(QFile::exists(typed));
-    QCOMPARE(PlanNow().gFileName, QStringLiteral("Doe_7_Lung.qel"));
-    QCOMPARE(saved, QStringList{u"Doe_7_Lung.qel"_s});
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("mine.qel"));
+    QCOMPARE(saved, QStringList{u"mine.qel"_s});
+
+    EditPlan([](PlanState &p) { p.gCourse[0].totalDose = 4500; });
+    env->ui.saveFileAnswers = {typed};
+    QCOMPARE(DoSave(), SaveOutcome::Saved);
+    QCOMPARE(env->ui.suggestedPaths.last(), typed);
+    QCOMPARE(ReadBytes(typed), PlanImage());
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("mine.qel"));
+
+    EditPlan([](PlanState &p) { p.gPatient.site = QStringLiteral("Liver"); });
+    DoSave(); // cancelled
+    QCOMPARE(env->ui.suggestedPaths.last(), QDir(Patients()).filePath(u"Doe_7_Liver.qel"_s));
+    QCOMPARE(PlanNow().gFileName, QStringLiteral("mine.qel"));
+  }
+
+  // A plan file of a newer version is replaced only when the user says so:
+  // Cancel leaves it as it was, with nothing noted; Replace writes this
+  // version's plan over it.
+  void replacingANewerFileAsks() {
+    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Doe"); });
+    QVERIFY(QDir().mkpath(Patients()));
+    const QString path = QDir(Patients()).filePath(QStringLiteral("newer.qel"));
+    QByteArray newer = PlanImage();
+    newer[3] = char(175); // version 175
+    newer.append("what the newer version added");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(newer);
+    }
+    env->ui.saveFileAnswers = {path};
+    env->ui.dialogAnswers = {UiSeam::Button::Cancel};
+    QCOMPARE(DoSaveAs(), SaveOutcome::Canceled);
+    QCOMPARE(env->ui.dialogs.size(), 1);
+    QCOMPARE(env->ui.dialogs[0].message, u"The Qel plan file \"newer.qel\" was written by a newer version of Qel."_s);
+    QCOMPARE(env->ui.dialogs[0].explanation, QString::fromLatin1(kPlanReplaceNewerExplanation));
+    QCOMPARE(env->ui.dialogs[0].actionCaption, u"Replace"_s);
+    QCOMPARE(ReadBytes(path), newer);
+    QVERIFY(saved.isEmpty());
+
+    env->ui.saveFileAnswers = {path};
+    env->ui.dialogAnswers = {UiSeam::Button::Action};
+    QCOMPARE(DoSaveAs(), SaveOutcome::Saved);
+    QCOMPARE(env->ui.dialogs.size(), 2);
+    QCOMPARE(ReadBytes(path), PlanImage());
+    QCOMPARE(saved, QStringList{u"newer.qel"_s});
+
+    // A file of this version is replaced without a question.
+    env->ui.saveFileAnswers = {path};
+    QCOMPARE(DoSaveAs(), SaveOutcome::Saved);
+    QCOMPARE(env->ui.dialogs.size(), 2);
   }
 
   void cancelLeavesEverything() {

@@ -118,6 +118,7 @@ void QelPrefsWndw1::Init() {
   mOpenedLocal = gLocalDBConnected;
   mOpenedServer = gServerDBConnected;
   mReconnected = false;
+  mDefaultConnection.reset();
   prefsDirty = false;
   const int page = gPrefsListIndex >= 0 && gPrefsListIndex < kPages ? gPrefsListIndex : 0;
   mListBox1->SetListIndex(page);
@@ -176,6 +177,10 @@ void QelPrefsWndw1::DefaultBtn_Action() {
   default: mForm.Defaults(); break;
   }
   mForm.Copy().databaseLocation = location;
+  if (gPrefsListIndex == 0) {
+    mDefaultConnection.emplace();
+    mDefaultConnection->TakeDatabaseConnection(mForm.Copy());
+  }
   // What was being typed gives way to the defaults.
   mRows->ClearFlags();
   BuildHolidaysMenu();
@@ -254,6 +259,16 @@ void QelPrefsWndw1::OKButton_Action() {
 }
 
 void QelPrefsWndw1::PutInForce() {
+  // The settings in force describe the connection that is open: the
+  // defaults' connection settings, left as "Defaults" showed them, are not
+  // connected to and stay out of force, so that a later Cancel or a
+  // reconnection never turns to a database the program was not using.
+  if (mDefaultConnection && SameConnection(mForm.Copy(), *mDefaultConnection) &&
+      !SameConnection(mForm.Copy(), gPrefs)) {
+    mForm.Copy().TakeDatabaseConnection(gPrefs);
+    mRows->Show();
+  }
+  mDefaultConnection.reset();
   const bool recompute = PlanSettingsDiffer(gPrefs, mForm.Copy());
   mForm.Accept();
   if (recompute)

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class OpenPlan;
@@ -321,6 +322,10 @@ private:
   bool mOpenedLocal = false;      // the connection at the opening
   bool mOpenedServer = false;
   bool mReconnected = false;
+  // The connection settings "Defaults" showed, while nothing has changed
+  // them since: they describe no open connection, and take effect only
+  // through Connect.
+  std::optional<PrefsClass> mDefaultConnection;
   QLineEdit *mCellEditor = nullptr;
 
 #define QEL_PREFS_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;

@@ -25,7 +25,7 @@ void QelPrefsWndw1::BindFields() {
   // Rows on the whole copy, untracked: OK hands the copy on whole, also after
   // a connection put its settings in force.
   const RowsOf<PrefsClass> r([this]() -> PrefsClass & { return mForm.Copy(); });
-  NumberSpec days{.entry = Entry::PosInteger, .pattern = "#", .low = 0, .high = 2147483647.0, .keepHighest = true};
+  NumberSpec days{.entry = Entry::PosInteger, .pattern = "#", .low = 0, .high = 2147483647.0};
   days.what = "The number of days";
   TypedRow location = r.Choice("DatabaseMenu", &P::databaseLocation);
   // The database in use chosen again is no change: it reconnects nothing.
@@ -218,6 +218,7 @@ void QelPrefsWndw1::ResetDatabaseConnection() {
   // made with are in force from now on, and Cancel connects again with those
   // of the opening.
   gPrefs.TakeDatabaseConnection(mForm.Copy());
+  mDefaultConnection.reset();
   mReconnected = true;
   AppDB().Reconnect();
   // A fall-back onto the local file shows in the copy too.

@@ -67,7 +67,7 @@ const ControlSpec kDatabasePage[] = {
     {.name = "StaticText2", .kind = K::Label, .left = 190, .top = 220, .width = 100, .height = 20, .text = "Port:",
      .fontSize = 12},
     {.name = "databasePort", .kind = K::LineEdit, .left = 324, .top = 220, .width = 290, .height = 20, .text = "5432",
-     .fontSize = 12, .tabIndex = 5, .helpTag = "The default port of the database server is 4430."},
+     .fontSize = 12, .tabIndex = 5, .helpTag = "The default port of the database server is 5432."},
     {.name = "StaticText3", .kind = K::Label, .left = 190, .top = 252, .width = 100, .height = 20, .text = "Username:",
      .fontSize = 12},
     {.name = "databaseUsername", .kind = K::LineEdit, .left = 324, .top = 252, .width = 290, .height = 20,

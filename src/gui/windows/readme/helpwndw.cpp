@@ -155,7 +155,12 @@ void DoHelp() {
     if (folder.exists() && folder.isDir()) {
       const QFileInfo index(QDir(folder.filePath()).filePath(QStringLiteral("Index.htm")));
       if (index.exists() && index.isFile()) {
-        OpenWebAddress(QUrl::fromLocalFile(index.absoluteFilePath()));
+        // Where no browser can be started, the user is given the guide's
+        // file to open by other means.
+        if (!OpenWebAddress(QUrl::fromLocalFile(index.absoluteFilePath())))
+          MsgBox(QStringLiteral("No web browser could be started to show the user guide. Open this file in a web "
+                                "browser: ") +
+                 QDir::toNativeSeparators(index.absoluteFilePath()));
         return;
       }
     }

@@ -34,7 +34,10 @@ private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
     ResetProgramState();
-    SetWebAddressOpener([this](const QUrl &url) { mOpened << url; });
+    SetWebAddressOpener([this](const QUrl &url) {
+      mOpened << url;
+      return true;
+    });
   }
 
   void cleanupTestCase() {

@@ -19,7 +19,10 @@ class TestHalvexWndw : public QObject {
 private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
-    SetWebAddressOpener([this](const QUrl &url) { mOpened << url; });
+    SetWebAddressOpener([this](const QUrl &url) {
+      mOpened << url;
+      return true;
+    });
   }
   void cleanupTestCase() { SetWebAddressOpener({}); }
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "demoplan.h"
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "model/plausible.h"
@@ -15,7 +16,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <cmath>
@@ -70,6 +73,14 @@ void SetCourse(int i, int n, double d, bool include) {
 
 // Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
 double LQDose(double B, int n, double ab) { return ab / 2.0 * (-1 + std::sqrt(1 + 4.0 * B / (n * ab))); }
+
+// A check box clicked on its box.
+void ClickBox(QCheckBox *box) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                    box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
 
 } // namespace
 
@@ -494,6 +505,75 @@ private slots:
     QTest::keyClick(s, Qt::Key_Escape);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(PlanNow().gCourse[2], before);
+  }
+  // The tutorial's make-up on the demonstration plan: the HDR boost left out,
+  // the acute BED the external beam still owes made up in course 5 by two
+  // fractions. No course given moves; the make-up starts on the first
+  // treatment day after the last course given; the plan's acute BED rises by
+  // exactly what the sheet owes, the make-up's own repopulation counted.
+  void demonstrationPlan() {
+    if (MakeupWndw::current())
+      delete MakeupWndw::current();
+    QelWndw &w = mFixture->Fresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(mFixture->OpenDemonstrationPlan(w));
+    QCOMPARE(PlanNow().gPatient.ID, QStringLiteral("DEMO-20260302"));
+    QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
+    QCOMPARE(PlanNow().gCourseNum, DemoPlan::kHDR);
+    QVERIFY(w.CourseIncludeCheckBox()->isChecked());
+    ClickBox(w.CourseIncludeCheckBox());
+    QVERIFY(!PlanNow().gCourse[DemoPlan::kHDR].include);
+    const PlanState given = PlanNow();
+    const double before = TotalsNow().acuteBED;
+    mEnv->ui.Clear();
+
+    QTest::mouseClick(w.MakeupBtn(), Qt::LeftButton);
+    MakeupWndw *s = MakeupWndw::current();
+    QVERIFY(s);
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QTest::mouseClick(s->AcuteBtn(), Qt::LeftButton);
+    ChooseRow(s->IntendedCourseMenu(), DemoPlan::kIntended);
+    ChooseRow(s->MakeupCourseMenu(), 4);
+    TypeOver(s->NumFractions(), QStringLiteral("2"));
+    QCOMPARE(s->IntendedCourseInfo()->text(), QStringLiteral("25 x 180.0 cGy"));
+    QCOMPARE(s->IntendedBEDText()->text(), QStringLiteral("50.70"));
+    QCOMPARE(s->DeliveredBEDText()->text(), QStringLiteral("46.50"));
+    QCOMPARE(s->MakeupBEDText()->text(), QStringLiteral("4.20"));
+    const double owed = given.gCourse[DemoPlan::kIntended].AcuteBED - before;
+    QCOMPARE_NEAR(s->makeupBED, owed, 1e-12);
+    QVERIFY(s->OKBtn()->isEnabled());
+    QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+    QVERIFY2(mEnv->ui.messages.isEmpty(), qPrintable(mEnv->ui.messages.join(u'\n')));
+
+    // What was given stays as it was given.
+    const PlanState &plan = PlanNow();
+    const RegimenClass &afterBreak = plan.gCourse[DemoPlan::kEBRTAfterBreak];
+    QCOMPARE(afterBreak.startDate, QelDate::FromYMD(2026, 3, 30));
+    QCOMPARE(afterBreak.endDate, QelDate::FromYMD(2026, 4, 10));
+    for (int i : {DemoPlan::kEBRT, DemoPlan::kEBRTAfterBreak, DemoPlan::kHDR, DemoPlan::kLDR, DemoPlan::kIntended}) {
+      QCOMPARE(plan.gCourse[i].startDate, given.gCourse[i].startDate);
+      QCOMPARE(plan.gCourse[i].numDays, given.gCourse[i].numDays);
+      QCOMPARE(plan.gCourse[i].RxFrac, given.gCourse[i].RxFrac);
+      QCOMPARE(plan.gCourse[i].include, given.gCourse[i].include);
+    }
+    // The make-up: two fractions from Monday 13 April, the first treatment
+    // day after Friday 10 April, the active course.
+    const RegimenClass &makeup = plan.gCourse[4];
+    QVERIFY(makeup.include);
+    QCOMPARE(makeup.name, QStringLiteral("Makeup for Pelvis IMRT 45 Gy/25 as prescribed"));
+    QCOMPARE(makeup.numFractions, 2);
+    QCOMPARE(makeup.startDate, QelDate::FromYMD(2026, 4, 13));
+    QCOMPARE(makeup.endDate, QelDate::FromYMD(2026, 4, 14));
+    QVERIFY(makeup.AcutePC > 0); // its days repopulate too
+    QCOMPARE(plan.gCourseNum, 4);
+    QVERIFY(w.BevelButton4()->isChecked());
+    QCOMPARE(w.CourseTitle()->text(), makeup.name);
+    // The plan's acute BED: what it was and what was owed.
+    QVERIFY2(std::fabs(TotalsNow().acuteBED - (before + owed)) < 1e-6,
+             qPrintable(QStringLiteral("%1 + %2 gives %3").arg(before).arg(owed).arg(TotalsNow().acuteBED)));
+    QCOMPARE(FormatNumber(TotalsNow().acuteBED, QStringLiteral("-####.00")), QStringLiteral("50.70"));
   }
 };
 

@@ -331,7 +331,8 @@ private slots:
     QCOMPARE(PlanNow().gFileName, QString(u"kept.qel"_s));
     QCOMPARE(w.windowTitle(), QString(u"Qel: kept.qel"_s));
     QCOMPARE(w.PatientName()->text(), QString(u"Kept"_s));
-    QCOMPARE(mEnv->ui.messages, QStringList{message});
+    // The message names the file.
+    QCOMPARE(mEnv->ui.messages, QStringList{NamedPlanMessage(qPrintable(message), u"bad.qel"_s)});
   }
 
   // The database's temporary image is named as the patient's plan would be

@@ -45,6 +45,20 @@ struct RecordingPlots : PlotView {
   void UpdatePlots() override { *log << QStringLiteral("plots"); }
 };
 
+// Chooses an item of the window's File menu as a user does: the menu opened,
+// the item made current, Return.
+void ChooseFromMenu(QelWndw &w, const QString &item) {
+  QAction *action = FindMenuItem(w.findChild<QMenuBar *>(), item);
+  QVERIFY(action);
+  auto *menu = qobject_cast<QMenu *>(action->parent());
+  QVERIFY(menu);
+  menu->popup(w.mapToGlobal(QPoint(10, 10)));
+  QVERIFY(QTest::qWaitForWindowExposed(menu));
+  QVERIFY(action->isEnabled());
+  menu->setActiveAction(action);
+  QTest::keyClick(menu, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestQelWndwOpen : public QObject {
@@ -138,7 +152,7 @@ private slots:
     menu->setActiveAction(open);
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(mEnv->ui.fileDialogTitles, QStringList{u"Select a Qel file"_s});
-    QCOMPARE(mEnv->ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
+    QCOMPARE(mEnv->ui.messages, QStringList{u"The Qel plan file \"hostile.qel\" appears to be damaged."_s});
     QCOMPARE(PlanImage(), image);
     QCOMPARE(TotalsNow().totalNumFractions, fractions);
     QCOMPARE(w.findChild<ListBox *>(u"TotalsListBox"_s)->Cell(0, 5), totals);
@@ -147,6 +161,91 @@ private slots:
     QCOMPARE(after.mainSuffix, box.mainSuffix);
     QCOMPARE(after.second, box.second);
     QCOMPARE(w.windowTitle(), QString(u"Qel"_s));
+    w.hide();
+  }
+
+  // Save As with a name of the user's own: the title names the file
+  // written, and the next Save offers that file again.
+  void saveAsNamesTheFileWritten() {
+    QelWndw &w = Fresh();
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = u"Doe"_s;
+      p.gPatient.ID = u"7"_s;
+      p.gPatient.site = u"Lung"_s;
+    });
+    ShowPlanInWindow();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    mEnv->ui.saveFileAnswers.push_back(Patients(u"Doe lung boost.qel"_s));
+    ChooseFromMenu(w, u"FileSaveAs"_s);
+    QCOMPARE(mEnv->ui.suggestedPaths, QStringList{Patients(u"Doe_7_Lung.qel"_s)});
+    QVERIFY(QFile::exists(Patients(u"Doe lung boost.qel"_s)));
+    QVERIFY(!QFile::exists(Patients(u"Doe_7_Lung.qel"_s)));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: Doe lung boost.qel"_s));
+
+    ChooseFromMenu(w, u"FileSave"_s); // cancelled
+    QCOMPARE(mEnv->ui.suggestedPaths.size(), 2);
+    QCOMPARE(mEnv->ui.suggestedPaths.last(), Patients(u"Doe lung boost.qel"_s));
+    QCOMPARE(w.windowTitle(), QString(u"Qel: Doe lung boost.qel"_s));
+    QVERIFY(mEnv->ui.messages.isEmpty());
+    w.hide();
+  }
+
+  // A plan file of a newer version (its head's version word 175, 999) opens
+  // in the layout this program knows, and the user is told that what the
+  // newer program stored is neither shown nor kept; Save asks before it
+  // writes over that file.
+  void newerVersionIsToldAndAskedAbout_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("175") << 175;
+    QTest::newRow("999") << 999;
+  }
+  void newerVersionIsToldAndAskedAbout() {
+    QFETCH(int, version);
+    QelWndw &w = Fresh();
+    MakeBusyPlan();
+    EditPlan([](PlanState &p) {
+      p.gPatient.name = u"Roe"_s;
+      p.gPatient.ID = u"9"_s;
+      p.gPatient.site = u"Lung"_s;
+      p.gPatient.revision = QString();
+    });
+    ShowPlanInWindow();
+    QByteArray image = PlanImage();
+    image[2] = char(version >> 8);
+    image[3] = char(version & 0xff);
+    image.append(QByteArray(64, '\x7f')); // what the newer version stored after the plan
+    WriteBytes(Patients(u"Roe_9_Lung.qel"_s), image);
+    const QByteArray known = PlanImage();
+    QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    mEnv->ui.openFileAnswers.push_back(Patients(u"Roe_9_Lung.qel"_s));
+    ChooseFromMenu(w, u"FileOpen"_s);
+    QCOMPARE(
+        mEnv->ui.messages,
+        QStringList{u"The Qel plan file \"Roe_9_Lung.qel\" was written by a newer version of Qel: what that version "
+                    u"added is not shown and is not kept when you save."_s});
+    QCOMPARE(PlanImage(), known);
+    QCOMPARE(w.windowTitle(), QString(u"Qel: Roe_9_Lung.qel"_s));
+
+    // Save offers the file it came from; the user keeps the newer file.
+    mEnv->ui.saveFileAnswers.push_back(Patients(u"Roe_9_Lung.qel"_s));
+    mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Cancel);
+    ChooseFromMenu(w, u"FileSave"_s);
+    QCOMPARE(mEnv->ui.suggestedPaths, QStringList{Patients(u"Roe_9_Lung.qel"_s)});
+    QCOMPARE(mEnv->ui.dialogs.size(), 1);
+    QCOMPARE(mEnv->ui.dialogs[0].message,
+             u"The Qel plan file \"Roe_9_Lung.qel\" was written by a newer version of Qel."_s);
+    QCOMPARE(ReadBytes(Patients(u"Roe_9_Lung.qel"_s)), image);
+
+    // Replaced when the user says so.
+    mEnv->ui.saveFileAnswers.push_back(Patients(u"Roe_9_Lung.qel"_s));
+    mEnv->ui.dialogAnswers.push_back(UiSeam::Button::Action);
+    ChooseFromMenu(w, u"FileSave"_s);
+    QCOMPARE(mEnv->ui.dialogs.size(), 2);
+    QCOMPARE(ReadBytes(Patients(u"Roe_9_Lung.qel"_s)), PlanImage());
     w.hide();
   }
 

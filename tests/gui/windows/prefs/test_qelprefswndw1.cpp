@@ -1112,8 +1112,10 @@ private slots:
   }
 
   // Defaults on the database page while the server is in use, then OK: the
-  // settings in force still name the database the program is connected to,
-  // and requests reach it.
+  // settings in force still name the database the program is connected to
+  // (the defaults take effect only through Connect), and requests reach it;
+  // a Connect that then fails and Cancel come back to that server, not to
+  // the default local file.
   void defaultsKeepSettingsAndConnectionTogether() {
     std::optional<TestServerConfig> config = TestServerFromEnvironment();
     QEL_REQUIRE_TEST_SERVER(config);
@@ -1125,13 +1127,54 @@ private slots:
     Click(w->DefaultBtn());
     QCOMPARE(w->DatabaseMenu()->currentIndex(), 1);
     QCOMPARE(w->databaseHost()->text(), u"127.0.0.1"_s);
+    QCOMPARE(w->databasePort()->text(), QString::fromLatin1(kDefaultDatabasePort));
+    const PrefsClass opening = gPrefs;
     Click(w->OKButton());
     QVERIFY(fixture->env.ui.messages.isEmpty());
     QCOMPARE(gPrefs.databaseLocation, 1);
     QVERIFY(gServerDBConnected);
     QVERIFY(!gLocalDBConnected);
-    QCOMPARE(gPrefs.databaseHost, u"127.0.0.1"_s); // the defaults, for the next connection
+    QCOMPARE(gPrefs.databaseName, opening.databaseName);
+    QCOMPARE(gPrefs.databaseHost, opening.databaseHost);
+    QCOMPARE(gPrefs.databasePort, opening.databasePort);
+    QCOMPARE(gPrefs.databaseUsername, opening.databaseUsername);
     QVERIFY(DatabaseAnswers());
+
+    w = Open();
+    ShowPage(w, 0);
+    QCOMPARE(w->databaseName()->text(), opening.databaseName);
+    TypeOver(w->databasePassword(), u"not-the-password"_s);
+    Click(w->DatabaseConnectBtn());
+    QVERIFY(!gServerDBConnected);
+    Click(w->CancelButton());
+    QVERIFY(Closed(w));
+    QCOMPARE(gPrefs.databaseLocation, 1);
+    QCOMPARE(gPrefs.databaseName, opening.databaseName);
+    QVERIFY(gServerDBConnected);
+    QVERIFY(!gLocalDBConnected);
+    QVERIFY(DatabaseAnswers());
+  }
+
+  // The Port field's help tag names the port the field holds by default.
+  void portHelpTagNamesTheDefaultPort() {
+    QelPrefsWndw1 *w = Open();
+    QCOMPARE(w->databasePort()->toolTip(),
+             u"The default port of the database server is %1."_s.arg(QString::fromLatin1(kDefaultDatabasePort)));
+  }
+
+  // A day count past what the field can hold is refused with the range it
+  // can hold, as every other number field does; the count stays.
+  void dayCountPastTheIntegerRangeSaysTheRange() {
+    gPrefs.autoDeleteDays = 60;
+    QelPrefsWndw1 *w = Open();
+    ShowPage(w, 0);
+    TypeOver(w->autoDeleteDays(), u"99999999999"_s);
+    QTest::keyClick(w->autoDeleteDays(), Qt::Key_Return);
+    QCOMPARE(fixture->env.ui.beeps, 1);
+    QCOMPARE(fixture->env.ui.messages, QStringList{u"The number of days must lie between 0 and 2147483647."_s});
+    QCOMPARE(w->autoDeleteDays()->text(), u"60"_s);
+    Click(w->OKButton());
+    QCOMPARE(gPrefs.autoDeleteDays, 60);
   }
 
   // Cancel after a Connect that failed: the settings of the opening come

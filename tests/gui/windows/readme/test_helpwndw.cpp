@@ -57,7 +57,10 @@ class TestHelpWndw : public QObject {
 private slots:
   void initTestCase() {
     mEnv = std::make_unique<TestEnv>();
-    SetWebAddressOpener([this](const QUrl &url) { mOpened << url; });
+    SetWebAddressOpener([this](const QUrl &url) {
+      mOpened << url;
+      return true;
+    });
     QString missing;
     QVERIFY2(PdfPrintout::ToolsInstalled(&missing), qPrintable(missing));
   }
@@ -281,6 +284,35 @@ private slots:
     QTest::mouseClick(w.HelpBtn, Qt::LeftButton); // no guide in the test folder
     QVERIFY(mOpened.isEmpty());
     QCOMPARE(mEnv->ui.messages.size(), 1);
+    w.hide();
+  }
+
+  // No browser can be started: the user is told, and given the guide's file
+  // to open some other way; the read-me window is not put up in its place.
+  void localGuideWithoutABrowserNamesTheFile() {
+    const QString guide = mEnv->AppPath(QStringLiteral("QelUserGuide"));
+    QVERIFY(QDir().mkpath(guide));
+    QFile f(guide + QStringLiteral("/Index.htm"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+    f.close();
+    SetWebAddressOpener([this](const QUrl &url) {
+      mOpened << url;
+      return false;
+    });
+    HelpWndw &w = HelpWndw::instance();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.HelpBtn, Qt::LeftButton);
+    SetWebAddressOpener([this](const QUrl &url) {
+      mOpened << url;
+      return true;
+    });
+    const QString index = QFileInfo(guide + QStringLiteral("/Index.htm")).absoluteFilePath();
+    QCOMPARE(mOpened, QList<QUrl>{QUrl::fromLocalFile(index)});
+    QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("No web browser could be started to show the user guide. "
+                                                           "Open this file in a web browser: ") +
+                                            QDir::toNativeSeparators(index)});
     w.hide();
   }
 

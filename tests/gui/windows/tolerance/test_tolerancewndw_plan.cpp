@@ -3,6 +3,7 @@
 // tolerance course that OK makes and the planning window shows.
 
 #include "app/app.h"
+#include "demoplan.h"
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "planbiologysetup.h"
@@ -12,8 +13,10 @@
 
 #include "model/dose.h"
 #include "model/regimen.h"
+#include "plan/normaltissue.h"
 #include "plan/openplan.h"
 #include "plan/planfile.h"
+#include "platform/numberformat.h"
 #include "services/planevents.h"
 #include "state/globals.h"
 
@@ -21,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +56,35 @@ ToleranceList Table() {
 }
 
 constexpr int kLungRow = 1;
+
+// The rectum as the shipped tolerance table has it: α/β 3 Gy, a volume
+// effect of 0.06 per Gy, TD5/5 60 Gy and TD50/5 80 Gy for every volume.
+ToleranceClass Rectum() {
+  ToleranceClass t = Organ("Rectum", 3, {6000, 6000, 6000, 0}, {8000, 8000, 8000, 0});
+  t.DT = 6;
+  t.alpha = {0.06, 0.06, 0.06, 0};
+  t.useLateRepair = false;
+  t.LateRepair = 0;
+  return t;
+}
+
+// The dose model's ln 2, rounded as its tables are.
+constexpr double kLn2 = 0.693;
+
+// Late BED (Gy, α/β x) of an LDR course of n implants of d Gy over t hours,
+// with repair half-time h hours: Dale's continuous irradiation.
+double LDRBED(int n, double d, double t, double h, double rbe, double x) {
+  const double muT = kLn2 / h * t;
+  const double g = 2 / muT * (1 - (1 - std::exp(-muT)) / muT);
+  return n * d * (rbe + g * d / x);
+}
+
+// Late BED of a permanent implant of initial rate r Gy/h, the source's
+// half-life s hours, repair half-time h hours.
+double PermBED(double r, double s, double h, double rbe, double x) {
+  const double lambda = kLn2 / s, mu = kLn2 / h;
+  return r / lambda * (rbe + r / ((lambda + mu) * x));
+}
 
 void ClickCell(ListBox *list, int row, int column) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(row, column).center());
@@ -274,6 +308,74 @@ private slots:
     QCOMPARE(Ui().beeps, 1);
     QVERIFY(t->isVisible());
     QCOMPARE(PlanImage(), before.file);
+    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+  }
+  // NTCP against the tolerance data's own course: the tolerance dose in
+  // conventional external beam fractions. On the demonstration plan with
+  // the whole rectum's TD5/5 chosen, the LDR boost (course 4), a permanent
+  // implant of I-125 at RBE 1.4 and the external beam (course 1) each show
+  // in row 0 the probability of their own organ BED against the reference
+  // of 33 fractions of 181.8 cGy, BED 96.36 Gy.
+  void ntcpAgainstTheConventionalReference_data() {
+    QTest::addColumn<int>("course");
+    QTest::newRow("LDR boost") << DemoPlan::kLDR;
+    QTest::newRow("permanent implant") << 4;
+    QTest::newRow("external beam") << DemoPlan::kEBRT;
+  }
+  void ntcpAgainstTheConventionalReference() {
+    QFETCH(int, course);
+    QelWndw &w = mFixture->Fresh();
+    w.show();
+    QVERIFY(mFixture->OpenDemonstrationPlan(w));
+    QCOMPARE(PlanNow().gPatient.ID, QStringLiteral("DEMO-20260302"));
+    gTolerance = {Rectum()};
+    if (course == 4) {
+      EditPlan([](PlanState &p) {
+        RegimenClass &c = p.gCourse[4];
+        c.type = RegimenClass::kPerm;
+        c.isotope = 125;
+        c.RBE = 1.4;
+        c.doseRate = 4;
+        c.Thalf = 1.5;
+      });
+      Settle(w);
+    }
+    const std::array<BevelButton *, 5> buttons = {w.BevelButton0(), w.BevelButton1(), w.BevelButton2(),
+                                                  w.BevelButton3(), w.BevelButton4()};
+    QTest::mouseClick(buttons[size_t(course)], Qt::LeftButton);
+    QCOMPARE(PlanNow().gCourseNum, course);
+    const RegimenClass &c = PlanNow().gCourse[course];
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    ClickCell(t->ToleranceList(), 0, 7);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, 0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 7);
+
+    // By hand: 6000 cGy in 33 fractions of 181.8 cGy, α/β 3.
+    const double dRef = 60.0 / 33;
+    const double bedRef = 33 * dRef * (1 + dRef / 3);
+    const double n0 = -std::log(0.05) * std::exp(0.06 * bedRef);
+    double bed = 0;
+    switch (course) {
+    case DemoPlan::kLDR:
+      QCOMPARE(c.numFractions, 2);
+      QCOMPARE(c.time, 40.0);
+      bed = LDRBED(2, 20, 40, c.Thalf, 1, 3);
+      break;
+    case 4: bed = PermBED(0.04, 59.4 * 24, 1.5, 1.4, 3); break;
+    default: bed = 15 * 1.8 * (1 + 1.8 / 3); break;
+    }
+    const double ntcp = std::exp(-n0 * std::exp(-0.06 * bed));
+    QVERIFY2(std::fabs(c.NTCP - ntcp) <= 1e-9 * ntcp,
+             qPrintable(QStringLiteral("NTCP %1, by hand %2").arg(c.NTCP, 0, 'g', 12).arg(ntcp, 0, 'g', 12)));
+    QCOMPARE_NEAR(c.NTCP_N0, n0, 1e-9 * n0);
+    QCOMPARE(t->NTCPList()->Cell(0, 5), FormatNumber(bed, QStringLiteral("###.00")));
+    QCOMPARE(t->NTCPList()->Cell(0, 6), FormatNumber(100 * ntcp, QStringLiteral("###.00")) + QStringLiteral("%"));
+    QVERIFY2(t->NTCP()->text().contains(
+                 QStringLiteral("=6000 cGy in 33 fractions of 181.8 cGy and BED=96.36 Gy(3.00) then N0=")),
+             qPrintable(t->NTCP()->text()));
+    if (course == 4)
+      QCOMPARE(t->NTCPList()->Cell(0, 6), QStringLiteral("43.21%"));
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
   }
 };
