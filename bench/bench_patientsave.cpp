@@ -25,6 +25,14 @@
 // temporary folder (TMPDIR; in memory under /dev/shm, a disk's syncs are
 // left out) and in databases of its own on the server.
 //
+// 3. A database that does not answer (the server's session stopped with
+//    SIGSTOP, the file held locked by another program), with a time-out of
+//    one second: a save told within the time-out and a second, with no turn
+//    of the user-interface thread over 16 ms meanwhile; the worker's end (the
+//    program's quit) with that save under way, within the time-out and a
+//    second. And another program's save into the same database during the
+//    automatic deletion of 2,000 old plans: stored within a second.
+//
 //   bench_patientsave [rows]   (default 100000)
 
 #include "benchpatients.h"
@@ -45,19 +53,26 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -321,7 +336,165 @@ void CompareLists(int rows, const QString &connection) {
   bench::Print("the program's list vs its statement alone", "rows made (ms)", "statement alone (ms)", r, 1e3, "ms");
 }
 
-bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
+// Holds the database silent towards the worker (whose connection is open);
+// gives what ends the silence, or nothing when it could not.
+using Silencer = std::function<std::function<void()>()>;
+// A connection of another program's own to the database in use, on the
+// calling thread, under `name`.
+using OtherProgram = std::function<QSqlDatabase(const QString &name)>;
+
+struct Figures {
+  QList<double> values;
+  void Add(double v) { values.append(v); }
+  void Print(const char *what, const char *unit, double goal) const {
+    if (values.isEmpty()) {
+      std::printf("  %s: no figures\n", what);
+      return;
+    }
+    QList<double> v = values;
+    std::sort(v.begin(), v.end());
+    std::printf("  %-62s min %7.1f  median %7.1f  max %7.1f %s  (goal <= %.0f, %lld rounds)\n", what, v.first(),
+                v.at(v.size() / 2), v.last(), unit, goal, qint64(v.size()));
+    std::fflush(stdout);
+  }
+};
+
+// Waits in the event loop for `done`, at most `ms`.
+bool WaitFor(const std::function<bool()> &done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  // A tick now and then, so that a condition no event tells of is looked at.
+  QTimer tick;
+  tick.start(5);
+  while (!done()) {
+    if (clock.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+void CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &db, const Silencer &silence,
+                    const OtherProgram &other) {
+  backend.use(db);
+  const QString timeOut = std::exchange(gPrefs.databaseTimeOut, QStringLiteral("1"));
+  const double limit = double(PatientQueries::TimeOut().count()) + 1000.0;
+  const std::optional<PatientRowSave> row = PreparePatientRow(OpenPlan::Get().FileParts());
+  Figures told, longest, exit;
+  for (int round = 0; round < 15 && row; ++round) {
+    auto queries = std::make_unique<PatientQueries>();
+    bool connected = false;
+    QObject::connect(queries.get(), &PatientQueries::planImageFetched, [&] { connected = true; });
+    queries->FetchPlanImage(QStringLiteral("nobody.qel"));
+    if (!WaitFor([&] { return connected; }, 30000))
+      break;
+    const std::function<void()> resume = silence();
+    if (!resume)
+      break;
+    bool overdue = false;
+    QObject::connect(queries.get(), &PatientQueries::answerOverdue, [&] { overdue = true; });
+    // The longest turn of this thread: its processor time between two
+    // moments at which it was about to wait for events (waiting costs none).
+    const auto threadMs = [] {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double turn = 0, last = threadMs();
+    const auto block =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+          const double now = threadMs();
+          turn = std::max(turn, now - last);
+          last = now;
+        });
+    QElapsedTimer clock;
+    clock.start();
+    queries->SavePlanRow(*row);
+    const bool heard = WaitFor([&] { return overdue; }, 10000);
+    QObject::disconnect(block);
+    if (heard) {
+      told.Add(double(clock.elapsed()));
+      longest.Add(turn);
+    }
+    clock.restart();
+    queries.reset();
+    exit.Add(double(clock.elapsed()));
+    resume();
+  }
+  std::printf("  the database silent, time-out 1 s:\n");
+  told.Print("save: told \"may not have been stored\" after", "ms", limit);
+  longest.Print("save: longest turn of the user-interface thread until then", "ms", 16);
+  exit.Print("the worker's end (quit) with the save under way", "ms", limit);
+
+  // Another program's save during the automatic deletion.
+  Figures stored;
+  int failures = 0;
+  const QelDate old = QelDate::FromYMD(1990, 1, 5);
+  for (int round = 0; round < 15; ++round) {
+    bool filled = db->SQLExecute(QStringLiteral("begin transaction"));
+    for (int i = 0; i < 2000 && filled; ++i) {
+      DatabaseRecord rec;
+      rec.Column(QStringLiteral("Filename"), QStringLiteral("Old_%1_%2.qel").arg(round).arg(i));
+      rec.Column(QStringLiteral("Name"), QStringLiteral("Old %1").arg(i));
+      for (int k = 1; k <= kNumCourses; ++k) {
+        rec.Column(QStringLiteral("Course%1Name").arg(k), QStringLiteral("Main"));
+        rec.DateColumn(QStringLiteral("Course%1Date").arg(k), old);
+        rec.BooleanColumn(QStringLiteral("Course%1Plan").arg(k), false);
+      }
+      filled = db->InsertRecord(QStringLiteral("Patients"), rec);
+    }
+    if (!filled || !db->Commit())
+      break;
+    PatientQueries &queries = PatientQueries::Get();
+    int deleted = 0;
+    bool finished = false;
+    const auto progress = QObject::connect(&queries, &PatientQueries::autoDeleteProgress,
+                                           [&](quint64, int n, int, bool done, const QString &) {
+                                             deleted = n;
+                                             finished = finished || done;
+                                           });
+    queries.AutoDelete(QelDate::FromYMD(1991, 1, 1));
+    WaitFor([&] { return deleted > 0 || finished; }, 30000);
+    qint64 took = -1;
+    std::atomic<bool> programDone{false};
+    std::thread program([&] {
+      const QString name = QStringLiteral("qelbench-other");
+      {
+        QSqlDatabase conn = other(name);
+        QElapsedTimer c;
+        c.start();
+        QSqlQuery q(conn);
+        if (conn.isOpen() && conn.transaction() &&
+            q.exec(
+                QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Other_%1.qel', 'Other')").arg(round)) &&
+            conn.commit())
+          took = c.elapsed();
+        q = QSqlQuery();
+        conn.close();
+      }
+      QSqlDatabase::removeDatabase(name);
+      programDone = true;
+    });
+    // The deletion's next slices are sent from this thread's event loop.
+    WaitFor([&] { return programDone.load(); }, 120000);
+    program.join();
+    WaitFor([&] { return finished; }, 120000);
+    QObject::disconnect(progress);
+    if (took >= 0)
+      stored.Add(double(took));
+    else
+      ++failures;
+    db->SQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"),
+                   {QStringLiteral("Other_%1.qel").arg(round)});
+  }
+  stored.Print("another program's save during the automatic deletion, stored in", "ms", 1000);
+  if (failures > 0)
+    std::printf("  %d of those saves were refused\n", failures);
+  PatientQueries::End();
+  gPrefs.databaseTimeOut = timeOut;
+}
+
+bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer &silence, const OtherProgram &other) {
   std::printf("%s:\n", backend.name);
   std::fflush(stdout);
   const std::shared_ptr<QelDatabase> small = backend.connect(QStringLiteral("small"));
@@ -340,6 +513,7 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui) {
   CompareSaves(backend, large, small, rows);
   backend.use(large);
   CompareLists(CountRows(*large), large->ConnectionName());
+  CompareSilence(backend, large, silence, other);
   PatientQueries::Get().Release();
   if (ui.messages > 0)
     std::printf("  %d messages shown: a request failed\n", ui.messages);
@@ -379,7 +553,28 @@ int main(int argc, char **argv) {
                          gPrefs.databaseLocation = 0;
                          AppDB().myLocalDB = std::static_pointer_cast<SQLiteDatabase>(db);
                        }};
-  ok = RunBackend(sqlite, rows, ui) && ok;
+  // The file is held by another program's exclusive lock.
+  const Silencer lockFile = [&dir]() -> std::function<void()> {
+    auto holder = std::make_shared<QSqlDatabase>(
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qelbench-holder")));
+    holder->setDatabaseName(dir.filePath(QStringLiteral("large.sqlite")));
+    QSqlQuery begin(*holder);
+    if (!holder->open() || !begin.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+      return {};
+    return [holder] {
+      QSqlQuery(*holder).exec(QStringLiteral("ROLLBACK"));
+      holder->close();
+      *holder = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("qelbench-holder"));
+    };
+  };
+  const OtherProgram otherOnFile = [&dir](const QString &name) {
+    QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    conn.setDatabaseName(dir.filePath(QStringLiteral("large.sqlite")));
+    conn.open();
+    return conn;
+  };
+  ok = RunBackend(sqlite, rows, ui, lockFile, otherOnFile) && ok;
   AppDB().Init();
 
   // The server: two databases of the bench's own, dropped again at the end.
@@ -419,8 +614,28 @@ int main(int argc, char **argv) {
                                gPrefs.databaseLocation = 1;
                                AppDB().myRemoteDB = std::static_pointer_cast<RemoteDatabase>(db);
                              }};
+        // The worker's session process is stopped: the newest session on
+        // the database that is neither the program's own nor this one.
+        const Silencer stopSession = [&]() -> std::function<void()> {
+          QSqlQuery q(adm);
+          q.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
+                                   "AND pid::text <> ? ORDER BY backend_start DESC LIMIT 1"));
+          q.addBindValue(gPrefs.databaseName);
+          q.addBindValue(gConnectionID);
+          if (!q.exec() || !q.next())
+            return {};
+          const pid_t pid = pid_t(q.value(0).toLongLong());
+          if (pid <= 0 || ::kill(pid, SIGSTOP) != 0)
+            return {};
+          return [pid] { ::kill(pid, SIGCONT); };
+        };
+        const OtherProgram otherOnServer = [&](const QString &name) {
+          QSqlDatabase conn = ServerSession(*pg, name, gPrefs.databaseName);
+          conn.open();
+          return conn;
+        };
         if (made)
-          ok = RunBackend(server, rows, ui) && ok;
+          ok = RunBackend(server, rows, ui, stopSession, otherOnServer) && ok;
         else
           std::printf("PostgreSQL server: skipped, the databases could not be made\n");
         AppDB().Init();

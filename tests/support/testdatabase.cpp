@@ -15,7 +15,9 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 namespace {
 
@@ -299,4 +301,39 @@ void SetDoctors(const QList<std::pair<QString, QString>> &doctors) {
     gDoctors.persons.append(p);
   }
   gDoctors.numPersons = int(gDoctors.persons.size());
+}
+
+SilentDatabase::SilentDatabase(const QString &backend, const std::optional<TestServerConfig> &server) {
+  if (backend == QLatin1String("sqlite")) {
+    const auto *local = dynamic_cast<SQLiteDatabase *>(StoreDb());
+    if (!local)
+      return;
+    mHolder.emplace(local->DatabaseFile());
+    mSilent = mHolder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    return;
+  }
+  if (!server)
+    return;
+  // The newest session on the program's database that is neither the
+  // program's own nor the test's: the worker's.
+  const RawDatabase admin(*server);
+  const QList<QVariantList> rows =
+      admin.Rows(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND "
+                                "pid::text <> ? ORDER BY backend_start DESC LIMIT 1"),
+                 {gPrefs.databaseName, gConnectionID});
+  if (rows.isEmpty() || rows.first().isEmpty())
+    return;
+  mPid = rows.first().first().toLongLong();
+  mSilent = mPid > 0 && ::kill(pid_t(mPid), SIGSTOP) == 0;
+}
+
+void SilentDatabase::Resume() {
+  if (!std::exchange(mSilent, false))
+    return;
+  if (mHolder) {
+    mHolder->Exec(QStringLiteral("ROLLBACK"));
+    mHolder.reset();
+    return;
+  }
+  ::kill(pid_t(mPid), SIGCONT);
 }

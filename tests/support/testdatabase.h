@@ -185,3 +185,26 @@ bool StoreManyPlans(int count);
 QStringList StoredNames();
 // Replaces the doctors list: name and address (an address makes e-mail on).
 void SetDoctors(const QList<std::pair<QString, QString>> &doctors);
+
+// The database silent towards the program's database worker, as a server
+// that stopped answering or a network path gone quiet: on the server the
+// process of the worker's session is stopped (SIGSTOP) until Resume (SIGCONT);
+// on the local file a session of the test's own holds the file's exclusive
+// lock. The worker must have connected already (any request does that).
+class SilentDatabase {
+public:
+  SilentDatabase(const QString &backend, const std::optional<TestServerConfig> &server);
+  ~SilentDatabase() { Resume(); }
+  SilentDatabase(const SilentDatabase &) = delete;
+  SilentDatabase &operator=(const SilentDatabase &) = delete;
+
+  bool Silent() const { return mSilent; }
+  // The worker's session on the server (0 for the local file).
+  qint64 WorkerSession() const { return mPid; }
+  void Resume();
+
+private:
+  std::optional<RawDatabase> mHolder;
+  qint64 mPid = 0;
+  bool mSilent = false;
+};

@@ -1,7 +1,10 @@
 #include "plan/patientqueries.h"
 
 #include "plan/patientrecords.h"
+#include "platform/sockets.h"
 #include "state/appdb.h"
+#include "state/globals.h"
+#include "state/prefs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,7 +27,13 @@ bool RefusedData(const QelDatabase &db) { return db.IsRemote() && db.DataError()
 
 } // namespace
 
+namespace {
+PatientQueries *gMade = nullptr;
+} // namespace
+
 PatientQueries::PatientQueries(QObject *parent) : QObject(parent) {
+  mAnswerCheck.setInterval(100);
+  connect(&mAnswerCheck, &QTimer::timeout, this, &PatientQueries::CheckAnswers);
   mThread.setObjectName(QStringLiteral("PatientQueries"));
   mContext = new QObject;
   mContext->moveToThread(&mThread);
@@ -33,45 +42,99 @@ PatientQueries::PatientQueries(QObject *parent) : QObject(parent) {
 }
 
 PatientQueries::~PatientQueries() {
-  Release();
-  mThread.quit();
+  ShutDown();
   mThread.wait();
 }
 
-namespace {
-PatientQueries *queries = nullptr;
-} // namespace
-
-PatientQueries *PatientQueries::Existing() { return queries; }
+PatientQueries *PatientQueries::Existing() { return gMade; }
 
 PatientQueries &PatientQueries::Get() {
-  if (queries == nullptr) {
-    queries = new PatientQueries;
+  if (gMade == nullptr) {
+    gMade = new PatientQueries;
     // The connection must close while the application and its drivers are
     // still there.
-    qAddPostRoutine([] {
-      delete queries;
-      queries = nullptr;
-    });
+    static bool routine = false;
+    if (!std::exchange(routine, true))
+      qAddPostRoutine(&PatientQueries::End);
   }
-  return *queries;
+  return *gMade;
+}
+
+
+void PatientQueries::End() {
+  if (gMade == nullptr)
+    return;
+  gMade->ShutDown();
+  delete std::exchange(gMade, nullptr);
+}
+
+qint64 PatientQueries::NowMs() {
+  static const QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  // Never 0, which means idle.
+  return clock.elapsed() + 1;
+}
+
+std::chrono::milliseconds PatientQueries::TimeOut() {
+  const int seconds = AppDatabase::TimeOutSeconds(gPrefsLoaded ? gPrefs.databaseTimeOut : QStringLiteral("15"));
+  return seconds * AppDB().timeOutSecond;
+}
+
+void PatientQueries::ShutDown() {
+  if (mStopping.exchange(true) || !mThread.isRunning())
+    return;
+  mAnswerCheck.stop();
+  // Behind whatever is queued (dropped as its turn comes, see Post): the
+  // connection closes on the thread that opened it, and the thread ends.
+  QMetaObject::invokeMethod(
+      mContext,
+      [this] {
+        ForgetSocket();
+        mDb.reset();
+        mOpen = Target();
+        QThread::currentThread()->quit();
+      },
+      Qt::QueuedConnection);
+  // The request under way is given what is left of its time-out.
+  const qint64 since = mBusySince.load();
+  const qint64 left = since == 0 ? 0 : since + qint64(TimeOut().count()) - NowMs();
+  if (mThread.wait(QDeadlineTimer(std::max<qint64>(left, 0) + 100)))
+    return;
+  // The server does not answer: the connection is ended from this side, and
+  // the driver returns at once with an error. The server rolls back the
+  // open transaction when it sees the connection gone. A local file's wait
+  // for another program's lock ends by itself within the time-out.
+  CutConnection(mServerSocket.load(), mServerPort.load());
+  mThread.wait();
 }
 
 PatientQueries::Target PatientQueries::CurrentTarget() {
   Target t;
   t.valid = AppDB().WorkerTarget(&t.remote, &t.settings);
   t.generation = AppDB().ConnectionGeneration();
+  t.timeOutMs = qint64(TimeOut().count());
   return t;
 }
 
 void PatientQueries::Post(const Target &target, std::function<QString(QelDatabase &)> job,
                           std::function<void(const QString &)> done) {
   ++mPending;
+  if (!mStopping && !mAnswerCheck.isActive())
+    mAnswerCheck.start();
   QPointer<PatientQueries> self(this);
   QMetaObject::invokeMethod(
       mContext,
       [this, self, target, job = std::move(job), done = std::move(done)]() mutable {
+        // At the end nothing more is sent: the program is leaving, and what
+        // waits in the queue would only hold it.
+        if (mStopping)
+          return;
+        mBusySince = NowMs();
         const QString error = Run(target, job);
+        mBusySince = 0;
         QMetaObject::invokeMethod(
             this,
             [self, error, done = std::move(done)] {
@@ -96,14 +159,22 @@ QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
   if (same && mDb->IsOpen())
     return mDb.get();
   if (!same) {
+    ForgetSocket();
     mDb.reset();
-    if (target.remote)
+    if (target.remote) {
       mDb = std::make_unique<RemoteDatabase>(target.settings);
-    else
-      mDb = std::make_unique<SQLiteDatabase>(target.settings);
+    } else {
+      // A local file waits for another program's lock a little longer than
+      // the user waits for an answer: the user hears first that the save is
+      // late, then whether it was stored; and the end, which gives a request
+      // what is left of its time-out, waits half a second more at most.
+      DatabaseSettings settings = target.settings;
+      settings.fileLockWaitMs = int(std::clamp<qint64>(target.timeOutMs + 500, 1, 86400000));
+      mDb = std::make_unique<SQLiteDatabase>(settings);
+    }
     mOpen = target;
   }
-  if (!mDb->Connect()) {
+  if (!ConnectNoted(*mDb)) {
     *error = (target.remote ? QStringLiteral("SQL server connection failed: ")
                             : QStringLiteral("The local database file could not be opened: ")) +
              mDb->ErrorMessage() + QStringLiteral(" (") + mDb->ErrorCode() + QStringLiteral(")");
@@ -165,17 +236,41 @@ QString PatientQueries::Run(const Target &target, const std::function<QString(Qe
   if (!db)
     return error;
   error = job(*db);
-  if (error.isEmpty() || RefusedData(*db))
+  // A local file that another program holds locked would only be waited
+  // for a second time; and at the end nothing is tried again.
+  if (error.isEmpty() || RefusedData(*db) || mStopping || !target.remote)
     return error;
   // Once more on a connection of its own making: the server may have ended
   // the session (a restart, a network drop) since the last request.
   db->Rollback();
   if (target.remote)
     emit sessionLost();
-  if (!db->Connect())
+  if (!ConnectNoted(*db))
     return error + QStringLiteral("\n\nReconnecting failed: ") + db->ErrorMessage() + QStringLiteral(" (") +
            db->ErrorCode() + QStringLiteral(")");
   return job(*db);
+}
+
+bool PatientQueries::ConnectNoted(QelDatabase &db) {
+  ForgetSocket();
+  if (!db.IsRemote())
+    return db.Connect();
+  const int port = db.Settings().port > 0 ? db.Settings().port : 5432;
+  const QList<int> before = ConnectedSockets(port);
+  if (!db.Connect())
+    return false;
+  // The connection just made is the socket to the server's port that was
+  // not there before (the newest, should another thread have made one at
+  // the same moment).
+  const QList<int> after = ConnectedSockets(port);
+  for (auto it = after.rbegin(); it != after.rend(); ++it) {
+    if (!before.contains(*it)) {
+      mServerPort = port;
+      mServerSocket = *it;
+      break;
+    }
+  }
+  return true;
 }
 
 bool PatientQueries::WaitIdle(int ms) {
@@ -195,6 +290,7 @@ void PatientQueries::Release() {
   QMetaObject::invokeMethod(
       mContext,
       [this] {
+        ForgetSocket();
         mDb.reset();
         mOpen = Target();
         // The next connection looks at the indexes again.
@@ -381,56 +477,128 @@ quint64 PatientQueries::DeleteRow(const QString &key) {
   return request;
 }
 
-quint64 PatientQueries::AutoDelete(const QelDate &cutOff, int sliceRows) {
+quint64 PatientQueries::AutoDelete(const QelDate &cutOff, int sliceRows, std::chrono::milliseconds slicePause) {
   const quint64 request = ++mNext;
   const int slice = std::max(1, sliceRows);
-  QPointer<PatientQueries> self(this);
-  // Progress goes back after each slice, not only at the end.
-  const auto report = [this, self, request](int deleted, int total) {
-    QMetaObject::invokeMethod(
-        this,
-        [self, request, deleted, total] {
-          if (self)
-            emit self->autoDeleteProgress(request, deleted, total, false, QString());
-        },
-        Qt::QueuedConnection);
-  };
-  auto deleted = std::make_shared<int>(0);
-  auto total = std::make_shared<int>(0);
+  const quint64 generation = AppDB().ConnectionGeneration();
+  auto keys = std::make_shared<QStringList>();
+  auto params = std::make_shared<QVariantList>();
+  const QString condition = AutoDeleteCondition(cutOff, params.get());
+  // Under way until its last slice: WaitIdle waits for it too.
+  ++mPending;
+  // The keys first, with one read of the table; then each slice deletes its
+  // keys, the condition asked again, so that a plan saved anew since stays.
   Post(
       CurrentTarget(),
-      [cutOff, slice, report, deleted, total](QelDatabase &db) -> QString {
-        // The keys first, with one read of the table; then each slice deletes
-        // its keys, the condition asked again, so that a plan saved anew
-        // since stays.
-        QVariantList params;
-        const QString condition = AutoDeleteCondition(cutOff, &params);
-        QStringList keys;
+      [keys, params, condition](QelDatabase &db) -> QString {
+        keys->clear();
         QString error;
-        if (!SelectOn(db, &error)(QStringLiteral("AutoDeletePatients"),
-                                  QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
-                                  [&](const SelectRow &r) { keys.append(r.FieldText(0)); }))
-          return error;
-        *total = int(keys.size());
-        *deleted = 0;
-        report(0, *total);
-        const QString statement = QStringLiteral("DELETE FROM Patients WHERE Filename = ? AND ") + condition;
-        for (qsizetype first = 0; first < keys.size(); first += slice) {
-          QList<std::pair<QString, QVariantList>> statements{{QStringLiteral("begin transaction"), {}}};
-          const qsizetype last = std::min(keys.size(), first + slice);
-          for (qsizetype k = first; k < last; ++k)
-            statements.append({statement, QVariantList{keys.at(k)} + params});
-          statements.append({QStringLiteral("commit"), {}});
-          error = Execute(db, QStringLiteral("AutoDeletePatients"), statements);
-          if (!error.isEmpty())
-            return error;
-          *deleted = int(last);
-          report(*deleted, *total);
-        }
-        return {};
+        SelectOn(db, &error)(
+            QStringLiteral("AutoDeletePatients"), QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition,
+            *params, [&](const SelectRow &r) { keys->append(r.FieldText(0)); });
+        return error;
       },
-      [this, request, deleted, total](const QString &error) {
-        emit autoDeleteProgress(request, *deleted, *total, true, error);
+      [this, request, generation, keys, params, condition, slice, slicePause](const QString &error) {
+        if (!error.isEmpty()) {
+          --mPending;
+          emit autoDeleteProgress(request, 0, 0, true, error);
+          return;
+        }
+        emit autoDeleteProgress(request, 0, int(keys->size()), false, QString());
+        AutoDeleteSlice(request, generation, keys, params, condition, 0, slice, slicePause, 0);
       });
   return request;
+}
+
+void PatientQueries::AutoDeleteSlice(quint64 request, quint64 generation, std::shared_ptr<QStringList> keys,
+                                     std::shared_ptr<QVariantList> params, QString condition, qsizetype first,
+                                     int slice, std::chrono::milliseconds pause, int deleted) {
+  const int total = int(keys->size());
+  // Another database now: this one's deletion is taken up again at the next
+  // start.
+  if (first >= keys->size() || mStopping || AppDB().ConnectionGeneration() != generation) {
+    --mPending;
+    emit autoDeleteProgress(request, deleted, total, true, QString());
+    return;
+  }
+  const qsizetype last = std::min(keys->size(), first + slice);
+  Post(
+      CurrentTarget(),
+      [keys, params, condition, first, last](QelDatabase &db) -> QString {
+        const QString statement = QStringLiteral("DELETE FROM Patients WHERE Filename = ? AND ") + condition;
+        QList<std::pair<QString, QVariantList>> statements{{QStringLiteral("begin transaction"), {}}};
+        for (qsizetype k = first; k < last; ++k)
+          statements.append({statement, QVariantList{keys->at(k)} + *params});
+        statements.append({QStringLiteral("commit"), {}});
+        return Execute(db, QStringLiteral("AutoDeletePatients"), statements);
+      },
+      [this, request, generation, keys, params, condition, last, slice, pause, deleted, total](const QString &error) {
+        if (!error.isEmpty()) {
+          --mPending;
+          emit autoDeleteProgress(request, deleted, total, true, error);
+          return;
+        }
+        emit autoDeleteProgress(request, int(last), total, false, QString());
+        // The file is left free a moment between two slices, so that another
+        // program's save waiting for it gets its turn.
+        QTimer::singleShot(pause, this, [=, this] {
+          AutoDeleteSlice(request, generation, keys, params, condition, last, slice, pause, int(last));
+        });
+      });
+}
+
+quint64 PatientQueries::SavePlanRow(const PatientRowSave &row) {
+  const quint64 request = ++mNext;
+  mSaves.append({request, row.key, false});
+  auto why = std::make_shared<QString>();
+  Post(
+      CurrentTarget(), [row, why](QelDatabase &db) -> QString { return WritePatientRow(db, row, why.get()); },
+      [this, request, key = row.key, why](const QString &error) {
+        mSaves.removeIf([request](const PendingSave &s) { return s.request == request; });
+        emit planSaved(request, key, error, *why);
+      });
+  return request;
+}
+
+quint64 PatientQueries::SaveStaffList(const QString &table, const QList<PersonClass> &persons) {
+  const quint64 request = ++mNext;
+  Post(
+      CurrentTarget(), [table, persons](QelDatabase &db) { return WriteStaffRows(db, table, persons); },
+      [this, request](const QString &error) { emit staffWritten(request, error); });
+  return request;
+}
+
+quint64 PatientQueries::DeleteStaffRow(const QString &table, const QString &name) {
+  const quint64 request = ++mNext;
+  Post(
+      CurrentTarget(), [table, name](QelDatabase &db) { return ::DeleteStaffRow(db, table, name); },
+      [this, request](const QString &error) { emit staffWritten(request, error); });
+  return request;
+}
+
+QStringList PatientQueries::UnconfirmedSaves() const {
+  QStringList keys;
+  for (const PendingSave &s : mSaves)
+    keys.append(s.key);
+  return keys;
+}
+
+void PatientQueries::CheckAnswers() {
+  const qint64 since = mBusySince.load();
+  const bool late = since != 0 && NowMs() - since > qint64(TimeOut().count());
+  if (late) {
+    QStringList saves;
+    for (PendingSave &s : mSaves)
+      if (!std::exchange(s.told, true))
+        saves.append(s.key);
+    if (!mOverdue || !saves.isEmpty()) {
+      mOverdue = true;
+      emit answerOverdue(int(std::chrono::ceil<std::chrono::seconds>(TimeOut()).count()), saves);
+    }
+  } else if (mOverdue) {
+    mOverdue = false;
+    emit answeredAgain();
+  }
+  if (mPending.load() == 0 && !mOverdue)
+    mAnswerCheck.stop();
 }

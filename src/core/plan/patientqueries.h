@@ -1,15 +1,19 @@
 #pragma once
 
 #include "plan/patientlists.h"
+#include "plan/patientrows.h"
 #include "platform/database.h"
 #include "platform/qeldate.h"
+#include "state/persons.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,7 +24,7 @@
 // The connection reaches the database the application's layer uses (the
 // same file, or the same server with the same settings and password) and is
 // opened anew whenever that layer's connections change. A statement that
-// fails on the connection rather than on its data (a server restarted, a
+// fails on the server's connection rather than on its data (a server restarted, a
 // session ended from the server) is tried once more on a fresh connection;
 // what still fails comes back as an error text for the caller to show.
 //
@@ -68,7 +72,41 @@ public:
   // sliceRows, each in a transaction of its own, so that a save waiting for
   // the file or the table waits for one slice at most; autoDeleteProgress
   // after each slice.
-  quint64 AutoDelete(const QelDate &cutOff, int sliceRows = 500);
+  // Each slice is a request of its own, and the next one waits a short
+  // pause (slicePause) behind it: another program's save on the same file
+  // finds it free between two slices, and requests made meanwhile run
+  // between them. A change of database (or the worker's end) stops the
+  // deletion at its next slice (finished, with what was deleted so far).
+  quint64 AutoDelete(const QelDate &cutOff, int sliceRows = 500,
+                     std::chrono::milliseconds slicePause = std::chrono::milliseconds(150));
+
+  // Stores the open plan's row (made by PreparePatientRow) on the worker's
+  // connection; planSaved tells the outcome once the database has
+  // answered, never before.
+  quint64 SavePlanRow(const PatientRowSave &row);
+  // A staff list's rows in its table (checked names only: see
+  // AppDatabase::RefusedName), each person's row replaced or added; and one
+  // person's row deleted. staffWritten tells the outcome.
+  quint64 SaveStaffList(const QString &table, const QList<PersonClass> &persons);
+  quint64 DeleteStaffRow(const QString &table, const QString &name);
+  // The keys of the plans sent to be saved whose save the database has not
+  // confirmed or refused yet, in the order sent.
+  QStringList UnconfirmedSaves() const;
+  // How long a request may wait for the database before the user is told:
+  // the preferences' time-out.
+  static std::chrono::milliseconds TimeOut();
+  // Whether the database has left a request unanswered beyond TimeOut().
+  bool Overdue() const { return mOverdue; }
+  // The program's one, when it has been made; nullptr otherwise.
+  static PatientQueries *IfMade();
+  // Ends the program's one, when made (see ShutDown), and lets it go: the
+  // application's end. A later Get makes another.
+  static void End();
+  // Ends the worker: queued requests are dropped, none is tried again, and a
+  // request under way is awaited only until its own time-out has passed;
+  // then its connection to the server is cut (the server rolls back what it
+  // did not commit) and the thread ends. The destructor does the same.
+  void ShutDown();
 
   // Makes the indexes the lists search by where the database lacks them (a
   // file of an earlier release or of another program, a restored one):
@@ -106,6 +144,14 @@ signals:
   void sessionLost();
   // The indexes are being made (Preparing), or are done.
   void preparingChanged(bool preparing);
+  // error empty: the row is stored. why: the database's own message.
+  void planSaved(quint64 request, const QString &key, const QString &error, const QString &why);
+  void staffWritten(quint64 request, const QString &error);
+  // A request has waited `seconds` (the time-out) for the database without
+  // an answer; the keys of the saves still waiting with it, each told once.
+  void answerOverdue(int seconds, const QStringList &saves);
+  // The database answered again after answerOverdue.
+  void answeredAgain();
 
 private:
   struct Target {
@@ -113,6 +159,7 @@ private:
     bool remote = false;
     DatabaseSettings settings;
     quint64 generation = 0;
+    qint64 timeOutMs = 15000;
   };
   static Target CurrentTarget();
   // Runs `job` on the worker with the connection for target; on the thread
@@ -124,6 +171,15 @@ private:
   // On the worker: the indexes, once per connection target.
   void Prepare(QelDatabase &db);
   QString Run(const Target &target, const std::function<QString(QelDatabase &)> &job);
+  // On the worker: connects db, and notes its socket to the server.
+  bool ConnectNoted(QelDatabase &db);
+  void ForgetSocket() { mServerSocket = -1; }
+  // Client-side bound: on this object's thread, while requests are pending.
+  void CheckAnswers();
+  void AutoDeleteSlice(quint64 request, quint64 generation, std::shared_ptr<QStringList> keys,
+                       std::shared_ptr<QVariantList> params, QString condition, qsizetype first, int slice,
+                       std::chrono::milliseconds pause, int deleted);
+  static qint64 NowMs();
 
   QThread mThread;
   QObject *mContext = nullptr; // lives on mThread
@@ -138,4 +194,21 @@ private:
   std::atomic<quint64> mLatestOutlook{0};
   std::atomic<int> mPending{0};
   std::atomic<bool> mPreparing{false};
+
+  // The worker: when it began the job under way or last heard from the
+  // database during it (0 while idle), and the socket of its connection to
+  // the server (-1 for none known), which the end cuts when the server
+  // does not answer.
+  std::atomic<qint64> mBusySince{0};
+  std::atomic<int> mServerSocket{-1};
+  std::atomic<int> mServerPort{0};
+  std::atomic<bool> mStopping{false};
+  QTimer mAnswerCheck;
+  bool mOverdue = false;
+  struct PendingSave {
+    quint64 request = 0;
+    QString key;
+    bool told = false;
+  };
+  QList<PendingSave> mSaves;
 };

@@ -105,7 +105,7 @@ bool DoSaveFileImage(const QString &fileName, const PlanFileParts &parts) {
   return WriteTempImage(fileName, PlanFileImage(parts));
 }
 
-bool AddPatientToDatabase(const PlanFileParts &parts) {
+std::optional<PatientRowSave> PreparePatientRow(const PlanFileParts &parts) {
   const QelDate now = QelDate::Now();
   const PlanState &plan = parts.plan;
   const PatientClass &patient = plan.gPatient;
@@ -126,7 +126,7 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
                                                             {"Planner", &plan.gPlannerName}};
   for (const auto &[column, value] : names)
     if (AppDatabase::RefusedName(caller, QLatin1String(column), *value))
-      return false;
+      return std::nullopt;
   // The other texts may hold line breaks (a cc list), but never a NUL,
   // which ends a statement's text on the server.
   const std::pair<const char *, const QString *> texts[] = {{"Gender", &patient.gender},
@@ -136,31 +136,16 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
                                                             {"EmailCC", &patient.emailcc}};
   for (const auto &[column, value] : texts)
     if (value->contains(QChar(0)) && AppDatabase::RefusedName(caller, QLatin1String(column), QString(QChar(0))))
-      return false;
+      return std::nullopt;
   for (int i = 0; i < kNumCourses; ++i)
     if (plan.gCourse[i].include &&
         AppDatabase::RefusedName(caller, QStringLiteral("Course") + QString::number(i + 1) + QStringLiteral("Name"),
                                  plan.gCourse[i].name))
-      return false;
+      return std::nullopt;
 
-  // Whatever stopped the save, the user hears that the plan is not stored,
-  // and why: a database that could not be connected again says nothing
-  // else.
-  const auto notSaved = [&key] {
-    QString why = AppDB().LastFailure();
-    if (why.isEmpty())
-      why = QStringLiteral("the database did not take it");
-    MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") + why +
-           QStringLiteral("."));
-    return false;
-  };
-
-  QString storedKey;
-  bool found = false;
-  if (!FindStoredKey(key, &found, &storedKey))
-    return notSaved();
-
-  DatabaseRecord rec;
+  PatientRowSave row;
+  row.key = key;
+  DatabaseRecord &rec = row.record;
   rec.Column(QStringLiteral("Filename"), key);
   rec.Column(QStringLiteral("Name"), name);
   rec.Column(QStringLiteral("ID"), id);
@@ -191,6 +176,31 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
     rec.DateColumn(prefix + QStringLiteral("Date"), c.include ? c.startDate : now);
     rec.BooleanColumn(prefix + QStringLiteral("Plan"), c.planComplete);
   }
+  return row;
+}
+
+bool AddPatientToDatabase(const PlanFileParts &parts) {
+  const std::optional<PatientRowSave> row = PreparePatientRow(parts);
+  if (!row)
+    return false;
+  const QString &key = row->key;
+
+  // Whatever stopped the save, the user hears that the plan is not stored,
+  // and why: a database that could not be connected again says nothing
+  // else.
+  const auto notSaved = [&key] {
+    QString why = AppDB().LastFailure();
+    if (why.isEmpty())
+      why = QStringLiteral("the database did not take it");
+    MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") + why +
+           QStringLiteral("."));
+    return false;
+  };
+
+  QString storedKey;
+  bool found = false;
+  if (!FindStoredKey(key, &found, &storedKey))
+    return notSaved();
 
   // Delete and insert commit together; on any failure the layer rolls back
   // and the old row stays.
@@ -198,11 +208,57 @@ bool AddPatientToDatabase(const PlanFileParts &parts) {
     return notSaved();
   if (found && !AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {storedKey}))
     return notSaved();
-  if (!AppDB().MyInsertRecord(QStringLiteral("Patients"), rec))
+  if (!AppDB().MyInsertRecord(QStringLiteral("Patients"), row->record))
     return notSaved();
   if (!AppDB().MySQLCommit())
     return notSaved();
   return true;
+}
+
+QString WritePatientRow(QelDatabase &db, const PatientRowSave &row, QString *why) {
+  const auto failed = [&db, why](const QString &operation) {
+    const QString error =
+        (db.IsRemote() ? QStringLiteral("Remote database error from ") : QStringLiteral("Local database error from ")) +
+        operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
+    *why = db.ErrorMessage();
+    db.Rollback();
+    return error;
+  };
+  const QString select = QStringLiteral("MySQLSelect from AddPatientToDatabase");
+  // The stored key, its letter case ignored: the key index answers at once;
+  // a key with letters beyond A-Z, which the index folds not, is looked for
+  // among all keys when the index finds none.
+  QString storedKey;
+  bool found = false;
+  const auto take = [&](std::unique_ptr<RecordSet> rs) {
+    for (; !rs->AtEnd() && !found; rs->MoveNext()) {
+      const QString k = rs->FieldText(QStringLiteral("Filename"));
+      if (k.compare(row.key, Qt::CaseInsensitive) == 0) {
+        storedKey = k;
+        found = true;
+      }
+    }
+  };
+  std::unique_ptr<RecordSet> rs = db.SQLSelect(
+      QStringLiteral("SELECT Filename FROM Patients WHERE ") + db.NoCaseEquals(QStringLiteral("Filename")), {row.key});
+  if (!rs)
+    return failed(select);
+  take(std::move(rs));
+  if (!found && !IsAscii(row.key)) {
+    rs = db.SQLSelect(QStringLiteral("SELECT Filename FROM Patients"));
+    if (!rs)
+      return failed(select);
+    take(std::move(rs));
+  }
+  if (!db.SQLExecute(QStringLiteral("begin transaction")))
+    return failed(QStringLiteral("MySQLExecute"));
+  if (found && !db.SQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {storedKey}))
+    return failed(QStringLiteral("MySQLExecute"));
+  if (!db.InsertRecord(QStringLiteral("Patients"), row.record))
+    return failed(QStringLiteral("MyInsertRecord"));
+  if (!db.Commit())
+    return failed(QStringLiteral("MySQLCommit"));
+  return {};
 }
 
 QString GetPatientFromDatabase(const QString &key) {

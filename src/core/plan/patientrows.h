@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/database.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 struct PlanFileParts;
 
@@ -13,6 +16,22 @@ struct PlanFileParts;
 // row. True when the row is stored; otherwise the user has been told that
 // the plan was not saved, and why. The image carries the parts handed in.
 bool AddPatientToDatabase(const PlanFileParts &parts);
+
+// The row of the open plan, made on the user-interface thread and written
+// on the database worker's connection.
+struct PatientRowSave {
+  QString key;
+  DatabaseRecord record;
+};
+// The plan's row with its key; nothing when a name no database keeps was
+// refused (the user has been told that the row was not saved, and why). The
+// temporary image is written beside the application as for every save.
+std::optional<PatientRowSave> PreparePatientRow(const PlanFileParts &parts);
+// Writes the row on db as AddPatientToDatabase does on the program's own
+// connection: the stored key looked up, then delete and insert in one
+// transaction, rolled back on any failure. Empty on success; otherwise the
+// layer's error text, with the database's own message in *why.
+QString WritePatientRow(QelDatabase &db, const PatientRowSave &row, QString *why);
 // Writes the plan, with the parts handed in, as fileName in the application
 // folder. True when written.
 bool DoSaveFileImage(const QString &fileName, const PlanFileParts &parts);

@@ -554,6 +554,8 @@ bool SQLiteDatabase::OpenFile() {
     db.close();
   mInTransaction = false;
   db.setDatabaseName(mSettings.file);
+  if (mSettings.fileLockWaitMs > 0)
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mSettings.fileLockWaitMs));
   if (!db.open()) {
     SetErrorFrom(db.lastError());
     return false;

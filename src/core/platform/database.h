@@ -131,6 +131,9 @@ struct DatabaseSettings {
   // How long one of those seconds lasts; tests shorten it. The connection
   // waits whole seconds (the server driver's unit), at least one.
   std::chrono::milliseconds second = std::chrono::seconds(1);
+  // How long a statement on the local file waits for another connection's
+  // lock before it fails; 0 for the driver's default.
+  int fileLockWaitMs = 0;
 };
 
 // One database: the local SQLite file or this client's session on the SQL

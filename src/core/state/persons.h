@@ -74,3 +74,11 @@ bool SavePlanners();
 // active database, in one transaction; true once committed. The name goes to
 // the database as a bound value.
 bool DeleteStaffPerson(const QString &tableName, const QString &name);
+
+class QelDatabase;
+// The same two writes on a given connection (the database worker's): each
+// person's row replaced (found by its name, letter case ignored) or added;
+// the person's row deleted. Empty on success, otherwise the error text.
+// Names are checked by the caller (AppDatabase::RefusedName) beforehand.
+QString WriteStaffRows(QelDatabase &db, const QString &tableName, const QList<PersonClass> &persons);
+QString DeleteStaffRow(QelDatabase &db, const QString &tableName, const QString &name);

@@ -133,3 +133,72 @@ bool DeleteStaffPerson(const QString &tableName, const QString &name) {
     return false;
   return AppDB().MySQLCommit();
 }
+
+namespace {
+
+QString StaffError(QelDatabase &db, const QString &operation) {
+  const QString error =
+      (db.IsRemote() ? QStringLiteral("Remote database error from ") : QStringLiteral("Local database error from ")) +
+      operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
+  db.Rollback();
+  return error;
+}
+
+} // namespace
+
+QString WriteStaffRows(QelDatabase &db, const QString &tableName, const QList<PersonClass> &persons) {
+  const QString sql = SelectAllFrom(tableName);
+  const QString table = AppDatabase::CanonicalTableName(tableName);
+  if (sql.isEmpty())
+    return QStringLiteral("AddUserToDatabase: no table ") + tableName;
+  for (const PersonClass &person : persons) {
+    // Names match whatever their capitals; the row keeps the name exactly as
+    // the list writes it.
+    const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
+    if (!rs)
+      return StaffError(db, QStringLiteral("MySQLSelect from AddUserToDatabase"));
+    QString storedName;
+    bool found = false;
+    for (; !rs->AtEnd() && !found; rs->MoveNext()) {
+      const QString rowName = rs->FieldText(QStringLiteral("Name"));
+      if (rowName.toUpper() == person.name.toUpper()) {
+        storedName = rowName;
+        found = true;
+      }
+    }
+    const QelDate mailSent = QelDate::FromSeconds(person.mailSent);
+    if (found) {
+      if (!db.SQLExecute(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET Name = ?, Email = ?, Maildays = ?, Address = ?, Mailsent = ? "
+                                            "WHERE Name = ?"),
+                         {QVariant(person.name), QVariant(person.email), QVariant(person.mailDays),
+                          QVariant(person.address), QVariant(mailSent.SQLText()), QVariant(storedName)}))
+        return StaffError(db, QStringLiteral("MySQLExecute"));
+    } else {
+      DatabaseRecord record;
+      record.Column(QStringLiteral("Name"), person.name);
+      record.BooleanColumn(QStringLiteral("Email"), person.email);
+      record.Column(QStringLiteral("Maildays"), person.mailDays);
+      record.Column(QStringLiteral("Address"), person.address);
+      record.DateColumn(QStringLiteral("Mailsent"), mailSent);
+      if (!db.InsertRecord(table, record))
+        return StaffError(db, QStringLiteral("MyInsertRecord"));
+    }
+    if (!db.Commit())
+      return StaffError(db, QStringLiteral("MySQLCommit"));
+  }
+  return {};
+}
+
+QString DeleteStaffRow(QelDatabase &db, const QString &tableName, const QString &name) {
+  const QString table = AppDatabase::CanonicalTableName(tableName);
+  if (table.isEmpty() || table == QLatin1String("Patients"))
+    return QStringLiteral("No staff table ") + tableName;
+  if (!db.SQLExecute(QStringLiteral("begin transaction")))
+    return StaffError(db, QStringLiteral("MySQLExecute"));
+  if (!db.SQLExecute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Name = ?"), {name}))
+    return StaffError(db, QStringLiteral("MySQLExecute"));
+  if (!db.Commit())
+    return StaffError(db, QStringLiteral("MySQLCommit"));
+  return {};
+}

@@ -540,6 +540,10 @@ void QelApp::Event_Close() {
   if (mClosed)
     return;
   mClosed = true;
+  // The worker first: a request the database leaves unanswered holds the
+  // end no longer than its time-out (the program's own connection closes
+  // without waiting for the server).
+  PatientQueries::End();
   AppDB().CloseConnections();
 }
 

@@ -1,6 +1,7 @@
 #include "services/savecommands.h"
 
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfilename.h"
 #include "platform/uiseam.h"
@@ -9,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
 
 namespace {
 
@@ -67,12 +72,66 @@ SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   return SaveOutcome::Failed;
 }
 
+namespace {
+
+// What the user hears of the saves sent to the worker: each outcome once the
+// database has answered, and, for a save the database leaves unanswered
+// beyond the time-out, at once that it may not be stored; the answer,
+// whichever it is, follows when it comes.
+void FollowSaves(PatientQueries &queries) {
+  static QPointer<PatientQueries> following;
+  if (following == &queries)
+    return;
+  following = &queries;
+  // The keys of the saves the user was told may not be stored.
+  static QSet<QString> told;
+  QObject::connect(&queries, &PatientQueries::answerOverdue, &queries, [](int seconds, const QStringList &saves) {
+    for (const QString &key : saves) {
+      told.insert(key);
+      MsgBox(QStringLiteral("The database has not answered within %1 seconds: the plan %2 may not "
+                            "have been stored. Qel keeps waiting, and will tell you whether it was "
+                            "stored when the database answers.")
+                 .arg(seconds)
+                 .arg(key));
+    }
+  });
+  QObject::connect(
+      &queries, &PatientQueries::planSaved, &queries,
+      [](quint64, const QString &key, const QString &error, const QString &why) {
+        const bool waited = told.remove(key);
+        if (!error.isEmpty()) {
+          MsgBox(error);
+          MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") +
+                 (why.isEmpty() ? QStringLiteral("the database could not be reached") : why) + QStringLiteral("."));
+          return;
+        }
+        if (waited)
+          MsgBox(QStringLiteral("The database has answered: the plan ") + key + QStringLiteral(" is stored."));
+      });
+}
+
+} // namespace
+
 void SavePatientToDatabase(OpenPlan &plan) {
   // A cancelled local save does not stop the database save.
   if (gPrefs.saveLocalPatient)
     DoSave(plan);
-  // A plan that was not stored has been reported; the lists have nothing
-  // new to show.
-  if (AddPatientToDatabase(plan.FileParts()))
-    plan.NoteSavedToDatabase();
+  const std::optional<PatientRowSave> row = PreparePatientRow(plan.FileParts());
+  if (!row)
+    return;
+  PatientQueries &queries = PatientQueries::Get();
+  FollowSaves(queries);
+  const quint64 request = queries.SavePlanRow(*row);
+  // Only a stored row counts as saved; one that was not has been reported
+  // and leaves the lists nothing new to show.
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(
+      &queries, &PatientQueries::planSaved, &plan,
+      [connection, request, &plan](quint64 answered, const QString &, const QString &error, const QString &) {
+        if (answered != request)
+          return;
+        QObject::disconnect(*connection);
+        if (error.isEmpty())
+          plan.NoteSavedToDatabase();
+      });
 }

@@ -23,6 +23,8 @@ SaveOutcome DoSaveAs(OpenPlan &plan);
 SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName);
 
 // The "Save to Database" buttons: the optional local save (a cancelled one
-// does not stop the row), then the row; a row that could not be stored is
-// reported, every time.
+// does not stop the row), then the row, written on the database worker: the
+// command returns at once, and the outcome is told when the database has
+// answered (a row that could not be stored is reported, every time); a
+// database silent beyond the time-out is told at once.
 void SavePatientToDatabase(OpenPlan &plan);

@@ -18,12 +18,17 @@
 
 #include <QMap>
 #include <QSet>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -407,6 +412,127 @@ private slots:
     QCOMPARE(deleted.first().at(2).toString(), QString());
     QVERIFY(!StoredNames().contains(u"Late"_s));
     QVERIFY(!StoreDb()->InTransaction());
+  }
+
+  // A save the database leaves unanswered: told once the time-out has
+  // passed (with its key), never reported stored meanwhile; stored and
+  // confirmed once the database answers again.
+  void silentDatabaseSaveToldThenConfirmed() {
+    gPrefs.databaseTimeOut = u"1"_s;
+    PatientQueries &queries = PatientQueries::Get();
+    QString error;
+    ListThrough(queries, PatientListFilter(), &error); // the worker connects
+    QCOMPARE(error, QString());
+    SilentDatabase silent(fixture.backend, config);
+    QVERIFY(silent.Silent());
+    QSignalSpy overdue(&queries, &PatientQueries::answerOverdue);
+    QSignalSpy saved(&queries, &PatientQueries::planSaved);
+    QSignalSpy again(&queries, &PatientQueries::answeredAgain);
+    const StoredPlan plan{u"Waited"_s, u"Dr. A"_s, {{u"Main"_s, D(4, 1)}}};
+    QElapsedTimer clock;
+    clock.start();
+    queries.SavePlanRow({StoredKey(plan), StoredRow(plan)});
+    QVERIFY(overdue.wait(5000));
+    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(overdue.first().at(0).toInt(), 1);
+    QCOMPARE(overdue.first().at(1).toStringList(), QStringList{StoredKey(plan)});
+    QCOMPARE(queries.UnconfirmedSaves(), QStringList{StoredKey(plan)});
+    QVERIFY(queries.Overdue());
+    QVERIFY(saved.isEmpty());
+
+    silent.Resume();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 20000);
+    QCOMPARE(saved.first().at(1).toString(), StoredKey(plan));
+    QCOMPARE(saved.first().at(2).toString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(again.size(), 1, 5000);
+    QVERIFY(!queries.Overdue());
+    QVERIFY(queries.UnconfirmedSaves().isEmpty());
+    QVERIFY(StoredNames().contains(u"Waited"_s));
+    // Told once: the answer came, nothing more is said.
+    QCOMPARE(overdue.size(), 1);
+  }
+
+  // The worker ended while the database does not answer (the program
+  // quitting): it ends within the time-out and a second, the requests queued
+  // behind are dropped, and what it had sent is not stored.
+  void workerEndedWhileTheDatabaseIsSilent() {
+    gPrefs.databaseTimeOut = u"1"_s;
+    auto queries = std::make_unique<PatientQueries>();
+    QSignalSpy listed(queries.get(), &PatientQueries::patientsListed);
+    queries->ListPatients(PatientListFilter());
+    QVERIFY(listed.wait(20000));
+    SilentDatabase silent(fixture.backend, config);
+    QVERIFY(silent.Silent());
+    const StoredPlan plan{u"Cut"_s, u"Dr. A"_s, {{u"Main"_s, D(4, 1)}}};
+    queries->SavePlanRow({StoredKey(plan), StoredRow(plan)});
+    queries->ListPatients(PatientListFilter());
+    queries->AutoDelete(D(3, 1));
+    QTest::qWait(200); // the save is under way
+    QCOMPARE(queries->UnconfirmedSaves(), QStringList{StoredKey(plan)});
+    QElapsedTimer clock;
+    clock.start();
+    queries.reset();
+    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+    silent.Resume();
+    QVERIFY(!StoredNames().contains(u"Cut"_s));
+    // The old plans are all there: the deletion queued behind never ran.
+    QCOMPARE(StoredNames().size(), kPlans.size());
+  }
+
+  // Another program saves into the same database while this one's automatic
+  // deletion runs: the deletion leaves the file free between its slices, so
+  // that the other save is stored within a second, not refused.
+  void secondProgramSavesDuringAutoDelete() {
+    QelDatabase *db = StoreDb();
+    QVERIFY(db->SQLExecute(u"begin transaction"_s));
+    for (int i = 0; i < 4000; ++i) {
+      const StoredPlan old{u"Old%1"_s.arg(i + 100), u"Dr. A"_s, {{u"Main"_s, D(1, 5)}}};
+      QVERIFY(db->InsertRecord(u"Patients"_s, StoredRow(old)));
+    }
+    QVERIFY(db->Commit());
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy progress(&queries, &PatientQueries::autoDeleteProgress);
+    queries.AutoDelete(D(3, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(1).toInt() > 0, 20000);
+
+    // The other program, on a thread of its own with its own connection.
+    std::optional<TestServerConfig> own = config;
+    if (own)
+      own->database = gPrefs.databaseName;
+    const QString file =
+        fixture.backend == u"sqlite"_s ? dynamic_cast<SQLiteDatabase *>(db)->DatabaseFile() : QString();
+    qint64 took = -1;
+    QString failure;
+    std::thread other([&] {
+      RawDatabase raw = own && file.isEmpty() ? RawDatabase(*own) : RawDatabase(file);
+      QSqlDatabase conn = QSqlDatabase::database(raw.ConnectionName(), false);
+      QElapsedTimer clock;
+      clock.start();
+      QSqlQuery q(conn);
+      if (!conn.transaction() ||
+          !q.exec(u"INSERT INTO Patients (Filename, Name) VALUES ('Other_1_Lung.qel', 'Other')"_s) || !conn.commit())
+        failure = q.lastError().text() + conn.lastError().text();
+      took = clock.elapsed();
+    });
+    other.join();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(took >= 0 && took < 1000, qPrintable(QString::number(took)));
+    QTRY_VERIFY_WITH_TIMEOUT(progress.last().at(3).toBool(), 60000);
+    QCOMPARE(progress.last().at(4).toString(), QString());
+    QCOMPARE(progress.last().at(1).toInt(), 4005);
+    QCOMPARE(StoredNames(), (QStringList{u"Late"_s, u"OnDay"_s, u"Other"_s, u"Saved"_s}));
+  }
+
+  // Switching database stops the old one's deletion at its next slice.
+  void autoDeleteStopsWhenTheDatabaseChanges() {
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy progress(&queries, &PatientQueries::autoDeleteProgress);
+    queries.AutoDelete(D(3, 1), 1, std::chrono::milliseconds(300));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(1).toInt() == 1, 20000);
+    QVERIFY(fixture.Connect(true)); // the preferences' reconnection
+    QTRY_VERIFY_WITH_TIMEOUT(progress.last().at(3).toBool(), 20000);
+    QCOMPARE(progress.last().at(1).toInt(), 1);
+    QCOMPARE(StoredNames().size(), kPlans.size() - 1);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -65,6 +66,7 @@ private slots:
   }
   void cleanup() {
     disconnect(savedConnection);
+    PatientQueries::Get().Release();
     AppDB().Init();
     gLocalDBConnected = false;
     env.reset();
@@ -206,6 +208,8 @@ private slots:
     gPrefs.saveLocalPatient = true;
     SavePatientToDatabase(OpenPlan::Get()); // the fake dialog cancels
     QCOMPARE(env->ui.fileDialogTitles, QStringList{u"Save a Qel file"_s});
+    // Written on the database worker.
+    QVERIFY(PatientQueries::Get().WaitIdle());
     QCOMPARE(CountRows(), 1);
     QVERIFY(saved.isEmpty());
   }
@@ -219,9 +223,9 @@ private slots:
     const auto connection = connect(&OpenPlan::Get(), &OpenPlan::savedToDatabase, this,
                                     [&calls] { calls << u"list:"_s + QString::number(CountRows()); });
     SavePatientToDatabase(OpenPlan::Get());
-    QCOMPARE(calls, (QStringList{u"list:1"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(calls, (QStringList{u"list:1"_s}), 20000);
     SavePatientToDatabase(OpenPlan::Get()); // the row is replaced
-    QCOMPARE(calls, (QStringList{u"list:1"_s, u"list:1"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(calls, (QStringList{u"list:1"_s, u"list:1"_s}), 20000);
     DoSaveAs(OpenPlan::Get()); // a file save is no database save
     disconnect(connection);
     QCOMPARE(calls.size(), 2);

@@ -243,6 +243,18 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
     UpdateBusyLine();
   });
   connect(&queries, &PatientQueries::planImageFetched, this, &PatientDatabaseWndw::PlanImageFetched);
+  // A database that leaves a request unanswered beyond the time-out is
+  // told at once on the database line, until it answers again.
+  connect(&queries, &PatientQueries::answerOverdue, this, [this](int seconds) {
+    SetTextIfChanged(mDatabaseID, QStringLiteral("The database has not answered within %1 seconds; Qel is still "
+                                                 "waiting for it.")
+                                      .arg(seconds));
+  });
+  connect(&queries, &PatientQueries::answeredAgain, this, [this] {
+    const QString database = DatabaseText();
+    if (!database.isEmpty())
+      SetTextIfChanged(mDatabaseID, database);
+  });
 }
 
 void PatientDatabaseWndw::UpdateBusyLine() {

@@ -2,6 +2,7 @@
 
 #include "model/patient.h"
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
 #include "platform/uiseam.h"
@@ -177,6 +178,13 @@ bool QelWndw::Event_CancelClose(bool appQuitting) {
     d.icon = UiSeam::Icon::Question;
     d.message = QStringLiteral("Do you want to quit Qel?");
     d.explanation = QStringLiteral("If you close this window the application will quit.");
+    // A save still waiting for the database is named first: quitting gives
+    // the database only what is left of its time-out to answer.
+    if (const PatientQueries *queries = PatientQueries::Existing(); queries && !queries->UnconfirmedSaves().isEmpty())
+      d.explanation = QStringLiteral("The database has not yet confirmed that it stored ") +
+                      queries->UnconfirmedSaves().join(QStringLiteral(", ")) +
+                      QStringLiteral(": if it does not answer before Qel ends, the plan is not stored.\n\n") +
+                      d.explanation;
     d.actionCaption = QStringLiteral("Quit");
     d.cancelCaption = QStringLiteral("Don't quit");
     d.cancelVisible = true;

@@ -5,10 +5,71 @@
 #include "windows/prefs/qelprefswndw1.h"
 
 #include "model/plausible.h"
+#include "plan/patientqueries.h"
 #include "platform/uiseam.h"
+#include "state/appdb.h"
 #include "state/globals.h"
 
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <memory>
 #include <utility>
+
+namespace {
+
+// A write to a staff table runs on the database worker; `done` gets its
+// error text (empty when written) once the database has answered, whether
+// or not the window is still open.
+void WhenStaffWritten(quint64 request, std::function<void(const QString &)> done) {
+  static QHash<quint64, std::function<void(const QString &)>> waiting;
+  static QPointer<PatientQueries> following;
+  PatientQueries &queries = PatientQueries::Get();
+  if (following != &queries) {
+    following = &queries;
+    waiting.clear();
+    QObject::connect(&queries, &PatientQueries::staffWritten, &queries, [](quint64 answered, const QString &error) {
+      if (auto callback = waiting.take(answered))
+        callback(error);
+    });
+  }
+  waiting.insert(request, std::move(done));
+}
+
+// The list's persons as the table gets them; nothing, after the message
+// that names the refused name, when a name is one no database keeps.
+std::optional<QList<PersonClass>> TablePersons(const PersonsListClass &list) {
+  QList<PersonClass> persons;
+  for (const auto &p : list.persons) {
+    if (!p)
+      continue;
+    if (AppDatabase::RefusedName(QStringLiteral("AddUserToDatabase"), QStringLiteral("Name"), p->name))
+      return std::nullopt;
+    persons.append(*p);
+  }
+  return persons;
+}
+
+// Writes the list into its table on the worker; `done` gets whether it was
+// written (a failure's database message has been shown).
+void WriteStaffTable(const PersonsListClass &list, const QString &table, std::function<void(bool)> done) {
+  const std::optional<QList<PersonClass>> persons = TablePersons(list);
+  if (!persons) {
+    done(false);
+    return;
+  }
+  if (persons->isEmpty()) {
+    done(true);
+    return;
+  }
+  WhenStaffWritten(PatientQueries::Get().SaveStaffList(table, *persons), [done](const QString &error) {
+    if (!error.isEmpty())
+      MsgBox(error);
+    done(error.isEmpty());
+  });
+}
+
+} // namespace
 
 QelPrefsWndw1::Staff QelPrefsWndw1::StaffOf(StaffList which) {
   switch (which) {
@@ -188,7 +249,11 @@ void QelPrefsWndw1::DeleteStaff(StaffList which) {
     question.cancelCaption = QStringLiteral("No");
     question.cancelVisible = true;
     if (UiSeam::Get().ShowDialog(question) == UiSeam::Button::Action)
-      DeleteStaffPerson(QString::fromLatin1(s.table), list->Cell(row, 0));
+      WhenStaffWritten(PatientQueries::Get().DeleteStaffRow(QString::fromLatin1(s.table), list->Cell(row, 0)),
+                       [](const QString &error) {
+                         if (!error.isEmpty())
+                           MsgBox(error);
+                       });
   }
   delete mCellEditor;
   mCellEditor = nullptr;
@@ -239,31 +304,52 @@ void QelPrefsWndw1::DoCopyStaff(StaffList which) {
     MsgBox(failed);
     return;
   }
-  if (s.live->Save(QString::fromLatin1(s.fileName), true, QString::fromLatin1(s.table)))
-    MsgBox(QStringLiteral("The ") + QString::fromLatin1(s.table) +
-           QStringLiteral(" SQL name table has been sucessfully updated."));
-  else
-    MsgBox(failed);
+  const QString table = QString::fromLatin1(s.table);
+  WriteStaffTable(*s.live, table, [failed, table](bool written) {
+    MsgBox(written ? QStringLiteral("The ") + table + QStringLiteral(" SQL name table has been sucessfully updated.")
+                   : failed);
+  });
 }
 
 void QelPrefsWndw1::DoSaveStaff(StaffList which) {
   const Staff s = StaffOf(which);
   UpdateNameLists();
-  if (s.live->Save(QString::fromLatin1(s.fileName), mForm.Copy().*s.useTable, QString::fromLatin1(s.table)))
-    MsgBox(QStringLiteral("The ") + QString::fromLatin1(s.listName) +
-           QStringLiteral(" name list has been sucessfully updated."));
-  else
-    MsgBox(which == Residents ? QStringLiteral("An error ocurred while updating the name lists.")
-                              : QStringLiteral("An error ocurred while updating the name list."));
+  const QString saved = QStringLiteral("The ") + QString::fromLatin1(s.listName) +
+                        QStringLiteral(" name list has been sucessfully updated.");
+  const QString failed = which == Residents ? QStringLiteral("An error ocurred while updating the name lists.")
+                                            : QStringLiteral("An error ocurred while updating the name list.");
+  if (mForm.Copy().*s.useTable) {
+    WriteStaffTable(*s.live, QString::fromLatin1(s.table),
+                    [saved, failed](bool written) { MsgBox(written ? saved : failed); });
+    return;
+  }
+  MsgBox(s.live->Save(QString::fromLatin1(s.fileName), false, QString::fromLatin1(s.table)) ? saved : failed);
 }
 
 void QelPrefsWndw1::DoSaveAllStaff() {
   UpdateNameLists();
-  bool all = true;
+  // The names files are written at once, the tables on the worker: the
+  // message comes when the last of them is written.
+  struct Outcome {
+    int left = 1;
+    bool all = true;
+  };
+  const auto outcome = std::make_shared<Outcome>();
+  const auto oneDone = [outcome](bool written) {
+    outcome->all = written && outcome->all;
+    if (--outcome->left > 0)
+      return;
+    MsgBox(outcome->all ? QStringLiteral(
+                              "The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated.")
+                        : QStringLiteral("An error ocurred while updating the name lists."));
+  };
   for (StaffList which : {Doctors, Residents, Planners}) {
     const Staff s = StaffOf(which);
-    all = s.live->Save(QString::fromLatin1(s.fileName), mForm.Copy().*s.useTable, QString::fromLatin1(s.table)) && all;
+    ++outcome->left;
+    if (mForm.Copy().*s.useTable)
+      WriteStaffTable(*s.live, QString::fromLatin1(s.table), oneDone);
+    else
+      oneDone(s.live->Save(QString::fromLatin1(s.fileName), false, QString::fromLatin1(s.table)));
   }
-  MsgBox(all ? QStringLiteral("The QelDoctors, QelResidents and QelPlanners name lists have been sucessfully updated.")
-             : QStringLiteral("An error ocurred while updating the name lists."));
+  oneDone(true);
 }

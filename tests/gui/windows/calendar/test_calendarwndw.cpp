@@ -384,7 +384,8 @@ private slots:
     });
     QSignalSpy saved(&OpenPlan::Get(), &OpenPlan::savedToDatabase);
     QTest::mouseClick(c.SaveBtn(), Qt::LeftButton);
-    QCOMPARE(saved.count(), 1);
+    // Written on the database worker: told once the database has answered.
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
     std::unique_ptr<RecordSet> rs;
     QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs));
     QCOMPARE(rs->FieldText(QStringLiteral("n")), QStringLiteral("1"));

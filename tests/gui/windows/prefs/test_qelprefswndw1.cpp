@@ -10,6 +10,7 @@
 
 #include "model/plausible.h"
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "platform/credentials.h"
 #include "state/appdb.h"
 #include "state/globals.h"
@@ -267,6 +268,11 @@ private slots:
   void cleanup() {
     if (QelPrefsWndw1::current())
       delete QelPrefsWndw1::current();
+    // The database worker's writes end with the test, and its connection.
+    if (PatientQueries *queries = PatientQueries::Existing()) {
+      queries->WaitIdle();
+      queries->Release();
+    }
     AppDB().myLocalDB.reset();
     AppDB().myRemoteDB.reset();
     gLocalDBConnected = gServerDBConnected = false;
@@ -798,7 +804,9 @@ private slots:
     QCOMPARE(file.numPersons, 3);
     // Copied into the table; the list stays kept in its file.
     Click(w->CopyDoctorsButton());
-    QCOMPARE(fixture->env.ui.messages.last(), u"The Doctors SQL name table has been sucessfully updated."_s);
+    // Written on the database worker: told once the database answered.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->env.ui.messages.last(),
+                              u"The Doctors SQL name table has been sucessfully updated."_s, 20000);
     QVERIFY(!w->doctorsSQLCheckBox()->isChecked());
     // Stored in the table from now on: the box reads it.
     Click(w->doctorsSQLCheckBox());
@@ -819,6 +827,7 @@ private slots:
     QVERIFY(fixture->env.ui.dialogs.last().message.startsWith(u"The current preference settings"_s));
     QVERIFY(gPrefs.doctorsSQL);
     QVERIFY(ReadBack().doctorsSQL);
+    QVERIFY(PatientQueries::Get().WaitIdle());
     PersonsListClass table;
     QVERIFY(table.Load(u"QelDoctors.txt"_s, true, u"Doctors"_s));
     QStringList names;
@@ -980,7 +989,9 @@ private slots:
     QTest::keyClick(w->CellEditor(), Qt::Key_Return);
     Click(w->SaveDoctorsBtn());
     Click(w->CopyDoctorsButton());
-    QCOMPARE(fixture->env.ui.messages.last(), u"The Doctors SQL name table has been sucessfully updated."_s);
+    // Written on the database worker: told once the database answered.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->env.ui.messages.last(),
+                              u"The Doctors SQL name table has been sucessfully updated."_s, 20000);
     Click(w->OKButton());
     const auto addressOfBell = [](const PersonsListClass &list) {
       for (const auto &p : list.persons)
