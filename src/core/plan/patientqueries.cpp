@@ -60,7 +60,6 @@ PatientQueries &PatientQueries::Get() {
   return *gMade;
 }
 
-
 void PatientQueries::End() {
   if (gMade == nullptr)
     return;
@@ -493,9 +492,9 @@ quint64 PatientQueries::AutoDelete(const QelDate &cutOff, int sliceRows, std::ch
       [keys, params, condition](QelDatabase &db) -> QString {
         keys->clear();
         QString error;
-        SelectOn(db, &error)(
-            QStringLiteral("AutoDeletePatients"), QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition,
-            *params, [&](const SelectRow &r) { keys->append(r.FieldText(0)); });
+        SelectOn(db, &error)(QStringLiteral("AutoDeletePatients"),
+                             QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, *params,
+                             [&](const SelectRow &r) { keys->append(r.FieldText(0)); });
         return error;
       },
       [this, request, generation, keys, params, condition, slice, slicePause](const QString &error) {

@@ -97,8 +97,6 @@ public:
   static std::chrono::milliseconds TimeOut();
   // Whether the database has left a request unanswered beyond TimeOut().
   bool Overdue() const { return mOverdue; }
-  // The program's one, when it has been made; nullptr otherwise.
-  static PatientQueries *IfMade();
   // Ends the program's one, when made (see ShutDown), and lets it go: the
   // application's end. A later Get makes another.
   static void End();
