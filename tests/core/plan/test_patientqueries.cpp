@@ -16,9 +16,9 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,8 +27,8 @@
 #include <QtTest>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
