@@ -91,9 +91,7 @@ void PatientQueries::ShutDown() {
   QMetaObject::invokeMethod(
       mContext,
       [this] {
-        ForgetSocket();
-        mDb.reset();
-        mOpen = Target();
+        CloseConnection();
         QThread::currentThread()->quit();
       },
       Qt::QueuedConnection);
@@ -289,9 +287,7 @@ void PatientQueries::Release() {
   QMetaObject::invokeMethod(
       mContext,
       [this] {
-        ForgetSocket();
-        mDb.reset();
-        mOpen = Target();
+        CloseConnection();
         // The next connection looks at the indexes again.
         mPreparedOnce = false;
       },

@@ -172,6 +172,12 @@ private:
   // On the worker: connects db, and notes its socket to the server.
   bool ConnectNoted(QelDatabase &db);
   void ForgetSocket() { mServerSocket = -1; }
+  // On the worker: closes its connection, which the next request opens anew.
+  void CloseConnection() {
+    ForgetSocket();
+    mDb.reset();
+    mOpen = Target();
+  }
   // Client-side bound: on this object's thread, while requests are pending.
   void CheckAnswers();
   void AutoDeleteSlice(quint64 request, quint64 generation, std::shared_ptr<QStringList> keys,

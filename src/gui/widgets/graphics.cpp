@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -260,64 +261,60 @@ void Graphics::DrawString(const QString &text, double x, double y, double wrapWi
   }
 }
 
-QRectF Graphics::InkBounds(const QString &text) const {
+namespace {
+
+// The pieces of a text with <sub>...</sub> marks, in order, each with
+// whether it is subscripted; empty pieces are left out.
+void ForEachSubscriptPiece(const QString &text, const std::function<void(const QString &, bool)> &piece) {
   static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
+  QString rest = text;
+  while (!rest.isEmpty()) {
+    const qsizetype open = rest.indexOf(kOpen);
+    const QString head = open < 0 ? rest : rest.left(open);
+    if (!head.isEmpty())
+      piece(head, false);
+    if (open < 0)
+      break;
+    const qsizetype close = rest.indexOf(kClose, open + kOpen.size());
+    const QString sub =
+        close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
+    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
+    if (!sub.isEmpty())
+      piece(sub, true);
+  }
+}
+
+} // namespace
+
+QRectF Graphics::InkBounds(const QString &text) const {
   Graphics g = *this;
   QRectF ink;
   double left = 0;
   const double size = TextSize();
   const int drop = TextHeight() - TextAscent() + 1;
-  const auto add = [&](const QString &piece, double baseline) {
+  ForEachSubscriptPiece(text, [&](const QString &piece, bool sub) {
+    if (sub && size >= 12)
+      g.SetTextSize(size - 2);
     const QRectF r = QFontMetricsF(g.CurrentFont()).tightBoundingRect(piece);
     if (!r.isEmpty())
-      ink |= r.translated(left, baseline);
+      ink |= r.translated(left, sub ? drop : 0);
     left += g.StringWidth(piece);
-  };
-  QString rest = text;
-  while (!rest.isEmpty()) {
-    const qsizetype open = rest.indexOf(kOpen);
-    add(open < 0 ? rest : rest.left(open), 0);
-    if (open < 0)
-      break;
-    const qsizetype close = rest.indexOf(kClose, open + kOpen.size());
-    const QString sub =
-        close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
-    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
-    if (size >= 12)
-      g.SetTextSize(size - 2);
-    add(sub, drop);
     g.SetTextSize(size);
-  }
+  });
   return ink;
 }
 
 void Graphics::DrawSubscriptedString(const QString &text, double x, double y) {
-  static const QString kOpen = QStringLiteral("<sub>"), kClose = QStringLiteral("</sub>");
-  QString rest = text;
   double left = x;
   const double size = TextSize();
   const int drop = TextHeight() - TextAscent() + 1;
-  while (!rest.isEmpty()) {
-    const qsizetype open = rest.indexOf(kOpen);
-    const QString head = open < 0 ? rest : rest.left(open);
-    if (!head.isEmpty()) {
-      DrawString(head, left, y);
-      left += StringWidth(head);
-    }
-    if (open < 0)
-      break;
-    const qsizetype close = rest.indexOf(kClose, open + kOpen.size());
-    const QString sub =
-        close < 0 ? rest.mid(open + kOpen.size()) : rest.mid(open + kOpen.size(), close - open - kOpen.size());
-    rest = close < 0 ? QString() : rest.mid(close + kClose.size());
-    if (!sub.isEmpty()) {
-      if (size >= 12)
-        SetTextSize(size - 2);
-      DrawString(sub, left, y + drop);
-      left += StringWidth(sub);
-      SetTextSize(size);
-    }
-  }
+  ForEachSubscriptPiece(text, [&](const QString &piece, bool sub) {
+    if (sub && size >= 12)
+      SetTextSize(size - 2);
+    DrawString(piece, left, sub ? y + drop : y);
+    left += StringWidth(piece);
+    SetTextSize(size);
+  });
 }
 
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
