@@ -150,7 +150,7 @@ void SetUpPlan() {
       c.include = true;
       c.numFractions = 30;
       c.startDate = QelDate::FromYMD(2026, 3, 2).AddDays(9 * i);
-      c.numDays = CalcNumDays(c, OpenPlan::Get().Holidays());
+      c.numDays = CalcNumDays(c, OpenPlan::Get().CalendarSettings().Holidays());
     }
   });
   CalendarState calendar = OpenPlan::Get().CalendarSettings().Value();

@@ -19,9 +19,15 @@ Everything else (the windows' member functions, the engines, page drawers,
 bindings and shared services they call) reads the plan it was handed; there
 is no forwarder that fills in the program's plan for a caller without one.
 
+A field of the plan's groups (`gWhichPreview`, `gCourseNum`, ...) lives in
+its part alone: a variable or a reference of that name at namespace scope
+(`inline auto &gWhichPreview = ...`) would be a second way to the field that
+bypasses the part's setters and signals.
+
 Usage: check_plan_state.py SRC_DIR        checks the tree
        check_plan_state.py --self-test    plants declarations in a small tree and expects them named
-Prints one line per declaration ("file:line: type name") and per use of the
+Prints one line per declaration ("file:line: type name"), per field of a part
+declared at namespace scope ("file:line: plan field name") and per use of the
 program's open plan in a window ("file:line: OpenPlan::Get()"), and exits
 with 1 when there is any, 0 otherwise.
 """
@@ -48,6 +54,51 @@ INSTANCE_HEAD = re.compile(r"^\S.*\b\w+::instance\([^;]*\)\s*(const\s*)?\{")
 # Settings dialog edits is the dialog's).
 DECLARATION = re.compile(r"^(?:(?:inline|static|extern|thread_local|const|constinit)\s+)*("
                          + "|".join(PLAN_TYPES) + r")\s+(\w+)\s*(?:;|=|\{|\[)")
+
+
+STATE_TYPES = ["PlanState", "BiologyState", "CalendarState", "PlotState", "ESCState", "ToleranceSelectionState"]
+STATE_HEAD = re.compile(r"^struct (" + "|".join(STATE_TYPES) + r") \{")
+FIELD = re.compile(r"^\s+[\w:<>, ]+?[\s&*]+(g\w+)\s*(?:\[[^\]]*\])?\s*(?:;|=|\{)")
+NAMESPACE_VARIABLE = re.compile(r"^(?:(?:inline|static|extern|thread_local|const|constinit)\s+)*[\w:<>]+"
+                                r"(?:\s*[&*]+\s*|\s+)(g\w+)\s*(?:;|=|\{|\[)")
+
+
+def source_files(src):
+    for folder, dirs, files in os.walk(src):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.join(folder, name)
+
+
+def plan_fields(src):
+    """The names of the fields of the plan's groups, read from their structs."""
+    fields = set()
+    for path in source_files(src):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            inside = False
+            for line in f:
+                if STATE_HEAD.match(line):
+                    inside = True
+                elif inside and line.startswith("}"):
+                    inside = False
+                elif inside and (m := FIELD.match(line)):
+                    fields.add(m.group(1))
+    return fields
+
+
+def field_faults(src):
+    """Each variable at namespace scope named after a field of the plan's groups."""
+    fields = plan_fields(src)
+    faults = []
+    for path in source_files(src):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = NAMESPACE_VARIABLE.match(line)
+                if m and m.group(1) in fields:
+                    faults.append("%s:%d: plan field %s" % (os.path.relpath(path, os.path.dirname(src)), number,
+                                                            m.group(1)))
+    return faults
 
 
 def window_faults(src):
@@ -94,7 +145,7 @@ def check(src):
                     if m:
                         faults.append("%s:%d: %s %s" % (os.path.relpath(path, os.path.dirname(src)), number,
                                                         m.group(1), m.group(2)))
-    return faults + window_faults(src)
+    return faults + field_faults(src) + window_faults(src)
 
 
 def self_test():
@@ -176,6 +227,13 @@ def self_test():
         if faults != expected:
             print("self-test: the planted uses of the open plan were not named alone: %s" % faults)
             return 1
+        # A field of a part reached again through module state.
+        with open(os.path.join(src, "core/state/globals.h"), "a", encoding="utf-8") as f:
+            f.write("inline auto &gCourseNum = gPlanState.gCourseNum;\nqint32 gWeekShown = 0;\n")
+        faults = field_faults(src)
+        if faults != ["src/core/state/globals.h:4: plan field gCourseNum"]:
+            print("self-test: the planted alias of a plan field was not named alone: %s" % faults)
+            return 1
     return 0
 
 
@@ -189,7 +247,8 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print("check_plan_state: %d declaration(s) of plan data outside an open plan, or use(s) of the "
+        print("check_plan_state: %d declaration(s) of plan data outside an open plan, alias(es) of a plan "
+              "field, or use(s) of the "
               "program's open plan in src/gui outside src/gui/app and the windows' instance()" % len(faults))
         return 1
     return 0

@@ -109,7 +109,7 @@ QString WriteDemonstrationPlan(const QString &folder) {
 
   // The equivalent single course: the plan's acute BED as external beam in
   // fractions of about 2 Gy, the course's EQD2.
-  RegimenClass esc = OpenPlan::Get().ESC();
+  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
   esc.type = kEBRT;
   esc.RBE = 1;
   esc.name = QStringLiteral("Equivalent external beam, 42 fractions");

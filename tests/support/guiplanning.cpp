@@ -116,7 +116,7 @@ void MakeBusyPlan() {
       c.include = BusyCourseIncluded(i);
     }
   });
-  RegimenClass esc = OpenPlan::Get().ESC();
+  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
   OpenPlan::Get().ESCCourse().SetCourse(esc);

@@ -38,7 +38,8 @@ inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
 // the plan.
 inline PlanTotals RecomputeCourses() {
   PlanState plan = OpenPlan::Get().CoursesAndHeader().Value();
-  const PlanTotals totals = RecomputePlan(plan.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().Holidays());
+  const PlanTotals totals =
+      RecomputePlan(plan.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().CalendarSettings().Holidays());
   OpenPlan::Get().CoursesAndHeader().Assign(plan);
   return totals;
 }

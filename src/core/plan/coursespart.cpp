@@ -2,6 +2,15 @@
 
 #include "state/globals.h"
 
+QString StaffName(const PlanState &plan, StaffRole role) {
+  switch (role) {
+  case StaffRole::Doctor: return plan.gDoctorName;
+  case StaffRole::Resident: return plan.gResidentName;
+  case StaffRole::Planner: return plan.gPlannerName;
+  }
+  return {};
+}
+
 PlanState StartPlanState() {
   PlanState plan;
   plan.gPatient.Init();

@@ -32,6 +32,10 @@ struct PlanState {
   friend bool operator==(const PlanState &, const PlanState &) = default;
 };
 
+// The staff named in the plan's header, and the name each holds.
+enum class StaffRole { Doctor, Resident, Planner };
+QString StaffName(const PlanState &plan, StaffRole role);
+
 // A fresh program's courses and header: an empty patient, eight courses of
 // the preferences' treatment week (as they stand), an empty clipboard.
 PlanState StartPlanState();

@@ -1,5 +1,6 @@
 #include "plan/escpart.h"
 
+#include "plan/escsolve.h"
 #include "state/globals.h"
 
 ESCPart::ESCPart() { Reset(); }
@@ -36,4 +37,9 @@ void ESCPart::SetPresetName(const QString &name) {
     return;
   mState.gPresetName = name;
   emit changed();
+}
+
+void ESCPart::MatchPresetToList() {
+  if (!gPresets.isEmpty() && !FindPreset(gPresets, mState.gPresetName))
+    SetPresetName(QStringLiteral("none"));
 }

@@ -31,6 +31,9 @@ public:
   void Assign(const ESCState &value);
   void SetCourse(const RegimenClass &course);
   void SetPresetName(const QString &name);
+  // The chosen preset as the loaded preset list reads it: a name no loaded
+  // preset carries becomes "none" (with nothing loaded the name stays).
+  void MatchPresetToList();
   // The start-up values again, without a signal; the course takes the
   // treatment week of the preferences as they stand.
   void Reset();

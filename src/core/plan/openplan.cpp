@@ -75,21 +75,6 @@ int OpenPlan::ActiveCourseIndex() const {
   return Plan().gCourseNum >= 0 && Plan().gCourseNum < kNumCourses ? Plan().gCourseNum : 0;
 }
 
-const RegimenClass &OpenPlan::ESC() const { return mESC.Course(); }
-
-const PatientClass &OpenPlan::Patient() const { return Plan().gPatient; }
-
-QString OpenPlan::FileName() const { return Plan().gFileName; }
-
-QString OpenPlan::StaffName(StaffRole role) const {
-  switch (role) {
-  case StaffRole::Doctor: return Plan().gDoctorName;
-  case StaffRole::Resident: return Plan().gResidentName;
-  case StaffRole::Planner: return Plan().gPlannerName;
-  }
-  return {};
-}
-
 Biology OpenPlan::PlanBiology() const { return BiologyOf(mBiology.Value()); }
 
 RegimenClass *OpenPlan::Writable(int course) {
@@ -111,7 +96,7 @@ void OpenPlan::SolveESCOnly() {
   const bool acute = mBiology.Value().gAcuteEffects;
   const Biology biology = PlanBiology();
   EditESCCourse([this, acute, &biology](RegimenClass &esc) {
-    ::SolveESC(esc, mTotals.BED(acute), acute, biology, Plan().gCourse, Holidays());
+    ::SolveESC(esc, mTotals.BED(acute), acute, biology, Plan().gCourse, mCalendar.Holidays());
   });
 }
 
@@ -213,33 +198,20 @@ void OpenPlan::SetCourseTitle(int course, const QString &title) {
   emit courseListChanged();
 }
 
-void OpenPlan::SetCourseIncluded(int course, bool on) {
-  if (RegimenClass *c = Writable(course)) {
-    c->include = on;
-    AfterCourseChange(course, {}, true);
-  }
-}
-
-void OpenPlan::SetCourseSimulation(int course, bool on) {
-  if (RegimenClass *c = Writable(course)) {
-    c->simulation = on;
-    AfterCourseChange(course, {}, true);
-  }
-}
-
-void OpenPlan::SetCoursePlanComplete(int course, bool on) {
-  if (RegimenClass *c = Writable(course)) {
-    c->planComplete = on;
-    AfterCourseChange(course, {}, true);
-  }
-}
-
-void OpenPlan::SetCourseBID(int course, bool on) {
-  if (RegimenClass *c = Writable(course)) {
+void OpenPlan::SetCourseFlag(int course, CourseFlag flag, bool on) {
+  RegimenClass *c = Writable(course);
+  if (!c)
+    return;
+  switch (flag) {
+  case CourseFlag::Included: c->include = on; break;
+  case CourseFlag::Simulation: c->simulation = on; break;
+  case CourseFlag::PlanComplete: c->planComplete = on; break;
+  case CourseFlag::BID:
     c->BID = on;
-    c->numDays = CalcNumDays(*c, Holidays());
-    AfterCourseChange(course, {}, true);
+    c->numDays = CalcNumDays(*c, mCalendar.Holidays());
+    break;
   }
+  AfterCourseChange(course, {}, true);
 }
 
 void OpenPlan::SetCourseDaysPerWeek(int course, int days) {
@@ -247,7 +219,7 @@ void OpenPlan::SetCourseDaysPerWeek(int course, int days) {
   if (!c || days < 1 || days > 7)
     return;
   SetCourseFrac(*c, days);
-  c->numDays = CalcNumDays(*c, Holidays());
+  c->numDays = CalcNumDays(*c, mCalendar.Holidays());
   AfterCourseChange(course, {}, true);
 }
 
@@ -256,7 +228,7 @@ void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
   if (!c || weekday < 0 || weekday > 6)
     return;
   c->SetDayEnabled(weekday, on, gPrefs.Week());
-  c->numDays = CalcNumDays(*c, Holidays());
+  c->numDays = CalcNumDays(*c, mCalendar.Holidays());
   AfterCourseChange(course, {}, true);
 }
 
@@ -266,44 +238,32 @@ void OpenPlan::AfterClipboardCopy(const RegimenClass &before, bool wasValid) {
     emit clipboardChanged();
 }
 
-bool OpenPlan::CopyCourse(int course) {
-  const RegimenClass *c = Writable(course);
-  if (!c)
-    return false;
-  const RegimenClass before = Plan().gRegimenClipboard;
-  const bool wasValid = Plan().gRegimenClipboardValid;
-  c->Copy(Plan().gRegimenClipboard, true);
-  AfterClipboardCopy(before, wasValid);
-  return true;
-}
-
-bool OpenPlan::CutCourse(int course) {
-  if (!CopyCourse(course))
-    return false;
-  Plan().gCourse[course].Init(course, gPrefs.Week());
-  AfterCourseChange(course, ~CourseFields(), true);
-  return true;
-}
-
-bool OpenPlan::PasteCourse(int course) {
-  RegimenClass *c = Writable(course);
-  if (!c || !Plan().gRegimenClipboardValid)
-    return false;
-  Plan().gRegimenClipboard.Copy(*c, false);
-  AfterCourseChange(course, ~CourseFields(), true);
-  return true;
-}
-
-bool OpenPlan::ClearCourse(int course) {
+bool OpenPlan::ClipCourse(int course, CourseClip what) {
   RegimenClass *c = Writable(course);
   if (!c)
     return false;
-  c->Init(course, gPrefs.Week());
+  switch (what) {
+  case CourseClip::Copy:
+  case CourseClip::Cut: {
+    const RegimenClass before = Plan().gRegimenClipboard;
+    const bool wasValid = Plan().gRegimenClipboardValid;
+    c->Copy(Plan().gRegimenClipboard, true);
+    AfterClipboardCopy(before, wasValid);
+    if (what == CourseClip::Copy)
+      return true;
+    c->Init(course, gPrefs.Week());
+    break;
+  }
+  case CourseClip::Paste:
+    if (!Plan().gRegimenClipboardValid)
+      return false;
+    Plan().gRegimenClipboard.Copy(*c, false);
+    break;
+  case CourseClip::Clear: c->Init(course, gPrefs.Week()); break;
+  }
   AfterCourseChange(course, ~CourseFields(), true);
   return true;
 }
-
-bool OpenPlan::ClipboardValid() const { return Plan().gRegimenClipboardValid; }
 
 void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
   RegimenClass *c = Writable(course);
@@ -335,7 +295,7 @@ void OpenPlan::SetCourseIntended(int course, bool acute, bool on) {
 }
 
 void OpenPlan::AutoSequence() {
-  AutoSequenceCourses(Plan().gCourse, Holidays());
+  AutoSequenceCourses(Plan().gCourse, mCalendar.Holidays());
   for (int i = 0; i < kNumCourses; ++i)
     emit courseEdited(i, {});
   Recompute();
@@ -346,6 +306,7 @@ void OpenPlan::AutoSequence() {
 void OpenPlan::SetPatientField(PatientField field, const QString &text) {
   QString *target = nullptr;
   bool calendarLine = false; // shown on the calendar's patient line
+  bool staff = false;        // a name of the header's staff
   switch (field) {
   case PatientField::Name: target = &Plan().gPatient.name, calendarLine = true; break;
   case PatientField::ID: target = &Plan().gPatient.ID, calendarLine = true; break;
@@ -355,39 +316,32 @@ void OpenPlan::SetPatientField(PatientField field, const QString &text) {
   case PatientField::Stage: target = &Plan().gPatient.stage; break;
   case PatientField::Protocol: target = &Plan().gPatient.protocol; break;
   case PatientField::EmailCC: target = &Plan().gPatient.emailcc; break;
+  // The doctor stands on the calendar's patient line.
+  case PatientField::Doctor: target = &Plan().gDoctorName, calendarLine = true; break;
+  case PatientField::Resident: target = &Plan().gResidentName, staff = true; break;
+  case PatientField::Planner: target = &Plan().gPlannerName, staff = true; break;
   }
   if (!target || *target == text)
     return;
   *target = text;
-  if (calendarLine)
-    emit patientChanged(true);
+  if (calendarLine || staff)
+    emit patientChanged(calendarLine);
   else
     emit patientDetailsChanged();
 }
 
-void OpenPlan::SetPatientGender(bool male) {
-  // A gender chosen again is still told: the calendar's patient line, which
-  // follows a gender choice also while hidden, is rewritten from the header.
-  Plan().gPatient.gender = male ? QStringLiteral("M") : QStringLiteral("F");
-  emit patientChanged(false);
-}
-
-void OpenPlan::SetPatientEmailOK(bool ok) {
-  if (Plan().gPatient.emailOK == ok)
+void OpenPlan::SetPatientFlag(PatientFlag flag, bool on) {
+  if (flag == PatientFlag::Male) {
+    // A gender chosen again is still told: the calendar's patient line, which
+    // follows a gender choice also while hidden, is rewritten from the header.
+    Plan().gPatient.gender = on ? QStringLiteral("M") : QStringLiteral("F");
+    emit patientChanged(false);
     return;
-  Plan().gPatient.emailOK = ok;
+  }
+  if (Plan().gPatient.emailOK == on)
+    return;
+  Plan().gPatient.emailOK = on;
   emit patientDetailsChanged();
-}
-
-void OpenPlan::SetStaffName(StaffRole role, const QString &name) {
-  QString &target = role == StaffRole::Doctor     ? Plan().gDoctorName
-                    : role == StaffRole::Resident ? Plan().gResidentName
-                                                  : Plan().gPlannerName;
-  if (target == name)
-    return;
-  target = name;
-  // The doctor stands on the calendar's patient line.
-  emit patientChanged(role == StaffRole::Doctor);
 }
 
 // ---- Whole plans ----
@@ -460,12 +414,3 @@ void OpenPlan::NoteSaved(const QString &fileName, const QString &savedAsName) {
 }
 
 void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }
-
-int OpenPlan::PreviewDocument() const { return gWhichPreview; }
-
-void OpenPlan::SetPreviewDocument(int document) {
-  if (gWhichPreview == document)
-    return;
-  gWhichPreview = document;
-  emit previewDocumentChanged();
-}

@@ -3,14 +3,17 @@
 // A plan and the only way to change it. It owns every part of the plan (its
 // courses and header, the plan's biology, the equivalent single course, the
 // tolerance selection, the plot settings, the calendar settings and the
-// totals): each change is a command here, which applies the plan's own rules
-// (the course edit rules, the recompute with the ESC solve, the make-up, the
-// automatic sequencing, the tolerance course, New, Open, the restore file)
-// and then emits what happened. Windows show the program's open plan (Get())
-// by reading it and refresh on those signals; none emits a fact of the plan
-// nor asks another window to act. A plan of one's own (a test, a bench)
-// starts as a fresh program's and shares nothing with the open plan but the
-// program's settings (preferences, reference data).
+// totals). A part's own settings change through the part's setters, and the
+// part tells each change by its own signal; what crosses parts is a command
+// here, which applies the plan's own rules (the course edit rules, the
+// recompute with the ESC solve, the make-up, the automatic sequencing, the
+// tolerance course, New, Open, the restore file) and then emits what
+// happened. Windows show the plan they are handed by reading it and refresh
+// on those signals; none emits a fact of the plan nor asks another window to
+// act. A plan of one's own (a test, a bench) starts as a fresh program's (the
+// courses take the preferences' treatment week as they stand) and shares
+// nothing with the open plan but the program's settings (preferences,
+// reference data).
 
 #include "model/biology.h"
 #include "model/coursebiology.h"
@@ -36,17 +39,26 @@
 #include <array>
 #include <functional>
 
-// The header fields of the plan that a window edits as text.
-enum class PatientField { Name, ID, Site, Misc, Revision, Stage, Protocol, EmailCC };
-// The staff named in the plan's header.
-enum class StaffRole { Doctor, Resident, Planner };
+// The header fields of the plan that a window edits as text, the staff
+// named in it included.
+enum class PatientField { Name, ID, Site, Misc, Revision, Stage, Protocol, EmailCC, Doctor, Resident, Planner };
+// The patient's switches: the gender (male or female) and the permission
+// to send e-mail.
+enum class PatientFlag { Male, EmailOK };
+// The course clipboard's commands on a course.
+enum class CourseClip { Copy, Cut, Paste, Clear };
+// A course's switches; each recomputes.
+enum class CourseFlag { Included, Simulation, PlanComplete, BID };
+// The plan biology's values of one effect, each above 0.
+enum class PlanBiologyValue { ABRatio, DTDose, GARatio };
+// The plan biology's switches of one effect.
+enum class PlanBiologySwitch { Use2AB, UseTangent };
+// The ESC course's switches.
+enum class ESCFlag { BID, MatchTR, AutoStart };
 
 class OpenPlan : public QObject {
   Q_OBJECT
 public:
-  // A plan at its start-up values, as a fresh program has it (the courses
-  // take the preferences' treatment week as they stand).
-  OpenPlan() = default;
   // The program's open plan; it lives as long as the program.
   static OpenPlan &Get();
   // Every part the plan owns back to its start-up values, as a fresh program
@@ -56,9 +68,10 @@ public:
 
   // ---- The parts ----
   // A window reads a part's value and listens to its changed(); it changes
-  // the plan through the commands below.
+  // a part's own settings through the part, and the plan through the
+  // commands below.
   // The courses and header: courses, active course, clipboard, patient,
-  // staff, file name (read them through the readers below).
+  // staff, file name (read them from its Value()).
   CoursesPart &CoursesAndHeader() { return mCourses; }
   const CoursesPart &CoursesAndHeader() const { return mCourses; }
   PlotPart &PlotSettings() { return mPlot; }
@@ -72,7 +85,6 @@ public:
   // The calendar settings: holiday lists, the calendar's font, the outlook.
   CalendarPart &CalendarSettings() { return mCalendar; }
   const CalendarPart &CalendarSettings() const { return mCalendar; }
-  HolidayLists Holidays() const { return mCalendar.Holidays(); }
   // What a plan image holds of the parts: handed to the plan file's writer,
   // and filled by its reader.
   PlanFileParts FileParts() const;
@@ -86,19 +98,11 @@ public:
   ConstPlanCourses Courses() const;
   int ActiveCourseIndex() const;
   const RegimenClass &ActiveCourse() const { return Course(ActiveCourseIndex()); }
-  const RegimenClass &ESC() const;
-  const PatientClass &Patient() const;
-  QString StaffName(StaffRole role) const;
-  // The plan file the plan was last opened from or saved to ("" for none).
-  QString FileName() const;
   // The Biology the dose model computes with under the plan's biology.
   Biology PlanBiology() const;
   // The last recompute's totals: the one copy every reader shows (at start,
   // before any recompute, PlanTotals::AtStart()).
   const PlanTotals &Totals() const { return mTotals; }
-  // The last recompute reached a total that is not a finite number: its sums
-  // are then zeros, never shown as a result (see PlanTotals::refused).
-  bool LastRecomputeRefused() const { return mRefused; }
 
   // ---- The recompute ----
   // Lays out and computes every course, stores the totals (the user told
@@ -133,21 +137,15 @@ public:
   // A new title; an included course's entry in the course lists changes
   // (courseListChanged), nothing is recomputed.
   void SetCourseTitle(int course, const QString &title);
-  // The course flags and its treatment week: each recomputes.
-  void SetCourseIncluded(int course, bool on);
-  void SetCourseSimulation(int course, bool on);
-  void SetCoursePlanComplete(int course, bool on);
-  void SetCourseBID(int course, bool on);
+  // The course's switches and its treatment week: each recomputes.
+  void SetCourseFlag(int course, CourseFlag flag, bool on);
   void SetCourseDaysPerWeek(int course, int days);
   void SetCourseWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
   // Course clipboard: copy, cut (copy, then the course back to its defaults),
   // paste (refused while the clipboard holds nothing), clear. A copy that
   // changes what the clipboard holds emits clipboardChanged().
-  bool CopyCourse(int course);
-  bool CutCourse(int course);
-  bool PasteCourse(int course);
-  bool ClearCourse(int course);
-  bool ClipboardValid() const;
+  // False for no such course and for a paste of nothing.
+  bool ClipCourse(int course, CourseClip what);
   // The course whose acute (or late) BED the make-up aims at: at most one
   // course is so marked for each; setting one clears the others. Nothing is
   // recomputed; each course whose marks change emits courseEdited().
@@ -158,10 +156,8 @@ public:
 
   // ---- Header ----
   void SetPatientField(PatientField field, const QString &text);
-  // Emits patientChanged(false) also when the gender stays as it was.
-  void SetPatientGender(bool male);
-  void SetPatientEmailOK(bool ok);
-  void SetStaffName(StaffRole role, const QString &name);
+  // The gender emits patientChanged(false) also when it stays as it was.
+  void SetPatientFlag(PatientFlag flag, bool on);
 
   // ---- Make-up and tolerance ----
   // The make-up course: the ESC course loaded with what the plan still owes
@@ -192,15 +188,7 @@ public:
   // savedAsName: the name the save commands offered, when the user typed
   // another (see PlanState::gSavedAsName).
   void NoteSaved(const QString &fileName, const QString &savedAsName = {});
-  // The name the save commands offered when the plan was last saved under
-  // another name; empty when there is none.
-  QString SavedAsName() const { return Plan().gSavedAsName; }
   void NoteSavedToDatabase();
-
-  // ---- The document the preview shows (kept with the plan) ----
-  int PreviewDocument() const;
-  // Another document emits previewDocumentChanged().
-  void SetPreviewDocument(int document);
 
   // ---- Biology (the biology sheet and the planning window's biology group) ----
   // The planning window's biology group. Each changes the plan's biology
@@ -214,12 +202,9 @@ public:
   void SetPlanGenericProliferation(bool on);
   // Outside the alpha/beta range of the named tissue, the tissue is named no
   // more ("none"); a DT tied to alpha/beta follows it.
-  void SetPlanABRatio(bool acute, double value);
-  void SetPlanDTDose(bool acute, double value);
-  void SetPlanGARatio(bool acute, double value);
+  void SetPlanValue(bool acute, PlanBiologyValue what, double value);
   void SetPlanLQMode(bool acute, LQMode mode);
-  void SetPlanUse2AB(bool acute, bool on);
-  void SetPlanUseTangent(bool acute, bool on);
+  void SetPlanSwitch(bool acute, PlanBiologySwitch what, bool on);
   // A tissue of the library by name ("none": none): its alpha/beta, DT,
   // gamma/alpha and alpha/beta range replace the effects' own, and its
   // course parameters go into every course and the ESC course.
@@ -255,15 +240,9 @@ public:
   // recomputes.
   void SetSkipDay(const QelDate &day, bool skip);
   void ClearSkipDays();
-  // The first day of the patient database's two-week outlook. No course
-  // changes: nothing is recomputed; outlookStartChanged(), and the calendar
-  // settings' changed() when the day is another.
-  void SetOutlookStartDate(const QelDate &day);
   // The plan's national holiday list by its name ("none" for none), read
-  // from its file; ReloadHolidayList reads the named list again. Both
-  // recompute.
+  // from its file (the list in force is read again); recomputes.
   void SetHolidayList(const QString &name);
-  void ReloadHolidayList();
   // The same without a recompute (start-up's first read); false when the
   // list is not in force.
   bool LoadHolidayList();
@@ -284,19 +263,13 @@ public:
   void SetESCType(Modality type);
   void SetESCIsotope(int isotopeRow);
   void SetESCDaysPerWeek(int days);
-  void SetESCBID(bool on);
-  void SetESCMatchTR(bool on);
-  void SetESCAutoStart(bool on);
+  void SetESCFlag(ESCFlag flag, bool on);
   // A new title changes no dose: nothing is solved; escChanged().
   void SetESCTitle(const QString &title);
   // The preset of that menu name (first in file order) installed into the
   // course and solved; a name no preset carries ("none") chooses no preset
   // and solves the course as it stands.
   void ChooseESCPreset(const QString &menuName);
-  QString ESCPresetName() const;
-  // The chosen preset as the preset list reads it: a name no loaded preset
-  // carries becomes "none". Nothing shown changes, so nothing is emitted.
-  void MatchESCPresetToList();
   // The ESC course onto the course clipboard; a course pasted from it keeps
   // its fractions when a dose is edited.
   bool CopyESCToClipboard();
@@ -407,10 +380,6 @@ signals:
   void newPlan();
   void planSaved();
   void savedToDatabase();
-  // The manual two-week outlook's first day was set.
-  void outlookStartChanged();
-  // The preview shows another document.
-  void previewDocumentChanged();
   // A course's own biology (the biology sheet's values; course kESCCourse
   // for the ESC course) changed; nothing was recomputed.
   void courseBiologyChanged(int course);

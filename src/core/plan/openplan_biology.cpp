@@ -58,24 +58,14 @@ void OpenPlan::SetPlanGenericProliferation(bool on) {
     AfterPlanBiologyChange();
 }
 
-void OpenPlan::SetPlanABRatio(bool acute, double value) {
+void OpenPlan::SetPlanValue(bool acute, PlanBiologyValue what, double value) {
   if (!(value > 0))
     return;
-  SetABRatioKeepingTissue(acute, value);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanDTDose(bool acute, double value) {
-  if (!(value > 0))
-    return;
-  mBiology.SetDTDose(acute, value);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanGARatio(bool acute, double value) {
-  if (!(value > 0))
-    return;
-  mBiology.SetGARatio(acute, value);
+  switch (what) {
+  case PlanBiologyValue::ABRatio: SetABRatioKeepingTissue(acute, value); break;
+  case PlanBiologyValue::DTDose: mBiology.SetDTDose(acute, value); break;
+  case PlanBiologyValue::GARatio: mBiology.SetGARatio(acute, value); break;
+  }
   AfterPlanBiologyChange();
 }
 
@@ -86,13 +76,11 @@ void OpenPlan::SetPlanLQMode(bool acute, LQMode mode) {
   AfterPlanBiologyChange();
 }
 
-void OpenPlan::SetPlanUse2AB(bool acute, bool on) {
-  mBiology.SetUse2AB(acute, on);
-  AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanUseTangent(bool acute, bool on) {
-  mBiology.SetUseTangent(acute, on);
+void OpenPlan::SetPlanSwitch(bool acute, PlanBiologySwitch what, bool on) {
+  if (what == PlanBiologySwitch::Use2AB)
+    mBiology.SetUse2AB(acute, on);
+  else
+    mBiology.SetUseTangent(acute, on);
   AfterPlanBiologyChange();
 }
 
@@ -147,7 +135,9 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 
 // ---- The biology sheet ----
 
-const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
+const RegimenClass &OpenPlan::BiologyCourse(int course) const {
+  return course == kESCCourse ? mESC.Course() : Course(course);
+}
 
 bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
   if (course == kESCCourse) {
@@ -193,7 +183,7 @@ OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
   BiologySnapshot s;
   for (int i = 0; i < kNumCourses; ++i)
     s.courses[static_cast<size_t>(i)] = CourseBiologyOf(Plan().gCourse[i]);
-  s.courses[kNumCourses] = CourseBiologyOf(ESC());
+  s.courses[kNumCourses] = CourseBiologyOf(mESC.Course());
   s.dtkAcute = mBiology.Value().gDTkAcute;
   s.dtkLate = mBiology.Value().gDTkLate;
   return s;

@@ -18,7 +18,7 @@
 // ---- The recompute ----
 
 bool OpenPlan::RecomputeTotals() {
-  mTotals = RecomputePlan(Plan().gCourse, PlanBiology(), Holidays());
+  mTotals = RecomputePlan(Plan().gCourse, PlanBiology(), mCalendar.Holidays());
   mCalendar.ClearCalendarChanged();
   mRefused = mTotals.refused;
   // A recompute runs at every keystroke: one message for a run of refusals.
@@ -42,21 +42,11 @@ void OpenPlan::ClearSkipDays() {
   Recompute();
 }
 
-void OpenPlan::SetOutlookStartDate(const QelDate &day) {
-  mCalendar.SetOutlookStartDate(day);
-  emit outlookStartChanged();
-}
-
 void OpenPlan::SetHolidayList(const QString &name) {
   ChangeCalendar([&](CalendarState &c) {
     c.gHolidaysFileName = name;
     LoadPlanHolidayList(c);
   });
-  Recompute();
-}
-
-void OpenPlan::ReloadHolidayList() {
-  LoadHolidayList();
   Recompute();
 }
 
@@ -76,7 +66,7 @@ const QString kCalendarDroppedPreset = QStringLiteral(" none");
 } // namespace
 
 void OpenPlan::EditESCCourse(const std::function<void(RegimenClass &)> &edit) {
-  RegimenClass esc = ESC();
+  RegimenClass esc = mESC.Course();
   edit(esc);
   mESC.SetCourse(esc);
 }
@@ -92,8 +82,8 @@ bool OpenPlan::EditCalendarCourse(int course, const std::function<void(RegimenCl
 void OpenPlan::AfterCalendarWeekChange(int course) {
   EditCalendarCourse(course, [this](RegimenClass &c) {
     // A start on a day the course no longer treats moves to its next open day.
-    MoveStartToOpenDay(c, Holidays());
-    c.numDays = CalcNumDays(c, Holidays());
+    MoveStartToOpenDay(c, mCalendar.Holidays());
+    c.numDays = CalcNumDays(c, mCalendar.Holidays());
   });
   if (course == kCalendarESC)
     SolveESC();
@@ -105,7 +95,7 @@ void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
   if (days < 1 || days > 7 || !EditCalendarCourse(course, [this, days](RegimenClass &c) {
         SetCourseFrac(c, days);
         // The length from the start the course has now, before the start may move.
-        c.numDays = CalcNumDays(c, Holidays());
+        c.numDays = CalcNumDays(c, mCalendar.Holidays());
       }))
     return;
   AfterCalendarWeekChange(course);
@@ -128,7 +118,7 @@ void OpenPlan::SetCalendarESCBID(bool on) {
   EditESCCourse([this, on](RegimenClass &esc) {
     esc.BID = on;
     // The same fractions on half as many treatment days.
-    esc.numDays = CalcNumDays(esc, Holidays());
+    esc.numDays = CalcNumDays(esc, mCalendar.Holidays());
   });
   mESC.SetPresetName(kCalendarDroppedPreset);
   SolveESC();
@@ -144,8 +134,8 @@ void OpenPlan::SetCalendarESCFractions(int fractions) {
 void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
   if (!EditCalendarCourse(course, [this, &day](RegimenClass &c) {
         c.startDate = day.AtNoon();
-        MoveStartToOpenDay(c, Holidays());
-        CalcNumDays(c, Holidays());
+        MoveStartToOpenDay(c, mCalendar.Holidays());
+        CalcNumDays(c, mCalendar.Holidays());
       }))
     return;
   if (course != kCalendarESC)

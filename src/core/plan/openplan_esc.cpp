@@ -53,12 +53,13 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // dates it will have, so that the plan rises by what is owed. The plan
   // changes only when a course was found that every edit rule takes, and no
   // course already in the plan moves.
-  RegimenClass esc = ESC();
+  RegimenClass esc = mESC.Course();
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), Plan().gCourse, Holidays());
+  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), Plan().gCourse,
+             mCalendar.Holidays());
   const std::optional<RegimenClass> course =
       SolveMakeupCourse(Plan().gCourse, choice.makeupCourseNum, esc, choice.makeupAcute,
-                        mTotals.BED(choice.makeupAcute) + owed, PlanBiology(), Holidays());
+                        mTotals.BED(choice.makeupAcute) + owed, PlanBiology(), mCalendar.Holidays());
   if (!course)
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
@@ -96,7 +97,7 @@ CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
   const CourseEditResult refused{.changed = {}, .recompute = false, .refused = true};
   if (!std::isfinite(value))
     return refused;
-  RegimenClass esc = ESC();
+  RegimenClass esc = mESC.Course();
   bool dropsPreset = false;
   switch (field) {
   case ESCField::TargetBED:
@@ -162,19 +163,17 @@ void OpenPlan::SetESCDaysPerWeek(int days) {
   SolveESC();
 }
 
-void OpenPlan::SetESCBID(bool on) {
-  EditESCCourse([this, on](RegimenClass &esc) { esc.BID = on; });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCMatchTR(bool on) {
-  EditESCCourse([this, on](RegimenClass &esc) { esc.matchTR = on; });
-  SolveESC();
-}
-
-void OpenPlan::SetESCAutoStart(bool on) {
-  EditESCCourse([this, on](RegimenClass &esc) { esc.autoStart = on; });
+void OpenPlan::SetESCFlag(ESCFlag flag, bool on) {
+  EditESCCourse([flag, on](RegimenClass &esc) {
+    switch (flag) {
+    case ESCFlag::BID: esc.BID = on; break;
+    case ESCFlag::MatchTR: esc.matchTR = on; break;
+    case ESCFlag::AutoStart: esc.autoStart = on; break;
+    }
+  });
+  // Twice daily is part of what a preset installs.
+  if (flag == ESCFlag::BID)
+    DropESCPreset();
   SolveESC();
 }
 
@@ -196,17 +195,10 @@ void OpenPlan::ChooseESCPreset(const QString &menuName) {
   SolveESC();
 }
 
-QString OpenPlan::ESCPresetName() const { return mESC.Value().gPresetName; }
-
-void OpenPlan::MatchESCPresetToList() {
-  if (!gPresets.isEmpty() && !FindPreset(gPresets, ESCPresetName()))
-    mESC.SetPresetName(QStringLiteral("none"));
-}
-
 bool OpenPlan::CopyESCToClipboard() {
   const RegimenClass before = Plan().gRegimenClipboard;
   const bool wasValid = Plan().gRegimenClipboardValid;
-  ESC().Copy(Plan().gRegimenClipboard, true);
+  mESC.Course().Copy(Plan().gRegimenClipboard, true);
   Plan().gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
   AfterClipboardCopy(before, wasValid);
   return true;

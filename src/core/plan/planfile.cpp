@@ -112,7 +112,7 @@ std::vector<PlanField> HeadFields(qint32 *courseCount, PlanFileParts &parts) {
   // Section 1: Int32.
   add(F::Int, &plan.gCourseNum, 102);
   code(&bio.gModel, 102);
-  add(F::Int, &gWhichPreview, 102);
+  add(F::Int, &plot.gWhichPreview, 102);
   add(F::Count, courseCount, 102);
   ints({&plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex}, 102);
   ints({&plot.gPlotWidth, &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &calendar.gCalendarFontSizeIndex,

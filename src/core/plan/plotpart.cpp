@@ -43,10 +43,15 @@ void PlotPart::Reset() { mValue = StartupPlotState(); }
 void PlotPart::Assign(const PlotState &value) { Take(value); }
 
 void PlotPart::Take(const PlotState &next) {
-  if (next == mValue)
-    return;
+  const bool otherPreview = next.gWhichPreview != mValue.gWhichPreview;
+  PlotState sameDocument = next;
+  sameDocument.gWhichPreview = mValue.gWhichPreview;
+  const bool otherPlot = !(sameDocument == mValue);
   mValue = next;
-  emit changed();
+  if (otherPlot)
+    emit changed();
+  if (otherPreview)
+    emit previewDocumentChanged();
 }
 
 void PlotPart::ChoosePlot(int kind) {
@@ -87,6 +92,13 @@ void PlotPart::SetNTCPasBED(bool on) {
     return;
   mValue.gPlotNTCPasBED = on;
   emit changed();
+}
+
+void PlotPart::SetPreviewDocument(int document) {
+  if (mValue.gWhichPreview == document)
+    return;
+  mValue.gWhichPreview = document;
+  emit previewDocumentChanged();
 }
 
 void PlotPart::RecordSize(int width, int height) {

@@ -23,6 +23,9 @@ struct PlotState {
   PlotState();
 
   qint32 gWhichPlot = 0;
+  // The document the preview shows (kept with the plan, as the plot shown
+  // is); a number that names no document shows the plan document.
+  qint32 gWhichPreview = 0;
   qint32 gPlotWidth = 500;
   qint32 gPlotHeight = 500;
   qint32 gPlotFirstX = 0;
@@ -135,18 +138,23 @@ public:
   bool SetFontSizeIndex(int index);
   // The NTCP plot against BED (true) or total dose.
   void SetNTCPasBED(bool on);
+  // The document the preview shows; another one emits
+  // previewDocumentChanged() alone, since no plot shows it.
+  void SetPreviewDocument(int document);
   // The size of the last on-screen plot, which the printed page takes up.
   // It is recorded while the plot is painted, so it never emits changed(),
   // which repaints the plots: a changed size emits sizeRecorded() alone.
   void RecordSize(int width, int height);
 
 signals:
-  // Any setting but the recorded size changed.
+  // Any setting but the recorded size and the previewed document changed.
   void changed();
   void sizeRecorded();
+  void previewDocumentChanged();
 
 private:
-  // Emits changed() when `next` differs from the value held.
+  // Emits changed() when `next` differs from the value held in a plot
+  // setting, previewDocumentChanged() when in the previewed document.
   void Take(const PlotState &next);
   PlotState mValue;
 };

@@ -70,7 +70,7 @@ PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool tolera
       .TDF = plan.Totals().TDF(),
       .acuteEffects = plan.BiologySettings().Value().gAcuteEffects,
       .plot = plot,
-      .holidays = plan.Holidays(),
+      .holidays = plan.CalendarSettings().Holidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
       .tdIndex = tolerance.gTDindex,

@@ -168,7 +168,6 @@ struct PrintState {
   QPageLayout gPS{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)};
   QString gPrintSettings;
   bool gSaveLandscape = false;
-  qint32 gWhichPreview = 0;
   QString gVersion; // page footer text; the planning window sets it
 
   friend bool operator==(const PrintState &, const PrintState &) = default;
@@ -177,5 +176,4 @@ inline PrintState gPrintState;
 inline auto &gPS = gPrintState.gPS;
 inline auto &gPrintSettings = gPrintState.gPrintSettings;
 inline auto &gSaveLandscape = gPrintState.gSaveLandscape;
-inline auto &gWhichPreview = gPrintState.gWhichPreview;
 inline auto &gVersion = gPrintState.gVersion;

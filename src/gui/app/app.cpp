@@ -231,7 +231,7 @@ bool QelApp::_FilePageSetup_Action(int) {
 }
 
 bool QelApp::_FilePrint_Action(int) {
-  DoPrint(GetFrontmostWindow());
+  DoPrint(OpenPlan::Get(), GetFrontmostWindow());
   return true;
 }
 

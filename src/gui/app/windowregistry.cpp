@@ -56,7 +56,7 @@ void ShowPreviewOn(const QVariant &document) {
   PreviewWndw &preview = PreviewWndw::instance();
   ShowInFront(preview);
   if (document.isValid())
-    OpenPlan::Get().SetPreviewDocument(document.toInt());
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(document.toInt());
 }
 
 // The ESC window: its opener (the planning window's button and the Window

@@ -228,12 +228,7 @@ void QelMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
     if (QAction *a = FindMenuItem(bar, QString::fromLatin1(i.name)))
       a->setText(QString::fromLatin1(i.verb) + course);
   if (QAction *paste = FindMenuItem(bar, QStringLiteral("EditPasteCourse")))
-    paste->setEnabled(paste->isEnabled() && plan.ClipboardValid());
-}
-
-void PreviewMenuBarEnable(QMenuBar *bar) {
-  if (QAction *print = FindMenuItem(bar, QStringLiteral("FilePrint")))
-    print->setText(PrintItemCaption(gWhichPreview));
+    paste->setEnabled(paste->isEnabled() && plan.CoursesAndHeader().Value().gRegimenClipboardValid);
 }
 
 void CalendarMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {

@@ -82,15 +82,17 @@ int DrawPageHeader(const OpenPlan &plan, Graphics *g, int x, int y, int w) {
   g->DrawString(billing, x + w - billingWidth - 2, y1);
 
   g->SetBold(true);
-  const QString patient = QStringLiteral("Patient name: ") + OrBlank(plan.Patient().name, 23) +
-                          QStringLiteral(", ID: ") + OrBlank(plan.Patient().ID, 15);
+  const QString patient = QStringLiteral("Patient name: ") +
+                          OrBlank(plan.CoursesAndHeader().Value().gPatient.name, 23) + QStringLiteral(", ID: ") +
+                          OrBlank(plan.CoursesAndHeader().Value().gPatient.ID, 15);
   // A long name wraps before the billing code rather than running under it.
   const int patientWidth = std::max(w / 2, w - billingWidth - 12);
   g->DrawString(patient, x, y1, patientWidth);
   const int y2 = y1 + g->StringHeight(patient, patientWidth);
 
-  const QString resident = plan.StaffName(StaffRole::Resident);
-  QString staff = QStringLiteral("Doctor: ") + OrBlank(plan.StaffName(StaffRole::Doctor), 15);
+  const QString resident = StaffName(plan.CoursesAndHeader().Value(), StaffRole::Resident);
+  QString staff =
+      QStringLiteral("Doctor: ") + OrBlank(StaffName(plan.CoursesAndHeader().Value(), StaffRole::Doctor), 15);
   if (resident.size() >= 1)
     staff += QStringLiteral(", Resident: ") + resident;
   g->DrawString(staff, x, y2, w);
@@ -127,7 +129,8 @@ int DrawPageFooter(const OpenPlan &plan, Graphics *g, const PageFrame &frame, in
   const int b1 = frame.bottomMargin - 2 - h1 + a;
   g->DrawString(first, x, b1, cw);
 
-  const QString second = QStringLiteral("calculation by: ") + OrBlank(plan.StaffName(StaffRole::Planner), 16);
+  const QString second =
+      QStringLiteral("calculation by: ") + OrBlank(StaffName(plan.CoursesAndHeader().Value(), StaffRole::Planner), 16);
   const int h2 = g->StringHeight(second, cw);
   g->DrawString(second, x, b1 - h2, cw);
   return b1 - h2 - 2 * lh;

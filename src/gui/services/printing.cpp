@@ -1,5 +1,6 @@
 #include "services/printing.h"
 
+#include "plan/openplan.h"
 #include "state/globals.h"
 #include "widgets/graphics.h"
 
@@ -67,10 +68,10 @@ bool IsPlainDocumentWindow(const QWidget *w) {
 PrintableWindow *AsPrintable(QWidget *window) { return dynamic_cast<PrintableWindow *>(window); }
 
 // The document that printing `window` prints.
-PrintableDocument *DocumentOfWindow(QWidget *window) {
+PrintableDocument *DocumentOfWindow(const OpenPlan &plan, QWidget *window) {
   if (PrintableWindow *pw = AsPrintable(window))
     return pw->PrintedDocument();
-  return DocumentFor(gWhichPreview);
+  return DocumentFor(plan.PlotSettings().Value().gWhichPreview);
 }
 
 } // namespace
@@ -167,15 +168,15 @@ void DoPageSetup() {
   }
 }
 
-int GetNumPages(QWidget *window) {
-  PrintableDocument *doc = DocumentOfWindow(window);
+int GetNumPages(const OpenPlan &plan, QWidget *window) {
+  PrintableDocument *doc = DocumentOfWindow(plan, window);
   return doc ? std::max(1, doc->CountPages()) : 1;
 }
 
-void DoPrintWindow(Graphics *g, QWidget *window, int page, int pages) {
+void DoPrintWindow(const OpenPlan &plan, Graphics *g, QWidget *window, int page, int pages) {
   if (!g)
     return;
-  if (PrintableDocument *doc = DocumentOfWindow(window))
+  if (PrintableDocument *doc = DocumentOfWindow(plan, window))
     doc->DrawPage(g, PageFrameOf(gPS), page, pages);
 }
 
@@ -225,9 +226,9 @@ bool PrintPages(QPrinter &printer, int pages, const std::function<void(Graphics 
   return ok;
 }
 
-bool DoPrint(QWidget *window) {
+bool DoPrint(const OpenPlan &plan, QWidget *window) {
   ValidatePrinter();
-  const int pages = GetNumPages(window);
+  const int pages = GetNumPages(plan, window);
   QPrinter &printer = Printer();
   printer.setPageLayout(gPS);
   if (!UiSeam::Get().PrintDialog(printer))
@@ -235,5 +236,6 @@ bool DoPrint(QWidget *window) {
   // Whatever the print dialog recorded in the setup is the setup from now on.
   if (printer.pageLayout().isValid())
     gPS = printer.pageLayout();
-  return PrintPages(printer, pages, [window, pages](Graphics *g, int page) { DoPrintWindow(g, window, page, pages); });
+  return PrintPages(printer, pages,
+                    [&plan, window, pages](Graphics *g, int page) { DoPrintWindow(plan, g, window, page, pages); });
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class Graphics;
+class OpenPlan;
 class QPrinter;
 class QWidget;
 
@@ -17,7 +18,7 @@ class QWidget;
 // units per inch whose size is the printable area of gPS.
 
 // The documents the preview shows and the plan file names by number
-// (gWhichPreview). Any other number stands for the plan document.
+// (the plot settings' gWhichPreview). Any other number stands for the plan document.
 enum DocumentNumber : int {
   kDocPlan = 0,
   kDocESC = 1,
@@ -78,9 +79,10 @@ class PreviewView {
 public:
   virtual ~PreviewView() = default;
   virtual bool IsShown() const = 0;
-  virtual void AdjustToPrinter() = 0; // fits the window to the page of gPS
-  virtual void Validate() = 0;        // document and page popups, page count
-  virtual void UpdateWindow() = 0;    // repaints everything, at once
+  virtual int ShownDocument() const = 0; // the document number the plan keeps for it
+  virtual void AdjustToPrinter() = 0;    // fits the window to the page of gPS
+  virtual void Validate() = 0;           // document and page popups, page count
+  virtual void UpdateWindow() = 0;       // repaints everything, at once
 };
 void SetPreviewView(std::function<PreviewView *()> accessor);
 // The preview (created hidden by its accessor), or null while none is registered.
@@ -119,14 +121,16 @@ void DoPageSetup();
 
 // Prints the document of `window` (null allowed): one print dialog, then one
 // job holding every page. Cancelling the dialog prints nothing. True when a
-// job was printed.
-bool DoPrint(QWidget *window);
+// job was printed. A window with no document of its own prints the one
+// `plan` previews.
+bool DoPrint(const OpenPlan &plan, QWidget *window);
 // The page count of what printing `window` prints: its own document's for a
-// printable window, that of document gWhichPreview for any other and for none.
-int GetNumPages(QWidget *window);
+// printable window, that of the document `plan` previews for any other and
+// for none.
+int GetNumPages(const OpenPlan &plan, QWidget *window);
 // Draws page `page` of `pages` of the document of `window` into g, the page at
 // (0, 0) and of the size of gPS.
-void DoPrintWindow(Graphics *g, QWidget *window, int page, int pages);
+void DoPrintWindow(const OpenPlan &plan, Graphics *g, QWidget *window, int page, int pages);
 // Draws page `page` of `pages` of document `number` at (x, y), page-sized:
 // what the preview's canvas paints.
 void DrawDocumentPage(Graphics *g, int number, int x, int y, int page, int pages);

@@ -14,7 +14,7 @@ void UpdateDocumentsFrom(const QList<int> &changedDocuments) {
     return;
   // The patient database list and the Graphs page follow only their own
   // windows; every other document follows every change.
-  const int shown = NormalizedDocument(gWhichPreview);
+  const int shown = NormalizedDocument(preview->ShownDocument());
   const bool ownWindowOnly = shown == kDocPatientDatabase || shown == kDocGraphs;
   if (ownWindowOnly && !changedDocuments.contains(shown))
     return;

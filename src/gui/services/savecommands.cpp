@@ -37,15 +37,18 @@ bool ReplacingNewerFileAllowed(const QString &path) {
 } // namespace
 
 SaveOutcome DoSave(OpenPlan &plan) {
-  const QString name = PlanFileName(plan.Patient());
+  const QString name = PlanFileName(plan.CoursesAndHeader().Value().gPatient);
   // The file last written under a name the user typed is offered again
   // while the patient fields still build the name offered then.
-  if (const QString fileName = plan.FileName(); name == fileName || (!fileName.isEmpty() && name == plan.SavedAsName()))
+  if (const QString fileName = plan.CoursesAndHeader().Value().gFileName;
+      name == fileName || (!fileName.isEmpty() && name == plan.CoursesAndHeader().Value().gSavedAsName))
     return DoSaveQelFile(plan, fileName);
   return DoSaveAs(plan);
 }
 
-SaveOutcome DoSaveAs(OpenPlan &plan) { return DoSaveQelFile(plan, PlanFileName(plan.Patient())); }
+SaveOutcome DoSaveAs(OpenPlan &plan) {
+  return DoSaveQelFile(plan, PlanFileName(plan.CoursesAndHeader().Value().gPatient));
+}
 
 SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   const QString folder = GetPatientFolder();
@@ -62,7 +65,7 @@ SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   switch (result.outcome) {
   // The title names the file written, whatever name was offered.
   case PlanSaveOutcome::Saved:
-    plan.NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(plan.Patient()));
+    plan.NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(plan.CoursesAndHeader().Value().gPatient));
     return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")

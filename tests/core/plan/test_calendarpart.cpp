@@ -121,15 +121,13 @@ private slots:
     QCOMPARE(changed.count(), 0);
   }
 
-  // The plan's own commands reach the part: the outlook's start keeps its
-  // own signal, and a fresh program has fresh settings.
+  // The plan's own commands reach the part, and a fresh program has fresh
+  // settings.
   void theOpenPlanOwnsTheSettings() {
     OpenPlan &plan = OpenPlan::Get();
     QSignalSpy changed(&plan.CalendarSettings(), &CalendarPart::changed);
-    QSignalSpy outlook(&plan, &OpenPlan::outlookStartChanged);
-    plan.SetOutlookStartDate(QelDate::FromYMD(2026, 5, 4));
+    plan.CalendarSettings().SetOutlookStartDate(QelDate::FromYMD(2026, 5, 4));
     QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::FromYMD(2026, 5, 4).TotalSeconds());
-    QCOMPARE(outlook.count(), 1);
     QCOMPARE(changed.count(), 1);
 
     plan.SetSkipDay(QelDate::FromYMD(2026, 5, 5), true);

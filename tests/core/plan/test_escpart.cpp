@@ -79,8 +79,7 @@ private slots:
     connect(&plan, &OpenPlan::escChanged, &context, [&order] { order << u"plan"_s; });
 
     plan.SetESCTitle(u"Boost"_s);
-    QCOMPARE(plan.ESC().name, u"Boost"_s);
-    QCOMPARE(&plan.ESC(), &plan.ESCCourse().Course());
+    QCOMPARE(plan.ESCCourse().Course().name, u"Boost"_s);
     QCOMPARE(order.last(), u"plan"_s);
     QVERIFY(order.contains(u"part"_s));
 
@@ -94,7 +93,7 @@ private slots:
 
     order.clear();
     plan.EditESC(ESCField::Fractions, 20);
-    QCOMPARE(plan.ESC().numFractions, 20);
+    QCOMPARE(plan.ESCCourse().Course().numFractions, 20);
     QCOMPARE(order.first(), u"part"_s);
     QCOMPARE(order.last(), u"plan"_s);
   }
@@ -125,7 +124,7 @@ private slots:
 
     QSignalSpy changed(&plan.ESCCourse(), &ESCPart::changed);
     QVERIFY(plan.Open(image));
-    QCOMPARE(plan.ESC().name, u"Saved ESC"_s);
+    QCOMPARE(plan.ESCCourse().Course().name, u"Saved ESC"_s);
     QCOMPARE(plan.ToleranceSelection().Value().gTDDosePerFraction, 220.0);
     QVERIFY(changed.count() >= 1);
   }

@@ -400,9 +400,9 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("start")] = c.startDate.ToQDate().toString(Qt::ISODate);
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
-  RegimenClass esc = OpenPlan::Get().ESC();
+  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
   SolveESC(esc, PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, PlanBio().gAcuteEffects, bio,
-           PlanNow().gCourse, OpenPlan::Get().Holidays());
+           PlanNow().gCourse, OpenPlan::Get().CalendarSettings().Holidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
@@ -716,8 +716,8 @@ private slots:
     QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].isotope, 192);
     QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].RBE, 1.0);
     const Biology bio = OpenPlan::Get().PlanBiology();
-    RegimenClass esc = OpenPlan::Get().ESC();
-    SolveESC(esc, TotalsNow().acuteBED, true, bio, PlanNow().gCourse, OpenPlan::Get().Holidays());
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    SolveESC(esc, TotalsNow().acuteBED, true, bio, PlanNow().gCourse, OpenPlan::Get().CalendarSettings().Holidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
     PlanTotals delivered;

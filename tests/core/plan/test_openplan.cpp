@@ -98,10 +98,10 @@ private slots:
     QTest::newRow("title") << C([](OpenPlan &p) { p.SetCourseTitle(1, u"Cone down"_s); })
                            << K([] { return PlanNow().gCourse[1].name == u"Cone down"_s; })
                            << QStringList{u"courseEdited 1"_s, u"courseListChanged"_s};
-    QTest::newRow("excluded") << C([](OpenPlan &p) { p.SetCourseIncluded(1, false); })
+    QTest::newRow("excluded") << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::Included, false); })
                               << K([] { return !PlanNow().gCourse[1].include && TotalsNow().totalNumFractions == 25; })
                               << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
-    QTest::newRow("twice daily") << C([](OpenPlan &p) { p.SetCourseBID(1, true); })
+    QTest::newRow("twice daily") << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::BID, true); })
                                  << K([] { return PlanNow().gCourse[1].BID && PlanNow().gCourse[1].numDays < 8; })
                                  << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
     QTest::newRow("last weekday off keeps the preferred week") << C([](OpenPlan &p) {
@@ -113,11 +113,11 @@ private slots:
                       u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
                       u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
                       u"courseEdited 1"_s, u"recomputed"_s};
-    QTest::newRow("paste without a copy")
-        << C([](OpenPlan &p) { p.PasteCourse(2); }) << K([] { return !PlanNow().gCourse[2].include; }) << QStringList{};
+    QTest::newRow("paste without a copy") << C([](OpenPlan &p) { p.ClipCourse(2, CourseClip::Paste); })
+                                          << K([] { return !PlanNow().gCourse[2].include; }) << QStringList{};
     QTest::newRow("copy then paste") << C([](OpenPlan &p) {
-      p.CopyCourse(1);
-      p.PasteCourse(2);
+      p.ClipCourse(1, CourseClip::Copy);
+      p.ClipCourse(2, CourseClip::Paste);
     }) << K([] {
       return PlanNow().gCourse[2].numFractions == 8 && PlanNow().gCourse[2].RxFrac == 250 &&
              PlanNow().gCourse[2].name != u"Boost"_s;
@@ -128,7 +128,7 @@ private slots:
     QTest::newRow("the same name again") << C([](OpenPlan &p) {
       p.SetPatientField(PatientField::Misc, PlanNow().gPatient.misc);
     }) << K([] { return true; }) << QStringList{};
-    QTest::newRow("planner") << C([](OpenPlan &p) { p.SetStaffName(StaffRole::Planner, u"Lee"_s); })
+    QTest::newRow("planner") << C([](OpenPlan &p) { p.SetPatientField(PatientField::Planner, u"Lee"_s); })
                              << K([] { return PlanNow().gPlannerName == u"Lee"_s; })
                              << QStringList{u"patientChanged 0"_s};
     QTest::newRow("new") << C([](OpenPlan &p) { p.New(); })
@@ -159,13 +159,13 @@ private slots:
     const double acute = TotalsNow().acuteBED;
     QVERIFY(acute > 0);
     QCOMPARE(plan.Totals().acuteBED, acute);
-    QCOMPARE(OpenPlan::Get().ESC().targetBED > 0 || OpenPlan::Get().ESC().matchTR, true);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().targetBED > 0 || OpenPlan::Get().ESCCourse().Course().matchTR, true);
     // The ESC course delivers the plan's acute BED when it matches the plan.
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.matchTR = true;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     plan.Recompute();
-    QVERIFY(std::abs(OpenPlan::Get().ESC().AcuteBED - TotalsNow().acuteBED) < 0.05);
+    QVERIFY(std::abs(OpenPlan::Get().ESCCourse().Course().AcuteBED - TotalsNow().acuteBED) < 0.05);
   }
 
   // The plan keeps one set of totals: the recompute's, and every reader
@@ -177,7 +177,7 @@ private slots:
     plan.Recompute();
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), copy.begin());
-    const PlanTotals fresh = RecomputePlan(copy, plan.PlanBiology(), plan.Holidays());
+    const PlanTotals fresh = RecomputePlan(copy, plan.PlanBiology(), plan.CalendarSettings().Holidays());
     const PlanTotals &t = plan.Totals();
     QVERIFY(t.acuteBED > 0 && t.lateBED > t.acuteBED);
     QCOMPARE(t.acuteBED, fresh.acuteBED);
@@ -282,7 +282,7 @@ private slots:
     QCOMPARE(PlanNow().gCourseNum, 1);
     QVERIFY(PlanNow().gCourse[1].include);
     QCOMPARE(PlanNow().gCourse[1].numFractions, 5);
-    QCOMPARE(OpenPlan::Get().ESC().numFractions, 5);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
     // What was owed is now delivered, and the course given stays where it was.

@@ -25,17 +25,16 @@ namespace {
 
 using Command = std::function<void(OpenPlan &)>;
 
-// Spies on every signal of the plan.
+// Spies on every signal of the plan (by name) and of its parts (named
+// "PlotPart::changed" and so on).
 class AllSignals {
 public:
   explicit AllSignals(OpenPlan &plan) {
-    const QMetaObject *meta = plan.metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-      if (const QMetaMethod method = meta->method(i); method.methodType() == QMetaMethod::Signal) {
-        mNames << QString::fromLatin1(method.name());
-        mSpies.push_back(std::make_unique<QSignalSpy>(&plan, method));
-        QVERIFY(mSpies.back()->isValid());
-      }
+    Spy(plan, QString());
+    for (QObject *part :
+         std::initializer_list<QObject *>{&plan.PlotSettings(), &plan.BiologySettings(), &plan.ToleranceSelection(),
+                                          &plan.ESCCourse(), &plan.CalendarSettings()})
+      Spy(*part, QString::fromLatin1(part->metaObject()->className()) + u"::"_s);
   }
   // The signals emitted since the last call, by name.
   QStringList Take() {
@@ -49,6 +48,16 @@ public:
   }
 
 private:
+  void Spy(QObject &object, const QString &prefix) {
+    const QMetaObject *meta = object.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+      if (const QMetaMethod method = meta->method(i); method.methodType() == QMetaMethod::Signal) {
+        mNames << prefix + QString::fromLatin1(method.name());
+        mSpies.push_back(std::make_unique<QSignalSpy>(&object, method));
+        QVERIFY(mSpies.back()->isValid());
+      }
+  }
+
   QStringList mNames;
   std::vector<std::unique_ptr<QSignalSpy>> mSpies;
 };
@@ -64,7 +73,7 @@ void TwoCourses() {
     p.gCourse[1].RxFrac = 250;
     p.gCourse[1].totalDose = 2000;
   });
-  gWhichPreview = 0;
+  OpenPlan::Get().PlotSettings().SetPreviewDocument(0);
 }
 
 // A course biology unlike a new course's.
@@ -103,13 +112,14 @@ private slots:
                               << u"courseEdited"_s << false;
     QTest::newRow("title") << none << C([](OpenPlan &p) { p.SetCourseTitle(1, u"Cone down"_s); })
                            << u"courseListChanged"_s << true;
-    QTest::newRow("included") << none << C([](OpenPlan &p) { p.SetCourseIncluded(1, false); }) << u"recomputed"_s
-                              << false;
-    QTest::newRow("simulation") << none << C([](OpenPlan &p) { p.SetCourseSimulation(1, true); }) << u"recomputed"_s
-                                << false;
-    QTest::newRow("plan complete") << none << C([](OpenPlan &p) { p.SetCoursePlanComplete(1, true); })
+    QTest::newRow("included") << none << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::Included, false); })
+                              << u"recomputed"_s << false;
+    QTest::newRow("simulation") << none << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::Simulation, true); })
+                                << u"recomputed"_s << false;
+    QTest::newRow("plan complete") << none << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::PlanComplete, true); })
                                    << u"recomputed"_s << false;
-    QTest::newRow("twice daily") << none << C([](OpenPlan &p) { p.SetCourseBID(1, true); }) << u"recomputed"_s << false;
+    QTest::newRow("twice daily") << none << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::BID, true); })
+                                 << u"recomputed"_s << false;
     QTest::newRow("days per week") << none << C([](OpenPlan &p) { p.SetCourseDaysPerWeek(1, 4); }) << u"recomputed"_s
                                    << false;
     QTest::newRow("weekday") << none << C([](OpenPlan &p) { p.SetCourseWeekday(1, 6, true); }) << u"recomputed"_s
@@ -132,14 +142,18 @@ private slots:
         << C([](OpenPlan &p) { p.SetCourseIntended(1, false, false); }) << u"courseEdited"_s << true;
 
     // The clipboard
-    QTest::newRow("course copied") << none << C([](OpenPlan &p) { p.CopyCourse(1); }) << u"clipboardChanged"_s << true;
-    QTest::newRow("another course copied") << C([](OpenPlan &p) { p.CopyCourse(1); })
-                                           << C([](OpenPlan &p) { p.CopyCourse(0); }) << u"clipboardChanged"_s << true;
+    QTest::newRow("course copied") << none << C([](OpenPlan &p) { p.ClipCourse(1, CourseClip::Copy); })
+                                   << u"clipboardChanged"_s << true;
+    QTest::newRow("another course copied")
+        << C([](OpenPlan &p) { p.ClipCourse(1, CourseClip::Copy); })
+        << C([](OpenPlan &p) { p.ClipCourse(0, CourseClip::Copy); }) << u"clipboardChanged"_s << true;
     QTest::newRow("ESC course copied") << none << C([](OpenPlan &p) { p.CopyESCToClipboard(); })
                                        << u"clipboardChanged"_s << true;
-    QTest::newRow("course cut") << none << C([](OpenPlan &p) { p.CutCourse(1); }) << u"clipboardChanged"_s << false;
-    QTest::newRow("course pasted") << C([](OpenPlan &p) { p.CopyCourse(1); })
-                                   << C([](OpenPlan &p) { p.PasteCourse(2); }) << u"courseEdited"_s << false;
+    QTest::newRow("course cut") << none << C([](OpenPlan &p) { p.ClipCourse(1, CourseClip::Cut); })
+                                << u"clipboardChanged"_s << false;
+    QTest::newRow("course pasted") << C([](OpenPlan &p) { p.ClipCourse(1, CourseClip::Copy); })
+                                   << C([](OpenPlan &p) { p.ClipCourse(2, CourseClip::Paste); }) << u"courseEdited"_s
+                                   << false;
 
     // The header
     QTest::newRow("patient name") << none
@@ -147,15 +161,15 @@ private slots:
                                   << u"patientChanged"_s << true;
     QTest::newRow("protocol") << none << C([](OpenPlan &p) { p.SetPatientField(PatientField::Protocol, u"P-9"_s); })
                               << u"patientDetailsChanged"_s << true;
-    QTest::newRow("e-mail permission") << C([](OpenPlan &p) { p.SetPatientEmailOK(false); })
-                                       << C([](OpenPlan &p) { p.SetPatientEmailOK(true); })
+    QTest::newRow("e-mail permission") << C([](OpenPlan &p) { p.SetPatientFlag(PatientFlag::EmailOK, false); })
+                                       << C([](OpenPlan &p) { p.SetPatientFlag(PatientFlag::EmailOK, true); })
                                        << u"patientDetailsChanged"_s << true;
-    QTest::newRow("doctor") << none << C([](OpenPlan &p) { p.SetStaffName(StaffRole::Doctor, u"Dr A"_s); })
+    QTest::newRow("doctor") << none << C([](OpenPlan &p) { p.SetPatientField(PatientField::Doctor, u"Dr A"_s); })
                             << u"patientChanged"_s << true;
 
     // The preview's document
-    QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.SetPreviewDocument(2); })
-                                      << u"previewDocumentChanged"_s << true;
+    QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.PlotSettings().SetPreviewDocument(2); })
+                                      << u"PlotPart::previewDocumentChanged"_s << true;
 
     // The biology sheet
     QTest::newRow("course biology") << none << C([](OpenPlan &p) { p.SetCourseBiology(1, kOtherBiology); })
@@ -187,13 +201,14 @@ private slots:
     const PlanState before = PlanNow();
     const ToleranceSelectionState toleranceBefore = plan.ToleranceSelection().Value();
     const ESCState escBefore = plan.ESCCourse().Value();
-    const int previewBefore = gWhichPreview;
+    const int previewBefore = OpenPlan::Get().PlotSettings().Value().gWhichPreview;
     const auto planChanged = [&] {
       return !(PlanNow() == before) || !(plan.ToleranceSelection().Value() == toleranceBefore) ||
              !(plan.ESCCourse().Value() == escBefore);
     };
     command(plan);
-    QVERIFY(planChanged() || gWhichPreview != previewBefore); // the row changes the plan
+    QVERIFY(planChanged() ||
+            OpenPlan::Get().PlotSettings().Value().gWhichPreview != previewBefore); // the row changes the plan
     QVERIFY2(spies.Take().contains(told), qPrintable(told));
     command(plan);
     if (quietOnRepeat)

@@ -69,14 +69,14 @@ private slots:
     QFETCH(bool, taken);
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    const RegimenClass before = OpenPlan::Get().ESC();
+    const RegimenClass before = OpenPlan::Get().ESCCourse().Course();
     const int solves = plan.ESCSolveCount();
     QSignalSpy changed(&plan, &OpenPlan::escChanged);
     QCOMPARE(plan.EditESC(ESCField(field), value).refused, !taken);
     QCOMPARE(changed.count(), taken ? 1 : 0);
     QCOMPARE(plan.ESCSolveCount(), solves + (taken ? 1 : 0));
     if (!taken)
-      QVERIFY(OpenPlan::Get().ESC() == before);
+      QVERIFY(OpenPlan::Get().ESCCourse().Course() == before);
   }
 
   // A target typed while the course matches the plan is dropped; the plan's
@@ -84,14 +84,14 @@ private slots:
   void targetWhileMatchingThePlan() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    QVERIFY(OpenPlan::Get().ESC().matchTR);
-    const double target = OpenPlan::Get().ESC().targetBED;
+    QVERIFY(OpenPlan::Get().ESCCourse().Course().matchTR);
+    const double target = OpenPlan::Get().ESCCourse().Course().targetBED;
     QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
-    QCOMPARE(OpenPlan::Get().ESC().targetBED, target);
-    QCOMPARE_NEAR(OpenPlan::Get().ESC().AcuteBED, 72.0, 1e-9);
-    plan.SetESCMatchTR(false);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().targetBED, target);
+    QCOMPARE_NEAR(OpenPlan::Get().ESCCourse().Course().AcuteBED, 72.0, 1e-9);
+    plan.SetESCFlag(ESCFlag::MatchTR, false);
     QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
-    QCOMPARE_NEAR(OpenPlan::Get().ESC().AcuteBED, 50.0, 1e-9);
+    QCOMPARE_NEAR(OpenPlan::Get().ESCCourse().Course().AcuteBED, 50.0, 1e-9);
   }
 
   // What keeps the chosen preset and what drops it; with presets loaded a
@@ -101,28 +101,28 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     gPresets = Presets();
     plan.ChooseESCPreset(Presets()[0].menuName);
-    QCOMPARE(OpenPlan::Get().ESC().numFractions, 15);
-    QCOMPARE(OpenPlan::Get().ESC().name, u"Breast 40 / 15"_s);
-    plan.SetESCMatchTR(false);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, 15);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, u"Breast 40 / 15"_s);
+    plan.SetESCFlag(ESCFlag::MatchTR, false);
     plan.EditESC(ESCField::TargetBED, 60);
     plan.EditESC(ESCField::DoseRxPct, 95);
-    plan.SetESCAutoStart(!OpenPlan::Get().ESC().autoStart);
-    QCOMPARE(plan.ESCPresetName(), Presets()[0].menuName);
+    plan.SetESCFlag(ESCFlag::AutoStart, !OpenPlan::Get().ESCCourse().Course().autoStart);
+    QCOMPARE(plan.ESCCourse().Value().gPresetName, Presets()[0].menuName);
     const int solves = plan.ESCSolveCount();
     plan.SetESCTitle(u"Mine"_s);
     QCOMPARE(plan.ESCSolveCount(), solves); // a title is no dose
-    QCOMPARE(plan.ESCPresetName(), u"none"_s);
+    QCOMPARE(plan.ESCCourse().Value().gPresetName, u"none"_s);
 
     gPresets.clear();
     plan.ChooseESCPreset(u"Gone"_s);
-    plan.MatchESCPresetToList(); // nothing loaded: the name stays
-    QCOMPARE(plan.ESCPresetName(), u"Gone"_s);
-    plan.SetESCBID(true);
-    QCOMPARE(plan.ESCPresetName(), u" none"_s);
+    plan.ESCCourse().MatchPresetToList(); // nothing loaded: the name stays
+    QCOMPARE(plan.ESCCourse().Value().gPresetName, u"Gone"_s);
+    plan.SetESCFlag(ESCFlag::BID, true);
+    QCOMPARE(plan.ESCCourse().Value().gPresetName, u" none"_s);
     gPresets = Presets();
     plan.ChooseESCPreset(u"Gone"_s);
-    plan.MatchESCPresetToList();
-    QCOMPARE(plan.ESCPresetName(), u"none"_s);
+    plan.ESCCourse().MatchPresetToList();
+    QCOMPARE(plan.ESCCourse().Value().gPresetName, u"none"_s);
   }
 
   // The copy holds the course's fractions in later edits; the ESC course
@@ -130,12 +130,12 @@ private slots:
   void copyToTheClipboard() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    QVERIFY(!plan.ClipboardValid());
+    QVERIFY(!plan.CoursesAndHeader().Value().gRegimenClipboardValid);
     QVERIFY(plan.CopyESCToClipboard());
-    QVERIFY(plan.ClipboardValid());
+    QVERIFY(plan.CoursesAndHeader().Value().gRegimenClipboardValid);
     QCOMPARE(PlanNow().gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
-    QCOMPARE(OpenPlan::Get().ESC().EBRTLockedField, 0);
-    QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESC().numFractions);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().EBRTLockedField, 0);
+    QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESCCourse().Course().numFractions);
   }
 
   // The tolerance selection: refusals, and a snapshot that puts back the

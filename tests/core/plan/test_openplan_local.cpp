@@ -43,27 +43,27 @@ private slots:
     QSignalSpy otherEdits(&other, &OpenPlan::courseEdited);
     QSignalSpy myEdits(&mine, &OpenPlan::courseEdited);
 
-    mine.SetCourseIncluded(1, true);
+    mine.SetCourseFlag(1, CourseFlag::Included, true);
     QCOMPARE(mine.EditCourse(1, CourseField::Fractions, 10).refused, false);
     mine.SetPatientField(PatientField::Name, u"Local"_s);
-    mine.SetStaffName(StaffRole::Doctor, u"Dr Own"_s);
+    mine.SetPatientField(PatientField::Doctor, u"Dr Own"_s);
     mine.SetActiveCourse(1);
-    mine.SetPlanABRatio(true, 8);
+    mine.SetPlanValue(true, PlanBiologyValue::ABRatio, 8);
     mine.CalendarSettings().SetCalendarFont(u"Serif"_s);
     mine.ChooseToleranceColumn(7);
 
     QVERIFY(myEdits.count() >= 2);
     QCOMPARE(mine.Course(1).numFractions, 10);
     QCOMPARE(mine.ActiveCourseIndex(), 1);
-    QCOMPARE(mine.Patient().name, u"Local"_s);
-    QCOMPARE(mine.StaffName(StaffRole::Doctor), u"Dr Own"_s);
+    QCOMPARE(mine.CoursesAndHeader().Value().gPatient.name, u"Local"_s);
+    QCOMPARE(StaffName(mine.CoursesAndHeader().Value(), StaffRole::Doctor), u"Dr Own"_s);
     QCOMPARE(mine.BiologySettings().Value().gABAcute, 8.0);
 
     for (const OpenPlan *untouched : {&other, &OpenPlan::Get()}) {
       QVERIFY(!untouched->Course(1).include);
       QCOMPARE(untouched->ActiveCourseIndex(), 0);
-      QCOMPARE(untouched->Patient().name, QString());
-      QCOMPARE(untouched->StaffName(StaffRole::Doctor), QString());
+      QCOMPARE(untouched->CoursesAndHeader().Value().gPatient.name, QString());
+      QCOMPARE(StaffName(untouched->CoursesAndHeader().Value(), StaffRole::Doctor), QString());
       QCOMPARE(untouched->CalendarSettings().Value().gCalendarFontName, u"System"_s);
       QCOMPARE(untouched->ToleranceSelection().Value().gTDColumn, ToleranceSelectionState().gTDColumn);
     }
@@ -77,12 +77,12 @@ private slots:
   // start-up totals, and the same plan gives the same totals in either.
   void recomputesItsOwnTotals() {
     OpenPlan mine;
-    mine.SetCourseIncluded(0, true);
+    mine.SetCourseFlag(0, CourseFlag::Included, true);
     QCOMPARE(mine.EditCourse(0, CourseField::Fractions, 25).refused, false);
     QVERIFY(mine.Totals().totalNumFractions > 0);
     QVERIFY(OpenPlan::Get().Totals() == PlanTotals::AtStart());
 
-    OpenPlan::Get().SetCourseIncluded(0, true);
+    OpenPlan::Get().SetCourseFlag(0, CourseFlag::Included, true);
     OpenPlan::Get().EditCourse(0, CourseField::Fractions, 25);
     QVERIFY(OpenPlan::Get().Totals() == mine.Totals());
   }
@@ -91,11 +91,11 @@ private slots:
   // the header and the parts; a damaged image leaves the reader as it was.
   void opensAnotherPlansImage() {
     OpenPlan writer, reader;
-    writer.SetCourseIncluded(2, true);
+    writer.SetCourseFlag(2, CourseFlag::Included, true);
     writer.EditCourse(2, CourseField::Fractions, 12);
     writer.SetCourseTitle(2, u"Boost"_s);
     writer.SetPatientField(PatientField::ID, u"ID-7"_s);
-    writer.SetStaffName(StaffRole::Planner, u"Planner P"_s);
+    writer.SetPatientField(PatientField::Planner, u"Planner P"_s);
     writer.PlotSettings().SetFont(u"Serif"_s);
     const QByteArray image = PlanFileImage(writer.FileParts());
 
@@ -104,12 +104,12 @@ private slots:
     QCOMPARE(opened.count(), 1);
     QCOMPARE(reader.Course(2).name, u"Boost"_s);
     QCOMPARE(reader.Course(2).numFractions, 12);
-    QCOMPARE(reader.Patient().ID, u"ID-7"_s);
-    QCOMPARE(reader.StaffName(StaffRole::Planner), u"Planner P"_s);
+    QCOMPARE(reader.CoursesAndHeader().Value().gPatient.ID, u"ID-7"_s);
+    QCOMPARE(StaffName(reader.CoursesAndHeader().Value(), StaffRole::Planner), u"Planner P"_s);
     QCOMPARE(reader.PlotSettings().Value().gFontName, u"Serif"_s);
-    QCOMPARE(reader.FileName(), u"/plans/boost.qel"_s);
+    QCOMPARE(reader.CoursesAndHeader().Value().gFileName, u"/plans/boost.qel"_s);
     QVERIFY(reader.Totals() == writer.Totals());
-    QCOMPARE(OpenPlan::Get().Patient().ID, QString());
+    QCOMPARE(OpenPlan::Get().CoursesAndHeader().Value().gPatient.ID, QString());
 
     const PlanState before = reader.CoursesAndHeader().Value();
     QSignalSpy refused(&reader, &OpenPlan::openRefused);

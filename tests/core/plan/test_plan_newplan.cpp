@@ -90,7 +90,7 @@ void MakeBusyPlan() {
       c.startDate = QelDate::FromYMD(2020, 3, 3);
     }
   });
-  RegimenClass esc = OpenPlan::Get().ESC();
+  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
   esc.BID = true;
@@ -197,7 +197,7 @@ private slots:
     gPrefs.holidays = QStringLiteral("Canada");
     ResetPartsForNew();
     const QByteArray afterNew = PlanImage();
-    const RegimenClass alt = OpenPlan::Get().ESC();
+    const RegimenClass alt = OpenPlan::Get().ESCCourse().Course();
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
@@ -215,7 +215,7 @@ private slots:
     QCOMPARE(alt.numFractions, PlanNow().gCourse[0].numFractions);
     QCOMPARE(alt.RxFrac, PlanNow().gCourse[0].RxFrac);
     RegimenClass first = PlanNow().gCourse[0];
-    QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().Holidays()));
+    QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().CalendarSettings().Holidays()));
     QCOMPARE(alt.doseRate, 0.0);
     QCOMPARE(alt.targetBED, 0.0);
     QVERIFY(alt.matchTR && alt.autoStart && !alt.BID);

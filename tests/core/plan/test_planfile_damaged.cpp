@@ -360,7 +360,7 @@ private slots:
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
       EditPlan([&](PlanState &p) {
         p.gCourse[i].include = true;
-        CalcCourseDays(p.gCourse[i], OpenPlan::Get().Holidays());
+        CalcCourseDays(p.gCourse[i], OpenPlan::Get().CalendarSettings().Holidays());
       });
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
@@ -527,7 +527,7 @@ private slots:
     else if (field == u"doseTxPct")
       editCourse([&](RegimenClass &c) { c.doseTxPct = value; });
     else if (field == u"targetBED" || field == u"altTime") {
-      RegimenClass esc = OpenPlan::Get().ESC();
+      RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
       (field == u"targetBED" ? esc.targetBED : esc.time) = value;
       OpenPlan::Get().ESCCourse().SetCourse(esc);
     } else if (field == u"abAcute")
@@ -571,7 +571,7 @@ private slots:
       p.gCourse[1].type = Modality(type);
       p.gCourse[1].numDays = 33;
     });
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.type = Modality(type);
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     const QByteArray image = PlanImage();
@@ -579,7 +579,7 @@ private slots:
     QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(PlanNow().gCourse[1].type, type);
-    QCOMPARE(OpenPlan::Get().ESC().type, type);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().type, type);
     QCOMPARE(gCourseName.value(PlanNow().gCourse[1].type), QStringLiteral("?"));
     EditPlan([](PlanState &p) {
       p.gCourse[1].AcuteBED = 12;
@@ -588,7 +588,7 @@ private slots:
     });
     QCOMPARE(PlanNow().gCourse[1].AcuteBED, 0.0);
     QCOMPARE(PlanNow().gCourse[1].LateBED, 0.0);
-    EditPlan([](PlanState &p) { CalcCourseDays(p.gCourse[1], OpenPlan::Get().Holidays()); });
+    EditPlan([](PlanState &p) { CalcCourseDays(p.gCourse[1], OpenPlan::Get().CalendarSettings().Holidays()); });
     QCOMPARE(PlanNow().gCourse[1].numDays, 33);
     QCOMPARE(PlanImage(), image);
   }

@@ -328,7 +328,7 @@ void MutatePlan() {
   double tdf = 0;
   qint32 n = 1;
   bio.gModel = BioModel(100 + n++);
-  for (qint32 *p : {&gWhichPreview, &plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex, &plot.gPlotWidth,
+  for (qint32 *p : {&plot.gWhichPreview, &plot.gPlotLastX, &plot.gWhichPlot, &plot.gFontSizeIndex, &plot.gPlotWidth,
                     &plot.gPlotHeight, &plot.gPlotFirstX, &plot.gPlotDivisions, &cal.gCalendarFontSizeIndex,
                     &plot.gNumYLogs, &tolerance.gTDColumn, &tolerance.gTDindex, &plot.gSrcLeft, &plot.gSrcTop,
                     &plot.gSrcWidth, &plot.gSrcHeight, &plot.gPlotXmajorIncr, &plot.gPlotYmajorIncr, &plot.gNumXLogs})
@@ -643,7 +643,7 @@ private slots:
     for (int i = 0; i < 48; ++i)
       r.ReadPString();
     for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
-             &OpenPlan::Get().ESC(), &PlanNow().gCourse[0], &PlanNow().gCourse[1], &PlanNow().gCourse[2],
+             &OpenPlan::Get().ESCCourse().Course(), &PlanNow().gCourse[0], &PlanNow().gCourse[1], &PlanNow().gCourse[2],
              &PlanNow().gCourse[3], &PlanNow().gCourse[4], &PlanNow().gCourse[5], &PlanNow().gCourse[6],
              &PlanNow().gCourse[7]}) {
       const qint64 at = r.Position();
@@ -729,7 +729,7 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(first));
     QCOMPARE(PlanImage(), first);
-    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().courseNum, 0);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(PlanNow().gCourse[i].courseNum, i);
       QCOMPARE(PlanNow().gCourse[i].name, QStringLiteral("Course %1").arg(i));
@@ -798,10 +798,10 @@ private slots:
     QCOMPARE(Plots().gBEDColor[4], v > 126 ? QColor(4, 100, 200) : QColor(250, 250, 250));
     QCOMPARE(Plots().gFontName, v > 112 ? QStringLiteral("Helvetica") : QStringLiteral("PrevFont"));
     // Sections 5 and 6.
-    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Alt"));
-    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Alt"));
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().courseNum, 0);
     const bool oldPowers = v <= 103;
-    QCOMPARE(OpenPlan::Get().ESC().TDFdPower, oldPowers ? 1.538 : 1.5);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().TDFdPower, oldPowers ? 1.538 : 1.5);
     QCOMPARE(PlanNow().gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {

@@ -102,6 +102,38 @@ private slots:
     QCOMPARE(changed.size(), 0);
   }
 
+  // The previewed document is told alone: no plot repaints for it, and a
+  // plan that brings another document (with or without other plot settings)
+  // tells the preview.
+  void previewDocumentIsToldAlone() {
+    PlotPart part;
+    QSignalSpy changed(&part, &PlotPart::changed);
+    QSignalSpy preview(&part, &PlotPart::previewDocumentChanged);
+    part.SetPreviewDocument(2);
+    part.SetPreviewDocument(2);
+    QCOMPARE(part.Value().gWhichPreview, 2);
+    QCOMPARE(preview.size(), 1);
+    QCOMPARE(changed.size(), 0);
+
+    PlotState other = part.Value();
+    other.gWhichPreview = 4;
+    part.Assign(other);
+    QCOMPARE(preview.size(), 2);
+    QCOMPARE(changed.size(), 0);
+
+    other.gWhichPreview = 1;
+    other.gWhichPlot = 3;
+    part.Assign(other);
+    QCOMPARE(part.Value().gWhichPreview, 1);
+    QCOMPARE(preview.size(), 3);
+    QCOMPARE(changed.size(), 1);
+
+    other.gWhichPlot = 2;
+    part.Assign(other);
+    QCOMPARE(preview.size(), 3);
+    QCOMPARE(changed.size(), 2);
+  }
+
   void assignEmitsOnlyWhenTheValueDiffers() {
     PlotPart part;
     QSignalSpy changed(&part, &PlotPart::changed);

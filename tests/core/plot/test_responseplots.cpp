@@ -540,7 +540,7 @@ private slots:
             .TDF = TotalsNow().TDF(),
             .acuteEffects = PlanBio().gAcuteEffects,
             .plot = Plots(),
-            .holidays = OpenPlan::Get().Holidays(),
+            .holidays = OpenPlan::Get().CalendarSettings().Holidays(),
             .week = gPrefs.Week(),
             .tolerance =
                 std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),

@@ -39,9 +39,9 @@ private slots:
   }
 
   void altAndClipboard() {
-    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(ColorToText(OpenPlan::Get().ESC().bColor), QStringLiteral("&hFFFFFF"));
-    QCOMPARE(OpenPlan::Get().ESC().courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(ColorToText(OpenPlan::Get().ESCCourse().Course().bColor), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().courseNum, 0);
     QCOMPARE(PlanNow().gRegimenClipboard.name, QStringLiteral("Course #1"));
     QCOMPARE(PlanNow().gRegimenClipboard.bColor, gCourseColor[0]);
     QVERIFY(!PlanNow().gRegimenClipboardValid);
@@ -76,7 +76,7 @@ private slots:
     QCOMPARE(PlanBio().gLQModeLate, 0);
     QCOMPARE(PlanBio().gAcuteName, QStringLiteral("none"));
     QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
-    QCOMPARE(OpenPlan::Get().ESCPresetName(), QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QStringLiteral("none"));
     QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
     QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
@@ -253,7 +253,7 @@ private slots:
       p.gCourse[5].totalDose = 1;
       p.gCourseNum = 4;
     });
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.name = QStringLiteral("x");
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     EditPlots([&](PlotState &ps) {
@@ -288,7 +288,7 @@ private slots:
     QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(PlanNow().gCourse[5].totalDose, 6000.0);
     QCOMPARE(PlanNow().gCourseNum, 0);
-    QCOMPARE(OpenPlan::Get().ESC().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     QVERIFY(!Plots().gIsoEffectPlotData[3].enable);
     QCOMPARE(Plots().gXData.size(), 9);
@@ -370,7 +370,7 @@ private slots:
     gPS.setOrientation(QPageLayout::Landscape);
     gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
-    gWhichPreview = 3;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(3);
     // The changes reach every group.
     QVERIFY(!(PlanNow() == freshPlan));
     QVERIFY(!(PlanBio() == BiologyState{}));

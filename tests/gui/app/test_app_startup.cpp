@@ -337,7 +337,7 @@ private slots:
     QVERIFY(!CalendarWndw::instance().isVisible());
     QCOMPARE(CalendarWndw::instance().frameGeometry().topLeft(),
              QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
-    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESCCourse().Course().name);
     QCOMPARE(esc.AltPresetMenu()->itemText(1), gPresets.value(0).menuName);
 
     esc.move(esc.pos() + QPoint(5, 7));

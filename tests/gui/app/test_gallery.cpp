@@ -195,7 +195,7 @@ private slots:
   void preview() {
     QelWndw &w = Planning();
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
-    QCOMPARE(gWhichPreview, int(kDocPlan));
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocPlan));
     QTRY_VERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
     PreviewWndw &p = PreviewWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
@@ -213,7 +213,7 @@ private slots:
     QVERIFY(ESCWndw::exists());
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
-    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESCCourse().Course().name);
     QCOMPARE(
         esc.AltTargetBED()->text(),
         FormatNumber(PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, QStringLiteral("-####.00")));
@@ -222,7 +222,7 @@ private slots:
       QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
     QVERIFY(!RenderToGallery(&esc).isEmpty());
     QTest::mouseClick(esc.PreviewBtn(), Qt::LeftButton);
-    QCOMPARE(gWhichPreview, int(kDocESC));
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocESC));
     PreviewWndw &p = PreviewWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
     QVERIFY(!RenderToGallery(&p, QStringLiteral("PreviewWndw-ESC")).isEmpty());
@@ -420,7 +420,7 @@ private slots:
         plan(u"Evans, Eli"_s, u"Dr. Adams"_s, u"Spine"_s, {{u"SBRT T10 8 Gy x 3"_s, day(3, 17)}}),
     }));
     OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
-    OpenPlan::Get().SetOutlookStartDate(day(3, 5));
+    OpenPlan::Get().CalendarSettings().SetOutlookStartDate(day(3, 5));
     QelWndw &w = Planning();
     w.activateWindow();
     QTest::mouseClick(w.PatientDatabaseBtn(), Qt::LeftButton);

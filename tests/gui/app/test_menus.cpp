@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "guisupport.h"
+#include "plan/openplan.h"
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "services/printing.h"
@@ -555,7 +556,7 @@ private slots:
     QFETCH(QString, caption);
     BarWindow w(MenuBarId::Preview, "PreviewTest");
     MenuRouter::SetEnableHook(w.window.get(), PreviewMenuBarEnable);
-    gWhichPreview = document;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(document);
     MenuRouter::EnableMenuItems(w.bar);
     QCOMPARE(w.Item("FilePrint")->text(), caption);
   }

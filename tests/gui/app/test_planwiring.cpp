@@ -33,6 +33,7 @@ struct Recorder : PreviewView {
   QStringList log;
   std::function<void()> onPreview;
   bool IsShown() const override { return true; }
+  int ShownDocument() const override { return OpenPlan::Get().PlotSettings().Value().gWhichPreview; }
   void AdjustToPrinter() override {}
   void Validate() override {}
   void UpdateWindow() override {
@@ -74,7 +75,7 @@ private slots:
   }
   void init() {
     ResetProgramState();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     // What an earlier test asked for is done before this one starts.
     QCoreApplication::processEvents();
     mRecorder.log.clear();

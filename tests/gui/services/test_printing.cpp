@@ -1,3 +1,4 @@
+#include "plan/openplan.h"
 #include "services/pageframe.h"
 #include "services/planevents.h"
 #include "services/printing.h"
@@ -81,6 +82,7 @@ struct FakePreview : PreviewView {
   bool shown = false;
   QStringList calls;
   bool IsShown() const override { return shown; }
+  int ShownDocument() const override { return OpenPlan::Get().PlotSettings().Value().gWhichPreview; }
   void AdjustToPrinter() override { calls << QStringLiteral("AdjustToPrinter"); }
   void Validate() override { calls << QStringLiteral("Validate"); }
   void UpdateWindow() override { calls << QStringLiteral("UpdateWindow"); }
@@ -158,7 +160,7 @@ private slots:
     gVersion = QStringLiteral("Version 1.7.4");
     mEnv->ui.printAnswers = {true};
 
-    QVERIFY(DoPrint(nullptr));
+    QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     QCOMPARE(mEnv->ui.printDialogs, 1);
     QCOMPARE(mPlan.drawn, (QStringList{u"1/3"_s, u"2/3"_s, u"3/3"_s}));
     QCOMPARE(mPlan.size, QSize(612, 792)); // US Letter at 72 units per inch
@@ -184,7 +186,7 @@ private slots:
     const QPageLayout platform = PlatformPageLayout();
     QVERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(nullptr));
+    QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     QCOMPARE(mPlan.size, platform.paintRectPoints().size());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {mPdf});
@@ -234,7 +236,7 @@ private slots:
     EditPlan([](PlanState &p) { p.gResidentName = QStringLiteral("R. Esident"); });
     mPlan = TestDocument(QStringLiteral("Plan"), 1);
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(nullptr));
+    QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     const QStringList pages = PdfPages();
     QCOMPARE(pages.size(), 1);
     const QString text = Simplified(pages[0]);
@@ -249,7 +251,7 @@ private slots:
 
   void cancelPrintsNothing() {
     mEnv->ui.printAnswers = {false};
-    QVERIFY(!DoPrint(nullptr));
+    QVERIFY(!DoPrint(OpenPlan::Get(), nullptr));
     QCOMPARE(mEnv->ui.printDialogs, 1);
     QVERIFY(mPlan.drawn.isEmpty());
     QVERIFY(!QFile::exists(mPdf));
@@ -273,24 +275,24 @@ private slots:
     QFETCH(int, whichPreview);
     QFETCH(QString, printed);
     QFETCH(int, pages);
-    gWhichPreview = whichPreview;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(whichPreview);
     TestWindow window(&mGraphs, kDocGraphs);
     QWidget other;
     QWidget *target = ownWindow ? static_cast<QWidget *>(&window) : &other;
-    QCOMPARE(GetNumPages(target), pages);
+    QCOMPARE(GetNumPages(OpenPlan::Get(), target), pages);
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(target));
+    QVERIFY(DoPrint(OpenPlan::Get(), target));
     TestDocument &doc = printed == QLatin1String("Plan") ? mPlan : mGraphs;
     QCOMPARE(doc.drawn.size(), pages);
     QCOMPARE(PdfPages().size(), pages);
-    QCOMPARE(gWhichPreview, whichPreview); // printing never changes it
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, whichPreview); // printing never changes it
   }
 
   void unregisteredDocumentPrintsABlankPage() {
     UnregisterDocument(kDocPlan);
-    QCOMPARE(GetNumPages(nullptr), 1);
+    QCOMPARE(GetNumPages(OpenPlan::Get(), nullptr), 1);
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(nullptr));
+    QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     QCOMPARE(PdfPages().size(), 1);
   }
 
@@ -323,7 +325,7 @@ private slots:
 
     // A landscape setup lays out the printed page across.
     ui.printAnswers = {true};
-    QVERIFY(DoPrint(nullptr));
+    QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     QCOMPARE(mPlan.size, confirm ? QSize(792, 612) : QSize(612, 792));
   }
 
@@ -450,7 +452,7 @@ private slots:
     } doc;
     RegisterDocument(kDocPlan, [&doc] { return &doc; });
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(nullptr));
+    QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     const QString text = Simplified(PdfPages().value(0));
     QVERIFY2(text.contains(QStringLiteral(" page 4")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral(" of ")), qPrintable(text));
@@ -474,9 +476,9 @@ private slots:
       int PrintedDocumentNumber() const override { return -1; }
     } window;
     window.doc = &doc;
-    QCOMPARE(GetNumPages(&window), 1);
+    QCOMPARE(GetNumPages(OpenPlan::Get(), &window), 1);
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(&window));
+    QVERIFY(DoPrint(OpenPlan::Get(), &window));
     const QStringList pages = PdfPages();
     QCOMPARE(pages.size(), 3);
     QVERIFY(Simplified(pages[2]).contains(QStringLiteral(" page 3")));
@@ -529,7 +531,7 @@ private slots:
     FakePreview preview;
     preview.shown = shown;
     SetPreviewView([&preview] { return &preview; });
-    gWhichPreview = previewed;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(previewed);
     TestWindow window(&mPlan, changed);
     UpdateDocuments(changed < 0 ? nullptr : &window);
     QCOMPARE(preview.calls, refreshed ? (QStringList{u"Validate"_s, u"UpdateWindow"_s}) : QStringList{});

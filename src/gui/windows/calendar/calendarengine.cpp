@@ -221,7 +221,7 @@ void DrawLegend(const OpenPlan &plan, Graphics &g, int x, int y, bool trCalendar
     g.FillRect(x + 2, y + 1, a, a);
     g.SetForeColor(gBlackC);
     g.DrawRect(x + 2, y + 1, a, a);
-    g.DrawString(LegendLine(1, plan.ESC()), x + 18, baseline);
+    g.DrawString(LegendLine(1, plan.ESCCourse().Course()), x + 18, baseline);
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
@@ -325,7 +325,8 @@ void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) 
   if (k < 1 || k > kMonths)
     return;
   BuildMonthCells(MonthCells(k), month, year,
-                  PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESC(), today, mPlan.Holidays()));
+                  PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESCCourse().Course(), today,
+                                 mPlan.CalendarSettings().Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -366,7 +367,7 @@ CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::Keyb
     return DayClick::SkipDayToggled;
   }
   if (modifiers & Qt::ControlModifier) {
-    mPlan.SetOutlookStartDate(cell.d);
+    mPlan.CalendarSettings().SetOutlookStartDate(cell.d);
     return DayClick::OutlookStartSet;
   }
   clickedDay = cell.d.AtNoon();
@@ -400,7 +401,8 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   DrawPageFooter(mPlan, g, frame, 1, 1);
   const int top = DrawPageHeader(mPlan, g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESC(), today, mPlan.Holidays());
+  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESCCourse().Course(), today,
+                                               mPlan.CalendarSettings().Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;

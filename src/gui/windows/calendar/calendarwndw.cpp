@@ -83,6 +83,8 @@ CalendarWndw::CalendarWndw(OpenPlan &plan) : QMainWindow(nullptr), engine(plan),
 // A hidden window follows nothing: showing it brings it up to date in full.
 void CalendarWndw::FollowPlan() {
   OpenPlan &plan = mPlan;
+  mDrawnFont = {plan.CalendarSettings().Value().gCalendarFontName,
+                plan.CalendarSettings().Value().gCalendarFontSizeIndex};
   const auto whileShown = [this] {
     if (isVisible())
       Refresh();
@@ -114,6 +116,16 @@ void CalendarWndw::FollowPlan() {
   connect(&plan, &OpenPlan::patientChanged, this, [this](bool onlyIfVisible) {
     if (!onlyIfVisible || isVisible())
       UpdatePatientInfo();
+  });
+  // The months are drawn again in another font; the calendar settings'
+  // other changes come with a recompute or a whole plan, followed above.
+  connect(&plan.CalendarSettings(), &CalendarPart::changed, this, [this] {
+    const CalendarState &calendar = mPlan.CalendarSettings().Value();
+    const std::pair<QString, qint32> font{calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex};
+    if (font == mDrawnFont)
+      return;
+    mDrawnFont = font;
+    UpdateCalendars();
   });
 }
 
@@ -198,7 +210,7 @@ void CalendarWndw::Event_Close() {
 
 void CalendarWndw::ValidateCourse() {
   const OpenPlan &plan = mPlan;
-  pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESC();
+  pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESCCourse().Course();
 }
 
 int CalendarWndw::EditedCourse() const { return TRCalendar ? mPlan.ActiveCourseIndex() : OpenPlan::kCalendarESC; }
@@ -279,10 +291,11 @@ void CalendarWndw::UpdateFields() {
 void CalendarWndw::UpdatePatientInfo() {
   // The separators are those of the printed calendar, blanks included.
   const OpenPlan &plan = mPlan;
-  const PatientClass &patient = plan.Patient();
+  const PatientClass &patient = plan.CoursesAndHeader().Value().gPatient;
   SetTextIfChanged(mPatientNameText, QStringLiteral("Patient name: ") + patient.name + QStringLiteral(" , ID: ") +
                                          patient.ID + QStringLiteral(" , Site: ") + patient.site +
-                                         QStringLiteral(", Doctor: ") + plan.StaffName(StaffRole::Doctor));
+                                         QStringLiteral(", Doctor: ") +
+                                         StaffName(plan.CoursesAndHeader().Value(), StaffRole::Doctor));
 }
 
 void CalendarWndw::UpdateNF() {
@@ -488,7 +501,7 @@ void CalendarWndw::OKButton_Action() {
   hide();
 }
 
-void CalendarWndw::PrintTRBtn_Action() { DoPrint(this); }
+void CalendarWndw::PrintTRBtn_Action() { DoPrint(mPlan, this); }
 
 void CalendarWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocCalendar); }
 
@@ -505,7 +518,7 @@ void CalendarWndw::Document::DrawPage(Graphics *g, const PageFrame &frame, int, 
 
 // Reads the list the Holidays popup chose again from its file.
 bool CalendarWndw::_FileOpenHolidays_Action() {
-  mPlan.ReloadHolidayList();
+  mPlan.SetHolidayList(mPlan.CalendarSettings().Value().gHolidaysFileName);
   RedrawMonths();
   return true;
 }
@@ -517,12 +530,10 @@ bool CalendarWndw::_FileSaveHolidays_Action() {
 
 bool CalendarWndw::_FontFontName_Action(int index) {
   mPlan.CalendarSettings().SetCalendarFont(FontOfMenuIndex(index));
-  UpdateCalendars();
   return true;
 }
 
 bool CalendarWndw::_SizeFontSize_Action(int index) {
-  if (mPlan.CalendarSettings().SetCalendarFontSizeIndex(index))
-    UpdateCalendars();
+  mPlan.CalendarSettings().SetCalendarFontSizeIndex(index);
   return true;
 }

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class Graphics;
 class OpenPlan;
@@ -281,6 +282,8 @@ private:
   };
 
   QWidget *mContent = nullptr;
+  // The calendar font (name, size index) the months were last drawn for.
+  std::pair<QString, qint32> mDrawnFont;
   // While a typed year is applied, the refresh leaves the field as typed.
   bool mEnteringYear = false;
   // What the course list's cell handlers last painted each row with, so that

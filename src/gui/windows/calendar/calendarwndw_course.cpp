@@ -46,7 +46,7 @@ void CalendarWndw::CourseBIDCheckBox_Action() {
   ValidateCourse();
   const bool on = mCourseBIDCheckBox->isChecked();
   if (TRCalendar)
-    mPlan.SetCourseBID(EditedCourse(), on);
+    mPlan.SetCourseFlag(EditedCourse(), CourseFlag::BID, on);
   else
     mPlan.SetCalendarESCBID(on);
   if (isVisible())
@@ -60,7 +60,7 @@ void CalendarWndw::CourseIncludeCheckBox_Action() {
   // The ESC course is always included: its box only shows it.
   if (!TRCalendar)
     return;
-  mPlan.SetCourseIncluded(EditedCourse(), mCourseIncludeCheckBox->isChecked());
+  mPlan.SetCourseFlag(EditedCourse(), CourseFlag::Included, mCourseIncludeCheckBox->isChecked());
   if (isVisible())
     repaint();
 }
@@ -71,7 +71,7 @@ void CalendarWndw::CourseSimCheckBox_Action() {
   ValidateCourse();
   if (!TRCalendar)
     return;
-  mPlan.SetCourseSimulation(EditedCourse(), mCourseSimCheckBox->isChecked());
+  mPlan.SetCourseFlag(EditedCourse(), CourseFlag::Simulation, mCourseSimCheckBox->isChecked());
   if (isVisible())
     repaint();
 }
@@ -265,5 +265,5 @@ void CalendarWndw::CourseListBox_Change() {
 void CalendarWndw::CourseListBox_CellAction(int row, int column) {
   if (!courseListDirty.Take() || row < 0 || row >= kNumCourses || column != 2)
     return;
-  mPlan.SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
+  mPlan.SetCourseFlag(row, CourseFlag::Included, mCourseListBox->CellCheck(row, column));
 }

@@ -127,6 +127,8 @@ QTableView *PatientDatabaseWndw::DayList(int n) const {
 // the progress bar; the scheduled mail's lists to the patient list.
 void PatientDatabaseWndw::FollowPlanAndMail() {
   OpenPlan &plan = mPlan;
+  mOutlook = {plan.CalendarSettings().Value().gAuto2WeekOutlook,
+              plan.CalendarSettings().Value().g2WeekOutlookStartDate};
   connect(&plan, &OpenPlan::newPlan, this, &PatientDatabaseWndw::UpdateWeekLists);
   const auto whileShown = [this] {
     if (isVisible())
@@ -134,8 +136,15 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   };
   connect(&plan, &OpenPlan::opened, this, whileShown);
   connect(&plan, &OpenPlan::restored, this, whileShown);
-  connect(&plan, &OpenPlan::outlookStartChanged, this, [this] {
-    if (!mPlan.CalendarSettings().Value().gAuto2WeekOutlook)
+  // The outlook turned automatic or manual, or a manual outlook's first day
+  // moved.
+  connect(&plan.CalendarSettings(), &CalendarPart::changed, this, [this] {
+    const CalendarState &calendar = mPlan.CalendarSettings().Value();
+    const std::pair<bool, double> outlook{calendar.gAuto2WeekOutlook, calendar.g2WeekOutlookStartDate};
+    const bool modeChanged = outlook.first != mOutlook.first;
+    const bool startChanged = outlook.second != mOutlook.second;
+    mOutlook = outlook;
+    if (modeChanged || (startChanged && !outlook.first))
       UpdateWeekLists();
   });
   connect(&plan, &OpenPlan::savedToDatabase, this, [this] {
@@ -621,7 +630,7 @@ void PatientDatabaseWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLite
 
 void PatientDatabaseWndw::OKButton_Action() { hide(); }
 
-void PatientDatabaseWndw::PrintBtn_Action() { DoPrint(this); }
+void PatientDatabaseWndw::PrintBtn_Action() { DoPrint(mPlan, this); }
 
 void PatientDatabaseWndw::PreviewBtn_Action() { AppActions::ShowPreview(kDocPatientDatabase); }
 
@@ -779,7 +788,6 @@ bool PatientDatabaseWndw::_EmailSendDailyNow_Action() {
 
 bool PatientDatabaseWndw::_WeekOutlookAutomatic_Action() {
   mPlan.CalendarSettings().SetAutoOutlook(true);
-  UpdateWeekLists();
   return true;
 }
 
@@ -787,6 +795,5 @@ bool PatientDatabaseWndw::_WeekOutlookManual_Action() {
   mPlan.CalendarSettings().SetAutoOutlook(false);
   MsgBox(QStringLiteral("Ctrl-click a date in the course calendar window to choose the start of the manual 2 week "
                         "outlook."));
-  UpdateWeekLists();
   return true;
 }

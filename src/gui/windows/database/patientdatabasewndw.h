@@ -243,6 +243,8 @@ private:
 
   QWidget *mContent = nullptr;
   QLabel *mBusyLine = nullptr;
+  // The outlook (automatic, first day of a manual one) the plan last held.
+  std::pair<bool, double> mOutlook;
   bool mShownOnce = false;
   quint64 mDeleteRequest = 0, mFetchRequest = 0;
   bool mDeleteStoppedLists = false;

@@ -367,8 +367,8 @@ void ESCWndw::UpdateAltPresetMenu() {
     return;
   }
   // A name no preset carries shows, and becomes, "none".
-  mPlan.MatchESCPresetToList();
-  const QString chosen = mPlan.ESCPresetName();
+  mPlan.ESCCourse().MatchPresetToList();
+  const QString chosen = mPlan.ESCCourse().Value().gPresetName;
   int row = 0;
   for (int i = 1; i < rows.size(); ++i)
     if (rows[i] == chosen) {

@@ -58,7 +58,7 @@ ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, 
           .stepped =
               [this, what](bool up, bool largerStep) {
                 mStepping = true;
-                return SteppedESCValue(mPlan.ESC(), what, up, largerStep);
+                return SteppedESCValue(mPlan.ESCCourse().Course(), what, up, largerStep);
               }};
 }
 
@@ -69,20 +69,23 @@ void ESCWndw::BindControls() {
       {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
                  Quantity::TargetBED,
                  [this] {
-                   return ESCTarget(mPlan.ESC(), mPlan.Totals().BED(mPlan.BiologySettings().Value().gAcuteEffects));
+                   return ESCTarget(mPlan.ESCCourse().Course(),
+                                    mPlan.Totals().BED(mPlan.BiologySettings().Value().gAcuteEffects));
                  }),
        CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions, kKeepNF,
-                 Quantity::Fractions, [this] { return double(mPlan.ESC().numFractions); }),
+                 Quantity::Fractions, [this] { return double(mPlan.ESCCourse().Course().numFractions); }),
        CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime, Quantity::Time,
-                 [this] { return mPlan.ESC().time; }),
+                 [this] { return mPlan.ESCCourse().Course().time; }),
        CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                 [this] { return mPlan.ESC().RBE; })});
+                 [this] { return mPlan.ESCCourse().Course().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a binding would show over at once.
   ShowInUseAtEntryEnd(
-      mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESC().doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
+      mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESCCourse().Course().doseRxPct; },
+      [this] { UpdateAltDoseRxPct(); });
   ShowInUseAtEntryEnd(
-      mAltDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ESC().doseTxPct; }, [this] { UpdateAltDoseTxPct(); });
+      mAltDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ESCCourse().Course().doseTxPct; },
+      [this] { UpdateAltDoseTxPct(); });
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };
 }

@@ -56,7 +56,9 @@ void ESCWndw::AltDoseTxPct_TextChange() {
 
 // A step is stored as the field shows it; the plan's report then shows it.
 void ESCWndw::StepPercent(ESCField which, bool up, bool largerStep) {
-  EnterField(which, FormatNumber(SteppedESCValue(mPlan.ESC(), which, up, largerStep), "###.0").toDouble(), kKeepNone);
+  EnterField(which,
+             FormatNumber(SteppedESCValue(mPlan.ESCCourse().Course(), which, up, largerStep), "###.0").toDouble(),
+             kKeepNone);
 }
 
 void ESCWndw::AltDoseRxPctArrows_Step(bool up, bool largerStep) { StepPercent(ESCField::DoseRxPct, up, largerStep); }
@@ -123,17 +125,17 @@ void ESCWndw::AltTxDaysPerWkMenu_Change(int row) {
 
 void ESCWndw::AltBIDCheckBox_Action() {
   if (altBIDDirty.Take())
-    mPlan.SetESCBID(!mPlan.ESC().BID);
+    mPlan.SetESCFlag(ESCFlag::BID, !mPlan.ESCCourse().Course().BID);
 }
 
 void ESCWndw::AltMatchTRCheckBox_Action() {
   if (altMatchTRDirty.Take())
-    mPlan.SetESCMatchTR(!mPlan.ESC().matchTR);
+    mPlan.SetESCFlag(ESCFlag::MatchTR, !mPlan.ESCCourse().Course().matchTR);
 }
 
 void ESCWndw::AltStartDayCheckBox_Action() {
   if (altStartDirty.Take())
-    mPlan.SetESCAutoStart(!mPlan.ESC().autoStart);
+    mPlan.SetESCFlag(ESCFlag::AutoStart, !mPlan.ESCCourse().Course().autoStart);
 }
 
 // ---- Buttons ----
@@ -142,7 +144,7 @@ void ESCWndw::AltStartDayCheckBox_Action() {
 // plan solves the course again.
 void ESCWndw::AltBiologyBtn_Action() { AppActions::ShowBiologySheet(AppActions::kESCCourse); }
 
-void ESCWndw::PrintBtn_Action() { DoPrint(this); }
+void ESCWndw::PrintBtn_Action() { DoPrint(mPlan, this); }
 
 void ESCWndw::QelWndwBtn_Action() { MenuRouter::Dispatch(QStringLiteral("WindowQel"), 0, this); }
 

@@ -134,20 +134,20 @@ void PatientWndw::UpdateWindow() { repaint(); }
 
 void PatientWndw::UpdateFields() {
   mWriting = true;
-  mStage->setText(mPlan.Patient().stage);
-  mProtocol->setText(mPlan.Patient().protocol);
-  if (mEmailCC->toPlainText() != mPlan.Patient().emailcc)
-    mEmailCC->setPlainText(mPlan.Patient().emailcc);
+  mStage->setText(mPlan.CoursesAndHeader().Value().gPatient.stage);
+  mProtocol->setText(mPlan.CoursesAndHeader().Value().gPatient.protocol);
+  if (mEmailCC->toPlainText() != mPlan.CoursesAndHeader().Value().gPatient.emailcc)
+    mEmailCC->setPlainText(mPlan.CoursesAndHeader().Value().gPatient.emailcc);
   mWriting = false;
 }
 
-void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mPlan.Patient().emailOK); }
+void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mPlan.CoursesAndHeader().Value().gPatient.emailOK); }
 
 void PatientWndw::PushPatient() {
-  saveStage = mPlan.Patient().stage;
-  saveProtocol = mPlan.Patient().protocol;
-  saveEmailCC = mPlan.Patient().emailcc;
-  saveemailOK = mPlan.Patient().emailOK;
+  saveStage = mPlan.CoursesAndHeader().Value().gPatient.stage;
+  saveProtocol = mPlan.CoursesAndHeader().Value().gPatient.protocol;
+  saveEmailCC = mPlan.CoursesAndHeader().Value().gPatient.emailcc;
+  saveemailOK = mPlan.CoursesAndHeader().Value().gPatient.emailOK;
 }
 
 void PatientWndw::PopPatient() {
@@ -155,7 +155,7 @@ void PatientWndw::PopPatient() {
   plan.SetPatientField(PatientField::Stage, saveStage);
   plan.SetPatientField(PatientField::Protocol, saveProtocol);
   plan.SetPatientField(PatientField::EmailCC, saveEmailCC);
-  plan.SetPatientEmailOK(saveemailOK);
+  plan.SetPatientFlag(PatientFlag::EmailOK, saveemailOK);
 }
 
 void PatientWndw::Stage_TextChange() {
@@ -183,7 +183,7 @@ void PatientWndw::emailOK_Action() {
   if (!emailOKDirty)
     return;
   emailOKDirty = false;
-  mPlan.SetPatientEmailOK(!mPlan.Patient().emailOK);
+  mPlan.SetPatientFlag(PatientFlag::EmailOK, !mPlan.CoursesAndHeader().Value().gPatient.emailOK);
   UpdateBtns();
 }
 
@@ -216,7 +216,7 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
 
 void PatientWndw::OKBtn_Action() {
   QString bad;
-  if (!ValidateEmailCC(mPlan.Patient().emailcc, &bad)) {
+  if (!ValidateEmailCC(mPlan.CoursesAndHeader().Value().gPatient.emailcc, &bad)) {
     MsgBox(QStringLiteral("\"") + bad +
            QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
                           "separated by commas or on lines of their own."));
@@ -224,7 +224,8 @@ void PatientWndw::OKBtn_Action() {
   }
   // Kept as a plain comma-separated list: whatever later puts it into a mail
   // header never meets a line break from the text area.
-  mPlan.SetPatientField(PatientField::EmailCC, CopyEntries(mPlan.Patient().emailcc).join(QStringLiteral(", ")));
+  mPlan.SetPatientField(PatientField::EmailCC,
+                        CopyEntries(mPlan.CoursesAndHeader().Value().gPatient.emailcc).join(QStringLiteral(", ")));
   accept();
 }
 
@@ -241,7 +242,7 @@ void PatientWndw::DefaultBtn_Action() {
   plan.SetPatientField(PatientField::Stage, QString());
   plan.SetPatientField(PatientField::Protocol, QString());
   plan.SetPatientField(PatientField::EmailCC, QString());
-  plan.SetPatientEmailOK(true);
+  plan.SetPatientFlag(PatientFlag::EmailOK, true);
   UpdateFields();
   UpdateBtns();
   UpdateWindow();

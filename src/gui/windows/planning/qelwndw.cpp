@@ -97,12 +97,13 @@ void QelWndw::FollowPlan() {
     ShowPlan();
   });
   connect(&plan, &OpenPlan::opened, this, [this] {
-    setWindowTitle(QStringLiteral("Qel: ") + mPlan.FileName());
+    setWindowTitle(QStringLiteral("Qel: ") + mPlan.CoursesAndHeader().Value().gFileName);
     ShowPlan();
   });
   connect(&plan, &OpenPlan::restored, this, &QelWndw::ShowPlan);
   // A file save names the window after the file.
-  connect(&plan, &OpenPlan::planSaved, this, [this] { setWindowTitle(QStringLiteral("Qel: ") + mPlan.FileName()); });
+  connect(&plan, &OpenPlan::planSaved, this,
+          [this] { setWindowTitle(QStringLiteral("Qel: ") + mPlan.CoursesAndHeader().Value().gFileName); });
 }
 
 void QelWndw::ShowPlan() {
@@ -254,10 +255,10 @@ bool QelWndw::OpenFile(const QString &path) {
 
 // ---- Menu commands ----
 
-bool QelWndw::EditCopyCourse() { return mPlan.CopyCourse(mPlan.ActiveCourseIndex()); }
-bool QelWndw::EditCutCourse() { return mPlan.CutCourse(mPlan.ActiveCourseIndex()); }
-bool QelWndw::EditPasteCourse() { return mPlan.PasteCourse(mPlan.ActiveCourseIndex()); }
-bool QelWndw::EditClearCourse() { return mPlan.ClearCourse(mPlan.ActiveCourseIndex()); }
+bool QelWndw::EditCopyCourse() { return mPlan.ClipCourse(mPlan.ActiveCourseIndex(), CourseClip::Copy); }
+bool QelWndw::EditCutCourse() { return mPlan.ClipCourse(mPlan.ActiveCourseIndex(), CourseClip::Cut); }
+bool QelWndw::EditPasteCourse() { return mPlan.ClipCourse(mPlan.ActiveCourseIndex(), CourseClip::Paste); }
+bool QelWndw::EditClearCourse() { return mPlan.ClipCourse(mPlan.ActiveCourseIndex(), CourseClip::Clear); }
 
 bool QelWndw::FileNew() { return Trigger("DoNew"); }
 
@@ -308,7 +309,7 @@ void QelWndw::BindButtons() {
   connect(mGraphBtn, &QPushButton::clicked, this, &QelWndw::GraphBtn_Action);
 }
 
-void QelWndw::PrintBtn_Action() { DoPrint(this); }
+void QelWndw::PrintBtn_Action() { DoPrint(mPlan, this); }
 void QelWndw::HelpBtn_Action() { Trigger("DoHelp"); }
 void QelWndw::CalendarBtn_Action() { Trigger("CalendarWndw"); }
 void QelWndw::PatientDatabaseBtn_Action() { Trigger("PatientDatabaseWndw"); }

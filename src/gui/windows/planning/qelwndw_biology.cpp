@@ -168,10 +168,10 @@ void QelWndw::UpdateABState() {
 // typed and keeps the last good value, which the plan's commands refuse to
 // change. The arrows step the value as shown, each within its own limits.
 void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
-  const auto write = [this](QLineEdit *const *field, void (OpenPlan::*set)(bool, double)) {
-    return [this, field, set](double v) {
+  const auto write = [this](QLineEdit *const *field, PlanBiologyValue what) {
+    return [this, field, what](double v) {
       mTypingField = std::exchange(mStepping, false) ? nullptr : *field;
-      (mPlan.*set)(PlanBio(mPlan).gAcuteEffects, v);
+      mPlan.SetPlanValue(PlanBio(mPlan).gAcuteEffects, what, v);
       mTypingField = nullptr;
       return true;
     };
@@ -193,32 +193,34 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
                   .arrows = "AlphaBetaArrows",
                   .pattern = kFixed2,
                   .read = ab,
-                  .write = write(&mAlphaBetaField, &OpenPlan::SetPlanABRatio),
+                  .write = write(&mAlphaBetaField, PlanBiologyValue::ABRatio),
                   .quantity = Quantity::AlphaBeta,
                   .stepped = stepped(ab, {0.1, 0.5, 0.1, 30})});
   rows.push_back({.field = "DTField",
                   .arrows = "DTArrows",
                   .pattern = kFixed2,
                   .read = dt,
-                  .write = write(&mDTField, &OpenPlan::SetPlanDTDose),
+                  .write = write(&mDTField, PlanBiologyValue::DTDose),
                   .quantity = Quantity::DT,
                   .stepped = stepped(dt, {0.1, 0.5, 0.1, 30})});
   rows.push_back({.field = "GARatioField",
                   .arrows = "GARatioArrows",
                   .pattern = kFixed2,
                   .read = ga,
-                  .write = write(&mGARatioField, &OpenPlan::SetPlanGARatio),
+                  .write = write(&mGARatioField, PlanBiologyValue::GARatio),
                   .stepped = stepped(ga, {0.01, 0.05, 0.01, 10})});
 }
 
 void QelWndw::Use2ABCheckBox_Action() {
   if (use2abDirty.Take())
-    mPlan.SetPlanUse2AB(PlanBio(mPlan).gAcuteEffects, !GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
+    mPlan.SetPlanSwitch(PlanBio(mPlan).gAcuteEffects, PlanBiologySwitch::Use2AB,
+                        !GetUse2AB(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
 }
 
 void QelWndw::UseTangentCheckBox_Action() {
   if (useTangentDirty.Take())
-    mPlan.SetPlanUseTangent(PlanBio(mPlan).gAcuteEffects, !GetUseTangent(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
+    mPlan.SetPlanSwitch(PlanBio(mPlan).gAcuteEffects, PlanBiologySwitch::UseTangent,
+                        !GetUseTangent(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects));
 }
 
 // ---- Tissue library ----

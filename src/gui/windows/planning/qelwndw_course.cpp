@@ -88,22 +88,22 @@ void QelWndw::CourseTxDaysPerWkMenu_Change(int row) {
 
 void QelWndw::CourseIncludeCheckBox_Action() {
   if (courseIncludeDirty.Take())
-    mPlan.SetCourseIncluded(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().include);
+    mPlan.SetCourseFlag(mPlan.ActiveCourseIndex(), CourseFlag::Included, !mPlan.ActiveCourse().include);
 }
 
 void QelWndw::CoursePlanCheckBox_Action() {
   if (coursePlanDirty.Take())
-    mPlan.SetCoursePlanComplete(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().planComplete);
+    mPlan.SetCourseFlag(mPlan.ActiveCourseIndex(), CourseFlag::PlanComplete, !mPlan.ActiveCourse().planComplete);
 }
 
 void QelWndw::CourseSimCheckBox_Action() {
   if (courseSimDirty.Take())
-    mPlan.SetCourseSimulation(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().simulation);
+    mPlan.SetCourseFlag(mPlan.ActiveCourseIndex(), CourseFlag::Simulation, !mPlan.ActiveCourse().simulation);
 }
 
 void QelWndw::CourseBIDCheckBox_Action() {
   if (courseBIDDirty.Take())
-    mPlan.SetCourseBID(mPlan.ActiveCourseIndex(), !mPlan.ActiveCourse().BID);
+    mPlan.SetCourseFlag(mPlan.ActiveCourseIndex(), CourseFlag::BID, !mPlan.ActiveCourse().BID);
 }
 
 // A lock button sets its course's own lock and changes no value.

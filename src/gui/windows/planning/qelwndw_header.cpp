@@ -60,7 +60,7 @@ void QelWndw::InstallHeader() {
 // ---- Updaters ----
 
 void QelWndw::UpdateGender() {
-  const bool male = mPlan.Patient().gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
+  const bool male = mPlan.CoursesAndHeader().Value().gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
   SetCheckedIfChanged(mPatientMaleBtn, male);
   SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
@@ -68,16 +68,16 @@ void QelWndw::UpdateGender() {
 // The patient and staff fields copied from the plan; a field the user types
 // in already shows what it stores.
 void QelWndw::UpdateHeader() {
-  const PatientClass &p = mPlan.Patient();
+  const PatientClass &p = mPlan.CoursesAndHeader().Value().gPatient;
   SetTextIfChanged(mPatientName, p.name);
   SetTextIfChanged(mPatientID, p.ID);
   SetTextIfChanged(mPatientRevision, p.revision);
   SetTextIfChanged(mPatientMisc, p.misc);
   SetTextIfChanged(mPatientSite, p.site);
   UpdateGender();
-  SetTextIfChanged(mDoctorName, mPlan.StaffName(StaffRole::Doctor));
-  SetTextIfChanged(mResidentName, mPlan.StaffName(StaffRole::Resident));
-  SetTextIfChanged(mPlannerName, mPlan.StaffName(StaffRole::Planner));
+  SetTextIfChanged(mDoctorName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Doctor));
+  SetTextIfChanged(mResidentName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Resident));
+  SetTextIfChanged(mPlannerName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Planner));
 }
 
 // ---- Change handlers ----
@@ -110,60 +110,59 @@ bool TakeText(EditFlag &flag, QLineEdit *field, const QString &current) {
 
 namespace {
 void SetField(OpenPlan &plan, PatientField field, const QLineEdit *edit) { plan.SetPatientField(field, edit->text()); }
-void SetStaff(OpenPlan &plan, StaffRole role, const QLineEdit *edit) { plan.SetStaffName(role, edit->text()); }
 } // namespace
 
 void QelWndw::PatientName_TextChange() {
-  if (TakeText(nameDirty, mPatientName, mPlan.Patient().name))
+  if (TakeText(nameDirty, mPatientName, mPlan.CoursesAndHeader().Value().gPatient.name))
     SetField(mPlan, PatientField::Name, mPatientName);
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (TakeText(idDirty, mPatientID, mPlan.Patient().ID))
+  if (TakeText(idDirty, mPatientID, mPlan.CoursesAndHeader().Value().gPatient.ID))
     SetField(mPlan, PatientField::ID, mPatientID);
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (TakeText(patientSiteDirty, mPatientSite, mPlan.Patient().site))
+  if (TakeText(patientSiteDirty, mPatientSite, mPlan.CoursesAndHeader().Value().gPatient.site))
     SetField(mPlan, PatientField::Site, mPatientSite);
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (TakeText(miscDirty, mPatientMisc, mPlan.Patient().misc))
+  if (TakeText(miscDirty, mPatientMisc, mPlan.CoursesAndHeader().Value().gPatient.misc))
     SetField(mPlan, PatientField::Misc, mPatientMisc);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (TakeText(revisionDirty, mPatientRevision, mPlan.Patient().revision))
+  if (TakeText(revisionDirty, mPatientRevision, mPlan.CoursesAndHeader().Value().gPatient.revision))
     SetField(mPlan, PatientField::Revision, mPatientRevision);
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (TakeText(doctorDirty, mDoctorName, mPlan.StaffName(StaffRole::Doctor)))
-    SetStaff(mPlan, StaffRole::Doctor, mDoctorName);
+  if (TakeText(doctorDirty, mDoctorName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Doctor)))
+    SetField(mPlan, PatientField::Doctor, mDoctorName);
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (TakeText(residentDirty, mResidentName, mPlan.StaffName(StaffRole::Resident)))
-    SetStaff(mPlan, StaffRole::Resident, mResidentName);
+  if (TakeText(residentDirty, mResidentName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Resident)))
+    SetField(mPlan, PatientField::Resident, mResidentName);
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (TakeText(plannerNameDirty, mPlannerName, mPlan.StaffName(StaffRole::Planner)))
-    SetStaff(mPlan, StaffRole::Planner, mPlannerName);
+  if (TakeText(plannerNameDirty, mPlannerName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Planner)))
+    SetField(mPlan, PatientField::Planner, mPlannerName);
 }
 
 void QelWndw::PatientMaleBtn_Action() {
   if (!maleDirty.Take())
     return;
-  mPlan.SetPatientGender(true);
+  mPlan.SetPatientFlag(PatientFlag::Male, true);
   repaint();
 }
 
 void QelWndw::PatientFemaleBtn_Action() {
   if (!femaleDirty.Take())
     return;
-  mPlan.SetPatientGender(false);
+  mPlan.SetPatientFlag(PatientFlag::Male, false);
   repaint();
 }
 

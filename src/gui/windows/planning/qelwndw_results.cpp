@@ -375,7 +375,7 @@ void QelWndw::CourseListBox_CellAction(int row, int column) {
     return;
   if (row < 0 || row >= kNumCourses || column != 2)
     return;
-  mPlan.SetCourseIncluded(row, mCourseListBox->CellCheck(row, column));
+  mPlan.SetCourseFlag(row, CourseFlag::Included, mCourseListBox->CellCheck(row, column));
 }
 
 void QelWndw::CourseListBox_Change() {

@@ -163,7 +163,7 @@ void PreviewWndw::CreateControls() {
   connect(DocumentMenu, &QComboBox::activated, this, &PreviewWndw::DocumentMenu_Change);
   // Another document chosen, here or by a window that opens the preview on
   // its own: its pages are counted and it is drawn.
-  connect(&mPlan, &OpenPlan::previewDocumentChanged, this, [this] {
+  connect(&mPlan.PlotSettings(), &PlotPart::previewDocumentChanged, this, [this] {
     Validate();
     UpdateWindow();
   });
@@ -257,6 +257,8 @@ void PreviewWndw::UpdateWindow() {
 
 void PreviewWndw::Validate() { UpdateControls(); }
 
+int PreviewWndw::ShownDocument() const { return mPlan.PlotSettings().Value().gWhichPreview; }
+
 void PreviewWndw::UpdateControls() {
   UpdateDocumentMenu();
   UpdatePageMenu();
@@ -278,12 +280,12 @@ void PreviewWndw::UpdateDocumentMenu() {
       DocumentMenu->addItem(DocumentCaption(n), n);
   }
   // A stored number outside the six shows the plan document, and so does
-  // the popup; gWhichPreview itself keeps whatever it holds.
-  DocumentMenu->setCurrentIndex(DocumentMenu->findData(NormalizedDocument(gWhichPreview)));
+  // the popup; the plan keeps whatever number it holds.
+  DocumentMenu->setCurrentIndex(DocumentMenu->findData(NormalizedDocument(ShownDocument())));
 }
 
 void PreviewWndw::UpdatePageMenu() {
-  numPages = GetNumPages(this);
+  numPages = GetNumPages(mPlan, this);
   PageMenu->clear();
   for (int i = 1; i <= numPages; ++i)
     PageMenu->addItem(QString::number(i));
@@ -306,7 +308,7 @@ void PreviewWndw::Canvas1_Paint(QPainter &painter) {
   if (pageNum > numPages)
     return;
   Graphics g(&painter, w, h);
-  DrawDocumentPage(&g, gWhichPreview, x, y, pageNum, numPages);
+  DrawDocumentPage(&g, ShownDocument(), x, y, pageNum, numPages);
 }
 
 void PreviewWndw::PageMenu_Change(int index) {
@@ -321,7 +323,7 @@ void PreviewWndw::DocumentMenu_Change(int index) {
   previewWndwDirty = false;
   if (index < 0)
     return;
-  mPlan.SetPreviewDocument(DocumentMenu->itemData(index).toInt());
+  mPlan.PlotSettings().SetPreviewDocument(DocumentMenu->itemData(index).toInt());
 }
 
 void PreviewWndw::ScrollBar_ValueChanged(QScrollBar *bar) {
@@ -331,7 +333,7 @@ void PreviewWndw::ScrollBar_ValueChanged(QScrollBar *bar) {
     Canvas1->repaint();
 }
 
-void PreviewWndw::PrintBtn_Action() { DoPrint(this); }
+void PreviewWndw::PrintBtn_Action() { DoPrint(mPlan, this); }
 
 void PreviewWndw::PageSetupBtn_Action() { DoPageSetup(); }
 
@@ -344,7 +346,7 @@ void PreviewWndw::Event_EnableMenuItems() {
     return;
   for (QAction *item : fileMenu->actions())
     if (item->objectName() == QLatin1String("FilePrint"))
-      item->setText(PrintItemCaption(gWhichPreview));
+      item->setText(PrintItemCaption(ShownDocument()));
 }
 
 void PreviewWndw::changeEvent(QEvent *event) {

@@ -17,12 +17,12 @@ class QPushButton;
 class QScrollBar;
 
 // The document preview: one page at a time of the previewed document
-// (gWhichPreview), drawn by the document's own page-drawing operation at
+// (the plan's gWhichPreview), drawn by the document's own page-drawing operation at
 // printer size, one page unit to one canvas pixel, exactly as it prints. The
 // window keeps no image of the page; every paint draws it anew from the plan.
 //
 // It is deliberately not a PrintableWindow: printing it prints the document
-// gWhichPreview names.
+// the plan names for it.
 class PreviewWndw : public QMainWindow, public PreviewView {
   Q_OBJECT
 public:
@@ -66,6 +66,7 @@ public:
   void Validate() override;
   void UpdateDocumentMenu();
   bool IsShown() const override { return isVisible(); }
+  int ShownDocument() const override;
 
   // Renames the print item of the File menu after the shown document.
   void Event_EnableMenuItems();

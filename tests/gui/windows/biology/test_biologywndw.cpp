@@ -356,7 +356,7 @@ private slots:
     QCOMPARE(mEnv->ui.messages,
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
     for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
-             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &OpenPlan::Get().ESC()})
+             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &OpenPlan::Get().ESCCourse().Course()})
       QCOMPARE(c->Tk, 19.0);
     QCOMPARE(PlanNow().gCourse[5].LateRepair, 0.7);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
@@ -607,7 +607,7 @@ private slots:
     QFETCH(bool, esc);
     Fresh();
     delete BiologyWndw::current();
-    RegimenClass escCourse = OpenPlan::Get().ESC();
+    RegimenClass escCourse = OpenPlan::Get().ESCCourse().Course();
     escCourse.name = u"ESC"_s;
     EditPlan([&](PlanState &p) {
       for (int i = 0; i < kNumCourses; ++i)
@@ -621,7 +621,7 @@ private slots:
     QList<Bio> before;
     for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
-    before << BioOf(OpenPlan::Get().ESC());
+    before << BioOf(OpenPlan::Get().ESCCourse().Course());
     BiologyWndw *s = BiologyWndw::instance(nullptr, esc ? OpenPlan::kESCCourse : 2);
     const QColor colour = esc ? QColor(gWhiteC) : gCourseColor[2];
     for (QLineEdit *f : s->findChildren<QLineEdit *>())
@@ -634,7 +634,7 @@ private slots:
     QList<const RegimenClass *> all;
     for (const RegimenClass &c : PlanNow().gCourse)
       all << &c;
-    all << &OpenPlan::Get().ESC();
+    all << &OpenPlan::Get().ESCCourse().Course();
     for (int i = 0; i < all.size(); ++i) {
       const RegimenClass &c = *all[i];
       const Bio got = BioOf(c);
@@ -672,7 +672,7 @@ private slots:
       for (int i = 0; i < kNumCourses; ++i)
         SetOdd(p.gCourse[i], i);
     });
-    RegimenClass escCourse = OpenPlan::Get().ESC();
+    RegimenClass escCourse = OpenPlan::Get().ESCCourse().Course();
     SetOdd(escCourse, 9);
     OpenPlan::Get().ESCCourse().SetCourse(escCourse);
     EditPlanBio([&](BiologyState &b) {
@@ -684,7 +684,7 @@ private slots:
     QList<Bio> before;
     for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
-    before << BioOf(OpenPlan::Get().ESC());
+    before << BioOf(OpenPlan::Get().ESCCourse().Course());
     QPointer<BiologyWndw> sheet(s);
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
@@ -695,7 +695,7 @@ private slots:
     QCOMPARE(PlanNow().gCourse[2].LateRepair, 4.5);
     QCOMPARE(acute ? PlanBio().gDTkAcute : PlanBio().gDTkLate, 4.5);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
-    QCOMPARE(OpenPlan::Get().ESC().Tk, 4.5);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tk, 4.5);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
@@ -704,7 +704,7 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(BioOf(PlanNow().gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
-    QVERIFY(BioOf(OpenPlan::Get().ESC()) == before[kNumCourses]);
+    QVERIFY(BioOf(OpenPlan::Get().ESCCourse().Course()) == before[kNumCourses]);
     QCOMPARE(PlanBio().gDTkAcute, 1.0123456);
     QCOMPARE(PlanBio().gDTkLate, 0.9876543);
     QTRY_VERIFY(sheet.isNull());
@@ -721,7 +721,7 @@ private slots:
   void activationRereads() {
     BiologyWndw *s = Fresh();
     const double alpha = PlanNow().gCourse[2].Alpha;
-    const Bio alt = BioOf(OpenPlan::Get().ESC());
+    const Bio alt = BioOf(OpenPlan::Get().ESCCourse().Course());
     EditPlan([](PlanState &p) { p.gCourse[2].Tgap = 3.5; });
     EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.25; });
     QEvent activate(QEvent::WindowActivate);
@@ -734,7 +734,7 @@ private slots:
     QCOMPARE(s->pCourse, &PlanNow().gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QCOMPARE(PlanNow().gCourse[2].Alpha, alpha);
-    QVERIFY(BioOf(OpenPlan::Get().ESC()) == alt);
+    QVERIFY(BioOf(OpenPlan::Get().ESCCourse().Course()) == alt);
   }
 };
 

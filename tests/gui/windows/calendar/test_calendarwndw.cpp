@@ -198,18 +198,18 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     Click(c.CourseSimCheckBox());
     QVERIFY(PlanNow().gCourse[0].simulation);
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.type = RegimenClass::kPerm;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     const auto before = std::to_array(PlanNow().gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
-    RegimenClass alt = OpenPlan::Get().ESC();
+    RegimenClass alt = OpenPlan::Get().ESCCourse().Course();
     SolveESC(alt, TotalsNow().BED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(),
-             PlanNow().gCourse, OpenPlan::Get().Holidays());
+             PlanNow().gCourse, OpenPlan::Get().CalendarSettings().Holidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
-    QCOMPARE(c.pCourse, &OpenPlan::Get().ESC());
+    QCOMPARE(c.pCourse, &OpenPlan::Get().ESCCourse().Course());
     QCOMPARE(c.windowTitle(), kESCTitle);
     QVERIFY(c.ERButton()->isChecked() && !c.TRButton()->isChecked());
     for (BevelButton *b : CourseButtons(c))
@@ -237,7 +237,7 @@ private slots:
     for (BevelButton *b : CourseButtons(c))
       QVERIFY(b->isEnabled());
     QCOMPARE(std::to_array(PlanNow().gCourse), before);
-    QCOMPARE(OpenPlan::Get().ESC(), alt);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course(), alt);
   }
 
   // A click on the mode already shown selects nothing new: no recompute.
@@ -595,7 +595,7 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     QCOMPARE(c.CourseNameText(), text);
-    const QColor colour = imr ? gCourseColor[1] : OpenPlan::Get().ESC().bColor;
+    const QColor colour = imr ? gCourseColor[1] : OpenPlan::Get().ESCCourse().Course().bColor;
     QCOMPARE(Grabbed(c.CourseNameCanvas()), ExpectedStrip(text, colour, c.CourseNameCanvas()->size()));
   }
 
@@ -722,7 +722,7 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     const QString shown = c.CourseNumF()->text();
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.numFractions = 12;
     esc.BID = true;
     OpenPlan::Get().ESCCourse().SetCourse(esc);

@@ -334,8 +334,9 @@ private slots:
     QCOMPARE(acute ? PlanBio().gGARatioAcute : PlanBio().gGARatioLate, 5.0);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(PlanBio(), !acute), acute ? 3.0 : 10.0);
-    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
-             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &PlanNow().gCourse[7], &OpenPlan::Get().ESC()}) {
+    for (const RegimenClass *c :
+         std::initializer_list<const RegimenClass *>{&PlanNow().gCourse[0], &PlanNow().gCourse[5],
+                                                     &PlanNow().gCourse[7], &OpenPlan::Get().ESCCourse().Course()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);
@@ -402,7 +403,7 @@ private slots:
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     Type(w.GARatioField(), u"4"_s);
     EditPlan([](PlanState &p) { p.gCourse[2].Tpot = 9; });
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.Alpha = 0.2;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     const int recomputes = mRecomputes;
@@ -410,7 +411,7 @@ private slots:
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     QCOMPARE(PlanBio().gGARatioAcute, 4.0);
     QCOMPARE(PlanNow().gCourse[2].Tpot, 9.0);
-    QCOMPARE(OpenPlan::Get().ESC().Alpha, 0.2);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Alpha, 0.2);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(TissueName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
@@ -459,7 +460,7 @@ private slots:
     QCOMPARE(GetDTDose(PlanBio(), false), dt);
     QCOMPARE(PlanBio().gGARatioLate, 3.0);
     QCOMPARE(PlanNow().gCourse[4].Tpot, 6.0);
-    QCOMPARE(OpenPlan::Get().ESC().Tpot, 6.0);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tpot, 6.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.GARatioField()->text(), QString(u"3.00"_s));
   }
@@ -510,11 +511,11 @@ private slots:
       p.gCourse[0].Tk = 27.123456;
       p.gCourse[0].Alpha = 0.3333333;
     });
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.Tpot = 7.77;
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     const QByteArray before = PlanBytes();
-    const RegimenClass altBefore = OpenPlan::Get().ESC();
+    const RegimenClass altBefore = OpenPlan::Get().ESCCourse().Course();
     const int recomputes = mRecomputes;
     QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     BiologyWndw *s = OpenSheet(w);
@@ -533,7 +534,7 @@ private slots:
     QCOMPARE(PlanNow().gCourse[0].TDFTNPower, -0.2);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(PlanNow().gCourse[3].Alpha, 0.5);
-    QCOMPARE(OpenPlan::Get().ESC().Tpot, 9.0);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tpot, 9.0);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     // Arm a field and leave it: the rewrite on Cancel is no entry.
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
@@ -542,9 +543,9 @@ private slots:
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
     QCOMPARE(PlanNow().gCourse[0].Tk, 27.123456);
-    QCOMPARE(OpenPlan::Get().ESC().Tpot, altBefore.Tpot);
-    QCOMPARE(OpenPlan::Get().ESC().Alpha, altBefore.Alpha);
-    QCOMPARE(OpenPlan::Get().ESC().useK, altBefore.useK);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tpot, altBefore.Tpot);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Alpha, altBefore.Alpha);
+    QCOMPARE(OpenPlan::Get().ESCCourse().Course().useK, altBefore.useK);
     QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 };

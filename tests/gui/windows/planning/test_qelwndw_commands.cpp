@@ -142,13 +142,13 @@ private slots:
   // locked.
   void pasteOfTheEquivalentCourse() {
     QelWndw &w = Fresh();
-    RegimenClass esc = OpenPlan::Get().ESC();
+    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
     esc.name = QStringLiteral("ESC");
     esc.totalDose = 5400;
     esc.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
     OpenPlan::Get().ESCCourse().SetCourse(esc);
     EditPlan([&](PlanState &p) {
-      OpenPlan::Get().ESC().Copy(p.gRegimenClipboard, true);
+      OpenPlan::Get().ESCCourse().Course().Copy(p.gRegimenClipboard, true);
       p.gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
       p.gRegimenClipboardValid = true;
       p.gCourseNum = 3;
@@ -163,9 +163,9 @@ private slots:
   void courseIndexOutOfRange() {
     Fresh();
     OpenPlan &plan = OpenPlan::Get();
-    QVERIFY(!plan.CopyCourse(8));
-    QVERIFY(!plan.ClearCourse(-2));
-    QVERIFY(!plan.CutCourse(9));
+    QVERIFY(!plan.ClipCourse(8, CourseClip::Copy));
+    QVERIFY(!plan.ClipCourse(-2, CourseClip::Clear));
+    QVERIFY(!plan.ClipCourse(9, CourseClip::Cut));
     QVERIFY(!PlanNow().gRegimenClipboardValid);
   }
 
@@ -212,11 +212,11 @@ private slots:
   // Document Preview shows the preview and switches it to the plan.
   void previewSwitchesToThePlan() {
     QelWndw &w = Fresh();
-    gWhichPreview = kDocESC;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocESC);
     w.show();
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
     QVERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
-    QCOMPARE(gWhichPreview, int(kDocPlan));
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocPlan));
     PreviewWndw::instance().close();
   }
 

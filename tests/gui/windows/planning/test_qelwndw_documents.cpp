@@ -77,7 +77,7 @@ class TestQelWndwDocuments : public QObject {
   QStringList Print(QWidget &w) {
     mPrintout.Direct(Printer());
     mEnv->ui.printAnswers = {true, true};
-    if (!DoPrint(&w))
+    if (!DoPrint(OpenPlan::Get(), &w))
       return {};
     return mPrintout.Pages();
   }
@@ -129,7 +129,7 @@ private slots:
 
   void planDocumentTextsInOrder() {
     QelWndw &w = Fresh();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     Course(0, 30, 200);
     OpenPlan::Get().Recompute();
     const QStringList pages = Print(w);
@@ -186,7 +186,7 @@ private slots:
   // repopulation.
   void planDocumentPrintsTheBED() {
     QelWndw &w = Fresh();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = false; });
     Course(0, 30, 200);
     Course(1, 5, 300);
@@ -215,7 +215,7 @@ private slots:
   // A TDF plan prints each course's TDF and the plan's, and no BED rows.
   void tdfPlanDocument() {
     QelWndw &w = Fresh();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
     Course(0, 30, 200);
     Course(1, 10, 250);
@@ -245,7 +245,7 @@ private slots:
   void repopulationRows() {
     QFETCH(bool, generic);
     QelWndw &w = Fresh();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     EditPlanBio([&](BiologyState &b) {
       b.gInclProlif = true;
       b.gGenericProlif = generic;
@@ -320,7 +320,7 @@ private slots:
   // A permanent implant has no sequence: "NA"; its total dose and BED print.
   void permanentImplantPrintsNA() {
     QelWndw &w = Fresh();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     Course(0, 25, 180);
     EditPlan([&](PlanState &p) {
       RegimenClass &perm = p.gCourse[1];
@@ -359,7 +359,7 @@ private slots:
     QFETCH(int, courses);
     QFETCH(int, pages);
     QelWndw &w = Fresh();
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     for (int i = 0; i < courses; ++i)
       Course(i, 10 + i, 200);
     OpenPlan::Get().Recompute();
@@ -390,7 +390,7 @@ private slots:
   void printButtonPrintsThePlan() {
     QFETCH(int, shown);
     QelWndw &w = Fresh();
-    gWhichPreview = shown;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(shown);
     Course(0, 25, 180);
     OpenPlan::Get().Recompute();
     w.show();
@@ -403,13 +403,13 @@ private slots:
     QVERIFY2(pages[0].contains(QStringLiteral("Biologically e")), qPrintable(pages[0]));
     QVERIFY2(pages[0].contains(QStringLiteral("Total dose = 45.00 Gy")), qPrintable(pages[0]));
     QVERIFY2(pages[0].contains(QStringLiteral("Rx to % isodose line")), qPrintable(pages[0]));
-    QCOMPARE(gWhichPreview, shown);
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, shown);
     w.hide();
   }
 
   void comparisonDocumentShowsEveryCourse() {
     Fresh();
-    gWhichPreview = kDocCompareCourses;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocCompareCourses);
     for (int i = 0; i < 3; ++i)
       Course(i, 5 + i, 300);
     EditPlan([&](PlanState &p) {
@@ -460,14 +460,14 @@ private slots:
     });
     OpenPlan::Get().Recompute();
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
-      gWhichPreview = doc;
+      OpenPlan::Get().PlotSettings().SetPreviewDocument(doc);
       const QString pdf =
           QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gallery/Document%1.pdf").arg(doc));
       QDir().mkpath(QFileInfo(pdf).path());
       Printer().setOutputFormat(QPrinter::PdfFormat);
       Printer().setOutputFileName(pdf);
       mEnv->ui.printAnswers = {true, true};
-      QVERIFY(DoPrint(doc == kDocPlan ? static_cast<QWidget *>(&w) : &PreviewWndw::instance()));
+      QVERIFY(DoPrint(OpenPlan::Get(), doc == kDocPlan ? static_cast<QWidget *>(&w) : &PreviewWndw::instance()));
       QVERIFY(QFile::exists(pdf));
     }
   }
@@ -484,7 +484,7 @@ private slots:
     QVERIFY(listed.contains(int(kDocPlan)));
     QVERIFY(listed.contains(int(kDocCompareCourses)));
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
-      gWhichPreview = doc;
+      OpenPlan::Get().PlotSettings().SetPreviewDocument(doc);
       p.pageNum = 1;
       p.Validate();
       QCOMPARE(p.numPages, 2);

@@ -33,6 +33,7 @@ namespace {
 struct RecordingPreview : PreviewView {
   QStringList *log = nullptr;
   bool IsShown() const override { return true; }
+  int ShownDocument() const override { return OpenPlan::Get().PlotSettings().Value().gWhichPreview; }
   void AdjustToPrinter() override {}
   void Validate() override {}
   void UpdateWindow() override { *log << QStringLiteral("preview"); }
@@ -289,7 +290,7 @@ private slots:
     RecordingPlots plots;
     plots.log = &log;
     SetPreviewView([&preview] { return &preview; });
-    gWhichPreview = kDocPlan;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
     {
       QObject windows;
       PlanEvents &hub = PlanEvents::Get();
@@ -329,7 +330,7 @@ private slots:
     RecordingPreview preview;
     preview.log = &log;
     SetPreviewView([&preview] { return &preview; });
-    gWhichPreview = document;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(document);
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     log.clear();

@@ -555,8 +555,8 @@ private slots:
     QTRY_COMPARE(Plots().gPlotWidth, 450);
     PdfPrintout printout;
     printout.Direct(Printer());
-    QCOMPARE(GetNumPages(&p), 1);
-    QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int page) { DoPrintWindow(g, &p, page, 1); }));
+    QCOMPARE(GetNumPages(OpenPlan::Get(), &p), 1);
+    QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int page) { DoPrintWindow(OpenPlan::Get(), g, &p, page, 1); }));
     QStringList pages = printout.Pages();
     QCOMPARE(pages.size(), 1);
     for (const QString &text : {u"Plotted Patient"_s, u"Number of Fractions"_s, u"Total Dose = "_s})
@@ -567,7 +567,7 @@ private slots:
 
     OpenPlan::Get().PlotSettings().ChoosePlot(12);
     printout.Direct(Printer());
-    QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int n) { DoPrintWindow(g, &p, n, 1); }));
+    QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int n) { DoPrintWindow(OpenPlan::Get(), g, &p, n, 1); }));
     pages = printout.Pages();
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages[0].contains(u"Plotted Patient"_s));

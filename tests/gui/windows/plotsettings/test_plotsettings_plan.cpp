@@ -96,7 +96,7 @@ private slots:
     QelWndw &w = Fresh();
     EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
-    OpenPlan::Get().SetPlanABRatio(false, 2.5);
+    OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::ABRatio, 2.5);
     const double rbeBefore = PlanNow().gCourse[PlanNow().gCourseNum].RBE;
     PlotSettingsWndw *s = Open(w);
     QCOMPARE(s->AlphaBetaField()->text(), u"2.50000"_s);
@@ -129,7 +129,7 @@ private slots:
   void okHandsOnOnlyTheDialogsEdits() {
     QelWndw &w = Fresh();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
-    OpenPlan::Get().SetPlanABRatio(false, 2.5);
+    OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::ABRatio, 2.5);
     EditPlots([&](PlotState &ps) {
       ps.gPlotAcute = false;
       ps.gPlotHiY = 150;

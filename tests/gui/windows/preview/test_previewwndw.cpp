@@ -1,3 +1,4 @@
+#include "plan/openplan.h"
 #include "services/pageframe.h"
 #include "services/printing.h"
 #include "services/refresh.h"
@@ -275,7 +276,7 @@ private slots:
     QCOMPARE(w.pageNum, 3);
     w.ScrollBarV->setValue(40);
     QTest::keyClick(w.DocumentMenu, Qt::Key_Down);
-    QCOMPARE(gWhichPreview, int(kDocGraphs));
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocGraphs));
     QCOMPARE(w.DocumentMenu->currentText(), QStringLiteral("Graphs"));
     QCOMPARE(Items(w.PageMenu), QStringList{u"1"_s});
     QCOMPARE(w.NumPagesText->text(), QStringLiteral(" of 1"));
@@ -300,10 +301,10 @@ private slots:
     QFETCH(int, pages);
     PreviewWndw &w = Fresh();
     w.pageNum = 2;
-    gWhichPreview = which;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(which);
     w.Validate();
     QCOMPARE(w.DocumentMenu->currentText(), shown);
-    QCOMPARE(gWhichPreview, which); // the selection never writes it back
+    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, which); // the selection never writes it back
     QCOMPARE(w.PageMenu->count(), pages);
     QCOMPARE(w.numPages, pages);
     QCOMPARE(w.pageNum, std::min(2, pages));
@@ -371,7 +372,7 @@ private slots:
     QCOMPARE(canvas.size(), w.Canvas1->size());
 
     mEnv->ui.printAnswers = {true};
-    QVERIFY(DoPrint(&w));
+    QVERIFY(DoPrint(OpenPlan::Get(), &w));
     const QPoint origin = gPS.paintRectPoints().topLeft();
     const QImage printed = PdfPageImage(page);
     QVERIFY(!printed.isNull());
@@ -500,7 +501,7 @@ private slots:
   void printingPrintsThePreviewedDocument() {
     QFETCH(int, which);
     QFETCH(QStringList, contents);
-    gWhichPreview = which;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(which);
     PreviewWndw &w = Fresh();
     w.pageNum = 2; // neither the page shown nor the offsets matter
     w.ScrollBarV->setValue(30);
@@ -553,7 +554,7 @@ private slots:
     QVERIFY(w.menuBar() != nullptr);
     QMenu *file = w.menuBar()->findChild<QMenu *>(QStringLiteral("FileMenu"));
     QVERIFY(file != nullptr);
-    gWhichPreview = which;
+    OpenPlan::Get().PlotSettings().SetPreviewDocument(which);
     emit file->aboutToShow(); // what the bar does before it opens the menu
     QCOMPARE(file->actions().at(1)->text(), caption);
     QCOMPARE(file->actions().at(0)->text(), QStringLiteral("Page Setup...")); // nothing else renamed

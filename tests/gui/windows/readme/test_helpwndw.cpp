@@ -1,5 +1,6 @@
 #include "guipdf.h"
 #include "guisupport.h"
+#include "plan/openplan.h"
 #include "platform/appfolders.h"
 #include "services/makersite.h"
 #include "services/pageframe.h"
@@ -99,7 +100,7 @@ private slots:
     QCOMPARE(w.HelpBtn->toolTip(), QStringLiteral("Opens the user guide in your web browser."));
     QCOMPARE(w.OnlineBtn->toolTip(), w.HelpBtn->toolTip());
     QCOMPARE(w.PrintedDocumentNumber(), -1);
-    QCOMPARE(GetNumPages(&w), 1);
+    QCOMPARE(GetNumPages(OpenPlan::Get(), &w), 1);
   }
 
   void showsTheReadMeOrSaysItIsMissing() {
@@ -156,7 +157,7 @@ private slots:
     SetReadMe(text.join(QLatin1Char('\n')));
     mEnv->ui.printAnswers = {true};
 
-    QVERIFY(DoPrint(&HelpWndw::instance()));
+    QVERIFY(DoPrint(OpenPlan::Get(), &HelpWndw::instance()));
     QCOMPARE(mEnv->ui.printDialogs, 1);
     const QStringList pdf = PdfPages();
     QCOMPARE(pdf.size(), pages);
