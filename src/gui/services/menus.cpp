@@ -231,6 +231,11 @@ void QelMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
     paste->setEnabled(paste->isEnabled() && plan.CoursesAndHeader().Value().gRegimenClipboardValid);
 }
 
+void PreviewMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
+  if (QAction *print = FindMenuItem(bar, QStringLiteral("FilePrint")))
+    print->setText(PrintItemCaption(plan.PlotSettings().Value().gWhichPreview));
+}
+
 void CalendarMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
   const CalendarState &calendar = plan.CalendarSettings().Value();
   if (QAction *open = FindMenuItem(bar, QStringLiteral("FileOpenHolidays")))

@@ -39,6 +39,8 @@ QWidget *InstallMenuBarAboveContent(QMainWindow *window, MenuBarId id, const QSi
 // Planning window: the four course items name the active course ("Copy
 // Course #3"); Paste Course only while the course clipboard holds a course.
 void QelMenuBarEnable(const OpenPlan &plan, QMenuBar *bar);
+// Preview window: the print item names the document the plan previews.
+void PreviewMenuBarEnable(const OpenPlan &plan, QMenuBar *bar);
 // Calendar window: the holiday item names the list file it reloads; the Font
 // and Size check marks follow the calendar's font.
 void CalendarMenuBarEnable(const OpenPlan &plan, QMenuBar *bar);

@@ -555,7 +555,7 @@ private slots:
     QFETCH(int, document);
     QFETCH(QString, caption);
     BarWindow w(MenuBarId::Preview, "PreviewTest");
-    MenuRouter::SetEnableHook(w.window.get(), PreviewMenuBarEnable);
+    MenuRouter::SetEnableHook(w.window.get(), [](QMenuBar *bar) { PreviewMenuBarEnable(OpenPlan::Get(), bar); });
     OpenPlan::Get().PlotSettings().SetPreviewDocument(document);
     MenuRouter::EnableMenuItems(w.bar);
     QCOMPARE(w.Item("FilePrint")->text(), caption);
