@@ -43,14 +43,14 @@ ToleranceWndw::~ToleranceWndw() {
 void ToleranceWndw::CancelSheet() { CancelButton_Action(); }
 
 void ToleranceWndw::Event_Open() {
-  // Every flag is down before a control is written, so none of the writes
-  // below reaches the module state.
   // The window works on a copy of what it edits: only OK hands it on.
   mOpening = {.chosen = mPlan.ToleranceSelection().Value(),
               .table = gTolerance,
               .plotNTCPasBED = mPlan.PlotSettings().Value().gPlotNTCPasBED};
   mForm.Begin();
   mNTCPToStore.reset();
+  // Every flag is down before a control is written, so none of the writes
+  // below is taken as an entry.
   Init();
   InitNTCPList();
   UpdateTDDpF();
@@ -103,6 +103,7 @@ void ToleranceWndw::CancelButton_Action() {
 }
 
 void ToleranceWndw::ShowInPlots() {
+  // Not before the opening sequence has filled the copy's view.
   if (!mStoreResults)
     return;
   PlotState plot = mPlan.PlotSettings().Value();
