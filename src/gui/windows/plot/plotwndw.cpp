@@ -47,7 +47,7 @@ PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocumen
   CreateControls();
   BindControls();
   // The NTCP plot follows the tolerance window's choice of organ and dose.
-  connect(&mPlan, &OpenPlan::toleranceChanged, this, [this] {
+  connect(&mPlan.ToleranceSelection(), &TolerancePart::changed, this, [this] {
     if (isVisible() && mPlan.PlotSettings().Value().gWhichPlot == kPlotNTCP)
       UpdatePlots();
   });
