@@ -131,11 +131,11 @@ void BiologyWndw::BindValues() {
   RowsOf<CourseBiology> r([this]() -> CourseBiology & { return Shown(); });
   // The slope modifier of the effects in view divides the tangent, so a
   // factor not above 0 is refused when its entry ends.
-  TypedRow dtk;
+  NumberRow dtk;
   dtk.control = QStringLiteral("DTkField");
   dtk.number = {.entry = Entry::PosNumeric, .pattern = "#.000"};
-  dtk.readNumber = [this] { return mForm.Copy().DTk(mPlan.BiologySettings().Value().gAcuteEffects); };
-  dtk.writeNumber = [this](double v) { return mForm.Copy().SetDTk(mPlan.BiologySettings().Value().gAcuteEffects, v); };
+  dtk.read = [this] { return mForm.Copy().DTk(mPlan.BiologySettings().Value().gAcuteEffects); };
+  dtk.write = [this](double v) { return mForm.Copy().SetDTk(mPlan.BiologySettings().Value().gAcuteEffects, v); };
   mRows = new SettingsRows(
       this, {
                 r.Number("LQAlphaField", &CourseBiology::Alpha, {.pattern = "##.000"}),

@@ -89,26 +89,26 @@ void ToleranceWndw::BindValues() {
   std::vector<RowSet> rows;
   // The assumed dose per fraction, typed in whole cGy, divides the
   // tolerance doses: 0 is refused.
-  TypedRow dpf;
+  NumberRow dpf;
   dpf.control = QStringLiteral("TDDpF");
   dpf.number = {.arrows = "TDNumFArrows",
                 .entry = Entry::PosInteger,
                 .pattern = kDpFPattern,
                 .step = kDpFArrows,
                 .quantity = Quantity::DosePerFraction};
-  dpf.readNumber = [this] { return Chosen().gTDDosePerFraction; };
-  dpf.writeNumber = [this](double v) { return Choice().ChooseDosePerFraction(v); };
+  dpf.read = [this] { return Chosen().gTDDosePerFraction; };
+  dpf.write = [this](double v) { return Choice().ChooseDosePerFraction(v); };
   rows.emplace_back(std::move(dpf));
   for (const Organ &o : organs) {
-    TypedRow row;
+    NumberRow row;
     row.control = QString::fromUtf8(o.field);
     row.number = {
         .arrows = o.arrows, .entry = Entry::PosNumeric, .pattern = o.pattern, .step = o.step, .quantity = o.quantity};
-    row.readNumber = [this, value = o.value] {
+    row.read = [this, value = o.value] {
       const ToleranceClass *t = ChosenRow();
       return t ? value(*t) : 0.0;
     };
-    row.writeNumber = [this, what = o.what](double v) {
+    row.write = [this, what = o.what](double v) {
       return !ChosenRow() || EditToleranceOrgan(mForm.Copy().table, Chosen(), what, v);
     };
     rows.emplace_back(std::move(row));
