@@ -231,17 +231,11 @@ void PatientDatabase::Follow(PatientQueries &queries) {
   connect(&queries, &PatientQueries::patientsRead, this, &PatientDatabase::PatientsRead);
   connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
   connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
-  // Whatever ended the thread's session (a server restart) may have ended
-  // the program's own, which the window's line shows and saves use.
-  connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
 }
 
 void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const QelDate &today) {
   PatientQueries &queries = PatientQueries::Get();
   Follow(queries);
-  // A session known to be lost is made again once before the list is read,
-  // so that the window's line and the next save have one.
-  AppDB().CheckServerSession(false);
   mListToday = today;
   mPatientRequest = queries.ListPatients(filter);
   emit readingChanged();
@@ -250,7 +244,6 @@ void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const 
 void PatientDatabase::RequestWeekLists(const QelDate &start) {
   PatientQueries &queries = PatientQueries::Get();
   Follow(queries);
-  AppDB().CheckServerSession(false);
   mOutlookStart = start.AtNoon();
   mDays[0]->SetHeading(OutlookHeading(mOutlookStart));
   mOutlookRequest = queries.ReadOutlook(mOutlookStart, kOutlookDays);

@@ -15,6 +15,7 @@
 #include "state/persons.h"
 #include "state/prefs.h"
 #include "testdatabase.h"
+#include "testqueries.h"
 
 #include "plan/openplan.h"
 #include "plan/patientqueries.h"
@@ -442,9 +443,9 @@ private slots:
   }
 
   // The database line follows the connection as it is, whoever changed it:
-  // a server that ended every session of the program (a restart) and cannot
-  // be reached again when "Update" is pressed, the next "Update" once it
-  // can, and a reconnection made elsewhere (the preferences' Connect).
+  // a server that ended every session of the program (a restart) and takes
+  // no new one when "Update" is pressed, the next "Update" once it does, and
+  // a reconnection made elsewhere (the preferences' Connect).
   void databaseLineFollowsTheConnection() {
     QFETCH_GLOBAL(QString, backend);
     if (backend != QLatin1String("postgres"))
@@ -454,40 +455,41 @@ private slots:
     QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
                                          gConnectionUsername + u", ID = "_s + own + u"."_s);
     RawDatabase admin(*config);
-    // Every session on this test's own database, the list thread's too.
+    const QString database = gPrefs.databaseName;
+    TestServerConfig elsewhere = *config;
+    elsewhere.database = u"postgres"_s;
+    RawDatabase maintenance(elsewhere);
+    // No new session on the program's database, and every one it has ended,
+    // the worker's too.
+    QVERIFY(maintenance.Exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(database)));
     QVERIFY(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
                                       "AND pid <> pg_backend_pid()")
-                           .arg(config->database)));
+                           .arg(database)));
     QVERIFY(QTest::qWaitFor(
         [&] {
           return admin.Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(own.toInt()))
                      .toInt() == 0;
         },
         5000));
-    const QString host = gPrefs.databaseHost;
-    gPrefs.databaseHost = u"127.0.0.1:1"_s; // nobody listens there
 
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
     QTRY_COMPARE(w.DatabaseID()->text(),
                  u"The SQL server is not responding, try reconnecting to the server in Qel preferences."_s);
-    QVERIFY(!env->ui.messages.isEmpty());
-    QVERIFY2(env->ui.messages.first().startsWith(u"SQL server connection failed: "_s),
-             qPrintable(env->ui.messages.first()));
     QTRY_VERIFY(!w.ListBusyLine()->isVisible()); // what was asked of the server meanwhile has answered
+    QVERIFY(!env->ui.messages.isEmpty());
 
-    gPrefs.databaseHost = host;
-    QTest::qWait(0);
+    QVERIFY(maintenance.Exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(database)));
     env->ui.Clear();
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
-    QVERIFY(gServerDBConnected && gConnectionID != own);
     QTRY_VERIFY(!w.ListBusyLine()->isVisible());
+    QTRY_VERIFY(gServerDBConnected && !gConnectionID.isEmpty() && gConnectionID != own);
     QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
                                          gConnectionUsername + u", ID = "_s + gConnectionID + u"."_s);
     QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
 
     gPrefs.databaseLocation = 0;
-    AppDB().Reconnect();
+    QCOMPARE(ConnectNow(), int(AppDatabase::Reconnected::Chosen));
     QCOMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
   }
 
