@@ -64,6 +64,27 @@ void PatientListModel::AppendRows(const QList<PatientListRow> &rows) {
   endInsertRows();
 }
 
+void PatientListModel::RemoveRow(qsizetype row) {
+  if (row < 0 || row >= mTotal)
+    return;
+  const qsizetype batch = std::upper_bound(mBatchStarts.cbegin(), mBatchStarts.cend(), row) - mBatchStarts.cbegin() - 1;
+  const bool shown = row < mShown;
+  if (shown)
+    beginRemoveRows(QModelIndex(), int(row), int(row));
+  // The joined copy would keep the batches shared, and the removal would
+  // copy a clinic's list.
+  mFlat.clear();
+  mFlatMade = false;
+  mBatches[batch].removeAt(row - mBatchStarts.at(batch));
+  for (qsizetype b = batch + 1; b < mBatchStarts.size(); ++b)
+    --mBatchStarts[b];
+  --mTotal;
+  if (shown)
+    --mShown;
+  if (shown)
+    endRemoveRows();
+}
+
 const PatientListRow &PatientListModel::Row(qsizetype row) const {
   const qsizetype batch = std::upper_bound(mBatchStarts.cbegin(), mBatchStarts.cend(), row) - mBatchStarts.cbegin() - 1;
   return mBatches.at(batch).at(row - mBatchStarts.at(batch));

@@ -638,6 +638,44 @@ private slots:
     QVERIFY(!w.DeleteBtn()->isEnabled());
   }
 
+  // A plan deleted leaves the list at once, while the database has still to
+  // answer; a deletion the database refuses (the file held by another
+  // program past the time-out) is told, and the plan shown again as the
+  // database still holds it.
+  void deletedRowLeavesAtOnce() {
+    QFETCH_GLOBAL(QString, backend);
+    gPrefs.databaseTimeOut = u"1"_s;
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    ClickRow(list, RowOf(list, u"Ben"_s));
+    SilentDatabase silent(backend, config);
+    QVERIFY(silent.Silent());
+    env->ui.dialogAnswers = {UiSeam::Button::Action};
+    QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    QCOMPARE(RowOf(list, u"Ben"_s), -1);
+    QCOMPARE(list->model()->rowCount(), kPlans.size() - 1);
+    QCOMPARE(RowOf(list, u"Cal"_s) >= 0, true);
+    const bool refused = backend == QLatin1String("sqlite");
+    if (refused)
+      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 5000);
+    silent.Resume();
+    QVERIFY(Settled(w));
+    QVERIFY(PatientQueries::Get().WaitIdle());
+    QVERIFY(Settled(w));
+    if (refused) {
+      QVERIFY2(env->ui.messages.first().startsWith(u"Local database error from MySQLExecute: "_s),
+               qPrintable(env->ui.messages.join(u'|')));
+      QVERIFY(RowOf(list, u"Ben"_s) >= 0);
+      QCOMPARE(list->model()->rowCount(), kPlans.size());
+      QVERIFY(StoredNames().contains(u"Ben"_s));
+    } else {
+      QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
+      QCOMPARE(RowOf(list, u"Ben"_s), -1);
+      QCOMPARE(list->model()->rowCount(), kPlans.size() - 1);
+      QVERIFY(!StoredNames().contains(u"Ben"_s));
+    }
+  }
+
   // The preferences window, closed by OK or Cancel, has the list queried
   // again while this window is shown (the settings may name another
   // database); a hidden window is left alone.
