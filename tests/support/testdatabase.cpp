@@ -142,8 +142,13 @@ void UseTestServer(const TestServerConfig &server) {
 }
 
 QelDatabase *StoreDb() {
-  return gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
-                                      : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+  QelDatabase *db = gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
+                                                 : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+  // A program connected as it runs keeps its connection on its database
+  // worker: the test reaches the same database on one of its own here.
+  if (db && !db->IsOpen() && !db->Connect())
+    return nullptr;
+  return db;
 }
 
 bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server, bool keepTables) {

@@ -217,7 +217,7 @@ private:
   // The generation whose server connection could not be had on a
   // connection's own request: what was queued behind it is refused at once
   // rather than waiting the time-out again.
-  quint64 mRefusedGeneration = 0;
+  quint64 mRefusedGeneration = ~quint64(0);
   bool mPreparedOnce = false;
 
   quint64 mNext = 0;

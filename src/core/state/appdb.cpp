@@ -717,7 +717,9 @@ bool AppDatabase::WorkerTarget(bool *remote, DatabaseSettings *settings) const {
 void AppDatabase::CloseConnections() {
   if (myLocalDB)
     myLocalDB->Close();
-  if (myRemoteDB && !gConnectionID.isEmpty()) {
+  // The session of a program connected on its database worker ends with the
+  // worker; only one this thread opened is closed here.
+  if (myRemoteDB && myRemoteDB->IsOpen() && !gConnectionID.isEmpty()) {
     if (!myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID)) {
       MsgBox(QStringLiteral("Error closing connection: ") + myRemoteDB->ErrorMessage() + QStringLiteral(" (") +
              myRemoteDB->ErrorCode() + QStringLiteral(")"));

@@ -252,6 +252,9 @@ private slots:
       delete &QelWndw::instance();
       delete &LaunchWndw::instance();
       app->Event_Close();
+      // Quitting closes the session with the worker, and says nothing.
+      if (!silent)
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
       app.reset();
       QCoreApplication::removePostedEvents(QCoreApplication::instance());
       AppDB().Init();
