@@ -79,8 +79,8 @@ int main(int argc, char **argv) {
   if (LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData")) == KeywordFileStatus::Read) {
     for (qsizetype i = 0; i < gTolerance.size(); ++i)
       if (gTolerance[i].organ == QStringLiteral("Lung"))
-        OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
-    OpenPlan::Get().ChooseToleranceColumn(6);
+        OpenPlan::Get().ToleranceSelection().ChooseOrgan(static_cast<int>(i));
+    OpenPlan::Get().ToleranceSelection().ChooseColumn(6);
   }
   if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0)
     std::fprintf(stderr, "bench_plots: no tolerance table: the NTCP plot draws nothing\n");

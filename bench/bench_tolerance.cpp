@@ -125,8 +125,8 @@ volatile double gSink = 0;
 bool ChooseLung() {
   for (qsizetype i = 0; i < gTolerance.size(); ++i)
     if (gTolerance[i].organ == QStringLiteral("Lung"))
-      OpenPlan::Get().ChooseToleranceOrgan(static_cast<int>(i));
-  OpenPlan::Get().ChooseToleranceColumn(6);
+      OpenPlan::Get().ToleranceSelection().ChooseOrgan(static_cast<int>(i));
+  OpenPlan::Get().ToleranceSelection().ChooseColumn(6);
   return OpenPlan::Get().ToleranceSelection().Value().gTDindex >= 0;
 }
 

@@ -202,7 +202,7 @@ public:
   // Another document emits previewDocumentChanged().
   void SetPreviewDocument(int document);
 
-  // ---- Biology (the biology sheet and the planning window's biology group) ----
+  // ---- Biology (the planning window's biology group) ----
   // The planning window's biology group. Each changes the plan's biology
   // (acute: the acute effects' parameter, else the late ones'), emits
   // biologyChanged() and recomputes. A value not above 0, a model or mode
@@ -304,59 +304,24 @@ public:
   // recompute) since the program started.
   int ESCSolveCount() const { return mESCSolves; }
 
-  // ---- Tolerance selection ----
-  // The organ (an index of the tolerance table, -1 for none), the tolerance
-  // dose column (brought into 5..10), the assumed conventional dose per
-  // fraction in cGy (above 0, else refused), the list in cGy or as BED, the
-  // NTCP plot against BED or total dose, and the chosen organ's parameters.
-  // Each emits toleranceChanged(); nothing is recomputed.
-  void ChooseToleranceOrgan(int item);
-  void ChooseToleranceColumn(int column);
-  bool SetToleranceDosePerFraction(double cGy);
-  void SetListToleranceAsBED(bool on);
-  void SetPlotNTCPasBED(bool on);
-  enum class OrganField { ABRatio, DT, LateRepair, Alpha };
-  // Refused (false) without a chosen organ. Alpha is that of the chosen
-  // column's volume, kept within 0..100.
-  bool EditToleranceOrgan(OrganField field, double value);
+  // ---- Tolerance ----
   // The complication probability of the active course as last computed
   // for the selection: stored in the course; courseEdited() with no fields.
   void StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel);
-  // What the tolerance window may change, as it stood when the window
-  // opened: Cancel puts it back with RestoreTolerance (toleranceChanged(),
-  // and courseEdited() for the NTCP of the course).
-  struct ToleranceSnapshot {
-    ToleranceList table;
-    int item = -1;
-    int column = 5;
-    double dosePerFraction = 180;
-    int course = 0;
-    double ntcp = 0, n0 = 0;
-    QString ntcpComment;
-  };
-  ToleranceSnapshot TakeToleranceSnapshot() const;
-  void RestoreTolerance(const ToleranceSnapshot &snapshot);
 
-  // The biology sheet's commands, on plan course 0..7 or the ESC course
-  // (kESCCourse). The sheet stores each value as it is typed, so the plan is
-  // not recomputed until it closes; a course whose values change emits
-  // courseBiologyChanged().
-  static constexpr int kESCCourse = -1;
-  const RegimenClass &BiologyCourse(int course) const;
-  void SetCourseBiology(int course, const CourseBiology &biology);
-  void SetDTkFactor(bool acute, double factor);
-  // The course's biology into every other plan course and the ESC course.
-  void CopyBiologyToAll(int course);
-  // What Cancel gives back: every course's biology and the slope modifiers.
-  struct BiologySnapshot {
-    std::array<CourseBiology, kNumCourses + 1> courses; // the plan's courses, then the ESC course
-    double dtkAcute = 1, dtkLate = 1;
-  };
-  BiologySnapshot TakeBiologySnapshot() const;
-  void RestoreBiology(const BiologySnapshot &snapshot);
-  // The sheet closed; accepted, the plan is recomputed (biologyChanged, then
-  // recomputed) or, for the ESC course, the ESC course alone is solved again.
-  void BiologySheetClosed(int course, bool accepted);
+  // ---- The biology sheet ----
+  // On plan course 0..7 or the ESC course (kESCCourse).
+  static constexpr int kESCCourse = CourseBiologies::kESC;
+  // What the sheet edits, as the plan holds it: every course's own biology
+  // and the slope modifiers.
+  CourseBiologies SheetBiology() const;
+  // The sheet's OK: every course whose biology the sheet changed takes it,
+  // and the slope modifiers theirs; then the plan is recomputed
+  // (biologyChanged, then recomputed) or, for the ESC course's sheet, the
+  // ESC course alone is solved again (the plan courses a copy reached carry
+  // their values into the next recompute, each told by courseEdited() with
+  // no fields). A slope modifier not above 0 is kept as it was.
+  void ApplySheetBiology(int course, const CourseBiologies &edited);
 
   // ---- Plot Settings ----
   // The plan's biology as the plot settings show and edit it: the active
@@ -397,10 +362,6 @@ signals:
   void biologyChanged();
   // The ESC course changed or was solved again without a recompute.
   void escChanged();
-  // The tolerance table or the selection in it changed (organ, column,
-  // assumed dose per fraction, list and plot settings): the NTCP plot
-  // follows. The plan's doses are untouched.
-  void toleranceChanged();
   void opened();
   void openRefused();
   void restored();
@@ -411,9 +372,6 @@ signals:
   void outlookStartChanged();
   // The preview shows another document.
   void previewDocumentChanged();
-  // A course's own biology (the biology sheet's values; course kESCCourse
-  // for the ESC course) changed; nothing was recomputed.
-  void courseBiologyChanged(int course);
   // The course clipboard holds another course.
   void clipboardChanged();
 
@@ -427,9 +385,6 @@ private:
   void SolveESCOnly();
   PlotPart mPlot;
   RegimenClass *Writable(int course);
-  // An edit of a plan course or the ESC course (kESCCourse); false for no
-  // such course.
-  bool EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit);
   void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
   // The calendar's course (a plan course or kCalendarESC), or null; and the

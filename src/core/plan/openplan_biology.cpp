@@ -17,9 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // The open plan's biology commands: the planning window's biology group, the
-// biology sheet's course edits and the plot settings' edits of the biology.
+// biology sheet's OK and the plot settings' edits of the biology.
 
 // ---- Biology ----
 
@@ -147,70 +148,35 @@ void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
 
 // ---- The biology sheet ----
 
-const RegimenClass &OpenPlan::BiologyCourse(int course) const { return course == kESCCourse ? ESC() : Course(course); }
+CourseBiologies OpenPlan::SheetBiology() const {
+  CourseBiologies b;
+  for (int i = 0; i < kNumCourses; ++i)
+    *b.Of(i) = CourseBiologyOf(Plan().gCourse[i]);
+  *b.Of(kESCCourse) = CourseBiologyOf(ESC());
+  b.dtkAcute = mBiology.Value().gDTkAcute;
+  b.dtkLate = mBiology.Value().gDTkLate;
+  return b;
+}
 
-bool OpenPlan::EditBiologyCourse(int course, const std::function<void(RegimenClass &)> &edit) {
-  if (course == kESCCourse) {
-    EditESCCourse(edit);
-    return true;
+void OpenPlan::ApplySheetBiology(int course, const CourseBiologies &edited) {
+  const CourseBiologies before = SheetBiology();
+  std::vector<int> changed;
+  for (int i = 0; i < kNumCourses; ++i)
+    if (!(*edited.Of(i) == *before.Of(i))) {
+      ApplyCourseBiology(*edited.Of(i), Plan().gCourse[i]);
+      changed.push_back(i);
+    }
+  if (!(*edited.Of(kESCCourse) == *before.Of(kESCCourse))) {
+    RegimenClass esc = ESC();
+    ApplyCourseBiology(*edited.Of(kESCCourse), esc);
+    mESC.SetCourse(esc);
   }
-  RegimenClass *c = Writable(course);
-  if (c)
-    edit(*c);
-  return c != nullptr;
-}
-
-void OpenPlan::SetCourseBiology(int course, const CourseBiology &biology) {
-  const bool known = course == kESCCourse || Writable(course);
-  if (!known || CourseBiologyOf(BiologyCourse(course)) == biology)
-    return;
-  EditBiologyCourse(course, [&biology](RegimenClass &c) { ApplyCourseBiology(biology, c); });
-  emit courseBiologyChanged(course);
-}
-
-void OpenPlan::SetDTkFactor(bool acute, double factor) {
-  if (factor > 0 && std::isfinite(factor))
-    mBiology.SetDTkFactor(acute, factor);
-}
-
-void OpenPlan::CopyBiologyToAll(int course) {
-  const CourseBiology from = CourseBiologyOf(BiologyCourse(course));
-  // Late repair is the course's own: Copy to All carries the ten others.
-  const auto CopyTo = [this, &from](int to) {
-    const CourseBiology before = CourseBiologyOf(BiologyCourse(to));
-    EditBiologyCourse(to, [&from](RegimenClass &c) { CopySharedBiology(from, c); });
-    if (!(CourseBiologyOf(BiologyCourse(to)) == before))
-      emit courseBiologyChanged(to);
-  };
-  for (int i = 0; i < kNumCourses; ++i)
-    if (i != course)
-      CopyTo(i);
-  if (course != kESCCourse)
-    CopyTo(kESCCourse);
-}
-
-OpenPlan::BiologySnapshot OpenPlan::TakeBiologySnapshot() const {
-  BiologySnapshot s;
-  for (int i = 0; i < kNumCourses; ++i)
-    s.courses[static_cast<size_t>(i)] = CourseBiologyOf(Plan().gCourse[i]);
-  s.courses[kNumCourses] = CourseBiologyOf(ESC());
-  s.dtkAcute = mBiology.Value().gDTkAcute;
-  s.dtkLate = mBiology.Value().gDTkLate;
-  return s;
-}
-
-void OpenPlan::RestoreBiology(const BiologySnapshot &s) {
-  for (int i = 0; i < kNumCourses; ++i)
-    SetCourseBiology(i, s.courses[static_cast<size_t>(i)]);
-  SetCourseBiology(kESCCourse, s.courses[kNumCourses]);
-  mBiology.SetDTkFactor(true, s.dtkAcute);
-  mBiology.SetDTkFactor(false, s.dtkLate);
-}
-
-void OpenPlan::BiologySheetClosed(int course, bool accepted) {
-  if (!accepted)
-    return;
+  for (const bool acute : {true, false})
+    if (edited.DTk(acute) > 0 && std::isfinite(edited.DTk(acute)))
+      mBiology.SetDTkFactor(acute, edited.DTk(acute));
   if (course == kESCCourse) {
+    for (const int i : changed)
+      emit courseEdited(i, {});
     SolveESC();
     return;
   }

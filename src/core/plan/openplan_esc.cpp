@@ -212,51 +212,7 @@ bool OpenPlan::CopyESCToClipboard() {
   return true;
 }
 
-// ---- Tolerance selection ----
-
-void OpenPlan::ChooseToleranceOrgan(int item) {
-  mTolerance.SetOrgan(item >= 0 && item < gTolerance.size() ? item : -1);
-  emit toleranceChanged();
-}
-
-void OpenPlan::ChooseToleranceColumn(int column) {
-  mTolerance.SetColumn(ClampToleranceColumn(column));
-  emit toleranceChanged();
-}
-
-bool OpenPlan::SetToleranceDosePerFraction(double cGy) {
-  // It divides the tolerance doses.
-  if (!(cGy > 0) || !std::isfinite(cGy))
-    return false;
-  mTolerance.SetDosePerFraction(cGy);
-  emit toleranceChanged();
-  return true;
-}
-
-void OpenPlan::SetListToleranceAsBED(bool on) {
-  mTolerance.SetListAsBED(on);
-  emit toleranceChanged();
-}
-
-void OpenPlan::SetPlotNTCPasBED(bool on) {
-  mPlot.SetNTCPasBED(on);
-  emit toleranceChanged();
-}
-
-bool OpenPlan::EditToleranceOrgan(OrganField field, double value) {
-  const ToleranceSelectionState &selection = mTolerance.Value();
-  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size() || !std::isfinite(value) || value < 0)
-    return false;
-  ToleranceClass &organ = gTolerance[selection.gTDindex];
-  switch (field) {
-  case OrganField::ABRatio: organ.abRatio = value; break;
-  case OrganField::DT: organ.DT = value; break;
-  case OrganField::LateRepair: organ.LateRepair = value; break;
-  case OrganField::Alpha: SetAlpha(&organ, value, selection.gTDColumn); break;
-  }
-  emit toleranceChanged();
-  return true;
-}
+// ---- Tolerance ----
 
 void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel) {
   RegimenClass *c = Writable(ActiveCourseIndex());
@@ -266,34 +222,4 @@ void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volu
   c->NTCP_N0 = n0;
   c->NTCP_comment = volumeLabel;
   emit courseEdited(ActiveCourseIndex(), {});
-}
-
-OpenPlan::ToleranceSnapshot OpenPlan::TakeToleranceSnapshot() const {
-  const RegimenClass &c = ActiveCourse();
-  return {.table = gTolerance,
-          .item = mTolerance.Value().gTDindex,
-          .column = mTolerance.Value().gTDColumn,
-          .dosePerFraction = mTolerance.Value().gTDDosePerFraction,
-          .course = ActiveCourseIndex(),
-          .ntcp = c.NTCP,
-          .n0 = c.NTCP_N0,
-          .ntcpComment = c.NTCP_comment};
-}
-
-void OpenPlan::RestoreTolerance(const ToleranceSnapshot &snapshot) {
-  gTolerance = snapshot.table;
-  ToleranceSelectionState selection = mTolerance.Value();
-  selection.gTDindex = snapshot.item;
-  selection.gTDColumn = snapshot.column;
-  selection.gTDDosePerFraction = snapshot.dosePerFraction;
-  mTolerance.Assign(selection);
-  emit toleranceChanged();
-  // The course's NTCP was computed from what is dropped.
-  if (RegimenClass *c = Writable(snapshot.course);
-      c && (c->NTCP != snapshot.ntcp || c->NTCP_N0 != snapshot.n0 || c->NTCP_comment != snapshot.ntcpComment)) {
-    c->NTCP = snapshot.ntcp;
-    c->NTCP_N0 = snapshot.n0;
-    c->NTCP_comment = snapshot.ntcpComment;
-    emit courseEdited(snapshot.course, {});
-  }
 }

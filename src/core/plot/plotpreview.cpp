@@ -33,6 +33,13 @@ PreviewPlotInput::PreviewPlotInput(const OpenPlan &plan, const PlotPreview &prev
     : mCourses(PreviewCourses(plan, preview.biology)), mInput(PlanPlotInput(plan, preview.plot, toleranceShown)) {
   mInput.courses = mCourses;
   mInput.bio = PreviewBiology(plan, preview.biology);
+  if (preview.tolerance) {
+    mTolerance = preview.tolerance->table;
+    mInput.tolerance = std::span<const ToleranceClass>(mTolerance.constData(), static_cast<size_t>(mTolerance.size()));
+    mInput.tdIndex = preview.tolerance->chosen.gTDindex;
+    mInput.tdColumn = preview.tolerance->chosen.gTDColumn;
+    mInput.tdDosePerFraction = preview.tolerance->chosen.gTDDosePerFraction;
+  }
   // The totals the plan would hold after OK; the plan's own while the copy
   // changes nothing they depend on.
   if (!(preview.biology == plan.ShownPlotBiology())) {

@@ -5,16 +5,27 @@
 // drawn from it as they would be after OK: the plan's courses with the
 // active one's alpha and RBE from the copy, the plan's biology with the
 // copy's alpha/beta, DT and k for the effects shown, and the plan's totals
-// recomputed with them.
+// recomputed with them. The tolerance window hands the plots its copies of
+// the tolerance table and the choice in it the same way, so that the NTCP
+// plot follows the window while it is open.
 
 #include "plan/openplan.h"
 #include "plot/plotkinds.h"
 
 #include <array>
+#include <optional>
+
+// The tolerance window's copies of the choice and the table.
+struct TolerancePreview {
+  ToleranceSelectionState chosen;
+  QList<ToleranceClass> table;
+  friend bool operator==(const TolerancePreview &, const TolerancePreview &) = default;
+};
 
 struct PlotPreview {
   PlotState plot;
   OpenPlan::PlotBiology biology;
+  std::optional<TolerancePreview> tolerance = std::nullopt;
 
   friend bool operator==(const PlotPreview &, const PlotPreview &) = default;
 };
@@ -35,5 +46,6 @@ public:
 
 private:
   std::array<RegimenClass, kNumCourses> mCourses;
+  QList<ToleranceClass> mTolerance;
   PlotInput mInput;
 };

@@ -115,8 +115,8 @@ void WirePlanEvents() {
     wiring->Documents(kDocESC);
     wiring->Plots();
   });
-  // The tolerance selection: the NTCP plot follows.
-  QObject::connect(&plan, &OpenPlan::toleranceChanged, wiring, [wiring] { wiring->Plots(); });
+  // The tolerance selection or table: the NTCP plot follows.
+  QObject::connect(&plan.ToleranceSelection(), &TolerancePart::changed, wiring, [wiring] { wiring->Plots(); });
 
   // A refresh of the calendar asked for by a view, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,

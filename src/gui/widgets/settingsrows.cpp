@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace {
 
@@ -98,8 +99,8 @@ private:
   std::function<void()> mOnLeave;
 };
 
-bool TextKind(RowKind kind) {
-  return kind == RowKind::Number || kind == RowKind::Text || kind == RowKind::Area || kind == RowKind::Password;
+const QString &NameOf(const TypedRow &row) {
+  return std::visit([](const auto &r) -> const QString & { return r.control; }, row);
 }
 
 QString RangeMessage(const NumberSpec &rule) {
@@ -125,18 +126,29 @@ SettingsRows::SettingsRows(QWidget *root, std::vector<RowSet> rows) : QObject(ro
 }
 
 void SettingsRows::Bind(Bound &b, const windowkit_detail::ControlIndex &controls) {
-  const QString &name = b.row.control;
+  const QString &name = NameOf(b.row);
   const QByteArray latin = name.toUtf8();
-  switch (b.row.kind) {
-  case RowKind::Number:
-  case RowKind::Text:
-  case RowKind::Password: {
-    const bool number = b.row.kind == RowKind::Number;
-    if ((number && (!b.row.readNumber || !b.row.writeNumber)) || (!number && (!b.row.readText || !b.row.writeText)))
-      Fail(name, QStringLiteral("no read or write"));
+  const bool readsAndWrites = std::visit([](const auto &r) { return r.read && r.write; }, b.row);
+  if (!readsAndWrites)
+    Fail(name, QStringLiteral("no read or write"));
+  if (auto *number = std::get_if<NumberRow>(&b.row)) {
+    BindNumber(b, *number, controls);
+  } else if (auto *text = std::get_if<TextRow>(&b.row)) {
+    if (text->shape == TextRow::Shape::Area) {
+      auto *area = LookupAs<QPlainTextEdit>(controls, name, "QPlainTextEdit");
+      b.control = area;
+      RegisterEditFlag(area, b.flag);
+      // The area's own change, not one the row shows, is the user's typing.
+      connect(area, &QPlainTextEdit::textChanged, this, [&b] {
+        if (!b.showing)
+          *b.flag = true;
+      });
+      new FocusOutWatch(area, [this, &b] { (void)EndEntry(b); });
+      return;
+    }
     auto *field = LookupAs<QLineEdit>(controls, name, "QLineEdit");
     b.control = field;
-    if (b.row.kind == RowKind::Password)
+    if (text->shape == TextRow::Shape::Password)
       field->setEchoMode(QLineEdit::Password);
     // What is typed waits for the end of the entry: the flag is held from
     // the first changed text until then. A key press alone raises nothing,
@@ -145,125 +157,116 @@ void SettingsRows::Bind(Bound &b, const windowkit_detail::ControlIndex &controls
     windowkit_detail::Calls typed;
     typed.shape = 1;
     typed.action = [&b] { *b.flag = true; };
-    windowkit_detail::Bind(controls, this, latin.constData(), Event::TextEdited, nullptr,
-                           number ? b.row.number.entry : Entry::Text, std::move(typed));
-    // The entry ends with Return or Enter, and with the focus leaving.
+    windowkit_detail::Bind(controls, this, latin.constData(), Event::TextEdited, nullptr, Entry::Text,
+                           std::move(typed));
     new ReturnWatch(field, [this, &b] { (void)EndEntry(b); });
     connect(field, &QLineEdit::editingFinished, this, [this, &b] { (void)EndEntry(b); });
-    if (number && b.row.number.arrows) {
-      windowkit_detail::Calls step;
-      step.shape = 3;
-      step.step = [this, &b](bool up, bool larger) { Step(b, up, larger); };
-      windowkit_detail::Bind(controls, this, b.row.number.arrows, Event::ArrowStep, nullptr, Entry::Text,
-                             std::move(step));
-    }
-    break;
-  }
-  case RowKind::Area: {
-    if (!b.row.readText || !b.row.writeText)
-      Fail(name, QStringLiteral("no read or write"));
-    auto *area = LookupAs<QPlainTextEdit>(controls, name, "QPlainTextEdit");
-    b.control = area;
-    RegisterEditFlag(area, b.flag);
-    // The area's own change, not one the row shows, is the user's typing.
-    connect(area, &QPlainTextEdit::textChanged, this, [&b] {
-      if (!b.showing)
-        *b.flag = true;
-    });
-    new FocusOutWatch(area, [this, &b] { (void)EndEntry(b); });
-    break;
-  }
-  case RowKind::Check: {
-    if (!b.row.readCheck || !b.row.writeCheck)
-      Fail(name, QStringLiteral("no read or write"));
+  } else if (auto *check = std::get_if<CheckRow>(&b.row)) {
     b.control = LookupAs<QAbstractButton>(controls, name, "check box");
     windowkit_detail::Calls click;
     click.shape = 1;
-    click.action = [this, &b] { Toggle(b); };
+    click.action = [this, &b, check] { Toggle(b, *check); };
     windowkit_detail::Bind(controls, this, latin.constData(), Event::Clicked, b.flag, Entry::Text, std::move(click));
-    break;
-  }
-  case RowKind::Choice: {
-    if (!b.row.readChoice || !b.row.writeChoice)
-      Fail(name, QStringLiteral("no read or write"));
+  } else if (auto *choice = std::get_if<ChoiceRow>(&b.row)) {
     b.control = LookupAs<QComboBox>(controls, name, "QComboBox");
     windowkit_detail::Calls choose;
     choose.shape = 2;
-    choose.row = [this, &b](int row) { Choose(b, row); };
+    choose.row = [this, &b, choice](int row) { Choose(b, *choice, row); };
     windowkit_detail::Bind(controls, this, latin.constData(), Event::Activated, b.flag, Entry::Text, std::move(choose));
-    break;
-  }
-  case RowKind::Colour: {
-    if (!b.row.readColour || !b.row.writeColour)
-      Fail(name, QStringLiteral("no read or write"));
+  } else if (auto *colour = std::get_if<ColourRow>(&b.row)) {
     auto *swatch = LookupAs<Canvas>(controls, name, "Canvas");
     b.control = swatch;
-    swatch->paint = [this, &b](Graphics &g, const QRect &) { PaintSwatch(b, g); };
-    swatch->mouseDown = [this, &b](int, int) { return PickColour(b); };
-    break;
+    swatch->paint = [this, &b, colour](Graphics &g, const QRect &) { PaintSwatch(b, *colour, g); };
+    swatch->mouseDown = [this, &b, colour](int, int) { return PickColour(b, *colour); };
   }
+}
+
+void SettingsRows::BindNumber(Bound &b, NumberRow &row, const windowkit_detail::ControlIndex &controls) {
+  const QByteArray latin = row.control.toUtf8();
+  auto *field = LookupAs<QLineEdit>(controls, row.control, "QLineEdit");
+  b.control = field;
+  windowkit_detail::Calls typed;
+  typed.shape = 1;
+  if (row.number.eachKey) {
+    // Each keystroke is the user's own edit and is taken at once.
+    typed.action = [this, &b, &row] { TakeKey(b, row); };
+    windowkit_detail::Bind(controls, this, latin.constData(), Event::TextEdited, b.flag, row.number.entry,
+                           std::move(typed));
+    ShowInUseAtEntryEnd(field, row.number.entry, row.read, [this, &b] { ShowOne(b); });
+  } else {
+    // As a text's: held until the entry ends.
+    RegisterEditFlag(field, b.flag);
+    typed.action = [&b] { *b.flag = true; };
+    windowkit_detail::Bind(controls, this, latin.constData(), Event::TextEdited, nullptr, row.number.entry,
+                           std::move(typed));
+    new ReturnWatch(field, [this, &b] { (void)EndEntry(b); });
+    connect(field, &QLineEdit::editingFinished, this, [this, &b] { (void)EndEntry(b); });
+  }
+  if (row.number.arrows) {
+    windowkit_detail::Calls step;
+    step.shape = 3;
+    step.step = [this, &b, &row](bool up, bool larger) { Step(b, row, up, larger); };
+    windowkit_detail::Bind(controls, this, row.number.arrows, Event::ArrowStep, nullptr, Entry::Text, std::move(step));
   }
 }
 
 QWidget *SettingsRows::Control(const QString &name) const {
   for (const Bound &b : mBound)
-    if (b.row.control == name)
+    if (NameOf(b.row) == name)
       return b.control;
   return nullptr;
 }
 
+QLineEdit *SettingsRows::Field(const QString &name) const { return qobject_cast<QLineEdit *>(Control(name)); }
+
 QString SettingsRows::Shown(const QString &name) const {
   for (const Bound &b : mBound)
-    if (b.row.control == name && b.row.kind == RowKind::Number)
-      return FormatNumber(b.row.readNumber(), b.row.number.pattern);
+    if (const auto *number = std::get_if<NumberRow>(&b.row); number && number->control == name)
+      return FormatNumber(number->read(), number->number.pattern);
   return {};
 }
 
 void SettingsRows::ShowOne(const Bound &b) {
-  switch (b.row.kind) {
-  case RowKind::Number:
-  case RowKind::Text: {
-    // A field the user is typing in keeps the text until the entry ends.
+  if (const auto *number = std::get_if<NumberRow>(&b.row)) {
+    // A field the user is typing in keeps the text until the entry ends;
+    // one taken key by key holds nothing back.
+    if (!*b.flag || number->number.eachKey)
+      SetTextIfChanged(static_cast<QLineEdit *>(b.control), FormatNumber(number->read(), number->number.pattern));
+  } else if (const auto *text = std::get_if<TextRow>(&b.row)) {
     if (*b.flag)
       return;
-    auto *field = static_cast<QLineEdit *>(b.control);
-    SetTextIfChanged(field, b.row.kind == RowKind::Number ? FormatNumber(b.row.readNumber(), b.row.number.pattern)
-                                                          : b.row.readText());
-    break;
-  }
-  case RowKind::Check: SetCheckedIfChanged(static_cast<QAbstractButton *>(b.control), b.row.readCheck()); break;
-  case RowKind::Choice: {
-    auto *popup = static_cast<QComboBox *>(b.control);
-    const int row = b.row.readChoice();
-    SetCurrentIndexIfChanged(popup, row >= 0 && row < popup->count() ? row : -1);
-    break;
-  }
-  case RowKind::Colour: b.control->update(); break;
-  case RowKind::Area: {
-    if (*b.flag)
-      return;
-    auto *area = static_cast<QPlainTextEdit *>(b.control);
-    const QString text = b.row.readText();
-    if (area->toPlainText() != text) {
-      b.showing = true;
-      area->setPlainText(text);
-      b.showing = false;
+    switch (text->shape) {
+    case TextRow::Shape::Line: SetTextIfChanged(static_cast<QLineEdit *>(b.control), text->read()); break;
+    case TextRow::Shape::Area: {
+      auto *area = static_cast<QPlainTextEdit *>(b.control);
+      const QString shown = text->read();
+      if (area->toPlainText() != shown) {
+        b.showing = true;
+        area->setPlainText(shown);
+        b.showing = false;
+      }
+      break;
     }
-    break;
-  }
-  case RowKind::Password: {
-    // A password once set is never put back into its field: the field
-    // stays empty and says that one is held; typing replaces it.
-    if (*b.flag)
-      return;
-    auto *field = static_cast<QLineEdit *>(b.control);
-    if (!field->text().isEmpty())
-      field->clear();
-    const QString placeholder = b.row.readText().isEmpty() ? QString() : QStringLiteral("(password stored)");
-    if (field->placeholderText() != placeholder)
-      field->setPlaceholderText(placeholder);
-    break;
-  }
+    case TextRow::Shape::Password: {
+      // A password once set is never put back into its field: the field
+      // stays empty and says that one is held; typing replaces it.
+      auto *field = static_cast<QLineEdit *>(b.control);
+      if (!field->text().isEmpty())
+        field->clear();
+      const QString placeholder = text->read().isEmpty() ? QString() : QStringLiteral("(password stored)");
+      if (field->placeholderText() != placeholder)
+        field->setPlaceholderText(placeholder);
+      break;
+    }
+    }
+  } else if (const auto *check = std::get_if<CheckRow>(&b.row)) {
+    SetCheckedIfChanged(static_cast<QAbstractButton *>(b.control), check->read());
+  } else if (const auto *choice = std::get_if<ChoiceRow>(&b.row)) {
+    auto *popup = static_cast<QComboBox *>(b.control);
+    const int row = choice->read();
+    SetCurrentIndexIfChanged(popup, row >= 0 && row < popup->count() ? row : -1);
+  } else {
+    b.control->update();
   }
 }
 
@@ -275,9 +278,15 @@ void SettingsRows::Show() {
 bool SettingsRows::TakeTyped() {
   bool taken = true;
   for (Bound &b : mBound)
-    if (TextKind(b.row.kind) && *b.flag && !EndEntry(b))
+    if (Typed(b) && *b.flag && !EndEntry(b))
       taken = false;
   return taken;
+}
+
+bool SettingsRows::Typed(const Bound &b) {
+  if (const auto *number = std::get_if<NumberRow>(&b.row))
+    return !number->number.eachKey;
+  return std::holds_alternative<TextRow>(b.row);
 }
 
 void SettingsRows::ClearFlags() {
@@ -287,7 +296,7 @@ void SettingsRows::ClearFlags() {
 
 void SettingsRows::Edited(Bound &b) {
   Show();
-  emit edited(b.row.control);
+  emit edited(NameOf(b.row));
 }
 
 bool SettingsRows::EndEntry(Bound &b) {
@@ -295,16 +304,10 @@ bool SettingsRows::EndEntry(Bound &b) {
     ShowOne(b);
     return true;
   }
-  if (b.row.kind != RowKind::Number)
-    return EndTextEntry(b);
-  const NumberSpec &rule = b.row.number;
-  const auto refuse = [this, &b](const QString &message) {
-    Beep();
-    if (!message.isEmpty())
-      MsgBox(message);
-    ShowOne(b);
-    return false;
-  };
+  if (auto *text = std::get_if<TextRow>(&b.row))
+    return EndTextEntry(b, *text);
+  auto &row = std::get<NumberRow>(b.row);
+  const NumberSpec &rule = row.number;
   double v = 0;
   const QString typed = static_cast<QLineEdit *>(b.control)->text();
   if (!ParseEntry(typed, rule.entry, v)) {
@@ -313,53 +316,81 @@ bool SettingsRows::EndEntry(Bound &b) {
     double wide = 0;
     if (rule.entry != Entry::PosInteger || !IsPosNumeric(typed, wide) || !std::isfinite(wide) ||
         wide != std::floor(wide) || (wide >= Limits(rule).first && wide <= Limits(rule).second))
-      return refuse({});
+      return Refuse(b, {});
     if (!rule.keepHighest)
-      return refuse(RangeMessage(rule));
+      return Refuse(b, RangeMessage(rule));
     v = wide;
   }
   if (rule.quantity && !IsPlausible(*rule.quantity, v))
-    return refuse(PlausibleRangeMessage(*rule.quantity));
+    return Refuse(b, PlausibleRangeMessage(*rule.quantity));
   if (rule.keepHighest)
     v = std::min(v, Limits(rule).second);
   if (const auto [low, high] = Limits(rule); v < low || v > high)
-    return refuse(RangeMessage(rule));
-  if (!b.row.writeNumber(v))
-    return refuse({});
+    return Refuse(b, RangeMessage(rule));
+  if (!row.write(v))
+    return Refuse(b, {});
   Edited(b);
   return true;
 }
 
-bool SettingsRows::EndTextEntry(Bound &b) {
-  const QString text = b.row.kind == RowKind::Area ? static_cast<QPlainTextEdit *>(b.control)->toPlainText()
-                                                   : static_cast<QLineEdit *>(b.control)->text();
+bool SettingsRows::Refuse(Bound &b, const QString &message) {
+  Beep();
+  if (!message.isEmpty())
+    MsgBox(message);
+  ShowOne(b);
+  return false;
+}
+
+void SettingsRows::TakeKey(Bound &b, NumberRow &row) {
+  const auto showInUse = [this, &b] { ShowOne(b); };
+  double v = 0;
+  if (!TakeNumber(static_cast<QLineEdit *>(b.control), row.number.entry, *b.flag, v, showInUse))
+    return;
+  // A value under a positive least one is held while the user types on.
+  if (row.number.quantity && !TakePlausible(*row.number.quantity, v, showInUse))
+    return;
+  if (const auto [low, high] = Limits(row.number); v < low || v > high) {
+    (void)Refuse(b, RangeMessage(row.number));
+    return;
+  }
+  if (!row.write(v)) {
+    (void)Refuse(b, {});
+    return;
+  }
+  // The field typed in keeps its text while the user types; the others
+  // show what the write made of them.
+  for (const Bound &other : mBound)
+    if (&other != &b)
+      ShowOne(other);
+  emit edited(row.control);
+}
+
+bool SettingsRows::EndTextEntry(Bound &b, TextRow &row) {
+  const QString text = row.shape == TextRow::Shape::Area ? static_cast<QPlainTextEdit *>(b.control)->toPlainText()
+                                                         : static_cast<QLineEdit *>(b.control)->text();
   // A password typed as the one held changes nothing.
-  if (b.row.kind == RowKind::Password && text == b.row.readText()) {
+  if (row.shape == TextRow::Shape::Password && text == row.read()) {
     ShowOne(b);
     return true;
   }
-  if (b.row.maxLength >= 0 && text.size() > b.row.maxLength) {
-    Beep();
-    MsgBox(QStringLiteral("The text must not be longer than %1 characters.").arg(b.row.maxLength));
-    ShowOne(b);
-    return false;
-  }
-  if (!b.row.writeText(text)) {
-    Beep();
-    ShowOne(b);
-    return false;
-  }
+  if (row.maxLength >= 0 && text.size() > row.maxLength)
+    return Refuse(b, QStringLiteral("The text must not be longer than %1 characters.").arg(row.maxLength));
+  if (!row.write(text))
+    return Refuse(b, {});
   Edited(b);
   return true;
 }
 
-void SettingsRows::Step(Bound &b, bool up, bool largerStep) {
+void SettingsRows::Step(Bound &b, NumberRow &row, bool up, bool largerStep) {
   // What was typed is entered first, and the step goes from there.
-  if (*b.flag && !EndEntry(b))
+  if (Typed(b) && *b.flag && !EndEntry(b))
     return;
-  const NumberSpec &number = b.row.number;
-  const StepRule rule = number.stepRule ? number.stepRule(up) : number.step;
-  double v = Stepped(b.row.readNumber(), rule, up, largerStep);
+  const NumberSpec &number = row.number;
+  double v = 0;
+  if (number.stepped)
+    v = number.stepped(up, largerStep);
+  else
+    v = Stepped(row.read(), number.stepRule ? number.stepRule(up) : number.step, up, largerStep);
   const auto [low, high] = Limits(number);
   if (low <= high)
     v = std::clamp(v, low, high);
@@ -368,47 +399,45 @@ void SettingsRows::Step(Bound &b, bool up, bool largerStep) {
   double shown = 0;
   if (ParseEntry(FormatNumber(v, number.pattern), Entry::AllNumeric, shown))
     v = shown;
-  if ((number.quantity && !IsPlausible(*number.quantity, v)) || !b.row.writeNumber(v))
+  if ((number.quantity && !IsPlausible(*number.quantity, v)) || !row.write(v))
     Beep();
   Edited(b);
 }
 
-void SettingsRows::Toggle(Bound &b) {
+void SettingsRows::Toggle(Bound &b, CheckRow &row) {
   if (!b.flag->Take())
     return;
   // The box's click turns the value over, whatever the box showed.
-  if (!b.row.writeCheck(!b.row.readCheck())) {
-    Beep();
-    ShowOne(b);
+  if (!row.write(!row.read())) {
+    (void)Refuse(b, {});
     return;
   }
   Edited(b);
 }
 
-void SettingsRows::Choose(Bound &b, int row) {
+void SettingsRows::Choose(Bound &b, ChoiceRow &choice, int row) {
   if (!b.flag->Take())
     return;
-  if (row < 0 || !b.row.writeChoice(row)) {
-    Beep();
-    ShowOne(b);
+  if (row < 0 || !choice.write(row)) {
+    (void)Refuse(b, {});
     return;
   }
   Edited(b);
 }
 
-bool SettingsRows::PickColour(Bound &b) {
-  QColor colour = b.row.readColour();
-  if (!UiSeam::Get().SelectColor(colour, b.row.prompt) || !colour.isValid())
+bool SettingsRows::PickColour(Bound &b, ColourRow &row) {
+  QColor colour = row.read();
+  if (!UiSeam::Get().SelectColor(colour, row.prompt) || !colour.isValid())
     return false;
-  if (b.row.writeColour(QColor(colour.red(), colour.green(), colour.blue())))
+  if (row.write(QColor(colour.red(), colour.green(), colour.blue())))
     Edited(b);
   return false;
 }
 
-void SettingsRows::PaintSwatch(const Bound &b, Graphics &g) const {
+void SettingsRows::PaintSwatch(const Bound &b, const ColourRow &row, Graphics &g) const {
   QPainter &p = *g.Painter();
   const QRect r = b.control->rect();
-  p.fillRect(r, b.row.readColour());
+  p.fillRect(r, row.read());
   p.setPen(QColor(76, 76, 76));
   p.drawLine(r.topLeft(), r.topRight());
   p.drawLine(r.topLeft(), r.bottomLeft());

@@ -1,8 +1,10 @@
 #pragma once
 
-// Typed rows: each control of a settings window bound by its object name to
-// one member of a settings group, read into the control and written back
-// from it, so a window declares its rows and writes no handler for them.
+// Typed rows: each control of a window bound by its object name to one
+// value, read into the control and written back from it, so a window
+// declares its rows and writes no handler for them. A row reads and writes
+// either a member of a settings group (the RowsOf builders, on a settings
+// form's copy) or a pair of functions of the window's own (a plan command).
 //
 //   RowsOf<PlotState> r(mForm);
 //   mRows = new SettingsRows(this, {
@@ -17,16 +19,25 @@
 //   });
 //   connect(mRows, &SettingsRows::edited, this, [this] { UpdatePlots(); });
 //
-// The kinds and their controls:
-//   Number  a QLineEdit (and its UpDownArrows) ↔ a double or whole-number member
-//   Text    a QLineEdit ↔ a QString member
-//   Area    a QPlainTextEdit ↔ a QString member (several lines)
-//   Password a masked QLineEdit → a QString member: never shown (the field
-//           stays empty, its placeholder says one is held); taken only once
-//           typed into, and only when it differs
-//   Check   a check box or radio button ↔ a bool member
-//   Choice  a QComboBox ↔ an int member (the row chosen, plus `first`)
-//   Colour  a Canvas swatch ↔ a QColor member (a click asks the colour dialog)
+//   // A number on a read/write pair: the plan's command stores it, and the
+//   // plan's signal shows what it computed besides.
+//   mValues = new SettingsRows(this, {
+//       NumberRow{.control = QStringLiteral("AltRBE"),
+//                 .number = {.arrows = "AltRBEArrows", .pattern = "##.00", .step = ESCStepRule(ESCField::RBE),
+//                            .quantity = Quantity::RBE, .eachKey = true},
+//                 .read = [this] { return mPlan.ESC().RBE; },
+//                 .write = [this](double v) { return EnterField(ESCField::RBE, v, kKeepRBE); }},
+//   });
+//
+// The kinds and their controls (one struct each, a TypedRow holds one):
+//   NumberRow  a QLineEdit (and its UpDownArrows) <-> a number
+//   TextRow    a QLineEdit <-> a text; as an Area a QPlainTextEdit (several
+//              lines); as a Password a masked QLineEdit -> a text: never shown
+//              (the field stays empty, its placeholder says one is held);
+//              taken only once typed into, and only when it differs
+//   CheckRow   a check box or radio button <-> a bool
+//   ChoiceRow  a QComboBox <-> an int (the row chosen, plus `first`)
+//   ColourRow  a Canvas swatch <-> a QColor (a click asks the colour dialog)
 // Checks, Numbers, ... with a name pattern ("daybox%1") bind a row of like
 // controls to the entries of an array member, one control per entry.
 //
@@ -36,9 +47,17 @@
 // it; TakeTyped ends every entry at once, as OK does). Its value is then checked: text that is no
 // number of the field's kind beeps, a number outside the row's range (or
 // outside the plausible range of the plan quantity it names) is refused with
-// a message naming the range, a value the row's check refuses beeps; each
+// a message naming the range, a value the row's write refuses beeps; each
 // time the value in use is shown again and nothing changes. A check box,
 // choice or colour takes effect at once.
+//
+// A number row marked eachKey (a course field whose neighbours the plan
+// computes as the user types) takes every keystroke that makes a number
+// instead: a value under a positive least one of its quantity ("0." on the
+// way to "0.5") is held while the user types on, and the field typed in
+// keeps its text while the other rows show what the write made of theirs.
+// Its entry's end shows the value in use again when the field was left
+// empty or at a value that was held or refused.
 //
 // Every control is looked up when the rows are built: a missing, doubled or
 // mis-kinded control throws BindingError, so a table mistake stops the
@@ -61,12 +80,12 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class Canvas;
 class Graphics;
-
-enum class RowKind { Number, Text, Check, Choice, Colour, Area, Password };
+class QLineEdit;
 
 // How a number row shows, steps and checks its value.
 struct NumberSpec {
@@ -91,32 +110,59 @@ struct NumberSpec {
   // Where the values the field can take depend on others of the group (the
   // start of a range below its end): low..high then narrowed to these.
   std::function<std::pair<double, double>()> limits = {};
+  // The arrows' value where a step is more than a rule (a course's own step
+  // rule); stored, like any step, as the field's pattern shows it.
+  std::function<double(bool up, bool largerStep)> stepped = {};
+  // Every keystroke that makes a number is taken, not only the entry's end.
+  bool eachKey = false;
+};
+
+// A number: a line edit (and its arrows) on a value. A write returns false
+// to refuse (a beep, the value in use shown again); so does every row's.
+struct NumberRow {
+  QString control;
+  NumberSpec number{};
+  std::function<double()> read;
+  std::function<bool(double)> write;
+};
+
+// A text: one line, several lines, or a password that is never shown.
+struct TextRow {
+  enum class Shape { Line, Area, Password };
+  QString control;
+  Shape shape = Shape::Line;
+  int maxLength = -1; // the longest, in characters; -1: any
+  std::function<QString()> read;
+  std::function<bool(const QString &)> write;
+};
+
+struct CheckRow {
+  QString control;
+  std::function<bool()> read;
+  std::function<bool(bool)> write;
+};
+
+// The popup's row chosen; a row outside the popup shows none chosen.
+struct ChoiceRow {
+  QString control;
+  std::function<int()> read;
+  std::function<bool(int)> write;
+};
+
+struct ColourRow {
+  QString control;
+  QString prompt; // the colour dialog's
+  std::function<QColor()> read;
+  std::function<bool(const QColor &)> write;
 };
 
 // One bound control, whatever the group: what the typed builders make.
-struct TypedRow {
-  RowKind kind = RowKind::Number;
-  QString control;
-  NumberSpec number{};
-  QString prompt;     // a colour's picker prompt
-  int maxLength = -1; // a text's longest, in characters; -1: any
-  // The value in the group, and its write; a write returns false to refuse
-  // (a beep, the value in use shown again).
-  std::function<double()> readNumber;
-  std::function<bool(double)> writeNumber;
-  std::function<QString()> readText;
-  std::function<bool(const QString &)> writeText;
-  std::function<bool()> readCheck;
-  std::function<bool(bool)> writeCheck;
-  std::function<int()> readChoice;
-  std::function<bool(int)> writeChoice;
-  std::function<QColor()> readColour;
-  std::function<bool(const QColor &)> writeColour;
-};
+using TypedRow = std::variant<NumberRow, TextRow, CheckRow, ChoiceRow, ColourRow>;
 
 // One row or a row of like rows, as a table lists them.
 struct RowSet {
-  RowSet(TypedRow row) : rows{std::move(row)} {}
+  template <class Row>
+  requires std::is_constructible_v<TypedRow, Row> RowSet(Row row) : rows{TypedRow(std::move(row))} {}
   RowSet(std::vector<TypedRow> many) : rows(std::move(many)) {}
   std::vector<TypedRow> rows;
 };
@@ -139,6 +185,8 @@ public:
   bool TakeTyped();
   // The control bound to that name, or null.
   QWidget *Control(const QString &name) const;
+  // The line edit of the number or text row of that name, or null.
+  QLineEdit *Field(const QString &name) const;
   // The number row's field and its value, shown with its pattern.
   QString Shown(const QString &name) const;
 
@@ -155,14 +203,20 @@ private:
     mutable bool showing = false; // an area's text being shown, not typed
   };
   void Bind(Bound &b, const windowkit_detail::ControlIndex &controls);
+  void BindNumber(Bound &b, NumberRow &row, const windowkit_detail::ControlIndex &controls);
+  // A row whose typing waits for the end of its entry.
+  static bool Typed(const Bound &b);
   // False when what was typed is refused.
   bool EndEntry(Bound &b);
-  bool EndTextEntry(Bound &b);
-  void Step(Bound &b, bool up, bool largerStep);
-  void Toggle(Bound &b);
-  void Choose(Bound &b, int row);
-  bool PickColour(Bound &b);
-  void PaintSwatch(const Bound &b, Graphics &g) const;
+  bool EndTextEntry(Bound &b, TextRow &row);
+  // A beep, the message when there is one, and the value in use shown again.
+  bool Refuse(Bound &b, const QString &message);
+  void TakeKey(Bound &b, NumberRow &row);
+  void Step(Bound &b, NumberRow &row, bool up, bool largerStep);
+  void Toggle(Bound &b, CheckRow &row);
+  void Choose(Bound &b, ChoiceRow &choice, int row);
+  bool PickColour(Bound &b, ColourRow &row);
+  void PaintSwatch(const Bound &b, const ColourRow &row, Graphics &g) const;
   void ShowOne(const Bound &b);
   void Edited(Bound &b);
   std::deque<EditFlag> mFlags; // addresses stay put
@@ -181,8 +235,8 @@ public:
   // A number member (double or a whole number); check, when given, may
   // refuse a value within the range (a range whose ends would meet).
   template <class T>
-  TypedRow Number(const char *field, T Group::*member, NumberSpec rule,
-                  std::type_identity_t<std::function<bool(const Group &, T)>> check = {}) const {
+  NumberRow Number(const char *field, T Group::*member, NumberSpec rule,
+                   std::type_identity_t<std::function<bool(const Group &, T)>> check = {}) const {
     static_assert(std::is_arithmetic_v<T>);
     Track(member);
     return NumberOn<T>(
@@ -200,31 +254,29 @@ public:
                                  [get = mGroup, member, i]() -> T & { return (get().*member)[i]; }, rule, {}));
     return rows;
   }
-  TypedRow Text(const char *field, QString Group::*member, int maxLength = -1) const {
+  TextRow Text(const char *field, QString Group::*member, int maxLength = -1) const {
     Track(member);
-    TypedRow r;
-    r.kind = RowKind::Text;
-    r.control = QString::fromUtf8(field);
-    r.maxLength = maxLength;
-    r.readText = [get = mGroup, member] { return get().*member; };
-    r.writeText = [get = mGroup, member](const QString &v) {
-      get().*member = v;
-      return true;
-    };
-    return r;
+    return {.control = QString::fromUtf8(field),
+            .maxLength = maxLength,
+            .read = [get = mGroup, member] { return get().*member; },
+            .write =
+                [get = mGroup, member](const QString &v) {
+                  get().*member = v;
+                  return true;
+                }};
   }
   // Several lines of text, taken when the focus leaves the area.
-  TypedRow Area(const char *area, QString Group::*member) const {
-    TypedRow r = Text(area, member);
-    r.kind = RowKind::Area;
+  TextRow Area(const char *area, QString Group::*member) const {
+    TextRow r = Text(area, member);
+    r.shape = TextRow::Shape::Area;
     return r;
   }
-  TypedRow Password(const char *field, QString Group::*member) const {
-    TypedRow r = Text(field, member);
-    r.kind = RowKind::Password;
+  TextRow Password(const char *field, QString Group::*member) const {
+    TextRow r = Text(field, member);
+    r.shape = TextRow::Shape::Password;
     return r;
   }
-  TypedRow Check(const char *box, bool Group::*member) const {
+  CheckRow Check(const char *box, bool Group::*member) const {
     Track(member);
     return CheckOn(QString::fromUtf8(box), [get = mGroup, member]() -> bool & { return get().*member; });
   }
@@ -240,20 +292,18 @@ public:
   // The popup's row is the member's value less first; a member outside the
   // rows shows none chosen.
   template <class T>
-  TypedRow Choice(const char *popup, T Group::*member, int first = 0) const {
+  ChoiceRow Choice(const char *popup, T Group::*member, int first = 0) const {
     static_assert(std::is_integral_v<T>);
     Track(member);
-    TypedRow r;
-    r.kind = RowKind::Choice;
-    r.control = QString::fromUtf8(popup);
-    r.readChoice = [get = mGroup, member, first] { return int(get().*member) - first; };
-    r.writeChoice = [get = mGroup, member, first](int row) {
-      get().*member = T(row + first);
-      return true;
-    };
-    return r;
+    return {.control = QString::fromUtf8(popup),
+            .read = [get = mGroup, member, first] { return int(get().*member) - first; },
+            .write =
+                [get = mGroup, member, first](int row) {
+                  get().*member = T(row + first);
+                  return true;
+                }};
   }
-  TypedRow Colour(const char *swatch, QColor Group::*member, const char *prompt) const {
+  ColourRow Colour(const char *swatch, QColor Group::*member, const char *prompt) const {
     Track(member);
     return ColourOn(
         QString::fromUtf8(swatch), [get = mGroup, member]() -> QColor & { return get().*member; }, prompt);
@@ -279,46 +329,40 @@ private:
       mForm->Track(member);
   }
   template <class T>
-  static TypedRow NumberOn(QString field, std::function<T &()> value, NumberSpec rule, std::function<bool(T)> check) {
-    TypedRow r;
-    r.kind = RowKind::Number;
-    r.control = std::move(field);
-    r.number = std::move(rule);
-    r.readNumber = [value] { return double(value()); };
-    r.writeNumber = [value, check](double v) {
-      // A whole-number member takes only what it can hold exactly.
-      if constexpr (std::is_integral_v<T>)
-        if (v != double(T(v)))
-          return false;
-      if (check && !check(T(v)))
-        return false;
-      value() = T(v);
-      return true;
-    };
-    return r;
+  static NumberRow NumberOn(QString field, std::function<T &()> value, NumberSpec rule, std::function<bool(T)> check) {
+    return {.control = std::move(field),
+            .number = std::move(rule),
+            .read = [value] { return double(value()); },
+            .write =
+                [value, check](double v) {
+                  // A whole-number member takes only what it can hold exactly.
+                  if constexpr (std::is_integral_v<T>)
+                    if (v != double(T(v)))
+                      return false;
+                  if (check && !check(T(v)))
+                    return false;
+                  value() = T(v);
+                  return true;
+                }};
   }
-  static TypedRow CheckOn(QString box, std::function<bool &()> value) {
-    TypedRow r;
-    r.kind = RowKind::Check;
-    r.control = std::move(box);
-    r.readCheck = [value] { return value(); };
-    r.writeCheck = [value](bool on) {
-      value() = on;
-      return true;
-    };
-    return r;
+  static CheckRow CheckOn(QString box, std::function<bool &()> value) {
+    return {.control = std::move(box),
+            .read = [value] { return value(); },
+            .write =
+                [value](bool on) {
+                  value() = on;
+                  return true;
+                }};
   }
-  static TypedRow ColourOn(QString swatch, std::function<QColor &()> value, const char *prompt) {
-    TypedRow r;
-    r.kind = RowKind::Colour;
-    r.control = std::move(swatch);
-    r.prompt = QString::fromUtf8(prompt);
-    r.readColour = [value] { return value(); };
-    r.writeColour = [value](const QColor &c) {
-      value() = c;
-      return true;
-    };
-    return r;
+  static ColourRow ColourOn(QString swatch, std::function<QColor &()> value, const char *prompt) {
+    return {.control = std::move(swatch),
+            .prompt = QString::fromUtf8(prompt),
+            .read = [value] { return value(); },
+            .write =
+                [value](const QColor &c) {
+                  value() = c;
+                  return true;
+                }};
   }
 
   std::function<Group &()> mGroup;

@@ -157,21 +157,17 @@ private slots:
     QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.SetPreviewDocument(2); })
                                       << u"previewDocumentChanged"_s << true;
 
-    // The biology sheet
-    QTest::newRow("course biology") << none << C([](OpenPlan &p) { p.SetCourseBiology(1, kOtherBiology); })
-                                    << u"courseBiologyChanged"_s << true;
-    QTest::newRow("ESC course biology") << none << C([](OpenPlan &p) {
-      p.SetCourseBiology(OpenPlan::kESCCourse, kOtherBiology);
-    }) << u"courseBiologyChanged"_s << true;
-    QTest::newRow("biology copied to all")
-        << C([](OpenPlan &p) { p.SetCourseBiology(1, kOtherBiology); }) << C([](OpenPlan &p) { p.CopyBiologyToAll(1); })
-        << u"courseBiologyChanged"_s << true;
-    const auto saved = std::make_shared<OpenPlan::BiologySnapshot>();
-    QTest::newRow("biology put back") << C([saved](OpenPlan &p) {
-      *saved = p.TakeBiologySnapshot();
-      p.SetCourseBiology(3, kOtherBiology);
-    }) << C([saved](OpenPlan &p) { p.RestoreBiology(*saved); })
-                                      << u"courseBiologyChanged"_s << true;
+    // The biology sheet's OK
+    QTest::newRow("biology sheet OK") << none << C([](OpenPlan &p) {
+      CourseBiologies b = p.SheetBiology();
+      *b.Of(1) = kOtherBiology;
+      p.ApplySheetBiology(1, b);
+    }) << u"recomputed"_s << false;
+    QTest::newRow("ESC course's sheet OK") << none << C([](OpenPlan &p) {
+      CourseBiologies b = p.SheetBiology();
+      *b.Of(OpenPlan::kESCCourse) = kOtherBiology;
+      p.ApplySheetBiology(OpenPlan::kESCCourse, b);
+    }) << u"escChanged"_s << false;
   }
   void everyChangeIsTold() {
     QFETCH(Command, prepare);
@@ -200,37 +196,32 @@ private slots:
       QCOMPARE(spies.Take(), QStringList{});
   }
 
-  // The biology sheet's Cancel puts back what it changed, each course told
-  // once; a course it left alone is not told.
-  void biologyPutBackTellsTheChangedCourses() {
+  // The ESC course's sheet OK after Copy to All: each plan course it
+  // changed is told, none carries another's late repair, the ESC course is
+  // solved once and the plan is not recomputed.
+  void escSheetCopyTellsEachChangedCourse() {
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
-    const OpenPlan::BiologySnapshot saved = plan.TakeBiologySnapshot();
-    plan.SetCourseBiology(3, kOtherBiology);
-    plan.SetCourseBiology(OpenPlan::kESCCourse, kOtherBiology);
-    QSignalSpy told(&plan, &OpenPlan::courseBiologyChanged);
-    plan.RestoreBiology(saved);
-    QCOMPARE(told.size(), 2);
-    QCOMPARE(told[0][0].toInt(), 3);
-    QCOMPARE(told[1][0].toInt(), int(OpenPlan::kESCCourse));
-    QVERIFY(plan.TakeBiologySnapshot().courses == saved.courses);
-  }
-
-  // Copy to All tells each course it changed, and carries no late repair.
-  void copyToAllTellsEachChangedCourse() {
-    TestEnv env;
-    OpenPlan &plan = OpenPlan::Get();
-    CourseBiology b = kOtherBiology;
-    b.LateRepair = 0.5;
-    plan.SetCourseBiology(1, b);
-    QSignalSpy told(&plan, &OpenPlan::courseBiologyChanged);
-    plan.CopyBiologyToAll(1);
+    plan.Recompute();
+    CourseBiologies b = plan.SheetBiology();
+    CourseBiology other = kOtherBiology;
+    other.LateRepair = 0.5;
+    *b.Of(OpenPlan::kESCCourse) = other;
+    b.CopyToAll(OpenPlan::kESCCourse);
+    *b.Of(5) = plan.SheetBiology().courses[5]; // one course as it was
+    QSignalSpy told(&plan, &OpenPlan::courseEdited);
+    QSignalSpy recomputed(&plan, &OpenPlan::recomputed);
+    QSignalSpy solved(&plan, &OpenPlan::escChanged);
+    plan.ApplySheetBiology(OpenPlan::kESCCourse, b);
     QList<int> courses;
     for (const QList<QVariant> &args : told)
       courses << args[0].toInt();
-    QCOMPARE(courses, (QList<int>{0, 2, 3, 4, 5, 6, 7, int(OpenPlan::kESCCourse)}));
-    QCOMPARE(PlanNow().gCourse[4].Tpot, b.Tpot);
+    QCOMPARE(courses, (QList<int>{0, 1, 2, 3, 4, 6, 7}));
+    QCOMPARE(PlanNow().gCourse[4].Tpot, other.Tpot);
     QCOMPARE(PlanNow().gCourse[4].LateRepair, CourseBiology().LateRepair);
+    QCOMPARE(plan.ESC().LateRepair, 0.5);
+    QCOMPARE(recomputed.count(), 0);
+    QCOMPARE(solved.count(), 1);
   }
 };
 

@@ -138,39 +138,33 @@ private slots:
     QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESC().numFractions);
   }
 
-  // The tolerance selection: refusals, and a snapshot that puts back the
-  // table, the choice, the dose per fraction and the course's NTCP.
+  // The tolerance selection: refusals, organ edits, and the course's NTCP.
   void toleranceSelection() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
+    TolerancePart &part = plan.ToleranceSelection();
     gTolerance = {Organ("Lung", 3), Organ("Heart", 2.5)};
-    QSignalSpy changed(&plan, &OpenPlan::toleranceChanged);
-    QVERIFY(!plan.EditToleranceOrgan(OpenPlan::OrganField::ABRatio, 4)); // no organ chosen
-    QVERIFY(!plan.SetToleranceDosePerFraction(0));
+    QSignalSpy changed(&part, &TolerancePart::changed);
+    QVERIFY(!part.EditOrgan(OrganField::ABRatio, 4)); // no organ chosen
+    QVERIFY(!part.ChooseDosePerFraction(0));
     QCOMPARE(changed.count(), 0);
-    plan.ChooseToleranceOrgan(7); // beyond the table: none
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
-    plan.ChooseToleranceColumn(12);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
+    part.ChooseOrgan(7); // beyond the table: none
+    QCOMPARE(part.Value().gTDindex, -1);
+    part.ChooseColumn(12);
+    QCOMPARE(part.Value().gTDColumn, 10);
 
-    const OpenPlan::ToleranceSnapshot before = plan.TakeToleranceSnapshot();
-    plan.ChooseToleranceOrgan(1);
-    plan.ChooseToleranceColumn(6);
-    QVERIFY(plan.EditToleranceOrgan(OpenPlan::OrganField::ABRatio, 4));
-    QVERIFY(plan.EditToleranceOrgan(OpenPlan::OrganField::Alpha, 250)); // kept within 0..100
+    part.ChooseOrgan(1);
+    part.ChooseColumn(6);
+    QVERIFY(part.EditOrgan(OrganField::ABRatio, 4));
+    QVERIFY(part.EditOrgan(OrganField::Alpha, 250)); // kept within 0..100
     QCOMPARE(gTolerance[1].alpha[1], 100.0);
-    QVERIFY(plan.SetToleranceDosePerFraction(250));
+    QCOMPARE(gTolerance[1].abRatio, 4.0);
+    QVERIFY(part.ChooseDosePerFraction(250));
+    QSignalSpy edited(&plan, &OpenPlan::courseEdited);
     plan.StoreActiveCourseNTCP(0.3, 12, u"2/3"_s);
     QCOMPARE(PlanNow().gCourse[0].NTCP, 0.3);
-
-    plan.RestoreTolerance(before);
-    QCOMPARE(gTolerance[1].abRatio, 2.5);
-    QCOMPARE(gTolerance[1].alpha[1], 0.12);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
-    QCOMPARE(PlanNow().gCourse[0].NTCP, 0.0);
-    QCOMPARE(PlanNow().gCourse[0].NTCP_comment, QString());
+    QCOMPARE(PlanNow().gCourse[0].NTCP_comment, u"2/3"_s);
+    QCOMPARE(edited.count(), 1);
   }
 };
 

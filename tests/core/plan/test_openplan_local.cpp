@@ -50,7 +50,7 @@ private slots:
     mine.SetActiveCourse(1);
     mine.SetPlanABRatio(true, 8);
     mine.CalendarSettings().SetCalendarFont(u"Serif"_s);
-    mine.ChooseToleranceColumn(7);
+    mine.ToleranceSelection().ChooseColumn(7);
 
     QVERIFY(myEdits.count() >= 2);
     QCOMPARE(mine.Course(1).numFractions, 10);

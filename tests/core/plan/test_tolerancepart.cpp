@@ -12,6 +12,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 #include <functional>
 
 using Edit = std::function<void(TolerancePart &)>;
@@ -72,42 +74,46 @@ private slots:
     QCOMPARE(changed.count(), 1);
   }
 
-  // The commands keep telling the windows (toleranceChanged) as before; the
-  // part tells only of a real change, and a refused value is none.
-  void commandsWriteThroughThePart() {
+  // The choices by their rules: the part tells only of a real change, and a
+  // refused value is none; an organ edit changes the program's table.
+  void choicesFollowTheirRules() {
     TestEnv env;
     ResetProgramState();
     gTolerance = {ToleranceClass(), ToleranceClass()};
-    OpenPlan &plan = OpenPlan::Get();
-    QSignalSpy changed(&plan.ToleranceSelection(), &TolerancePart::changed);
-    QSignalSpy told(&plan, &OpenPlan::toleranceChanged);
+    TolerancePart &part = OpenPlan::Get().ToleranceSelection();
+    QSignalSpy changed(&part, &TolerancePart::changed);
 
-    plan.ChooseToleranceOrgan(1);
-    plan.ChooseToleranceOrgan(1);
-    QCOMPARE(plan.ToleranceSelection().Value().gTDindex, 1);
+    part.ChooseOrgan(1);
+    part.ChooseOrgan(1);
+    QCOMPARE(part.Value().gTDindex, 1);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(told.count(), 2);
+    part.ChooseOrgan(7); // beyond the table: none
+    QCOMPARE(part.Value().gTDindex, -1);
+    part.ChooseOrgan(1);
 
-    plan.ChooseToleranceColumn(42); // brought into 5..10
-    QCOMPARE(plan.ToleranceSelection().Value().gTDColumn, 10);
-    QVERIFY(!plan.SetToleranceDosePerFraction(0));
-    QCOMPARE(plan.ToleranceSelection().Value().gTDDosePerFraction, 180.0);
-    plan.SetListToleranceAsBED(true);
-    QCOMPARE(changed.count(), 3);
+    part.ChooseColumn(42); // brought into 5..10
+    QCOMPARE(part.Value().gTDColumn, 10);
+    QVERIFY(!part.ChooseDosePerFraction(0));
+    QVERIFY(!part.ChooseDosePerFraction(std::nan("")));
+    QCOMPARE(part.Value().gTDDosePerFraction, 180.0);
+    part.SetListAsBED(true);
+    QCOMPARE(changed.count(), 5);
 
-    // Cancel in the tolerance window puts back the selection it opened with.
-    const OpenPlan::ToleranceSnapshot opened = plan.TakeToleranceSnapshot();
-    plan.ChooseToleranceOrgan(0);
-    plan.SetToleranceDosePerFraction(300);
+    part.ChooseColumn(6);
     changed.clear();
-    plan.RestoreTolerance(opened);
-    QCOMPARE(plan.ToleranceSelection().Value().gTDindex, 1);
-    QCOMPARE(plan.ToleranceSelection().Value().gTDDosePerFraction, 180.0);
-    QCOMPARE(changed.count(), 1);
+    QVERIFY(part.EditOrgan(OrganField::Alpha, 250)); // kept within 0..100
+    QCOMPARE(gTolerance[1].alpha[1], 100.0);
+    QVERIFY(!part.EditOrgan(OrganField::ABRatio, -1));
+    QVERIFY(part.EditOrgan(OrganField::DT, 4));
+    QVERIFY(part.EditOrgan(OrganField::DT, 4)); // taken, and no change
+    QCOMPARE(changed.count(), 2);
+    part.ChooseOrgan(-1);
+    QVERIFY(!part.EditOrgan(OrganField::DT, 5)); // no organ chosen
+    QCOMPARE(gTolerance[1].DT, 4.0);
 
     // A fresh program chooses nothing again.
     ResetProgramState();
-    QCOMPARE(plan.ToleranceSelection().Value(), ToleranceSelectionState());
+    QCOMPARE(part.Value(), ToleranceSelectionState());
   }
 };
 

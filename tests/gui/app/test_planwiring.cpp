@@ -138,7 +138,7 @@ private slots:
       plan.SetESCTitle(u"Equivalent"_s);
       plan.Recompute();
       plan.SetCourseTitle(2, u"Cone down"_s);
-      emit plan.toleranceChanged();
+      emit plan.ToleranceSelection().changed();
     }) << QStringList{u"preview"_s, u"plots"_s};
     QTest::newRow("documents alone") << std::function<void()>([] {
       OpenPlan::Get().SetCourseTitle(1, u"Boost"_s);

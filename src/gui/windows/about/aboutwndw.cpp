@@ -25,11 +25,6 @@
 
 namespace {
 
-QPointer<QelAboutWndw> &Instance() {
-  static QPointer<QelAboutWndw> window;
-  return window;
-}
-
 std::function<QTime()> &ClockSource() {
   static std::function<QTime()> source;
   return source;
@@ -100,12 +95,8 @@ ClockHands ComputeClockHands(int width, int height, const QTime &time) {
 }
 
 QelAboutWndw &QelAboutWndw::instance() {
-  if (Instance().isNull())
-    Instance() = new QelAboutWndw;
-  return *Instance();
+  return Single([] { return new QelAboutWndw; });
 }
-
-bool QelAboutWndw::exists() { return !Instance().isNull(); }
 
 void QelAboutWndw::SetClockSource(std::function<QTime()> source) { ClockSource() = std::move(source); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/singlewindow.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
@@ -32,13 +34,11 @@ ClockHands ComputeClockHands(int width, int height, const QTime &time);
 // the running version, the credits, the maker's web-site button and a check
 // for a newer release. Closing it destroys it; the next instance() builds a
 // fresh one.
-class QelAboutWndw : public QMainWindow {
+class QelAboutWndw : public QMainWindow, public SingleWindow<QelAboutWndw> {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.
   static QelAboutWndw &instance();
-  // True while an instance exists.
-  static bool exists();
   ~QelAboutWndw() override;
 
   static constexpr int kWidth = 550;

@@ -2,6 +2,7 @@
 
 #include "model/regimen.h"
 #include "plan/openplan.h"
+#include "widgets/settingsform.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -12,11 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <array>
-#include <functional>
-#include <vector>
-
-class ValueBindings;
+class SettingsRows;
 
 #define BIOLOGY_WNDW_CONTROLS(X) \
   X(QPushButton, PushButton1) \
@@ -67,8 +64,12 @@ class ValueBindings;
 
 // The biology parameter sheet: edits the repopulation, repair and TDF
 // parameters of one course (a plan course or the ESC course) and the plan's
-// LQ-L slope modifier. A window-modal dialog over its opener, created for each
-// showing and destroyed when it closes; its OK has the open plan recompute.
+// LQ-L slope modifier. It edits a copy of every course's biology and of the
+// slope modifiers (Copy to All Courses reaches them all), taken when it
+// opens: nothing outside the sheet changes until OK, which hands the copy to
+// the open plan in one command (a recompute, or the ESC course solved), and
+// Cancel drops it. A window-modal dialog over its opener, created for each
+// showing and destroyed when it closes.
 class BiologyWndw : public Sheet {
   Q_OBJECT
 public:
@@ -90,12 +91,7 @@ public:
   void Event_Activate();
   void Init();
   void UpdateAll();
-  void UpdateUseK();
-  void UpdateUseLateRepair();
-  void UpdateUseTminus1();
   void UpdateTx();
-  void PushBio();
-  void PopBio();
   void ValidateCourse();
   void CopyToAllCourses();
 
@@ -103,19 +99,12 @@ public:
   void PushButton2_Action(); // Cancel
   void DefaultBtn_Action();
   void CopyToAllBtn_Action();
-  // The slope modifier: an entry that ends (the field losing the focus) at
-  // no factor is refused.
-  void DTkField_EntryEnd();
-  void LQUseKCheckBox_Action();
-  void LQUseLateRepairCheckBox_Action();
-  void LQUseTminus1CheckBox_Action();
 
-  const RegimenClass *pCourse = nullptr; // the course shown, read only: edits go through the open plan
-  OpenPlan::BiologySnapshot saved;       // what Cancel gives back, taken when the sheet opens
-
-  // User-edit flags (widgets/windowkit.h); the number fields' are their
-  // value bindings' own.
-  EditFlag useKDirty, useLateRepairDirty, useTminus1Dirty;
+  // The course shown, for its title and length, which the sheet never
+  // changes.
+  const RegimenClass *pCourse = nullptr;
+  // The sheet's copy of what it edits.
+  const CourseBiologies &Edited() const { return mForm.Copy(); }
 
 protected:
   bool event(QEvent *e) override;
@@ -127,16 +116,17 @@ private:
   OpenPlan &mPlan;
   void CreateControls(); // biologywndw_layout.cpp
   void BindControls();   // biologywndw_bindings.cpp
-  // The number fields: each stores its value as it is typed, in the course
-  // (through the open plan) or, for DTk, the plan's slope modifier.
+  // The fields and boxes: rows on the copy of the shown course's biology
+  // and, for DTk, of the slope modifier of the effects in view.
   void BindValues();
-  // The shown course's biology, changed by edit, into the open plan.
-  void Store(const std::function<void(CourseBiology &)> &edit);
+  SettingsRows *mRows = nullptr;
+  // The shown course's biology in the copy.
+  CourseBiology &Shown();
 
-  int mCourse = 0;                      // the plan course, or OpenPlan::kESCCourse
-  QObject *mDTkEntryEnd = nullptr;      // refuses a DTk entry that ends at 0
-  std::vector<ValueBindings *> mValues; // the number fields, DTk last
-  ValueBindings *mDTkValue = nullptr;
+  int mCourse = 0; // the plan course, or OpenPlan::kESCCourse
+  CourseBiologies mOpening;
+  SettingsForm<CourseBiologies> mForm;
+  CourseBiology mNone; // what a sheet on no course edits
 
 #define BIOLOGY_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   BIOLOGY_WNDW_CONTROLS(BIOLOGY_WNDW_MEMBER)

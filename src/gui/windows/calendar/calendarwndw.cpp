@@ -24,17 +24,11 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPointer>
 #include <QShowEvent>
 
 #include <algorithm>
 
 namespace {
-
-QPointer<CalendarWndw> &Instance() {
-  static QPointer<CalendarWndw> window;
-  return window;
-}
 
 // The years the month controls reach.
 constexpr int kFirstYear = int(RangeOf(Quantity::CalendarYear).low);
@@ -59,16 +53,8 @@ const QString CalendarWndw::kIMRCaption = QStringLiteral("Integrated Multicourse
 const QString CalendarWndw::kESCTitle = QStringLiteral("Equivalent Single Course (ESC)");
 
 CalendarWndw &CalendarWndw::instance() {
-  if (Instance().isNull()) {
-    // Known before the Open event runs, so that whatever it reaches which
-    // asks for the calendar finds this one rather than building another.
-    Instance() = new CalendarWndw(OpenPlan::Get());
-    Instance()->Event_Open();
-  }
-  return *Instance();
+  return Single([] { return new CalendarWndw(OpenPlan::Get()); }, [](CalendarWndw &w) { w.Event_Open(); });
 }
-
-bool CalendarWndw::exists() { return !Instance().isNull(); }
 
 CalendarWndw::CalendarWndw(OpenPlan &plan) : QMainWindow(nullptr), engine(plan), mPlan(plan) {
   Layout();

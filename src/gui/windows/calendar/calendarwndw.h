@@ -8,6 +8,7 @@
 #include "widgets/canvas.h"
 #include "widgets/listbox.h"
 #include "widgets/separator.h"
+#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 #include "windows/calendar/calendarengine.h"
@@ -111,13 +112,14 @@ class QMenuBar;
 // open plan, which recomputes (or solves the ESC course) and signals; the
 // window follows the plan's signals while shown, and is brought up to date
 // in full each time it is shown.
-class CalendarWndw : public QMainWindow, public CalendarView, public PrintableWindow {
+class CalendarWndw : public QMainWindow,
+                     public CalendarView,
+                     public PrintableWindow,
+                     public SingleWindow<CalendarWndw> {
   Q_OBJECT
 public:
   // The window, built hidden (its Open event runs then) when there is none.
   static CalendarWndw &instance();
-  // True while an instance exists (without creating one).
-  static bool exists();
   ~CalendarWndw() override;
 
   static constexpr int kWidth = 1000;

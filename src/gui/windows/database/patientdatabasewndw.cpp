@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -38,11 +37,6 @@
 #include <QTime>
 
 namespace {
-
-QPointer<PatientDatabaseWndw> &Instance() {
-  static QPointer<PatientDatabaseWndw> window;
-  return window;
-}
 
 const QString kAllDoctors = QStringLiteral("All Doctors");
 const QString kAllResidents = QStringLiteral("All Residents");
@@ -57,14 +51,9 @@ std::function<QelDate()> PatientDatabaseWndw::todayClock = &QelDate::Today;
 std::chrono::milliseconds PatientDatabaseWndw::dayCheckInterval = std::chrono::minutes(1);
 
 PatientDatabaseWndw &PatientDatabaseWndw::instance() {
-  if (Instance().isNull()) {
-    Instance() = new PatientDatabaseWndw(OpenPlan::Get());
-    Instance()->Event_Open();
-  }
-  return *Instance();
+  return Single([] { return new PatientDatabaseWndw(OpenPlan::Get()); },
+                [](PatientDatabaseWndw &w) { w.Event_Open(); });
 }
-
-bool PatientDatabaseWndw::exists() { return !Instance().isNull(); }
 
 PrintableDocument *PatientDatabaseWndw::Document() { return instance().PrintedDocument(); }
 

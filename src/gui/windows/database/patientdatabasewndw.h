@@ -2,6 +2,7 @@
 
 #include "services/patientdatabase.h"
 #include "services/printing.h"
+#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 
@@ -87,11 +88,10 @@ class Separator;
 // destroys it and the next request builds a fresh one. Its lists are views
 // of the models of a PatientDatabase, whose queries run off the
 // user-interface thread; nothing is read before the window is first shown.
-class PatientDatabaseWndw : public QMainWindow, public PrintableWindow {
+class PatientDatabaseWndw : public QMainWindow, public PrintableWindow, public SingleWindow<PatientDatabaseWndw> {
   Q_OBJECT
 public:
   static PatientDatabaseWndw &instance();
-  static bool exists();
   ~PatientDatabaseWndw() override;
 
   static constexpr int kWidth = 1000;

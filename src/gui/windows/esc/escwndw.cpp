@@ -16,7 +16,6 @@
 #include "state/globals.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 namespace {
 
@@ -26,11 +25,6 @@ const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings(
 } // namespace
 
 namespace {
-
-QPointer<ESCWndw> &Instance() {
-  static QPointer<ESCWndw> window;
-  return window;
-}
 
 // The course the window shows: the open plan's equivalent single course.
 const RegimenClass &Alt(const OpenPlan &plan) { return plan.ESCCourse().Course(); }
@@ -80,14 +74,8 @@ void SetAreaText(QTextEdit *area, const QString &text, const QColor &colour) {
 // ---- Lifecycle ----
 
 ESCWndw &ESCWndw::instance() {
-  if (Instance().isNull()) {
-    Instance() = new ESCWndw(OpenPlan::Get());
-    Instance()->Event_Open();
-  }
-  return *Instance();
+  return Single([] { return new ESCWndw(OpenPlan::Get()); }, [](ESCWndw &w) { w.Event_Open(); });
 }
-
-bool ESCWndw::exists() { return !Instance().isNull(); }
 
 ESCWndw::ESCWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocument(NewDocument(plan)) {
   Layout();
@@ -115,7 +103,7 @@ void ESCWndw::Layout() {
   MenuRouter::Register(this, QStringLiteral("EditCopyCourse"), [this](int) { return _EditCopyCourse_Action(); });
 }
 
-// Every edit flag bound to a control, the value bindings' included.
+// Every edit flag bound to a control, the number rows' included.
 void ESCWndw::Init() { ClearEditFlags(this); }
 
 void ESCWndw::Event_Open() {

@@ -7,6 +7,7 @@
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
 #include "widgets/popuparrow.h"
+#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 
@@ -25,8 +26,8 @@
 
 class Graphics;
 class PresetClass;
-class ValueBindings;
-struct ValueRow;
+class SettingsRows;
+struct NumberRow;
 enum class ESCField;
 enum class Quantity;
 
@@ -95,12 +96,11 @@ enum class Quantity;
 // document and copied to the course clipboard. It follows the plan itself
 // (OpenPlan's signals). One instance at a time: the accessor creates it
 // hidden, "Hide" keeps it, its close box discards it (the course stays).
-class ESCWndw : public QMainWindow, public PrintableWindow {
+class ESCWndw : public QMainWindow, public PrintableWindow, public SingleWindow<ESCWndw> {
   Q_OBJECT
 public:
   // The window, created hidden (and filled) when there is none.
   static ESCWndw &instance();
-  static bool exists();
   // A window on the plan it is handed, which it shows and edits: instance()
   // makes the program's on the open plan; one on a plan of one's own (a
   // test's) is nobody's instance.
@@ -175,8 +175,8 @@ public:
   int PrintedDocumentNumber() const override { return kDocESC; }
 
   // ---- Handlers ----
-  // The target, fractions, time and RBE fields and their arrows are value
-  // bindings (mValues), written through the plan's ESC command.
+  // The target, fractions, time and RBE fields and their arrows are number
+  // rows (mValues), written through the plan's ESC command.
   void AltDoseRxPct_TextChange();
   void AltDoseTxPct_TextChange();
   void AltTitle_TextChange();
@@ -232,9 +232,9 @@ private:
   // A typed value handed to the plan, its field left as typed; false when
   // the plan refused it.
   bool EnterField(ESCField field, double value, int keep);
-  // The binding of a field of the course and its arrows (escwndw_bindings.cpp).
-  ValueRow CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what, int keep,
-                     Quantity quantity, std::function<double()> read);
+  // The row of a field of the course and its arrows (escwndw_bindings.cpp).
+  NumberRow CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what, int keep,
+                      Quantity quantity, std::function<double()> read);
   // A percentage typed or stepped.
   void EnterPercent(QLineEdit *field, ESCField which, EditFlag &flag, void (ESCWndw::*showStored)(), int keep);
   void StepPercent(ESCField which, bool up, bool largerStep);
@@ -249,7 +249,7 @@ private:
   int mKeep = kKeepNone;
   // The value being written is an arrow's step: its field shows it as stored.
   bool mStepping = false;
-  ValueBindings *mValues = nullptr;
+  SettingsRows *mValues = nullptr;
 
 #define ESC_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   ESC_WNDW_CONTROLS(ESC_WNDW_MEMBER)

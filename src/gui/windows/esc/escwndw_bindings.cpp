@@ -11,7 +11,7 @@
 #include "platform/numberformat.h"
 #include "state/globals.h"
 #include "widgets/canvas.h"
-#include "widgets/valuebinding.h"
+#include "widgets/settingsrows.h"
 
 namespace {
 
@@ -45,26 +45,27 @@ constexpr B kBindings[] = {
 // A field of the course: typed values and steps go to the plan's ESC
 // command. A step is stored as its field shows it, and the field then shows
 // the stored value like every other; a typed value leaves its text as typed.
-ValueRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what,
-                            int keep, Quantity quantity, std::function<double()> read) {
-  return {.field = field,
-          .arrows = arrows,
-          .entry = entry,
-          .pattern = pattern,
+NumberRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what,
+                             int keep, Quantity quantity, std::function<double()> read) {
+  return {.control = QString::fromLatin1(field),
+          .number = {.arrows = arrows,
+                     .entry = entry,
+                     .pattern = pattern,
+                     .step = ESCStepRule(what),
+                     .quantity = quantity,
+                     .stepped =
+                         [this, what](bool up, bool largerStep) {
+                           mStepping = true;
+                           return SteppedESCValue(mPlan.ESC(), what, up, largerStep);
+                         },
+                     .eachKey = true},
           .read = std::move(read),
-          .write = [this, what, keep](double v) { return EnterField(what, v, mStepping ? kKeepNone : keep); },
-          .step = ESCStepRule(what),
-          .quantity = quantity,
-          .stepped =
-              [this, what](bool up, bool largerStep) {
-                mStepping = true;
-                return SteppedESCValue(mPlan.ESC(), what, up, largerStep);
-              }};
+          .write = [this, what, keep](double v) { return EnterField(what, v, mStepping ? kKeepNone : keep); }};
 }
 
 void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
-  mValues = new ValueBindings(
+  mValues = new SettingsRows(
       mContent,
       {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
                  Quantity::TargetBED,
@@ -78,7 +79,7 @@ void ESCWndw::BindControls() {
        CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
                  [this] { return mPlan.ESC().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
-  // field while the user types on, which a binding would show over at once.
+  // field while the user types on, which a row would show over at once.
   ShowInUseAtEntryEnd(
       mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESC().doseRxPct; }, [this] { UpdateAltDoseRxPct(); });
   ShowInUseAtEntryEnd(

@@ -18,7 +18,7 @@
 #include <QMenu>
 
 // ---- Numeric fields ----
-// The target, fractions, time and RBE are value bindings (escwndw_bindings.cpp);
+// The target, fractions, time and RBE are number rows (escwndw_bindings.cpp);
 // the percentages keep their own handlers.
 
 bool ESCWndw::EnterField(ESCField field, double value, int keep) {

@@ -7,16 +7,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <array>
 
 namespace {
-
-QPointer<LaunchWndw> &Instance() {
-  static QPointer<LaunchWndw> window;
-  return window;
-}
 
 // clang-format off
 const std::array<ControlSpec, 1> kControls = {{
@@ -28,9 +22,7 @@ const std::array<ControlSpec, 1> kControls = {{
 } // namespace
 
 LaunchWndw &LaunchWndw::instance() {
-  if (Instance().isNull())
-    Instance() = new LaunchWndw;
-  return *Instance();
+  return Single([] { return new LaunchWndw; });
 }
 
 LaunchWndw::LaunchWndw() : QWidget(nullptr) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/singlewindow.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -8,7 +10,7 @@ class QLabel;
 // The small window that covers start-up: a backdrop and one line naming the
 // step in progress. Start-up runs before the event loop, so every caller
 // writes the text and then calls UpdateWindow, which paints at once.
-class LaunchWndw : public QWidget {
+class LaunchWndw : public QWidget, public SingleWindow<LaunchWndw> {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.

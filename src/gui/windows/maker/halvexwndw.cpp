@@ -10,17 +10,11 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 
 #include <array>
 
 namespace {
-
-QPointer<HalvexWndw> &Instance() {
-  static QPointer<HalvexWndw> window;
-  return window;
-}
 
 // clang-format off
 const std::array<ControlSpec, 4> kControls = {{
@@ -37,9 +31,7 @@ const std::array<ControlSpec, 4> kControls = {{
 } // namespace
 
 HalvexWndw &HalvexWndw::instance() {
-  if (Instance().isNull())
-    Instance() = new HalvexWndw;
-  return *Instance();
+  return Single([] { return new HalvexWndw; });
 }
 
 HalvexWndw::~HalvexWndw() = default;

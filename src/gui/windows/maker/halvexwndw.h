@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/singlewindow.h"
+
 #include <QImage>
 #include <QMainWindow>
 
@@ -11,7 +13,7 @@ class QPushButton;
 // The maker's information window: the maker's logo, who distributes the
 // program and how to reach them, the maker's services, and a button that
 // opens the maker's web site. Holds no state.
-class HalvexWndw : public QMainWindow {
+class HalvexWndw : public QMainWindow, public SingleWindow<HalvexWndw> {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.

@@ -10,7 +10,7 @@
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
-#include "widgets/valuebinding.h"
+#include "widgets/settingsrows.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTextEdit>
 
 class OpenPlan;
-class ValueBindings;
+class SettingsRows;
 
 #define MAKEUP_WNDW_CONTROLS(X) \
   X(QTextEdit, TextArea1) \
@@ -112,5 +112,5 @@ private:
   MAKEUP_WNDW_CONTROLS(MAKEUP_WNDW_MEMBER)
 #undef MAKEUP_WNDW_MEMBER
   // The fractions field and its arrows, bound to makeupFractions.
-  ValueBindings *mValues = nullptr;
+  SettingsRows *mValues = nullptr;
 };

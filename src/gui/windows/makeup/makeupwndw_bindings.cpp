@@ -3,7 +3,7 @@
 
 #include "windows/makeup/makeupwndw.h"
 
-#include "widgets/valuebinding.h"
+#include "widgets/settingsrows.h"
 
 namespace {
 
@@ -26,19 +26,20 @@ void MakeupWndw::BindControls() {
   BindEvents(this, this, kBindings);
   // A count past what a schedule holds is refused as it is typed, with the
   // range named. The arrows keep to 1..999.
-  mValues = new ValueBindings(this, {{.field = "NumFractions",
-                                      .arrows = "NumFracArrows",
-                                      .entry = Entry::PosInteger,
-                                      .pattern = "-###",
-                                      .read = [this] { return double(makeupFractions); },
-                                      .write =
-                                          [this](double v) {
-                                            makeupFractions = int(v);
-                                            return true;
-                                          },
-                                      .step = {1, 5, 1, 999},
-                                      .quantity = Quantity::Fractions}});
-  connect(mValues, &ValueBindings::edited, this, [this] {
+  mValues = new SettingsRows(this, {NumberRow{.control = QStringLiteral("NumFractions"),
+                                              .number = {.arrows = "NumFracArrows",
+                                                         .entry = Entry::PosInteger,
+                                                         .pattern = "-###",
+                                                         .step = {1, 5, 1, 999},
+                                                         .quantity = Quantity::Fractions,
+                                                         .eachKey = true},
+                                              .read = [this] { return double(makeupFractions); },
+                                              .write =
+                                                  [this](double v) {
+                                                    makeupFractions = int(v);
+                                                    return true;
+                                                  }}});
+  connect(mValues, &SettingsRows::edited, this, [this] {
     EnableCalculate();
     UpdateWindow();
   });

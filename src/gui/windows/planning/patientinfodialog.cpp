@@ -10,17 +10,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <array>
 
 namespace {
-
-QPointer<PatientWndw> &Instance() {
-  static QPointer<PatientWndw> window;
-  return window;
-}
 
 // clang-format off
 const std::array<ControlSpec, 11> kControls = {{
@@ -63,12 +57,8 @@ QStringList CopyEntries(const QString &text) {
 } // namespace
 
 PatientWndw &PatientWndw::instance() {
-  if (Instance().isNull())
-    Instance() = new PatientWndw(OpenPlan::Get());
-  return *Instance();
+  return Single([] { return new PatientWndw(OpenPlan::Get()); });
 }
-
-bool PatientWndw::exists() { return !Instance().isNull(); }
 
 PatientWndw::PatientWndw(OpenPlan &plan) : QDialog(nullptr), mPlan(plan) {
   setObjectName(QStringLiteral("PatientWndw"));

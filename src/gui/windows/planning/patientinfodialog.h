@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/singlewindow.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -14,11 +16,10 @@ class QPushButton;
 // dialog opened. Window-modal on the planning window.
 class OpenPlan;
 
-class PatientWndw : public QDialog {
+class PatientWndw : public QDialog, public SingleWindow<PatientWndw> {
   Q_OBJECT
 public:
   static PatientWndw &instance();
-  static bool exists();
 
   static constexpr int kWidth = 525;
   static constexpr int kHeight = 300;

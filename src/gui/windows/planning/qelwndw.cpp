@@ -23,15 +23,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 
 namespace {
-
-QPointer<QelWndw> &Instance() {
-  static QPointer<QelWndw> window;
-  return window;
-}
 
 // No plan file comes near this; anything larger is not one, and reading it
 // whole would only cost memory.
@@ -57,15 +51,12 @@ bool Trigger(const char *action) { return AppActions::Trigger(QString::fromLatin
 } // namespace
 
 QelWndw &QelWndw::instance() {
-  if (Instance().isNull()) {
-    Instance() = new QelWndw(OpenPlan::Get());
-    RegisterDocuments();
-    Instance()->Event_Open();
-  }
-  return *Instance();
+  return Single([] { return new QelWndw(OpenPlan::Get()); },
+                [](QelWndw &w) {
+                  RegisterDocuments();
+                  w.Event_Open();
+                });
 }
-
-bool QelWndw::exists() { return !Instance().isNull(); }
 
 QelWndw::QelWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {
   Layout();

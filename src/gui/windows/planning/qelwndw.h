@@ -12,7 +12,8 @@
 #include "widgets/listbox.h"
 #include "widgets/popuparrow.h"
 #include "widgets/separator.h"
-#include "widgets/valuebinding.h"
+#include "widgets/settingsrows.h"
+#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 #include "windows/planning/planningviews.h"
@@ -176,15 +177,13 @@ class RegimenClass;
 // run. Closing it ends the program after the user confirms. It holds no plan
 // of its own: its controls show the open plan (OpenPlan), change it only
 // through the plan's commands, and follow the plan's signals.
-class QelWndw : public QMainWindow, public PrintableWindow {
+class QelWndw : public QMainWindow, public PrintableWindow, public SingleWindow<QelWndw> {
   Q_OBJECT
 public:
   // The one instance; created on first use, which runs its Open event (the
   // restore file). Start-up shows it; created before start-up has set up the
   // module state it would read stale values.
   static QelWndw &instance();
-  // True once the instance exists (without creating it).
-  static bool exists();
   // A window on the plan it is handed, which it shows and edits: instance()
   // makes the program's on the open plan, which alone registers the plan's
   // documents with the program; one on a plan of one's own (a test's) is
@@ -361,9 +360,9 @@ private:
   // qelwndw_biology.cpp); the kit parses, checks the range and shows the
   // values in use again.
   void BindValues();
-  std::vector<ValueBindings *> mValues;
-  void AddCourseRows(std::vector<ValueRow> &rows);
-  void AddBiologyRows(std::vector<ValueRow> &rows);
+  std::vector<SettingsRows *> mValues;
+  void AddCourseRows(std::vector<NumberRow> &rows);
+  void AddBiologyRows(std::vector<NumberRow> &rows);
   // Has the plan take a value of the active course; false when the plan
   // refuses it (a beep and the value in use follow). A dose per fraction
   // typed from its first digit on may give more fractions than a course

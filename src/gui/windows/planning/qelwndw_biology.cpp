@@ -167,7 +167,7 @@ void QelWndw::UpdateABState() {
 // user types on; gamma/alpha, which has no range of its own, leaves a 0 as
 // typed and keeps the last good value, which the plan's commands refuse to
 // change. The arrows step the value as shown, each within its own limits.
-void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
+void QelWndw::AddBiologyRows(std::vector<NumberRow> &rows) {
   const auto write = [this](QLineEdit *const *field, void (OpenPlan::*set)(bool, double)) {
     return [this, field, set](double v) {
       mTypingField = std::exchange(mStepping, false) ? nullptr : *field;
@@ -189,26 +189,29 @@ void QelWndw::AddBiologyRows(std::vector<ValueRow> &rows) {
     return CalcGammaOverAlpha(GetABRatio(PlanBio(mPlan), a), GetDTDose(PlanBio(mPlan), a),
                               GetDTkFactor(PlanBio(mPlan), a), a, mPlan.PlanBiology());
   };
-  rows.push_back({.field = "AlphaBetaField",
-                  .arrows = "AlphaBetaArrows",
-                  .pattern = kFixed2,
+  rows.push_back({.control = QStringLiteral("AlphaBetaField"),
+                  .number = {.arrows = "AlphaBetaArrows",
+                             .pattern = kFixed2,
+                             .quantity = Quantity::AlphaBeta,
+                             .stepped = stepped(ab, {0.1, 0.5, 0.1, 30}),
+                             .eachKey = true},
                   .read = ab,
-                  .write = write(&mAlphaBetaField, &OpenPlan::SetPlanABRatio),
-                  .quantity = Quantity::AlphaBeta,
-                  .stepped = stepped(ab, {0.1, 0.5, 0.1, 30})});
-  rows.push_back({.field = "DTField",
-                  .arrows = "DTArrows",
-                  .pattern = kFixed2,
+                  .write = write(&mAlphaBetaField, &OpenPlan::SetPlanABRatio)});
+  rows.push_back({.control = QStringLiteral("DTField"),
+                  .number = {.arrows = "DTArrows",
+                             .pattern = kFixed2,
+                             .quantity = Quantity::DT,
+                             .stepped = stepped(dt, {0.1, 0.5, 0.1, 30}),
+                             .eachKey = true},
                   .read = dt,
-                  .write = write(&mDTField, &OpenPlan::SetPlanDTDose),
-                  .quantity = Quantity::DT,
-                  .stepped = stepped(dt, {0.1, 0.5, 0.1, 30})});
-  rows.push_back({.field = "GARatioField",
-                  .arrows = "GARatioArrows",
-                  .pattern = kFixed2,
+                  .write = write(&mDTField, &OpenPlan::SetPlanDTDose)});
+  rows.push_back({.control = QStringLiteral("GARatioField"),
+                  .number = {.arrows = "GARatioArrows",
+                             .pattern = kFixed2,
+                             .stepped = stepped(ga, {0.01, 0.05, 0.01, 10}),
+                             .eachKey = true},
                   .read = ga,
-                  .write = write(&mGARatioField, &OpenPlan::SetPlanGARatio),
-                  .stepped = stepped(ga, {0.01, 0.05, 0.01, 10})});
+                  .write = write(&mGARatioField, &OpenPlan::SetPlanGARatio)});
 }
 
 void QelWndw::Use2ABCheckBox_Action() {

@@ -98,7 +98,7 @@ void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, Shown(mPlan.ActiveC
 // signals show what the rule computed besides, and the field typed in keeps
 // the text as typed.
 
-void QelWndw::AddCourseRows(std::vector<ValueRow> &rows) {
+void QelWndw::AddCourseRows(std::vector<NumberRow> &rows) {
   struct Field {
     const char *field, *arrows;
     Entry entry;
@@ -118,19 +118,20 @@ void QelWndw::AddCourseRows(std::vector<ValueRow> &rows) {
       {"CourseRBE", "CourseRBEArrows", Entry::PosNumeric, kRBEPattern, CourseField::RBE, Quantity::RBE},
   };
   for (const Field &f : fields)
-    rows.push_back({.field = f.field,
-                    .arrows = f.arrows,
-                    .entry = f.entry,
-                    .pattern = f.pattern,
+    rows.push_back({.control = QString::fromLatin1(f.field),
+                    .number = {.arrows = f.arrows,
+                               .entry = f.entry,
+                               .pattern = f.pattern,
+                               .quantity = f.range,
+                               // The course's own step rule; the write is told it is a step.
+                               .stepped =
+                                   [this, q = f.quantity](bool up, bool largerStep) {
+                                     mStepping = true;
+                                     return SteppedCourseValue(mPlan.ActiveCourse(), q, up, largerStep);
+                                   },
+                               .eachKey = true},
                     .read = [this, q = f.quantity] { return CourseValue(mPlan.ActiveCourse(), q); },
-                    .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); },
-                    .quantity = f.range,
-                    // The course's own step rule; the write is told it is a step.
-                    .stepped =
-                        [this, q = f.quantity](bool up, bool largerStep) {
-                          mStepping = true;
-                          return SteppedCourseValue(mPlan.ActiveCourse(), q, up, largerStep);
-                        }});
+                    .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); }});
 }
 
 bool QelWndw::WriteCourseValue(CourseField quantity, double value) {
@@ -221,18 +222,18 @@ void QelWndw::CourseDoseTxPctArrows_Step(bool up, bool largerStep) {
 }
 
 void QelWndw::BindValues() {
-  std::vector<ValueRow> rows;
+  std::vector<NumberRow> rows;
   AddCourseRows(rows);
   AddBiologyRows(rows);
-  // One binding per field: the plan's signals show what an edit changed
+  // One set of rows per field: the plan's signals show what an edit changed
   // besides the value taken, and the window's own refreshes decide what a
   // field shows, so a field the course's modality hides is never written.
-  // The texts the bindings show as they are made are taken back for the
-  // same reason; the first refresh shows the plan.
-  for (ValueRow &row : rows) {
-    QLineEdit *field = centralWidget()->findChild<QLineEdit *>(QString::fromLatin1(row.field));
+  // The texts the rows show as they are made are taken back for the same
+  // reason; the first refresh shows the plan.
+  for (NumberRow &row : rows) {
+    QLineEdit *field = centralWidget()->findChild<QLineEdit *>(row.control);
     const QString before = field ? field->text() : QString();
-    mValues.push_back(new ValueBindings(centralWidget(), {std::move(row)}));
+    mValues.push_back(new SettingsRows(centralWidget(), {std::move(row)}));
     if (field)
       SetTextIfChanged(field, before);
   }

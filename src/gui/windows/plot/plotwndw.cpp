@@ -18,14 +18,8 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
-#include <QPointer>
 
 namespace {
-
-QPointer<PlotWndw> &Instance() {
-  static QPointer<PlotWndw> window;
-  return window;
-}
 
 // The margins the canvas keeps to the content's edges.
 constexpr int kCanvasLeft = 20;
@@ -45,23 +39,15 @@ private:
 } // namespace
 
 PlotWndw &PlotWndw::instance() {
-  if (Instance().isNull()) {
-    // Known before the Open event runs, so that whatever it reaches which
-    // asks for the window finds this one rather than building another.
-    Instance() = new PlotWndw(OpenPlan::Get());
-    Instance()->Event_Open();
-  }
-  return *Instance();
+  return Single([] { return new PlotWndw(OpenPlan::Get()); }, [](PlotWndw &w) { w.Event_Open(); });
 }
-
-bool PlotWndw::exists() { return !Instance().isNull(); }
 
 PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocument(NewDocument(plan)) {
   Layout();
   CreateControls();
   BindControls();
   // The NTCP plot follows the tolerance window's choice of organ and dose.
-  connect(&mPlan, &OpenPlan::toleranceChanged, this, [this] {
+  connect(&mPlan.ToleranceSelection(), &TolerancePart::changed, this, [this] {
     if (isVisible() && mPlan.PlotSettings().Value().gWhichPlot == kPlotNTCP)
       UpdatePlots();
   });

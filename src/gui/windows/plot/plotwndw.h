@@ -5,6 +5,7 @@
 #include "services/printing.h"
 #include "services/refresh.h"
 #include "widgets/canvas.h"
+#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 
@@ -40,13 +41,11 @@ class QMenuBar;
 // plot/plotkinds.h) and has the one plot frame draw it; the printed Graphs
 // page draws the same plot fitted to the page. One instance at a time, built
 // hidden on first request; closing it destroys it.
-class PlotWndw : public QMainWindow, public PlotView, public PrintableWindow {
+class PlotWndw : public QMainWindow, public PlotView, public PrintableWindow, public SingleWindow<PlotWndw> {
   Q_OBJECT
 public:
   // The window, built hidden (its Open event runs then) when there is none.
   static PlotWndw &instance();
-  // True while an instance exists (without creating one).
-  static bool exists();
   // A window on the plan it is handed: instance() makes the program's on
   // the open plan; one on a plan of one's own (a test's) is nobody's
   // instance.

@@ -28,9 +28,9 @@ void QelPrefsWndw1::BindFields() {
   const RowsOf<PrefsClass> r([this]() -> PrefsClass & { return mForm.Copy(); });
   NumberSpec days{.entry = Entry::PosInteger, .pattern = "#", .low = 0, .high = 2147483647.0};
   days.what = "The number of days";
-  TypedRow location = r.Choice("DatabaseMenu", &P::databaseLocation);
+  ChoiceRow location = r.Choice("DatabaseMenu", &P::databaseLocation);
   // The database in use chosen again is no change: it reconnects nothing.
-  location.writeChoice = [this, write = location.writeChoice](int row) {
+  location.write = [this, write = location.write](int row) {
     mLocationChosen = row != mForm.Copy().databaseLocation;
     return write(row);
   };

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,11 +23,6 @@
 #include <array>
 
 namespace {
-
-QPointer<PreviewWndw> &Instance() {
-  static QPointer<PreviewWndw> window;
-  return window;
-}
 
 std::function<QMenuBar *(QWidget *)> &MenuBarFactory() {
   static std::function<QMenuBar *(QWidget *)> factory;
@@ -79,16 +73,8 @@ QRect AvailableArea() {
 } // namespace
 
 PreviewWndw &PreviewWndw::instance() {
-  if (Instance().isNull()) {
-    // Known before the Open event runs, so that anything it reaches which
-    // asks for the preview finds this one rather than building another.
-    Instance() = new PreviewWndw(OpenPlan::Get());
-    Instance()->Event_Open();
-  }
-  return *Instance();
+  return Single([] { return new PreviewWndw(OpenPlan::Get()); }, [](PreviewWndw &w) { w.Event_Open(); });
 }
-
-bool PreviewWndw::exists() { return !Instance().isNull(); }
 
 void PreviewWndw::SetMenuBarFactory(std::function<QMenuBar *(QWidget *window)> factory) {
   MenuBarFactory() = std::move(factory);

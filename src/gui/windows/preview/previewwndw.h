@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/printing.h"
+#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 
 #include <QMainWindow>
@@ -23,14 +24,12 @@ class QScrollBar;
 //
 // It is deliberately not a PrintableWindow: printing it prints the document
 // gWhichPreview names.
-class PreviewWndw : public QMainWindow, public PreviewView {
+class PreviewWndw : public QMainWindow, public PreviewView, public SingleWindow<PreviewWndw> {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use (its Open event runs
   // then). Closing the window deletes it; the next use makes a fresh one.
   static PreviewWndw &instance();
-  // True while an instance exists (without creating one).
-  static bool exists();
   ~PreviewWndw() override;
 
   // The menu bar the window installs when it is built, before its other

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -24,11 +23,6 @@
 #include <array>
 
 namespace {
-
-QPointer<HelpWndw> &Instance() {
-  static QPointer<HelpWndw> window;
-  return window;
-}
 
 constexpr int kTextSize = 10;
 
@@ -48,9 +42,7 @@ const std::array<ControlSpec, 3> kControls = {{
 } // namespace
 
 HelpWndw &HelpWndw::instance() {
-  if (Instance().isNull())
-    Instance() = new HelpWndw(OpenPlan::Get());
-  return *Instance();
+  return Single([] { return new HelpWndw(OpenPlan::Get()); });
 }
 
 HelpWndw::HelpWndw(const OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan) {

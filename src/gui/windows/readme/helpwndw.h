@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/printing.h"
+#include "widgets/singlewindow.h"
 
 #include <QMainWindow>
 
@@ -10,7 +11,7 @@ class QPushButton;
 
 // The read-me window: the read-me text read at start, two buttons that open
 // the user guide, and printing of the text over as many pages as it needs.
-class HelpWndw : public QMainWindow, public PrintableWindow, public PrintableDocument {
+class HelpWndw : public QMainWindow, public PrintableWindow, public PrintableDocument, public SingleWindow<HelpWndw> {
   Q_OBJECT
 public:
   // The one instance, created hidden on first use.

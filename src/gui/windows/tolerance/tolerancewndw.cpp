@@ -5,7 +5,10 @@
 
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plot/plotpreview.h"
+#include "services/plotsettings.h"
 #include "state/globals.h"
+#include "widgets/settingsrows.h"
 
 namespace {
 
@@ -21,22 +24,34 @@ ToleranceWndw *ToleranceWndw::current() { return gWindow.Current(); }
 
 ToleranceWndw::ToleranceWndw(OpenPlan &plan, QWidget *parent)
     : Sheet(parent, QStringLiteral("ToleranceWndw"), QStringLiteral("Tolerance Doses"), QSize(kWidth, kHeight)),
-      mPlan(plan) {
+      mPlan(plan), mForm(mOpening, [this](const ToleranceSheetState &edited) { HandOn(edited); }) {
   CreateControls();
   BindControls();
+  // The preview keeps the plan's plot settings (the Graphs button sets its
+  // ranges) but for the window's own axis choice.
+  connect(&mPlan.PlotSettings(), &PlotPart::changed, this, [this] {
+    if (mPreviewing)
+      ShowInPlots();
+  });
 }
 
-ToleranceWndw::~ToleranceWndw() { gWindow.Forget(this); }
+ToleranceWndw::~ToleranceWndw() {
+  EndPreview();
+  gWindow.Forget(this);
+}
 
 void ToleranceWndw::CancelSheet() { CancelButton_Action(); }
 
 void ToleranceWndw::Event_Open() {
+  // The window works on a copy of what it edits: only OK hands it on.
+  mOpening = {.chosen = mPlan.ToleranceSelection().Value(),
+              .table = gTolerance,
+              .plotNTCPasBED = mPlan.PlotSettings().Value().gPlotNTCPasBED};
+  mForm.Begin();
+  mNTCPToStore.reset();
   // Every flag is down before a control is written, so none of the writes
-  // below reaches the module state.
+  // below is taken as an entry.
   Init();
-  // What Cancel puts back: the window works on the plan's tolerance
-  // selection, and only OK keeps what it did to it.
-  mSnapshot = std::make_unique<OpenPlan::ToleranceSnapshot>(mPlan.TakeToleranceSnapshot());
   InitNTCPList();
   UpdateTDDpF();
   InitToleranceList();
@@ -49,16 +64,19 @@ void ToleranceWndw::Event_Open() {
   UpdateDT();
   UpdateLateRepair();
   mStoreResults = true;
+  ShowInPlots();
 }
 
 void ToleranceWndw::Init() {
   ClearEditFlags(this);
+  if (mRows)
+    mRows->ClearFlags();
   toleranceListDirty = false;
   ValidateTDColumn();
 }
 
 void ToleranceWndw::UpdateBtns() {
-  SetCheckedIfChanged(mXBEDCheckBox, mPlan.PlotSettings().Value().gPlotNTCPasBED);
+  SetCheckedIfChanged(mXBEDCheckBox, PlotNTCPasBED());
   SetCheckedIfChanged(mBEDCheckBox, Chosen().gListNTTasBED);
 }
 
@@ -70,19 +88,49 @@ void ToleranceWndw::UpdateLabels() {
 }
 
 void ToleranceWndw::OKButton_Action() {
+  // An entry still being typed is taken as its end would take it; one that
+  // is refused keeps the window open.
+  if (mRows && !mRows->TakeTyped())
+    return;
   if (UpdateCourse())
     done(QDialog::Accepted);
 }
 
 void ToleranceWndw::CancelButton_Action() {
-  if (mSnapshot)
-    mPlan.RestoreTolerance(*mSnapshot);
+  mForm.Cancel();
+  EndPreview();
   done(QDialog::Rejected);
 }
 
-const ToleranceSelectionState &ToleranceWndw::Chosen() const { return mPlan.ToleranceSelection().Value(); }
+void ToleranceWndw::ShowInPlots() {
+  // Not before the opening sequence has filled the copy's view.
+  if (!mStoreResults)
+    return;
+  PlotState plot = mPlan.PlotSettings().Value();
+  plot.gPlotNTCPasBED = PlotNTCPasBED();
+  mPreviewing = true;
+  PreviewPlots(PlotPreview{.plot = plot,
+                           .biology = mPlan.ShownPlotBiology(),
+                           .tolerance = TolerancePreview{.chosen = Chosen(), .table = Table()}});
+}
 
-ToleranceClass *ToleranceWndw::ChosenRow() const {
+void ToleranceWndw::EndPreview() {
+  if (!mPreviewing)
+    return;
+  mPreviewing = false;
+  EndPlotPreview();
+}
+
+// OK: the table and the choice to the plan's tolerance selection, the axis
+// to the plot settings.
+void ToleranceWndw::HandOn(const ToleranceSheetState &edited) {
+  TolerancePart &part = mPlan.ToleranceSelection();
+  part.AssignTable(edited.table);
+  part.Assign(edited.chosen);
+  mPlan.PlotSettings().SetNTCPasBED(edited.plotNTCPasBED);
+}
+
+const ToleranceClass *ToleranceWndw::ChosenRow() const {
   const int organ = Chosen().gTDindex;
-  return organ >= 0 && organ < gTolerance.size() ? &gTolerance[organ] : nullptr;
+  return organ >= 0 && organ < Table().size() ? &Table()[organ] : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
 #include "widgets/listbox.h"
+#include "widgets/settingsform.h"
 #include "widgets/sheet.h"
 #include "widgets/windowkit.h"
 
@@ -15,10 +16,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <memory>
+#include <optional>
 
 class Graphics;
-class ToleranceClass;
+class SettingsRows;
+
+// What the tolerance window edits: the choice in the table, the table
+// itself (the organs' parameters) and the NTCP plot's axis.
+struct ToleranceSheetState {
+  ToleranceSelectionState chosen;
+  ToleranceList table;
+  bool plotNTCPasBED = false;
+  friend bool operator==(const ToleranceSheetState &, const ToleranceSheetState &) = default;
+};
 
 #define TOLERANCE_WNDW_CONTROLS(X) \
   X(QGroupBox, GroupBox1) \
@@ -59,13 +69,13 @@ class ToleranceClass;
 // course, the tolerance course that OK makes of the active course, and the
 // saving of the edited table as a tolerance file.
 //
-// It keeps no plan data: the table, the choice and the settings are the open
-// plan's tolerance selection, changed through its commands as they are
-// edited, so that the NTCP plot follows. Cancel puts the table, the chosen
-// organ and column, the assumed dose per fraction and the course's NTCP back
-// as they were when the window opened; OK keeps them and is the one thing
-// that changes the plan's doses. A window-modal dialog, created for each
-// showing and destroyed when it closes.
+// It edits a copy of the table, the choice and the settings, taken when it
+// opens, and its NTCP table follows the copy; nothing outside the window
+// changes until OK, which hands the copy to the plan's tolerance selection
+// (and the NTCP plot's axis to the plot settings), stores the NTCP the user
+// last computed in the active course and makes the tolerance course. Cancel
+// drops the copy. A window-modal dialog, created for each showing and
+// destroyed when it closes.
 class ToleranceWndw : public Sheet {
   Q_OBJECT
 public:
@@ -74,9 +84,10 @@ public:
   static ToleranceWndw *instance(QWidget *parent);
   static ToleranceWndw *current();
   ~ToleranceWndw() override;
-  // The plan's tolerance selection, which the window shows and changes
-  // through the plan's commands.
-  const ToleranceSelectionState &Chosen() const;
+  // The window's copy of the selection and of the table.
+  const ToleranceSelectionState &Chosen() const { return mForm.Copy().chosen; }
+  const QList<ToleranceClass> &Table() const { return mForm.Copy().table; }
+  bool PlotNTCPasBED() const { return mForm.Copy().plotNTCPasBED; }
 
   static constexpr int kWidth = 950;
   static constexpr int kHeight = 604;
@@ -131,7 +142,7 @@ public:
   bool DoSaveToleranceFile(const QString &suggestedName);
 
   // User-edit flags (widgets/windowkit.h).
-  // The number fields' flags are their value bindings' own.
+  // The number fields' flags are their rows' own.
   EditFlag toleranceListDirty, xBEDDirty, BEDDirty;
 
 protected:
@@ -143,22 +154,37 @@ private:
   OpenPlan &mPlan;
   void CreateControls(); // tolerancewndw_layout.cpp
   void BindControls();   // tolerancewndw_bindings.cpp
-  // The number fields and their arrows (tolerancewndw_organ.cpp): a typed
-  // or stepped value goes to the plan's tolerance selection at once.
+  // The number fields and their arrows (tolerancewndw_organ.cpp): an
+  // entry goes into the window's copy when it ends.
   void BindValues();
+  SettingsRows *mRows = nullptr;
 
-  // The row of gTolerance that the selection chooses, nullptr for none.
-  ToleranceClass *ChosenRow() const;
+  // The row of the copy's table that the selection chooses, nullptr for
+  // none.
+  const ToleranceClass *ChosenRow() const;
+  ToleranceSelectionState &Choice() { return mForm.Copy().chosen; }
   // Columns 1 to 10 of the list row showing item.
   void WriteItemCells(int listRow, int item);
 
   // Results reach the active course only from the user's own acts in the
-  // window, never from its opening.
+  // window, never from its opening, and only with OK.
   bool mStoreResults = false;
+  struct StoredNTCP {
+    double ntcp = 0, n0 = 0;
+    QString volumeLabel;
+  };
+  std::optional<StoredNTCP> mNTCPToStore;
   // A rebuild of the list is not a change of the chosen item.
   bool mBuildingList = false;
-  // The tolerance selection as the window found it (Cancel).
-  std::unique_ptr<OpenPlan::ToleranceSnapshot> mSnapshot;
+  // What the window opened with, and its copy.
+  ToleranceSheetState mOpening;
+  SettingsForm<ToleranceSheetState> mForm;
+  void HandOn(const ToleranceSheetState &edited);
+  // The Graphs window draws the NTCP plot from the copy while the window is
+  // open, and from the plan again once it closes.
+  void ShowInPlots();
+  bool mPreviewing = false;
+  void EndPreview();
 
 #define TOLERANCE_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;
   TOLERANCE_WNDW_CONTROLS(TOLERANCE_WNDW_MEMBER)

@@ -6,29 +6,44 @@
 #include "plan/courseedit.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
+#include "plan/planbiology.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 #include "services/filetypes.h"
 #include "state/globals.h"
+#include "widgets/settingsrows.h"
 
 #include <QDir>
 
 bool ToleranceWndw::UpdateCourse() {
-  switch (mPlan.InstallToleranceCourse()) {
-  case ToleranceCourseOutcome::Made:
-  case ToleranceCourseOutcome::NoChoice: return true;
-  case ToleranceCourseOutcome::TooManyFractions:
-    // The window stays open for a larger assumed dose per fraction.
-    Beep();
-    MsgBox(QStringLiteral("A course can have at most %1 fractions. Assume a larger conventional dose per fraction "
-                          "to make a tolerance course of this dose.")
-               .arg(kMaxLockedFractions));
-    return false;
+  // The course is tried on copies first: a refusal keeps the window open
+  // for a larger assumed dose per fraction, with nothing handed on.
+  if (const ToleranceClass *row = ChosenRow()) {
+    RegimenClass course = mPlan.ActiveCourse();
+    Biology bio = mPlan.PlanBiology();
+    if (MakeToleranceCourse(course, bio, *row, Chosen().gTDColumn, Chosen().gTDDosePerFraction) ==
+        ToleranceCourseOutcome::TooManyFractions) {
+      Beep();
+      MsgBox(QStringLiteral("A course can have at most %1 fractions. Assume a larger conventional dose per fraction "
+                            "to make a tolerance course of this dose.")
+                 .arg(kMaxLockedFractions));
+      return false;
+    }
   }
-  return false;
+  EndPreview();
+  mForm.Accept();
+  if (mNTCPToStore)
+    mPlan.StoreActiveCourseNTCP(mNTCPToStore->ntcp, mNTCPToStore->n0, mNTCPToStore->volumeLabel);
+  mPlan.InstallToleranceCourse();
+  return true;
 }
 
-void ToleranceWndw::SaveButton_Action() { DoSaveToleranceFile(QStringLiteral("MyQelTolerance.txt")); }
+void ToleranceWndw::SaveButton_Action() {
+  // The table as the user sees it, an entry still being typed included.
+  if (mRows)
+    mRows->TakeTyped();
+  DoSaveToleranceFile(QStringLiteral("MyQelTolerance.txt"));
+}
 
 bool ToleranceWndw::DoSaveToleranceFile(const QString &suggestedName) {
   const QString folder = AppFolders::DataFolder(QStringLiteral("QelData"));
@@ -43,5 +58,5 @@ bool ToleranceWndw::DoSaveToleranceFile(const QString &suggestedName) {
     return false;
   // A file that could not be written is reported there, and the save counts
   // as not done.
-  return SaveToleranceFile(path, gTolerance);
+  return SaveToleranceFile(path, Table());
 }

@@ -1,7 +1,7 @@
 // The tolerance list: the tolerance table one organ a row, in cGy or as BED,
 // the choice of the organ and of the tolerance dose column, its colours and
-// the selection sentence. A row carries the index of its item in gTolerance
-// as its tag: rows are sorted by organ, so a row number is never an item.
+// the selection sentence, on the window's copy of the table and the choice.
+// A row carries the index of its item in the table as its tag: rows are sorted by organ, so a row number is never an item.
 
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -20,8 +20,7 @@ constexpr int kEndPointColumn = 11;
 
 // A tolerance dose as the list shows it: cGy, or the BED of delivering it in
 // fractions of the assumed size.
-QString DoseText(const OpenPlan &plan, double dose, const ToleranceClass &item) {
-  const ToleranceSelectionState &chosen = plan.ToleranceSelection().Value();
+QString DoseText(const OpenPlan &plan, const ToleranceSelectionState &chosen, double dose, const ToleranceClass &item) {
   if (!chosen.gListNTTasBED)
     return FormatNumber(dose, "######");
   return FormatNumber(ToleranceDoseBED(dose, item.abRatio, chosen.gTDDosePerFraction, plan.PlanBiology()), "###.00");
@@ -30,15 +29,15 @@ QString DoseText(const OpenPlan &plan, double dose, const ToleranceClass &item) 
 } // namespace
 
 void ToleranceWndw::WriteItemCells(int listRow, int item) {
-  const ToleranceClass &t = gTolerance.at(item);
+  const ToleranceClass &t = Table().at(item);
   ListBox *list = mToleranceList;
   list->SetCell(listRow, 1, FormatNumber(t.abRatio, "###.00"));
   list->SetCell(listRow, 2, FormatNumber(t.DT, "###.00"));
   list->SetCell(listRow, kAlphaColumn, FormatNumber(GetAlpha(&t, Chosen().gTDColumn), "##.0000"));
   list->SetCell(listRow, 4, FormatNumber(t.LateRepair, "#.00"));
   for (int k = 0; k < 3; ++k) {
-    list->SetCell(listRow, 5 + k, DoseText(mPlan, t.TD5_5[static_cast<size_t>(k)], t));
-    list->SetCell(listRow, 8 + k, DoseText(mPlan, t.TD50_5[static_cast<size_t>(k)], t));
+    list->SetCell(listRow, 5 + k, DoseText(mPlan, Chosen(), t.TD5_5[static_cast<size_t>(k)], t));
+    list->SetCell(listRow, 8 + k, DoseText(mPlan, Chosen(), t.TD50_5[static_cast<size_t>(k)], t));
   }
 }
 
@@ -47,12 +46,12 @@ void ToleranceWndw::InitToleranceList() {
   // Emptying the list is no choice of the user's: the chosen item stays.
   mBuildingList = true;
   list->DeleteAllRows();
-  for (int i = 0; i < gTolerance.size(); ++i) {
-    list->AddRow({gTolerance.at(i).organ});
+  for (int i = 0; i < Table().size(); ++i) {
+    list->AddRow({Table().at(i).organ});
     const int row = list->RowCount() - 1;
     list->SetRowTag(row, i);
     WriteItemCells(row, i);
-    list->SetCell(row, kEndPointColumn, gTolerance.at(i).endpoint);
+    list->SetCell(row, kEndPointColumn, Table().at(i).endpoint);
   }
   for (int c = 0; c < list->ColumnCount(); ++c) {
     list->SetColumnSortable(c, c == kOrganColumn);
@@ -77,7 +76,7 @@ void ToleranceWndw::InitToleranceList() {
 }
 
 void ToleranceWndw::UpdateToleranceList(int item) {
-  if (item < 0 || item >= gTolerance.size())
+  if (item < 0 || item >= Table().size())
     return;
   const int row = mToleranceList->RowWithTag(item);
   if (row >= 0)
@@ -100,12 +99,9 @@ void ToleranceWndw::UpdateSelection() {
                                    : QStringLiteral("please select a tolerance dose"));
 }
 
-void ToleranceWndw::SetTDColumn(int column) { mPlan.ChooseToleranceColumn(column); }
+void ToleranceWndw::SetTDColumn(int column) { Choice().ChooseColumn(column); }
 
-void ToleranceWndw::ValidateTDColumn() {
-  if (ClampToleranceColumn(Chosen().gTDColumn) != Chosen().gTDColumn)
-    mPlan.ChooseToleranceColumn(Chosen().gTDColumn);
-}
+void ToleranceWndw::ValidateTDColumn() { Choice().ChooseColumn(Chosen().gTDColumn); }
 
 // Two tints for the two dose levels, odd rows a little darker, the chosen
 // column darker still. The selected row keeps the list's own highlight.
@@ -132,7 +128,7 @@ void ToleranceWndw::ToleranceList_Change() {
   if (mBuildingList)
     return;
   const int row = mToleranceList->ListIndex();
-  mPlan.ChooseToleranceOrgan(row >= 0 ? mToleranceList->RowTag(row) : -1);
+  Choice().ChooseOrgan(row >= 0 ? mToleranceList->RowTag(row) : -1, int(Table().size()));
   UpdateToleranceListAlpha();
   UpdateAlpha();
   UpdateAB();

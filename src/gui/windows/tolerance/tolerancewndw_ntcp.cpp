@@ -50,10 +50,11 @@ void ToleranceWndw::UpdateNTCP() {
     }
     SetTextIfChanged(mNTCP, table.sentence);
     // The course keeps the result of the last computation the user asked
-    // for; the opening only shows it.
+    // for, once OK hands it on; the opening only shows it.
     if (mStoreResults)
-      mPlan.StoreActiveCourseNTCP(table.levels[0].ntcp, table.StoredN0(), table.volumeLabel);
+      mNTCPToStore = StoredNTCP{table.levels[0].ntcp, table.StoredN0(), table.volumeLabel};
   }
+  ShowInPlots();
 }
 
 bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) const {
@@ -67,7 +68,7 @@ bool ToleranceWndw::NTCPList_CellBackgroundPaint(Graphics &g, int row, int) cons
 void ToleranceWndw::BEDCheckBox_Action() {
   if (!BEDDirty.Take())
     return;
-  mPlan.SetListToleranceAsBED(!Chosen().gListNTTasBED);
+  Choice().gListNTTasBED = !Chosen().gListNTTasBED;
   UpdateLabels();
   UpdateBtns();
   InitToleranceList();
@@ -76,9 +77,10 @@ void ToleranceWndw::BEDCheckBox_Action() {
 void ToleranceWndw::XBEDCheckBox_Action() {
   if (!xBEDDirty.Take())
     return;
-  // A setting of the NTCP plot, which follows.
-  mPlan.SetPlotNTCPasBED(!mPlan.PlotSettings().Value().gPlotNTCPasBED);
+  // A setting of the NTCP plot, which follows when OK hands it on.
+  mForm.Copy().plotNTCPasBED = !PlotNTCPasBED();
   UpdateBtns();
+  ShowInPlots();
 }
 
 // The Graphs window on the NTCP plot, which it shows with automatic ranges.

@@ -1,8 +1,7 @@
 // The organ parameter fields below the list (the chosen organ's α/β, DT,
 // late repair and volume alpha) and the assumed conventional dose per
-// fraction, with their arrows: value bindings that write the plan's
-// tolerance selection at once, after which the organ's row and the NTCP
-// table follow.
+// fraction, with their arrows: rows on the window's copy, after whose
+// entries the organ's row and the NTCP table follow.
 
 #include "windows/tolerance/tolerancewndw.h"
 
@@ -11,7 +10,7 @@
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
-#include "widgets/valuebinding.h"
+#include "widgets/settingsrows.h"
 
 #include <QLineEdit>
 
@@ -30,6 +29,8 @@ constexpr const char *kAlphaPattern = "##.0000";
 // The assumed dose per fraction divides the tolerance doses, so its arrows
 // stop at 1 cGy, the smallest whole dose the field takes.
 constexpr StepRule kDpFArrows{1, 5, 1, 999};
+// The α/β and DT arrows stop at the least plausible value, the repair's at 0.
+constexpr StepRule kPlausibleArrows{0.01, 0.05, 0.01, 100};
 constexpr StepRule kOrganArrows{0.01, 0.05, 0, 100};
 constexpr StepRule kAlphaArrows{0.0001, 0.0005, 0, 100};
 
@@ -59,72 +60,72 @@ void ToleranceWndw::UpdateAlpha() {
   SetTextIfChanged(malpha, t ? FormatNumber(GetAlpha(t, Chosen().gTDColumn), kAlphaPattern) : QStringLiteral("0"));
 }
 
-// ---- The bindings ----
+// ---- The rows ----
 
-// Each value stands alone (no write changes what another field shows), so
-// each field is bound on its own: an entry leaves the other fields' text as
-// the user left it. Without a chosen organ an organ value is kept nowhere
-// and the fields show 0; a value typed there stays in the field until the
-// entry ends.
+// Each value stands alone (no write changes what another field shows), and
+// each goes into the window's copy when its entry ends. Without a chosen
+// organ an organ value is kept nowhere and the fields show 0; a value typed
+// there stays in the field until the entry ends.
 void ToleranceWndw::BindValues() {
-  using F = OpenPlan::OrganField;
   struct Organ {
     const char *field, *arrows, *pattern;
-    F what;
+    OrganField what;
     StepRule step;
     std::optional<Quantity> quantity;
     std::function<double(const ToleranceClass &)> value;
   };
   const Organ organs[] = {
-      {"abRatio", "AlphaBetaArrows", kABPattern, F::ABRatio, kOrganArrows, Quantity::AlphaBeta,
+      {"abRatio", "AlphaBetaArrows", kABPattern, OrganField::ABRatio, kPlausibleArrows, Quantity::AlphaBeta,
        [](const ToleranceClass &t) { return t.abRatio; }},
-      {"DT", "DTArrows", kDTPattern, F::DT, kOrganArrows, Quantity::DT, [](const ToleranceClass &t) { return t.DT; }},
-      {"lateRepair", "lateRepairArrows", kRepairPattern, F::LateRepair, kOrganArrows, std::nullopt,
+      {"DT", "DTArrows", kDTPattern, OrganField::DT, kPlausibleArrows, Quantity::DT,
+       [](const ToleranceClass &t) { return t.DT; }},
+      {"lateRepair", "lateRepairArrows", kRepairPattern, OrganField::LateRepair, kOrganArrows, std::nullopt,
        [](const ToleranceClass &t) { return t.LateRepair; }},
       // The alpha of the chosen column's volume, kept within 0..100.
-      {"alpha", "AlphaArrows", kAlphaPattern, F::Alpha, kAlphaArrows, std::nullopt,
+      {"alpha", "AlphaArrows", kAlphaPattern, OrganField::Alpha, kAlphaArrows, std::nullopt,
        [this](const ToleranceClass &t) { return GetAlpha(&t, Chosen().gTDColumn); }},
   };
 
+  std::vector<RowSet> rows;
   // The assumed dose per fraction, typed in whole cGy, divides the
   // tolerance doses: 0 is refused.
-  const auto dpf = new ValueBindings(this, {{.field = "TDDpF",
-                                             .arrows = "TDNumFArrows",
-                                             .entry = Entry::PosInteger,
-                                             .pattern = kDpFPattern,
-                                             .read = [this] { return Chosen().gTDDosePerFraction; },
-                                             .write = [this](double v) { return mPlan.SetToleranceDosePerFraction(v); },
-                                             .step = kDpFArrows,
-                                             .quantity = Quantity::DosePerFraction}});
-  connect(dpf, &ValueBindings::edited, this, [this] {
+  NumberRow dpf;
+  dpf.control = QStringLiteral("TDDpF");
+  dpf.number = {.arrows = "TDNumFArrows",
+                .entry = Entry::PosInteger,
+                .pattern = kDpFPattern,
+                .step = kDpFArrows,
+                .quantity = Quantity::DosePerFraction};
+  dpf.read = [this] { return Chosen().gTDDosePerFraction; };
+  dpf.write = [this](double v) { return Choice().ChooseDosePerFraction(v); };
+  rows.emplace_back(std::move(dpf));
+  for (const Organ &o : organs) {
+    NumberRow row;
+    row.control = QString::fromUtf8(o.field);
+    row.number = {
+        .arrows = o.arrows, .entry = Entry::PosNumeric, .pattern = o.pattern, .step = o.step, .quantity = o.quantity};
+    row.read = [this, value = o.value] {
+      const ToleranceClass *t = ChosenRow();
+      return t ? value(*t) : 0.0;
+    };
+    row.write = [this, what = o.what](double v) {
+      return !ChosenRow() || EditToleranceOrgan(mForm.Copy().table, Chosen(), what, v);
+    };
+    rows.emplace_back(std::move(row));
+  }
+  mRows = new SettingsRows(this, std::move(rows));
+  connect(mRows, &SettingsRows::edited, this, [this](const QString &control) {
+    if (control != QLatin1String("TDDpF") && ChosenRow())
+      UpdateToleranceList(Chosen().gTDindex);
     update();
     UpdateNTCP();
   });
 
+  // Without an organ, whatever the window shows in an organ field (a step,
+  // the value in use at the end of an entry or after a refusal) is 0; only
+  // the user's own text stays.
   for (const Organ &o : organs) {
-    const auto read = [this, value = o.value] {
-      const ToleranceClass *t = ChosenRow();
-      return t ? value(*t) : 0.0;
-    };
-    const auto values = new ValueBindings(
-        this, {{.field = o.field,
-                .arrows = o.arrows,
-                .entry = Entry::PosNumeric,
-                .pattern = o.pattern,
-                .read = read,
-                .write = [this, what = o.what](double v) { return !ChosenRow() || mPlan.EditToleranceOrgan(what, v); },
-                .step = o.step,
-                .quantity = o.quantity}});
-    connect(values, &ValueBindings::edited, this, [this] {
-      if (ChosenRow())
-        UpdateToleranceList(Chosen().gTDindex);
-      update();
-      UpdateNTCP();
-    });
-    // Without an organ, whatever the window shows in the field (a step, the
-    // value in use at the end of an entry or after a refusal) is 0; only
-    // the user's own text stays.
-    QLineEdit *field = values->Field(o.field);
+    auto *field = static_cast<QLineEdit *>(mRows->Control(QString::fromUtf8(o.field)));
     connect(field, &QLineEdit::textChanged, this, [this, field] {
       if (!ChosenRow() && !field->isModified())
         SetTextIfChanged(field, QStringLiteral("0"));

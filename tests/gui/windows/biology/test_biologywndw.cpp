@@ -98,13 +98,17 @@ auto &CourseValue(Course &c, const QString &field) {
   return c.TDFTNPower;
 }
 
-// The value a field stores: a course's own, or the plan's k of the effects
-// shown (DTkField).
+// The value a field stores in the open sheet's copy: the course's own, or the
+// k of the effects shown (DTkField).
 double Value(const QString &field) {
+  const CourseBiologies &b = BiologyWndw::current()->Edited();
   if (field != u"DTkField"_s)
-    return CourseValue(PlanNow().gCourse[2], field);
-  return PlanBio().gAcuteEffects ? PlanBio().gDTkAcute : PlanBio().gDTkLate;
+    return CourseValue(b.courses[2], field);
+  return b.DTk(PlanBio().gAcuteEffects);
 }
+
+// The sheet's copy of course 2's biology.
+const CourseBiology &Edited() { return BiologyWndw::current()->Edited().courses[2]; }
 
 void SetValue(const QString &field, double value) {
   if (field != u"DTkField"_s)
@@ -134,6 +138,11 @@ struct Bio {
 Bio BioOf(const RegimenClass &c) {
   return {c.Alpha,      c.Tpot, c.Thalf,         c.k,          c.Tk,  c.Tgap, c.LateRepair, c.TDFdPower,
           c.TDFTNPower, c.useK, c.useLateRepair, c.useTminus1, c.name};
+}
+
+Bio BioOf(const CourseBiology &c, const QString &name) {
+  return {c.Alpha,      c.Tpot, c.Thalf,         c.k,          c.Tk, c.Tgap, c.LateRepair, c.TDFdPower,
+          c.TDFTNPower, c.useK, c.useLateRepair, c.useTminus1, name};
 }
 
 void SetOdd(RegimenClass &c, double base) {
@@ -166,13 +175,23 @@ private:
     mEnv->ui.Clear();
     EditPlan([](PlanState &p) { p.gCourseNum = 2; });
     mClosedWithChanges = 0;
-    return BiologyWndw::instance(nullptr, 2);
+    BiologyWndw *s = BiologyWndw::instance(nullptr, 2);
+    s->show();
+    QApplication::setActiveWindow(s);
+    if (!QTest::qWaitForWindowActive(s))
+      qWarning("the sheet is not active");
+    return s;
   }
 
   static void Type(QLineEdit *f, const QString &text) {
     f->setFocus();
     f->selectAll();
     QTest::keyClicks(f, text);
+  }
+  // Typed, and the entry ended with Tab.
+  static void Enter(QLineEdit *f, const QString &text) {
+    Type(f, text);
+    QTest::keyClick(f, Qt::Key_Tab);
   }
 
 private slots:
@@ -290,9 +309,9 @@ private slots:
                            << "0.1234" << true << 0.1234;
     QTest::newRow("alpha zero") << "LQAlphaField"
                                 << "0" << true << 0.0;
-    // Each keystroke that parses is an entry, so "1.2" is in before the second point.
+    // An entry is taken when it ends: "1.2." as a whole is no number.
     QTest::newRow("alpha two points") << "LQAlphaField"
-                                      << "1.2." << false << 1.2;
+                                      << "1.2." << false << 0.3;
     QTest::newRow("tpot large") << "LQTpotField"
                                 << "12345" << true << 12345.0;
     QTest::newRow("tk") << "LQTkField"
@@ -317,8 +336,8 @@ private slots:
     const RegimenClass before = PlanNow().gCourse[2];
     auto *f = s->findChild<QLineEdit *>(field);
     QVERIFY(f);
-    Type(f, text);
-    const RegimenClass &c = PlanNow().gCourse[2];
+    Enter(f, text);
+    const CourseBiology &c = Edited();
     const double got = field == u"LQAlphaField"_s        ? c.Alpha
                        : field == u"LQTpotField"_s       ? c.Tpot
                        : field == u"LQTkField"_s         ? c.Tk
@@ -326,12 +345,14 @@ private slots:
                        : field == u"LQLateRepairField"_s ? c.LateRepair
                        : field == u"TDFdPower"_s         ? c.TDFdPower
                        : field == u"TDFTNPower"_s        ? c.TDFTNPower
-                                                         : PlanBio().gDTkAcute;
+                                                         : s->Edited().dtkAcute;
     QCOMPARE(got, value);
     QCOMPARE(mEnv->ui.beeps > 0, !stored);
     if (!stored)
       QCOMPARE(f->text(), QString::number(value, 'f', 3));
-    QCOMPARE(PlanNow().gCourse[2].Tgap, before.Tgap);
+    QCOMPARE(Edited().Tgap, before.Tgap);
+    // Nothing outside the sheet changed.
+    QVERIFY(PlanNow().gCourse[2] == before);
   }
 
   void defaultAndCopy() {
@@ -339,26 +360,29 @@ private slots:
     EditPlan([](PlanState &p) {
       p.gCourse[2].LateRepair = 0.3;
       p.gCourse[2].Alpha = 0.9;
+      p.gCourse[5].LateRepair = 0.7;
     });
+    s->Event_Open();
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
-    QCOMPARE(PlanNow().gCourse[2].Alpha, 0.3);
-    QCOMPARE(PlanNow().gCourse[2].Tpot, 5.0);
-    QCOMPARE(PlanNow().gCourse[2].Tk, 28.0);
-    QCOMPARE(PlanNow().gCourse[2].Tgap, 14.0);
-    QVERIFY(PlanNow().gCourse[2].useK);
-    QCOMPARE(PlanNow().gCourse[2].TDFdPower, 1.538);
-    QCOMPARE(PlanNow().gCourse[2].TDFTNPower, -0.169);
-    QCOMPARE(PlanNow().gCourse[2].LateRepair, 0.3);
+    QCOMPARE(Edited().Alpha, 0.3);
+    QCOMPARE(Edited().Tpot, 5.0);
+    QCOMPARE(Edited().Tk, 28.0);
+    QCOMPARE(Edited().Tgap, 14.0);
+    QVERIFY(Edited().useK);
+    QCOMPARE(Edited().TDFdPower, 1.538);
+    QCOMPARE(Edited().TDFTNPower, -0.169);
+    QCOMPARE(Edited().LateRepair, 0.3);
     QCOMPARE(s->LQAlphaField()->text(), QString(u"0.300"_s));
+    QCOMPARE(PlanNow().gCourse[2].Alpha, 0.9);
     Type(s->LQTkField(), u"19"_s);
-    EditPlan([](PlanState &p) { p.gCourse[5].LateRepair = 0.7; });
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(mEnv->ui.messages,
              QStringList{u"These settings have been copied to the ESC course and all other IMR courses."_s});
-    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
-             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &OpenPlan::Get().ESC()})
+    const CourseBiologies &copy = s->Edited();
+    for (const CourseBiology *c : {copy.Of(0), copy.Of(5), copy.Of(OpenPlan::kESCCourse)})
       QCOMPARE(c->Tk, 19.0);
-    QCOMPARE(PlanNow().gCourse[5].LateRepair, 0.7);
+    QCOMPARE(copy.Of(5)->LateRepair, 0.7);
+    QCOMPARE(PlanNow().gCourse[0].Tk, 28.0);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QCOMPARE(mClosedWithChanges, 1);
     QCOMPARE(PlanNow().gCourse[0].Tk, 19.0);
@@ -370,10 +394,10 @@ private slots:
       p.gCourse[2].numDays = 40;
       p.gCourse[2].useTminus1 = true;
     });
-    s->UpdateAll();
+    s->Event_Open();
     QCOMPARE(s->LQTxLabel()->text(), QString(u"39"_s));
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
-    QVERIFY(!PlanNow().gCourse[2].useTminus1);
+    QVERIFY(!Edited().useTminus1);
     QCOMPARE(s->LQTxLabel()->text(), QString(u"40"_s));
   }
 
@@ -410,16 +434,18 @@ private slots:
     QFETCH(int, beeps);
     BiologyWndw *s = Fresh();
     SetValue(field, 1.23456);
-    s->UpdateAll();
+    s->Event_Open();
     auto *f = s->findChild<QLineEdit *>(field);
     QVERIFY(f);
     const QString shown = f->text();
     if (paste) {
       QGuiApplication::clipboard()->setText(input);
+      f->setFocus();
       f->selectAll();
       f->paste();
+      QTest::keyClick(f, Qt::Key_Tab);
     } else {
-      Type(f, input);
+      Enter(f, input);
     }
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(Value(field), stored ? value : 1.23456);
@@ -437,7 +463,7 @@ private slots:
       QApplication::setActiveWindow(s);
       QVERIFY(QTest::qWaitForWindowActive(s));
       SetValue(name, 1.23456);
-      s->UpdateAll();
+      s->Event_Open();
       auto *f = s->findChild<QLineEdit *>(name);
       QVERIFY(f);
       const QString shown = f->text();
@@ -446,6 +472,7 @@ private slots:
         f->selectAll();
         QGuiApplication::clipboard()->setText(text);
         QTest::keySequence(f, QKeySequence::Paste);
+        QTest::keyClick(f, Qt::Key_Tab);
         QVERIFY2(Value(name) == 1.23456 && f->text() == shown, qPrintable(name));
       }
       f->setFocus();
@@ -463,7 +490,7 @@ private slots:
     QCOMPARE(s->DTkField()->text(), u"0.0"_s);
     QTest::keyClick(s->DTkField(), Qt::Key_Tab);
     QCOMPARE(s->DTkField()->text(), u"1.000"_s);
-    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(s->Edited().dtkAcute, 1.0);
   }
 
   // Each filler writes its value with the field's own pattern, rounding half
@@ -479,7 +506,7 @@ private slots:
       p.gCourse[2].numDays = 7;
       p.gCourse[2].useTminus1 = true;
     });
-    s->UpdateAll();
+    s->Event_Open();
     const QHash<QString, QString> expected = {
         {u"LQAlphaField"_s, u"1234.568"_s},      {u"LQTpotField"_s, u"1234.568"_s}, {u"LQThalfField"_s, u"1234.568"_s},
         {u"LQkField"_s, u"1234.568"_s},          {u"LQTkField"_s, u"2.68"_s},       {u"LQTgapField"_s, u"1234.57"_s},
@@ -500,17 +527,18 @@ private slots:
     s->show();
     s->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s));
-    Type(s->DTkField(), u"0.5"_s);
-    QCOMPARE(PlanBio().gDTkAcute, 0.5);
+    Enter(s->DTkField(), u"0.5"_s);
+    QCOMPARE(s->Edited().dtkAcute, 0.5);
     QCOMPARE(mEnv->ui.beeps, 0);
     Type(s->DTkField(), u"0.0"_s);
-    QCOMPARE(PlanBio().gDTkAcute, 0.5);
+    QCOMPARE(s->Edited().dtkAcute, 0.5);
     QCOMPARE(mEnv->ui.beeps, 0);
     s->LQAlphaField()->setFocus();
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(s->DTkField()->text(), QString(u"0.500"_s));
-    QCOMPARE(PlanBio().gDTkAcute, 0.5);
-    QCOMPARE(PlanBio().gDTkLate, 1.0);
+    QCOMPARE(s->Edited().dtkAcute, 0.5);
+    QCOMPARE(s->Edited().dtkLate, 1.0);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
     // Leaving a good entry costs nothing.
     s->DTkField()->setFocus();
     s->LQAlphaField()->setFocus();
@@ -519,15 +547,16 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
     s->UpdateAll();
     QCOMPARE(s->DTkField()->text(), QString(u"1.000"_s));
-    Type(s->DTkField(), u"2.25"_s);
-    QCOMPARE(PlanBio().gDTkLate, 2.25);
-    QCOMPARE(PlanBio().gDTkAcute, 0.5);
+    Enter(s->DTkField(), u"2.25"_s);
+    QCOMPARE(s->Edited().dtkLate, 2.25);
+    QCOMPARE(s->Edited().dtkAcute, 0.5);
     // OK with a 0 still in the field keeps the last good factor.
     Type(s->DTkField(), u"0"_s);
     QPointer<BiologyWndw> sheet(s);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
     QTRY_VERIFY(sheet.isNull());
     QCOMPARE(PlanBio().gDTkLate, 2.25);
+    QCOMPARE(PlanBio().gDTkAcute, 0.5);
   }
 
   // "Auto" and "Enable" store their flag in the course and nothing more; a
@@ -541,7 +570,7 @@ private slots:
   void checkBoxes() {
     QFETCH(QString, box);
     BiologyWndw *s = Fresh();
-    const RegimenClass &c = PlanNow().gCourse[2];
+    const CourseBiology &c = Edited();
     const bool &flag = box == u"LQUseKCheckBox"_s            ? c.useK
                        : box == u"LQUseLateRepairCheckBox"_s ? c.useLateRepair
                                                              : c.useTminus1;
@@ -570,7 +599,7 @@ private slots:
     s->Event_Open();
     const Bio before = BioOf(PlanNow().gCourse[2]);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
-    const RegimenClass &c = PlanNow().gCourse[2];
+    const CourseBiology &c = Edited();
     QCOMPARE(c.Alpha, 0.3);
     QCOMPARE(c.Tpot, 5.0);
     QCOMPARE(c.Thalf, 1.5);
@@ -583,9 +612,9 @@ private slots:
     QCOMPARE(c.LateRepair, before.LateRepair);
     QCOMPARE(c.useLateRepair, before.useLateRepair);
     QCOMPARE(c.useTminus1, before.useTminus1);
-    QCOMPARE(c.name, QString(u"Boost"_s));
-    QCOMPARE(PlanBio().gDTkAcute, 1.7);
-    QCOMPARE(s->saved.courses[2].Tk, before.Tk);
+    QCOMPARE(s->courseName()->text(), QString(u"Boost"_s));
+    QCOMPARE(s->Edited().dtkAcute, 1.7);
+    QVERIFY(BioOf(PlanNow().gCourse[2]) == before);
     QCOMPARE(mClosedWithChanges, 0);
     QVERIFY(mEnv->ui.messages.isEmpty());
     QCOMPARE(s->LQThalfField()->text(), QString(u"1.500"_s));
@@ -635,9 +664,12 @@ private slots:
     for (const RegimenClass &c : PlanNow().gCourse)
       all << &c;
     all << &OpenPlan::Get().ESC();
+    // The copy reached every course in the sheet; the plan waits for OK.
+    for (int i = 0; i < all.size(); ++i)
+      QVERIFY(BioOf(*all[i]) == before[i]);
     for (int i = 0; i < all.size(); ++i) {
       const RegimenClass &c = *all[i];
-      const Bio got = BioOf(c);
+      const Bio got = BioOf(s->Edited().courses[static_cast<size_t>(i)], c.name);
       QCOMPARE(got.Alpha, source.Alpha);
       QCOMPARE(got.Tpot, source.Tpot);
       QCOMPARE(got.Thalf, source.Thalf);
@@ -689,13 +721,14 @@ private slots:
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
     for (const auto &[name, pattern] : NumericFields())
-      Type(s->findChild<QLineEdit *>(name), u"4.5"_s);
+      Enter(s->findChild<QLineEdit *>(name), u"4.5"_s);
     for (QCheckBox *b : {s->LQUseKCheckBox(), s->LQUseLateRepairCheckBox(), s->LQUseTminus1CheckBox()})
       QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(PlanNow().gCourse[2].LateRepair, 4.5);
-    QCOMPARE(acute ? PlanBio().gDTkAcute : PlanBio().gDTkLate, 4.5);
+    QCOMPARE(Edited().LateRepair, 4.5);
+    QCOMPARE(s->Edited().DTk(acute), 4.5);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
-    QCOMPARE(OpenPlan::Get().ESC().Tk, 4.5);
+    QCOMPARE(s->Edited().Of(OpenPlan::kESCCourse)->Tk, 4.5);
+    QCOMPARE(OpenPlan::Get().ESC().Tk, before[kNumCourses].Tk);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
@@ -711,26 +744,30 @@ private slots:
 
     s = BiologyWndw::instance(nullptr, 2);
     QCOMPARE(s->LQTkField()->text(), QString(u"29.12"_s));
-    QCOMPARE(s->saved.courses[2].Tk, 29.123456);
+    QCOMPARE(s->Edited().courses[2].Tk, 29.123456);
     QCOMPARE(s->LQUseTminus1CheckBox()->isChecked(), true);
   }
 
-  // Coming back to the sheet shows every value afresh, the slope modifier
-  // included; Cancel gives the snapshot back to the course it came from and
-  // leaves the others alone.
+  // Coming back to the sheet shows every value afresh from its copy, the
+  // slope modifier included: what the user entered stays, and the plan is
+  // not read again; Cancel leaves the course and the others as they were.
   void activationRereads() {
     BiologyWndw *s = Fresh();
     const double alpha = PlanNow().gCourse[2].Alpha;
     const Bio alt = BioOf(OpenPlan::Get().ESC());
     EditPlan([](PlanState &p) { p.gCourse[2].Tgap = 3.5; });
     EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.25; });
+    s->Event_Open();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s, &activate);
     QCOMPARE(s->LQTgapField()->text(), QString(u"3.50"_s));
     QCOMPARE(s->DTkField()->text(), QString(u"1.250"_s));
-    Type(s->LQAlphaField(), u"0.9"_s);
-    QCOMPARE(PlanNow().gCourse[2].Alpha, 0.9);
+    Enter(s->LQAlphaField(), u"0.9"_s);
+    QCOMPARE(Edited().Alpha, 0.9);
+    s->LQAlphaField()->setText(u"0.1"_s); // not the user's entry
     QApplication::sendEvent(s, &activate);
+    QCOMPARE(s->LQAlphaField()->text(), QString(u"0.900"_s));
+    QCOMPARE(PlanNow().gCourse[2].Alpha, alpha);
     QCOMPARE(s->pCourse, &PlanNow().gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QCOMPARE(PlanNow().gCourse[2].Alpha, alpha);

@@ -11,6 +11,7 @@
 #include "plan/planfile.h"
 #include "platform/binarystream.h"
 #include "refdata/tissue.h"
+#include "services/planevents.h"
 #include "state/globals.h"
 
 #include <QtTest>
@@ -479,6 +480,41 @@ private slots:
     QTRY_VERIFY(!BiologyWndw::current());
   }
 
+  // OK hands on every edit of the sheet, the courses a copy reached and the
+  // slope modifier included, and the plan is recomputed once; before OK
+  // nothing of the plan moved and no view was refreshed.
+  void sheetOkAppliesEveryEditInOneRecompute() {
+    QelWndw &w = Fresh();
+    QCoreApplication::processEvents(); // the views' refresh of the new plan
+    const QByteArray before = PlanBytes();
+    QSignalSpy recomputed(&OpenPlan::Get(), &OpenPlan::recomputed);
+    QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
+    QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
+    BiologyWndw *s = OpenSheet(w);
+    QApplication::setActiveWindow(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    Type(s->LQAlphaField(), u"0.45"_s);
+    Type(s->LQTkField(), u"21"_s);
+    Type(s->DTkField(), u"1.5"_s);
+    QTest::mouseClick(s->LQUseKCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(PlanBytes(), before);
+    QCOMPARE(recomputed.count(), 0);
+    QCOMPARE(plots.count(), 0);
+    const bool useK = PlanNow().gCourse[0].useK;
+    QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
+    QTRY_VERIFY(!BiologyWndw::current());
+    QCOMPARE(recomputed.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    for (const RegimenClass *c : {&PlanNow().gCourse[0], &PlanNow().gCourse[3], &OpenPlan::Get().ESC()}) {
+      QCOMPARE(c->Alpha, 0.45);
+      QCOMPARE(c->Tk, 21.0);
+      QCOMPARE(c->useK, !useK);
+    }
+    QCOMPARE(PlanBio().gDTkAcute, 1.5);
+  }
+
   // The sheet never stores a DT k factor of 0; the gamma/alpha shown here
   // follows the factor the sheet was closed with.
   void sheetRefusesZeroK() {
@@ -494,10 +530,14 @@ private slots:
     QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     BiologyWndw *s = OpenSheet(w);
     Type(s->DTkField(), u"0"_s);
-    QCOMPARE(PlanBio().gDTkAcute, 1.0);
-    Type(s->DTkField(), u"2"_s);
-    QCOMPARE(PlanBio().gDTkAcute, 2.0);
     QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
+    QCOMPARE(PlanBio().gDTkAcute, 1.0);
+    QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
+    QTRY_VERIFY(!BiologyWndw::current());
+    s = OpenSheet(w);
+    Type(s->DTkField(), u"2"_s);
+    QTest::mouseClick(s->PushButton1(), Qt::LeftButton);
+    QCOMPARE(PlanBio().gDTkAcute, 2.0);
     QCOMPARE(w.GARatioField()->text(), QString(u"10.00"_s));
     QTRY_VERIFY(!BiologyWndw::current());
   }
@@ -527,13 +567,16 @@ private slots:
     QTest::mouseClick(s->LQUseKCheckBox(), Qt::LeftButton);
     QTest::mouseClick(s->LQUseLateRepairCheckBox(), Qt::LeftButton);
     QTest::mouseClick(s->LQUseTminus1CheckBox(), Qt::LeftButton);
-    QCOMPARE(PlanNow().gCourse[0].Alpha, 0.5);
-    QCOMPARE(PlanNow().gCourse[0].LateRepair, 0.4);
-    QCOMPARE(PlanBio().gDTkAcute, 1.5);
-    QCOMPARE(PlanNow().gCourse[0].TDFTNPower, -0.2);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
-    QCOMPARE(PlanNow().gCourse[3].Alpha, 0.5);
-    QCOMPARE(OpenPlan::Get().ESC().Tpot, 9.0);
+    // The sheet holds the edits; the plan waits for OK.
+    QCOMPARE(s->Edited().courses[0].Alpha, 0.5);
+    QCOMPARE(s->Edited().courses[0].LateRepair, 0.4);
+    QCOMPARE(s->Edited().dtkAcute, 1.5);
+    QCOMPARE(s->Edited().courses[0].TDFTNPower, -0.2);
+    QCOMPARE(s->Edited().courses[3].Alpha, 0.5);
+    QCOMPARE(s->Edited().Of(OpenPlan::kESCCourse)->Tpot, 9.0);
+    QCOMPARE(PlanBytes(), before);
+    QCOMPARE(OpenPlan::Get().ESC().Tpot, altBefore.Tpot);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     // Arm a field and leave it: the rewrite on Cancel is no entry.
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);

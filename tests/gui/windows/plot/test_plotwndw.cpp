@@ -200,7 +200,7 @@ private slots:
   void everyKindThroughThePopup() {
     PlotWndw &p = Open();
     gTolerance = {Lung()};
-    OpenPlan::Get().ChooseToleranceOrgan(0);
+    OpenPlan::Get().ToleranceSelection().ChooseOrgan(0);
     PlotState plotBefore = Plots();
     const PlanState planBefore = PlanNow();
     for (int kind = kNumPlotKinds - 1; kind >= 0; --kind) {
@@ -271,14 +271,14 @@ private slots:
   void ntcpFollowsTheToleranceChoice() {
     PlotWndw &p = Open();
     gTolerance = {Lung()};
-    OpenPlan::Get().ChooseToleranceOrgan(-1);
+    OpenPlan::Get().ToleranceSelection().ChooseOrgan(-1);
     QVERIFY(AppActions::ShowPlot(kPlotNTCP));
     QCoreApplication::processEvents();
     const QImage blank = CanvasImage(p);
     QCOMPARE(blank, Expected(p, kPlotNTCP));
     PaintCounter counter;
     p.Canvas1()->installEventFilter(&counter);
-    OpenPlan::Get().ChooseToleranceOrgan(0);
+    OpenPlan::Get().ToleranceSelection().ChooseOrgan(0);
     QTRY_VERIFY(counter.paints > 0);
     QVERIFY(CanvasImage(p) != blank);
     QCOMPARE(CanvasImage(p), Expected(p, kPlotNTCP));
@@ -420,7 +420,7 @@ private slots:
       organ.alpha = {0.1, 0.1, 0.1, 0};
     }
     gTolerance = {organ};
-    OpenPlan::Get().ChooseToleranceOrgan(0);
+    OpenPlan::Get().ToleranceSelection().ChooseOrgan(0);
     QVERIFY(AppActions::ShowPlot(kPlotNTCP));
     if (!automatic)
       EditPlots([](PlotState &ps) {

@@ -108,6 +108,12 @@ void Type(QLineEdit *f, const QString &text) {
   QTest::keyClicks(f, text);
 }
 
+// Typed, and the entry ended with Tab.
+void Enter(QLineEdit *f, const QString &text) {
+  Type(f, text);
+  QTest::keyClick(f, Qt::Key_Tab);
+}
+
 void ClickCell(ListBox *list, int row, int column) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(row, column).center());
 }
@@ -166,34 +172,47 @@ class TestToleranceWndw : public QObject {
       delete ToleranceWndw::current();
     ToleranceWndw *w = ToleranceWndw::instance(nullptr);
     w->show();
-    if (!QTest::qWaitForWindowExposed(w))
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
       return nullptr;
     return w;
   }
 
-  static double Value(const QString &field) {
-    if (field == "TDDpF"_L1)
-      return OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction;
-    return OrganValue(field);
+  // The selection and the table as the open window edits them (the plan's
+  // when none is open).
+  static const ToleranceSelectionState &Chosen() {
+    return ToleranceWndw::current() ? ToleranceWndw::current()->Chosen() : OpenPlan::Get().ToleranceSelection().Value();
+  }
+  static const QList<ToleranceClass> &Tbl() {
+    return ToleranceWndw::current() ? ToleranceWndw::current()->Table() : gTolerance;
   }
 
+  // A value as the open window edits it.
+  static double Value(const QString &field) {
+    if (field == "TDDpF"_L1)
+      return Chosen().gTDDosePerFraction;
+    ToleranceList table = Tbl();
+    return OrganValue(table, Chosen(), field);
+  }
+
+  // A value of the plan, before the window opens.
   static void SetValue(const QString &field, double value) {
     if (field == "TDDpF"_L1)
       OpenPlan::Get().ToleranceSelection().SetDosePerFraction(value);
     else
-      OrganValue(field) = value;
+      OrganValue(gTolerance, OpenPlan::Get().ToleranceSelection().Value(), field) = value;
   }
 
   // A value of the chosen organ's row.
-  static double &OrganValue(const QString &field) {
-    ToleranceClass &t = gTolerance[OpenPlan::Get().ToleranceSelection().Value().gTDindex];
+  static double &OrganValue(ToleranceList &table, const ToleranceSelectionState &chosen, const QString &field) {
+    ToleranceClass &t = table[chosen.gTDindex];
     if (field == "abRatio"_L1)
       return t.abRatio;
     if (field == "DT"_L1)
       return t.DT;
     if (field == "lateRepair"_L1)
       return t.LateRepair;
-    return t.alpha[size_t(ToleranceVolume(OpenPlan::Get().ToleranceSelection().Value().gTDColumn))];
+    return t.alpha[size_t(ToleranceVolume(chosen.gTDColumn))];
   }
 
   static UpDownArrows *ArrowsOf(ToleranceWndw *w, const QString &field) {
@@ -342,7 +361,7 @@ private slots:
     QCOMPARE(RowTexts(list, 2), (QStringList{u"Lung"_s, u"3.00"_s, u"6.00"_s, u"0.0999"_s, u"0.00"_s, u"4500"_s,
                                              u"3000"_s, u"1750"_s, u"6500"_s, u"4000"_s, u"2450"_s, u"Pneumonitis"_s}));
     QCOMPARE(list->ListIndex(), 3);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kCord);
+    QCOMPARE(Chosen().gTDindex, kCord);
     QCOMPARE(w->Selection()->text(), QStringLiteral("5%/5yr tolerance to 10 cm of Spinal cord = 5000 cGy"));
     QCOMPARE(w->abRatio()->text(), QStringLiteral("2.00"));
     QCOMPARE(w->DT()->text(), QStringLiteral("4.00"));
@@ -370,7 +389,7 @@ private slots:
     ListBox *list = w->ToleranceList();
     const int row = list->ListIndex();
     QCOMPARE(list->RowTag(row), 27);
-    QCOMPARE(list->Cell(row, 0), gTolerance[27].organ);
+    QCOMPARE(list->Cell(row, 0), Tbl()[27].organ);
     QCOMPARE(row, 27); // the last organ by name
     const QRect cell = list->CellRect(row, 0);
     QVERIFY(cell.top() >= list->HeadingHeight() && cell.bottom() < list->viewport()->height());
@@ -400,8 +419,8 @@ private slots:
     OpenPlan::Get().ToleranceSelection().SetColumn(column);
     ToleranceWndw *w = Show();
     QVERIFY(w);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, shownColumn);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, item);
+    QCOMPARE(Chosen().gTDColumn, shownColumn);
+    QCOMPARE(Chosen().gTDindex, item);
     QCOMPARE(w->ToleranceList()->ListIndex(), -1);
     QCOMPARE(w->ToleranceList()->RowCount(), int(gTolerance.size()));
     QCOMPARE(w->Selection()->text(), QStringLiteral("please select a tolerance dose"));
@@ -421,7 +440,7 @@ private slots:
     gTolerance = Table();
     ToleranceWndw *w = Show();
     QVERIFY(w);
-    QVERIFY(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
+    QVERIFY(Chosen().gListNTTasBED);
     QVERIFY(!Plots().gPlotNTCPasBED);
     QVERIFY(w->BEDCheckBox()->isChecked());
     QVERIFY(!w->XBEDCheckBox()->isChecked());
@@ -456,13 +475,13 @@ private slots:
     ToleranceWndw *w = Open(kCord, 8);
     QVERIFY(w);
     ClickCell(w->ToleranceList(), row, column);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, item);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, chosenColumn);
+    QCOMPARE(Chosen().gTDindex, item);
+    QCOMPARE(Chosen().gTDColumn, chosenColumn);
     QCOMPARE(w->ToleranceList()->ListIndex(), row);
     QCOMPARE(w->Selection()->text(), sentence);
-    QCOMPARE(w->abRatio()->text(), FormatNumber(gTolerance[item].abRatio, QStringLiteral("###.00")));
-    QCOMPARE(w->alpha()->text(), FormatNumber(GetAlpha(&gTolerance[item], chosenColumn), QStringLiteral("##.0000")));
-    QVERIFY(w->NTCP()->text().contains(ToleranceName(gTolerance[item], chosenColumn)));
+    QCOMPARE(w->abRatio()->text(), FormatNumber(Tbl()[item].abRatio, QStringLiteral("###.00")));
+    QCOMPARE(w->alpha()->text(), FormatNumber(GetAlpha(&Tbl()[item], chosenColumn), QStringLiteral("##.0000")));
+    QVERIFY(w->NTCP()->text().contains(ToleranceName(Tbl()[item], chosenColumn)));
   }
 
   // A heading chooses its column and keeps the chosen row; the organ heading
@@ -473,14 +492,14 @@ private slots:
     QVERIFY(w);
     ListBox *list = w->ToleranceList();
     ClickHeading(list, 11);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 10);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
+    QCOMPARE(Chosen().gTDColumn, 10);
+    QCOMPARE(Chosen().gTDindex, kLung);
     QCOMPARE(w->Selection()->text(), QStringLiteral("50%/5yr tolerance to Whole Lung = 2450 cGy"));
     ClickHeading(list, 0);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
+    QCOMPARE(Chosen().gTDColumn, 5);
     QCOMPARE(Column(list, 0), (QStringList{u"brain"_s, u"Heart"_s, u"Lung"_s, u"Spinal cord"_s}));
     QCOMPARE(list->ListIndex(), 2);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
+    QCOMPARE(Chosen().gTDindex, kLung);
   }
 
   // The alpha cell of the chosen row follows a click in a cell, not a click
@@ -548,12 +567,12 @@ private slots:
       cgy << RowTexts(list, r);
     const QStringList ntcp = Column(w->NTCPList(), 6);
     QTest::mouseClick(w->BEDCheckBox(), Qt::LeftButton);
-    QVERIFY(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
+    QVERIFY(Chosen().gListNTTasBED);
     QVERIFY(w->BEDCheckBox()->isChecked());
     QCOMPARE(w->Label5_5()->text(), QStringLiteral("5%/5yr  BED Gy(a/b)"));
     QCOMPARE(w->Label50_5()->text(), QStringLiteral("50%/5yr  BED Gy(a/b)"));
     for (int r = 0; r < 4; ++r) {
-      const ToleranceClass &t = gTolerance[list->RowTag(r)];
+      const ToleranceClass &t = Tbl()[list->RowTag(r)];
       for (int c = 0; c < 12; ++c) {
         const bool dose = c >= 5 && c <= 10;
         const double td = c < 8 ? t.TD5_5[size_t(c - 5)] : c <= 10 ? t.TD50_5[size_t(c - 8)] : 0;
@@ -563,13 +582,13 @@ private slots:
       }
     }
     QCOMPARE(list->Cell(2, 5), QStringLiteral("72.00"));
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
+    QCOMPARE(Chosen().gTDindex, kLung);
     QCOMPARE(list->ListIndex(), 2);
     QCOMPARE(w->Selection()->text(), QStringLiteral("5%/5yr tolerance to 1/3 of Lung = 4500 cGy"));
     QCOMPARE(Column(w->NTCPList(), 6), ntcp);
 
     QTest::mouseClick(w->BEDCheckBox(), Qt::LeftButton);
-    QVERIFY(!OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
+    QVERIFY(!Chosen().gListNTTasBED);
     for (int r = 0; r < 4; ++r)
       QCOMPARE(RowTexts(list, r), cgy[r]);
     QCOMPARE(w->Label5_5()->text(), QStringLiteral("5%/5yr  (cGy)"));
@@ -577,10 +596,12 @@ private slots:
 
   // ---- Organ parameters ----
 
-  // Each field and its arrows: a typed value is stored as typed (the alpha
-  // within 0..100), an arrow stores the value it shows, each arrow holds at
-  // its own bound, Control takes the larger step; a refused text beeps and
-  // leaves the stored value exactly as it was, not rounded to the field.
+  // Each field and its arrows: a typed value is stored as typed when the
+  // entry ends (the alpha within 0..100), and the field then shows the value
+  // in use; an arrow stores the value it shows, each arrow holds at its own
+  // bound, Control takes the larger step; a refused text beeps and leaves
+  // the stored value exactly as it was, not rounded to the field. Nothing
+  // reaches the plan before OK.
   void organFields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("stored");
@@ -588,22 +609,22 @@ private slots:
     QTest::addColumn<double>("expected");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("a/b typed beyond 100") << "abRatio" << 3.0 << "type 150" << 150.0 << "150" << 0;
+    QTest::newRow("a/b typed beyond 100") << "abRatio" << 3.0 << "type 150" << 150.0 << "150.00" << 0;
     QTest::newRow("a/b up holds at 100") << "abRatio" << 150.0 << "up" << 100.0 << "100.00" << 0;
     QTest::newRow("a/b down from 150") << "abRatio" << 150.0 << "down" << 149.99 << "149.99" << 0;
     QTest::newRow("a/b control up to 100") << "abRatio" << 99.98 << "control up" << 100.0 << "100.00" << 0;
-    QTest::newRow("a/b down holds at 0") << "abRatio" << 0.003 << "down" << 0.0 << "0.00" << 0;
+    QTest::newRow("a/b down holds at the least plausible") << "abRatio" << 0.013 << "down" << 0.01 << "0.01" << 0;
     QTest::newRow("a/b emptied") << "abRatio" << 3.456 << "clear" << 3.456 << "3.46" << 1;
     QTest::newRow("a/b letter refused") << "abRatio" << 3.0 << "type x" << 3.0 << "3.00" << 0;
-    QTest::newRow("DT typed") << "DT" << 6.0 << "type 3.456" << 3.456 << "3.456" << 0;
+    QTest::newRow("DT typed") << "DT" << 6.0 << "type 3.456" << 3.456 << "3.46" << 0;
     QTest::newRow("DT up stores what it shows") << "DT" << 3.456 << "up" << 3.47 << "3.47" << 0;
     QTest::newRow("repair control up") << "lateRepair" << 0.0 << "control up" << 0.05 << "0.05" << 0;
     QTest::newRow("repair emptied") << "lateRepair" << 0.125 << "clear" << 0.125 << "0.13" << 1;
-    QTest::newRow("alpha typed beyond 100") << "alpha" << 0.1 << "type 150" << 100.0 << "150" << 0;
+    QTest::newRow("alpha typed beyond 100") << "alpha" << 0.1 << "type 150" << 100.0 << "100.0000" << 0;
     QTest::newRow("alpha control down") << "alpha" << 0.1 << "control down" << 0.0995 << "0.0995" << 0;
     QTest::newRow("alpha down holds at 0") << "alpha" << 0.00002 << "down" << 0.0 << "0.0000" << 0;
-    QTest::newRow("dose per fraction typed") << "TDDpF" << 180.0 << "type 200" << 200.0 << "200" << 0;
-    QTest::newRow("dose per fraction point refused") << "TDDpF" << 180.0 << "type 2.5" << 25.0 << "25" << 0;
+    QTest::newRow("dose per fraction typed") << "TDDpF" << 180.0 << "type 200" << 200.0 << "200.0" << 0;
+    QTest::newRow("dose per fraction point refused") << "TDDpF" << 180.0 << "type 2.5" << 25.0 << "25.0" << 0;
     QTest::newRow("dose per fraction 0 refused") << "TDDpF" << 180.0 << "type 0" << 180.0 << "180.0" << 1;
     QTest::newRow("dose per fraction control down holds at 1") << "TDDpF" << 3.0 << "control down" << 1.0 << "1.0" << 0;
     QTest::newRow("dose per fraction up holds at 999") << "TDDpF" << 999.0 << "up" << 999.0 << "999.0" << 0;
@@ -629,20 +650,26 @@ private slots:
     auto *f = w->findChild<QLineEdit *>(field);
     QVERIFY(f);
     if (action.startsWith("type "_L1)) {
-      Type(f, action.mid(5));
+      Enter(f, action.mid(5));
     } else if (action == "clear"_L1) {
       f->setFocus();
       f->selectAll();
       QTest::keyClick(f, Qt::Key_Backspace);
+      QTest::keyClick(f, Qt::Key_Tab);
     } else {
       ClickArrow(ArrowsOf(w, field), action.endsWith("up"_L1), action.startsWith("control"_L1));
     }
     QCOMPARE_NEAR(Value(field), expected, 1e-12);
     QCOMPARE(f->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
-    // Nothing else of the table moved.
-    SetValue(field, stored);
+    // Nothing outside the window moved, nor anything else of its table.
     QVERIFY(gTolerance == before);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, field == "TDDpF"_L1 ? stored : 180.0);
+    if (field != "TDDpF"_L1) {
+      ToleranceList table = w->Table();
+      OrganValue(table, w->Chosen(), field) = stored;
+      QVERIFY(table == before);
+    }
   }
 
   // Each number field keeps to what it can hold: a typed value above the
@@ -685,26 +712,28 @@ private slots:
     QVERIFY(f);
 
     if (quantity >= 0) {
-      Type(f, above);
+      const double was = Value(field);
+      Enter(f, above);
       QCOMPARE(mEnv->ui.beeps, 1);
       QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity(quantity))});
-      QCOMPARE(Value(field), above.chopped(1).toDouble());
-      QCOMPARE(f->text(), FormatNumber(Value(field), pattern));
+      QCOMPARE(Value(field), was);
+      QCOMPARE(f->text(), FormatNumber(was, pattern));
     }
 
     const double inUse = Value(field);
-    const double dosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction;
+    const double dosePerFraction = Chosen().gTDDosePerFraction;
     const QString shown = FormatNumber(inUse, pattern);
-    const ToleranceList table = gTolerance;
+    const ToleranceList table = Tbl();
     const auto unchanged = [&] {
-      return Value(field) == inUse && gTolerance == table &&
-             OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction == dosePerFraction && f->text() == shown;
+      return Value(field) == inUse && Tbl() == table && Chosen().gTDDosePerFraction == dosePerFraction &&
+             f->text() == shown;
     };
     for (const QString &text : {QString(100000, u'7'), u"\u200f42"_s}) {
       f->setFocus();
       f->selectAll();
       QGuiApplication::clipboard()->setText(text);
       QTest::keySequence(f, QKeySequence::Paste);
+      QTest::keyClick(f, Qt::Key_Tab);
       QVERIFY2(unchanged(), qPrintable(f->text().left(20)));
     }
 
@@ -735,8 +764,9 @@ private slots:
     for (int r = 0; r < 4; ++r)
       before << RowTexts(list, r);
     const QString sentence = w->NTCP()->text();
-    Type(w->abRatio(), u"2.5"_s);
-    QCOMPARE(gTolerance[kCord].abRatio, 2.5);
+    Enter(w->abRatio(), u"2.5"_s);
+    QCOMPARE(Tbl()[kCord].abRatio, 2.5);
+    QCOMPARE(gTolerance[kCord].abRatio, 2.0);
     QCOMPARE(list->Cell(3, 1), QStringLiteral("2.50"));
     for (int r = 0; r < 3; ++r)
       QCOMPARE(RowTexts(list, r), before[r]);
@@ -758,7 +788,7 @@ private slots:
     QCOMPARE(w->alpha()->text(), QStringLiteral("0"));
     QVERIFY(gTolerance == before);
     ClickArrow(w->TDNumFArrows(), true, true);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 185.0);
+    QCOMPARE(Chosen().gTDDosePerFraction, 185.0);
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
@@ -785,9 +815,9 @@ private slots:
     ToleranceWndw *w = Open(kLung, 5);
     QVERIFY(w);
     ClickCell(w->ToleranceList(), 2, 6);
-    Type(w->alpha(), u"0.2"_s);
-    QCOMPARE(gTolerance[kLung].alpha[1], 0.2);
-    QCOMPARE(gTolerance[kLung].alpha[0], 0.1);
+    Enter(w->alpha(), u"0.2"_s);
+    QCOMPARE(Tbl()[kLung].alpha[1], 0.2);
+    QCOMPARE(Tbl()[kLung].alpha[0], 0.1);
     ClickHeading(w->ToleranceList(), 9);
     QCOMPARE(w->alpha()->text(), QStringLiteral("0.2000"));
     ClickHeading(w->ToleranceList(), 8);
@@ -805,8 +835,9 @@ private slots:
     QVERIFY(w);
     const QStringList cells = RowTexts(w->ToleranceList(), 2);
     const QString sentence = w->NTCP()->text();
-    Type(w->TDDpF(), u"150"_s);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 150.0);
+    Enter(w->TDDpF(), u"150"_s);
+    QCOMPARE(Chosen().gTDDosePerFraction, 150.0);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(RowTexts(w->ToleranceList(), 2), cells);
     QVERIFY(w->NTCP()->text() != sentence);
     QVERIFY(w->NTCP()->text().contains(QStringLiteral("in 30 fractions of 150.0 cGy")));
@@ -851,13 +882,8 @@ private slots:
     QCOMPARE(c, before);
 
     ClickCell(w->ToleranceList(), 2, 5);
-    const double n0 = -std::log(0.05) * std::exp(0.1 * 72.0);
-    QCOMPARE_NEAR(c.NTCP, std::exp(-n0 * std::exp(-0.1 * 100.0)), 1e-12);
-    QCOMPARE_NEAR(c.NTCP_N0, n0, 1e-9);
-    QCOMPARE(c.NTCP_comment, QStringLiteral("1/3"));
-    QCOMPARE(c.totalDose, 6000.0);
-    QCOMPARE(c.RxFrac, 200.0);
-    QCOMPARE(c.numFractions, 30);
+    // The course keeps the result only when OK hands it on.
+    QCOMPARE(c, before);
 
     // A heading click leaves the levels in order.
     ClickHeading(list, 6);
@@ -865,6 +891,12 @@ private slots:
     QCOMPARE(list->Cell(0, 0), QStringLiteral("100.0"));
     QCOMPARE(list->Cell(19, 0), QStringLiteral("5.0"));
     QCOMPARE(list->Cell(0, 6), QStringLiteral("83.35%"));
+
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    const double n0 = -std::log(0.05) * std::exp(0.1 * 72.0);
+    QCOMPARE_NEAR(c.NTCP, std::exp(-n0 * std::exp(-0.1 * 100.0)), 1e-12);
+    QCOMPARE_NEAR(c.NTCP_N0, n0, 1e-9);
+    QCOMPARE(c.NTCP_comment, QStringLiteral("1/3"));
   }
 
   void ntcpListColours() {
@@ -890,11 +922,13 @@ private slots:
                                                  kind = k;
                                                }));
     QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
+    const bool axis = Plots().gPlotNTCPasBED;
     QTest::mouseClick(w->XBEDCheckBox(), Qt::LeftButton);
-    QVERIFY(!Plots().gPlotNTCPasBED);
-    QVERIFY(!w->XBEDCheckBox()->isChecked());
-    QCoreApplication::processEvents(); // the views follow when the turn ends
-    QCOMPARE(plots.count(), 1);
+    QCOMPARE(w->PlotNTCPasBED(), !axis);
+    QCOMPARE(w->XBEDCheckBox()->isChecked(), !axis);
+    QCOMPARE(Plots().gPlotNTCPasBED, axis); // the plan waits for OK
+    QCoreApplication::processEvents();      // the views follow when the turn ends
+    QCOMPARE(plots.count(), 0);
     QCOMPARE(opened, 0);
     const PlotState settings = Plots();
     QTest::mouseClick(w->GraphBtn(), Qt::LeftButton);
@@ -902,11 +936,16 @@ private slots:
     QCOMPARE(kind, QVariant(9));
     // What the Graphs window shows is its own to set.
     QVERIFY(Plots() == settings);
-    // Every new computation of the table has the plots follow.
-    Type(w->abRatio(), u"4"_s);
+    // The window's own table follows its edits; the plots follow OK.
+    Enter(w->abRatio(), u"4"_s);
     QCoreApplication::processEvents();
-    QVERIFY(plots.count() > 1);
+    QCOMPARE(plots.count(), 0);
     QVERIFY(w->isVisible());
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    QCOMPARE(Plots().gPlotNTCPasBED, !axis);
+    QCOMPARE(gTolerance[kLung].abRatio, 4.0);
+    QCoreApplication::processEvents();
+    QVERIFY(plots.count() >= 1);
     AppActions::Register(QStringLiteral("PlotWndw"), previous);
   }
 
@@ -917,31 +956,34 @@ private slots:
     ToleranceWndw *w = Open(kLung, 5);
     QVERIFY(w);
     const ToleranceList table = Table();
-    const double dosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction;
+    const double dosePerFraction = Chosen().gTDDosePerFraction;
     ListBox *list = w->ToleranceList();
     // Brain (row 0) and Heart (row 1), every editable column.
     const auto EditOrgans = [&] {
       for (int row : {0, 1}) {
         ClickCell(list, row, 6);
-        Type(w->abRatio(), u"4.5"_s);
-        Type(w->DT(), u"9"_s);
-        Type(w->lateRepair(), u"0.75"_s);
-        Type(w->alpha(), u"0.2"_s);
+        Enter(w->abRatio(), u"4.5"_s);
+        Enter(w->DT(), u"9"_s);
+        Enter(w->lateRepair(), u"0.75"_s);
+        Enter(w->alpha(), u"0.2"_s);
       }
-      Type(w->TDDpF(), u"200"_s);
+      Enter(w->TDDpF(), u"200"_s);
     };
     EditOrgans();
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kHeart);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 6);
-    QCOMPARE(gTolerance[kBrain].abRatio, 4.5);
-    QCOMPARE(gTolerance[kHeart].alpha[1], 0.2);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
+    QCOMPARE(Chosen().gTDindex, kHeart);
+    QCOMPARE(Chosen().gTDColumn, 6);
+    QCOMPARE(Tbl()[kBrain].abRatio, 4.5);
+    QCOMPARE(Tbl()[kHeart].alpha[1], 0.2);
+    QCOMPARE(Chosen().gTDDosePerFraction, 200.0);
+    // Nothing outside the window changed yet.
+    QVERIFY(gTolerance == table);
+    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
     QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
     QVERIFY(gTolerance == table);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, dosePerFraction);
+    QCOMPARE(Chosen().gTDindex, kLung);
+    QCOMPARE(Chosen().gTDColumn, 5);
+    QCOMPARE(Chosen().gTDDosePerFraction, dosePerFraction);
 
     w = Show();
     QVERIFY(w);
@@ -954,16 +996,16 @@ private slots:
     QTRY_VERIFY(!ToleranceWndw::current());
     w = Show();
     QVERIFY(w);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kHeart);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 6);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
+    QCOMPARE(Chosen().gTDindex, kHeart);
+    QCOMPARE(Chosen().gTDColumn, 6);
+    QCOMPARE(Chosen().gTDDosePerFraction, 200.0);
     for (int item : {kBrain, kHeart}) {
-      QCOMPARE(gTolerance[item].abRatio, 4.5);
-      QCOMPARE(gTolerance[item].DT, 9.0);
-      QCOMPARE(gTolerance[item].LateRepair, 0.75);
-      QCOMPARE(gTolerance[item].alpha[1], 0.2);
+      QCOMPARE(Tbl()[item].abRatio, 4.5);
+      QCOMPARE(Tbl()[item].DT, 9.0);
+      QCOMPARE(Tbl()[item].LateRepair, 0.75);
+      QCOMPARE(Tbl()[item].alpha[1], 0.2);
     }
-    QCOMPARE(gTolerance[kLung], table[kLung]);
+    QCOMPARE(Tbl()[kLung], table[kLung]);
     QCOMPARE(RowTexts(w->ToleranceList(), 0)[1], u"4.50"_s);
     QCOMPARE(w->abRatio()->text(), u"4.50"_s);
   }
@@ -976,20 +1018,20 @@ private slots:
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->ListIndex(), 0);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kBrain);
+    QCOMPARE(Chosen().gTDindex, kBrain);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->ListIndex(), 2);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
+    QCOMPARE(Chosen().gTDindex, kLung);
     QCOMPARE(w->DT()->text(), u"6.00"_s);
     QVERIFY(w->Selection()->text().contains(u"Lung"_s));
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kHeart);
+    QCOMPARE(Chosen().gTDindex, kHeart);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down); // the last row holds
     QCOMPARE(list->ListIndex(), 3);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kCord);
+    QCOMPARE(Chosen().gTDindex, kCord);
   }
 
   // ---- Saving ----
@@ -1018,7 +1060,7 @@ private slots:
     QCOMPARE(int(read.gTolerance.size()), 4);
     for (int i = 0; i < 4; ++i) {
       const ToleranceClass &a = read.gTolerance[i];
-      const ToleranceClass &b = gTolerance[i];
+      const ToleranceClass &b = Tbl()[i];
       QCOMPARE(a.organ, b.organ);
       QCOMPARE(a.abRatio, b.abRatio);
       QCOMPARE(a.TD5_5, b.TD5_5);

@@ -213,6 +213,97 @@ private slots:
     QVERIFY(Ui().messages.isEmpty());
   }
 
+  // Every kind of edit in the window (the organ and column, an organ's α/β,
+  // the assumed dose per fraction, both check boxes): its own NTCP table
+  // follows at once, but nothing outside it moves. Cancel or Escape then
+  // leaves the plan, its tolerance table and what the other windows show of
+  // them as before, with no view refreshed; OK after the same edits hands on
+  // all of them and recomputes once.
+  void editsWaitForOK_data() {
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("OK") << "ok";
+  }
+  void editsWaitForOK() {
+    QFETCH(QString, leave);
+    QelWndw &w = Fresh();
+    Settle(w);
+    const PlanSnapshot before;
+    const ToleranceSelectionState chosen = OpenPlan::Get().ToleranceSelection().Value();
+    const ToleranceList table = gTolerance;
+    QSignalSpy recomputed(&OpenPlan::Get(), &OpenPlan::recomputed);
+    QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
+    QSignalSpy calendar(&PlanEvents::Get(), &PlanEvents::calendarNeedsRefresh);
+
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    QPointer<ToleranceWndw> window(t);
+    QApplication::setActiveWindow(t);
+    QVERIFY(QTest::qWaitForWindowActive(t));
+    ClickCell(t->ToleranceList(), kLungRow, 6);
+    const QString sentence = t->NTCP()->text();
+    t->abRatio()->setFocus();
+    QTest::keyClick(t->abRatio(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(t->abRatio(), u"4.5"_s);
+    QTest::keyClick(t->abRatio(), Qt::Key_Tab);
+    QVERIFY(t->NTCP()->text().startsWith(u"For a/b=4.50,"_s));
+    QVERIFY(t->NTCP()->text() != sentence);
+    t->TDDpF()->setFocus();
+    QTest::keyClick(t->TDDpF(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(t->TDDpF(), u"200"_s);
+    QTest::keyClick(t->TDDpF(), Qt::Key_Tab);
+    QVERIFY(t->NTCP()->text().contains(u"fractions of 200.0 cGy"_s));
+    QTest::mouseClick(t->BEDCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(t->XBEDCheckBox(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto untouched = [&] {
+      const PlanSnapshot now;
+      return now.plan == before.plan && now.biology == before.biology && now.totals == before.totals &&
+             now.plots == before.plots && now.file == before.file &&
+             OpenPlan::Get().ToleranceSelection().Value() == chosen && gTolerance == table;
+    };
+    QVERIFY(untouched());
+    QCOMPARE(recomputed.count(), 0);
+    QCOMPARE(plots.count(), 0);
+    QCOMPARE(calendar.count(), 0);
+
+    if (leave == "cancel"_L1)
+      QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+    else if (leave == "escape"_L1)
+      QTest::keyClick(t, Qt::Key_Escape);
+    else
+      QTest::mouseClick(t->OKButton(), Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QCoreApplication::processEvents();
+    if (leave != "ok"_L1) {
+      QVERIFY(untouched());
+      QCOMPARE(recomputed.count(), 0);
+      QCOMPARE(plots.count(), 0);
+      QCOMPARE(calendar.count(), 0);
+      QVERIFY(Ui().messages.isEmpty());
+      return;
+    }
+    QCOMPARE(recomputed.count(), 1);
+    const ToleranceSelectionState &now = OpenPlan::Get().ToleranceSelection().Value();
+    QCOMPARE(now.gTDindex, 0);
+    QCOMPARE(now.gTDColumn, 6);
+    QCOMPARE(now.gTDDosePerFraction, 200.0);
+    QCOMPARE(now.gListNTTasBED, !chosen.gListNTTasBED);
+    QCOMPARE(Plots().gPlotNTCPasBED, !before.plots.gPlotNTCPasBED);
+    QCOMPARE(gTolerance[0].abRatio, 4.5);
+    QCOMPARE(gTolerance[1], table[1]);
+    // The course as it was is described by its stored NTCP; it is now the
+    // tolerance course of the two-thirds lung's TD5/5 at 200 cGy.
+    const RegimenClass &c = PlanNow().gCourse[PlanNow().gCourseNum];
+    QVERIFY(c.NTCP_N0 > 0);
+    QCOMPARE(c.NTCP_comment, u"2/3"_s);
+    QCOMPARE(c.totalDose, 3000.0);
+    QCOMPARE(c.numFractions, 15);
+    QCOMPARE(PlanBio().gABLate, 4.5);
+    QVERIFY(plots.count() >= 1);
+  }
+
   // OK turns the active course into the tolerance course of the chosen
   // organ and dose; the planning window shows it and recomputes the plan
   // with the organ's late biology; the library's late tissue is dropped.
@@ -258,8 +349,8 @@ private slots:
     QVERIFY(t);
     QPointer<ToleranceWndw> window(t);
     ClickCell(t->ToleranceList(), kLungRow, 8);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, 0);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 8);
+    QCOMPARE(t->Chosen().gTDindex, 0);
+    QCOMPARE(t->Chosen().gTDColumn, 8);
     QTest::mouseClick(t->OKButton(), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
     QCOMPARE(edited.count(), 1);
@@ -348,8 +439,8 @@ private slots:
     ToleranceWndw *t = OpenWithButton(w);
     QVERIFY(t);
     ClickCell(t->ToleranceList(), 0, 7);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, 0);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 7);
+    QCOMPARE(t->Chosen().gTDindex, 0);
+    QCOMPARE(t->Chosen().gTDColumn, 7);
 
     // By hand: 6000 cGy in 33 fractions of 181.8 cGy, α/β 3.
     const double dRef = 60.0 / 33;
@@ -366,9 +457,6 @@ private slots:
     default: bed = 15 * 1.8 * (1 + 1.8 / 3); break;
     }
     const double ntcp = std::exp(-n0 * std::exp(-0.06 * bed));
-    QVERIFY2(std::fabs(c.NTCP - ntcp) <= 1e-9 * ntcp,
-             qPrintable(QStringLiteral("NTCP %1, by hand %2").arg(c.NTCP, 0, 'g', 12).arg(ntcp, 0, 'g', 12)));
-    QCOMPARE_NEAR(c.NTCP_N0, n0, 1e-9 * n0);
     QCOMPARE(t->NTCPList()->Cell(0, 5), FormatNumber(bed, QStringLiteral("###.00")));
     QCOMPARE(t->NTCPList()->Cell(0, 6), FormatNumber(100 * ntcp, QStringLiteral("###.00")) + QStringLiteral("%"));
     QVERIFY2(t->NTCP()->text().contains(
@@ -376,7 +464,12 @@ private slots:
              qPrintable(t->NTCP()->text()));
     if (course == 4)
       QCOMPARE(t->NTCPList()->Cell(0, 6), QStringLiteral("43.21%"));
-    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+    // OK stores the course's NTCP as computed, before it makes the
+    // tolerance course.
+    QTest::mouseClick(t->OKButton(), Qt::LeftButton);
+    QVERIFY2(std::fabs(c.NTCP - ntcp) <= 1e-9 * ntcp,
+             qPrintable(QStringLiteral("NTCP %1, by hand %2").arg(c.NTCP, 0, 'g', 12).arg(ntcp, 0, 'g', 12)));
+    QCOMPARE_NEAR(c.NTCP_N0, n0, 1e-9 * n0);
   }
 };
 
