@@ -191,13 +191,17 @@ bool Settled(PatientDatabaseWndw &w) {
 class FirstRowsPainted : public QObject {
 public:
   explicit FirstRowsPainted(QTableView *list) : mList(list) { list->viewport()->installEventFilter(this); }
-  void Arm(const QElapsedTimer *clock) {
+  // removals: a row taken out counts too (a plan deleted leaves the list
+  // without it before the list is read again).
+  void Arm(const QElapsedTimer *clock, bool removals = false) {
     mClock = clock;
     mFresh = false;
     mAt = -1;
     QAbstractItemModel *model = mList->model();
     mWatches = {QObject::connect(model, &QAbstractItemModel::modelReset, this, [this] { mFresh = true; }),
                 QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { mFresh = true; })};
+    if (removals)
+      mWatches.append(QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { mFresh = true; }));
   }
   // Seconds from the clock's start; -1 when no such paint came.
   double Disarm() {
@@ -251,7 +255,7 @@ std::atomic<const QElapsedTimer *> gStepClock{nullptr};
 // are read and painted, the longest turn of its event loop meanwhile, and
 // the time until every row is in.
 void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &action,
-             const std::function<void()> &before = {}) {
+             const std::function<void()> &before = {}, bool removals = false) {
   if (before)
     before();
   FirstRowsPainted painted(w.PatientDBListBox());
@@ -260,7 +264,7 @@ void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &ac
   clock.start();
   gStepClock = &clock;
   gWorkerFirstNs = -1;
-  painted.Arm(&clock);
+  painted.Arm(&clock, removals);
   turns.Start();
   action();
   Settled(w);
@@ -274,7 +278,9 @@ void Measure(Step &step, PatientDatabaseWndw &w, const std::function<void()> &ac
   const double onScreen = painted.Disarm();
   step.onScreen.push_back(onScreen < 0 ? settled : onScreen);
   const qint64 worker = gWorkerFirstNs.load();
-  if (worker >= 0 && onScreen >= 0)
+  // Rows painted before the worker read any (a deleted row taken out) did
+  // not wait for it.
+  if (worker >= 0 && onScreen >= double(worker) * 1e-9)
     step.fromWorker.push_back(onScreen - double(worker) * 1e-9);
   step.settled.push_back(settled);
   gStepClock = nullptr;
@@ -484,11 +490,14 @@ void RunSteps(const std::function<QelDatabase *()> &raw) {
             std::printf("    (round %d: \"All Courses\" was read whole before the doctor was chosen)\n", r);
         });
     Measure(all, w, [&] { ChooseRow(w.DoctorsMenu(), 0); });
-    Measure(remove, w, [&] {
-      const QRect cell = list->visualRect(list->model()->index(r, 0));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-      QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
-    });
+    Measure(
+        remove, w,
+        [&] {
+          const QRect cell = list->visualRect(list->model()->index(r, 0));
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+          QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+        },
+        {}, true);
 
     // For information: a fortnight's list (the request to the worker, the
     // rows made there, the model filled, the view painted) against the same

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -141,8 +142,13 @@ void UseTestServer(const TestServerConfig &server) {
 }
 
 QelDatabase *StoreDb() {
-  return gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
-                                      : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+  QelDatabase *db = gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
+                                                 : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
+  // A program connected as it runs keeps its connection on its database
+  // worker: the test reaches the same database on one of its own here.
+  if (db && !db->IsOpen() && !db->Connect())
+    return nullptr;
+  return db;
 }
 
 bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server, bool keepTables) {
@@ -314,13 +320,14 @@ SilentDatabase::SilentDatabase(const QString &backend, const std::optional<TestS
   }
   if (!server)
     return;
-  // The newest session on the program's database that is neither the
-  // program's own nor the test's: the worker's.
+  // The newest session on the program's database that is neither the test's
+  // nor the one this thread opened: the worker's.
   const RawDatabase admin(*server);
+  const QString own = AppDB().myRemoteDB ? AppDB().myRemoteDB->SessionID() : QString();
   const QList<QVariantList> rows =
       admin.Rows(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND "
                                 "pid::text <> ? ORDER BY backend_start DESC LIMIT 1"),
-                 {gPrefs.databaseName, gConnectionID});
+                 {gPrefs.databaseName, own});
   if (rows.isEmpty() || rows.first().isEmpty())
     return;
   mPid = rows.first().first().toLongLong();
@@ -336,4 +343,27 @@ void SilentDatabase::Resume() {
     return;
   }
   ::kill(pid_t(mPid), SIGCONT);
+}
+
+PausedServer::PausedServer(const TestServerConfig &server) {
+  const RawDatabase admin(server);
+  const qint64 backend = admin.Value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+  if (backend <= 0)
+    return;
+  // The session's process was started by the one that listens: its parent.
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(backend));
+  if (!stat.open(QIODevice::ReadOnly))
+    return;
+  const QByteArray text = stat.readAll();
+  // "pid (name) state ppid ...": the name may hold spaces, not a ')'.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 2)
+    return;
+  mPid = fields.at(1).toLongLong();
+  mPaused = mPid > 1 && ::kill(pid_t(mPid), SIGSTOP) == 0;
+}
+
+void PausedServer::Resume() {
+  if (std::exchange(mPaused, false))
+    ::kill(pid_t(mPid), SIGCONT);
 }

@@ -208,3 +208,21 @@ private:
   qint64 mPid = 0;
   bool mSilent = false;
 };
+
+// The server taking no new connection, as one that stopped answering: its
+// listening process is stopped (SIGSTOP) until Resume (SIGCONT), so that a
+// connection's first packets wait unanswered; sessions already open go on.
+class PausedServer {
+public:
+  explicit PausedServer(const TestServerConfig &server);
+  ~PausedServer() { Resume(); }
+  PausedServer(const PausedServer &) = delete;
+  PausedServer &operator=(const PausedServer &) = delete;
+
+  bool Paused() const { return mPaused; }
+  void Resume();
+
+private:
+  qint64 mPid = 0;
+  bool mPaused = false;
+};

@@ -96,3 +96,31 @@ bool PrepareDatabaseNow() {
   queries.PrepareDatabase();
   return queries.WaitIdle(60000);
 }
+
+int ConnectNow(bool startUp) {
+  bool answered = false;
+  int result = -1;
+  PatientQueries::Get().Connect(startUp, nullptr, [&](int r) {
+    answered = true;
+    result = r;
+  });
+  if (!WaitFor([&] { return answered; }, 30000))
+    return -1;
+  return result;
+}
+
+bool ReadStaffListNow(const QString &table, QList<PersonClass> *persons, QString *error) {
+  bool answered = false;
+  QString failure;
+  persons->clear();
+  PatientQueries::Get().ReadStaffList(table, nullptr, [&](const QList<PersonClass> &read, const QString &e) {
+    answered = true;
+    *persons = read;
+    failure = e;
+  });
+  if (!WaitFor([&] { return answered; }, 30000))
+    failure = QStringLiteral("no answer within 30 s");
+  if (error)
+    *error = failure;
+  return failure.isEmpty();
+}

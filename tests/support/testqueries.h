@@ -2,6 +2,7 @@
 
 #include "plan/patientlists.h"
 #include "platform/qeldate.h"
+#include "state/persons.h"
 
 #include <QList>
 #include <QString>
@@ -21,3 +22,12 @@ int ReadOutlookNow(const QelDate &start, int days, QList<QList<OutlookEntry>> *l
 // Once the worker has made the indexes a database lacked (and done every
 // request made before): false when that took longer than 60 s.
 bool PrepareDatabaseNow();
+
+// Connects as start-up (startUp) or the preferences' Connect does, on the
+// worker, and waits for the answer: an AppDatabase::Reconnected, or -1 when
+// none came within 30 s.
+int ConnectNow(bool startUp = false);
+
+// The rows of a staff table as the worker reads them; false, with the error
+// text, when the read failed.
+bool ReadStaffListNow(const QString &table, QList<PersonClass> *persons, QString *error = nullptr);

@@ -118,19 +118,23 @@ PatientQueries::Target PatientQueries::CurrentTarget() {
 
 void PatientQueries::Post(const Target &target, std::function<QString(QelDatabase &)> job,
                           std::function<void(const QString &)> done) {
+  PostOwn([this, target, job = std::move(job)] { return Run(target, job); }, std::move(done));
+}
+
+void PatientQueries::PostOwn(std::function<QString()> job, std::function<void(const QString &)> done) {
   ++mPending;
   if (!mStopping && !mAnswerCheck.isActive())
     mAnswerCheck.start();
   QPointer<PatientQueries> self(this);
   QMetaObject::invokeMethod(
       mContext,
-      [this, self, target, job = std::move(job), done = std::move(done)]() mutable {
+      [this, self, job = std::move(job), done = std::move(done)]() mutable {
         // At the end nothing more is sent: the program is leaving, and what
         // waits in the queue would only hold it.
         if (mStopping)
           return;
         mBusySince = NowMs();
-        const QString error = Run(target, job);
+        const QString error = job();
         mBusySince = 0;
         QMetaObject::invokeMethod(
             this,
@@ -153,8 +157,14 @@ QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
     return nullptr;
   }
   const bool same = mDb && mOpen.generation == target.generation && mOpen.remote == target.remote;
-  if (same && mDb->IsOpen())
+  if (same && mDb->IsOpen()) {
+    Prepare(*mDb);
     return mDb.get();
+  }
+  if (target.remote && target.generation == mRefusedGeneration) {
+    *error = QStringLiteral("SQL server connection failed: the server could not be connected.");
+    return nullptr;
+  }
   if (!same) {
     ForgetSocket();
     mDb.reset();
@@ -175,8 +185,12 @@ QelDatabase *PatientQueries::Open(const Target &target, QString *error) {
     *error = (target.remote ? QStringLiteral("SQL server connection failed: ")
                             : QStringLiteral("The local database file could not be opened: ")) +
              mDb->ErrorMessage() + QStringLiteral(" (") + mDb->ErrorCode() + QStringLiteral(")");
+    if (target.remote)
+      TellSession(*mDb, false);
     return nullptr;
   }
+  if (target.remote)
+    TellSession(*mDb, true);
   Prepare(*mDb);
   return mDb.get();
 }
@@ -242,7 +256,9 @@ QString PatientQueries::Run(const Target &target, const std::function<QString(Qe
   db->Rollback();
   if (target.remote)
     emit sessionLost();
-  if (!ConnectNoted(*db))
+  const bool reconnected = ConnectNoted(*db);
+  TellSession(*db, reconnected);
+  if (!reconnected)
     return error + QStringLiteral("\n\nReconnecting failed: ") + db->ErrorMessage() + QStringLiteral(" (") +
            db->ErrorCode() + QStringLiteral(")");
   return job(*db);
@@ -596,4 +612,99 @@ void PatientQueries::CheckAnswers() {
   }
   if (mPending.load() == 0 && !mOverdue)
     mAnswerCheck.stop();
+}
+
+void PatientQueries::TellSession(QelDatabase &db, bool connected) {
+  QString id, address, username;
+  if (connected) {
+    // The adapter lists this session's own row first.
+    if (const std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SHOW CONNECTIONS"));
+        rs && !db.Error() && !rs->AtEnd()) {
+      id = rs->FieldText(QStringLiteral("id"));
+      address = rs->FieldText(QStringLiteral("address"));
+      username = rs->FieldText(QStringLiteral("username"));
+    }
+  }
+  const quint64 generation = mOpen.generation;
+  QMetaObject::invokeMethod(
+      this,
+      [generation, connected, id, address, username] {
+        AppDB().TakeSession(generation, connected, id, address, username);
+      },
+      Qt::QueuedConnection);
+}
+
+quint64 PatientQueries::ReadStaffList(const QString &table, QObject *context,
+                                      std::function<void(const QList<PersonClass> &, const QString &)> done) {
+  const quint64 request = ++mNext;
+  auto persons = std::make_shared<QList<PersonClass>>();
+  Post(
+      CurrentTarget(), [table, persons](QelDatabase &db) { return ReadStaffRows(db, table, persons.get()); },
+      [persons, watched = QPointer<QObject>(context), watching = context != nullptr,
+       done = std::move(done)](const QString &error) {
+        if (done && (!watching || watched))
+          done(error.isEmpty() ? *persons : QList<PersonClass>(), error);
+      });
+  return request;
+}
+
+quint64 PatientQueries::Connect(bool startUp, QObject *context, std::function<void(int result)> done) {
+  const quint64 request = ++mNext;
+  const AppDatabase::ConnectPlan plan = AppDB().BeginConnect(startUp);
+  const qint64 timeOutMs = qint64(TimeOut().count());
+  auto outcome = std::make_shared<AppDatabase::ConnectOutcome>();
+  PostOwn(
+      [this, plan, outcome, timeOutMs]() -> QString {
+        CloseConnection();
+        *outcome = AppDatabase::ConnectOutcome();
+        Target target;
+        target.valid = true;
+        target.generation = plan.generation;
+        target.timeOutMs = timeOutMs;
+        if (plan.location == 1) {
+          if (plan.serverUsable) {
+            target.remote = true;
+            target.settings = plan.server;
+            auto db = std::make_unique<RemoteDatabase>(plan.server);
+            if (!ConnectNoted(*db)) {
+              outcome->messages.append(QStringLiteral("SQL server connection failed: ") + db->ErrorMessage() +
+                                       QStringLiteral(" (") + db->ErrorCode() + QStringLiteral(")"));
+            } else if (AppDatabase::SetUpServer(*db, plan, outcome.get())) {
+              mDb = std::move(db);
+              mOpen = target;
+              outcome->server = true;
+              return {};
+            }
+            ForgetSocket();
+          }
+          // What was asked of the server meanwhile is refused at once.
+          mRefusedGeneration = plan.generation;
+        } else if (plan.location != 0) {
+          return {};
+        }
+        // The local file: the database chosen, or the stand-in for a server
+        // that cannot be had.
+        target.remote = false;
+        target.settings = DatabaseSettings();
+        target.settings.file = plan.localFile;
+        // Opening reads the file once: a file another program holds locked
+        // is told within the time-out.
+        DatabaseSettings settings = target.settings;
+        settings.fileLockWaitMs = int(std::clamp<qint64>(timeOutMs, 1, 86400000));
+        auto db = std::make_unique<SQLiteDatabase>(settings);
+        if (!AppDatabase::SetUpLocalFile(*db, outcome.get()))
+          return {};
+        outcome->local = true;
+        mDb = std::move(db);
+        mOpen = target;
+        return {};
+      },
+      [this, request, plan, outcome, watched = QPointer<QObject>(context), watching = context != nullptr,
+       done = std::move(done)](const QString &) {
+        const int result = int(AppDB().FinishConnect(plan, *outcome));
+        emit databaseConnected(request, result);
+        if (done && (!watching || watched))
+          done(result);
+      });
+  return request;
 }

@@ -89,6 +89,22 @@ public:
   // person's row deleted. staffWritten tells the outcome.
   quint64 SaveStaffList(const QString &table, const QList<PersonClass> &persons);
   quint64 DeleteStaffRow(const QString &table, const QString &name);
+  // A staff list's rows in its table, handed to done (on this object's
+  // thread, unless context is gone by then) with the error text, empty when
+  // they were read.
+  quint64 ReadStaffList(const QString &table, QObject *context,
+                        std::function<void(const QList<PersonClass> &, const QString &)> done);
+
+  // Connects to the database the preferences name (the server, with the
+  // local file standing in when it cannot be had; see AppDatabase's
+  // BeginConnect), on the worker: this thread never waits for it. The
+  // program's connection state changes when the answer is back, and
+  // databaseConnected tells it. Requests made meanwhile wait for it.
+  // startUp: a server that cannot be had leaves the preference as it is,
+  // and is tried again by the next request.
+  // done, unless context is gone by then, gets the same result after the
+  // signal.
+  quint64 Connect(bool startUp, QObject *context = nullptr, std::function<void(int result)> done = {});
   // The keys of the plans sent to be saved whose save the database has not
   // confirmed or refused yet, in the order sent.
   QStringList UnconfirmedSaves() const;
@@ -145,6 +161,8 @@ signals:
   // error empty: the row is stored. why: the database's own message.
   void planSaved(quint64 request, const QString &key, const QString &error, const QString &why);
   void staffWritten(quint64 request, const QString &error);
+  // result: how the connection ended (an AppDatabase::Reconnected).
+  void databaseConnected(quint64 request, int result);
   // A request has waited `seconds` (the time-out) for the database without
   // an answer; the keys of the saves still waiting with it, each told once.
   void answerOverdue(int seconds, const QStringList &saves);
@@ -164,6 +182,11 @@ private:
   // that owns this object, `done` then gets the job's error text (empty on
   // success).
   void Post(const Target &target, std::function<QString(QelDatabase &)> job, std::function<void(const QString &)> done);
+  // The same for a job that makes its own connection.
+  void PostOwn(std::function<QString()> job, std::function<void(const QString &)> done);
+  // On the worker: after a connection to the server was made anew for a
+  // request, the program's session as the server now lists it.
+  void TellSession(QelDatabase &db, bool connected);
   // On the worker: the connection for target, open; nullptr with *error set.
   QelDatabase *Open(const Target &target, QString *error);
   // On the worker: the indexes, once per connection target.
@@ -191,6 +214,10 @@ private:
   std::unique_ptr<QelDatabase> mDb;
   Target mOpen;
   quint64 mPreparedGeneration = 0;
+  // The generation whose server connection could not be had on a
+  // connection's own request: what was queued behind it is refused at once
+  // rather than waiting the time-out again.
+  quint64 mRefusedGeneration = ~quint64(0);
   bool mPreparedOnce = false;
 
   quint64 mNext = 0;

@@ -103,7 +103,6 @@ void AppDatabase::Init() {
   ++mGeneration;
   myLocalDB.reset();
   myRemoteDB.reset();
-  mOpenedAhead.reset();
 }
 
 void AppDatabase::ShowLaunch(const QString &message) {
@@ -252,30 +251,16 @@ QString AppDatabase::LocalDatabaseFile() {
   return file;
 }
 
-void AppDatabase::OpenLocalDatabaseAhead() {
-  mOpenedAhead.reset();
-  const QString file = LocalDatabaseFile();
-  if (file.isEmpty())
-    return;
-  auto db = std::make_shared<SQLiteDatabase>();
-  db->SetDatabaseFile(file);
-  if (db->Exists() && db->Connect())
-    mOpenedAhead = std::move(db);
-}
-
 bool AppDatabase::ConnectToLocalDatabase() {
   ++mGeneration;
   const QString file = LocalDatabaseFile();
-  std::shared_ptr<SQLiteDatabase> ahead = std::exchange(mOpenedAhead, nullptr);
-  const bool openAlready = ahead && ahead->DatabaseFile() == file && ahead->IsOpen() && ahead->Exists();
-  myLocalDB = openAlready ? std::move(ahead) : std::make_shared<SQLiteDatabase>();
-  ahead.reset();
+  myLocalDB = std::make_shared<SQLiteDatabase>();
   if (file.isEmpty())
     return false;
   myLocalDB->SetDatabaseFile(file);
 
   if (myLocalDB->Exists()) {
-    if (!openAlready && !myLocalDB->Connect()) {
+    if (!myLocalDB->Connect()) {
       DisplayLocalDatabaseError(QStringLiteral("ConnectToLocalDatabase"), false);
       return false;
     }
@@ -352,14 +337,6 @@ void AppDatabase::ReconnectChosen() {
     QTimer::singleShot(0, &Events(), [this] { mReconnectHeld = false; });
   }
   ConnectionMayHaveChanged();
-}
-
-void AppDatabase::CheckServerSession(bool probe) {
-  if (gPrefs.databaseLocation != 1 || !myRemoteDB || mReconnectHeld)
-    return;
-  if (gServerDBConnected && !myRemoteDB->InTransaction() && (!probe || myRemoteDB->Answers()))
-    return;
-  ReconnectChosen();
 }
 
 QelDatabase *AppDatabase::Chosen(const QString &operation, bool *refused, bool mayReconnect) {
@@ -740,7 +717,9 @@ bool AppDatabase::WorkerTarget(bool *remote, DatabaseSettings *settings) const {
 void AppDatabase::CloseConnections() {
   if (myLocalDB)
     myLocalDB->Close();
-  if (myRemoteDB && !gConnectionID.isEmpty()) {
+  // The session of a program connected on its database worker ends with the
+  // worker; only one this thread opened is closed here.
+  if (myRemoteDB && myRemoteDB->IsOpen() && !gConnectionID.isEmpty()) {
     if (!myRemoteDB->SQLExecute(QStringLiteral("CLOSE CONNECTION ") + gConnectionID)) {
       MsgBox(QStringLiteral("Error closing connection: ") + myRemoteDB->ErrorMessage() + QStringLiteral(" (") +
              myRemoteDB->ErrorCode() + QStringLiteral(")"));
@@ -808,4 +787,206 @@ AppDatabase::Reconnected AppDatabase::ReconnectNow() {
   MsgBox(QStringLiteral("The local database file ") + named(LocalDatabaseFile()) +
          QStringLiteral(" could not be opened: no database is connected."));
   return Reconnected::Nothing;
+}
+
+AppDatabase::ConnectPlan AppDatabase::BeginConnect(bool startUp) {
+  ConnectPlan plan;
+  plan.startUp = startUp;
+  plan.location = gPrefs.databaseLocation;
+  // This thread keeps no connection of its own: whatever it had goes, and
+  // the objects stay only as the settings the worker connects with.
+  if (myLocalDB)
+    myLocalDB->Close();
+  myLocalDB.reset();
+  myRemoteDB.reset();
+  gLocalDBConnected = false;
+  gServerDBConnected = false;
+  gConnectionID.clear();
+  mReconnectHeld = false;
+  plan.localFile = LocalDatabaseFile();
+  if (plan.location == 1) {
+    const QStringList addresses = networkAddresses ? networkAddresses() : QStringList();
+    plan.serverUsable = !addresses.isEmpty();
+    if (plan.serverUsable)
+      plan.ipAddress = addresses.first();
+    const QString dbName =
+        gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
+    const PrefsClass defaults;
+    const PrefsClass &p = gPrefsLoaded ? gPrefs : defaults;
+    Secrets::NeedPassword(QLatin1String(kDatabasePasswordKey));
+    DatabaseSettings &settings = plan.server;
+    settings.databaseName = dbName;
+    SplitHostPort(p.databaseHost, &settings.host, &settings.port);
+    if (settings.port == 0) {
+      bool ok = false;
+      const int port = p.databasePort.trimmed().toInt(&ok);
+      if (ok && port > 0 && port <= 65535)
+        settings.port = port;
+    }
+    settings.userName = p.databaseUsername;
+    settings.password = p.databasePassword;
+    settings.timeOut = TimeOutSeconds(p.databaseTimeOut);
+    settings.second = timeOutSecond;
+    if (plan.serverUsable)
+      myRemoteDB = std::make_shared<RemoteDatabase>(settings);
+  } else if (plan.location == 0 && !plan.localFile.isEmpty()) {
+    myLocalDB = std::make_shared<SQLiteDatabase>();
+    myLocalDB->SetDatabaseFile(plan.localFile);
+  }
+  plan.generation = ++mGeneration;
+  ConnectionMayHaveChanged();
+  return plan;
+}
+
+bool AppDatabase::SetUpServer(RemoteDatabase &db, const ConnectPlan &plan, ConnectOutcome *out) {
+  const auto failure = [&db](const QString &what) -> QString {
+    return what + db.ErrorMessage() + QStringLiteral(" (") + db.ErrorCode() + QStringLiteral(")");
+  };
+  std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SHOW CONNECTIONS"));
+  if (!rs || db.Error()) {
+    out->messages.append(failure(QStringLiteral("Unable to get connections list from server: ")));
+    return false;
+  }
+  for (; !rs->AtEnd(); rs->MoveNext()) {
+    const QString username = rs->FieldText(QStringLiteral("username"));
+    const QString address = rs->FieldText(QStringLiteral("address"));
+    if (username.compare(plan.server.userName, Qt::CaseInsensitive) == 0 ||
+        address.compare(plan.ipAddress, Qt::CaseInsensitive) == 0) {
+      out->sessionFound = true;
+      out->sessionID = rs->FieldText(QStringLiteral("id"));
+      out->sessionAddress = address;
+      out->sessionUsername = username;
+      break;
+    }
+  }
+  rs->Close();
+
+  rs = db.SQLSelect(QStringLiteral("SHOW TABLES FOR DATABASE ") + plan.server.databaseName);
+  if (!rs || db.Error()) {
+    out->messages.append(failure(QStringLiteral("Unable to get list from server: ")));
+    return true;
+  }
+  QStringList present;
+  for (; !rs->AtEnd(); rs->MoveNext()) {
+    const QString name = CanonicalTableName(rs->FieldText(QStringLiteral("tablename")));
+    if (!name.isEmpty())
+      present.append(name);
+  }
+  rs->Close();
+  for (const QString &table : TableNames()) {
+    if (present.contains(table))
+      continue;
+    const bool patients = table == QLatin1String("Patients");
+    const QString statement = patients ? CreateSQLPatientsTableMessage(table) : CreateSQLNamesTableMessage(table);
+    if (!db.SQLExecute(statement)) {
+      out->messages.append(
+          QStringLiteral("Remote database error from ") +
+          (patients ? QStringLiteral("CreateRemoteDatabaseTable") : QStringLiteral("CreateRemoteNamesTable")) +
+          QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage());
+      return false;
+    }
+    if (patients)
+      CreatePatientsIndexes(db);
+    out->messages.append(QStringLiteral("Table ") + table + QStringLiteral(" created on remote server"));
+  }
+  return true;
+}
+
+bool AppDatabase::SetUpLocalFile(SQLiteDatabase &db, ConnectOutcome *out) {
+  const auto error = [&db](const QString &operation) -> QString {
+    return QStringLiteral("Local database error from ") + operation + QStringLiteral(": ") + db.ErrorCode() +
+           QStringLiteral("\n\n") + db.ErrorMessage();
+  };
+  if (db.DatabaseFile().isEmpty())
+    return false;
+  if (db.Exists()) {
+    if (!db.Connect()) {
+      out->messages.append(error(QStringLiteral("ConnectToLocalDatabase")));
+      return false;
+    }
+    out->launch.append(QFileInfo(db.DatabaseFile()).fileName() + QStringLiteral(" found"));
+    return true;
+  }
+  out->launch.append(QStringLiteral("Creating new database file"));
+  if (!db.CreateDatabaseFile()) {
+    out->messages.append(QStringLiteral(
+        "Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database."));
+    return false;
+  }
+  if (db.SQLExecute(CreateSQLPatientsTableMessage(QStringLiteral("Patients"))))
+    CreatePatientsIndexes(db);
+  out->launch.append(QStringLiteral("Creating new patients table"));
+  for (const QString &table : {QStringLiteral("Doctors"), QStringLiteral("Residents"), QStringLiteral("Planners")}) {
+    if (db.SQLExecute(CreateSQLNamesTableMessage(table)))
+      out->launch.append(QStringLiteral("Creating new ") + table.toLower() + QStringLiteral(" table"));
+    else
+      out->messages.append(error(QStringLiteral("CreateLocalNamesTable")));
+  }
+  return true;
+}
+
+AppDatabase::Reconnected AppDatabase::FinishConnect(const ConnectPlan &plan, const ConnectOutcome &outcome) {
+  if (plan.generation != mGeneration)
+    return Reconnected::Nothing;
+  for (const QString &line : outcome.launch)
+    ShowLaunch(line);
+  for (const QString &message : outcome.messages)
+    MsgBox(message);
+  gServerDBConnected = outcome.server;
+  gLocalDBConnected = outcome.local;
+  if (outcome.server && outcome.sessionFound) {
+    gConnectionID = outcome.sessionID;
+    gConnectionAddress = outcome.sessionAddress;
+    gConnectionUsername = outcome.sessionUsername;
+  }
+  Reconnected result = Reconnected::Nothing;
+  const auto named = [](const QString &file) { return QDir::toNativeSeparators(file); };
+  if (plan.location == 1 && !outcome.server) {
+    if (outcome.local) {
+      myLocalDB = std::make_shared<SQLiteDatabase>();
+      myLocalDB->SetDatabaseFile(plan.localFile);
+    }
+    if (plan.startUp) {
+      // The preference keeps saying "server": the next request tries it
+      // again, on a connection of a new generation.
+      ++mGeneration;
+      result = outcome.local ? Reconnected::LocalFile : Reconnected::Nothing;
+    } else {
+      myRemoteDB.reset();
+      const QString why = QStringLiteral("The database server could not be connected.");
+      if (outcome.local) {
+        gPrefs.databaseLocation = 0;
+        MsgBox(why + QStringLiteral(" Qel now uses the local database file ") + named(plan.localFile));
+        result = Reconnected::LocalFile;
+      } else {
+        MsgBox(why + QStringLiteral(" The local database file ") + named(plan.localFile) +
+               QStringLiteral(" could not be opened either: no database is connected."));
+      }
+    }
+  } else if (plan.location == 0 && !outcome.local) {
+    // At start-up the file stays the one requests go to, and the next one
+    // tries it again.
+    if (!plan.startUp) {
+      MsgBox(QStringLiteral("The local database file ") + named(plan.localFile) +
+             QStringLiteral(" could not be opened: no database is connected."));
+      myLocalDB.reset();
+    }
+  } else if (plan.location == 0 || plan.location == 1) {
+    result = Reconnected::Chosen;
+  }
+  ConnectionMayHaveChanged();
+  return result;
+}
+
+void AppDatabase::TakeSession(quint64 generation, bool connected, const QString &id, const QString &address,
+                              const QString &username) {
+  if (generation != mGeneration || gPrefs.databaseLocation != 1)
+    return;
+  gServerDBConnected = connected;
+  gConnectionID = connected ? id : QString();
+  if (connected && !id.isEmpty()) {
+    gConnectionAddress = address;
+    gConnectionUsername = username;
+  }
+  ConnectionMayHaveChanged();
 }

@@ -37,13 +37,6 @@ public:
   bool CreateLocalDatabaseFile();
   bool ConnectToRemoteDatabase();
   bool ConnectToLocalDatabase();
-  // Opens the local file that ConnectToLocalDatabase will connect to, ahead
-  // of it and silently, so that start-up can do it while it waits for
-  // something else: only a file that exists and opens is kept, and
-  // ConnectToLocalDatabase takes it over (its message and anything a failure
-  // shows come where they always do, from ConnectToLocalDatabase itself).
-  // Init drops what was opened and not taken.
-  void OpenLocalDatabaseAhead();
 
   // On true, rs holds the rows; on false it is empty. Write values as "?"
   // placeholders and pass them in params.
@@ -69,10 +62,6 @@ public:
   // state differs from what they last heard.
   static DatabaseConnectionEvents &Events();
   void ConnectionMayHaveChanged();
-  // The program's own server session, after another session of the program
-  // was found ended: asked whether it still answers (probe), or connected
-  // again once when it is known to be lost. Told as any failed connection.
-  void CheckServerSession(bool probe);
 
   // The indexes the patient lists and the row writer search by: the names of
   // patient, doctor, resident and planner, each included course's date, and
@@ -117,6 +106,45 @@ public:
   // opened leaves nothing connected. Never leaves a second connection.
   Reconnected Reconnect();
 
+  // ---- Connecting on the patient database's worker ----
+  // What a connection is made with, gathered from the preferences on the
+  // program's thread; the worker connects with it on a connection of its
+  // own, and the program's state changes only when its answer is back
+  // (FinishConnect).
+  struct ConnectPlan {
+    int location = 0;          // as gPrefs.databaseLocation
+    bool startUp = false;      // a failed server leaves the preference as it is
+    bool serverUsable = false; // false: no network interface
+    DatabaseSettings server;
+    QString ipAddress;      // of the first network interface
+    QString localFile;      // empty: there is no folder for it
+    quint64 generation = 0; // the connection generation it opens
+  };
+  struct ConnectOutcome {
+    bool server = false; // connected to the server
+    bool local = false;  // the local file is open
+    QString sessionID, sessionAddress, sessionUsername;
+    bool sessionFound = false;
+    QStringList messages; // message boxes, in their order
+    QStringList launch;   // lines for the launch window
+  };
+  // Drops both connections of this thread and the session of the program,
+  // and names the database the worker is to connect to next: requests made
+  // from now on wait for that connection.
+  ConnectPlan BeginConnect(bool startUp);
+  // Takes the worker's answer: the program's connection state, the messages
+  // it has to tell. Stale answers (a newer connection begun since) change
+  // nothing.
+  Reconnected FinishConnect(const ConnectPlan &plan, const ConnectOutcome &outcome);
+  // On the caller's own thread and connection: the server's session row and
+  // missing tables; the local file opened, or made with its tables.
+  static bool SetUpServer(RemoteDatabase &db, const ConnectPlan &plan, ConnectOutcome *out);
+  static bool SetUpLocalFile(SQLiteDatabase &db, ConnectOutcome *out);
+  // The program's session on the server changed on the worker (a lost
+  // session made again, or none could be): the state the windows show.
+  void TakeSession(quint64 generation, bool connected, const QString &id, const QString &address,
+                   const QString &username);
+
   // The line the launch window shows during start-up; the launch window
   // installs this, and it repaints there at once. Default: nothing.
   std::function<void(const QString &)> launchMessage;
@@ -160,7 +188,6 @@ private:
   // folder; empty when there is no such folder.
   static QString LocalDatabaseFile();
 
-  std::shared_ptr<SQLiteDatabase> mOpenedAhead;
   QString mLastFailure;
   bool mReconnectHeld = false;
   QString mToldState;

@@ -170,19 +170,25 @@ bool PersonsListClass::Save(const QString &fileName, bool useTable, const QStrin
 }
 
 bool LoadDoctors() {
-  return gDoctors.Load(QStringLiteral("QelDoctors.txt"), gPrefs.doctorsSQL, QStringLiteral("Doctors"));
+  if (gPrefs.doctorsSQL)
+    return true;
+  return gDoctors.Load(QStringLiteral("QelDoctors.txt"), false, QStringLiteral("Doctors"));
 }
 bool SaveDoctors() {
   return gDoctors.Save(QStringLiteral("QelDoctors.txt"), gPrefs.doctorsSQL, QStringLiteral("Doctors"));
 }
 bool LoadResidents() {
-  return gResidents.Load(QStringLiteral("QelResidents.txt"), gPrefs.residentsSQL, QStringLiteral("Residents"));
+  if (gPrefs.residentsSQL)
+    return true;
+  return gResidents.Load(QStringLiteral("QelResidents.txt"), false, QStringLiteral("Residents"));
 }
 bool SaveResidents() {
   return gResidents.Save(QStringLiteral("QelResidents.txt"), gPrefs.residentsSQL, QStringLiteral("Residents"));
 }
 bool LoadPlanners() {
-  return gPlanners.Load(QStringLiteral("QelPlanners.txt"), gPrefs.plannersSQL, QStringLiteral("Planners"));
+  if (gPrefs.plannersSQL)
+    return true;
+  return gPlanners.Load(QStringLiteral("QelPlanners.txt"), false, QStringLiteral("Planners"));
 }
 bool SavePlanners() {
   return gPlanners.Save(QStringLiteral("QelPlanners.txt"), gPrefs.plannersSQL, QStringLiteral("Planners"));

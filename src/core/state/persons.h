@@ -62,7 +62,9 @@ public:
   bool Save(const QString &fileName, bool useTable, const QString &tableName);
 };
 
-// The three lists bound to their files, preferences and tables.
+// The three lists bound to their files, preferences and tables. A list kept
+// in a table is left as it is by Load...: it is read on the database
+// worker (PatientQueries::ReadStaffList) once the program is connected.
 bool LoadDoctors();
 bool SaveDoctors();
 bool LoadResidents();
@@ -76,6 +78,9 @@ bool SavePlanners();
 bool DeleteStaffPerson(const QString &tableName, const QString &name);
 
 class QelDatabase;
+// The rows of a staff table, read on a given connection (the database
+// worker's); the error text, or empty.
+QString ReadStaffRows(QelDatabase &db, const QString &tableName, QList<PersonClass> *persons);
 // The same two writes on a given connection (the database worker's): each
 // person's row replaced (found by its name, letter case ignored) or added;
 // the person's row deleted. Empty on success, otherwise the error text.

@@ -19,6 +19,25 @@ QString SelectAllFrom(const QString &tableName) {
 
 } // namespace
 
+namespace {
+
+// The person of the record set's current row.
+std::shared_ptr<PersonClass> PersonOfRow(const RecordSet &rs) {
+  auto person = std::make_shared<PersonClass>();
+  person->Init();
+  person->name = rs.FieldText(QStringLiteral("Name"));
+  person->email = rs.FieldBoolean(QStringLiteral("Email"));
+  person->mailDays = rs.FieldText(QStringLiteral("Maildays"));
+  person->address = rs.FieldText(QStringLiteral("Address"));
+  // Read back so that saving the list again does not reset every
+  // person's last mailing to the 1904 origin.
+  if (rs.HasField(QStringLiteral("Mailsent")))
+    person->mailSent = rs.FieldDate(QStringLiteral("Mailsent")).TotalSeconds();
+  return person;
+}
+
+} // namespace
+
 bool PersonsListClass::ReadFromDatabase(const QString &tableName) {
   persons.clear();
   numPersons = 0;
@@ -33,20 +52,8 @@ bool PersonsListClass::ReadFromDatabase(const QString &tableName) {
     MsgBox(QStringLiteral("ReadFromDatabase error: rs = nil"));
     return false;
   }
-  while (!rs->AtEnd()) {
-    auto person = std::make_shared<PersonClass>();
-    person->Init();
-    person->name = rs->FieldText(QStringLiteral("Name"));
-    person->email = rs->FieldBoolean(QStringLiteral("Email"));
-    person->mailDays = rs->FieldText(QStringLiteral("Maildays"));
-    person->address = rs->FieldText(QStringLiteral("Address"));
-    // Read back so that saving the list again does not reset every
-    // person's last mailing to the 1904 origin.
-    if (rs->HasField(QStringLiteral("Mailsent")))
-      person->mailSent = rs->FieldDate(QStringLiteral("Mailsent")).TotalSeconds();
-    persons.append(person);
-    rs->MoveNext();
-  }
+  for (; !rs->AtEnd(); rs->MoveNext())
+    persons.append(PersonOfRow(*rs));
   rs->Close();
   numPersons = qint32(persons.size());
   return true;
@@ -145,6 +152,19 @@ QString StaffError(QelDatabase &db, const QString &operation) {
 }
 
 } // namespace
+
+QString ReadStaffRows(QelDatabase &db, const QString &tableName, QList<PersonClass> *persons) {
+  persons->clear();
+  const QString sql = SelectAllFrom(tableName);
+  if (sql.isEmpty())
+    return QStringLiteral("ReadFromDatabase: no table ") + tableName;
+  const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
+  if (!rs || db.Error())
+    return StaffError(db, QStringLiteral("MySQLSelect from ReadFromDatabase"));
+  for (; !rs->AtEnd(); rs->MoveNext())
+    persons->append(*PersonOfRow(*rs));
+  return {};
+}
 
 QString WriteStaffRows(QelDatabase &db, const QString &tableName, const QList<PersonClass> &persons) {
   const QString sql = SelectAllFrom(tableName);

@@ -356,10 +356,6 @@ void QelApp::Event_Open() {
   // a few milliseconds, and only a server needs a password before it.
   if (gPrefs.databaseLocation != 0)
     CredentialStore::HoldWork(false);
-  // The local file opens meanwhile too, unseen: whatever the connection
-  // step has to tell, it tells in its turn below.
-  if (gPrefs.databaseLocation == 0)
-    AppDB().OpenLocalDatabaseAhead();
   if (prefsFound)
     LaunchMessage(QStringLiteral("Preferences file found"));
   StartupTrace::Mark("preferences");
@@ -478,24 +474,47 @@ void QelApp::ShowHeldBackWindows() {
 }
 
 void QelApp::ConnectDatabase() {
-  switch (gPrefs.databaseLocation) {
-  case 0: gLocalDBConnected = AppDB().ConnectToLocalDatabase(); break;
-  case 1:
-    // The server takes the stored password, and waits for up to the time-out
-    // its settings give.
+  if (gPrefs.databaseLocation == 1) {
+    // The server takes the stored password.
     if (Secrets::LoadingPending())
       LaunchMessage(QStringLiteral("Waiting for the password store"));
     SettleStoredPasswords();
     LaunchMessage(QStringLiteral("Connecting to SQL server ") + gPrefs.databaseHost);
-    gServerDBConnected = AppDB().ConnectToRemoteDatabase();
-    if (gServerDBConnected) {
+  }
+  // On the patient database's worker: a server that does not answer holds
+  // nothing here, and is told within its time-out. The staff lists kept in
+  // tables are read once the connection is there.
+  PatientQueries::Get().Connect(true, this, [this](int) {
+    if (gServerDBConnected)
       LaunchMessage(QStringLiteral("Connected to SQL server"));
-    } else {
-      // The local file stands in; the preference keeps saying "server".
-      gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    }
-    break;
-  default: break; // no database: requests are refused with their own message
+    ReadStaffTables();
+  });
+}
+
+void QelApp::ReadStaffTables() {
+  if (!gLocalDBConnected && !gServerDBConnected)
+    return;
+  struct List {
+    PersonsListClass *list;
+    bool PrefsClass::*useTable;
+    const char *table;
+  };
+  for (const List &l :
+       {List{&gDoctors, &PrefsClass::doctorsSQL, "Doctors"}, List{&gResidents, &PrefsClass::residentsSQL, "Residents"},
+        List{&gPlanners, &PrefsClass::plannersSQL, "Planners"}}) {
+    if (!(gPrefs.*l.useTable))
+      continue;
+    PatientQueries::Get().ReadStaffList(QString::fromLatin1(l.table), this,
+                                        [l](const QList<PersonClass> &persons, const QString &error) {
+                                          if (!error.isEmpty()) {
+                                            MsgBox(error);
+                                            return;
+                                          }
+                                          l.list->persons.clear();
+                                          for (const PersonClass &p : persons)
+                                            l.list->persons.append(std::make_shared<PersonClass>(p));
+                                          l.list->numPersons = qint32(l.list->persons.size());
+                                        });
   }
 }
 

@@ -113,6 +113,8 @@ private:
   void RunAfterFirstPaint(std::vector<std::function<void()>> steps, std::size_t next);
   void ShowHeldBackWindows();
   void ConnectDatabase();
+  // The staff lists that live in tables, read on the database worker.
+  void ReadStaffTables();
   void LoadDataFiles();
 
   bool mStarted = false;

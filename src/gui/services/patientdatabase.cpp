@@ -64,6 +64,27 @@ void PatientListModel::AppendRows(const QList<PatientListRow> &rows) {
   endInsertRows();
 }
 
+void PatientListModel::RemoveRow(qsizetype row) {
+  if (row < 0 || row >= mTotal)
+    return;
+  const qsizetype batch = std::upper_bound(mBatchStarts.cbegin(), mBatchStarts.cend(), row) - mBatchStarts.cbegin() - 1;
+  const bool shown = row < mShown;
+  if (shown)
+    beginRemoveRows(QModelIndex(), int(row), int(row));
+  // The joined copy would keep the batches shared, and the removal would
+  // copy a clinic's list.
+  mFlat.clear();
+  mFlatMade = false;
+  mBatches[batch].removeAt(row - mBatchStarts.at(batch));
+  for (qsizetype b = batch + 1; b < mBatchStarts.size(); ++b)
+    --mBatchStarts[b];
+  --mTotal;
+  if (shown)
+    --mShown;
+  if (shown)
+    endRemoveRows();
+}
+
 const PatientListRow &PatientListModel::Row(qsizetype row) const {
   const qsizetype batch = std::upper_bound(mBatchStarts.cbegin(), mBatchStarts.cend(), row) - mBatchStarts.cbegin() - 1;
   return mBatches.at(batch).at(row - mBatchStarts.at(batch));
@@ -231,17 +252,11 @@ void PatientDatabase::Follow(PatientQueries &queries) {
   connect(&queries, &PatientQueries::patientsRead, this, &PatientDatabase::PatientsRead);
   connect(&queries, &PatientQueries::patientsListed, this, &PatientDatabase::PatientsListed);
   connect(&queries, &PatientQueries::outlookRead, this, &PatientDatabase::OutlookRead);
-  // Whatever ended the thread's session (a server restart) may have ended
-  // the program's own, which the window's line shows and saves use.
-  connect(&queries, &PatientQueries::sessionLost, this, [] { AppDB().CheckServerSession(true); });
 }
 
 void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const QelDate &today) {
   PatientQueries &queries = PatientQueries::Get();
   Follow(queries);
-  // A session known to be lost is made again once before the list is read,
-  // so that the window's line and the next save have one.
-  AppDB().CheckServerSession(false);
   mListToday = today;
   mPatientRequest = queries.ListPatients(filter);
   emit readingChanged();
@@ -250,7 +265,6 @@ void PatientDatabase::RequestPatientList(const PatientListFilter &filter, const 
 void PatientDatabase::RequestWeekLists(const QelDate &start) {
   PatientQueries &queries = PatientQueries::Get();
   Follow(queries);
-  AppDB().CheckServerSession(false);
   mOutlookStart = start.AtNoon();
   mDays[0]->SetHeading(OutlookHeading(mOutlookStart));
   mOutlookRequest = queries.ReadOutlook(mOutlookStart, kOutlookDays);

@@ -42,6 +42,8 @@ public:
   // handed them up to its first batch, the rest as it scrolls to them.
   void AppendRows(const QList<PatientListRow> &rows);
   void Clear() { SetRows({}); }
+  // Takes one row out (a plan being deleted), the rest moving up.
+  void RemoveRow(qsizetype row);
   // Counts the day colours from another day (a list left open past
   // midnight): the rows stay, their colours are painted anew.
   void SetToday(const QelDate &today);

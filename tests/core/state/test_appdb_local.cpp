@@ -260,11 +260,10 @@ private slots:
     QVERIFY(launch.isEmpty());
   }
 
-  // Start-up opens the local file ahead of its database step, unseen: the
-  // opening says nothing and makes nothing; the step itself then says, and
-  // shows, all it always did, in its turn, and connects to the file the
-  // preferences name by then.
-  void openedAheadTellsInItsTurn_data() {
+  // Start-up connects on the database worker: nothing changes here until it
+  // answers; then the connection says, and shows, all it always did, and is
+  // made to the file the preferences name.
+  void startUpConnectionTells_data() {
     QTest::addColumn<QString>("file"); // "database", "none" or "junk"
     QTest::addColumn<bool>("otherFileNamedAfter");
     QTest::addColumn<bool>("connected");
@@ -281,7 +280,7 @@ private slots:
     QTest::newRow("another file named after")
         << "database" << true << true << QStringList{QStringLiteral("Mine.sqlite found")} << 0;
   }
-  void openedAheadTellsInItsTurn() {
+  void startUpConnectionTells() {
     QFETCH(QString, file);
     QFETCH(bool, otherFileNamedAfter);
     QFETCH(bool, connected);
@@ -299,33 +298,24 @@ private slots:
     if (otherFileNamedAfter) {
       RawDatabase raw(other);
       QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
+      gPrefs.databaseFile = other;
     }
 
-    AppDB().OpenLocalDatabaseAhead();
-    QVERIFY(launch.isEmpty());
-    QVERIFY(env->ui.messages.isEmpty());
-    QCOMPARE(QFile::exists(DefaultFile()), file != QLatin1String("none"));
-    QVERIFY(!AppDB().myLocalDB);
-
-    if (otherFileNamedAfter)
-      gPrefs.databaseFile = other;
-    QCOMPARE(AppDB().ConnectToLocalDatabase(), connected);
+    gPrefs.databaseLocation = 0;
+    QCOMPARE(ConnectNow(true) == int(AppDatabase::Reconnected::Chosen), connected);
     QCOMPARE(launch, lines);
     QCOMPARE(env->ui.messages.size(), messages);
+    QCOMPARE(gLocalDBConnected, connected);
     if (!connected)
       return;
     QCOMPARE(AppDB().myLocalDB->DatabaseFile(), otherFileNamedAfter ? other : DefaultFile());
-    QVERIFY(AppDB().myLocalDB->IsOpen());
-    // Connected as the step leaves it, and prepared as after start-up: the
-    // patient indexes are there.
-    gLocalDBConnected = true;
+    // Prepared as after start-up: the patient indexes are there.
     QVERIFY(PrepareDatabaseNow());
     PatientQueries::Get().Release();
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
-                                QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name = ?"), rs,
-                                {QStringLiteral("PatientsFilenameNoCase")}));
-    QCOMPARE(rs->FieldText(QStringLiteral("n")), QStringLiteral("1"));
+    RawDatabase raw(otherFileNamedAfter ? other : DefaultFile());
+    QCOMPARE(
+        raw.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'PatientsFilenameNoCase'")).toInt(),
+        1);
   }
 
   void requestsWithoutDatabase_data() {
@@ -582,8 +572,14 @@ private slots:
     QCOMPARE(rs->FieldText(QStringLiteral("Email")), QStringLiteral("1"));
     QCOMPARE(rs->FieldText(QStringLiteral("Mailsent")), QStringLiteral("2026-03-08 07:05:00"));
 
+    // Read back as the program reads a list kept in its table: on the
+    // database worker.
     gDoctors.Init();
-    QVERIFY(LoadDoctors());
+    QList<PersonClass> read;
+    QVERIFY(ReadStaffListNow(QStringLiteral("Doctors"), &read));
+    for (const PersonClass &p : read)
+      gDoctors.persons.append(std::make_shared<PersonClass>(p));
+    gDoctors.numPersons = qint32(gDoctors.persons.size());
     QCOMPARE(gDoctors.numPersons, 3);
     QStringList seen;
     for (const auto &p : gDoctors.persons)

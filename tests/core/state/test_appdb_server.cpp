@@ -575,8 +575,14 @@ private slots:
     gDoctors.persons = {
         MakePerson(QStringLiteral("pat o'neil"), true, QStringLiteral("7"), QStringLiteral("p@example.org"))};
     QVERIFY(SaveDoctors());
+    // Read back as the program reads a list kept in its table: on the
+    // database worker.
     gDoctors.Init();
-    QVERIFY(LoadDoctors());
+    QList<PersonClass> read;
+    QVERIFY(ReadStaffListNow(QStringLiteral("Doctors"), &read));
+    for (const PersonClass &p : read)
+      gDoctors.persons.append(std::make_shared<PersonClass>(p));
+    gDoctors.numPersons = qint32(gDoctors.persons.size());
     QCOMPARE(gDoctors.numPersons, 2);
     QStringList seen;
     for (const auto &p : gDoctors.persons)

@@ -259,11 +259,12 @@ void TestSettingsPersons::unreadableFileIsReported() {
 }
 
 void TestSettingsPersons::tableFlagNeverTouchesFile() {
-  // No database is connected, so the table side fails; what matters is that
+  // The table is read on the database worker once connected (and the table
+  // side of the save fails: no database is connected); what matters is that
   // the names file is neither read nor written.
   WriteBytes(StaffPath(QStringLiteral("QelDoctors.txt")), "Qel Names\rFrom File\r");
   gPrefs.doctorsSQL = true;
-  QVERIFY(!LoadDoctors());
+  LoadDoctors();
   QVERIFY(!Describe(gDoctors).join(QString()).contains(QStringLiteral("From File")));
   gDoctors.persons = {MakePerson(QStringLiteral("New"), false, QString(), QString())};
   SaveDoctors();

@@ -43,6 +43,16 @@ const QStringList kNewDatabaseMessages = {
     u"Creating new residents table"_s, u"Creating new planners table"_s,
 };
 
+// The launch lines without those of the database: the connection is made on
+// the database worker, and its lines show when it answers, if the launch
+// window still stands then.
+QStringList WithoutDatabaseLines(QStringList lines) {
+  lines.removeIf([](const QString &line) {
+    return kNewDatabaseMessages.contains(line) || line == QLatin1String("QelDatabase.sqlite found");
+  });
+  return lines;
+}
+
 QStringList Warnings(const QStringList &messages) {
   QStringList w;
   for (const QString &m : messages)
@@ -116,8 +126,9 @@ private slots:
     Start start;
     start.Run();
 
-    // Neither file-found line: the label stays empty until the database.
-    QCOMPARE(start.launchLines, QStringList{u""_s} + kNewDatabaseMessages + kLoadingMessages);
+    // Neither file-found line: the label stays empty until the data.
+    QCOMPARE(WithoutDatabaseLines(start.launchLines), QStringList{u""_s} + kLoadingMessages);
+    QTRY_VERIFY(gLocalDBConnected);
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
@@ -164,13 +175,12 @@ private slots:
     }
     Start second;
     second.Run();
-    QCOMPARE(second.launchLines, QStringList({u""_s, u"Preferences file found"_s, u"RV Preferences file found"_s,
-                                              u"QelDatabase.sqlite found"_s}) +
-                                     kLoadingMessages);
+    QCOMPARE(WithoutDatabaseLines(second.launchLines),
+             QStringList({u""_s, u"Preferences file found"_s, u"RV Preferences file found"_s}) + kLoadingMessages);
+    QTRY_VERIFY(gLocalDBConnected);
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
-    QVERIFY(gLocalDBConnected);
   }
 
   void missingData_data() {
@@ -215,9 +225,7 @@ private slots:
     QTest::addColumn<QStringList>("databaseLines");
     // The server at a port where nothing listens: the launch window names
     // what it waits for, then the local file stands in.
-    QTest::newRow("server down") << 1 << true
-                                 << QStringList{QStringLiteral("Connecting to SQL server 127.0.0.1:1")} +
-                                        kNewDatabaseMessages;
+    QTest::newRow("server down") << 1 << true << QStringList{QStringLiteral("Connecting to SQL server 127.0.0.1:1")};
     QTest::newRow("unknown location") << 2 << false << QStringList();
   }
   void databaseLocation() {
@@ -235,7 +243,10 @@ private slots:
     start.Run();
     AppDB().networkAddresses = nullptr;
 
-    QCOMPARE(start.launchLines, QStringList({u""_s, u"Preferences file found"_s}) + databaseLines + kLoadingMessages);
+    QCOMPARE(WithoutDatabaseLines(start.launchLines),
+             QStringList({u""_s, u"Preferences file found"_s}) + databaseLines + kLoadingMessages);
+    QTRY_COMPARE(gLocalDBConnected, local);
+    QTest::qWait(50);
     QCOMPARE(gPrefs.databaseLocation, location); // the fallback leaves the preference alone
     QCOMPARE(gLocalDBConnected, local);
     QVERIFY(!gServerDBConnected);
@@ -274,7 +285,7 @@ private slots:
                           QStringLiteral("Connecting to SQL server 127.0.0.1:1")}));
     QVERIFY(Secrets::StoreSilent());
     QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
-    QVERIFY(gLocalDBConnected);
+    QTRY_VERIFY(gLocalDBConnected);
     // Told once, though the connection needed the password and start-up read
     // all three of them.
     QCOMPARE(env->ui.messages.count(QStringLiteral(
@@ -304,8 +315,8 @@ private slots:
       Start start;
       start.Run();
       QTRY_VERIFY(!Secrets::LoadingPending());
+      QTRY_VERIFY(gLocalDBConnected);
       QTest::qWait(50);
-      QVERIFY(gLocalDBConnected);
       QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     }
     CredentialStore::Set(nullptr);
@@ -432,7 +443,7 @@ private slots:
     }
     Start start;
     start.Run();
-    QVERIFY(start.launchLines.contains(u"QelDatabase.sqlite found"_s));
+    QTRY_VERIFY(gLocalDBConnected);
     QCOMPARE(indexes(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(indexes(), 13, 20000);
     QVERIFY(PatientQueries::Get().WaitIdle());
@@ -581,9 +592,11 @@ private slots:
     InstallAllData();
     Start start;
     start.Run();
-    QVERIFY(AppDB().myLocalDB && AppDB().myLocalDB->IsOpen());
+    // The program's connection is its database worker's, which ends with it.
+    QTRY_VERIFY(gLocalDBConnected);
+    QVERIFY(PatientQueries::Existing() != nullptr);
     start.app->Event_Close();
-    QVERIFY(!AppDB().myLocalDB->IsOpen());
+    QVERIFY(PatientQueries::Existing() == nullptr);
     QVERIFY(env->ui.messages.isEmpty());
   }
 

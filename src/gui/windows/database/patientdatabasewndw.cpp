@@ -601,16 +601,16 @@ void PatientDatabaseWndw::RowDeleted(quint64 request, const QString & /*key*/, c
   if (request != mDeleteRequest)
     return;
   mDeleteRequest = 0;
+  const bool stopped = std::exchange(mDeleteStoppedLists, false);
   if (!error.isEmpty()) {
     MsgBox(error);
-    // Lists cut short by the deletion are read whole again.
-    if (std::exchange(mDeleteStoppedLists, false)) {
-      BuildPatientDBList();
+    // The row taken out is shown again, as the database still holds it, and
+    // lists cut short by the deletion are read whole again.
+    BuildPatientDBList();
+    if (stopped)
       UpdateWeekLists();
-    }
     return;
   }
-  mDeleteStoppedLists = false;
   BuildPatientDBList();
   UpdateWeekLists();
 }
@@ -673,11 +673,14 @@ bool PatientDatabaseWndw::DoDeleteDBPatient() {
   const QString key = PatientRowKey(mLists.Patients().Row(row));
   if (!AskYesNo(QStringLiteral("Delete ") + key + QStringLiteral(" from database?")))
     return false;
-  // Off this thread; the lists are read again once it is done. Those being
-  // read would show the row deleted: they stop.
+  // Off this thread; the lists are read again once it is done, and tell
+  // what the database holds then, also when the deletion failed. Those
+  // being read would show the row deleted: they stop. The row leaves the
+  // list at once: the user sees the deletion under way.
   mDeleteStoppedLists = mLists.Reading();
   mLists.StopReading();
   mDeleteRequest = PatientQueries::Get().DeleteRow(key);
+  mLists.Patients().RemoveRow(row);
   return true;
 }
 

@@ -66,13 +66,16 @@ void LaunchWndw::ShowMessage(const QString &text) {
 void LaunchWndw::UpdateWindow() { Repaint(this); }
 
 void LaunchWndw::Repaint(QWidget *part) {
+  // The events let through below may show a line of their own (the database
+  // connection's, when it answers): this one is told as it was painted.
+  const QString shown = mMessage->text();
   if (isVisible()) {
     part->repaint();
     // A window shown moments ago may not be mapped yet; let the window
     // system's expose and paint events through, but not the user's input.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
-  emit Updated(mMessage->text());
+  emit Updated(shown);
 }
 
 void LaunchWndw::paintEvent(QPaintEvent *) {

@@ -4,6 +4,7 @@
 #include "windows/prefs/qelprefswndw1.h"
 
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "platform/uiseam.h"
 #include "services/refresh.h"
 #include "state/appdb.h"
@@ -287,7 +288,7 @@ void QelPrefsWndw1::CancelButton_Action() {
   if (!(mSavePrefs == gPrefs))
     AssignPrefs(mPlan, mSavePrefs);
   if (reconnect)
-    AppDB().Reconnect();
+    PatientQueries::Get().Connect(false);
   PreferencesChanged();
   UpdatePlots();
   done(QDialog::Rejected);

@@ -306,6 +306,9 @@ private:
   // The staff lists kept in a table are read again from the database just
   // connected.
   void ReloadTableLists();
+  // The list's table read on the database worker; its rows replace those
+  // shown when they come (a table that cannot be read leaves them).
+  void ReadStaffTable(StaffList which);
   // The cell being edited is left as it was.
   void AbandonCell();
 

@@ -4,6 +4,7 @@
 
 #include "windows/prefs/qelprefswndw1.h"
 
+#include "plan/patientqueries.h"
 #include "platform/appfolders.h"
 #include "platform/credentials.h"
 #include "platform/textparse.h"
@@ -220,22 +221,21 @@ void QelPrefsWndw1::ResetDatabaseConnection() {
   gPrefs.TakeDatabaseConnection(mForm.Copy());
   mDefaultConnection.reset();
   mReconnected = true;
-  AppDB().Reconnect();
-  // A fall-back onto the local file shows in the copy too.
-  mForm.Copy().databaseLocation = gPrefs.databaseLocation;
-  if (gLocalDBConnected || gServerDBConnected)
-    ReloadTableLists();
+  // Made on the database worker: the window stays usable while a server
+  // takes its time-out to answer, and the label tells the outcome.
+  PatientQueries::Get().Connect(false, this, [this](int) {
+    // A fall-back onto the local file shows in the copy too.
+    mForm.Copy().databaseLocation = gPrefs.databaseLocation;
+    if (gLocalDBConnected || gServerDBConnected)
+      ReloadTableLists();
+    UpdatePrefsBtns();
+    UpdatePrefsStuff();
+  });
 }
 
 void QelPrefsWndw1::ReloadTableLists() {
   for (StaffList which : {Doctors, Residents, Planners}) {
-    const Staff s = StaffOf(which);
-    if (!(mForm.Copy().*s.useTable))
-      continue;
-    PersonsListClass staged;
-    if (!staged.Load(QString::fromLatin1(s.fileName), true, QString::fromLatin1(s.table)))
-      continue;
-    mSource[which] = staged;
-    InitStaffList(which);
+    if (mForm.Copy().*StaffOf(which).useTable)
+      ReadStaffTable(which);
   }
 }

@@ -288,12 +288,36 @@ void QelPrefsWndw1::StaffSQL_Action(StaffList which) {
   UpdateStaffBtn(which);
   // Read into a list of its own: a store that cannot be read leaves the
   // rows shown, and the program's list, as they were.
-  PersonsListClass staged;
-  if (staged.Load(QString::fromLatin1(s.fileName), mForm.Copy().*s.useTable, QString::fromLatin1(s.table))) {
+  if (mForm.Copy().*s.useTable) {
+    ReadStaffTable(which);
+  } else if (PersonsListClass staged;
+             staged.Load(QString::fromLatin1(s.fileName), false, QString::fromLatin1(s.table))) {
     mSource[which] = staged;
     InitStaffList(which);
   }
   UpdatePrefsBtns();
+}
+
+void QelPrefsWndw1::ReadStaffTable(StaffList which) {
+  const Staff s = StaffOf(which);
+  PatientQueries::Get().ReadStaffList(QString::fromLatin1(s.table), this,
+                                      [this, which](const QList<PersonClass> &persons, const QString &error) {
+                                        if (!error.isEmpty()) {
+                                          MsgBox(error);
+                                          return;
+                                        }
+                                        // Switched back to the names file meanwhile: the table's rows are
+                                        // not what the list shows now.
+                                        if (!(mForm.Copy().*StaffOf(which).useTable))
+                                          return;
+                                        PersonsListClass staged;
+                                        for (const PersonClass &p : persons)
+                                          staged.persons.append(std::make_shared<PersonClass>(p));
+                                        staged.numPersons = qint32(staged.persons.size());
+                                        mSource[which] = staged;
+                                        InitStaffList(which);
+                                        UpdatePrefsBtns();
+                                      });
 }
 
 void QelPrefsWndw1::DoCopyStaff(StaffList which) {

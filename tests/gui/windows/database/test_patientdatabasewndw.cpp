@@ -15,6 +15,7 @@
 #include "state/persons.h"
 #include "state/prefs.h"
 #include "testdatabase.h"
+#include "testqueries.h"
 
 #include "plan/openplan.h"
 #include "plan/patientqueries.h"
@@ -442,9 +443,9 @@ private slots:
   }
 
   // The database line follows the connection as it is, whoever changed it:
-  // a server that ended every session of the program (a restart) and cannot
-  // be reached again when "Update" is pressed, the next "Update" once it
-  // can, and a reconnection made elsewhere (the preferences' Connect).
+  // a server that ended every session of the program (a restart) and takes
+  // no new one when "Update" is pressed, the next "Update" once it does, and
+  // a reconnection made elsewhere (the preferences' Connect).
   void databaseLineFollowsTheConnection() {
     QFETCH_GLOBAL(QString, backend);
     if (backend != QLatin1String("postgres"))
@@ -454,40 +455,41 @@ private slots:
     QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
                                          gConnectionUsername + u", ID = "_s + own + u"."_s);
     RawDatabase admin(*config);
-    // Every session on this test's own database, the list thread's too.
+    const QString database = gPrefs.databaseName;
+    TestServerConfig elsewhere = *config;
+    elsewhere.database = u"postgres"_s;
+    RawDatabase maintenance(elsewhere);
+    // No new session on the program's database, and every one it has ended,
+    // the worker's too.
+    QVERIFY(maintenance.Exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(database)));
     QVERIFY(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
                                       "AND pid <> pg_backend_pid()")
-                           .arg(config->database)));
+                           .arg(database)));
     QVERIFY(QTest::qWaitFor(
         [&] {
           return admin.Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(own.toInt()))
                      .toInt() == 0;
         },
         5000));
-    const QString host = gPrefs.databaseHost;
-    gPrefs.databaseHost = u"127.0.0.1:1"_s; // nobody listens there
 
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
     QTRY_COMPARE(w.DatabaseID()->text(),
                  u"The SQL server is not responding, try reconnecting to the server in Qel preferences."_s);
-    QVERIFY(!env->ui.messages.isEmpty());
-    QVERIFY2(env->ui.messages.first().startsWith(u"SQL server connection failed: "_s),
-             qPrintable(env->ui.messages.first()));
     QTRY_VERIFY(!w.ListBusyLine()->isVisible()); // what was asked of the server meanwhile has answered
+    QVERIFY(!env->ui.messages.isEmpty());
 
-    gPrefs.databaseHost = host;
-    QTest::qWait(0);
+    QVERIFY(maintenance.Exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(database)));
     env->ui.Clear();
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
-    QVERIFY(gServerDBConnected && gConnectionID != own);
     QTRY_VERIFY(!w.ListBusyLine()->isVisible());
+    QTRY_VERIFY(gServerDBConnected && !gConnectionID.isEmpty() && gConnectionID != own);
     QCOMPARE(w.DatabaseID()->text(), u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
                                          gConnectionUsername + u", ID = "_s + gConnectionID + u"."_s);
     QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
 
     gPrefs.databaseLocation = 0;
-    AppDB().Reconnect();
+    QCOMPARE(ConnectNow(), int(AppDatabase::Reconnected::Chosen));
     QCOMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
   }
 
@@ -634,6 +636,44 @@ private slots:
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QCOMPARE(RowOf(list, u"O'Neil"_s), -1);
     QVERIFY(!w.DeleteBtn()->isEnabled());
+  }
+
+  // A plan deleted leaves the list at once, while the database has still to
+  // answer; a deletion the database refuses (the file held by another
+  // program past the time-out) is told, and the plan shown again as the
+  // database still holds it.
+  void deletedRowLeavesAtOnce() {
+    QFETCH_GLOBAL(QString, backend);
+    gPrefs.databaseTimeOut = u"1"_s;
+    PatientDatabaseWndw &w = Fresh();
+    QTableView *list = w.PatientDBListBox();
+    ClickRow(list, RowOf(list, u"Ben"_s));
+    SilentDatabase silent(backend, config);
+    QVERIFY(silent.Silent());
+    env->ui.dialogAnswers = {UiSeam::Button::Action};
+    QTest::mouseClick(w.DeleteBtn(), Qt::LeftButton);
+    QCOMPARE(RowOf(list, u"Ben"_s), -1);
+    QCOMPARE(list->model()->rowCount(), kPlans.size() - 1);
+    QCOMPARE(RowOf(list, u"Cal"_s) >= 0, true);
+    const bool refused = backend == QLatin1String("sqlite");
+    if (refused)
+      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 5000);
+    silent.Resume();
+    QVERIFY(Settled(w));
+    QVERIFY(PatientQueries::Get().WaitIdle());
+    QVERIFY(Settled(w));
+    if (refused) {
+      QVERIFY2(env->ui.messages.first().startsWith(u"Local database error from MySQLExecute: "_s),
+               qPrintable(env->ui.messages.join(u'|')));
+      QVERIFY(RowOf(list, u"Ben"_s) >= 0);
+      QCOMPARE(list->model()->rowCount(), kPlans.size());
+      QVERIFY(StoredNames().contains(u"Ben"_s));
+    } else {
+      QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
+      QCOMPARE(RowOf(list, u"Ben"_s), -1);
+      QCOMPARE(list->model()->rowCount(), kPlans.size() - 1);
+      QVERIFY(!StoredNames().contains(u"Ben"_s));
+    }
   }
 
   // The preferences window, closed by OK or Cancel, has the list queried

@@ -4,6 +4,7 @@
 
 #include "guisupport.h"
 #include "testdatabase.h"
+#include "testqueries.h"
 #include "testsettings.h"
 #include "testsupport.h"
 #include "windows/prefs/qelprefswndw1.h"
@@ -245,11 +246,14 @@ class TestQelPrefsWndw1 : public QObject {
     gServerDBConnected = AppDB().ConnectToRemoteDatabase();
     return gServerDBConnected;
   }
-  // Whether the database the settings name answers a query.
+  // Whether the database the program is connected to answers a query.
   static bool DatabaseAnswers() {
-    std::unique_ptr<RecordSet> rs;
-    return AppDB().MySQLSelect(u"test"_s, u"SELECT * FROM Doctors"_s, rs);
+    QList<PersonClass> persons;
+    return ReadStaffListNow(u"Doctors"_s, &persons);
   }
+  // Once the database worker has answered what the window asked of it (a
+  // connection made).
+  static bool Answered() { return PatientQueries::Get().WaitIdle(); }
 
 private slots:
   void init() {
@@ -810,6 +814,7 @@ private slots:
     QVERIFY(!w->doctorsSQLCheckBox()->isChecked());
     // Stored in the table from now on: the box reads it.
     Click(w->doctorsSQLCheckBox());
+    QVERIFY(Answered());
     QVERIFY(w->doctorsSQLCheckBox()->isChecked());
     QVERIFY(!w->CopyDoctorsButton()->isEnabled());
     QCOMPARE(w->doctorsList()->RowCount(), 3);
@@ -871,22 +876,26 @@ private slots:
     TypeOver(w->databasePassword(), serverPrefs.databasePassword);
     TypeOver(w->databaseName(), serverPrefs.databaseName);
     ChooseRow(w->DatabaseMenu(), 1);
+    QVERIFY(Answered());
     QVERIFY2(gServerDBConnected, qPrintable(fixture->env.ui.messages.join(u'\n')));
     QVERIFY(!gLocalDBConnected);
     QVERIFY(!AppDB().myLocalDB);
     QVERIFY(w->Connection()->text().startsWith(u"Remote connection: username = "_s));
     // Back to the local file.
     ChooseRow(w->DatabaseMenu(), 0);
+    QVERIFY(Answered());
     QVERIFY(gLocalDBConnected);
     QVERIFY(!gServerDBConnected);
     QVERIFY(!AppDB().myRemoteDB);
     QCOMPARE(w->Connection()->text(), u"Local connection"_s);
     // A server that cannot be had: the local file again, and the user told.
     ChooseRow(w->DatabaseMenu(), 1);
+    QVERIFY(Answered());
     QVERIFY(gServerDBConnected);
     TypeOver(w->databasePassword(), u"not-the-password"_s);
     fixture->env.ui.Clear();
     Click(w->DatabaseConnectBtn());
+    QVERIFY(Answered());
     QVERIFY(!gServerDBConnected);
     QVERIFY(!AppDB().myRemoteDB);
     QVERIFY(gLocalDBConnected);
@@ -1025,6 +1034,7 @@ private slots:
     QelPrefsWndw1 *w = Open();
     ShowPage(w, 0);
     ChooseRow(w->DatabaseMenu(), 0);
+    QVERIFY(Answered());
     QCOMPARE(AppDB().myLocalDB.get(), open);
     QVERIFY(gLocalDBConnected);
     QVERIFY(fixture->env.ui.messages.isEmpty());
@@ -1060,6 +1070,7 @@ private slots:
       QTest::keyClicks(w->databaseFile(), clinic);
     }
     ChooseRow(w->DatabaseMenu(), 1);
+    QVERIFY(Answered());
     QVERIFY(!gServerDBConnected);
     QVERIFY(gLocalDBConnected);
     QVERIFY(AppDB().myLocalDB);
@@ -1104,6 +1115,7 @@ private slots:
     TypeOver(w->databaseHost(), portInHost ? server.host + u':' + server.port : server.host);
     TypeOver(w->databasePort(), rightPortField ? server.port : u"1"_s);
     Click(w->DatabaseConnectBtn());
+    QVERIFY(Answered());
     QCOMPARE(gServerDBConnected, connects);
     QCOMPARE(gLocalDBConnected, !connects); // the local file stands in
     Click(w->OKButton());
@@ -1145,8 +1157,10 @@ private slots:
     QCOMPARE(w->databaseName()->text(), opening.databaseName);
     TypeOver(w->databasePassword(), u"not-the-password"_s);
     Click(w->DatabaseConnectBtn());
+    QVERIFY(Answered());
     QVERIFY(!gServerDBConnected);
     Click(w->CancelButton());
+    QVERIFY(Answered());
     QVERIFY(Closed(w));
     QCOMPARE(gPrefs.databaseLocation, 1);
     QCOMPARE(gPrefs.databaseName, opening.databaseName);
@@ -1191,9 +1205,11 @@ private slots:
     ShowPage(w, 0);
     TypeOver(w->databasePassword(), u"not-the-password"_s);
     Click(w->DatabaseConnectBtn());
+    QVERIFY(Answered());
     QVERIFY(!gServerDBConnected);
     QCOMPARE(gPrefs.databasePassword, u"not-the-password"_s); // a connection's settings are in force at once
     Click(w->CancelButton());
+    QVERIFY(Answered());
     QVERIFY(Closed(w));
     QVERIFY(gPrefs == opening);
     QVERIFY(gServerDBConnected);
