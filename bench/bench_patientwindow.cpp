@@ -24,9 +24,12 @@
 //     until its first rows are painted (goal: 1 s).
 // Min / median / max over the rounds.
 //
-//   bench_patientwindow [rows] [steps] [million | million-only] [server-only]
+//   bench_patientwindow [rows] [steps] [million | million-only] [start-only]
+//                       [first-start-only] [server-only]
 //   (default 100000; "steps": start-up with its automatic deletion left
-//   out; "million-only": only the million plans)
+//   out; "million-only": only the million plans; "start-only": only the
+//   start-up with and without the deletion due; "first-start-only": only
+//   the first start without the indexes)
 
 #include "benchpatients.h"
 #include "plan/openplan.h"
@@ -595,24 +598,28 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
-  bool startUp = true, million = false, steps = true;
+  bool startUp = true, million = false, steps = true, firstStart = true;
   for (int i = 2; i < argc; ++i) {
-    startUp = startUp && qstrcmp(argv[i], "steps") != 0 && qstrcmp(argv[i], "million-only") != 0;
+    const bool only = qstrcmp(argv[i], "million-only") == 0 || qstrcmp(argv[i], "start-only") == 0 ||
+                      qstrcmp(argv[i], "first-start-only") == 0;
+    startUp = startUp && qstrcmp(argv[i], "steps") != 0 && qstrcmp(argv[i], "million-only") != 0 &&
+              qstrcmp(argv[i], "first-start-only") != 0;
     million = million || qstrcmp(argv[i], "million") == 0 || qstrcmp(argv[i], "million-only") == 0;
-    steps = steps && qstrcmp(argv[i], "million-only") != 0;
+    steps = steps && !only;
+    firstStart = firstStart && qstrcmp(argv[i], "million-only") != 0 && qstrcmp(argv[i], "start-only") != 0;
   }
   // The moment the worker has a list's first screenful, on the step's clock.
   PatientQueries::Get().firstRowsRead = [](quint64) {
     if (const QElapsedTimer *clock = gStepClock.load())
       gWorkerFirstNs = clock->nsecsElapsed();
   };
-  const auto run = [rows, startUp, million, steps](const std::function<QelDatabase *()> &raw) {
+  const auto run = [rows, startUp, million, steps, firstStart](const std::function<QelDatabase *()> &raw) {
     if (startUp)
       RunStartUp(rows, raw);
-    if (steps) {
+    if (firstStart)
       RunFirstStart(raw);
+    if (steps)
       RunSteps(raw);
-    }
     if (million)
       RunMillion(rows, raw);
   };

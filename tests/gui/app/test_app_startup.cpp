@@ -357,7 +357,7 @@ private slots:
     InstallAllData();
     Start start;
     start.app = std::make_unique<QelApp>();
-    std::vector<std::function<void()>> &build = start.app->buildOncePlanningWindowPainted;
+    std::vector<std::function<bool()>> &build = start.app->buildOncePlanningWindowPainted;
     QCOMPARE(build.size(), std::size_t(5));
     QString fieldBefore, fieldBetween;
     bool escBuiltBetween = true;
@@ -367,10 +367,12 @@ private slots:
       QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
       QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, u"5"_s));
       QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, u"5"_s));
+      return true;
     });
     build.insert(build.begin() + 2, [&] {
       fieldBetween = QelWndw::instance().CourseRxF()->text();
       escBuiltBetween = ESCWndw::exists();
+      return true;
     });
     start.Run();
     QVERIFY(!ESCWndw::exists());
