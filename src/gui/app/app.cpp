@@ -491,11 +491,15 @@ void QelApp::ShowHeldBackWindows() {
   gWindowsStates.Init(); // builds what it places
   if (showOncePlanningWindowPainted.empty())
     return;
+  // A window the user brought to the front meanwhile (the ESC window from
+  // its button) stays there.
+  QWidget *front = QApplication::activeWindow();
   for (const auto &show : showOncePlanningWindowPainted)
     show();
   // In front again, unless the user is in a menu already: activating the
   // window would close it.
-  if (planning.isVisible() && QApplication::activePopupWidget() == nullptr) {
+  if (planning.isVisible() && QApplication::activePopupWidget() == nullptr &&
+      (front == nullptr || front == &planning)) {
     planning.raise();
     planning.activateWindow();
   }
