@@ -2,10 +2,10 @@
 // plans, on the local SQLite file and on the PostgreSQL server of the test
 // command (skipped, and said so, when QEL_TEST_PG_* name none), driven as a
 // user drives it, timed as the user meets it, from the click:
-//   - start-up: the window built hidden, as start-up builds it, then 3 s of
-//     a 1 ms heartbeat on the user-interface thread, whose longest gap is
-//     that thread's longest stall; once plain, once with the automatic
-//     deletion of old plans due (goal: no stall over 16 ms);
+//   - start-up: the window built hidden in parts, as start-up builds it,
+//     then 3 s of a 1 ms heartbeat on the user-interface thread, whose
+//     longest gap is that thread's longest stall; once plain, once with the
+//     automatic deletion of old plans due (goal: no stall over 16 ms);
 //   - the first start on a database without the lists' indexes: the
 //     indexes made on the worker after the first paint while the window is
 //     shown, its lists waiting for them (goal: no turn over 16 ms);
@@ -330,12 +330,18 @@ void RunStartUp(int rows, const std::function<QelDatabase *()> &raw) {
                                             if (finished)
                                               count = n;
                                           });
-      // Built as start-up builds it, in a turn of its own (measured apart:
-      // the window's controls, not its lists); then 3 s of the turns after.
-      const double cpu0 = ThreadSeconds();
-      (void)PatientDatabaseWndw::instance();
+      // Built as start-up builds it, a part a turn (measured apart: the
+      // window's controls, not its lists; the longest part); then 3 s of the
+      // turns after.
+      double longestPart = 0;
+      for (bool done = false; !done;) {
+        const double cpu0 = ThreadSeconds();
+        done = PatientDatabaseWndw::BuildPart(OpenPlan::Get(), std::chrono::milliseconds(4));
+        longestPart = std::max(longestPart, ThreadSeconds() - cpu0);
+        QCoreApplication::processEvents();
+      }
       if (!withDeletion)
-        built.push_back(ThreadSeconds() - cpu0);
+        built.push_back(longestPart);
       Heartbeat beat;
       beat.Start();
       if (withDeletion)
@@ -350,8 +356,8 @@ void RunStartUp(int rows, const std::function<QelDatabase *()> &raw) {
       gPrefs.autoDelete = false;
     }
   }
-  std::printf("  start-up: the window built hidden (its controls; no list read), processor time:\n");
-  bench::PrintSpread("build (ms)", bench::SpreadOf(built), 1e3, "ms");
+  std::printf("  start-up: the window built hidden in parts (its controls; no list read), processor time:\n");
+  bench::PrintSpread("longest part (ms)", bench::SpreadOf(built), 1e3, "ms");
   std::printf("  start-up, the 3 s after:\n");
   bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(plain), 1e3, "ms");
   bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(plainCpu), 1e3, "ms");

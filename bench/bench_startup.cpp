@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -351,5 +352,9 @@ int main(int argc, char *argv[]) {
   Compare("without a keyring", programs, without, rounds);
   Turns(program, without[0], rounds);
   Typing(program, without[0], rounds);
+  // The keyring's bus, stopped as the bench ends, takes this process's
+  // connection to it along, and the connection then ends the process with
+  // SIGTERM: by then there is nothing left to do.
+  std::signal(SIGTERM, SIG_IGN);
   return 0;
 }
