@@ -2,10 +2,10 @@
 // plans, on the local SQLite file and on the PostgreSQL server of the test
 // command (skipped, and said so, when QEL_TEST_PG_* name none), driven as a
 // user drives it, timed as the user meets it, from the click:
-//   - start-up: the window built hidden, as start-up builds it, then 3 s of
-//     a 1 ms heartbeat on the user-interface thread, whose longest gap is
-//     that thread's longest stall; once plain, once with the automatic
-//     deletion of old plans due (goal: no stall over 16 ms);
+//   - start-up: the window built hidden in parts, as start-up builds it,
+//     then 3 s of a 1 ms heartbeat on the user-interface thread, whose
+//     longest gap is that thread's longest stall; once plain, once with the
+//     automatic deletion of old plans due (goal: no stall over 16 ms);
 //   - the first start on a database without the lists' indexes: the
 //     indexes made on the worker after the first paint while the window is
 //     shown, its lists waiting for them (goal: no turn over 16 ms);
@@ -24,9 +24,12 @@
 //     until its first rows are painted (goal: 1 s).
 // Min / median / max over the rounds.
 //
-//   bench_patientwindow [rows] [steps] [million | million-only] [server-only]
+//   bench_patientwindow [rows] [steps] [million | million-only] [start-only]
+//                       [first-start-only] [server-only]
 //   (default 100000; "steps": start-up with its automatic deletion left
-//   out; "million-only": only the million plans)
+//   out; "million-only": only the million plans; "start-only": only the
+//   start-up with and without the deletion due; "first-start-only": only
+//   the first start without the indexes)
 
 #include "benchpatients.h"
 #include "plan/openplan.h"
@@ -333,12 +336,18 @@ void RunStartUp(int rows, const std::function<QelDatabase *()> &raw) {
                                             if (finished)
                                               count = n;
                                           });
-      // Built as start-up builds it, in a turn of its own (measured apart:
-      // the window's controls, not its lists); then 3 s of the turns after.
-      const double cpu0 = ThreadSeconds();
-      (void)PatientDatabaseWndw::instance();
+      // Built as start-up builds it, a part a turn (measured apart: the
+      // window's controls, not its lists; the longest part); then 3 s of the
+      // turns after.
+      double longestPart = 0;
+      for (bool done = false; !done;) {
+        const double cpu0 = ThreadSeconds();
+        done = PatientDatabaseWndw::BuildPart(OpenPlan::Get(), std::chrono::milliseconds(4));
+        longestPart = std::max(longestPart, ThreadSeconds() - cpu0);
+        QCoreApplication::processEvents();
+      }
       if (!withDeletion)
-        built.push_back(ThreadSeconds() - cpu0);
+        built.push_back(longestPart);
       Heartbeat beat;
       beat.Start();
       if (withDeletion)
@@ -353,8 +362,8 @@ void RunStartUp(int rows, const std::function<QelDatabase *()> &raw) {
       gPrefs.autoDelete = false;
     }
   }
-  std::printf("  start-up: the window built hidden (its controls; no list read), processor time:\n");
-  bench::PrintSpread("build (ms)", bench::SpreadOf(built), 1e3, "ms");
+  std::printf("  start-up: the window built hidden in parts (its controls; no list read), processor time:\n");
+  bench::PrintSpread("longest part (ms)", bench::SpreadOf(built), 1e3, "ms");
   std::printf("  start-up, the 3 s after:\n");
   bench::PrintSpread("longest gap between turns (ms)", bench::SpreadOf(plain), 1e3, "ms");
   bench::PrintSpread("longest turn, its processor time (ms)", bench::SpreadOf(plainCpu), 1e3, "ms");
@@ -604,24 +613,28 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
-  bool startUp = true, million = false, steps = true;
+  bool startUp = true, million = false, steps = true, firstStart = true;
   for (int i = 2; i < argc; ++i) {
-    startUp = startUp && qstrcmp(argv[i], "steps") != 0 && qstrcmp(argv[i], "million-only") != 0;
+    const bool only = qstrcmp(argv[i], "million-only") == 0 || qstrcmp(argv[i], "start-only") == 0 ||
+                      qstrcmp(argv[i], "first-start-only") == 0;
+    startUp = startUp && qstrcmp(argv[i], "steps") != 0 && qstrcmp(argv[i], "million-only") != 0 &&
+              qstrcmp(argv[i], "first-start-only") != 0;
     million = million || qstrcmp(argv[i], "million") == 0 || qstrcmp(argv[i], "million-only") == 0;
-    steps = steps && qstrcmp(argv[i], "million-only") != 0;
+    steps = steps && !only;
+    firstStart = firstStart && qstrcmp(argv[i], "million-only") != 0 && qstrcmp(argv[i], "start-only") != 0;
   }
   // The moment the worker has a list's first screenful, on the step's clock.
   PatientQueries::Get().firstRowsRead = [](quint64) {
     if (const QElapsedTimer *clock = gStepClock.load())
       gWorkerFirstNs = clock->nsecsElapsed();
   };
-  const auto run = [rows, startUp, million, steps](const std::function<QelDatabase *()> &raw) {
+  const auto run = [rows, startUp, million, steps, firstStart](const std::function<QelDatabase *()> &raw) {
     if (startUp)
       RunStartUp(rows, raw);
-    if (steps) {
+    if (firstStart)
       RunFirstStart(raw);
+    if (steps)
       RunSteps(raw);
-    }
     if (million)
       RunMillion(rows, raw);
   };

@@ -1,21 +1,25 @@
 // Start-up side by side in one run: the time from starting the process to
-// the first paint of its window on the idle event loop, offscreen, of three
+// the first paint of its window on the idle event loop, offscreen, of two
 // programs. The program itself (bench_startup_qel: main()'s RunQel with a
-// watcher of the planning window's first paint, in a portable folder with the
-// shipped data); the bare same window (bench_startup_bare: the planning
-// window's own menu bar and control tables, built and shown by the same
-// routine, and nothing else of the program), whose time is what the toolkit
-// takes for this window, the goal's yardstick; and a minimal Qt program that
-// opens a 1000x680 window with a menu bar (bench_startup_minimal). Each round
-// starts all three, in an order that turns from round to round; each round
-// gives one ratio program / bare window and one program / minimal, and min,
-// median and max over the rounds are printed. They run once with a real
-// keyring (the test command's Secret Service on a private bus:
-// QEL_TEST_DBUS_ADDRESS when set, else started here with
-// tests/services/keyring.start) holding the program's passwords, and once
-// with none (a bus address nobody listens on). The process start is taken
-// just before the fork, the paint by the child on the same clock
-// (CLOCK_MONOTONIC), to the nanosecond.
+// watcher of the planning window's first paint, in a portable folder with
+// the shipped data), and the fair limit (bench_startup_limit: the program's
+// own planning window built on a fresh plan with the program state at its
+// defaults, shown and painted, and nothing else: no launch window,
+// preferences, data files, database or other window), in a portable folder
+// of its own with the same data and preferences of its own. Each round
+// starts both, the program first in one round and the limit first in the
+// next; each round gives one ratio program / limit, and min, median and max
+// over the rounds are printed. They run once with a real keyring (the test
+// command's Secret Service on a private bus: QEL_TEST_DBUS_ADDRESS when set,
+// else started here with tests/services/keyring.start) holding the
+// program's passwords, and once with none (a bus address nobody listens
+// on). The process start is taken just before the fork, the paint by the
+// child on the same clock (CLOCK_MONOTONIC), to the nanosecond.
+//
+// Then what start-up leaves to the event loop: the program started as
+// before, every turn of its event loop watched for 3 s from the end of the
+// first paint, and the longest turn's processor time taken (goal: 16 ms: a
+// key typed meanwhile waits no longer).
 //
 // Then typing at once: the program started as before, but at its first paint
 // it types into the planning window's dose-per-fraction field, a key at a
@@ -23,6 +27,9 @@
 // each key to the window repainted after it (goal: under 20 ms, the first key
 // included: nothing start-up leaves to the event loop may hold a key up for
 // long).
+//
+// Goals met or not, it ends with status 0; only a bench that could not be
+// set up ends with another.
 //
 //   bench_startup [rounds]   (default 21, at least 15)
 
@@ -42,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -49,8 +57,10 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 20000;
-constexpr double kGoal = 1.10;       // program / bare same window, median
+constexpr double kGoal = 1.05;       // program / planning window alone, median
 constexpr double kTypingGoalMs = 20; // a key to the repainted window
+constexpr double kTurnGoalMs = 16;   // the longest turn after the first paint
+constexpr int kTurnsWatchedMs = 3000;
 
 struct Spread {
   double min = 0, median = 0, max = 0;
@@ -170,49 +180,68 @@ struct Program {
   QString path;
 };
 
-// The three programs, `rounds` times, after two starts each that are not
-// counted (the first start writes the preferences and creates the database).
-// Round r starts them beginning with program r mod 3, so that each comes
-// first, second and last equally often.
-bool Compare(const char *condition, const Program (&programs)[3], const QProcessEnvironment &env, int rounds) {
+// The two programs, `rounds` times, after two starts each that are not
+// counted (the first start writes the preferences, the restore file and
+// the database). Even rounds start the program first, odd rounds the limit.
+void Compare(const char *condition, const Program (&programs)[2], const QProcessEnvironment (&envs)[2], int rounds) {
   std::printf("%s:\n", condition);
   std::fflush(stdout);
   QString why;
   for (int i = 0; i < 2; ++i)
-    for (const Program &program : programs)
-      if (!StartOnce(program.path, env, &why)) {
-        std::printf("  warm-up start of %s failed: %s\n", program.name, qPrintable(why));
-        return false;
+    for (int k = 0; k < 2; ++k)
+      if (!StartOnce(programs[k].path, envs[k], &why)) {
+        std::printf("  warm-up start of %s failed: %s\n", programs[k].name, qPrintable(why));
+        return;
       }
-  std::vector<double> times[3], overBare, overMinimal;
+  std::vector<double> times[2], ratio;
   for (int r = 0; r < rounds; ++r) {
-    double t[3] = {};
-    for (int k = 0; k < 3; ++k) {
-      const int which = (r + k) % 3;
-      const std::optional<double> ms = StartOnce(programs[which].path, env, &why);
+    double t[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const int which = (r + k) % 2;
+      const std::optional<double> ms = StartOnce(programs[which].path, envs[which], &why);
       if (!ms) {
         std::printf("  round %d, %s failed: %s\n", r + 1, programs[which].name, qPrintable(why));
-        return false;
+        return;
       }
       t[which] = *ms;
     }
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 2; ++k)
       times[k].push_back(t[k]);
-    overMinimal.push_back(t[0] / t[2]);
-    overBare.push_back(t[0] / t[1]);
+    ratio.push_back(t[0] / t[1]);
   }
-  for (int k = 2; k >= 0; --k)
+  for (int k = 1; k >= 0; --k)
     PrintSpread(qPrintable(QStringLiteral("%1 (ms)").arg(QLatin1String(programs[k].name))), SpreadOf(times[k]), "");
-  PrintSpread("ratio Qel / minimal", SpreadOf(overMinimal), "");
-  const Spread r = SpreadOf(overBare);
-  PrintSpread("ratio Qel / bare same window", r, r.median <= kGoal ? "(goal <= 1.10: met)" : "(goal <= 1.10: NOT MET)");
+  const Spread r = SpreadOf(ratio);
+  PrintSpread("ratio Qel / planning window alone", r,
+              r.median <= kGoal ? "(goal <= 1.05: met)" : "(goal <= 1.05: NOT MET)");
   std::fflush(stdout);
-  return true;
+}
+
+// The program started `rounds` times, every turn of its event loop watched
+// from its first paint on: the longest turn's processor time a start.
+void Turns(const QString &program, QProcessEnvironment env, int rounds) {
+  std::printf("the event loop's turns in the %d s after the first paint:\n", kTurnsWatchedMs / 1000);
+  std::fflush(stdout);
+  env.insert(QStringLiteral("QEL_BENCH_TURNS"), QString::number(kTurnsWatchedMs));
+  std::vector<double> longest;
+  QString why;
+  for (int r = 0; r < rounds; ++r) {
+    QList<QByteArray> after;
+    if (!StartOnce(program, env, &why, &after) || after.isEmpty()) {
+      std::printf("  round %d failed: %s\n", r + 1, why.isEmpty() ? "no turn came back" : qPrintable(why));
+      return;
+    }
+    longest.push_back(double(after.front().trimmed().toLongLong()) / 1e6);
+  }
+  const Spread s = SpreadOf(longest);
+  PrintSpread("longest turn, processor time (ms)", s,
+              s.median <= kTurnGoalMs ? "(goal <= 16 ms: met)" : "(goal <= 16 ms: NOT MET)");
+  std::fflush(stdout);
 }
 
 // The program started `rounds` times, typing at its first paint: each key's
 // milliseconds to the repainted window, the first key's apart.
-bool Typing(const QString &program, QProcessEnvironment env, int rounds) {
+void Typing(const QString &program, QProcessEnvironment env, int rounds) {
   std::printf("typing at the first paint (dose-per-fraction field, a key at a time):\n");
   std::fflush(stdout);
   env.insert(QStringLiteral("QEL_BENCH_TYPING"), QStringLiteral("1"));
@@ -222,7 +251,7 @@ bool Typing(const QString &program, QProcessEnvironment env, int rounds) {
     QList<QByteArray> keys;
     if (!StartOnce(program, env, &why, &keys) || keys.isEmpty()) {
       std::printf("  round %d failed: %s\n", r + 1, why.isEmpty() ? "no key came back" : qPrintable(why));
-      return false;
+      return;
     }
     double worst = 0;
     for (int k = 0; k < keys.size(); ++k) {
@@ -241,7 +270,36 @@ bool Typing(const QString &program, QProcessEnvironment env, int rounds) {
   PrintSpread("any key to repaint (ms)", SpreadOf(all), goal(SpreadOf(all)));
   PrintSpread("slowest key of a start (ms)", SpreadOf(slowest), "");
   std::fflush(stdout);
+}
+
+// A portable install in folder: the program beside the shipped data.
+bool Install(const QString &from, const QString &folder, QString *installed) {
+  QDir().mkpath(folder);
+  AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), folder);
+  *installed = folder + QStringLiteral("/qel");
+  if (!QFile::copy(from, *installed)) {
+    std::fprintf(stderr, "cannot copy the program into %s\n", qPrintable(folder));
+    return false;
+  }
+  QFile::setPermissions(*installed, QFile::permissions(*installed) | QFileDevice::ExeOwner);
   return true;
+}
+
+// Home, settings and caches of their own under folder, offscreen.
+QProcessEnvironment OwnFolders(const QTemporaryDir &dir, const QString &folder) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QString base = dir.filePath(folder);
+  for (const char *name : {"home", "config", "data", "cache", "run"})
+    QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name));
+  QFile::setPermissions(base + QStringLiteral("/run"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  env.insert(QStringLiteral("HOME"), base + QStringLiteral("/home"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), base + QStringLiteral("/config"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), base + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), base + QStringLiteral("/cache"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), base + QStringLiteral("/run"));
+  return env;
 }
 
 } // namespace
@@ -253,36 +311,16 @@ int main(int argc, char *argv[]) {
   QTemporaryDir dir;
   if (!dir.isValid())
     return 1;
-  // A portable install: the program beside its data in a writable folder.
-  const QString appFolder = dir.filePath(QStringLiteral("app"));
-  QDir().mkpath(appFolder);
-  AppFolders::SeedShippedData(QStringLiteral(QEL_DATA_DIR), appFolder);
-  const QString program = appFolder + QStringLiteral("/qel");
-  if (!QFile::copy(QStringLiteral(QEL_BENCH_PROGRAM), program)) {
-    std::fprintf(stderr, "cannot copy the program into %s\n", qPrintable(appFolder));
+  QString program, limit;
+  if (!Install(QStringLiteral(QEL_BENCH_PROGRAM), dir.filePath(QStringLiteral("app")), &program) ||
+      !Install(QStringLiteral(QEL_BENCH_LIMIT), dir.filePath(QStringLiteral("limit")), &limit))
     return 1;
-  }
-  QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-  const Program programs[3] = {{"Qel to its planning window", program},
-                               {"bare same window", QStringLiteral(QEL_BENCH_BARE)},
-                               {"minimal Qt window", QStringLiteral(QEL_BENCH_MINIMAL)}};
+  const Program programs[2] = {{"Qel to its planning window", program}, {"planning window alone", limit}};
+  const QProcessEnvironment env = OwnFolders(dir, QStringLiteral("qel"));
+  const QProcessEnvironment limitEnv = OwnFolders(dir, QStringLiteral("limit-folders"));
 
-  // Both sides see the same environment: their own home, settings and
-  // caches, offscreen.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  for (const char *name : {"home", "config", "data", "cache", "run"})
-    QDir().mkpath(dir.filePath(QLatin1String(name)));
-  QFile::setPermissions(dir.filePath(QStringLiteral("run")),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
-
-  std::printf("start-up: process start to the window's first paint on the idle event loop, %d rounds,\n"
-              "the program, the bare same window and a minimal Qt window (1000x680, menu bar) in turns\n",
+  std::printf("start-up: process start to the planning window's first paint on the idle event loop, %d rounds,\n"
+              "the program and its planning window alone in turns\n",
               rounds);
 
   // With a keyring that holds the program's passwords.
@@ -292,7 +330,6 @@ int main(int argc, char *argv[]) {
     QDir().mkpath(dir.filePath(QStringLiteral("keyring")));
     address = keyring.Start();
   }
-  bool ok = true;
   if (address.isEmpty()) {
     std::printf("with a keyring: skipped, no Secret Service could be started (dbus-daemon, gnome-keyring?)\n");
   } else {
@@ -300,17 +337,24 @@ int main(int argc, char *argv[]) {
     if (!StorePasswords()) {
       std::printf("with a keyring: skipped, the keyring did not take the passwords\n");
     } else {
-      QProcessEnvironment withKeyring = env;
-      withKeyring.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-      ok = Compare("with a keyring holding the passwords", programs, withKeyring, rounds) && ok;
+      QProcessEnvironment withKeyring[2] = {env, limitEnv};
+      for (QProcessEnvironment &e : withKeyring)
+        e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+      Compare("with a keyring holding the passwords", programs, withKeyring, rounds);
     }
   }
 
   // With none: a session bus address where nothing listens.
-  QProcessEnvironment without = env;
-  without.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                 QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
-  ok = Compare("without a keyring", programs, without, rounds) && ok;
-  ok = Typing(program, without, rounds) && ok;
-  return ok ? 0 : 1;
+  QProcessEnvironment without[2] = {env, limitEnv};
+  for (QProcessEnvironment &e : without)
+    e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+             QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+  Compare("without a keyring", programs, without, rounds);
+  Turns(program, without[0], rounds);
+  Typing(program, without[0], rounds);
+  // The keyring's bus, stopped as the bench ends, takes this process's
+  // connection to it along, and the connection then ends the process with
+  // SIGTERM: by then there is nothing left to do.
+  std::signal(SIGTERM, SIG_IGN);
+  return 0;
 }

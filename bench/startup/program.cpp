@@ -10,6 +10,13 @@
 // whatever the event loop has queued already, and prints for each the
 // nanoseconds from the key to the window repainted after it.
 //
+// With QEL_BENCH_TURNS set, the first paint is not the end either: from the
+// end of the pass that painted, it watches every turn of the event loop for
+// QEL_BENCH_TURNS milliseconds (what start-up leaves to the loop runs then)
+// and prints the longest turn's processor time and its wall time, in
+// nanoseconds, on two lines; on stderr, with QEL_STARTUP_TRACE also set,
+// every turn over 4 ms of processor time with where it lay.
+//
 // With QEL_BENCH_CALENDAR set, the first paint is not the end either: once
 // start-up has had time to finish what it leaves to the event loop (the
 // windows it holds back, built one a turn), it clicks the planning window's
@@ -31,6 +38,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <QAbstractEventDispatcher>
+
+#include <algorithm>
+
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -82,6 +94,52 @@ private:
   long long mSentNs = 0;
   bool mKeyDelivered = false;
   bool mRepainted = false;
+};
+
+long long ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Each turn of the loop lies between two moments it is about to wait: the
+// user-interface thread's processor time between them is one turn's work,
+// what the user waits for when a key comes in meanwhile.
+class TurnWatch : public QObject {
+public:
+  explicit TurnWatch(int forMs) {
+    mLastCpu = ThreadNanoseconds();
+    mLastWall = mFirstWall = SteadyNanoseconds();
+    connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { Turned(); },
+        Qt::DirectConnection);
+    connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+        [this] { mAwakeWall = SteadyNanoseconds(); }, Qt::DirectConnection);
+    QTimer::singleShot(forMs, this, [this] {
+      Turned();
+      std::printf("%lld\n%lld\n", mLongestCpu, mLongestWall);
+      std::fflush(stdout);
+      _exit(0);
+    });
+  }
+
+private:
+  void Turned() {
+    const long long cpu = ThreadNanoseconds();
+    const long long wall = SteadyNanoseconds();
+    // Awake since the loop last stopped waiting (or, when it found work
+    // without waiting, since the turn before ended).
+    const long long since = std::max(mAwakeWall, mLastWall);
+    if (cpu - mLastCpu > 4000000 && StartupTrace::On())
+      std::fprintf(stderr, "turn at %.1f ms: cpu %.2f ms, wall %.2f ms\n", double(since - mFirstWall) / 1e6,
+                   double(cpu - mLastCpu) / 1e6, double(wall - since) / 1e6);
+    mLongestCpu = std::max(mLongestCpu, cpu - mLastCpu);
+    mLongestWall = std::max(mLongestWall, wall - since);
+    mLastCpu = cpu;
+    mLastWall = wall;
+  }
+  long long mLastCpu = 0, mLastWall = 0, mAwakeWall = 0, mFirstWall = 0, mLongestCpu = 0, mLongestWall = 0;
 };
 
 // Long enough for start-up's own steps after the first paint, well short of
@@ -136,9 +194,11 @@ private:
 int main(int argc, char *argv[]) {
   const bool typing = qEnvironmentVariableIsSet("QEL_BENCH_TYPING");
   const bool calendar = qEnvironmentVariableIsSet("QEL_BENCH_CALENDAR");
+  const int turnsMs = qEnvironmentVariableIntValue("QEL_BENCH_TURNS");
   std::unique_ptr<FirstPaintProbe> probe;
   std::unique_ptr<Typist> typist;
   std::unique_ptr<CalendarOpener> opener;
+  std::unique_ptr<TurnWatch> turns;
   return RunQel(argc, argv, [&] {
     QelWndw &window = QelWndw::instance();
     // Traced, the paint is the last step of start-up.
@@ -148,7 +208,9 @@ int main(int argc, char *argv[]) {
         StartupTrace::Mark("first paint");
         _exit(0);
       };
-    if (typing)
+    if (turnsMs > 0)
+      next = [&turns, turnsMs] { turns = std::make_unique<TurnWatch>(turnsMs); };
+    else if (typing)
       next = [&typist, &window] {
         typist = std::make_unique<Typist>(&window);
         typist->Next();

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -398,6 +399,8 @@ void QelApp::Event_Open() {
 
   AfterFirstPaint(&planning, this, [this] {
     StartupTrace::Mark("first paint done");
+    if (!mPrinterWarmUp)
+      mPrinterWarmUp = std::make_unique<PrinterSupportWarmUp>();
     RunAfterFirstPaint(AfterFirstPaintSteps(), 0);
   });
 
@@ -407,30 +410,44 @@ void QelApp::Event_Open() {
     Event_OpenDocument(path);
 }
 
-// What the user need not wait for before the window is painted: the
-// windows held back, each built on its own, then placed and shown behind it,
-// the page layout of the platform's printer (asking the print system takes
-// longer than anything else at start), the notices held back, and the quiet
-// version check, which waits on a web server for up to its own time-out.
-std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
-  std::vector<std::function<void()>> steps;
+// What the user need not wait for before the window is painted: the page
+// layout of the platform's printer (loading the print system's plug-in takes
+// longer than anything else at start), the windows held back, each built in
+// turns of its own, then placed and shown behind it, the notices held back,
+// and the quiet version check, which waits on a web server for up to its own
+// time-out.
+std::vector<std::function<bool()>> QelApp::AfterFirstPaintSteps() {
+  std::vector<std::function<bool()>> steps;
   // A database without the lists' indexes (a file of an earlier release,
   // of another program, a restored one) is given them on the patient
   // database's worker, which the lists then wait for.
   steps.push_back([] {
     if (gLocalDBConnected || gServerDBConnected)
       PatientQueries::Get().PrepareDatabase();
+    return true;
+  });
+  // The page layout of the platform's printer, once the print system's
+  // plug-in, loading beside us since the first paint, is in: pages are laid
+  // out for the platform's paper from then on. The windows are built after
+  // it, so that no window waits for the library loader meanwhile.
+  steps.push_back([this] {
+    if (mPrinterWarmUp && !mPrinterWarmUp->Done())
+      return false;
+    StartPrinterSetup();
+    return true;
   });
   for (const auto &build : buildOncePlanningWindowPainted)
-    steps.push_back([build] {
-      if (QelWndw::exists() && !Quitting::Confirmed())
-        build();
-    });
-  steps.push_back([this] { ShowHeldBackWindows(); });
-  steps.push_back([] { StartPrinterSetup(); });
+    steps.push_back([build] { return !QelWndw::exists() || Quitting::Confirmed() || build(); });
+  steps.push_back([this] {
+    ShowHeldBackWindows();
+    return true;
+  });
   // The password store last: loading its library holds the library loader,
   // which a window being built above may need.
-  steps.push_back([] { CredentialStore::HoldWork(false); });
+  steps.push_back([] {
+    CredentialStore::HoldWork(false);
+    return true;
+  });
   steps.push_back([this] {
     // The scheduled mail looks at its hour from here on, whatever window is
     // shown; its work runs on the event loop and its sending on the mail
@@ -439,6 +456,7 @@ std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
     UiSeam::Get().HoldNotices(false);
     if (gPrefs.checkForUpdates && checkForVersionUpdate)
       checkForVersionUpdate(false);
+    return true;
   });
   return steps;
 }
@@ -446,12 +464,18 @@ std::vector<std::function<void()>> QelApp::AfterFirstPaintSteps() {
 // Each step in a turn of the event loop of its own, on a timer rather than
 // a posted call: what the window system and the user have queued meanwhile
 // (a key, a click, a repaint) comes first.
-void QelApp::RunAfterFirstPaint(std::vector<std::function<void()>> steps, std::size_t next) {
+void QelApp::RunAfterFirstPaint(std::vector<std::function<bool()>> steps, std::size_t next) {
   if (next >= steps.size())
     return;
   QTimer::singleShot(1, this, [this, steps = std::move(steps), next]() mutable {
-    steps[next]();
-    RunAfterFirstPaint(std::move(steps), next + 1);
+    StartupTrace::Mark("(waiting for the next step)");
+    const bool done = steps[next]();
+    if (StartupTrace::On()) {
+      static char name[64];
+      std::snprintf(name, sizeof name, "after the first paint, step %zu", next);
+      StartupTrace::Mark(name);
+    }
+    RunAfterFirstPaint(std::move(steps), done ? next + 1 : next);
   });
 }
 
@@ -463,11 +487,15 @@ void QelApp::ShowHeldBackWindows() {
   gWindowsStates.Init(); // builds what it places
   if (showOncePlanningWindowPainted.empty())
     return;
+  // A window the user brought to the front meanwhile (the ESC window from
+  // its button) stays there.
+  QWidget *front = QApplication::activeWindow();
   for (const auto &show : showOncePlanningWindowPainted)
     show();
   // In front again, unless the user is in a menu already: activating the
   // window would close it.
-  if (planning.isVisible() && QApplication::activePopupWidget() == nullptr) {
+  if (planning.isVisible() && QApplication::activePopupWidget() == nullptr &&
+      (front == nullptr || front == &planning)) {
     planning.raise();
     planning.activateWindow();
   }

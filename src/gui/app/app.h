@@ -9,6 +9,7 @@
 #include <vector>
 
 class MailCenter;
+class PrinterSupportWarmUp;
 
 // The application object (reached through App()): starts the program in a fixed order, opens the
 // plan files handed over to it, and cleans up as the program quits. It
@@ -49,10 +50,11 @@ public:
   // (the ESC window).
   std::vector<std::function<void()>> showBehindPlanningWindow;
   // The windows held back at start that are built hidden once it has
-  // painted, each in a turn of the event loop of its own, in this order,
+  // painted, each in turns of the event loop of its own, in this order,
   // before the windows are placed: no turn holds a key the user types for
-  // long.
-  std::vector<std::function<void()>> buildOncePlanningWindowPainted;
+  // long. Each returns true once its window is built; until then it is
+  // called again, a turn later.
+  std::vector<std::function<bool()>> buildOncePlanningWindowPainted;
   // Built and shown behind it once it has painted, before it comes to the
   // front again (the ESC window).
   std::vector<std::function<void()>> showOncePlanningWindowPainted;
@@ -109,8 +111,10 @@ private:
   void NameFontsBeforeText();
   // The work start-up leaves for after the planning window's first paint,
   // a step at a time (AfterFirstPaintSteps).
-  std::vector<std::function<void()>> AfterFirstPaintSteps();
-  void RunAfterFirstPaint(std::vector<std::function<void()>> steps, std::size_t next);
+  // A step that is not done yet (it works in parts, or waits for work
+  // beside it) returns false and is run again in a later turn.
+  std::vector<std::function<bool()>> AfterFirstPaintSteps();
+  void RunAfterFirstPaint(std::vector<std::function<bool()>> steps, std::size_t next);
   void ShowHeldBackWindows();
   void ConnectDatabase();
   // The staff lists that live in tables, read on the database worker.
@@ -123,6 +127,7 @@ private:
   QStringList mPendingDocuments;
   QPointer<QMenuBar> mAppMenuBar;
   std::unique_ptr<MailCenter> mMail;
+  std::unique_ptr<PrinterSupportWarmUp> mPrinterWarmUp;
 };
 
 // The application object in force (one is made when there is none).

@@ -46,16 +46,18 @@ void ReadFontConfiguration(std::promise<void> fontsRead) {
   fontsRead.set_value();
 }
 
-// The database driver, on a thread of its own: the local database file opens
-// before the font configuration has been read, and would load the driver
-// itself were it not in the process by then. Loaded and kept: the plug-in
-// loader that asks for it later finds it in the process; one that is missing
-// only costs the attempt.
-void LoadDatabaseDriver(const QString &sqlDriver) {
-  QLibrary library(sqlDriver);
+// A library loaded and kept: the plug-in loader that asks for it later finds
+// it in the process; one that is missing only costs the attempt.
+void LoadKept(const QString &path) {
+  QLibrary library(path);
   library.setLoadHints(QLibrary::PreventUnloadHint);
   library.load();
 }
+
+// The database driver, on a thread of its own: the local database file opens
+// before the font configuration has been read, and would load the driver
+// itself were it not in the process by then.
+void LoadDatabaseDriver(const QString &sqlDriver) { LoadKept(sqlDriver); }
 
 // Every image plug-in is asked whether it reads bytes that no format starts
 // with, which loads them all, as the first icon the main thread makes from a
@@ -111,6 +113,21 @@ ApplicationWarmUp::ApplicationWarmUp() {
 }
 
 ApplicationWarmUp::~ApplicationWarmUp() {
+  if (mThread.joinable())
+    mThread.join();
+}
+
+PrinterSupportWarmUp::PrinterSupportWarmUp() {
+  // Where the plug-ins are is asked here, on the main thread (see above).
+  QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/printsupport/cupsprintersupport");
+  mThread = std::thread([this, plugin = std::move(plugin)] {
+    LoadKept(plugin);
+    mDone = true;
+  });
+  RunBeside(mThread);
+}
+
+PrinterSupportWarmUp::~PrinterSupportWarmUp() {
   if (mThread.joinable())
     mThread.join();
 }

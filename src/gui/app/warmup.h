@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 // Work the first window would otherwise wait for, done on threads of their own
@@ -41,6 +42,27 @@ public:
   ApplicationWarmUp &operator=(const ApplicationWarmUp &) = delete;
 
 private:
+  std::thread mThread;
+};
+
+// The print system's plug-in (and the client library it brings), loaded on
+// a thread of its own once the first window is up: loading it is most of
+// what asking for the platform's page layout costs, and on the
+// user-interface thread it would hold one turn of the event loop for tens
+// of milliseconds. Loaded and kept, as the database driver is; the destructor
+// waits for the thread.
+class PrinterSupportWarmUp {
+public:
+  PrinterSupportWarmUp();
+  ~PrinterSupportWarmUp();
+  PrinterSupportWarmUp(const PrinterSupportWarmUp &) = delete;
+  PrinterSupportWarmUp &operator=(const PrinterSupportWarmUp &) = delete;
+
+  // True once the thread has finished, whether the plug-in loaded or not.
+  bool Done() const { return mDone; }
+
+private:
+  std::atomic<bool> mDone{false};
   std::thread mThread;
 };
 

@@ -9,6 +9,7 @@
 #include "services/printing.h"
 #include "services/versioncheck.h"
 #include "state/globals.h"
+#include "widgets/paintahead.h"
 #include "widgets/windowadapter.h"
 #include "windows/about/aboutwndw.h"
 #include "windows/biology/biologywndw.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -131,12 +133,23 @@ void RegisterPatientDatabaseWindow() {
 // once the planning window has painted (the ESC window last: it is shown
 // then).
 void HoldBackPlacedWindows() {
-  std::vector<std::function<void()>> &build = App().buildOncePlanningWindowPainted;
-  build.push_back([] { (void)CalendarWndw::instance(); });
-  build.push_back([] { (void)PatientDatabaseWndw::instance(); });
-  build.push_back([] { (void)PreviewWndw::instance(); });
-  build.push_back([] { (void)PlotWndw::instance(); });
-  build.push_back([] { (void)ESCWndw::instance(); });
+  // What a turn of the event loop may spend on a window built in parts.
+  constexpr std::chrono::milliseconds kPart(4);
+  std::vector<std::function<bool()>> &build = App().buildOncePlanningWindowPainted;
+  build.push_back([] { return &CalendarWndw::instance() != nullptr; });
+  // Its dozen and a half lists would hold one turn for long.
+  build.push_back([kPart] { return PatientDatabaseWndw::BuildPart(OpenPlan::Get(), kPart); });
+  build.push_back([] { return &PreviewWndw::instance() != nullptr; });
+  build.push_back([] { return &PlotWndw::instance() != nullptr; });
+  // Shown next: painted ahead, so that its first paint behind the planning
+  // window holds no turn for long either.
+  build.push_back([kPart, ahead = std::shared_ptr<PaintAhead>()]() mutable {
+    if (!ahead) {
+      ahead = std::make_shared<PaintAhead>(&ESCWndw::instance());
+      return false;
+    }
+    return ahead->PaintSome(kPart);
+  });
 }
 
 } // namespace

@@ -157,21 +157,23 @@ std::vector<int> TabPath(const ControlSpec &control, const QHash<QString, const 
 
 } // namespace
 
-QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const ControlSpec> table) {
-  QHash<QString, QWidget *> built;
-  QHash<QString, const ControlSpec *> byName;
-  for (const ControlSpec &control : table) {
+ControlTableBuilder::ControlTableBuilder(QWidget *container, std::span<const ControlSpec> table)
+    : mContainer(container), mTable(table) {}
+
+bool ControlTableBuilder::BuildSome(int count) {
+  for (; count > 0 && mNext < mTable.size(); --count) {
+    const ControlSpec &control = mTable[mNext++];
     const QString name = QString::fromUtf8(control.name);
     const QString parentName = QString::fromUtf8(control.parent);
-    QWidget *parent = container;
+    QWidget *parent = mContainer;
     QPoint origin(0, 0);
     if (!parentName.isEmpty()) {
       // A table lists a group box before what it holds; a misspelt parent is
       // a programming error that the layout test catches.
-      Q_ASSERT(built.contains(parentName));
-      if (QWidget *box = built.value(parentName)) {
+      Q_ASSERT(mBuilt.contains(parentName));
+      if (QWidget *box = mBuilt.value(parentName)) {
         parent = box;
-        origin = box->mapTo(container, QPoint(0, 0));
+        origin = box->mapTo(mContainer, QPoint(0, 0));
       }
     }
     QWidget *w = MakeControl(control, parent);
@@ -191,20 +193,28 @@ QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const Cont
       w->setFocusPolicy(Qt::NoFocus);
     if (!control.enabled)
       w->setEnabled(false);
-    built.insert(name, w);
-    byName.insert(name, &control);
+    mBuilt.insert(name, w);
+    mByName.insert(name, &control);
   }
+  return mNext >= mTable.size();
+}
 
+QHash<QString, QWidget *> ControlTableBuilder::Finish() {
+  BuildSome(int(mTable.size() - mNext));
   std::vector<std::pair<std::vector<int>, QWidget *>> chain;
-  for (const ControlSpec &control : table) {
+  for (const ControlSpec &control : mTable) {
     if (control.tabIndex < 0)
       continue;
-    QWidget *w = built.value(QString::fromUtf8(control.name));
+    QWidget *w = mBuilt.value(QString::fromUtf8(control.name));
     if (w != nullptr && w->focusPolicy() != Qt::NoFocus)
-      chain.emplace_back(TabPath(control, byName), w);
+      chain.emplace_back(TabPath(control, mByName), w);
   }
   std::stable_sort(chain.begin(), chain.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   for (size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1].second, chain[i].second);
-  return built;
+  return mBuilt;
+}
+
+QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const ControlSpec> table) {
+  return ControlTableBuilder(container, table).Finish();
 }

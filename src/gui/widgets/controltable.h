@@ -72,6 +72,25 @@ struct ControlSpec {
 // indexes. Returns the controls by name.
 QHash<QString, QWidget *> BuildControls(QWidget *container, std::span<const ControlSpec> table);
 
+// The same build a few controls at a time, for a window built hidden while
+// the user works: BuildSome builds the next rows of the table, Finish builds
+// what is left and chains the tab order, and returns what BuildControls
+// returns. The table must outlive the builder.
+class ControlTableBuilder {
+public:
+  ControlTableBuilder(QWidget *container, std::span<const ControlSpec> table);
+  // Builds up to count more rows; true once every row is built.
+  bool BuildSome(int count);
+  QHash<QString, QWidget *> Finish();
+
+private:
+  QWidget *mContainer;
+  std::span<const ControlSpec> mTable;
+  std::size_t mNext = 0;
+  QHash<QString, QWidget *> mBuilt;
+  QHash<QString, const ControlSpec *> mByName;
+};
+
 // The font of a control: the application's family at size points, applied
 // as pixels.
 void ApplyFontSize(QWidget *control, int points, bool bold = false);

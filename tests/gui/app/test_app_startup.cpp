@@ -5,6 +5,7 @@
 #include "testdatabase.h"
 #include "testsupport.h"
 #include "windows/calendar/calendarwndw.h"
+#include "windows/database/patientdatabasewndw.h"
 #include "windows/esc/escwndw.h"
 #include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -21,11 +22,13 @@
 #include "state/rvprefs.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -62,6 +65,51 @@ QStringList Warnings(const QStringList &messages) {
 }
 
 QStringList Tables(const QString &file) { return RawDatabase(file).Tables(); }
+
+// Runs the event loop a turn at a time, as it runs on its own, until
+// reached holds (true) or start-up has long ended (false): what start-up
+// leaves to the loop is met between two of its turns.
+template <class F>
+bool RunUntil(F reached) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!reached()) {
+    if (clock.elapsed() > 20000)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::usleep(200);
+  }
+  return true;
+}
+
+// The patient database windows there are, whole or being built.
+QList<PatientDatabaseWndw *> PatientDatabaseWindows() {
+  QList<PatientDatabaseWndw *> found;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *window = qobject_cast<PatientDatabaseWndw *>(w))
+      found << window;
+  return found;
+}
+
+// A window as its user meets it: every named control where it stands in
+// what holds it, and the order Tab takes through them from the first.
+QStringList ControlsAndTabOrder(QWidget *window, QWidget *first) {
+  QStringList seen;
+  for (const QWidget *w : window->findChildren<QWidget *>())
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"_s))
+      seen << u"%1 in %2 at %3,%4 %5x%6 %7"_s.arg(w->objectName(), w->parentWidget()->objectName())
+                  .arg(w->x())
+                  .arg(w->y())
+                  .arg(w->width())
+                  .arg(w->height())
+                  .arg(w->isEnabled() ? u"enabled"_s : u"disabled"_s);
+  seen.sort();
+  QWidget *w = first;
+  for (int i = 0; i < 60 && w != nullptr; ++i, w = w->nextInFocusChain())
+    if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus)
+      seen << u"tab "_s + w->objectName();
+  return seen;
+}
 
 // Writes the preferences file with the defaults, changed by edit.
 template <class F>
@@ -368,7 +416,7 @@ private slots:
     InstallAllData();
     Start start;
     start.app = std::make_unique<QelApp>();
-    std::vector<std::function<void()>> &build = start.app->buildOncePlanningWindowPainted;
+    std::vector<std::function<bool()>> &build = start.app->buildOncePlanningWindowPainted;
     QCOMPARE(build.size(), std::size_t(5));
     QString fieldBefore, fieldBetween;
     bool escBuiltBetween = true;
@@ -378,10 +426,12 @@ private slots:
       QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
       QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, u"5"_s));
       QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, u"5"_s));
+      return true;
     });
     build.insert(build.begin() + 2, [&] {
       fieldBetween = QelWndw::instance().CourseRxF()->text();
       escBuiltBetween = ESCWndw::exists();
+      return true;
     });
     start.Run();
     QVERIFY(!ESCWndw::exists());
@@ -391,6 +441,79 @@ private slots:
     QVERIFY(CalendarWndw::exists());
     QCOMPARE(CalendarWndw::instance().frameGeometry().topLeft(),
              QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
+  }
+
+  // The patient database window is built hidden, in parts, once the
+  // planning window has painted. Its button clicked while it is half built
+  // shows it whole at once: the one window, its lists and menus in place,
+  // and start-up, going on, makes no second one. Built in parts, it is the
+  // window built at once: the same controls in the same places, the same
+  // tab order.
+  void patientDatabaseWindowOpenedWhileBeingBuilt() {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    InstallAllData();
+    Start start;
+    start.Run();
+    QVERIFY2(RunUntil([] { return !PatientDatabaseWindows().isEmpty(); }), "the window was never begun");
+    QVERIFY(!PatientDatabaseWndw::exists());
+    QList<PatientDatabaseWndw *> begun = PatientDatabaseWindows();
+    QCOMPARE(begun.size(), 1);
+
+    QWidget *button = QelWndw::instance().findChild<QWidget *>(u"PatientDatabaseBtn"_s);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(PatientDatabaseWndw::exists());
+    PatientDatabaseWndw &w = PatientDatabaseWndw::instance();
+    QCOMPARE(&w, begun.first());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.DoctorsMenu()->currentText(), u"All Doctors"_s);
+    QCOMPARE(w.PatientDBListBox()->model(), static_cast<QAbstractItemModel *>(&w.Lists().Patients()));
+    for (int n = 0; n < kOutlookDays; ++n)
+      QCOMPARE(w.DayList(n)->model(), static_cast<QAbstractItemModel *>(&w.Lists().Day(n)));
+    QVERIFY(w.Listing());
+
+    // Start-up goes on to its end: the ESC window comes up behind.
+    QTRY_VERIFY(ESCWndw::exists() && ESCWndw::instance().isVisible());
+    QCOMPARE(PatientDatabaseWindows(), QList<PatientDatabaseWndw *>{&w});
+    QVERIFY(w.isVisible());
+    QVERIFY(PatientQueries::Get().WaitIdle());
+
+    const QStringList inParts = ControlsAndTabOrder(&w, w.PatientDBListBox());
+    QVERIFY(w.close());
+    QTRY_VERIFY(!PatientDatabaseWndw::exists());
+    PatientDatabaseWndw &atOnce = PatientDatabaseWndw::instance();
+    atOnce.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&atOnce));
+    QCOMPARE(ControlsAndTabOrder(&atOnce, atOnce.PatientDBListBox()), inParts);
+    QVERIFY(PatientQueries::Get().WaitIdle());
+    delete &atOnce;
+  }
+
+  // The ESC window is painted ahead before start-up shows it behind the
+  // planning window. Opened by the user meanwhile, it comes up in front,
+  // filled, and stays in front when start-up shows its windows.
+  void escWindowOpenedBeforeStartUpShowsIt() {
+    InstallAllData();
+    Start start;
+    start.app = std::make_unique<QelApp>();
+    bool shown = false;
+    start.app->showOncePlanningWindowPainted.push_back([&] { shown = true; });
+    start.Run();
+    QVERIFY2(RunUntil([] { return ESCWndw::exists(); }), "the ESC window was never built");
+    QVERIFY(!ESCWndw::instance().isVisible());
+    QWidget *button = QelWndw::instance().findChild<QWidget *>(u"ESCBtn"_s);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ESCWndw &esc = ESCWndw::instance();
+    QVERIFY(esc.isVisible());
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&esc));
+    QVERIFY(!shown);
+    QTRY_VERIFY(shown);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&esc));
+    QVERIFY(esc.isVisible());
   }
 
   void laterSteps_data() {

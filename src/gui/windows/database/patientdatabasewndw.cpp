@@ -20,10 +20,12 @@
 #include "state/globals.h"
 #include "state/persons.h"
 #include "widgets/bevelbutton.h"
+#include "widgets/controltable.h"
 #include "widgets/menubar.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -38,6 +40,17 @@
 
 namespace {
 
+QPointer<PatientDatabaseWndw> &Instance() {
+  static QPointer<PatientDatabaseWndw> window;
+  return window;
+}
+
+// The window while BuildPart builds it, until it is whole.
+QPointer<PatientDatabaseWndw> &BeingBuilt() {
+  static QPointer<PatientDatabaseWndw> window;
+  return window;
+}
+
 const QString kAllDoctors = QStringLiteral("All Doctors");
 const QString kAllResidents = QStringLiteral("All Residents");
 const QString kAllPlanners = QStringLiteral("All Planners");
@@ -51,9 +64,72 @@ std::function<QelDate()> PatientDatabaseWndw::todayClock = &QelDate::Today;
 std::chrono::milliseconds PatientDatabaseWndw::dayCheckInterval = std::chrono::minutes(1);
 
 PatientDatabaseWndw &PatientDatabaseWndw::instance() {
-  return Single([] { return new PatientDatabaseWndw(OpenPlan::Get()); },
-                [](PatientDatabaseWndw &w) { w.Event_Open(); });
+  if (Instance().isNull()) {
+    if (PatientDatabaseWndw *begun = BeingBuilt()) {
+      // What is left of a build in parts, at once.
+      begun->BuildNextPart(std::chrono::milliseconds::max());
+    } else {
+      Instance() = new PatientDatabaseWndw(OpenPlan::Get());
+      Instance()->Event_Open();
+    }
+  }
+  return *Instance();
 }
+
+bool PatientDatabaseWndw::BuildPart(OpenPlan &plan, std::chrono::milliseconds budget) {
+  if (!Instance().isNull())
+    return true;
+  if (BeingBuilt().isNull()) {
+    BeingBuilt() = new PatientDatabaseWndw(plan, InParts{});
+    return false;
+  }
+  return BeingBuilt()->BuildNextPart(budget);
+}
+
+bool PatientDatabaseWndw::BuildNextPart(std::chrono::milliseconds budget) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto timeLeft = [&] { return budget.count() > clock.elapsed(); };
+  while (mPartNext < 5 && timeLeft()) {
+    switch (mPartNext) {
+    case 0:
+      Layout();
+      mControlsBuilder = ControlsBuilder();
+      ++mPartNext;
+      break;
+    case 1:
+      // A control at a time: a list view alone takes a millisecond.
+      while (timeLeft())
+        if (mControlsBuilder->BuildSome(1)) {
+          ++mPartNext;
+          break;
+        }
+      break;
+    case 2:
+      SetUpControls(mControlsBuilder->Finish());
+      mControlsBuilder.reset();
+      ++mPartNext;
+      break;
+    case 3:
+      while (mDayListNext < kOutlookDays && timeLeft())
+        SetUpDayList(mDayListNext++);
+      if (mDayListNext == kOutlookDays)
+        ++mPartNext;
+      break;
+    default:
+      BindControls();
+      FollowPlanAndMail();
+      ++mPartNext;
+      BeingBuilt() = nullptr;
+      Instance() = this;
+      Event_Open();
+      break;
+    }
+  }
+  return mPartNext >= 5;
+}
+
+bool PatientDatabaseWndw::exists() { return !Instance().isNull(); }
 
 PrintableDocument *PatientDatabaseWndw::Document() { return instance().PrintedDocument(); }
 
@@ -63,6 +139,8 @@ PatientDatabaseWndw::PatientDatabaseWndw(OpenPlan &plan) : QMainWindow(nullptr),
   BindControls();
   FollowPlanAndMail();
 }
+
+PatientDatabaseWndw::PatientDatabaseWndw(OpenPlan &plan, InParts) : QMainWindow(nullptr), mPlan(plan) {}
 
 PatientDatabaseWndw::~PatientDatabaseWndw() = default;
 

@@ -2,7 +2,6 @@
 
 #include "services/patientdatabase.h"
 #include "services/printing.h"
-#include "widgets/singlewindow.h"
 #include "widgets/windowadapter.h"
 #include "widgets/windowkit.h"
 
@@ -11,9 +10,12 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class OpenPlan;
+class CellPictureDelegate;
+class ControlTableBuilder;
 class BevelButton;
 class Graphics;
 class QComboBox;
@@ -88,10 +90,17 @@ class Separator;
 // destroys it and the next request builds a fresh one. Its lists are views
 // of the models of a PatientDatabase, whose queries run off the
 // user-interface thread; nothing is read before the window is first shown.
-class PatientDatabaseWndw : public QMainWindow, public PrintableWindow, public SingleWindow<PatientDatabaseWndw> {
+class PatientDatabaseWndw : public QMainWindow, public PrintableWindow {
   Q_OBJECT
 public:
   static PatientDatabaseWndw &instance();
+  static bool exists();
+  // Builds the window hidden a part at a time, on the open plan (the one
+  // instance() makes it on), as start-up does while the user may already
+  // type: each call builds for about budget and returns true once the
+  // window is built (exists() is false until then). An instance()
+  // meanwhile builds the rest at once.
+  static bool BuildPart(OpenPlan &plan, std::chrono::milliseconds budget);
   ~PatientDatabaseWndw() override;
 
   static constexpr int kWidth = 1000;
@@ -209,10 +218,21 @@ protected:
 private:
   // The window follows and changes the plan it is handed; its creator hands it.
   explicit PatientDatabaseWndw(OpenPlan &plan);
+  // Only the window itself, its parts built by BuildPart.
+  struct InParts {};
+  PatientDatabaseWndw(OpenPlan &plan, InParts);
+  // Builds the next part within budget; true once the whole window is built.
+  bool BuildNextPart(std::chrono::milliseconds budget);
   OpenPlan &mPlan;
   void Layout();
   void CreateControls(); // _layout.cpp
-  void BindControls();   // _bindings.cpp
+  // The controls of the layout's table, to be built (_layout.cpp), what
+  // they need once they all stand, but for the day lists, and day list n's
+  // own.
+  std::unique_ptr<ControlTableBuilder> ControlsBuilder();
+  void SetUpControls(const QHash<QString, QWidget *> &controls); // _layout.cpp
+  void SetUpDayList(int n);                                      // _layout.cpp
+  void BindControls();                                           // _bindings.cpp
   void InstallMenus();
   void FollowPlanAndMail();
   // A staff menu rebuilt from its list; an index past its end falls back to
@@ -242,6 +262,14 @@ private:
   };
 
   QWidget *mContent = nullptr;
+  // While the window is built a part at a time: the part next built (0
+  // the window's menu bar, 1 its controls, 2 what they need once they all
+  // stand, 3 the day lists', 4 the rest), its controls and the day list
+  // next set up.
+  int mPartNext = 0;
+  std::unique_ptr<ControlTableBuilder> mControlsBuilder;
+  int mDayListNext = 0;
+  CellPictureDelegate *mCells = nullptr; // the lists' cells
   QLabel *mBusyLine = nullptr;
   // The outlook (automatic, first day of a manual one) the plan last held.
   std::pair<bool, double> mOutlook;

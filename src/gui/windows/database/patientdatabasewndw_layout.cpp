@@ -192,8 +192,17 @@ const std::array<ControlSpec, 52> kControls = {{
 
 } // namespace
 
+std::unique_ptr<ControlTableBuilder> PatientDatabaseWndw::ControlsBuilder() {
+  return std::make_unique<ControlTableBuilder>(mContent, kControls);
+}
+
 void PatientDatabaseWndw::CreateControls() {
-  const auto controls = BuildControls(mContent, kControls);
+  SetUpControls(BuildControls(mContent, kControls));
+  for (int n = 0; n < kOutlookDays; ++n)
+    SetUpDayList(n);
+}
+
+void PatientDatabaseWndw::SetUpControls(const QHash<QString, QWidget *> &controls) {
 #define PATIENT_DATABASE_WNDW_FIND(Kind, Name) m##Name = qobject_cast<Kind *>(controls.value(QStringLiteral(#Name)));
   PATIENT_DATABASE_WNDW_CONTROLS(PATIENT_DATABASE_WNDW_FIND)
 #undef PATIENT_DATABASE_WNDW_FIND
@@ -202,6 +211,7 @@ void PatientDatabaseWndw::CreateControls() {
   // Every list's cells are painted once and copied after: the lists are
   // painted again far more often than their rows change.
   auto *cells = new CellPictureDelegate(this);
+  mCells = cells;
 
   // The patient list: the query's rows, columns of the layout's widths that
   // the user may drag, scrolled sideways.
@@ -233,26 +243,26 @@ void PatientDatabaseWndw::CreateControls() {
   mBusyLine->setContentsMargins(6, 1, 6, 1);
   mBusyLine->setAttribute(Qt::WA_TransparentForMouseEvents);
   mBusyLine->hide();
+}
 
-  // The day lists: one column spanning the list, never scrolled sideways,
-  // the list's colour over its whole area, rows or none.
-  for (int n = 0; n < kOutlookDays; ++n) {
-    QTableView *day = DayList(n);
-    day->setModel(&mLists.Day(n));
-    day->setItemDelegate(cells);
-    PlainShaping(day);
-    BlackText(day);
-    // Laid out as soon as its rows are in, not in a later turn: its scroll
-    // bar, shown or not, narrows the list before it is first painted, not
-    // after (each cell would be painted twice, at two widths).
-    connect(&mLists.Day(n), &QAbstractItemModel::modelReset, day, [day] { day->doItemsLayout(); });
-    day->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    day->horizontalHeader()->setHighlightSections(false);
-    day->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    day->verticalHeader()->setDefaultSectionSize(QFontMetrics(day->font()).height() + 2);
-    day->setShowGrid(false);
-    QPalette p = day->palette();
-    p.setColor(QPalette::Base, OutlookDayModel::Background(n));
-    day->setPalette(p);
-  }
+// A day list: one column spanning the list, never scrolled sideways, the
+// list's colour over its whole area, rows or none.
+void PatientDatabaseWndw::SetUpDayList(int n) {
+  QTableView *day = DayList(n);
+  day->setModel(&mLists.Day(n));
+  day->setItemDelegate(mCells);
+  PlainShaping(day);
+  BlackText(day);
+  // Laid out as soon as its rows are in, not in a later turn: its scroll
+  // bar, shown or not, narrows the list before it is first painted, not
+  // after (each cell would be painted twice, at two widths).
+  connect(&mLists.Day(n), &QAbstractItemModel::modelReset, day, [day] { day->doItemsLayout(); });
+  day->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  day->horizontalHeader()->setHighlightSections(false);
+  day->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  day->verticalHeader()->setDefaultSectionSize(QFontMetrics(day->font()).height() + 2);
+  day->setShowGrid(false);
+  QPalette p = day->palette();
+  p.setColor(QPalette::Base, OutlookDayModel::Background(n));
+  day->setPalette(p);
 }
