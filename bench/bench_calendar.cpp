@@ -135,10 +135,10 @@ public:
 
 // The shipped national list in force, as the plan's.
 bool LoadUSAHolidays() {
-  CalendarState calendar = OpenPlan::Get().CalendarSettings().Value();
+  CalendarState calendar = OpenPlan::Get().Calendar().Value();
   calendar.gHolidaysFileName = QStringLiteral("USA");
   const bool loaded = LoadHolidays(calendar.gHolidays, calendar.gHolidaysFileName);
-  OpenPlan::Get().CalendarSettings().Assign(calendar);
+  OpenPlan::Get().Calendar().Assign(calendar);
   return loaded;
 }
 
@@ -150,13 +150,13 @@ void SetUpPlan() {
       c.include = true;
       c.numFractions = 30;
       c.startDate = QelDate::FromYMD(2026, 3, 2).AddDays(9 * i);
-      c.numDays = CalcNumDays(c, OpenPlan::Get().CalendarSettings().Holidays());
+      c.numDays = CalcNumDays(c, OpenPlan::Get().Calendar().Holidays());
     }
   });
-  CalendarState calendar = OpenPlan::Get().CalendarSettings().Value();
+  CalendarState calendar = OpenPlan::Get().Calendar().Value();
   for (int day : {10, 20, 30})
     AddHolidayToList(2026, 4, day, true, calendar.gUserHolidays);
-  OpenPlan::Get().CalendarSettings().Assign(calendar);
+  OpenPlan::Get().Calendar().Assign(calendar);
 }
 
 struct Figures {
@@ -215,7 +215,7 @@ int MonthsRedraw(int rounds) {
   }
 
   std::printf("full redraw of 4 months, 8 courses, %s holidays: %d rounds of %d redraws\n",
-              qPrintable(OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName), rounds, kRedrawsPerRound);
+              qPrintable(OpenPlan::Get().Calendar().Value().gHolidaysFileName), rounds, kRedrawsPerRound);
   Print("4 months drawn by the engine", Summary(months));
   Print("same 4 canvases painting nothing", Summary(empty));
   Print("difference (months - empty), per round", Summary(difference));
@@ -292,7 +292,7 @@ void StepMonths(int rounds) {
   qApp->removeEventFilter(&windowPaints);
   const int steps = static_cast<int>(r.a.size() + 1) * kStepsPerRound;
   std::printf("calendar window, shown offscreen, demonstration plan (%s holidays), months fitted to the patient:\n",
-              qPrintable(OpenPlan::Get().CalendarSettings().Value().gHolidaysFileName));
+              qPrintable(OpenPlan::Get().Calendar().Value().gHolidaysFileName));
   bench::Print("a click on \"> Month\" / \"Month <\" to the repainted window vs a repaint of the whole window",
                "month step to repainted window (ms)", "whole window repainted (ms)", r, 1e3, "ms");
   bench::PrintGoal("month step", r.a, 1e3, "ms", kStepGoalMs);

@@ -83,7 +83,7 @@ void BenchDose::planBEDWithTimeCorrections() {
     r = bench::RunSideBySide(
         kRounds, 20000,
         [&] {
-          const Biology bio = OpenPlan::Get().PlanBiology();
+          const Biology bio = OpenPlan::Get().DoseBiology();
           double total = 0;
           for (int i = 0; i < kNumCourses; ++i) {
             CalcCoursePC(plan.gCourse[i], reference, bio, plan.gCourse);
@@ -93,7 +93,7 @@ void BenchDose::planBEDWithTimeCorrections() {
           mSink = total;
         },
         [&] {
-          const Biology bio = OpenPlan::Get().PlanBiology();
+          const Biology bio = OpenPlan::Get().DoseBiology();
           double total = 0;
           for (int i = 0; i < kNumCourses; ++i) {
             CalcCourseBED(plan.gCourse[i], bio);
@@ -108,7 +108,7 @@ void BenchDose::planBEDWithTimeCorrections() {
 
 void BenchDose::inverseSolveEBRT() {
   RegimenClass c = PlanNow().gCourse[0];
-  const Biology bio = OpenPlan::Get().PlanBiology();
+  const Biology bio = OpenPlan::Get().DoseBiology();
   double target = 72;
   const auto r = bench::RunSideBySide(
       kRounds, 200000,
@@ -126,7 +126,7 @@ void BenchDose::inverseSolveEBRT() {
 
 void BenchDose::inverseSolveSBRTLQL() {
   RegimenClass c = PlanNow().gCourse[2];
-  const Biology bio = OpenPlan::Get().PlanBiology();
+  const Biology bio = OpenPlan::Get().DoseBiology();
   double target = 240;
   const auto r = bench::RunSideBySide(
       kRounds, 100000,
@@ -308,7 +308,7 @@ void BenchDose::courseBEDAgainstHandInlined() {
     b.gDTkAcute = b.gDTkLate = 1;
   });
   std::vector<RegimenClass> pool = VariedCourses(kind);
-  const Biology bio = OpenPlan::Get().PlanBiology();
+  const Biology bio = OpenPlan::Get().DoseBiology();
 
   // The comparison is only fair if both loops compute the same thing from
   // the same array: one pass of each, compared to the last bit of their sum.

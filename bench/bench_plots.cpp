@@ -79,10 +79,10 @@ int main(int argc, char **argv) {
   if (LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData")) == KeywordFileStatus::Read) {
     for (qsizetype i = 0; i < gTolerance.size(); ++i)
       if (gTolerance[i].organ == QStringLiteral("Lung"))
-        OpenPlan::Get().ToleranceSelection().ChooseOrgan(static_cast<int>(i));
-    OpenPlan::Get().ToleranceSelection().ChooseColumn(6);
+        OpenPlan::Get().Tolerance().ChooseOrgan(static_cast<int>(i));
+    OpenPlan::Get().Tolerance().ChooseColumn(6);
   }
-  if (OpenPlan::Get().ToleranceSelection().Value().gTDindex < 0)
+  if (OpenPlan::Get().Tolerance().Value().gTDindex < 0)
     std::fprintf(stderr, "bench_plots: no tolerance table: the NTCP plot draws nothing\n");
   PlotWndw &window = PlotWndw::instance();
   window.show();
@@ -96,11 +96,11 @@ int main(int argc, char **argv) {
               width, height);
 
   for (const PlotKindInfo &kind : PlotKinds()) {
-    OpenPlan::Get().PlotSettings().ChoosePlot(kind.kind);
+    OpenPlan::Get().Plot().ChoosePlot(kind.kind);
     window.UpdateMenu();
     const auto repaint = [&] { canvas->repaint(); };
     const auto frameOnly = [&] {
-      const PlotState &plot = OpenPlan::Get().PlotSettings().Value();
+      const PlotState &plot = OpenPlan::Get().Plot().Value();
       const std::optional<PlotData> data = ComputePlot(plot.gWhichPlot, PlanPlotInput(OpenPlan::Get()));
       QPainter painter(&image);
       Graphics g(&painter, width, height);

@@ -90,7 +90,7 @@ void CoreRecompute(int fractions, double goalUs) {
         PlanTotals totals;
         EditPlan([&](PlanState &plan) {
           edit(plan);
-          CalcTreatmentBED(plan.gCourse, OpenPlan::Get().PlanBiology(), totals);
+          CalcTreatmentBED(plan.gCourse, OpenPlan::Get().DoseBiology(), totals);
         });
         gSink = gSink + totals.acuteBED;
       });

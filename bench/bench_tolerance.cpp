@@ -125,9 +125,9 @@ volatile double gSink = 0;
 bool ChooseLung() {
   for (qsizetype i = 0; i < gTolerance.size(); ++i)
     if (gTolerance[i].organ == QStringLiteral("Lung"))
-      OpenPlan::Get().ToleranceSelection().ChooseOrgan(static_cast<int>(i));
-  OpenPlan::Get().ToleranceSelection().ChooseColumn(6);
-  return OpenPlan::Get().ToleranceSelection().Value().gTDindex >= 0;
+      OpenPlan::Get().Tolerance().ChooseOrgan(static_cast<int>(i));
+  OpenPlan::Get().Tolerance().ChooseColumn(6);
+  return OpenPlan::Get().Tolerance().Value().gTDindex >= 0;
 }
 
 // Starts the program's state as a session has it when the user first opens
@@ -400,14 +400,14 @@ int main(int argc, char **argv) {
   QCoreApplication::processEvents();
   // The computation alone on a copy of what the window computes from, taken
   // once: the window keeps its own selection while it is open.
-  const ToleranceSelectionState selection = OpenPlan::Get().ToleranceSelection().Value();
+  const ToleranceSelectionState selection = OpenPlan::Get().Tolerance().Value();
   if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size()) {
     std::fprintf(stderr, "bench_tolerance: the window left no organ chosen\n");
     return 1;
   }
   const ToleranceClass organ = gTolerance[selection.gTDindex];
   const RegimenClass activeCourse = PlanNow().gCourse[PlanNow().gCourseNum];
-  const Biology planBiology = OpenPlan::Get().PlanBiology();
+  const Biology planBiology = OpenPlan::Get().DoseBiology();
   const auto throughWindow = [&] { window->UpdateNTCP(); };
   const auto core = [&] {
     const NTCPTable table =

@@ -38,7 +38,7 @@ import sys
 import tempfile
 
 PLAN_TYPES = ["PlanState", "BiologyState", "CalendarState", "PlotState", "ESCState", "ToleranceSelectionState",
-              "PlanTotals", "CoursesPart", "BiologyPart", "CalendarPart", "PlotPart", "ESCPart", "TolerancePart",
+              "PlanTotals", "CoursesPart", "PlanBiologyPart", "CalendarPart", "PlotPart", "ESCPart", "TolerancePart",
               "OpenPlan"]
 SOURCE_SUFFIXES = (".h", ".cpp")
 GUI = "gui"

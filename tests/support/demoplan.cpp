@@ -109,14 +109,14 @@ QString WriteDemonstrationPlan(const QString &folder) {
 
   // The equivalent single course: the plan's acute BED as external beam in
   // fractions of about 2 Gy, the course's EQD2.
-  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+  RegimenClass esc = OpenPlan::Get().ESC().Course();
   esc.type = kEBRT;
   esc.RBE = 1;
   esc.name = QStringLiteral("Equivalent external beam, 42 fractions");
   esc.numFractions = 42;
   esc.k = kRepopulationRate;
   esc.startDate = D::FromYMD(2026, 3, 2);
-  OpenPlan::Get().ESCCourse().SetCourse(esc);
+  OpenPlan::Get().ESC().SetCourse(esc);
   EditPlan([](PlanState &plan) { plan.gCourseNum = DemoPlan::kEBRT; });
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));

@@ -89,7 +89,7 @@ void MakeBusyPlan() {
     b.gInclProlif = true;
     b.gGenericProlif = false;
   });
-  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
+  OpenPlan::Get().ESC().SetPresetName(QStringLiteral("preset"));
   EditPlots([&](PlotState &ps) {
     ps.gPlotAutoX = false;
     ps.gPlotHiY = 90;
@@ -116,10 +116,10 @@ void MakeBusyPlan() {
       c.include = BusyCourseIncluded(i);
     }
   });
-  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+  RegimenClass esc = OpenPlan::Get().ESC().Course();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
-  OpenPlan::Get().ESCCourse().SetCourse(esc);
+  OpenPlan::Get().ESC().SetCourse(esc);
 }
 
 QString BusyCourseName(int i) { return QStringLiteral("Course %1 of Jane").arg(i); }

@@ -6,7 +6,7 @@
 // program's callers hand it. (The plan file, restore and database row take
 // the open plan's parts: see testsupport.h.)
 
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "plan/newplan.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
@@ -17,14 +17,14 @@
 #include "plan/restore.h"
 #include "plot/plotkinds.h"
 
-inline const BiologyState &PlanBio() { return OpenPlan::Get().BiologySettings().Value(); }
+inline const BiologyState &PlanBio() { return OpenPlan::Get().PlanBiology().Value(); }
 
 // edit changes a copy of the plan's biology, which then replaces it.
 template <typename Edit>
 void EditPlanBio(Edit &&edit) {
   BiologyState biology = PlanBio();
   edit(biology);
-  OpenPlan::Get().BiologySettings().Assign(biology);
+  OpenPlan::Get().PlanBiology().Assign(biology);
 }
 
 inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
@@ -37,16 +37,16 @@ inline bool RecomputeOpenPlan(PlanTotals *totals = nullptr) {
 // and BED written into them), its totals handed back rather than kept by
 // the plan.
 inline PlanTotals RecomputeCourses() {
-  PlanState plan = OpenPlan::Get().CoursesAndHeader().Value();
+  PlanState plan = OpenPlan::Get().Courses().Value();
   const PlanTotals totals =
-      RecomputePlan(plan.gCourse, OpenPlan::Get().PlanBiology(), OpenPlan::Get().CalendarSettings().Holidays());
-  OpenPlan::Get().CoursesAndHeader().Assign(plan);
+      RecomputePlan(plan.gCourse, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
+  OpenPlan::Get().Courses().Assign(plan);
   return totals;
 }
 inline ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
-  PlanState plan = OpenPlan::Get().CoursesAndHeader().Value();
-  const ToleranceCourseOutcome outcome = InstallToleranceCourse(selection, OpenPlan::Get().BiologySettings(), plan);
-  OpenPlan::Get().CoursesAndHeader().Assign(plan);
+  PlanState plan = OpenPlan::Get().Courses().Value();
+  const ToleranceCourseOutcome outcome = InstallToleranceCourse(selection, OpenPlan::Get().PlanBiology(), plan);
+  OpenPlan::Get().Courses().Assign(plan);
   return outcome;
 }
 inline void SetDefaultAB(RegimenClass &course) {

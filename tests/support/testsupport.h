@@ -13,7 +13,7 @@
 #include <memory>
 
 // The open plan's calendar settings and totals as they stand.
-inline const CalendarState &CalendarNow() { return OpenPlan::Get().CalendarSettings().Value(); }
+inline const CalendarState &CalendarNow() { return OpenPlan::Get().Calendar().Value(); }
 inline const PlanTotals &TotalsNow() { return OpenPlan::Get().Totals(); }
 // The open plan's calendar settings changed as a plan value: `change` edits a
 // copy, which the settings are then assigned.
@@ -21,17 +21,17 @@ template <typename F>
 void ChangeCalendar(F change) {
   CalendarState calendar = CalendarNow();
   change(calendar);
-  OpenPlan::Get().CalendarSettings().Assign(calendar);
+  OpenPlan::Get().Calendar().Assign(calendar);
 }
 // The open plan's courses and header (courses, active course, clipboard,
 // patient, staff, file name) as a value; a test sets them up by editing a
 // copy, which the plan then takes, as it takes a plan read from a file.
-inline const PlanState &PlanNow() { return OpenPlan::Get().CoursesAndHeader().Value(); }
+inline const PlanState &PlanNow() { return OpenPlan::Get().Courses().Value(); }
 template <typename F>
 void EditPlan(F edit) {
   PlanState plan = PlanNow();
   edit(plan);
-  OpenPlan::Get().CoursesAndHeader().Assign(plan);
+  OpenPlan::Get().Courses().Assign(plan);
 }
 // A fresh program's plan with course 1 of 30 x 200 cGy (EBRT), recomputed:
 // the ESC course is solved for it.
@@ -157,12 +157,12 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
 
 // The open plan's plot settings as they stand, and a test's set-up of them
 // through the plot part, as a window's command would change them.
-inline const PlotState &Plots() { return OpenPlan::Get().PlotSettings().Value(); }
+inline const PlotState &Plots() { return OpenPlan::Get().Plot().Value(); }
 template <class Edit>
 void EditPlots(Edit edit) {
   PlotState plot = Plots();
   edit(plot);
-  OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().Plot().Assign(plot);
 }
 // The plan file's image of the open plan, its file, and an image read into
 // the open plan (the parts the image brought handed to the plan once read),

@@ -1,7 +1,7 @@
 #include "plan/newplan.h"
 
 #include "model/regimen.h"
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/escpart.h"
 #include "plan/planfile.h"

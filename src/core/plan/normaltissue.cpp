@@ -259,7 +259,7 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   return ToleranceCourseOutcome::Made;
 }
 
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology,
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, PlanBiologyPart &biology,
                                               PlanState &plan) {
   const int organ = selection.gTDindex;
   const int active = plan.gCourseNum;

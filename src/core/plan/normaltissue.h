@@ -23,7 +23,7 @@
 
 #include <array>
 
-class BiologyPart;
+class PlanBiologyPart;
 
 // ---- The dose columns ----
 inline constexpr int kFirstToleranceColumn = 5;
@@ -140,5 +140,5 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
 // the row of gTolerance the selection chooses, its column and dose per
 // fraction. When made, the late tissue of the biology library is dropped
 // (its name "none"). The caller has the plan shown and recomputed.
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, BiologyPart &biology,
+ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, PlanBiologyPart &biology,
                                               PlanState &plan);

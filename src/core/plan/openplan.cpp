@@ -69,13 +69,13 @@ const RegimenClass &OpenPlan::Course(int course) const {
   return Plan().gCourse[course];
 }
 
-ConstPlanCourses OpenPlan::Courses() const { return ConstPlanCourses(Plan().gCourse, kNumCourses); }
+ConstPlanCourses OpenPlan::CourseList() const { return ConstPlanCourses(Plan().gCourse, kNumCourses); }
 
 int OpenPlan::ActiveCourseIndex() const {
   return Plan().gCourseNum >= 0 && Plan().gCourseNum < kNumCourses ? Plan().gCourseNum : 0;
 }
 
-Biology OpenPlan::PlanBiology() const { return BiologyOf(mBiology.Value()); }
+Biology OpenPlan::DoseBiology() const { return BiologyOf(mBiology.Value()); }
 
 RegimenClass *OpenPlan::Writable(int course) {
   if (course < 0 || course >= kNumCourses)
@@ -94,7 +94,7 @@ void OpenPlan::Recompute() {
 void OpenPlan::SolveESCOnly() {
   ++mESCSolves;
   const bool acute = mBiology.Value().gAcuteEffects;
-  const Biology biology = PlanBiology();
+  const Biology biology = DoseBiology();
   EditESCCourse([this, acute, &biology](RegimenClass &esc) {
     ::SolveESC(esc, mTotals.BED(acute), acute, biology, Plan().gCourse, mCalendar.Holidays());
   });

@@ -19,7 +19,7 @@
 #include "model/coursebiology.h"
 #include "model/patient.h"
 #include "model/regimen.h"
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/courseedit.h"
 #include "plan/coursespart.h"
@@ -67,24 +67,26 @@ public:
   void ResetParts();
 
   // ---- The parts ----
+  // Each accessor returns the part it names: Courses() the CoursesPart,
+  // PlanBiology() the PlanBiologyPart, ESC() the ESCPart, and so on.
   // A window reads a part's value and listens to its changed(); it changes
   // a part's own settings through the part, and the plan through the
   // commands below.
   // The courses and header: courses, active course, clipboard, patient,
   // staff, file name (read them from its Value()).
-  CoursesPart &CoursesAndHeader() { return mCourses; }
-  const CoursesPart &CoursesAndHeader() const { return mCourses; }
-  PlotPart &PlotSettings() { return mPlot; }
-  const PlotPart &PlotSettings() const { return mPlot; }
-  BiologyPart &BiologySettings() { return mBiology; }
-  const BiologyPart &BiologySettings() const { return mBiology; }
-  TolerancePart &ToleranceSelection() { return mTolerance; }
-  const TolerancePart &ToleranceSelection() const { return mTolerance; }
-  ESCPart &ESCCourse() { return mESC; }
-  const ESCPart &ESCCourse() const { return mESC; }
+  CoursesPart &Courses() { return mCourses; }
+  const CoursesPart &Courses() const { return mCourses; }
+  PlotPart &Plot() { return mPlot; }
+  const PlotPart &Plot() const { return mPlot; }
+  PlanBiologyPart &PlanBiology() { return mBiology; }
+  const PlanBiologyPart &PlanBiology() const { return mBiology; }
+  TolerancePart &Tolerance() { return mTolerance; }
+  const TolerancePart &Tolerance() const { return mTolerance; }
+  ESCPart &ESC() { return mESC; }
+  const ESCPart &ESC() const { return mESC; }
   // The calendar settings: holiday lists, the calendar's font, the outlook.
-  CalendarPart &CalendarSettings() { return mCalendar; }
-  const CalendarPart &CalendarSettings() const { return mCalendar; }
+  CalendarPart &Calendar() { return mCalendar; }
+  const CalendarPart &Calendar() const { return mCalendar; }
   // What a plan image holds of the parts: handed to the plan file's writer,
   // and filled by its reader.
   PlanFileParts FileParts() const;
@@ -95,11 +97,11 @@ public:
 
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
-  ConstPlanCourses Courses() const;
+  ConstPlanCourses CourseList() const;
   int ActiveCourseIndex() const;
   const RegimenClass &ActiveCourse() const { return Course(ActiveCourseIndex()); }
   // The Biology the dose model computes with under the plan's biology.
-  Biology PlanBiology() const;
+  Biology DoseBiology() const;
   // The last recompute's totals: the one copy every reader shows (at start,
   // before any recompute, PlanTotals::AtStart()).
   const PlanTotals &Totals() const { return mTotals; }
@@ -370,7 +372,7 @@ private:
   // Alpha/beta of the effects; outside the named tissue's range the tissue
   // is named no more, and a tied DT follows.
   void SetABRatioKeepingTissue(bool acute, double value);
-  BiologyPart mBiology;
+  PlanBiologyPart mBiology;
   TolerancePart mTolerance;
   ESCPart mESC;
 

@@ -18,7 +18,7 @@
 // ---- The recompute ----
 
 bool OpenPlan::RecomputeTotals() {
-  mTotals = RecomputePlan(Plan().gCourse, PlanBiology(), mCalendar.Holidays());
+  mTotals = RecomputePlan(Plan().gCourse, DoseBiology(), mCalendar.Holidays());
   mCalendar.ClearCalendarChanged();
   mRefused = mTotals.refused;
   // A recompute runs at every keystroke: one message for a run of refusals.

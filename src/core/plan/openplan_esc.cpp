@@ -55,11 +55,11 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   // course already in the plan moves.
   RegimenClass esc = mESC.Course();
   LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, PlanBiology(), Plan().gCourse,
+  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, DoseBiology(), Plan().gCourse,
              mCalendar.Holidays());
   const std::optional<RegimenClass> course =
       SolveMakeupCourse(Plan().gCourse, choice.makeupCourseNum, esc, choice.makeupAcute,
-                        mTotals.BED(choice.makeupAcute) + owed, PlanBiology(), mCalendar.Holidays());
+                        mTotals.BED(choice.makeupAcute) + owed, DoseBiology(), mCalendar.Holidays());
   if (!course)
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
@@ -187,7 +187,7 @@ void OpenPlan::ChooseESCPreset(const QString &menuName) {
   mESC.SetPresetName(menuName);
   if (const PresetClass *p = FindPreset(gPresets, menuName)) {
     const bool acute = mBiology.Value().gAcuteEffects;
-    const Biology biology = PlanBiology();
+    const Biology biology = DoseBiology();
     EditESCCourse([this, p, acute, &biology](RegimenClass &esc) {
       InstallPreset(esc, *p, ESCTarget(esc, mTotals.BED(acute)), acute, biology);
     });

@@ -5,7 +5,7 @@
 
 #include "model/biology.h"
 #include "model/dose.h"
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "state/globals.h"
 
 // The Biology the dose model computes with under the group's settings.

@@ -4,7 +4,7 @@
 
 #include "model/courseblock.h"
 #include "model/plausible.h"
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "plan/plotpart.h"
 #include "platform/binarystream.h"
 #include "platform/colortext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/regimen.h"
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/coursespart.h"
 #include "plan/escpart.h"

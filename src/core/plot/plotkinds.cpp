@@ -56,21 +56,21 @@ std::optional<PlotData> ComputePlot(int kind, const PlotInput &in) {
 }
 
 PlotInput PlanPlotInput(const OpenPlan &plan, bool toleranceShown) {
-  return PlanPlotInput(plan, plan.PlotSettings().Value(), toleranceShown);
+  return PlanPlotInput(plan, plan.Plot().Value(), toleranceShown);
 }
 
 PlotInput PlanPlotInput(const OpenPlan &plan, const PlotState &plot, bool toleranceShown) {
-  const ToleranceSelectionState &tolerance = plan.ToleranceSelection().Value();
+  const ToleranceSelectionState &tolerance = plan.Tolerance().Value();
   return PlotInput{
-      .courses = plan.Courses(),
+      .courses = plan.CourseList(),
       .activeCourse = plan.ActiveCourseIndex(),
-      .bio = plan.PlanBiology(),
+      .bio = plan.DoseBiology(),
       .acuteBED = plan.Totals().acuteBED,
       .lateBED = plan.Totals().lateBED,
       .TDF = plan.Totals().TDF(),
-      .acuteEffects = plan.BiologySettings().Value().gAcuteEffects,
+      .acuteEffects = plan.PlanBiology().Value().gAcuteEffects,
       .plot = plot,
-      .holidays = plan.CalendarSettings().Holidays(),
+      .holidays = plan.Calendar().Holidays(),
       .week = gPrefs.Week(),
       .tolerance = std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
       .tdIndex = tolerance.gTDindex,

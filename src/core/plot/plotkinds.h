@@ -17,7 +17,7 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 #include "plan/tolerancepart.h"
 #include "plot/plotdata.h"
 #include "refdata/tolerance.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 Biology PreviewBiology(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
-  Biology bio = plan.PlanBiology();
-  const bool acute = plan.BiologySettings().Value().gAcuteEffects;
+  Biology bio = plan.DoseBiology();
+  const bool acute = plan.PlanBiology().Value().gAcuteEffects;
   (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
   (acute ? bio.dtAcute : bio.dtLate) = copy.DT;
   (acute ? bio.dtkAcute : bio.dtkLate) = copy.DTk;
@@ -17,7 +17,7 @@ namespace {
 
 std::array<RegimenClass, kNumCourses> PreviewCourses(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
   std::array<RegimenClass, kNumCourses> courses;
-  const ConstPlanCourses planCourses = plan.Courses();
+  const ConstPlanCourses planCourses = plan.CourseList();
   std::copy(planCourses.begin(), planCourses.end(), courses.begin());
   const int active = plan.ActiveCourseIndex();
   if (active >= 0 && active < kNumCourses) {

@@ -242,7 +242,7 @@ bool QelApp::_WindowQel_Action(int) {
 }
 
 bool QelApp::_WindowCourseCalendar_Action(int) {
-  OpenPlan::Get().CalendarSettings().ClearCalendarChanged();
+  OpenPlan::Get().Calendar().ClearCalendarChanged();
   OpenWindow(QStringLiteral("CalendarWndw"));
   return true;
 }
@@ -563,7 +563,7 @@ void QelApp::LoadDataFiles() {
   StartupTrace::Mark("biology, presets");
 
   LaunchMessage(QStringLiteral("Loading holidays"));
-  const CalendarState &calendar = OpenPlan::Get().CalendarSettings().Value();
+  const CalendarState &calendar = OpenPlan::Get().Calendar().Value();
   if (calendar.gHolidays.dateList.isEmpty() && !OpenPlan::Get().LoadHolidayList())
     MsgBox(QStringLiteral("WARNING: The file ") + calendar.gHolidaysFileName +
            QStringLiteral(" in the QelHolidays folder could not be found."));

@@ -116,7 +116,7 @@ void WirePlanEvents() {
     wiring->Plots();
   });
   // The tolerance selection or table: the NTCP plot follows.
-  QObject::connect(&plan.ToleranceSelection(), &TolerancePart::changed, wiring, [wiring] { wiring->Plots(); });
+  QObject::connect(&plan.Tolerance(), &TolerancePart::changed, wiring, [wiring] { wiring->Plots(); });
 
   // A refresh of the calendar asked for by a view, while it is shown.
   QObject::connect(&hub, &PlanEvents::calendarNeedsRefresh, wiring,

@@ -58,7 +58,7 @@ void ShowPreviewOn(const QVariant &document) {
   PreviewWndw &preview = PreviewWndw::instance();
   ShowInFront(preview);
   if (document.isValid())
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(document.toInt());
+    OpenPlan::Get().Plot().SetPreviewDocument(document.toInt());
 }
 
 // The ESC window: its opener (the planning window's button and the Window
@@ -92,7 +92,7 @@ void OpenToleranceSheet() { ToleranceWndw::instance(&QelWndw::instance())->open(
 // windows, also while it is hidden; and its printed calendar.
 void RegisterCalendarWindow() {
   AppActions::Register(QStringLiteral("CalendarWndw"), [] {
-    OpenPlan::Get().CalendarSettings().ClearCalendarChanged();
+    OpenPlan::Get().Calendar().ClearCalendarChanged();
     ShowInFront(CalendarWndw::instance());
   });
   AppActions::Register(QStringLiteral("DoAutoSequence"), [] { OpenPlan::Get().AutoSequence(); });

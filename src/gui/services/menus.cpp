@@ -228,30 +228,30 @@ void QelMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
     if (QAction *a = FindMenuItem(bar, QString::fromLatin1(i.name)))
       a->setText(QString::fromLatin1(i.verb) + course);
   if (QAction *paste = FindMenuItem(bar, QStringLiteral("EditPasteCourse")))
-    paste->setEnabled(paste->isEnabled() && plan.CoursesAndHeader().Value().gRegimenClipboardValid);
+    paste->setEnabled(paste->isEnabled() && plan.Courses().Value().gRegimenClipboardValid);
 }
 
 void PreviewMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
   if (QAction *print = FindMenuItem(bar, QStringLiteral("FilePrint")))
-    print->setText(PrintItemCaption(plan.PlotSettings().Value().gWhichPreview));
+    print->setText(PrintItemCaption(plan.Plot().Value().gWhichPreview));
 }
 
 void CalendarMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
-  const CalendarState &calendar = plan.CalendarSettings().Value();
+  const CalendarState &calendar = plan.Calendar().Value();
   if (QAction *open = FindMenuItem(bar, QStringLiteral("FileOpenHolidays")))
     open->setText(QStringLiteral("Open Holidays '") + calendar.gHolidaysFileName + QStringLiteral(".txt' ..."));
   CheckFontAndSizeMenus(bar, calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex);
 }
 
 void PlotMenuBarEnable(const OpenPlan &plan, QMenuBar *bar) {
-  const PlotState &plot = plan.PlotSettings().Value();
+  const PlotState &plot = plan.Plot().Value();
   CheckFontAndSizeMenus(bar, plot.gFontName, plot.gFontSizeIndex);
 }
 
 void PatientDatabaseMenuBarEnable(const OpenPlan &plan, QMenuBar *bar, const QString &doctorName,
                                   const QString &residentName, const QString &plannerName,
                                   const std::function<bool(const QString &kind, const QString &name)> &wantsEmail) {
-  const bool automatic = plan.CalendarSettings().Value().gAuto2WeekOutlook;
+  const bool automatic = plan.Calendar().Value().gAuto2WeekOutlook;
   SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookAutomatic")), automatic);
   SetMenuItemChecked(FindMenuItem(bar, QStringLiteral("WeekOutlookManual")), !automatic);
 

@@ -83,16 +83,16 @@ int DrawPageHeader(const OpenPlan &plan, Graphics *g, int x, int y, int w) {
 
   g->SetBold(true);
   const QString patient = QStringLiteral("Patient name: ") +
-                          OrBlank(plan.CoursesAndHeader().Value().gPatient.name, 23) + QStringLiteral(", ID: ") +
-                          OrBlank(plan.CoursesAndHeader().Value().gPatient.ID, 15);
+                          OrBlank(plan.Courses().Value().gPatient.name, 23) + QStringLiteral(", ID: ") +
+                          OrBlank(plan.Courses().Value().gPatient.ID, 15);
   // A long name wraps before the billing code rather than running under it.
   const int patientWidth = std::max(w / 2, w - billingWidth - 12);
   g->DrawString(patient, x, y1, patientWidth);
   const int y2 = y1 + g->StringHeight(patient, patientWidth);
 
-  const QString resident = StaffName(plan.CoursesAndHeader().Value(), StaffRole::Resident);
+  const QString resident = StaffName(plan.Courses().Value(), StaffRole::Resident);
   QString staff =
-      QStringLiteral("Doctor: ") + OrBlank(StaffName(plan.CoursesAndHeader().Value(), StaffRole::Doctor), 15);
+      QStringLiteral("Doctor: ") + OrBlank(StaffName(plan.Courses().Value(), StaffRole::Doctor), 15);
   if (resident.size() >= 1)
     staff += QStringLiteral(", Resident: ") + resident;
   g->DrawString(staff, x, y2, w);
@@ -130,7 +130,7 @@ int DrawPageFooter(const OpenPlan &plan, Graphics *g, const PageFrame &frame, in
   g->DrawString(first, x, b1, cw);
 
   const QString second =
-      QStringLiteral("calculation by: ") + OrBlank(StaffName(plan.CoursesAndHeader().Value(), StaffRole::Planner), 16);
+      QStringLiteral("calculation by: ") + OrBlank(StaffName(plan.Courses().Value(), StaffRole::Planner), 16);
   const int h2 = g->StringHeight(second, cw);
   g->DrawString(second, x, b1 - h2, cw);
   return b1 - h2 - 2 * lh;

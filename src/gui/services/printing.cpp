@@ -71,7 +71,7 @@ PrintableWindow *AsPrintable(QWidget *window) { return dynamic_cast<PrintableWin
 PrintableDocument *DocumentOfWindow(const OpenPlan &plan, QWidget *window) {
   if (PrintableWindow *pw = AsPrintable(window))
     return pw->PrintedDocument();
-  return DocumentFor(plan.PlotSettings().Value().gWhichPreview);
+  return DocumentFor(plan.Plot().Value().gWhichPreview);
 }
 
 } // namespace

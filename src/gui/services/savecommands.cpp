@@ -37,17 +37,17 @@ bool ReplacingNewerFileAllowed(const QString &path) {
 } // namespace
 
 SaveOutcome DoSave(OpenPlan &plan) {
-  const QString name = PlanFileName(plan.CoursesAndHeader().Value().gPatient);
+  const QString name = PlanFileName(plan.Courses().Value().gPatient);
   // The file last written under a name the user typed is offered again
   // while the patient fields still build the name offered then.
-  if (const QString fileName = plan.CoursesAndHeader().Value().gFileName;
-      name == fileName || (!fileName.isEmpty() && name == plan.CoursesAndHeader().Value().gSavedAsName))
+  if (const QString fileName = plan.Courses().Value().gFileName;
+      name == fileName || (!fileName.isEmpty() && name == plan.Courses().Value().gSavedAsName))
     return DoSaveQelFile(plan, fileName);
   return DoSaveAs(plan);
 }
 
 SaveOutcome DoSaveAs(OpenPlan &plan) {
-  return DoSaveQelFile(plan, PlanFileName(plan.CoursesAndHeader().Value().gPatient));
+  return DoSaveQelFile(plan, PlanFileName(plan.Courses().Value().gPatient));
 }
 
 SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
@@ -65,7 +65,7 @@ SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   switch (result.outcome) {
   // The title names the file written, whatever name was offered.
   case PlanSaveOutcome::Saved:
-    plan.NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(plan.CoursesAndHeader().Value().gPatient));
+    plan.NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(plan.Courses().Value().gPatient));
     return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")

@@ -25,7 +25,7 @@
 //       NumberRow{.control = QStringLiteral("AltRBE"),
 //                 .number = {.arrows = "AltRBEArrows", .pattern = "##.00", .step = ESCStepRule(ESCField::RBE),
 //                            .quantity = Quantity::RBE, .eachKey = true},
-//                 .read = [this] { return mPlan.ESCCourse().Course().RBE; },
+//                 .read = [this] { return mPlan.ESC().Course().RBE; },
 //                 .write = [this](double v) { return EnterField(ESCField::RBE, v, kKeepRBE); }},
 //   });
 //

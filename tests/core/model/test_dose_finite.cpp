@@ -173,7 +173,7 @@ const QMap<QString, DoseFunction> &Functions() {
        [](Probe &p) {
          Outputs out = {GetABRatio(PlanBio(), p.acute), GetDTDose(PlanBio(), p.acute), GetDTkFactor(PlanBio(), p.acute),
                         GetGARatio(PlanBio(), p.acute), TotalsNow().BED(p.acute),      TotalsNow().PC(p.acute)};
-         OpenPlan::Get().BiologySettings().SetDTDose(p.acute, p.DT);
+         OpenPlan::Get().PlanBiology().SetDTDose(p.acute, p.DT);
          out.push_back(GetDTDose(PlanBio(), p.acute));
          return out;
        }},
@@ -186,55 +186,55 @@ const QMap<QString, DoseFunction> &Functions() {
       {u"CalcRxFraction"_s, [](Probe &p) { return Outputs{CalcRxFraction(p.course, p.x)}; }},
       {u"CalcCourseBED"_s,
        [](Probe &p) {
-         CalcCourseBED(p.course, OpenPlan::Get().PlanBiology());
+         CalcCourseBED(p.course, OpenPlan::Get().DoseBiology());
          return Outputs{p.course.AcuteBED, p.course.LateBED};
        }},
-      {u"CalcBED"_s, [](Probe &p) { return Outputs{CalcBED(p.course, p.x, OpenPlan::Get().PlanBiology())}; }},
+      {u"CalcBED"_s, [](Probe &p) { return Outputs{CalcBED(p.course, p.x, OpenPlan::Get().DoseBiology())}; }},
       {u"CalcBEDSBRT"_s,
        [](Probe &p) {
          return Outputs{
-             CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, OpenPlan::Get().PlanBiology())};
+             CalcBEDSBRT(p.course, p.alpha, p.x, LQMode(p.lqMode), p.DT, p.k, p.acute, OpenPlan::Get().DoseBiology())};
        }},
-      {u"CalcBEDLDR"_s, [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, OpenPlan::Get().PlanBiology())}; }},
-      {u"CalcBEDPerm"_s, [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, OpenPlan::Get().PlanBiology())}; }},
+      {u"CalcBEDLDR"_s, [](Probe &p) { return Outputs{CalcBEDLDR(p.course, p.x, OpenPlan::Get().DoseBiology())}; }},
+      {u"CalcBEDPerm"_s, [](Probe &p) { return Outputs{CalcBEDPerm(p.course, p.x, OpenPlan::Get().DoseBiology())}; }},
       {u"GetMu"_s, [](Probe &p) { return Outputs{GetMu(p.course)}; }},
       {u"CalcDT"_s, [](Probe &p) { return Outputs{CalcDT(p.ab)}; }},
       {u"CalcGammaOverAlpha"_s,
-       [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, OpenPlan::Get().PlanBiology())}; }},
+       [](Probe &p) { return Outputs{CalcGammaOverAlpha(p.ab, p.DT, p.k, p.acute, OpenPlan::Get().DoseBiology())}; }},
       {u"CalcGamma"_s,
-       [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, OpenPlan::Get().PlanBiology())}; }},
+       [](Probe &p) { return Outputs{CalcGamma(p.alpha, p.ab, p.DT, p.k, p.acute, OpenPlan::Get().DoseBiology())}; }},
       {u"CalcD0"_s,
        [](Probe &p) {
          double n = std::numeric_limits<double>::quiet_NaN();
-         const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, OpenPlan::Get().PlanBiology());
+         const double D0 = CalcD0(p.alpha, p.ab, p.DT, p.k, p.acute, n, OpenPlan::Get().DoseBiology());
          return Outputs{D0, n, CalcDQ(D0, n)};
        }},
       {u"CalcDQ"_s, [](Probe &p) { return Outputs{CalcDQ(p.D0, p.n)}; }},
       {u"CalcEBRTDosePerFraction"_s,
        [](Probe &p) {
-         return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, OpenPlan::Get().PlanBiology())};
+         return Outputs{CalcEBRTDosePerFraction(p.course, p.target, p.correction, p.ab, OpenPlan::Get().DoseBiology())};
        }},
       {u"CalcLDRDosePerFraction"_s,
        [](Probe &p) {
-         return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, OpenPlan::Get().PlanBiology())};
+         return Outputs{CalcLDRDosePerFraction(p.course, p.target, p.correction, p.ab, OpenPlan::Get().DoseBiology())};
        }},
       {u"CalcPermDoseRate"_s,
        [](Probe &p) {
-         return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, OpenPlan::Get().PlanBiology())};
+         return Outputs{CalcPermDoseRate(p.course, p.target, p.correction, p.ab, OpenPlan::Get().DoseBiology())};
        }},
       {u"CalcSBRTDosePerFraction"_s,
        [](Probe &p) {
          return Outputs{CalcSBRTDosePerFraction(p.course, p.target, p.correction, p.alpha, p.ab, LQMode(p.lqMode), p.DT,
-                                                p.k, p.acute, OpenPlan::Get().PlanBiology())};
+                                                p.k, p.acute, OpenPlan::Get().DoseBiology())};
        }},
       {u"CalcRepopDays"_s,
        [](Probe &p) {
-         const int h = CalcRepopDays(p.course, OpenPlan::Get().PlanBiology());
+         const int h = CalcRepopDays(p.course, OpenPlan::Get().DoseBiology());
          // Counted days are never negative.
          return Outputs{h < 0 ? std::numeric_limits<double>::quiet_NaN() : double(h)};
        }},
       {u"CalcAcutePC"_s,
-       [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, OpenPlan::Get().PlanBiology())}; }},
+       [](Probe &p) { return Outputs{CalcAcutePC(p.course, p.reference, OpenPlan::Get().DoseBiology())}; }},
       {u"CalcLateRepair"_s,
        [](Probe &p) {
          const double rc = CalcLateRepair(p.course, p.reference, PlanNow().gCourse);
@@ -242,8 +242,8 @@ const QMap<QString, DoseFunction> &Functions() {
        }},
       {u"CalcCoursePC"_s,
        [](Probe &p) {
-         CalcCoursePC(p.course, p.reference, OpenPlan::Get().PlanBiology(), PlanNow().gCourse);
-         CalcCourseBED(p.course, OpenPlan::Get().PlanBiology());
+         CalcCoursePC(p.course, p.reference, OpenPlan::Get().DoseBiology(), PlanNow().gCourse);
+         CalcCourseBED(p.course, OpenPlan::Get().DoseBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
        }},
       {u"radionuclides"_s,
@@ -512,16 +512,16 @@ void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
   c.Thalf = 1e-310;
   QCOMPARE(GetMu(c), 0.0);
   // R/λ = 144 Gy, RBE 1, and no quadratic term.
-  QVERIFY(std::fabs(CalcBEDPerm(c, 10, OpenPlan::Get().PlanBiology()) - 144.0) < 1e-9);
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  QVERIFY(std::fabs(CalcBEDPerm(c, 10, OpenPlan::Get().DoseBiology()) - 144.0) < 1e-9);
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QVERIFY(std::fabs(c.LateBED - 144.0) < 1e-9);
 
   c.type = RegimenClass::kLDR;
   c.RxFrac = 6000;
   c.numFractions = 2;
   c.time = 100;
-  QCOMPARE(CalcBEDLDR(c, 3, OpenPlan::Get().PlanBiology()), 60.0);
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  QCOMPARE(CalcBEDLDR(c, 3, OpenPlan::Get().DoseBiology()), 60.0);
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE(c.AcuteBED, 120.0);
 
   // A transition dose of infinity (2·α/β overflowing) keeps a course in LQ.
@@ -533,7 +533,7 @@ void TestDoseFinite::absorbedInfinitiesKeepTheirAnswer() {
     b.gABLate = DBL_MAX;
   });
   QCOMPARE(GetDTDose(PlanBio(), false), 0.0);
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE(c.LateBED, 60.0 * (1.0 + 20.0 / DBL_MAX));
 }
 
@@ -543,16 +543,16 @@ void TestDoseFinite::damagedDayCountsDoNotOverflow() {
   EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
   c.useTminus1 = true;
   c.numDays = INT_MIN;
-  QCOMPARE(CalcRepopDays(c, OpenPlan::Get().PlanBiology()), 0);
+  QCOMPARE(CalcRepopDays(c, OpenPlan::Get().DoseBiology()), 0);
   c.numDays = INT_MAX;
-  QCOMPARE(CalcRepopDays(c, OpenPlan::Get().PlanBiology()), INT_MAX - 1);
+  QCOMPARE(CalcRepopDays(c, OpenPlan::Get().DoseBiology()), INT_MAX - 1);
   // Repopulation already running at the start counts h + gap + 1 days.
   c.numDays = 10;
   c.gap = INT_MAX;
   c.Tk = -1e6;
   c.k = 1;
   const double reference = c.startDate.TotalSeconds();
-  QCOMPARE(CalcAcutePC(c, reference, OpenPlan::Get().PlanBiology()), 9.0 + INT_MAX + 1.0);
+  QCOMPARE(CalcAcutePC(c, reference, OpenPlan::Get().DoseBiology()), 9.0 + INT_MAX + 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestDoseFinite)

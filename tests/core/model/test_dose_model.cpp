@@ -89,25 +89,25 @@ void TestDoseModel::parameterDefaults() {
 }
 
 void TestDoseModel::transitionDoseFollowsAlphaBetaWhileSwitchOn() {
-  OpenPlan::Get().BiologySettings().SetABRatio(false, 4);
+  OpenPlan::Get().PlanBiology().SetABRatio(false, 4);
   QCOMPARE(GetDTDose(PlanBio(), false), 8.0);
   QCOMPARE(PlanBio().gDTLate, 6.0); // the stored value only moves through SetDTDose
 
-  OpenPlan::Get().BiologySettings().SetDTDose(false, 7.5);
+  OpenPlan::Get().PlanBiology().SetDTDose(false, 7.5);
   QCOMPARE(PlanBio().gDTLate, 8.0);
 
   EditPlanBio([&](BiologyState &b) { b.gUse2ABLate = false; });
-  OpenPlan::Get().BiologySettings().SetDTDose(false, 7.5);
+  OpenPlan::Get().PlanBiology().SetDTDose(false, 7.5);
   QCOMPARE(PlanBio().gDTLate, 7.5);
-  OpenPlan::Get().BiologySettings().SetABRatio(false, 2);
+  OpenPlan::Get().PlanBiology().SetABRatio(false, 2);
   QCOMPARE(GetDTDose(PlanBio(), false), 7.5);
   QCOMPARE(GetDTDose(PlanBio(), true), 20.0);
 }
 
 void TestDoseModel::acuteAndLateAreIndependent() {
-  OpenPlan::Get().BiologySettings().SetGARatio(true, 7);
-  OpenPlan::Get().BiologySettings().SetDTkFactor(true, 2);
-  OpenPlan::Get().BiologySettings().SetABRatio(true, 12);
+  OpenPlan::Get().PlanBiology().SetGARatio(true, 7);
+  OpenPlan::Get().PlanBiology().SetDTkFactor(true, 2);
+  OpenPlan::Get().PlanBiology().SetABRatio(true, 12);
   QCOMPARE(GetGARatio(PlanBio(), true), 7.0);
   QCOMPARE(GetGARatio(PlanBio(), false), 5.0);
   QCOMPARE(GetDTkFactor(PlanBio(), false), 1.0);
@@ -194,13 +194,13 @@ void TestDoseModel::zeroPercentagesGiveNoDose() {
   RegimenClass c = Course(0, 200, 30);
   c.doseRxPct = 0;
   QCOMPARE(GetDosePerFraction(c), 0.0);
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QVERIFY(std::isfinite(c.AcuteBED));
   QCOMPARE(c.AcuteBED, 0.0);
   c.doseRxPct = 100;
   c.doseTxPct = 0;
   QCOMPARE(CalcRxFraction(c, 200), 0.0);
-  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 72, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
 }
 
 void TestDoseModel::radionuclides_data() {
@@ -258,10 +258,10 @@ void TestDoseModel::lqlTail() {
   QFETCH(double, D0);
   QFETCH(double, Dq);
   QCOMPARE(CalcDT(ab), 2 * ab);
-  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true, OpenPlan::Get().PlanBiology()), gammaOverAlpha, 1e-12);
-  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false, OpenPlan::Get().PlanBiology()), alpha * gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGammaOverAlpha(ab, DT, k, true, OpenPlan::Get().DoseBiology()), gammaOverAlpha, 1e-12);
+  QCOMPARE_NEAR(CalcGamma(alpha, ab, DT, k, false, OpenPlan::Get().DoseBiology()), alpha * gammaOverAlpha, 1e-12);
   double gotN = -1;
-  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN, OpenPlan::Get().PlanBiology());
+  const double gotD0 = CalcD0(alpha, ab, DT, k, true, gotN, OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(gotN, n, n * 1e-12);
   QCOMPARE_NEAR(gotD0, D0, 1e-12);
   QCOMPARE_NEAR(CalcDQ(gotD0, gotN), Dq, 1e-9);
@@ -270,20 +270,20 @@ void TestDoseModel::lqlTail() {
 
 void TestDoseModel::lqlTailWithTangentOff() {
   EditPlanBio([&](BiologyState &b) { b.gUseTangentLate = false; });
-  OpenPlan::Get().BiologySettings().SetGARatio(false, 3);
-  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, OpenPlan::Get().PlanBiology()), 3.0);
-  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, OpenPlan::Get().PlanBiology()), 3.0);
-  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, OpenPlan::Get().PlanBiology()), 0.6000000000000001);
-  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true, OpenPlan::Get().PlanBiology()), 5.0); // acute still follows the tangent
+  OpenPlan::Get().PlanBiology().SetGARatio(false, 3);
+  QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, OpenPlan::Get().DoseBiology()), 3.0);
+  QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, OpenPlan::Get().DoseBiology()), 3.0);
+  QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, OpenPlan::Get().DoseBiology()), 0.6000000000000001);
+  QCOMPARE(CalcGammaOverAlpha(10, 20, 1, true, OpenPlan::Get().DoseBiology()), 5.0); // acute still follows the tangent
   // Divisions the tail leaves open stay finite.
   double n = -1;
-  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
-  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcGammaOverAlpha(0, 6, 1, true, OpenPlan::Get().DoseBiology()), 0.0);
+  QCOMPARE(CalcD0(0.3, 0, 6, 1, true, n, OpenPlan::Get().DoseBiology()), 0.0);
   QCOMPARE(n, 0.0);
-  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcD0(0.0, 3, 6, 1, true, n, OpenPlan::Get().DoseBiology()), 0.0);
   // A negative α/β is no division by zero: the tangent rule still applies.
-  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true, OpenPlan::Get().PlanBiology()), -3.0);
-  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n, OpenPlan::Get().PlanBiology()), 1 / 0.9, 1e-12);
+  QCOMPARE(CalcGammaOverAlpha(-3, 6, 1, true, OpenPlan::Get().DoseBiology()), -3.0);
+  QCOMPARE_NEAR(CalcD0(0.3, -3, 6, 1, true, n, OpenPlan::Get().DoseBiology()), 1 / 0.9, 1e-12);
   QCOMPARE_NEAR(n, std::exp(-3.6), 1e-15);
 }
 
@@ -334,7 +334,7 @@ void TestDoseModel::courseBED() {
   c.time = time;
   c.doseRate = doseRate;
   c.AcuteBED = -1;
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(c.AcuteBED, acute, tol);
   QCOMPARE_NEAR(c.LateBED, late, tol);
 }
@@ -345,7 +345,7 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
     RegimenClass &course = plan.gCourse[2];
     course.include = true;
     course.gap = 7;
-    CalcCourseBED(course, OpenPlan::Get().PlanBiology());
+    CalcCourseBED(course, OpenPlan::Get().DoseBiology());
   });
   const RegimenClass &c = PlanNow().gCourse[2];
   QCOMPARE_NEAR(c.AcuteBED, 96.19540824993247, 1e-9);
@@ -353,45 +353,45 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
   EditPlan([&](PlanState &plan) {
     RegimenClass &course = plan.gCourse[2];
     course.simulation = true; // a simulation stands alone
-    CalcCourseBED(course, OpenPlan::Get().PlanBiology());
+    CalcCourseBED(course, OpenPlan::Get().DoseBiology());
   });
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
 
   RegimenClass alt = c; // index 0 never adds a gap
   alt.simulation = false;
   alt.courseNum = 0;
-  QCOMPARE_NEAR(CalcBED(alt, 10, OpenPlan::Get().PlanBiology()), 98.85320205739794, 1e-9);
+  QCOMPARE_NEAR(CalcBED(alt, 10, OpenPlan::Get().DoseBiology()), 98.85320205739794, 1e-9);
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {
   EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
   RegimenClass c = Course(0, 200, 30);
   c.numDays = 0;
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
   // One fraction counts even when the course holds none.
   c.numDays = 1;
   c.numFractions = 0;
-  QCOMPARE_NEAR(CalcBED(c, 10, OpenPlan::Get().PlanBiology()), 0.001 * std::pow(200.0, 1.538), 1e-9);
+  QCOMPARE_NEAR(CalcBED(c, 10, OpenPlan::Get().DoseBiology()), 0.001 * std::pow(200.0, 1.538), 1e-9);
 }
 
 void TestDoseModel::ldrWithoutImplantTimeHasNoQuadraticTerm() {
   RegimenClass c = Course(3, 6000, 1);
   c.time = 0;
-  QCOMPARE(CalcBEDLDR(c, 10, OpenPlan::Get().PlanBiology()), 60.0);
+  QCOMPARE(CalcBEDLDR(c, 10, OpenPlan::Get().DoseBiology()), 60.0);
   c.RBE = 1.5;
-  QCOMPARE(CalcBEDLDR(c, 3, OpenPlan::Get().PlanBiology()), 90.0);
+  QCOMPARE(CalcBEDLDR(c, 3, OpenPlan::Get().DoseBiology()), 90.0);
   // α/β of 0 drops the quadratic term in every LQ form, and LQ-L above DT is 0.
   c = Course(0, 200, 30);
-  QCOMPARE(CalcBED(c, 0, OpenPlan::Get().PlanBiology()), 60.0);
+  QCOMPARE(CalcBED(c, 0, OpenPlan::Get().DoseBiology()), 60.0);
   c.time = 120;
-  QCOMPARE(CalcBEDLDR(c, 0, OpenPlan::Get().PlanBiology()), 2.0);
+  QCOMPARE(CalcBEDLDR(c, 0, OpenPlan::Get().DoseBiology()), 2.0);
   c = Course(4, 200, 1);
   c.doseRate = 7;
-  QCOMPARE_NEAR(CalcBEDPerm(c, -1, OpenPlan::Get().PlanBiology()), 144.0, 1e-9);
+  QCOMPARE_NEAR(CalcBEDPerm(c, -1, OpenPlan::Get().DoseBiology()), 144.0, 1e-9);
   c = Course(5, 2000, 3);
-  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, kLQModeLQL, 6, 1, false, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcBEDSBRT(c, 0.3, 0, kLQModeLQL, 6, 1, false, OpenPlan::Get().DoseBiology()), 0.0);
 }
 
 void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
@@ -399,15 +399,15 @@ void TestDoseModel::timeCorrectionsOnlyUnderLQ() {
   c.AcutePC = 5;
   c.LateRC = 0.25;
   EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 75.0, 1e-9);
   // Recomputing does not compound the corrections.
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(c.AcuteBED, 67.0, 1e-9);
 
   EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 98.85320205739794, 1e-9);
 }
@@ -419,13 +419,13 @@ void TestDoseModel::unknownModalityGivesZero() {
   c.AcutePC = 5;
   c.LateRC = 0.5;
   EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE(c.AcuteBED, 0.0);
   QCOMPARE(c.LateBED, 0.0);
   EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(2); });
   c.type = kEBRT;
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE(c.AcuteBED, 0.0);
 }
 

@@ -38,22 +38,22 @@ double SolveInto(RegimenClass &c, double target, double correction, bool acute) 
   double r = 0;
   switch (c.type) {
   case RegimenClass::kEBRT:
-    r = CalcEBRTDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology());
+    r = CalcEBRTDosePerFraction(c, target, correction, ab, OpenPlan::Get().DoseBiology());
     c.RxFrac = r;
     break;
   case RegimenClass::kLDR:
-    r = CalcLDRDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology());
+    r = CalcLDRDosePerFraction(c, target, correction, ab, OpenPlan::Get().DoseBiology());
     c.RxFrac = r;
     c.doseRate = GetDosePerFraction(c) / c.time; // the TDF form reads the rate
     break;
   case RegimenClass::kPerm:
-    r = CalcPermDoseRate(c, target, correction, ab, OpenPlan::Get().PlanBiology());
+    r = CalcPermDoseRate(c, target, correction, ab, OpenPlan::Get().DoseBiology());
     c.doseRate = r;
     break;
   default:
     r = CalcSBRTDosePerFraction(c, target, correction, c.Alpha, ab, GetLQMode(PlanBio(), acute),
                                 GetDTDose(PlanBio(), acute), GetDTkFactor(PlanBio(), acute), acute,
-                                OpenPlan::Get().PlanBiology());
+                                OpenPlan::Get().DoseBiology());
     c.RxFrac = r;
     break;
   }
@@ -168,12 +168,12 @@ void TestDoseSolvers::solverValues() {
   c.time = time;
   double got = 0;
   switch (kind) {
-  case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology()); break;
-  case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, OpenPlan::Get().PlanBiology()); break;
-  case kPerm: got = CalcPermDoseRate(c, target, correction, ab, OpenPlan::Get().PlanBiology()); break;
+  case kEBRT: got = CalcEBRTDosePerFraction(c, target, correction, ab, OpenPlan::Get().DoseBiology()); break;
+  case kLDR: got = CalcLDRDosePerFraction(c, target, correction, ab, OpenPlan::Get().DoseBiology()); break;
+  case kPerm: got = CalcPermDoseRate(c, target, correction, ab, OpenPlan::Get().DoseBiology()); break;
   default:
     got = CalcSBRTDosePerFraction(c, target, correction, 0.3, ab, kLQModeLQL, 2 * ab, 1, true,
-                                  OpenPlan::Get().PlanBiology());
+                                  OpenPlan::Get().DoseBiology());
     break;
   }
   QCOMPARE_NEAR(got, expected, tol);
@@ -184,33 +184,33 @@ void TestDoseSolvers::sbrtModeZeroIsEBRT() {
   c.doseRxPct = 90;
   c.RBE = 1.3;
   for (double target : {10.0, 50.0, 240.0})
-    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, kLQModeLQ, 20, 1, true, OpenPlan::Get().PlanBiology()),
-             CalcEBRTDosePerFraction(c, target, 0, 10, OpenPlan::Get().PlanBiology()));
-  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, LQMode(2), 20, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
+    QCOMPARE(CalcSBRTDosePerFraction(c, target, 0, 0.3, 10, kLQModeLQ, 20, 1, true, OpenPlan::Get().DoseBiology()),
+             CalcEBRTDosePerFraction(c, target, 0, 10, OpenPlan::Get().DoseBiology()));
+  QCOMPARE(CalcSBRTDosePerFraction(c, 240, 0, 0.3, 10, LQMode(2), 20, 1, true, OpenPlan::Get().DoseBiology()), 0.0);
   EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, OpenPlan::Get().PlanBiology()),
-           CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()));
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, OpenPlan::Get().DoseBiology()),
+           CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().DoseBiology()));
   EditPlanBio([&](BiologyState &b) { b.gModel = BioModel(3); });
-  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
-  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
-  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 98, 0, 0.3, 10, kLQModeLQL, 20, 1, true, OpenPlan::Get().DoseBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
+  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
 }
 
 void TestDoseSolvers::tdfSolversWithoutTimeGiveZero() {
   EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
   RegimenClass c = Course(RegimenClass::kEBRT);
   c.numDays = 0;
-  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcEBRTDosePerFraction(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
   c = Course(RegimenClass::kLDR);
   c.time = 0;
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
   c.time = 48;
   c.RBE = 0;
-  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcLDRDosePerFraction(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
   c = Course(RegimenClass::kPerm);
   c.RBE = 0;
-  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcPermDoseRate(c, 98, 0, 10, OpenPlan::Get().DoseBiology()), 0.0);
 }
 
 void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
@@ -223,12 +223,12 @@ void TestDoseSolvers::lqlSolverTakesAnyNonZeroTransitionDose() {
   RegimenClass c = Course(RegimenClass::kSBRT);
   EditPlanBio([&](BiologyState &b) { b.gDTAcute = -2; });
   const double solved = CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, GetDTDose(PlanBio(), true), 1, true,
-                                                OpenPlan::Get().PlanBiology());
+                                                OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(solved, 6733.333333333333, 1e-9);
   c.RxFrac = solved;
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   QCOMPARE_NEAR(c.AcuteBED, 120.0, 1e-9);
-  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, 0, 1, true, OpenPlan::Get().PlanBiology()), 0.0);
+  QCOMPARE(CalcSBRTDosePerFraction(c, 120, 0, c.Alpha, 10, kLQModeLQL, 0, 1, true, OpenPlan::Get().DoseBiology()), 0.0);
 }
 
 void TestDoseSolvers::roundTrip_data() {
@@ -292,7 +292,7 @@ void TestDoseSolvers::roundTrip() {
 
   const double solved = SolveInto(c, target, correction, acute);
   QVERIFY(solved > 0);
-  CalcCourseBED(c, OpenPlan::Get().PlanBiology());
+  CalcCourseBED(c, OpenPlan::Get().DoseBiology());
   const double got = c.GetBED(acute);
   QCOMPARE_NEAR(got, target, target * 1e-9);
 }

@@ -54,7 +54,7 @@ void TestDoseTime::repopulationDays() {
   c.Init(0, gPrefs.Week());
   c.numDays = numDays;
   c.useTminus1 = tMinus1;
-  QTEST(CalcRepopDays(c, OpenPlan::Get().PlanBiology()), "expected");
+  QTEST(CalcRepopDays(c, OpenPlan::Get().DoseBiology()), "expected");
 }
 
 void TestDoseTime::acuteRepopulation_data() {
@@ -97,10 +97,10 @@ void TestDoseTime::acuteRepopulation() {
   c.Tk = Tk;
   c.Tpot = Tpot;
   if (hasReference) {
-    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds(), OpenPlan::Get().PlanBiology()), expected, 1e-9);
+    QCOMPARE_NEAR(CalcAcutePC(c, kStart.TotalSeconds(), OpenPlan::Get().DoseBiology()), expected, 1e-9);
   } else {
-    QCOMPARE(CalcAcutePC(c, 0, OpenPlan::Get().PlanBiology()), expected);
-    QCOMPARE(CalcAcutePC(c, -86400, OpenPlan::Get().PlanBiology()), expected);
+    QCOMPARE(CalcAcutePC(c, 0, OpenPlan::Get().DoseBiology()), expected);
+    QCOMPARE(CalcAcutePC(c, -86400, OpenPlan::Get().DoseBiology()), expected);
   }
 }
 
@@ -182,7 +182,7 @@ void TestDoseTime::coursePCStoresBoth() {
     course.useLateRepair = true;
     plan.gCourse[2].include = true;
     plan.gCourse[2].startDate = QelDate::FromSeconds(kStart.TotalSeconds() + (40 + 365.25) * 86400.0);
-    CalcCoursePC(course, kStart.TotalSeconds(), OpenPlan::Get().PlanBiology(), plan.gCourse);
+    CalcCoursePC(course, kStart.TotalSeconds(), OpenPlan::Get().DoseBiology(), plan.gCourse);
   });
   const RegimenClass &c = PlanNow().gCourse[1];
   QCOMPARE_NEAR(c.AcutePC, 1.1, 1e-9);
@@ -190,7 +190,7 @@ void TestDoseTime::coursePCStoresBoth() {
 
   // Through the course BED the two corrections cut 72 Gy to 70.9 Gy and the
   // late 100 Gy in half.
-  EditPlan([&](PlanState &plan) { CalcCourseBED(plan.gCourse[1], OpenPlan::Get().PlanBiology()); });
+  EditPlan([&](PlanState &plan) { CalcCourseBED(plan.gCourse[1], OpenPlan::Get().DoseBiology()); });
   QCOMPARE_NEAR(c.AcuteBED, 70.9, 1e-9);
   QCOMPARE_NEAR(c.LateBED, 50.0, 1e-9);
 }

@@ -1,4 +1,4 @@
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,23 +12,23 @@ namespace {
 // A setter of the part with a value other than the start-up one.
 struct Change {
   const char *name;
-  std::function<bool(BiologyPart &)> set;
+  std::function<bool(PlanBiologyPart &)> set;
 };
 
 const QList<Change> &Changes() {
   static const QList<Change> changes = {
-      {"model", [](BiologyPart &p) { return p.SetModel(kModelTDF); }},
-      {"effects shown", [](BiologyPart &p) { return p.SetAcuteEffects(false); }},
-      {"proliferation", [](BiologyPart &p) { return p.SetProliferation(true); }},
-      {"generic proliferation", [](BiologyPart &p) { return p.SetGenericProliferation(false); }},
-      {"alpha/beta late", [](BiologyPart &p) { return p.SetABRatio(false, 2.5); }},
-      {"DT tie acute", [](BiologyPart &p) { return p.SetUse2AB(true, false); }},
-      {"k late", [](BiologyPart &p) { return p.SetDTkFactor(false, 1.5); }},
-      {"gamma/alpha acute", [](BiologyPart &p) { return p.SetGARatio(true, 3); }},
-      {"LQ mode late", [](BiologyPart &p) { return p.SetLQMode(false, kLQModeLQL); }},
-      {"tangent acute", [](BiologyPart &p) { return p.SetUseTangent(true, false); }},
-      {"tissue late", [](BiologyPart &p) { return p.SetTissueName(false, u"Lung"_s); }},
-      {"biology", [](BiologyPart &p) { return p.SetBiology(Biology{.abAcute = 12}); }},
+      {"model", [](PlanBiologyPart &p) { return p.SetModel(kModelTDF); }},
+      {"effects shown", [](PlanBiologyPart &p) { return p.SetAcuteEffects(false); }},
+      {"proliferation", [](PlanBiologyPart &p) { return p.SetProliferation(true); }},
+      {"generic proliferation", [](PlanBiologyPart &p) { return p.SetGenericProliferation(false); }},
+      {"alpha/beta late", [](PlanBiologyPart &p) { return p.SetABRatio(false, 2.5); }},
+      {"DT tie acute", [](PlanBiologyPart &p) { return p.SetUse2AB(true, false); }},
+      {"k late", [](PlanBiologyPart &p) { return p.SetDTkFactor(false, 1.5); }},
+      {"gamma/alpha acute", [](PlanBiologyPart &p) { return p.SetGARatio(true, 3); }},
+      {"LQ mode late", [](PlanBiologyPart &p) { return p.SetLQMode(false, kLQModeLQL); }},
+      {"tangent acute", [](PlanBiologyPart &p) { return p.SetUseTangent(true, false); }},
+      {"tissue late", [](PlanBiologyPart &p) { return p.SetTissueName(false, u"Lung"_s); }},
+      {"biology", [](PlanBiologyPart &p) { return p.SetBiology(Biology{.abAcute = 12}); }},
   };
   return changes;
 }
@@ -48,8 +48,8 @@ private slots:
   }
   void settersEmitOnlyOnAChange() {
     QFETCH(int, index);
-    BiologyPart part;
-    QSignalSpy changed(&part, &BiologyPart::changed);
+    PlanBiologyPart part;
+    QSignalSpy changed(&part, &PlanBiologyPart::changed);
     QVERIFY(Changes()[index].set(part));
     QCOMPARE(changed.count(), 1);
     QVERIFY(!(part.Value() == BiologyState{}));
@@ -62,8 +62,8 @@ private slots:
   // A DT tied to alpha/beta is stored as twice alpha/beta, whatever is
   // typed; untied, the value typed is taken.
   void tiedDTFollowsAlphaBeta() {
-    BiologyPart part;
-    QSignalSpy changed(&part, &BiologyPart::changed);
+    PlanBiologyPart part;
+    QSignalSpy changed(&part, &PlanBiologyPart::changed);
     part.SetABRatio(false, 4);
     QVERIFY(part.SetDTDose(false, 7.5));
     QCOMPARE(part.Value().gDTLate, 8.0);
@@ -77,8 +77,8 @@ private slots:
   // The whole group at once: one signal for any change, none for the same
   // value; a Biology leaves the names and the effects shown alone.
   void assignAndSetBiology() {
-    BiologyPart part;
-    QSignalSpy changed(&part, &BiologyPart::changed);
+    PlanBiologyPart part;
+    QSignalSpy changed(&part, &PlanBiologyPart::changed);
     BiologyState s;
     s.gABAcute = 8;
     s.gAcuteName = u"Skin"_s;
@@ -100,10 +100,10 @@ private slots:
 
   // Reset gives the start-up values back without telling anyone.
   void resetIsSilent() {
-    BiologyPart part;
+    PlanBiologyPart part;
     part.SetAcuteEffects(false);
     part.SetTissueName(true, u"Skin"_s);
-    QSignalSpy changed(&part, &BiologyPart::changed);
+    QSignalSpy changed(&part, &PlanBiologyPart::changed);
     part.Reset();
     QCOMPARE(changed.count(), 0);
     QVERIFY(part.Value() == BiologyState{});

@@ -125,8 +125,8 @@ private slots:
   // settings.
   void theOpenPlanOwnsTheSettings() {
     OpenPlan &plan = OpenPlan::Get();
-    QSignalSpy changed(&plan.CalendarSettings(), &CalendarPart::changed);
-    plan.CalendarSettings().SetOutlookStartDate(QelDate::FromYMD(2026, 5, 4));
+    QSignalSpy changed(&plan.Calendar(), &CalendarPart::changed);
+    plan.Calendar().SetOutlookStartDate(QelDate::FromYMD(2026, 5, 4));
     QCOMPARE(CalendarNow().g2WeekOutlookStartDate, QelDate::FromYMD(2026, 5, 4).TotalSeconds());
     QCOMPARE(changed.count(), 1);
 
@@ -137,7 +137,7 @@ private slots:
     QVERIFY(CalendarNow().gUserHolidays.dateList.isEmpty());
     QCOMPARE(changed.count(), 3);
 
-    plan.CalendarSettings().SetCalendarFont(u"Mono"_s);
+    plan.Calendar().SetCalendarFont(u"Mono"_s);
     ResetProgramState();
     QVERIFY(CalendarNow() == CalendarPart().Value());
   }

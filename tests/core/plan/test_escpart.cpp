@@ -75,11 +75,11 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     QStringList order;
     QObject context;
-    connect(&plan.ESCCourse(), &ESCPart::changed, &context, [&order] { order << u"part"_s; });
+    connect(&plan.ESC(), &ESCPart::changed, &context, [&order] { order << u"part"_s; });
     connect(&plan, &OpenPlan::escChanged, &context, [&order] { order << u"plan"_s; });
 
     plan.SetESCTitle(u"Boost"_s);
-    QCOMPARE(plan.ESCCourse().Course().name, u"Boost"_s);
+    QCOMPARE(plan.ESC().Course().name, u"Boost"_s);
     QCOMPARE(order.last(), u"plan"_s);
     QVERIFY(order.contains(u"part"_s));
 
@@ -93,7 +93,7 @@ private slots:
 
     order.clear();
     plan.EditESC(ESCField::Fractions, 20);
-    QCOMPARE(plan.ESCCourse().Course().numFractions, 20);
+    QCOMPARE(plan.ESC().Course().numFractions, 20);
     QCOMPARE(order.first(), u"part"_s);
     QCOMPARE(order.last(), u"plan"_s);
   }
@@ -105,27 +105,27 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     plan.ChooseESCPreset(u"none"_s);
     plan.SetESCTitle(u"Saved ESC"_s);
-    plan.ToleranceSelection().SetDosePerFraction(220);
+    plan.Tolerance().SetDosePerFraction(220);
     const QByteArray image = PlanFileImage(plan.FileParts());
 
     NewPlanOfOneCourse();
-    const ESCState fresh = plan.ESCCourse().Value();
+    const ESCState fresh = plan.ESC().Value();
     PlanFileParts parts = plan.FileParts();
     QVERIFY(LoadPlanImage(image, parts));
     QCOMPARE(parts.esc.gAlt.name, u"Saved ESC"_s);
     QCOMPARE(parts.tolerance.gTDDosePerFraction, 220.0);
-    QCOMPARE(plan.ESCCourse().Value(), fresh);
+    QCOMPARE(plan.ESC().Value(), fresh);
 
     PlanFileParts damaged = plan.FileParts();
     QVERIFY(!LoadPlanImage(image.left(image.size() / 2), damaged));
     QCOMPARE(damaged.esc, fresh);
-    QCOMPARE(damaged.tolerance, plan.ToleranceSelection().Value());
+    QCOMPARE(damaged.tolerance, plan.Tolerance().Value());
     mEnv->ui.Clear();
 
-    QSignalSpy changed(&plan.ESCCourse(), &ESCPart::changed);
+    QSignalSpy changed(&plan.ESC(), &ESCPart::changed);
     QVERIFY(plan.Open(image));
-    QCOMPARE(plan.ESCCourse().Course().name, u"Saved ESC"_s);
-    QCOMPARE(plan.ToleranceSelection().Value().gTDDosePerFraction, 220.0);
+    QCOMPARE(plan.ESC().Course().name, u"Saved ESC"_s);
+    QCOMPARE(plan.Tolerance().Value().gTDDosePerFraction, 220.0);
     QVERIFY(changed.count() >= 1);
   }
 };

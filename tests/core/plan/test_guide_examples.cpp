@@ -381,7 +381,7 @@ void DemonstrationPlan(Example &ex) {
     ex.Error(error);
     return;
   }
-  const Biology bio = OpenPlan::Get().PlanBiology();
+  const Biology bio = OpenPlan::Get().DoseBiology();
   std::map<QString, double> out = {{QStringLiteral("totalAcuteBED"), TotalsNow().acuteBED},
                                    {QStringLiteral("totalLateBED"), TotalsNow().lateBED},
                                    {QStringLiteral("totalAcuteEQD2"), Eqd2(TotalsNow().acuteBED, bio.abAcute)},
@@ -400,9 +400,9 @@ void DemonstrationPlan(Example &ex) {
     dates[p + QStringLiteral("start")] = c.startDate.ToQDate().toString(Qt::ISODate);
     dates[p + QStringLiteral("end")] = c.startDate.ToQDate().addDays(c.numDays - 1).toString(Qt::ISODate);
   }
-  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+  RegimenClass esc = OpenPlan::Get().ESC().Course();
   SolveESC(esc, PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, PlanBio().gAcuteEffects, bio,
-           PlanNow().gCourse, OpenPlan::Get().CalendarSettings().Holidays());
+           PlanNow().gCourse, OpenPlan::Get().Calendar().Holidays());
   out[QStringLiteral("esc.numFractions")] = esc.numFractions;
   out[QStringLiteral("esc.RxFrac")] = esc.RxFrac;
   out[QStringLiteral("esc.totalDose")] = esc.totalDose;
@@ -715,9 +715,9 @@ private slots:
     QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].type, kHDR);
     QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].isotope, 192);
     QCOMPARE(PlanNow().gCourse[DemoPlan::kHDR].RBE, 1.0);
-    const Biology bio = OpenPlan::Get().PlanBiology();
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
-    SolveESC(esc, TotalsNow().acuteBED, true, bio, PlanNow().gCourse, OpenPlan::Get().CalendarSettings().Holidays());
+    const Biology bio = OpenPlan::Get().DoseBiology();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
+    SolveESC(esc, TotalsNow().acuteBED, true, bio, PlanNow().gCourse, OpenPlan::Get().Calendar().Holidays());
     QVERIFY2(esc.RxFrac > 150 && esc.RxFrac < 250, qPrintable(QString::number(esc.RxFrac)));
     EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
     PlanTotals delivered;

@@ -503,8 +503,8 @@ private slots:
     gTolerance[1].abRatio = 2.5;
     gTolerance[1].DT = 5;
     gTolerance[1].DTk = 0.9;
-    OpenPlan::Get().ToleranceSelection().SetColumn(6);
-    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
+    OpenPlan::Get().Tolerance().SetColumn(6);
+    OpenPlan::Get().Tolerance().SetDosePerFraction(200);
     EditPlan([](PlanState &p) { p.gCourseNum = 2; });
     EditPlanBio([&](BiologyState &b) {
       b.gLateName = QStringLiteral("Lung (library)");
@@ -514,16 +514,16 @@ private slots:
     const BiologyState bioBefore = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
 
-    OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
-    OpenPlan::Get().ToleranceSelection().SetOrgan(2); // beyond the table
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::NoChoice);
-    OpenPlan::Get().ToleranceSelection().SetOrgan(-1);
+    OpenPlan::Get().Tolerance().SetOrgan(-1);
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::NoChoice);
+    OpenPlan::Get().Tolerance().SetOrgan(2); // beyond the table
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::NoChoice);
+    OpenPlan::Get().Tolerance().SetOrgan(-1);
     QVERIFY(PlanNow() == planBefore);
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
 
-    OpenPlan::Get().ToleranceSelection().SetOrgan(1);
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().ToleranceSelection().Value()), ToleranceCourseOutcome::Made);
+    OpenPlan::Get().Tolerance().SetOrgan(1);
+    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::Made);
     QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
     QCOMPARE(PlanNow().gCourse[2].numFractions, 15);
     QCOMPARE(PlanNow().gCourse[2].totalDose, 3000.0);

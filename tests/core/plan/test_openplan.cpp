@@ -159,13 +159,13 @@ private slots:
     const double acute = TotalsNow().acuteBED;
     QVERIFY(acute > 0);
     QCOMPARE(plan.Totals().acuteBED, acute);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().targetBED > 0 || OpenPlan::Get().ESCCourse().Course().matchTR, true);
+    QCOMPARE(OpenPlan::Get().ESC().Course().targetBED > 0 || OpenPlan::Get().ESC().Course().matchTR, true);
     // The ESC course delivers the plan's acute BED when it matches the plan.
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.matchTR = true;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     plan.Recompute();
-    QVERIFY(std::abs(OpenPlan::Get().ESCCourse().Course().AcuteBED - TotalsNow().acuteBED) < 0.05);
+    QVERIFY(std::abs(OpenPlan::Get().ESC().Course().AcuteBED - TotalsNow().acuteBED) < 0.05);
   }
 
   // The plan keeps one set of totals: the recompute's, and every reader
@@ -177,7 +177,7 @@ private slots:
     plan.Recompute();
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), copy.begin());
-    const PlanTotals fresh = RecomputePlan(copy, plan.PlanBiology(), plan.CalendarSettings().Holidays());
+    const PlanTotals fresh = RecomputePlan(copy, plan.DoseBiology(), plan.Calendar().Holidays());
     const PlanTotals &t = plan.Totals();
     QVERIFY(t.acuteBED > 0 && t.lateBED > t.acuteBED);
     QCOMPARE(t.acuteBED, fresh.acuteBED);
@@ -282,7 +282,7 @@ private slots:
     QCOMPARE(PlanNow().gCourseNum, 1);
     QVERIFY(PlanNow().gCourse[1].include);
     QCOMPARE(PlanNow().gCourse[1].numFractions, 5);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, 5);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
     // What was owed is now delivered, and the course given stays where it was.

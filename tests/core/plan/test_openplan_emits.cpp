@@ -32,8 +32,8 @@ public:
   explicit AllSignals(OpenPlan &plan) {
     Spy(plan, QString());
     for (QObject *part :
-         std::initializer_list<QObject *>{&plan.PlotSettings(), &plan.BiologySettings(), &plan.ToleranceSelection(),
-                                          &plan.ESCCourse(), &plan.CalendarSettings()})
+         std::initializer_list<QObject *>{&plan.Plot(), &plan.PlanBiology(), &plan.Tolerance(),
+                                          &plan.ESC(), &plan.Calendar()})
       Spy(*part, QString::fromLatin1(part->metaObject()->className()) + u"::"_s);
   }
   // The signals emitted since the last call, by name.
@@ -73,7 +73,7 @@ void TwoCourses() {
     p.gCourse[1].RxFrac = 250;
     p.gCourse[1].totalDose = 2000;
   });
-  OpenPlan::Get().PlotSettings().SetPreviewDocument(0);
+  OpenPlan::Get().Plot().SetPreviewDocument(0);
 }
 
 // A course biology unlike a new course's.
@@ -168,7 +168,7 @@ private slots:
                             << u"patientChanged"_s << true;
 
     // The preview's document
-    QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.PlotSettings().SetPreviewDocument(2); })
+    QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.Plot().SetPreviewDocument(2); })
                                       << u"PlotPart::previewDocumentChanged"_s << true;
 
     // The biology sheet's OK
@@ -195,16 +195,16 @@ private slots:
     AllSignals spies(plan);
     // The plan is its state and the parts it owns.
     const PlanState before = PlanNow();
-    const ToleranceSelectionState toleranceBefore = plan.ToleranceSelection().Value();
-    const ESCState escBefore = plan.ESCCourse().Value();
-    const int previewBefore = OpenPlan::Get().PlotSettings().Value().gWhichPreview;
+    const ToleranceSelectionState toleranceBefore = plan.Tolerance().Value();
+    const ESCState escBefore = plan.ESC().Value();
+    const int previewBefore = OpenPlan::Get().Plot().Value().gWhichPreview;
     const auto planChanged = [&] {
-      return !(PlanNow() == before) || !(plan.ToleranceSelection().Value() == toleranceBefore) ||
-             !(plan.ESCCourse().Value() == escBefore);
+      return !(PlanNow() == before) || !(plan.Tolerance().Value() == toleranceBefore) ||
+             !(plan.ESC().Value() == escBefore);
     };
     command(plan);
     QVERIFY(planChanged() ||
-            OpenPlan::Get().PlotSettings().Value().gWhichPreview != previewBefore); // the row changes the plan
+            OpenPlan::Get().Plot().Value().gWhichPreview != previewBefore); // the row changes the plan
     QVERIFY2(spies.Take().contains(told), qPrintable(told));
     command(plan);
     if (quietOnRepeat)
@@ -234,7 +234,7 @@ private slots:
     QCOMPARE(courses, (QList<int>{0, 1, 2, 3, 4, 6, 7}));
     QCOMPARE(PlanNow().gCourse[4].Tpot, other.Tpot);
     QCOMPARE(PlanNow().gCourse[4].LateRepair, CourseBiology().LateRepair);
-    QCOMPARE(plan.ESCCourse().Course().LateRepair, 0.5);
+    QCOMPARE(plan.ESC().Course().LateRepair, 0.5);
     QCOMPARE(recomputed.count(), 0);
     QCOMPARE(solved.count(), 1);
   }

@@ -69,14 +69,14 @@ private slots:
     QFETCH(bool, taken);
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    const RegimenClass before = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass before = OpenPlan::Get().ESC().Course();
     const int solves = plan.ESCSolveCount();
     QSignalSpy changed(&plan, &OpenPlan::escChanged);
     QCOMPARE(plan.EditESC(ESCField(field), value).refused, !taken);
     QCOMPARE(changed.count(), taken ? 1 : 0);
     QCOMPARE(plan.ESCSolveCount(), solves + (taken ? 1 : 0));
     if (!taken)
-      QVERIFY(OpenPlan::Get().ESCCourse().Course() == before);
+      QVERIFY(OpenPlan::Get().ESC().Course() == before);
   }
 
   // A target typed while the course matches the plan is dropped; the plan's
@@ -84,14 +84,14 @@ private slots:
   void targetWhileMatchingThePlan() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    QVERIFY(OpenPlan::Get().ESCCourse().Course().matchTR);
-    const double target = OpenPlan::Get().ESCCourse().Course().targetBED;
+    QVERIFY(OpenPlan::Get().ESC().Course().matchTR);
+    const double target = OpenPlan::Get().ESC().Course().targetBED;
     QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().targetBED, target);
-    QCOMPARE_NEAR(OpenPlan::Get().ESCCourse().Course().AcuteBED, 72.0, 1e-9);
+    QCOMPARE(OpenPlan::Get().ESC().Course().targetBED, target);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().Course().AcuteBED, 72.0, 1e-9);
     plan.SetESCFlag(ESCFlag::MatchTR, false);
     QVERIFY(!plan.EditESC(ESCField::TargetBED, 50).refused);
-    QCOMPARE_NEAR(OpenPlan::Get().ESCCourse().Course().AcuteBED, 50.0, 1e-9);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().Course().AcuteBED, 50.0, 1e-9);
   }
 
   // What keeps the chosen preset and what drops it; with presets loaded a
@@ -101,28 +101,28 @@ private slots:
     OpenPlan &plan = OpenPlan::Get();
     gPresets = Presets();
     plan.ChooseESCPreset(Presets()[0].menuName);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, 15);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, u"Breast 40 / 15"_s);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 15);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, u"Breast 40 / 15"_s);
     plan.SetESCFlag(ESCFlag::MatchTR, false);
     plan.EditESC(ESCField::TargetBED, 60);
     plan.EditESC(ESCField::DoseRxPct, 95);
-    plan.SetESCFlag(ESCFlag::AutoStart, !OpenPlan::Get().ESCCourse().Course().autoStart);
-    QCOMPARE(plan.ESCCourse().Value().gPresetName, Presets()[0].menuName);
+    plan.SetESCFlag(ESCFlag::AutoStart, !OpenPlan::Get().ESC().Course().autoStart);
+    QCOMPARE(plan.ESC().Value().gPresetName, Presets()[0].menuName);
     const int solves = plan.ESCSolveCount();
     plan.SetESCTitle(u"Mine"_s);
     QCOMPARE(plan.ESCSolveCount(), solves); // a title is no dose
-    QCOMPARE(plan.ESCCourse().Value().gPresetName, u"none"_s);
+    QCOMPARE(plan.ESC().Value().gPresetName, u"none"_s);
 
     gPresets.clear();
     plan.ChooseESCPreset(u"Gone"_s);
-    plan.ESCCourse().MatchPresetToList(); // nothing loaded: the name stays
-    QCOMPARE(plan.ESCCourse().Value().gPresetName, u"Gone"_s);
+    plan.ESC().MatchPresetToList(); // nothing loaded: the name stays
+    QCOMPARE(plan.ESC().Value().gPresetName, u"Gone"_s);
     plan.SetESCFlag(ESCFlag::BID, true);
-    QCOMPARE(plan.ESCCourse().Value().gPresetName, u" none"_s);
+    QCOMPARE(plan.ESC().Value().gPresetName, u" none"_s);
     gPresets = Presets();
     plan.ChooseESCPreset(u"Gone"_s);
-    plan.ESCCourse().MatchPresetToList();
-    QCOMPARE(plan.ESCCourse().Value().gPresetName, u"none"_s);
+    plan.ESC().MatchPresetToList();
+    QCOMPARE(plan.ESC().Value().gPresetName, u"none"_s);
   }
 
   // The copy holds the course's fractions in later edits; the ESC course
@@ -130,19 +130,19 @@ private slots:
   void copyToTheClipboard() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    QVERIFY(!plan.CoursesAndHeader().Value().gRegimenClipboardValid);
+    QVERIFY(!plan.Courses().Value().gRegimenClipboardValid);
     QVERIFY(plan.CopyESCToClipboard());
-    QVERIFY(plan.CoursesAndHeader().Value().gRegimenClipboardValid);
+    QVERIFY(plan.Courses().Value().gRegimenClipboardValid);
     QCOMPARE(PlanNow().gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().EBRTLockedField, 0);
-    QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESCCourse().Course().numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().Course().EBRTLockedField, 0);
+    QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESC().Course().numFractions);
   }
 
   // The tolerance selection: refusals, organ edits, and the course's NTCP.
   void toleranceSelection() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    TolerancePart &part = plan.ToleranceSelection();
+    TolerancePart &part = plan.Tolerance();
     gTolerance = {Organ("Lung", 3), Organ("Heart", 2.5)};
     QSignalSpy changed(&part, &TolerancePart::changed);
     QVERIFY(!part.EditOrgan(OrganField::ABRatio, 4)); // no organ chosen

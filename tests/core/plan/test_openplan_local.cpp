@@ -24,12 +24,12 @@ private slots:
   void startsAsAFreshProgram() {
     OpenPlan plan;
     const OpenPlan &open = OpenPlan::Get();
-    QVERIFY(plan.CoursesAndHeader().Value() == open.CoursesAndHeader().Value());
-    QVERIFY(plan.BiologySettings().Value() == open.BiologySettings().Value());
-    QVERIFY(plan.PlotSettings().Value() == open.PlotSettings().Value());
-    QVERIFY(plan.ToleranceSelection().Value() == open.ToleranceSelection().Value());
-    QVERIFY(plan.ESCCourse().Value() == open.ESCCourse().Value());
-    QVERIFY(plan.CalendarSettings().Value() == open.CalendarSettings().Value());
+    QVERIFY(plan.Courses().Value() == open.Courses().Value());
+    QVERIFY(plan.PlanBiology().Value() == open.PlanBiology().Value());
+    QVERIFY(plan.Plot().Value() == open.Plot().Value());
+    QVERIFY(plan.Tolerance().Value() == open.Tolerance().Value());
+    QVERIFY(plan.ESC().Value() == open.ESC().Value());
+    QVERIFY(plan.Calendar().Value() == open.Calendar().Value());
     QVERIFY(plan.Totals() == PlanTotals::AtStart());
   }
 
@@ -37,8 +37,8 @@ private slots:
   // local plan and the open plan keep their start, and hear nothing.
   void commandsReachOnlyTheirOwnPlan() {
     OpenPlan mine, other;
-    const PlanState openBefore = OpenPlan::Get().CoursesAndHeader().Value();
-    const BiologyState bioBefore = OpenPlan::Get().BiologySettings().Value();
+    const PlanState openBefore = OpenPlan::Get().Courses().Value();
+    const BiologyState bioBefore = OpenPlan::Get().PlanBiology().Value();
     QSignalSpy openRecomputes(&OpenPlan::Get(), &OpenPlan::recomputed);
     QSignalSpy otherEdits(&other, &OpenPlan::courseEdited);
     QSignalSpy myEdits(&mine, &OpenPlan::courseEdited);
@@ -49,26 +49,26 @@ private slots:
     mine.SetPatientField(PatientField::Doctor, u"Dr Own"_s);
     mine.SetActiveCourse(1);
     mine.SetPlanValue(true, PlanBiologyValue::ABRatio, 8);
-    mine.CalendarSettings().SetCalendarFont(u"Serif"_s);
-    mine.ToleranceSelection().ChooseColumn(7);
+    mine.Calendar().SetCalendarFont(u"Serif"_s);
+    mine.Tolerance().ChooseColumn(7);
 
     QVERIFY(myEdits.count() >= 2);
     QCOMPARE(mine.Course(1).numFractions, 10);
     QCOMPARE(mine.ActiveCourseIndex(), 1);
-    QCOMPARE(mine.CoursesAndHeader().Value().gPatient.name, u"Local"_s);
-    QCOMPARE(StaffName(mine.CoursesAndHeader().Value(), StaffRole::Doctor), u"Dr Own"_s);
-    QCOMPARE(mine.BiologySettings().Value().gABAcute, 8.0);
+    QCOMPARE(mine.Courses().Value().gPatient.name, u"Local"_s);
+    QCOMPARE(StaffName(mine.Courses().Value(), StaffRole::Doctor), u"Dr Own"_s);
+    QCOMPARE(mine.PlanBiology().Value().gABAcute, 8.0);
 
     for (const OpenPlan *untouched : {&other, &OpenPlan::Get()}) {
       QVERIFY(!untouched->Course(1).include);
       QCOMPARE(untouched->ActiveCourseIndex(), 0);
-      QCOMPARE(untouched->CoursesAndHeader().Value().gPatient.name, QString());
-      QCOMPARE(StaffName(untouched->CoursesAndHeader().Value(), StaffRole::Doctor), QString());
-      QCOMPARE(untouched->CalendarSettings().Value().gCalendarFontName, u"System"_s);
-      QCOMPARE(untouched->ToleranceSelection().Value().gTDColumn, ToleranceSelectionState().gTDColumn);
+      QCOMPARE(untouched->Courses().Value().gPatient.name, QString());
+      QCOMPARE(StaffName(untouched->Courses().Value(), StaffRole::Doctor), QString());
+      QCOMPARE(untouched->Calendar().Value().gCalendarFontName, u"System"_s);
+      QCOMPARE(untouched->Tolerance().Value().gTDColumn, ToleranceSelectionState().gTDColumn);
     }
-    QVERIFY(OpenPlan::Get().CoursesAndHeader().Value() == openBefore);
-    QVERIFY(OpenPlan::Get().BiologySettings().Value() == bioBefore);
+    QVERIFY(OpenPlan::Get().Courses().Value() == openBefore);
+    QVERIFY(OpenPlan::Get().PlanBiology().Value() == bioBefore);
     QCOMPARE(openRecomputes.count(), 0);
     QCOMPARE(otherEdits.count(), 0);
   }
@@ -96,7 +96,7 @@ private slots:
     writer.SetCourseTitle(2, u"Boost"_s);
     writer.SetPatientField(PatientField::ID, u"ID-7"_s);
     writer.SetPatientField(PatientField::Planner, u"Planner P"_s);
-    writer.PlotSettings().SetFont(u"Serif"_s);
+    writer.Plot().SetFont(u"Serif"_s);
     const QByteArray image = PlanFileImage(writer.FileParts());
 
     QSignalSpy opened(&reader, &OpenPlan::opened);
@@ -104,19 +104,19 @@ private slots:
     QCOMPARE(opened.count(), 1);
     QCOMPARE(reader.Course(2).name, u"Boost"_s);
     QCOMPARE(reader.Course(2).numFractions, 12);
-    QCOMPARE(reader.CoursesAndHeader().Value().gPatient.ID, u"ID-7"_s);
-    QCOMPARE(StaffName(reader.CoursesAndHeader().Value(), StaffRole::Planner), u"Planner P"_s);
-    QCOMPARE(reader.PlotSettings().Value().gFontName, u"Serif"_s);
-    QCOMPARE(reader.CoursesAndHeader().Value().gFileName, u"/plans/boost.qel"_s);
+    QCOMPARE(reader.Courses().Value().gPatient.ID, u"ID-7"_s);
+    QCOMPARE(StaffName(reader.Courses().Value(), StaffRole::Planner), u"Planner P"_s);
+    QCOMPARE(reader.Plot().Value().gFontName, u"Serif"_s);
+    QCOMPARE(reader.Courses().Value().gFileName, u"/plans/boost.qel"_s);
     QVERIFY(reader.Totals() == writer.Totals());
-    QCOMPARE(OpenPlan::Get().CoursesAndHeader().Value().gPatient.ID, QString());
+    QCOMPARE(OpenPlan::Get().Courses().Value().gPatient.ID, QString());
 
-    const PlanState before = reader.CoursesAndHeader().Value();
+    const PlanState before = reader.Courses().Value();
     QSignalSpy refused(&reader, &OpenPlan::openRefused);
     QVERIFY(!reader.Open(image.left(image.size() / 2)));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(mEnv.ui.messages, QStringList{QString::fromLatin1(kPlanDamagedMessage)});
-    QVERIFY(reader.CoursesAndHeader().Value() == before);
+    QVERIFY(reader.Courses().Value() == before);
   }
 };
 

@@ -136,8 +136,8 @@ private slots:
   // equivalent course alone otherwise.
   void planMonthInput() {
     const QelDate today = QelDate::FromYMD(2026, 3, 4);
-    const MonthCellsInput plan = PlanMonthInput(true, OpenPlan::Get().Courses(), OpenPlan::Get().ESCCourse().Course(),
-                                                today, OpenPlan::Get().CalendarSettings().Holidays());
+    const MonthCellsInput plan = PlanMonthInput(true, OpenPlan::Get().CourseList(), OpenPlan::Get().ESC().Course(),
+                                                today, OpenPlan::Get().Calendar().Holidays());
     QCOMPARE(plan.courses.size(), std::size_t(kNumCourses));
     QVERIFY(plan.courses.data() == &PlanNow().gCourse[0]);
     QVERIFY(!plan.singleCourse);
@@ -146,10 +146,10 @@ private slots:
     QCOMPARE(plan.today, today);
     QCOMPARE(plan.palette.weekday, gLightGrayC);
     QCOMPARE(plan.palette.weekend, gMediumGrayC);
-    const MonthCellsInput esc = PlanMonthInput(false, OpenPlan::Get().Courses(), OpenPlan::Get().ESCCourse().Course(),
-                                               today, OpenPlan::Get().CalendarSettings().Holidays());
+    const MonthCellsInput esc = PlanMonthInput(false, OpenPlan::Get().CourseList(), OpenPlan::Get().ESC().Course(),
+                                               today, OpenPlan::Get().Calendar().Holidays());
     QCOMPARE(esc.courses.size(), std::size_t(1));
-    QVERIFY(esc.courses.data() == &OpenPlan::Get().ESCCourse().Course());
+    QVERIFY(esc.courses.data() == &OpenPlan::Get().ESC().Course());
     QVERIFY(esc.singleCourse);
   }
 };

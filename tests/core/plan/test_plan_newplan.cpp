@@ -35,7 +35,7 @@ void MakeBusyPlan() {
     p.gResidentName = QStringLiteral("Dr B");
     p.gPlannerName = QStringLiteral("C");
   });
-  OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("preset"));
+  OpenPlan::Get().ESC().SetPresetName(QStringLiteral("preset"));
   ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("none"); });
   MyDateClass dated;
   dated.schedule = 8;
@@ -90,7 +90,7 @@ void MakeBusyPlan() {
       c.startDate = QelDate::FromYMD(2020, 3, 3);
     }
   });
-  RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+  RegimenClass esc = OpenPlan::Get().ESC().Course();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
   esc.BID = true;
@@ -99,7 +99,7 @@ void MakeBusyPlan() {
   esc.matchTR = esc.autoStart = false;
   esc.type = RegimenClass::kHDR;
   esc.numFractions = 3;
-  OpenPlan::Get().ESCCourse().SetCourse(esc);
+  OpenPlan::Get().ESC().SetCourse(esc);
 }
 
 // What New leaves alone, set to values no default has. The tissue of both
@@ -197,7 +197,7 @@ private slots:
     gPrefs.holidays = QStringLiteral("Canada");
     ResetPartsForNew();
     const QByteArray afterNew = PlanImage();
-    const RegimenClass alt = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass alt = OpenPlan::Get().ESC().Course();
 
     ResetProgramState();
     gPrefs.holidays = QStringLiteral("Canada");
@@ -207,7 +207,7 @@ private slots:
     EditPlan([](PlanState &p) { p.gPatient.Init(); });
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Canada"); });
     EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
-    OpenPlan::Get().ESCCourse().SetCourse(alt);
+    OpenPlan::Get().ESC().SetCourse(alt);
     QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));
@@ -215,7 +215,7 @@ private slots:
     QCOMPARE(alt.numFractions, PlanNow().gCourse[0].numFractions);
     QCOMPARE(alt.RxFrac, PlanNow().gCourse[0].RxFrac);
     RegimenClass first = PlanNow().gCourse[0];
-    QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().CalendarSettings().Holidays()));
+    QCOMPARE(alt.numDays, CalcNumDays(first, OpenPlan::Get().Calendar().Holidays()));
     QCOMPARE(alt.doseRate, 0.0);
     QCOMPARE(alt.targetBED, 0.0);
     QVERIFY(alt.matchTR && alt.autoStart && !alt.BID);

@@ -465,7 +465,7 @@ private slots:
     Ebrt(0, 5, 200, Day(3, 2));
     Ebrt(1, 5, 200, Day(1, 5));
     Ebrt(2, 5, 200, Day(2, 2), false);
-    EditPlan([](PlanState &p) { CalcCourseLengths(p.gCourse, OpenPlan::Get().CalendarSettings().Holidays()); });
+    EditPlan([](PlanState &p) { CalcCourseLengths(p.gCourse, OpenPlan::Get().Calendar().Holidays()); });
     QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(PlanNow().gCourse, -1)), Day(1, 5));
     QCOMPARE(QelDate::FromSeconds(PlanMinStartDay(PlanNow().gCourse, 1)), Day(3, 2));
     QCOMPARE(QelDate::FromSeconds(CalcMaxEndDay(PlanNow().gCourse, -1)), Day(3, 6));
@@ -489,7 +489,7 @@ private slots:
     std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), copy.begin());
 
     const PlanTotals t =
-        RecomputePlan(copy, OpenPlan::Get().PlanBiology(), OpenPlan::Get().CalendarSettings().Holidays());
+        RecomputePlan(copy, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
     QCOMPARE(PlanNow().gCourse[0].AcuteBED, 0.0); // the open plan untouched
     QCOMPARE(TotalsNow().totalDose, 0.0);
 

@@ -360,14 +360,14 @@ private slots:
       QVERIFY(course.gap >= -kMaxCourseDays && course.gap <= kMaxCourseDays);
       EditPlan([&](PlanState &p) {
         p.gCourse[i].include = true;
-        CalcCourseDays(p.gCourse[i], OpenPlan::Get().CalendarSettings().Holidays());
+        CalcCourseDays(p.gCourse[i], OpenPlan::Get().Calendar().Holidays());
       });
       QVERIFY(course.numDays >= -kMaxCourseDays && course.numDays <= kMaxCourseDays);
       EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
       EditPlan([&](PlanState &p) { p.gCourse[i].useTminus1 = true; });
-      QVERIFY(CalcRepopDays(course, OpenPlan::Get().PlanBiology()) >= 0);
+      QVERIFY(CalcRepopDays(course, OpenPlan::Get().DoseBiology()) >= 0);
       // A reference before the start: the whole course and its gap count.
-      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, OpenPlan::Get().PlanBiology());
+      CalcAcutePC(course, course.startDate.TotalSeconds() - 1e6, OpenPlan::Get().DoseBiology());
     }
     if (field == u"ldrTime")
       QCOMPARE(PlanNow().gCourse[5].numDays, bound);
@@ -413,7 +413,7 @@ private slots:
     QFETCH(double, value);
     const QByteArray before = PlanImage();
     PlotState plot = Plots(); // handed to the plot part below
-    ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
+    ToleranceSelectionState tolerance = OpenPlan::Get().Tolerance().Value();
     BiologyState bio = PlanBio();
     CalendarState cal = CalendarNow();
     const std::map<QString, double *> doubles{{QStringLiteral("abAcute"), &bio.gABAcute},
@@ -442,10 +442,10 @@ private slots:
       tolerance.gTDindex = qint32(value);
     else
       plot.gIsoEffectPlotData[9].courseNum = qint32(value);
-    OpenPlan::Get().PlotSettings().Assign(plot);
-    OpenPlan::Get().ToleranceSelection().Assign(tolerance);
-    OpenPlan::Get().BiologySettings().Assign(bio);
-    OpenPlan::Get().CalendarSettings().Assign(cal);
+    OpenPlan::Get().Plot().Assign(plot);
+    OpenPlan::Get().Tolerance().Assign(tolerance);
+    OpenPlan::Get().PlanBiology().Assign(bio);
+    OpenPlan::Get().Calendar().Assign(cal);
     const QByteArray hostile = PlanImage();
     QVERIFY(LoadPlan(before));
     mEnv.ui.Clear();
@@ -454,8 +454,8 @@ private slots:
 
   // The limits themselves are a plan's own values.
   void headAtItsLimitsOpens() {
-    OpenPlan::Get().ToleranceSelection().SetColumn(10);
-    OpenPlan::Get().ToleranceSelection().SetOrgan(kMaxTolerances - 1);
+    OpenPlan::Get().Tolerance().SetColumn(10);
+    OpenPlan::Get().Tolerance().SetOrgan(kMaxTolerances - 1);
     ChangeCalendar([&](CalendarState &c) { c.g2WeekOutlookStartDate = -1e11; });
     EditPlots([&](PlotState &ps) { ps.gIsoEffectPlotData[2].courseNum = 7; });
     EditPlanBio([&](BiologyState &b) {
@@ -470,7 +470,7 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kMaxTolerances - 1);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDindex, kMaxTolerances - 1);
     QCOMPARE(Plots().gIsoEffectPlotData[2].courseNum, 7);
   }
 
@@ -527,9 +527,9 @@ private slots:
     else if (field == u"doseTxPct")
       editCourse([&](RegimenClass &c) { c.doseTxPct = value; });
     else if (field == u"targetBED" || field == u"altTime") {
-      RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+      RegimenClass esc = OpenPlan::Get().ESC().Course();
       (field == u"targetBED" ? esc.targetBED : esc.time) = value;
-      OpenPlan::Get().ESCCourse().SetCourse(esc);
+      OpenPlan::Get().ESC().SetCourse(esc);
     } else if (field == u"abAcute")
       EditPlanBio([&](BiologyState &b) { b.gABAcute = value; });
     else if (field == u"abLate")
@@ -571,24 +571,24 @@ private slots:
       p.gCourse[1].type = Modality(type);
       p.gCourse[1].numDays = 33;
     });
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.type = Modality(type);
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     const QByteArray image = PlanImage();
     ResetProgramState();
     QVERIFY(LoadPlan(image));
     QVERIFY(mEnv.ui.messages.isEmpty());
     QCOMPARE(PlanNow().gCourse[1].type, type);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().type, type);
+    QCOMPARE(OpenPlan::Get().ESC().Course().type, type);
     QCOMPARE(gCourseName.value(PlanNow().gCourse[1].type), QStringLiteral("?"));
     EditPlan([](PlanState &p) {
       p.gCourse[1].AcuteBED = 12;
       p.gCourse[1].LateBED = 34;
-      CalcCourseBED(p.gCourse[1], OpenPlan::Get().PlanBiology());
+      CalcCourseBED(p.gCourse[1], OpenPlan::Get().DoseBiology());
     });
     QCOMPARE(PlanNow().gCourse[1].AcuteBED, 0.0);
     QCOMPARE(PlanNow().gCourse[1].LateBED, 0.0);
-    EditPlan([](PlanState &p) { CalcCourseDays(p.gCourse[1], OpenPlan::Get().CalendarSettings().Holidays()); });
+    EditPlan([](PlanState &p) { CalcCourseDays(p.gCourse[1], OpenPlan::Get().Calendar().Holidays()); });
     QCOMPARE(PlanNow().gCourse[1].numDays, 33);
     QCOMPARE(PlanImage(), image);
   }

@@ -273,7 +273,7 @@ QByteArray PlanFixture(const PlanFields &s) {
 void SetPreviousMarkers() {
   PlotState plot = Plots(); // handed to the plot part at the end
   plot.gPlotWidth = 321;
-  OpenPlan::Get().ToleranceSelection().SetOrgan(9);
+  OpenPlan::Get().Tolerance().SetOrgan(9);
   plot.gSrcLeft = 77;
   plot.gNumXLogs = 5;
   plot.gIsoEffectTDmax = 55;
@@ -282,7 +282,7 @@ void SetPreviousMarkers() {
   plot.gAcute2Heavy = false;
   gSaveLandscape = false;
   plot.gPlotAutoX = false;
-  OpenPlan::Get().ToleranceSelection().SetListAsBED(false);
+  OpenPlan::Get().Tolerance().SetListAsBED(false);
   for (int i = 0; i < 16; ++i) {
     plot.gBEDHeavy[i] = false;
     plot.gBEDDashed[i] = false;
@@ -310,7 +310,7 @@ void SetPreviousMarkers() {
   plot.gXData = {1, 2};
   plot.gYData = {0.5, 0.25};
   plot.gIsoEffectPlotData[5].BED = -1;
-  OpenPlan::Get().PlotSettings().Assign(plot);
+  OpenPlan::Get().Plot().Assign(plot);
 }
 
 // Non-default values in every field of the head and in every course, so a
@@ -322,8 +322,8 @@ void MutatePlan() {
   PlanState state = PlanNow();
   PlotState plot = Plots();
   BiologyState bio = PlanBio();
-  ToleranceSelectionState tolerance = OpenPlan::Get().ToleranceSelection().Value();
-  ESCState esc = OpenPlan::Get().ESCCourse().Value();
+  ToleranceSelectionState tolerance = OpenPlan::Get().Tolerance().Value();
+  ESCState esc = OpenPlan::Get().ESC().Value();
   CalendarState cal = CalendarNow();
   double tdf = 0;
   qint32 n = 1;
@@ -408,8 +408,8 @@ void MutatePlan() {
   esc.gAlt.name = QStringLiteral("Alt course");
   esc.gAlt.RxFrac = 333;
   EditPlan([&](PlanState &p) { p = state; });
-  OpenPlan::Get().ToleranceSelection().Assign(tolerance);
-  OpenPlan::Get().ESCCourse().Assign(esc);
+  OpenPlan::Get().Tolerance().Assign(tolerance);
+  OpenPlan::Get().ESC().Assign(esc);
   MyDateClass h;
   h.schedule = 8;
   h.year = 2026;
@@ -643,7 +643,7 @@ private slots:
     for (int i = 0; i < 48; ++i)
       r.ReadPString();
     for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
-             &OpenPlan::Get().ESCCourse().Course(), &PlanNow().gCourse[0], &PlanNow().gCourse[1], &PlanNow().gCourse[2],
+             &OpenPlan::Get().ESC().Course(), &PlanNow().gCourse[0], &PlanNow().gCourse[1], &PlanNow().gCourse[2],
              &PlanNow().gCourse[3], &PlanNow().gCourse[4], &PlanNow().gCourse[5], &PlanNow().gCourse[6],
              &PlanNow().gCourse[7]}) {
       const qint64 at = r.Position();
@@ -669,7 +669,7 @@ private slots:
     QTest::addColumn<double>("expected");
     QTest::newRow("PlanNow().gCourseNum") << 4 << 0 << 5.0;
     QTest::newRow("gPlotWidth") << 32 << 0 << 777.0;
-    QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gTDindex") << 60 << 0 << -1.0;
+    QTest::newRow("OpenPlan::Get().Tolerance().Value().gTDindex") << 60 << 0 << -1.0;
     QTest::newRow("gNumXLogs") << 88 << 0 << 4.0;
     QTest::newRow("PlanBio().gLQModeLate") << 100 << 0 << 1.0;
     QTest::newRow("reserved int") << 124 << 0 << 0.0;
@@ -681,7 +681,7 @@ private slots:
     QTest::newRow("gPlotN") << 335 << 2 << 1.0;
     QTest::newRow("gLateDashed") << 343 << 2 << 1.0;
     QTest::newRow("gPlotDpF") << 351 << 2 << 1.0;
-    QTest::newRow("OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED") << 357 << 2 << 1.0;
+    QTest::newRow("OpenPlan::Get().Tolerance().Value().gListNTTasBED") << 357 << 2 << 1.0;
     QTest::newRow("gBEDHeavy[0]") << 360 << 2 << 1.0;
     QTest::newRow("gBEDDashed[15]") << 391 << 2 << 1.0;
   }
@@ -704,7 +704,7 @@ private slots:
       ps.gLateDashed = true;
       ps.gPlotDpF = true;
     });
-    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    OpenPlan::Get().Tolerance().SetListAsBED(true);
     EditPlots([&](PlotState &ps) {
       ps.gBEDHeavy[0] = true;
       ps.gBEDDashed[15] = true;
@@ -729,7 +729,7 @@ private slots:
     ResetProgramState();
     QVERIFY(LoadPlan(first));
     QCOMPARE(PlanImage(), first);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().courseNum, 0);
     for (int i = 0; i < kNumCourses; ++i) {
       QCOMPARE(PlanNow().gCourse[i].courseNum, i);
       QCOMPARE(PlanNow().gCourse[i].name, QStringLiteral("Course %1").arg(i));
@@ -762,13 +762,13 @@ private slots:
     QCOMPARE(PlanNow().gCourseNum, 3);
     QCOMPARE(Plots().gWhichPlot, 4);
     QCOMPARE(Plots().gPlotWidth, v > 113 ? 600 : 321);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, v > 113 ? 1 : 9);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDindex, v > 113 ? 1 : 9);
     QCOMPARE(Plots().gSrcLeft, v > 129 ? 11 : 77);
     QCOMPARE(Plots().gNumXLogs, v > 129 ? 3 : 5);
     QCOMPARE(PlanBio().gLQModeAcute, v >= 138 ? 1 : 0);
     QCOMPARE(PlanBio().gLQModeLate, v >= 138 ? 1 : 0);
     // Section 2.
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 200.0);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDDosePerFraction, 200.0);
     QCOMPARE(PlanBio().gDTLate, 5.0);
     QCOMPARE(Plots().gIsoEffectTDmax, v > 135 ? 120.0 : 55.0);
     QCOMPARE(PlanBio().gDTkLate, v > 135 ? 2.0 : 1.5);
@@ -779,7 +779,7 @@ private slots:
     QCOMPARE(Plots().gAcute2Heavy, v > 128);
     QCOMPARE(gSaveLandscape, v > 131);
     QCOMPARE(Plots().gPlotAutoX, v > 138);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED, v > 138);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gListNTTasBED, v > 138);
     QCOMPARE(Plots().gBEDHeavy[3], v > 130);
     QCOMPARE(Plots().gBEDDashed[5], v > 131);
     // Section 4.
@@ -798,10 +798,10 @@ private slots:
     QCOMPARE(Plots().gBEDColor[4], v > 126 ? QColor(4, 100, 200) : QColor(250, 250, 250));
     QCOMPARE(Plots().gFontName, v > 112 ? QStringLiteral("Helvetica") : QStringLiteral("PrevFont"));
     // Sections 5 and 6.
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Alt"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QStringLiteral("Alt"));
+    QCOMPARE(OpenPlan::Get().ESC().Course().courseNum, 0);
     const bool oldPowers = v <= 103;
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().TDFdPower, oldPowers ? 1.538 : 1.5);
+    QCOMPARE(OpenPlan::Get().ESC().Course().TDFdPower, oldPowers ? 1.538 : 1.5);
     QCOMPARE(PlanNow().gCourse[2].TDFTNPower, oldPowers ? -0.169 : -0.2);
     const int blocks = BlocksOf(plan);
     for (int i = 0; i < kNumCourses; ++i) {
@@ -879,7 +879,7 @@ private slots:
     plan.numYLogs = numYLogs;
     plan.dtkLate = dtkLate;
     QVERIFY(LoadPlan(PlanFixture(plan)));
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, expTdDose);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDDosePerFraction, expTdDose);
     QCOMPARE(Plots().gNumYLogs, expYLogs);
     QCOMPARE(PlanBio().gDTkLate, expDtk);
   }

@@ -184,7 +184,7 @@ private slots:
     const QByteArray image = PlanImage();
     ResetProgramState();
 
-    QSignalSpy changed(&plan.PlotSettings(), &PlotPart::changed);
+    QSignalSpy changed(&plan.Plot(), &PlotPart::changed);
     QVERIFY(plan.Open(image));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(Plots().gPlotLastX, 77);

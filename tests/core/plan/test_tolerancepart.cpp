@@ -80,7 +80,7 @@ private slots:
     TestEnv env;
     ResetProgramState();
     gTolerance = {ToleranceClass(), ToleranceClass()};
-    TolerancePart &part = OpenPlan::Get().ToleranceSelection();
+    TolerancePart &part = OpenPlan::Get().Tolerance();
     QSignalSpy changed(&part, &TolerancePart::changed);
 
     part.ChooseOrgan(1);

@@ -507,7 +507,7 @@ private slots:
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     const double acuteBED = 70, lateBED = 110;
     gTolerance.append(Lung());
-    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    OpenPlan::Get().Tolerance().SetOrgan(0);
     EditPlots([&](PlotState &ps) {
       ps.gPlotDpF = true;
       ps.gPlotDRF = true;
@@ -534,19 +534,19 @@ private slots:
         const PlotInput in{
             .courses = std::span<const RegimenClass>(PlanNow().gCourse, kNumCourses),
             .activeCourse = PlanNow().gCourseNum,
-            .bio = OpenPlan::Get().PlanBiology(),
+            .bio = OpenPlan::Get().DoseBiology(),
             .acuteBED = acuteBED,
             .lateBED = lateBED,
             .TDF = TotalsNow().TDF(),
             .acuteEffects = PlanBio().gAcuteEffects,
             .plot = Plots(),
-            .holidays = OpenPlan::Get().CalendarSettings().Holidays(),
+            .holidays = OpenPlan::Get().Calendar().Holidays(),
             .week = gPrefs.Week(),
             .tolerance =
                 std::span<const ToleranceClass>(gTolerance.constData(), static_cast<size_t>(gTolerance.size())),
-            .tdIndex = OpenPlan::Get().ToleranceSelection().Value().gTDindex,
-            .tdColumn = OpenPlan::Get().ToleranceSelection().Value().gTDColumn,
-            .tdDosePerFraction = OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction,
+            .tdIndex = OpenPlan::Get().Tolerance().Value().gTDindex,
+            .tdColumn = OpenPlan::Get().Tolerance().Value().gTDColumn,
+            .tdDosePerFraction = OpenPlan::Get().Tolerance().Value().gTDDosePerFraction,
             .toleranceShown = true,
         };
         const std::optional<PlotData> data = ComputePlot(kind, in);

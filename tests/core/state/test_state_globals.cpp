@@ -39,9 +39,9 @@ private slots:
   }
 
   void altAndClipboard() {
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Equivalent regimen"));
-    QCOMPARE(ColorToText(OpenPlan::Get().ESCCourse().Course().bColor), QStringLiteral("&hFFFFFF"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().courseNum, 0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(ColorToText(OpenPlan::Get().ESC().Course().bColor), QStringLiteral("&hFFFFFF"));
+    QCOMPARE(OpenPlan::Get().ESC().Course().courseNum, 0);
     QCOMPARE(PlanNow().gRegimenClipboard.name, QStringLiteral("Course #1"));
     QCOMPARE(PlanNow().gRegimenClipboard.bColor, gCourseColor[0]);
     QVERIFY(!PlanNow().gRegimenClipboardValid);
@@ -76,11 +76,11 @@ private slots:
     QCOMPARE(PlanBio().gLQModeLate, 0);
     QCOMPARE(PlanBio().gAcuteName, QStringLiteral("none"));
     QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, QStringLiteral("none"));
     QCOMPARE(CalendarNow().gHolidaysFileName, QStringLiteral("USA"));
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, -1);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDColumn, 5);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDindex, -1);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDColumn, 5);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(gSecondsPerDay, 86400.0);
   }
 
@@ -227,7 +227,7 @@ private slots:
     QVERIFY(Plots().gPlotAutoY && !Plots().gPlotAutoX);
     QVERIFY(Plots().gPlotLQLX && Plots().gPlotAlpha && Plots().gPlotBeta && Plots().gPlotNTCPasBED);
     QVERIFY(!Plots().gPlotN && !Plots().gPlotDataPoints && !Plots().gPlotDRF &&
-            !OpenPlan::Get().ToleranceSelection().Value().gListNTTasBED);
+            !OpenPlan::Get().Tolerance().Value().gListNTTasBED);
     QCOMPARE(Plots().gPlotLateFactor, 1.0);
     QCOMPARE(Plots().gNumYLogs, 12);
     QCOMPARE(Plots().gNumXLogs, 2);
@@ -253,9 +253,9 @@ private slots:
       p.gCourse[5].totalDose = 1;
       p.gCourseNum = 4;
     });
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.name = QStringLiteral("x");
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     EditPlots([&](PlotState &ps) {
       ps.gIsoEffectPlotData[3].enable = true;
       ps.gIsoEffectPlotData.append(IsoEffectClass());
@@ -288,7 +288,7 @@ private slots:
     QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("Course #3"));
     QCOMPARE(PlanNow().gCourse[5].totalDose, 6000.0);
     QCOMPARE(PlanNow().gCourseNum, 0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(Plots().gIsoEffectPlotData.size(), kNumIsoEffectCurves);
     QVERIFY(!Plots().gIsoEffectPlotData[3].enable);
     QCOMPARE(Plots().gXData.size(), 9);
@@ -324,10 +324,10 @@ private slots:
     const PlotState freshPlots = Plots();
     // Plan
     EditPlan([](PlanState &p) { p.gDoctorName = QStringLiteral("Dr"); });
-    OpenPlan::Get().ToleranceSelection().SetOrgan(4);
-    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(200);
-    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
-    OpenPlan::Get().ESCCourse().SetPresetName(QStringLiteral("Preset"));
+    OpenPlan::Get().Tolerance().SetOrgan(4);
+    OpenPlan::Get().Tolerance().SetDosePerFraction(200);
+    OpenPlan::Get().Tolerance().SetListAsBED(true);
+    OpenPlan::Get().ESC().SetPresetName(QStringLiteral("Preset"));
     // Biology
     EditPlanBio([&](BiologyState &b) { b.gLateName = QStringLiteral("Lung"); });
     EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });
@@ -370,7 +370,7 @@ private slots:
     gPS.setOrientation(QPageLayout::Landscape);
     gPrintSettings = QStringLiteral("settings");
     gSaveLandscape = true;
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(3);
+    OpenPlan::Get().Plot().SetPreviewDocument(3);
     // The changes reach every group.
     QVERIFY(!(PlanNow() == freshPlan));
     QVERIFY(!(PlanBio() == BiologyState{}));

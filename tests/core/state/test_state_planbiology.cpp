@@ -119,7 +119,7 @@ private slots:
 
   void defaultsAreThoseOfANewPlan() {
     QVERIFY(BiologyOf(BiologyState{}) == Biology{});
-    QVERIFY(OpenPlan::Get().PlanBiology() == Biology{});
+    QVERIFY(OpenPlan::Get().DoseBiology() == Biology{});
     QVERIFY(!(Unusual() == Biology{}));
   }
 
@@ -145,8 +145,8 @@ private slots:
       b.gAcuteName = QStringLiteral("Skin");
       b.gAcuteEffects = false;
     });
-    OpenPlan::Get().BiologySettings().SetBiology(Unusual());
-    QVERIFY(OpenPlan::Get().PlanBiology() == Unusual());
+    OpenPlan::Get().PlanBiology().SetBiology(Unusual());
+    QVERIFY(OpenPlan::Get().DoseBiology() == Unusual());
     QCOMPARE(PlanBio().gABLate, 2.5);
     QCOMPARE(PlanBio().gGenericProlif, false);
     QCOMPARE(TotalsNow().acuteBED, 77.0);
@@ -187,10 +187,10 @@ private slots:
     Biology handed = Unusual();
     handed.model = lqModel ? kModelLQ : kModelTDF;
 
-    OpenPlan::Get().BiologySettings().SetBiology(handed);
+    OpenPlan::Get().PlanBiology().SetBiology(handed);
     const Outputs expected = p.run(handed);
 
-    OpenPlan::Get().BiologySettings().SetBiology(Biology{});
+    OpenPlan::Get().PlanBiology().SetBiology(Biology{});
     const BiologyState before = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
     QCOMPARE(p.run(handed), expected);

@@ -396,7 +396,7 @@ private slots:
     QVERIFY(!CalendarWndw::instance().isVisible());
     QCOMPARE(CalendarWndw::instance().frameGeometry().topLeft(),
              QPoint(gWindowsStates.CalendarWndwLeft, gWindowsStates.CalendarWndwTop));
-    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESCCourse().Course().name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().Course().name);
     QCOMPARE(esc.AltPresetMenu()->itemText(1), gPresets.value(0).menuName);
 
     esc.move(esc.pos() + QPoint(5, 7));
@@ -507,7 +507,7 @@ private slots:
     QTest::mouseClick(button, Qt::LeftButton);
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(esc.isVisible());
-    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().Course().name);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&esc));
     QVERIFY(!shown);
     QTRY_VERIFY(shown);

@@ -195,7 +195,7 @@ private slots:
   void preview() {
     QelWndw &w = Planning();
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocPlan));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocPlan));
     QTRY_VERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
     PreviewWndw &p = PreviewWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
@@ -213,7 +213,7 @@ private slots:
     QVERIFY(ESCWndw::exists());
     ESCWndw &esc = ESCWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&esc));
-    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESCCourse().Course().name);
+    QCOMPARE(esc.AltTitle()->text(), OpenPlan::Get().ESC().Course().name);
     QCOMPARE(
         esc.AltTargetBED()->text(),
         FormatNumber(PlanBio().gAcuteEffects ? TotalsNow().acuteBED : TotalsNow().lateBED, QStringLiteral("-####.00")));
@@ -222,7 +222,7 @@ private slots:
       QVERIFY2(ShowsWholeText(field), qPrintable(field->objectName() + u": "_s + field->text()));
     QVERIFY(!RenderToGallery(&esc).isEmpty());
     QTest::mouseClick(esc.PreviewBtn(), Qt::LeftButton);
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocESC));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocESC));
     PreviewWndw &p = PreviewWndw::instance();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
     QVERIFY(!RenderToGallery(&p, QStringLiteral("PreviewWndw-ESC")).isEmpty());
@@ -419,8 +419,8 @@ private slots:
         plan(u"Diaz, Dan"_s, u"Dr. Baker"_s, u"Brain"_s, {{u"SRS 20 Gy x 1, left frontal"_s, day(3, 12)}}),
         plan(u"Evans, Eli"_s, u"Dr. Adams"_s, u"Spine"_s, {{u"SBRT T10 8 Gy x 3"_s, day(3, 17)}}),
     }));
-    OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
-    OpenPlan::Get().CalendarSettings().SetOutlookStartDate(day(3, 5));
+    OpenPlan::Get().Calendar().SetAutoOutlook(false);
+    OpenPlan::Get().Calendar().SetOutlookStartDate(day(3, 5));
     QelWndw &w = Planning();
     w.activateWindow();
     QTest::mouseClick(w.PatientDatabaseBtn(), Qt::LeftButton);
@@ -435,7 +435,7 @@ private slots:
     QVERIFY(!RenderToGallery(&d).isEmpty());
     QTest::mouseClick(d.OKButton(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    OpenPlan::Get().CalendarSettings().SetAutoOutlook(true);
+    OpenPlan::Get().Calendar().SetAutoOutlook(true);
   }
 
   // The Plot Settings dialog on the plan's plot settings, opened by its

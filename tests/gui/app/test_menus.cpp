@@ -556,7 +556,7 @@ private slots:
     QFETCH(QString, caption);
     BarWindow w(MenuBarId::Preview, "PreviewTest");
     MenuRouter::SetEnableHook(w.window.get(), [](QMenuBar *bar) { PreviewMenuBarEnable(OpenPlan::Get(), bar); });
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(document);
+    OpenPlan::Get().Plot().SetPreviewDocument(document);
     MenuRouter::EnableMenuItems(w.bar);
     QCOMPARE(w.Item("FilePrint")->text(), caption);
   }

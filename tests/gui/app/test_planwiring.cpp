@@ -33,7 +33,7 @@ struct Recorder : PreviewView {
   QStringList log;
   std::function<void()> onPreview;
   bool IsShown() const override { return true; }
-  int ShownDocument() const override { return OpenPlan::Get().PlotSettings().Value().gWhichPreview; }
+  int ShownDocument() const override { return OpenPlan::Get().Plot().Value().gWhichPreview; }
   void AdjustToPrinter() override {}
   void Validate() override {}
   void UpdateWindow() override {
@@ -75,7 +75,7 @@ private slots:
   }
   void init() {
     ResetProgramState();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     // What an earlier test asked for is done before this one starts.
     QCoreApplication::processEvents();
     mRecorder.log.clear();
@@ -139,7 +139,7 @@ private slots:
       plan.SetESCTitle(u"Equivalent"_s);
       plan.Recompute();
       plan.SetCourseTitle(2, u"Cone down"_s);
-      emit plan.ToleranceSelection().changed();
+      emit plan.Tolerance().changed();
     }) << QStringList{u"preview"_s, u"plots"_s};
     QTest::newRow("documents alone") << std::function<void()>([] {
       OpenPlan::Get().SetCourseTitle(1, u"Boost"_s);

@@ -105,7 +105,7 @@ private slots:
     QTRY_VERIFY(!BiologyWndw::current());
     for (int i = 0; i < kNumCourses; ++i)
       QCOMPARE(CourseNow(i).k, 0.6);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().k, 0.6);
+    QCOMPARE(OpenPlan::Get().ESC().Course().k, 0.6);
 
     // 3. Under the total lock 25 fractions, then 180 cGy, give 33 x 180.
     QVERIFY(w.CourseTDLock()->isChecked());
@@ -234,10 +234,10 @@ private slots:
     qInfo("9: the ESC window opens with %s fractions", qPrintable(esc.AltNumFractions()->text()));
     TypeOver(esc.AltNumFractions(), QStringLiteral("42"));
     qInfo("9: ESC %d x %.1f cGy = %.1f cGy, %d days, repopulation %.2f Gy",
-          OpenPlan::Get().ESCCourse().Course().numFractions, OpenPlan::Get().ESCCourse().Course().RxFrac,
-          OpenPlan::Get().ESCCourse().Course().totalDose, OpenPlan::Get().ESCCourse().Course().numDays,
-          OpenPlan::Get().ESCCourse().Course().AcutePC);
-    QCOMPARE(QString::number(OpenPlan::Get().ESCCourse().Course().RxFrac, 'f', 1), QStringLiteral("204.9"));
+          OpenPlan::Get().ESC().Course().numFractions, OpenPlan::Get().ESC().Course().RxFrac,
+          OpenPlan::Get().ESC().Course().totalDose, OpenPlan::Get().ESC().Course().numDays,
+          OpenPlan::Get().ESC().Course().AcutePC);
+    QCOMPARE(QString::number(OpenPlan::Get().ESC().Course().RxFrac, 'f', 1), QStringLiteral("204.9"));
     esc.close();
 
     // 10. The make-up: course 8 marked intended for the acute effect with a

@@ -564,7 +564,7 @@ private slots:
     if (tdf) {
       EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
       gTolerance = {Lung()};
-      OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+      OpenPlan::Get().Tolerance().SetOrgan(0);
     }
     const PlotData data = *ComputePlot(kind, InputWithBED());
     QVERIFY2(data.note.startsWith(note), qPrintable(data.note));
@@ -596,7 +596,7 @@ private slots:
   // the tick labels are at the title size.
   void ntcpTitleAndCaption() {
     gTolerance = {Lung()};
-    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    OpenPlan::Get().Tolerance().SetOrgan(0);
     EditPlan([](PlanState &p) { p.gCourse[0].type = kSBRT; });
     EditPlanBio([&](BiologyState &b) { b.gLQModeLate = kLQModeLQL; });
     const PlotData data = *ComputePlot(kPlotNTCP, InputWithBED());
@@ -646,7 +646,7 @@ private slots:
     QFETCH(int, sizeIndex);
     EditPlots([&](PlotState &ps) { ps.gFontSizeIndex = sizeIndex; });
     gTolerance = {Lung()};
-    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    OpenPlan::Get().Tolerance().SetOrgan(0);
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const QString name = PlotKindOf(kind)->menuText;
       const PlotData data = *ComputePlot(kind, InputWithBED());
@@ -708,7 +708,7 @@ private slots:
     });
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = everyLabel; }); // the legends' longest form
     gTolerance = {Lung()};
-    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
+    OpenPlan::Get().Tolerance().SetOrgan(0);
     for (int kind = 0; kind < kNumPlotKinds; ++kind) {
       const PlotData data = *ComputePlot(kind, InputWithBED());
       for (const QSize canvas : {QSize(450, 450), QSize(560, 480)}) {

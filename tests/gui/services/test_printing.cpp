@@ -82,7 +82,7 @@ struct FakePreview : PreviewView {
   bool shown = false;
   QStringList calls;
   bool IsShown() const override { return shown; }
-  int ShownDocument() const override { return OpenPlan::Get().PlotSettings().Value().gWhichPreview; }
+  int ShownDocument() const override { return OpenPlan::Get().Plot().Value().gWhichPreview; }
   void AdjustToPrinter() override { calls << QStringLiteral("AdjustToPrinter"); }
   void Validate() override { calls << QStringLiteral("Validate"); }
   void UpdateWindow() override { calls << QStringLiteral("UpdateWindow"); }
@@ -275,7 +275,7 @@ private slots:
     QFETCH(int, whichPreview);
     QFETCH(QString, printed);
     QFETCH(int, pages);
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(whichPreview);
+    OpenPlan::Get().Plot().SetPreviewDocument(whichPreview);
     TestWindow window(&mGraphs, kDocGraphs);
     QWidget other;
     QWidget *target = ownWindow ? static_cast<QWidget *>(&window) : &other;
@@ -285,7 +285,7 @@ private slots:
     TestDocument &doc = printed == QLatin1String("Plan") ? mPlan : mGraphs;
     QCOMPARE(doc.drawn.size(), pages);
     QCOMPARE(PdfPages().size(), pages);
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, whichPreview); // printing never changes it
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, whichPreview); // printing never changes it
   }
 
   void unregisteredDocumentPrintsABlankPage() {
@@ -531,7 +531,7 @@ private slots:
     FakePreview preview;
     preview.shown = shown;
     SetPreviewView([&preview] { return &preview; });
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(previewed);
+    OpenPlan::Get().Plot().SetPreviewDocument(previewed);
     TestWindow window(&mPlan, changed);
     UpdateDocuments(changed < 0 ? nullptr : &window);
     QCOMPARE(preview.calls, refreshed ? (QStringList{u"Validate"_s, u"UpdateWindow"_s}) : QStringList{});

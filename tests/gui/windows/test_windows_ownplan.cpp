@@ -28,14 +28,14 @@ namespace {
 // Course 1 of `plan` made an included EBRT course of 30 x 200 cGy, then the
 // plan recomputed (the ESC course solved for it).
 void OneCourse(OpenPlan &plan) {
-  PlanState state = plan.CoursesAndHeader().Value();
+  PlanState state = plan.Courses().Value();
   RegimenClass &c = state.gCourse[0];
   c.type = RegimenClass::kEBRT;
   c.include = true;
   c.numFractions = 30;
   c.RxFrac = 200;
   c.totalDose = c.numFractions * c.RxFrac;
-  plan.CoursesAndHeader().Assign(state);
+  plan.Courses().Assign(state);
   plan.Recompute();
 }
 
@@ -130,11 +130,11 @@ private slots:
   // The Graphs window draws and prints its own plan's plot: the page names
   // its patient, and the canvas's paint records the size with that plan.
   void graphs() {
-    Own().PlotSettings().ChoosePlot(kPlotConstTotalDose);
+    Own().Plot().ChoosePlot(kPlotConstTotalDose);
     const std::unique_ptr<PlotWndw> w = mFixture->Window<PlotWndw>();
     w->Event_Open();
     (void)w->Canvas1()->grab();
-    QCOMPARE(Own().PlotSettings().Value().gPlotWidth, w->Canvas1()->width());
+    QCOMPARE(Own().Plot().Value().gPlotWidth, w->Canvas1()->width());
     PrintableDocument *document = w->PrintedDocument();
     QVERIFY(document);
     const QString printed = mFixture->PrintedText(*document);

@@ -67,7 +67,7 @@ CourseBiology &BiologyWndw::Shown() {
 }
 
 void BiologyWndw::ValidateCourse() {
-  pCourse = mCourse == OpenPlan::kESCCourse ? &mPlan.ESCCourse().Course() : &mPlan.Course(mCourse);
+  pCourse = mCourse == OpenPlan::kESCCourse ? &mPlan.ESC().Course() : &mPlan.Course(mCourse);
   const QColor colour = mCourse == OpenPlan::kESCCourse           ? gWhiteC
                         : (mCourse >= 0 && mCourse < kNumCourses) ? gCourseColor[mCourse]
                                                                   : gCourseColor[8];
@@ -134,8 +134,8 @@ void BiologyWndw::BindValues() {
   NumberRow dtk;
   dtk.control = QStringLiteral("DTkField");
   dtk.number = {.entry = Entry::PosNumeric, .pattern = "#.000"};
-  dtk.read = [this] { return mForm.Copy().DTk(mPlan.BiologySettings().Value().gAcuteEffects); };
-  dtk.write = [this](double v) { return mForm.Copy().SetDTk(mPlan.BiologySettings().Value().gAcuteEffects, v); };
+  dtk.read = [this] { return mForm.Copy().DTk(mPlan.PlanBiology().Value().gAcuteEffects); };
+  dtk.write = [this](double v) { return mForm.Copy().SetDTk(mPlan.PlanBiology().Value().gAcuteEffects, v); };
   mRows = new SettingsRows(
       this, {
                 r.Number("LQAlphaField", &CourseBiology::Alpha, {.pattern = "##.000"}),

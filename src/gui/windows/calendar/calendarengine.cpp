@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's calendar settings, which every drawing here follows.
-const CalendarState &Calendar(const OpenPlan &plan) { return plan.CalendarSettings().Value(); }
+const CalendarState &Calendar(const OpenPlan &plan) { return plan.Calendar().Value(); }
 
 // The years the year field and its arrows keep to.
 constexpr int kFirstPinnedYear = 1904;
@@ -221,7 +221,7 @@ void DrawLegend(const OpenPlan &plan, Graphics &g, int x, int y, bool trCalendar
     g.FillRect(x + 2, y + 1, a, a);
     g.SetForeColor(gBlackC);
     g.DrawRect(x + 2, y + 1, a, a);
-    g.DrawString(LegendLine(1, plan.ESCCourse().Course()), x + 18, baseline);
+    g.DrawString(LegendLine(1, plan.ESC().Course()), x + 18, baseline);
     return;
   }
   for (int i = 0; i < kNumCourses; ++i) {
@@ -292,7 +292,7 @@ void CalendarEngine::ShowCurrentMonth() {
 }
 
 void CalendarEngine::FitToPatient() {
-  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, mPlan.Courses()));
+  const QelDate first = QelDate::FromSeconds(CalcMinStartDay(-1, mPlan.CourseList()));
   SetFirstMonth({first.Month(), first.Year()});
 }
 
@@ -325,8 +325,8 @@ void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) 
   if (k < 1 || k > kMonths)
     return;
   BuildMonthCells(MonthCells(k), month, year,
-                  PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESCCourse().Course(), today,
-                                 mPlan.CalendarSettings().Holidays()));
+                  PlanMonthInput(trCalendar, mPlan.CourseList(), mPlan.ESC().Course(), today,
+                                 mPlan.Calendar().Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -367,7 +367,7 @@ CalendarEngine::DayClick CalendarEngine::MouseDown(int k, int x, int y, Qt::Keyb
     return DayClick::SkipDayToggled;
   }
   if (modifiers & Qt::ControlModifier) {
-    mPlan.CalendarSettings().SetOutlookStartDate(cell.d);
+    mPlan.Calendar().SetOutlookStartDate(cell.d);
     return DayClick::OutlookStartSet;
   }
   clickedDay = cell.d.AtNoon();
@@ -401,8 +401,8 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   DrawPageFooter(mPlan, g, frame, 1, 1);
   const int top = DrawPageHeader(mPlan, g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.Courses(), mPlan.ESCCourse().Course(), today,
-                                               mPlan.CalendarSettings().Holidays());
+  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.CourseList(), mPlan.ESC().Course(), today,
+                                               mPlan.Calendar().Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;

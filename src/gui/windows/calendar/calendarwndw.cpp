@@ -69,8 +69,8 @@ CalendarWndw::CalendarWndw(OpenPlan &plan) : QMainWindow(nullptr), engine(plan),
 // A hidden window follows nothing: showing it brings it up to date in full.
 void CalendarWndw::FollowPlan() {
   OpenPlan &plan = mPlan;
-  mDrawnFont = {plan.CalendarSettings().Value().gCalendarFontName,
-                plan.CalendarSettings().Value().gCalendarFontSizeIndex};
+  mDrawnFont = {plan.Calendar().Value().gCalendarFontName,
+                plan.Calendar().Value().gCalendarFontSizeIndex};
   const auto whileShown = [this] {
     if (isVisible())
       Refresh();
@@ -105,8 +105,8 @@ void CalendarWndw::FollowPlan() {
   });
   // The months are drawn again in another font; the calendar settings'
   // other changes come with a recompute or a whole plan, followed above.
-  connect(&plan.CalendarSettings(), &CalendarPart::changed, this, [this] {
-    const CalendarState &calendar = mPlan.CalendarSettings().Value();
+  connect(&plan.Calendar(), &CalendarPart::changed, this, [this] {
+    const CalendarState &calendar = mPlan.Calendar().Value();
     const std::pair<QString, qint32> font{calendar.gCalendarFontName, calendar.gCalendarFontSizeIndex};
     if (font == mDrawnFont)
       return;
@@ -196,7 +196,7 @@ void CalendarWndw::Event_Close() {
 
 void CalendarWndw::ValidateCourse() {
   const OpenPlan &plan = mPlan;
-  pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESCCourse().Course();
+  pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESC().Course();
 }
 
 int CalendarWndw::EditedCourse() const { return TRCalendar ? mPlan.ActiveCourseIndex() : OpenPlan::kCalendarESC; }
@@ -261,7 +261,7 @@ void CalendarWndw::UpdateFields() {
   UpdateNF();
   UpdateYear();
   QLabel *const lines[CalendarEngine::kMonths] = {mMonth1Holidays, mMonth2Holidays, mMonth3Holidays, mMonth4Holidays};
-  const QString family = Graphics::FontFamily(CalendarFont(mPlan.CalendarSettings().Value()));
+  const QString family = Graphics::FontFamily(CalendarFont(mPlan.Calendar().Value()));
   for (int k = 1; k <= CalendarEngine::kMonths; ++k) {
     QLabel *line = lines[k - 1];
     // The calendar's font, at the line's own size.
@@ -277,11 +277,11 @@ void CalendarWndw::UpdateFields() {
 void CalendarWndw::UpdatePatientInfo() {
   // The separators are those of the printed calendar, blanks included.
   const OpenPlan &plan = mPlan;
-  const PatientClass &patient = plan.CoursesAndHeader().Value().gPatient;
+  const PatientClass &patient = plan.Courses().Value().gPatient;
   SetTextIfChanged(mPatientNameText, QStringLiteral("Patient name: ") + patient.name + QStringLiteral(" , ID: ") +
                                          patient.ID + QStringLiteral(" , Site: ") + patient.site +
                                          QStringLiteral(", Doctor: ") +
-                                         StaffName(plan.CoursesAndHeader().Value(), StaffRole::Doctor));
+                                         StaffName(plan.Courses().Value(), StaffRole::Doctor));
 }
 
 void CalendarWndw::UpdateNF() {
@@ -425,7 +425,7 @@ void CalendarWndw::BuildHolidaysMenu() {
   if (mHolidaysMenu->count() == 0)
     mHolidaysMenu->addItem(QStringLiteral("none"));
   holidaysMenuDirty = false;
-  const QString &name = mPlan.CalendarSettings().Value().gHolidaysFileName;
+  const QString &name = mPlan.Calendar().Value().gHolidaysFileName;
   mHolidaysMenu->setCurrentIndex(std::max(0, mHolidaysMenu->findText(name)));
 }
 
@@ -437,7 +437,7 @@ void CalendarWndw::UpdateHolidaysMenu() {
     return;
   // A plan may name a list whose file is missing here: the name is the
   // plan's and stays, shown in the popup, rather than turning into "none".
-  const QString &name = mPlan.CalendarSettings().Value().gHolidaysFileName;
+  const QString &name = mPlan.Calendar().Value().gHolidaysFileName;
   if (mHolidaysMenu->findText(name) < 0 && IsValidHolidayListName(name))
     mHolidaysMenu->addItem(name);
   SetCurrentIndexIfChanged(mHolidaysMenu, std::max(0, mHolidaysMenu->findText(name)));
@@ -483,7 +483,7 @@ void CalendarWndw::AutoCalcBtn_Action() {
 void CalendarWndw::OKButton_Action() {
   if (!okButtonDirty.Take())
     return;
-  mPlan.CalendarSettings().NoteCalendarHidden();
+  mPlan.Calendar().NoteCalendarHidden();
   hide();
 }
 
@@ -504,7 +504,7 @@ void CalendarWndw::Document::DrawPage(Graphics *g, const PageFrame &frame, int, 
 
 // Reads the list the Holidays popup chose again from its file.
 bool CalendarWndw::_FileOpenHolidays_Action() {
-  mPlan.SetHolidayList(mPlan.CalendarSettings().Value().gHolidaysFileName);
+  mPlan.SetHolidayList(mPlan.Calendar().Value().gHolidaysFileName);
   RedrawMonths();
   return true;
 }
@@ -515,11 +515,11 @@ bool CalendarWndw::_FileSaveHolidays_Action() {
 }
 
 bool CalendarWndw::_FontFontName_Action(int index) {
-  mPlan.CalendarSettings().SetCalendarFont(FontOfMenuIndex(index));
+  mPlan.Calendar().SetCalendarFont(FontOfMenuIndex(index));
   return true;
 }
 
 bool CalendarWndw::_SizeFontSize_Action(int index) {
-  mPlan.CalendarSettings().SetCalendarFontSizeIndex(index);
+  mPlan.Calendar().SetCalendarFontSizeIndex(index);
   return true;
 }

@@ -176,7 +176,7 @@ void CalendarWndw::BuildCalendarCourseList() {
       mCourseListBox->AddRow({});
     mListLooks.fill(std::nullopt);
   }
-  const ConstPlanCourses courses = mPlan.Courses();
+  const ConstPlanCourses courses = mPlan.CourseList();
   // Never sorted: row r is course r.
   for (int r = 0; r < kNumCourses; ++r) {
     const RegimenClass &c = courses[r];

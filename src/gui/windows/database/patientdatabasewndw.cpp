@@ -194,8 +194,8 @@ QTableView *PatientDatabaseWndw::DayList(int n) const {
 // the progress bar; the scheduled mail's lists to the patient list.
 void PatientDatabaseWndw::FollowPlanAndMail() {
   OpenPlan &plan = mPlan;
-  mOutlook = {plan.CalendarSettings().Value().gAuto2WeekOutlook,
-              plan.CalendarSettings().Value().g2WeekOutlookStartDate};
+  mOutlook = {plan.Calendar().Value().gAuto2WeekOutlook,
+              plan.Calendar().Value().g2WeekOutlookStartDate};
   connect(&plan, &OpenPlan::newPlan, this, &PatientDatabaseWndw::UpdateWeekLists);
   const auto whileShown = [this] {
     if (isVisible())
@@ -205,8 +205,8 @@ void PatientDatabaseWndw::FollowPlanAndMail() {
   connect(&plan, &OpenPlan::restored, this, whileShown);
   // The outlook turned automatic or manual, or a manual outlook's first day
   // moved.
-  connect(&plan.CalendarSettings(), &CalendarPart::changed, this, [this] {
-    const CalendarState &calendar = mPlan.CalendarSettings().Value();
+  connect(&plan.Calendar(), &CalendarPart::changed, this, [this] {
+    const CalendarState &calendar = mPlan.Calendar().Value();
     const std::pair<bool, double> outlook{calendar.gAuto2WeekOutlook, calendar.g2WeekOutlookStartDate};
     const bool modeChanged = outlook.first != mOutlook.first;
     const bool startChanged = outlook.second != mOutlook.second;
@@ -564,7 +564,7 @@ void PatientDatabaseWndw::BuildPatientDBList() {
 void PatientDatabaseWndw::UpdateWeekLists() {
   if (!mShownOnce)
     return;
-  mLists.RequestWeekLists(PatientDatabase::OutlookStart(mPlan.CalendarSettings().Value()));
+  mLists.RequestWeekLists(PatientDatabase::OutlookStart(mPlan.Calendar().Value()));
 }
 
 // ---- Filters ----
@@ -857,12 +857,12 @@ bool PatientDatabaseWndw::_EmailSendDailyNow_Action() {
 }
 
 bool PatientDatabaseWndw::_WeekOutlookAutomatic_Action() {
-  mPlan.CalendarSettings().SetAutoOutlook(true);
+  mPlan.Calendar().SetAutoOutlook(true);
   return true;
 }
 
 bool PatientDatabaseWndw::_WeekOutlookManual_Action() {
-  mPlan.CalendarSettings().SetAutoOutlook(false);
+  mPlan.Calendar().SetAutoOutlook(false);
   MsgBox(QStringLiteral("Ctrl-click a date in the course calendar window to choose the start of the manual 2 week "
                         "outlook."));
   return true;

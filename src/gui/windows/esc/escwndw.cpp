@@ -20,14 +20,14 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.PlanBiology().Value(); }
 
 } // namespace
 
 namespace {
 
 // The course the window shows: the open plan's equivalent single course.
-const RegimenClass &Alt(const OpenPlan &plan) { return plan.ESCCourse().Course(); }
+const RegimenClass &Alt(const OpenPlan &plan) { return plan.ESC().Course(); }
 
 const QString kCountPattern = QStringLiteral("-###");
 const QString kTimePattern = QStringLiteral("###.00");
@@ -355,8 +355,8 @@ void ESCWndw::UpdateAltPresetMenu() {
     return;
   }
   // A name no preset carries shows, and becomes, "none".
-  mPlan.ESCCourse().MatchPresetToList();
-  const QString chosen = mPlan.ESCCourse().Value().gPresetName;
+  mPlan.ESC().MatchPresetToList();
+  const QString chosen = mPlan.ESC().Value().gPresetName;
   int row = 0;
   for (int i = 1; i < rows.size(); ++i)
     if (rows[i] == chosen) {

@@ -56,7 +56,7 @@ NumberRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry,
                      .stepped =
                          [this, what](bool up, bool largerStep) {
                            mStepping = true;
-                           return SteppedESCValue(mPlan.ESCCourse().Course(), what, up, largerStep);
+                           return SteppedESCValue(mPlan.ESC().Course(), what, up, largerStep);
                          },
                      .eachKey = true},
           .read = std::move(read),
@@ -70,22 +70,22 @@ void ESCWndw::BindControls() {
       {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
                  Quantity::TargetBED,
                  [this] {
-                   return ESCTarget(mPlan.ESCCourse().Course(),
-                                    mPlan.Totals().BED(mPlan.BiologySettings().Value().gAcuteEffects));
+                   return ESCTarget(mPlan.ESC().Course(),
+                                    mPlan.Totals().BED(mPlan.PlanBiology().Value().gAcuteEffects));
                  }),
        CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions, kKeepNF,
-                 Quantity::Fractions, [this] { return double(mPlan.ESCCourse().Course().numFractions); }),
+                 Quantity::Fractions, [this] { return double(mPlan.ESC().Course().numFractions); }),
        CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime, Quantity::Time,
-                 [this] { return mPlan.ESCCourse().Course().time; }),
+                 [this] { return mPlan.ESC().Course().time; }),
        CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                 [this] { return mPlan.ESCCourse().Course().RBE; })});
+                 [this] { return mPlan.ESC().Course().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a row would show over at once.
   ShowInUseAtEntryEnd(
-      mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESCCourse().Course().doseRxPct; },
+      mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESC().Course().doseRxPct; },
       [this] { UpdateAltDoseRxPct(); });
   ShowInUseAtEntryEnd(
-      mAltDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ESCCourse().Course().doseTxPct; },
+      mAltDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ESC().Course().doseTxPct; },
       [this] { UpdateAltDoseTxPct(); });
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };

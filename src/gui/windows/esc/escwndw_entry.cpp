@@ -57,7 +57,7 @@ void ESCWndw::AltDoseTxPct_TextChange() {
 // A step is stored as the field shows it; the plan's report then shows it.
 void ESCWndw::StepPercent(ESCField which, bool up, bool largerStep) {
   EnterField(which,
-             FormatNumber(SteppedESCValue(mPlan.ESCCourse().Course(), which, up, largerStep), "###.0").toDouble(),
+             FormatNumber(SteppedESCValue(mPlan.ESC().Course(), which, up, largerStep), "###.0").toDouble(),
              kKeepNone);
 }
 
@@ -125,17 +125,17 @@ void ESCWndw::AltTxDaysPerWkMenu_Change(int row) {
 
 void ESCWndw::AltBIDCheckBox_Action() {
   if (altBIDDirty.Take())
-    mPlan.SetESCFlag(ESCFlag::BID, !mPlan.ESCCourse().Course().BID);
+    mPlan.SetESCFlag(ESCFlag::BID, !mPlan.ESC().Course().BID);
 }
 
 void ESCWndw::AltMatchTRCheckBox_Action() {
   if (altMatchTRDirty.Take())
-    mPlan.SetESCFlag(ESCFlag::MatchTR, !mPlan.ESCCourse().Course().matchTR);
+    mPlan.SetESCFlag(ESCFlag::MatchTR, !mPlan.ESC().Course().matchTR);
 }
 
 void ESCWndw::AltStartDayCheckBox_Action() {
   if (altStartDirty.Take())
-    mPlan.SetESCFlag(ESCFlag::AutoStart, !mPlan.ESCCourse().Course().autoStart);
+    mPlan.SetESCFlag(ESCFlag::AutoStart, !mPlan.ESC().Course().autoStart);
 }
 
 // ---- Buttons ----

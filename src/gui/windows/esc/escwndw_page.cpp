@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.PlanBiology().Value(); }
 
 } // namespace
 
@@ -58,7 +58,7 @@ std::unique_ptr<PrintableDocument> ESCWndw::NewDocument(const OpenPlan &plan) {
 }
 
 ESCWndw::BEDBoxTexts ESCWndw::GetBEDBoxTexts(const OpenPlan &plan) {
-  const RegimenClass &c = plan.ESCCourse().Course();
+  const RegimenClass &c = plan.ESC().Course();
   const bool acute = PlanBio(plan).gAcuteEffects;
   BEDBoxTexts t;
   t.colour = FewFractions(c) ? kWarningRed : gBlackC;
@@ -120,7 +120,7 @@ void ESCWndw::UpdateAlt2(Graphics *g) const {
 void ESCWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &frame) {
   if (!g)
     return;
-  const RegimenClass &c = plan.ESCCourse().Course();
+  const RegimenClass &c = plan.ESC().Course();
   const bool acute = PlanBio(plan).gAcuteEffects;
   g->SetForeColor(gWhiteC);
   g->FillRect(frame.page.x(), frame.page.y(), frame.page.width(), frame.page.height());

@@ -51,17 +51,17 @@ void MakeupWndw::Event_Open() {
 
 void MakeupWndw::Init() {
   ClearEditFlags(this);
-  makeupAcute = InitMakeupAcute(mPlan.Courses(), mPlan.BiologySettings().Value().gAcuteEffects);
+  makeupAcute = InitMakeupAcute(mPlan.CourseList(), mPlan.PlanBiology().Value().gAcuteEffects);
   intendedCourseNum = InitIntendedCourse();
   makeupCourseNum = InitMakeupCourse();
   makeupFractions = InitNumFractions();
 }
 
-int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(mPlan.Courses(), makeupAcute); }
+int MakeupWndw::InitIntendedCourse() const { return ::InitIntendedCourse(mPlan.CourseList(), makeupAcute); }
 
-int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(mPlan.Courses()); }
+int MakeupWndw::InitMakeupCourse() const { return ::InitMakeupCourse(mPlan.CourseList()); }
 
-int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(mPlan.Courses(), intendedCourseNum); }
+int MakeupWndw::InitNumFractions() const { return ::InitNumFractions(mPlan.CourseList(), intendedCourseNum); }
 
 void MakeupWndw::HandleIntendedChanged() {
   makeupCourseNum = InitMakeupCourse();
@@ -115,10 +115,10 @@ MakeupChoice MakeupWndw::Choice() const {
 
 void MakeupWndw::EnableCalculate() {
   const MakeupChoice choice = Choice();
-  const bool can = MakeupCanCalculate(mPlan.Courses(), choice, makeupBED);
+  const bool can = MakeupCanCalculate(mPlan.CourseList(), choice, makeupBED);
   SetEnabledIfChanged(mOKBtn, can);
   // A grey button beside a BED owed says why it is grey.
-  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(mPlan.Courses(), choice) : QString();
+  const QString why = !can && makeupBED > 0 ? MakeupCourseRefusal(mPlan.CourseList(), choice) : QString();
   const QString tag = why.isEmpty() ? kCalculateHelpTag : why;
   if (mOKBtn->toolTip() != tag)
     mOKBtn->setToolTip(tag);

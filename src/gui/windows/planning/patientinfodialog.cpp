@@ -124,20 +124,20 @@ void PatientWndw::UpdateWindow() { repaint(); }
 
 void PatientWndw::UpdateFields() {
   mWriting = true;
-  mStage->setText(mPlan.CoursesAndHeader().Value().gPatient.stage);
-  mProtocol->setText(mPlan.CoursesAndHeader().Value().gPatient.protocol);
-  if (mEmailCC->toPlainText() != mPlan.CoursesAndHeader().Value().gPatient.emailcc)
-    mEmailCC->setPlainText(mPlan.CoursesAndHeader().Value().gPatient.emailcc);
+  mStage->setText(mPlan.Courses().Value().gPatient.stage);
+  mProtocol->setText(mPlan.Courses().Value().gPatient.protocol);
+  if (mEmailCC->toPlainText() != mPlan.Courses().Value().gPatient.emailcc)
+    mEmailCC->setPlainText(mPlan.Courses().Value().gPatient.emailcc);
   mWriting = false;
 }
 
-void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mPlan.CoursesAndHeader().Value().gPatient.emailOK); }
+void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mPlan.Courses().Value().gPatient.emailOK); }
 
 void PatientWndw::PushPatient() {
-  saveStage = mPlan.CoursesAndHeader().Value().gPatient.stage;
-  saveProtocol = mPlan.CoursesAndHeader().Value().gPatient.protocol;
-  saveEmailCC = mPlan.CoursesAndHeader().Value().gPatient.emailcc;
-  saveemailOK = mPlan.CoursesAndHeader().Value().gPatient.emailOK;
+  saveStage = mPlan.Courses().Value().gPatient.stage;
+  saveProtocol = mPlan.Courses().Value().gPatient.protocol;
+  saveEmailCC = mPlan.Courses().Value().gPatient.emailcc;
+  saveemailOK = mPlan.Courses().Value().gPatient.emailOK;
 }
 
 void PatientWndw::PopPatient() {
@@ -173,7 +173,7 @@ void PatientWndw::emailOK_Action() {
   if (!emailOKDirty)
     return;
   emailOKDirty = false;
-  mPlan.SetPatientFlag(PatientFlag::EmailOK, !mPlan.CoursesAndHeader().Value().gPatient.emailOK);
+  mPlan.SetPatientFlag(PatientFlag::EmailOK, !mPlan.Courses().Value().gPatient.emailOK);
   UpdateBtns();
 }
 
@@ -206,7 +206,7 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
 
 void PatientWndw::OKBtn_Action() {
   QString bad;
-  if (!ValidateEmailCC(mPlan.CoursesAndHeader().Value().gPatient.emailcc, &bad)) {
+  if (!ValidateEmailCC(mPlan.Courses().Value().gPatient.emailcc, &bad)) {
     MsgBox(QStringLiteral("\"") + bad +
            QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
                           "separated by commas or on lines of their own."));
@@ -215,7 +215,7 @@ void PatientWndw::OKBtn_Action() {
   // Kept as a plain comma-separated list: whatever later puts it into a mail
   // header never meets a line break from the text area.
   mPlan.SetPatientField(PatientField::EmailCC,
-                        CopyEntries(mPlan.CoursesAndHeader().Value().gPatient.emailcc).join(QStringLiteral(", ")));
+                        CopyEntries(mPlan.Courses().Value().gPatient.emailcc).join(QStringLiteral(", ")));
   accept();
 }
 

@@ -88,13 +88,13 @@ void QelWndw::FollowPlan() {
     ShowPlan();
   });
   connect(&plan, &OpenPlan::opened, this, [this] {
-    setWindowTitle(QStringLiteral("Qel: ") + mPlan.CoursesAndHeader().Value().gFileName);
+    setWindowTitle(QStringLiteral("Qel: ") + mPlan.Courses().Value().gFileName);
     ShowPlan();
   });
   connect(&plan, &OpenPlan::restored, this, &QelWndw::ShowPlan);
   // A file save names the window after the file.
   connect(&plan, &OpenPlan::planSaved, this,
-          [this] { setWindowTitle(QStringLiteral("Qel: ") + mPlan.CoursesAndHeader().Value().gFileName); });
+          [this] { setWindowTitle(QStringLiteral("Qel: ") + mPlan.Courses().Value().gFileName); });
 }
 
 void QelWndw::ShowPlan() {

@@ -24,7 +24,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.PlanBiology().Value(); }
 
 } // namespace
 
@@ -99,7 +99,7 @@ void QelWndw::UpdateDT() { ShowText(mDTField, Fixed2(GetDTDose(PlanBio(mPlan), P
 void QelWndw::UpdateGARatio() {
   const bool a = PlanBio(mPlan).gAcuteEffects;
   ShowText(mGARatioField, Fixed2(CalcGammaOverAlpha(GetABRatio(PlanBio(mPlan), a), GetDTDose(PlanBio(mPlan), a),
-                                                    GetDTkFactor(PlanBio(mPlan), a), a, mPlan.PlanBiology())));
+                                                    GetDTkFactor(PlanBio(mPlan), a), a, mPlan.DoseBiology())));
 }
 
 void QelWndw::UpdateUse2ABBtn() {
@@ -187,7 +187,7 @@ void QelWndw::AddBiologyRows(std::vector<NumberRow> &rows) {
   const auto ga = [this] {
     const bool a = PlanBio(mPlan).gAcuteEffects;
     return CalcGammaOverAlpha(GetABRatio(PlanBio(mPlan), a), GetDTDose(PlanBio(mPlan), a),
-                              GetDTkFactor(PlanBio(mPlan), a), a, mPlan.PlanBiology());
+                              GetDTkFactor(PlanBio(mPlan), a), a, mPlan.DoseBiology());
   };
   rows.push_back({.control = QStringLiteral("AlphaBetaField"),
                   .number = {.arrows = "AlphaBetaArrows",

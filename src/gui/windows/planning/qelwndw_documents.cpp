@@ -24,7 +24,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.PlanBiology().Value(); }
 
 } // namespace
 
@@ -280,7 +280,7 @@ void StartPage(Table &t, Graphics *g, const PageFrame &frame, int page, int page
     g->DrawSubscriptedString(dt, frame.leftMargin, yy);
     yy += 2 * g->StringHeight(dt, t.W);
     if (t.planDocument) {
-      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(PlanBio(t.plan), acute), acute, t.plan.PlanBiology());
+      const double ga = CalcGammaOverAlpha(ab, t.DT, GetDTkFactor(PlanBio(t.plan), acute), acute, t.plan.DoseBiology());
       line(QStringLiteral("Gamma/Alpha = ") + FormatNumber(ga, QStringLiteral("##.00")));
     }
   } else if (PlanBio(t.plan).gModel == kModelTDF) {

@@ -68,7 +68,7 @@ void QelWndw::UpdateDpF() {
   const RegimenClass &c = mPlan.ActiveCourse();
   if (IsFractionated(c.type)) {
     const double threshold =
-        GetDTDose(mPlan.BiologySettings().Value(), mPlan.BiologySettings().Value().gAcuteEffects) * 100.0;
+        GetDTDose(mPlan.PlanBiology().Value(), mPlan.PlanBiology().Value().gAcuteEffects) * 100.0;
     SetEnabledTextColour(mCourseRxF, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
   } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);

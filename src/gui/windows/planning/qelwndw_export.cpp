@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.PlanBiology().Value(); }
 
 } // namespace
 
@@ -42,7 +42,7 @@ QStringList PlanningView::BEDTableLines(const OpenPlan &plan) {
   copy.Init(0, gPrefs.Week());
   plan.ActiveCourse().Copy(copy, true);
 
-  const Biology bio = plan.PlanBiology();
+  const Biology bio = plan.DoseBiology();
   const bool acute = PlanBio(plan).gAcuteEffects;
   const double ab = GetABRatio(PlanBio(plan), acute);
   const LQMode lqMode = GetLQMode(PlanBio(plan), acute);

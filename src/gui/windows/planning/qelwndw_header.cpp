@@ -60,7 +60,7 @@ void QelWndw::InstallHeader() {
 // ---- Updaters ----
 
 void QelWndw::UpdateGender() {
-  const bool male = mPlan.CoursesAndHeader().Value().gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
+  const bool male = mPlan.Courses().Value().gPatient.gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
   SetCheckedIfChanged(mPatientMaleBtn, male);
   SetCheckedIfChanged(mPatientFemaleBtn, !male);
 }
@@ -68,16 +68,16 @@ void QelWndw::UpdateGender() {
 // The patient and staff fields copied from the plan; a field the user types
 // in already shows what it stores.
 void QelWndw::UpdateHeader() {
-  const PatientClass &p = mPlan.CoursesAndHeader().Value().gPatient;
+  const PatientClass &p = mPlan.Courses().Value().gPatient;
   SetTextIfChanged(mPatientName, p.name);
   SetTextIfChanged(mPatientID, p.ID);
   SetTextIfChanged(mPatientRevision, p.revision);
   SetTextIfChanged(mPatientMisc, p.misc);
   SetTextIfChanged(mPatientSite, p.site);
   UpdateGender();
-  SetTextIfChanged(mDoctorName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Doctor));
-  SetTextIfChanged(mResidentName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Resident));
-  SetTextIfChanged(mPlannerName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Planner));
+  SetTextIfChanged(mDoctorName, StaffName(mPlan.Courses().Value(), StaffRole::Doctor));
+  SetTextIfChanged(mResidentName, StaffName(mPlan.Courses().Value(), StaffRole::Resident));
+  SetTextIfChanged(mPlannerName, StaffName(mPlan.Courses().Value(), StaffRole::Planner));
 }
 
 // ---- Change handlers ----
@@ -113,42 +113,42 @@ void SetField(OpenPlan &plan, PatientField field, const QLineEdit *edit) { plan.
 } // namespace
 
 void QelWndw::PatientName_TextChange() {
-  if (TakeText(nameDirty, mPatientName, mPlan.CoursesAndHeader().Value().gPatient.name))
+  if (TakeText(nameDirty, mPatientName, mPlan.Courses().Value().gPatient.name))
     SetField(mPlan, PatientField::Name, mPatientName);
 }
 
 void QelWndw::PatientID_TextChange() {
-  if (TakeText(idDirty, mPatientID, mPlan.CoursesAndHeader().Value().gPatient.ID))
+  if (TakeText(idDirty, mPatientID, mPlan.Courses().Value().gPatient.ID))
     SetField(mPlan, PatientField::ID, mPatientID);
 }
 
 void QelWndw::PatientSite_TextChange() {
-  if (TakeText(patientSiteDirty, mPatientSite, mPlan.CoursesAndHeader().Value().gPatient.site))
+  if (TakeText(patientSiteDirty, mPatientSite, mPlan.Courses().Value().gPatient.site))
     SetField(mPlan, PatientField::Site, mPatientSite);
 }
 
 void QelWndw::PatientMisc_TextChange() {
-  if (TakeText(miscDirty, mPatientMisc, mPlan.CoursesAndHeader().Value().gPatient.misc))
+  if (TakeText(miscDirty, mPatientMisc, mPlan.Courses().Value().gPatient.misc))
     SetField(mPlan, PatientField::Misc, mPatientMisc);
 }
 
 void QelWndw::PatientRevision_TextChange() {
-  if (TakeText(revisionDirty, mPatientRevision, mPlan.CoursesAndHeader().Value().gPatient.revision))
+  if (TakeText(revisionDirty, mPatientRevision, mPlan.Courses().Value().gPatient.revision))
     SetField(mPlan, PatientField::Revision, mPatientRevision);
 }
 
 void QelWndw::DoctorName_TextChange() {
-  if (TakeText(doctorDirty, mDoctorName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Doctor)))
+  if (TakeText(doctorDirty, mDoctorName, StaffName(mPlan.Courses().Value(), StaffRole::Doctor)))
     SetField(mPlan, PatientField::Doctor, mDoctorName);
 }
 
 void QelWndw::ResidentName_TextChange() {
-  if (TakeText(residentDirty, mResidentName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Resident)))
+  if (TakeText(residentDirty, mResidentName, StaffName(mPlan.Courses().Value(), StaffRole::Resident)))
     SetField(mPlan, PatientField::Resident, mResidentName);
 }
 
 void QelWndw::PlannerName_TextChange() {
-  if (TakeText(plannerNameDirty, mPlannerName, StaffName(mPlan.CoursesAndHeader().Value(), StaffRole::Planner)))
+  if (TakeText(plannerNameDirty, mPlannerName, StaffName(mPlan.Courses().Value(), StaffRole::Planner)))
     SetField(mPlan, PatientField::Planner, mPlannerName);
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 // The open plan's biology, as the window shows it.
-const BiologyState &PlanBio(const OpenPlan &plan) { return plan.BiologySettings().Value(); }
+const BiologyState &PlanBio(const OpenPlan &plan) { return plan.PlanBiology().Value(); }
 
 } // namespace
 
@@ -276,7 +276,7 @@ void QelWndw::BuildCourseList() {
     if (PlanBio(mPlan).gInclProlif && PlanBio(mPlan).gModel == kModelLQ)
       correction =
           PlanBio(mPlan).gAcuteEffects ? FormatFinite(-c.AcutePC, "-###.00") : FormatFinite(c.LateRC, "##.000");
-    const int r = CalcRepopDays(c, mPlan.PlanBiology());
+    const int r = CalcRepopDays(c, mPlan.DoseBiology());
     QString days = FormatFinite(c.numDays, "###");
     if (r - c.numDays < 0)
       days += QStringLiteral("(") + FormatFinite(r, "-#") + QStringLiteral(")");
@@ -404,7 +404,7 @@ void QelWndw::BuildCourseTotals() {
     list->AddRow({QString()});
   }
   bool anyCounts = false;
-  for (const RegimenClass &c : mPlan.Courses())
+  for (const RegimenClass &c : mPlan.CourseList())
     anyCounts = anyCounts || Counts(c);
   list->SetCell(0, 1, QStringLiteral("Total"));
   const PlanTotals &totals = mPlan.Totals();

@@ -47,8 +47,8 @@ PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocumen
   CreateControls();
   BindControls();
   // The NTCP plot follows the tolerance window's choice of organ and dose.
-  connect(&mPlan.ToleranceSelection(), &TolerancePart::changed, this, [this] {
-    if (isVisible() && mPlan.PlotSettings().Value().gWhichPlot == kPlotNTCP)
+  connect(&mPlan.Tolerance(), &TolerancePart::changed, this, [this] {
+    if (isVisible() && mPlan.Plot().Value().gWhichPlot == kPlotNTCP)
       UpdatePlots();
   });
   // While the Plot Settings dialog is open, the plots show its copies.
@@ -62,7 +62,7 @@ PlotWndw::PlotWndw(OpenPlan &plan) : QMainWindow(nullptr), mPlan(plan), mDocumen
   // The plot settings changed (kind, axes, font, a dialog's OK): the popup
   // and the plot follow. The size the paint records emits no change, so a
   // paint never asks for another.
-  connect(&mPlan.PlotSettings(), &PlotPart::changed, this, [this] {
+  connect(&mPlan.Plot(), &PlotPart::changed, this, [this] {
     if (isVisible()) {
       UpdateMenu();
       UpdatePlots();
@@ -133,8 +133,8 @@ void PlotWndw::Present(const QVariant &kind) {
     if (ok && PlotKindOf(k)) {
       // The NTCP plot opens on its own ranges.
       if (k == kPlotNTCP)
-        mPlan.PlotSettings().SetAutoAxes(true, true);
-      mPlan.PlotSettings().ChoosePlot(k);
+        mPlan.Plot().SetAutoAxes(true, true);
+      mPlan.Plot().ChoosePlot(k);
     }
   }
   show();
@@ -148,7 +148,7 @@ void PlotWndw::Present(const QVariant &kind) {
 
 void PlotWndw::UpdateMenu() {
   // A kind that names no plot (from a plan file) selects nothing.
-  const int kind = mPlan.PlotSettings().Value().gWhichPlot;
+  const int kind = mPlan.Plot().Value().gWhichPlot;
   SetCurrentIndexIfChanged(mDocumentMenu, PlotKindOf(kind) ? kind : -1);
 }
 
@@ -186,7 +186,7 @@ void PlotWndw::DocumentMenu_Change(int row) {
   if (!plotWndwDirty.Take())
     return;
   // The plot and the preview follow the part's change.
-  mPlan.PlotSettings().ChoosePlot(row);
+  mPlan.Plot().ChoosePlot(row);
   update();
 }
 
@@ -200,9 +200,9 @@ void PlotWndw::SettingsBtn_Action() {
 void PlotWndw::Canvas1_Paint(Graphics &g) {
   const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
   mPainted.clear();
-  DrawPlotKind(mPlan, g, mPlan.PlotSettings().Value().gWhichPlot, 0, 0, w, h, mPreview ? &*mPreview : nullptr,
+  DrawPlotKind(mPlan, g, mPlan.Plot().Value().gWhichPlot, 0, 0, w, h, mPreview ? &*mPreview : nullptr,
                &mPainted);
-  mPlan.PlotSettings().RecordSize(w, h);
+  mPlan.Plot().RecordSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(
       this, [this] { UpdateDocuments(this); }, Qt::QueuedConnection);
@@ -212,12 +212,12 @@ void PlotWndw::Canvas1_Paint(Graphics &g) {
 
 bool PlotWndw::_FontFontName_Action(int index) {
   // The plot follows the part's change.
-  mPlan.PlotSettings().SetFont(FontOfMenuIndex(index));
+  mPlan.Plot().SetFont(FontOfMenuIndex(index));
   return true;
 }
 
 bool PlotWndw::_SizeFontSize_Action(int index) {
-  (void)mPlan.PlotSettings().SetFontSizeIndex(index);
+  (void)mPlan.Plot().SetFontSizeIndex(index);
   return true;
 }
 
@@ -268,7 +268,7 @@ void PlotWndw::DrawPage(const OpenPlan &plan, Graphics *g, const PageFrame &fram
   const int W = frame.ContentWidth();
   const int headerBottom = DrawPageHeader(plan, g, frame.leftMargin, frame.topMargin, W);
   const int footerTop = DrawPageFooter(plan, g, frame, 1, 1);
-  const PlotState &settings = plan.PlotSettings().Value();
+  const PlotState &settings = plan.Plot().Value();
   const QRect plot =
       FitToPage(settings.gPlotWidth, settings.gPlotHeight, frame.leftMargin, headerBottom, W, footerTop - headerBottom);
   // The page shows what the window shows.

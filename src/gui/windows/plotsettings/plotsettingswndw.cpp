@@ -118,7 +118,7 @@ void PlotSettingsWndw::RowEdited(const QString &control) {
   else if (control == u"DataIndexMenu")
     UpdateDataIndexEnableCheckBox();
   else if (control == u"AlphaBetaField" &&
-           GetUse2AB(mPlan.BiologySettings().Value(), mPlan.BiologySettings().Value().gAcuteEffects)) {
+           GetUse2AB(mPlan.PlanBiology().Value(), mPlan.PlanBiology().Value().gAcuteEffects)) {
     // A DT tied to alpha/beta follows it.
     mBiology.DT = 2 * mBiology.abRatio;
     mRows->Show();

@@ -149,7 +149,7 @@ void PreviewWndw::CreateControls() {
   connect(DocumentMenu, &QComboBox::activated, this, &PreviewWndw::DocumentMenu_Change);
   // Another document chosen, here or by a window that opens the preview on
   // its own: its pages are counted and it is drawn.
-  connect(&mPlan.PlotSettings(), &PlotPart::previewDocumentChanged, this, [this] {
+  connect(&mPlan.Plot(), &PlotPart::previewDocumentChanged, this, [this] {
     Validate();
     UpdateWindow();
   });
@@ -243,7 +243,7 @@ void PreviewWndw::UpdateWindow() {
 
 void PreviewWndw::Validate() { UpdateControls(); }
 
-int PreviewWndw::ShownDocument() const { return mPlan.PlotSettings().Value().gWhichPreview; }
+int PreviewWndw::ShownDocument() const { return mPlan.Plot().Value().gWhichPreview; }
 
 void PreviewWndw::UpdateControls() {
   UpdateDocumentMenu();
@@ -309,7 +309,7 @@ void PreviewWndw::DocumentMenu_Change(int index) {
   previewWndwDirty = false;
   if (index < 0)
     return;
-  mPlan.PlotSettings().SetPreviewDocument(DocumentMenu->itemData(index).toInt());
+  mPlan.Plot().SetPreviewDocument(DocumentMenu->itemData(index).toInt());
 }
 
 void PreviewWndw::ScrollBar_ValueChanged(QScrollBar *bar) {

@@ -29,7 +29,7 @@ ToleranceWndw::ToleranceWndw(OpenPlan &plan, QWidget *parent)
   BindControls();
   // The preview keeps the plan's plot settings (the Graphs button sets its
   // ranges) but for the window's own axis choice.
-  connect(&mPlan.PlotSettings(), &PlotPart::changed, this, [this] {
+  connect(&mPlan.Plot(), &PlotPart::changed, this, [this] {
     if (mPreviewing)
       ShowInPlots();
   });
@@ -44,9 +44,9 @@ void ToleranceWndw::CancelSheet() { CancelButton_Action(); }
 
 void ToleranceWndw::Event_Open() {
   // The window works on a copy of what it edits: only OK hands it on.
-  mOpening = {.chosen = mPlan.ToleranceSelection().Value(),
+  mOpening = {.chosen = mPlan.Tolerance().Value(),
               .table = gTolerance,
-              .plotNTCPasBED = mPlan.PlotSettings().Value().gPlotNTCPasBED};
+              .plotNTCPasBED = mPlan.Plot().Value().gPlotNTCPasBED};
   mForm.Begin();
   mNTCPToStore.reset();
   // Every flag is down before a control is written, so none of the writes
@@ -106,7 +106,7 @@ void ToleranceWndw::ShowInPlots() {
   // Not before the opening sequence has filled the copy's view.
   if (!mStoreResults)
     return;
-  PlotState plot = mPlan.PlotSettings().Value();
+  PlotState plot = mPlan.Plot().Value();
   plot.gPlotNTCPasBED = PlotNTCPasBED();
   mPreviewing = true;
   PreviewPlots(PlotPreview{.plot = plot,
@@ -124,10 +124,10 @@ void ToleranceWndw::EndPreview() {
 // OK: the table and the choice to the plan's tolerance selection, the axis
 // to the plot settings.
 void ToleranceWndw::HandOn(const ToleranceSheetState &edited) {
-  TolerancePart &part = mPlan.ToleranceSelection();
+  TolerancePart &part = mPlan.Tolerance();
   part.AssignTable(edited.table);
   part.Assign(edited.chosen);
-  mPlan.PlotSettings().SetNTCPasBED(edited.plotNTCPasBED);
+  mPlan.Plot().SetNTCPasBED(edited.plotNTCPasBED);
 }
 
 const ToleranceClass *ToleranceWndw::ChosenRow() const {

@@ -20,7 +20,7 @@ bool ToleranceWndw::UpdateCourse() {
   // for a larger assumed dose per fraction, with nothing handed on.
   if (const ToleranceClass *row = ChosenRow()) {
     RegimenClass course = mPlan.ActiveCourse();
-    Biology bio = mPlan.PlanBiology();
+    Biology bio = mPlan.DoseBiology();
     if (MakeToleranceCourse(course, bio, *row, Chosen().gTDColumn, Chosen().gTDDosePerFraction) ==
         ToleranceCourseOutcome::TooManyFractions) {
       Beep();

@@ -23,7 +23,7 @@ constexpr int kEndPointColumn = 11;
 QString DoseText(const OpenPlan &plan, const ToleranceSelectionState &chosen, double dose, const ToleranceClass &item) {
   if (!chosen.gListNTTasBED)
     return FormatNumber(dose, "######");
-  return FormatNumber(ToleranceDoseBED(dose, item.abRatio, chosen.gTDDosePerFraction, plan.PlanBiology()), "###.00");
+  return FormatNumber(ToleranceDoseBED(dose, item.abRatio, chosen.gTDDosePerFraction, plan.DoseBiology()), "###.00");
 }
 
 } // namespace

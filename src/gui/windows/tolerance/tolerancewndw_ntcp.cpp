@@ -38,7 +38,7 @@ void ToleranceWndw::UpdateNTCP() {
   if (t) {
     const RegimenClass &course = mPlan.ActiveCourse();
     const NTCPTable table =
-        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, mPlan.PlanBiology());
+        ComputeNTCPTable(course, *t, Chosen().gTDColumn, Chosen().gTDDosePerFraction, mPlan.DoseBiology());
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
       mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));

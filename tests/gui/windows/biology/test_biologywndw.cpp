@@ -636,7 +636,7 @@ private slots:
     QFETCH(bool, esc);
     Fresh();
     delete BiologyWndw::current();
-    RegimenClass escCourse = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass escCourse = OpenPlan::Get().ESC().Course();
     escCourse.name = u"ESC"_s;
     EditPlan([&](PlanState &p) {
       for (int i = 0; i < kNumCourses; ++i)
@@ -646,11 +646,11 @@ private slots:
       from.useTminus1 = true;
     });
     const RegimenClass &from = esc ? escCourse : PlanNow().gCourse[2];
-    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
+    OpenPlan::Get().ESC().SetCourse(escCourse);
     QList<Bio> before;
     for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
-    before << BioOf(OpenPlan::Get().ESCCourse().Course());
+    before << BioOf(OpenPlan::Get().ESC().Course());
     BiologyWndw *s = BiologyWndw::instance(nullptr, esc ? OpenPlan::kESCCourse : 2);
     const QColor colour = esc ? QColor(gWhiteC) : gCourseColor[2];
     for (QLineEdit *f : s->findChildren<QLineEdit *>())
@@ -663,7 +663,7 @@ private slots:
     QList<const RegimenClass *> all;
     for (const RegimenClass &c : PlanNow().gCourse)
       all << &c;
-    all << &OpenPlan::Get().ESCCourse().Course();
+    all << &OpenPlan::Get().ESC().Course();
     // The copy reached every course in the sheet; the plan waits for OK.
     for (int i = 0; i < all.size(); ++i)
       QVERIFY(BioOf(*all[i]) == before[i]);
@@ -704,9 +704,9 @@ private slots:
       for (int i = 0; i < kNumCourses; ++i)
         SetOdd(p.gCourse[i], i);
     });
-    RegimenClass escCourse = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass escCourse = OpenPlan::Get().ESC().Course();
     SetOdd(escCourse, 9);
-    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
+    OpenPlan::Get().ESC().SetCourse(escCourse);
     EditPlanBio([&](BiologyState &b) {
       b.gAcuteEffects = acute;
       b.gDTkAcute = 1.0123456;
@@ -716,7 +716,7 @@ private slots:
     QList<Bio> before;
     for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
-    before << BioOf(OpenPlan::Get().ESCCourse().Course());
+    before << BioOf(OpenPlan::Get().ESC().Course());
     QPointer<BiologyWndw> sheet(s);
     s->show();
     QVERIFY(QTest::qWaitForWindowExposed(s));
@@ -728,7 +728,7 @@ private slots:
     QCOMPARE(s->Edited().DTk(acute), 4.5);
     QTest::mouseClick(s->CopyToAllBtn(), Qt::LeftButton);
     QCOMPARE(s->Edited().Of(OpenPlan::kESCCourse)->Tk, 4.5);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tk, before[kNumCourses].Tk);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Tk, before[kNumCourses].Tk);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
     QTest::mouseClick(s->LQAlphaField(), Qt::LeftButton);
@@ -737,7 +737,7 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
     for (int i = 0; i < kNumCourses; ++i)
       QVERIFY2(BioOf(PlanNow().gCourse[i]) == before[i], qPrintable(QString(u"course %1"_s).arg(i + 1)));
-    QVERIFY(BioOf(OpenPlan::Get().ESCCourse().Course()) == before[kNumCourses]);
+    QVERIFY(BioOf(OpenPlan::Get().ESC().Course()) == before[kNumCourses]);
     QCOMPARE(PlanBio().gDTkAcute, 1.0123456);
     QCOMPARE(PlanBio().gDTkLate, 0.9876543);
     QTRY_VERIFY(sheet.isNull());
@@ -754,7 +754,7 @@ private slots:
   void activationRereads() {
     BiologyWndw *s = Fresh();
     const double alpha = PlanNow().gCourse[2].Alpha;
-    const Bio alt = BioOf(OpenPlan::Get().ESCCourse().Course());
+    const Bio alt = BioOf(OpenPlan::Get().ESC().Course());
     EditPlan([](PlanState &p) { p.gCourse[2].Tgap = 3.5; });
     EditPlanBio([&](BiologyState &b) { b.gDTkAcute = 1.25; });
     s->Event_Open();
@@ -771,7 +771,7 @@ private slots:
     QCOMPARE(s->pCourse, &PlanNow().gCourse[2]);
     QTest::mouseClick(s->PushButton2(), Qt::LeftButton);
     QCOMPARE(PlanNow().gCourse[2].Alpha, alpha);
-    QVERIFY(BioOf(OpenPlan::Get().ESCCourse().Course()) == alt);
+    QVERIFY(BioOf(OpenPlan::Get().ESC().Course()) == alt);
   }
 };
 

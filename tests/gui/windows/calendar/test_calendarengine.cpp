@@ -112,7 +112,7 @@ void SetCourse(int i, const QString &start, int fractions, const QString &name =
     c.numFractions = fractions;
     if (!name.isEmpty())
       c.name = name;
-    c.numDays = CalcNumDays(c, OpenPlan::Get().CalendarSettings().Holidays());
+    c.numDays = CalcNumDays(c, OpenPlan::Get().Calendar().Holidays());
   });
 }
 
@@ -405,25 +405,25 @@ private slots:
   // course, and the months show that course alone.
   void escModeMovesTheEquivalentCourse() {
     SetCourse(0, QStringLiteral("2026-03-02"), 10);
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.autoStart = false;
     esc.startDate = Date(QStringLiteral("2026-03-02"));
     esc.numFractions = 3;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     strip->trCalendar = false;
     strip->Show(3, 2026);
     strip->Click(1, 110, 80);
-    QCOMPARE(Iso(OpenPlan::Get().ESCCourse().Course().startDate), QStringLiteral("2026-03-11"));
+    QCOMPARE(Iso(OpenPlan::Get().ESC().Course().startDate), QStringLiteral("2026-03-11"));
     QCOMPARE(Iso(PlanNow().gCourse[0].startDate), QStringLiteral("2026-03-02"));
-    esc = OpenPlan::Get().ESCCourse().Course();
-    CalcNumDays(esc, OpenPlan::Get().CalendarSettings().Holidays());
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    esc = OpenPlan::Get().ESC().Course();
+    CalcNumDays(esc, OpenPlan::Get().Calendar().Holidays());
+    OpenPlan::Get().ESC().SetCourse(esc);
     strip->Redraw();
     const QImage picture = strip->Picture();
     const QPoint day2 = CellCorner(2, 3, 2026), day12 = CellCorner(12, 3, 2026);
     QCOMPARE(MonthStrip::Pixel(picture, 1, day2.x() + 20, day2.y() + 20), gLightGrayC);
     QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20),
-             OpenPlan::Get().ESCCourse().Course().bColor);
+             OpenPlan::Get().ESC().Course().bColor);
   }
 
   // The months stay within the years a grid is built for; the year field's
@@ -541,11 +541,11 @@ private slots:
     SetCourse(2, QStringLiteral("2026-04-13"), 5, QStringLiteral("Boost"));
     SetCourse(3, QStringLiteral("2026-02-23"), 1, QStringLiteral("Simulation"));
     EditPlan([](PlanState &p) { p.gCourse[3].simulation = true; });
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.name = QStringLiteral("Equivalent regimen");
     esc.numFractions = 12;
     esc.numDays = 16;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     QCOMPARE(PlanNow().gCourse[0].numDays, 40);
     strip->Show(3, 2026);
 
@@ -555,7 +555,7 @@ private slots:
     pdf.Direct(Printer());
     document.trCalendar = trCalendar;
     RegisterDocument(kDocCalendar, [this] { return &document; });
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocCalendar);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocCalendar);
     env->ui.printAnswers = {true};
     QVERIFY(DoPrint(OpenPlan::Get(), nullptr));
     const QStringList pages = pdf.Pages();

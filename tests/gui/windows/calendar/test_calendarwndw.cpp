@@ -198,18 +198,18 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     Click(c.CourseSimCheckBox());
     QVERIFY(PlanNow().gCourse[0].simulation);
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.type = RegimenClass::kPerm;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     const auto before = std::to_array(PlanNow().gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
-    RegimenClass alt = OpenPlan::Get().ESCCourse().Course();
-    SolveESC(alt, TotalsNow().BED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().PlanBiology(),
-             PlanNow().gCourse, OpenPlan::Get().CalendarSettings().Holidays());
+    RegimenClass alt = OpenPlan::Get().ESC().Course();
+    SolveESC(alt, TotalsNow().BED(PlanBio().gAcuteEffects), PlanBio().gAcuteEffects, OpenPlan::Get().DoseBiology(),
+             PlanNow().gCourse, OpenPlan::Get().Calendar().Holidays());
 
     Click(c.ERButton());
     QVERIFY(!c.TRCalendar);
-    QCOMPARE(c.pCourse, &OpenPlan::Get().ESCCourse().Course());
+    QCOMPARE(c.pCourse, &OpenPlan::Get().ESC().Course());
     QCOMPARE(c.windowTitle(), kESCTitle);
     QVERIFY(c.ERButton()->isChecked() && !c.TRButton()->isChecked());
     for (BevelButton *b : CourseButtons(c))
@@ -237,7 +237,7 @@ private slots:
     for (BevelButton *b : CourseButtons(c))
       QVERIFY(b->isEnabled());
     QCOMPARE(std::to_array(PlanNow().gCourse), before);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course(), alt);
+    QCOMPARE(OpenPlan::Get().ESC().Course(), alt);
   }
 
   // A click on the mode already shown selects nothing new: no recompute.
@@ -595,7 +595,7 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     QCOMPARE(c.CourseNameText(), text);
-    const QColor colour = imr ? gCourseColor[1] : OpenPlan::Get().ESCCourse().Course().bColor;
+    const QColor colour = imr ? gCourseColor[1] : OpenPlan::Get().ESC().Course().bColor;
     QCOMPARE(Grabbed(c.CourseNameCanvas()), ExpectedStrip(text, colour, c.CourseNameCanvas()->size()));
   }
 
@@ -722,10 +722,10 @@ private slots:
     if (!imr)
       Click(c.ERButton());
     const QString shown = c.CourseNumF()->text();
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.numFractions = 12;
     esc.BID = true;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     emit OpenPlan::Get().escChanged(); // as the plan does after the ESC course's solve
     QCOMPARE(c.CourseNumF()->text(), imr ? shown : QStringLiteral("12"));
     QCOMPARE(c.CourseBIDCheckBox()->isChecked(), !imr);

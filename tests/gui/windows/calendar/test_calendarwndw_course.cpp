@@ -211,7 +211,7 @@ private slots:
     QFETCH(int, result);
     QFETCH(QString, shown);
     CalendarWndw &c = FreshCalendar();
-    RegimenClass escCourse = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass escCourse = OpenPlan::Get().ESC().Course();
     const auto setUp = [&](RegimenClass &course) {
       course.numFractions = start;
       course.EBRTLockedField = EBRTLock(lock);
@@ -221,7 +221,7 @@ private slots:
       EditPlan([&](PlanState &p) { setUp(p.gCourse[0]); });
     else
       setUp(escCourse);
-    OpenPlan::Get().ESCCourse().SetCourse(escCourse);
+    OpenPlan::Get().ESC().SetCourse(escCourse);
     Reshow(c);
     if (!imr)
       Click(c.ERButton());
@@ -232,7 +232,7 @@ private slots:
     QCOMPARE(c.CourseNumFArrows()->isEnabled(), !held);
     QCOMPARE(c.CourseNumF()->isEnabled(), !held);
     Step(c.CourseNumFArrows(), up, larger);
-    QCOMPARE((imr ? PlanNow().gCourse[0] : OpenPlan::Get().ESCCourse().Course()).numFractions, result);
+    QCOMPARE((imr ? PlanNow().gCourse[0] : OpenPlan::Get().ESC().Course()).numFractions, result);
     QCOMPARE(c.CourseNumF()->text(), shown);
     if (held) {
       QCOMPARE(recomputes.count(), 0);
@@ -288,18 +288,18 @@ private slots:
     QTest::addColumn<Act>("act");
     QTest::addColumn<Act>("check");
     QTest::newRow("BID") << Act([](CalendarWndw &c) { Click(c.CourseBIDCheckBox()); })
-                         << Act([](CalendarWndw &) { QVERIFY(OpenPlan::Get().ESCCourse().Course().BID); });
+                         << Act([](CalendarWndw &) { QVERIFY(OpenPlan::Get().ESC().Course().BID); });
     QTest::newRow("4 days a week") << Act([](CalendarWndw &c) {
       Choose(c.CourseTxDaysPerWkMenu(), 3);
-    }) << Act([](CalendarWndw &) { QCOMPARE(OpenPlan::Get().ESCCourse().Course().TxDaysPerWk, 4); });
+    }) << Act([](CalendarWndw &) { QCOMPARE(OpenPlan::Get().ESC().Course().TxDaysPerWk, 4); });
     QTest::newRow("Friday off") << Act([](CalendarWndw &c) { Click(c.daybox5()); }) << Act([](CalendarWndw &) {
-      QVERIFY(!OpenPlan::Get().ESCCourse().Course().dayEnabled[5]);
+      QVERIFY(!OpenPlan::Get().ESC().Course().dayEnabled[5]);
     });
     QTest::newRow("Std. Week") << Act([](CalendarWndw &c) {
       Click(c.daybox5());
       QTest::mouseClick(c.ResetDaysBtn(), Qt::LeftButton);
     }) << Act([](CalendarWndw &c) {
-      QVERIFY(OpenPlan::Get().ESCCourse().Course().dayEnabled[5]);
+      QVERIFY(OpenPlan::Get().ESC().Course().dayEnabled[5]);
       QVERIFY(c.daybox5()->isChecked());
     });
   }

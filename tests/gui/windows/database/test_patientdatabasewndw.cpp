@@ -148,8 +148,8 @@ private slots:
   // name alone. Back to automatic, the outlook starts today.
   void outlookAroundDaylightSaving() {
     PatientDatabaseWndw &w = Fresh();
-    OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
-    OpenPlan::Get().CalendarSettings().SetOutlookStartDate(D(3, 5));
+    OpenPlan::Get().Calendar().SetAutoOutlook(false);
+    OpenPlan::Get().Calendar().SetOutlookStartDate(D(3, 5));
     QVERIFY(Settled(w));
     QVERIFY(w.DayList(0)->model()->headerData(0, Qt::Horizontal).toString().startsWith(u"Thursday "_s));
     QCOMPARE(w.DayList(3)->model()->headerData(0, Qt::Horizontal).toString().left(7), u"Sunday "_s);
@@ -521,8 +521,8 @@ private slots:
   // started (back to an outlook from today), catching plans stored since.
   void outlookAfterOpenAndNew() {
     PatientDatabaseWndw &w = Fresh();
-    OpenPlan::Get().CalendarSettings().SetAutoOutlook(false);
-    OpenPlan::Get().CalendarSettings().SetOutlookStartDate(D(3, 5));
+    OpenPlan::Get().Calendar().SetAutoOutlook(false);
+    OpenPlan::Get().Calendar().SetOutlookStartDate(D(3, 5));
     QVERIFY(Settled(w));
     QCOMPARE(Texts(w.DayList(2)), QStringList{u"Ada Main"_s});
     const QByteArray image = PlanImage(); // the manual outlook from 5 March
@@ -755,11 +755,11 @@ private slots:
   void previewButton() {
     auto app = std::make_unique<QelApp>();
     PatientDatabaseWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
     QTRY_VERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
     PreviewWndw &p = PreviewWndw::instance();
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocPatientDatabase));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocPatientDatabase));
     QCOMPARE(p.DocumentMenu->currentData().toInt(), int(kDocPatientDatabase));
     QCOMPARE(p.numPages, w.PrintedDocument()->CountPages());
     delete &p;

@@ -152,13 +152,13 @@ struct NumberField {
 };
 
 const NumberField kNumberFields[] = {
-    {"AltTargetBED", Quantity::TargetBED, "-####.00", [] { return OpenPlan::Get().ESCCourse().Course().targetBED; }},
+    {"AltTargetBED", Quantity::TargetBED, "-####.00", [] { return OpenPlan::Get().ESC().Course().targetBED; }},
     {"AltNumFractions", Quantity::Fractions, "-###",
-     [] { return double(OpenPlan::Get().ESCCourse().Course().numFractions); }},
-    {"AltTime", Quantity::Time, "###.00", [] { return OpenPlan::Get().ESCCourse().Course().time; }},
-    {"AltRBE", Quantity::RBE, "##.00", [] { return OpenPlan::Get().ESCCourse().Course().RBE; }},
-    {"AltDoseRxPct", Quantity::Percent, "###.0", [] { return OpenPlan::Get().ESCCourse().Course().doseRxPct; }},
-    {"AltDoseTxPct", Quantity::Percent, "###.0", [] { return OpenPlan::Get().ESCCourse().Course().doseTxPct; }},
+     [] { return double(OpenPlan::Get().ESC().Course().numFractions); }},
+    {"AltTime", Quantity::Time, "###.00", [] { return OpenPlan::Get().ESC().Course().time; }},
+    {"AltRBE", Quantity::RBE, "##.00", [] { return OpenPlan::Get().ESC().Course().RBE; }},
+    {"AltDoseRxPct", Quantity::Percent, "###.0", [] { return OpenPlan::Get().ESC().Course().doseRxPct; }},
+    {"AltDoseTxPct", Quantity::Percent, "###.0", [] { return OpenPlan::Get().ESC().Course().doseTxPct; }},
 };
 
 const NumberField &FieldNamed(const QString &name) {
@@ -205,9 +205,9 @@ class TestESCWndw : public QObject {
 
   // The course's own target typed in, with its fractions.
   static void TargetAndFractions(ESCWndw &w, const QString &target, const QString &fractions) {
-    if (OpenPlan::Get().ESCCourse().Course().matchTR)
+    if (OpenPlan::Get().ESC().Course().matchTR)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
-    QVERIFY(!OpenPlan::Get().ESCCourse().Course().matchTR);
+    QVERIFY(!OpenPlan::Get().ESC().Course().matchTR);
     TypeOver(w.AltTargetBED(), target);
     if (!fractions.isEmpty())
       TypeOver(w.AltNumFractions(), fractions);
@@ -217,7 +217,7 @@ class TestESCWndw : public QObject {
   // plan's), the time that of an LDR course, which alone shows it.
   ESCWndw &FreshWithField(const NumberField &field) {
     ESCWndw &w = Fresh();
-    if (field.quantity == Quantity::TargetBED && OpenPlan::Get().ESCCourse().Course().matchTR)
+    if (field.quantity == Quantity::TargetBED && OpenPlan::Get().ESC().Course().matchTR)
       QTest::mouseClick(w.AltMatchTRCheckBox(), Qt::LeftButton);
     if (field.quantity == Quantity::Time)
       ChooseRow(w.AltCourseTypemenu(), kRowLDR);
@@ -310,14 +310,14 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
 
     const double ab = acute ? 10.0 : 3.0;
-    const double rbe = OpenPlan::Get().ESCCourse().Course().RBE;
-    const int n = OpenPlan::Get().ESCCourse().Course().numFractions;
+    const double rbe = OpenPlan::Get().ESC().Course().RBE;
+    const int n = OpenPlan::Get().ESC().Course().numFractions;
     if (row == kRowPerm) {
-      QCOMPARE(rbe, GetIsotopeRBE(OpenPlan::Get().ESCCourse().Course().isotope));
+      QCOMPARE(rbe, GetIsotopeRBE(OpenPlan::Get().ESC().Course().isotope));
       const double rate = model == 1
-                              ? TDFRate(target, rbe, Lambda(OpenPlan::Get().ESCCourse().Course().isotope), 0)
-                              : 100.0 * PermRate(target, rbe, ab, Lambda(OpenPlan::Get().ESCCourse().Course().isotope),
-                                                 0.693 / OpenPlan::Get().ESCCourse().Course().Thalf);
+                              ? TDFRate(target, rbe, Lambda(OpenPlan::Get().ESC().Course().isotope), 0)
+                              : 100.0 * PermRate(target, rbe, ab, Lambda(OpenPlan::Get().ESC().Course().isotope),
+                                                 0.693 / OpenPlan::Get().ESC().Course().Thalf);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(rate, QStringLiteral("###.00")));
       QVERIFY(!w.AltDosePerFraction()->isVisibleTo(&w));
       QVERIFY(!w.AltNumFractions()->isVisibleTo(&w));
@@ -325,13 +325,13 @@ private slots:
     }
     double expected = 0;
     if (model == 1 && row == kRowLDR) {
-      expected = 48 * TDFRate(target, rbe, Lambda(OpenPlan::Get().ESCCourse().Course().isotope), 48);
+      expected = 48 * TDFRate(target, rbe, Lambda(OpenPlan::Get().ESC().Course().isotope), 48);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, u"###.00"_s));
     } else if (model == 1) {
-      expected = TDFDose(target, n, OpenPlan::Get().ESCCourse().Course().numDays, rbe);
+      expected = TDFDose(target, n, OpenPlan::Get().ESC().Course().numDays, rbe);
     } else if (row == kRowLDR) {
       QCOMPARE(rbe, 1.4); // I-125, the course's radionuclide
-      expected = 100.0 * LDRDose(target, n, rbe, ab, RepairFactor(48, OpenPlan::Get().ESCCourse().Course().Thalf));
+      expected = 100.0 * LDRDose(target, n, rbe, ab, RepairFactor(48, OpenPlan::Get().ESC().Course().Thalf));
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(expected / 48, QStringLiteral("###.00")));
     } else {
       double d = LQDose(target, n, rbe, ab);
@@ -353,7 +353,7 @@ private slots:
   // typed; the course follows every recompute of the plan.
   void matchingThePlan() {
     ESCWndw &w = Fresh();
-    QVERIFY(OpenPlan::Get().ESCCourse().Course().matchTR);
+    QVERIFY(OpenPlan::Get().ESC().Course().matchTR);
     QVERIFY(!w.AltTargetBED()->isEnabled());
     QVERIFY(!w.AltTargetBEDArrows()->isEnabled());
     // The new plan's course 1: 30 x 200 cGy, 72 Gy of acute BED.
@@ -378,7 +378,7 @@ private slots:
     QCOMPARE(menu->count(), 4);
     QCOMPARE(menu->currentText(), QStringLiteral("none"));
     ChooseRow(menu, 2);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Lung SBRT"));
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("SBRT")); // the SBRT preset is SBRT
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("3"));
@@ -389,20 +389,20 @@ private slots:
     QCOMPARE(menu->currentText(), QStringLiteral("Lung SBRT 54 Gy in 3 fractions"));
     TypeOver(w.AltRBE(), QStringLiteral("1.1"));
     QCOMPARE(menu->currentText(), QStringLiteral("none"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, QStringLiteral("none"));
 
     // An LDR preset with a rate: the time searched, the course solved to it.
     ChooseRow(menu, 3);
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("LDR"));
     QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("Cs-137"));
-    QVERIFY(OpenPlan::Get().ESCCourse().Course().time > 1);
-    QVERIFY2(std::fabs(OpenPlan::Get().ESCCourse().Course().doseRate - 50) < 0.5, qPrintable(w.AltDoseRate()->text()));
-    QCOMPARE(w.AltTime()->text(), FormatNumber(OpenPlan::Get().ESCCourse().Course().time, QStringLiteral("###.00")));
+    QVERIFY(OpenPlan::Get().ESC().Course().time > 1);
+    QVERIFY2(std::fabs(OpenPlan::Get().ESC().Course().doseRate - 50) < 0.5, qPrintable(w.AltDoseRate()->text()));
+    QCOMPARE(w.AltTime()->text(), FormatNumber(OpenPlan::Get().ESC().Course().time, QStringLiteral("###.00")));
 
     // Choosing "none" installs nothing; the course is solved as it stands.
-    const QString title = OpenPlan::Get().ESCCourse().Course().name;
+    const QString title = OpenPlan::Get().ESC().Course().name;
     ChooseRow(menu, 0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, title);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, title);
   }
 
   // What each edit does to the chosen preset.
@@ -430,7 +430,7 @@ private slots:
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
     ChooseRow(w.AltPresetMenu(), preset);
     const QString name = TestPresets()[preset - 1].menuName;
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, name);
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, name);
     if (edit == u"target"_s)
       TargetAndFractions(w, QStringLiteral("50"), QString());
     else if (edit == u"rx"_s)
@@ -455,7 +455,7 @@ private slots:
       QTest::keyClicks(w.AltTitle(), QStringLiteral("x"));
     else if (edit == u"arrow"_s)
       ClickArrowHalf(w.AltNumFracArrows(), true);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName == name, kept);
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName == name, kept);
     QCOMPARE(w.AltPresetMenu()->currentIndex() == preset, kept);
   }
 
@@ -465,7 +465,7 @@ private slots:
     ESCWndw &w = Fresh();
     ChooseRow(w.AltCourseTypemenu(), kRowLDR);
     TypeOver(w.AltTime(), QStringLiteral("0"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().time, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().time, 0.0);
     QCOMPARE(Rx(w), QString());
     QCOMPARE(w.AltDpF2Label()->toPlainText(), QString::fromLatin1(ESCWndw::kUnreachableText));
     QCOMPARE(w.AltTotalDose()->text(), QString());
@@ -509,18 +509,18 @@ private slots:
     ESCWndw &w = Fresh();
     auto *f = w.findChild<QLineEdit *>(field);
     QVERIFY(f);
-    const RegimenClass before = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass before = OpenPlan::Get().ESC().Course();
     TypeOver(f, typed);
     QCOMPARE(f->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(int(mEnv->ui.messages.size()), messages);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().doseRxPct, before.doseRxPct);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().doseTxPct, before.doseTxPct);
+    QCOMPARE(OpenPlan::Get().ESC().Course().doseRxPct, before.doseRxPct);
+    QCOMPARE(OpenPlan::Get().ESC().Course().doseTxPct, before.doseTxPct);
     if (field != QLatin1StringView("AltNumFractions") || typed != QLatin1StringView("20000"))
-      QVERIFY(OpenPlan::Get().ESCCourse().Course().numFractions == before.numFractions);
+      QVERIFY(OpenPlan::Get().ESC().Course().numFractions == before.numFractions);
     else
-      QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, 2000); // the last count that could be taken
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().RBE, before.RBE);
+      QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 2000); // the last count that could be taken
+    QCOMPARE(OpenPlan::Get().ESC().Course().RBE, before.RBE);
   }
 
   // A value beyond what the quantity can ever be is refused as it is typed:
@@ -569,7 +569,7 @@ private slots:
     ESCWndw &w = FreshWithField(nf);
     auto *f = w.findChild<QLineEdit *>(field);
     QVERIFY(f);
-    const RegimenClass before = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass before = OpenPlan::Get().ESC().Course();
     const QString shown = f->text();
     const int solves = w.solveCount;
     f->setFocus();
@@ -577,7 +577,7 @@ private slots:
     QApplication::clipboard()->setText(pasted);
     QTest::keySequence(f, QKeySequence::Paste);
     QCOMPARE(f->text(), shown);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course(), before);
+    QCOMPARE(OpenPlan::Get().ESC().Course(), before);
     QCOMPARE(w.solveCount, solves);
     QCOMPARE(mEnv->ui.beeps, 1);
     QVERIFY(mEnv->ui.messages.isEmpty());
@@ -671,15 +671,15 @@ private slots:
     // The value stored is the one shown.
     double stored = 0;
     if (field == QLatin1StringView("AltNumFractions"))
-      stored = OpenPlan::Get().ESCCourse().Course().numFractions;
+      stored = OpenPlan::Get().ESC().Course().numFractions;
     else if (field == QLatin1StringView("AltRBE"))
-      stored = OpenPlan::Get().ESCCourse().Course().RBE;
+      stored = OpenPlan::Get().ESC().Course().RBE;
     else if (field == QLatin1StringView("AltDoseRxPct"))
-      stored = OpenPlan::Get().ESCCourse().Course().doseRxPct;
+      stored = OpenPlan::Get().ESC().Course().doseRxPct;
     else if (field == QLatin1StringView("AltDoseTxPct"))
-      stored = OpenPlan::Get().ESCCourse().Course().doseTxPct;
+      stored = OpenPlan::Get().ESC().Course().doseTxPct;
     else
-      stored = OpenPlan::Get().ESCCourse().Course().targetBED;
+      stored = OpenPlan::Get().ESC().Course().targetBED;
     QCOMPARE(stored, shown.toDouble());
     QCOMPARE(mEnv->ui.beeps, 0);
   }
@@ -735,7 +735,7 @@ private slots:
                                           w.AltDoseRxPct(), w.AltDoseTxPct(), w.AltRBE(), w.AltTargetBED(), w.AltPC()})
       QVERIFY2(shows(always), qPrintable(always->objectName()));
     // The radionuclide's RBE comes with the modality.
-    QCOMPARE(w.AltRBE()->text(), isotope ? FormatNumber(GetIsotopeRBE(OpenPlan::Get().ESCCourse().Course().isotope),
+    QCOMPARE(w.AltRBE()->text(), isotope ? FormatNumber(GetIsotopeRBE(OpenPlan::Get().ESC().Course().isotope),
                                                         QStringLiteral("##.00"))
                                          : QStringLiteral("1.00"));
   }
@@ -748,7 +748,7 @@ private slots:
     ChooseRow(w.AltIsotopeMenu(), ESCIsotopeRow(125));
     QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("I-125"));
     ChooseRow(w.AltCourseTypemenu(), kRowHDR);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().isotope, 192);
+    QCOMPARE(OpenPlan::Get().ESC().Course().isotope, 192);
     QCOMPARE(w.AltIsotopeMenu()->currentText(), QStringLiteral("Ir-192"));
     QCOMPARE(w.AltRBE()->text(), FormatNumber(GetIsotopeRBE(192), QStringLiteral("##.00")));
   }
@@ -809,7 +809,7 @@ private slots:
     ChooseRow(w.AltCourseTypemenu(), kRowHDR);
     ChooseRow(w.AltIsotopeMenu(), 4);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("73.8 days"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().isotope, 192);
+    QCOMPARE(OpenPlan::Get().ESC().Course().isotope, 192);
     ChooseRow(w.AltIsotopeMenu(), 0);
     QCOMPARE(w.AltThalfText()->text(), QStringLiteral("5.26 years"));
     TypeOver(w.AltNumFractions(), QStringLiteral("1"));
@@ -828,7 +828,7 @@ private slots:
     QVERIFY(PlanNow().gRegimenClipboardValid);
     QCOMPARE(PlanNow().gRegimenClipboard.EBRTLockedField, 1);
     // The ESC course and the plan stay as they were.
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().EBRTLockedField, 0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().EBRTLockedField, 0);
     QelWndw &planning = QelWndw::instance();
     planning.activateWindow();
     QTest::mouseClick(planning.BevelButton2(), Qt::LeftButton);
@@ -837,7 +837,7 @@ private slots:
     const RegimenClass &c = PlanNow().gCourse[2];
     QCOMPARE(c.name, QStringLiteral("copy of Equivalent regimen"));
     QCOMPARE(c.numFractions, 12);
-    QCOMPARE(c.RxFrac, OpenPlan::Get().ESCCourse().Course().RxFrac);
+    QCOMPARE(c.RxFrac, OpenPlan::Get().ESC().Course().RxFrac);
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE(c.courseNum, 2);
     QCOMPARE(c.bColor, gCourseColor[2]);
@@ -918,7 +918,7 @@ private slots:
     QTRY_VERIFY(!ESCWndw::exists());
     QCOMPARE(gWindowsStates.ESCWndwTop, at.top());
     QCOMPARE(gWindowsStates.ESCWndwLeft, at.left());
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, TestPresets()[0].menuName);
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, TestPresets()[0].menuName);
 
     QTest::mouseClick(planning.ESCBtn(), Qt::LeftButton);
     ESCWndw &again = ESCWndw::instance();
@@ -968,8 +968,8 @@ private slots:
     QTest::keyClick(sub, Qt::Key_Return);
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Boost 2"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Boost 2"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QStringLiteral("Boost 2"));
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, QStringLiteral("none"));
     QCOMPARE(w.solveCount, solves);
     QVERIFY(!w.altTitleDirty);
   }
@@ -988,11 +988,11 @@ private slots:
     QTRY_VERIFY(BiologyWndw::current() && BiologyWndw::current()->isVisible());
     BiologyWndw *sheet = BiologyWndw::current();
     QCOMPARE(sheet->parentWidget(), static_cast<QWidget *>(&w));
-    QCOMPARE(sheet->courseName()->text(), OpenPlan::Get().ESCCourse().Course().name);
+    QCOMPARE(sheet->courseName()->text(), OpenPlan::Get().ESC().Course().name);
     TypeOver(sheet->LQThalfField(), QStringLiteral("3"));
     QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton); // Cancel
     QTRY_VERIFY(!BiologyWndw::current());
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Thalf, 1.5);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Thalf, 1.5);
     QCOMPARE(w.solveCount, solves);
     QCOMPARE(Rx(w), rx);
 
@@ -1002,7 +1002,7 @@ private slots:
     TypeOver(sheet->LQThalfField(), QStringLiteral("3"));
     QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton); // OK
     QTRY_VERIFY(!BiologyWndw::current());
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Thalf, 3.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Thalf, 3.0);
     QCOMPARE(w.solveCount, solves + 1);
     QCOMPARE(planRecomputes.count(), 0);
     QCOMPARE(Rx(w), RxText(100.0 * LDRDose(72, 30, 1.4, 10, RepairFactor(24, 3))));
@@ -1012,13 +1012,13 @@ private slots:
   // only shows it.
   void previewButton() {
     ESCWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
     QVERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocESC));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocESC));
     QCOMPARE(PreviewWndw::instance().DocumentMenu->currentData().toInt(), int(kDocESC));
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocESC));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocESC));
     PreviewWndw::instance().close();
   }
 
@@ -1039,16 +1039,16 @@ private slots:
     QTest::mouseClick(w.OKButton(), Qt::LeftButton);
     mEnv->ui.dialogAnswers = {UiSeam::Button::Action};
     QTest::mouseClick(planning.ResetBtn(), Qt::LeftButton);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Equivalent regimen"));
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QStringLiteral("Equivalent regimen"));
     QCOMPARE(w.AltTitle()->text(), QStringLiteral("Equivalent regimen"));
     QCOMPARE(w.AltCourseTypemenu()->currentText(), QStringLiteral("EBRT"));
     QCOMPARE(w.AltPresetMenu()->currentText(), QStringLiteral("none"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QStringLiteral("none"));
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, QStringLiteral("none"));
 
     // Open while it is hidden: shown again, it shows the opened course.
     mEnv->ui.openFileAnswers = {path};
     ChooseMenuItem(&planning, QStringLiteral("FileOpen"));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QStringLiteral("Lung SBRT"));
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QStringLiteral("Lung SBRT"));
     QVERIFY(!w.isVisible());
     QTest::mouseClick(planning.ESCBtn(), Qt::LeftButton);
     QVERIFY(w.isVisible());
@@ -1067,16 +1067,16 @@ private slots:
     CalendarWndw &c = CalendarWndw::instance();
     QVERIFY(c.isVisible());
     ClickIndicator(c.ERButton());
-    QCOMPARE(c.pCourse, &OpenPlan::Get().ESCCourse().Course());
+    QCOMPARE(c.pCourse, &OpenPlan::Get().ESC().Course());
     // A change of the treatment week is solved and shown, the preset kept.
     const int weekSolves = w.solveCount;
     ChooseRow(c.CourseTxDaysPerWkMenu(), 3);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().TxDaysPerWk, 4);
+    QCOMPARE(OpenPlan::Get().ESC().Course().TxDaysPerWk, 4);
     QVERIFY(w.solveCount > weekSolves);
     QCOMPARE(w.AltPresetMenu()->currentText(), TestPresets()[0].menuName);
     const int solves = w.solveCount;
     ClickIndicator(c.CourseBIDCheckBox());
-    QVERIFY(OpenPlan::Get().ESCCourse().Course().BID);
+    QVERIFY(OpenPlan::Get().ESC().Course().BID);
     QVERIFY(w.solveCount > solves);
     QVERIFY(w.AltBIDCheckBox()->isChecked());
     QCOMPARE(w.AltPresetMenu()->currentText(), u"none"_s);

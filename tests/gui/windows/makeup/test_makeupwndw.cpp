@@ -271,9 +271,9 @@ private slots:
     QCOMPARE(planning.CourseTitle()->text(), c.name);
     QVERIFY(planning.BevelButton2()->isChecked());
     // The ESC course holds the solve, shown in its window.
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, c.name);
-    QVERIFY(!OpenPlan::Get().ESCCourse().Course().matchTR);
-    QCOMPARE_NEAR(OpenPlan::Get().ESCCourse().Course().targetBED, owed, 1e-9);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, c.name);
+    QVERIFY(!OpenPlan::Get().ESC().Course().matchTR);
+    QCOMPARE_NEAR(OpenPlan::Get().ESC().Course().targetBED, owed, 1e-9);
     QVERIFY(ESCWndw::exists());
     QCOMPARE(ESCWndw::instance().AltTitle()->text(), c.name);
     QCOMPARE(ESCWndw::instance().AltNumFractions()->text(), QString::number(fractions));
@@ -366,7 +366,7 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     const RegimenClass course = PlanNow().gCourse[2];
-    const RegimenClass alt = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass alt = OpenPlan::Get().ESC().Course();
     const double acuteBED = TotalsNow().acuteBED;
     const int beeps = mEnv->ui.beeps;
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
@@ -376,7 +376,7 @@ private slots:
     QCOMPARE(s->NumFractions()->text(), u"1000"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(PlanNow().gCourse[2], course);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course(), alt);
+    QCOMPARE(OpenPlan::Get().ESC().Course(), alt);
     QCOMPARE(TotalsNow().acuteBED, acuteBED);
     // Fewer fractions then make it.
     TypeOver(s->NumFractions(), QStringLiteral("20"));
@@ -492,12 +492,12 @@ private slots:
     MakeupWndw *s = Open();
     QVERIFY(s);
     const RegimenClass before = PlanNow().gCourse[2];
-    const RegimenClass alt = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass alt = OpenPlan::Get().ESC().Course();
     TypeOver(s->NumFractions(), QStringLiteral("9"));
     QTest::mouseClick(s->CancelBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(PlanNow().gCourse[2], before);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, alt.numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, alt.numFractions);
     QTest::mouseClick(QelWndw::instance().MakeupBtn(), Qt::LeftButton);
     s = MakeupWndw::current();
     QVERIFY(s);

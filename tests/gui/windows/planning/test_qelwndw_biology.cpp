@@ -337,7 +337,7 @@ private slots:
     QCOMPARE(GetABRatio(PlanBio(), !acute), acute ? 3.0 : 10.0);
     for (const RegimenClass *c :
          std::initializer_list<const RegimenClass *>{&PlanNow().gCourse[0], &PlanNow().gCourse[5],
-                                                     &PlanNow().gCourse[7], &OpenPlan::Get().ESCCourse().Course()}) {
+                                                     &PlanNow().gCourse[7], &OpenPlan::Get().ESC().Course()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);
@@ -404,15 +404,15 @@ private slots:
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     Type(w.GARatioField(), u"4"_s);
     EditPlan([](PlanState &p) { p.gCourse[2].Tpot = 9; });
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.Alpha = 0.2;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     const int recomputes = mRecomputes;
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(PlanBio().gDTAcute, 15.0);
     QCOMPARE(PlanBio().gGARatioAcute, 4.0);
     QCOMPARE(PlanNow().gCourse[2].Tpot, 9.0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Alpha, 0.2);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Alpha, 0.2);
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(TissueName(true), QString(u"Skin"_s));
     // Another tissue is a choice, and so is the same one once dropped.
@@ -461,7 +461,7 @@ private slots:
     QCOMPARE(GetDTDose(PlanBio(), false), dt);
     QCOMPARE(PlanBio().gGARatioLate, 3.0);
     QCOMPARE(PlanNow().gCourse[4].Tpot, 6.0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tpot, 6.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Tpot, 6.0);
     QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
     QCOMPARE(w.GARatioField()->text(), QString(u"3.00"_s));
   }
@@ -508,7 +508,7 @@ private slots:
     QTRY_VERIFY(!BiologyWndw::current());
     QCOMPARE(recomputed.count(), 1);
     QCOMPARE(changed.count(), 1);
-    for (const RegimenClass *c : {&PlanNow().gCourse[0], &PlanNow().gCourse[3], &OpenPlan::Get().ESCCourse().Course()}) {
+    for (const RegimenClass *c : {&PlanNow().gCourse[0], &PlanNow().gCourse[3], &OpenPlan::Get().ESC().Course()}) {
       QCOMPARE(c->Alpha, 0.45);
       QCOMPARE(c->Tk, 21.0);
       QCOMPARE(c->useK, !useK);
@@ -551,11 +551,11 @@ private slots:
       p.gCourse[0].Tk = 27.123456;
       p.gCourse[0].Alpha = 0.3333333;
     });
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.Tpot = 7.77;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     const QByteArray before = PlanBytes();
-    const RegimenClass altBefore = OpenPlan::Get().ESCCourse().Course();
+    const RegimenClass altBefore = OpenPlan::Get().ESC().Course();
     const int recomputes = mRecomputes;
     QSignalSpy changed(&OpenPlan::Get(), &OpenPlan::biologyChanged);
     BiologyWndw *s = OpenSheet(w);
@@ -577,7 +577,7 @@ private slots:
     QCOMPARE(s->Edited().courses[3].Alpha, 0.5);
     QCOMPARE(s->Edited().Of(OpenPlan::kESCCourse)->Tpot, 9.0);
     QCOMPARE(PlanBytes(), before);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tpot, altBefore.Tpot);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Tpot, altBefore.Tpot);
     QTest::mouseClick(s->DefaultBtn(), Qt::LeftButton);
     // Arm a field and leave it: the rewrite on Cancel is no entry.
     QTest::mouseClick(s->LQTkField(), Qt::LeftButton);
@@ -586,9 +586,9 @@ private slots:
     QCOMPARE(mRecomputes, recomputes);
     QCOMPARE(PlanBytes(), before);
     QCOMPARE(PlanNow().gCourse[0].Tk, 27.123456);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Tpot, altBefore.Tpot);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().Alpha, altBefore.Alpha);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().useK, altBefore.useK);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Tpot, altBefore.Tpot);
+    QCOMPARE(OpenPlan::Get().ESC().Course().Alpha, altBefore.Alpha);
+    QCOMPARE(OpenPlan::Get().ESC().Course().useK, altBefore.useK);
     QCOMPARE(PlanBio().gDTkAcute, 1.0);
   }
 };

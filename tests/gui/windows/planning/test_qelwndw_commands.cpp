@@ -142,13 +142,13 @@ private slots:
   // locked.
   void pasteOfTheEquivalentCourse() {
     QelWndw &w = Fresh();
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.name = QStringLiteral("ESC");
     esc.totalDose = 5400;
     esc.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
     EditPlan([&](PlanState &p) {
-      OpenPlan::Get().ESCCourse().Course().Copy(p.gRegimenClipboard, true);
+      OpenPlan::Get().ESC().Course().Copy(p.gRegimenClipboard, true);
       p.gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
       p.gRegimenClipboardValid = true;
       p.gCourseNum = 3;
@@ -212,11 +212,11 @@ private slots:
   // Document Preview shows the preview and switches it to the plan.
   void previewSwitchesToThePlan() {
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocESC);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocESC);
     w.show();
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
     QVERIFY(PreviewWndw::exists() && PreviewWndw::instance().isVisible());
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocPlan));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocPlan));
     PreviewWndw::instance().close();
   }
 

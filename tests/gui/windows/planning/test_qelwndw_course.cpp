@@ -915,7 +915,7 @@ private slots:
     emit w.CourseTxDaysPerWkMenu()->activated(2);
     QCOMPARE(c.TxDaysPerWk, 3);
     RegimenClass copy = c;
-    QCOMPARE(c.numDays, CalcNumDays(copy, OpenPlan::Get().CalendarSettings().Holidays()));
+    QCOMPARE(c.numDays, CalcNumDays(copy, OpenPlan::Get().Calendar().Holidays()));
     const int threeDays = c.numDays;
     w.CourseBIDCheckBox()->click();
     QVERIFY(c.BID);

@@ -129,7 +129,7 @@ private slots:
 
   void planDocumentTextsInOrder() {
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     Course(0, 30, 200);
     OpenPlan::Get().Recompute();
     const QStringList pages = Print(w);
@@ -186,7 +186,7 @@ private slots:
   // repopulation.
   void planDocumentPrintsTheBED() {
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     EditPlanBio([&](BiologyState &b) { b.gInclProlif = false; });
     Course(0, 30, 200);
     Course(1, 5, 300);
@@ -215,7 +215,7 @@ private slots:
   // A TDF plan prints each course's TDF and the plan's, and no BED rows.
   void tdfPlanDocument() {
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
     Course(0, 30, 200);
     Course(1, 10, 250);
@@ -245,7 +245,7 @@ private slots:
   void repopulationRows() {
     QFETCH(bool, generic);
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     EditPlanBio([&](BiologyState &b) {
       b.gInclProlif = true;
       b.gGenericProlif = generic;
@@ -320,7 +320,7 @@ private slots:
   // A permanent implant has no sequence: "NA"; its total dose and BED print.
   void permanentImplantPrintsNA() {
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     Course(0, 25, 180);
     EditPlan([&](PlanState &p) {
       RegimenClass &perm = p.gCourse[1];
@@ -359,7 +359,7 @@ private slots:
     QFETCH(int, courses);
     QFETCH(int, pages);
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     for (int i = 0; i < courses; ++i)
       Course(i, 10 + i, 200);
     OpenPlan::Get().Recompute();
@@ -390,7 +390,7 @@ private slots:
   void printButtonPrintsThePlan() {
     QFETCH(int, shown);
     QelWndw &w = Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(shown);
+    OpenPlan::Get().Plot().SetPreviewDocument(shown);
     Course(0, 25, 180);
     OpenPlan::Get().Recompute();
     w.show();
@@ -403,13 +403,13 @@ private slots:
     QVERIFY2(pages[0].contains(QStringLiteral("Biologically e")), qPrintable(pages[0]));
     QVERIFY2(pages[0].contains(QStringLiteral("Total dose = 45.00 Gy")), qPrintable(pages[0]));
     QVERIFY2(pages[0].contains(QStringLiteral("Rx to % isodose line")), qPrintable(pages[0]));
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, shown);
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, shown);
     w.hide();
   }
 
   void comparisonDocumentShowsEveryCourse() {
     Fresh();
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocCompareCourses);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocCompareCourses);
     for (int i = 0; i < 3; ++i)
       Course(i, 5 + i, 300);
     EditPlan([&](PlanState &p) {
@@ -460,7 +460,7 @@ private slots:
     });
     OpenPlan::Get().Recompute();
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
-      OpenPlan::Get().PlotSettings().SetPreviewDocument(doc);
+      OpenPlan::Get().Plot().SetPreviewDocument(doc);
       const QString pdf =
           QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gallery/Document%1.pdf").arg(doc));
       QDir().mkpath(QFileInfo(pdf).path());
@@ -484,7 +484,7 @@ private slots:
     QVERIFY(listed.contains(int(kDocPlan)));
     QVERIFY(listed.contains(int(kDocCompareCourses)));
     for (int doc : {int(kDocPlan), int(kDocCompareCourses)}) {
-      OpenPlan::Get().PlotSettings().SetPreviewDocument(doc);
+      OpenPlan::Get().Plot().SetPreviewDocument(doc);
       p.pageNum = 1;
       p.Validate();
       QCOMPARE(p.numPages, 2);

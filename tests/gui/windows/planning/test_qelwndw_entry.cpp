@@ -48,7 +48,7 @@ const std::map<QString, NumberField> &NumberFields() {
        {[] {
           const bool a = PlanBio().gAcuteEffects;
           return CalcGammaOverAlpha(GetABRatio(PlanBio(), a), GetDTDose(PlanBio(), a), GetDTkFactor(PlanBio(), a), a,
-                                    OpenPlan::Get().PlanBiology());
+                                    OpenPlan::Get().DoseBiology());
         },
         "##.00", NumberField::LQL}},
   };

@@ -78,7 +78,7 @@ private slots:
     QCOMPARE(PlanNow().gDoctorName + PlanNow().gResidentName + PlanNow().gPlannerName, QString());
     QVERIFY(!PlanBio().gInclProlif);
     QVERIFY(PlanBio().gGenericProlif);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Value().gPresetName, QString(u"none"_s));
+    QCOMPARE(OpenPlan::Get().ESC().Value().gPresetName, QString(u"none"_s));
     QCOMPARE(CalendarNow().gHolidaysFileName, QString(u"Canada"_s));
     QVERIFY(Plots().gPlotAutoX);
     QCOMPARE(Plots().gPlotHiY, 200.0);
@@ -101,9 +101,9 @@ private slots:
       QCOMPARE(PlanNow().gCourse[i].totalDose, 6000.0);
       QCOMPARE(PlanNow().gCourse[i].include, i == 0);
     }
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().name, QString(u"Equivalent regimen"_s));
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, PlanNow().gCourse[0].numFractions);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().targetBED, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, QString(u"Equivalent regimen"_s));
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, PlanNow().gCourse[0].numFractions);
+    QCOMPARE(OpenPlan::Get().ESC().Course().targetBED, 0.0);
     // The header shows the new plan.
     QCOMPARE(w.PatientName()->text(), QString());
     QVERIFY(w.PatientMaleBtn()->isChecked());
@@ -165,13 +165,13 @@ private slots:
     yearly.day = 4;
     ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.dateList = {dated, yearly}; });
     ChangeCalendar([&](CalendarState &c) { c.gUserHolidays.numDays = 2; });
-    RegimenClass esc = OpenPlan::Get().ESCCourse().Course();
+    RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.BID = true;
     esc.doseRate = 30;
     esc.time = 5;
     esc.matchTR = esc.autoStart = false;
     esc.type = kHDR;
-    OpenPlan::Get().ESCCourse().SetCourse(esc);
+    OpenPlan::Get().ESC().SetCourse(esc);
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
@@ -214,15 +214,15 @@ private slots:
     QCOMPARE(PlanNow().gCourse[4].name, QString(u"Course #5"_s));
 
     // The equivalent course repeats course 1 and follows the plan.
-    QVERIFY(!OpenPlan::Get().ESCCourse().Course().BID);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().totalDose, 6000.0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numFractions, 30);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().RxFrac, 200.0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().numDays, PlanNow().gCourse[0].numDays);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().doseRate, 0.0);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().time, 0.0);
-    QVERIFY(OpenPlan::Get().ESCCourse().Course().matchTR && OpenPlan::Get().ESCCourse().Course().autoStart);
-    QCOMPARE(OpenPlan::Get().ESCCourse().Course().type, 0);
+    QVERIFY(!OpenPlan::Get().ESC().Course().BID);
+    QCOMPARE(OpenPlan::Get().ESC().Course().totalDose, 6000.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 30);
+    QCOMPARE(OpenPlan::Get().ESC().Course().RxFrac, 200.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numDays, PlanNow().gCourse[0].numDays);
+    QCOMPARE(OpenPlan::Get().ESC().Course().doseRate, 0.0);
+    QCOMPARE(OpenPlan::Get().ESC().Course().time, 0.0);
+    QVERIFY(OpenPlan::Get().ESC().Course().matchTR && OpenPlan::Get().ESC().Course().autoStart);
+    QCOMPARE(OpenPlan::Get().ESC().Course().type, 0);
 
     // The totals are those of course 1 alone.
     QCOMPARE(TotalsNow().totalDose, 6000.0);

@@ -33,7 +33,7 @@ namespace {
 struct RecordingPreview : PreviewView {
   QStringList *log = nullptr;
   bool IsShown() const override { return true; }
-  int ShownDocument() const override { return OpenPlan::Get().PlotSettings().Value().gWhichPreview; }
+  int ShownDocument() const override { return OpenPlan::Get().Plot().Value().gWhichPreview; }
   void AdjustToPrinter() override {}
   void Validate() override {}
   void UpdateWindow() override { *log << QStringLiteral("preview"); }
@@ -290,7 +290,7 @@ private slots:
     RecordingPlots plots;
     plots.log = &log;
     SetPreviewView([&preview] { return &preview; });
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(kDocPlan);
+    OpenPlan::Get().Plot().SetPreviewDocument(kDocPlan);
     {
       QObject windows;
       PlanEvents &hub = PlanEvents::Get();
@@ -330,7 +330,7 @@ private slots:
     RecordingPreview preview;
     preview.log = &log;
     SetPreviewView([&preview] { return &preview; });
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(document);
+    OpenPlan::Get().Plot().SetPreviewDocument(document);
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
     log.clear();

@@ -200,7 +200,7 @@ private slots:
   void everyKindThroughThePopup() {
     PlotWndw &p = Open();
     gTolerance = {Lung()};
-    OpenPlan::Get().ToleranceSelection().ChooseOrgan(0);
+    OpenPlan::Get().Tolerance().ChooseOrgan(0);
     PlotState plotBefore = Plots();
     const PlanState planBefore = PlanNow();
     for (int kind = kNumPlotKinds - 1; kind >= 0; --kind) {
@@ -222,11 +222,11 @@ private slots:
   // canvas blank, while the size is still recorded.
   void updateMenuAndKindsOutOfRange() {
     PlotWndw &p = Open();
-    OpenPlan::Get().PlotSettings().ChoosePlot(3);
+    OpenPlan::Get().Plot().ChoosePlot(3);
     p.UpdateMenu();
     QCOMPARE(p.DocumentMenu()->currentIndex(), 3);
     QCOMPARE(Plots().gWhichPlot, 3);
-    OpenPlan::Get().PlotSettings().ChoosePlot(12);
+    OpenPlan::Get().Plot().ChoosePlot(12);
     EditPlots([&](PlotState &ps) { ps.gPlotWidth = ps.gPlotHeight = 1; });
     p.UpdateMenu();
     p.Canvas1()->repaint();
@@ -271,14 +271,14 @@ private slots:
   void ntcpFollowsTheToleranceChoice() {
     PlotWndw &p = Open();
     gTolerance = {Lung()};
-    OpenPlan::Get().ToleranceSelection().ChooseOrgan(-1);
+    OpenPlan::Get().Tolerance().ChooseOrgan(-1);
     QVERIFY(AppActions::ShowPlot(kPlotNTCP));
     QCoreApplication::processEvents();
     const QImage blank = CanvasImage(p);
     QCOMPARE(blank, Expected(p, kPlotNTCP));
     PaintCounter counter;
     p.Canvas1()->installEventFilter(&counter);
-    OpenPlan::Get().ToleranceSelection().ChooseOrgan(0);
+    OpenPlan::Get().Tolerance().ChooseOrgan(0);
     QTRY_VERIFY(counter.paints > 0);
     QVERIFY(CanvasImage(p) != blank);
     QCOMPARE(CanvasImage(p), Expected(p, kPlotNTCP));
@@ -308,8 +308,8 @@ private slots:
   // the plot settings, which would paint the plot again.
   void recordedSizeAsksForNoRepaint() {
     PlotWndw &p = Open();
-    QSignalSpy changes(&OpenPlan::Get().PlotSettings(), &PlotPart::changed);
-    QSignalSpy recorded(&OpenPlan::Get().PlotSettings(), &PlotPart::sizeRecorded);
+    QSignalSpy changes(&OpenPlan::Get().Plot(), &PlotPart::changed);
+    QSignalSpy recorded(&OpenPlan::Get().Plot(), &PlotPart::sizeRecorded);
     const int bar = p.height() - 560;
     p.resize(640, 720 + bar);
     QTRY_COMPARE(Plots().gPlotWidth, 600);
@@ -420,7 +420,7 @@ private slots:
       organ.alpha = {0.1, 0.1, 0.1, 0};
     }
     gTolerance = {organ};
-    OpenPlan::Get().ToleranceSelection().ChooseOrgan(0);
+    OpenPlan::Get().Tolerance().ChooseOrgan(0);
     QVERIFY(AppActions::ShowPlot(kPlotNTCP));
     if (!automatic)
       EditPlots([](PlotState &ps) {
@@ -565,7 +565,7 @@ private slots:
     const QImage page = printout.PageImage(1);
     QVERIFY(!page.isNull());
 
-    OpenPlan::Get().PlotSettings().ChoosePlot(12);
+    OpenPlan::Get().Plot().ChoosePlot(12);
     printout.Direct(Printer());
     QVERIFY(PrintPages(Printer(), 1, [&](Graphics *g, int n) { DoPrintWindow(OpenPlan::Get(), g, &p, n, 1); }));
     pages = printout.Pages();

@@ -495,7 +495,7 @@ private slots:
   // OK hands the copy to the plan's plot part, which tells the views once;
   // Cancel, and an OK that changed nothing, tell no one.
   void okTellsThePlotSettingsOnceCancelNever() {
-    QSignalSpy changes(&OpenPlan::Get().PlotSettings(), &PlotPart::changed);
+    QSignalSpy changes(&OpenPlan::Get().Plot(), &PlotPart::changed);
     PlotSettingsWndw *w = Open();
     Enter(w->NumF(), u"30"_s);
     Click(w->CancelButton());

@@ -276,7 +276,7 @@ private slots:
     QCOMPARE(w.pageNum, 3);
     w.ScrollBarV->setValue(40);
     QTest::keyClick(w.DocumentMenu, Qt::Key_Down);
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, int(kDocGraphs));
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, int(kDocGraphs));
     QCOMPARE(w.DocumentMenu->currentText(), QStringLiteral("Graphs"));
     QCOMPARE(Items(w.PageMenu), QStringList{u"1"_s});
     QCOMPARE(w.NumPagesText->text(), QStringLiteral(" of 1"));
@@ -301,10 +301,10 @@ private slots:
     QFETCH(int, pages);
     PreviewWndw &w = Fresh();
     w.pageNum = 2;
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(which);
+    OpenPlan::Get().Plot().SetPreviewDocument(which);
     w.Validate();
     QCOMPARE(w.DocumentMenu->currentText(), shown);
-    QCOMPARE(OpenPlan::Get().PlotSettings().Value().gWhichPreview, which); // the selection never writes it back
+    QCOMPARE(OpenPlan::Get().Plot().Value().gWhichPreview, which); // the selection never writes it back
     QCOMPARE(w.PageMenu->count(), pages);
     QCOMPARE(w.numPages, pages);
     QCOMPARE(w.pageNum, std::min(2, pages));
@@ -501,7 +501,7 @@ private slots:
   void printingPrintsThePreviewedDocument() {
     QFETCH(int, which);
     QFETCH(QStringList, contents);
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(which);
+    OpenPlan::Get().Plot().SetPreviewDocument(which);
     PreviewWndw &w = Fresh();
     w.pageNum = 2; // neither the page shown nor the offsets matter
     w.ScrollBarV->setValue(30);
@@ -554,7 +554,7 @@ private slots:
     QVERIFY(w.menuBar() != nullptr);
     QMenu *file = w.menuBar()->findChild<QMenu *>(QStringLiteral("FileMenu"));
     QVERIFY(file != nullptr);
-    OpenPlan::Get().PlotSettings().SetPreviewDocument(which);
+    OpenPlan::Get().Plot().SetPreviewDocument(which);
     emit file->aboutToShow(); // what the bar does before it opens the menu
     QCOMPARE(file->actions().at(1)->text(), caption);
     QCOMPARE(file->actions().at(0)->text(), QStringLiteral("Page Setup...")); // nothing else renamed

@@ -162,8 +162,8 @@ class TestToleranceWndw : public QObject {
     ResetProgramState();
     mEnv->ui.Clear();
     gTolerance = Table();
-    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
-    OpenPlan::Get().ToleranceSelection().SetColumn(column);
+    OpenPlan::Get().Tolerance().SetOrgan(item);
+    OpenPlan::Get().Tolerance().SetColumn(column);
     return Show();
   }
   // The window opened on the module state as it stands.
@@ -181,7 +181,7 @@ class TestToleranceWndw : public QObject {
   // The selection and the table as the open window edits them (the plan's
   // when none is open).
   static const ToleranceSelectionState &Chosen() {
-    return ToleranceWndw::current() ? ToleranceWndw::current()->Chosen() : OpenPlan::Get().ToleranceSelection().Value();
+    return ToleranceWndw::current() ? ToleranceWndw::current()->Chosen() : OpenPlan::Get().Tolerance().Value();
   }
   static const QList<ToleranceClass> &Tbl() {
     return ToleranceWndw::current() ? ToleranceWndw::current()->Table() : gTolerance;
@@ -198,9 +198,9 @@ class TestToleranceWndw : public QObject {
   // A value of the plan, before the window opens.
   static void SetValue(const QString &field, double value) {
     if (field == "TDDpF"_L1)
-      OpenPlan::Get().ToleranceSelection().SetDosePerFraction(value);
+      OpenPlan::Get().Tolerance().SetDosePerFraction(value);
     else
-      OrganValue(gTolerance, OpenPlan::Get().ToleranceSelection().Value(), field) = value;
+      OrganValue(gTolerance, OpenPlan::Get().Tolerance().Value(), field) = value;
   }
 
   // A value of the chosen organ's row.
@@ -383,7 +383,7 @@ private slots:
     QCOMPARE(LoadToleranceTable(QStringLiteral(QEL_DATA_DIR "/QelData"), QString(), shipped), KeywordFileStatus::Read);
     gTolerance = shipped.gTolerance;
     QCOMPARE(int(gTolerance.size()), 28);
-    OpenPlan::Get().ToleranceSelection().SetOrgan(27);
+    OpenPlan::Get().Tolerance().SetOrgan(27);
     ToleranceWndw *w = Show();
     QVERIFY(w);
     ListBox *list = w->ToleranceList();
@@ -415,8 +415,8 @@ private slots:
       delete ToleranceWndw::current();
     ResetProgramState();
     gTolerance = QTest::currentDataTag() == QByteArray("empty table") ? ToleranceList() : Table();
-    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
-    OpenPlan::Get().ToleranceSelection().SetColumn(column);
+    OpenPlan::Get().Tolerance().SetOrgan(item);
+    OpenPlan::Get().Tolerance().SetColumn(column);
     ToleranceWndw *w = Show();
     QVERIFY(w);
     QCOMPARE(Chosen().gTDColumn, shownColumn);
@@ -435,7 +435,7 @@ private slots:
   // tick written on opening does not toggle the setting.
   void openingInBED() {
     ResetProgramState();
-    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    OpenPlan::Get().Tolerance().SetListAsBED(true);
     EditPlots([&](PlotState &ps) { ps.gPlotNTCPasBED = false; });
     gTolerance = Table();
     ToleranceWndw *w = Show();
@@ -641,8 +641,8 @@ private slots:
     ResetProgramState();
     mEnv->ui.Clear();
     gTolerance = Table();
-    OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
-    OpenPlan::Get().ToleranceSelection().SetColumn(6);
+    OpenPlan::Get().Tolerance().SetOrgan(kLung);
+    OpenPlan::Get().Tolerance().SetColumn(6);
     SetValue(field, stored);
     ToleranceWndw *w = Show();
     QVERIFY(w);
@@ -664,7 +664,7 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, beeps);
     // Nothing outside the window moved, nor anything else of its table.
     QVERIFY(gTolerance == before);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, field == "TDDpF"_L1 ? stored : 180.0);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDDosePerFraction, field == "TDDpF"_L1 ? stored : 180.0);
     if (field != "TDDpF"_L1) {
       ToleranceList table = w->Table();
       OrganValue(table, w->Chosen(), field) = stored;
@@ -828,16 +828,16 @@ private slots:
   // shown in the list only at its next build.
   void dosePerFractionRecomputesOnlyTheTable() {
     ResetProgramState();
-    OpenPlan::Get().ToleranceSelection().SetListAsBED(true);
+    OpenPlan::Get().Tolerance().SetListAsBED(true);
     gTolerance = Table();
-    OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
+    OpenPlan::Get().Tolerance().SetOrgan(kLung);
     ToleranceWndw *w = Show();
     QVERIFY(w);
     const QStringList cells = RowTexts(w->ToleranceList(), 2);
     const QString sentence = w->NTCP()->text();
     Enter(w->TDDpF(), u"150"_s);
     QCOMPARE(Chosen().gTDDosePerFraction, 150.0);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDDosePerFraction, 180.0);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDDosePerFraction, 180.0);
     QCOMPARE(RowTexts(w->ToleranceList(), 2), cells);
     QVERIFY(w->NTCP()->text() != sentence);
     QVERIFY(w->NTCP()->text().contains(QStringLiteral("in 30 fractions of 150.0 cGy")));
@@ -851,8 +851,8 @@ private slots:
   void ntcpTable() {
     ResetProgramState();
     gTolerance = Table();
-    OpenPlan::Get().ToleranceSelection().SetOrgan(kLung);
-    OpenPlan::Get().ToleranceSelection().SetColumn(5);
+    OpenPlan::Get().Tolerance().SetOrgan(kLung);
+    OpenPlan::Get().Tolerance().SetColumn(5);
     EditPlan([](PlanState &p) {
       RegimenClass &c = p.gCourse[0];
       c.type = RegimenClass::kEBRT;
@@ -977,7 +977,7 @@ private slots:
     QCOMPARE(Chosen().gTDDosePerFraction, 200.0);
     // Nothing outside the window changed yet.
     QVERIFY(gTolerance == table);
-    QCOMPARE(OpenPlan::Get().ToleranceSelection().Value().gTDindex, kLung);
+    QCOMPARE(OpenPlan::Get().Tolerance().Value().gTDindex, kLung);
     QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!ToleranceWndw::current());
     QVERIFY(gTolerance == table);

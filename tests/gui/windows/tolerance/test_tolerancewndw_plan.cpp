@@ -184,9 +184,9 @@ private slots:
       c.NTCP_N0 = 12;
       c.NTCP_comment = QStringLiteral("2/3");
     });
-    OpenPlan::Get().ToleranceSelection().SetOrgan(item);
-    OpenPlan::Get().ToleranceSelection().SetColumn(6);
-    OpenPlan::Get().ToleranceSelection().SetListAsBED(asBED);
+    OpenPlan::Get().Tolerance().SetOrgan(item);
+    OpenPlan::Get().Tolerance().SetColumn(6);
+    OpenPlan::Get().Tolerance().SetListAsBED(asBED);
     Settle(w);
     EditPlan([](PlanState &p) { p.gCourse[1].totalDose = 2345.6; });
     const PlanSnapshot before;
@@ -230,7 +230,7 @@ private slots:
     QelWndw &w = Fresh();
     Settle(w);
     const PlanSnapshot before;
-    const ToleranceSelectionState chosen = OpenPlan::Get().ToleranceSelection().Value();
+    const ToleranceSelectionState chosen = OpenPlan::Get().Tolerance().Value();
     const ToleranceList table = gTolerance;
     QSignalSpy recomputed(&OpenPlan::Get(), &OpenPlan::recomputed);
     QSignalSpy plots(&PlanEvents::Get(), &PlanEvents::plotsNeedRefresh);
@@ -261,7 +261,7 @@ private slots:
       const PlanSnapshot now;
       return now.plan == before.plan && now.biology == before.biology && now.totals == before.totals &&
              now.plots == before.plots && now.file == before.file &&
-             OpenPlan::Get().ToleranceSelection().Value() == chosen && gTolerance == table;
+             OpenPlan::Get().Tolerance().Value() == chosen && gTolerance == table;
     };
     QVERIFY(untouched());
     QCOMPARE(recomputed.count(), 0);
@@ -285,7 +285,7 @@ private slots:
       return;
     }
     QCOMPARE(recomputed.count(), 1);
-    const ToleranceSelectionState &now = OpenPlan::Get().ToleranceSelection().Value();
+    const ToleranceSelectionState &now = OpenPlan::Get().Tolerance().Value();
     QCOMPARE(now.gTDindex, 0);
     QCOMPARE(now.gTDColumn, 6);
     QCOMPARE(now.gTDDosePerFraction, 200.0);
@@ -386,9 +386,9 @@ private slots:
   // assumed dose per fraction.
   void okRefusesTooManyFractions() {
     QelWndw &w = Fresh();
-    OpenPlan::Get().ToleranceSelection().SetOrgan(0);
-    OpenPlan::Get().ToleranceSelection().SetColumn(8);
-    OpenPlan::Get().ToleranceSelection().SetDosePerFraction(0.5); // as a plan can bring it
+    OpenPlan::Get().Tolerance().SetOrgan(0);
+    OpenPlan::Get().Tolerance().SetColumn(8);
+    OpenPlan::Get().Tolerance().SetDosePerFraction(0.5); // as a plan can bring it
     Settle(w);
     const PlanSnapshot before;
     ToleranceWndw *t = OpenWithButton(w);

@@ -35,10 +35,10 @@ struct BiologyState {
   friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };
 
-class BiologyPart : public QObject {
+class PlanBiologyPart : public QObject {
   Q_OBJECT
 public:
-  explicit BiologyPart(QObject *parent = nullptr);
+  explicit PlanBiologyPart(QObject *parent = nullptr);
 
   const BiologyState &Value() const { return mState; }
   // The whole group (a plan read from a file, New, Cancel of a dialog).

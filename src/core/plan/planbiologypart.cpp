@@ -1,10 +1,10 @@
-#include "plan/biologypart.h"
+#include "plan/planbiologypart.h"
 
-BiologyPart::BiologyPart(QObject *parent) : QObject(parent) {}
+PlanBiologyPart::PlanBiologyPart(QObject *parent) : QObject(parent) {}
 
-void BiologyPart::Reset() { mState = BiologyState(); }
+void PlanBiologyPart::Reset() { mState = BiologyState(); }
 
-void BiologyPart::Assign(const BiologyState &state) {
+void PlanBiologyPart::Assign(const BiologyState &state) {
   if (mState == state)
     return;
   mState = state;
@@ -12,7 +12,7 @@ void BiologyPart::Assign(const BiologyState &state) {
 }
 
 template <typename T>
-bool BiologyPart::Set(T BiologyState::*member, const T &value) {
+bool PlanBiologyPart::Set(T BiologyState::*member, const T &value) {
   if (mState.*member == value)
     return false;
   mState.*member = value;
@@ -20,49 +20,49 @@ bool BiologyPart::Set(T BiologyState::*member, const T &value) {
   return true;
 }
 
-bool BiologyPart::SetModel(BioModel model) { return Set(&BiologyState::gModel, model); }
+bool PlanBiologyPart::SetModel(BioModel model) { return Set(&BiologyState::gModel, model); }
 
-bool BiologyPart::SetAcuteEffects(bool acute) { return Set(&BiologyState::gAcuteEffects, acute); }
+bool PlanBiologyPart::SetAcuteEffects(bool acute) { return Set(&BiologyState::gAcuteEffects, acute); }
 
-bool BiologyPart::SetProliferation(bool on) { return Set(&BiologyState::gInclProlif, on); }
+bool PlanBiologyPart::SetProliferation(bool on) { return Set(&BiologyState::gInclProlif, on); }
 
-bool BiologyPart::SetGenericProliferation(bool on) { return Set(&BiologyState::gGenericProlif, on); }
+bool PlanBiologyPart::SetGenericProliferation(bool on) { return Set(&BiologyState::gGenericProlif, on); }
 
-bool BiologyPart::SetABRatio(bool acute, double value) {
+bool PlanBiologyPart::SetABRatio(bool acute, double value) {
   return Set(acute ? &BiologyState::gABAcute : &BiologyState::gABLate, value);
 }
 
-bool BiologyPart::SetDTDose(bool acute, double value) {
+bool PlanBiologyPart::SetDTDose(bool acute, double value) {
   const bool tied = acute ? mState.gUse2ABAcute : mState.gUse2ABLate;
   const double ab = acute ? mState.gABAcute : mState.gABLate;
   return Set(acute ? &BiologyState::gDTAcute : &BiologyState::gDTLate, tied ? 2.0 * ab : value);
 }
 
-bool BiologyPart::SetDTkFactor(bool acute, double factor) {
+bool PlanBiologyPart::SetDTkFactor(bool acute, double factor) {
   return Set(acute ? &BiologyState::gDTkAcute : &BiologyState::gDTkLate, factor);
 }
 
-bool BiologyPart::SetGARatio(bool acute, double value) {
+bool PlanBiologyPart::SetGARatio(bool acute, double value) {
   return Set(acute ? &BiologyState::gGARatioAcute : &BiologyState::gGARatioLate, value);
 }
 
-bool BiologyPart::SetLQMode(bool acute, LQMode mode) {
+bool PlanBiologyPart::SetLQMode(bool acute, LQMode mode) {
   return Set(acute ? &BiologyState::gLQModeAcute : &BiologyState::gLQModeLate, mode);
 }
 
-bool BiologyPart::SetUse2AB(bool acute, bool on) {
+bool PlanBiologyPart::SetUse2AB(bool acute, bool on) {
   return Set(acute ? &BiologyState::gUse2ABAcute : &BiologyState::gUse2ABLate, on);
 }
 
-bool BiologyPart::SetUseTangent(bool acute, bool on) {
+bool PlanBiologyPart::SetUseTangent(bool acute, bool on) {
   return Set(acute ? &BiologyState::gUseTangentAcute : &BiologyState::gUseTangentLate, on);
 }
 
-bool BiologyPart::SetTissueName(bool acute, const QString &name) {
+bool PlanBiologyPart::SetTissueName(bool acute, const QString &name) {
   return Set(acute ? &BiologyState::gAcuteName : &BiologyState::gLateName, name);
 }
 
-bool BiologyPart::SetBiology(const Biology &bio) {
+bool PlanBiologyPart::SetBiology(const Biology &bio) {
   BiologyState s = mState;
   s.gModel = bio.model;
   s.gABAcute = bio.abAcute;
