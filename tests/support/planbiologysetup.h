@@ -6,12 +6,12 @@
 // program's callers hand it. (The plan file, restore and database row take
 // the open plan's parts: see testsupport.h.)
 
-#include "plan/planbiologypart.h"
 #include "plan/newplan.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
 #include "plan/patientrows.h"
 #include "plan/planbiology.h"
+#include "plan/planbiologypart.h"
 #include "plan/planfile.h"
 #include "plan/recompute.h"
 #include "plan/restore.h"

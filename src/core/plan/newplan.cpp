@@ -1,9 +1,9 @@
 #include "plan/newplan.h"
 
 #include "model/regimen.h"
-#include "plan/planbiologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/escpart.h"
+#include "plan/planbiologypart.h"
 #include "plan/planfile.h"
 #include "plan/plotpart.h"
 #include "platform/qeldate.h"

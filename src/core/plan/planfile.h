@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/regimen.h"
-#include "plan/planbiologypart.h"
 #include "plan/calendarpart.h"
 #include "plan/coursespart.h"
 #include "plan/escpart.h"
+#include "plan/planbiologypart.h"
 #include "plan/plotpart.h"
 #include "plan/tolerancepart.h"
 #include "schedule/holiday.h"

@@ -82,17 +82,15 @@ int DrawPageHeader(const OpenPlan &plan, Graphics *g, int x, int y, int w) {
   g->DrawString(billing, x + w - billingWidth - 2, y1);
 
   g->SetBold(true);
-  const QString patient = QStringLiteral("Patient name: ") +
-                          OrBlank(plan.Courses().Value().gPatient.name, 23) + QStringLiteral(", ID: ") +
-                          OrBlank(plan.Courses().Value().gPatient.ID, 15);
+  const QString patient = QStringLiteral("Patient name: ") + OrBlank(plan.Courses().Value().gPatient.name, 23) +
+                          QStringLiteral(", ID: ") + OrBlank(plan.Courses().Value().gPatient.ID, 15);
   // A long name wraps before the billing code rather than running under it.
   const int patientWidth = std::max(w / 2, w - billingWidth - 12);
   g->DrawString(patient, x, y1, patientWidth);
   const int y2 = y1 + g->StringHeight(patient, patientWidth);
 
   const QString resident = StaffName(plan.Courses().Value(), StaffRole::Resident);
-  QString staff =
-      QStringLiteral("Doctor: ") + OrBlank(StaffName(plan.Courses().Value(), StaffRole::Doctor), 15);
+  QString staff = QStringLiteral("Doctor: ") + OrBlank(StaffName(plan.Courses().Value(), StaffRole::Doctor), 15);
   if (resident.size() >= 1)
     staff += QStringLiteral(", Resident: ") + resident;
   g->DrawString(staff, x, y2, w);

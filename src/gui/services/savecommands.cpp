@@ -46,9 +46,7 @@ SaveOutcome DoSave(OpenPlan &plan) {
   return DoSaveAs(plan);
 }
 
-SaveOutcome DoSaveAs(OpenPlan &plan) {
-  return DoSaveQelFile(plan, PlanFileName(plan.Courses().Value().gPatient));
-}
+SaveOutcome DoSaveAs(OpenPlan &plan) { return DoSaveQelFile(plan, PlanFileName(plan.Courses().Value().gPatient)); }
 
 SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   const QString folder = GetPatientFolder();

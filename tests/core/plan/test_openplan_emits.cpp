@@ -31,9 +31,8 @@ class AllSignals {
 public:
   explicit AllSignals(OpenPlan &plan) {
     Spy(plan, QString());
-    for (QObject *part :
-         std::initializer_list<QObject *>{&plan.Plot(), &plan.PlanBiology(), &plan.Tolerance(),
-                                          &plan.ESC(), &plan.Calendar()})
+    for (QObject *part : std::initializer_list<QObject *>{&plan.Plot(), &plan.PlanBiology(), &plan.Tolerance(),
+                                                          &plan.ESC(), &plan.Calendar()})
       Spy(*part, QString::fromLatin1(part->metaObject()->className()) + u"::"_s);
   }
   // The signals emitted since the last call, by name.
@@ -203,8 +202,7 @@ private slots:
              !(plan.ESC().Value() == escBefore);
     };
     command(plan);
-    QVERIFY(planChanged() ||
-            OpenPlan::Get().Plot().Value().gWhichPreview != previewBefore); // the row changes the plan
+    QVERIFY(planChanged() || OpenPlan::Get().Plot().Value().gWhichPreview != previewBefore); // the row changes the plan
     QVERIFY2(spies.Take().contains(told), qPrintable(told));
     command(plan);
     if (quietOnRepeat)

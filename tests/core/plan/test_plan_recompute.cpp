@@ -488,8 +488,7 @@ private slots:
     std::array<RegimenClass, kNumCourses> copy;
     std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), copy.begin());
 
-    const PlanTotals t =
-        RecomputePlan(copy, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
+    const PlanTotals t = RecomputePlan(copy, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
     QCOMPARE(PlanNow().gCourse[0].AcuteBED, 0.0); // the open plan untouched
     QCOMPARE(TotalsNow().totalDose, 0.0);
 

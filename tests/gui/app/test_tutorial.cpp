@@ -233,10 +233,9 @@ private slots:
     QTRY_VERIFY(esc.isVisible());
     qInfo("9: the ESC window opens with %s fractions", qPrintable(esc.AltNumFractions()->text()));
     TypeOver(esc.AltNumFractions(), QStringLiteral("42"));
-    qInfo("9: ESC %d x %.1f cGy = %.1f cGy, %d days, repopulation %.2f Gy",
-          OpenPlan::Get().ESC().Course().numFractions, OpenPlan::Get().ESC().Course().RxFrac,
-          OpenPlan::Get().ESC().Course().totalDose, OpenPlan::Get().ESC().Course().numDays,
-          OpenPlan::Get().ESC().Course().AcutePC);
+    qInfo("9: ESC %d x %.1f cGy = %.1f cGy, %d days, repopulation %.2f Gy", OpenPlan::Get().ESC().Course().numFractions,
+          OpenPlan::Get().ESC().Course().RxFrac, OpenPlan::Get().ESC().Course().totalDose,
+          OpenPlan::Get().ESC().Course().numDays, OpenPlan::Get().ESC().Course().AcutePC);
     QCOMPARE(QString::number(OpenPlan::Get().ESC().Course().RxFrac, 'f', 1), QStringLiteral("204.9"));
     esc.close();
 

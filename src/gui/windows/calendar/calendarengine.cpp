@@ -324,9 +324,9 @@ std::span<CalendarDayClass, CalendarEngine::kCellsPerMonth> CalendarEngine::Mont
 void CalendarEngine::BuildCalendar(int k, int month, int year, bool trCalendar) {
   if (k < 1 || k > kMonths)
     return;
-  BuildMonthCells(MonthCells(k), month, year,
-                  PlanMonthInput(trCalendar, mPlan.CourseList(), mPlan.ESC().Course(), today,
-                                 mPlan.Calendar().Holidays()));
+  BuildMonthCells(
+      MonthCells(k), month, year,
+      PlanMonthInput(trCalendar, mPlan.CourseList(), mPlan.ESC().Course(), today, mPlan.Calendar().Holidays()));
 }
 
 void CalendarEngine::DrawCalendar(Graphics &g, int monthLeft, int monthTop, int areaWidth, int k, int month, int year,
@@ -401,8 +401,8 @@ void CalendarEngine::DrawPage(Graphics *g, const PageFrame &frame, bool trCalend
   DrawPageFooter(mPlan, g, frame, 1, 1);
   const int top = DrawPageHeader(mPlan, g, frame.leftMargin, frame.topMargin, frame.ContentWidth());
   const int L = frame.leftMargin;
-  const MonthCellsInput input = PlanMonthInput(trCalendar, mPlan.CourseList(), mPlan.ESC().Course(), today,
-                                               mPlan.Calendar().Holidays());
+  const MonthCellsInput input =
+      PlanMonthInput(trCalendar, mPlan.CourseList(), mPlan.ESC().Course(), today, mPlan.Calendar().Holidays());
   for (int k = 1; k <= kMonths; ++k) {
     const int month = MonthOf(k), year = YearOf(k);
     const int monthX = L + ((k - 1) % 2) * kPageMonthPitch;

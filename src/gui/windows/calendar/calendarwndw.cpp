@@ -69,8 +69,7 @@ CalendarWndw::CalendarWndw(OpenPlan &plan) : QMainWindow(nullptr), engine(plan),
 // A hidden window follows nothing: showing it brings it up to date in full.
 void CalendarWndw::FollowPlan() {
   OpenPlan &plan = mPlan;
-  mDrawnFont = {plan.Calendar().Value().gCalendarFontName,
-                plan.Calendar().Value().gCalendarFontSizeIndex};
+  mDrawnFont = {plan.Calendar().Value().gCalendarFontName, plan.Calendar().Value().gCalendarFontSizeIndex};
   const auto whileShown = [this] {
     if (isVisible())
       Refresh();

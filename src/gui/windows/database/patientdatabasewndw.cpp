@@ -194,8 +194,7 @@ QTableView *PatientDatabaseWndw::DayList(int n) const {
 // the progress bar; the scheduled mail's lists to the patient list.
 void PatientDatabaseWndw::FollowPlanAndMail() {
   OpenPlan &plan = mPlan;
-  mOutlook = {plan.Calendar().Value().gAuto2WeekOutlook,
-              plan.Calendar().Value().g2WeekOutlookStartDate};
+  mOutlook = {plan.Calendar().Value().gAuto2WeekOutlook, plan.Calendar().Value().g2WeekOutlookStartDate};
   connect(&plan, &OpenPlan::newPlan, this, &PatientDatabaseWndw::UpdateWeekLists);
   const auto whileShown = [this] {
     if (isVisible())

@@ -66,19 +66,18 @@ NumberRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry,
 void ESCWndw::BindControls() {
   BindEvents(this, mContent, kBindings);
   mValues = new SettingsRows(
-      mContent,
-      {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED, kKeepTarget,
-                 Quantity::TargetBED,
-                 [this] {
-                   return ESCTarget(mPlan.ESC().Course(),
-                                    mPlan.Totals().BED(mPlan.PlanBiology().Value().gAcuteEffects));
-                 }),
-       CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions, kKeepNF,
-                 Quantity::Fractions, [this] { return double(mPlan.ESC().Course().numFractions); }),
-       CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime, Quantity::Time,
-                 [this] { return mPlan.ESC().Course().time; }),
-       CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                 [this] { return mPlan.ESC().Course().RBE; })});
+      mContent, {CourseRow("AltTargetBED", "AltTargetBEDArrows", Entry::PosNumeric, "-####.00", ESCField::TargetBED,
+                           kKeepTarget, Quantity::TargetBED,
+                           [this] {
+                             return ESCTarget(mPlan.ESC().Course(),
+                                              mPlan.Totals().BED(mPlan.PlanBiology().Value().gAcuteEffects));
+                           }),
+                 CourseRow("AltNumFractions", "AltNumFracArrows", Entry::PosInteger, "-###", ESCField::Fractions,
+                           kKeepNF, Quantity::Fractions, [this] { return double(mPlan.ESC().Course().numFractions); }),
+                 CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
+                           Quantity::Time, [this] { return mPlan.ESC().Course().time; }),
+                 CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
+                           [this] { return mPlan.ESC().Course().RBE; })});
   // The percentages keep their handlers: they keep a refused 0 or an emptied
   // field while the user types on, which a row would show over at once.
   ShowInUseAtEntryEnd(

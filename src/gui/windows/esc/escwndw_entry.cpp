@@ -56,8 +56,7 @@ void ESCWndw::AltDoseTxPct_TextChange() {
 
 // A step is stored as the field shows it; the plan's report then shows it.
 void ESCWndw::StepPercent(ESCField which, bool up, bool largerStep) {
-  EnterField(which,
-             FormatNumber(SteppedESCValue(mPlan.ESC().Course(), which, up, largerStep), "###.0").toDouble(),
+  EnterField(which, FormatNumber(SteppedESCValue(mPlan.ESC().Course(), which, up, largerStep), "###.0").toDouble(),
              kKeepNone);
 }
 

@@ -67,8 +67,7 @@ void QelWndw::UpdateNF() { ShowText(mCourseNumF, Shown(GetNumFractions(mPlan.Act
 void QelWndw::UpdateDpF() {
   const RegimenClass &c = mPlan.ActiveCourse();
   if (IsFractionated(c.type)) {
-    const double threshold =
-        GetDTDose(mPlan.PlanBiology().Value(), mPlan.PlanBiology().Value().gAcuteEffects) * 100.0;
+    const double threshold = GetDTDose(mPlan.PlanBiology().Value(), mPlan.PlanBiology().Value().gAcuteEffects) * 100.0;
     SetEnabledTextColour(mCourseRxF, c.RxFrac < threshold ? gBlackC : QColor(192, 64, 64));
   } else if (IsImplant(c.type)) {
     SetEnabledTextColour(mCourseRxF, gBlackC);

@@ -200,8 +200,7 @@ void PlotWndw::SettingsBtn_Action() {
 void PlotWndw::Canvas1_Paint(Graphics &g) {
   const int w = static_cast<int>(g.Width()), h = static_cast<int>(g.Height());
   mPainted.clear();
-  DrawPlotKind(mPlan, g, mPlan.Plot().Value().gWhichPlot, 0, 0, w, h, mPreview ? &*mPreview : nullptr,
-               &mPainted);
+  DrawPlotKind(mPlan, g, mPlan.Plot().Value().gWhichPlot, 0, 0, w, h, mPreview ? &*mPreview : nullptr, &mPainted);
   mPlan.Plot().RecordSize(w, h);
   // The preview repaints itself; not from inside this paint.
   QMetaObject::invokeMethod(

@@ -287,8 +287,7 @@ private:
   bool mPreviewing = false;
 
   // The plot settings' copy, which OK hands on to the plan.
-  SettingsForm<PlotState> mForm{mPlan.Plot().Value(),
-                                [this](const PlotState &value) { mPlan.Plot().Assign(value); }};
+  SettingsForm<PlotState> mForm{mPlan.Plot().Value(), [this](const PlotState &value) { mPlan.Plot().Assign(value); }};
   PlotState &mEdit = mForm.Copy();
   // The plan's biology as it stood at the opening, and its copy.
   OpenPlan::PlotBiology mBiologyOpening, mBiology;

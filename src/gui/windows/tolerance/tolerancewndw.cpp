@@ -44,9 +44,8 @@ void ToleranceWndw::CancelSheet() { CancelButton_Action(); }
 
 void ToleranceWndw::Event_Open() {
   // The window works on a copy of what it edits: only OK hands it on.
-  mOpening = {.chosen = mPlan.Tolerance().Value(),
-              .table = gTolerance,
-              .plotNTCPasBED = mPlan.Plot().Value().gPlotNTCPasBED};
+  mOpening = {
+      .chosen = mPlan.Tolerance().Value(), .table = gTolerance, .plotNTCPasBED = mPlan.Plot().Value().gPlotNTCPasBED};
   mForm.Begin();
   mNTCPToStore.reset();
   // Every flag is down before a control is written, so none of the writes

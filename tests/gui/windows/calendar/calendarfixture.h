@@ -161,8 +161,7 @@ inline QString BEDBoxLine() { return PlanningView::GetBEDBoxTexts(OpenPlan::Get(
 inline QString FreshBEDBoxLine() {
   std::array<RegimenClass, kNumCourses> courses;
   std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), courses.begin());
-  const PlanTotals t =
-      RecomputePlan(courses, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
+  const PlanTotals t = RecomputePlan(courses, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
   const double bed = PlanBio().gAcuteEffects ? t.acuteBED : t.lateBED;
   return QString::fromLatin1(PlanBio().gAcuteEffects ? "Acute BED = " : "Late BED = ") +
          FormatNumber(bed, QStringLiteral("-####.00")) + QStringLiteral(" Gy");

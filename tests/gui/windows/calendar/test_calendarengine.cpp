@@ -422,8 +422,7 @@ private slots:
     const QImage picture = strip->Picture();
     const QPoint day2 = CellCorner(2, 3, 2026), day12 = CellCorner(12, 3, 2026);
     QCOMPARE(MonthStrip::Pixel(picture, 1, day2.x() + 20, day2.y() + 20), gLightGrayC);
-    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20),
-             OpenPlan::Get().ESC().Course().bColor);
+    QCOMPARE(MonthStrip::Pixel(picture, 1, day12.x() + 20, day12.y() + 20), OpenPlan::Get().ESC().Course().bColor);
   }
 
   // The months stay within the years a grid is built for; the year field's

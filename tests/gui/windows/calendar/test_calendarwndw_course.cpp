@@ -292,9 +292,8 @@ private slots:
     QTest::newRow("4 days a week") << Act([](CalendarWndw &c) {
       Choose(c.CourseTxDaysPerWkMenu(), 3);
     }) << Act([](CalendarWndw &) { QCOMPARE(OpenPlan::Get().ESC().Course().TxDaysPerWk, 4); });
-    QTest::newRow("Friday off") << Act([](CalendarWndw &c) { Click(c.daybox5()); }) << Act([](CalendarWndw &) {
-      QVERIFY(!OpenPlan::Get().ESC().Course().dayEnabled[5]);
-    });
+    QTest::newRow("Friday off") << Act([](CalendarWndw &c) { Click(c.daybox5()); })
+                                << Act([](CalendarWndw &) { QVERIFY(!OpenPlan::Get().ESC().Course().dayEnabled[5]); });
     QTest::newRow("Std. Week") << Act([](CalendarWndw &c) {
       Click(c.daybox5());
       QTest::mouseClick(c.ResetDaysBtn(), Qt::LeftButton);

@@ -314,10 +314,9 @@ private slots:
     const int n = OpenPlan::Get().ESC().Course().numFractions;
     if (row == kRowPerm) {
       QCOMPARE(rbe, GetIsotopeRBE(OpenPlan::Get().ESC().Course().isotope));
-      const double rate = model == 1
-                              ? TDFRate(target, rbe, Lambda(OpenPlan::Get().ESC().Course().isotope), 0)
-                              : 100.0 * PermRate(target, rbe, ab, Lambda(OpenPlan::Get().ESC().Course().isotope),
-                                                 0.693 / OpenPlan::Get().ESC().Course().Thalf);
+      const double rate = model == 1 ? TDFRate(target, rbe, Lambda(OpenPlan::Get().ESC().Course().isotope), 0)
+                                     : 100.0 * PermRate(target, rbe, ab, Lambda(OpenPlan::Get().ESC().Course().isotope),
+                                                        0.693 / OpenPlan::Get().ESC().Course().Thalf);
       QCOMPARE(w.AltDoseRate()->text(), FormatNumber(rate, QStringLiteral("###.00")));
       QVERIFY(!w.AltDosePerFraction()->isVisibleTo(&w));
       QVERIFY(!w.AltNumFractions()->isVisibleTo(&w));
@@ -735,9 +734,9 @@ private slots:
                                           w.AltDoseRxPct(), w.AltDoseTxPct(), w.AltRBE(), w.AltTargetBED(), w.AltPC()})
       QVERIFY2(shows(always), qPrintable(always->objectName()));
     // The radionuclide's RBE comes with the modality.
-    QCOMPARE(w.AltRBE()->text(), isotope ? FormatNumber(GetIsotopeRBE(OpenPlan::Get().ESC().Course().isotope),
-                                                        QStringLiteral("##.00"))
-                                         : QStringLiteral("1.00"));
+    QCOMPARE(w.AltRBE()->text(),
+             isotope ? FormatNumber(GetIsotopeRBE(OpenPlan::Get().ESC().Course().isotope), QStringLiteral("##.00"))
+                     : QStringLiteral("1.00"));
   }
 
   // A seed's radionuclide is no HDR source: switched to HDR, the course

@@ -335,9 +335,8 @@ private slots:
     QCOMPARE(acute ? PlanBio().gGARatioAcute : PlanBio().gGARatioLate, 5.0);
     QCOMPARE(TissueName(acute), acute ? QString(u"Skin"_s) : QString(u"Cord"_s));
     QCOMPARE(GetABRatio(PlanBio(), !acute), acute ? 3.0 : 10.0);
-    for (const RegimenClass *c :
-         std::initializer_list<const RegimenClass *>{&PlanNow().gCourse[0], &PlanNow().gCourse[5],
-                                                     &PlanNow().gCourse[7], &OpenPlan::Get().ESC().Course()}) {
+    for (const RegimenClass *c : std::initializer_list<const RegimenClass *>{
+             &PlanNow().gCourse[0], &PlanNow().gCourse[5], &PlanNow().gCourse[7], &OpenPlan::Get().ESC().Course()}) {
       QCOMPARE(c->Alpha, 0.35);
       QCOMPARE(c->Tpot, 3.5);
       QCOMPARE(c->Thalf, 0.75);

@@ -260,8 +260,8 @@ private slots:
     const auto untouched = [&] {
       const PlanSnapshot now;
       return now.plan == before.plan && now.biology == before.biology && now.totals == before.totals &&
-             now.plots == before.plots && now.file == before.file &&
-             OpenPlan::Get().Tolerance().Value() == chosen && gTolerance == table;
+             now.plots == before.plots && now.file == before.file && OpenPlan::Get().Tolerance().Value() == chosen &&
+             gTolerance == table;
     };
     QVERIFY(untouched());
     QCOMPARE(recomputed.count(), 0);
