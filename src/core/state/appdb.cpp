@@ -130,12 +130,7 @@ bool AppDatabase::CreateLocalDatabaseFile() {
   return true;
 }
 
-bool AppDatabase::ConnectToRemoteDatabase() {
-  const QStringList addresses = networkAddresses ? networkAddresses() : QStringList();
-  if (addresses.isEmpty())
-    return false;
-  const QString ipAddress = addresses.first();
-
+DatabaseSettings AppDatabase::ServerSettings() const {
   const QString dbName =
       gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
 
@@ -158,7 +153,16 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   settings.password = p.databasePassword;
   settings.timeOut = TimeOutSeconds(p.databaseTimeOut);
   settings.second = timeOutSecond;
+  return settings;
+}
 
+bool AppDatabase::ConnectToRemoteDatabase() {
+  const QStringList addresses = networkAddresses ? networkAddresses() : QStringList();
+  if (addresses.isEmpty())
+    return false;
+  const QString ipAddress = addresses.first();
+
+  const DatabaseSettings settings = ServerSettings();
   auto db = std::make_shared<RemoteDatabase>(settings);
   myRemoteDB = db;
   ++mGeneration;
@@ -809,26 +813,9 @@ AppDatabase::ConnectPlan AppDatabase::BeginConnect(bool startUp) {
     plan.serverUsable = !addresses.isEmpty();
     if (plan.serverUsable)
       plan.ipAddress = addresses.first();
-    const QString dbName =
-        gPrefs.databaseName.isEmpty() ? QString::fromLatin1(kDefaultDatabaseName) : gPrefs.databaseName;
-    const PrefsClass defaults;
-    const PrefsClass &p = gPrefsLoaded ? gPrefs : defaults;
-    Secrets::NeedPassword(QLatin1String(kDatabasePasswordKey));
-    DatabaseSettings &settings = plan.server;
-    settings.databaseName = dbName;
-    SplitHostPort(p.databaseHost, &settings.host, &settings.port);
-    if (settings.port == 0) {
-      bool ok = false;
-      const int port = p.databasePort.trimmed().toInt(&ok);
-      if (ok && port > 0 && port <= 65535)
-        settings.port = port;
-    }
-    settings.userName = p.databaseUsername;
-    settings.password = p.databasePassword;
-    settings.timeOut = TimeOutSeconds(p.databaseTimeOut);
-    settings.second = timeOutSecond;
+    plan.server = ServerSettings();
     if (plan.serverUsable)
-      myRemoteDB = std::make_shared<RemoteDatabase>(settings);
+      myRemoteDB = std::make_shared<RemoteDatabase>(plan.server);
   } else if (plan.location == 0 && !plan.localFile.isEmpty()) {
     myLocalDB = std::make_shared<SQLiteDatabase>();
     myLocalDB->SetDatabaseFile(plan.localFile);

@@ -169,6 +169,9 @@ public:
   static int TimeOutSeconds(const QString &text);
 
 private:
+  // The server connection the preferences name (their defaults where they
+  // could not be read).
+  DatabaseSettings ServerSettings() const;
   AppDatabase();
   // The database the request goes to. One that the program set up and that
   // is not connected (lost, closed after an error, never reached) is
