@@ -204,7 +204,7 @@ bool AppDatabase::ConnectToRemoteDatabase() {
   }
   rs->Close();
 
-  rs = db->SQLSelect(QStringLiteral("SHOW TABLES FOR DATABASE ") + dbName);
+  rs = db->SQLSelect(QStringLiteral("SHOW TABLES FOR DATABASE ") + settings.databaseName);
   if (!rs || db->Error()) {
     MsgBox(QStringLiteral("Unable to get list from server: ") + db->ErrorMessage() + QStringLiteral(" (") +
            db->ErrorCode() + QStringLiteral(")"));
