@@ -130,7 +130,7 @@ CourseEditResult OpenPlan::EditCourse(int course, CourseField field, double valu
   RegimenClass *c = Writable(course);
   if (!c)
     return {.changed = {}, .recompute = false, .refused = true};
-  CourseEditResult r;
+  CourseEditResult r{};
   switch (field) {
   case CourseField::TotalDose: r = SetCourseTotalDose(*c, value); break;
   case CourseField::Fractions:
@@ -158,33 +158,32 @@ CourseEditResult OpenPlan::StepCourse(int course, CourseField field, bool up, bo
   return EditCourse(course, field, SteppedCourseValue(*c, field, up, largerStep));
 }
 
-void OpenPlan::SetCourseType(int course, Modality type) {
+void OpenPlan::SetCourseChoice(int course, CourseChoice what, int value) {
   RegimenClass *c = Writable(course);
   if (!c)
     return;
-  const CourseEditResult r = SetCourseModality(*c, type);
-  if (!r.refused)
-    AfterCourseChange(course, r.changed, r.recompute);
-}
-
-void OpenPlan::SetCourseIsotope(int course, int isotopeRow) {
-  RegimenClass *c = Writable(course);
-  if (!c || isotopeRow < 0 || isotopeRow >= gIsotope.size())
-    return;
-  const CourseEditResult r = SetCourseRadionuclide(*c, gIsotope[isotopeRow]);
+  CourseEditResult r{};
+  switch (what) {
+  case CourseChoice::Type:
+    r = SetCourseModality(*c, static_cast<Modality>(value));
+    if (r.refused)
+      return;
+    break;
+  case CourseChoice::Isotope:
+    if (value < 0 || value >= gIsotope.size())
+      return;
+    r = SetCourseRadionuclide(*c, gIsotope[value]);
+    break;
+  }
   AfterCourseChange(course, r.changed, r.recompute);
 }
 
-void OpenPlan::SetCourseEBRTLock(int course, EBRTLock lock) {
+void OpenPlan::SetCourseLock(int course, std::variant<EBRTLock, LDRLock> lock) {
   if (RegimenClass *c = Writable(course)) {
-    c->EBRTLockedField = lock;
-    emit courseEdited(course, {});
-  }
-}
-
-void OpenPlan::SetCourseLDRLock(int course, LDRLock lock) {
-  if (RegimenClass *c = Writable(course)) {
-    c->LDRLockedField = lock;
+    if (const EBRTLock *ebrt = std::get_if<EBRTLock>(&lock))
+      c->EBRTLockedField = *ebrt;
+    else
+      c->LDRLockedField = std::get<LDRLock>(lock);
     emit courseEdited(course, {});
   }
 }
@@ -214,20 +213,23 @@ void OpenPlan::SetCourseFlag(int course, CourseFlag flag, bool on) {
   AfterCourseChange(course, {}, true);
 }
 
-void OpenPlan::SetCourseDaysPerWeek(int course, int days) {
+void OpenPlan::SetCourseWeek(int course, const WeekChange &change) {
   RegimenClass *c = Writable(course);
-  if (!c || days < 1 || days > 7)
+  if (!c)
     return;
-  SetCourseFrac(*c, days);
-  c->numDays = CalcNumDays(*c, mCalendar.Holidays());
-  AfterCourseChange(course, {}, true);
-}
-
-void OpenPlan::SetCourseWeekday(int course, int weekday, bool on) {
-  RegimenClass *c = Writable(course);
-  if (!c || weekday < 0 || weekday > 6)
-    return;
-  c->SetDayEnabled(weekday, on, gPrefs.Week());
+  switch (change.kind) {
+  case WeekChange::DaysPerWeek:
+    if (change.value < 1 || change.value > 7)
+      return;
+    SetCourseFrac(*c, change.value);
+    break;
+  case WeekChange::Weekday:
+    if (change.value < 0 || change.value > 6)
+      return;
+    c->SetDayEnabled(change.value, change.on, gPrefs.Week());
+    break;
+  case WeekChange::Standard: return;
+  }
   c->numDays = CalcNumDays(*c, mCalendar.Holidays());
   AfterCourseChange(course, {}, true);
 }
@@ -239,6 +241,16 @@ void OpenPlan::AfterClipboardCopy(const RegimenClass &before, bool wasValid) {
 }
 
 bool OpenPlan::ClipCourse(int course, CourseClip what) {
+  if (course == kESCCourse) {
+    if (what != CourseClip::Copy)
+      return false;
+    const RegimenClass before = Plan().gRegimenClipboard;
+    const bool wasValid = Plan().gRegimenClipboardValid;
+    mESC.Course().Copy(Plan().gRegimenClipboard, true);
+    Plan().gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
+    AfterClipboardCopy(before, wasValid);
+    return true;
+  }
   RegimenClass *c = Writable(course);
   if (!c)
     return false;
@@ -362,9 +374,9 @@ void OpenPlan::New() {
   emit newPlan();
 }
 
-bool OpenPlan::Open(const QByteArray &planImage) { return OpenImage(planImage, Plan().gFileName, QString()); }
-
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
+  if (fileName.isEmpty())
+    return OpenImage(planImage, Plan().gFileName, QString());
   // The patient database hands its plans over as one image file of a fixed
   // name, which says nothing to the user.
   return OpenImage(planImage, fileName, fileName == QLatin1String(kTempImageName) ? QString() : fileName);
@@ -407,10 +419,12 @@ void OpenPlan::Restore() {
 
 // ---- Saved ----
 
-void OpenPlan::NoteSaved(const QString &fileName, const QString &savedAsName) {
+void OpenPlan::NoteSaved(SavedTo where, const QString &fileName, const QString &savedAsName) {
+  if (where == SavedTo::Database) {
+    emit savedToDatabase();
+    return;
+  }
   Plan().gFileName = fileName;
   Plan().gSavedAsName = savedAsName == fileName ? QString() : savedAsName;
   emit planSaved();
 }
-
-void OpenPlan::NoteSavedToDatabase() { emit savedToDatabase(); }

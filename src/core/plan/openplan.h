@@ -38,6 +38,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <variant>
 
 // The header fields of the plan that a window edits as text, the staff
 // named in it included.
@@ -55,6 +56,45 @@ enum class PlanBiologyValue { ABRatio, DTDose, GARatio };
 enum class PlanBiologySwitch { Use2AB, UseTangent };
 // The ESC course's switches.
 enum class ESCFlag { BID, MatchTR, AutoStart };
+// A change of a course's treatment week: the days per week (value), one
+// weekday (value, 0 Sunday .. 6 Saturday) on or off, or the preferences'
+// week.
+struct WeekChange {
+  enum Kind { DaysPerWeek, Weekday, Standard } kind;
+  int value = 0;
+  bool on = true;
+};
+// What the calendar sets of the ESC course: its twice-daily flag (value 0
+// or 1) or its fraction count.
+enum class CalendarESCField { BID, Fractions };
+// The plan biology's switches of the whole plan: which effects (acute or
+// late) the windows show and the ESC course aims at, the proliferation, and
+// the generic proliferation.
+enum class PlanOption { AcuteEffects, Proliferation, GenericProliferation };
+
+// The plan's biology as the plot settings show and edit it: the active
+// course's alpha and RBE, alpha/beta, DT and k of the effects shown.
+struct PlotBiology {
+  double alpha = 0.3;
+  double abRatio = 10;
+  double DT = 20;
+  double DTk = 1;
+  double RBE = 1;
+  friend bool operator==(const PlotBiology &, const PlotBiology &) = default;
+};
+// What the ESC window chooses from its menus for the ESC course: its
+// modality (a Modality), its radionuclide (the row 0..7 of the list) or its
+// treatment days per week (1..7).
+enum class ESCChoice { Type, Isotope, DaysPerWeek };
+// What the planning window chooses from its menus for a course: its
+// modality (a Modality) or its radionuclide (the row of the list).
+enum class CourseChoice { Type, Isotope };
+
+// Where the plan was saved.
+enum class SavedTo { File, Database };
+// What a library tissue chosen for the plan brings: all its values, or its
+// name alone.
+enum class TissueTake { All, NameOnly };
 
 class OpenPlan : public QObject {
   Q_OBJECT
@@ -95,6 +135,10 @@ public:
   // next recompute); nothing is recomputed.
   void AssignFileParts(const PlanFileParts &parts);
 
+  // The equivalent single course where a command takes a course: the
+  // calendar, the biology sheet and the course clipboard name it so.
+  static constexpr int kESCCourse = CourseBiologies::kESC;
+
   // ---- Reading ----
   const RegimenClass &Course(int course) const; // 0..7; an index outside gives the active course
   ConstPlanCourses CourseList() const;
@@ -132,21 +176,27 @@ public:
   CourseEditResult EditCourse(int course, CourseField field, double value);
   // The same through the arrows' step rule.
   CourseEditResult StepCourse(int course, CourseField field, bool up, bool largerStep);
-  void SetCourseType(int course, Modality type);
-  void SetCourseIsotope(int course, int isotopeRow);
-  void SetCourseEBRTLock(int course, EBRTLock lock);
-  void SetCourseLDRLock(int course, LDRLock lock);
+  // The modality or the radionuclide (CourseChoice) by the course edit
+  // rules; a value outside its list changes nothing.
+  void SetCourseChoice(int course, CourseChoice what, int value);
+  // The quantity an external beam (EBRTLock) or a low dose rate (LDRLock)
+  // course holds while another is edited; courseEdited() with no fields.
+  void SetCourseLock(int course, std::variant<EBRTLock, LDRLock> lock);
   // A new title; an included course's entry in the course lists changes
   // (courseListChanged), nothing is recomputed.
   void SetCourseTitle(int course, const QString &title);
-  // The course's switches and its treatment week: each recomputes.
+  // The course's switches and its treatment week (days per week or a
+  // weekday; the preferences' week is the calendar's command): each
+  // recomputes.
   void SetCourseFlag(int course, CourseFlag flag, bool on);
-  void SetCourseDaysPerWeek(int course, int days);
-  void SetCourseWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
+  void SetCourseWeek(int course, const WeekChange &change);
   // Course clipboard: copy, cut (copy, then the course back to its defaults),
   // paste (refused while the clipboard holds nothing), clear. A copy that
-  // changes what the clipboard holds emits clipboardChanged().
-  // False for no such course and for a paste of nothing.
+  // changes what the clipboard holds emits clipboardChanged(). The ESC
+  // course (kESCCourse) is only copied; a course pasted from it keeps its
+  // fractions when a dose is edited.
+  // False for no such course, for a paste of nothing and for any other
+  // command on the ESC course.
   bool ClipCourse(int course, CourseClip what);
   // The course whose acute (or late) BED the make-up aims at: at most one
   // course is so marked for each; setting one clears the others. Nothing is
@@ -177,20 +227,20 @@ public:
   // Reads a plan image (a plan file's bytes). Read: the plan is replaced,
   // recomputed, and opened() follows. Damaged: nothing changes, the refusal
   // is reported and openRefused() is all that is emitted.
-  bool Open(const QByteArray &planImage);
-  // The same for a plan file named fileName: once read, the plan is named
-  // after it (a patient database image after its patient) before opened().
-  bool Open(const QByteArray &planImage, const QString &fileName);
+  // With a fileName (a plan file's name), once read, the plan is named after
+  // it (a patient database image after its patient) before opened(); with
+  // none it keeps the name it had and messages name no file.
+  bool Open(const QByteArray &planImage, const QString &fileName = {});
   // The restore file at start (or the plan as it stands when there is
   // none); recomputes, then restored().
   void Restore();
 
   // ---- Saved ----
-  // The plan was written to a file named fileName / to the database.
-  // savedAsName: the name the save commands offered, when the user typed
-  // another (see PlanState::gSavedAsName).
-  void NoteSaved(const QString &fileName, const QString &savedAsName = {});
-  void NoteSavedToDatabase();
+  // The plan was written to a file named fileName (planSaved()) or to the
+  // database (savedToDatabase(); the names are not used). savedAsName: the
+  // name the save commands offered, when the user typed another (see
+  // PlanState::gSavedAsName).
+  void NoteSaved(SavedTo where, const QString &fileName = {}, const QString &savedAsName = {});
 
   // ---- Biology (the planning window's biology group) ----
   // The planning window's biology group. Each changes the plan's biology
@@ -198,42 +248,36 @@ public:
   // biologyChanged() and recomputes. A value not above 0, a model or mode
   // that does not exist, or a setting as it already stands changes nothing.
   void SetPlanModel(BioModel model);
-  // Which effects the windows show and the ESC course aims at.
-  void SetPlanAcuteEffects(bool acute);
-  void SetPlanProliferation(bool on);
-  void SetPlanGenericProliferation(bool on);
+  // One of the plan's options (PlanOption) on or off.
+  void SetPlanOption(PlanOption option, bool on);
   // Outside the alpha/beta range of the named tissue, the tissue is named no
   // more ("none"); a DT tied to alpha/beta follows it.
   void SetPlanValue(bool acute, PlanBiologyValue what, double value);
   void SetPlanLQMode(bool acute, LQMode mode);
   void SetPlanSwitch(bool acute, PlanBiologySwitch what, bool on);
-  // A tissue of the library by name ("none": none): its alpha/beta, DT,
-  // gamma/alpha and alpha/beta range replace the effects' own, and its
-  // course parameters go into every course and the ESC course.
-  void SetPlanTissue(bool acute, const QString &name);
-  // The tissue's name alone (a name the library no longer lists reads
-  // "none"); emits biologyChanged(), nothing is recomputed.
-  void SetPlanTissueName(bool acute, const QString &name);
+  // A tissue of the library by name ("none": none). TissueTake::All: its
+  // alpha/beta, DT, gamma/alpha and alpha/beta range replace the effects'
+  // own, and its course parameters go into every course and the ESC course.
+  // TissueTake::NameOnly: the tissue's name alone (a name the library no
+  // longer lists reads "none"); emits biologyChanged(), nothing is
+  // recomputed.
+  void SetPlanTissue(bool acute, const QString &name, TissueTake take = TissueTake::All);
 
   // ---- Calendar ----
   // The course calendar shows and edits one course at a time: a plan course
-  // (0..7) or the equivalent single course, named kCalendarESC.
-  static constexpr int kCalendarESC = -1;
-  // The calendar's changes of a course's treatment week: the days per week,
-  // one weekday on or off (turning off the last gives the preferences' week),
-  // or the preferences' week. The start then moves on to the first day the
-  // course treats, and its length follows. A plan course is recomputed
-  // (courseEdited, recomputed); the ESC course is solved (escChanged) and
-  // keeps its preset, since its week is not part of a preset.
-  void SetCalendarDaysPerWeek(int course, int days);
-  void SetCalendarWeekday(int course, int weekday, bool on); // weekday 0 Sunday .. 6 Saturday
-  void SetCalendarStandardWeek(int course);
-  // The ESC course's twice-daily flag and fraction count as the calendar
-  // sets them: the preset the course came from no longer describes it and
-  // is dropped; the course keeps at least one fraction and is solved;
-  // escChanged().
-  void SetCalendarESCBID(bool on);
-  void SetCalendarESCFractions(int fractions);
+  // (0..7) or the equivalent single course, named kESCCourse.
+  // The calendar's changes of a course's treatment week (WeekChange; turning
+  // off the last weekday gives the preferences' week). The start then moves
+  // on to the first day the course treats, and its length follows. A plan
+  // course is recomputed (courseEdited, recomputed); the ESC course is
+  // solved (escChanged) and keeps its preset, since its week is not part of
+  // a preset.
+  void SetCalendarWeek(int course, const WeekChange &change);
+  // The ESC course's twice-daily flag or fraction count as the calendar
+  // sets them (CalendarESCField): the preset the course came from no longer
+  // describes it and is dropped; the course keeps at least one fraction and
+  // is solved; escChanged().
+  void SetCalendarESC(CalendarESCField field, int value);
   // A day clicked as the course's start: it moves on to the first day the
   // course treats, the length follows, and the plan is recomputed (the ESC
   // course included).
@@ -262,9 +306,9 @@ public:
   // schedule lays out), time, RBE and the two percentages (by the course
   // edit rules).
   CourseEditResult EditESC(ESCField field, double value);
-  void SetESCType(Modality type);
-  void SetESCIsotope(int isotopeRow);
-  void SetESCDaysPerWeek(int days);
+  // The modality, radionuclide or treatment week (ESCChoice); a value
+  // outside its list changes nothing.
+  void SetESCChoice(ESCChoice what, int value);
   void SetESCFlag(ESCFlag flag, bool on);
   // A new title changes no dose: nothing is solved; escChanged().
   void SetESCTitle(const QString &title);
@@ -272,9 +316,6 @@ public:
   // course and solved; a name no preset carries ("none") chooses no preset
   // and solves the course as it stands.
   void ChooseESCPreset(const QString &menuName);
-  // The ESC course onto the course clipboard; a course pasted from it keeps
-  // its fractions when a dose is edited.
-  bool CopyESCToClipboard();
   // How many times the ESC course has been solved (by a command or a
   // recompute) since the program started.
   int ESCSolveCount() const { return mESCSolves; }
@@ -286,10 +327,7 @@ public:
 
   // ---- The biology sheet ----
   // On plan course 0..7 or the ESC course (kESCCourse).
-  static constexpr int kESCCourse = CourseBiologies::kESC;
-  // What the sheet edits, as the plan holds it: every course's own biology
-  // and the slope modifiers.
-  CourseBiologies SheetBiology() const;
+  // What the sheet edits is SheetBiology(plan) below.
   // The sheet's OK: every course whose biology the sheet changed takes it,
   // and the slope modifiers theirs; then the plan is recomputed
   // (biologyChanged, then recomputed) or, for the ESC course's sheet, the
@@ -299,16 +337,6 @@ public:
   void ApplySheetBiology(int course, const CourseBiologies &edited);
 
   // ---- Plot Settings ----
-  // The plan's biology as the plot settings show and edit it: the active
-  // course's alpha and RBE, alpha/beta, DT and k of the effects shown.
-  struct PlotBiology {
-    double alpha = 0.3;
-    double abRatio = 10;
-    double DT = 20;
-    double DTk = 1;
-    double RBE = 1;
-    friend bool operator==(const PlotBiology &, const PlotBiology &) = default;
-  };
   PlotBiology ShownPlotBiology() const;
   // The plot settings' OK: each value the dialog changed from what it opened
   // with goes in; a value it left alone keeps what the plan holds now. All or
@@ -358,7 +386,7 @@ private:
   RegimenClass *Writable(int course);
   void AfterClipboardCopy(const RegimenClass &before, bool wasValid);
   void AfterCourseChange(int course, CourseFields fields, bool recompute);
-  // The calendar's course (a plan course or kCalendarESC), or null; and the
+  // The calendar's course (a plan course or kESCCourse), or null; and the
   // tail of its week changes.
   // An edit of the calendar's course; false for no such course. The ESC
   // course is edited on a copy stored back through its part.
@@ -394,6 +422,10 @@ private:
   };
   std::array<ABRange, 2> mABRange{};
 };
+
+// What the biology sheet edits, as the plan holds it: every course's own
+// biology and the slope modifiers.
+CourseBiologies SheetBiology(const OpenPlan &plan);
 
 // A fresh program's state: the module state as start-up initialises it
 // (InitGlobals), then every part of the open plan at its start-up values.

@@ -44,18 +44,14 @@ void OpenPlan::SetPlanModel(BioModel model) {
     AfterPlanBiologyChange();
 }
 
-void OpenPlan::SetPlanAcuteEffects(bool acute) {
-  if (mBiology.SetAcuteEffects(acute))
-    AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanProliferation(bool on) {
-  if (mBiology.SetProliferation(on))
-    AfterPlanBiologyChange();
-}
-
-void OpenPlan::SetPlanGenericProliferation(bool on) {
-  if (mBiology.SetGenericProliferation(on))
+void OpenPlan::SetPlanOption(PlanOption option, bool on) {
+  bool changed = false;
+  switch (option) {
+  case PlanOption::AcuteEffects: changed = mBiology.SetAcuteEffects(on); break;
+  case PlanOption::Proliferation: changed = mBiology.SetProliferation(on); break;
+  case PlanOption::GenericProliferation: changed = mBiology.SetGenericProliferation(on); break;
+  }
+  if (changed)
     AfterPlanBiologyChange();
 }
 
@@ -85,9 +81,13 @@ void OpenPlan::SetPlanSwitch(bool acute, PlanBiologySwitch what, bool on) {
   AfterPlanBiologyChange();
 }
 
-void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
+void OpenPlan::SetPlanTissue(bool acute, const QString &name, TissueTake take) {
   if (!mBiology.SetTissueName(acute, name))
     return;
+  if (take == TissueTake::NameOnly) {
+    emit biologyChanged();
+    return;
+  }
   const QelClass *tissue = nullptr;
   if (gFileDataValid && name != QLatin1String("none"))
     for (const QelClass &t : acute ? gAcute : gLate)
@@ -129,25 +129,20 @@ void OpenPlan::SetPlanTissue(bool acute, const QString &name) {
   AfterPlanBiologyChange();
 }
 
-void OpenPlan::SetPlanTissueName(bool acute, const QString &name) {
-  if (mBiology.SetTissueName(acute, name))
-    emit biologyChanged();
-}
-
 // ---- The biology sheet ----
 
-CourseBiologies OpenPlan::SheetBiology() const {
+CourseBiologies SheetBiology(const OpenPlan &plan) {
   CourseBiologies b;
   for (int i = 0; i < kNumCourses; ++i)
-    *b.Of(i) = CourseBiologyOf(Plan().gCourse[i]);
-  *b.Of(kESCCourse) = CourseBiologyOf(mESC.Course());
-  b.dtkAcute = mBiology.Value().gDTkAcute;
-  b.dtkLate = mBiology.Value().gDTkLate;
+    *b.Of(i) = CourseBiologyOf(plan.Course(i));
+  *b.Of(OpenPlan::kESCCourse) = CourseBiologyOf(plan.ESC().Course());
+  b.dtkAcute = plan.PlanBiology().Value().gDTkAcute;
+  b.dtkLate = plan.PlanBiology().Value().gDTkLate;
   return b;
 }
 
 void OpenPlan::ApplySheetBiology(int course, const CourseBiologies &edited) {
-  const CourseBiologies before = SheetBiology();
+  const CourseBiologies before = ::SheetBiology(*this);
   std::vector<int> changed;
   for (int i = 0; i < kNumCourses; ++i)
     if (!(*edited.Of(i) == *before.Of(i))) {
@@ -180,7 +175,7 @@ bool AboveZero(double v) { return std::isfinite(v) && v > 0; }
 
 } // namespace
 
-OpenPlan::PlotBiology OpenPlan::ShownPlotBiology() const {
+PlotBiology OpenPlan::ShownPlotBiology() const {
   const BiologyState &b = mBiology.Value();
   const bool acute = b.gAcuteEffects;
   const RegimenClass &c = ActiveCourse();

@@ -72,11 +72,11 @@ void OpenPlan::EditESCCourse(const std::function<void(RegimenClass &)> &edit) {
 }
 
 bool OpenPlan::EditCalendarCourse(int course, const std::function<void(RegimenClass &)> &edit) {
-  if (course == kCalendarESC)
+  if (course == kESCCourse)
     EditESCCourse(edit);
   else if (RegimenClass *c = Writable(course))
     edit(*c);
-  return course == kCalendarESC || Writable(course);
+  return course == kESCCourse || Writable(course);
 }
 
 void OpenPlan::AfterCalendarWeekChange(int course) {
@@ -85,48 +85,49 @@ void OpenPlan::AfterCalendarWeekChange(int course) {
     MoveStartToOpenDay(c, mCalendar.Holidays());
     c.numDays = CalcNumDays(c, mCalendar.Holidays());
   });
-  if (course == kCalendarESC)
+  if (course == kESCCourse)
     SolveESC();
   else
     AfterCourseChange(course, {}, true);
 }
 
-void OpenPlan::SetCalendarDaysPerWeek(int course, int days) {
-  if (days < 1 || days > 7 || !EditCalendarCourse(course, [this, days](RegimenClass &c) {
-        SetCourseFrac(c, days);
-        // The length from the start the course has now, before the start may move.
-        c.numDays = CalcNumDays(c, mCalendar.Holidays());
-      }))
+void OpenPlan::SetCalendarWeek(int course, const WeekChange &change) {
+  std::function<void(RegimenClass &)> edit;
+  switch (change.kind) {
+  case WeekChange::DaysPerWeek:
+    if (change.value < 1 || change.value > 7)
+      return;
+    edit = [this, days = change.value](RegimenClass &c) {
+      SetCourseFrac(c, days);
+      // The length from the start the course has now, before the start may move.
+      c.numDays = CalcNumDays(c, mCalendar.Holidays());
+    };
+    break;
+  case WeekChange::Weekday:
+    if (change.value < 0 || change.value > 6)
+      return;
+    edit = [change](RegimenClass &c) { c.SetDayEnabled(change.value, change.on, gPrefs.Week()); };
+    break;
+  case WeekChange::Standard: edit = [](RegimenClass &c) { c.InitTxDays(gPrefs.Week()); }; break;
+  }
+  if (!EditCalendarCourse(course, edit))
     return;
   AfterCalendarWeekChange(course);
 }
 
-void OpenPlan::SetCalendarWeekday(int course, int weekday, bool on) {
-  if (weekday < 0 || weekday > 6 ||
-      !EditCalendarCourse(course, [=](RegimenClass &c) { c.SetDayEnabled(weekday, on, gPrefs.Week()); }))
-    return;
-  AfterCalendarWeekChange(course);
-}
-
-void OpenPlan::SetCalendarStandardWeek(int course) {
-  if (!EditCalendarCourse(course, [this](RegimenClass &c) { c.InitTxDays(gPrefs.Week()); }))
-    return;
-  AfterCalendarWeekChange(course);
-}
-
-void OpenPlan::SetCalendarESCBID(bool on) {
-  EditESCCourse([this, on](RegimenClass &esc) {
-    esc.BID = on;
-    // The same fractions on half as many treatment days.
-    esc.numDays = CalcNumDays(esc, mCalendar.Holidays());
-  });
-  mESC.SetPresetName(kCalendarDroppedPreset);
-  SolveESC();
-}
-
-void OpenPlan::SetCalendarESCFractions(int fractions) {
-  EditESCCourse(
-      [fractions](RegimenClass &esc) { SetNumFractions(esc, std::clamp(fractions, 1, kMaxLockedFractions)); });
+void OpenPlan::SetCalendarESC(CalendarESCField field, int value) {
+  switch (field) {
+  case CalendarESCField::BID:
+    EditESCCourse([this, on = value != 0](RegimenClass &esc) {
+      esc.BID = on;
+      // The same fractions on half as many treatment days.
+      esc.numDays = CalcNumDays(esc, mCalendar.Holidays());
+    });
+    break;
+  case CalendarESCField::Fractions:
+    EditESCCourse([value](RegimenClass &esc) { SetNumFractions(esc, std::clamp(value, 1, kMaxLockedFractions)); });
+    break;
+  }
   mESC.SetPresetName(kCalendarDroppedPreset);
   SolveESC();
 }
@@ -138,7 +139,7 @@ void OpenPlan::SetCalendarStartDate(int course, const QelDate &day) {
         CalcNumDays(c, mCalendar.Holidays());
       }))
     return;
-  if (course != kCalendarESC)
+  if (course != kESCCourse)
     emit courseEdited(course, {});
   Recompute();
 }

@@ -139,26 +139,26 @@ CourseEditResult OpenPlan::EditESC(ESCField field, double value) {
   return {};
 }
 
-void OpenPlan::SetESCType(Modality type) {
-  if (!IsModality(type))
-    return;
-  EditESCCourse([type](RegimenClass &esc) { SetESCCourseType(esc, type); });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCIsotope(int isotopeRow) {
-  if (isotopeRow < 0 || isotopeRow >= 8)
-    return;
-  EditESCCourse([isotopeRow](RegimenClass &esc) { SetESCCourseIsotope(esc, isotopeRow); });
-  DropESCPreset();
-  SolveESC();
-}
-
-void OpenPlan::SetESCDaysPerWeek(int days) {
-  if (days < 1 || days > 7)
-    return;
-  EditESCCourse([days](RegimenClass &esc) { SetCourseFrac(esc, days); });
+void OpenPlan::SetESCChoice(ESCChoice what, int value) {
+  switch (what) {
+  case ESCChoice::Type: {
+    const auto type = static_cast<Modality>(value);
+    if (!IsModality(type))
+      return;
+    EditESCCourse([type](RegimenClass &esc) { SetESCCourseType(esc, type); });
+    break;
+  }
+  case ESCChoice::Isotope:
+    if (value < 0 || value >= 8)
+      return;
+    EditESCCourse([value](RegimenClass &esc) { SetESCCourseIsotope(esc, value); });
+    break;
+  case ESCChoice::DaysPerWeek:
+    if (value < 1 || value > 7)
+      return;
+    EditESCCourse([value](RegimenClass &esc) { SetCourseFrac(esc, value); });
+    break;
+  }
   DropESCPreset();
   SolveESC();
 }
@@ -193,15 +193,6 @@ void OpenPlan::ChooseESCPreset(const QString &menuName) {
     });
   }
   SolveESC();
-}
-
-bool OpenPlan::CopyESCToClipboard() {
-  const RegimenClass before = Plan().gRegimenClipboard;
-  const bool wasValid = Plan().gRegimenClipboardValid;
-  mESC.Course().Copy(Plan().gRegimenClipboard, true);
-  Plan().gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;
-  AfterClipboardCopy(before, wasValid);
-  return true;
 }
 
 // ---- Tolerance ----

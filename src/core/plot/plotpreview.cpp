@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-Biology PreviewBiology(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
+Biology PreviewBiology(const OpenPlan &plan, const PlotBiology &copy) {
   Biology bio = plan.DoseBiology();
   const bool acute = plan.PlanBiology().Value().gAcuteEffects;
   (acute ? bio.abAcute : bio.abLate) = copy.abRatio;
@@ -15,7 +15,7 @@ Biology PreviewBiology(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) 
 
 namespace {
 
-std::array<RegimenClass, kNumCourses> PreviewCourses(const OpenPlan &plan, const OpenPlan::PlotBiology &copy) {
+std::array<RegimenClass, kNumCourses> PreviewCourses(const OpenPlan &plan, const PlotBiology &copy) {
   std::array<RegimenClass, kNumCourses> courses;
   const ConstPlanCourses planCourses = plan.CourseList();
   std::copy(planCourses.begin(), planCourses.end(), courses.begin());

@@ -24,7 +24,7 @@ struct TolerancePreview {
 
 struct PlotPreview {
   PlotState plot;
-  OpenPlan::PlotBiology biology;
+  PlotBiology biology;
   std::optional<TolerancePreview> tolerance = std::nullopt;
 
   friend bool operator==(const PlotPreview &, const PlotPreview &) = default;
@@ -32,7 +32,7 @@ struct PlotPreview {
 
 // The plan's biology with the copy's values in place of those the dialog
 // shows (the effects the windows work on).
-Biology PreviewBiology(const OpenPlan &plan, const OpenPlan::PlotBiology &copy);
+Biology PreviewBiology(const OpenPlan &plan, const PlotBiology &copy);
 
 // A plot input drawn from a preview, holding the copies it points into; it
 // must outlive the plots computed from it and is not copied.

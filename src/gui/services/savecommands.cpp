@@ -63,7 +63,7 @@ SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName) {
   switch (result.outcome) {
   // The title names the file written, whatever name was offered.
   case PlanSaveOutcome::Saved:
-    plan.NoteSaved(QFileInfo(chosen).fileName(), PlanFileName(plan.Courses().Value().gPatient));
+    plan.NoteSaved(SavedTo::File, QFileInfo(chosen).fileName(), PlanFileName(plan.Courses().Value().gPatient));
     return SaveOutcome::Saved;
   case PlanSaveOutcome::WriteFailed:
     MsgBox(QStringLiteral("The plan could not be saved as \"%1\": %2")
@@ -133,6 +133,6 @@ void SavePatientToDatabase(OpenPlan &plan) {
           return;
         QObject::disconnect(*connection);
         if (error.isEmpty())
-          plan.NoteSavedToDatabase();
+          plan.NoteSaved(SavedTo::Database);
       });
 }

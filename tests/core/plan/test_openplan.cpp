@@ -106,7 +106,7 @@ private slots:
                                  << QStringList{u"courseEdited 1"_s, u"recomputed"_s};
     QTest::newRow("last weekday off keeps the preferred week") << C([](OpenPlan &p) {
       for (int d = 0; d < 7; ++d)
-        p.SetCourseWeekday(1, d, false);
+        p.SetCourseWeek(1, {WeekChange::Weekday, d, false});
     }) << K([] {
       return PlanNow().gCourse[1].numEnabledDays == 5;
     }) << QStringList{u"courseEdited 1"_s, u"recomputed"_s, u"courseEdited 1"_s, u"recomputed"_s,
@@ -134,7 +134,7 @@ private slots:
     QTest::newRow("new") << C([](OpenPlan &p) { p.New(); })
                          << K([] { return !PlanNow().gCourse[1].include && PlanNow().gPatient.name.isEmpty(); })
                          << QStringList{u"recomputed"_s, u"newPlan"_s};
-    QTest::newRow("saved") << C([](OpenPlan &p) { p.NoteSaved(u"Doe.qel"_s); })
+    QTest::newRow("saved") << C([](OpenPlan &p) { p.NoteSaved(SavedTo::File, u"Doe.qel"_s); })
                            << K([] { return PlanNow().gFileName == u"Doe.qel"_s; }) << QStringList{u"planSaved"_s};
   }
   void commands() {

@@ -107,7 +107,8 @@ private slots:
                                    << false;
     QTest::newRow("dose per fraction") << none << C([](OpenPlan &p) { p.EditCourse(0, CourseField::RxFrac, 250); })
                                        << u"courseEdited"_s << false;
-    QTest::newRow("modality") << none << C([](OpenPlan &p) { p.SetCourseType(1, RegimenClass::kHDR); })
+    QTest::newRow("modality") << none
+                              << C([](OpenPlan &p) { p.SetCourseChoice(1, CourseChoice::Type, RegimenClass::kHDR); })
                               << u"courseEdited"_s << false;
     QTest::newRow("title") << none << C([](OpenPlan &p) { p.SetCourseTitle(1, u"Cone down"_s); })
                            << u"courseListChanged"_s << true;
@@ -119,12 +120,14 @@ private slots:
                                    << u"recomputed"_s << false;
     QTest::newRow("twice daily") << none << C([](OpenPlan &p) { p.SetCourseFlag(1, CourseFlag::BID, true); })
                                  << u"recomputed"_s << false;
-    QTest::newRow("days per week") << none << C([](OpenPlan &p) { p.SetCourseDaysPerWeek(1, 4); }) << u"recomputed"_s
-                                   << false;
-    QTest::newRow("weekday") << none << C([](OpenPlan &p) { p.SetCourseWeekday(1, 6, true); }) << u"recomputed"_s
-                             << false;
-    QTest::newRow("lock") << C([](OpenPlan &p) { p.SetCourseEBRTLock(1, kEBRTLockFractions); })
-                          << C([](OpenPlan &p) { p.SetCourseEBRTLock(1, kEBRTLockTotalDose); }) << u"courseEdited"_s
+    QTest::newRow("days per week") << none << C([](OpenPlan &p) {
+      p.SetCourseWeek(1, {WeekChange::DaysPerWeek, 4});
+    }) << u"recomputed"_s << false;
+    QTest::newRow("weekday") << none << C([](OpenPlan &p) {
+      p.SetCourseWeek(1, {WeekChange::Weekday, 6, true});
+    }) << u"recomputed"_s << false;
+    QTest::newRow("lock") << C([](OpenPlan &p) { p.SetCourseLock(1, kEBRTLockFractions); })
+                          << C([](OpenPlan &p) { p.SetCourseLock(1, kEBRTLockTotalDose); }) << u"courseEdited"_s
                           << false;
     QTest::newRow("auto sequence") << none << C([](OpenPlan &p) { p.AutoSequence(); }) << u"recomputed"_s << false;
     // The make-up's intended mark: one in the whole plan.
@@ -146,7 +149,8 @@ private slots:
     QTest::newRow("another course copied")
         << C([](OpenPlan &p) { p.ClipCourse(1, CourseClip::Copy); })
         << C([](OpenPlan &p) { p.ClipCourse(0, CourseClip::Copy); }) << u"clipboardChanged"_s << true;
-    QTest::newRow("ESC course copied") << none << C([](OpenPlan &p) { p.CopyESCToClipboard(); })
+    QTest::newRow("ESC course copied") << none
+                                       << C([](OpenPlan &p) { p.ClipCourse(OpenPlan::kESCCourse, CourseClip::Copy); })
                                        << u"clipboardChanged"_s << true;
     QTest::newRow("course cut") << none << C([](OpenPlan &p) { p.ClipCourse(1, CourseClip::Cut); })
                                 << u"clipboardChanged"_s << false;
@@ -172,12 +176,12 @@ private slots:
 
     // The biology sheet's OK
     QTest::newRow("biology sheet OK") << none << C([](OpenPlan &p) {
-      CourseBiologies b = p.SheetBiology();
+      CourseBiologies b = SheetBiology(p);
       *b.Of(1) = kOtherBiology;
       p.ApplySheetBiology(1, b);
     }) << u"recomputed"_s << false;
     QTest::newRow("ESC course's sheet OK") << none << C([](OpenPlan &p) {
-      CourseBiologies b = p.SheetBiology();
+      CourseBiologies b = SheetBiology(p);
       *b.Of(OpenPlan::kESCCourse) = kOtherBiology;
       p.ApplySheetBiology(OpenPlan::kESCCourse, b);
     }) << u"escChanged"_s << false;
@@ -216,12 +220,12 @@ private slots:
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
     plan.Recompute();
-    CourseBiologies b = plan.SheetBiology();
+    CourseBiologies b = SheetBiology(plan);
     CourseBiology other = kOtherBiology;
     other.LateRepair = 0.5;
     *b.Of(OpenPlan::kESCCourse) = other;
     b.CopyToAll(OpenPlan::kESCCourse);
-    *b.Of(5) = plan.SheetBiology().courses[5]; // one course as it was
+    *b.Of(5) = SheetBiology(plan).courses[5]; // one course as it was
     QSignalSpy told(&plan, &OpenPlan::courseEdited);
     QSignalSpy recomputed(&plan, &OpenPlan::recomputed);
     QSignalSpy solved(&plan, &OpenPlan::escChanged);

@@ -131,11 +131,29 @@ private slots:
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
     QVERIFY(!plan.Courses().Value().gRegimenClipboardValid);
-    QVERIFY(plan.CopyESCToClipboard());
+    QVERIFY(plan.ClipCourse(OpenPlan::kESCCourse, CourseClip::Copy));
     QVERIFY(plan.Courses().Value().gRegimenClipboardValid);
     QCOMPARE(PlanNow().gRegimenClipboard.EBRTLockedField, int(kEBRTLockFractions));
     QCOMPARE(OpenPlan::Get().ESC().Course().EBRTLockedField, 0);
     QCOMPARE(PlanNow().gRegimenClipboard.numFractions, OpenPlan::Get().ESC().Course().numFractions);
+  }
+
+  // The ESC course is only ever copied: a cut, a paste (even with the
+  // clipboard full) or a clear of it is refused and changes nothing.
+  void escCourseIsOnlyCopied() {
+    NewPlanOfOneCourse();
+    OpenPlan &plan = OpenPlan::Get();
+    QVERIFY(plan.ClipCourse(0, CourseClip::Copy));
+    const RegimenClass esc = plan.ESC().Course();
+    const PlanState before = plan.Courses().Value();
+    QSignalSpy escChanged(&plan, &OpenPlan::escChanged);
+    QSignalSpy recomputed(&plan, &OpenPlan::recomputed);
+    for (const CourseClip what : {CourseClip::Cut, CourseClip::Paste, CourseClip::Clear})
+      QVERIFY(!plan.ClipCourse(OpenPlan::kESCCourse, what));
+    QVERIFY(plan.ESC().Course() == esc);
+    QVERIFY(plan.Courses().Value() == before);
+    QCOMPARE(escChanged.count(), 0);
+    QCOMPARE(recomputed.count(), 0);
   }
 
   // The tolerance selection: refusals, organ edits, and the course's NTCP.

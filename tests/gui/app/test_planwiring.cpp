@@ -131,7 +131,7 @@ private slots:
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("seven weekdays") << std::function<void()>([] {
       for (int day = 0; day < 7; ++day)
-        OpenPlan::Get().SetCourseWeekday(0, day, day % 2 == 0);
+        OpenPlan::Get().SetCourseWeek(0, {WeekChange::Weekday, day, day % 2 == 0});
     }) << QStringList{u"preview"_s, u"plots"_s};
     QTest::newRow("mixed events") << std::function<void()>([] {
       OpenPlan &plan = OpenPlan::Get();

@@ -70,7 +70,7 @@ private slots:
     OpenPlan::Get().Recompute();
     mFixture = std::make_unique<OwnPlanFixture>();
     Own().SetPatientField(PatientField::Name, u"Own Patient"_s);
-    Own().SetPlanAcuteEffects(false);
+    Own().SetPlanOption(PlanOption::AcuteEffects, false);
     OneCourse(Own());
   }
 

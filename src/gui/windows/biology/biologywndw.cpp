@@ -26,7 +26,7 @@ BiologyWndw *BiologyWndw::current() { return gSheet.Current(); }
 
 BiologyWndw::BiologyWndw(OpenPlan &plan, QWidget *parent, int course)
     : Sheet(parent, QStringLiteral("BiologyWndw"), QStringLiteral("LQ and TDF Parameters"), QSize(kWidth, kHeight)),
-      mPlan(plan), mCourse(course), mOpening(plan.SheetBiology()), mForm(mOpening, [](const CourseBiologies &) {}) {
+      mPlan(plan), mCourse(course), mOpening(SheetBiology(plan)), mForm(mOpening, [](const CourseBiologies &) {}) {
   CreateControls();
   BindControls();
 }
@@ -43,7 +43,7 @@ void BiologyWndw::CancelSheet() { PushButton2_Action(); }
 
 void BiologyWndw::Event_Open() {
   // The sheet edits a copy, taken afresh at each opening.
-  mOpening = mPlan.SheetBiology();
+  mOpening = SheetBiology(mPlan);
   mForm.Begin();
   Init();
   UpdateAll();

@@ -92,7 +92,7 @@ public:
   // the open plan's commands: Shift toggles the day's skip mark, Control
   // (standing for Command) sets the two-week outlook's start, a plain click
   // makes the day the start of `course` (a plan course, or
-  // OpenPlan::kCalendarESC), moved on to a day it can be treated on. A skip
+  // OpenPlan::kESCCourse), moved on to a day it can be treated on. A skip
   // mark and a start recompute the plan; a press on no day of the month
   // changes nothing. The caller redraws.
   DayClick MouseDown(int k, int x, int y, Qt::KeyboardModifiers modifiers, int course);

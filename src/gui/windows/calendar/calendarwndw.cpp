@@ -198,7 +198,7 @@ void CalendarWndw::ValidateCourse() {
   pCourse = TRCalendar ? &plan.ActiveCourse() : &plan.ESC().Course();
 }
 
-int CalendarWndw::EditedCourse() const { return TRCalendar ? mPlan.ActiveCourseIndex() : OpenPlan::kCalendarESC; }
+int CalendarWndw::EditedCourse() const { return TRCalendar ? mPlan.ActiveCourseIndex() : OpenPlan::kESCCourse; }
 
 void CalendarWndw::Refresh() {
   ValidateCourse();

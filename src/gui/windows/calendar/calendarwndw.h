@@ -148,7 +148,7 @@ public:
   // never a copy. Bound again by ValidateCourse before every use.
   const RegimenClass *pCourse = nullptr;
   // The course the window's edits go to: the active plan course's index, or
-  // OpenPlan::kCalendarESC.
+  // OpenPlan::kESCCourse.
   int EditedCourse() const;
   // The month grids, their drawing, the day clicks and the holiday files.
   CalendarEngine engine;

@@ -48,7 +48,7 @@ void CalendarWndw::CourseBIDCheckBox_Action() {
   if (TRCalendar)
     mPlan.SetCourseFlag(EditedCourse(), CourseFlag::BID, on);
   else
-    mPlan.SetCalendarESCBID(on);
+    mPlan.SetCalendarESC(CalendarESCField::BID, on);
   if (isVisible())
     repaint();
 }
@@ -80,7 +80,7 @@ void CalendarWndw::CourseTxDaysPerWkMenu_Change(int row) {
   if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
   ValidateCourse();
-  mPlan.SetCalendarDaysPerWeek(EditedCourse(), row + 1);
+  mPlan.SetCalendarWeek(EditedCourse(), {WeekChange::DaysPerWeek, row + 1});
   if (isVisible())
     repaint();
 }
@@ -92,7 +92,7 @@ void CalendarWndw::daybox_Action(int weekday) {
   QCheckBox *const boxes[7] = {mdaybox0, mdaybox1, mdaybox2, mdaybox3, mdaybox4, mdaybox5, mdaybox6};
   // Turning off the last treatment weekday gives the course the standard
   // week instead.
-  mPlan.SetCalendarWeekday(EditedCourse(), weekday, boxes[weekday]->isChecked());
+  mPlan.SetCalendarWeek(EditedCourse(), {WeekChange::Weekday, weekday, boxes[weekday]->isChecked()});
   // The boxes show what the course holds now, also while hidden.
   UpdateDayBoxes();
 }
@@ -101,7 +101,7 @@ void CalendarWndw::ResetDaysBtn_Action() {
   if (!resetBtnDirty.Take())
     return;
   ValidateCourse();
-  mPlan.SetCalendarStandardWeek(EditedCourse());
+  mPlan.SetCalendarWeek(EditedCourse(), {WeekChange::Standard});
   UpdateDayBoxes();
   // A program write: the popup's handler takes no flag from it.
   SetCurrentIndexIfChanged(mCourseTxDaysPerWkMenu, std::clamp(pCourse->TxDaysPerWk - 1, 0, 6));
@@ -129,8 +129,8 @@ void CalendarWndw::CourseNumFArrows_Step(bool up, bool largerStep) {
       plan.Recompute();
     }
   } else {
-    plan.SetCalendarESCFractions(
-        static_cast<int>(SteppedCourseValue(*pCourse, CourseField::Fractions, up, largerStep)));
+    plan.SetCalendarESC(CalendarESCField::Fractions,
+                        static_cast<int>(SteppedCourseValue(*pCourse, CourseField::Fractions, up, largerStep)));
   }
 }
 

@@ -134,7 +134,7 @@ void ESCWndw::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
 }
 
-bool ESCWndw::_EditCopyCourse_Action() { return mPlan.CopyESCToClipboard(); }
+bool ESCWndw::_EditCopyCourse_Action() { return mPlan.ClipCourse(OpenPlan::kESCCourse, CourseClip::Copy); }
 
 // ---- What the open plan reports ----
 

@@ -103,19 +103,19 @@ void ESCWndw::AltPresetMenu_Change(int row) {
 void ESCWndw::AltCourseTypemenu_Change(int row) {
   if (!altCourseTypeDirty.Take() || row < 0 || row >= 6)
     return;
-  mPlan.SetESCType(gCourseMenuToType[row]);
+  mPlan.SetESCChoice(ESCChoice::Type, gCourseMenuToType[row]);
 }
 
 // The radionuclide brings its RBE.
 void ESCWndw::AltIsotopeMenu_Change(int row) {
   if (altIsotopeDirty.Take())
-    mPlan.SetESCIsotope(row);
+    mPlan.SetESCChoice(ESCChoice::Isotope, row);
 }
 
 void ESCWndw::AltTxDaysPerWkMenu_Change(int row) {
   if (!altTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
-  mPlan.SetESCDaysPerWeek(row + 1);
+  mPlan.SetESCChoice(ESCChoice::DaysPerWeek, row + 1);
 }
 
 // ---- Check boxes ----

@@ -66,22 +66,22 @@ void QelWndw::UpdateRepopBtns() {
 
 void QelWndw::AcuteBtn_Action() {
   if (acuteDirty.Take())
-    mPlan.SetPlanAcuteEffects(true);
+    mPlan.SetPlanOption(PlanOption::AcuteEffects, true);
 }
 
 void QelWndw::LateBtn_Action() {
   if (lateDirty.Take())
-    mPlan.SetPlanAcuteEffects(false);
+    mPlan.SetPlanOption(PlanOption::AcuteEffects, false);
 }
 
 void QelWndw::ProlifCheckBox_Action() {
   if (proliferationDirty.Take())
-    mPlan.SetPlanProliferation(!PlanBio(mPlan).gInclProlif);
+    mPlan.SetPlanOption(PlanOption::Proliferation, !PlanBio(mPlan).gInclProlif);
 }
 
 void QelWndw::GenericBtn_Action() {
   if (genericDirty.Take())
-    mPlan.SetPlanGenericProliferation(!PlanBio(mPlan).gGenericProlif);
+    mPlan.SetPlanOption(PlanOption::GenericProliferation, !PlanBio(mPlan).gGenericProlif);
 }
 
 // The sheet is window-modal on this window: it takes no input until the
@@ -248,7 +248,7 @@ void QelWndw::UpdateABMenu() {
   }
   mABMenu->setCurrentIndex(row);
   // A name the library no longer lists reads "none".
-  mPlan.SetPlanTissueName(acute, mABMenu->itemText(row));
+  mPlan.SetPlanTissue(acute, mABMenu->itemText(row), TissueTake::NameOnly);
 }
 
 void QelWndw::ABMenu_Change(int row) {

@@ -71,19 +71,19 @@ void QelWndw::CourseBtn_Action(int index) {
 void QelWndw::CourseTypeMenu_Change(int row) {
   if (!courseTypeDirty.Take() || row < 0 || row >= 6)
     return;
-  mPlan.SetCourseType(mPlan.ActiveCourseIndex(), gCourseMenuToType[row]);
+  mPlan.SetCourseChoice(mPlan.ActiveCourseIndex(), CourseChoice::Type, gCourseMenuToType[row]);
 }
 
 void QelWndw::CourseIsotopeMenu_Change(int row) {
   if (!courseIsotopeDirty.Take() || row < 0 || row >= 8)
     return;
-  mPlan.SetCourseIsotope(mPlan.ActiveCourseIndex(), row);
+  mPlan.SetCourseChoice(mPlan.ActiveCourseIndex(), CourseChoice::Isotope, row);
 }
 
 void QelWndw::CourseTxDaysPerWkMenu_Change(int row) {
   if (!courseTxDaysPerWkDirty.Take() || row < 0 || row >= 7)
     return;
-  mPlan.SetCourseDaysPerWeek(mPlan.ActiveCourseIndex(), row + 1);
+  mPlan.SetCourseWeek(mPlan.ActiveCourseIndex(), {WeekChange::DaysPerWeek, row + 1});
 }
 
 void QelWndw::CourseIncludeCheckBox_Action() {
@@ -109,12 +109,12 @@ void QelWndw::CourseBIDCheckBox_Action() {
 // A lock button sets its course's own lock and changes no value.
 void QelWndw::CourseTDLock_Action() {
   if (courseTDLockDirty.Take())
-    mPlan.SetCourseEBRTLock(mPlan.ActiveCourseIndex(), kEBRTLockTotalDose);
+    mPlan.SetCourseLock(mPlan.ActiveCourseIndex(), kEBRTLockTotalDose);
 }
 
 void QelWndw::CourseNumFLock_Action() {
   if (courseNFLockDirty.Take())
-    mPlan.SetCourseEBRTLock(mPlan.ActiveCourseIndex(), kEBRTLockFractions);
+    mPlan.SetCourseLock(mPlan.ActiveCourseIndex(), kEBRTLockFractions);
 }
 
 void QelWndw::CourseRxFLock_Action() {
@@ -122,19 +122,19 @@ void QelWndw::CourseRxFLock_Action() {
     return;
   const Modality type = mPlan.ActiveCourse().type;
   if (type == kLDR)
-    mPlan.SetCourseLDRLock(mPlan.ActiveCourseIndex(), kLDRLockDosePerImplant);
+    mPlan.SetCourseLock(mPlan.ActiveCourseIndex(), kLDRLockDosePerImplant);
   else if (type != kPerm)
-    mPlan.SetCourseEBRTLock(mPlan.ActiveCourseIndex(), kEBRTLockDosePerFraction);
+    mPlan.SetCourseLock(mPlan.ActiveCourseIndex(), kEBRTLockDosePerFraction);
 }
 
 void QelWndw::CourseTimeLock_Action() {
   if (courseTimeLockDirty.Take())
-    mPlan.SetCourseLDRLock(mPlan.ActiveCourseIndex(), kLDRLockTime);
+    mPlan.SetCourseLock(mPlan.ActiveCourseIndex(), kLDRLockTime);
 }
 
 void QelWndw::CourseDRLock_Action() {
   if (courseDRLockDirty.Take())
-    mPlan.SetCourseLDRLock(mPlan.ActiveCourseIndex(), kLDRLockDoseRate);
+    mPlan.SetCourseLock(mPlan.ActiveCourseIndex(), kLDRLockDoseRate);
 }
 
 void QelWndw::CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu) {

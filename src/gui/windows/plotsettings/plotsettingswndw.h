@@ -215,7 +215,7 @@ public:
 
   // The settings and the biology as edited so far.
   const PlotState &Settings() const { return mForm.Copy(); }
-  const OpenPlan::PlotBiology &Biology() const { return mBiology; }
+  const PlotBiology &Biology() const { return mBiology; }
   // The typed rows: every number field, check box and swatch of the copies.
   const SettingsRows *Rows() const { return mRows; }
 
@@ -290,7 +290,7 @@ private:
   SettingsForm<PlotState> mForm{mPlan.Plot().Value(), [this](const PlotState &value) { mPlan.Plot().Assign(value); }};
   PlotState &mEdit = mForm.Copy();
   // The plan's biology as it stood at the opening, and its copy.
-  OpenPlan::PlotBiology mBiologyOpening, mBiology;
+  PlotBiology mBiologyOpening, mBiology;
   SettingsRows *mRows = nullptr;
 
 #define PLOT_SETTINGS_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;

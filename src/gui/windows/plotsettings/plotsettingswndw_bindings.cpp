@@ -12,7 +12,7 @@ namespace {
 using B = EventBinding<PlotSettingsWndw>;
 using W = PlotSettingsWndw;
 using P = PlotState;
-using Bio = OpenPlan::PlotBiology;
+using Bio = PlotBiology;
 
 constexpr B kBindings[] = {
     {"OKButton", Event::Clicked, &W::OKButton_Action},

@@ -50,7 +50,7 @@ public:
       c->setGeometry(kLefts[k - 1], kTop, 225, 225);
       c->paint = [this, k](Graphics &g, const QRect &) { engine.PaintMonth(k, g, trCalendar); };
       c->mouseDown = [this, k](int x, int y) {
-        const int course = trCalendar ? PlanNow().gCourseNum : OpenPlan::kCalendarESC;
+        const int course = trCalendar ? PlanNow().gCourseNum : OpenPlan::kESCCourse;
         clicks << engine.MouseDown(k, x, y, QGuiApplication::queryKeyboardModifiers(), course);
         OpenPlan::Get().RecomputeTotals();
         Redraw();

@@ -276,7 +276,7 @@ private slots:
     CalendarFixture::Open(w);
     QVERIFY(c.CourseNumFArrows()->isEnabled());
     QCOMPARE(c.CourseNumFArrows()->isEnabled(), w.CourseNumFArrows()->isEnabled());
-    OpenPlan::Get().SetCourseEBRTLock(0, kEBRTLockFractions);
+    OpenPlan::Get().SetCourseLock(0, kEBRTLockFractions);
     QVERIFY(!c.CourseNumFArrows()->isEnabled());
     Step(c.CourseNumFArrows(), true);
     QCOMPARE(PlanNow().gCourse[0].numFractions, 30);

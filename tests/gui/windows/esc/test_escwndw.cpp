@@ -1095,7 +1095,7 @@ private slots:
     ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
     ChooseRow(w.AltPresetMenu(), 1);
     const int solves = w.solveCount;
-    OpenPlan::Get().SetCalendarESCFractions(20);
+    OpenPlan::Get().SetCalendarESC(CalendarESCField::Fractions, 20);
     QCOMPARE(w.solveCount, solves + 1);
     QCOMPARE(w.AltNumFractions()->text(), QStringLiteral("20"));
     QCOMPARE(w.AltPresetMenu()->currentText(), QStringLiteral("none"));

@@ -764,7 +764,7 @@ private slots:
     ShowPlanInWindow();
     // The refresh's recompute lays the sequence out again: shown as stored.
     EditPlan([&](PlanState &p) { p.gCourse[2].sequence = Sequence(7); });
-    OpenPlan::Get().SetCourseEBRTLock(2, PlanNow().gCourse[2].EBRTLockedField);
+    OpenPlan::Get().SetCourseLock(2, PlanNow().gCourse[2].EBRTLockedField);
     QVERIFY(w.InclText()->toPlainText().startsWith(QStringLiteral("BEDn from Course 3 will be summed")));
     QCOMPARE(w.CourseSequence()->text(), QStringLiteral("?"));
 
@@ -924,7 +924,7 @@ private slots:
     // Showing the schedule is not a choice (the course's lock set as it
     // stands, to have the window show the course without a recompute).
     EditPlan([&](PlanState &p) { p.gCourse[0].TxDaysPerWk = 5; });
-    OpenPlan::Get().SetCourseEBRTLock(0, c.EBRTLockedField);
+    OpenPlan::Get().SetCourseLock(0, c.EBRTLockedField);
     QCOMPARE(w.CourseTxDaysPerWkMenu()->currentIndex(), 4);
     QCOMPARE(c.TxDaysPerWk, 5);
     QVERIFY(w.CourseBIDCheckBox()->isChecked());

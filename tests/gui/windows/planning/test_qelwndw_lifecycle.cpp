@@ -65,10 +65,10 @@ private slots:
     QelApp app;
     ResetProgramState();
     QelWndw &w = QelWndw::instance();
-    OpenPlan::Get().NoteSaved(QStringLiteral("Smith.qel"));
+    OpenPlan::Get().NoteSaved(SavedTo::File, QStringLiteral("Smith.qel"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Qel: Smith.qel"));
     delete &w;
-    OpenPlan::Get().NoteSaved(QStringLiteral("Smith.qel"));
+    OpenPlan::Get().NoteSaved(SavedTo::File, QStringLiteral("Smith.qel"));
     QVERIFY(!QelWndw::exists());
   }
 };

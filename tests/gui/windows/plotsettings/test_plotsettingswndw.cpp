@@ -454,7 +454,7 @@ private slots:
     QFETCH(QString, message);
     PlotSettingsWndw *w = Open();
     const PlotState plotBefore = w->Settings();
-    const OpenPlan::PlotBiology bioBefore = w->Biology();
+    const PlotBiology bioBefore = w->Biology();
     QLineEdit *f = Field(w, field);
     // Pasted whole, as the key filter would stop some of the keys.
     QApplication::setActiveWindow(w);
@@ -538,8 +538,7 @@ private slots:
     Click(w->DataIndexCopy());
     QVERIFY(mShown && !(mShown->plot == plotBefore));
     QCOMPARE(mShown->biology, w->Biology());
-    QCOMPARE(w->Biology(),
-             (OpenPlan::PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
+    QCOMPARE(w->Biology(), (PlotBiology{.alpha = 0.25, .abRatio = 8, .DT = 12, .DTk = 1.5, .RBE = courseBefore.RBE}));
     // The plan waits for OK.
     QVERIFY(Plots() == plotBefore);
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
