@@ -400,7 +400,7 @@ private slots:
       QCOMPARE(sentNow.at(0).at(1).toInt(), 1);
       QVERIFY(rec.WaitFinished());
       const QStringList errors = rec.report.Matching(u"error: "_s);
-      QCOMPARE(errors.size(), 1);
+      QVERIFY2(errors.size() == 1, qPrintable(errors.join(u" | "_s)));
       QVERIFY2(errors.at(0).contains(u"2 messages not sent"_s), qPrintable(errors.at(0)));
       QCoreApplication::processEvents();
       QCOMPARE(finished.size(), 0);
