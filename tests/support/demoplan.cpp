@@ -116,8 +116,16 @@ QString WriteDemonstrationPlan(const QString &folder) {
   esc.numFractions = 42;
   esc.k = kRepopulationRate;
   esc.startDate = D::FromYMD(2026, 3, 2);
+  // The equivalent course has no days in the calendar, so nothing computes
+  // its end; a fixed one keeps the file the same whatever day it is written.
+  esc.endDate = esc.startDate;
   OpenPlan::Get().ESC().SetCourse(esc);
   EditPlan([](PlanState &plan) { plan.gCourseNum = DemoPlan::kEBRT; });
+  // The two-week outlook from the first day of treatment, not from today.
+  ChangeCalendar([](CalendarState &c) { c.g2WeekOutlookStartDate = D::FromYMD(2026, 3, 2).AtNoon().TotalSeconds(); });
+  // Saved as the program saves a plan: recomputed, so that no date in the
+  // file is the day it was written.
+  OpenPlan::Get().Recompute();
 
   const QString path = QDir(folder).filePath(QString::fromLatin1(kDemonstrationPlanFile));
   const bool written = WritePlanFile(path, OpenPlan::Get().FileParts());

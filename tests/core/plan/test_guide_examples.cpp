@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <QtTest>
 
@@ -680,6 +681,13 @@ private slots:
     QFile written(fresh);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
+    // A day the plan was written on would make the shipped file stale the
+    // next morning; dates are stored as big-endian seconds.
+    for (const QelDate &day : {QelDate::Today(), QelDate::Today().AtNoon()}) {
+      const double stored = qToBigEndian(day.TotalSeconds());
+      QVERIFY2(!bytes.contains(QByteArray(reinterpret_cast<const char *>(&stored), sizeof stored)),
+               qPrintable(QStringLiteral("the plan stores today, ") + day.AbbreviatedText()));
+    }
     const QString shipped = QStringLiteral(QEL_DATA_DIR "/QelPatients/") + QString::fromLatin1(kDemonstrationPlanFile);
     if (qEnvironmentVariableIntValue("QEL_UPDATE_DEMONSTRATION_PLAN") == 1) {
       QFile out(shipped);
