@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
@@ -121,6 +122,31 @@ bool ClientRecorder::WaitFinished(int timeoutMs) {
   const bool ok = QTest::qWaitFor([&] { return mFinishedSeen >= want; }, timeoutMs);
   if (ok)
     mFinishedWaited = want;
+  report.finished = ok;
+  return ok;
+}
+
+int ClientRecorder::NotSent() const {
+  static const QRegularExpression count(QStringLiteral("\\((\\d+) messages? not sent\\)$"));
+  int total = 0;
+  for (const QString &e : report.Matching(QStringLiteral("error: ")))
+    if (const QRegularExpressionMatch m = count.match(e); m.hasMatch())
+      total += m.captured(1).toInt();
+  return total;
+}
+
+bool ClientRecorder::WaitNotSent(int messages, int timeoutMs) {
+  const auto lastError = [this] {
+    for (qsizetype i = report.events.size() - 1; i >= 0; --i)
+      if (report.events.at(i).startsWith(QStringLiteral("error: ")))
+        return i;
+    return qsizetype(-1);
+  };
+  const bool ok = QTest::qWaitFor(
+      [&] { return NotSent() >= messages && report.events.lastIndexOf(QStringLiteral("finished")) > lastError(); },
+      timeoutMs);
+  if (ok)
+    mFinishedWaited = mFinishedSeen;
   report.finished = ok;
   return ok;
 }

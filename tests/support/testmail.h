@@ -74,6 +74,13 @@ public:
   explicit ClientRecorder(SmtpClient &client);
   // Waits for the next finished(); false on time-out.
   bool WaitFinished(int timeoutMs = 30000);
+  // The messages the errors so far tell as not sent: a failed run gives up
+  // what is queued for its server, and a message queued after that failure
+  // fails in a run of its own.
+  int NotSent() const;
+  // Waits until `messages` are told as not sent and the run that told the
+  // last of them has finished; false on time-out.
+  bool WaitNotSent(int messages, int timeoutMs = 30000);
   ClientReport report;
 
 private:

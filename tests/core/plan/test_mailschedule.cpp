@@ -3,6 +3,7 @@
 // the test command's SMTP server: who gets what, in which order, once a day
 // and not again after a restart.
 
+#include "refusingport.h"
 #include "testdatabase.h"
 #include "testmail.h"
 #include "testsupport.h"
@@ -15,7 +16,6 @@
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QThread>
 #include <QtTest>
 #include <optional>
@@ -375,14 +375,10 @@ private slots:
     gPrefs.emailFromAddress = u"qel@clinic.example"_s;
     gDoctors.persons = {MakePerson(u"Dr. A"_s, true, u"2"_s, u"a@clinic.example"_s)};
     // A port nobody listens on: the server is down.
-    quint16 downPort = 0;
-    {
-      QTcpServer probe;
-      QVERIFY(probe.listen(QHostAddress::LocalHost));
-      downPort = probe.serverPort();
-    }
+    const RefusingPort down;
+    QVERIFY(down.IsBound());
     gPrefs.smtpServer = servers->host;
-    gPrefs.smtpPort = QString::number(downPort);
+    gPrefs.smtpPort = QString::number(down.Port());
     ScheduledMailFile record;
     QVERIFY(record.SetLastRun(D(3, 9, 4, 3))); // begun, never finished
     SmtpClient client;
@@ -398,10 +394,10 @@ private slots:
       QTRY_COMPARE(sentNow.size(), 1);
       QCOMPARE(sentNow.at(0).at(0).toInt(), 1); // the list and the cc notice were handed over
       QCOMPARE(sentNow.at(0).at(1).toInt(), 1);
-      QVERIFY(rec.WaitFinished());
-      const QStringList errors = rec.report.Matching(u"error: "_s);
-      QVERIFY2(errors.size() == 1, qPrintable(errors.join(u" | "_s)));
-      QVERIFY2(errors.at(0).contains(u"2 messages not sent"_s), qPrintable(errors.at(0)));
+      // Both messages are told as not sent, once each: in one error when the
+      // notice was queued before the list's send failed, in two otherwise.
+      QVERIFY2(rec.WaitNotSent(2), qPrintable(rec.report.events.join(u" | "_s)));
+      QVERIFY2(rec.NotSent() == 2, qPrintable(rec.report.Matching(u"error: "_s).join(u" | "_s)));
       QCoreApplication::processEvents();
       QCOMPARE(finished.size(), 0);
       QVERIFY(!record.LastRunFinished());

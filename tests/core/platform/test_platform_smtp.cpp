@@ -2,6 +2,7 @@
 // arrives, STARTTLS whenever it is offered, a login only over TLS, refused
 // addresses and header values, and the failures it reports.
 
+#include "refusingport.h"
 #include "testmail.h"
 #include "testsupport.h"
 
@@ -187,10 +188,9 @@ private slots:
     SmtpClient client;
     ClientRecorder rec(client);
     SmtpServer dead = servers->Plain();
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    dead.port = probe.serverPort();
-    probe.close();
+    const RefusingPort down;
+    QVERIFY(down.IsBound());
+    dead.port = down.Port();
     QCOMPARE(client.Send(dead, Message(u"one@clinic.example"_s)), QString());
     QVERIFY(rec.WaitFinished());
     const QStringList errors = rec.report.Matching(u"error: "_s);
