@@ -374,7 +374,9 @@ bool WaitFor(const std::function<bool()> &done, int ms) {
   return true;
 }
 
-void CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &db, const Silencer &silence,
+// False when a figure could not be had: a silence that was never told, or
+// a save of the other program's that was refused.
+bool CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &db, const Silencer &silence,
                     const OtherProgram &other) {
   backend.use(db);
   const QString timeOut = std::exchange(gPrefs.databaseTimeOut, QStringLiteral("1"));
@@ -492,6 +494,7 @@ void CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &
     std::printf("  %d of those saves were refused\n", failures);
   PatientQueries::End();
   gPrefs.databaseTimeOut = timeOut;
+  return told.values.size() == 15 && exit.values.size() == 15 && failures == 0;
 }
 
 bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer &silence, const OtherProgram &other) {
@@ -513,12 +516,14 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer
   CompareSaves(backend, large, small, rows);
   backend.use(large);
   CompareLists(CountRows(*large), large->ConnectionName());
-  CompareSilence(backend, large, silence, other);
+  const bool silenceTold = CompareSilence(backend, large, silence, other);
+  if (!silenceTold)
+    std::printf("  the silent database: not every round was told\n");
   PatientQueries::Get().Release();
   if (ui.messages > 0)
     std::printf("  %d messages shown: a request failed\n", ui.messages);
   backend.use(nullptr);
-  return ui.messages == 0;
+  return ui.messages == 0 && silenceTold;
 }
 
 } // namespace
@@ -615,13 +620,14 @@ int main(int argc, char **argv) {
                                AppDB().myRemoteDB = std::static_pointer_cast<RemoteDatabase>(db);
                              }};
         // The worker's session process is stopped: the newest session on
-        // the database that is neither the program's own nor this one.
+        // the database that is neither this thread's connection nor this
+        // one. (The session the program names as its own is the worker's.)
         const Silencer stopSession = [&]() -> std::function<void()> {
           QSqlQuery q(adm);
           q.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
                                    "AND pid::text <> ? ORDER BY backend_start DESC LIMIT 1"));
           q.addBindValue(gPrefs.databaseName);
-          q.addBindValue(gConnectionID);
+          q.addBindValue(AppDB().myRemoteDB ? AppDB().myRemoteDB->SessionID() : QString());
           if (!q.exec() || !q.next())
             return {};
           const pid_t pid = pid_t(q.value(0).toLongLong());
