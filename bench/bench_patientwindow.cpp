@@ -682,12 +682,7 @@ int main(int argc, char **argv) {
         gPrefs.databasePassword = server->password;
         gPrefs.databaseName = database;
         gPrefs.databaseTimeOut = QStringLiteral("60");
-        // Making the tables on a fresh database tells of each: a message
-        // expected, not a request that failed.
-        const int before = ui.messages;
-        const bool connected = AppDB().ConnectToRemoteDatabase();
-        ui.messages = before;
-        if (connected && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows) &&
+        if (ConnectToFreshServer(ui) && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows) &&
             AppDB().myRemoteDB->SQLExecute(QStringLiteral("ANALYZE Patients")))
           run([] { return static_cast<QelDatabase *>(AppDB().myRemoteDB.get()); });
         else

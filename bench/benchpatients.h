@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/qeldate.h"
 #include "platform/uiseam.h"
+#include "state/appdb.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -34,6 +35,16 @@ public:
   QString GetOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
   QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
 };
+
+// Connects to the server the preferences name. Making the tables of a
+// fresh database tells of each: messages expected, not requests that failed,
+// so they are not counted.
+inline bool ConnectToFreshServer(CountingUi &ui) {
+  const int before = ui.messages;
+  const bool connected = AppDB().ConnectToRemoteDatabase();
+  ui.messages = before;
+  return connected;
+}
 
 inline const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),
                                   QStringLiteral("Dr. Diaz"),  QStringLiteral("Dr. Evans"), QStringLiteral("Dr. Fox")};

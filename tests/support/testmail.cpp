@@ -136,14 +136,12 @@ int ClientRecorder::NotSent() const {
 }
 
 bool ClientRecorder::WaitNotSent(int messages, int timeoutMs) {
-  const auto lastError = [this] {
-    for (qsizetype i = report.events.size() - 1; i >= 0; --i)
-      if (report.events.at(i).startsWith(QStringLiteral("error: ")))
-        return i;
-    return qsizetype(-1);
-  };
+  static const QRegularExpression error(QStringLiteral("^error: "));
   const bool ok = QTest::qWaitFor(
-      [&] { return NotSent() >= messages && report.events.lastIndexOf(QStringLiteral("finished")) > lastError(); },
+      [&] {
+        return NotSent() >= messages &&
+               report.events.lastIndexOf(QStringLiteral("finished")) > report.events.lastIndexOf(error);
+      },
       timeoutMs);
   if (ok)
     mFinishedWaited = mFinishedSeen;
