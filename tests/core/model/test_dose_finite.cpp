@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -245,6 +246,17 @@ const QMap<QString, DoseFunction> &Functions() {
          CalcCoursePC(p.course, p.reference, OpenPlan::Get().DoseBiology(), PlanNow().gCourse);
          CalcCourseBED(p.course, OpenPlan::Get().DoseBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
+       }},
+      {u"CalcPlanAcutePC"_s,
+       [](Probe &p) {
+         // The course in a plan whose first course starts on its own day.
+         std::array<RegimenClass, kNumCourses> plan;
+         std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), plan.begin());
+         plan[1] = p.course;
+         const Biology bio = OpenPlan::Get().DoseBiology();
+         const double days = CalcPlanRepopDays(plan, 1, p.reference, bio);
+         return Outputs{days < 0 ? std::numeric_limits<double>::quiet_NaN() : days,
+                        CalcPlanAcutePC(plan, 1, p.reference, bio)};
        }},
       {u"radionuclides"_s,
        [](Probe &p) {

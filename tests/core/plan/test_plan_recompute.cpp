@@ -153,8 +153,8 @@ QList<Scenario> Scenarios() {
               2 * LQ(5, 200, 3)});
   }
   {
-    // The completed course counts in every total and the elapsed days, but
-    // the plan's first start is the first course not yet complete.
+    // The completed course was given: it counts in every total and the
+    // elapsed days, and the plan's first day is still its start.
     const double a = LQ(10, 200, 10), l = LQ(10, 200, 3);
     s.append({"RTP-complete course",
               [] {
@@ -165,7 +165,7 @@ QList<Scenario> Scenarios() {
               {{0, 12, 0, 0, Day(1, 5), Day(1, 16), a, l}, {1, 12, 16, 0, Day(2, 2), Day(2, 13), a, l}},
               4000,
               20,
-              Day(2, 2),
+              Day(1, 5),
               Day(2, 13),
               40,
               2 * a,
@@ -208,9 +208,10 @@ QList<Scenario> Scenarios() {
   }
   {
     // An included course counts its kick-off from the plan's first start,
-    // one left out from its own: course 2 starts after the kick-off, so it
-    // repopulates over its 11 days, its 30-day gap and one more day, while
-    // the same course left out does not repopulate at all.
+    // one left out from its own: course 2 starts after the kick-off (Feb 2),
+    // so it repopulates from the kick-off on, over the last 14 days of its
+    // 30-day gap and its own 11 (the plan's 54 days less one, less 28),
+    // while the same course left out does not repopulate at all.
     s.append({"kick-off from the plan's start",
               [] {
                 EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
@@ -219,16 +220,16 @@ QList<Scenario> Scenarios() {
                 Ebrt(2, 10, 200, Day(2, 16), false);
               },
               {{0, 12, 0, 0, Day(1, 5), Day(1, 16), LQ(10, 200, 10), LQ(10, 200, 3), 0},
-               {1, 12, 30, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10) - 4.2, LQ(10, 200, 3), 4.2},
+               {1, 12, 30, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10) - 2.5, LQ(10, 200, 3), 2.5},
                {2, 12, 0, 0, Day(2, 16), Day(2, 27), LQ(10, 200, 10), LQ(10, 200, 3), 0}},
               4000,
               20,
               Day(1, 5),
               Day(2, 27),
               54,
-              2 * LQ(10, 200, 10) - 4.2,
+              2 * LQ(10, 200, 10) - 2.5,
               2 * LQ(10, 200, 3),
-              4.2});
+              2.5});
   }
   {
     // Course 1 is repaired for the 16 days until course 2 starts.
@@ -322,8 +323,8 @@ QList<Scenario> Scenarios() {
               LQ(25, 200, 3) + LQ(5, 700, 3) + permL});
   }
   {
-    // An implant of no time lasts 0 days: it ends the day before it starts,
-    // and its end mark for a later gap is its start.
+    // An implant of no time lasts 0 days: it ends on the day it starts,
+    // which is no free day before a later course.
     s.append({"course of no days",
               [] {
                 EditPlan([](PlanState &p) {
@@ -338,8 +339,8 @@ QList<Scenario> Scenarios() {
                 });
                 Ebrt(1, 5, 200, Day(1, 8));
               },
-              {{0, 0, 0, 0, Day(1, 5), Day(1, 4), 5.0, 5.0},
-               {1, 7, 3, 0, Day(1, 8), Day(1, 14), LQ(5, 200, 10), LQ(5, 200, 3)}},
+              {{0, 0, 0, 0, Day(1, 5), Day(1, 5), 5.0, 5.0},
+               {1, 7, 2, 0, Day(1, 8), Day(1, 14), LQ(5, 200, 10), LQ(5, 200, 3)}},
               1500,
               6,
               Day(1, 5),

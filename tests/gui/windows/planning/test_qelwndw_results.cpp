@@ -149,8 +149,8 @@ QList<Scenario> Scenarios() {
               kLQ});
   }
   {
-    // The completed course counts in every total and the elapsed days, but
-    // the plan's first start is the first course not yet complete.
+    // The completed course was given: it counts in every total and the
+    // elapsed days, and the plan's first start is still its start.
     const double a = 2 * LQ(10, 200, 10), l = 2 * LQ(10, 200, 3);
     s.append({"RTP-complete course",
               [] {
@@ -162,7 +162,7 @@ QList<Scenario> Scenarios() {
                {1, u"12"_s, a / 2, l / 2, u""_s, 16, 0, Date(Day(2, 2)), Date(Day(2, 13))}},
               u"4000.0"_s,
               u"20"_s,
-              Date(Day(2, 2)),
+              Date(Day(1, 5)),
               Date(Day(2, 13)),
               u"40"_s,
               F(a),
