@@ -357,10 +357,14 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
   });
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
 
-  RegimenClass alt = c; // index 0 never adds a gap
-  alt.simulation = false;
-  alt.courseNum = 0;
-  QCOMPARE_NEAR(CalcBED(alt, 10, OpenPlan::Get().DoseBiology()), 98.85320205739794, 1e-9);
+  // The plan's course 1 adds its gap like any other counted course; a
+  // course evaluated alone (the equivalent course) carries none.
+  RegimenClass first = c;
+  first.simulation = false;
+  first.courseNum = 0;
+  QCOMPARE_NEAR(CalcBED(first, 10, OpenPlan::Get().DoseBiology()), 96.19540824993247, 1e-9);
+  first.gap = 0;
+  QCOMPARE_NEAR(CalcBED(first, 10, OpenPlan::Get().DoseBiology()), 98.85320205739794, 1e-9);
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {
