@@ -346,6 +346,17 @@ public:
   // range of the library tissue named for those effects names it no more.
   bool ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiology &edited);
 
+  // ---- Entries put back ----
+  // What a field's entry changed key by key, put back whole as the entry's
+  // first key found it, when the entry ends refused: a course's record as it
+  // stood (not recomputed from its quantities, so a total kept as entered
+  // stays), the plan's biology, or the ESC course with its preset. Each
+  // emits as the edits it undoes did and recomputes (the ESC course alone is
+  // solved again); what stands as it was changes nothing and emits nothing.
+  void PutBackCourse(int course, const RegimenClass &record);
+  void PutBackPlanBiology(const BiologyState &biology);
+  void PutBackESC(const ESCState &esc);
+
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course
   // stand.

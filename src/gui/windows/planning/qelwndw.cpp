@@ -16,6 +16,7 @@
 #include "services/savecommands.h"
 #include "state/globals.h"
 #include "widgets/pictures.h"
+#include "widgets/settingsrows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,6 +99,10 @@ void QelWndw::FollowPlan() {
 }
 
 void QelWndw::ShowPlan() {
+  // A field typed in shows another course or plan now: a refusal must not
+  // put back what the entry's first key found there.
+  for (SettingsRows *rows : mValues)
+    rows->DropEntries();
   UpdateABMenu();
   UpdateBtns();
   UpdateAllTreatment();

@@ -331,8 +331,6 @@ private:
   void UpdateRBE();
   void UpdateDoseRxPct();
   void UpdateDoseTxPct();
-  void CourseDoseRxPct_TextChange();
-  void CourseDoseTxPct_TextChange();
   void CourseTitle_TextChange();
   // The eight course buttons (BevelButton0..7), by index.
   void CourseBtn_Action(int index);
@@ -352,9 +350,6 @@ private:
   // course's title as if typed.
   void CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu);
   void CourseTitlePopupArrow_ContextualMenuAction(const QString &item);
-  // The two percentages' arrows; largerStep while Control is held.
-  void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
-  void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
   // The number fields and arrows that store what is typed or stepped, bound
   // to the active course and the plan's biology (qelwndw_dose.cpp,
   // qelwndw_biology.cpp); the kit parses, checks the range and shows the
@@ -364,23 +359,11 @@ private:
   void AddCourseRows(std::vector<NumberRow> &rows);
   void AddBiologyRows(std::vector<NumberRow> &rows);
   // Has the plan take a value of the active course; false when the plan
-  // refuses it (a beep and the value in use follow). A dose per fraction
-  // typed from its first digit on may give more fractions than a course
-  // holds on the way to a good value: it is held, the field keeps the text,
-  // and the refusal comes as the entry ends.
+  // refuses it, which refuses the entry.
   bool WriteCourseValue(CourseField quantity, double value);
-  // A percentage typed: an emptied field stays blank while the user types
-  // on, and a 0 goes to the course's rule, which refuses it at once.
-  void EnterPercent(QLineEdit *field, EditFlag &flag, CourseField quantity, void (QelWndw::*showStored)());
-  // The end of an entry (Return, or the focus leaving the field): a held
-  // count still shown is refused with a beep and the stored values return.
-  void CourseField_EditingFinished(QLineEdit *field);
-  QLineEdit *mPendingField = nullptr;
   // A value comes from an arrow, not from the keys: it is taken or refused
   // at once, and every field shows it.
   bool mStepping = false;
-  void StepPercent(QLineEdit *field, CourseField quantity, EditFlag &flag, void (QelWndw::*handler)(), bool up,
-                   bool largerStep);
 
   // ---- Patient header and staff menus (qelwndw_header.cpp) ----
   void UpdateGender();
@@ -446,7 +429,6 @@ private:
   EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, coursePlanDirty;
   EditFlag courseTxDaysPerWkDirty;
   EditFlag courseTDLockDirty, courseNFLockDirty, CourseRxFLockDirty, courseTimeLockDirty, courseDRLockDirty;
-  EditFlag courseDoseRxPctDirty, courseDoseTxPctDirty;
   EditFlag bioModelDirty, acuteDirty, lateDirty, proliferationDirty, genericDirty;
   EditFlag lqModelDirty, use2abDirty, useTangentDirty;
   EditFlag abMenuDirty;

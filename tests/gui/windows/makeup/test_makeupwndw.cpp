@@ -360,8 +360,10 @@ private slots:
   }
 
   // More fractions than a course can hold are refused as they are typed,
-  // with the range named; the plan is untouched (the open plan's make-up
-  // command refuses such a count on its own as well, without the sheet).
+  // with the range named, and the sheet's count is the one the entry began
+  // with, not one taken on the way; the plan is untouched (the open plan's
+  // make-up command refuses such a count on its own as well, without the
+  // sheet).
   void tooManyFractionsChangeNothing() {
     MakeupWndw *s = Open();
     QVERIFY(s);
@@ -372,8 +374,8 @@ private slots:
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
     QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity::Fractions)});
     QCOMPARE(mEnv->ui.beeps, beeps + 1);
-    QCOMPARE(s->makeupFractions, 1000); // taken on the way
-    QCOMPARE(s->NumFractions()->text(), u"1000"_s);
+    QCOMPARE(s->makeupFractions, 20);
+    QCOMPARE(s->NumFractions()->text(), u"20"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(PlanNow().gCourse[2], course);
     QCOMPARE(OpenPlan::Get().ESC().Course(), alt);
@@ -419,22 +421,27 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
-  // Typed counts are taken as typed; pasted text that is no whole number of
-  // 0 or more beeps and shows the stored count.
+  // Typed counts are taken as typed; a comma is dropped as a point is;
+  // pasted text that is no whole number of 0 or more beeps and shows the
+  // stored count, one with a comma naming the range.
   void typedFractions_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("paste");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("0") << u"0"_s << false << 0 << u"0"_s << 0;
-    QTest::newRow("1500") << u"1500"_s << false << 1500 << u"1500"_s << 0;
-    QTest::newRow("letters dropped") << u"ab"_s << false << 20 << u"20"_s << 0;
-    QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0;
-    QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1;
-    QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1;
-    QTest::newRow("pasted 100 kB number") << QString(100000, u'7') << true << 20 << u"20"_s << 1;
-    QTest::newRow("pasted right-to-left mark") << u"\u200f12"_s << true << 20 << u"20"_s << 1;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("0") << u"0"_s << false << 0 << u"0"_s << 0 << QString();
+    QTest::newRow("1500") << u"1500"_s << false << 1500 << u"1500"_s << 0 << QString();
+    QTest::newRow("letters dropped") << u"ab"_s << false << 20 << u"20"_s << 0 << QString();
+    QTest::newRow("comma dropped") << u"1,5"_s << false << 15 << u"15"_s << 0 << QString();
+    QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0 << QString();
+    QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1 << QString();
+    QTest::newRow("pasted 12,5") << u"12,5"_s << true << 20 << u"20"_s << 1
+                                 << PlausibleRangeMessage(Quantity::Fractions);
+    QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1 << QString();
+    QTest::newRow("pasted 100 kB number") << QString(100000, u'7') << true << 20 << u"20"_s << 1 << QString();
+    QTest::newRow("pasted right-to-left mark") << u"\u200f12"_s << true << 20 << u"20"_s << 1 << QString();
   }
   void typedFractions() {
     QFETCH(QString, text);
@@ -442,6 +449,7 @@ private slots:
     QFETCH(int, stored);
     QFETCH(QString, shown);
     QFETCH(int, beeps);
+    QFETCH(QString, message);
     MakeupWndw *s = Open();
     QVERIFY(s);
     if (paste) {
@@ -455,6 +463,7 @@ private slots:
     QCOMPARE(s->makeupFractions, stored);
     QCOMPARE(s->NumFractions()->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
+    QCOMPARE(mEnv->ui.messages, message.isEmpty() ? QStringList() : QStringList{message});
   }
 
   // A change of the intended course resets the make-up course and the

@@ -181,19 +181,21 @@ private slots:
     QCOMPARE(PlanBio().gDTAcute, 1.0);
     QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     QCOMPARE(mEnv->ui.beeps, 0);
-    // Two decimal points beep and show the stored value again.
+    // Two decimal points are refused with a beep, and the entry with them:
+    // the alpha/beta and its tied DT are as before its first key.
     QTest::keyClicks(w.AlphaBetaField(), u"."_s);
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(w.AlphaBetaField()->text(), QString(u"0.50"_s));
-    QCOMPARE(PlanBio().gABAcute, 0.5);
-    // DT and gamma/alpha refuse 0 the same way.
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
+    // DT and gamma/alpha hold 0 the same way.
     EditPlanBio([&](BiologyState &b) {
       b.gUse2ABAcute = false;
       b.gUseTangentAcute = false;
     });
     ShowPlanInWindow();
     Type(w.DTField(), u"0"_s);
-    QCOMPARE(PlanBio().gDTAcute, 1.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
     Type(w.GARatioField(), u"0"_s);
     QCOMPARE(PlanBio().gGARatioAcute, 5.0);
   }
