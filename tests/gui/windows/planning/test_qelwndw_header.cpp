@@ -733,13 +733,17 @@ private slots:
     QCOMPARE(d.Stage()->text(), QString(u"T1"_s));
     QVERIFY(!d.emailOK()->isChecked());
     QTest::keyClicks(d.Stage(), u"x"_s);
-    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1x"_s));
+    QCOMPARE(d.Edited().stage, QString(u"T1x"_s));
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1"_s)); // a copy until OK
     QTest::mouseClick(d.emailOK(), Qt::LeftButton);
-    QVERIFY(PlanNow().gPatient.emailOK);
+    QVERIFY(d.Edited().emailOK);
+    QVERIFY(!PlanNow().gPatient.emailOK);
     QVERIFY(d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
-    QCOMPARE(PlanNow().gPatient.stage + PlanNow().gPatient.protocol + PlanNow().gPatient.emailcc, QString());
-    QVERIFY(PlanNow().gPatient.emailOK);
+    QCOMPARE(d.Edited().stage + d.Edited().protocol + d.Edited().emailcc, QString());
+    QVERIFY(d.Edited().emailOK);
+    QCOMPARE(d.Stage()->text(), QString());
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1"_s));
     QVERIFY(d.isVisible());
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
@@ -763,9 +767,10 @@ private slots:
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
     d.EmailCC()->setPlainText(u"ok@x.org, Bob <evil@x.org>"_s);
-    QCOMPARE(PlanNow().gPatient.emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
+    QCOMPARE(d.Edited().emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(d.isVisible());
+    QCOMPARE(PlanNow().gPatient.emailcc, QString()); // nothing written
     QCOMPARE(mEnv->ui.messages.size(), 1);
     QVERIFY(mEnv->ui.messages.first().contains(u"\"Bob\""_s));
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);

@@ -363,7 +363,7 @@ private slots:
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
     d.EmailCC()->setPlainText(typed);
-    QCOMPARE(PlanNow().gPatient.emailcc, d.EmailCC()->toPlainText()); // live, as typed
+    QCOMPARE(d.Edited().emailcc, d.EmailCC()->toPlainText()); // the copy, as typed
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(PlanNow().gPatient.emailcc, kept);
@@ -383,7 +383,9 @@ private slots:
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QCOMPARE(PlanNow().gPatient.protocol, QString(u"first"_s));
 
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate}; // Don't Save
     QVERIFY(w.DoOpenPatient(u"Roe.qel"_s));
+    QCOMPARE(PlanNow().gPatient.protocol, QString(u"P-9"_s));
     d.OpenOn(&w);
     QCOMPARE(d.Stage()->text(), QString(u"T3"_s));
     QCOMPARE(d.Protocol()->text(), QString(u"P-9"_s));
@@ -391,7 +393,8 @@ private slots:
     QVERIFY(!d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
     QTest::keyClicks(d.Stage(), u"x"_s);
-    QCOMPARE(PlanNow().gPatient.stage, QString(u"x"_s));
+    QCOMPARE(d.Edited().stage, QString(u"x"_s));
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T3"_s));
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(PlanNow().gPatient.stage, QString(u"T3"_s));
