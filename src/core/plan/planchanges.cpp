@@ -73,14 +73,23 @@ namespace {
 // day: every date moved by as many days, then laid out and computed again on
 // a plan of its own.
 QByteArray ImageFromFixedDay(PlanFileParts parts) {
-  const qint64 shift = parts.plan.gCourse[0].startDate.DaysTo(QelDate::FromYMD(2001, 1, 1));
+  const QelDate day = QelDate::FromYMD(2001, 1, 1);
+  const qint64 shift = parts.plan.gCourse[0].startDate.DaysTo(day);
   const auto move = [shift](QelDate &d) { d = d.AddDays(int(shift)); };
   for (RegimenClass &c : parts.plan.gCourse) {
     move(c.startDate);
     move(c.endDate);
   }
-  move(parts.esc.gAlt.startDate);
-  move(parts.esc.gAlt.endDate);
+  // An ESC course that starts with the plan keeps the start of its last
+  // solve, whenever that was.
+  RegimenClass &esc = parts.esc.gAlt;
+  if (esc.autoStart) {
+    esc.startDate = day;
+    esc.endDate = day;
+  } else {
+    move(esc.startDate);
+    move(esc.endDate);
+  }
   parts.calendar.g2WeekOutlookStartDate =
       QelDate::FromSeconds(parts.calendar.g2WeekOutlookStartDate).AddDays(int(shift)).TotalSeconds();
   // As the restore leaves the active course.

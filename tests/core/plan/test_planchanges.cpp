@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "plan/openplan.h"
+#include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "plan/restore.h"
@@ -47,6 +48,9 @@ private slots:
   void init() {
     ResetProgramState();
     mEnv.ui.Clear();
+    QDir patients(GetPatientFolder());
+    for (const QString &name : patients.entryList(QDir::Files))
+      patients.remove(name);
   }
 
   // Each command once, on a plan just opened.
@@ -92,7 +96,7 @@ private slots:
     row(
         "plot kind", [](OpenPlan &p) { p.Plot().ChoosePlot(3); }, true);
     row(
-        "tolerance column", [](OpenPlan &p) { p.Tolerance().ChooseColumn(3); }, true);
+        "tolerance column", [](OpenPlan &p) { p.Tolerance().ChooseColumn(7); }, true);
     row(
         "calendar font", [](OpenPlan &p) { p.Calendar().SetCalendarFont(u"Serif"_s); }, true);
     row(
@@ -228,6 +232,9 @@ private slots:
     EditPlan([daysAgo](PlanState &p) {
       for (RegimenClass &c : p.gCourse)
         c.startDate = c.startDate.AddDays(-daysAgo);
+    });
+    ChangeCalendar([daysAgo](CalendarState &c) {
+      c.g2WeekOutlookStartDate = QelDate::FromSeconds(c.g2WeekOutlookStartDate).AddDays(-daysAgo).TotalSeconds();
     });
     OpenPlan::Get().Recompute(); // as the plan stood when the program quit
     QVERIFY(QDir().mkpath(AppFolders::PreferencesFolder()));

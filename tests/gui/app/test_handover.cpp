@@ -21,6 +21,7 @@
 #include "widgets/dialogseam.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +36,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Typed at the end of what a field shows, as a user who clicks after it.
+void Append(QLineEdit *field, const QString &text) {
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_End);
+  QTest::keyClicks(field, text);
+}
 
 // The first Qel of the user, started as main starts it: the lock taken, then
 // start-up.
@@ -247,7 +255,7 @@ private slots:
     QelWndw &w = StartOverX();
     const QString y = WritePatient(u"Y"_s);
     const QString z = WritePatient(u"Z"_s);
-    QTest::keyClicks(w.PatientName(), u"2"_s);
+    Append(w.PatientName(), u"2"_s);
     DialogSeam real;
     UiSeam::Set(&real);
     QSignalSpy opened(&OpenPlan::Get(), &OpenPlan::opened);
@@ -268,7 +276,7 @@ private slots:
   void cancelKeepsThePlan() {
     QelWndw &w = StartOverX();
     const QString y = WritePatient(u"Y"_s);
-    QTest::keyClicks(w.PatientName(), u"2"_s);
+    Append(w.PatientName(), u"2"_s);
     env->ui.dialogAnswers = {UiSeam::Button::Cancel};
     QVERIFY(HandOver({y}));
     QTRY_COMPARE(env->ui.dialogs.size(), 1);
@@ -283,7 +291,7 @@ private slots:
     QelWndw &w = StartOverX();
     const QString y = WritePatient(u"Y"_s);
     const QString z = WritePatient(u"Z"_s);
-    QTest::keyClicks(w.PatientName(), u"2"_s);
+    Append(w.PatientName(), u"2"_s);
     QStringList files{y};
     for (int i = 0; i < 300; ++i)
       files << Patients(u"gone%1.qel"_s.arg(i));

@@ -68,6 +68,8 @@ private slots:
 
     QVERIFY(AppActions::IsAvailable(u"DoNew"_s));
     QVERIFY(w.ResetBtn()->isEnabled());
+    // The settings above changed the plan: its changes are given up.
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     QCOMPARE(PlanNow().gFileName, QString());
@@ -173,6 +175,8 @@ private slots:
     esc.type = kHDR;
     OpenPlan::Get().ESC().SetCourse(esc);
 
+    // The settings above changed the plan: its changes are given up.
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     QVERIFY(Plots().gPlotAcute && Plots().gPlotLate);
@@ -277,6 +281,7 @@ private slots:
     ShowPlanInWindow();
     const QByteArray saved = PlanImage();
     QVERIFY(WritePlan(Patients(u"Doe plan.qel"_s)));
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate}; // set up above: given up
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(PlanImage() != saved);
 

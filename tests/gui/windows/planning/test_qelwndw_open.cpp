@@ -93,6 +93,7 @@ private slots:
     ShowPlanInWindow();
     const QByteArray saved = PlanImage();
     QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate}; // set up above: given up
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
@@ -142,6 +143,8 @@ private slots:
     ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
+    // The set-up above may count as a change: given up, should it be asked.
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
     // File > Open..., chosen in the menu as a user does.
     QAction *open = FindMenuItem(w.findChild<QMenuBar *>(), QStringLiteral("FileOpen"));
     QVERIFY(open);

@@ -15,6 +15,7 @@
 #include "widgets/menubar.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -22,6 +23,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Typed at the end of what a field shows, as a user who clicks after it.
+void Append(QLineEdit *field, const QString &text) {
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_End);
+  QTest::keyClicks(field, text);
+}
 
 // Chooses an item of the window's menus as a user does: the menu opened,
 // the item made current, Return.
@@ -39,6 +47,8 @@ void ChooseFromMenu(QelWndw &w, const QString &item) {
 
 // The patient named in a plan file; empty when it cannot be read.
 QString PatientIn(const QString &path) {
+  if (!QFileInfo(path).isFile())
+    return {};
   PlanFileParts parts = OpenPlan::Get().FileParts();
   parts.plan.gPatient.name.clear();
   if (!LoadPlanImage(ReadBytes(path), parts))
@@ -114,7 +124,7 @@ private slots:
     QFETCH(bool, replaced);
     QelWndw &w = WindowOverRoe();
     QCOMPARE(w.windowTitle(), u"Qel: Roe.qel"_s);
-    QTest::keyClicks(w.PatientName(), u" Jr"_s);
+    Append(w.PatientName(), u" Jr"_s);
     QCOMPARE(PlanNow().gPatient.name, u"Roe Jr"_s);
 
     const QString savedAs = Patients(u"Roe Jr.qel"_s);
@@ -155,7 +165,8 @@ private slots:
     if (saving)
       QVERIFY(QFileInfo(mEnv->ui.suggestedPaths.first()).fileName().startsWith(u"Roe Jr_"_s));
     QCOMPARE(PatientIn(savedAs), answer == u"save"_s ? u"Roe Jr"_s : QString());
-    QCOMPARE(mEnv->ui.messages.size(), answer == u"save failed"_s ? 1 : 0);
+    QVERIFY2(mEnv->ui.messages.size() == (answer == u"save failed"_s ? 1 : 0),
+             qPrintable(mEnv->ui.messages.join(u"|"_s)));
 
     // Open asks before its file dialog, which comes only once the plan may go.
     const bool chose = way == u"open"_s && replaced;
@@ -187,7 +198,7 @@ private slots:
   // again, it asks again.
   void savedPlanGoesUnasked() {
     QelWndw &w = WindowOverRoe();
-    QTest::keyClicks(w.PatientName(), u"s"_s);
+    Append(w.PatientName(), u"s"_s);
     mEnv->ui.saveFileAnswers = {Patients(u"Roes.qel"_s)};
     ChooseFromMenu(w, u"FileSave"_s);
     QCOMPARE(PatientIn(Patients(u"Roes.qel"_s)), u"Roes"_s);
@@ -196,7 +207,7 @@ private slots:
     QVERIFY(mEnv->ui.dialogs.isEmpty());
     QCOMPARE(PlanNow().gPatient.name, u"Next"_s);
 
-    QTest::keyClicks(w.PatientName(), u"2"_s);
+    Append(w.PatientName(), u"2"_s);
     mEnv->ui.dialogAnswers = {UiSeam::Button::Cancel};
     ChooseFromMenu(w, u"FileNew"_s);
     QCOMPARE(mEnv->ui.dialogs.size(), 1);
@@ -206,7 +217,7 @@ private slots:
   // Quitting asks only whether to quit: the changes go to the restore file.
   void quitAsksNothingMore() {
     QelWndw &w = WindowOverRoe();
-    QTest::keyClicks(w.PatientName(), u" Q"_s);
+    Append(w.PatientName(), u" Q"_s);
     mEnv->ui.dialogAnswers = {UiSeam::Button::Action};
     QVERIFY(w.close());
     QCOMPARE(mEnv->ui.dialogs.size(), 1);
