@@ -221,7 +221,9 @@ private slots:
     image.append(QByteArray(64, '\x7f')); // what the newer version stored after the plan
     WriteBytes(Patients(u"Roe_9_Lung.qel"_s), image);
     const QByteArray known = PlanImage();
+    GiveUpSetUpChanges(mEnv->ui);
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+    mEnv->ui.dialogs.clear(); // the question about the set-up plan
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -379,6 +381,7 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
+    GiveUpSetUpChanges(mEnv->ui);
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
