@@ -38,6 +38,7 @@ bool PlanningWindowFixture::OpenDemonstrationPlan(QelWndw &w) {
   if (file.isEmpty() || !menu)
     return false;
   env.ui.openFileAnswers = {file};
+  GiveUpSetUpChanges(env.ui);
   menu->popup(w.mapToGlobal(QPoint(10, 10)));
   if (!QTest::qWaitForWindowExposed(menu) || !open->isEnabled())
     return false;

@@ -155,6 +155,19 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
   QVERIFY2(std::fabs((actual) - (expected)) <= (tol), \
            qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
 
+// A plan a test set up through its parts counts as changed, as the same
+// change made in a window does: the question the next New or Open asks
+// about it is answered Don't Save (and nothing is queued when there is
+// nothing to ask). first: the question comes before any other dialog.
+inline void GiveUpSetUpChanges(FakeUi &ui, bool first = true) {
+  if (!OpenPlan::Get().HasUnsavedChanges())
+    return;
+  if (first)
+    ui.dialogAnswers.push_front(UiSeam::Button::Alternate);
+  else
+    ui.dialogAnswers.push_back(UiSeam::Button::Alternate);
+}
+
 // The open plan's plot settings as they stand, and a test's set-up of them
 // through the plot part, as a window's command would change them.
 inline const PlotState &Plots() { return OpenPlan::Get().Plot().Value(); }

@@ -27,6 +27,7 @@
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
 #include "plan/planbiologypart.h"
+#include "plan/planchanges.h"
 #include "plan/planfile.h"
 #include "plan/plotpart.h"
 #include "plan/recompute.h"
@@ -239,8 +240,23 @@ public:
   // The plan was written to a file named fileName (planSaved()) or to the
   // database (savedToDatabase(); the names are not used). savedAsName: the
   // name the save commands offered, when the user typed another (see
-  // PlanState::gSavedAsName).
-  void NoteSaved(SavedTo where, const QString &fileName = {}, const QString &savedAsName = {});
+  // PlanState::gSavedAsName). savedImage: the plan image that was saved,
+  // when the save began earlier than now (a database row confirmed later);
+  // none: the plan as it stands.
+  void NoteSaved(SavedTo where, const QString &fileName = {}, const QString &savedAsName = {},
+                 const QByteArray &savedImage = {});
+
+  // ---- Changes not saved ----
+  // True once a command changed what the plan's file would hold since the
+  // plan was made new, opened or saved; choosing the active course or the
+  // effect shown, and the tolerance window's stored NTCP, change nothing
+  // here (PlanChanges). A plan restored at start is changed unless the
+  // restore file holds the plan file its patient names.
+  bool HasUnsavedChanges() const { return mChanges.Changed(); }
+  // Which plan this is: New, Open and the restore each give a new identity.
+  quint64 Identity() const { return mChanges.Identity(); }
+  // Opened from the patient database and not saved to a file since.
+  bool OpenedFromDatabase() const { return mChanges.FromDatabase(); }
 
   // ---- Biology (the planning window's biology group) ----
   // The planning window's biology group. Each changes the plan's biology
@@ -432,6 +448,9 @@ private:
     double min = 0, max = 0;
   };
   std::array<ABRange, 2> mABRange{};
+
+  // Follows the plan's signals, so it comes after every part it listens to.
+  PlanChanges mChanges{*this};
 };
 
 // What the biology sheet edits, as the plan holds it: every course's own

@@ -198,6 +198,8 @@ void OpenPlan::ChooseESCPreset(const QString &menuName) {
 // ---- Tolerance ----
 
 void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel) {
+  // A result of the course as the tolerance window shows it, not a setting.
+  const PlanChanges::Quiet result(mChanges);
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return;

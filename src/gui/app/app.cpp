@@ -21,6 +21,7 @@
 #include "state/prefsfile.h"
 #include "state/refdatafiles.h"
 #include "state/rvprefs.h"
+#include "widgets/dialogseam.h"
 #include "widgets/windowadapter.h"
 #include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -405,9 +407,7 @@ void QelApp::Event_Open() {
   });
 
   mStarted = true;
-  const QStringList pending = std::exchange(mPendingDocuments, {});
-  for (const QString &path : pending)
-    Event_OpenDocument(path);
+  OpenQueuedDocuments();
 }
 
 // What the user need not wait for before the window is painted: the page
@@ -594,20 +594,102 @@ void QelApp::Event_Close() {
   AppDB().CloseConnections();
 }
 
-void QelApp::Event_OpenDocument(const QString &path) {
-  if (!mStarted) {
-    mPendingDocuments << path;
+void QelApp::Event_OpenDocument(const QString &path) { OpenDocuments({path}); }
+
+void QelApp::OpenDocuments(const QStringList &paths) {
+  mQueuedDocuments << paths;
+  OpenQueuedDocuments();
+}
+
+bool QelApp::PlanInUse() {
+  if (DialogSeam::Showing() > 0 || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr)
+    return true;
+  // A notice (a message box that is not modal) holds nothing up.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible() && w->isModal(); });
+}
+
+namespace {
+
+// Files named from outside (the command line, the desktop, another Qel)
+// that are not there: the user expects to see them, and hears of all of them
+// at once.
+QString NotOpenedMessage(const QStringList &paths) {
+  const auto why = [](const QString &path) {
+    return QFileInfo::exists(path) ? QStringLiteral("it is a folder, not a file.")
+                                   : QStringLiteral("there is no such file.");
+  };
+  if (paths.size() == 1)
+    return QStringLiteral("The plan file \"%1\" was not opened: %2")
+        .arg(QDir::toNativeSeparators(paths.first()), why(paths.first()));
+  // Enough to recognise them by; the count says the rest.
+  constexpr qsizetype kNamed = 20;
+  QString text = QStringLiteral("%1 plan files were not opened:").arg(paths.size());
+  for (qsizetype i = 0; i < paths.size() && i < kNamed; ++i)
+    text += QStringLiteral("\n\"%1\": %2").arg(QDir::toNativeSeparators(paths[i]), why(paths[i]));
+  if (paths.size() > kNamed)
+    text += QStringLiteral("\nand %1 more.").arg(paths.size() - kNamed);
+  return text;
+}
+
+} // namespace
+
+void QelApp::OpenQueuedDocuments() {
+  if (!mStarted || mOpeningDocuments || mQueuedDocuments.isEmpty())
+    return;
+  if (Quitting::Confirmed()) {
+    mQueuedDocuments.clear();
     return;
   }
-  // A file named from outside (the command line, the desktop) that is not
-  // there is told: the user expects to see it.
-  if (const QFileInfo info(path); !info.isFile()) {
-    MsgBox(QStringLiteral("The plan file \"%1\" was not opened: %2")
-               .arg(QDir::toNativeSeparators(path), info.exists() ? QStringLiteral("it is a folder, not a file.")
-                                                                  : QStringLiteral("there is no such file.")));
+  if (PlanInUse()) {
+    // Looked at again until nothing is open any more.
+    if (!mDocumentsWait) {
+      mDocumentsWait = new QTimer(this);
+      mDocumentsWait->setSingleShot(true);
+      mDocumentsWait->setInterval(100);
+      connect(mDocumentsWait, &QTimer::timeout, this, &QelApp::OpenQueuedDocuments);
+    }
+    mDocumentsWait->start();
     return;
   }
-  QelWndw::instance().OpenFile(path); // reports its own failures
+  mOpeningDocuments = true;
+  const QStringList batch = std::exchange(mQueuedDocuments, {});
+  QStringList found, missing;
+  for (const QString &path : batch)
+    (QFileInfo(path).isFile() ? found : missing) << path;
+  if (!missing.isEmpty())
+    MsgBox(NotOpenedMessage(missing));
+  if (found.isEmpty()) {
+    mOpeningDocuments = false;
+    OpenQueuedDocuments(); // handed over while the message was up
+    return;
+  }
+  const QPointer<QelApp> self(this);
+  QelWndw::instance().SaveChangesFirst(
+      [self, found] {
+        if (!self)
+          return;
+        self->mOpeningDocuments = false;
+        // A save the database confirmed later may find something open by now.
+        if (PlanInUse() || !QelWndw::exists()) {
+          self->mQueuedDocuments = found + self->mQueuedDocuments;
+          self->OpenQueuedDocuments();
+          return;
+        }
+        self->mOpeningDocuments = true;
+        for (const QString &path : found)
+          QelWndw::instance().ReadPlanFile(path); // each reports its own failures
+        self->mOpeningDocuments = false;
+        self->OpenQueuedDocuments();
+      },
+      [self] {
+        if (!self)
+          return;
+        // Kept: what was handed over while the question was up goes too.
+        self->mQueuedDocuments.clear();
+        self->mOpeningDocuments = false;
+      });
 }
 
 void QelApp::Quit() { Quitting::Request(); }

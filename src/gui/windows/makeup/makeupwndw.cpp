@@ -9,6 +9,7 @@
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
+#include "services/plancopy.h"
 #include "state/globals.h"
 #include "widgets/settingsrows.h"
 
@@ -43,6 +44,7 @@ void MakeupWndw::CancelSheet() { CancelBtn_Action(); }
 // ---- Defaults ----
 
 void MakeupWndw::Event_Open() {
+  mPlanIdentity = mPlan.Identity();
   Init();
   UpdateBtns();
   UpdateFields();
@@ -175,6 +177,10 @@ void MakeupWndw::MakeupCourseMenu_Change(int row) {
 }
 
 void MakeupWndw::OKBtn_Action() {
+  if (!StillThePlanCopied(mPlan, mPlanIdentity)) {
+    CancelBtn_Action();
+    return;
+  }
   if (CalculateMakeup())
     done(QDialog::Accepted);
 }

@@ -104,6 +104,8 @@ private:
   // The sheet reads and changes the plan it is handed; its creator hands it.
   MakeupWndw(OpenPlan &plan, QWidget *parent);
   OpenPlan &mPlan;
+  // The plan the sheet's choices were made on.
+  quint64 mPlanIdentity = 0;
   MakeupChoice Choice() const;
   void CreateControls(); // makeupwndw_layout.cpp
   void BindControls();   // makeupwndw_bindings.cpp

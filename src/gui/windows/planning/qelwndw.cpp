@@ -221,7 +221,7 @@ void QelWndw::closeEvent(QCloseEvent *event) {
   Event_Close();
 }
 
-bool QelWndw::OpenFile(const QString &path) {
+bool QelWndw::ReadPlanFile(const QString &path) {
   if (path.isEmpty())
     return false;
   const QFileInfo info(path);
@@ -276,10 +276,13 @@ bool QelWndw::FileSaveAs() {
 bool QelWndw::FileExport() { return Trigger("DoExport"); }
 
 void QelWndw::DoOpenFile() {
-  const QString chosen = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a Qel file"), GetPatientFolder(),
-                                                       QtFileDialogFilter(FileTypes::pqel().name));
-  if (!chosen.isEmpty())
-    OpenFile(chosen);
+  // Asked before the file is chosen, so that a save comes first.
+  SaveChangesFirst([this] {
+    const QString chosen = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a Qel file"), GetPatientFolder(),
+                                                         QtFileDialogFilter(FileTypes::pqel().name));
+    if (!chosen.isEmpty())
+      ReadPlanFile(chosen);
+  });
 }
 
 // ---- Buttons ----

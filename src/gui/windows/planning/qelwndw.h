@@ -39,6 +39,10 @@ class Graphics;
 class OpenPlan;
 class RegimenClass;
 
+// Asked before a plan with changes not saved is replaced; %1: the patient.
+inline constexpr const char *kUnsavedChangesQuestion =
+    "The plan of %1 has changes that are not saved. Save them first?";
+
 // The window's controls in the order the layout creates them: the patient
 // and staff header groups, the biology group, the IMR group and the bottom
 // button row. X(kind, name) for each; the name is the control's objectName
@@ -200,9 +204,24 @@ public:
   QEL_WNDW_CONTROLS(QEL_WNDW_ACCESSOR)
 #undef QEL_WNDW_ACCESSOR
 
-  // Reads a plan file into the open plan; true when it was read. A damaged
-  // file changes nothing (the plan refuses it and says why).
+  // Reads a plan file into the open plan, once the changes the plan holds
+  // that are not saved have been saved or given up (SaveChangesFirst).
+  // False when the file is not there or could not be read, or when the plan
+  // refused it as damaged (and said why); a plan the user chose to keep is
+  // no failure.
   bool OpenFile(const QString &path);
+  // The same without the question: for a caller that has asked it once for
+  // several files (the files handed to the program).
+  bool ReadPlanFile(const QString &path);
+  // Before the open plan is replaced: while it holds changes that are not
+  // saved, asks whether to save them first (Save, Don't Save, Cancel).
+  // Save saves as File > Save does, or, for a plan opened from the patient
+  // database, stores its row there. `replace` then runs once the user has
+  // let the plan go (at once, or once the database confirms the row;
+  // should the plan have been changed again meanwhile, the question comes
+  // again); `kept` runs instead on Cancel and on a save that was cancelled,
+  // failed or not confirmed.
+  void SaveChangesFirst(std::function<void()> replace, std::function<void()> kept = {});
   // Opens a plan of the patient folder by its file name; false when the
   // folder or the file is not there, or the name would leave the folder.
   bool DoOpenPatient(const QString &name);

@@ -137,6 +137,7 @@ class TestCalendarWndw : public QObject {
   // New, through the planning window's Reset button and its question.
   void NewPlan(QelWndw &w) {
     mFixture->env().ui.dialogAnswers = {UiSeam::Button::Action};
+    GiveUpSetUpChanges(mFixture->env().ui, false);
     QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
   }
 
