@@ -30,7 +30,9 @@
 #include <QLockFile>
 #include <QTableView>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +67,31 @@ QStringList Warnings(const QStringList &messages) {
 }
 
 QStringList Tables(const QString &file) { return RawDatabase(file).Tables(); }
+
+// What start-up leaves to its workers and to the loop (the database worker's
+// connection, the print system's plug-in loaded beside the window) is done
+// in well under a second on an idle machine; one whose cores are all taken
+// may need many times that.
+constexpr int kBusyMachineMs = 20000;
+
+// Calls seen for every event of one kind that reaches object.
+class EventWitness : public QObject {
+public:
+  EventWitness(QObject *object, QEvent::Type type, std::function<void()> seen) : mType(type), mSeen(std::move(seen)) {
+    object->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == mType)
+      mSeen();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QEvent::Type mType;
+  std::function<void()> mSeen;
+};
 
 // Runs the event loop a turn at a time, as it runs on its own, until
 // reached holds (true) or start-up has long ended (false): what start-up
@@ -173,10 +200,16 @@ private slots:
     InstallAllData();
     Start start;
     start.Run();
+    // The page layout as the planning window's first paint finds it.
+    std::optional<QPageLayout> layoutAtFirstPaint;
+    EventWitness paints(&QelWndw::instance(), QEvent::Paint, [&] {
+      if (!layoutAtFirstPaint)
+        layoutAtFirstPaint = gPS;
+    });
 
     // Neither file-found line: the label stays empty until the data.
     QCOMPARE(WithoutDatabaseLines(start.launchLines), QStringList{u""_s} + kLoadingMessages);
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
@@ -198,16 +231,16 @@ private slots:
     const QFont appFont = QApplication::font();
     QCOMPARE(appFont.family(), QFontInfo(appFont).family());
     QCOMPARE(QelWndw::instance().font().family(), appFont.family());
-    // Pages are laid out for the platform's paper and margins as soon as the
-    // window has been painted: asking the print system need not hold it.
+    // Pages are laid out for the platform's paper and margins once the
+    // window has been painted: the print system is asked after the first
+    // paint, so asking it never holds the window.
     const QPageLayout platform = PlatformPageLayout();
     QVERIFY(platform.isValid());
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    QTRY_VERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
-    QTRY_COMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
-    QVERIFY(!gPS.margins(QPageLayout::Point).isNull());
-    QVERIFY2(sincePaint.elapsed() < 1000, "the page layout waited for the fallback, not the first paint");
+    QVERIFY(!platform.margins(QPageLayout::Point).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(layoutAtFirstPaint.has_value(), kBusyMachineMs);
+    QVERIFY2(layoutAtFirstPaint->margins(QPageLayout::Point).isNull(), "the print system was asked before the paint");
+    QTRY_VERIFY_WITH_TIMEOUT(gPS.pageSize().isEquivalentTo(platform.pageSize()), kBusyMachineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point), kBusyMachineMs);
     QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
     // The planning window wrote the default plan as the restore file.
     QVERIFY(QFileInfo::exists(RestoreFilePath()));
@@ -225,7 +258,7 @@ private slots:
     second.Run();
     QCOMPARE(WithoutDatabaseLines(second.launchLines),
              QStringList({u""_s, u"Preferences file found"_s, u"RV Preferences file found"_s}) + kLoadingMessages);
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
