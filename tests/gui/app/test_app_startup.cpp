@@ -200,11 +200,15 @@ private slots:
     InstallAllData();
     Start start;
     start.Run();
-    // The page layout as the planning window's first paint finds it.
+    // The page layout and the restore file as the planning window's first
+    // paint finds them.
     std::optional<QPageLayout> layoutAtFirstPaint;
+    bool restoreAtFirstPaint = true;
     EventWitness paints(&QelWndw::instance(), QEvent::Paint, [&] {
-      if (!layoutAtFirstPaint)
-        layoutAtFirstPaint = gPS;
+      if (layoutAtFirstPaint)
+        return;
+      layoutAtFirstPaint = gPS;
+      restoreAtFirstPaint = QFileInfo::exists(RestoreFilePath());
     });
 
     // Neither file-found line: the label stays empty until the data.
@@ -242,8 +246,13 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(gPS.pageSize().isEquivalentTo(platform.pageSize()), kBusyMachineMs);
     QTRY_COMPARE_WITH_TIMEOUT(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point), kBusyMachineMs);
     QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
-    // The planning window wrote the default plan as the restore file.
-    QVERIFY(QFileInfo::exists(RestoreFilePath()));
+    // The planning window wrote the default plan as the restore file, once it
+    // had been painted: the write waits for the disk, the paint need not.
+    QVERIFY2(!restoreAtFirstPaint, "the restore file was written before the first paint");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(RestoreFilePath()), kBusyMachineMs);
+    PlanFileParts restored = OpenPlan::Get().FileParts();
+    QVERIFY(LoadRestore(restored));
+    QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(!start.app->quitting);
     QVERIFY(QApplication::quitOnLastWindowClosed());
   }
@@ -326,7 +335,7 @@ private slots:
 
     QCOMPARE(WithoutDatabaseLines(start.launchLines),
              QStringList({u""_s, u"Preferences file found"_s}) + databaseLines + kLoadingMessages);
-    QTRY_COMPARE(gLocalDBConnected, local);
+    QTRY_COMPARE_WITH_TIMEOUT(gLocalDBConnected, local, kBusyMachineMs);
     QTest::qWait(50);
     QCOMPARE(gPrefs.databaseLocation, location); // the fallback leaves the preference alone
     QCOMPARE(gLocalDBConnected, local);
@@ -366,7 +375,7 @@ private slots:
                           QStringLiteral("Connecting to SQL server 127.0.0.1:1")}));
     QVERIFY(Secrets::StoreSilent());
     QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     // Told once, though the connection needed the password and start-up read
     // all three of them.
     QCOMPARE(env->ui.messages.count(QStringLiteral(
@@ -396,7 +405,7 @@ private slots:
       Start start;
       start.Run();
       QTRY_VERIFY(!Secrets::LoadingPending());
-      QTRY_VERIFY(gLocalDBConnected);
+      QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
       QTest::qWait(50);
       QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     }
@@ -599,7 +608,7 @@ private slots:
     }
     Start start;
     start.Run();
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QCOMPARE(indexes(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(indexes(), 13, 20000);
     QVERIFY(PatientQueries::Get().WaitIdle());
@@ -749,7 +758,7 @@ private slots:
     Start start;
     start.Run();
     // The program's connection is its database worker's, which ends with it.
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QVERIFY(PatientQueries::Existing() != nullptr);
     start.app->Event_Close();
     QVERIFY(PatientQueries::Existing() == nullptr);
