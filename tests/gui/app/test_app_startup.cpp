@@ -659,8 +659,11 @@ private slots:
     other->show();
     w.move(123, 77);
     EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Quitting Patient"); });
-    if (restoreRemoved)
+    if (restoreRemoved) {
+      // Once start-up has written it, after the first paint.
+      QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(RestoreFilePath()), kBusyMachineMs);
       QVERIFY(QFile::remove(RestoreFilePath()));
+    }
 
     if (fromSystem) {
       // The framework's quit closes the windows itself.
