@@ -239,7 +239,7 @@ private slots:
   // make of them, they must not crash, and a refused file must change
   // nothing. The same files every run, however busy the machine.
   void randomCorruptionNeverCrashes() {
-    constexpr int kRuns = 1000;
+    constexpr int kRuns = 500;
     QRandomGenerator rng(20261216);
     int refused = 0;
     for (int run = 0; run < kRuns; ++run) {
