@@ -5,6 +5,7 @@
 #include "app/warmup.h"
 #include "app/windowregistry.h"
 #include "plan/patientqueries.h"
+#include "plan/restore.h"
 #include "platform/credentials.h"
 #include "platform/uiseam.h"
 #include "refdata/preset.h"
@@ -121,6 +122,7 @@ QelApp::QelApp() : QObject(nullptr), quitting(Quitting::Confirmed()), mMail(std:
 
 QelApp::~QelApp() {
   HoldBackUnbuiltWindows(false); // a start-up that ended before the first paint
+  DeferRestoreFileCreation(false);
   MenuRouter::UnregisterApplication(this);
   if (mAppMenuBar && QCoreApplication::instance())
     delete mAppMenuBar;
@@ -381,6 +383,8 @@ void QelApp::Event_Open() {
   HoldBackUnbuiltWindows(true);
   NameFontsBeforeText();
   StartupTrace::Mark("fonts named");
+  // A first start's restore file is written once the window is painted.
+  DeferRestoreFileCreation(true);
   QelWndw &planning = QelWndw::instance();
   StartupTrace::Mark("planning window built, plan restored");
   gWindowsStates.Init();
@@ -418,6 +422,12 @@ void QelApp::Event_Open() {
 // time-out.
 std::vector<std::function<bool()>> QelApp::AfterFirstPaintSteps() {
   std::vector<std::function<bool()>> steps;
+  // The restore file a first start found missing, made from the default
+  // plan: writing waits for the disk.
+  steps.push_back([] {
+    CreateDeferredRestoreFile();
+    return true;
+  });
   // A database without the lists' indexes (a file of an earlier release,
   // of another program, a restored one) is given them on the patient
   // database's worker, which the lists then wait for.

@@ -4,6 +4,7 @@
 
 #include "planbiologysetup.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
@@ -48,12 +49,6 @@ RegimenClass Course(int type, int fractions, double rxFrac) {
   c.RxFrac = rxFrac;
   c.totalDose = fractions * rxFrac;
   return c;
-}
-
-// The Poisson model as the literature writes it.
-double Poisson(double p, double alpha, double bedRef, double bed) {
-  const double n0 = -std::log(p) * std::exp(alpha * bedRef);
-  return std::exp(-n0 * std::exp(-alpha * bed));
 }
 
 double LQ(int n, double dGy, double ab) { return n * dGy * (1 + dGy / ab); }

@@ -5,6 +5,7 @@
 #include "planbiologysetup.h"
 #include "plotfixture.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
@@ -45,11 +46,6 @@ ToleranceClass Lung() {
   t.TD5_comment = {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"), QString()};
   t.TD50_comment = t.TD5_comment;
   return t;
-}
-
-// The Poisson model fitted to probability p at the reference BED.
-double Poisson(double p, double alpha, double bedRef, double bed) {
-  return std::exp(std::log(p) * std::exp(-alpha * (bed - bedRef)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "guisupport.h"
 #include "planbiologysetup.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
@@ -39,48 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// ---- What the solve must give, from the dose model's definitions ----
-
-// Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
-double LQDose(double B, int n, double rbe, double ab) {
-  return ab / 2.0 * (-rbe + std::sqrt(rbe * rbe + 4.0 * B / (n * ab)));
-}
-
-// At or above DT, with γ/α the tangent at DT.
-double LQLDose(double B, int n, double rbe, double ab, double DT) {
-  const double ga = 1.0 + 2.0 * DT / ab;
-  return DT + (B / n - DT * (rbe + DT / ab)) / ga;
-}
-
-double RepairFactor(double T, double Th) {
-  const double muT = 0.693 / Th * T;
-  return 2.0 / muT * (1.0 - (1.0 - std::exp(-muT)) / muT);
-}
-
-double LDRDose(double B, int n, double rbe, double ab, double g) {
-  return ab / (2.0 * g) * (-rbe + std::sqrt(rbe * rbe + 4.0 * g * B / (n * ab)));
-}
-
-// Initial rate (Gy/h) of a permanent implant whose LQ BED is B.
-double PermRate(double B, double rbe, double ab, double lambda, double mu) {
-  const double a = 1.0 / (lambda * ab * (lambda + mu));
-  const double b = rbe / lambda;
-  return (-b + std::sqrt(b * b + 4.0 * a * B)) / (2.0 * a);
-}
-
-double Lambda(int isotope) { return 0.693 / GetIsotopeThalf(isotope); }
-
-// Rate (cGy/h) whose decaying-source TDF over T hours is B; over the whole
-// decay when T is 0.
-double TDFRate(double B, double rbe, double lambda, double T) {
-  const double O = T > 0 ? (1.0 - std::exp(-1.35 * lambda * T)) / (1.35 * lambda) : 1.0 / (1.35 * lambda);
-  return std::pow(B / (rbe * 0.00476 * O), 1.0 / 1.35);
-}
-
-double TDFDose(double B, int n, int days, double rbe) {
-  return std::pow(B / (rbe * n * 0.001 * std::pow(double(days) / n, -0.169)), 1.0 / 1.538);
-}
 
 // The popup rows of the modalities.
 enum Row { kRowEBRT = 0, kRowSBRT = 1, kRowSRS = 2, kRowHDR = 3, kRowLDR = 4, kRowPerm = 5 };

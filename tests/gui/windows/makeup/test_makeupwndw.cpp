@@ -5,6 +5,7 @@
 #include "model/plausible.h"
 #include "planbiologysetup.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 #include "windows/esc/escwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -70,9 +71,6 @@ void SetCourse(int i, int n, double d, bool include) {
     c.include = include;
   });
 }
-
-// Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
-double LQDose(double B, int n, double ab) { return ab / 2.0 * (-1 + std::sqrt(1 + 4.0 * B / (n * ab))); }
 
 // A check box clicked on its box.
 void ClickBox(QCheckBox *box) {
