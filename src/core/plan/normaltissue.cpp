@@ -289,21 +289,3 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   bio = OrganBiology(bio, row);
   return ToleranceCourseOutcome::Made;
 }
-
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, PlanBiologyPart &biology,
-                                              PlanState &plan) {
-  const int organ = selection.gTDindex;
-  const int active = plan.gCourseNum;
-  if (organ < 0 || organ >= gTolerance.size() || active < 0 || active >= kNumCourses)
-    return ToleranceCourseOutcome::NoChoice;
-  RegimenClass course = plan.gCourse[active];
-  Biology bio = BiologyOf(biology.Value());
-  const ToleranceCourseOutcome made =
-      MakeToleranceCourse(course, bio, gTolerance.at(organ), selection.gTDColumn, selection.gTDDosePerFraction);
-  if (made != ToleranceCourseOutcome::Made)
-    return made;
-  plan.gCourse[active] = course;
-  biology.SetBiology(bio);
-  biology.SetTissueName(false, QStringLiteral("none"));
-  return made;
-}

@@ -7,7 +7,7 @@
 //
 // Everything here computes with the values handed in (a row, a course, a
 // Biology) and works on copies: no computation changes the course or the
-// settings it is given. Only InstallToleranceCourse writes into the open plan.
+// settings it is given. The open plan's command installs a tolerance course.
 //
 // The dose columns of the tolerance list choose a dose: 5, 6 and 7 are the
 // TD5/5 doses (5 % complications in five years) and 8, 9 and 10 the TD50/5
@@ -15,15 +15,11 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
-#include "plan/coursespart.h"
-#include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
 
 #include <QString>
 
 #include <array>
-
-class PlanBiologyPart;
 
 // ---- The dose columns ----
 inline constexpr int kFirstToleranceColumn = 5;
@@ -144,10 +140,3 @@ enum class ToleranceCourseOutcome {
 // course and bio are left as they were.
 ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, const ToleranceClass &row, int column,
                                            double dosePerFraction);
-
-// MakeToleranceCourse on a plan's active course, with the plan's biology and
-// the row of gTolerance the selection chooses, its column and dose per
-// fraction. When made, the late tissue of the biology library is dropped
-// (its name "none"). The caller has the plan shown and recomputed.
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, PlanBiologyPart &biology,
-                                              PlanState &plan);

@@ -519,48 +519,71 @@ private slots:
     QCOMPARE(bio, bioBefore);
   }
 
-  // On the open plan: the active course and the late biology change, the
-  // library's late tissue is dropped, and nothing else of the plan moves;
-  // without a chosen organ nothing changes at all.
+  // The plan's command on the open plan: the active course and the late
+  // biology change, the library's late tissue is dropped, nothing else of
+  // the plan moves, and the change is told once, course first, then the
+  // biology, then the recompute. Without a chosen organ, or for a dose of
+  // too many fractions, nothing changes and nothing is told.
   void installIntoThePlan() {
+    TestEnv env;
     gTolerance = {Lung(), Lung()};
     gTolerance[1].organ = QStringLiteral("Heart");
     gTolerance[1].abRatio = 2.5;
     gTolerance[1].DT = 5;
     gTolerance[1].DTk = 0.9;
-    OpenPlan::Get().Tolerance().SetColumn(6);
-    OpenPlan::Get().Tolerance().SetDosePerFraction(200);
-    EditPlan([](PlanState &p) { p.gCourseNum = 2; });
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Tolerance().SetColumn(6);
+    plan.Tolerance().SetDosePerFraction(200);
+    EditPlan([](PlanState &p) {
+      p.gCourseNum = 2;
+      p.gCourse[2].include = true;
+    });
     EditPlanBio([&](BiologyState &b) {
       b.gLateName = QStringLiteral("Lung (library)");
       b.gAcuteName = QStringLiteral("Skin (library)");
     });
+    plan.Recompute();
     const PlanState planBefore = PlanNow();
     const BiologyState bioBefore = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
+    QStringList told;
+    QObject context;
+    connect(&plan, &OpenPlan::courseEdited, &context,
+            [&told](int course, CourseFields) { told << u"course %1"_s.arg(course); });
+    connect(&plan, &OpenPlan::biologyChanged, &context, [&told] { told << u"biology"_s; });
+    connect(&plan, &OpenPlan::recomputed, &context, [&told] { told << u"recomputed"_s; });
 
-    OpenPlan::Get().Tolerance().SetOrgan(-1);
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::NoChoice);
-    OpenPlan::Get().Tolerance().SetOrgan(2); // beyond the table
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::NoChoice);
-    OpenPlan::Get().Tolerance().SetOrgan(-1);
+    plan.Tolerance().SetOrgan(-1);
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
+    plan.Tolerance().SetOrgan(2); // beyond the table
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
+    plan.Tolerance().SetOrgan(1);
+    plan.Tolerance().SetDosePerFraction(0.1); // 30000 fractions
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::TooManyFractions);
     QVERIFY(PlanNow() == planBefore);
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
+    QVERIFY(told.isEmpty());
 
-    OpenPlan::Get().Tolerance().SetOrgan(1);
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::Made);
+    plan.Tolerance().SetDosePerFraction(200);
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::Made);
+    QCOMPARE(told, (QStringList{u"course 2"_s, u"biology"_s, u"recomputed"_s}));
     QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
     QCOMPARE(PlanNow().gCourse[2].numFractions, 15);
     QCOMPARE(PlanNow().gCourse[2].totalDose, 3000.0);
+    // Every other course as it was, recomputed for the new late biology.
+    PlanState expected = planBefore;
+    expected.gCourse[2] = PlanNow().gCourse[2];
+    RecomputePlan(expected.gCourse, plan.DoseBiology(), plan.Calendar().Holidays());
     for (int i = 0; i < kNumCourses; ++i)
-      if (i != 2)
-        QCOMPARE(PlanNow().gCourse[i], planBefore.gCourse[i]);
+      QCOMPARE(PlanNow().gCourse[i], expected.gCourse[i]);
     QCOMPARE(PlanBio().gABLate, 2.5);
     QCOMPARE(PlanBio().gDTLate, 5.0);
     QCOMPARE(PlanBio().gDTkLate, 0.9);
     QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
     QCOMPARE(PlanBio().gAcuteName, QStringLiteral("Skin (library)"));
     QCOMPARE(PlanBio().gABAcute, bioBefore.gABAcute);
+    // The totals the recompute gave: 15 fractions of 2 Gy for α/β 2.5.
+    QCOMPARE_NEAR(TotalsNow().lateBED, 15 * 2 * (1 + 2 / 2.5), 1e-9);
   }
 };
 

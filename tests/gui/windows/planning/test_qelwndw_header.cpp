@@ -171,7 +171,7 @@ private slots:
     esc.time = 5;
     esc.matchTR = esc.autoStart = false;
     esc.type = kHDR;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
 
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
