@@ -90,7 +90,7 @@ void MakeBusyPlan() {
     b.gInclProlif = true;
     b.gGenericProlif = false;
   });
-  OpenPlan::Get().ESC().SetPresetName(QStringLiteral("preset"));
+  EditESCState([](ESCState &state) { state.gPresetName = QStringLiteral("preset"); });
   EditPlots([&](PlotState &ps) {
     ps.gPlotAutoX = false;
     ps.gPlotHiY = 90;
@@ -120,7 +120,7 @@ void MakeBusyPlan() {
   RegimenClass esc = OpenPlan::Get().ESC().Course();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
-  OpenPlan::Get().ESC().SetCourse(esc);
+  EditESCState([&](ESCState &state) { state.gAlt = esc; });
 }
 
 QString BusyCourseName(int i) { return QStringLiteral("Course %1 of Jane").arg(i); }

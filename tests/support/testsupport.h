@@ -33,6 +33,14 @@ void EditPlan(F edit) {
   edit(plan);
   OpenPlan::Get().Courses().Assign(plan);
 }
+// The open plan's equivalent single course and its preset name set up the
+// same way: `edit` changes a copy, which the plan then takes.
+template <typename F>
+void EditESCState(F edit) {
+  ESCState esc = OpenPlan::Get().ESC().Value();
+  edit(esc);
+  OpenPlan::Get().ESC().Assign(esc);
+}
 // A fresh program's plan with course 1 of 30 x 200 cGy (EBRT), recomputed:
 // the ESC course is solved for it.
 inline void NewPlanOfOneCourse() {

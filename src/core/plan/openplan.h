@@ -3,14 +3,26 @@
 // A plan and the only way to change it. It owns every part of the plan (its
 // courses and header, the plan's biology, the equivalent single course, the
 // tolerance selection, the plot settings, the calendar settings and the
-// totals). A part's own settings change through the part's setters, and the
-// part tells each change by its own signal; what crosses parts is a command
-// here, which applies the plan's own rules (the course edit rules, the
-// recompute with the ESC solve, the make-up, the automatic sequencing, the
-// tolerance course, New, Open, the restore file) and then emits what
-// happened. Windows show the plan they are handed by reading it and refresh
-// on those signals; none emits a fact of the plan nor asks another window to
-// act. A plan of one's own (a test, a bench) starts as a fresh program's (the
+// totals).
+//
+// What a window changes itself, and what only the plan changes:
+// - The plot settings (Plot()), the tolerance selection (Tolerance()) and
+//   the calendar settings (Calendar()) change no dose: a window changes them
+//   through the part's own setters, and the part tells each change by its
+//   changed().
+// - The courses and header (Courses()), the plan's biology (PlanBiology())
+//   and the equivalent single course (ESC()) hold what the BED and the ESC
+//   solve read. Their setters are private to the plan, so a window changes
+//   them only through the commands below, which apply the plan's rules (the
+//   course edit rules, the recompute with the ESC solve, the make-up, the
+//   automatic sequencing, the tolerance course, New, Open, the restore
+//   file) and then tell what happened by the plan's own signals
+//   (courseEdited, biologyChanged, escChanged, recomputed, ...). These parts
+//   have no signal of their own: one signal tells each fact.
+//
+// Windows show the plan they are handed by reading it and refresh on those
+// signals; none emits a fact of the plan nor asks another window to act. A
+// plan of one's own (a test, a bench) starts as a fresh program's (the
 // courses take the preferences' treatment week as they stand) and shares
 // nothing with the open plan but the program's settings (preferences,
 // reference data).
@@ -110,9 +122,9 @@ public:
   // ---- The parts ----
   // Each accessor returns the part it names: Courses() the CoursesPart,
   // PlanBiology() the PlanBiologyPart, ESC() the ESCPart, and so on.
-  // A window reads a part's value and listens to its changed(); it changes
-  // a part's own settings through the part, and the plan through the
-  // commands below.
+  // A window reads a part's value; it changes the plot, tolerance and
+  // calendar settings through their parts, and the rest through the
+  // commands below (see the head of this file).
   // The courses and header: courses, active course, clipboard, patient,
   // staff, file name (read them from its Value()).
   CoursesPart &Courses() { return mCourses; }
@@ -132,8 +144,9 @@ public:
   // and filled by its reader.
   PlanFileParts FileParts() const;
   // The parts a plan image brought, taken on as they stand (each part with a
-  // changed() emits it when it differs; the file's total TDF stands until the
-  // next recompute); nothing is recomputed.
+  // changed() emits it when it differs; the courses, the biology and the ESC
+  // course are told by the command that called this; the file's total TDF
+  // stands until the next recompute); nothing is recomputed.
   void AssignFileParts(const PlanFileParts &parts);
 
   // The equivalent single course where a command takes a course: the
@@ -219,7 +232,12 @@ public:
   // the automatic sequencing. Every edit is checked first on copies: when one
   // would be refused nothing changes and `why` says why.
   bool ApplyMakeup(const MakeupChoice &choice, QString *why = nullptr);
-  // The tolerance course of the chosen organ into the active course.
+  // The tolerance course (MakeToleranceCourse) of the organ, column and
+  // dose per fraction the tolerance selection chooses, made of the active
+  // course; the plan's late biology becomes the organ's, with no library
+  // tissue named. Tells courseEdited() and biologyChanged(), then
+  // recomputes. Without a chosen organ, or for a dose that holds more
+  // fractions than a course can, nothing changes.
   ToleranceCourseOutcome InstallToleranceCourse();
 
   // ---- Whole plans ----

@@ -76,12 +76,23 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology, Plan());
-  if (outcome == ToleranceCourseOutcome::Made) {
-    emit courseEdited(ActiveCourseIndex(), ~CourseFields());
-    emit biologyChanged();
-    Recompute();
-  }
+  const ToleranceSelectionState &selection = mTolerance.Value();
+  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size())
+    return ToleranceCourseOutcome::NoChoice;
+  const int active = ActiveCourseIndex();
+  RegimenClass course = Plan().gCourse[active];
+  Biology bio = DoseBiology();
+  const ToleranceCourseOutcome outcome = MakeToleranceCourse(course, bio, gTolerance.at(selection.gTDindex),
+                                                             selection.gTDColumn, selection.gTDDosePerFraction);
+  if (outcome != ToleranceCourseOutcome::Made)
+    return outcome;
+  Plan().gCourse[active] = course;
+  mBiology.SetBiology(bio);
+  // The late biology is the organ's now, no tissue's of the library.
+  mBiology.SetTissueName(false, QStringLiteral("none"));
+  emit courseEdited(active, ~CourseFields());
+  emit biologyChanged();
+  Recompute();
   return outcome;
 }
 

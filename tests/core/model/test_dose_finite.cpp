@@ -174,7 +174,7 @@ const QMap<QString, DoseFunction> &Functions() {
        [](Probe &p) {
          Outputs out = {GetABRatio(PlanBio(), p.acute), GetDTDose(PlanBio(), p.acute), GetDTkFactor(PlanBio(), p.acute),
                         GetGARatio(PlanBio(), p.acute), TotalsNow().BED(p.acute),      TotalsNow().PC(p.acute)};
-         OpenPlan::Get().PlanBiology().SetDTDose(p.acute, p.DT);
+         EditPlanBio([&](BiologyState &b) { (p.acute ? b.gDTAcute : b.gDTLate) = p.DT; });
          out.push_back(GetDTDose(PlanBio(), p.acute));
          return out;
        }},

@@ -89,25 +89,28 @@ void TestDoseModel::parameterDefaults() {
 }
 
 void TestDoseModel::transitionDoseFollowsAlphaBetaWhileSwitchOn() {
-  OpenPlan::Get().PlanBiology().SetABRatio(false, 4);
+  EditPlanBio([&](BiologyState &b) { b.gABLate = 4; });
   QCOMPARE(GetDTDose(PlanBio(), false), 8.0);
-  QCOMPARE(PlanBio().gDTLate, 6.0); // the stored value only moves through SetDTDose
+  QCOMPARE(PlanBio().gDTLate, 6.0); // the stored value is not read while tied
 
-  OpenPlan::Get().PlanBiology().SetDTDose(false, 7.5);
+  // A DT typed while tied is kept as twice alpha/beta.
+  OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::DTDose, 7.5);
   QCOMPARE(PlanBio().gDTLate, 8.0);
 
   EditPlanBio([&](BiologyState &b) { b.gUse2ABLate = false; });
-  OpenPlan::Get().PlanBiology().SetDTDose(false, 7.5);
+  OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::DTDose, 7.5);
   QCOMPARE(PlanBio().gDTLate, 7.5);
-  OpenPlan::Get().PlanBiology().SetABRatio(false, 2);
+  OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::ABRatio, 2);
   QCOMPARE(GetDTDose(PlanBio(), false), 7.5);
   QCOMPARE(GetDTDose(PlanBio(), true), 20.0);
 }
 
 void TestDoseModel::acuteAndLateAreIndependent() {
-  OpenPlan::Get().PlanBiology().SetGARatio(true, 7);
-  OpenPlan::Get().PlanBiology().SetDTkFactor(true, 2);
-  OpenPlan::Get().PlanBiology().SetABRatio(true, 12);
+  EditPlanBio([&](BiologyState &b) {
+    b.gGARatioAcute = 7;
+    b.gDTkAcute = 2;
+    b.gABAcute = 12;
+  });
   QCOMPARE(GetGARatio(PlanBio(), true), 7.0);
   QCOMPARE(GetGARatio(PlanBio(), false), 5.0);
   QCOMPARE(GetDTkFactor(PlanBio(), false), 1.0);
@@ -269,8 +272,10 @@ void TestDoseModel::lqlTail() {
 }
 
 void TestDoseModel::lqlTailWithTangentOff() {
-  EditPlanBio([&](BiologyState &b) { b.gUseTangentLate = false; });
-  OpenPlan::Get().PlanBiology().SetGARatio(false, 3);
+  EditPlanBio([&](BiologyState &b) {
+    b.gUseTangentLate = false;
+    b.gGARatioLate = 3;
+  });
   QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, OpenPlan::Get().DoseBiology()), 3.0);
   QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, OpenPlan::Get().DoseBiology()), 3.0);
   QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, OpenPlan::Get().DoseBiology()), 0.6000000000000001);

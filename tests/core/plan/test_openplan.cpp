@@ -163,7 +163,7 @@ private slots:
     // The ESC course delivers the plan's acute BED when it matches the plan.
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.matchTR = true;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     plan.Recompute();
     QVERIFY(std::abs(OpenPlan::Get().ESC().Course().AcuteBED - TotalsNow().acuteBED) < 0.05);
   }

@@ -26,14 +26,13 @@ namespace {
 
 using Command = std::function<void(OpenPlan &)>;
 
-// Spies on every signal of the plan (by name) and of its parts (named
-// "PlotPart::changed" and so on).
+// Spies on every signal of the plan (by name) and of the parts that have
+// signals of their own (named "PlotPart::changed" and so on).
 class AllSignals {
 public:
   explicit AllSignals(OpenPlan &plan) {
     Spy(plan, QString());
-    for (QObject *part : std::initializer_list<QObject *>{&plan.Plot(), &plan.PlanBiology(), &plan.Tolerance(),
-                                                          &plan.ESC(), &plan.Calendar()})
+    for (QObject *part : std::initializer_list<QObject *>{&plan.Plot(), &plan.Tolerance(), &plan.Calendar()})
       Spy(*part, QString::fromLatin1(part->metaObject()->className()) + u"::"_s);
   }
   // The signals emitted since the last call, by name.

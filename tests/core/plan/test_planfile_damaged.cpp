@@ -526,7 +526,7 @@ private slots:
     else if (field == u"targetBED" || field == u"altTime") {
       RegimenClass esc = OpenPlan::Get().ESC().Course();
       (field == u"targetBED" ? esc.targetBED : esc.time) = value;
-      OpenPlan::Get().ESC().SetCourse(esc);
+      EditESCState([&](ESCState &state) { state.gAlt = esc; });
     } else if (field == u"abAcute")
       EditPlanBio([&](BiologyState &b) { b.gABAcute = value; });
     else if (field == u"abLate")
@@ -570,7 +570,7 @@ private slots:
     });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.type = Modality(type);
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const QByteArray image = PlanImage();
     ResetProgramState();
     QVERIFY(LoadPlan(image));

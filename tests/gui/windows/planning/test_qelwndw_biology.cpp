@@ -407,7 +407,7 @@ private slots:
     EditPlan([](PlanState &p) { p.gCourse[2].Tpot = 9; });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.Alpha = 0.2;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const int recomputes = mRecomputes;
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(PlanBio().gDTAcute, 15.0);
@@ -554,7 +554,7 @@ private slots:
     });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.Tpot = 7.77;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const QByteArray before = PlanBytes();
     const RegimenClass altBefore = OpenPlan::Get().ESC().Course();
     const int recomputes = mRecomputes;

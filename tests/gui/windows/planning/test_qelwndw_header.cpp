@@ -173,7 +173,7 @@ private slots:
     esc.time = 5;
     esc.matchTR = esc.autoStart = false;
     esc.type = kHDR;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
 
     // The settings above changed the plan: its changes are given up.
     mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
