@@ -226,11 +226,13 @@ public:
   void SetPatientFlag(PatientFlag flag, bool on);
 
   // ---- Make-up and tolerance ----
-  // The make-up course: the ESC course loaded with what the plan still owes
-  // of the intended course's BED over the chosen fractions, solved, and
-  // installed into the make-up course, which becomes the active course; then
-  // the automatic sequencing. Every edit is checked first on copies: when one
-  // would be refused nothing changes and `why` says why.
+  // The make-up course: a copy of the intended course, given after the last
+  // course delivered, whose dose over the chosen fractions is solved so that
+  // the plan delivers the intended BED of the chosen effect (SolveMakeupCourse),
+  // installed into the make-up course, which becomes the active course. The
+  // ESC course and the effects shown stay as they are. Every edit is checked
+  // first on copies: when one would be refused nothing changes and `why`
+  // says why.
   bool ApplyMakeup(const MakeupChoice &choice, QString *why = nullptr);
   // The tolerance course (MakeToleranceCourse) of the organ, column and
   // dose per fraction the tolerance selection chooses, made of the active

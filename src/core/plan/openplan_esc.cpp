@@ -40,35 +40,20 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   if (!MakeupCanCalculate(Plan().gCourse, choice, owed))
     return Refuse(
         QStringLiteral("The make-up course must be another course, not included, with at least one fraction."));
-  // A simulation never counts: installed there, the make-up would deliver
-  // nothing.
-  if (target->simulation)
-    return Refuse(QStringLiteral("The make-up course is a simulation, which never counts: untick its "
-                                 "\"Simulation\" or choose another course. Nothing was changed."));
   if (choice.makeupFractions > kMaxLockedFractions)
     return Refuse(QStringLiteral("The make-up course can have at most %1 fractions.").arg(kMaxLockedFractions));
 
-  // The equivalent course solved for what is owed, as the ESC window shows
-  // it; then the plan course solved on copies of the plan's values, at the
-  // dates it will have, so that the plan rises by what is owed. The plan
-  // changes only when a course was found that every edit rule takes, and no
-  // course already in the plan moves.
-  RegimenClass esc = mESC.Course();
-  LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, DoseBiology(), Plan().gCourse,
-             mCalendar.Holidays());
+  // Solved on copies of the plan's values, at the dates the make-up will
+  // have: the plan changes only when a course was found that every edit rule
+  // takes, and no course already in the plan moves. The ESC course and the
+  // effects the windows show are no part of it and stay as they are.
   const std::optional<RegimenClass> course =
-      SolveMakeupCourse(Plan().gCourse, choice.makeupCourseNum, esc, choice.makeupAcute,
-                        mTotals.BED(choice.makeupAcute) + owed, DoseBiology(), mCalendar.Holidays());
+      SolveMakeupCourse(Plan().gCourse, choice, DoseBiology(), mCalendar.Holidays());
   if (!course)
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
                       .arg(choice.makeupFractions));
-  // The ESC solver aims at the BED of the chosen effects.
-  mBiology.SetAcuteEffects(choice.makeupAcute);
-  mESC.SetCourse(esc);
   *target = *course;
-  emit escChanged();
   emit courseEdited(choice.makeupCourseNum, ~CourseFields());
   // The make-up becomes the active course, shown with its total.
   SetActiveCourse(choice.makeupCourseNum);

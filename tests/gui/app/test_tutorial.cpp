@@ -219,7 +219,17 @@ private slots:
     TypeOver(w.CourseDoseTxPct(), QStringLiteral("100"));
     QCOMPARE(QString::number(CourseNow(2).LateBED, 'f', 2), QStringLiteral("93.33"));
 
-    // 8. "Compare Courses" in the preview's "Document:" pop-up.
+    // 8. The LDR alternative in place of the boost: course 3 left out, then
+    // included again; "Compare Courses" in the preview's "Document:" pop-up.
+    QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(!CourseNow(2).include);
+    qInfo("8: LDR alternative with the boost left out: %.2f/%.2f", CourseNow(3).AcuteBED, CourseNow(3).LateBED);
+    QCOMPARE(QString::number(CourseNow(3).AcuteBED, 'f', 2), QStringLiteral("36.79"));
+    QCOMPARE(QString::number(CourseNow(3).LateBED, 'f', 2), QStringLiteral("67.30"));
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(CourseNow(2).include);
+    QCOMPARE(QString::number(TotalsNow().acuteBED, 'f', 2), QStringLiteral("86.30"));
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
     PreviewWndw &preview = PreviewWndw::instance();
     QTRY_VERIFY(preview.isVisible());
@@ -272,6 +282,15 @@ private slots:
     QCOMPARE(Iso(CourseNow(1).startDate), QStringLiteral("2026-03-30"));
     QCOMPARE(QString::number(TotalsNow().acuteBED, 'f', 2), QString::number(before + 4.20, 'f', 2));
     QCOMPARE(QString::number(made.RxFrac, 'f', 1), QStringLiteral("261.6"));
+    // A copy of course 8; the ESC window keeps its 42 fractions.
+    QCOMPARE(made.k, CourseNow(7).k);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 42);
+    // "Late" shows what the make-up adds for the late-responding tissue.
+    QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
+    qInfo("10: late BED intended %.2f, plan with the make-up %.2f", CourseNow(7).LateBED, TotalsNow().lateBED);
+    QCOMPARE(QString::number(CourseNow(7).LateBED, 'f', 2), QStringLiteral("72.00"));
+    QCOMPARE(QString::number(TotalsNow().lateBED, 'f', 2), QStringLiteral("81.79"));
+    QTest::mouseClick(w.AcuteBtn(), Qt::LeftButton);
     // The boost included again. The make-up, on 13 and 14 April, lies within
     // it and adds no day to the plan: the plan is charged k (T - 1 - Tk) =
     // 0.6 (53 - 1 - 28) Gy, each day once.
