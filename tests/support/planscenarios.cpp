@@ -342,7 +342,8 @@ QList<Scenario> Scenarios() {
     const double a = LQ(25, 200, 10) + LQ(5, 700, 10) + perm, l = LQ(25, 200, 3) + LQ(5, 700, 3) + permL;
     const int permDays = int(std::lround(thalf / 24.0 * 1.44));
     // The window shows the total's BED, not a dose in days.
-    ScenarioShown shown = Shown(QString(), 31, Day(1, 5), Day(3, 2), 0, a, l);
+    // The implant is given at once: no fraction of its counts in the plan's.
+    ScenarioShown shown = Shown(QString(), 30, Day(1, 5), Day(3, 2), 0, a, l);
     shown.end.clear();
     shown.days.clear();
     shown.label.clear();
@@ -369,7 +370,7 @@ QList<Scenario> Scenarios() {
                {2, permDays, 9, 0, Day(3, 2), Day(3, 2).AddDays(permDays - 1), perm, permL, qQNaN(), qQNaN(), QString(),
                 QString(), false}},
               25 * 200 + 5 * 700 + 7 * thalf / 0.693,
-              31,
+              30,
               Day(1, 5),
               Day(3, 2).AddDays(permDays - 1),
               57 + permDays - 1,

@@ -48,7 +48,10 @@ PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayL
     if (!Counts(c))
       continue;
     totals.totalDose += c.totalDose;
-    totals.totalNumFractions += GetNumFractions(c);
+    // A permanent implant is given at once: the list shows it no fractions,
+    // and its leftover count must not swell the plan's.
+    if (c.type != RegimenClass::kPerm)
+      totals.totalNumFractions += GetNumFractions(c);
   }
   RefuseNonFinite(totals);
   return totals;
