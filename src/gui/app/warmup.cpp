@@ -1,6 +1,10 @@
 #include "app/warmup.h"
 
+#include "widgets/pictures.h"
+#include "windows/launch/launchwndw.h"
+
 #include <QBuffer>
+#include <QDate>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -54,10 +58,16 @@ void LoadKept(const QString &path) {
   library.load();
 }
 
-// The database driver, on a thread of its own: the local database file opens
-// before the font configuration has been read, and would load the driver
-// itself were it not in the process by then.
-void LoadDatabaseDriver(const QString &sqlDriver) { LoadKept(sqlDriver); }
+// The launch window's backdrop and the local time zone (the plan and the
+// holidays take dates from today) before the main thread asks for them, then
+// the database driver: the local database file opens before the font
+// configuration has been read, and would load the driver itself were it not
+// in the process by then.
+void PrepareFirstSteps(const QString &sqlDriver) {
+  (void)QelPicture(QLatin1String(LaunchWndw::kBackdrop));
+  (void)QDate::currentDate();
+  LoadKept(sqlDriver);
+}
 
 // Every image plug-in is asked whether it reads bytes that no format starts
 // with, which loads them all, as the first icon the main thread makes from a
@@ -86,7 +96,8 @@ void WarmUpApplication() {
 // hung when it quit. The main thread asks first, before the warm-up starts.
 StartUpWarmUp::StartUpWarmUp() {
   QThread::currentThread();
-  QString sqlDriver = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/qsqlite");
+  // Qt's own configuration is read here, on the main thread (see above).
+  (void)QLibraryInfo::path(QLibraryInfo::PluginsPath);
   std::promise<void> fontsRead;
   {
     const std::lock_guard lock(FontsMutex());
@@ -94,27 +105,28 @@ StartUpWarmUp::StartUpWarmUp() {
   }
   mThread = std::thread(ReadFontConfiguration, std::move(fontsRead));
   RunBeside(mThread);
-  mDriverThread = std::thread(LoadDatabaseDriver, std::move(sqlDriver));
-  RunBeside(mDriverThread);
 }
 
 StartUpWarmUp::~StartUpWarmUp() {
   if (mThread.joinable())
     mThread.join();
-  if (mDriverThread.joinable())
-    mDriverThread.join();
   const std::lock_guard lock(FontsMutex());
   FontsRead() = {};
 }
 
 ApplicationWarmUp::ApplicationWarmUp() {
+  QString sqlDriver = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/qsqlite");
   mThread = std::thread(WarmUpApplication);
   RunBeside(mThread);
+  mDriverThread = std::thread(PrepareFirstSteps, std::move(sqlDriver));
+  RunBeside(mDriverThread);
 }
 
 ApplicationWarmUp::~ApplicationWarmUp() {
   if (mThread.joinable())
     mThread.join();
+  if (mDriverThread.joinable())
+    mDriverThread.join();
 }
 
 PrinterSupportWarmUp::PrinterSupportWarmUp() {

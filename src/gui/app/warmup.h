@@ -5,10 +5,9 @@
 
 // Work the first window would otherwise wait for, done on threads of their own
 // while the main thread starts the application: reading the system's font
-// configuration (the first text drawn waits for it) and loading the SQLite
-// driver's library. Nothing of the program's state is touched; the main
-// thread does the same work itself, only sooner done, whether this has
-// finished or not.
+// configuration (the first text drawn waits for it). Nothing of the
+// program's state is touched; the main thread does the same work itself,
+// only sooner done, whether this has finished or not.
 //
 // The font configuration is the exception: a thread that asks for fonts
 // while it is still being read reads all of it again itself, beside the
@@ -22,7 +21,6 @@ public:
 
 private:
   std::thread mThread;
-  std::thread mDriverThread;
 };
 
 // The second part, once the application object exists (what it warms up
@@ -32,8 +30,13 @@ private:
 // image-format and database-driver plug-ins with the image plug-ins loaded.
 // All of it is kept process-wide by Qt, behind its own locks, so the main
 // thread finds it done instead of doing it on the way to its first paint.
+// Beside it, on a thread of its own: the launch window's backdrop decoded,
+// the local time zone read, and the SQLite driver's library loaded. The
+// driver waits for the application object: a library loaded while
+// QApplication loads its platform plug-in holds the library loader from it,
+// which cost the main thread more than the load saved.
 // Made after the QApplication and gone before it: the destructor waits for
-// the thread.
+// the threads.
 class ApplicationWarmUp {
 public:
   ApplicationWarmUp();
@@ -43,6 +46,7 @@ public:
 
 private:
   std::thread mThread;
+  std::thread mDriverThread;
 };
 
 // The print system's plug-in (and the client library it brings), loaded on

@@ -3,6 +3,7 @@
 #include "widgets/resources.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QResource>
 #include <QtEndian>
 
@@ -56,11 +57,16 @@ QImage QelPictureFromBytes(const QByteArray &bytes) {
 }
 
 QImage QelPicture(const QString &baseName, bool whiteTransparent) {
+  // Start-up decodes its first picture beside the user-interface thread.
+  static QMutex mutex;
   static QHash<QString, QImage> cache;
   const QString key = baseName + (whiteTransparent ? QStringLiteral("#t") : QStringLiteral("#o"));
-  const auto found = cache.constFind(key);
-  if (found != cache.constEnd())
-    return *found;
+  {
+    const QMutexLocker lock(&mutex);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+      return *found;
+  }
   QImage image = ReadPicture(baseName);
   if (!image.isNull() && whiteTransparent) {
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -71,6 +77,10 @@ QImage QelPicture(const QString &baseName, bool whiteTransparent) {
           line[x] = qRgba(255, 255, 255, 0);
     }
   }
-  cache.insert(key, image);
-  return image;
+  const QMutexLocker lock(&mutex);
+  // Of two threads that decoded it at once, the first keeps its picture.
+  auto found = cache.constFind(key);
+  if (found == cache.constEnd())
+    found = cache.insert(key, image);
+  return *found;
 }

@@ -34,7 +34,7 @@ LaunchWndw::~LaunchWndw() = default;
 
 void LaunchWndw::Layout() {
   setObjectName(QStringLiteral("LaunchWndw"));
-  mBackdrop = QPixmap::fromImage(QelPicture(QStringLiteral("QelNewLaunchBkg500x225")));
+  mBackdrop = QelPicture(QLatin1String(kBackdrop));
   // A utility window with a title and no buttons. It does not stay on top:
   // the warnings of start-up must come up in front of it.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -83,5 +83,5 @@ void LaunchWndw::paintEvent(QPaintEvent *) {
   if (mBackdrop.isNull())
     p.fillRect(rect(), Qt::white);
   else
-    p.drawPixmap(rect(), mBackdrop);
+    p.drawImage(rect(), mBackdrop);
 }

@@ -2,7 +2,7 @@
 
 #include "widgets/singlewindow.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -19,6 +19,9 @@ public:
 
   static constexpr int kWidth = 500;
   static constexpr int kHeight = 225;
+  // The backdrop's picture, which start-up may decode before the window is
+  // made.
+  static constexpr const char *kBackdrop = "QelNewLaunchBkg500x225";
 
   QLabel *Message() const { return mMessage; }
   // Writes text into Message and repaints it, with the backdrop behind it, at
@@ -42,5 +45,5 @@ private:
   void Repaint(QWidget *part);
 
   QLabel *mMessage = nullptr;
-  QPixmap mBackdrop;
+  QImage mBackdrop;
 };
