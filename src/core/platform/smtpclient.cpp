@@ -214,7 +214,8 @@ SmtpClient::SmtpClient(QObject *parent) : QObject(parent) {
         emit finished();
       },
       q);
-  mThread.start();
+  // The thread starts with the first message: most sessions send none, and
+  // start-up need not make it.
 }
 
 SmtpClient::~SmtpClient() {
@@ -240,6 +241,8 @@ QString SmtpClient::Send(const SmtpServer &server, const MailMessage &message) {
   mQueue.push_back({server, message});
   if (!mRunning) {
     mRunning = true;
+    if (!mThread.isRunning())
+      mThread.start();
     QMetaObject::invokeMethod(mWorker, &SmtpWorker::Work, Qt::QueuedConnection);
   }
   return {};

@@ -21,6 +21,19 @@ QString FileNameOf(const QString &listName) {
 
 QString HolidaysFolder() { return AppFolders::DataFolder(QStringLiteral("QelHolidays")); }
 
+// The list last read and the text it was read from: start-up reads the
+// plan's list for the preferences and again for the plan it restores, and
+// the same text need not be parsed again.
+struct ReadList {
+  QStringList lines;
+  HolidayClass list;
+};
+
+ReadList &LastRead() {
+  static ReadList last;
+  return last;
+}
+
 } // namespace
 
 bool IsValidHolidayListName(const QString &listName) {
@@ -67,7 +80,16 @@ bool LoadHolidays(HolidayClass &list, const QString &listName) {
     MsgBox(fileName + QStringLiteral(" an IO exception occurred in LoadHolidays"));
     return false;
   }
-  return list.ReadLines(lines);
+  ReadList &last = LastRead();
+  if (!lines.isEmpty() && lines == last.lines) {
+    list = last.list;
+    return true;
+  }
+  last = ReadList();
+  if (!list.ReadLines(lines))
+    return false;
+  last = {lines, list};
+  return true;
 }
 
 bool SaveHolidays(const HolidayClass &list, const QString &path) {

@@ -435,6 +435,29 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  // Each load takes the file as it stands: a list rewritten at once, even to
+  // the same length, is read again, and what a caller did to the list it was
+  // given last time never comes back.
+  void loadTakesTheFileAsItStands() {
+    QDir().mkpath(env->AppPath(QStringLiteral("QelHolidays")));
+    const QString path = env->AppPath(QStringLiteral("QelHolidays/Test.txt"));
+    WriteFile(path, kSample);
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("Test")));
+    QCOMPARE(planNational.dateList.at(1).name, QStringLiteral("Independence Day"));
+    planNational.dateList.clear();
+    planNational.monthName[1] = QStringLiteral("changed");
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("Test")));
+    QCOMPARE(planNational.numDays, 3);
+    QCOMPARE(planNational.monthName[1], QStringLiteral("Janvier"));
+
+    QByteArray same(kSample);
+    same.replace("Independence Day", "Independence Eve");
+    QCOMPARE(same.size(), qsizetype(qstrlen(kSample)));
+    WriteFile(path, same);
+    QVERIFY(LoadHolidays(planNational, QStringLiteral("Test")));
+    QCOMPARE(planNational.dateList.at(1).name, QStringLiteral("Independence Eve"));
+  }
+
   // A line longer than any holidays line (20 MiB without a line end, after
   // the header or in place of it) makes the file damaged, at once, without
   // reading the rest: the list stays empty, whatever it held.
