@@ -655,13 +655,16 @@ int main(int argc, char **argv) {
     serverOnly = serverOnly || qstrcmp(argv[i], "server-only") == 0;
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
+  // The bench's own connection, beside the program's worker: to fill the
+  // table and to read a statement alone.
+  std::unique_ptr<QelDatabase> own;
   if (serverOnly)
     std::printf("SQLite file: left out\n");
-  else if (std::printf("SQLite file:\n"),
-           AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
-    run([] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
+  else if (std::printf("SQLite file:\n"), ConnectProgram(ui) && (own = OwnConnection()) && Fill(*own, 0, rows))
+    run([&own] { return own.get(); });
   else
     std::printf("  skipped: the database could not be made\n");
+  own.reset();
   PatientQueries::Get().Release();
   AppDB().Init();
   gLocalDBConnected = false;
@@ -682,11 +685,12 @@ int main(int argc, char **argv) {
         gPrefs.databasePassword = server->password;
         gPrefs.databaseName = database;
         gPrefs.databaseTimeOut = QStringLiteral("60");
-        if (ConnectToFreshServer(ui) && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows) &&
-            AppDB().myRemoteDB->SQLExecute(QStringLiteral("ANALYZE Patients")))
-          run([] { return static_cast<QelDatabase *>(AppDB().myRemoteDB.get()); });
+        if (ConnectProgram(ui) && (own = OwnConnection()) && Fill(*own, 0, rows) &&
+            own->SQLExecute(QStringLiteral("ANALYZE Patients")))
+          run([&own] { return own.get(); });
         else
           std::printf("  skipped: the database could not be made\n");
+        own.reset();
         PatientQueries::Get().Release();
         AppDB().Init();
         gServerDBConnected = false;

@@ -36,21 +36,6 @@ namespace {
 
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
 
-// Each stored plan's image names it, so a fetched image tells its row.
-bool Store(QList<StoredPlan> plans) {
-  for (StoredPlan &p : plans)
-    p.image = "image of " + p.name.toUtf8();
-  return StorePlans(plans);
-}
-
-QStringList Names(const QList<PatientListRow> &rows) {
-  QStringList names;
-  for (const PatientListRow &r : rows)
-    names << r.name;
-  names.sort();
-  return names;
-}
-
 // Old plans (every course before 1 March) and plans of which one course is
 // on or after it, a left-out course's save date included.
 const QList<StoredPlan> kPlans = {
@@ -122,7 +107,7 @@ private slots:
 
   void init() {
     QEL_START_DATABASE_TEST(fixture);
-    QVERIFY(Store(kPlans));
+    QVERIFY(StoreNamedPlans(kPlans));
   }
 
   void cleanup() {
@@ -145,12 +130,12 @@ private slots:
     const QList<PatientListRow> rows = ListThrough(queries, doctor, &error);
     disconnect(watch);
     QCOMPARE(error, QString());
-    QCOMPARE(Names(rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(RowNames(rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
     QCOMPARE(answeredOn, QThread::currentThread());
 
     // A row saved on the application's connection is seen by the worker's.
-    QVERIFY(Store({{u"New"_s, u"Dr. B"_s, {{u"Main"_s, D(4, 1)}}, D(3, 1, 9)}}));
-    QCOMPARE(Names(ListThrough(queries, doctor, &error)).size(), 4);
+    QVERIFY(StoreNamedPlans({{u"New"_s, u"Dr. B"_s, {{u"Main"_s, D(4, 1)}}, D(3, 1, 9)}}));
+    QCOMPARE(RowNames(ListThrough(queries, doctor, &error)).size(), 4);
 
     QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
     queries.ReadOutlook(D(3, 19), 3);
@@ -267,7 +252,7 @@ private slots:
     if (newer) {
       QVERIFY(heard.value(next).answered);
       QCOMPARE(heard.value(next).error, QString());
-      QCOMPARE(Names(heard.value(next).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+      QCOMPARE(RowNames(heard.value(next).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
     }
     // The connection serves the next list as ever.
     QString error;
@@ -295,33 +280,45 @@ private slots:
     const auto lists = spy.first().at(1).value<QList<QList<PatientListRow>>>();
     QCOMPARE(spy.first().at(2).toStringList(), (QStringList{QString(), QString(), QString()}));
     QCOMPARE(lists.size(), 3);
-    QCOMPARE(Names(lists.at(0)), (QStringList{u"Late"_s, u"Old1"_s, u"Old3"_s, u"Old4"_s, u"OnDay"_s}));
-    QCOMPARE(Names(lists.at(1)), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
-    QCOMPARE(Names(lists.at(2)), (QStringList{u"Late"_s, u"OnDay"_s}));
+    QCOMPARE(RowNames(lists.at(0)), (QStringList{u"Late"_s, u"Old1"_s, u"Old3"_s, u"Old4"_s, u"OnDay"_s}));
+    QCOMPARE(RowNames(lists.at(1)), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(RowNames(lists.at(2)), (QStringList{u"Late"_s, u"OnDay"_s}));
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  // Requests made one after another before the worker answers: only the
-  // newest list is answered; an older one that had not started is skipped.
+  // Requests made one after another while the worker is held by the first
+  // (another session keeps the table): the first, already under way, and
+  // the newest are answered; those between, which had not started, are
+  // skipped.
   void newerListVoidsOlder() {
     PatientQueries &queries = PatientQueries::Get();
+    QVERIFY(PrepareDatabaseNow());
     Listen(queries);
     PatientListFilter doctor;
     doctor.byDoctor = true;
     doctor.doctor = u"Dr. A"_s;
-    for (int i = 0; i < 5; ++i)
+    std::optional<RawDatabase> holder;
+    if (fixture.backend == u"sqlite") {
+      holder.emplace(AppDB().LocalFile());
+      QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
+    } else {
+      holder.emplace(*config);
+      QVERIFY(holder->Exec(u"BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"_s));
+    }
+    const quint64 first = queries.ListPatients(doctor);
+    QTest::qWait(200); // under way, waiting for the table
+    for (int i = 0; i < 4; ++i)
       queries.ListPatients(doctor);
     const quint64 last = queries.ListPatients(PatientListFilter());
+    QVERIFY(holder->Exec(fixture.backend == u"sqlite" ? u"ROLLBACK"_s : u"COMMIT"_s));
     QVERIFY(queries.WaitIdle());
     StopListening();
     QList<quint64> answered;
     for (auto it = heard.cbegin(); it != heard.cend(); ++it)
       if (it->answered)
         answered << it.key();
-    QVERIFY(!answered.isEmpty());
-    QCOMPARE(answered.last(), last);
+    QCOMPARE(answered, (QList<quint64>{first, last}));
     QCOMPARE(heard.value(last).rows.size(), kPlans.size());
-    QVERIFY(answered.size() < 6);
   }
 
   // The server ends every session of this database (a restart, a network
@@ -347,16 +344,13 @@ private slots:
   // A server that cannot be reached again: the failure comes back as a
   // text naming it, never as an empty list that reads as none stored.
   void unreachableServerIsTold() {
-    DatabaseSettings settings;
-    settings.host = u"127.0.0.1"_s;
-    settings.port = 1; // nothing listens there
-    settings.userName = u"qel"_s;
-    settings.databaseName = u"QelDatabase"_s;
-    settings.timeOut = 1;
-    AppDB().Init();
-    AppDB().myRemoteDB = std::make_shared<RemoteDatabase>(settings);
     gPrefs.databaseLocation = 1;
-    gServerDBConnected = false;
+    gPrefs.databaseHost = u"127.0.0.1:1"_s; // nothing listens there
+    gPrefs.databaseTimeOut = u"1"_s;
+    AppDB().networkAddresses = [] { return QStringList{u"192.0.2.7"_s}; };
+    // The server named as requests' database, as start-up leaves it after a
+    // failed connection.
+    AppDB().BeginConnect(true);
     QString error;
     const QList<PatientListRow> rows = ListThrough(PatientQueries::Get(), PatientListFilter(), &error);
     QVERIFY(rows.isEmpty());
@@ -453,8 +447,11 @@ private slots:
   }
 
   // The worker ended while the database does not answer (the program
-  // quitting): it ends within the time-out and a second, the requests queued
-  // behind are dropped, and what it had sent is not stored.
+  // quitting): its end returns within the time-out and a second, and the
+  // requests queued behind are dropped. A local file's lock wait ends the
+  // save by itself; a server's worker is left to finish what it had sent,
+  // which it does once the server answers again (at a real end, the process
+  // takes the connection with it, and the server rolls the save back).
   void workerEndedWhileTheDatabaseIsSilent() {
     gPrefs.databaseTimeOut = u"1"_s;
     auto queries = std::make_unique<PatientQueries>();
@@ -474,9 +471,106 @@ private slots:
     queries.reset();
     QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
     silent.Resume();
-    QVERIFY(!StoredNames().contains(u"Cut"_s));
+    if (fixture.backend == u"postgres") {
+      QTRY_VERIFY_WITH_TIMEOUT(StoredNames().contains(u"Cut"_s), 20000);
+    } else {
+      QTest::qWait(500);
+      QVERIFY(!StoredNames().contains(u"Cut"_s));
+    }
     // The old plans are all there: the deletion queued behind never ran.
-    QCOMPARE(StoredNames().size(), kPlans.size());
+    QCOMPARE(StoredNames().size(), kPlans.size() + (fixture.backend == u"postgres" ? 1 : 0));
+  }
+
+  // A server session gone silent under a request: told at the time-out,
+  // that worker left to it, and the requests waiting behind and every later
+  // one taken by a new worker on a connection of its own, answered while
+  // the first still waits. A local file keeps its worker: its lock wait is
+  // bounded by the driver, and the request fails by itself.
+  void laterRequestsGoToANewWorker() {
+    gPrefs.databaseTimeOut = u"1"_s;
+    PatientQueries &queries = PatientQueries::Get();
+    QString error;
+    ListThrough(queries, PatientListFilter(), &error); // the worker connects
+    QCOMPARE(error, QString());
+    const int workers = queries.WorkersMade();
+    SilentDatabase silent(fixture.backend, config);
+    QVERIFY(silent.Silent());
+    Listen(queries);
+    QSignalSpy overdue(&queries, &PatientQueries::answerOverdue);
+    const quint64 stuck = queries.ListPatients(PatientListFilter());
+    PatientListFilter doctor;
+    doctor.byDoctor = true;
+    doctor.doctor = u"Dr. B"_s;
+    QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
+    queries.ReadOutlook(D(3, 19), 3); // waits behind the stuck list
+    QVERIFY(overdue.wait(5000));
+    if (fixture.backend == u"postgres") {
+      QCOMPARE(queries.WorkersMade(), workers + 1);
+      // What waited behind is answered on the new worker, and so is a later
+      // request, while the first list is still unanswered.
+      QVERIFY(outlook.wait(5000));
+      QCOMPARE(outlook.first().at(2).toString(), QString());
+      const quint64 later = queries.ListPatients(doctor);
+      QTRY_VERIFY_WITH_TIMEOUT(heard.value(later).answered, 5000);
+      QCOMPARE(heard.value(later).error, QString());
+      QCOMPARE(RowNames(heard.value(later).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+      QVERIFY(!heard.value(stuck).answered);
+      QCOMPARE(queries.WorkersMade(), workers + 1);
+    } else {
+      QCOMPARE(queries.WorkersMade(), workers);
+    }
+    silent.Resume();
+    QVERIFY(queries.WaitIdle());
+    StopListening();
+  }
+
+  // The program quits while the indexes of a clinic's database are being
+  // made: its end does not wait for the index under way (left to the end of
+  // the process, where the database drops it unfinished), none is begun
+  // after it, and the next start makes the rest.
+  void quittingDuringTheIndexBuild() {
+    gPrefs.databaseTimeOut = u"1"_s;
+    QelDatabase &db = *StoreDb();
+    for (const QString &statement : AppDatabase::CreateSQLPatientsIndexMessages(db))
+      QVERIFY(db.SQLExecute(u"DROP INDEX IF EXISTS "_s + statement.section(u' ', 5, 5)));
+    QVERIFY(StoreManyPlans(200000));
+    const QString countIndexes =
+        fixture.backend == u"sqlite"
+            ? u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' AND sql IS NOT NULL"_s
+            : u"SELECT count(*) FROM pg_indexes WHERE tablename = 'patients' AND indexname <> 'patients_pkey'"_s;
+    const int all = int(AppDatabase::CreateSQLPatientsIndexMessages(db).size());
+    const auto indexes = [&] {
+      const std::unique_ptr<RecordSet> rs = StoreDb()->SQLSelect(countIndexes);
+      return rs ? rs->FieldText(0).toInt() : -1;
+    };
+    QCOMPARE(indexes(), 0);
+    CloseStoreDb(); // no lock of the test's in the way
+
+    auto queries = std::make_unique<PatientQueries>();
+    QSignalSpy preparing(queries.get(), &PatientQueries::preparingChanged);
+    queries->PrepareDatabase();
+    QVERIFY(preparing.wait(20000)); // the first index is being made
+    QCOMPARE(preparing.first().at(0).toBool(), true);
+    QElapsedTimer clock;
+    clock.start();
+    queries.reset();
+    QVERIFY2(clock.elapsed() <= qint64(PatientQueries::TimeOut().count()) + 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    // The worker left behind finishes the index it was making, and begins
+    // no other.
+    int made = -1;
+    for (int settled = 0; settled < 3;) {
+      QTest::qWait(500);
+      const int now = indexes();
+      settled = now == made && now >= 0 ? settled + 1 : 0;
+      made = now;
+    }
+    QVERIFY2(made >= 0 && made < all, qPrintable(QString::number(made)));
+
+    // The next start makes the rest.
+    QVERIFY(PatientQueries::Get().Release());
+    QVERIFY(PrepareDatabaseNow());
+    QCOMPARE(indexes(), all);
   }
 
   // Another program saves into the same database while this one's automatic

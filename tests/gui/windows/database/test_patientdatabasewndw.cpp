@@ -318,7 +318,7 @@ private slots:
     QTableView *list = w.PatientDBListBox();
     std::unique_ptr<RawDatabase> holder;
     if (backend == QLatin1String("sqlite")) {
-      holder = std::make_unique<RawDatabase>(static_cast<SQLiteDatabase *>(StoreDb())->DatabaseFile());
+      holder = std::make_unique<RawDatabase>(AppDB().LocalFile());
       QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
     } else {
       holder = std::make_unique<RawDatabase>(*config);
@@ -491,6 +491,32 @@ private slots:
     gPrefs.databaseLocation = 0;
     QCOMPARE(ConnectNow(), int(AppDatabase::Reconnected::Chosen));
     QCOMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+  }
+
+  // A local file another program held locked when the program connected:
+  // the database line says the database is not responding while it is; once
+  // the file is free again, the next answer (the list read when the user
+  // presses "Update") brings the line back to the connection.
+  void databaseLineFollowsTheNextAnswerOfAFreedFile() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != QLatin1String("sqlite"))
+      QSKIP("a file another program holds locked");
+    gPrefs.databaseTimeOut = u"1"_s;
+    const QString notResponding = u"The database is not responding, try reconnecting in Qel preferences."_s;
+    std::optional<RawDatabase> holder(std::in_place, AppDB().LocalFile());
+    QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
+    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::Nothing));
+    QVERIFY(!gLocalDBConnected);
+    PatientDatabaseWndw &w = Fresh();
+    QTRY_COMPARE(w.DatabaseID()->text(), notResponding);
+    holder->Exec(u"ROLLBACK"_s);
+    holder.reset();
+    env->ui.Clear();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
+    QTRY_COMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
   }
 
   // The rows below the last patient go on with the stripes, as painted; they
