@@ -172,6 +172,8 @@ void PatientQueries::Worker::run() {
     }
     const QString error = task.job(*this);
     mBusySince = 0;
+    if (!task.answered)
+      continue;
     mShared->Tell([done = std::move(task.done), error](PatientQueries &front) {
       --front.mPending;
       if (done)
@@ -414,7 +416,8 @@ void PatientQueries::Post(const Target &target, std::function<QString(QelDatabas
 }
 
 void PatientQueries::PostTask(Task task) {
-  ++mPending;
+  if (task.answered)
+    ++mPending;
   if (mStopping)
     return;
   if (!mAnswerCheck.isActive())
@@ -475,6 +478,7 @@ void PatientQueries::Drop(QList<QList<PatientListRow>> lists) {
     return QString();
   };
   task.leaveWhenSilent = false;
+  task.answered = false;
   PostTask(std::move(task));
 }
 

@@ -212,6 +212,9 @@ private:
     // A request on an open server connection: a silence beyond the time-out
     // leaves its worker behind. Connecting bounds its own wait.
     bool leaveWhenSilent = true;
+    // A request someone waits for (WaitIdle), answered on this object's
+    // thread; rows freed off this thread are neither.
+    bool answered = true;
   };
   static Target CurrentTarget();
   // Runs `job` on the worker with the connection for target.
