@@ -3,13 +3,17 @@
 // programs. The program itself (bench_startup_qel: main()'s RunQel with a
 // watcher of the planning window's first paint, in a portable folder with
 // the shipped data), and the fair limit (bench_startup_limit: the program's
-// own planning window built on a fresh plan with the program state at its
-// defaults, shown and painted, and nothing else: no launch window,
-// preferences, data files, database or other window), in a portable folder
-// of its own with the same data and preferences of its own. Each round
-// starts both, the program first in one round and the limit first in the
-// next; each round gives one ratio program / limit, and min, median and max
-// over the rounds are printed. They run once with a real keyring (the test
+// own planning window built on the plan as a fresh process holds it and made
+// new there, shown and painted, and nothing else: no application object,
+// dialog seam, program state reset or restore, launch window, preferences,
+// database or other window), in a portable folder of its own with the same
+// data and preferences of its own. Neither finds a restore file: it is
+// removed before every start, so that the program starts as on a fresh
+// machine and no side reads a plan the other does not; nor does the program
+// find the lock its last start, ended at once, left behind. Each round starts
+// both, the program first in one round and the limit first in the next;
+// each round gives one ratio program / limit, and min, median and max over
+// the rounds are printed. They run once with a real keyring (the test
 // command's Secret Service on a private bus: QEL_TEST_DBUS_ADDRESS when set,
 // else started here with tests/services/keyring.start) holding the
 // program's passwords, and once with none (a bus address nobody listens
@@ -43,6 +47,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -78,6 +83,19 @@ Spread SpreadOf(std::vector<double> v) {
 // process printed after the first paint's go to after, when given.
 std::optional<double> StartOnce(const QString &program, const QProcessEnvironment &env, QString *why,
                                 QList<QByteArray> *after = nullptr) {
+  // No plan restored: the restore file a start may leave (its folder is the
+  // program's preferences folder under the process's own settings) is gone.
+  // So is the lock of the running program that the last start, ended at
+  // once, left behind: a program that quits takes it away, and a stale one
+  // costs the next start its removal, which no user's start meets.
+  const QString prefs = env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Qel/Qel/");
+  for (const char *left : {"QelRestore", "QelRunning.lock"}) {
+    const QString path = prefs + QLatin1String(left);
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+      *why = QStringLiteral("%1 could not be removed").arg(path);
+      return std::nullopt;
+    }
+  }
   QProcess p;
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -181,8 +199,8 @@ struct Program {
 };
 
 // The two programs, `rounds` times, after two starts each that are not
-// counted (the first start writes the preferences, the restore file and
-// the database). Even rounds start the program first, odd rounds the limit.
+// counted (the first start writes the preferences and the database). Even
+// rounds start the program first, odd rounds the limit.
 void Compare(const char *condition, const Program (&programs)[2], const QProcessEnvironment (&envs)[2], int rounds) {
   std::printf("%s:\n", condition);
   std::fflush(stdout);

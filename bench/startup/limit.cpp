@@ -1,17 +1,17 @@
 // The other side of bench_startup: the program's own planning window and
-// nothing else. The application and its object made as main() makes them,
-// the program state at its defaults (a fresh start's values), the planning
-// window built through its accessor (which restores the plan, a fresh one in
-// a preferences folder of its own), shown and painted: no launch window, no
-// preferences or data files, no database, no other window. What the program
-// takes beyond this on the way to its first paint is start-up of its own.
+// nothing else. The Qt application made as main() makes it, the window built
+// on the open plan as the module state and the plan's parts stand when the
+// process starts (a fresh start's values, the statics' defaults), the plan
+// made new in it as a start without a restore file makes it, shown and
+// painted: no application object, dialog seam, program state reset or
+// restore, launch window, preferences, database or other window. What the
+// program takes beyond this on the way to its first paint is start-up of its
+// own.
 
 #include "firstpaint.h"
 
-#include "app/app.h"
 #include "app/startuptrace.h"
 #include "plan/openplan.h"
-#include "widgets/dialogseam.h"
 #include "windows/planning/qelwndw.h"
 
 #include <QApplication>
@@ -21,13 +21,14 @@ int main(int argc, char *argv[]) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qel"));
   QApplication::setOrganizationName(QStringLiteral("Qel"));
-  DialogSeam seam;
-  UiSeam::Set(&seam);
-  QelApp app;
-  ResetProgramState();
-  StartupTrace::Mark("QApplication, program state");
-  QelWndw &window = QelWndw::instance();
-  StartupTrace::Mark("planning window built, plan restored");
+  StartupTrace::Mark("QApplication");
+  OpenPlan &plan = OpenPlan::Get();
+  // Not through the program's accessor, which restores the plan: the window
+  // alone, shown with the new plan's values.
+  QelWndw window(plan);
+  StartupTrace::Mark("planning window built");
+  plan.New();
+  StartupTrace::Mark("new plan shown");
   window.show();
   window.raise();
   window.activateWindow();

@@ -119,7 +119,7 @@ QString WriteDemonstrationPlan(const QString &folder) {
   // The equivalent course has no days in the calendar, so nothing computes
   // its end; a fixed one keeps the file the same whatever day it is written.
   esc.endDate = esc.startDate;
-  OpenPlan::Get().ESC().SetCourse(esc);
+  EditESCState([&](ESCState &state) { state.gAlt = esc; });
   EditPlan([](PlanState &plan) { plan.gCourseNum = DemoPlan::kEBRT; });
   // The two-week outlook from the first day of treatment, not from today.
   ChangeCalendar([](CalendarState &c) { c.g2WeekOutlookStartDate = D::FromYMD(2026, 3, 2).AtNoon().TotalSeconds(); });

@@ -22,8 +22,8 @@ QByteArray ProgramPlanImage() { return PlanFileImage(OpenPlan::Get().FileParts()
 
 OwnPlanFixture::OwnPlanFixture() : mProgramImage(ProgramPlanImage()) {
   OpenPlan &program = OpenPlan::Get();
-  const QObject *watched[] = {&program,       &program.PlanBiology(), &program.Tolerance(),
-                              &program.ESC(), &program.Plot(),        &program.Calendar()};
+  // The plan and the parts that have signals of their own.
+  const QObject *watched[] = {&program, &program.Tolerance(), &program.Plot(), &program.Calendar()};
   for (const QObject *object : watched) {
     const QMetaObject *meta = object->metaObject();
     for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)

@@ -38,6 +38,7 @@ bool PlanningWindowFixture::OpenDemonstrationPlan(QelWndw &w) {
   if (file.isEmpty() || !menu)
     return false;
   env.ui.openFileAnswers = {file};
+  GiveUpSetUpChanges(env.ui);
   menu->popup(w.mapToGlobal(QPoint(10, 10)));
   if (!QTest::qWaitForWindowExposed(menu) || !open->isEnabled())
     return false;
@@ -89,7 +90,7 @@ void MakeBusyPlan() {
     b.gInclProlif = true;
     b.gGenericProlif = false;
   });
-  OpenPlan::Get().ESC().SetPresetName(QStringLiteral("preset"));
+  EditESCState([](ESCState &state) { state.gPresetName = QStringLiteral("preset"); });
   EditPlots([&](PlotState &ps) {
     ps.gPlotAutoX = false;
     ps.gPlotHiY = 90;
@@ -119,7 +120,7 @@ void MakeBusyPlan() {
   RegimenClass esc = OpenPlan::Get().ESC().Course();
   esc.name = QStringLiteral("alt");
   esc.targetBED = 50;
-  OpenPlan::Get().ESC().SetCourse(esc);
+  EditESCState([&](ESCState &state) { state.gAlt = esc; });
 }
 
 QString BusyCourseName(int i) { return QStringLiteral("Course %1 of Jane").arg(i); }

@@ -2,8 +2,8 @@
 
 // The open plan's biology as a test sets it up and reads it: read through
 // the part, changed through its Assign, as a plan read from a file is. The
-// recompute and the tolerance course on the open plan's own biology, as the
-// program's callers hand it. (The plan file, restore and database row take
+// recompute on the open plan's own biology, as the program's callers hand
+// it. (The plan file, restore and database row take
 // the open plan's parts: see testsupport.h.)
 
 #include "plan/newplan.h"
@@ -42,12 +42,6 @@ inline PlanTotals RecomputeCourses() {
       RecomputePlan(plan.gCourse, OpenPlan::Get().DoseBiology(), OpenPlan::Get().Calendar().Holidays());
   OpenPlan::Get().Courses().Assign(plan);
   return totals;
-}
-inline ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection) {
-  PlanState plan = OpenPlan::Get().Courses().Value();
-  const ToleranceCourseOutcome outcome = InstallToleranceCourse(selection, OpenPlan::Get().PlanBiology(), plan);
-  OpenPlan::Get().Courses().Assign(plan);
-  return outcome;
 }
 inline void SetDefaultAB(RegimenClass &course) {
   EditPlanBio([&](BiologyState &b) { SetDefaultAB(course, b); });

@@ -33,6 +33,14 @@ void EditPlan(F edit) {
   edit(plan);
   OpenPlan::Get().Courses().Assign(plan);
 }
+// The open plan's equivalent single course and its preset name set up the
+// same way: `edit` changes a copy, which the plan then takes.
+template <typename F>
+void EditESCState(F edit) {
+  ESCState esc = OpenPlan::Get().ESC().Value();
+  edit(esc);
+  OpenPlan::Get().ESC().Assign(esc);
+}
 // A fresh program's plan with course 1 of 30 x 200 cGy (EBRT), recomputed:
 // the ESC course is solved for it.
 inline void NewPlanOfOneCourse() {
@@ -154,6 +162,19 @@ std::shared_ptr<PersonClass> MakePerson(const QString &name, bool email, const Q
 #define QCOMPARE_NEAR(actual, expected, tol) \
   QVERIFY2(std::fabs((actual) - (expected)) <= (tol), \
            qPrintable(QStringLiteral("%1 vs expected %2").arg((actual), 0, 'g', 17).arg((expected), 0, 'g', 17)))
+
+// A plan a test set up through its parts counts as changed, as the same
+// change made in a window does: the question the next New or Open asks
+// about it is answered Don't Save (and nothing is queued when there is
+// nothing to ask). first: the question comes before any other dialog.
+inline void GiveUpSetUpChanges(FakeUi &ui, bool first = true) {
+  if (!OpenPlan::Get().HasUnsavedChanges())
+    return;
+  if (first)
+    ui.dialogAnswers.push_front(UiSeam::Button::Alternate);
+  else
+    ui.dialogAnswers.push_back(UiSeam::Button::Alternate);
+}
 
 // The open plan's plot settings as they stand, and a test's set-up of them
 // through the plot part, as a window's command would change them.

@@ -94,8 +94,29 @@ double CalcSBRTDosePerFraction(const RegimenClass &course, double target, double
 
 // ---- Time corrections; reference is a date in total seconds, 0 = none ----
 // plan holds the plan's courses by index: late repair runs until the nearest
-// included course of the plan (never course 0) that starts after this one.
+// counted course of the plan (included, no simulation) that starts after
+// this one ends, whatever its number.
 int CalcRepopDays(const RegimenClass &course, const Biology &bio);
+// A course on its own, its kick-off counted from reference: what the plots
+// and the equivalent single course charge, and a course left out of the plan.
 double CalcAcutePC(const RegimenClass &course, double reference, const Biology &bio);                    // Gy
 double CalcLateRepair(const RegimenClass &course, double reference, std::span<const RegimenClass> plan); // 0..1
 void CalcCoursePC(RegimenClass &course, double reference, const Biology &bio, std::span<const RegimenClass> plan);
+
+// ---- Repopulation of a plan, counted by the calendar ----
+// A course's last treatment day: a course of no days (an implant of a few
+// hours) ends on the day it starts, never before.
+QelDate CourseLastDay(const RegimenClass &course);
+// Whether course a of plan comes before course b in the order the calendar
+// takes a plan's courses: by start date, on the same day by number.
+bool CalendarBefore(std::span<const RegimenClass> plan, int a, int b);
+// The plan's time runs from firstDay (seconds) to the last end of its counted
+// courses, one day less when the course that opens the plan counts "T - 1".
+// The counted courses are taken by start date, on the same day by number, and
+// each is charged the days it adds to that time, from its own kick-off
+// (firstDay + Tk) on: a day is charged once, whatever the numbering, and the
+// shares add up to the plan's repopulation. An included simulation is charged
+// what it would add after the counted courses taken before it, and changes
+// no other course's share.
+double CalcPlanRepopDays(std::span<const RegimenClass> plan, int course, double firstDay, const Biology &bio);
+double CalcPlanAcutePC(std::span<const RegimenClass> plan, int course, double firstDay, const Biology &bio); // Gy

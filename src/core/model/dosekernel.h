@@ -101,13 +101,13 @@ inline double LQLBED(double D, double d, int n, double rbe, double x, double DT,
 }
 
 // TDF of a fractionated course from its tissue dose per fraction D in cGy.
-// A course of the plan (index 1..7) that is included and no simulation adds
-// the gap before it to its overall time; the equivalent course (index 0)
-// and a simulation stand alone.
+// A counted course (included, no simulation) adds the gap before it to its
+// overall time, whatever its number: the recompute measures that gap by the
+// calendar. A course evaluated alone (the equivalent course, a plot's or an
+// export's working copy) carries no gap, and a simulation stands alone.
 inline double TDFFractionated(const RegimenClass &c, double D, int n, int gap) {
   double T = c.numDays;
-  const int idx = c.courseNum;
-  if (idx > 0 && idx < kNumCourses && c.include && !c.simulation)
+  if (c.include && !c.simulation)
     T += gap;
   // An overall time of 0 has no time factor (the exponent is negative).
   if (T <= 0)

@@ -2,8 +2,33 @@
 
 #include "platform/qeldate.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr double kDay = QelDate::kSecondsPerDay;
+
+bool Counted(const RegimenClass &c) { return c.include && !c.simulation; }
+
+double RepopRate(const RegimenClass &course, const Biology &bio) {
+  if (bio.genericProlif)
+    return course.k;
+  const double at = course.Alpha * course.Tpot;
+  return at > 0 ? DoseConst::kLn2 / at : 0.0;
+}
+
+// The day after a course's last treatment day, in days from firstDay.
+double EndMark(const RegimenClass &c, double firstDay) {
+  return (CourseLastDay(c).TotalSeconds() - firstDay) / kDay + 1;
+}
+
+} // namespace
+
+QelDate CourseLastDay(const RegimenClass &course) { return course.startDate.AddDays(std::max(course.numDays, 1) - 1); }
+
+bool CalendarBefore(std::span<const RegimenClass> plan, int a, int b) {
+  const QelDate sa = plan[a].startDate, sb = plan[b].startDate;
+  return sa < sb || (sa == sb && a < b);
 }
 
 int CalcRepopDays(const RegimenClass &course, const Biology &bio) {
@@ -27,14 +52,48 @@ double CalcAcutePC(const RegimenClass &course, double reference, const Biology &
         days = h - (kickOff - start) / kDay;
     }
   }
-  double rate;
-  if (bio.genericProlif) {
-    rate = course.k;
-  } else {
-    const double at = course.Alpha * course.Tpot;
-    rate = at > 0 ? DoseConst::kLn2 / at : 0.0;
-  }
+  const double rate = RepopRate(course, bio);
   return days > 0 ? DoseKernel::FiniteOrZero(days * rate) : 0.0;
+}
+
+double CalcPlanRepopDays(std::span<const RegimenClass> plan, int course, double firstDay, const Biology &bio) {
+  const int courses = int(plan.size());
+  if (course < 0 || course >= courses || !(firstDay > 0) || !std::isfinite(firstDay))
+    return 0.0;
+  const RegimenClass &c = plan[course];
+  if (std::isnan(c.Tk))
+    return 0.0; // no kick-off, as a course on its own has none
+  // What the counted courses taken before it already add to the plan's
+  // time, and the course that opens the plan, whose "one day less" is the
+  // plan's.
+  double before = 0;
+  int first = -1;
+  for (int j = 0; j < courses; ++j) {
+    if (j == course || !Counted(plan[j]))
+      continue;
+    if (CalendarBefore(plan, j, course))
+      before = std::max(before, EndMark(plan[j], firstDay));
+    if (first < 0 || CalendarBefore(plan, j, first))
+      first = j;
+  }
+  if (Counted(c) && (first < 0 || CalendarBefore(plan, course, first)))
+    first = course;
+  const RegimenClass &opener = first >= 0 ? plan[first] : c;
+  const double lessOne = (bio.inclProlif && opener.useTminus1) ? 1.0 : 0.0;
+
+  // The days from the end of those courses to its own end, counted from its
+  // own kick-off on, on the plan's time less that one day.
+  const auto repopTime = [lessOne](double t) { return std::max(0.0, t - lessOne); };
+  const double from = std::max(repopTime(before), c.Tk);
+  const double to = repopTime(std::max(before, EndMark(c, firstDay)));
+  return to > from ? to - from : 0.0;
+}
+
+double CalcPlanAcutePC(std::span<const RegimenClass> plan, int course, double firstDay, const Biology &bio) {
+  const double days = CalcPlanRepopDays(plan, course, firstDay, bio);
+  if (!(days > 0))
+    return 0.0;
+  return DoseKernel::FiniteOrZero(days * RepopRate(plan[course], bio));
 }
 
 double CalcLateRepair(const RegimenClass &course, double reference, std::span<const RegimenClass> plan) {
@@ -42,11 +101,13 @@ double CalcLateRepair(const RegimenClass &course, double reference, std::span<co
     return 0.0;
   double f = -1.0; // seconds to the nearest following course, none yet
   if (reference > 0) {
-    const double end = course.startDate.TotalSeconds() + course.numDays * kDay;
-    // Course 0 is never a following course: it is the plan's first course.
+    const double end = CourseLastDay(course).TotalSeconds() + kDay; // the day after its last day
+    // The next counted course by the calendar, whatever its number. The
+    // course's own number is skipped: for the equivalent single course,
+    // number 0, that leaves the plan's course 1 out of the search.
     const int courses = int(plan.size());
-    for (int i = 1; i < courses; ++i) {
-      if (i == course.courseNum || !plan[i].include)
+    for (int i = 0; i < courses; ++i) {
+      if (i == course.courseNum || !Counted(plan[i]))
         continue;
       const double diff = plan[i].startDate.TotalSeconds() - end;
       if (diff > 0 && (f < 0 || diff < f))

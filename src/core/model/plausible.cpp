@@ -47,6 +47,7 @@ QString PlausibleRangeMessage(Quantity q) {
   case Quantity::CalendarYear: w = {"The year", ""}; break;
   case Quantity::PlotFirstX: w = {"The start of the X range", ""}; break;
   case Quantity::PlotLastX: w = {"The end of the X range", ""}; break;
+  case Quantity::PlotDivisions: w = {"The number of divisions", ""}; break;
   }
   const PlausibleRange r = RangeOf(q);
   // Plain decimals, never an exponent: 10000000, 99999.9, 0.01.

@@ -44,6 +44,7 @@ enum class Quantity {
   CalendarYear,  // the calendar's year field
   PlotFirstX,    // the plots' X range, in whole units of their X axes
   PlotLastX,
+  PlotDivisions, // the divisions of the plots' manual Y range
 };
 
 struct PlausibleRange {
@@ -93,6 +94,9 @@ constexpr PlausibleRange RangeOf(Quantity q) {
   // draws well within a frame's time.
   case Quantity::PlotFirstX: return {0, 199, true};
   case Quantity::PlotLastX: return {1, 200, true};
+  // As many as the Divisions field takes: beyond a hundred the labels of a
+  // plot's height run into each other.
+  case Quantity::PlotDivisions: return {1, 100, true};
   }
   return {0, 0, true};
 }

@@ -18,27 +18,6 @@ void ESCPart::Reset() {
   mState.gAlt = StartCourse();
 }
 
-void ESCPart::Assign(const ESCState &value) {
-  if (mState == value)
-    return;
-  mState = value;
-  emit changed();
-}
-
-void ESCPart::SetCourse(const RegimenClass &course) {
-  if (mState.gAlt == course)
-    return;
-  mState.gAlt = course;
-  emit changed();
-}
-
-void ESCPart::SetPresetName(const QString &name) {
-  if (mState.gPresetName == name)
-    return;
-  mState.gPresetName = name;
-  emit changed();
-}
-
 void ESCPart::MatchPresetToList() {
   if (!gPresets.isEmpty() && !FindPreset(gPresets, mState.gPresetName))
     SetPresetName(QStringLiteral("none"));

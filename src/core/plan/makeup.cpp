@@ -15,22 +15,8 @@ bool Tagged(const RegimenClass &c, bool acute) { return acute ? c.AcuteIntended 
 
 bool ValidCourse(int i) { return i >= 0 && i < kNumCourses; }
 
-// The parameters of the biology sheet: with the dose and the modality they
-// are all a course's BED depends on.
-void CopyCourseBiology(const RegimenClass &from, RegimenClass &to) {
-  to.Alpha = from.Alpha;
-  to.Tpot = from.Tpot;
-  to.Thalf = from.Thalf;
-  to.k = from.k;
-  to.Tk = from.Tk;
-  to.Tgap = from.Tgap;
-  to.useK = from.useK;
-  to.useTminus1 = from.useTminus1;
-  to.LateRepair = from.LateRepair;
-  to.useLateRepair = from.useLateRepair;
-  to.TDFdPower = from.TDFdPower;
-  to.TDFTNPower = from.TDFTNPower;
-}
+// A course the patient was given: one the plan's totals count.
+bool Given(const RegimenClass &c) { return c.include && !c.simulation; }
 
 } // namespace
 
@@ -67,9 +53,13 @@ int InitMakeupCourse(MakeupCourses courses) {
 int InitNumFractions(MakeupCourses courses, int intended) {
   if (!ValidCourse(intended))
     return 0;
+  // A permanent implant is made up by another implant, whatever the first
+  // one's count.
+  if (courses[intended].type == RegimenClass::kPerm)
+    return 1;
   qint64 n = GetNumFractions(courses[intended]);
   for (int i = 0; i < kNumCourses; ++i)
-    if (i != intended && courses[i].include)
+    if (i != intended && Given(courses[i]))
       n -= GetNumFractions(courses[i]);
   return n > 0 ? int(n) : 0;
 }
@@ -108,69 +98,64 @@ QString MakeupCourseRefusal(MakeupCourses courses, const MakeupChoice &choice) {
   return {};
 }
 
-void LoadMakeupTarget(RegimenClass &esc, const RegimenClass &intended, double owed, int fractions) {
-  esc.targetBED = owed;
-  esc.matchTR = false;
-  esc.type = intended.type;
-  esc.doseTxPct = intended.doseTxPct;
-  esc.name = QStringLiteral("Makeup for ") + intended.name;
-  esc.numFractions = fractions;
-  esc.doseRxPct = intended.doseRxPct;
-  esc.RxFrac = 1.0;
-}
-
-bool InstallMakeupCourse(RegimenClass &c, const RegimenClass &esc) {
-  bool taken = true;
-  const auto Take = [&taken](const CourseEditResult &r) { taken = taken && !r.refused; };
-  c.type = esc.type;
-  c.isotope = esc.isotope;
-  Take(SetCourseRBE(c, esc.RBE));
-  CopyCourseBiology(esc, c);
-  Take(SetCourseDoseRxPct(c, esc.doseRxPct));
-  Take(SetCourseDoseTxPct(c, esc.doseTxPct));
-  if (IsFractionated(c.type)) {
-    // The count first, with the dose per fraction held; then the dose per
-    // fraction with the count held, which gives the total.
-    c.EBRTLockedField = kEBRTLockDosePerFraction;
-    Take(SetCourseFractions(c, GetNumFractions(esc)));
-    c.EBRTLockedField = kEBRTLockFractions;
-    Take(SetCourseRxFrac(c, esc.RxFrac));
-  } else if (c.type == kLDR) {
-    // The time with the dose per implant held, then the dose with the time
-    // held; the solved rate is the one the course keeps.
-    const LDRLock lock = c.LDRLockedField;
-    Take(SetCourseFractions(c, GetNumFractions(esc)));
-    c.LDRLockedField = kLDRLockDosePerImplant;
-    Take(SetCourseTime(c, esc.time));
-    c.LDRLockedField = kLDRLockTime;
-    Take(SetCourseRxFrac(c, esc.RxFrac));
-    c.doseRate = esc.doseRate;
-    c.LDRLockedField = lock;
-  } else if (c.type == kPerm) {
-    SetNumFractions(c, GetNumFractions(esc));
-    c.RxFrac = esc.RxFrac;
-    Take(SetCourseDoseRate(c, esc.doseRate));
-  }
+RegimenClass MakeupCourseOf(const RegimenClass &intended, const RegimenClass &slot, int fractions) {
+  RegimenClass c = slot;
+  intended.Copy(c, true);
+  c.name = QStringLiteral("Makeup for ") + intended.name;
   c.include = true;
-  c.name = esc.name;
+  c.simulation = false;
+  c.planComplete = false;
+  // A complication probability stored for the intended course, or for what
+  // the slot held, says nothing about the make-up.
+  c.NTCP = 0;
+  c.NTCP_N0 = 0;
+  c.NTCP_comment.clear();
+  SetNumFractions(c, fractions);
+  // The count was chosen for the make-up: an edit of the dose keeps it.
   c.EBRTLockedField = kEBRTLockFractions;
-  return taken;
+  return c;
 }
 
 namespace {
 
-// What the equivalent course is prescribed by: its initial dose rate for a
-// permanent implant, its dose per fraction (per implant) otherwise.
-double Prescription(const RegimenClass &esc) { return esc.type == RegimenClass::kPerm ? esc.doseRate : esc.RxFrac; }
-
-void SetPrescription(RegimenClass &esc, double p) {
-  if (esc.type == RegimenClass::kPerm) {
-    esc.doseRate = p;
-    return;
+// Sets what the make-up is prescribed by, through the planning window's
+// edit rules so that the course holds what a user typing it would get: the
+// dose per fraction with the fractions held; the dose per implant with the
+// implant time held; a permanent implant's initial rate. False when a rule
+// refuses it.
+bool SetPrescription(RegimenClass &c, double p) {
+  if (IsFractionated(c.type))
+    return !SetCourseRxFrac(c, p).refused;
+  if (c.type == RegimenClass::kLDR) {
+    const LDRLock lock = c.LDRLockedField;
+    c.LDRLockedField = kLDRLockTime;
+    const bool taken = !SetCourseRxFrac(c, p).refused;
+    c.LDRLockedField = lock;
+    return taken;
   }
-  esc.RxFrac = p;
-  if (esc.type == RegimenClass::kLDR)
-    esc.doseRate = esc.time > 0 ? p / esc.time : 0.0;
+  if (c.type == RegimenClass::kPerm)
+    return !SetCourseDoseRate(c, p).refused;
+  return false;
+}
+
+// Where the search starts: the prescription that gives the course alone,
+// without its time corrections, the BED still owed.
+double FirstGuess(const RegimenClass &c, double owed, bool acute, const Biology &bio) {
+  const double ab = bio.AB(acute);
+  double p = 0;
+  switch (c.type) {
+  case RegimenClass::kEBRT: p = CalcEBRTDosePerFraction(c, owed, 0, ab, bio); break;
+  case RegimenClass::kSRS:
+  case RegimenClass::kHDR:
+  case RegimenClass::kSBRT:
+    p = CalcSBRTDosePerFraction(c, owed, 0, 0, ab, bio.LQMode(acute), GetDTDose(acute, bio), bio.DTk(acute), acute,
+                                bio);
+    break;
+  case RegimenClass::kLDR: p = CalcLDRDosePerFraction(c, owed, 0, ab, bio); break;
+  case RegimenClass::kPerm: p = CalcPermDoseRate(c, owed, 0, ab, bio); break;
+  default: break;
+  }
+  return std::isfinite(p) && p > 0 ? p : 1.0;
 }
 
 // The search's steps: doublings to find a prescription past the goal, then
@@ -180,72 +165,76 @@ constexpr int kMaxHalvings = 200;
 
 } // namespace
 
-std::optional<RegimenClass> SolveMakeupCourse(ConstPlanCourses plan, int makeupCourse, const RegimenClass &esc,
-                                              bool acute, double goal, const Biology &bio,
+std::optional<RegimenClass> SolveMakeupCourse(ConstPlanCourses plan, const MakeupChoice &choice, const Biology &bio,
                                               const HolidayLists &holidays) {
-  if (!ValidCourse(makeupCourse) || !std::isfinite(goal))
+  const int slot = choice.makeupCourseNum;
+  const int intended = choice.intendedCourseNum;
+  const bool acute = choice.makeupAcute;
+  if (!ValidCourse(slot) || !ValidCourse(intended) || slot == intended)
     return std::nullopt;
+  const auto At = [](auto &courses, int i) -> auto & { return courses[static_cast<size_t>(i)]; };
   std::array<RegimenClass, kNumCourses> courses;
   std::copy(plan.begin(), plan.end(), courses.begin());
-  RegimenClass placed = courses[static_cast<size_t>(makeupCourse)];
-  // Placed as the plan stands: the make-up follows what was given.
-  if (const std::optional<QelDate> start = StartAfterLastCourse(plan, makeupCourse, holidays))
+  // The courses' lengths as the plan lays them out now: the make-up follows
+  // the last day of the last course given.
+  RecomputePlan(courses, bio, holidays);
+  At(courses, slot) = MakeupCourseOf(At(courses, intended), At(courses, slot), choice.makeupFractions);
+  // Placed as the plan stands, by its own treatment week: the make-up
+  // follows what was given and moves none of it.
+  RegimenClass placed = At(courses, slot);
+  if (const std::optional<QelDate> start = StartAfterLastCourse(courses, slot, holidays))
     placed.startDate = *start;
 
-  // The course installed with prescription p, and the plan's total of the
-  // effect with it; none when an edit rule refuses it.
+  // Its fractions laid out from its start, as a click on that day does.
+  placed.startDate = placed.startDate.AtNoon();
+  MoveStartToOpenDay(placed, holidays);
+  CalcNumDays(placed, holidays);
+
+  // The course with prescription p, and how far the plan then is past the
+  // intended BED (which the make-up's dose cannot move); none when an edit
+  // rule refuses p or the plan cannot be computed.
   RegimenClass candidate;
   const auto Install = [&](double p) -> bool {
-    RegimenClass e = esc;
-    SetPrescription(e, p);
     candidate = placed;
-    return InstallMakeupCourse(candidate, e) && std::isfinite(candidate.totalDose);
+    return SetPrescription(candidate, p) && std::isfinite(candidate.totalDose);
   };
   const auto Excess = [&](double p) -> std::optional<double> {
     if (!Install(p))
       return std::nullopt;
     std::array<RegimenClass, kNumCourses> trial = courses;
-    trial[static_cast<size_t>(makeupCourse)] = candidate;
+    At(trial, slot) = candidate;
     const PlanTotals totals = RecomputePlan(trial, bio, holidays);
-    if (totals.refused)
+    const double goal = At(trial, intended).GetBED(acute);
+    if (totals.refused || !std::isfinite(goal))
       return std::nullopt;
     return totals.BED(acute) - goal;
   };
 
   // The course's BED rises with its prescription: bracket the goal between
   // a prescription short of it and one past it, starting from what the
-  // equivalent course alone needs, and halve the bracket.
-  const double start = Prescription(esc);
-  double hi = std::isfinite(start) && start > 0 ? start : 1.0;
+  // course alone needs for what is owed, and halve the bracket.
+  const std::optional<double> none = Excess(0);
+  if (!none)
+    return std::nullopt;
+  // The plan reaches the intended BED without the make-up's dose.
+  if (*none >= 0)
+    return Install(0) ? std::optional<RegimenClass>(candidate) : std::nullopt;
+  RegimenClass guessed = placed;
+  CalcCourseDays(guessed, holidays);
+  double lo = 0;
+  double hi = FirstGuess(guessed, -*none, acute, bio);
   std::optional<double> f = Excess(hi);
   if (!f)
     return std::nullopt;
-  if (*f == 0)
-    return Install(hi) ? std::optional<RegimenClass>(candidate) : std::nullopt;
-  double lo = 0;
-  if (*f < 0) {
+  for (int i = 0; i < kMaxDoublings && *f < 0; ++i) {
     lo = hi;
-    bool past = false;
-    for (int i = 0; i < kMaxDoublings && !past; ++i) {
-      hi *= 2;
-      f = Excess(hi);
-      if (!f)
-        return std::nullopt;
-      past = *f >= 0;
-      if (!past)
-        lo = hi;
-    }
-    if (!past)
+    hi *= 2;
+    f = Excess(hi);
+    if (!f)
       return std::nullopt;
-  } else {
-    // Past the goal already: a course of no dose falls short of it, unless
-    // the plan reaches it without the make-up's dose.
-    const std::optional<double> none = Excess(0);
-    if (!none)
-      return std::nullopt;
-    if (*none >= 0)
-      return Install(0) ? std::optional<RegimenClass>(candidate) : std::nullopt;
   }
+  if (*f < 0)
+    return std::nullopt;
   for (int i = 0; i < kMaxHalvings; ++i) {
     const double mid = lo + 0.5 * (hi - lo);
     if (!(mid > lo && mid < hi))

@@ -4,8 +4,10 @@
 // course after an interrupted or changed treatment. The intended course is a
 // course of the plan left out of the totals and tagged as intended for acute
 // or late effects; the courses actually delivered are included, so the
-// plan's totals are what has been delivered. The make-up is the equivalent
-// single course solved for the difference, installed in a plan course.
+// plan's totals are what has been delivered. The make-up is a copy of the
+// intended course, given after the last course delivered, whose dose alone
+// is solved so that the plan delivers the intended BED. The equivalent
+// single course plays no part in it.
 
 #include "model/biology.h"
 #include "model/regimen.h"
@@ -38,8 +40,9 @@ int InitIntendedCourse(MakeupCourses courses, bool acute);
 // The course after the last included one; course 8 when the last included
 // course is course 7 or 8, or none is included.
 int InitMakeupCourse(MakeupCourses courses);
-// The intended course's fractions less those of every other included course
-// (simulations too), not below 0.
+// The intended course's fractions less those of every other course given
+// (included and no simulation), not below 0; a permanent implant's make-up
+// is one implant.
 int InitNumFractions(MakeupCourses courses, int intended);
 // All four, each from those before it.
 MakeupChoice DefaultMakeup(MakeupCourses courses, bool acuteEffects);
@@ -62,30 +65,24 @@ bool MakeupCanCalculate(MakeupCourses courses, const MakeupChoice &choice, doubl
 QString MakeupCourseRefusal(MakeupCourses courses, const MakeupChoice &choice);
 
 // ---- The calculation ----
-// Loads the equivalent course with the owed BED as its typed target and the
-// intended course's modality, percentages and name ("Makeup for ..."); the
-// rest of the course (schedule, radionuclide, time, biology) stays.
-void LoadMakeupTarget(RegimenClass &esc, const RegimenClass &intended, double owed, int fractions);
-// Installs the solved equivalent course in the plan course through the
-// course edit rules: it takes the prescription exactly (fractions, dose per
-// fraction, percentages; the dose rate, time and radionuclide of an implant),
-// the modality, RBE and biology it was solved with, the title and the
-// inclusion; its fractions become the quantity held in later edits. Its
-// schedule, start, simulation flag and intended tags stay. False when an
-// edit rule refused a value: the course is then half made, so callers install
-// into a copy.
-bool InstallMakeupCourse(RegimenClass &course, const RegimenClass &esc);
+// The make-up before its dose is solved: a copy of the intended course (its
+// modality, radionuclide, RBE, percentages, treatment week and twice-daily
+// flag, implant time and time between implants, and its whole biology) in
+// the slot of the course that receives it, whose index and colour it keeps.
+// It is named "Makeup for " + the intended course's name and included; it
+// carries no intended tags, no simulation or completion mark and no stored
+// complication probability; it has the given fractions (implants), which
+// later edits hold. Its dose and dates are still the intended course's.
+RegimenClass MakeupCourseOf(const RegimenClass &intended, const RegimenClass &slot, int fractions);
 
-// The make-up course as the plan will hold it: the plan course, with the
-// equivalent course's solution installed, that starts on the first treatment
-// day after the last counting course ends (its own start when no other course
-// counts) and whose prescription (dose per fraction or per implant; initial
-// dose rate for a permanent implant) is solved so that the plan, recomputed
-// with it at those dates and with what they add of repopulation and late
-// repair, reaches goal for the effect (Gy of BED; TDF under the TDF model).
-// esc is the equivalent course solved for the BED owed; its prescription is
-// where the search starts. No course of the plan but the make-up changes.
-// None when no prescription that the course edit rules take reaches goal.
-std::optional<RegimenClass> SolveMakeupCourse(ConstPlanCourses plan, int makeupCourse, const RegimenClass &esc,
-                                              bool acute, double goal, const Biology &bio,
+// The make-up as the plan will hold it: MakeupCourseOf the choice, starting
+// on the first treatment day after the last course delivered ends (the
+// intended course's start when none was), its fractions laid out from
+// there, and its dose (per fraction; per implant at the intended implant
+// time; a permanent implant's initial dose rate) solved so that the plan,
+// recomputed with it at its dates and with the repopulation and late repair
+// they add, delivers the intended course's BED of the chosen effect (a TDF
+// value under the TDF model). No course of the plan but the make-up changes.
+// None for a choice of no course, or when no dose reaches the intended BED.
+std::optional<RegimenClass> SolveMakeupCourse(ConstPlanCourses plan, const MakeupChoice &choice, const Biology &bio,
                                               const HolidayLists &holidays);

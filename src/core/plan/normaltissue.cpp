@@ -189,17 +189,25 @@ NTCPTable ComputeNTCPTable(const RegimenClass &active, const ToleranceClass &row
   table.volumeLabel = ToleranceVolumeLabel(row, column);
 
   const int n = GetNumFractions(active);
+  // A permanent implant's dose is its initial rate, which decays to its
+  // total: its BED reads no fraction, so its rows scale the rate.
+  const bool implant = active.type == RegimenClass::kPerm;
+  table.fractionated = !implant;
   RegimenClass level = active;
   double f = 1.0;
   for (int i = 0; i < kNTCPLevels; ++i) {
     // A level scales the dose per fraction; the number of fractions stays.
-    level.RxFrac = f * active.RxFrac;
+    if (implant)
+      level.doseRate = f * active.doseRate;
+    else
+      level.RxFrac = f * active.RxFrac;
     level.totalDose = f * active.totalDose;
     NTCPLevel &out = table.levels[static_cast<size_t>(i)];
     out.percent = 100.0 - 5.0 * i;
     out.totalDose = level.totalDose;
     out.fractions = n;
     out.dosePerFraction = GetDosePerFraction(level);
+    out.doseRate = level.doseRate;
     out.bed = OrganBED(level, row, organ);
     out.ntcp = table.fit.At(out.bed);
     f -= 0.05;
@@ -208,16 +216,39 @@ NTCPTable ComputeNTCPTable(const RegimenClass &active, const ToleranceClass &row
   const NTCPFit &fit = table.fit;
   const NTCPLevel &planned = table.levels[0];
   const QString ab = FormatNumber(row.abRatio, "##.00");
-  table.sentence =
-      QStringLiteral("For a/b=") + ab + QStringLiteral(", if ") + ToleranceName(row, column) + QStringLiteral("=") +
-      FormatNumber(fit.toleranceDose, "#####") + QStringLiteral(" cGy in ") + FormatNumber(fit.fractions, "###") +
-      QStringLiteral(" fractions of ") + FormatNumber(fit.dosePerFraction, "####.0") + QStringLiteral(" cGy and BED=") +
-      FormatNumber(fit.bed, "###.00") + QStringLiteral(" Gy(") + ab + QStringLiteral(") then N0=") + N0Text(fit.N0) +
-      QStringLiteral(". A course of ") + FormatNumber(active.totalDose, "#####") + QStringLiteral(" cGy in ") +
-      FormatNumber(n, "###") + QStringLiteral(" fractions of ") + FormatNumber(GetDosePerFraction(active), "####.0") +
-      QStringLiteral(" cGy has BED=") + FormatNumber(planned.bed, "###.00") + QStringLiteral(" Gy(") + ab +
-      QStringLiteral(") so NTCP=") + FormatNumber(planned.ntcp * 100.0, "###.00") + QStringLiteral("%");
+  // An implant is given in no fractions: its rate and the total it decays to.
+  QString course;
+  if (implant)
+    course = QStringLiteral(" A permanent implant of ") + FormatNumber(active.doseRate, "###.00") +
+             QStringLiteral(" cGy/h initial dose rate (") + FormatNumber(active.totalDose, "#####") +
+             QStringLiteral(" cGy in total)");
+  else
+    course = QStringLiteral(" A course of ") + FormatNumber(active.totalDose, "#####") + QStringLiteral(" cGy in ") +
+             FormatNumber(n, "###") + QStringLiteral(" fractions of ") +
+             FormatNumber(GetDosePerFraction(active), "####.0") + QStringLiteral(" cGy");
+  table.sentence = QStringLiteral("For a/b=") + ab + QStringLiteral(", if ") + ToleranceName(row, column) +
+                   QStringLiteral("=") + FormatNumber(fit.toleranceDose, "#####") + QStringLiteral(" cGy in ") +
+                   FormatNumber(fit.fractions, "###") + QStringLiteral(" fractions of ") +
+                   FormatNumber(fit.dosePerFraction, "####.0") + QStringLiteral(" cGy and BED=") +
+                   FormatNumber(fit.bed, "###.00") + QStringLiteral(" Gy(") + ab + QStringLiteral(") then N0=") +
+                   N0Text(fit.N0) + QStringLiteral(".") + course + QStringLiteral(" has BED=") +
+                   FormatNumber(planned.bed, "###.00") + QStringLiteral(" Gy(") + ab + QStringLiteral(") so NTCP=") +
+                   FormatNumber(planned.ntcp * 100.0, "###.00") + QStringLiteral("%");
   return table;
+}
+
+RegimenClass CourseDelivering(const RegimenClass &course, double totalDose, int fractions) {
+  RegimenClass c = course;
+  c.totalDose = totalDose;
+  if (c.type == RegimenClass::kPerm) {
+    // The inverse of the implant's total, its rate over 1.44 half-lives.
+    const double life = 1.44 * GetIsotopeThalf(c.isotope);
+    c.doseRate = life > 0 ? totalDose / life : 0.0;
+    return c;
+  }
+  c.numFractions = fractions;
+  c.RxFrac = fractions > 0 ? totalDose / fractions : 0.0;
+  return c;
 }
 
 // ---- The tolerance course ----
@@ -257,22 +288,4 @@ ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, c
   course = c;
   bio = OrganBiology(bio, row);
   return ToleranceCourseOutcome::Made;
-}
-
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, PlanBiologyPart &biology,
-                                              PlanState &plan) {
-  const int organ = selection.gTDindex;
-  const int active = plan.gCourseNum;
-  if (organ < 0 || organ >= gTolerance.size() || active < 0 || active >= kNumCourses)
-    return ToleranceCourseOutcome::NoChoice;
-  RegimenClass course = plan.gCourse[active];
-  Biology bio = BiologyOf(biology.Value());
-  const ToleranceCourseOutcome made =
-      MakeToleranceCourse(course, bio, gTolerance.at(organ), selection.gTDColumn, selection.gTDDosePerFraction);
-  if (made != ToleranceCourseOutcome::Made)
-    return made;
-  plan.gCourse[active] = course;
-  biology.SetBiology(bio);
-  biology.SetTissueName(false, QStringLiteral("none"));
-  return made;
 }

@@ -7,7 +7,7 @@
 //
 // Everything here computes with the values handed in (a row, a course, a
 // Biology) and works on copies: no computation changes the course or the
-// settings it is given. Only InstallToleranceCourse writes into the open plan.
+// settings it is given. The open plan's command installs a tolerance course.
 //
 // The dose columns of the tolerance list choose a dose: 5, 6 and 7 are the
 // TD5/5 doses (5 % complications in five years) and 8, 9 and 10 the TD50/5
@@ -15,15 +15,11 @@
 
 #include "model/biology.h"
 #include "model/regimen.h"
-#include "plan/coursespart.h"
-#include "plan/tolerancepart.h"
 #include "refdata/tolerance.h"
 
 #include <QString>
 
 #include <array>
-
-class PlanBiologyPart;
 
 // ---- The dose columns ----
 inline constexpr int kFirstToleranceColumn = 5;
@@ -95,12 +91,14 @@ NTCPFit FitNTCP(const RegimenClass &active, const ToleranceClass &row, int colum
                 const Biology &plan);
 
 // One dose level of the table: the active course with its dose per fraction
-// scaled, the number of fractions kept.
+// scaled, the number of fractions kept; a permanent implant, which has no
+// fractions, with its initial dose rate scaled.
 struct NTCPLevel {
-  double percent = 100; // of the course's dose per fraction
+  double percent = 100; // of the course's dose per fraction, or rate
   double totalDose = 0; // cGy
   int fractions = 0;
   double dosePerFraction = 0; // cGy at the calculation point
+  double doseRate = 0;        // cGy/h, the initial rate of a permanent implant
   double bed = 0;             // Gy for the organ
   double ntcp = 0;            // 0..1
 };
@@ -112,6 +110,9 @@ struct NTCPTable {
   std::array<NTCPLevel, kNTCPLevels> levels; // 100 %, 95 %, ... 5 %
   QString volumeLabel;                       // what the course keeps as its NTCP comment
   QString sentence;                          // the fit and the course as planned, in words
+  // False for a permanent implant: its levels' fractions and doses per
+  // fraction mean nothing.
+  bool fractionated = true;
   // N0 as a course may keep it: a number, however large.
   double StoredN0() const;
 };
@@ -119,6 +120,10 @@ struct NTCPTable {
 // course as planned: its total dose is the course's own, not recomputed.
 NTCPTable ComputeNTCPTable(const RegimenClass &active, const ToleranceClass &row, int column, double dosePerFraction,
                            const Biology &plan);
+// The course delivering totalDose (cGy), as the NTCP plot's dose axis takes
+// it: a permanent implant at the initial rate whose decay gives that dose,
+// any other course in `fractions` equal fractions of the prescription.
+RegimenClass CourseDelivering(const RegimenClass &course, double totalDose, int fractions);
 
 // ---- The tolerance course ----
 enum class ToleranceCourseOutcome {
@@ -135,10 +140,3 @@ enum class ToleranceCourseOutcome {
 // course and bio are left as they were.
 ToleranceCourseOutcome MakeToleranceCourse(RegimenClass &course, Biology &bio, const ToleranceClass &row, int column,
                                            double dosePerFraction);
-
-// MakeToleranceCourse on a plan's active course, with the plan's biology and
-// the row of gTolerance the selection chooses, its column and dose per
-// fraction. When made, the late tissue of the biology library is dropped
-// (its name "none"). The caller has the plan shown and recomputed.
-ToleranceCourseOutcome InstallToleranceCourse(const ToleranceSelectionState &selection, PlanBiologyPart &biology,
-                                              PlanState &plan);

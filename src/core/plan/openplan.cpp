@@ -16,6 +16,8 @@
 #include "state/globals.h"
 #include "state/refdatafiles.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -110,6 +112,7 @@ void OpenPlan::SolveESC() {
 void OpenPlan::SetActiveCourse(int course) {
   if (course < 0 || course >= kNumCourses)
     return;
+  const PlanChanges::Quiet notAChange(mChanges);
   Plan().gCourseNum = course;
   // The course shown carries the total its other quantities give.
   CalcCourseTotalDose(Plan().gCourse[course]);
@@ -372,6 +375,7 @@ void OpenPlan::New() {
   CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit newPlan();
+  mChanges.Replaced(false, false);
 }
 
 bool OpenPlan::Open(const QByteArray &planImage, const QString &fileName) {
@@ -398,6 +402,7 @@ bool OpenPlan::OpenImage(const QByteArray &planImage, const QString &fileName, c
   CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit opened();
+  mChanges.Replaced(false, databaseImage);
   // Read in the layout this program knows: the user is told that what the
   // newer program stored is neither shown nor kept.
   if (IsNewerPlanVersion(PlanImageVersion(planImage)))
@@ -409,17 +414,27 @@ void OpenPlan::Restore() {
   // The restore file keeps no tissue's alpha/beta range.
   mABRange = {};
   PlanFileParts parts = FileParts();
-  LoadRestore(parts); // reports its own failures; the plan is whatever stands then
+  // Without a restore file the plan is the one the program starts with.
+  const bool carried = QFileInfo::exists(RestoreFilePath());
+  const PlanFileParts start = carried ? parts : PlanFileParts();
+  const bool read = LoadRestore(parts); // reports its own failures; the plan is whatever stands then
   AssignFileParts(parts);
   LoadHolidayList();
   CalcCourseTotalDose(Plan().gCourse[ActiveCourseIndex()]);
   Recompute();
   emit restored();
+  // What the restore brought is work of the last session that no file may
+  // hold, unless it is the plan's file or nothing was entered at all.
+  const bool unsaved = carried && read && !RestoreHoldsPlanFile(PlanFileName(Plan().gPatient)) &&
+                       (mRefused || !SameAsStartPlan(FileParts(), start));
+  mChanges.Replaced(unsaved, false);
 }
 
 // ---- Saved ----
 
-void OpenPlan::NoteSaved(SavedTo where, const QString &fileName, const QString &savedAsName) {
+void OpenPlan::NoteSaved(SavedTo where, const QString &fileName, const QString &savedAsName,
+                         const QByteArray &savedImage) {
+  mChanges.Saved(where == SavedTo::File, savedImage.isEmpty() ? PlanFileImage(FileParts()) : savedImage);
   if (where == SavedTo::Database) {
     emit savedToDatabase();
     return;

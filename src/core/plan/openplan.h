@@ -3,14 +3,26 @@
 // A plan and the only way to change it. It owns every part of the plan (its
 // courses and header, the plan's biology, the equivalent single course, the
 // tolerance selection, the plot settings, the calendar settings and the
-// totals). A part's own settings change through the part's setters, and the
-// part tells each change by its own signal; what crosses parts is a command
-// here, which applies the plan's own rules (the course edit rules, the
-// recompute with the ESC solve, the make-up, the automatic sequencing, the
-// tolerance course, New, Open, the restore file) and then emits what
-// happened. Windows show the plan they are handed by reading it and refresh
-// on those signals; none emits a fact of the plan nor asks another window to
-// act. A plan of one's own (a test, a bench) starts as a fresh program's (the
+// totals).
+//
+// What a window changes itself, and what only the plan changes:
+// - The plot settings (Plot()), the tolerance selection (Tolerance()) and
+//   the calendar settings (Calendar()) change no dose: a window changes them
+//   through the part's own setters, and the part tells each change by its
+//   changed().
+// - The courses and header (Courses()), the plan's biology (PlanBiology())
+//   and the equivalent single course (ESC()) hold what the BED and the ESC
+//   solve read. Their setters are private to the plan, so a window changes
+//   them only through the commands below, which apply the plan's rules (the
+//   course edit rules, the recompute with the ESC solve, the make-up, the
+//   automatic sequencing, the tolerance course, New, Open, the restore
+//   file) and then tell what happened by the plan's own signals
+//   (courseEdited, biologyChanged, escChanged, recomputed, ...). These parts
+//   have no signal of their own: one signal tells each fact.
+//
+// Windows show the plan they are handed by reading it and refresh on those
+// signals; none emits a fact of the plan nor asks another window to act. A
+// plan of one's own (a test, a bench) starts as a fresh program's (the
 // courses take the preferences' treatment week as they stand) and shares
 // nothing with the open plan but the program's settings (preferences,
 // reference data).
@@ -27,6 +39,7 @@
 #include "plan/makeup.h"
 #include "plan/normaltissue.h"
 #include "plan/planbiologypart.h"
+#include "plan/planchanges.h"
 #include "plan/planfile.h"
 #include "plan/plotpart.h"
 #include "plan/recompute.h"
@@ -109,9 +122,9 @@ public:
   // ---- The parts ----
   // Each accessor returns the part it names: Courses() the CoursesPart,
   // PlanBiology() the PlanBiologyPart, ESC() the ESCPart, and so on.
-  // A window reads a part's value and listens to its changed(); it changes
-  // a part's own settings through the part, and the plan through the
-  // commands below.
+  // A window reads a part's value; it changes the plot, tolerance and
+  // calendar settings through their parts, and the rest through the
+  // commands below (see the head of this file).
   // The courses and header: courses, active course, clipboard, patient,
   // staff, file name (read them from its Value()).
   CoursesPart &Courses() { return mCourses; }
@@ -131,8 +144,9 @@ public:
   // and filled by its reader.
   PlanFileParts FileParts() const;
   // The parts a plan image brought, taken on as they stand (each part with a
-  // changed() emits it when it differs; the file's total TDF stands until the
-  // next recompute); nothing is recomputed.
+  // changed() emits it when it differs; the courses, the biology and the ESC
+  // course are told by the command that called this; the file's total TDF
+  // stands until the next recompute); nothing is recomputed.
   void AssignFileParts(const PlanFileParts &parts);
 
   // The equivalent single course where a command takes a course: the
@@ -212,13 +226,20 @@ public:
   void SetPatientFlag(PatientFlag flag, bool on);
 
   // ---- Make-up and tolerance ----
-  // The make-up course: the ESC course loaded with what the plan still owes
-  // of the intended course's BED over the chosen fractions, solved, and
-  // installed into the make-up course, which becomes the active course; then
-  // the automatic sequencing. Every edit is checked first on copies: when one
-  // would be refused nothing changes and `why` says why.
+  // The make-up course: a copy of the intended course, given after the last
+  // course delivered, whose dose over the chosen fractions is solved so that
+  // the plan delivers the intended BED of the chosen effect (SolveMakeupCourse),
+  // installed into the make-up course, which becomes the active course. The
+  // ESC course and the effects shown stay as they are. Every edit is checked
+  // first on copies: when one would be refused nothing changes and `why`
+  // says why.
   bool ApplyMakeup(const MakeupChoice &choice, QString *why = nullptr);
-  // The tolerance course of the chosen organ into the active course.
+  // The tolerance course (MakeToleranceCourse) of the organ, column and
+  // dose per fraction the tolerance selection chooses, made of the active
+  // course; the plan's late biology becomes the organ's, with no library
+  // tissue named. Tells courseEdited() and biologyChanged(), then
+  // recomputes. Without a chosen organ, or for a dose that holds more
+  // fractions than a course can, nothing changes.
   ToleranceCourseOutcome InstallToleranceCourse();
 
   // ---- Whole plans ----
@@ -239,8 +260,23 @@ public:
   // The plan was written to a file named fileName (planSaved()) or to the
   // database (savedToDatabase(); the names are not used). savedAsName: the
   // name the save commands offered, when the user typed another (see
-  // PlanState::gSavedAsName).
-  void NoteSaved(SavedTo where, const QString &fileName = {}, const QString &savedAsName = {});
+  // PlanState::gSavedAsName). savedImage: the plan image that was saved,
+  // when the save began earlier than now (a database row confirmed later);
+  // none: the plan as it stands.
+  void NoteSaved(SavedTo where, const QString &fileName = {}, const QString &savedAsName = {},
+                 const QByteArray &savedImage = {});
+
+  // ---- Changes not saved ----
+  // True once a command changed what the plan's file would hold since the
+  // plan was made new, opened or saved; choosing the active course or the
+  // effect shown, and the tolerance window's stored NTCP, change nothing
+  // here (PlanChanges). A plan restored at start is changed unless the
+  // restore file holds the plan file its patient names.
+  bool HasUnsavedChanges() const { return mChanges.Changed(); }
+  // Which plan this is: New, Open and the restore each give a new identity.
+  quint64 Identity() const { return mChanges.Identity(); }
+  // Opened from the patient database and not saved to a file since.
+  bool OpenedFromDatabase() const { return mChanges.FromDatabase(); }
 
   // ---- Biology (the planning window's biology group) ----
   // The planning window's biology group. Each changes the plan's biology
@@ -346,6 +382,17 @@ public:
   // range of the library tissue named for those effects names it no more.
   bool ApplyPlotBiologyEdits(const PlotBiology &opening, const PlotBiology &edited);
 
+  // ---- Entries put back ----
+  // What a field's entry changed key by key, put back whole as the entry's
+  // first key found it, when the entry ends refused: a course's record as it
+  // stood (not recomputed from its quantities, so a total kept as entered
+  // stays), the plan's biology, or the ESC course with its preset. Each
+  // emits as the edits it undoes did and recomputes (the ESC course alone is
+  // solved again); what stands as it was changes nothing and emits nothing.
+  void PutBackCourse(int course, const RegimenClass &record);
+  void PutBackPlanBiology(const BiologyState &biology);
+  void PutBackESC(const ESCState &esc);
+
 signals:
   // The recompute has run: schedules, dates, BED, totals and the ESC course
   // stand.
@@ -421,6 +468,9 @@ private:
     double min = 0, max = 0;
   };
   std::array<ABRange, 2> mABRange{};
+
+  // Follows the plan's signals, so it comes after every part it listens to.
+  PlanChanges mChanges{*this};
 };
 
 // What the biology sheet edits, as the plan holds it: every course's own

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // The open plan's biology commands: the planning window's biology group, the
@@ -45,6 +46,10 @@ void OpenPlan::SetPlanModel(BioModel model) {
 }
 
 void OpenPlan::SetPlanOption(PlanOption option, bool on) {
+  // The effect shown is a way of looking at the plan, not a change to it.
+  std::optional<PlanChanges::Quiet> view;
+  if (option == PlanOption::AcuteEffects)
+    view.emplace(mChanges);
   bool changed = false;
   switch (option) {
   case PlanOption::AcuteEffects: changed = mBiology.SetAcuteEffects(on); break;

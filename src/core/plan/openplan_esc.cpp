@@ -40,35 +40,20 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
   if (!MakeupCanCalculate(Plan().gCourse, choice, owed))
     return Refuse(
         QStringLiteral("The make-up course must be another course, not included, with at least one fraction."));
-  // A simulation never counts: installed there, the make-up would deliver
-  // nothing.
-  if (target->simulation)
-    return Refuse(QStringLiteral("The make-up course is a simulation, which never counts: untick its "
-                                 "\"Simulation\" or choose another course. Nothing was changed."));
   if (choice.makeupFractions > kMaxLockedFractions)
     return Refuse(QStringLiteral("The make-up course can have at most %1 fractions.").arg(kMaxLockedFractions));
 
-  // The equivalent course solved for what is owed, as the ESC window shows
-  // it; then the plan course solved on copies of the plan's values, at the
-  // dates it will have, so that the plan rises by what is owed. The plan
-  // changes only when a course was found that every edit rule takes, and no
-  // course already in the plan moves.
-  RegimenClass esc = mESC.Course();
-  LoadMakeupTarget(esc, *intended, owed, choice.makeupFractions);
-  ::SolveESC(esc, mTotals.BED(choice.makeupAcute), choice.makeupAcute, DoseBiology(), Plan().gCourse,
-             mCalendar.Holidays());
+  // Solved on copies of the plan's values, at the dates the make-up will
+  // have: the plan changes only when a course was found that every edit rule
+  // takes, and no course already in the plan moves. The ESC course and the
+  // effects the windows show are no part of it and stay as they are.
   const std::optional<RegimenClass> course =
-      SolveMakeupCourse(Plan().gCourse, choice.makeupCourseNum, esc, choice.makeupAcute,
-                        mTotals.BED(choice.makeupAcute) + owed, DoseBiology(), mCalendar.Holidays());
+      SolveMakeupCourse(Plan().gCourse, choice, DoseBiology(), mCalendar.Holidays());
   if (!course)
     return Refuse(QStringLiteral("The make-up course could not be made: a course cannot deliver that BED in %1 "
                                  "fractions. Nothing was changed.")
                       .arg(choice.makeupFractions));
-  // The ESC solver aims at the BED of the chosen effects.
-  mBiology.SetAcuteEffects(choice.makeupAcute);
-  mESC.SetCourse(esc);
   *target = *course;
-  emit escChanged();
   emit courseEdited(choice.makeupCourseNum, ~CourseFields());
   // The make-up becomes the active course, shown with its total.
   SetActiveCourse(choice.makeupCourseNum);
@@ -76,12 +61,23 @@ bool OpenPlan::ApplyMakeup(const MakeupChoice &choice, QString *why) {
 }
 
 ToleranceCourseOutcome OpenPlan::InstallToleranceCourse() {
-  const ToleranceCourseOutcome outcome = ::InstallToleranceCourse(mTolerance.Value(), mBiology, Plan());
-  if (outcome == ToleranceCourseOutcome::Made) {
-    emit courseEdited(ActiveCourseIndex(), ~CourseFields());
-    emit biologyChanged();
-    Recompute();
-  }
+  const ToleranceSelectionState &selection = mTolerance.Value();
+  if (selection.gTDindex < 0 || selection.gTDindex >= gTolerance.size())
+    return ToleranceCourseOutcome::NoChoice;
+  const int active = ActiveCourseIndex();
+  RegimenClass course = Plan().gCourse[active];
+  Biology bio = DoseBiology();
+  const ToleranceCourseOutcome outcome = MakeToleranceCourse(course, bio, gTolerance.at(selection.gTDindex),
+                                                             selection.gTDColumn, selection.gTDDosePerFraction);
+  if (outcome != ToleranceCourseOutcome::Made)
+    return outcome;
+  Plan().gCourse[active] = course;
+  mBiology.SetBiology(bio);
+  // The late biology is the organ's now, no tissue's of the library.
+  mBiology.SetTissueName(false, QStringLiteral("none"));
+  emit courseEdited(active, ~CourseFields());
+  emit biologyChanged();
+  Recompute();
   return outcome;
 }
 
@@ -198,6 +194,8 @@ void OpenPlan::ChooseESCPreset(const QString &menuName) {
 // ---- Tolerance ----
 
 void OpenPlan::StoreActiveCourseNTCP(double ntcp, double n0, const QString &volumeLabel) {
+  // A result of the course as the tolerance window shows it, not a setting.
+  const PlanChanges::Quiet result(mChanges);
   RegimenClass *c = Writable(ActiveCourseIndex());
   if (!c)
     return;

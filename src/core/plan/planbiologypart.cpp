@@ -1,14 +1,23 @@
 #include "plan/planbiologypart.h"
 
-PlanBiologyPart::PlanBiologyPart(QObject *parent) : QObject(parent) {}
-
-void PlanBiologyPart::Reset() { mState = BiologyState(); }
-
-void PlanBiologyPart::Assign(const BiologyState &state) {
-  if (mState == state)
-    return;
-  mState = state;
-  emit changed();
+void TakeBiology(BiologyState &s, const Biology &bio) {
+  s.gModel = bio.model;
+  s.gABAcute = bio.abAcute;
+  s.gABLate = bio.abLate;
+  s.gLQModeAcute = bio.lqModeAcute;
+  s.gLQModeLate = bio.lqModeLate;
+  s.gDTAcute = bio.dtAcute;
+  s.gDTLate = bio.dtLate;
+  s.gUse2ABAcute = bio.use2ABAcute;
+  s.gUse2ABLate = bio.use2ABLate;
+  s.gDTkAcute = bio.dtkAcute;
+  s.gDTkLate = bio.dtkLate;
+  s.gGARatioAcute = bio.gaRatioAcute;
+  s.gGARatioLate = bio.gaRatioLate;
+  s.gUseTangentAcute = bio.useTangentAcute;
+  s.gUseTangentLate = bio.useTangentLate;
+  s.gInclProlif = bio.inclProlif;
+  s.gGenericProlif = bio.genericProlif;
 }
 
 template <typename T>
@@ -16,7 +25,6 @@ bool PlanBiologyPart::Set(T BiologyState::*member, const T &value) {
   if (mState.*member == value)
     return false;
   mState.*member = value;
-  emit changed();
   return true;
 }
 
@@ -64,24 +72,8 @@ bool PlanBiologyPart::SetTissueName(bool acute, const QString &name) {
 
 bool PlanBiologyPart::SetBiology(const Biology &bio) {
   BiologyState s = mState;
-  s.gModel = bio.model;
-  s.gABAcute = bio.abAcute;
-  s.gABLate = bio.abLate;
-  s.gLQModeAcute = bio.lqModeAcute;
-  s.gLQModeLate = bio.lqModeLate;
-  s.gDTAcute = bio.dtAcute;
-  s.gDTLate = bio.dtLate;
-  s.gUse2ABAcute = bio.use2ABAcute;
-  s.gUse2ABLate = bio.use2ABLate;
-  s.gDTkAcute = bio.dtkAcute;
-  s.gDTkLate = bio.dtkLate;
-  s.gGARatioAcute = bio.gaRatioAcute;
-  s.gGARatioLate = bio.gaRatioLate;
-  s.gUseTangentAcute = bio.useTangentAcute;
-  s.gUseTangentLate = bio.useTangentLate;
-  s.gInclProlif = bio.inclProlif;
-  s.gGenericProlif = bio.genericProlif;
+  TakeBiology(s, bio);
   const bool differs = !(mState == s);
-  Assign(s);
+  mState = s;
   return differs;
 }

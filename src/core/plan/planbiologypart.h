@@ -2,12 +2,14 @@
 
 // The plan's biology: the model, the acute and late parameters, which
 // effects the windows show, proliferation, and the library tissue each
-// effect was given. The open plan owns it; a window changes it through the
-// plan's commands, which recompute the courses where the dose changes.
+// effect was given. The open plan owns it. Every setting here is read by the
+// BED or by the ESC solve (the effects shown are the solve's target), so
+// only the plan's commands change it, recomputing as they go, and the
+// plan's biologyChanged() tells each change: the part has no signal of its
+// own.
 
 #include "model/biology.h"
 
-#include <QObject>
 #include <QString>
 
 struct BiologyState {
@@ -35,20 +37,27 @@ struct BiologyState {
   friend bool operator==(const BiologyState &, const BiologyState &) = default;
 };
 
-class PlanBiologyPart : public QObject {
-  Q_OBJECT
+// Every setting a Biology value carries into the group; the tissue names and
+// the effects shown stay as they are.
+void TakeBiology(BiologyState &state, const Biology &bio);
+
+class PlanBiologyPart {
 public:
-  explicit PlanBiologyPart(QObject *parent = nullptr);
+  PlanBiologyPart() = default;
 
   const BiologyState &Value() const { return mState; }
-  // The whole group (a plan read from a file, New, Cancel of a dialog).
-  void Assign(const BiologyState &state);
-  // The start-up values again; nothing is emitted.
-  void Reset();
+  // The whole group (a plan read from a file, New). Whoever assigns it tells
+  // what it did.
+  void Assign(const BiologyState &state) { mState = state; }
+  // The start-up values again.
+  void Reset() { mState = BiologyState(); }
 
-  // Each emits changed() and returns true when the stored value differs;
-  // otherwise nothing changes and nothing is emitted.
-  // acute: the acute effects' parameter, else the late ones'.
+private:
+  // The open plan's commands set the values and tell the change.
+  friend class OpenPlan;
+
+  // Each returns true when the stored value differs; otherwise nothing
+  // changes. acute: the acute effects' parameter, else the late ones'.
   bool SetModel(BioModel model);
   bool SetAcuteEffects(bool acute);
   bool SetProliferation(bool on);
@@ -63,14 +72,9 @@ public:
   bool SetUse2AB(bool acute, bool on);
   bool SetUseTangent(bool acute, bool on);
   bool SetTissueName(bool acute, const QString &name);
-  // Every setting a Biology value carries; the names and the effects shown
-  // stay as they are.
+  // Every setting a Biology value carries (TakeBiology).
   bool SetBiology(const Biology &bio);
 
-signals:
-  void changed();
-
-private:
   template <typename T>
   bool Set(T BiologyState::*member, const T &value);
   BiologyState mState;

@@ -395,6 +395,10 @@ ReadOutcome ReadPlan(BinaryReader &in, const std::vector<PlanField> &fields, qin
                                        qint32(RangeOf(Quantity::PlotLastX).high));
   plot.gPlotFirstX = std::clamp<qint32>(plot.gPlotFirstX, qint32(RangeOf(Quantity::PlotFirstX).low),
                                         std::min(qint32(RangeOf(Quantity::PlotFirstX).high), plot.gPlotLastX - 1));
+  // The manual Y range's divisions too: none or fewer would leave Plot
+  // Settings showing a count it refuses, thousands a plot no one can read.
+  plot.gPlotDivisions = std::clamp<qint32>(plot.gPlotDivisions, qint32(RangeOf(Quantity::PlotDivisions).low),
+                                           qint32(RangeOf(Quantity::PlotDivisions).high));
   if (v < kLQModes) {
     bio.gLQModeAcute = kLQModeLQ;
     bio.gLQModeLate = kLQModeLQ;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -47,7 +48,10 @@ PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayL
     if (!Counts(c))
       continue;
     totals.totalDose += c.totalDose;
-    totals.totalNumFractions += GetNumFractions(c);
+    // A permanent implant is given at once: the list shows it no fractions,
+    // and its leftover count must not swell the plan's.
+    if (c.type != RegimenClass::kPerm)
+      totals.totalNumFractions += GetNumFractions(c);
   }
   RefuseNonFinite(totals);
   return totals;
@@ -63,25 +67,25 @@ void CalcCourseLengths(PlanCourses courses, const HolidayLists &holidays) {
 }
 
 void CalcCourseSchedule(PlanCourses courses) {
-  // Gaps: free days after the latest end among the counting courses of lower
-  // index (an end mark is the first day after a course's last day).
-  courses[0].gap = 0;
-  for (int i = 1; i < kNumCourses; ++i) {
+  // Gaps: the free days between a course and the latest end of the counting
+  // courses that started before it, by the calendar, whatever their numbers;
+  // the repopulation of those days is the course's, and TDF adds them to its
+  // time.
+  for (int i = 0; i < kNumCourses; ++i) {
     RegimenClass &c = courses[i];
     c.gap = 0;
     if (!c.include)
       continue;
-    double latest = 0;
-    for (int n = i - 1; n >= 0; --n) {
-      const RegimenClass &e = courses[n];
-      if (!Counts(e))
+    std::optional<QelDate> latest;
+    for (int n = 0; n < kNumCourses; ++n) {
+      if (n == i || !Counts(courses[n]) || !CalendarBefore(courses, n, i))
         continue;
-      const double mark = e.startDate.TotalSeconds() + e.numDays * gSecondsPerDay;
-      if (mark > latest)
-        latest = mark;
+      const QelDate end = CourseLastDay(courses[n]);
+      if (!latest || *latest < end)
+        latest = end;
     }
-    if (latest > 0) {
-      const double g = std::trunc((c.startDate.TotalSeconds() - latest) / gSecondsPerDay);
+    if (latest) {
+      const double g = std::round((c.startDate.TotalSeconds() - latest->TotalSeconds()) / gSecondsPerDay) - 1;
       if (g > 0)
         c.gap = int(std::min<double>(g, kMaxCourseDays));
     }
@@ -125,7 +129,7 @@ double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse) {
     const RegimenClass &c = courses[j];
     if (j == skipCourse || !Counts(c))
       continue;
-    const double end = c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay;
+    const double end = CourseLastDay(c).TotalSeconds();
     if (!any || end > latest)
       latest = end;
     any = true;
@@ -138,10 +142,20 @@ void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &total
   totals.maxEndDate = QelDate::FromSeconds(CalcMaxEndDay(courses, -1));
   const double minStart = totals.minStartDate.TotalSeconds();
   const DoseKernel::CourseBEDTerms terms(bio);
-  for (RegimenClass &c : courses) {
-    // An included course counts its kick-off from the plan's first day, one
-    // left out from its own.
-    CalcCoursePC(c, c.include ? minStart : c.startDate.TotalSeconds(), bio, courses);
+  // Every share is taken from the courses' dates and lengths alone, so the
+  // order in which the courses are visited changes nothing.
+  for (int i = 0; i < kNumCourses; ++i) {
+    RegimenClass &c = courses[i];
+    if (c.include) {
+      // Counted by the calendar from the plan's first day.
+      c.AcutePC = CalcPlanAcutePC(courses, i, minStart, bio);
+      c.LateRC = CalcLateRepair(c, minStart, courses);
+    } else {
+      // A course left out stands alone, its kick-off counted from its own
+      // start: what it would have been worth as given is what a make-up
+      // owes against.
+      CalcCoursePC(c, c.startDate.TotalSeconds(), bio, courses);
+    }
     CalcCourseBED(c, terms);
   }
   totals.acuteBED = totals.lateBED = totals.acutePC = totals.lateRC = 0;
@@ -157,7 +171,7 @@ void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &total
 
 qint32 CalcTotalDays(PlanCourses courses) {
   for (RegimenClass &c : courses)
-    c.endDate = QelDate::FromSeconds(c.startDate.TotalSeconds() + (c.numDays - 1) * gSecondsPerDay);
+    c.endDate = CourseLastDay(c);
   double first = 0, last = 0;
   bool any = false;
   for (const RegimenClass &c : courses) {

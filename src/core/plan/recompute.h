@@ -5,6 +5,11 @@
 // corrections and its BED, and the plan's totals. It keeps no state between
 // calls; every call recomputes all eight courses. A course counts in the
 // totals while it is included and not a simulation.
+//
+// Time is counted by the calendar: the repopulation is that of the plan's
+// overall time, each day charged once to the counted course that adds it,
+// and the gaps, the late repair and the TDF time follow the dates, so the
+// numbering of the courses never changes a BED.
 
 #include "model/biology.h"
 #include "model/regimen.h"
@@ -21,11 +26,11 @@ using ConstPlanCourses = std::span<const RegimenClass, kNumCourses>;
 
 // What the recompute sums over the counting courses, and the plan's dates.
 struct PlanTotals {
-  QelDate minStartDate; // the first start among the courses not yet complete, at noon (see PlanMinStartDay)
+  QelDate minStartDate; // the plan's first day, at noon (see PlanMinStartDay)
   QelDate maxEndDate;   // the last end, at noon; the zero date when no course counts
   double acuteBED = 0;  // Gy; under the TDF model the summed TDF
   double lateBED = 0;
-  double acutePC = 0;   // Gy, repopulation
+  double acutePC = 0;   // Gy, repopulation of the plan's overall time
   double lateRC = 0;    // late repair, a fraction per course
   double totalDose = 0; // cGy
   qint32 totalNumFractions = 0;
@@ -65,22 +70,27 @@ PlanTotals RecomputePlan(PlanCourses courses, const Biology &bio, const HolidayL
 // ---- Its steps, for windows that need one of them ----
 // Every course's start at noon, then its length in days by modality.
 void CalcCourseLengths(PlanCourses courses, const HolidayLists &holidays);
-// Gaps (free days after the latest end among the counting courses of lower
-// index), start and end dates at noon, and sequence codes (0 sequential,
-// 1 overlapping another included course, 2 within one). Reads the lengths.
+// Gaps (free days after the latest end among the counting courses that
+// started before it, by start date and on the same day by number), start and
+// end dates at noon, and sequence codes (0 sequential, 1 overlapping another
+// included course, 2 within one). Reads the lengths.
 void CalcCourseSchedule(PlanCourses courses);
-// The earliest start at noon among the included courses that are neither
-// simulations nor complete, else among all courses that are neither, else
-// today; the course of index skipCourse (-1 for none) left out. Seconds.
+// The plan's first day: the earliest start at noon among the included
+// courses that are no simulations, else among all courses that are none,
+// else today; the course of index skipCourse (-1 for none) left out. Seconds.
+// A course marked complete counts like any other.
 double PlanMinStartDay(ConstPlanCourses courses, int skipCourse);
-// The latest end at noon among the counting courses, skipCourse left out;
-// the zero date at noon when none counts. Seconds.
+// The latest end at noon among the counting courses, skipCourse left out
+// (a course of 0 days ends on its start); the zero date at noon when none
+// counts. Seconds.
 double CalcMaxEndDay(ConstPlanCourses courses, int skipCourse);
-// Each course's corrections and BED: an included course counts its
-// repopulation kick-off from the plan's first start, one left out from its
-// own. Then the BED and correction sums of the counting courses, with the
-// plan's first start and last end, into totals.
+// Each course's corrections and BED: an included course is charged its share
+// of the plan's repopulation, counted by the calendar from the plan's first
+// day (CalcPlanAcutePC), and its late repair runs to the next counted course
+// by date; a course left out stands alone, its kick-off counted from its own
+// start. Then the BED and correction sums of the counting courses, with the
+// plan's first day and last end, into totals.
 void CalcTreatmentBED(PlanCourses courses, const Biology &bio, PlanTotals &totals);
 // Rewrites every course's end date from its start and length (a course of
-// 0 days ends the day before it starts) and returns the elapsed days.
+// 0 days ends on its start) and returns the elapsed days.
 qint32 CalcTotalDays(PlanCourses courses);

@@ -5,9 +5,12 @@
 #include "platform/textfile.h"
 #include "platform/uiseam.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <thread>
 
 namespace {
 const char *const kRestoreName = "QelRestore";
@@ -15,6 +18,25 @@ const char *const kRestoreName = "QelRestore";
 bool &Writable() {
   static bool writable = true;
   return writable;
+}
+
+// A restore file found missing while its creation was deferred: its first
+// content, made then, and the thread that writes it.
+struct DeferredCreation {
+  bool deferring = false;
+  bool pending = false;
+  QByteArray image;
+  std::thread writer;
+};
+DeferredCreation &Deferred() {
+  static DeferredCreation deferred;
+  return deferred;
+}
+
+// Whatever reads or writes the restore file comes after the first content.
+void JoinWriter() {
+  if (Deferred().writer.joinable())
+    Deferred().writer.join();
 }
 
 // The message names the preferences folder by its name, not the restore file.
@@ -26,6 +48,39 @@ void ReportIO(const QString &folder, const char *where) {
 void SetRestoreFileWritable(bool writable) { Writable() = writable; }
 bool RestoreFileWritable() { return Writable(); }
 
+void DeferRestoreFileCreation(bool defer) {
+  JoinWriter();
+  Deferred().deferring = defer;
+  if (!defer) {
+    Deferred().pending = false;
+    Deferred().image.clear();
+  }
+}
+
+bool CreateDeferredRestoreFile() {
+  const bool pending = Deferred().pending;
+  const QByteArray image = Deferred().image;
+  DeferRestoreFileCreation(false);
+  if (!pending || !Writable())
+    return true;
+  const QString folder = AppFolders::PreferencesFolder();
+  if (folder.isEmpty())
+    return false;
+  const QString path = QDir(folder).filePath(QLatin1String(kRestoreName));
+  if (QFileInfo::exists(path))
+    return true;
+  QDir().mkpath(folder);
+  // The disk's confirmation of the write is waited for on a thread of its
+  // own; a failure is told on the thread of the message boxes.
+  Deferred().writer = std::thread([path, folder, image] {
+    if (!WriteFileAtomically(path, image))
+      if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [folder] { ReportIO(folder, "LoadRestore"); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
 QString RestoreFilePath() {
   const QString folder = AppFolders::PreferencesFolder();
   if (folder.isEmpty())
@@ -34,6 +89,7 @@ QString RestoreFilePath() {
 }
 
 bool LoadRestore(PlanFileParts &parts) {
+  JoinWriter();
   const QString folder = AppFolders::PreferencesFolder();
   if (folder.isEmpty())
     return false;
@@ -54,6 +110,11 @@ bool LoadRestore(PlanFileParts &parts) {
   }
   if (!Writable())
     return false;
+  if (Deferred().deferring) {
+    Deferred().pending = true;
+    Deferred().image = PlanFileImage(parts);
+    return true;
+  }
   QDir().mkpath(folder);
   if (!WritePlanFile(path, parts)) {
     ReportIO(folder, "LoadRestore");
@@ -67,8 +128,11 @@ bool SaveRestore(const PlanFileParts &parts) {
   if (folder.isEmpty())
     return false;
   const QString path = QDir(folder).filePath(QLatin1String(kRestoreName));
-  if (!QFileInfo::exists(path) || !Writable())
+  JoinWriter();
+  if ((!QFileInfo::exists(path) && !Deferred().pending) || !Writable())
     return false;
+  // Written now, the deferred first content has nothing left to do.
+  DeferRestoreFileCreation(false);
   // QSaveFile replaces the old file only once the new one is whole, so a
   // failed write at close still leaves the last good plan to restore.
   if (!WritePlanFile(path, parts)) {

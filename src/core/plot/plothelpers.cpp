@@ -93,6 +93,8 @@ RegimenClass PlotWorkingCourse(const PlotInput &in, bool implantsAsEBRT) {
     active->Copy(w, true);
   w.include = true;
   w.simulation = false;
+  // A course plotted on its own has no course before it, so no gap.
+  w.gap = 0;
   if (implantsAsEBRT && IsImplant(w.type))
     w.type = kEBRT;
   return w;

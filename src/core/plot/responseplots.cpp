@@ -608,10 +608,13 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
     majorStep = 5;
     labelStep = 10;
   }
-  const QString caption =
-      plot.gPlotNTCPasBED
-          ? QStringLiteral("BED Gy<sub>(") + FormatNumber(organ.abLate, "###.00") + QStringLiteral(")</sub>")
-          : QStringLiteral("Total dose (Gy) delivered in ") + FormatNumber(N, "###") + QStringLiteral(" fractions");
+  QString caption;
+  if (plot.gPlotNTCPasBED)
+    caption = QStringLiteral("BED Gy<sub>(") + FormatNumber(organ.abLate, "###.00") + QStringLiteral(")</sub>");
+  else if (active->type == RegimenClass::kPerm) // given in no fractions
+    caption = QStringLiteral("Total dose (Gy) of the permanent implant");
+  else
+    caption = QStringLiteral("Total dose (Gy) delivered in ") + FormatNumber(N, "###") + QStringLiteral(" fractions");
   data.x = NTCPXAxis(plot, caption, first, last, majorStep, labelStep);
 
   // Y axis: percent.
@@ -632,16 +635,12 @@ PlotData ComputeNTCPPlot(const PlotInput &in) {
   curve.dashed = plot.gLateDashed;
   if (last >= first) {
     const int count = static_cast<int>(std::min(std::floor((last - first) / 0.5), 2.0 * kMaxPlotXSpan)) + 1;
-    RegimenClass course = *active;
+    const RegimenClass &course = *active;
     for (int i = 0; i < count; ++i) {
       const double X = first + 0.5 * i;
       double bed = X;
-      if (!plot.gPlotNTCPasBED) {
-        course.totalDose = 100 * X;
-        course.RxFrac = course.totalDose / N;
-        course.numFractions = N;
-        bed = OrganBED(course, row, organ);
-      }
+      if (!plot.gPlotNTCPasBED)
+        bed = OrganBED(CourseDelivering(course, 100 * X, N), row, organ);
       curve.points.append(QPointF(X, FiniteValue(100 * fit.At(bed))));
     }
   }

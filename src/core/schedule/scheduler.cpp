@@ -256,7 +256,7 @@ double CalcMinStartDay(int skipCourse, std::span<const RegimenClass> plan) {
       if (i == skipCourse)
         continue;
       const RegimenClass &c = plan[i];
-      if (c.simulation || c.planComplete || (pass == 0 && !c.include))
+      if (c.simulation || (pass == 0 && !c.include))
         continue;
       if (taken == 0 || c.startDate < candidate)
         candidate = c.startDate;

@@ -33,7 +33,10 @@ int CalcNumDays(RegimenClass &course, const HolidayLists &lists);
 // Sets numDays by modality: the fraction dates for EBRT, SRS, HDR and SBRT,
 // the implant times for LDR, the half-life for permanent implants.
 void CalcCourseDays(RegimenClass &course, const HolidayLists &lists);
-// The earliest start of the plan's courses at 12:00:00 in seconds, leaving
-// out the course of index `skipCourse` (-1 for none); today when no course
-// qualifies.
+// The plan's first day at 12:00:00 in seconds: the earliest start of the
+// included courses that are no simulations, else of every course that is no
+// simulation, else today; the course of index `skipCourse` (-1 for none) left
+// out. A course marked complete was given all the same, so it keeps the
+// plan's first day, and with it every course's repopulation kick-off, where
+// it is.
 double CalcMinStartDay(int skipCourse, std::span<const RegimenClass> plan);

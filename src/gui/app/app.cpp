@@ -5,6 +5,7 @@
 #include "app/warmup.h"
 #include "app/windowregistry.h"
 #include "plan/patientqueries.h"
+#include "plan/restore.h"
 #include "platform/credentials.h"
 #include "platform/uiseam.h"
 #include "refdata/preset.h"
@@ -21,6 +22,7 @@
 #include "state/prefsfile.h"
 #include "state/refdatafiles.h"
 #include "state/rvprefs.h"
+#include "widgets/dialogseam.h"
 #include "widgets/windowadapter.h"
 #include "windows/launch/launchwndw.h"
 #include "windows/planning/qelwndw.h"
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -119,6 +122,7 @@ QelApp::QelApp() : QObject(nullptr), quitting(Quitting::Confirmed()), mMail(std:
 
 QelApp::~QelApp() {
   HoldBackUnbuiltWindows(false); // a start-up that ended before the first paint
+  DeferRestoreFileCreation(false);
   MenuRouter::UnregisterApplication(this);
   if (mAppMenuBar && QCoreApplication::instance())
     delete mAppMenuBar;
@@ -379,6 +383,8 @@ void QelApp::Event_Open() {
   HoldBackUnbuiltWindows(true);
   NameFontsBeforeText();
   StartupTrace::Mark("fonts named");
+  // A first start's restore file is written once the window is painted.
+  DeferRestoreFileCreation(true);
   QelWndw &planning = QelWndw::instance();
   StartupTrace::Mark("planning window built, plan restored");
   gWindowsStates.Init();
@@ -405,9 +411,7 @@ void QelApp::Event_Open() {
   });
 
   mStarted = true;
-  const QStringList pending = std::exchange(mPendingDocuments, {});
-  for (const QString &path : pending)
-    Event_OpenDocument(path);
+  OpenQueuedDocuments();
 }
 
 // What the user need not wait for before the window is painted: the page
@@ -418,6 +422,12 @@ void QelApp::Event_Open() {
 // time-out.
 std::vector<std::function<bool()>> QelApp::AfterFirstPaintSteps() {
   std::vector<std::function<bool()>> steps;
+  // The restore file a first start found missing, made from the default
+  // plan: writing waits for the disk.
+  steps.push_back([] {
+    CreateDeferredRestoreFile();
+    return true;
+  });
   // A database without the lists' indexes (a file of an earlier release,
   // of another program, a restored one) is given them on the patient
   // database's worker, which the lists then wait for.
@@ -594,20 +604,102 @@ void QelApp::Event_Close() {
   PatientQueries::End();
 }
 
-void QelApp::Event_OpenDocument(const QString &path) {
-  if (!mStarted) {
-    mPendingDocuments << path;
+void QelApp::Event_OpenDocument(const QString &path) { OpenDocuments({path}); }
+
+void QelApp::OpenDocuments(const QStringList &paths) {
+  mQueuedDocuments << paths;
+  OpenQueuedDocuments();
+}
+
+bool QelApp::PlanInUse() {
+  if (DialogSeam::Showing() > 0 || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr)
+    return true;
+  // A notice (a message box that is not modal) holds nothing up.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible() && w->isModal(); });
+}
+
+namespace {
+
+// Files named from outside (the command line, the desktop, another Qel)
+// that are not there: the user expects to see them, and hears of all of them
+// at once.
+QString NotOpenedMessage(const QStringList &paths) {
+  const auto why = [](const QString &path) {
+    return QFileInfo::exists(path) ? QStringLiteral("it is a folder, not a file.")
+                                   : QStringLiteral("there is no such file.");
+  };
+  if (paths.size() == 1)
+    return QStringLiteral("The plan file \"%1\" was not opened: %2")
+        .arg(QDir::toNativeSeparators(paths.first()), why(paths.first()));
+  // Enough to recognise them by; the count says the rest.
+  constexpr qsizetype kNamed = 20;
+  QString text = QStringLiteral("%1 plan files were not opened:").arg(paths.size());
+  for (qsizetype i = 0; i < paths.size() && i < kNamed; ++i)
+    text += QStringLiteral("\n\"%1\": %2").arg(QDir::toNativeSeparators(paths[i]), why(paths[i]));
+  if (paths.size() > kNamed)
+    text += QStringLiteral("\nand %1 more.").arg(paths.size() - kNamed);
+  return text;
+}
+
+} // namespace
+
+void QelApp::OpenQueuedDocuments() {
+  if (!mStarted || mOpeningDocuments || mQueuedDocuments.isEmpty())
+    return;
+  if (Quitting::Confirmed()) {
+    mQueuedDocuments.clear();
     return;
   }
-  // A file named from outside (the command line, the desktop) that is not
-  // there is told: the user expects to see it.
-  if (const QFileInfo info(path); !info.isFile()) {
-    MsgBox(QStringLiteral("The plan file \"%1\" was not opened: %2")
-               .arg(QDir::toNativeSeparators(path), info.exists() ? QStringLiteral("it is a folder, not a file.")
-                                                                  : QStringLiteral("there is no such file.")));
+  if (PlanInUse()) {
+    // Looked at again until nothing is open any more.
+    if (!mDocumentsWait) {
+      mDocumentsWait = new QTimer(this);
+      mDocumentsWait->setSingleShot(true);
+      mDocumentsWait->setInterval(100);
+      connect(mDocumentsWait, &QTimer::timeout, this, &QelApp::OpenQueuedDocuments);
+    }
+    mDocumentsWait->start();
     return;
   }
-  QelWndw::instance().OpenFile(path); // reports its own failures
+  mOpeningDocuments = true;
+  const QStringList batch = std::exchange(mQueuedDocuments, {});
+  QStringList found, missing;
+  for (const QString &path : batch)
+    (QFileInfo(path).isFile() ? found : missing) << path;
+  if (!missing.isEmpty())
+    MsgBox(NotOpenedMessage(missing));
+  if (found.isEmpty()) {
+    mOpeningDocuments = false;
+    OpenQueuedDocuments(); // handed over while the message was up
+    return;
+  }
+  const QPointer<QelApp> self(this);
+  QelWndw::instance().SaveChangesFirst(
+      [self, found] {
+        if (!self)
+          return;
+        self->mOpeningDocuments = false;
+        // A save the database confirmed later may find something open by now.
+        if (PlanInUse() || !QelWndw::exists()) {
+          self->mQueuedDocuments = found + self->mQueuedDocuments;
+          self->OpenQueuedDocuments();
+          return;
+        }
+        self->mOpeningDocuments = true;
+        for (const QString &path : found)
+          QelWndw::instance().ReadPlanFile(path); // each reports its own failures
+        self->mOpeningDocuments = false;
+        self->OpenQueuedDocuments();
+      },
+      [self] {
+        if (!self)
+          return;
+        // Kept: what was handed over while the question was up goes too.
+        self->mQueuedDocuments.clear();
+        self->mOpeningDocuments = false;
+      });
 }
 
 void QelApp::Quit() { Quitting::Request(); }

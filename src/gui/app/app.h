@@ -9,6 +9,7 @@
 #include <vector>
 
 class MailCenter;
+class QTimer;
 class PrinterSupportWarmUp;
 
 // The application object (reached through App()): starts the program in a fixed order, opens the
@@ -33,9 +34,20 @@ public:
   // Closes the local database and has the server drop this client's
   // connection. Runs once, as the event loop ends.
   void Event_Close();
-  // Opens a plan file in the planning window. Before start-up has finished
-  // the file waits for it.
+  // Opens a plan file in the planning window: queued as OpenDocuments
+  // queues it.
   void Event_OpenDocument(const QString &path);
+  // Plan files handed to the program (named on its command line, by the
+  // desktop, by another Qel of this user): queued, and opened in order once
+  // start-up has finished and no dialog, sheet, message box, settings window
+  // or menu of the program is open, so that nothing the user has open goes
+  // on with a plan that is gone. Before the first of them replaces a plan
+  // with changes not saved, the user is asked once; files that are not
+  // there are told in one message.
+  void OpenDocuments(const QStringList &paths);
+  // True while something is open that the plan must not be replaced under:
+  // a modal dialog, sheet, message box or settings window, or a menu.
+  static bool PlanInUse();
 
   // Asks the event loop to end (once the current event has been handled).
   void Quit();
@@ -124,7 +136,12 @@ private:
   bool mStarted = false;
   bool mClosed = false;
   bool mFontsNamed = false;
-  QStringList mPendingDocuments;
+  // The files handed over and not opened yet, and the opening of a batch
+  // under way (its question may still wait for an answer).
+  void OpenQueuedDocuments();
+  QStringList mQueuedDocuments;
+  bool mOpeningDocuments = false;
+  QTimer *mDocumentsWait = nullptr;
   QPointer<QMenuBar> mAppMenuBar;
   std::unique_ptr<MailCenter> mMail;
   std::unique_ptr<PrinterSupportWarmUp> mPrinterWarmUp;

@@ -3,6 +3,7 @@
 #include "plan/openplan.h"
 #include "plan/patientqueries.h"
 #include "plan/patientrows.h"
+#include "plan/planfile.h"
 #include "plan/planfilename.h"
 #include "platform/uiseam.h"
 #include "state/globals.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -113,26 +115,55 @@ void FollowSaves(PatientQueries &queries) {
 
 } // namespace
 
-void SavePatientToDatabase(OpenPlan &plan) {
+void SavePatientToDatabase(OpenPlan &plan, std::function<void(bool stored)> done) {
+  // Called once at most, whichever answer comes first.
+  auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+  const auto tell = [answer](bool stored) {
+    if (auto told = std::exchange(*answer, {}))
+      told(stored);
+  };
   // A cancelled local save does not stop the database save.
   if (gPrefs.saveLocalPatient)
     DoSave(plan);
-  const std::optional<PatientRowSave> row = PreparePatientRow(plan.FileParts());
-  if (!row)
+  const PlanFileParts parts = plan.FileParts();
+  const std::optional<PatientRowSave> row = PreparePatientRow(parts);
+  if (!row) {
+    tell(false);
     return;
+  }
+  // What the row holds: the plan counts as saved only while it still holds
+  // that when the database confirms it.
+  const QByteArray image = PlanFileImage(parts);
   PatientQueries &queries = PatientQueries::Get();
   FollowSaves(queries);
   const quint64 request = queries.SavePlanRow(*row);
   // Only a stored row counts as saved; one that was not has been reported
   // and leaves the lists nothing new to show.
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(
-      &queries, &PatientQueries::planSaved, &plan,
-      [connection, request, &plan](quint64 answered, const QString &, const QString &error, const QString &) {
-        if (answered != request)
-          return;
-        QObject::disconnect(*connection);
-        if (error.isEmpty())
-          plan.NoteSaved(SavedTo::Database);
-      });
+  *connection = QObject::connect(&queries, &PatientQueries::planSaved, &plan,
+                                 [connection, request, &plan, image, tell](quint64 answered, const QString &,
+                                                                           const QString &error, const QString &) {
+                                   if (answered != request)
+                                     return;
+                                   QObject::disconnect(*connection);
+                                   if (error.isEmpty())
+                                     plan.NoteSaved(SavedTo::Database, {}, {}, image);
+                                   tell(error.isEmpty());
+                                 });
+  // A database silent beyond its time-out has not confirmed anything: the
+  // one waiting for the answer goes on without it.
+  if (*answer) {
+    auto overdue = std::make_shared<QMetaObject::Connection>();
+    *overdue = QObject::connect(&queries, &PatientQueries::answerOverdue, &plan,
+                                [overdue, key = row->key, answer, tell](int, const QStringList &saves) {
+                                  if (!*answer) {
+                                    QObject::disconnect(*overdue);
+                                    return;
+                                  }
+                                  if (!saves.contains(key))
+                                    return;
+                                  QObject::disconnect(*overdue);
+                                  tell(false);
+                                });
+  }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class OpenPlan;
 
 // The save commands of the plan: File > Save and File > Save As, and the
@@ -27,4 +29,8 @@ SaveOutcome DoSaveQelFile(OpenPlan &plan, const QString &suggestedName);
 // command returns at once, and the outcome is told when the database has
 // answered (a row that could not be stored is reported, every time); a
 // database silent beyond the time-out is told at once.
-void SavePatientToDatabase(OpenPlan &plan);
+// done, when given, hears whether the row was stored: true once the
+// database confirmed it, false when it was refused before it was sent, the
+// database did not store it, or the database did not answer within its
+// time-out (an answer after that is still told, but done has been called).
+void SavePatientToDatabase(OpenPlan &plan, std::function<void(bool stored)> done = {});

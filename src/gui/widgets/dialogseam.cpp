@@ -11,7 +11,25 @@
 
 #include <utility>
 
+namespace {
+
+int gShowing = 0;
+
+// Counts a modal dialog for as long as it is up.
+class Up {
+public:
+  Up() { ++gShowing; }
+  ~Up() { --gShowing; }
+  Up(const Up &) = delete;
+  Up &operator=(const Up &) = delete;
+};
+
+} // namespace
+
+int DialogSeam::Showing() { return gShowing; }
+
 void DialogSeam::MsgBox(const QString &text) {
+  const Up up;
   QMessageBox box(QApplication::activeWindow());
   // Messages carry file and patient names; never let them be read as markup.
   box.setTextFormat(Qt::PlainText);
@@ -45,6 +63,7 @@ void DialogSeam::ShowNotice(const QString &text) {
 }
 
 UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {
+  const Up up;
   QMessageBox box(QApplication::activeWindow());
   switch (d.icon) {
   case Icon::Note: box.setIcon(QMessageBox::Information); break;
@@ -78,11 +97,13 @@ UiSeam::Button DialogSeam::ShowDialog(const Dialog &d) {
 void DialogSeam::Beep() { QApplication::beep(); }
 
 QString DialogSeam::GetOpenFileName(const QString &title, const QString &folder, const QString &filter) {
+  const Up up;
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QString DialogSeam::GetSaveFileName(const QString &title, const QString &suggestedPath, const QString &filter,
                                     const QString &prompt) {
+  const Up up;
   const QFileInfo suggested(suggestedPath);
   QFileDialog dialog(QApplication::activeWindow(), title, suggested.absolutePath(), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -95,6 +116,7 @@ QString DialogSeam::GetSaveFileName(const QString &title, const QString &suggest
 }
 
 bool DialogSeam::SelectColor(QColor &colour, const QString &prompt) {
+  const Up up;
   const QColor chosen = QColorDialog::getColor(colour, QApplication::activeWindow(), prompt);
   if (!chosen.isValid())
     return false;
@@ -103,15 +125,18 @@ bool DialogSeam::SelectColor(QColor &colour, const QString &prompt) {
 }
 
 bool DialogSeam::PrintDialog(QPrinter &printer) {
+  const Up up;
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 
 bool DialogSeam::PageSetupDialog(QPrinter &printer) {
+  const Up up;
   QPageSetupDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 
 QString DialogSeam::GetExistingFolder(const QString &title) {
+  const Up up;
   return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
 }

@@ -23,6 +23,10 @@ public:
   bool PageSetupDialog(QPrinter &printer) override;
   QString GetExistingFolder(const QString &title) override;
 
+  // How many of its modal dialogs are up (one within another counts twice),
+  // native ones that are no widget of the program's included.
+  static int Showing();
+
 private:
   void ShowNotice(const QString &text);
   bool mHoldNotices = false;

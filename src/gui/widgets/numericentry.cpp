@@ -2,6 +2,7 @@
 
 #include "platform/uiseam.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -151,6 +152,14 @@ bool KeyFilterInstaller::eventFilter(QObject *watched, QEvent *event) {
   const QString text = KeyTextOf(key);
   if (text.isEmpty())
     return false; // modifiers alone and function keys put nothing in the field
+  // Many keyboards and locales write the decimal point as a comma. Dropped,
+  // "2,5" would read 25; in a field that takes a point it types one, which
+  // the field then judges as it judges a point (a second one is refused).
+  if (text == QLatin1String(",") && mFilter && !mFilter(QStringLiteral("."))) {
+    QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, mods, QStringLiteral("."), key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(watched, &point);
+    return true;
+  }
   if (!mFilter || !mFilter(text))
     return false;
 

@@ -51,8 +51,10 @@ QString KeyTextOf(const QKeyEvent *event);
 // editing shortcut (Ctrl/Cmd combinations such as copy, cut, paste, undo,
 // select all, and the platform's other copy/cut/paste keys), a navigation key
 // (home, end, page up and down) or a key that types nothing; any other key is
-// judged by the filter and dropped when refused. A refused return, enter or
-// escape still reaches the window, so default and cancel buttons keep working.
+// judged by the filter and dropped when refused. A comma is typed as a
+// decimal point where the filter takes a point, and judged like a point where
+// it does not. A refused return, enter or escape still reaches the window, so
+// default and cancel buttons keep working.
 // The installer belongs to the field and goes with it.
 class KeyFilterInstaller : public QObject {
   Q_OBJECT

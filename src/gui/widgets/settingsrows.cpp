@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -108,6 +109,23 @@ QString RangeMessage(const NumberSpec &rule) {
   return QStringLiteral("%1 must lie between %2 and %3.").arg(QString::fromUtf8(rule.what), Plain(low), Plain(high));
 }
 
+// What a text that is no number of the field's kind is told. One with a
+// comma is most likely a number written with a decimal comma, which only a
+// paste brings in: the field's range shows the form it takes. Any other is
+// a slip, and the beep says enough.
+QString NotANumberMessage(const NumberRow &row, const QString &text) {
+  if (!text.contains(u','))
+    return {};
+  if (row.number.quantity)
+    return PlausibleRangeMessage(*row.number.quantity);
+  if (row.refusedWhy)
+    return row.refusedWhy();
+  const NumberSpec unbounded{};
+  if (row.number.limits || row.number.low != unbounded.low || row.number.high != unbounded.high)
+    return RangeMessage(row.number);
+  return {};
+}
+
 } // namespace
 
 SettingsRows::SettingsRows(QWidget *root, std::initializer_list<RowSet> rows)
@@ -192,7 +210,8 @@ void SettingsRows::BindNumber(Bound &b, NumberRow &row, const windowkit_detail::
     typed.action = [this, &b, &row] { TakeKey(b, row); };
     windowkit_detail::Bind(controls, this, latin.constData(), Event::TextEdited, b.flag, row.number.entry,
                            std::move(typed));
-    ShowInUseAtEntryEnd(field, row.number.entry, row.read, [this, &b] { ShowOne(b); });
+    new ReturnWatch(field, [this, &b] { (void)EndKeyEntry(b); });
+    connect(field, &QLineEdit::editingFinished, this, [this, &b] { (void)EndKeyEntry(b); });
   } else {
     // As a text's: held until the entry ends.
     RegisterEditFlag(field, b.flag);
@@ -294,6 +313,13 @@ void SettingsRows::ClearFlags() {
     f = false;
 }
 
+void SettingsRows::DropEntries() {
+  for (Bound &b : mBound) {
+    b.putBack = {};
+    b.heldWhy.clear();
+  }
+}
+
 void SettingsRows::Edited(Bound &b) {
   Show();
   emit edited(NameOf(b.row));
@@ -316,7 +342,7 @@ bool SettingsRows::EndEntry(Bound &b) {
     double wide = 0;
     if (rule.entry != Entry::PosInteger || !IsPosNumeric(typed, wide) || !std::isfinite(wide) ||
         wide != std::floor(wide) || (wide >= Limits(rule).first && wide <= Limits(rule).second))
-      return Refuse(b, {});
+      return Refuse(b, NotANumberMessage(row, typed));
     if (!rule.keepHighest)
       return Refuse(b, RangeMessage(rule));
     v = wide;
@@ -328,7 +354,7 @@ bool SettingsRows::EndEntry(Bound &b) {
   if (const auto [low, high] = Limits(rule); v < low || v > high)
     return Refuse(b, RangeMessage(rule));
   if (!row.write(v))
-    return Refuse(b, {});
+    return Refuse(b, row.refusedWhy ? row.refusedWhy() : QString());
   Edited(b);
   return true;
 }
@@ -342,19 +368,44 @@ bool SettingsRows::Refuse(Bound &b, const QString &message) {
 }
 
 void SettingsRows::TakeKey(Bound &b, NumberRow &row) {
-  const auto showInUse = [this, &b] { ShowOne(b); };
+  if (!b.flag->Take())
+    return;
+  if (!b.putBack) {
+    // The first key of an entry: what it finds is what a refusal puts back.
+    if (row.entryBegins)
+      b.putBack = row.entryBegins();
+    else
+      b.putBack = [write = row.write, was = row.read()] { (void)write(was); };
+  }
+  b.heldWhy.clear();
+  const NumberSpec &rule = row.number;
+  const QString text = static_cast<QLineEdit *>(b.control)->text();
   double v = 0;
-  if (!TakeNumber(static_cast<QLineEdit *>(b.control), row.number.entry, *b.flag, v, showInUse))
-    return;
-  // A value under a positive least one is held while the user types on.
-  if (row.number.quantity && !TakePlausible(*row.number.quantity, v, showInUse))
-    return;
-  if (const auto [low, high] = Limits(row.number); v < low || v > high) {
-    (void)Refuse(b, RangeMessage(row.number));
+  if (!ParseEntry(text, rule.entry, v)) {
+    // An emptied field is where a new value begins.
+    if (!text.isEmpty())
+      (void)RefuseKeyEntry(b, NotANumberMessage(row, text));
     return;
   }
+  if (rule.quantity && !IsPlausible(*rule.quantity, v)) {
+    // A value under a positive least one is on its way to one ("0." to
+    // "0.5"); any other lies beyond what more digits can mend.
+    const PlausibleRange range = RangeOf(*rule.quantity);
+    if (!(range.low > 0 && v >= 0 && v < range.low))
+      (void)RefuseKeyEntry(b, PlausibleRangeMessage(*rule.quantity));
+    return;
+  }
+  if (const auto [low, high] = Limits(rule); v < low || v > high) {
+    (void)RefuseKeyEntry(b, RangeMessage(rule));
+    return;
+  }
+  if (row.holds) {
+    b.heldWhy = row.holds(v);
+    if (!b.heldWhy.isEmpty())
+      return;
+  }
   if (!row.write(v)) {
-    (void)Refuse(b, {});
+    (void)RefuseKeyEntry(b, row.refusedWhy ? row.refusedWhy() : QString());
     return;
   }
   // The field typed in keeps its text while the user types; the others
@@ -363,6 +414,44 @@ void SettingsRows::TakeKey(Bound &b, NumberRow &row) {
     if (&other != &b)
       ShowOne(other);
   emit edited(row.control);
+}
+
+bool SettingsRows::EndKeyEntry(Bound &b) {
+  const auto &row = std::get<NumberRow>(b.row);
+  const NumberSpec &rule = row.number;
+  double v = 0;
+  const bool parsed = ParseEntry(static_cast<QLineEdit *>(b.control)->text(), rule.entry, v);
+  const auto [low, high] = Limits(rule);
+  // A text that is not the value in use (emptied, held, or one the plan
+  // took otherwise than typed) is no value the user gave.
+  const bool inUse = parsed && (!rule.quantity || IsPlausible(*rule.quantity, v)) && v >= low && v <= high &&
+                     b.heldWhy.isEmpty() && v == row.read();
+  if (!b.putBack) {
+    if (!inUse)
+      ShowOne(b);
+    return true;
+  }
+  if (inUse) {
+    b.putBack = {};
+    return true;
+  }
+  return RefuseKeyEntry(b, b.heldWhy);
+}
+
+bool SettingsRows::RefuseKeyEntry(Bound &b, QString message) {
+  // The entry is over before anything is shown: a message box takes the
+  // focus from the field, and that end must find nothing left to refuse.
+  const std::function<void()> putBack = std::exchange(b.putBack, {});
+  b.heldWhy.clear();
+  *b.flag = false;
+  if (putBack)
+    putBack();
+  Show();
+  Beep();
+  if (!message.isEmpty())
+    MsgBox(message);
+  emit edited(NameOf(b.row));
+  return false;
 }
 
 bool SettingsRows::EndTextEntry(Bound &b, TextRow &row) {
@@ -382,8 +471,11 @@ bool SettingsRows::EndTextEntry(Bound &b, TextRow &row) {
 }
 
 void SettingsRows::Step(Bound &b, NumberRow &row, bool up, bool largerStep) {
-  // What was typed is entered first, and the step goes from there.
+  // What was typed is entered first, and the step goes from there; a step
+  // never lands on top of a refusal, which would hide what was put back.
   if (Typed(b) && *b.flag && !EndEntry(b))
+    return;
+  if (row.number.eachKey && !EndKeyEntry(b))
     return;
   const NumberSpec &number = row.number;
   double v = 0;
@@ -399,8 +491,13 @@ void SettingsRows::Step(Bound &b, NumberRow &row, bool up, bool largerStep) {
   double shown = 0;
   if (ParseEntry(FormatNumber(v, number.pattern), Entry::AllNumeric, shown))
     v = shown;
-  if ((number.quantity && !IsPlausible(*number.quantity, v)) || !row.write(v))
+  if (number.quantity && !IsPlausible(*number.quantity, v)) {
     Beep();
+  } else if (!row.write(v)) {
+    Beep();
+    if (row.refusedWhy)
+      MsgBox(row.refusedWhy());
+  }
   Edited(b);
 }
 

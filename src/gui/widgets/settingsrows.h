@@ -53,11 +53,21 @@
 //
 // A number row marked eachKey (a course field whose neighbours the plan
 // computes as the user types) takes every keystroke that makes a number
-// instead: a value under a positive least one of its quantity ("0." on the
-// way to "0.5") is held while the user types on, and the field typed in
-// keeps its text while the other rows show what the write made of theirs.
-// Its entry's end shows the value in use again when the field was left
-// empty or at a value that was held or refused.
+// instead, and the field typed in keeps its text while the other rows show
+// what the write made of theirs. Its entry begins with the first key that
+// changes the text and ends with Return, the focus leaving the field, an
+// arrow step, or a refusal. While it runs, a text that can still become a
+// value is held, neither written nor refused: the empty text, a value under
+// a positive least one of its quantity ("0." on the way to "0.5"), or one
+// the row's `holds` names. A text that never can (a value above the range,
+// a second point, a paste that is no number) is refused at once. An entry
+// that ends refused, or on a text that is not the value in use, puts back
+// what its first key found (the row's `entryBegins`), so no partial number
+// typed on the way stays behind; the field then shows that value.
+//
+// A comma typed in a real-number field is its decimal point (numericentry.h);
+// a text that holds one all the same (a paste) is refused with the message
+// naming the field's range.
 //
 // Every control is looked up when the rows are built: a missing, doubled or
 // mis-kinded control throws BindingError, so a table mistake stops the
@@ -124,6 +134,16 @@ struct NumberRow {
   NumberSpec number{};
   std::function<double()> read;
   std::function<bool(double)> write;
+  // What a value the write refused is told in; a beep alone without it.
+  std::function<QString()> refusedWhy = {};
+  // Key by key: a value this names a reason for is held instead of written,
+  // since more digits may still make it right; the reason is told if the
+  // entry ends on it.
+  std::function<QString(double)> holds = {};
+  // Key by key: called at the first key of an entry, it returns what puts
+  // back everything the field's writes can change, as it stands then. Without
+  // it, the value read at that key is written back.
+  std::function<std::function<void()>()> entryBegins = {};
 };
 
 // A text: one line, several lines, or a password that is never shown.
@@ -180,6 +200,10 @@ public:
   void Show();
   // Lowers every edit flag the rows own.
   void ClearFlags();
+  // Every entry being typed key by key is over, and nothing is put back:
+  // what its first key found no longer stands (another plan, another course
+  // shown in the fields).
+  void DropEntries();
   // Every entry still being typed is taken as its end would take it; false
   // when one was refused.
   bool TakeTyped();
@@ -201,6 +225,10 @@ private:
     QWidget *control = nullptr;
     EditFlag *flag = nullptr;
     mutable bool showing = false; // an area's text being shown, not typed
+    // A key-by-key entry that runs: what puts back what its first key found,
+    // and why the text typed is held, if it is.
+    std::function<void()> putBack;
+    QString heldWhy;
   };
   void Bind(Bound &b, const windowkit_detail::ControlIndex &controls);
   void BindNumber(Bound &b, NumberRow &row, const windowkit_detail::ControlIndex &controls);
@@ -212,6 +240,11 @@ private:
   // A beep, the message when there is one, and the value in use shown again.
   bool Refuse(Bound &b, const QString &message);
   void TakeKey(Bound &b, NumberRow &row);
+  // The end of a key-by-key entry: false when it ended refused, which puts
+  // back what its first key found.
+  bool EndKeyEntry(Bound &b);
+  // By value: the reason may be the entry's own, which the refusal clears.
+  bool RefuseKeyEntry(Bound &b, QString message);
   void Step(Bound &b, NumberRow &row, bool up, bool largerStep);
   void Toggle(Bound &b, CheckRow &row);
   void Choose(Bound &b, ChoiceRow &choice, int row);

@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -173,7 +174,7 @@ const QMap<QString, DoseFunction> &Functions() {
        [](Probe &p) {
          Outputs out = {GetABRatio(PlanBio(), p.acute), GetDTDose(PlanBio(), p.acute), GetDTkFactor(PlanBio(), p.acute),
                         GetGARatio(PlanBio(), p.acute), TotalsNow().BED(p.acute),      TotalsNow().PC(p.acute)};
-         OpenPlan::Get().PlanBiology().SetDTDose(p.acute, p.DT);
+         EditPlanBio([&](BiologyState &b) { (p.acute ? b.gDTAcute : b.gDTLate) = p.DT; });
          out.push_back(GetDTDose(PlanBio(), p.acute));
          return out;
        }},
@@ -245,6 +246,17 @@ const QMap<QString, DoseFunction> &Functions() {
          CalcCoursePC(p.course, p.reference, OpenPlan::Get().DoseBiology(), PlanNow().gCourse);
          CalcCourseBED(p.course, OpenPlan::Get().DoseBiology());
          return Outputs{p.course.AcutePC, p.course.LateRC, p.course.AcuteBED, p.course.LateBED};
+       }},
+      {u"CalcPlanAcutePC"_s,
+       [](Probe &p) {
+         // The course in a plan whose first course starts on its own day.
+         std::array<RegimenClass, kNumCourses> plan;
+         std::copy(std::begin(PlanNow().gCourse), std::end(PlanNow().gCourse), plan.begin());
+         plan[1] = p.course;
+         const Biology bio = OpenPlan::Get().DoseBiology();
+         const double days = CalcPlanRepopDays(plan, 1, p.reference, bio);
+         return Outputs{days < 0 ? std::numeric_limits<double>::quiet_NaN() : days,
+                        CalcPlanAcutePC(plan, 1, p.reference, bio)};
        }},
       {u"radionuclides"_s,
        [](Probe &p) {

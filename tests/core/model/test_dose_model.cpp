@@ -89,25 +89,28 @@ void TestDoseModel::parameterDefaults() {
 }
 
 void TestDoseModel::transitionDoseFollowsAlphaBetaWhileSwitchOn() {
-  OpenPlan::Get().PlanBiology().SetABRatio(false, 4);
+  EditPlanBio([&](BiologyState &b) { b.gABLate = 4; });
   QCOMPARE(GetDTDose(PlanBio(), false), 8.0);
-  QCOMPARE(PlanBio().gDTLate, 6.0); // the stored value only moves through SetDTDose
+  QCOMPARE(PlanBio().gDTLate, 6.0); // the stored value is not read while tied
 
-  OpenPlan::Get().PlanBiology().SetDTDose(false, 7.5);
+  // A DT typed while tied is kept as twice alpha/beta.
+  OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::DTDose, 7.5);
   QCOMPARE(PlanBio().gDTLate, 8.0);
 
   EditPlanBio([&](BiologyState &b) { b.gUse2ABLate = false; });
-  OpenPlan::Get().PlanBiology().SetDTDose(false, 7.5);
+  OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::DTDose, 7.5);
   QCOMPARE(PlanBio().gDTLate, 7.5);
-  OpenPlan::Get().PlanBiology().SetABRatio(false, 2);
+  OpenPlan::Get().SetPlanValue(false, PlanBiologyValue::ABRatio, 2);
   QCOMPARE(GetDTDose(PlanBio(), false), 7.5);
   QCOMPARE(GetDTDose(PlanBio(), true), 20.0);
 }
 
 void TestDoseModel::acuteAndLateAreIndependent() {
-  OpenPlan::Get().PlanBiology().SetGARatio(true, 7);
-  OpenPlan::Get().PlanBiology().SetDTkFactor(true, 2);
-  OpenPlan::Get().PlanBiology().SetABRatio(true, 12);
+  EditPlanBio([&](BiologyState &b) {
+    b.gGARatioAcute = 7;
+    b.gDTkAcute = 2;
+    b.gABAcute = 12;
+  });
   QCOMPARE(GetGARatio(PlanBio(), true), 7.0);
   QCOMPARE(GetGARatio(PlanBio(), false), 5.0);
   QCOMPARE(GetDTkFactor(PlanBio(), false), 1.0);
@@ -269,8 +272,10 @@ void TestDoseModel::lqlTail() {
 }
 
 void TestDoseModel::lqlTailWithTangentOff() {
-  EditPlanBio([&](BiologyState &b) { b.gUseTangentLate = false; });
-  OpenPlan::Get().PlanBiology().SetGARatio(false, 3);
+  EditPlanBio([&](BiologyState &b) {
+    b.gUseTangentLate = false;
+    b.gGARatioLate = 3;
+  });
   QCOMPARE(CalcGammaOverAlpha(3, 6, 1, false, OpenPlan::Get().DoseBiology()), 3.0);
   QCOMPARE(CalcGammaOverAlpha(10, 50, 4, false, OpenPlan::Get().DoseBiology()), 3.0);
   QCOMPARE(CalcGamma(0.2, 10, 50, 4, false, OpenPlan::Get().DoseBiology()), 0.6000000000000001);
@@ -357,10 +362,14 @@ void TestDoseModel::tdfAddsGapOfIncludedPlanCourse() {
   });
   QCOMPARE_NEAR(c.AcuteBED, 98.85320205739794, 1e-9);
 
-  RegimenClass alt = c; // index 0 never adds a gap
-  alt.simulation = false;
-  alt.courseNum = 0;
-  QCOMPARE_NEAR(CalcBED(alt, 10, OpenPlan::Get().DoseBiology()), 98.85320205739794, 1e-9);
+  // The plan's course 1 adds its gap like any other counted course; a
+  // course evaluated alone (the equivalent course) carries none.
+  RegimenClass first = c;
+  first.simulation = false;
+  first.courseNum = 0;
+  QCOMPARE_NEAR(CalcBED(first, 10, OpenPlan::Get().DoseBiology()), 96.19540824993247, 1e-9);
+  first.gap = 0;
+  QCOMPARE_NEAR(CalcBED(first, 10, OpenPlan::Get().DoseBiology()), 98.85320205739794, 1e-9);
 }
 
 void TestDoseModel::tdfWithoutOverallTimeIsZero() {

@@ -117,7 +117,7 @@ void TestDoseTime::lateRepair_data() {
   QTest::newRow("starts at the end") << 3 << 0.0 << true << true << 1.0 << 0.0;
   QTest::newRow("one day later") << 3 << 1.0 << true << true << 1.0 << 0.5 / 365.25;
   QTest::newRow("not included") << 3 << 100.0 << false << true << 1.0 << 0.0;
-  QTest::newRow("only course 0 later") << 0 << 100.0 << true << true << 1.0 << 0.0;
+  QTest::newRow("course 1 later") << 0 << 100.0 << true << true << 1.0 << 0.5 * 100 / 365.25;
   QTest::newRow("repair off") << 3 << 100.0 << true << false << 1.0 << 0.0;
   QTest::newRow("no reference") << 3 << 100.0 << true << true << 0.0 << 0.0;
 }
@@ -129,6 +129,7 @@ void TestDoseTime::lateRepair() {
   QFETCH(bool, useRepair);
   QFETCH(double, reference);
   EditPlan([&](PlanState &plan) {
+    plan.gCourse[0].include = false; // a new plan's course 1, starting today, follows no course here
     RegimenClass &c = plan.gCourse[1];
     c.include = true;
     c.startDate = kStart;
@@ -154,16 +155,18 @@ void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
     plan.gCourse[2].include = true;
     plan.gCourse[2].startDate = QelDate::FromSeconds(end + 200 * 86400.0);
     plan.gCourse[6].include = true;
-    plan.gCourse[6].simulation = true; // simulations still end a repair interval
+    plan.gCourse[6].simulation = true; // never given, so it ends no repair interval
     plan.gCourse[6].startDate = QelDate::FromSeconds(end + 100 * 86400.0);
+    plan.gCourse[0].include = true; // the plan's course 1 follows like any other
+    plan.gCourse[0].startDate = QelDate::FromSeconds(end + 150 * 86400.0);
     plan.gCourse[5].include = true;
     plan.gCourse[5].startDate = kStart.AddDays(-30); // earlier courses never count
   });
   const RegimenClass &c = PlanNow().gCourse[4];
-  QCOMPARE_NEAR(CalcLateRepair(c, end, PlanNow().gCourse), 0.5 * 100 / 365.25, 1e-12);
+  QCOMPARE_NEAR(CalcLateRepair(c, end, PlanNow().gCourse), 0.5 * 150 / 365.25, 1e-12);
 
-  // The course never follows itself, and the equivalent course (index 0)
-  // searches all of 1..7.
+  // The course never follows itself, and the equivalent course (number 0)
+  // searches courses 2 to 8.
   EditPlan([&](PlanState &plan) { plan.gCourse[4].startDate = QelDate::FromSeconds(end + 50 * 86400.0); });
   RegimenClass alt = c;
   alt.courseNum = 0;
@@ -174,6 +177,7 @@ void TestDoseTime::lateRepairTakesNearestFollowingCourse() {
 void TestDoseTime::coursePCStoresBoth() {
   EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
   EditPlan([&](PlanState &plan) {
+    plan.gCourse[0].include = false;
     RegimenClass &course = plan.gCourse[1];
     course.include = true;
     course.startDate = kStart;

@@ -50,6 +50,10 @@ private slots:
         "The size must lie between 0 and 11.");
     row("colour", Quantity::ColorIndex, 0, 15, true, "The colour must lie between 0 and 15.");
     row("calendar year", Quantity::CalendarYear, 1904, 2040, true, "The year must lie between 1904 and 2040.");
+    row("plot X start", Quantity::PlotFirstX, 0, 199, true, "The start of the X range must lie between 0 and 199.");
+    row("plot X end", Quantity::PlotLastX, 1, 200, true, "The end of the X range must lie between 1 and 200.");
+    row("plot Y divisions", Quantity::PlotDivisions, 1, 100, true,
+        "The number of divisions must lie between 1 and 100.");
   }
 
   void bounds() {

@@ -1,7 +1,7 @@
 // The equivalent single course as a part of the open plan: it starts as the
-// program starts it, signals a change once and nothing when the value
-// stands, and the open plan's commands, its solve and its plan images write
-// through it.
+// program starts it, only the plan's commands set it, and each command that
+// changes it tells so once, by the plan's escChanged(), with the part already
+// holding the change; its plan images carry it.
 
 #include "testsupport.h"
 
@@ -14,7 +14,23 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether code outside the plan reaches the course's or the preset's
+// setter: the seal is the compiler's, checked when this file is compiled.
+template <typename P>
+constexpr bool kSettable = requires(P &p, const RegimenClass &c) {
+  p.SetCourse(c);
+}
+|| requires(P &p) { p.SetPresetName(QString()); };
+static_assert(!kSettable<ESCPart>);
+static_assert(!std::is_base_of_v<QObject, ESCPart>);
+
+} // namespace
 
 class TestESCPart : public QObject {
   Q_OBJECT
@@ -33,69 +49,39 @@ private slots:
     QCOMPARE(part.Course().courseNum, 0);
     QCOMPARE(part.Course().TxDaysPerWk, gPrefs.Week().TxDaysPerWk);
 
-    RegimenClass c = part.Course();
-    c.numFractions = 3;
-    part.SetCourse(c);
-    part.SetPresetName(u"Breast"_s);
-    QSignalSpy changed(&part, &ESCPart::changed);
+    ESCState changed = part.Value();
+    changed.gAlt.numFractions = 3;
+    changed.gPresetName = u"Breast"_s;
+    part.Assign(changed);
+    QCOMPARE(part.Value(), changed);
     part.Reset();
     QCOMPARE(part.Value(), ESCPart().Value());
-    QCOMPARE(changed.count(), 0);
   }
 
-  void settersSignalOnlyAChange() {
-    ESCPart part;
-    QSignalSpy changed(&part, &ESCPart::changed);
-    RegimenClass c = part.Course();
-    c.numFractions = 12;
-    part.SetCourse(c);
-    part.SetCourse(c);
-    QCOMPARE(part.Course().numFractions, 12);
-    QCOMPARE(changed.count(), 1);
-
-    part.SetPresetName(u"Prostate"_s);
-    part.SetPresetName(u"Prostate"_s);
-    QCOMPARE(part.Value().gPresetName, u"Prostate"_s);
-    QCOMPARE(changed.count(), 2);
-
-    ESCState whole = part.Value();
-    part.Assign(whole);
-    QCOMPARE(changed.count(), 2);
-    whole.gAlt.name = u"Other"_s;
-    part.Assign(whole);
-    QCOMPARE(part.Value(), whole);
-    QCOMPARE(changed.count(), 3);
-  }
-
-  // The part tells of the change before the plan tells the windows; a
-  // refused edit and a solve that finds the course as it stands tell no
-  // change of the part.
+  // A command that changes the course tells it once, when the part holds
+  // it; a refused edit tells nothing, and a solve is told as it stands.
   void commandsWriteThroughThePart() {
     NewPlanOfOneCourse();
     OpenPlan &plan = OpenPlan::Get();
-    QStringList order;
+    QStringList told;
     QObject context;
-    connect(&plan.ESC(), &ESCPart::changed, &context, [&order] { order << u"part"_s; });
-    connect(&plan, &OpenPlan::escChanged, &context, [&order] { order << u"plan"_s; });
+    connect(&plan, &OpenPlan::escChanged, &context,
+            [&] { told << plan.ESC().Course().name + u"/"_s + QString::number(plan.ESC().Course().numFractions); });
 
     plan.SetESCTitle(u"Boost"_s);
-    QCOMPARE(plan.ESC().Course().name, u"Boost"_s);
-    QCOMPARE(order.last(), u"plan"_s);
-    QVERIFY(order.contains(u"part"_s));
+    QCOMPARE(told, QStringList{u"Boost/%1"_s.arg(plan.ESC().Course().numFractions)});
 
-    order.clear();
+    told.clear();
     QCOMPARE(plan.EditESC(ESCField::Fractions, 0).refused, true);
     QCOMPARE(plan.EditESC(ESCField::Time, qQNaN()).refused, true);
-    QVERIFY(order.isEmpty());
+    QVERIFY(told.isEmpty());
 
     plan.SolveESC();
-    QCOMPARE(order, QStringList{u"plan"_s});
+    QCOMPARE(told.size(), 1);
 
-    order.clear();
+    told.clear();
     plan.EditESC(ESCField::Fractions, 20);
-    QCOMPARE(plan.ESC().Course().numFractions, 20);
-    QCOMPARE(order.first(), u"part"_s);
-    QCOMPARE(order.last(), u"plan"_s);
+    QCOMPARE(told, QStringList{u"Boost/20"_s});
   }
 
   // The reader fills the copy it is handed and leaves the open plan alone;
@@ -122,11 +108,11 @@ private slots:
     QCOMPARE(damaged.tolerance, plan.Tolerance().Value());
     mEnv->ui.Clear();
 
-    QSignalSpy changed(&plan.ESC(), &ESCPart::changed);
+    QSignalSpy opened(&plan, &OpenPlan::opened);
     QVERIFY(plan.Open(image));
     QCOMPARE(plan.ESC().Course().name, u"Saved ESC"_s);
     QCOMPARE(plan.Tolerance().Value().gTDDosePerFraction, 220.0);
-    QVERIFY(changed.count() >= 1);
+    QCOMPARE(opened.count(), 1);
   }
 };
 

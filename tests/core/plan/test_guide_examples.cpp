@@ -39,6 +39,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -414,6 +415,9 @@ void DemonstrationPlan(Example &ex) {
   EditPlan([](PlanState &p) { p.gCourse[DemoPlan::kHDR].include = false; });
   PlanTotals delivered;
   RecomputeOpenPlan(&delivered);
+  // The LDR alternative in place of the boost, both after the external beam.
+  out[QStringLiteral("compare.c4.AcuteBED")] = PlanNow().gCourse[DemoPlan::kLDR].AcuteBED;
+  out[QStringLiteral("compare.c4.LateBED")] = PlanNow().gCourse[DemoPlan::kLDR].LateBED;
   MakeupChoice choice = DefaultMakeup(PlanNow().gCourse, PlanBio().gAcuteEffects);
   choice.makeupFractions = static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 1));
   const RegimenClass &intended = PlanNow().gCourse[choice.intendedCourseNum];
@@ -434,6 +438,8 @@ void DemonstrationPlan(Example &ex) {
   out[QStringLiteral("makeup.AcutePC")] = made.AcutePC;
   out[QStringLiteral("makeup.AcuteBED")] = made.AcuteBED;
   out[QStringLiteral("makeup.planAcuteBED")] = TotalsNow().acuteBED;
+  out[QStringLiteral("makeup.planLateBED")] = TotalsNow().lateBED;
+  out[QStringLiteral("makeup.intendedLateBED")] = PlanNow().gCourse[choice.intendedCourseNum].LateBED;
   dates[QStringLiteral("makeup.start")] = made.startDate.ToQDate().toString(Qt::ISODate);
   dates[QStringLiteral("makeup.end")] = made.startDate.ToQDate().addDays(made.numDays - 1).toString(Qt::ISODate);
   // The boost included again beside the make-up.
@@ -505,7 +511,7 @@ void Solve(Example &ex) {
 }
 
 // An intended course left out, a delivered one included, and the make-up
-// solved for what is owed.
+// solved for what is owed, in the course after the delivered one.
 void Makeup(Example &ex) {
   const Biology bio = ReadBiology(ex);
   const bool acute = ex.Text(QStringLiteral("effect"), QStringLiteral("acute")) == QLatin1String("acute");
@@ -515,28 +521,21 @@ void Makeup(Example &ex) {
   delivered.include = true;
   ReadCourse(ex, delivered, QStringLiteral("delivered."));
   ReadCourse(ex, intended, QStringLiteral("intended."));
-  for (RegimenClass &c : plan) {
-    CalcCoursePC(c, kFirstStart.TotalSeconds(), bio, plan);
-    CalcCourseBED(c, bio);
-  }
-  double acuteTotal = 0, lateTotal = 0;
-  for (const RegimenClass &c : plan)
-    if (c.include && !c.simulation) {
-      acuteTotal += c.AcuteBED;
-      lateTotal += c.LateBED;
-    }
-  const double owed = OwedBED(intended, acute, acuteTotal, lateTotal);
-  RegimenClass esc;
-  esc.Init(0, TreatmentWeek{});
-  esc.startDate = kFirstStart;
-  esc.autoStart = false;
-  LoadMakeupTarget(esc, intended, owed, static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 0)));
   const HolidayClass national, user;
-  SolveESC(esc, acute ? acuteTotal : lateTotal, acute, bio, plan, HolidayLists{national, user});
+  const HolidayLists holidays{national, user};
+  const PlanTotals totals = RecomputePlan(plan, bio, holidays);
+  const double owed = OwedBED(intended, acute, totals.acuteBED, totals.lateBED);
+  const MakeupChoice choice{.makeupAcute = acute,
+                            .intendedCourseNum = 7,
+                            .makeupCourseNum = 1,
+                            .makeupFractions = static_cast<int>(ex.Number(QStringLiteral("makeupFractions"), 0))};
+  const std::optional<RegimenClass> made = SolveMakeupCourse(plan, choice, bio, holidays);
+  if (!made)
+    ex.Error(QStringLiteral("no make-up reaches the intended BED"));
   ex.Check({{QStringLiteral("intendedBED"), IntendedBED(intended, acute)},
-            {QStringLiteral("deliveredBED"), DeliveredBED(acute, acuteTotal, lateTotal)},
+            {QStringLiteral("deliveredBED"), DeliveredBED(acute, totals.acuteBED, totals.lateBED)},
             {QStringLiteral("owedBED"), owed},
-            {QStringLiteral("RxFrac"), esc.RxFrac}});
+            {QStringLiteral("RxFrac"), made ? made->RxFrac : 0.0}});
 }
 
 // The NTCP table of a course against a dose of the shipped tolerance table.

@@ -4,6 +4,7 @@
 
 #include "planbiologysetup.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 
 #include "model/dose.h"
 #include "model/radionuclide.h"
@@ -48,12 +49,6 @@ RegimenClass Course(int type, int fractions, double rxFrac) {
   c.RxFrac = rxFrac;
   c.totalDose = fractions * rxFrac;
   return c;
-}
-
-// The Poisson model as the literature writes it.
-double Poisson(double p, double alpha, double bedRef, double bed) {
-  const double n0 = -std::log(p) * std::exp(alpha * bedRef);
-  return std::exp(-n0 * std::exp(-alpha * bed));
 }
 
 double LQ(int n, double dGy, double ab) { return n * dGy * (1 + dGy / ab); }
@@ -238,27 +233,52 @@ private slots:
       QCOMPARE_NEAR(level.ntcp, probability, 1e-12);
   }
 
-  // A permanent implant's BED comes from its dose rate alone: every level
-  // shares it. The reference is the tolerance dose in conventional external
-  // beam fractions, not an implant, so the implant's probability is that of
-  // its own BED against the reference's.
+  // A permanent implant: a level scales its initial dose rate, as it scales
+  // a fractionated course's dose, and its BED is (R0/λ)(RBE + R0/((λ+μ)·α/β)).
+  // Against the rectum's TD5/5 of 6000 cGy at 180 cGy (33 conventional
+  // fractions), I-125 at RBE 1.4 and 7 cGy/h reads 208.87 Gy and 99.65 %;
+  // at half the rate, 102.62 Gy and 12.76 %. The implant has no fractions:
+  // the sentence gives its rate and total.
   void permanentImplant() {
-    RegimenClass perm = Course(RegimenClass::kPerm, 30, 200);
+    ToleranceClass rectum = Lung();
+    rectum.organ = u"Rectum"_s;
+    rectum.alpha = {0.06, 0.06, 0.06, 0};
+    rectum.TD5_5 = {6000, 6000, 6000, 0};
+    RegimenClass perm = Course(RegimenClass::kPerm, 30, 200); // fractions left from external beam
     perm.isotope = 125;
     perm.RBE = 1.4;
     perm.doseRate = 7;
-    perm.totalDose = 14560; // its own, not fractions × dose
-    const NTCPTable table = ComputeNTCPTable(perm, Lung(), 5, 180, Biology());
-    const double bed = CalcBEDPerm(perm, 3, Biology());
-    QVERIFY(bed > 0);
-    QCOMPARE(table.fit.fractions, 25);
-    QCOMPARE_NEAR(table.fit.bed, LQ(25, 1.8, 3), 1e-12);
-    for (const NTCPLevel &level : table.levels) {
-      QCOMPARE_NEAR(level.bed, bed, 1e-12);
-      QCOMPARE_NEAR(level.ntcp, Poisson(0.05, 0.1, 72, bed), 1e-12);
+    perm.Thalf = 1.5;
+    CalcCoursePermTotalDose(perm); // 7 cGy/h over 1.44 half-lives of 59.4 days
+    const NTCPTable table = ComputeNTCPTable(perm, rectum, 7, 180, Biology());
+
+    // By hand, ln 2 rounded as the program's tables round it.
+    const double lambda = 0.693 / (59.4 * 24), mu = 0.693 / 1.5;
+    const auto permBED = [&](double rateCGyH) {
+      const double r = rateCGyH / 100;
+      return r / lambda * (1.4 + r / ((lambda + mu) * 3));
+    };
+    const double dRef = 60.0 / 33;
+    const double bedRef = 33 * dRef * (1 + dRef / 3);
+    QCOMPARE(table.fit.fractions, 33);
+    QCOMPARE_NEAR(table.fit.bed, bedRef, 1e-9);
+    QVERIFY(!table.fractionated);
+    for (int i = 0; i < kNTCPLevels; ++i) {
+      const NTCPLevel &level = table.levels[size_t(i)];
+      const double f = 1 - 0.05 * i;
+      QCOMPARE_NEAR(level.doseRate, 7 * f, 1e-9);
+      QCOMPARE_NEAR(level.totalDose, perm.totalDose * f, 1e-6);
+      QCOMPARE_NEAR(level.bed, permBED(7 * f), 1e-9);
+      QCOMPARE_NEAR(level.ntcp, Poisson(0.05, 0.06, bedRef, permBED(7 * f)), 1e-12);
     }
-    QVERIFY(table.sentence.contains(QStringLiteral("A course of 14560 cGy in 30 fractions")));
-    QVERIFY(table.sentence.contains(QStringLiteral("=4500 cGy in 25 fractions of 180.0 cGy and BED=72.00 Gy(3.00)")));
+    QCOMPARE(FormatNumber(table.levels[0].bed, "###.00"), u"208.87"_s);
+    QCOMPARE(FormatNumber(100 * table.levels[0].ntcp, "###.00"), u"99.65"_s);
+    QCOMPARE(FormatNumber(table.levels[10].bed, "###.00"), u"102.62"_s);
+    QCOMPARE(FormatNumber(100 * table.levels[10].ntcp, "###.00"), u"12.76"_s);
+    QVERIFY2(table.sentence.endsWith(u"=6000 cGy in 33 fractions of 181.8 cGy and BED=96.36 Gy(3.00) then N0=971.66. "
+                                     u"A permanent implant of 7.00 cGy/h initial dose rate (14370 cGy in total) has "
+                                     u"BED=208.87 Gy(3.00) so NTCP=99.65%"_s),
+             qPrintable(table.sentence));
   }
 
   // An LDR course: its implants times the BED of one implant at the scaled
@@ -494,48 +514,71 @@ private slots:
     QCOMPARE(bio, bioBefore);
   }
 
-  // On the open plan: the active course and the late biology change, the
-  // library's late tissue is dropped, and nothing else of the plan moves;
-  // without a chosen organ nothing changes at all.
+  // The plan's command on the open plan: the active course and the late
+  // biology change, the library's late tissue is dropped, nothing else of
+  // the plan moves, and the change is told once, course first, then the
+  // biology, then the recompute. Without a chosen organ, or for a dose of
+  // too many fractions, nothing changes and nothing is told.
   void installIntoThePlan() {
+    TestEnv env;
     gTolerance = {Lung(), Lung()};
     gTolerance[1].organ = QStringLiteral("Heart");
     gTolerance[1].abRatio = 2.5;
     gTolerance[1].DT = 5;
     gTolerance[1].DTk = 0.9;
-    OpenPlan::Get().Tolerance().SetColumn(6);
-    OpenPlan::Get().Tolerance().SetDosePerFraction(200);
-    EditPlan([](PlanState &p) { p.gCourseNum = 2; });
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Tolerance().SetColumn(6);
+    plan.Tolerance().SetDosePerFraction(200);
+    EditPlan([](PlanState &p) {
+      p.gCourseNum = 2;
+      p.gCourse[2].include = true;
+    });
     EditPlanBio([&](BiologyState &b) {
       b.gLateName = QStringLiteral("Lung (library)");
       b.gAcuteName = QStringLiteral("Skin (library)");
     });
+    plan.Recompute();
     const PlanState planBefore = PlanNow();
     const BiologyState bioBefore = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
+    QStringList told;
+    QObject context;
+    connect(&plan, &OpenPlan::courseEdited, &context,
+            [&told](int course, CourseFields) { told << u"course %1"_s.arg(course); });
+    connect(&plan, &OpenPlan::biologyChanged, &context, [&told] { told << u"biology"_s; });
+    connect(&plan, &OpenPlan::recomputed, &context, [&told] { told << u"recomputed"_s; });
 
-    OpenPlan::Get().Tolerance().SetOrgan(-1);
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::NoChoice);
-    OpenPlan::Get().Tolerance().SetOrgan(2); // beyond the table
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::NoChoice);
-    OpenPlan::Get().Tolerance().SetOrgan(-1);
+    plan.Tolerance().SetOrgan(-1);
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
+    plan.Tolerance().SetOrgan(2); // beyond the table
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::NoChoice);
+    plan.Tolerance().SetOrgan(1);
+    plan.Tolerance().SetDosePerFraction(0.1); // 30000 fractions
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::TooManyFractions);
     QVERIFY(PlanNow() == planBefore);
     QVERIFY(PlanBio() == bioBefore && TotalsNow() == totalsBefore);
+    QVERIFY(told.isEmpty());
 
-    OpenPlan::Get().Tolerance().SetOrgan(1);
-    QCOMPARE(InstallToleranceCourse(OpenPlan::Get().Tolerance().Value()), ToleranceCourseOutcome::Made);
+    plan.Tolerance().SetDosePerFraction(200);
+    QCOMPARE(plan.InstallToleranceCourse(), ToleranceCourseOutcome::Made);
+    QCOMPARE(told, (QStringList{u"course 2"_s, u"biology"_s, u"recomputed"_s}));
     QCOMPARE(PlanNow().gCourse[2].name, QStringLiteral("TD 5%/5yr to 2/3 of Heart"));
     QCOMPARE(PlanNow().gCourse[2].numFractions, 15);
     QCOMPARE(PlanNow().gCourse[2].totalDose, 3000.0);
+    // Every other course as it was, recomputed for the new late biology.
+    PlanState expected = planBefore;
+    expected.gCourse[2] = PlanNow().gCourse[2];
+    RecomputePlan(expected.gCourse, plan.DoseBiology(), plan.Calendar().Holidays());
     for (int i = 0; i < kNumCourses; ++i)
-      if (i != 2)
-        QCOMPARE(PlanNow().gCourse[i], planBefore.gCourse[i]);
+      QCOMPARE(PlanNow().gCourse[i], expected.gCourse[i]);
     QCOMPARE(PlanBio().gABLate, 2.5);
     QCOMPARE(PlanBio().gDTLate, 5.0);
     QCOMPARE(PlanBio().gDTkLate, 0.9);
     QCOMPARE(PlanBio().gLateName, QStringLiteral("none"));
     QCOMPARE(PlanBio().gAcuteName, QStringLiteral("Skin (library)"));
     QCOMPARE(PlanBio().gABAcute, bioBefore.gABAcute);
+    // The totals the recompute gave: 15 fractions of 2 Gy for α/β 2.5.
+    QCOMPARE_NEAR(TotalsNow().lateBED, 15 * 2 * (1 + 2 / 2.5), 1e-9);
   }
 };
 

@@ -163,7 +163,7 @@ private slots:
     // The ESC course delivers the plan's acute BED when it matches the plan.
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.matchTR = true;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     plan.Recompute();
     QVERIFY(std::abs(OpenPlan::Get().ESC().Course().AcuteBED - TotalsNow().acuteBED) < 0.05);
   }
@@ -237,6 +237,7 @@ private slots:
 
   // The make-up: all of it or nothing. A count the schedule cannot hold is
   // refused with the reason, and the plan, its totals and the ESC course stay.
+  // Made, it leaves the ESC course and the effects shown as they were.
   void makeupAllOrNothing() {
     TestEnv env;
     OpenPlan &plan = OpenPlan::Get();
@@ -254,9 +255,14 @@ private slots:
       p.gCourse[2].totalDose = 5000;
       p.gCourse[2].include = true;
     });
+    EditPlanBio([](BiologyState &b) { b.gAcuteEffects = false; });
+    // An ESC course of its own target, which no change of the plan's totals
+    // moves.
+    plan.SetESCFlag(ESCFlag::MatchTR, false);
     plan.Recompute();
     const PlanState before = PlanNow();
     const double acuteBefore = TotalsNow().acuteBED;
+    const RegimenClass esc = plan.ESC().Course();
 
     MakeupChoice choice{.makeupAcute = true, .intendedCourseNum = 0, .makeupCourseNum = 1, .makeupFractions = 10001};
     EventLog log(plan);
@@ -267,24 +273,21 @@ private slots:
     QVERIFY(PlanNow() == before);
     QCOMPARE(TotalsNow().acuteBED, acuteBefore);
 
-    // Nor does a course that is a simulation take it: it would count nothing.
+    // A simulation left out takes it, and the make-up is no simulation: it
+    // is a copy of the intended course.
     choice.makeupFractions = 5;
     EditPlan([](PlanState &p) { p.gCourse[1].simulation = true; });
-    const PlanState simulated = PlanNow();
     log.events.clear();
-    QVERIFY(!plan.ApplyMakeup(choice, &why));
-    QVERIFY2(why.contains(u"simulation"_s), qPrintable(why));
-    QVERIFY(log.events.isEmpty());
-    QVERIFY(PlanNow() == simulated);
-    EditPlan([](PlanState &p) { p.gCourse[1].simulation = false; });
-
     QVERIFY2(plan.ApplyMakeup(choice, &why), qPrintable(why));
     QCOMPARE(PlanNow().gCourseNum, 1);
     QVERIFY(PlanNow().gCourse[1].include);
+    QVERIFY(!PlanNow().gCourse[1].simulation);
     QCOMPARE(PlanNow().gCourse[1].numFractions, 5);
-    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 5);
     QVERIFY(log.events.contains(u"recomputed"_s));
     QVERIFY(log.events.contains(u"activeCourseChanged"_s));
+    QVERIFY(!log.events.contains(u"biologyChanged"_s));
+    QCOMPARE(plan.ESC().Course(), esc);
+    QVERIFY(!PlanBio().gAcuteEffects);
     // What was owed is now delivered, and the course given stays where it was.
     QCOMPARE(PlanNow().gCourse[2].startDate, before.gCourse[2].startDate);
     QVERIFY2(std::abs(TotalsNow().acuteBED - PlanNow().gCourse[0].AcuteBED) < 1e-6,

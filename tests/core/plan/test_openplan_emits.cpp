@@ -9,6 +9,7 @@
 #include "model/coursebiology.h"
 #include "model/dose.h"
 #include "plan/openplan.h"
+#include "plan/planbiologypart.h"
 #include "state/globals.h"
 
 #include <QMetaMethod>
@@ -25,14 +26,13 @@ namespace {
 
 using Command = std::function<void(OpenPlan &)>;
 
-// Spies on every signal of the plan (by name) and of its parts (named
-// "PlotPart::changed" and so on).
+// Spies on every signal of the plan (by name) and of the parts that have
+// signals of their own (named "PlotPart::changed" and so on).
 class AllSignals {
 public:
   explicit AllSignals(OpenPlan &plan) {
     Spy(plan, QString());
-    for (QObject *part : std::initializer_list<QObject *>{&plan.Plot(), &plan.PlanBiology(), &plan.Tolerance(),
-                                                          &plan.ESC(), &plan.Calendar()})
+    for (QObject *part : std::initializer_list<QObject *>{&plan.Plot(), &plan.Tolerance(), &plan.Calendar()})
       Spy(*part, QString::fromLatin1(part->metaObject()->className()) + u"::"_s);
   }
   // The signals emitted since the last call, by name.
@@ -174,6 +174,26 @@ private slots:
     QTest::newRow("preview document") << none << C([](OpenPlan &p) { p.Plot().SetPreviewDocument(2); })
                                       << u"PlotPart::previewDocumentChanged"_s << true;
 
+    // What a refused entry put back, each as it stood before an edit
+    const auto course = std::make_shared<RegimenClass>();
+    QTest::newRow("course put back") << C([course](OpenPlan &p) {
+      *course = p.Course(0);
+      p.EditCourse(0, CourseField::RxFrac, 250);
+    }) << C([course](OpenPlan &p) { p.PutBackCourse(0, *course); })
+                                     << u"courseEdited"_s << true;
+    const auto biology = std::make_shared<BiologyState>();
+    QTest::newRow("plan biology put back") << C([biology](OpenPlan &p) {
+      *biology = p.PlanBiology().Value();
+      p.SetPlanValue(true, PlanBiologyValue::ABRatio, 5);
+    }) << C([biology](OpenPlan &p) { p.PutBackPlanBiology(*biology); })
+                                           << u"biologyChanged"_s << true;
+    const auto esc = std::make_shared<ESCState>();
+    QTest::newRow("ESC course put back") << C([esc](OpenPlan &p) {
+      *esc = p.ESC().Value();
+      p.EditESC(ESCField::Fractions, 12);
+    }) << C([esc](OpenPlan &p) { p.PutBackESC(*esc); })
+                                         << u"escChanged"_s << true;
+
     // The biology sheet's OK
     QTest::newRow("biology sheet OK") << none << C([](OpenPlan &p) {
       CourseBiologies b = SheetBiology(p);
@@ -211,6 +231,52 @@ private slots:
     command(plan);
     if (quietOnRepeat)
       QCOMPARE(spies.Take(), QStringList{});
+  }
+
+  // A put-back is one change: the plan stands as it stood before the
+  // edits it undoes, recomputed once (the ESC course solved once).
+  void putBackIsOneChange_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("course") << u"course"_s;
+    QTest::newRow("plan biology") << u"biology"_s;
+    QTest::newRow("ESC course") << u"esc"_s;
+  }
+  void putBackIsOneChange() {
+    QFETCH(QString, what);
+    TestEnv env;
+    OpenPlan &plan = OpenPlan::Get();
+    plan.Recompute();
+    const PlanState courses = PlanNow();
+    const BiologyState biology = plan.PlanBiology().Value();
+    const ESCState esc = plan.ESC().Value();
+    const PlanTotals totals = plan.Totals();
+    // Edits as an entry's keys give them, one after another.
+    if (what == u"course"_s)
+      for (const double v : {1.0, 10.0, 100.0, 1000.0})
+        plan.EditCourse(1, CourseField::RxFrac, v);
+    else if (what == u"biology"_s)
+      for (const double v : {1.0, 10.0, 100.0})
+        plan.SetPlanValue(true, PlanBiologyValue::ABRatio, v);
+    else
+      for (const double v : {2.0, 20.0, 200.0})
+        plan.EditESC(ESCField::Fractions, v);
+    QSignalSpy recomputed(&plan, &OpenPlan::recomputed);
+    QSignalSpy escChanged(&plan, &OpenPlan::escChanged);
+    const int solves = plan.ESCSolveCount();
+    if (what == u"course"_s)
+      plan.PutBackCourse(1, courses.gCourse[1]);
+    else if (what == u"biology"_s)
+      plan.PutBackPlanBiology(biology);
+    else
+      plan.PutBackESC(esc);
+    QVERIFY(PlanNow() == courses);
+    QVERIFY(plan.PlanBiology().Value() == biology);
+    QVERIFY(plan.ESC().Value() == esc);
+    QCOMPARE(plan.Totals().acuteBED, totals.acuteBED);
+    QCOMPARE(plan.Totals().lateBED, totals.lateBED);
+    QCOMPARE(recomputed.count(), what == u"esc"_s ? 0 : 1);
+    QCOMPARE(escChanged.count(), what == u"esc"_s ? 1 : 0);
+    QCOMPARE(plan.ESCSolveCount(), solves + 1);
   }
 
   // The ESC course's sheet OK after Copy to All: each plan course it

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "textbookdose.h"
 
 #include "model/biology.h"
 #include "model/radionuclide.h"
@@ -14,53 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The formulas the solve must meet, written out here from the model's
-// definitions: the prescription a test expects is computed from them, never
-// taken from the program.
-
-// Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
-double LQDose(double B, int n, double rbe, double ab) {
-  return ab / 2.0 * (-rbe + std::sqrt(rbe * rbe + 4.0 * B / (n * ab)));
-}
-
-// Tissue dose per fraction (Gy) at or above DT whose LQ-L BED over n
-// fractions is B, with γ/α the tangent to the LQ curve at DT (factor k).
-double LQLDose(double B, int n, double rbe, double ab, double DT, double k) {
-  const double ga = k * (1.0 + 2.0 * DT / ab);
-  return DT + (B / n - DT * (rbe + DT / ab)) / ga;
-}
-
-// Incomplete repair factor of an implant of T hours with repair half-time Th.
-double RepairFactor(double T, double Th) {
-  const double muT = 0.693 / Th * T;
-  return 2.0 / muT * (1.0 - (1.0 - std::exp(-muT)) / muT);
-}
-
-// Dose per implant (Gy) whose LQ BED over n implants is B.
-double LDRDose(double B, int n, double rbe, double ab, double g) {
-  return ab / (2.0 * g) * (-rbe + std::sqrt(rbe * rbe + 4.0 * g * B / (n * ab)));
-}
-
-// Initial rate (Gy/h) of a permanent implant whose LQ BED is B.
-double PermRate(double B, double rbe, double ab, double lambda, double mu) {
-  const double a = 1.0 / (lambda * ab * (lambda + mu));
-  const double b = rbe / lambda;
-  return (-b + std::sqrt(b * b + 4.0 * a * B)) / (2.0 * a);
-}
-
-double Lambda(int isotope) { return 0.693 / GetIsotopeThalf(isotope); }
-
-// Dose per fraction (cGy) whose fractionated TDF over n fractions in `days` is B.
-double TDFDose(double B, int n, int days, double rbe, double dPower = 1.538, double tnPower = -0.169) {
-  return std::pow(B / (rbe * n * 0.001 * std::pow(double(days) / n, tnPower)), 1.0 / dPower);
-}
-
-// Rate (cGy/h) whose decaying-source TDF over T hours is B.
-double TDFRate(double B, double rbe, double lambda, double T) {
-  const double O = (1.0 - std::exp(-1.35 * lambda * T)) / (1.35 * lambda);
-  return std::pow(B / (rbe * 0.00476 * O), 1.0 / 1.35);
-}
 
 // A course that starts on a Monday, 5 days a week, with its own target.
 RegimenClass Course(int type, int n, double target) {

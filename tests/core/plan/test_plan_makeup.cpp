@@ -3,7 +3,6 @@
 #include "model/biology.h"
 #include "model/dose.h"
 #include "model/regimen.h"
-#include "plan/escsolve.h"
 #include "plan/makeup.h"
 #include "plan/recompute.h"
 #include "schedule/holiday.h"
@@ -12,7 +11,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -75,8 +73,10 @@ private slots:
         << QStringList{u"i5"_s, u"i5"_s, u"i5"_s, u""_s, u""_s, u"a30"_s} << true << true << 5 << 3 << 15;
     QTest::newRow("more delivered than intended")
         << QStringList{u"a30"_s, u"i20"_s, u"i20"_s} << true << true << 0 << 3 << 0;
-    QTest::newRow("included simulations count")
-        << QStringList{u"a30"_s, u"i10"_s, u"i10"_s} << true << true << 0 << 3 << 10;
+    QTest::newRow("included simulation not given")
+        << QStringList{u"a30"_s, u"i10"_s, u"i10"_s} << true << true << 0 << 3 << 20;
+    QTest::newRow("permanent implant: one more implant")
+        << QStringList{u"a30"_s, u"i10"_s, u"i40"_s} << true << true << 0 << 3 << 1;
     QTest::newRow("intended course included") << QStringList{u"ia30"_s, u"i10"_s} << true << true << 0 << 2 << 20;
   }
   void defaults() {
@@ -87,8 +87,10 @@ private slots:
     QFETCH(int, makeup);
     QFETCH(int, fractions);
     Plan p = PlanOf(courses);
-    if (QLatin1StringView(QTest::currentDataTag()) == u"included simulations count")
+    if (QLatin1StringView(QTest::currentDataTag()) == u"included simulation not given")
       p[2].simulation = true;
+    if (QLatin1StringView(QTest::currentDataTag()) == u"permanent implant: one more implant")
+      p[0].type = RegimenClass::kPerm;
     const MakeupChoice m = DefaultMakeup(p, acuteEffects);
     QCOMPARE(m.makeupAcute, acute);
     QCOMPARE(m.intendedCourseNum, intended);
@@ -149,149 +151,39 @@ private slots:
     QCOMPARE(MakeupCanCalculate(p, m, owed), can);
   }
 
-  void loadTarget() {
-    RegimenClass esc;
-    esc.matchTR = true;
-    esc.type = RegimenClass::kLDR;
-    esc.isotope = 137;
-    esc.RBE = 1.3;
-    esc.time = 20;
-    esc.BID = true;
-    RegimenClass intended;
-    intended.type = RegimenClass::kHDR;
-    intended.name = QStringLiteral("Cervix");
-    intended.doseRxPct = 90;
-    intended.doseTxPct = 110;
-    LoadMakeupTarget(esc, intended, 11.5, 4);
-    QCOMPARE(esc.targetBED, 11.5);
-    QVERIFY(!esc.matchTR);
-    QCOMPARE(esc.type, int(RegimenClass::kHDR));
-    QCOMPARE(esc.name, QStringLiteral("Makeup for Cervix"));
-    QCOMPARE(esc.numFractions, 4);
-    QCOMPARE(esc.doseRxPct, 90.0);
-    QCOMPARE(esc.doseTxPct, 110.0);
-    QCOMPARE(esc.RxFrac, 1.0);
-    // What the ESC window holds stays.
-    QCOMPARE(esc.isotope, 137);
-    QCOMPARE(esc.RBE, 1.3);
-    QCOMPARE(esc.time, 20.0);
-    QVERIFY(esc.BID);
-  }
-
-  // The installed course carries the solved prescription exactly, so that
-  // its own BED, computed as the plan computes it, is the BED owed; whatever
-  // prescription, lock and percentages the course held before.
-  void installDeliversWhatIsOwed_data() {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("acute");
-    QTest::addColumn<int>("model");
-    QTest::addColumn<double>("rxPct");
-    QTest::addColumn<double>("txPct");
-    using R = RegimenClass;
-    QTest::newRow("EBRT acute") << int(R::kEBRT) << true << 0 << 100.0 << 100.0;
-    QTest::newRow("EBRT late, 90 % line") << int(R::kEBRT) << false << 0 << 90.0 << 100.0;
-    QTest::newRow("SBRT to 105 %") << int(R::kSBRT) << true << 0 << 100.0 << 105.0;
-    QTest::newRow("HDR late") << int(R::kHDR) << false << 0 << 100.0 << 100.0;
-    QTest::newRow("SRS acute") << int(R::kSRS) << true << 0 << 80.0 << 100.0;
-    QTest::newRow("LDR acute") << int(R::kLDR) << true << 0 << 100.0 << 100.0;
-    QTest::newRow("LDR late, 85 % line") << int(R::kLDR) << false << 0 << 85.0 << 100.0;
-    QTest::newRow("Perm late") << int(R::kPerm) << false << 0 << 100.0 << 100.0;
-    QTest::newRow("LDR TDF") << int(R::kLDR) << true << 1 << 100.0 << 100.0;
-    QTest::newRow("Perm TDF") << int(R::kPerm) << true << 1 << 100.0 << 100.0;
-  }
-  void installDeliversWhatIsOwed() {
-    QFETCH(int, type);
-    QFETCH(bool, acute);
-    QFETCH(int, model);
-    QFETCH(double, rxPct);
-    QFETCH(double, txPct);
-    Biology bio;
-    bio.model = BioModel(model);
-    HolidayClass national, user;
-    Plan plan;
-
-    RegimenClass intended;
-    intended.type = Modality(type);
-    intended.name = QStringLiteral("Prostate");
-    intended.doseRxPct = rxPct;
-    intended.doseTxPct = txPct;
-    RegimenClass esc;
-    esc.autoStart = false;
-    esc.isotope = 192;
-    esc.RBE = 1.0;
-    esc.time = 30;
-    esc.Thalf = 0.75; // the biology the solve uses goes with the course
-    const double owed = 23.75;
-    LoadMakeupTarget(esc, intended, owed, type == RegimenClass::kLDR || type == RegimenClass::kPerm ? 1 : 7);
-    const ESCSolution s = SolveESC(esc, 0, acute, bio, plan, HolidayLists{national, user});
-    QVERIFY(!s.unreachable);
-    QVERIFY(std::fabs(esc.GetBED(acute) - owed) < 1e-6);
-
-    RegimenClass course;
-    course.courseNum = 4;
-    course.doseRxPct = 80; // the course's own percentage before the install plays no part
-    course.RxFrac = 123;
-    course.EBRTLockedField = kEBRTLockTotalDose;
-    course.LDRLockedField = kLDRLockDoseRate;
-    course.isotope = 125;
-    course.RBE = 1.4;
-    course.AcuteIntended = true;
-    course.startDate = QelDate::FromYMD(2024, 5, 6);
-    course.TxDaysPerWk = 4;
-    InstallMakeupCourse(course, esc);
-
-    QCOMPARE(course.type, type);
-    QCOMPARE(course.numFractions, esc.numFractions);
-    QCOMPARE(course.RxFrac, esc.RxFrac);
-    QCOMPARE(course.doseRxPct, rxPct);
-    QCOMPARE(course.doseTxPct, txPct);
-    QCOMPARE(course.RBE, esc.RBE);
-    QCOMPARE(course.isotope, esc.isotope);
-    QCOMPARE(course.Thalf, 0.75);
-    QCOMPARE(course.name, QStringLiteral("Makeup for Prostate"));
-    QVERIFY(course.include);
-    QCOMPARE(course.EBRTLockedField, 1);
-    if (type == RegimenClass::kLDR) {
-      QCOMPARE(course.time, esc.time);
-      QCOMPARE(course.doseRate, esc.doseRate);
-      QCOMPARE(course.LDRLockedField, 3);
-    }
-    if (type == RegimenClass::kPerm)
-      QCOMPARE(course.doseRate, esc.doseRate);
-    else
-      QCOMPARE_NEAR(course.totalDose, course.numFractions * GetDosePerFraction(course), 1e-9);
-    // What the course keeps of its own.
-    QCOMPARE(course.courseNum, 4);
-    QVERIFY(course.AcuteIntended);
-    QCOMPARE(course.startDate, QelDate::FromYMD(2024, 5, 6));
-    QCOMPARE(course.TxDaysPerWk, 4);
-
-    // Its BED as the plan computes it: what was owed.
-    course.numDays = esc.numDays;
-    CalcCourseBED(course, bio);
-    QVERIFY2(std::fabs(course.GetBED(acute) - owed) < 1e-6, qPrintable(QString::number(course.GetBED(acute), 'g', 15)));
-  }
-  // The make-up in the plan: it starts on the first treatment day after the
-  // last course given, and its prescription lifts the plan's total of the
-  // effect by what is owed, counted with the repopulation and late repair
-  // its own dates add; the courses given keep their dates and doses.
+  // The make-up in the plan: a copy of the intended course that starts on
+  // the first treatment day after the last course given, and whose dose
+  // lifts the plan's total of the effect to the intended BED, counted with
+  // the repopulation and late repair its own dates add; the courses given
+  // keep their dates and doses. Every modality, under the LQ and the TDF
+  // model.
   void solvedInThePlan_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("acute");
+    QTest::addColumn<int>("model");
     QTest::addColumn<int>("fractions");
     using R = RegimenClass;
-    QTest::newRow("EBRT acute") << int(R::kEBRT) << true << 5;
-    QTest::newRow("HDR acute") << int(R::kHDR) << true << 2;
-    QTest::newRow("EBRT late") << int(R::kEBRT) << false << 5;
-    QTest::newRow("LDR late") << int(R::kLDR) << false << 1;
-    QTest::newRow("LDR acute") << int(R::kLDR) << true << 2;
-    QTest::newRow("Perm late") << int(R::kPerm) << false << 1;
+    QTest::newRow("EBRT acute") << int(R::kEBRT) << true << 0 << 5;
+    QTest::newRow("EBRT late") << int(R::kEBRT) << false << 0 << 5;
+    QTest::newRow("SRS acute") << int(R::kSRS) << true << 0 << 1;
+    QTest::newRow("HDR acute") << int(R::kHDR) << true << 0 << 2;
+    QTest::newRow("SBRT late") << int(R::kSBRT) << false << 0 << 3;
+    QTest::newRow("LDR acute") << int(R::kLDR) << true << 0 << 2;
+    QTest::newRow("LDR late") << int(R::kLDR) << false << 0 << 1;
+    QTest::newRow("Perm acute") << int(R::kPerm) << true << 0 << 1;
+    QTest::newRow("Perm late") << int(R::kPerm) << false << 0 << 1;
+    QTest::newRow("EBRT TDF") << int(R::kEBRT) << true << 1 << 5;
+    QTest::newRow("HDR TDF") << int(R::kHDR) << true << 1 << 2;
+    QTest::newRow("LDR TDF") << int(R::kLDR) << true << 1 << 2;
+    QTest::newRow("Perm TDF") << int(R::kPerm) << true << 1 << 1;
   }
   void solvedInThePlan() {
     QFETCH(int, type);
     QFETCH(bool, acute);
+    QFETCH(int, model);
     QFETCH(int, fractions);
     Biology bio;
+    bio.model = BioModel(model);
     bio.inclProlif = true;
     bio.genericProlif = true;
     HolidayClass national, user;
@@ -314,69 +206,102 @@ private slots:
     };
     Given(0, 15, QelDate::FromYMD(2026, 3, 2));
     Given(1, 10, QelDate::FromYMD(2026, 3, 30)); // ends Friday 10 April
-    // Intended, of the make-up's modality, left out of the totals.
+    // Intended, left out of the totals, with a biology of its own.
     RegimenClass &intended = p[7];
     intended.type = Modality(type);
     intended.name = QStringLiteral("As prescribed");
     intended.startDate = QelDate::FromYMD(2026, 3, 2);
     intended.isotope = type == RegimenClass::kPerm ? 125 : 192;
+    intended.RBE = type == RegimenClass::kPerm ? 1.4 : 1.0;
     intended.numFractions = type == RegimenClass::kLDR ? 3 : 30;
     intended.RxFrac = type == RegimenClass::kLDR ? 2500 : 200;
     intended.time = 40;
     intended.doseRate = type == RegimenClass::kPerm ? 7 : 62.5;
     intended.totalDose = intended.numFractions * intended.RxFrac;
+    intended.Thalf = 1.2;
+    intended.k = 0.5;
+    intended.Tk = 21;
+    intended.TDFdPower = 1.5;
+    intended.TDFTNPower = -0.17;
+    intended.doseRxPct = 95;
+    intended.doseTxPct = 105;
     const PlanTotals before = RecomputePlan(p, bio, holidays);
-    const double owed = OwedBED(p[7], acute, before.acuteBED, before.lateBED);
-    QVERIFY2(owed > 1, qPrintable(QString::number(owed)));
+    QVERIFY2(OwedBED(p[7], acute, before.acuteBED, before.lateBED) > 0.1,
+             qPrintable(QString::number(OwedBED(p[7], acute, before.acuteBED, before.lateBED))));
 
-    RegimenClass esc;
-    esc.autoStart = false;
-    esc.startDate = QelDate::FromYMD(2026, 3, 2);
-    esc.k = 0.6;
-    esc.isotope = intended.isotope;
-    esc.RBE = 1;
-    esc.time = 40;
-    LoadMakeupTarget(esc, intended, owed, fractions);
-    SolveESC(esc, before.BED(acute), acute, bio, p, holidays);
     const Plan given = p;
-    const std::optional<RegimenClass> made =
-        SolveMakeupCourse(p, 4, esc, acute, before.BED(acute) + owed, bio, holidays);
+    const MakeupChoice choice{
+        .makeupAcute = acute, .intendedCourseNum = 7, .makeupCourseNum = 4, .makeupFractions = fractions};
+    const std::optional<RegimenClass> made = SolveMakeupCourse(p, choice, bio, holidays);
     QVERIFY(made);
     QCOMPARE(p, given); // solved on copies
     QCOMPARE(made->startDate, QelDate::FromYMD(2026, 4, 13));
     QCOMPARE(made->type, type);
+    QCOMPARE(made->Thalf, 1.2);
     QCOMPARE(made->numFractions, fractions);
+    QCOMPARE(made->courseNum, 4);
     QVERIFY(made->include);
 
     p[4] = *made;
     const PlanTotals after = RecomputePlan(p, bio, holidays);
-    QVERIFY2(std::fabs(after.BED(acute) - (before.BED(acute) + owed)) < 1e-6,
-             qPrintable(QStringLiteral("%1 + %2 gives %3").arg(before.BED(acute)).arg(owed).arg(after.BED(acute))));
+    QVERIFY2(std::fabs(after.BED(acute) - p[7].GetBED(acute)) < 1e-6,
+             qPrintable(QStringLiteral("%1 against %2").arg(after.BED(acute)).arg(p[7].GetBED(acute))));
     for (int i : {0, 1}) {
       QCOMPARE(p[i].startDate, given[i].startDate);
       QCOMPARE(p[i].RxFrac, given[i].RxFrac);
     }
-    // Its own dates add repopulation: it asks for more than the equivalent
-    // course standing alone where the acute effect is solved for.
-    if (acute)
-      QVERIFY(made->AcutePC > 0);
   }
 
-  // A make-up that no course can deliver changes nothing and says so.
-  void solvedInThePlanUnreachable() {
+  // With nothing given yet, the make-up is the whole treatment: it starts
+  // where the intended course starts, and being the same course with the
+  // same fractions it is given the same dose.
+  void nothingGivenYet() {
     Biology bio;
+    bio.inclProlif = true;
+    bio.genericProlif = true;
     HolidayClass national, user;
     Plan p;
-    p[0].include = true;
-    p[0].numFractions = 10;
-    p[0].RxFrac = 200;
-    RegimenClass esc;
-    esc.autoStart = false;
-    esc.numFractions = 5;
-    esc.RxFrac = 300;
-    QVERIFY(!SolveMakeupCourse(p, 4, esc, true, std::numeric_limits<double>::infinity(), bio,
-                               HolidayLists{national, user}));
-    QVERIFY(!SolveMakeupCourse(p, 8, esc, true, 10, bio, HolidayLists{national, user}));
+    for (int i = 0; i < kNumCourses; ++i)
+      p[i].courseNum = i;
+    p[0].numFractions = 25;
+    p[0].RxFrac = 180;
+    p[0].k = 0.6;
+    p[0].startDate = QelDate::FromYMD(2026, 3, 2);
+    p[3].startDate = QelDate::FromYMD(2026, 6, 1);
+    const MakeupChoice choice{.makeupAcute = true, .intendedCourseNum = 0, .makeupCourseNum = 3, .makeupFractions = 25};
+    const std::optional<RegimenClass> made = SolveMakeupCourse(p, choice, bio, HolidayLists{national, user});
+    QVERIFY(made);
+    QCOMPARE(made->startDate, QelDate::FromYMD(2026, 3, 2));
+    QCOMPARE_NEAR(made->RxFrac, 180.0, 1e-9);
+  }
+
+  // A choice that names no course, or one course for both roles, or a
+  // make-up that no dose lets reach the intended BED, gives no course.
+  void noMakeup_data() {
+    QTest::addColumn<int>("intended");
+    QTest::addColumn<int>("makeup");
+    QTest::addColumn<int>("fractions");
+    QTest::addColumn<int>("type");
+    QTest::newRow("no such make-up course") << 0 << 8 << 5 << int(RegimenClass::kEBRT);
+    QTest::newRow("no such intended course") << -1 << 3 << 5 << int(RegimenClass::kEBRT);
+    QTest::newRow("one course for both") << 3 << 3 << 5 << int(RegimenClass::kEBRT);
+    QTest::newRow("no fractions") << 0 << 3 << 0 << int(RegimenClass::kEBRT);
+    QTest::newRow("no modality") << 0 << 3 << 5 << 9;
+  }
+  void noMakeup() {
+    QFETCH(int, intended);
+    QFETCH(int, makeup);
+    QFETCH(int, fractions);
+    QFETCH(int, type);
+    const Biology bio;
+    HolidayClass national, user;
+    Plan p;
+    p[0].type = Modality(type);
+    p[1].include = true;
+    p[1].numFractions = 10;
+    const MakeupChoice choice{
+        .makeupAcute = true, .intendedCourseNum = intended, .makeupCourseNum = makeup, .makeupFractions = fractions};
+    QVERIFY(!SolveMakeupCourse(p, choice, bio, HolidayLists{national, user}));
   }
 };
 

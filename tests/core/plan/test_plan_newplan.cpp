@@ -35,7 +35,7 @@ void MakeBusyPlan() {
     p.gResidentName = QStringLiteral("Dr B");
     p.gPlannerName = QStringLiteral("C");
   });
-  OpenPlan::Get().ESC().SetPresetName(QStringLiteral("preset"));
+  EditESCState([](ESCState &state) { state.gPresetName = QStringLiteral("preset"); });
   ChangeCalendar([&](CalendarState &c) { c.gHolidaysFileName = QStringLiteral("none"); });
   MyDateClass dated;
   dated.schedule = 8;
@@ -99,7 +99,7 @@ void MakeBusyPlan() {
   esc.matchTR = esc.autoStart = false;
   esc.type = RegimenClass::kHDR;
   esc.numFractions = 3;
-  OpenPlan::Get().ESC().SetCourse(esc);
+  EditESCState([&](ESCState &state) { state.gAlt = esc; });
 }
 
 // What New leaves alone, set to values no default has. The tissue of both
@@ -207,7 +207,7 @@ private slots:
     EditPlan([](PlanState &p) { p.gPatient.Init(); });
     ChangeCalendar([&](CalendarState &settings) { settings.gHolidaysFileName = QStringLiteral("Canada"); });
     EditPlan([](PlanState &p) { p.gCourse[0].include = true; });
-    OpenPlan::Get().ESC().SetCourse(alt);
+    EditESCState([&](ESCState &state) { state.gAlt = alt; });
     QCOMPARE(PlanImage(), afterNew);
 
     QCOMPARE(alt.name, QStringLiteral("Equivalent regimen"));

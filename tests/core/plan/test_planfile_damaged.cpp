@@ -15,7 +15,6 @@
 #include "schedule/scheduler.h"
 #include "state/globals.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <QtTest>
@@ -238,14 +237,12 @@ private slots:
 
   // Random byte changes of a valid file: whatever the reader and the scan
   // make of them, they must not crash, and a refused file must change
-  // nothing.
+  // nothing. The same files every run, however busy the machine.
   void randomCorruptionNeverCrashes() {
+    constexpr int kRuns = 500;
     QRandomGenerator rng(20261216);
-    QElapsedTimer timer;
-    timer.start();
     int refused = 0;
-    int runs = 0;
-    for (; runs < 4000 && timer.elapsed() < 3000; ++runs) {
+    for (int run = 0; run < kRuns; ++run) {
       QByteArray b = mOther;
       const int flips = 1 + rng.bounded(6);
       for (int i = 0; i < flips; ++i) {
@@ -277,8 +274,8 @@ private slots:
       }
       mEnv.ui.Clear();
     }
-    QVERIFY(runs > 100);
-    QVERIFY(refused > 0);
+    // Both ways out were taken, each many times.
+    QVERIFY2(refused > kRuns / 10 && refused < kRuns - kRuns / 10, qPrintable(QString::number(refused)));
   }
 
   // Course values no program writes, as a file can carry them. Numbers that
@@ -529,7 +526,7 @@ private slots:
     else if (field == u"targetBED" || field == u"altTime") {
       RegimenClass esc = OpenPlan::Get().ESC().Course();
       (field == u"targetBED" ? esc.targetBED : esc.time) = value;
-      OpenPlan::Get().ESC().SetCourse(esc);
+      EditESCState([&](ESCState &state) { state.gAlt = esc; });
     } else if (field == u"abAcute")
       EditPlanBio([&](BiologyState &b) { b.gABAcute = value; });
     else if (field == u"abLate")
@@ -573,7 +570,7 @@ private slots:
     });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.type = Modality(type);
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const QByteArray image = PlanImage();
     ResetProgramState();
     QVERIFY(LoadPlan(image));

@@ -128,6 +128,7 @@ struct PlanFields {
   qint32 plotSize = 2;     // the plots' text size index
   qint32 firstX = 5;       // the plots' X range
   qint32 lastX = 60;
+  qint32 divisions = 8; // of the plots' manual Y range
   double tdDose = 200;
   double dtkLate = 2;
   QString gender = QStringLiteral("m");
@@ -162,7 +163,7 @@ QByteArray PlanFixture(const PlanFields &s) {
   for (qint32 i : {s.courseNum, 1, 2, s.courseCount, s.lastX, 4, s.plotSize})
     w.WriteInt32(i);
   if (v > 113)
-    for (qint32 i : {600, 400, s.firstX, 8, s.calendarSize, s.numYLogs, 6, 1})
+    for (qint32 i : {600, 400, s.firstX, s.divisions, s.calendarSize, s.numYLogs, 6, 1})
       w.WriteInt32(i);
   if (v > 129)
     for (qint32 i : {11, 12, 13, 14, 15, 16, 3, 0})
@@ -340,6 +341,7 @@ void MutatePlan() {
   plot.gFontSizeIndex = 11;       // likewise
   plot.gPlotFirstX = 17;          // an X range Plot Settings offers
   plot.gPlotLastX = 123;
+  plot.gPlotDivisions = 37; // and divisions it offers
   state.gCourseNum = 6;
   double d = 0.5;
   for (double *p : {&tdf,
@@ -947,6 +949,30 @@ private slots:
     QCOMPARE(Plots().gPlotFirstX, first);
     QCOMPARE(Plots().gPlotLastX, last);
     QVERIFY(IsPlausible(Quantity::PlotFirstX, first) && IsPlausible(Quantity::PlotLastX, last));
+    QVERIFY(mEnv.ui.messages.isEmpty());
+  }
+
+  // The manual Y range's divisions likewise: a file's -1 or 0 would leave
+  // the dialog showing a count it refuses.
+  void plotDivisionsHeldToPlotSettings_data() {
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<qint32>("read");
+    QTest::newRow("within") << 8 << 8;
+    QTest::newRow("the least") << 1 << 1;
+    QTest::newRow("the most") << 100 << 100;
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("-1") << -1 << 1;
+    QTest::newRow("one past the most") << 101 << 100;
+    QTest::newRow("most negative") << std::numeric_limits<qint32>::min() << 1;
+    QTest::newRow("huge") << std::numeric_limits<qint32>::max() << 100;
+  }
+  void plotDivisionsHeldToPlotSettings() {
+    QFETCH(qint32, stored);
+    QFETCH(qint32, read);
+    PlanFields plan;
+    plan.divisions = stored;
+    QVERIFY(LoadPlan(PlanFixture(plan)));
+    QCOMPARE(Plots().gPlotDivisions, read);
     QVERIFY(mEnv.ui.messages.isEmpty());
   }
 

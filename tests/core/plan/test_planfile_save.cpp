@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestPlanFileSave : public QObject {
   Q_OBJECT
   std::optional<TestEnv> env;
@@ -25,7 +27,10 @@ private slots:
     env.emplace();
     ResetProgramState();
   }
-  void cleanup() { env.reset(); }
+  void cleanup() {
+    DeferRestoreFileCreation(false);
+    env.reset();
+  }
 
   void buildFileName_data() {
     QTest::addColumn<QString>("name");
@@ -144,6 +149,61 @@ private slots:
     QCOMPARE(PlanNow().gPatient.name, QStringLiteral("Edited"));
     QVERIFY(PlanNow().gCourse[1].include);
     QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // Start-up defers a first start's restore file: its content is the plan
+  // that LoadRestore found, written only when asked, once, on a thread of
+  // its own; a close before that writes the plan of the close; a failed
+  // write is told as LoadRestore's.
+  void deferredRestoreFileHoldsThePlanItWasMadeFrom_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("created") << u"create"_s;
+    QTest::newRow("closed first") << u"close"_s;
+    QTest::newRow("deferral ended first") << u"end"_s;
+    QTest::newRow("written by another meanwhile") << u"other"_s;
+  }
+  void deferredRestoreFileHoldsThePlanItWasMadeFrom() {
+    QFETCH(QString, then);
+    const QString path = RestoreFilePath();
+    DeferRestoreFileCreation(true);
+    const QByteArray found = PlanImage();
+    QVERIFY(LoadRestorePlan());
+    QVERIFY(!QFile::exists(path));
+    EditPlan([](PlanState &p) { p.gPatient.name = u"Edited since"_s; });
+    if (then == u"create") {
+      QVERIFY(CreateDeferredRestoreFile());
+      DeferRestoreFileCreation(false); // waits for the write under way
+      QCOMPARE(ReadBytes(path), found);
+    } else if (then == u"close") {
+      QVERIFY(SaveRestore(OpenPlan::Get().FileParts()));
+      QVERIFY(CreateDeferredRestoreFile());
+      QCOMPARE(ReadBytes(path), PlanImage());
+    } else if (then == u"end") {
+      DeferRestoreFileCreation(false);
+      QVERIFY(CreateDeferredRestoreFile());
+      QVERIFY(!QFile::exists(path));
+    } else {
+      WriteBytes(path, "another's");
+      QVERIFY(CreateDeferredRestoreFile());
+      QCOMPARE(ReadBytes(path), QByteArray("another's"));
+    }
+    // Written once: the deferral is over.
+    QFile::remove(path);
+    QVERIFY(CreateDeferredRestoreFile());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  void deferredRestoreFileThatCannotBeWrittenIsTold() {
+    DeferRestoreFileCreation(true);
+    QVERIFY(LoadRestorePlan());
+    // The folder goes away under it: nowhere to write.
+    const QString folder = env->PrefsFolder();
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile(folder).open(QIODevice::WriteOnly)); // a file where the folder was
+    QVERIFY(CreateDeferredRestoreFile());
+    DeferRestoreFileCreation(false);
+    QTRY_COMPARE(env->ui.messages, QStringList{QDir(folder).dirName() + u" an IO exception occurred in LoadRestore"_s});
   }
 
   void removedRestoreFileIsNotWrittenAtClose() {

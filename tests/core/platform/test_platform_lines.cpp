@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 
 #include "testsupport.h"
+#include "workcount.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -112,7 +113,8 @@ private slots:
   }
 
   // A file of one 20 MiB line (of letters, of tabs, after a few good lines)
-  // is given up on after its first pieces, whatever the rest holds.
+  // is given up on after its first pieces, whatever the rest holds: the
+  // reader takes a few pieces of the file, not the file.
   void hugeLineIsRefusedAtOnce_data() {
     QTest::addColumn<char>("fill");
     QTest::addColumn<QByteArray>("before");
@@ -124,15 +126,13 @@ private slots:
     QFETCH(char, fill);
     QFETCH(QByteArray, before);
     const QString path = Write(before + QByteArray(20 * 1024 * 1024, fill));
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 readBefore = BytesReadByThisThread();
     QStringList lines;
     const TextLinesStatus status = ReadTextLines(path, kMaxTextLineBytes, &lines);
-    const qint64 ms = clock.elapsed();
-    qInfo("a 20 MiB line refused after %lld ms", ms);
+    const qint64 read = BytesReadByThisThread() - readBefore;
     QCOMPARE(status, TextLinesStatus::LineTooLong);
     QCOMPARE(lines.size(), before.count('\n'));
-    QVERIFY2(ms < TimeBudgetMs(100), qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    QVERIFY2(read < 4 * kPiece, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
   }
 
   // Lines near the bound, one after another: every byte is looked at once,

@@ -2,6 +2,7 @@
 // of fractions, against the formulas worked out here.
 
 #include "plotfixture.h"
+#include "textbookdose.h"
 
 #include "model/dose.h"
 #include "plan/courseedit.h"
@@ -17,9 +18,6 @@ namespace {
 
 // LQ BED of n fractions of d Gy.
 double LQ(int n, double d, double ab) { return n * d * (1 + d / ab); }
-
-// The tissue dose per fraction (Gy) that gives `bed` in n fractions.
-double SolveLQ(double bed, int n, double ab) { return ab / 2 * (-1 + std::sqrt(1 + 4 * bed / n / ab)); }
 
 QStringList Texts(const PlotLegend &legend) {
   QStringList out;
@@ -270,8 +268,8 @@ private slots:
     double largest = 0;
     for (int i = 0; i < 50; ++i) {
       const int n = i + 1;
-      const double dAcute = SolveLQ(f.acuteBED, n, 10); // tissue Gy
-      const double dLate = SolveLQ(f.lateBED, n, 3);
+      const double dAcute = LQDose(f.acuteBED, n, 10); // tissue Gy
+      const double dLate = LQDose(f.lateBED, n, 3);
       const double late = LQ(n, dAcute, 3), lateR = LQ(n, factor * dAcute, 3);
       const double acute = LQ(n, dLate, 10), acuteR = LQ(n, factor * dLate, 10);
       QVERIFY2(Near(data.curves[3].points[i].y(), late), qPrintable(QString::number(n)));

@@ -1,6 +1,8 @@
 // The three iso-BED plots: their points against the dose formulas, their
 // automatic ranges, curves, labels and legends, through the curve data.
 
+#include "textbookdose.h"
+
 #include "model/dose.h"
 #include "plan/plotpart.h"
 #include "platform/numberformat.h"
@@ -52,14 +54,6 @@ struct Plan {
   }
 };
 
-// The LQ dose per fraction (cGy) of n fractions reaching bed (Gy) at α/β ab,
-// RBE 1: the root of n·d·(1 + d/ab) = bed.
-double LQDose(double bed, int n, double ab) {
-  if (bed <= 0)
-    return 0;
-  return (-1 + std::sqrt(1 + 4 * bed / (n * ab))) * ab / 2 * 100;
-}
-
 QStringList LegendTexts(const PlotData &data) {
   QStringList lines;
   for (const PlotLegend &l : data.legends)
@@ -104,8 +98,8 @@ private slots:
     double largest = 0;
     for (int k = 0; k < 50; ++k) {
       const int n = k + 1;
-      QVERIFY2(Near(acute.points[k].y(), LQDose(72, n, 10)), qPrintable(QString::number(n)));
-      QVERIFY2(Near(late.points[k].y(), LQDose(100, n, 3)), qPrintable(QString::number(n)));
+      QVERIFY2(Near(acute.points[k].y(), 100 * LQDose(72, n, 10)), qPrintable(QString::number(n)));
+      QVERIFY2(Near(late.points[k].y(), 100 * LQDose(100, n, 3)), qPrintable(QString::number(n)));
       largest = std::max({largest, acute.points[k].y(), late.points[k].y()});
     }
     QVERIFY(Near(acute.points[29].y(), 200)); // the plan itself
@@ -166,7 +160,7 @@ private slots:
     plan.Active().type = kLDR;
     const PlotData data = ComputeESCPlot(plan.Input());
     QCOMPARE(LegendTexts(data)[0], QStringLiteral("Model = LQ"));
-    QVERIFY(Near(data.curves[0].points[9].y(), LQDose(72, 10, 10)));
+    QVERIFY(Near(data.curves[0].points[9].y(), 100 * LQDose(72, 10, 10)));
     QCOMPARE(plan.Active().type, kLDR); // the plan's course is untouched
   }
 
@@ -231,7 +225,7 @@ private slots:
       QCOMPARE(c.points.size(), 50);
       QCOMPARE(c.color, plan.plot.gBEDColor[i]);
       for (int k = 0; k < 50; ++k) {
-        QVERIFY(Near(c.points[k].y(), LQDose(20.0 * (i + 1), k + 1, 10)));
+        QVERIFY(Near(c.points[k].y(), 100 * LQDose(20.0 * (i + 1), k + 1, 10)));
         largest = std::max(largest, c.points[k].y());
       }
     }
@@ -247,7 +241,7 @@ private slots:
     plan.acuteEffects = false;
     plan.plot.gBEDHeavy[2] = true;
     const PlotData data = ComputeBEDPlot(plan.Input());
-    QVERIFY(Near(data.curves[0].points[4].y(), LQDose(20, 5, 3)));
+    QVERIFY(Near(data.curves[0].points[4].y(), 100 * LQDose(20, 5, 3)));
     QCOMPARE(LegendTexts(data).last(), QStringLiteral("BED Gy<sub>3</sub>"));
     QCOMPARE(data.curves[2].penWidth, 3);
     QCOMPARE(data.curves[2].penHeight, 1);
@@ -280,7 +274,7 @@ private slots:
       QCOMPARE(l.text, QString::number(20 * (i + 1)));
       QCOMPARE(l.color, plan.plot.gBEDColor[i]);
       QCOMPARE(l.at.x(), at[j]);
-      QVERIFY(Near(l.at.y(), LQDose(20.0 * (i + 1), int(at[j]), 10)));
+      QVERIFY(Near(l.at.y(), 100 * LQDose(20.0 * (i + 1), int(at[j]), 10)));
     }
   }
 
@@ -297,7 +291,7 @@ private slots:
     QCOMPARE(data.curves.size(), 2);
     QCOMPARE(data.curves[0].points, data.curves[1].points); // LQ mode: the two agree
     for (int k = 0; k < 50; ++k)
-      QVERIFY(Near(data.curves[1].points[k].y(), LQDose(72, k + 1, 10)));
+      QVERIFY(Near(data.curves[1].points[k].y(), 100 * LQDose(72, k + 1, 10)));
     QCOMPARE(data.curves[0].color, plan.plot.gAcuteColor);
     QCOMPARE(data.curves[1].color, plan.plot.gLateColor);
     QCOMPARE(LegendTexts(data), QStringList({u"Model = LQ"_s, u"Acute BED = 72.00 Gy<sub>10</sub>"_s}));
@@ -313,7 +307,7 @@ private slots:
     const PlotCurve &lq = data.curves[1];
     for (int k = 0; k < 50; ++k) {
       const int n = k + 1;
-      const double d = LQDose(100, n, 3);
+      const double d = 100 * LQDose(100, n, 3);
       QVERIFY(Near(lq.points[k].y(), d));
       if (d < 600) // below DT the LQ-L answer is the LQ one
         QVERIFY2(Near(lql.points[k].y(), d), qPrintable(QString::number(n)));

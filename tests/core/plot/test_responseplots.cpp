@@ -5,6 +5,7 @@
 #include "planbiologysetup.h"
 #include "plotfixture.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 
 #include "model/dose.h"
 #include "plan/normaltissue.h"
@@ -45,11 +46,6 @@ ToleranceClass Lung() {
   t.TD5_comment = {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("Whole"), QString()};
   t.TD50_comment = t.TD5_comment;
   return t;
-}
-
-// The Poisson model fitted to probability p at the reference BED.
-double Poisson(double p, double alpha, double bedRef, double bed) {
-  return std::exp(std::log(p) * std::exp(-alpha * (bed - bedRef)));
 }
 
 } // namespace
@@ -397,6 +393,45 @@ private slots:
     // The same fit as the NTCP table.
     const NTCPFit fit = FitNTCP(f.Active(), Lung(), 5, 180, f.bio);
     QVERIFY(Near(fit.bed, bedRef));
+  }
+
+  // A permanent implant against total dose: each point is the implant at
+  // the initial rate that decays to that dose, R0 = D / (1.44·T½), so the
+  // curve rises with the dose; it is given in no fractions.
+  void ntcpOfAPermanentImplant() {
+    PlotFixture f;
+    ToleranceClass rectum = Lung();
+    rectum.alpha = {0.06, 0.06, 0.06, 0};
+    rectum.TD5_5 = {6000, 6000, 6000, 0};
+    f.tolerance = {rectum};
+    f.tdIndex = 0;
+    f.tdColumn = 7;
+    RegimenClass &perm = f.Active();
+    perm.type = kPerm;
+    perm.isotope = 125;
+    perm.RBE = 1.4;
+    perm.doseRate = 7;
+    perm.Thalf = 1.5;
+    perm.totalDose = 7 * 1.44 * 59.4 * 24;
+    f.plot.gPlotNTCPasBED = false;
+    f.plot.gPlotAutoX = false;
+    f.plot.gPlotFirstX = 40;
+    f.plot.gPlotLastX = 160;
+    const PlotData data = ComputeNTCPPlot(f.Input());
+    QCOMPARE(data.x.caption, u"Total dose (Gy) of the permanent implant"_s);
+    QCOMPARE(data.curves.size(), 1);
+    const QList<QPointF> &points = data.curves[0].points;
+    QCOMPARE(points.size(), 2 * 120 + 1);
+    // By hand: ln 2 rounded as the program's tables round it; 33 reference
+    // fractions of 60/33 Gy.
+    const double halfLife = 59.4 * 24, lambda = 0.693 / halfLife, mu = 0.693 / 1.5;
+    const double dRef = 60.0 / 33, bedRef = 33 * dRef * (1 + dRef / 3);
+    for (const QPointF &p : points) {
+      const double r = p.x() / (1.44 * halfLife); // Gy/h
+      const double bed = r / lambda * (1.4 + r / ((lambda + mu) * 3));
+      QVERIFY2(Near(p.y(), 100 * Poisson(0.05, 0.06, bedRef, bed)), qPrintable(QString::number(p.x())));
+    }
+    QVERIFY(points.front().y() < 1 && points.back().y() > 99);
   }
 
   // No organ, an index past the table or the TDF model: no plot, and one

@@ -401,14 +401,16 @@ private slots:
     EditPlan([&](PlanState &p) { p.gCourse[2].startDate = QelDate::FromYMD(2015, 2, 1); });
     QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::FromYMD(2015, 2, 1));
 
-    // Nothing included: any course that is neither simulated nor complete.
+    // Nothing included: any course that is no simulation; one marked
+    // complete was given, so it counts like the others.
     EditPlan([&](PlanState &p) {
       p.gCourse[2].include = p.gCourse[5].include = false;
       p.gCourse[0].simulation = true;
       p.gCourse[1].planComplete = true;
-      p.gCourse[0].startDate = p.gCourse[1].startDate = QelDate::FromYMD(2014, 1, 1);
+      p.gCourse[0].startDate = QelDate::FromYMD(2013, 6, 3);
+      p.gCourse[1].startDate = QelDate::FromYMD(2014, 1, 1);
     });
-    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::FromYMD(2015, 2, 1));
+    QCOMPARE(QelDate::FromSeconds(CalcMinStartDay(-1, PlanNow().gCourse)), QelDate::FromYMD(2014, 1, 1));
 
     EditPlan([&](PlanState &p) {
       for (int i = 0; i < kNumCourses; ++i)

@@ -1,8 +1,10 @@
 #include "testsupport.h"
+#include "workcount.h"
 
 #include "model/regimen.h"
 #include "platform/binarystream.h"
 #include "platform/qeldate.h"
+#include "platform/textfile.h"
 #include "platform/textparse.h"
 #include "schedule/holiday.h"
 #include "schedule/holidayfile.h"
@@ -10,7 +12,6 @@
 #include "state/globals.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -435,8 +436,8 @@ private slots:
   }
 
   // A line longer than any holidays line (20 MiB without a line end, after
-  // the header or in place of it) makes the file damaged, at once: the list
-  // stays empty, whatever it held.
+  // the header or in place of it) makes the file damaged, at once, without
+  // reading the rest: the list stays empty, whatever it held.
   void loadRefusesAHugeLine_data() {
     QTest::addColumn<QByteArray>("head");
     QTest::newRow("after the header") << QByteArray("Qel Holidays\n0\t1\t1\t0\t1\tNew Year\n");
@@ -450,10 +451,12 @@ private slots:
     f.write(head + QByteArray(20 * 1024 * 1024, '\t'));
     f.close();
     planNational.dateList << Entry(0, 7, 4, 0, 1);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 readBefore = BytesReadByThisThread();
     QVERIFY(!LoadHolidays(planNational, QStringLiteral("Huge")));
-    QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+    // Given up on within the longest line a text file may hold, the rest
+    // never read.
+    const qint64 read = BytesReadByThisThread() - readBefore;
+    QVERIFY2(read < 4 * kMaxTextLineBytes, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QVERIFY(planNational.dateList.isEmpty());
     QCOMPARE(planNational.numDays, 0);
     QCOMPARE(env->ui.beeps, 1);

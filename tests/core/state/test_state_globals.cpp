@@ -255,7 +255,7 @@ private slots:
     });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.name = QStringLiteral("x");
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     EditPlots([&](PlotState &ps) {
       ps.gIsoEffectPlotData[3].enable = true;
       ps.gIsoEffectPlotData.append(IsoEffectClass());
@@ -327,7 +327,7 @@ private slots:
     OpenPlan::Get().Tolerance().SetOrgan(4);
     OpenPlan::Get().Tolerance().SetDosePerFraction(200);
     OpenPlan::Get().Tolerance().SetListAsBED(true);
-    OpenPlan::Get().ESC().SetPresetName(QStringLiteral("Preset"));
+    EditESCState([](ESCState &state) { state.gPresetName = QStringLiteral("Preset"); });
     // Biology
     EditPlanBio([&](BiologyState &b) { b.gLateName = QStringLiteral("Lung"); });
     EditPlanBio([&](BiologyState &b) { b.gGenericProlif = false; });

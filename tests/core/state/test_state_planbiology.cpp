@@ -145,7 +145,7 @@ private slots:
       b.gAcuteName = QStringLiteral("Skin");
       b.gAcuteEffects = false;
     });
-    OpenPlan::Get().PlanBiology().SetBiology(Unusual());
+    EditPlanBio([](BiologyState &b) { TakeBiology(b, Unusual()); });
     QVERIFY(OpenPlan::Get().DoseBiology() == Unusual());
     QCOMPARE(PlanBio().gABLate, 2.5);
     QCOMPARE(PlanBio().gGenericProlif, false);
@@ -187,10 +187,10 @@ private slots:
     Biology handed = Unusual();
     handed.model = lqModel ? kModelLQ : kModelTDF;
 
-    OpenPlan::Get().PlanBiology().SetBiology(handed);
+    EditPlanBio([&](BiologyState &b) { TakeBiology(b, handed); });
     const Outputs expected = p.run(handed);
 
-    OpenPlan::Get().PlanBiology().SetBiology(Biology{});
+    EditPlanBio([](BiologyState &b) { TakeBiology(b, Biology{}); });
     const BiologyState before = PlanBio();
     const PlanTotals totalsBefore = TotalsNow();
     QCOMPARE(p.run(handed), expected);

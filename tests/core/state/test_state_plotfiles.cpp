@@ -4,8 +4,8 @@
 #include "state/plotfiles.h"
 
 #include "testsupport.h"
+#include "workcount.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,7 +86,8 @@ private slots:
   }
 
   // A line longer than any data line, 20 MiB of letters or of tabs, makes
-  // the file damaged at once, and the points stay as they were. A long line
+  // the file damaged at once, its rest never read, and the points stay as
+  // they were. A long line
   // within the bound is read for its first two fields only.
   void dataPointsHugeLine_data() {
     QTest::addColumn<QByteArray>("file");
@@ -106,10 +107,10 @@ private slots:
     points.y = {6};
     QString error;
     bool isDamaged = !damaged;
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 readBefore = BytesReadByThisThread();
     QCOMPARE(ReadDataPointsFile(path, &points, &error, &isDamaged), !damaged);
-    QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+    const qint64 read = BytesReadByThisThread() - readBefore;
+    QVERIFY2(read < 4 * kMaxTextLineBytes, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QCOMPARE(isDamaged, damaged);
     if (damaged)
       QVERIFY(!error.isEmpty());
@@ -219,12 +220,13 @@ private slots:
     s.srcLeft = 77;
     QString error;
     bool damaged = false;
-    // The budget is the reader's: writing the 20 MiB file stays outside it.
     const QString path = Write(file);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 readBefore = BytesReadByThisThread();
     QVERIFY(!ReadPictureSettingsFile(path, &s, &error, &damaged));
-    QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+    // A huge line is given up on within the longest line a text file may
+    // hold: the rest of the file is never read.
+    const qint64 read = BytesReadByThisThread() - readBefore;
+    QVERIFY2(read < 4 * kMaxTextLineBytes, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QVERIFY(damaged);
     QVERIFY(!error.isEmpty());
     QCOMPARE(s.srcLeft, 77);

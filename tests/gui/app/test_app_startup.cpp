@@ -30,7 +30,9 @@
 #include <QLockFile>
 #include <QTableView>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +67,31 @@ QStringList Warnings(const QStringList &messages) {
 }
 
 QStringList Tables(const QString &file) { return RawDatabase(file).Tables(); }
+
+// What start-up leaves to its workers and to the loop (the database worker's
+// connection, the print system's plug-in loaded beside the window) is done
+// in well under a second on an idle machine; one whose cores are all taken
+// may need many times that.
+constexpr int kBusyMachineMs = 20000;
+
+// Calls seen for every event of one kind that reaches object.
+class EventWitness : public QObject {
+public:
+  EventWitness(QObject *object, QEvent::Type type, std::function<void()> seen) : mType(type), mSeen(std::move(seen)) {
+    object->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == mType)
+      mSeen();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QEvent::Type mType;
+  std::function<void()> mSeen;
+};
 
 // Runs the event loop a turn at a time, as it runs on its own, until
 // reached holds (true) or start-up has long ended (false): what start-up
@@ -173,10 +200,20 @@ private slots:
     InstallAllData();
     Start start;
     start.Run();
+    // The page layout and the restore file as the planning window's first
+    // paint finds them.
+    std::optional<QPageLayout> layoutAtFirstPaint;
+    bool restoreAtFirstPaint = true;
+    EventWitness paints(&QelWndw::instance(), QEvent::Paint, [&] {
+      if (layoutAtFirstPaint)
+        return;
+      layoutAtFirstPaint = gPS;
+      restoreAtFirstPaint = QFileInfo::exists(RestoreFilePath());
+    });
 
     // Neither file-found line: the label stays empty until the data.
     QCOMPARE(WithoutDatabaseLines(start.launchLines), QStringList{u""_s} + kLoadingMessages);
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
@@ -198,19 +235,24 @@ private slots:
     const QFont appFont = QApplication::font();
     QCOMPARE(appFont.family(), QFontInfo(appFont).family());
     QCOMPARE(QelWndw::instance().font().family(), appFont.family());
-    // Pages are laid out for the platform's paper and margins as soon as the
-    // window has been painted: asking the print system need not hold it.
+    // Pages are laid out for the platform's paper and margins once the
+    // window has been painted: the print system is asked after the first
+    // paint, so asking it never holds the window.
     const QPageLayout platform = PlatformPageLayout();
     QVERIFY(platform.isValid());
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    QTRY_VERIFY(gPS.pageSize().isEquivalentTo(platform.pageSize()));
-    QTRY_COMPARE(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point));
-    QVERIFY(!gPS.margins(QPageLayout::Point).isNull());
-    QVERIFY2(sincePaint.elapsed() < 1000, "the page layout waited for the fallback, not the first paint");
+    QVERIFY(!platform.margins(QPageLayout::Point).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(layoutAtFirstPaint.has_value(), kBusyMachineMs);
+    QVERIFY2(layoutAtFirstPaint->margins(QPageLayout::Point).isNull(), "the print system was asked before the paint");
+    QTRY_VERIFY_WITH_TIMEOUT(gPS.pageSize().isEquivalentTo(platform.pageSize()), kBusyMachineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(gPS.margins(QPageLayout::Point), platform.margins(QPageLayout::Point), kBusyMachineMs);
     QCOMPARE(gVersion, QStringLiteral("Version 1.7.4"));
-    // The planning window wrote the default plan as the restore file.
-    QVERIFY(QFileInfo::exists(RestoreFilePath()));
+    // The planning window wrote the default plan as the restore file, once it
+    // had been painted: the write waits for the disk, the paint need not.
+    QVERIFY2(!restoreAtFirstPaint, "the restore file was written before the first paint");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(RestoreFilePath()), kBusyMachineMs);
+    PlanFileParts restored = OpenPlan::Get().FileParts();
+    QVERIFY(LoadRestore(restored));
+    QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(!start.app->quitting);
     QVERIFY(QApplication::quitOnLastWindowClosed());
   }
@@ -225,7 +267,7 @@ private slots:
     second.Run();
     QCOMPARE(WithoutDatabaseLines(second.launchLines),
              QStringList({u""_s, u"Preferences file found"_s, u"RV Preferences file found"_s}) + kLoadingMessages);
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(gPrefsLoaded);
     QVERIFY(gRVPrefsLoaded);
@@ -293,7 +335,7 @@ private slots:
 
     QCOMPARE(WithoutDatabaseLines(start.launchLines),
              QStringList({u""_s, u"Preferences file found"_s}) + databaseLines + kLoadingMessages);
-    QTRY_COMPARE(gLocalDBConnected, local);
+    QTRY_COMPARE_WITH_TIMEOUT(gLocalDBConnected, local, kBusyMachineMs);
     QTest::qWait(50);
     QCOMPARE(gPrefs.databaseLocation, location); // the fallback leaves the preference alone
     QCOMPARE(gLocalDBConnected, local);
@@ -333,7 +375,7 @@ private slots:
                           QStringLiteral("Connecting to SQL server 127.0.0.1:1")}));
     QVERIFY(Secrets::StoreSilent());
     QVERIFY2(took < CredentialStore::kAnswerWait.count() + 2 * 1000 + 2000, qPrintable(QString::number(took)));
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     // Told once, though the connection needed the password and start-up read
     // all three of them.
     QCOMPARE(env->ui.messages.count(QStringLiteral(
@@ -363,7 +405,7 @@ private slots:
       Start start;
       start.Run();
       QTRY_VERIFY(!Secrets::LoadingPending());
-      QTRY_VERIFY(gLocalDBConnected);
+      QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
       QTest::qWait(50);
       QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'\n')));
     }
@@ -566,7 +608,7 @@ private slots:
     }
     Start start;
     start.Run();
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QCOMPARE(indexes(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(indexes(), 13, 20000);
     QVERIFY(PatientQueries::Get().WaitIdle());
@@ -617,8 +659,11 @@ private slots:
     other->show();
     w.move(123, 77);
     EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Quitting Patient"); });
-    if (restoreRemoved)
+    if (restoreRemoved) {
+      // Once start-up has written it, after the first paint.
+      QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(RestoreFilePath()), kBusyMachineMs);
       QVERIFY(QFile::remove(RestoreFilePath()));
+    }
 
     if (fromSystem) {
       // The framework's quit closes the windows itself.
@@ -716,7 +761,7 @@ private slots:
     Start start;
     start.Run();
     // The program's connection is its database worker's, which ends with it.
-    QTRY_VERIFY(gLocalDBConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, kBusyMachineMs);
     QVERIFY(PatientQueries::Existing() != nullptr);
     start.app->Event_Close();
     QVERIFY(PatientQueries::Existing() == nullptr);

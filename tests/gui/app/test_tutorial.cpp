@@ -16,6 +16,7 @@
 #include "state/globals.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/canvas.h"
+#include "widgets/listbox.h"
 #include "widgets/menubar.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
@@ -206,7 +207,8 @@ private slots:
           TotalsNow().totalDose, TotalsNow().totalDays);
     QCOMPARE(QString::number(TotalsNow().acuteBED, 'f', 2), QStringLiteral("86.30"));
     QCOMPARE(QString::number(TotalsNow().lateBED, 'f', 2), QStringLiteral("165.33"));
-    QCOMPARE(QString::number(CourseNow(3).AcuteBED, 'f', 2), QStringLiteral("37.99"));
+    // The simulation is charged only the days it adds after the boost.
+    QCOMPARE(QString::number(CourseNow(3).AcuteBED, 'f', 2), QStringLiteral("44.59"));
     QCOMPARE(QString::number(CourseNow(3).LateBED, 'f', 2), QStringLiteral("67.30"));
     QCOMPARE(TotalsNow().totalDose, 7300.0);
     QCOMPARE(TotalsNow().totalDays, 53);
@@ -217,7 +219,17 @@ private slots:
     TypeOver(w.CourseDoseTxPct(), QStringLiteral("100"));
     QCOMPARE(QString::number(CourseNow(2).LateBED, 'f', 2), QStringLiteral("93.33"));
 
-    // 8. "Compare Courses" in the preview's "Document:" pop-up.
+    // 8. The LDR alternative in place of the boost: course 3 left out, then
+    // included again; "Compare Courses" in the preview's "Document:" pop-up.
+    QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(!CourseNow(2).include);
+    qInfo("8: LDR alternative with the boost left out: %.2f/%.2f", CourseNow(3).AcuteBED, CourseNow(3).LateBED);
+    QCOMPARE(QString::number(CourseNow(3).AcuteBED, 'f', 2), QStringLiteral("36.79"));
+    QCOMPARE(QString::number(CourseNow(3).LateBED, 'f', 2), QStringLiteral("67.30"));
+    QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
+    QVERIFY(CourseNow(2).include);
+    QCOMPARE(QString::number(TotalsNow().acuteBED, 'f', 2), QStringLiteral("86.30"));
     QTest::mouseClick(w.PreviewBtn(), Qt::LeftButton);
     PreviewWndw &preview = PreviewWndw::instance();
     QTRY_VERIFY(preview.isVisible());
@@ -270,12 +282,44 @@ private slots:
     QCOMPARE(Iso(CourseNow(1).startDate), QStringLiteral("2026-03-30"));
     QCOMPARE(QString::number(TotalsNow().acuteBED, 'f', 2), QString::number(before + 4.20, 'f', 2));
     QCOMPARE(QString::number(made.RxFrac, 'f', 1), QStringLiteral("261.6"));
-    // The boost included again.
+    // A copy of course 8; the ESC window keeps its 42 fractions.
+    QCOMPARE(made.k, CourseNow(7).k);
+    QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 42);
+    // "Late" shows what the make-up adds for the late-responding tissue.
+    QTest::mouseClick(w.LateBtn(), Qt::LeftButton);
+    qInfo("10: late BED intended %.2f, plan with the make-up %.2f", CourseNow(7).LateBED, TotalsNow().lateBED);
+    QCOMPARE(QString::number(CourseNow(7).LateBED, 'f', 2), QStringLiteral("72.00"));
+    QCOMPARE(QString::number(TotalsNow().lateBED, 'f', 2), QStringLiteral("81.79"));
+    QTest::mouseClick(w.AcuteBtn(), Qt::LeftButton);
+    // The boost included again. The make-up, on 13 and 14 April, lies within
+    // it and adds no day to the plan: the plan is charged k (T - 1 - Tk) =
+    // 0.6 (53 - 1 - 28) Gy, each day once.
     QTest::mouseClick(w.BevelButton2(), Qt::LeftButton);
     QTest::mouseClick(w.CourseIncludeCheckBox(), Qt::LeftButton);
     QVERIFY(CourseNow(2).include);
-    qInfo("10: with the boost again: plan acute %.2f Gy, late %.2f Gy, %d days", TotalsNow().acuteBED,
-          TotalsNow().lateBED, TotalsNow().totalDays);
+    qInfo("10: with the boost again: plan acute %.2f Gy, late %.2f Gy, repopulation %.2f Gy, %d days",
+          TotalsNow().acuteBED, TotalsNow().lateBED, TotalsNow().acutePC, TotalsNow().totalDays);
+    ListBox *totals = w.TotalsListBox();
+    QCOMPARE(totals->Cell(0, 9), QStringLiteral("53"));
+    QCOMPARE(totals->Cell(0, 12), QString::number(-0.6 * (53 - 1 - 28), 'f', 2));
+    QCOMPARE(totals->Cell(0, 10), QStringLiteral("92.90"));
+    QCOMPARE(CourseNow(4).AcutePC, 0.0);
+    const QStringList counted{totals->Cell(0, 9), totals->Cell(0, 10), totals->Cell(0, 11), totals->Cell(0, 12)};
+    // The same treatment numbered the other way, the make-up as course 2 and
+    // the second part as course 5, moved with Cut and Paste through course 7.
+    const auto move = [&w](BevelButton *from, BevelButton *to) {
+      QTest::mouseClick(from, Qt::LeftButton);
+      QVERIFY(Menu(w, "EditCutCourse"));
+      QTest::mouseClick(to, Qt::LeftButton);
+      QVERIFY(Menu(w, "EditPasteCourse"));
+    };
+    move(w.BevelButton1(), w.BevelButton6());
+    move(w.BevelButton4(), w.BevelButton1());
+    move(w.BevelButton6(), w.BevelButton4());
+    QCOMPARE(Iso(CourseNow(1).startDate), QStringLiteral("2026-04-13"));
+    QCOMPARE(Iso(CourseNow(4).startDate), QStringLiteral("2026-03-30"));
+    QVERIFY(!CourseNow(6).include);
+    QCOMPARE((QStringList{totals->Cell(0, 9), totals->Cell(0, 10), totals->Cell(0, 11), totals->Cell(0, 12)}), counted);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "app/warmup.h"
+#include "workcount.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -8,27 +9,32 @@
 #include <QtTest>
 
 // The main thread waits for the warm-up's reading of the font configuration
-// before its first font, and never longer than the warm-up runs.
+// before its first font, and never longer than the warm-up runs. Whether a
+// wait blocked is counted, not timed: a busy machine makes no call slow
+// enough to fail.
 class TestWarmUp : public QObject {
   Q_OBJECT
 private slots:
   void waitsOnlyWhileAWarmUpRuns() {
-    QElapsedTimer t;
-    t.start();
+    WaitForFontConfiguration(); // its code paged in, so that only a wait can block
+    qint64 waits = WaitsOfThisThread();
     WaitForFontConfiguration(); // none runs: at once
-    QVERIFY(t.elapsed() < 100);
+    QCOMPARE(WaitsOfThisThread() - waits, qint64(0));
 
     {
       const StartUpWarmUp warmUp;
-      t.restart();
       WaitForFontConfiguration();
-      QVERIFY2(t.elapsed() < 2000, "the wait ran into its limit");
+      // It returned because the configuration had been read, not at its
+      // limit: a second wait finds it read and does not block.
+      waits = WaitsOfThisThread();
+      WaitForFontConfiguration();
+      QCOMPARE(WaitsOfThisThread() - waits, qint64(0));
       // Fonts are usable at once after it.
       QVERIFY(!QFontDatabase::families().isEmpty());
     }
-    t.restart();
+    waits = WaitsOfThisThread();
     WaitForFontConfiguration(); // the warm-up has ended: at once again
-    QVERIFY(t.elapsed() < 100);
+    QCOMPARE(WaitsOfThisThread() - waits, qint64(0));
   }
 
   // The application's part runs beside the main thread and is over when it

@@ -189,8 +189,16 @@ private slots:
                                         << "3" << 0;
     QTest::newRow("pos: second point left to the parser") << Pos << "1.2.3"
                                                           << "1.2.3" << 0;
+    QTest::newRow("pos: comma types the point") << Pos << "2,5"
+                                                << "2.5" << 0;
+    QTest::newRow("pos: comma after a point left to the parser") << Pos << "2.5,1"
+                                                                 << "2.5.1" << 0;
     QTest::newRow("int: point refused") << Int << "1.5"
                                         << "15" << 0;
+    QTest::newRow("int: comma refused as the point is") << Int << "1,5"
+                                                        << "15" << 0;
+    QTest::newRow("all: comma types the point") << All << "-0,25"
+                                                << "-0.25" << 0;
     QTest::newRow("int: minus refused") << Int << "-4"
                                         << "4" << 0;
     QTest::newRow("all: negative number") << All << "-0.25"

@@ -422,7 +422,8 @@ private slots:
 
   // Numbers on a read/write pair, taken key by key: typed values reach the
   // copy, never the settings in force before OK; a text that is no number,
-  // or a value the write refuses, beeps and shows the value in use again.
+  // or a value the write refuses, beeps, and the value the entry began with
+  // is written back and shown, not what its first keys gave.
   void valueRowsTyped() {
     TestEnv env;
     Range inForce;
@@ -437,12 +438,15 @@ private slots:
     QVERIFY(f.form.Changed());
     QCOMPARE(f.edits.last(), u"Low"_s);
 
-    TypeOver(f.Field("Low"), u"250"_s); // above the high end
-    QCOMPARE(f.form.Copy().low, 25.0);  // "25" was taken on the way
-    QVERIFY(env.ui.beeps > 0);
-    QCOMPARE(f.Field("Low")->text(), u"25.0"_s);
+    QTest::keyClick(f.Field("Low"), Qt::Key_Return); // a key no number holds: a beep
 
-    const int beeps = env.ui.beeps;
+    int beeps = env.ui.beeps;
+    TypeOver(f.Field("Low"), u"250"_s); // above the high end, by way of 25
+    QCOMPARE(f.form.Copy().low, -12.5);
+    QCOMPARE(env.ui.beeps, beeps + 1);
+    QCOMPARE(f.Field("Low")->text(), u"-12.5"_s);
+
+    beeps = env.ui.beeps;
     TypeOver(f.Field("Divisions"), u"0"_s);
     QCOMPARE(f.form.Copy().divisions, 10);
     QCOMPARE(env.ui.beeps, beeps + 1);
@@ -475,9 +479,9 @@ private slots:
 
   // A plan quantity's field keeps to its plausible range: a value above it
   // is refused with a beep and the message naming the range; a value under
-  // a positive least one is held while the user types on; pasted text meets
-  // the same checks; an entry that ends with the field emptied or held shows
-  // the value in use again.
+  // a positive least one, or an emptied field, is held while the user types
+  // on; pasted text meets the same checks; an entry that ends with the
+  // field emptied or held shows the value in use again.
   void valueRowsPlausibleRange() {
     TestEnv env;
     double percent = 100;
@@ -511,13 +515,14 @@ private slots:
     QCOMPARE(percent, 0.5);
     QCOMPARE(env.ui.beeps, 0);
     QVERIFY(env.ui.messages.isEmpty());
+    QTest::keyClick(pct, Qt::Key_Return);
 
     TypeOver(pct, u"1000"_s);
-    QCOMPARE(percent, 100.0);
+    QCOMPARE(percent, 0.5);
     QCOMPARE(env.ui.beeps, 1);
     QCOMPARE(env.ui.messages, QStringList{PlausibleRangeMessage(Quantity::Percent)});
     QVERIFY(env.ui.messages.first().contains(u"0.1 and 999.9"_s));
-    QCOMPARE(pct->text(), u"100.0"_s);
+    QCOMPARE(pct->text(), u"0.5"_s);
 
     struct Paste {
       QString text;
@@ -539,12 +544,18 @@ private slots:
       QCOMPARE(pct->text(), p.taken ? p.text : u"%1"_s.arg(before, 0, 'f', 1));
     }
 
-    // Emptied: never left blank beside the value in use.
+    QTest::keyClick(pct, Qt::Key_Return);
+
+    // Emptied: where a new value begins, but never left blank beside the
+    // value in use once the entry ends.
     pct->setFocus();
     pct->selectAll();
     QTest::keyClick(pct, Qt::Key_Backspace);
-    QCOMPARE(pct->text(), u"42.5"_s);
+    QCOMPARE(pct->text(), QString());
     QCOMPARE(percent, 42.5);
+    QTest::keyClick(pct, Qt::Key_Tab);
+    QVERIFY(other->hasFocus());
+    QCOMPARE(pct->text(), u"42.5"_s);
 
     // Held at "0.0", then the entry ends by leaving the field: the value in
     // use comes back.

@@ -7,6 +7,7 @@
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
+#include "services/plancopy.h"
 #include "state/globals.h"
 #include "widgets/settingsrows.h"
 
@@ -44,6 +45,7 @@ void BiologyWndw::CancelSheet() { PushButton2_Action(); }
 void BiologyWndw::Event_Open() {
   // The sheet edits a copy, taken afresh at each opening.
   mOpening = SheetBiology(mPlan);
+  mPlanIdentity = mPlan.Identity();
   mForm.Begin();
   Init();
   UpdateAll();
@@ -101,6 +103,10 @@ void BiologyWndw::PushButton1_Action() {
   // An entry still being typed is taken as its end would take it; a refused
   // one keeps the value in use.
   mRows->TakeTyped();
+  if (!StillThePlanCopied(mPlan, mPlanIdentity)) {
+    PushButton2_Action();
+    return;
+  }
   const CourseBiologies edited = mForm.Copy();
   done(QDialog::Accepted);
   mPlan.ApplySheetBiology(mCourse, edited);

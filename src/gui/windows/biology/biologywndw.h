@@ -124,6 +124,8 @@ private:
   CourseBiology &Shown();
 
   int mCourse = 0; // the plan course, or OpenPlan::kESCCourse
+  // The plan the copy was taken from.
+  quint64 mPlanIdentity = 0;
   CourseBiologies mOpening;
   SettingsForm<CourseBiologies> mForm;
   CourseBiology mNone; // what a sheet on no course edits

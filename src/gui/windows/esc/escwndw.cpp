@@ -14,6 +14,7 @@
 #include "services/appactions.h"
 #include "services/menus.h"
 #include "state/globals.h"
+#include "widgets/settingsrows.h"
 
 #include <QCloseEvent>
 
@@ -154,6 +155,8 @@ void ESCWndw::ESCChanged() {
 }
 
 void ESCWndw::PlanReplaced() {
+  // A refusal must not put back the course of the plan replaced.
+  mValues->DropEntries();
   solveCount = mPlan.ESCSolveCount();
   UpdateAltPresetMenu();
   UpdateAltCourseBtns();
@@ -161,6 +164,7 @@ void ESCWndw::PlanReplaced() {
 }
 
 void ESCWndw::PlanOpened() {
+  mValues->DropEntries();
   if (isVisible())
     PlanReplaced();
   else

@@ -175,13 +175,9 @@ public:
   int PrintedDocumentNumber() const override { return kDocESC; }
 
   // ---- Handlers ----
-  // The target, fractions, time and RBE fields and their arrows are number
-  // rows (mValues), written through the plan's ESC command.
-  void AltDoseRxPct_TextChange();
-  void AltDoseTxPct_TextChange();
+  // The number fields and their arrows are number rows (mValues), written
+  // through the plan's ESC command.
   void AltTitle_TextChange();
-  void AltDoseRxPctArrows_Step(bool up, bool largerStep);
-  void AltDoseTxPctArrows_Step(bool up, bool largerStep);
   void AltPresetMenu_Change(int row);
   void AltCourseTypemenu_Change(int row);
   void AltIsotopeMenu_Change(int row);
@@ -200,7 +196,6 @@ public:
   void AltTitlePopupArrow_ContextualMenuAction(const QString &item);
 
   // ---- User-edit flags (widgets/windowkit.h) ----
-  EditFlag altDoseRxPctDirty, altDoseTxPctDirty;
   EditFlag altTitleDirty, altTitleDisclosureDirty;
   EditFlag altPresetMenuDirty, altCourseTypeDirty, altIsotopeDirty, altTxDaysPerWkDirty;
   EditFlag altBIDDirty, altMatchTRDirty, altStartDirty;
@@ -235,9 +230,6 @@ private:
   // The row of a field of the course and its arrows (escwndw_bindings.cpp).
   NumberRow CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what, int keep,
                       Quantity quantity, std::function<double()> read);
-  // A percentage typed or stepped.
-  void EnterPercent(QLineEdit *field, ESCField which, EditFlag &flag, void (ESCWndw::*showStored)(), int keep);
-  void StepPercent(ESCField which, bool up, bool largerStep);
   void SetDoseTexts(const QString &rx, const QString &perFraction, const QColor &rxColour);
 
   QWidget *mContent = nullptr;

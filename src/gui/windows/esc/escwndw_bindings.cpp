@@ -30,10 +30,6 @@ constexpr B kBindings[] = {
     {"AltIsotopeMenu", Event::Activated, &W::AltIsotopeMenu_Change, &W::altIsotopeDirty},
     {"AltTxDaysPerWkMenu", Event::Activated, &W::AltTxDaysPerWkMenu_Change, &W::altTxDaysPerWkDirty},
     {"AltBIDCheckBox", Event::Clicked, &W::AltBIDCheckBox_Action, &W::altBIDDirty},
-    {"AltDoseTxPct", Event::TextEdited, &W::AltDoseTxPct_TextChange, &W::altDoseTxPctDirty, Entry::PosNumeric},
-    {"AltDoseTxPctArrows", Event::ArrowStep, &W::AltDoseTxPctArrows_Step},
-    {"AltDoseRxPct", Event::TextEdited, &W::AltDoseRxPct_TextChange, &W::altDoseRxPctDirty, Entry::PosNumeric},
-    {"AltDoseRxPctArrows", Event::ArrowStep, &W::AltDoseRxPctArrows_Step},
     {"PrintBtn", Event::Clicked, &W::PrintBtn_Action},
     {"PreviewBtn", Event::Clicked, &W::PreviewBtn_Action},
     {"QelWndwBtn", Event::Clicked, &W::QelWndwBtn_Action},
@@ -45,6 +41,8 @@ constexpr B kBindings[] = {
 // A field of the course: typed values and steps go to the plan's ESC
 // command. A step is stored as its field shows it, and the field then shows
 // the stored value like every other; a typed value leaves its text as typed.
+// An entry refused puts the course back, with the preset its first key
+// found: a count or time taken on the way drops the preset.
 NumberRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry, const char *pattern, ESCField what,
                              int keep, Quantity quantity, std::function<double()> read) {
   return {.control = QString::fromLatin1(field),
@@ -60,7 +58,8 @@ NumberRow ESCWndw::CourseRow(const char *field, const char *arrows, Entry entry,
                          },
                      .eachKey = true},
           .read = std::move(read),
-          .write = [this, what, keep](double v) { return EnterField(what, v, mStepping ? kKeepNone : keep); }};
+          .write = [this, what, keep](double v) { return EnterField(what, v, mStepping ? kKeepNone : keep); },
+          .entryBegins = [this] { return [this, esc = mPlan.ESC().Value()] { mPlan.PutBackESC(esc); }; }};
 }
 
 void ESCWndw::BindControls() {
@@ -77,15 +76,11 @@ void ESCWndw::BindControls() {
                  CourseRow("AltTime", "AltTimeArrows", Entry::PosNumeric, "###.00", ESCField::Time, kKeepTime,
                            Quantity::Time, [this] { return mPlan.ESC().Course().time; }),
                  CourseRow("AltRBE", "AltRBEArrows", Entry::PosNumeric, "##.00", ESCField::RBE, kKeepRBE, Quantity::RBE,
-                           [this] { return mPlan.ESC().Course().RBE; })});
-  // The percentages keep their handlers: they keep a refused 0 or an emptied
-  // field while the user types on, which a row would show over at once.
-  ShowInUseAtEntryEnd(
-      mAltDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ESC().Course().doseRxPct; },
-      [this] { UpdateAltDoseRxPct(); });
-  ShowInUseAtEntryEnd(
-      mAltDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ESC().Course().doseTxPct; },
-      [this] { UpdateAltDoseTxPct(); });
+                           [this] { return mPlan.ESC().Course().RBE; }),
+                 CourseRow("AltDoseRxPct", "AltDoseRxPctArrows", Entry::PosNumeric, "###.0", ESCField::DoseRxPct,
+                           kKeepRxPct, Quantity::Percent, [this] { return mPlan.ESC().Course().doseRxPct; }),
+                 CourseRow("AltDoseTxPct", "AltDoseTxPctArrows", Entry::PosNumeric, "###.0", ESCField::DoseTxPct,
+                           kKeepTxPct, Quantity::Percent, [this] { return mPlan.ESC().Course().doseTxPct; })});
   // The BED box is painted, not bound to a user event.
   mAltBEDCanvas->paint = [this](Graphics &g, const QRect &) { UpdateAlt2(&g); };
 }

@@ -1,4 +1,4 @@
-// The ESC window's entry handlers: the percentages and their arrows, the
+// The ESC window's entry handlers: the values typed handed to the plan, the
 // title and its suggestions, the popups, the check boxes and the buttons.
 // Each user edit goes to the open plan's ESC commands, which solve the
 // course and report it (ESCChanged shows it).
@@ -18,8 +18,8 @@
 #include <QMenu>
 
 // ---- Numeric fields ----
-// The target, fractions, time and RBE are number rows (escwndw_bindings.cpp);
-// the percentages keep their own handlers.
+// The target, fractions, time, RBE and the percentages are number rows
+// (escwndw_bindings.cpp).
 
 bool ESCWndw::EnterField(ESCField field, double value, int keep) {
   mKeep = keep;
@@ -28,41 +28,6 @@ bool ESCWndw::EnterField(ESCField field, double value, int keep) {
   mKeep = kKeepNone;
   return taken;
 }
-
-// A percentage of 0 is refused by the plan with a beep, and an emptied field
-// beeps too; both keep their text while the user types on, and the end of the
-// entry shows the value in use again. Other text that is no number (a paste)
-// shows the value in use at once; a percentage beyond the plausible ones is
-// refused with the range named.
-void ESCWndw::EnterPercent(QLineEdit *field, ESCField which, EditFlag &flag, void (ESCWndw::*showStored)(), int keep) {
-  double v = 0;
-  const bool emptied = field->text().isEmpty();
-  const auto show = [this, showStored] { (this->*showStored)(); };
-  if (!TakeNumber(field, Entry::PosNumeric, flag, v, emptied ? std::function<void()>() : show))
-    return;
-  if (v > 0 && !TakePlausible(Quantity::Percent, v, show))
-    return;
-  if (!EnterField(which, v, keep))
-    Beep();
-}
-
-void ESCWndw::AltDoseRxPct_TextChange() {
-  EnterPercent(mAltDoseRxPct, ESCField::DoseRxPct, altDoseRxPctDirty, &ESCWndw::UpdateAltDoseRxPct, kKeepRxPct);
-}
-
-void ESCWndw::AltDoseTxPct_TextChange() {
-  EnterPercent(mAltDoseTxPct, ESCField::DoseTxPct, altDoseTxPctDirty, &ESCWndw::UpdateAltDoseTxPct, kKeepTxPct);
-}
-
-// A step is stored as the field shows it; the plan's report then shows it.
-void ESCWndw::StepPercent(ESCField which, bool up, bool largerStep) {
-  EnterField(which, FormatNumber(SteppedESCValue(mPlan.ESC().Course(), which, up, largerStep), "###.0").toDouble(),
-             kKeepNone);
-}
-
-void ESCWndw::AltDoseRxPctArrows_Step(bool up, bool largerStep) { StepPercent(ESCField::DoseRxPct, up, largerStep); }
-
-void ESCWndw::AltDoseTxPctArrows_Step(bool up, bool largerStep) { StepPercent(ESCField::DoseTxPct, up, largerStep); }
 
 // ---- The title ----
 

@@ -1,6 +1,6 @@
 // The make-up sheet: the defaults drawn from the plan, the BED intended,
-// delivered and owed, and the calculation that solves the equivalent course
-// for what is owed and installs it in a plan course.
+// delivered and owed, and the calculation that has the open plan install a
+// copy of the intended course with its dose solved for what is owed.
 
 #include "windows/makeup/makeupwndw.h"
 
@@ -9,6 +9,7 @@
 #include "plan/openplan.h"
 #include "platform/numberformat.h"
 #include "platform/uiseam.h"
+#include "services/plancopy.h"
 #include "state/globals.h"
 #include "widgets/settingsrows.h"
 
@@ -21,6 +22,42 @@ const QString kCalculateHelpTag =
     QStringLiteral("Calculates the makeup, installs it in the selected course, and then exits.");
 
 bool ValidCourse(int i) { return i >= 0 && i < kNumCourses; }
+
+// The help text; its first paragraph says what the make-up will be, a copy
+// of the intended course (0..7) with its dose solved.
+QString HelpText(int intended) {
+  const QString course = QString::number(intended + 1);
+  return QStringLiteral("This tool calculates a makeup course for simple single course makeup calculations and "
+                        "installs it in the selected IMR makeup course. The makeup is a copy of course #") +
+         course +
+         QStringLiteral(", the intended regimen: its modality, radionuclide, RBE, schedule and biology. Only its "
+                        "dose is solved (per fraction, per implant, or the initial dose rate of a permanent "
+                        "implant), so that the plan delivers the intended BED. \n"
+                        "\n"
+                        "Enter the originally intended single course regimen (e.g. as IMR course #1) but do NOT "
+                        "\"include\" this course in the BED calculation. The originally intended BED (acute and "
+                        "late) are, however, calculated and displayed in the BEDn column of the IMR spreadsheet for "
+                        "the intended course. Click on the intended BEDn cell (acute or late or both) to tag it as "
+                        "the default intended BED. Tagged cells will highlight.\n"
+                        "\n"
+                        "Enter all treatments that have thus far been delivered  as subsequent course(s) (e.g. "
+                        "beginning with IMR course #2) and mark these course(s) as \"included\". This will "
+                        "calculate the cumulative BED for whatever has actually been delivered. Be sure that all "
+                        "other courses including the destination course for the makeup are NOT included (ie their "
+                        "\"include\" controls are unchecked) before calculating the makeup course. \n"
+                        "\n"
+                        "For more complex makeup calculations use the ESC Calculator directly.");
+}
+
+// What the intended course prescribes, beside its number: fractions (an
+// LDR course's implants) of a dose at the calculation point, or a permanent
+// implant's initial dose rate.
+QString PrescriptionText(const RegimenClass &c) {
+  if (c.type == RegimenClass::kPerm)
+    return FormatNumber(c.doseRate, QStringLiteral("###.00")) + QStringLiteral(" cGy/h");
+  return FormatNumber(GetNumFractions(c), QStringLiteral("###")) + QStringLiteral(" x ") +
+         FormatNumber(GetDosePerFraction(c), QStringLiteral("###.0")) + QStringLiteral(" cGy");
+}
 
 } // namespace
 
@@ -43,6 +80,7 @@ void MakeupWndw::CancelSheet() { CancelBtn_Action(); }
 // ---- Defaults ----
 
 void MakeupWndw::Event_Open() {
+  mPlanIdentity = mPlan.Identity();
   Init();
   UpdateBtns();
   UpdateFields();
@@ -85,15 +123,18 @@ void MakeupWndw::UpdateBtns() {
   SetCurrentIndexIfChanged(mMakeupCourseMenu, makeupCourseNum);
   if (!ValidCourse(intendedCourseNum))
     return;
+  SetTextIfChanged(mTextArea1, HelpText(intendedCourseNum));
   const RegimenClass &intended = mPlan.Course(intendedCourseNum);
   const double I = IntendedBED(intended, makeupAcute);
   const PlanTotals &totals = mPlan.Totals();
   const double D = DeliveredBED(makeupAcute, totals.acuteBED, totals.lateBED);
   makeupBED = OwedBED(intended, makeupAcute, totals.acuteBED, totals.lateBED);
 
-  SetTextIfChanged(mIntendedCourseInfo,
-                   FormatNumber(GetNumFractions(intended), QStringLiteral("###")) + QStringLiteral(" x ") +
-                       FormatNumber(GetDosePerFraction(intended), QStringLiteral("###.0")) + QStringLiteral(" cGy"));
+  SetTextIfChanged(mIntendedCourseInfo, PrescriptionText(intended));
+  const QString copyTag =
+      QStringLiteral("The makeup will be a copy of course #%1 with its dose solved.").arg(intendedCourseNum + 1);
+  if (mIntendedCourseInfo->toolTip() != copyTag)
+    mIntendedCourseInfo->setToolTip(copyTag);
   const QString effect = makeupAcute ? QStringLiteral("Acute") : QStringLiteral("Late");
   SetTextIfChanged(mIntendedBEDLabel, effect + QStringLiteral(" intended BED:"));
   SetTextIfChanged(mIntendedBEDText, FormatNumber(I, kBEDPattern));
@@ -175,6 +216,10 @@ void MakeupWndw::MakeupCourseMenu_Change(int row) {
 }
 
 void MakeupWndw::OKBtn_Action() {
+  if (!StillThePlanCopied(mPlan, mPlanIdentity)) {
+    CancelBtn_Action();
+    return;
+  }
   if (CalculateMakeup())
     done(QDialog::Accepted);
 }

@@ -41,8 +41,8 @@ class SettingsRows;
   X(QPushButton, OKBtn)
 
 // The make-up sheet: the course that delivers the BED still owed to an
-// intended course, solved as the equivalent single course and installed in a
-// plan course. A window-modal sheet over the planning window, created for
+// intended course, a copy of it with its dose solved, installed in a plan
+// course. A window-modal sheet over the planning window, created for
 // each showing with defaults drawn from the plan, and gone when it closes.
 class MakeupWndw : public Sheet {
   Q_OBJECT
@@ -104,6 +104,8 @@ private:
   // The sheet reads and changes the plan it is handed; its creator hands it.
   MakeupWndw(OpenPlan &plan, QWidget *parent);
   OpenPlan &mPlan;
+  // The plan the sheet's choices were made on.
+  quint64 mPlanIdentity = 0;
   MakeupChoice Choice() const;
   void CreateControls(); // makeupwndw_layout.cpp
   void BindControls();   // makeupwndw_bindings.cpp

@@ -9,28 +9,13 @@
 
 namespace {
 
-constexpr const char *kHelpText =
-    "This tool assists in setting the target BED of the ESC calculator for simple single course makeup "
-    "calculations and copies the ESC result into the selected IMR makeup course. \n"
-    "\n"
-    "Enter the originally intended single course regimen (e.g. as IMR course #1) but do NOT \"include\" this "
-    "course in the BED calculation. The originally intended BED (acute and late) are, however, calculated and "
-    "displayed in the BEDn column of the IMR spreadsheet for the intended course. Click on the intended BEDn cell "
-    "(acute or late or both) to tag it as the default intended BED. Tagged cells will highlight.\n"
-    "\n"
-    "Enter all treatments that have thus far been delivered  as subsequent course(s) (e.g. beginning with IMR "
-    "course #2) and mark these course(s) as \"included\". This will calculate the cumulative BED for whatever has "
-    "actually been delivered. Be sure that all other courses including the destination course for the makeup are "
-    "NOT included (ie their \"include\" controls are unchecked) before calculating the makeup course. \n"
-    "\n"
-    "For more complex makeup calculations use the ESC Calculator directly.";
-
 constexpr const char *kCourses = "1\n2\n3\n4\n5\n6\n7\n8";
 
 // clang-format off
 const std::array<ControlSpec, 22> kControls = {{
+    // The help text names the intended course: the sheet writes it.
     {.name = "TextArea1", .kind = ControlKind::TextArea, .left = 20, .top = 15, .width = 270, .height = 283,
-     .text = kHelpText, .fontSize = 10, .tabIndex = 8},
+     .fontSize = 10, .tabIndex = 8},
     {.name = "StaticText11", .kind = ControlKind::Label, .left = 308, .top = 27, .width = 214, .height = 20,
      .text = "1. Calulate a makeup course for:", .fontSize = 12},
     {.name = "AcuteBtn", .kind = ControlKind::RadioButton, .left = 544, .top = 14, .width = 65, .height = 20,

@@ -2,6 +2,7 @@
 
 #include "plan/openplan.h"
 #include "platform/uiseam.h"
+#include "services/plancopy.h"
 #include "services/printing.h"
 #include "services/refresh.h"
 #include "state/globals.h"
@@ -124,56 +125,49 @@ void PatientWndw::UpdateWindow() { repaint(); }
 
 void PatientWndw::UpdateFields() {
   mWriting = true;
-  mStage->setText(mPlan.Courses().Value().gPatient.stage);
-  mProtocol->setText(mPlan.Courses().Value().gPatient.protocol);
-  if (mEmailCC->toPlainText() != mPlan.Courses().Value().gPatient.emailcc)
-    mEmailCC->setPlainText(mPlan.Courses().Value().gPatient.emailcc);
+  mStage->setText(mEdit.stage);
+  mProtocol->setText(mEdit.protocol);
+  if (mEmailCC->toPlainText() != mEdit.emailcc)
+    mEmailCC->setPlainText(mEdit.emailcc);
   mWriting = false;
 }
 
-void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mPlan.Courses().Value().gPatient.emailOK); }
+void PatientWndw::UpdateBtns() { mEmailOK->setChecked(mEdit.emailOK); }
 
 void PatientWndw::PushPatient() {
-  saveStage = mPlan.Courses().Value().gPatient.stage;
-  saveProtocol = mPlan.Courses().Value().gPatient.protocol;
-  saveEmailCC = mPlan.Courses().Value().gPatient.emailcc;
-  saveemailOK = mPlan.Courses().Value().gPatient.emailOK;
+  mOpening = mPlan.Courses().Value().gPatient;
+  mEdit = mOpening;
+  mPlanIdentity = mPlan.Identity();
 }
 
-void PatientWndw::PopPatient() {
-  OpenPlan &plan = mPlan;
-  plan.SetPatientField(PatientField::Stage, saveStage);
-  plan.SetPatientField(PatientField::Protocol, saveProtocol);
-  plan.SetPatientField(PatientField::EmailCC, saveEmailCC);
-  plan.SetPatientFlag(PatientFlag::EmailOK, saveemailOK);
-}
+void PatientWndw::PopPatient() { mEdit = mOpening; }
 
 void PatientWndw::Stage_TextChange() {
   if (!stageDirty)
     return;
   stageDirty = false;
-  mPlan.SetPatientField(PatientField::Stage, mStage->text());
+  mEdit.stage = mStage->text();
 }
 
 void PatientWndw::Protocol_TextChange() {
   if (!protocolDirty)
     return;
   protocolDirty = false;
-  mPlan.SetPatientField(PatientField::Protocol, mProtocol->text());
+  mEdit.protocol = mProtocol->text();
 }
 
 void PatientWndw::EmailCC_TextChange() {
   if (!emailccDirty)
     return;
   emailccDirty = false;
-  mPlan.SetPatientField(PatientField::EmailCC, mEmailCC->toPlainText());
+  mEdit.emailcc = mEmailCC->toPlainText();
 }
 
 void PatientWndw::emailOK_Action() {
   if (!emailOKDirty)
     return;
   emailOKDirty = false;
-  mPlan.SetPatientFlag(PatientFlag::EmailOK, !mPlan.Courses().Value().gPatient.emailOK);
+  mEdit.emailOK = !mEdit.emailOK;
   UpdateBtns();
 }
 
@@ -206,16 +200,23 @@ bool PatientWndw::ValidateEmailCC(const QString &text, QString *badEntry) {
 
 void PatientWndw::OKBtn_Action() {
   QString bad;
-  if (!ValidateEmailCC(mPlan.Courses().Value().gPatient.emailcc, &bad)) {
+  if (!ValidateEmailCC(mEdit.emailcc, &bad)) {
     MsgBox(QStringLiteral("\"") + bad +
            QStringLiteral("\" is not an e-mail address. Enter the cc addresses alone, "
                           "separated by commas or on lines of their own."));
     return;
   }
+  if (!StillThePlanCopied(mPlan, mPlanIdentity)) {
+    QDialog::reject();
+    return;
+  }
+  OpenPlan &plan = mPlan;
+  plan.SetPatientField(PatientField::Stage, mEdit.stage);
+  plan.SetPatientField(PatientField::Protocol, mEdit.protocol);
   // Kept as a plain comma-separated list: whatever later puts it into a mail
   // header never meets a line break from the text area.
-  mPlan.SetPatientField(PatientField::EmailCC,
-                        CopyEntries(mPlan.Courses().Value().gPatient.emailcc).join(QStringLiteral(", ")));
+  plan.SetPatientField(PatientField::EmailCC, CopyEntries(mEdit.emailcc).join(QStringLiteral(", ")));
+  plan.SetPatientFlag(PatientFlag::EmailOK, mEdit.emailOK);
   accept();
 }
 
@@ -228,11 +229,10 @@ void PatientWndw::CancelBtn_Action() {
 }
 
 void PatientWndw::DefaultBtn_Action() {
-  OpenPlan &plan = mPlan;
-  plan.SetPatientField(PatientField::Stage, QString());
-  plan.SetPatientField(PatientField::Protocol, QString());
-  plan.SetPatientField(PatientField::EmailCC, QString());
-  plan.SetPatientFlag(PatientFlag::EmailOK, true);
+  mEdit.stage.clear();
+  mEdit.protocol.clear();
+  mEdit.emailcc.clear();
+  mEdit.emailOK = true;
   UpdateFields();
   UpdateBtns();
   UpdateWindow();

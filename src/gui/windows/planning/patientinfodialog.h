@@ -11,9 +11,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The patient's stage, protocol, e-mail permission and copy addresses, edited
-// live in the open plan's patient; Cancel puts back what they were when the
-// dialog opened. Window-modal on the planning window.
+// The patient's stage, protocol, e-mail permission and copy addresses. The
+// dialog edits a copy of them taken when it opens; OK hands the copy to the
+// open plan, provided that it is still the plan the copy was taken from, and
+// Cancel drops it, writing nothing. Window-modal on the planning window.
+#include "model/patient.h"
+
 class OpenPlan;
 
 class PatientWndw : public QDialog, public SingleWindow<PatientWndw> {
@@ -37,10 +40,15 @@ public:
 
   void Init();
   void UpdateWindow();
+  // The controls from the copy.
   void UpdateFields();
   void UpdateBtns();
+  // The copy taken from the open plan's patient, and the copy back to what
+  // it held at the opening.
   void PushPatient();
   void PopPatient();
+  // The copy as the dialog holds it.
+  const PatientClass &Edited() const { return mEdit; }
 
   void Stage_TextChange();
   void Protocol_TextChange();
@@ -56,8 +64,6 @@ public:
   static bool ValidateEmailCC(const QString &text, QString *badEntry = nullptr);
 
   bool stageDirty = false, protocolDirty = false, emailccDirty = false, emailOKDirty = false;
-  QString saveStage, saveProtocol, saveEmailCC;
-  bool saveemailOK = true;
 
 protected:
   void reject() override; // Escape: as Cancel
@@ -67,6 +73,10 @@ private:
   // The plan whose patient the dialog edits; its creator hands it.
   explicit PatientWndw(OpenPlan &plan);
   OpenPlan &mPlan;
+  // The patient as the plan held it at the opening, the copy edited, and
+  // the plan it was taken from.
+  PatientClass mOpening, mEdit;
+  quint64 mPlanIdentity = 0;
   QLineEdit *mStage = nullptr;
   QLineEdit *mProtocol = nullptr;
   QPlainTextEdit *mEmailCC = nullptr;

@@ -16,6 +16,7 @@
 #include "services/savecommands.h"
 #include "state/globals.h"
 #include "widgets/pictures.h"
+#include "widgets/settingsrows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,6 +99,10 @@ void QelWndw::FollowPlan() {
 }
 
 void QelWndw::ShowPlan() {
+  // A field typed in shows another course or plan now: a refusal must not
+  // put back what the entry's first key found there.
+  for (SettingsRows *rows : mValues)
+    rows->DropEntries();
   UpdateABMenu();
   UpdateBtns();
   UpdateAllTreatment();
@@ -216,7 +221,7 @@ void QelWndw::closeEvent(QCloseEvent *event) {
   Event_Close();
 }
 
-bool QelWndw::OpenFile(const QString &path) {
+bool QelWndw::ReadPlanFile(const QString &path) {
   if (path.isEmpty())
     return false;
   const QFileInfo info(path);
@@ -271,10 +276,13 @@ bool QelWndw::FileSaveAs() {
 bool QelWndw::FileExport() { return Trigger("DoExport"); }
 
 void QelWndw::DoOpenFile() {
-  const QString chosen = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a Qel file"), GetPatientFolder(),
-                                                       QtFileDialogFilter(FileTypes::pqel().name));
-  if (!chosen.isEmpty())
-    OpenFile(chosen);
+  // Asked before the file is chosen, so that a save comes first.
+  SaveChangesFirst([this] {
+    const QString chosen = UiSeam::Get().GetOpenFileName(QStringLiteral("Select a Qel file"), GetPatientFolder(),
+                                                         QtFileDialogFilter(FileTypes::pqel().name));
+    if (!chosen.isEmpty())
+      ReadPlanFile(chosen);
+  });
 }
 
 // ---- Buttons ----

@@ -39,6 +39,10 @@ class Graphics;
 class OpenPlan;
 class RegimenClass;
 
+// Asked before a plan with changes not saved is replaced; %1: the patient.
+inline constexpr const char *kUnsavedChangesQuestion =
+    "The plan of %1 has changes that are not saved. Save them first?";
+
 // The window's controls in the order the layout creates them: the patient
 // and staff header groups, the biology group, the IMR group and the bottom
 // button row. X(kind, name) for each; the name is the control's objectName
@@ -200,9 +204,24 @@ public:
   QEL_WNDW_CONTROLS(QEL_WNDW_ACCESSOR)
 #undef QEL_WNDW_ACCESSOR
 
-  // Reads a plan file into the open plan; true when it was read. A damaged
-  // file changes nothing (the plan refuses it and says why).
+  // Reads a plan file into the open plan, once the changes the plan holds
+  // that are not saved have been saved or given up (SaveChangesFirst).
+  // False when the file is not there or could not be read, or when the plan
+  // refused it as damaged (and said why); a plan the user chose to keep is
+  // no failure.
   bool OpenFile(const QString &path);
+  // The same without the question: for a caller that has asked it once for
+  // several files (the files handed to the program).
+  bool ReadPlanFile(const QString &path);
+  // Before the open plan is replaced: while it holds changes that are not
+  // saved, asks whether to save them first (Save, Don't Save, Cancel).
+  // Save saves as File > Save does, or, for a plan opened from the patient
+  // database, stores its row there. `replace` then runs once the user has
+  // let the plan go (at once, or once the database confirms the row;
+  // should the plan have been changed again meanwhile, the question comes
+  // again); `kept` runs instead on Cancel and on a save that was cancelled,
+  // failed or not confirmed.
+  void SaveChangesFirst(std::function<void()> replace, std::function<void()> kept = {});
   // Opens a plan of the patient folder by its file name; false when the
   // folder or the file is not there, or the name would leave the folder.
   bool DoOpenPatient(const QString &name);
@@ -331,8 +350,6 @@ private:
   void UpdateRBE();
   void UpdateDoseRxPct();
   void UpdateDoseTxPct();
-  void CourseDoseRxPct_TextChange();
-  void CourseDoseTxPct_TextChange();
   void CourseTitle_TextChange();
   // The eight course buttons (BevelButton0..7), by index.
   void CourseBtn_Action(int index);
@@ -352,9 +369,6 @@ private:
   // course's title as if typed.
   void CourseTitlePopupArrow_ConstructContextualMenu(QMenu *menu);
   void CourseTitlePopupArrow_ContextualMenuAction(const QString &item);
-  // The two percentages' arrows; largerStep while Control is held.
-  void CourseDoseRxPctArrows_Step(bool up, bool largerStep);
-  void CourseDoseTxPctArrows_Step(bool up, bool largerStep);
   // The number fields and arrows that store what is typed or stepped, bound
   // to the active course and the plan's biology (qelwndw_dose.cpp,
   // qelwndw_biology.cpp); the kit parses, checks the range and shows the
@@ -364,23 +378,11 @@ private:
   void AddCourseRows(std::vector<NumberRow> &rows);
   void AddBiologyRows(std::vector<NumberRow> &rows);
   // Has the plan take a value of the active course; false when the plan
-  // refuses it (a beep and the value in use follow). A dose per fraction
-  // typed from its first digit on may give more fractions than a course
-  // holds on the way to a good value: it is held, the field keeps the text,
-  // and the refusal comes as the entry ends.
+  // refuses it, which refuses the entry.
   bool WriteCourseValue(CourseField quantity, double value);
-  // A percentage typed: an emptied field stays blank while the user types
-  // on, and a 0 goes to the course's rule, which refuses it at once.
-  void EnterPercent(QLineEdit *field, EditFlag &flag, CourseField quantity, void (QelWndw::*showStored)());
-  // The end of an entry (Return, or the focus leaving the field): a held
-  // count still shown is refused with a beep and the stored values return.
-  void CourseField_EditingFinished(QLineEdit *field);
-  QLineEdit *mPendingField = nullptr;
   // A value comes from an arrow, not from the keys: it is taken or refused
   // at once, and every field shows it.
   bool mStepping = false;
-  void StepPercent(QLineEdit *field, CourseField quantity, EditFlag &flag, void (QelWndw::*handler)(), bool up,
-                   bool largerStep);
 
   // ---- Patient header and staff menus (qelwndw_header.cpp) ----
   void UpdateGender();
@@ -446,7 +448,6 @@ private:
   EditFlag courseBIDDirty, courseIncludeDirty, courseSimDirty, coursePlanDirty;
   EditFlag courseTxDaysPerWkDirty;
   EditFlag courseTDLockDirty, courseNFLockDirty, CourseRxFLockDirty, courseTimeLockDirty, courseDRLockDirty;
-  EditFlag courseDoseRxPctDirty, courseDoseTxPctDirty;
   EditFlag bioModelDirty, acuteDirty, lateDirty, proliferationDirty, genericDirty;
   EditFlag lqModelDirty, use2abDirty, useTangentDirty;
   EditFlag abMenuDirty;

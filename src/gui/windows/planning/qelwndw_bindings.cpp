@@ -73,12 +73,6 @@ struct QelWndw::Bindings {
       {"CourseRxFLock", Event::Clicked, &W::CourseRxFLock_Action, &W::CourseRxFLockDirty},
       {"CourseTimeLock", Event::Clicked, &W::CourseTimeLock_Action, &W::courseTimeLockDirty},
       {"CourseDRLock", Event::Clicked, &W::CourseDRLock_Action, &W::courseDRLockDirty},
-      {"CourseDoseRxPct", Event::TextEdited, &W::CourseDoseRxPct_TextChange, &W::courseDoseRxPctDirty,
-       Entry::PosNumeric},
-      {"CourseDoseRxPctArrows", Event::ArrowStep, &W::CourseDoseRxPctArrows_Step},
-      {"CourseDoseTxPct", Event::TextEdited, &W::CourseDoseTxPct_TextChange, &W::courseDoseTxPctDirty,
-       Entry::PosNumeric},
-      {"CourseDoseTxPctArrows", Event::ArrowStep, &W::CourseDoseTxPctArrows_Step},
   };
 };
 

@@ -184,6 +184,9 @@ void QelWndw::AddBiologyRows(std::vector<NumberRow> &rows) {
   };
   const auto ab = [this] { return GetABRatio(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects); };
   const auto dt = [this] { return GetDTDose(PlanBio(mPlan), PlanBio(mPlan).gAcuteEffects); };
+  // A refused entry puts the plan's biology back whole: an alpha/beta taken
+  // on the way may have moved a tied DT and dropped the tissue's name.
+  const auto entryBegins = [this] { return [this, biology = PlanBio(mPlan)] { mPlan.PutBackPlanBiology(biology); }; };
   const auto ga = [this] {
     const bool a = PlanBio(mPlan).gAcuteEffects;
     return CalcGammaOverAlpha(GetABRatio(PlanBio(mPlan), a), GetDTDose(PlanBio(mPlan), a),
@@ -196,7 +199,8 @@ void QelWndw::AddBiologyRows(std::vector<NumberRow> &rows) {
                              .stepped = stepped(ab, {0.1, 0.5, 0.1, 30}),
                              .eachKey = true},
                   .read = ab,
-                  .write = write(&mAlphaBetaField, PlanBiologyValue::ABRatio)});
+                  .write = write(&mAlphaBetaField, PlanBiologyValue::ABRatio),
+                  .entryBegins = entryBegins});
   rows.push_back({.control = QStringLiteral("DTField"),
                   .number = {.arrows = "DTArrows",
                              .pattern = kFixed2,
@@ -204,14 +208,16 @@ void QelWndw::AddBiologyRows(std::vector<NumberRow> &rows) {
                              .stepped = stepped(dt, {0.1, 0.5, 0.1, 30}),
                              .eachKey = true},
                   .read = dt,
-                  .write = write(&mDTField, PlanBiologyValue::DTDose)});
+                  .write = write(&mDTField, PlanBiologyValue::DTDose),
+                  .entryBegins = entryBegins});
   rows.push_back({.control = QStringLiteral("GARatioField"),
                   .number = {.arrows = "GARatioArrows",
                              .pattern = kFixed2,
                              .stepped = stepped(ga, {0.01, 0.05, 0.01, 10}),
                              .eachKey = true},
                   .read = ga,
-                  .write = write(&mGARatioField, PlanBiologyValue::GARatio)});
+                  .write = write(&mGARatioField, PlanBiologyValue::GARatio),
+                  .entryBegins = entryBegins});
 }
 
 void QelWndw::Use2ABCheckBox_Action() {

@@ -208,7 +208,6 @@ void QelWndw::ShowText(QLineEdit *field, const QString &text) {
 // ---- The refreshes ----
 
 void QelWndw::UpdateAllTreatment() {
-  mPendingField = nullptr; // every field shows the stored value again
   UpdateBioModel();
   UpdateLQMode();
   UpdateDoseRxPct();

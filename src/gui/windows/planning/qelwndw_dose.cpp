@@ -10,10 +10,8 @@
 #include "plan/openplan.h"
 #include "plan/planbiology.h"
 #include "platform/numberformat.h"
-#include "platform/uiseam.h"
 #include "schedule/scheduler.h"
 #include "state/globals.h"
-#include "widgets/numericentry.h"
 
 #include <cmath>
 #include <functional>
@@ -54,7 +52,7 @@ bool CountsFractions(CourseField quantity) {
   return quantity == CourseField::TotalDose || quantity == CourseField::Fractions || quantity == CourseField::RxFrac;
 }
 
-void TellTooManyFractions() { MsgBox(QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions)); }
+QString TooManyFractions() { return QStringLiteral("A course can have at most %1 fractions.").arg(kMaxFractions); }
 
 } // namespace
 
@@ -95,7 +93,9 @@ void QelWndw::UpdateDoseTxPct() { ShowText(mCourseDoseTxPct, Shown(mPlan.ActiveC
 // ---- Bound fields ----
 // Each field and its arrows store through the course's edit rule; the plan's
 // signals show what the rule computed besides, and the field typed in keeps
-// the text as typed.
+// the text as typed. An entry refused puts the whole course back as its
+// first key found it: under a lock one key changes two quantities, and the
+// partner must return with it.
 
 void QelWndw::AddCourseRows(std::vector<NumberRow> &rows) {
   struct Field {
@@ -115,22 +115,45 @@ void QelWndw::AddCourseRows(std::vector<NumberRow> &rows) {
       {"CourseDoseRate", "CourseDRArrows", Entry::PosNumeric, kRatePattern, CourseField::DoseRate, Quantity::DoseRate},
       {"CourseTime", "CourseTimeArrows", Entry::PosNumeric, kRatePattern, CourseField::Time, Quantity::Time},
       {"CourseRBE", "CourseRBEArrows", Entry::PosNumeric, kRBEPattern, CourseField::RBE, Quantity::RBE},
+      {"CourseDoseRxPct", "CourseDoseRxPctArrows", Entry::PosNumeric, kPercentPattern, CourseField::DoseRxPct,
+       Quantity::Percent},
+      {"CourseDoseTxPct", "CourseDoseTxPctArrows", Entry::PosNumeric, kPercentPattern, CourseField::DoseTxPct,
+       Quantity::Percent},
   };
-  for (const Field &f : fields)
-    rows.push_back({.control = QString::fromLatin1(f.field),
-                    .number = {.arrows = f.arrows,
-                               .entry = f.entry,
-                               .pattern = f.pattern,
-                               .quantity = f.range,
-                               // The course's own step rule; the write is told it is a step.
-                               .stepped =
-                                   [this, q = f.quantity](bool up, bool largerStep) {
-                                     mStepping = true;
-                                     return SteppedCourseValue(mPlan.ActiveCourse(), q, up, largerStep);
-                                   },
-                               .eachKey = true},
-                    .read = [this, q = f.quantity] { return CourseValue(mPlan.ActiveCourse(), q); },
-                    .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); }});
+  for (const Field &f : fields) {
+    NumberRow row{.control = QString::fromLatin1(f.field),
+                  .number = {.arrows = f.arrows,
+                             .entry = f.entry,
+                             .pattern = f.pattern,
+                             .quantity = f.range,
+                             // The course's own step rule; the write is told it is a step.
+                             .stepped =
+                                 [this, q = f.quantity](bool up, bool largerStep) {
+                                   mStepping = true;
+                                   return SteppedCourseValue(mPlan.ActiveCourse(), q, up, largerStep);
+                                 },
+                             .eachKey = true},
+                  .read = [this, q = f.quantity] { return CourseValue(mPlan.ActiveCourse(), q); },
+                  .write = [this, q = f.quantity](double v) { return WriteCourseValue(q, v); },
+                  .entryBegins =
+                      [this] {
+                        return [this, course = mPlan.ActiveCourseIndex(), record = mPlan.ActiveCourse()] {
+                          mPlan.PutBackCourse(course, record);
+                        };
+                      }};
+    if (CountsFractions(f.quantity))
+      row.refusedWhy = TooManyFractions;
+    // A dose per fraction typed from its first digit on passes through
+    // smaller doses, which may give more fractions than a course holds on
+    // the way to a good value ("1" on the way to "10" cGy): held, it is
+    // refused only if the entry ends on it.
+    if (f.quantity == CourseField::RxFrac)
+      row.holds = [this](double v) {
+        RegimenClass trial = mPlan.ActiveCourse();
+        return SetCourseRxFrac(trial, v).refused ? TooManyFractions() : QString();
+      };
+    rows.push_back(std::move(row));
+  }
 }
 
 bool QelWndw::WriteCourseValue(CourseField quantity, double value) {
@@ -149,75 +172,7 @@ bool QelWndw::WriteCourseValue(CourseField quantity, double value) {
   mTypingField = stepping ? nullptr : field;
   const CourseEditResult edit = mPlan.EditCourse(mPlan.ActiveCourseIndex(), quantity, value);
   mTypingField = nullptr;
-  if (edit.refused) {
-    if (quantity == CourseField::RxFrac && !stepping) {
-      mPendingField = field;
-      return true;
-    }
-    if (CountsFractions(quantity))
-      TellTooManyFractions();
-    return false;
-  }
-  if (CountsFractions(quantity) && field == mPendingField)
-    mPendingField = nullptr;
-  return true;
-}
-
-void QelWndw::CourseField_EditingFinished(QLineEdit *field) {
-  if (!mPendingField || field != mPendingField)
-    return;
-  mPendingField = nullptr;
-  Beep();
-  TellTooManyFractions();
-  UpdateDpF();
-}
-
-// ---- The percentages ----
-
-void QelWndw::EnterPercent(QLineEdit *field, EditFlag &flag, CourseField quantity, void (QelWndw::*showStored)()) {
-  const auto show = [this, showStored] { (this->*showStored)(); };
-  double v = 0;
-  if (!TakeNumber(field, Entry::PosNumeric, flag, v, [field, show] {
-        if (!field->text().isEmpty())
-          show();
-      }))
-    return;
-  if (v > 0 && !TakePlausible(Quantity::Percent, v, show))
-    return;
-  if (!WriteCourseValue(quantity, v)) {
-    Beep();
-    show();
-  }
-}
-
-void QelWndw::CourseDoseRxPct_TextChange() {
-  EnterPercent(mCourseDoseRxPct, courseDoseRxPctDirty, CourseField::DoseRxPct, &QelWndw::UpdateDoseRxPct);
-}
-
-void QelWndw::CourseDoseTxPct_TextChange() {
-  EnterPercent(mCourseDoseTxPct, courseDoseTxPctDirty, CourseField::DoseTxPct, &QelWndw::UpdateDoseTxPct);
-}
-
-// The course's step rule gives the next value; the field shows it and takes
-// it as if typed, so the step goes through the rule and the range like any
-// entry and stores the value as shown.
-void QelWndw::StepPercent(QLineEdit *field, CourseField quantity, EditFlag &flag, void (QelWndw::*handler)(), bool up,
-                          bool largerStep) {
-  flag = true;
-  field->setText(Shown(SteppedCourseValue(mPlan.ActiveCourse(), quantity, up, largerStep), kPercentPattern));
-  mStepping = true;
-  (this->*handler)();
-  mStepping = false;
-}
-
-void QelWndw::CourseDoseRxPctArrows_Step(bool up, bool largerStep) {
-  StepPercent(mCourseDoseRxPct, CourseField::DoseRxPct, courseDoseRxPctDirty, &QelWndw::CourseDoseRxPct_TextChange, up,
-              largerStep);
-}
-
-void QelWndw::CourseDoseTxPctArrows_Step(bool up, bool largerStep) {
-  StepPercent(mCourseDoseTxPct, CourseField::DoseTxPct, courseDoseTxPctDirty, &QelWndw::CourseDoseTxPct_TextChange, up,
-              largerStep);
+  return !edit.refused;
 }
 
 void QelWndw::BindValues() {
@@ -236,16 +191,6 @@ void QelWndw::BindValues() {
     if (field)
       SetTextIfChanged(field, before);
   }
-  // The entries that keep their own handler show the value in use again
-  // when they end blank or held.
-  ShowInUseAtEntryEnd(
-      mCourseDoseRxPct, Entry::PosNumeric, [this] { return mPlan.ActiveCourse().doseRxPct; },
-      [this] { UpdateDoseRxPct(); });
-  ShowInUseAtEntryEnd(
-      mCourseDoseTxPct, Entry::PosNumeric, [this] { return mPlan.ActiveCourse().doseTxPct; },
-      [this] { UpdateDoseTxPct(); });
-  // The end of an entry is no user-only signal of its own.
-  connect(mCourseRxF, &QLineEdit::editingFinished, this, [this] { CourseField_EditingFinished(mCourseRxF); });
   // A permanent implant's total can need more digits than the field's width
   // holds at the usual size, whoever writes it.
   connect(mCourseTD, &QLineEdit::textChanged, this, [this] { FitFontToText(mCourseTD, 12, 8); });

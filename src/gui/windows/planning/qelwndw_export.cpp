@@ -41,6 +41,8 @@ QStringList PlanningView::BEDTableLines(const OpenPlan &plan) {
   RegimenClass copy;
   copy.Init(0, gPrefs.Week());
   plan.ActiveCourse().Copy(copy, true);
+  // The table is the course on its own: no course before it, so no gap.
+  copy.gap = 0;
 
   const Biology bio = plan.DoseBiology();
   const bool acute = PlanBio(plan).gAcuteEffects;

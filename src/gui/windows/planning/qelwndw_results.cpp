@@ -281,14 +281,17 @@ void QelWndw::BuildCourseList() {
     if (r - c.numDays < 0)
       days += QStringLiteral("(") + FormatFinite(r, "-#") + QStringLiteral(")");
     const QString type = c.type >= 0 && c.type < gCourseName.size() ? gCourseName[c.type] : QStringLiteral("?");
+    // A permanent implant is given in no fractions: whatever its fields
+    // still hold from another modality means nothing.
+    const bool fractions = c.type != RegimenClass::kPerm;
     // The list is never sorted, so row i is course i.
     const QString cells[kCourseListColumns] = {QString::number(i + 1),
                                                c.name,
                                                QString(),
                                                type,
                                                FormatFinite(c.totalDose, "#####.0"),
-                                               FormatFinite(GetNumFractions(c), "###"),
-                                               FormatFinite(c.RxFrac, "####.0"),
+                                               fractions ? FormatFinite(GetNumFractions(c), "###") : QString(),
+                                               fractions ? FormatFinite(c.RxFrac, "####.0") : QString(),
                                                c.startDate.AbbreviatedText(),
                                                c.endDate.AbbreviatedText(),
                                                days,

@@ -9,6 +9,7 @@
 #include "platform/uiseam.h"
 #include "plot/plotpreview.h"
 #include "plot/plotsettings.h"
+#include "services/plancopy.h"
 #include "services/plotsettings.h"
 #include "services/refresh.h"
 
@@ -61,6 +62,7 @@ void PlotSettingsWndw::keyPressEvent(QKeyEvent *event) {
 void PlotSettingsWndw::Event_Open() {
   // The copies the dialog edits; the plots follow the plot settings' copy.
   mForm.Begin();
+  mPlanIdentity = mPlan.Identity();
   mBiologyOpening = mPlan.ShownPlotBiology();
   mBiology = mBiologyOpening;
   (void)ClampedCurveIndex(mEdit);
@@ -165,6 +167,10 @@ void PlotSettingsWndw::OKButton_Action() {
   // open plan's command, which recomputes when it changed anything.
   // The plots draw the plan's settings again before those change, and follow
   // the plot part's change.
+  if (!StillThePlanCopied(mPlan, mPlanIdentity)) {
+    CancelButton_Action();
+    return;
+  }
   EndPreview();
   if (!mForm.Accept())
     UpdatePlots(); // they showed the copy, which may differ from what stays

@@ -291,6 +291,8 @@ private:
   PlotState &mEdit = mForm.Copy();
   // The plan's biology as it stood at the opening, and its copy.
   PlotBiology mBiologyOpening, mBiology;
+  // The plan the copies were taken from.
+  quint64 mPlanIdentity = 0;
   SettingsRows *mRows = nullptr;
 
 #define PLOT_SETTINGS_WNDW_MEMBER(Kind, Name) Kind *m##Name = nullptr;

@@ -91,8 +91,9 @@ void PlotSettingsWndw::BindControls() {
                 .stepRule = [this](bool up) { return HiYStepRule(mEdit.gPlotHiY, up); }},
                [](const P &p, double v) { return YRangeAcceptable(p.gPlotLowY, v); }),
       r.Number("PlotDivisions", &P::gPlotDivisions,
-               {.arrows = "PlotDivisionsArrows", .entry = Entry::PosInteger, .pattern = "###", .low = 1,
-                .high = 100, .what = "The number of divisions", .step = S::kDivisions}),
+               {.arrows = "PlotDivisionsArrows", .entry = Entry::PosInteger, .pattern = "###",
+                .low = RangeOf(Quantity::PlotDivisions).low, .high = RangeOf(Quantity::PlotDivisions).high,
+                .what = "The number of divisions", .step = S::kDivisions, .quantity = Quantity::PlotDivisions}),
       r.Check("ymajorCheckBox", &P::gPlotYmajor),
       r.Check("yminorCheckBox", &P::gPlotYminor),
       // Plot and Misc.

@@ -6,6 +6,7 @@
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
 #include "plot/plotpreview.h"
+#include "services/plancopy.h"
 #include "services/plotsettings.h"
 #include "state/globals.h"
 #include "widgets/settingsrows.h"
@@ -47,6 +48,7 @@ void ToleranceWndw::Event_Open() {
   mOpening = {
       .chosen = mPlan.Tolerance().Value(), .table = gTolerance, .plotNTCPasBED = mPlan.Plot().Value().gPlotNTCPasBED};
   mForm.Begin();
+  mPlanIdentity = mPlan.Identity();
   mNTCPToStore.reset();
   // Every flag is down before a control is written, so none of the writes
   // below is taken as an entry.
@@ -91,6 +93,10 @@ void ToleranceWndw::OKButton_Action() {
   // is refused keeps the window open.
   if (mRows && !mRows->TakeTyped())
     return;
+  if (!StillThePlanCopied(mPlan, mPlanIdentity)) {
+    CancelButton_Action();
+    return;
+  }
   if (UpdateCourse())
     done(QDialog::Accepted);
 }

@@ -179,6 +179,8 @@ private:
   // What the window opened with, and its copy.
   ToleranceSheetState mOpening;
   SettingsForm<ToleranceSheetState> mForm;
+  // The plan the copy was taken from.
+  quint64 mPlanIdentity = 0;
   void HandOn(const ToleranceSheetState &edited);
   // The Graphs window draws the NTCP plot from the copy while the window is
   // open, and from the plan again once it closes.

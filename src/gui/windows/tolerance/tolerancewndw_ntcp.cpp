@@ -42,8 +42,9 @@ void ToleranceWndw::UpdateNTCP() {
     for (int i = 0; i < kNTCPLevels; ++i) {
       const NTCPLevel &level = table.levels[static_cast<size_t>(i)];
       mNTCPList->SetCell(i, 1, FormatNumber(level.totalDose, "####.0"));
-      mNTCPList->SetCell(i, 2, FormatNumber(level.fractions, "###"));
-      mNTCPList->SetCell(i, 3, FormatNumber(level.dosePerFraction, "####.0"));
+      // A permanent implant has no fractions to show.
+      mNTCPList->SetCell(i, 2, table.fractionated ? FormatNumber(level.fractions, "###") : QString());
+      mNTCPList->SetCell(i, 3, table.fractionated ? FormatNumber(level.dosePerFraction, "####.0") : QString());
       mNTCPList->SetCell(i, 4, FormatNumber(t->abRatio, "##.00"));
       mNTCPList->SetCell(i, 5, FormatNumber(level.bed, "###.00"));
       mNTCPList->SetCell(i, 6, FormatNumber(level.ntcp * 100.0, "###.00") + QStringLiteral("%"));

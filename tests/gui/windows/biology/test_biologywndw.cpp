@@ -646,7 +646,7 @@ private slots:
       from.useTminus1 = true;
     });
     const RegimenClass &from = esc ? escCourse : PlanNow().gCourse[2];
-    OpenPlan::Get().ESC().SetCourse(escCourse);
+    EditESCState([&](ESCState &state) { state.gAlt = escCourse; });
     QList<Bio> before;
     for (const RegimenClass &c : PlanNow().gCourse)
       before << BioOf(c);
@@ -706,7 +706,7 @@ private slots:
     });
     RegimenClass escCourse = OpenPlan::Get().ESC().Course();
     SetOdd(escCourse, 9);
-    OpenPlan::Get().ESC().SetCourse(escCourse);
+    EditESCState([&](ESCState &state) { state.gAlt = escCourse; });
     EditPlanBio([&](BiologyState &b) {
       b.gAcuteEffects = acute;
       b.gDTkAcute = 1.0123456;

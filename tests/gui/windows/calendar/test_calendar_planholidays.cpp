@@ -59,6 +59,7 @@ class TestCalendarPlanHolidays : public QObject {
     const QString path = mFixture->Patients(QStringLiteral("Island.qel"));
     if (!WritePlan(path))
       qWarning("the plan could not be written");
+    GiveUpSetUpChanges(Env().ui);
     return path;
   }
 

@@ -409,7 +409,7 @@ private slots:
     esc.autoStart = false;
     esc.startDate = Date(QStringLiteral("2026-03-02"));
     esc.numFractions = 3;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     strip->trCalendar = false;
     strip->Show(3, 2026);
     strip->Click(1, 110, 80);
@@ -417,7 +417,7 @@ private slots:
     QCOMPARE(Iso(PlanNow().gCourse[0].startDate), QStringLiteral("2026-03-02"));
     esc = OpenPlan::Get().ESC().Course();
     CalcNumDays(esc, OpenPlan::Get().Calendar().Holidays());
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     strip->Redraw();
     const QImage picture = strip->Picture();
     const QPoint day2 = CellCorner(2, 3, 2026), day12 = CellCorner(12, 3, 2026);
@@ -544,7 +544,7 @@ private slots:
     esc.name = QStringLiteral("Equivalent regimen");
     esc.numFractions = 12;
     esc.numDays = 16;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     QCOMPARE(PlanNow().gCourse[0].numDays, 40);
     strip->Show(3, 2026);
 

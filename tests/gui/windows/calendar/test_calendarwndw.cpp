@@ -139,6 +139,7 @@ class TestCalendarWndw : public QObject {
   // New, through the planning window's Reset button and its question.
   void NewPlan(QelWndw &w) {
     mFixture->env().ui.dialogAnswers = {UiSeam::Button::Action};
+    GiveUpSetUpChanges(mFixture->env().ui, false);
     QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
   }
 
@@ -202,7 +203,7 @@ private slots:
     QVERIFY(PlanNow().gCourse[0].simulation);
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.type = RegimenClass::kPerm;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const auto before = std::to_array(PlanNow().gCourse);
     // Every recompute solves the ESC course again; nothing else changes it.
     RegimenClass alt = OpenPlan::Get().ESC().Course();
@@ -725,7 +726,7 @@ private slots:
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.numFractions = 12;
     esc.BID = true;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     emit OpenPlan::Get().escChanged(); // as the plan does after the ESC course's solve
     QCOMPARE(c.CourseNumF()->text(), imr ? shown : QStringLiteral("12"));
     QCOMPARE(c.CourseBIDCheckBox()->isChecked(), !imr);

@@ -221,7 +221,7 @@ private slots:
       EditPlan([&](PlanState &p) { setUp(p.gCourse[0]); });
     else
       setUp(escCourse);
-    OpenPlan::Get().ESC().SetCourse(escCourse);
+    EditESCState([&](ESCState &state) { state.gAlt = escCourse; });
     Reshow(c);
     if (!imr)
       Click(c.ERButton());

@@ -162,6 +162,7 @@ private slots:
     ChangeCalendar([&](CalendarState &c) { c.gCalendarFontSizeIndex = 0; });
     CalendarWndw &c = CalendarFixture::Open(w);
     mFixture->env().ui.openFileAnswers = {path};
+    GiveUpSetUpChanges(mFixture->env().ui);
     QVERIFY(ChooseMenuItem(&w, QStringLiteral("FileOpen")));
     QCOMPARE(CalendarNow().gCalendarFontSizeIndex, 6);
     OpenAndCloseMenuOf(&c, QStringLiteral("SizeFontSize"));

@@ -4,6 +4,7 @@
 #include "guisupport.h"
 #include "planbiologysetup.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 #include "windows/biology/biologywndw.h"
 #include "windows/calendar/calendarwndw.h"
 #include "windows/esc/escwndw.h"
@@ -39,48 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// ---- What the solve must give, from the dose model's definitions ----
-
-// Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
-double LQDose(double B, int n, double rbe, double ab) {
-  return ab / 2.0 * (-rbe + std::sqrt(rbe * rbe + 4.0 * B / (n * ab)));
-}
-
-// At or above DT, with γ/α the tangent at DT.
-double LQLDose(double B, int n, double rbe, double ab, double DT) {
-  const double ga = 1.0 + 2.0 * DT / ab;
-  return DT + (B / n - DT * (rbe + DT / ab)) / ga;
-}
-
-double RepairFactor(double T, double Th) {
-  const double muT = 0.693 / Th * T;
-  return 2.0 / muT * (1.0 - (1.0 - std::exp(-muT)) / muT);
-}
-
-double LDRDose(double B, int n, double rbe, double ab, double g) {
-  return ab / (2.0 * g) * (-rbe + std::sqrt(rbe * rbe + 4.0 * g * B / (n * ab)));
-}
-
-// Initial rate (Gy/h) of a permanent implant whose LQ BED is B.
-double PermRate(double B, double rbe, double ab, double lambda, double mu) {
-  const double a = 1.0 / (lambda * ab * (lambda + mu));
-  const double b = rbe / lambda;
-  return (-b + std::sqrt(b * b + 4.0 * a * B)) / (2.0 * a);
-}
-
-double Lambda(int isotope) { return 0.693 / GetIsotopeThalf(isotope); }
-
-// Rate (cGy/h) whose decaying-source TDF over T hours is B; over the whole
-// decay when T is 0.
-double TDFRate(double B, double rbe, double lambda, double T) {
-  const double O = T > 0 ? (1.0 - std::exp(-1.35 * lambda * T)) / (1.35 * lambda) : 1.0 / (1.35 * lambda);
-  return std::pow(B / (rbe * 0.00476 * O), 1.0 / 1.35);
-}
-
-double TDFDose(double B, int n, int days, double rbe) {
-  return std::pow(B / (rbe * n * 0.001 * std::pow(double(days) / n, -0.169)), 1.0 / 1.538);
-}
 
 // The popup rows of the modalities.
 enum Row { kRowEBRT = 0, kRowSBRT = 1, kRowSRS = 2, kRowHDR = 3, kRowLDR = 4, kRowPerm = 5 };
@@ -489,13 +448,15 @@ private slots:
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
     QTest::addColumn<int>("messages");
-    // The percentages keep the refused text; the course keeps its value.
-    QTest::newRow("Rx % zero") << u"AltDoseRxPct"_s << u"0"_s << u"0"_s << 1 << 0;
-    QTest::newRow("Tx % zero") << u"AltDoseTxPct"_s << u"0.0"_s << u"0.0"_s << 3 << 0;
+    // A percentage of 0 is on its way to one (0.5): held while the user
+    // types on, neither taken nor refused.
+    QTest::newRow("Rx % zero") << u"AltDoseRxPct"_s << u"0"_s << u"0"_s << 0 << 0;
+    QTest::newRow("Tx % zero") << u"AltDoseTxPct"_s << u"0.0"_s << u"0.0"_s << 0 << 0;
     QTest::newRow("Rx % letters") << u"AltDoseRxPct"_s << u"abc"_s << u"100.0"_s << 0 << 0;
-    // The course has at least one fraction, and no more than a schedule holds.
+    // The course has at least one fraction, and no more than a schedule
+    // holds; the counts taken on the way to a refused one go back.
     QTest::newRow("no fractions") << u"AltNumFractions"_s << u"0"_s << u"30"_s << 1 << 0;
-    QTest::newRow("too many fractions") << u"AltNumFractions"_s << u"20000"_s << u"2000"_s << 1 << 1;
+    QTest::newRow("too many fractions") << u"AltNumFractions"_s << u"20000"_s << u"30"_s << 1 << 1;
     QTest::newRow("fraction point") << u"AltNumFractions"_s << u"."_s << u"30"_s << 0 << 0;
     QTest::newRow("letters dropped, flag left") << u"AltRBE"_s << u"x"_s << u"1.00"_s << 0 << 0;
   }
@@ -513,21 +474,81 @@ private slots:
     QCOMPARE(f->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(int(mEnv->ui.messages.size()), messages);
-    QCOMPARE(OpenPlan::Get().ESC().Course().doseRxPct, before.doseRxPct);
-    QCOMPARE(OpenPlan::Get().ESC().Course().doseTxPct, before.doseTxPct);
-    if (field != QLatin1StringView("AltNumFractions") || typed != QLatin1StringView("20000"))
-      QVERIFY(OpenPlan::Get().ESC().Course().numFractions == before.numFractions);
-    else
-      QCOMPARE(OpenPlan::Get().ESC().Course().numFractions, 2000); // the last count that could be taken
-    QCOMPARE(OpenPlan::Get().ESC().Course().RBE, before.RBE);
+    QCOMPARE(OpenPlan::Get().ESC().Course(), before);
+  }
+
+  // An entry refused puts the course back as the entry's first key found
+  // it, with its preset: the counts taken on the way ("2000" on the way to
+  // "20000") had dropped the preset, and one command brings both back.
+  void refusedEntryPutsBackCourseAndPreset() {
+    ESCWndw &w = Fresh([] { gPresets = TestPresets(); });
+    ChooseRow(w.AltPresetMenu(), 2);
+    const ESCState before = OpenPlan::Get().ESC().Value();
+    QCOMPARE(before.gPresetName, u"Lung SBRT 54 Gy in 3 fractions"_s);
+    mEnv->ui.Clear();
+    TypeOver(w.AltNumFractions(), u"20000"_s);
+    QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity::Fractions)});
+    QVERIFY(OpenPlan::Get().ESC().Value() == before);
+    QCOMPARE(w.AltNumFractions()->text(), u"3"_s);
+    QCOMPARE(w.AltPresetMenu()->currentIndex(), 2);
+    QCOMPARE(Rx(w), RxText(100.0 * LQDose(72, 3, 1, 10)));
+  }
+
+  // A comma is the decimal point: typed, it shows as "." where the text has
+  // none; a whole-number field drops it as it drops a point; pasted, it is
+  // refused with the field's range named.
+  void commas_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<double>("taken");
+    QTest::newRow("RBE 1,5") << u"AltRBE"_s << u"1,5"_s << false << u"1.5"_s << 1.5;
+    QTest::newRow("target 70,5") << u"AltTargetBED"_s << u"70,5"_s << false << u"70.5"_s << 70.5;
+    QTest::newRow("Tx % 95,5") << u"AltDoseTxPct"_s << u"95,5"_s << false << u"95.5"_s << 95.5;
+    QTest::newRow("fractions 2,0") << u"AltNumFractions"_s << u"2,0"_s << false << u"20"_s << 20.0;
+    QTest::newRow("RBE 1.5, refused") << u"AltRBE"_s << u"1.5,"_s << false << QString() << 0.0;
+    QTest::newRow("RBE pasted 1,5") << u"AltRBE"_s << u"1,5"_s << true << QString() << 0.0;
+    QTest::newRow("fractions pasted 2,0") << u"AltNumFractions"_s << u"2,0"_s << true << QString() << 0.0;
+  }
+  void commas() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(QString, shown);
+    QFETCH(double, taken);
+    const NumberField &nf = FieldNamed(field);
+    ESCWndw &w = FreshWithField(nf);
+    auto *f = w.findChild<QLineEdit *>(field);
+    QVERIFY(f);
+    const RegimenClass before = OpenPlan::Get().ESC().Course();
+    if (pasted) {
+      f->setFocus();
+      f->selectAll();
+      QApplication::clipboard()->setText(text);
+      QTest::keySequence(f, QKeySequence::Paste);
+    } else {
+      TypeOver(f, text);
+    }
+    if (shown.isEmpty()) {
+      QCOMPARE(OpenPlan::Get().ESC().Course(), before);
+      QCOMPARE(f->text(), InUseText(nf));
+      QCOMPARE(mEnv->ui.beeps, 1);
+      QCOMPARE(mEnv->ui.messages, pasted ? QStringList{PlausibleRangeMessage(nf.quantity)} : QStringList());
+      return;
+    }
+    QCOMPARE(f->text(), shown);
+    QCOMPARE(nf.inUse(), taken);
+    QCOMPARE(mEnv->ui.beeps, 0);
   }
 
   // A value beyond what the quantity can ever be is refused as it is typed:
-  // a beep, the message naming the range, the value in use shown again.
+  // a beep, the message naming the range, and the course as it was before
+  // the entry, not as its first keys left it.
   void implausibleValues_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("target BED") << u"AltTargetBED"_s << u"99999999999"_s;
+    QTest::newRow("target BED") << u"AltTargetBED"_s << u"100000"_s;
     QTest::newRow("fractions") << u"AltNumFractions"_s << u"10001"_s;
     QTest::newRow("time") << u"AltTime"_s << u"100000"_s;
     QTest::newRow("RBE") << u"AltRBE"_s << u"10000"_s;
@@ -541,12 +562,11 @@ private slots:
     ESCWndw &w = FreshWithField(nf);
     auto *f = w.findChild<QLineEdit *>(field);
     QVERIFY(f);
+    const RegimenClass before = OpenPlan::Get().ESC().Course();
     TypeOver(f, typed);
-    QVERIFY(!mEnv->ui.messages.isEmpty());
-    for (const QString &message : std::as_const(mEnv->ui.messages))
-      QCOMPARE(message, PlausibleRangeMessage(nf.quantity));
-    QCOMPARE(mEnv->ui.beeps, int(mEnv->ui.messages.size()));
-    QVERIFY(IsPlausible(nf.quantity, nf.inUse()));
+    QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(nf.quantity)});
+    QCOMPARE(mEnv->ui.beeps, 1);
+    QCOMPARE(OpenPlan::Get().ESC().Course(), before);
     QCOMPARE(f->text(), InUseText(nf));
   }
 
@@ -588,11 +608,10 @@ private slots:
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed"); // empty: the field emptied
     QTest::addColumn<QString>("whileTyping");
-    for (const NumberField &f : kNumberFields) {
-      const bool percent = f.quantity == Quantity::Percent;
-      // The percentages keep an emptied field while the user types on.
-      QTest::addRow("%s emptied", f.name) << QString::fromLatin1(f.name) << QString() << (percent ? u""_s : u"*"_s);
-    }
+    // An emptied field is where a new value begins: it stays blank while
+    // the user types on.
+    for (const NumberField &f : kNumberFields)
+      QTest::addRow("%s emptied", f.name) << QString::fromLatin1(f.name) << QString() << QString();
     QTest::newRow("Dose Rx % left at 0") << u"AltDoseRxPct"_s << u"0"_s << u"0"_s;
     QTest::newRow("Dose Tx % left at 0") << u"AltDoseTxPct"_s << u"0"_s << u"0"_s;
     QTest::newRow("Dose Rx % held at 0.05") << u"AltDoseRxPct"_s << u"0.05"_s << u"0.05"_s;

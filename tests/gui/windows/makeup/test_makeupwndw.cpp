@@ -1,16 +1,20 @@
 #include "app/app.h"
+#include "coursefields.h"
 #include "demoplan.h"
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "model/plausible.h"
 #include "planbiologysetup.h"
 #include "testsupport.h"
+#include "textbookdose.h"
 #include "windows/esc/escwndw.h"
 #include "windows/makeup/makeupwndw.h"
 #include "windows/planning/qelwndw.h"
 
 #include "model/dose.h"
+#include "model/radionuclide.h"
 #include "model/regimen.h"
+#include "plan/courseedit.h"
 #include "platform/numberformat.h"
 #include "state/globals.h"
 
@@ -21,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -71,8 +76,7 @@ void SetCourse(int i, int n, double d, bool include) {
   });
 }
 
-// Tissue dose per fraction (Gy) whose LQ BED over n fractions is B.
-double LQDose(double B, int n, double ab) { return ab / 2.0 * (-1 + std::sqrt(1 + 4.0 * B / (n * ab))); }
+QString Iso(const QelDate &d) { return d.ToQDate().toString(Qt::ISODate); }
 
 // A check box clicked on its box.
 void ClickBox(QCheckBox *box) {
@@ -82,7 +86,52 @@ void ClickBox(QCheckBox *box) {
                     box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
 }
 
+// A make-up of one modality, on a plan made for it: the intended course 1
+// with a biology of its own, left out and tagged for the effect; the course
+// given, a copy with fewer fractions (implants; a permanent implant of a
+// lower rate), included; the ESC window holding another modality and
+// radionuclide; the acute/late switch on the other effect.
+struct MakeupCase {
+  Modality type = kEBRT;
+  int isotope;
+  double RBE;
+  int fractions;      // intended
+  double perFraction; // Rx cGy per fraction or implant
+  double rate;        // cGy/h: an LDR implant's, a permanent implant's initial rate
+  double time;        // h, an LDR implant's
+  int given;          // fractions (implants) given
+  double givenRate;   // a permanent implant's, cGy/h
+  int given2;         // fractions of a second course given after a break (0: none)
+  int makeup;         // fractions (implants) typed on the sheet
+  bool acute;         // the effect made up
+  bool prolif;        // repopulation counted
+  QString givenStart; // the given course's start (the intended course's too)
+  QString given2Start;
+  QString makeupStart;
+  QString escModality, escIsotope;
+  double expectRx; // the make-up's Rx per fraction (per implant) the textbook gives; 0: none to check
+};
+
+// The members the make-up may take otherwise than the intended course: its
+// title, inclusion, slot (index, colour), marks, dates, fractions, dose and
+// what follows from them, and the fractions held in later edits.
+const QStringList kMakeupMayDiffer = {
+    u"name"_s,       u"include"_s,      u"courseNum"_s,      u"bColor"_s,  u"AcuteIntended"_s, u"LateIntended"_s,
+    u"simulation"_s, u"planComplete"_s, u"startDate"_s,      u"endDate"_s, u"fractionDate"_s,  u"numDays"_s,
+    u"gap"_s,        u"sequence"_s,     u"numFractions"_s,   u"RxFrac"_s,  u"totalDose"_s,     u"doseRate"_s,
+    u"AcuteBED"_s,   u"LateBED"_s,      u"AcutePC"_s,        u"LateRC"_s,  u"TDF"_s,           u"NTCP"_s,
+    u"NTCP_N0"_s,    u"NTCP_comment"_s, u"EBRTLockedField"_s};
+
+// Permanent implant BED, (R/λ)(RBE + R/((λ + μ)·α/β)), R in Gy/h, with
+// λ = 0.693/half-life and μ = 0.693/repair half-time (hours).
+double PermBED(double R, double halfLifeHours, double repairHours, double rbe, double ab) {
+  const double lambda = 0.693 / halfLifeHours, mu = 0.693 / repairHours;
+  return (R / lambda) * (rbe + R / ((lambda + mu) * ab));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakeupCase)
 
 class TestMakeupWndw : public QObject {
   Q_OBJECT
@@ -158,13 +207,19 @@ private slots:
   }
 
   // Four paragraphs, one empty line between them; the first and third end
-  // with a blank.
+  // with a blank. The first says what the make-up will be: a copy of the
+  // intended course, which it names, with its dose solved.
   void helpText() {
     MakeupWndw *s = Open();
     const QStringList paragraphs = s->TextArea1()->toPlainText().split(QStringLiteral("\n\n"));
     QCOMPARE(paragraphs.size(), 4);
-    QVERIFY(paragraphs[0].startsWith(QLatin1StringView("This tool assists in setting the target BED")));
-    QVERIFY(paragraphs[0].endsWith(QLatin1StringView("IMR makeup course. ")));
+    QVERIFY(paragraphs[0].startsWith(QLatin1StringView("This tool calculates a makeup course")));
+    QVERIFY2(paragraphs[0].contains(QLatin1StringView("a copy of course #1")), qPrintable(paragraphs[0]));
+    QVERIFY(paragraphs[0].contains(QLatin1StringView("Only its dose is solved")));
+    QVERIFY(paragraphs[0].endsWith(QLatin1StringView("the intended BED. ")));
+    ChooseRow(s->IntendedCourseMenu(), 4);
+    QVERIFY(s->TextArea1()->toPlainText().contains(QLatin1StringView("a copy of course #5")));
+    QVERIFY(s->IntendedCourseInfo()->toolTip().contains(QLatin1StringView("a copy of course #5")));
     QVERIFY(paragraphs[1].contains(QLatin1StringView("do NOT \"include\" this course")));
     QVERIFY(paragraphs[2].contains(QLatin1StringView("delivered  as subsequent")));
     QVERIFY(paragraphs[2].endsWith(QLatin1StringView("calculating the makeup course. ")));
@@ -187,6 +242,7 @@ private slots:
         {u"DefaultBtn"_s, u"Resets the calculator to the initial defaults determined from the IMR table."_s},
         {u"CancelBtn"_s, u"Exits without calculating."_s},
         {u"OKBtn"_s, u"Calculates the makeup, installs it in the selected course, and then exits."_s},
+        {u"IntendedCourseInfo"_s, u"The makeup will be a copy of course #1 with its dose solved."_s},
     };
     QEL_VERIFY_NO_FAULTS(CompareHelpTags(s, Expected(), tags));
   }
@@ -254,6 +310,7 @@ private slots:
     const double ab = acute ? 10.0 : 3.0;
     const double intended = 30 * 2.0 * (1 + 2.0 / ab);
     const double owed = intended - 10 * 2.0 * (1 + 2.0 / ab);
+    const QString escName = OpenPlan::Get().ESC().Course().name;
     QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
     QTRY_VERIFY(!MakeupWndw::current());
 
@@ -265,20 +322,13 @@ private slots:
     QCOMPARE(c.EBRTLockedField, 1);
     QCOMPARE_NEAR(c.GetBED(acute), owed, 1e-9);
     QCOMPARE_NEAR(acute ? TotalsNow().acuteBED : TotalsNow().lateBED, intended, 1e-9);
-    QCOMPARE(PlanBio().gAcuteEffects, acute);
     QCOMPARE(PlanNow().gCourseNum, 2);
     QelWndw &planning = QelWndw::instance();
     QCOMPARE(planning.CourseTitle()->text(), c.name);
     QVERIFY(planning.BevelButton2()->isChecked());
-    // The ESC course holds the solve, shown in its window.
-    QCOMPARE(OpenPlan::Get().ESC().Course().name, c.name);
-    QVERIFY(!OpenPlan::Get().ESC().Course().matchTR);
-    QCOMPARE_NEAR(OpenPlan::Get().ESC().Course().targetBED, owed, 1e-9);
-    QVERIFY(ESCWndw::exists());
-    QCOMPARE(ESCWndw::instance().AltTitle()->text(), c.name);
-    QCOMPARE(ESCWndw::instance().AltNumFractions()->text(), QString::number(fractions));
-    QCOMPARE(ESCWndw::instance().AltDosePerFraction()->toPlainText(),
-             QStringLiteral("Rx = ") + FormatNumber(c.RxFrac, QStringLiteral("-####.0")) + QStringLiteral(" cGy"));
+    // The ESC course and the effect the windows show stay as they were.
+    QCOMPARE(PlanBio().gAcuteEffects, !acute);
+    QCOMPARE(OpenPlan::Get().ESC().Course().name, escName);
     QVERIFY(mEnv->ui.messages.isEmpty());
   }
 
@@ -360,8 +410,10 @@ private slots:
   }
 
   // More fractions than a course can hold are refused as they are typed,
-  // with the range named; the plan is untouched (the open plan's make-up
-  // command refuses such a count on its own as well, without the sheet).
+  // with the range named, and the sheet's count is the one the entry began
+  // with, not one taken on the way; the plan is untouched (the open plan's
+  // make-up command refuses such a count on its own as well, without the
+  // sheet).
   void tooManyFractionsChangeNothing() {
     MakeupWndw *s = Open();
     QVERIFY(s);
@@ -372,8 +424,8 @@ private slots:
     TypeOver(s->NumFractions(), QStringLiteral("10001"));
     QCOMPARE(mEnv->ui.messages, QStringList{PlausibleRangeMessage(Quantity::Fractions)});
     QCOMPARE(mEnv->ui.beeps, beeps + 1);
-    QCOMPARE(s->makeupFractions, 1000); // taken on the way
-    QCOMPARE(s->NumFractions()->text(), u"1000"_s);
+    QCOMPARE(s->makeupFractions, 20);
+    QCOMPARE(s->NumFractions()->text(), u"20"_s);
     QVERIFY(MakeupWndw::current() == s && s->isVisible());
     QCOMPARE(PlanNow().gCourse[2], course);
     QCOMPARE(OpenPlan::Get().ESC().Course(), alt);
@@ -384,6 +436,272 @@ private slots:
     QTRY_VERIFY(!MakeupWndw::current());
     QCOMPARE(PlanNow().gCourse[2].numFractions, 20);
     QCOMPARE_NEAR(TotalsNow().acuteBED, 72.0, 1e-9);
+  }
+
+  // Whatever the ESC window holds, the make-up of every modality is a copy
+  // of the intended course with its dose alone solved: every member of the
+  // installed course but those a make-up sets is the intended course's; the
+  // plan then delivers the intended BED; the ESC course and the acute/late
+  // switch are left as they were. Where the effect made up does not depend
+  // on time, the make-up's dose is the intended dose per fraction (per
+  // implant); a permanent implant's rate solves the textbook BED.
+  void makeupOfEveryModality_data() {
+    QTest::addColumn<MakeupCase>("c");
+    // Issue's trial: 1 of 2 Cs-137 implants of 2000 cGy over 40 h given.
+    QTest::newRow("LDR") << MakeupCase{.type = kLDR,
+                                       .isotope = 137,
+                                       .RBE = 1.0,
+                                       .fractions = 2,
+                                       .perFraction = 2000,
+                                       .rate = 50,
+                                       .time = 40,
+                                       .given = 1,
+                                       .givenRate = 0,
+                                       .given2 = 0,
+                                       .makeup = 1,
+                                       .acute = false,
+                                       .prolif = true,
+                                       .givenStart = u"2026-04-13"_s,
+                                       .given2Start = {},
+                                       .makeupStart = u"2026-04-15"_s,
+                                       .escModality = u"Perm"_s,
+                                       .escIsotope = u"I-125"_s,
+                                       .expectRx = 2000};
+    // Two insertions a week, twice a day, to 95 % of the Rx.
+    QTest::newRow("HDR") << MakeupCase{.type = kHDR,
+                                       .isotope = 192,
+                                       .RBE = 1.0,
+                                       .fractions = 4,
+                                       .perFraction = 700,
+                                       .rate = 0,
+                                       .time = 0,
+                                       .given = 2,
+                                       .givenRate = 0,
+                                       .given2 = 0,
+                                       .makeup = 2,
+                                       .acute = false,
+                                       .prolif = true,
+                                       .givenStart = u"2026-04-13"_s,
+                                       .given2Start = {},
+                                       .makeupStart = u"2026-04-14"_s,
+                                       .escModality = u"LDR"_s,
+                                       .escIsotope = u"I-125"_s,
+                                       .expectRx = 700};
+    // I-125, 10 cGy/h intended, 7 cGy/h given: a second implant.
+    QTest::newRow("Perm") << MakeupCase{.type = kPerm,
+                                        .isotope = 125,
+                                        .RBE = 1.4,
+                                        .fractions = 1,
+                                        .perFraction = 0,
+                                        .rate = 10,
+                                        .time = 0,
+                                        .given = 1,
+                                        .givenRate = 7,
+                                        .given2 = 0,
+                                        .makeup = 1,
+                                        .acute = false,
+                                        .prolif = false,
+                                        .givenStart = u"2026-04-13"_s,
+                                        .given2Start = {},
+                                        .makeupStart = u"2026-07-08"_s,
+                                        .escModality = u"HDR"_s,
+                                        .escIsotope = u"Co-60"_s,
+                                        .expectRx = 0};
+    // A week missed: 15 and then 10 of 25 fractions, repopulation counted.
+    QTest::newRow("EBRT") << MakeupCase{.type = kEBRT,
+                                        .isotope = 125,
+                                        .RBE = 1.0,
+                                        .fractions = 25,
+                                        .perFraction = 180,
+                                        .rate = 0,
+                                        .time = 0,
+                                        .given = 15,
+                                        .givenRate = 0,
+                                        .given2 = 10,
+                                        .makeup = 2,
+                                        .acute = true,
+                                        .prolif = true,
+                                        .givenStart = u"2026-03-02"_s,
+                                        .given2Start = u"2026-03-30"_s,
+                                        .makeupStart = u"2026-04-13"_s,
+                                        .escModality = u"LDR"_s,
+                                        .escIsotope = u"Pd-103"_s,
+                                        .expectRx = 0};
+    // LQ-L for the acute effect.
+    QTest::newRow("SBRT") << MakeupCase{.type = kSBRT,
+                                        .isotope = 125,
+                                        .RBE = 1.0,
+                                        .fractions = 5,
+                                        .perFraction = 800,
+                                        .rate = 0,
+                                        .time = 0,
+                                        .given = 3,
+                                        .givenRate = 0,
+                                        .given2 = 0,
+                                        .makeup = 2,
+                                        .acute = true,
+                                        .prolif = false,
+                                        .givenStart = u"2026-04-13"_s,
+                                        .given2Start = {},
+                                        .makeupStart = u"2026-04-16"_s,
+                                        .escModality = u"LDR"_s,
+                                        .escIsotope = u"Cs-137"_s,
+                                        .expectRx = 800};
+  }
+  void makeupOfEveryModality() {
+    QFETCH(MakeupCase, c);
+    if (MakeupWndw::current())
+      delete MakeupWndw::current();
+    QelWndw &w = mFixture->Fresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QelDate givenStart = QelDate::FromQDate(QDate::fromString(c.givenStart, Qt::ISODate));
+    const int slot = c.given2 > 0 ? 3 : 2;
+    EditPlanBio([&](BiologyState &b) {
+      b.gInclProlif = c.prolif;
+      b.gGenericProlif = true;
+      b.gLQModeAcute = c.type == kSBRT ? kLQModeLQL : kLQModeLQ;
+    });
+    EditPlan([&](PlanState &p) {
+      RegimenClass &in = p.gCourse[0];
+      in.name = u"As prescribed"_s;
+      in.type = c.type;
+      in.isotope = c.isotope;
+      in.RBE = c.RBE;
+      in.numFractions = c.fractions;
+      in.RxFrac = c.perFraction;
+      in.doseRate = c.rate;
+      in.time = c.time;
+      in.EBRTLockedField = kEBRTLockTotalDose;
+      in.LDRLockedField = kLDRLockDoseRate;
+      in.BID = c.type == kHDR;
+      in.TxDaysPerWk = c.type == kHDR ? 2 : 5;
+      in.doseTxPct = c.type == kHDR ? 95 : 100;
+      // A biology of its own, none of it the defaults.
+      in.Thalf = 1.2;
+      in.k = 0.6;
+      in.Tk = 21;
+      in.Alpha = 0.35;
+      in.Tpot = 4;
+      in.Tgap = 3;
+      in.TDFdPower = 1.5;
+      in.TDFTNPower = -0.2;
+      in.LateRepair = 0.25;
+      in.useTminus1 = false;
+      CalcCourseTotalDose(in);
+      in.startDate = givenStart;
+      in.include = false;
+      in.AcuteIntended = c.acute;
+      in.LateIntended = !c.acute;
+      in.planComplete = true;
+      in.NTCP = 0.12;
+      in.NTCP_N0 = 1e7;
+      in.NTCP_comment = u"2/3"_s;
+      const auto Given = [&](int i, int n, const QString &start) {
+        RegimenClass &g = p.gCourse[i];
+        in.Copy(g, true);
+        g.name = u"Given"_s;
+        g.include = true;
+        g.planComplete = false;
+        g.numFractions = n;
+        if (c.type == kPerm)
+          g.doseRate = c.givenRate;
+        CalcCourseTotalDose(g);
+        g.startDate = QelDate::FromQDate(QDate::fromString(start, Qt::ISODate));
+      };
+      Given(1, c.given, c.givenStart);
+      if (c.given2 > 0)
+        Given(2, c.given2, c.given2Start);
+      // The slot the make-up goes into holds a simulation of its own.
+      RegimenClass &spare = p.gCourse[slot];
+      spare.name = u"Spare"_s;
+      spare.simulation = true;
+      spare.NTCP = 0.5;
+      spare.NTCP_comment = u"whole"_s;
+    });
+    // Recomputed, as a plan read from a file is.
+    ShowPlanInWindow();
+    const QColor slotColour = PlanNow().gCourse[slot].bColor;
+    // The effect the windows show: the other one.
+    QTest::mouseClick(c.acute ? w.LateBtn() : w.AcuteBtn(), Qt::LeftButton);
+    QCOMPARE(PlanBio().gAcuteEffects, !c.acute);
+
+    // The ESC window: another modality and radionuclide, a target of its own.
+    QTest::mouseClick(w.ESCBtn(), Qt::LeftButton);
+    ESCWndw &esc = ESCWndw::instance();
+    QTRY_VERIFY(esc.isVisible());
+    ChooseRow(esc.AltCourseTypemenu(), esc.AltCourseTypemenu()->findText(c.escModality));
+    ChooseRow(esc.AltIsotopeMenu(), esc.AltIsotopeMenu()->findText(c.escIsotope));
+    if (esc.AltMatchTRCheckBox()->isChecked())
+      ClickBox(esc.AltMatchTRCheckBox());
+    TypeOver(esc.AltTargetBED(), u"80"_s);
+    const RegimenClass escBefore = OpenPlan::Get().ESC().Course();
+    QCOMPARE(esc.AltCourseTypemenu()->currentText(), c.escModality);
+    QCOMPARE(GetIsotopeName(escBefore.isotope), c.escIsotope);
+    QVERIFY(!escBefore.matchTR);
+    esc.hide();
+
+    w.activateWindow();
+    mEnv->ui.Clear();
+    QTest::mouseClick(w.MakeupBtn(), Qt::LeftButton);
+    MakeupWndw *s = MakeupWndw::current();
+    QVERIFY(s);
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QCOMPARE(s->AcuteBtn()->isChecked(), c.acute);
+    QCOMPARE(s->IntendedCourseMenu()->currentIndex(), 0);
+    QCOMPARE(s->MakeupCourseMenu()->currentIndex(), slot);
+    const RegimenClass &intended = PlanNow().gCourse[0];
+    QCOMPARE(s->IntendedCourseInfo()->text(),
+             c.type == kPerm ? u"10.00 cGy/h"_s
+                             : u"%1 x %2 cGy"_s.arg(c.fractions).arg(GetDosePerFraction(intended), 0, 'f', 1));
+    QVERIFY2(s->IntendedCourseInfo()->toolTip().contains(u"copy of course #1"_s),
+             qPrintable(s->IntendedCourseInfo()->toolTip()));
+    // A permanent implant is made up by one more implant; the others by the
+    // fractions not given.
+    const int owedFractions = std::max(0, c.fractions - c.given - c.given2);
+    QCOMPARE(s->NumFractions()->text(), QString::number(c.type == kPerm ? 1 : owedFractions));
+    TypeOver(s->NumFractions(), QString::number(c.makeup));
+    const double owed = s->makeupBED;
+    QVERIFY2(owed > 0.5, qPrintable(QString::number(owed)));
+    QVERIFY(s->OKBtn()->isEnabled());
+    QTest::mouseClick(s->OKBtn(), Qt::LeftButton);
+    QTRY_VERIFY(!MakeupWndw::current());
+    QVERIFY2(mEnv->ui.messages.isEmpty(), qPrintable(mEnv->ui.messages.join(u'\n')));
+
+    const RegimenClass &made = PlanNow().gCourse[slot];
+    QEL_VERIFY_NO_FAULTS(CourseDifferences(made, intended, kMakeupMayDiffer));
+    QCOMPARE(made.name, u"Makeup for As prescribed"_s);
+    QVERIFY(made.include);
+    QCOMPARE(made.courseNum, slot);
+    QCOMPARE(made.bColor, slotColour);
+    QVERIFY(!made.AcuteIntended && !made.LateIntended && !made.simulation && !made.planComplete);
+    QCOMPARE(made.NTCP, 0.0);
+    QCOMPARE(made.NTCP_N0, 0.0);
+    QVERIFY(made.NTCP_comment.isEmpty());
+    QCOMPARE(made.numFractions, c.makeup);
+    QCOMPARE(made.EBRTLockedField, kEBRTLockFractions);
+    QCOMPARE(Iso(made.startDate), c.makeupStart);
+    QCOMPARE(PlanNow().gCourseNum, slot);
+    // The plan delivers the intended BED.
+    const double goal = intended.GetBED(c.acute);
+    QVERIFY2(std::fabs(TotalsNow().BED(c.acute) - goal) < 0.01,
+             qPrintable(u"plan %1 Gy, intended %2 Gy"_s.arg(TotalsNow().BED(c.acute)).arg(goal)));
+    if (c.expectRx > 0)
+      QCOMPARE_NEAR(made.RxFrac, c.expectRx, 1e-6);
+    if (c.type == kLDR)
+      QCOMPARE_NEAR(made.doseRate, c.expectRx / c.time, 1e-6);
+    if (c.type == kPerm) {
+      // (R/λ)(RBE + R/((λ + μ)·α/β)) = what 10 cGy/h give less what 7 gave.
+      const double halfLife = 59.4 * 24, ab = 3;
+      const double B = PermBED(0.10, halfLife, 1.2, 1.4, ab) - PermBED(0.07, halfLife, 1.2, 1.4, ab);
+      const double lambda = 0.693 / halfLife, mu = 0.693 / 1.2;
+      const double a = 1 / (lambda * (lambda + mu) * ab), b = 1.4 / lambda;
+      const double R = (-b + std::sqrt(b * b + 4 * a * B)) / (2 * a);
+      QCOMPARE_NEAR(made.doseRate, 100 * R, 1e-6);
+    }
+    // The ESC course and the effect shown: as they were.
+    QCOMPARE(OpenPlan::Get().ESC().Course(), escBefore);
+    QCOMPARE(PlanBio().gAcuteEffects, !c.acute);
   }
 
   // ---- The choices ----
@@ -419,22 +737,27 @@ private slots:
     QCOMPARE(mEnv->ui.beeps, 0);
   }
 
-  // Typed counts are taken as typed; pasted text that is no whole number of
-  // 0 or more beeps and shows the stored count.
+  // Typed counts are taken as typed; a comma is dropped as a point is;
+  // pasted text that is no whole number of 0 or more beeps and shows the
+  // stored count, one with a comma naming the range.
   void typedFractions_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("paste");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("0") << u"0"_s << false << 0 << u"0"_s << 0;
-    QTest::newRow("1500") << u"1500"_s << false << 1500 << u"1500"_s << 0;
-    QTest::newRow("letters dropped") << u"ab"_s << false << 20 << u"20"_s << 0;
-    QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0;
-    QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1;
-    QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1;
-    QTest::newRow("pasted 100 kB number") << QString(100000, u'7') << true << 20 << u"20"_s << 1;
-    QTest::newRow("pasted right-to-left mark") << u"\u200f12"_s << true << 20 << u"20"_s << 1;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("0") << u"0"_s << false << 0 << u"0"_s << 0 << QString();
+    QTest::newRow("1500") << u"1500"_s << false << 1500 << u"1500"_s << 0 << QString();
+    QTest::newRow("letters dropped") << u"ab"_s << false << 20 << u"20"_s << 0 << QString();
+    QTest::newRow("comma dropped") << u"1,5"_s << false << 15 << u"15"_s << 0 << QString();
+    QTest::newRow("pasted 12.0") << u"12.0"_s << true << 12 << u"12.0"_s << 0 << QString();
+    QTest::newRow("pasted 12.5") << u"12.5"_s << true << 20 << u"20"_s << 1 << QString();
+    QTest::newRow("pasted 12,5") << u"12,5"_s << true << 20 << u"20"_s << 1
+                                 << PlausibleRangeMessage(Quantity::Fractions);
+    QTest::newRow("pasted -3") << u"-3"_s << true << 20 << u"20"_s << 1 << QString();
+    QTest::newRow("pasted 100 kB number") << QString(100000, u'7') << true << 20 << u"20"_s << 1 << QString();
+    QTest::newRow("pasted right-to-left mark") << u"\u200f12"_s << true << 20 << u"20"_s << 1 << QString();
   }
   void typedFractions() {
     QFETCH(QString, text);
@@ -442,6 +765,7 @@ private slots:
     QFETCH(int, stored);
     QFETCH(QString, shown);
     QFETCH(int, beeps);
+    QFETCH(QString, message);
     MakeupWndw *s = Open();
     QVERIFY(s);
     if (paste) {
@@ -455,6 +779,7 @@ private slots:
     QCOMPARE(s->makeupFractions, stored);
     QCOMPARE(s->NumFractions()->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
+    QCOMPARE(mEnv->ui.messages, message.isEmpty() ? QStringList() : QStringList{message});
   }
 
   // A change of the intended course resets the make-up course and the

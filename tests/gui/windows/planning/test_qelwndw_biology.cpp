@@ -181,19 +181,21 @@ private slots:
     QCOMPARE(PlanBio().gDTAcute, 1.0);
     QCOMPARE(w.GARatioField()->text(), QString(u"5.00"_s));
     QCOMPARE(mEnv->ui.beeps, 0);
-    // Two decimal points beep and show the stored value again.
+    // Two decimal points are refused with a beep, and the entry with them:
+    // the alpha/beta and its tied DT are as before its first key.
     QTest::keyClicks(w.AlphaBetaField(), u"."_s);
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(w.AlphaBetaField()->text(), QString(u"0.50"_s));
-    QCOMPARE(PlanBio().gABAcute, 0.5);
-    // DT and gamma/alpha refuse 0 the same way.
+    QCOMPARE(w.AlphaBetaField()->text(), QString(u"10.00"_s));
+    QCOMPARE(PlanBio().gABAcute, 10.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
+    // DT and gamma/alpha hold 0 the same way.
     EditPlanBio([&](BiologyState &b) {
       b.gUse2ABAcute = false;
       b.gUseTangentAcute = false;
     });
     ShowPlanInWindow();
     Type(w.DTField(), u"0"_s);
-    QCOMPARE(PlanBio().gDTAcute, 1.0);
+    QCOMPARE(PlanBio().gDTAcute, 20.0);
     Type(w.GARatioField(), u"0"_s);
     QCOMPARE(PlanBio().gGARatioAcute, 5.0);
   }
@@ -405,7 +407,7 @@ private slots:
     EditPlan([](PlanState &p) { p.gCourse[2].Tpot = 9; });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.Alpha = 0.2;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const int recomputes = mRecomputes;
     ChooseRow(w.ABMenu(), 1);
     QCOMPARE(PlanBio().gDTAcute, 15.0);
@@ -552,7 +554,7 @@ private slots:
     });
     RegimenClass esc = OpenPlan::Get().ESC().Course();
     esc.Tpot = 7.77;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     const QByteArray before = PlanBytes();
     const RegimenClass altBefore = OpenPlan::Get().ESC().Course();
     const int recomputes = mRecomputes;

@@ -146,7 +146,7 @@ private slots:
     esc.name = QStringLiteral("ESC");
     esc.totalDose = 5400;
     esc.RxFrac = 180; // 30 x 180: the refresh after the paste keeps it
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
     EditPlan([&](PlanState &p) {
       OpenPlan::Get().ESC().Course().Copy(p.gRegimenClipboard, true);
       p.gRegimenClipboard.EBRTLockedField = kEBRTLockFractions;

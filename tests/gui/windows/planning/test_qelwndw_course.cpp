@@ -189,7 +189,7 @@ private slots:
 
   // A course holds no more fractions than its schedule lays out: the most is
   // taken, a larger count typed is refused with a word to the user and the
-  // field shows the count the course keeps.
+  // field shows the count the course keeps, the one before the entry.
   void fractionsBeyondTheScheduleAreRefused() {
     QelWndw &w = Fresh();
     const RegimenClass &c = PlanNow().gCourse[0];
@@ -197,11 +197,12 @@ private slots:
     Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     QCOMPARE(c.numFractions, kMaxFractions);
     QVERIFY(mEnv->ui.messages.isEmpty());
+    QTest::keyClick(w.CourseNumF(), Qt::Key_Return);
     Type(w, u"CourseNumF"_s, u"20000"_s);
     QCOMPARE(mEnv->ui.messages, QStringList{QStringLiteral("A course can have at most 10000 fractions.")});
     QCOMPARE(mEnv->ui.beeps, 1);
-    QCOMPARE(c.numFractions, 2000);
-    QCOMPARE(Find<QLineEdit>(w, u"CourseNumF"_s)->text(), QStringLiteral("2000"));
+    QCOMPARE(c.numFractions, kMaxFractions);
+    QCOMPARE(Find<QLineEdit>(w, u"CourseNumF"_s)->text(), QString::number(kMaxFractions));
     // The course laid out with the most fractions stays whole.
     Type(w, u"CourseNumF"_s, QString::number(kMaxFractions));
     EditPlan([&](PlanState &p) { p.gCourse[0].include = true; });
@@ -245,8 +246,10 @@ private slots:
     QCOMPARE(c.doseRxPct, 500.0);
   }
 
-  // A zero percentage is refused: the stored value comes back and nothing
-  // divides by it. Text that does not parse leaves the course alone.
+  // A zero percentage, on its way to 0.5 while the entry runs, is refused
+  // when the entry ends on it (Return): the stored value comes back and
+  // nothing divides by it. Text that does not parse refuses the entry and
+  // leaves the course as before it.
   void refusedEntries_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
@@ -260,9 +263,9 @@ private slots:
     QTest::newRow("calculation % 0") << "CourseDoseTxPct"
                                      << "0"
                                      << "doseTxPct" << 100.0 << "100.0" << 1;
-    QTest::newRow("percentage emptied keeps empty text") << "CourseDoseRxPct"
-                                                         << ""
-                                                         << "doseRxPct" << 100.0 << "" << 1;
+    QTest::newRow("percentage emptied") << "CourseDoseRxPct"
+                                        << ""
+                                        << "doseRxPct" << 100.0 << "100.0" << 1;
     QTest::newRow("RBE with two points") << "CourseRBE"
                                          << "1.."
                                          << "RBE" << 1.0 << "1.00" << 1;
@@ -271,7 +274,7 @@ private slots:
                                         << "totalDose" << 6000.0 << "6000.0" << 1;
     QTest::newRow("dose/fraction two points") << "CourseRxF"
                                               << "2.."
-                                              << "RxFrac" << 2.0 << "2.0" << 1;
+                                              << "RxFrac" << 200.0 << "200.0" << 1;
   }
   void refusedEntries() {
     QFETCH(QString, field);
@@ -285,12 +288,15 @@ private slots:
     EditPlan([&](PlanState &p) { p.gCourse[0].EBRTLockedField = kEBRTLockFractions; });
     Refresh(w);
     Type(w, field, typed);
+    QTest::keyClick(Find<QLineEdit>(w, field), Qt::Key_Return);
     QCOMPARE(CourseValue(c, quantity), stored);
     QCOMPARE(Find<QLineEdit>(w, field)->text(), shown);
     QCOMPARE(mEnv->ui.beeps, beeps);
     QCOMPARE(c.numFractions, 30);
     QVERIFY(std::isfinite(GetDosePerFraction(c)));
-    // The value shown again is not taken as an edit.
+    // The value shown again is not taken as an edit: the flag that the
+    // Return raised drops as the event loop turns.
+    QCoreApplication::processEvents();
     for (QWidget *shownField : std::initializer_list<QWidget *>{w.CourseTD(), w.CourseRxF(), w.CourseRBE(),
                                                                 w.CourseDoseRxPct(), w.CourseDoseTxPct()})
       QVERIFY(!EditFlagUp(shownField));
@@ -482,16 +488,17 @@ private slots:
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
-    // Typed: "10001" fractions under the held total is refused at once, the
-    // count taken on the way stays.
+    // Typed: "10001" fractions under the held total is refused at once, and
+    // the course is as before the entry, not as the count "1000" taken on
+    // the way left it.
     EditPlan([&](PlanState &p) { p.gCourse[0].EBRTLockedField = kEBRTLockTotalDose; });
     Refresh(w);
     Type(w, u"CourseNumF"_s, u"10001"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(mEnv->ui.messages, told);
-    QCOMPARE(c.numFractions, 1000);
-    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1000"));
-    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("6.0"));
+    QCOMPARE(c.numFractions, 30);
+    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("30"));
+    QCOMPARE(w.CourseRxF()->text(), QStringLiteral("200.0"));
     QCOMPARE(c.totalDose, 6000.0);
 
     // Derived by the lock from a typed dose per fraction: 60000 cGy in
@@ -523,20 +530,21 @@ private slots:
     QCOMPARE(c.numFractions, 1200);
     QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1200"));
 
-    // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001.
+    // Held dose per fraction, total typed: 100010 cGy of 10 would be 10001
+    // fractions; the course goes back to what it was before the entry.
     mEnv->ui.Clear();
     EditPlan([&](PlanState &p) {
       p.gCourse[0].EBRTLockedField = kEBRTLockDosePerFraction;
       p.gCourse[0].RxFrac = 10;
     });
     Refresh(w);
+    const RegimenClass held = c;
     Type(w, u"CourseTD"_s, u"100010"_s);
     QCOMPARE(mEnv->ui.beeps, 1);
     QCOMPARE(mEnv->ui.messages, told);
-    QCOMPARE(c.totalDose, 10001.0);
-    QCOMPARE(c.numFractions, 1000);
-    QCOMPARE(w.CourseTD()->text(), QStringLiteral("10001.0"));
-    QCOMPARE(w.CourseNumF()->text(), QStringLiteral("1000"));
+    QVERIFY(c == held);
+    QCOMPARE(w.CourseTD()->text(), FormatNumber(held.totalDose, u"#####.0"_s));
+    QCOMPARE(w.CourseNumF()->text(), QString::number(held.numFractions));
 
     // The arrows: a dose per fraction one step lower would give 11111.
     mEnv->ui.Clear();

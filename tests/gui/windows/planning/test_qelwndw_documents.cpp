@@ -407,6 +407,8 @@ private slots:
     w.hide();
   }
 
+  // The comparison of three courses, an external beam course, a simulation
+  // and a permanent implant, in the layout of the comparison page.
   void comparisonDocumentShowsEveryCourse() {
     Fresh();
     OpenPlan::Get().Plot().SetPreviewDocument(kDocCompareCourses);
@@ -443,6 +445,18 @@ private slots:
                                u"Late BED"_s};
     QVERIFY2(FirstOutOfOrder(text, order).isEmpty(), qPrintable(FirstOutOfOrder(text, order) + u"\n"_s + text));
     QVERIFY(text.contains(QStringLiteral("Perm")));
+    // The permanent implant (course 3) is given in no fractions: its cells
+    // stay empty whatever its fields hold from external beam.
+    QCOMPARE(PlanNow().gCourse[2].numFractions, 7);
+    const auto line = [&text](const QString &label) {
+      for (const QString &l : text.split(u'\n'))
+        if (l.trimmed().startsWith(label))
+          return l.simplified();
+      return QString();
+    };
+    QCOMPARE(line(u"# fractions"_s), u"# fractions 5 6"_s);
+    QCOMPARE(line(u"Rx dose/fraction"_s), u"Rx dose/fraction 300.0 cGy 300.0 cGy"_s);
+    QCOMPARE(line(u"Dose/fraction"_s), u"Dose/fraction 300.0 cGy 300.0 cGy"_s);
     QVERIFY(!text.contains(QStringLiteral("Gamma/Alpha")));
     QVERIFY(!text.contains(QStringLiteral("Sequence")));
     QVERIFY(!text.contains(QStringLiteral("simulation only")));

@@ -68,6 +68,8 @@ private slots:
 
     QVERIFY(AppActions::IsAvailable(u"DoNew"_s));
     QVERIFY(w.ResetBtn()->isEnabled());
+    // The settings above changed the plan: its changes are given up.
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     QCOMPARE(PlanNow().gFileName, QString());
@@ -171,8 +173,10 @@ private slots:
     esc.time = 5;
     esc.matchTR = esc.autoStart = false;
     esc.type = kHDR;
-    OpenPlan::Get().ESC().SetCourse(esc);
+    EditESCState([&](ESCState &state) { state.gAlt = esc; });
 
+    // The settings above changed the plan: its changes are given up.
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     QVERIFY(Plots().gPlotAcute && Plots().gPlotLate);
@@ -277,6 +281,7 @@ private slots:
     ShowPlanInWindow();
     const QByteArray saved = PlanImage();
     QVERIFY(WritePlan(Patients(u"Doe plan.qel"_s)));
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate}; // set up above: given up
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     QVERIFY(PlanImage() != saved);
 
@@ -733,13 +738,17 @@ private slots:
     QCOMPARE(d.Stage()->text(), QString(u"T1"_s));
     QVERIFY(!d.emailOK()->isChecked());
     QTest::keyClicks(d.Stage(), u"x"_s);
-    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1x"_s));
+    QCOMPARE(d.Edited().stage, QString(u"T1x"_s));
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1"_s)); // a copy until OK
     QTest::mouseClick(d.emailOK(), Qt::LeftButton);
-    QVERIFY(PlanNow().gPatient.emailOK);
+    QVERIFY(d.Edited().emailOK);
+    QVERIFY(!PlanNow().gPatient.emailOK);
     QVERIFY(d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
-    QCOMPARE(PlanNow().gPatient.stage + PlanNow().gPatient.protocol + PlanNow().gPatient.emailcc, QString());
-    QVERIFY(PlanNow().gPatient.emailOK);
+    QCOMPARE(d.Edited().stage + d.Edited().protocol + d.Edited().emailcc, QString());
+    QVERIFY(d.Edited().emailOK);
+    QCOMPARE(d.Stage()->text(), QString());
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T1"_s));
     QVERIFY(d.isVisible());
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
@@ -763,9 +772,10 @@ private slots:
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
     d.EmailCC()->setPlainText(u"ok@x.org, Bob <evil@x.org>"_s);
-    QCOMPARE(PlanNow().gPatient.emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
+    QCOMPARE(d.Edited().emailcc, QString(u"ok@x.org, Bob <evil@x.org>"_s));
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(d.isVisible());
+    QCOMPARE(PlanNow().gPatient.emailcc, QString()); // nothing written
     QCOMPARE(mEnv->ui.messages.size(), 1);
     QVERIFY(mEnv->ui.messages.first().contains(u"\"Bob\""_s));
     QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);

@@ -93,6 +93,7 @@ private slots:
     ShowPlanInWindow();
     const QByteArray saved = PlanImage();
     QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate}; // set up above: given up
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"Roe.qel"_s));
@@ -142,6 +143,8 @@ private slots:
     ShowPlanInWindow();
 
     mEnv->ui.openFileAnswers.push_back(Patients(u"hostile.qel"_s));
+    // The set-up above may count as a change: given up, should it be asked.
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate};
     // File > Open..., chosen in the menu as a user does.
     QAction *open = FindMenuItem(w.findChild<QMenuBar *>(), QStringLiteral("FileOpen"));
     QVERIFY(open);
@@ -218,7 +221,9 @@ private slots:
     image.append(QByteArray(64, '\x7f')); // what the newer version stored after the plan
     WriteBytes(Patients(u"Roe_9_Lung.qel"_s), image);
     const QByteArray known = PlanImage();
+    GiveUpSetUpChanges(mEnv->ui);
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
+    mEnv->ui.dialogs.clear(); // the question about the set-up plan
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -363,7 +368,7 @@ private slots:
     d.OpenOn(&w);
     d.EmailCC()->setFocus();
     d.EmailCC()->setPlainText(typed);
-    QCOMPARE(PlanNow().gPatient.emailcc, d.EmailCC()->toPlainText()); // live, as typed
+    QCOMPARE(d.Edited().emailcc, d.EmailCC()->toPlainText()); // the copy, as typed
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(PlanNow().gPatient.emailcc, kept);
@@ -376,6 +381,7 @@ private slots:
     QelWndw &w = Fresh();
     MakeBusyPlan();
     QVERIFY(WritePlan(Patients(u"Roe.qel"_s)));
+    GiveUpSetUpChanges(mEnv->ui);
     QVERIFY(MenuRouter::Dispatch(u"FileNew"_s, 0, &w));
     PatientWndw &d = PatientWndw::instance();
     d.OpenOn(&w);
@@ -383,7 +389,9 @@ private slots:
     QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
     QCOMPARE(PlanNow().gPatient.protocol, QString(u"first"_s));
 
+    mEnv->ui.dialogAnswers = {UiSeam::Button::Alternate}; // Don't Save
     QVERIFY(w.DoOpenPatient(u"Roe.qel"_s));
+    QCOMPARE(PlanNow().gPatient.protocol, QString(u"P-9"_s));
     d.OpenOn(&w);
     QCOMPARE(d.Stage()->text(), QString(u"T3"_s));
     QCOMPARE(d.Protocol()->text(), QString(u"P-9"_s));
@@ -391,7 +399,8 @@ private slots:
     QVERIFY(!d.emailOK()->isChecked());
     QTest::mouseClick(d.DefaultBtn(), Qt::LeftButton);
     QTest::keyClicks(d.Stage(), u"x"_s);
-    QCOMPARE(PlanNow().gPatient.stage, QString(u"x"_s));
+    QCOMPARE(d.Edited().stage, QString(u"x"_s));
+    QCOMPARE(PlanNow().gPatient.stage, QString(u"T3"_s));
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(PlanNow().gPatient.stage, QString(u"T3"_s));

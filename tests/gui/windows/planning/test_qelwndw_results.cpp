@@ -1,5 +1,6 @@
 #include "guisupport.h"
 #include "planbiologysetup.h"
+#include "planscenarios.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 
@@ -22,316 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Whole plans through the real window: the expected values are worked out
-// here from the dose formulas and the calendar, not through the dose model.
-
-QelDate Day(int month, int day) { return QelDate::FromYMD(2026, month, day); }
-
+// The window's format of a date.
 QString Date(const QelDate &d) { return QLocale::c().toString(d.ToQDate(), QStringLiteral("MMM d, yyyy")); }
-
-// An EBRT course on weekdays, Monday to Friday.
-void Ebrt(int i, int fractions, double perFraction, const QelDate &start, bool include = true) {
-  EditPlan([&](PlanState &p) {
-    RegimenClass &c = p.gCourse[i];
-    c.type = RegimenClass::kEBRT;
-    c.numFractions = fractions;
-    c.RxFrac = perFraction;
-    c.totalDose = fractions * perFraction;
-    c.startDate = start;
-    c.include = include;
-  });
-}
-
-// LQ: n d (1 + d / (α/β)), d in Gy.
-double LQ(int n, double dCGy, double ab) {
-  const double d = dCGy / 100.0;
-  return n * d * (1.0 + d / ab);
-}
-
-// A permanent implant: (R0 / λ) (1 + R0 / ((μ + λ) α/β)), with the
-// program's 0.693 for ln 2 in both rates.
-double Perm(double rateCGyH, double halfLifeH, double repairHalfH, double ab) {
-  const double r = rateCGyH / 100.0, lambda = 0.693 / halfLifeH, mu = 0.693 / repairHalfH;
-  return r / lambda * (1.0 + r / ((mu + lambda) * ab));
-}
-
-struct CourseExpect {
-  int course;
-  QString days;       // column 9
-  double acute, late; // Gy (or TDF)
-  QString correction; // column 12
-  int gap;
-  int sequence;
-  QString start, end;
-};
-
-struct Scenario {
-  const char *name;
-  std::function<void()> setup;
-  QList<CourseExpect> courses;
-  QString totalDose, fractions, start, end, days, acute, late, correction;
-  QString label, boxMain, boxSecond, formula;
-  QColor boxColour = QColor(0, 0, 0);
-};
-
-const QString kLQ = QStringLiteral("LQ: BED=N*d*[RBE+(d/(a/b))]");
-
-QList<Scenario> Scenarios() {
-  QList<Scenario> s;
-  const auto F = [](double v) { return FormatNumber(v, QStringLiteral("-####.00")); };
-
-  {
-    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
-    s.append({"one EBRT course",
-              [] { Ebrt(0, 30, 200, Day(1, 5)); },
-              {{0, u"40"_s, a, l, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-              u"6000.0"_s,
-              u"30"_s,
-              Date(Day(1, 5)),
-              Date(Day(2, 13)),
-              u"40"_s,
-              F(a),
-              F(l),
-              u""_s,
-              u"6000 cGy in 40 days"_s,
-              u"Acute BED = "_s + F(a) + u" Gy"_s,
-              u"Late BED = "_s + F(l) + u" Gy"_s,
-              kLQ});
-  }
-  {
-    // Jan 5 .. Feb 6 (25 weekdays), then Feb 16 .. Feb 27: nine free days.
-    const double a0 = LQ(25, 200, 10), l0 = LQ(25, 200, 3), a1 = LQ(10, 200, 10), l1 = LQ(10, 200, 3);
-    s.append({"two EBRT courses with a gap",
-              [] {
-                Ebrt(0, 25, 200, Day(1, 5));
-                Ebrt(1, 10, 200, Day(2, 16));
-              },
-              {{0, u"33"_s, a0, l0, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
-               {1, u"12"_s, a1, l1, u""_s, 9, 0, Date(Day(2, 16)), Date(Day(2, 27))}},
-              u"7000.0"_s,
-              u"35"_s,
-              Date(Day(1, 5)),
-              Date(Day(2, 27)),
-              u"54"_s,
-              F(a0 + a1),
-              F(l0 + l1),
-              u""_s,
-              u"7000 cGy in 54 days"_s,
-              u"Acute BED = "_s + F(a0 + a1) + u" Gy"_s,
-              u"Late BED = "_s + F(l0 + l1) + u" Gy"_s,
-              kLQ});
-  }
-  {
-    // The simulation lies within course 1 and counts nowhere, but makes
-    // both courses overlap; the course left out counts nowhere at all.
-    const double a = LQ(30, 200, 10), l = LQ(30, 200, 3);
-    s.append({"simulation and a course left out",
-              [] {
-                Ebrt(0, 30, 200, Day(1, 5));
-                Ebrt(1, 10, 300, Day(1, 5));
-                EditPlan([&](PlanState &p) { p.gCourse[1].simulation = true; });
-                Ebrt(2, 5, 400, Day(3, 2), false);
-              },
-              {{0, u"40"_s, a, l, u""_s, 0, 1, Date(Day(1, 5)), Date(Day(2, 13))},
-               {1, u"12"_s, LQ(10, 300, 10), LQ(10, 300, 3), u""_s, 0, 2, Date(Day(1, 5)), Date(Day(1, 16))},
-               {2, u"5"_s, LQ(5, 400, 10), LQ(5, 400, 3), u""_s, 0, 0, Date(Day(3, 2)), Date(Day(3, 6))}},
-              u"6000.0"_s,
-              u"30"_s,
-              Date(Day(1, 5)),
-              Date(Day(2, 13)),
-              u"40"_s,
-              F(a),
-              F(l),
-              u""_s,
-              u"6000 cGy in 40 days"_s,
-              u"Acute BED = "_s + F(a) + u" Gy"_s,
-              u"Late BED = "_s + F(l) + u" Gy"_s,
-              kLQ});
-  }
-  {
-    // The completed course counts in every total and the elapsed days, but
-    // the plan's first start is the first course not yet complete.
-    const double a = 2 * LQ(10, 200, 10), l = 2 * LQ(10, 200, 3);
-    s.append({"RTP-complete course",
-              [] {
-                Ebrt(0, 10, 200, Day(1, 5));
-                EditPlan([&](PlanState &p) { p.gCourse[0].planComplete = true; });
-                Ebrt(1, 10, 200, Day(2, 2));
-              },
-              {{0, u"12"_s, a / 2, l / 2, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(1, 16))},
-               {1, u"12"_s, a / 2, l / 2, u""_s, 16, 0, Date(Day(2, 2)), Date(Day(2, 13))}},
-              u"4000.0"_s,
-              u"20"_s,
-              Date(Day(2, 2)),
-              Date(Day(2, 13)),
-              u"40"_s,
-              F(a),
-              F(l),
-              u""_s,
-              u"4000 cGy in 40 days"_s,
-              u"Acute BED = "_s + F(a) + u" Gy"_s,
-              u"Late BED = "_s + F(l) + u" Gy"_s,
-              kLQ});
-  }
-  {
-    // 40 days, 39 of them repopulating, 28 before kick-off: 11 days at 0.1 Gy.
-    const double a = LQ(30, 200, 10) - 1.1, l = LQ(30, 200, 3);
-    s.append({"repopulation on",
-              [] {
-                EditPlanBio([&](BiologyState &b) {
-                  b.gInclProlif = true;
-                  b.gGenericProlif = true;
-                });
-                Ebrt(0, 30, 200, Day(1, 5));
-              },
-              {{0, u"40(39)"_s, a, l, u"-1.10"_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-              u"6000.0"_s,
-              u"30"_s,
-              Date(Day(1, 5)),
-              Date(Day(2, 13)),
-              u"40"_s,
-              F(a),
-              F(l),
-              u"-1.10"_s,
-              u"6000 cGy in 40 days"_s,
-              u"Acute BED = "_s + F(a) + u" Gy"_s,
-              u"Late BED = "_s + F(l) + u" Gy"_s,
-              kLQ + u"-k(T-Tk)"_s});
-  }
-  {
-    // A negative total keeps its sign and is flagged; the correction
-    // exceeds it, so the line turns red.
-    const double pc = 39 * 2.0, a = LQ(30, 100, 10) - pc, l = LQ(30, 100, 3);
-    Scenario n{"negative total",
-               [] {
-                 EditPlanBio([&](BiologyState &b) { b.gInclProlif = true; });
-                 Ebrt(0, 30, 100, Day(1, 5));
-                 EditPlan([&](PlanState &p) {
-                   p.gCourse[0].k = 2;
-                   p.gCourse[0].Tk = 0;
-                 });
-               },
-               {{0, u"40(39)"_s, a, l, F(-pc).trimmed(), 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-               u"3000.0"_s,
-               u"30"_s,
-               Date(Day(1, 5)),
-               Date(Day(2, 13)),
-               u"40"_s,
-               F(a),
-               F(l),
-               F(-pc),
-               u"3000 cGy in 40 days"_s,
-               u"Acute BED = "_s + F(a) + u" Gy?"_s,
-               u"Late BED = "_s + F(l) + u" Gy"_s,
-               kLQ + u"-k(T-Tk)"_s};
-    n.boxColour = QColor(255, 64, 64);
-    s.append(n);
-  }
-  {
-    const double tdf = 1e-3 * 30 * std::pow(200.0, 1.538) * std::pow(40.0 / 30.0, -0.169);
-    Scenario t{"TDF model",
-               [] {
-                 EditPlanBio([&](BiologyState &b) { b.gModel = kModelTDF; });
-                 Ebrt(0, 30, 200, Day(1, 5));
-               },
-               {{0, u"40"_s, tdf, tdf, u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-               u"6000.0"_s,
-               u"30"_s,
-               Date(Day(1, 5)),
-               Date(Day(2, 13)),
-               u"40"_s,
-               F(tdf),
-               F(tdf),
-               u""_s,
-               u"6000 cGy in 40 days"_s,
-               u"TDF = "_s + F(tdf),
-               u""_s,
-               u"TDF=1e-3*N*d^1.538*(T/N)^-0.169*RBE"_s};
-    s.append(t);
-  }
-  {
-    // Course 2 lies within course 1; course 3 starts within course 1 and
-    // ends after it; course 1 overlaps both.
-    s.append({"overlapping and concomitant",
-              [] {
-                Ebrt(0, 20, 200, Day(1, 5));
-                Ebrt(1, 10, 200, Day(1, 12));
-                Ebrt(2, 10, 200, Day(1, 26));
-              },
-              {{0, u"26"_s, LQ(20, 200, 10), LQ(20, 200, 3), u""_s, 0, 1, Date(Day(1, 5)), Date(Day(1, 30))},
-               {1, u"12"_s, LQ(10, 200, 10), LQ(10, 200, 3), u""_s, 0, 2, Date(Day(1, 12)), Date(Day(1, 23))},
-               {2, u"12"_s, LQ(10, 200, 10), LQ(10, 200, 3), u""_s, 0, 1, Date(Day(1, 26)), Date(Day(2, 6))}},
-              u"8000.0"_s,
-              u"40"_s,
-              Date(Day(1, 5)),
-              Date(Day(2, 6)),
-              u"33"_s,
-              F(LQ(40, 200, 10)),
-              F(LQ(40, 200, 3)),
-              u""_s,
-              u"8000 cGy in 33 days"_s,
-              u"Acute BED = "_s + F(LQ(40, 200, 10)) + u" Gy"_s,
-              u"Late BED = "_s + F(LQ(40, 200, 3)) + u" Gy"_s,
-              kLQ});
-  }
-  {
-    const double perm = Perm(7, GetIsotopeThalf(125), 1.5, 10), permL = Perm(7, GetIsotopeThalf(125), 1.5, 3);
-    const double a = LQ(25, 200, 10) + LQ(5, 700, 10) + perm, l = LQ(25, 200, 3) + LQ(5, 700, 3) + permL;
-    Scenario m{"mixed modalities",
-               [] {
-                 Ebrt(0, 25, 200, Day(1, 5));
-                 Ebrt(1, 5, 700, Day(2, 16));
-                 EditPlan([&](PlanState &plan) {
-                   plan.gCourse[1].type = RegimenClass::kHDR;
-                   RegimenClass &p = plan.gCourse[2];
-                   p.type = RegimenClass::kPerm;
-                   p.isotope = 125;
-                   p.doseRate = 7;
-                   p.Thalf = 1.5;
-                   p.numFractions = 1;
-                   p.totalDose = 7 * GetIsotopeThalf(125) / 0.693;
-                   p.startDate = Day(3, 2);
-                   p.include = true;
-                   plan.gCourseNum = 1;
-                 });
-               },
-               {{0, u"33"_s, LQ(25, 200, 10), LQ(25, 200, 3), u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 6))},
-                {1, u"5"_s, LQ(5, 700, 10), LQ(5, 700, 3), u""_s, 9, 0, Date(Day(2, 16)), Date(Day(2, 20))},
-                {2, u""_s, perm, permL, u""_s, 9, 0, Date(Day(3, 2)), u""_s}},
-               u""_s,
-               u"31"_s,
-               Date(Day(1, 5)),
-               u""_s,
-               u""_s,
-               F(a),
-               F(l),
-               u""_s,
-               u""_s,
-               u"Acute BED = "_s + F(a) + u" Gy"_s,
-               u"Late BED = "_s + F(l) + u" Gy"_s,
-               kLQ};
-    s.append(m);
-  }
-  {
-    // Nothing counts: zero totals, and no made-up plan dates.
-    s.append({"nothing counts",
-              [] { Ebrt(0, 30, 200, Day(1, 5), false); },
-              {{0, u"40"_s, LQ(30, 200, 10), LQ(30, 200, 3), u""_s, 0, 0, Date(Day(1, 5)), Date(Day(2, 13))}},
-              u"0.0"_s,
-              u"0"_s,
-              u""_s,
-              u""_s,
-              u"0"_s,
-              u"0.00"_s,
-              u"0.00"_s,
-              u""_s,
-              u"0 cGy in 0 day"_s,
-              u"Acute BED = 0.00 Gy"_s,
-              u"Late BED = 0.00 Gy"_s,
-              kLQ});
-  }
-  return s;
-}
 
 // Everything the recompute shows, for comparing one recompute with the next.
 QStringList Snapshot(QelWndw &w) {
@@ -391,15 +84,18 @@ private slots:
     delete mEnv;
   }
 
+  // The plans of the recompute's test, each as the window shows it.
   void plan_data() {
     QTest::addColumn<int>("index");
     const auto all = Scenarios();
     for (int i = 0; i < all.size(); ++i)
-      QTest::newRow(all[i].name) << i;
+      if (all[i].shown)
+        QTest::newRow(all[i].name) << i;
   }
   void plan() {
     QFETCH(int, index);
     const Scenario sc = Scenarios()[index];
+    const ScenarioShown &shown = *sc.shown;
     ResetPlan();
     sc.setup();
     QelWndw &w = QelWndw::instance();
@@ -409,13 +105,13 @@ private slots:
     ListBox *list = w.CourseListBox();
     QCOMPARE(list->RowCount(), 8);
     QCOMPARE(list->ListIndex(), -1);
-    for (const CourseExpect &e : sc.courses) {
+    for (const ScenarioCourse &e : sc.courses) {
       const int r = e.course;
       const QString tag = QStringLiteral("course %1").arg(r + 1);
       QVERIFY2(list->Cell(r, 0) == QString::number(r + 1), qPrintable(tag));
       QCOMPARE(list->CellCheck(r, 2), PlanNow().gCourse[r].include);
-      if (!e.days.isEmpty())
-        QCOMPARE(list->Cell(r, 9), e.days);
+      if (e.daysShown)
+        QCOMPARE(list->Cell(r, 9), e.shownDays.isEmpty() ? QString::number(e.days) : e.shownDays);
       QCOMPARE(list->Cell(r, 10).section(u"  "_s, 0, 0), FormatNumber(e.acute, u"-####.00"_s));
       if (PlanBio().gModel == 0) {
         QCOMPARE(list->Cell(r, 11).section(u"  "_s, 0, 0), FormatNumber(e.late, u"-####.00"_s));
@@ -423,38 +119,38 @@ private slots:
       } else {
         QVERIFY(list->Cell(r, 10).endsWith(u"  "_s));
       }
-      QCOMPARE(list->Cell(r, 12), e.correction);
+      QCOMPARE(list->Cell(r, 12), e.shownCorrection);
       QCOMPARE(list->Cell(r, 13), QString::number(e.gap));
       QCOMPARE(PlanNow().gCourse[r].sequence, e.sequence);
-      QCOMPARE(list->Cell(r, 7), e.start);
-      if (!e.end.isEmpty())
-        QCOMPARE(list->Cell(r, 8), e.end);
+      QCOMPARE(list->Cell(r, 7), Date(e.start));
+      if (e.daysShown)
+        QCOMPARE(list->Cell(r, 8), Date(e.end));
     }
 
     ListBox *totals = w.TotalsListBox();
     QCOMPARE(totals->RowCount(), 1);
     QCOMPARE(totals->Cell(0, 1), QStringLiteral("Total"));
-    if (!sc.totalDose.isEmpty())
-      QCOMPARE(totals->Cell(0, 4), sc.totalDose);
-    QCOMPARE(totals->Cell(0, 5), sc.fractions);
-    QCOMPARE(totals->Cell(0, 7), sc.start);
-    if (!sc.end.isEmpty() || sc.start.isEmpty())
-      QCOMPARE(totals->Cell(0, 8), sc.end);
-    if (!sc.days.isEmpty())
-      QCOMPARE(totals->Cell(0, 9), sc.days);
-    QCOMPARE(totals->Cell(0, 10), sc.acute.trimmed());
-    QCOMPARE(totals->Cell(0, 11), sc.late.trimmed());
-    QCOMPARE(totals->Cell(0, 12), sc.correction);
+    if (!shown.totalDose.isEmpty())
+      QCOMPARE(totals->Cell(0, 4), shown.totalDose);
+    QCOMPARE(totals->Cell(0, 5), shown.fractions);
+    QCOMPARE(totals->Cell(0, 7), shown.start);
+    if (!shown.end.isEmpty() || shown.start.isEmpty())
+      QCOMPARE(totals->Cell(0, 8), shown.end);
+    if (!shown.days.isEmpty())
+      QCOMPARE(totals->Cell(0, 9), shown.days);
+    QCOMPARE(totals->Cell(0, 10), shown.acute.trimmed());
+    QCOMPARE(totals->Cell(0, 11), shown.late.trimmed());
+    QCOMPARE(totals->Cell(0, 12), shown.correction);
     for (int c : {0, 2, 3, 6, 13})
       QCOMPARE(totals->Cell(0, c), QString());
-    if (!sc.label.isEmpty())
-      QCOMPARE(w.AbsDoseInNumDays()->text(), sc.label);
+    if (!shown.label.isEmpty())
+      QCOMPARE(w.AbsDoseInNumDays()->text(), shown.label);
 
     const auto box = PlanningView::GetBEDBoxTexts(OpenPlan::Get(), TotalsNow());
-    QCOMPARE(box.main, sc.boxMain);
-    QCOMPARE(box.second, sc.boxSecond);
-    QCOMPARE(box.mainColor, sc.boxColour);
-    QCOMPARE(PlanningView::GetFormula(OpenPlan::Get(), PlanNow().gCourse[PlanNow().gCourseNum]), sc.formula);
+    QCOMPARE(box.main, shown.boxMain);
+    QCOMPARE(box.second, shown.boxSecond);
+    QCOMPARE(box.mainColor, shown.boxColour);
+    QCOMPARE(PlanningView::GetFormula(OpenPlan::Get(), PlanNow().gCourse[PlanNow().gCourseNum]), shown.formula);
     for (const QString &text : first)
       QVERIFY2(!text.contains(u"nan"_s, Qt::CaseInsensitive) && !text.contains(u"inf"_s, Qt::CaseInsensitive) &&
                    !text.contains(u"1904"_s),

@@ -5,6 +5,7 @@
 #include "guiplanning.h"
 #include "guisupport.h"
 #include "planbiologysetup.h"
+#include "services/plancopy.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
 #include "windows/plotsettings/plotsettingswndw.h"
@@ -49,6 +50,7 @@ private:
   // "New Patient" in the planning window, answered Yes.
   void NewPatient(QelWndw &w) {
     Env().ui.dialogAnswers.push_back(UiSeam::Button::Action);
+    GiveUpSetUpChanges(Env().ui, false);
     QTest::mouseClick(w.ResetBtn(), Qt::LeftButton);
   }
   // A course value typed into the planning window, key by key.
@@ -124,8 +126,8 @@ private slots:
       QCOMPARE(GetABRatio(PlanBio(), false), 3.0); // the new plan's own
   }
 
-  // OK after New Patient puts the values the dialog changed onto the new
-  // plan, and nothing of the old plan's settings beside them.
+  // OK after New Patient writes nothing into the new plan: the dialog's
+  // copies were taken from the plan that is gone, and the user is told.
   void okHandsOnOnlyTheDialogsEdits() {
     QelWndw &w = Fresh();
     EditPlanBio([&](BiologyState &b) { b.gAcuteEffects = false; });
@@ -144,11 +146,13 @@ private slots:
     const PlanTotals freshTotals = TotalsNow();
     QVERIFY(Plots().gPlotAcute);
     QVERIFY(Plots().gPlotAutoX);
+    const PlotState freshPlots = Plots();
+    const double freshAlpha = PlanNow().gCourse[PlanNow().gCourseNum].Alpha;
     Click(s->OKButton());
-    QCOMPARE(Plots().gPlotLastX, 30);
-    QVERIFY(Plots().gBEDDashed[2]);
-    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, 0.5);
-    // The old plan's settings the dialog showed but left alone stay behind.
+    QVERIFY(Env().ui.messages.contains(QString::fromLatin1(kPlanReplacedMessage)));
+    QVERIFY(Plots() == freshPlots);
+    QCOMPARE(PlanNow().gCourse[PlanNow().gCourseNum].Alpha, freshAlpha);
+    // Nor do the old plan's settings that the dialog showed.
     QVERIFY(Plots().gPlotAcute);
     QCOMPARE(Plots().gPlotHiY, 200.0);
     QVERIFY(Plots().gPlotAutoX);

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -853,24 +854,50 @@ private slots:
     QCOMPARE(w->DestLeft()->text(), u"0.000"_s);
   }
 
-  // A plan file's X range of 1000, which only a file can bring, opens held
-  // to the most the dialog's fields take; the dialog shows it and refuses
-  // one past it with the range in its message.
-  void fileXRangeHeldToTheDialog() {
-    EditPlots([](PlotState &ps) {
+  // A plan file's value that only a file can bring (an X range of 1000, Y
+  // divisions of -1 or 5000) opens held to what the dialog's field takes;
+  // the dialog shows it and refuses one past it with the range in its
+  // message.
+  void fileValueHeldToTheDialog_data() {
+    using Stored = std::function<void(PlotState &)>;
+    QTest::addColumn<Stored>("stored");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("pastTheRange");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("X range to 1000") << Stored([](PlotState &ps) {
       ps.gPlotFirstX = 0;
       ps.gPlotLastX = 1000;
-    });
+    }) << u"NumF"_s << u"200"_s << u"201"_s
+                                     << u"The end of the X range must lie between 1 and 200."_s;
+    QTest::newRow("Y divisions -1") << Stored([](PlotState &ps) { ps.gPlotDivisions = -1; }) << u"PlotDivisions"_s
+                                    << u"1"_s << u"0"_s << u"The number of divisions must lie between 1 and 100."_s;
+    QTest::newRow("Y divisions 5000") << Stored([](PlotState &ps) { ps.gPlotDivisions = 5000; }) << u"PlotDivisions"_s
+                                      << u"100"_s << u"101"_s
+                                      << u"The number of divisions must lie between 1 and 100."_s;
+  }
+  void fileValueHeldToTheDialog() {
+    using Stored = std::function<void(PlotState &)>;
+    QFETCH(Stored, stored);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    QFETCH(QString, pastTheRange);
+    QFETCH(QString, message);
+    const PlotState before = Plots();
+    EditPlots(stored);
     const QByteArray file = PlanImage();
-    EditPlots([](PlotState &ps) { ps.gPlotLastX = 50; });
-    QVERIFY(LoadPlan(file));
-    QCOMPARE(Plots().gPlotLastX, qint32(RangeOf(Quantity::PlotLastX).high));
+    EditPlots([&](PlotState &ps) { ps = before; });
+    mEnv->ui.Clear();
+    QVERIFY(LoadPlan(file)); // without a word
+    QVERIFY(mEnv->ui.messages.isEmpty());
     PlotSettingsWndw *w = Open();
-    QCOMPARE(w->NumF()->text(), u"200"_s);
-    QCOMPARE(w->FirstF()->text(), u"0"_s);
-    Enter(w->NumF(), u"201"_s);
-    QCOMPARE(mEnv->ui.messages, QStringList{u"The end of the X range must lie between 1 and 200."_s});
-    QCOMPARE(w->NumF()->text(), u"200"_s);
+    QLineEdit *f = Field(w, field);
+    QVERIFY(f);
+    QCOMPARE(f->text(), shown);
+    QCOMPARE(w->Rows()->Shown(field), shown);
+    Enter(f, pastTheRange);
+    QCOMPARE(mEnv->ui.messages, QStringList{message});
+    QCOMPARE(f->text(), shown);
     Click(w->CancelButton());
   }
 

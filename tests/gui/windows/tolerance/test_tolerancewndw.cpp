@@ -754,6 +754,70 @@ private slots:
     }
   }
 
+  // A comma is the decimal point: typed where the text has none, it shows as
+  // "."; where it has one, the text is refused as with a second point; the
+  // assumed dose per fraction, a whole number, drops it as it drops a
+  // point. Pasted text with a comma is refused with the field's range named
+  // (the late repair has none to name). A refused entry leaves the window's
+  // copy as it was.
+  void commas_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<double>("taken"); // NaN: refused
+    QTest::addColumn<QString>("message");
+    const double refused = std::nan("");
+    QTest::newRow("a/b 2,5") << "abRatio"
+                             << "2,5" << false << 2.5 << QString();
+    QTest::newRow("DT 3,25") << "DT"
+                             << "3,25" << false << 3.25 << QString();
+    QTest::newRow("a/b 2.5,") << "abRatio"
+                              << "2.5," << false << refused << QString();
+    QTest::newRow("dose per fraction 20,0") << "TDDpF"
+                                            << "20,0" << false << 200.0 << QString();
+    QTest::newRow("a/b pasted 2,5") << "abRatio"
+                                    << "2,5" << true << refused << PlausibleRangeMessage(Quantity::AlphaBeta);
+    QTest::newRow("dose per fraction pasted 180,5")
+        << "TDDpF"
+        << "180,5" << true << refused << PlausibleRangeMessage(Quantity::DosePerFraction);
+    QTest::newRow("repair pasted 0,5") << "lateRepair"
+                                       << "0,5" << true << refused << QString();
+  }
+  void commas() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(double, taken);
+    QFETCH(QString, message);
+    ToleranceWndw *w = Open(kLung, 6);
+    QVERIFY(w);
+    auto *f = w->findChild<QLineEdit *>(field);
+    QVERIFY(f);
+    const ToleranceSheetState before{w->Chosen(), w->Table(), w->PlotNTCPasBED()};
+    const QString shown = f->text();
+    const QString sentence = w->NTCP()->text();
+    if (pasted) {
+      f->setFocus();
+      f->selectAll();
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(f, QKeySequence::Paste);
+      QTest::keyClick(f, Qt::Key_Tab);
+    } else {
+      Enter(f, text);
+    }
+    if (std::isnan(taken)) {
+      QVERIFY(ToleranceSheetState({w->Chosen(), w->Table(), w->PlotNTCPasBED()}) == before);
+      QCOMPARE(f->text(), shown);
+      QCOMPARE(w->NTCP()->text(), sentence);
+      QCOMPARE(mEnv->ui.beeps, 1);
+      QCOMPARE(mEnv->ui.messages, message.isEmpty() ? QStringList() : QStringList{message});
+      return;
+    }
+    QCOMPARE(Value(field), taken);
+    QCOMPARE(mEnv->ui.beeps, 0);
+    QVERIFY(mEnv->ui.messages.isEmpty());
+  }
+
   // An accepted organ value rewrites that organ's own row, wherever the
   // sort put it, and the NTCP table; no other row changes.
   void editRewritesTheItemsRow() {

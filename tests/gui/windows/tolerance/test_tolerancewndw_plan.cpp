@@ -9,17 +9,23 @@
 #include "planbiologysetup.h"
 #include "testsupport.h"
 #include "windows/planning/qelwndw.h"
+#include "windows/plot/plotwndw.h"
 #include "windows/tolerance/tolerancewndw.h"
 
 #include "model/dose.h"
 #include "model/regimen.h"
+#include "plan/courseedit.h"
 #include "plan/normaltissue.h"
 #include "plan/openplan.h"
 #include "plan/planfile.h"
 #include "platform/numberformat.h"
+#include "plot/plotkinds.h"
 #include "services/planevents.h"
+#include "services/plotframe.h"
 #include "state/globals.h"
+#include "widgets/graphics.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -88,6 +94,30 @@ double PermBED(double r, double s, double h, double rbe, double x) {
 
 void ClickCell(ListBox *list, int row, int column) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(row, column).center());
+}
+
+// The canvas of the Graphs window as it paints now.
+QImage CanvasImage(PlotWndw &p) { return p.Canvas1()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The plan's own NTCP plot, drawn as the canvas draws it with no window's
+// copy in force.
+QImage PlanOwnPlot(PlotWndw &p) {
+  QImage image = CanvasImage(p);
+  image.fill(p.Canvas1()->palette().color(QPalette::Window));
+  QPainter painter(&image);
+  Graphics g(&painter, image.width(), image.height());
+  PlotWndw::DrawPlotKind(OpenPlan::Get(), g, kPlotNTCP, 0, 0, image.width(), image.height());
+  return image;
+}
+
+// The texts of one kind of the canvas's last paint, after a paint.
+QStringList Painted(PlotWndw &p, PlotTextKind kind) {
+  p.Canvas1()->repaint();
+  QStringList found;
+  for (const PlotText &t : p.PaintedTexts())
+    if (t.kind == kind)
+      found << t.text.split(u'\n');
+  return found;
 }
 
 // Everything of the plan that a window could change, and the plan file.
@@ -401,6 +431,145 @@ private slots:
     QCOMPARE(PlanImage(), before.file);
     QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
   }
+  // A permanent implant has no fractions: the course list and the NTCP
+  // rows leave "# Frac." and the dose per fraction empty whatever its
+  // fields still hold, and each NTCP row scales its initial dose rate. By
+  // hand against the whole rectum's TD5/5: I-125 at RBE 1.4 and 7 cGy/h.
+  void permanentImplantRowsScaleItsRate() {
+    QelWndw &w = Fresh();
+    gTolerance = {Rectum()};
+    EditPlan([](PlanState &p) {
+      p.gCourseNum = 1;
+      RegimenClass &ebrt = p.gCourse[0];
+      ebrt.include = true;
+      ebrt.numFractions = 25;
+      ebrt.RxFrac = 180;
+      ebrt.totalDose = 4500;
+      RegimenClass &c = p.gCourse[1];
+      c.include = true;
+      c.type = RegimenClass::kPerm;
+      c.isotope = 125;
+      c.RBE = 1.4;
+      c.doseRate = 7;
+      c.Thalf = 1.5;
+      c.numFractions = 30; // left from external beam
+      c.RxFrac = 200;
+      CalcCoursePermTotalDose(c);
+    });
+    Settle(w);
+    ListBox *list = w.CourseListBox();
+    QCOMPARE(list->Cell(0, 5), u"25"_s);
+    QCOMPARE(list->Cell(0, 6), u"180.0"_s);
+    QCOMPARE(list->Cell(1, 3), u"Perm"_s);
+    QCOMPARE(list->Cell(1, 5), QString());
+    QCOMPARE(list->Cell(1, 6), QString());
+    QCOMPARE(list->Cell(1, 4), u"14370.0"_s);
+
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    ClickCell(t->ToleranceList(), 0, 7);
+    const double dRef = 60.0 / 33;
+    const double n0 = -std::log(0.05) * std::exp(0.06 * 33 * dRef * (1 + dRef / 3));
+    ListBox *rows = t->NTCPList();
+    for (int i = 0; i < kNTCPLevels; ++i) {
+      const double f = 1 - 0.05 * i;
+      const double bed = PermBED(0.07 * f, 59.4 * 24, 1.5, 1.4, 3);
+      const QString at = u"row %1"_s.arg(i);
+      QVERIFY2(rows->Cell(i, 1) == FormatNumber(14370.048 * f, u"####.0"_s), qPrintable(at));
+      QVERIFY2(rows->Cell(i, 2).isEmpty() && rows->Cell(i, 3).isEmpty(), qPrintable(at));
+      QVERIFY2(rows->Cell(i, 5) == FormatNumber(bed, u"###.00"_s), qPrintable(at));
+      QVERIFY2(rows->Cell(i, 6) == FormatNumber(100 * std::exp(-n0 * std::exp(-0.06 * bed)), u"###.00"_s) + u"%"_s,
+               qPrintable(at));
+    }
+    QCOMPARE(rows->Cell(10, 5), u"102.62"_s);
+    QCOMPARE(rows->Cell(10, 6), u"12.76%"_s);
+    QVERIFY2(t->NTCP()->text().endsWith(u"then N0=971.66. A permanent implant of 7.00 cGy/h initial dose rate "
+                                        u"(14370 cGy in total) has BED=208.87 Gy(3.00) so NTCP=99.65%"_s),
+             qPrintable(t->NTCP()->text()));
+    QTest::mouseClick(t->CancelButton(), Qt::LeftButton);
+  }
+
+  // While the tolerance window is open, the Graphs window's NTCP plot is
+  // drawn from the window's copies and follows each edit (an organ's α/β,
+  // the axis); Cancel and OK each end that preview, and the Graphs window
+  // draws the plan's own plot again: after Cancel the plan as it was, after
+  // OK the plan with the edits and the tolerance course made of the
+  // implant (RBE 1 now, where the copy held 1.4).
+  void graphsFollowTheWindowUntilItCloses_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("OK") << true;
+  }
+  void graphsFollowTheWindowUntilItCloses() {
+    QFETCH(bool, ok);
+    QelWndw &w = Fresh();
+    EditPlan([](PlanState &p) {
+      RegimenClass &c = p.gCourse[0];
+      c.include = true;
+      c.type = RegimenClass::kPerm;
+      c.isotope = 125;
+      c.RBE = 1.4;
+      c.doseRate = 7;
+      CalcCoursePermTotalDose(c);
+    });
+    OpenPlan::Get().Tolerance().SetOrgan(0);
+    OpenPlan::Get().Tolerance().SetColumn(5);
+    EditPlots([](PlotState &ps) { ps.gPlotNTCPasBED = false; });
+    Settle(w);
+
+    ToleranceWndw *t = OpenWithButton(w);
+    QVERIFY(t);
+    QPointer<ToleranceWndw> window(t);
+    QTest::mouseClick(t->GraphBtn(), Qt::LeftButton);
+    QVERIFY(PlotWndw::exists());
+    PlotWndw &p = PlotWndw::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QCoreApplication::processEvents();
+    QCOMPARE(p.DocumentMenu()->currentIndex(), int(kPlotNTCP));
+    const QByteArray planFile = PlanImage(); // the Graphs button's automatic ranges included
+    const QImage planAsItWas = PlanOwnPlot(p);
+    QCOMPARE(CanvasImage(p), planAsItWas);
+    QVERIFY(Painted(p, PlotTextKind::kLegend).contains(u"5 Yr Tolerance for 1/3 Lung, a/b=3.00 Gy"_s));
+
+    // Each edit is drawn at once; the plan stays as it was.
+    QApplication::setActiveWindow(t);
+    QVERIFY(QTest::qWaitForWindowActive(t));
+    t->abRatio()->setFocus();
+    TypeOver(t->abRatio(), u"4.5"_s);
+    QTest::keyClick(t->abRatio(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QVERIFY2(Painted(p, PlotTextKind::kLegend).contains(u"5 Yr Tolerance for 1/3 Lung, a/b=4.50 Gy"_s),
+             qPrintable(Painted(p, PlotTextKind::kLegend).join(u'|')));
+    QVERIFY(CanvasImage(p) != planAsItWas);
+    QVERIFY(Painted(p, PlotTextKind::kCaption).contains(u"Total dose (Gy) of the permanent implant"_s));
+    QTest::mouseClick(t->XBEDCheckBox(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY2(Painted(p, PlotTextKind::kCaption).contains(u"BED Gy(4.50)"_s),
+             qPrintable(Painted(p, PlotTextKind::kCaption).join(u'|')));
+    QTest::mouseClick(t->XBEDCheckBox(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(Painted(p, PlotTextKind::kCaption).contains(u"Total dose (Gy) of the permanent implant"_s));
+    QVERIFY(PlanImage() == planFile);
+    QCOMPARE(PlanOwnPlot(p), planAsItWas);
+
+    QTest::mouseClick(ok ? t->OKButton() : t->CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QCoreApplication::processEvents();
+    QVERIFY(!p.Preview());
+    QCOMPARE(CanvasImage(p), PlanOwnPlot(p));
+    const QStringList legend = Painted(p, PlotTextKind::kLegend);
+    if (ok) {
+      QCOMPARE(PlanNow().gCourse[0].RBE, 1.0);
+      QVERIFY(legend.contains(u"5 Yr Tolerance for 1/3 Lung, a/b=4.50 Gy"_s));
+      QVERIFY(Painted(p, PlotTextKind::kCaption).contains(u"Total dose (Gy) delivered in 25 fractions"_s));
+    } else {
+      QCOMPARE(CanvasImage(p), planAsItWas);
+      QVERIFY(legend.contains(u"5 Yr Tolerance for 1/3 Lung, a/b=3.00 Gy"_s));
+    }
+    p.close();
+    QTRY_VERIFY(!PlotWndw::exists());
+  }
+
   // NTCP against the tolerance data's own course: the tolerance dose in
   // conventional external beam fractions. On the demonstration plan with
   // the whole rectum's TD5/5 chosen, the LDR boost (course 4), a permanent
