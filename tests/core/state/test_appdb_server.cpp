@@ -218,16 +218,17 @@ private slots:
   // outlasts it is ended by the server.
   void queryWaitsOnlyTheTimeOut() {
     gPrefs.databaseTimeOut = QStringLiteral("1");
-    // A second of the time-out lasts a fifth of one here.
-    AppDB().timeOutSecond = std::chrono::milliseconds(200);
-    Connect();
+    QVERIFY(Connect());
     CloseStoreDb();
-    QelDatabase &db = *StoreDb();
+    QelDatabase *db = StoreDb();
+    QVERIFY(db);
+    // Thirty seconds asked, one second allowed: the ten seconds' margin keeps
+    // a busy machine from failing what only a missing time-out would fail.
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!db.SQLSelect(QStringLiteral("SELECT pg_sleep(6) AS slept")));
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(db.ErrorCode(), QStringLiteral("57014"));
+    QVERIFY(!db->SQLSelect(QStringLiteral("SELECT pg_sleep(30) AS slept")));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(db->ErrorCode(), QStringLiteral("57014"));
   }
 
   // Another session of the same account started first: this client's row is
