@@ -50,11 +50,16 @@ class TestDatabaseServer : public QObject {
     QVERIFY(admin->Exec(QStringLiteral("CREATE SCHEMA public")));
   }
 
-  // Connected, with the tables, as the start-up leaves it.
-  void Connect() {
-    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::Chosen));
-    QVERIFY(gServerDBConnected);
+  // Connected, with the tables, as the start-up leaves it; false, with the
+  // messages shown, when the server could not be had.
+  [[nodiscard]] bool Connect() {
+    const int result = ConnectNow(true);
+    if (result != int(AppDatabase::Reconnected::Chosen) || !gServerDBConnected) {
+      qWarning("connect: %d, %s", result, qPrintable(env->ui.messages.join(u'|')));
+      return false;
+    }
     env->ui.Clear();
+    return true;
   }
 
   QString sharedDatabase;
@@ -147,7 +152,7 @@ private slots:
                             QStringLiteral("patientsfilenamenocase: (lower((filename)::text))"),
                             QStringLiteral("patientsname: (name)"), QStringLiteral("patientsplanner: (planner)"),
                             QStringLiteral("patientsresident: (resident)")};
-    Connect();
+    QVERIFY(Connect());
     QCOMPARE(PatientIndexes(), expected);
     QCOMPARE(StoreDb()->NoCaseEquals(QStringLiteral("Filename")), QStringLiteral("lower(Filename) = lower(?)"));
 
@@ -156,7 +161,7 @@ private slots:
       QVERIFY(admin->Exec(QStringLiteral("DROP INDEX ") + index.section(u':', 0, 0)));
     QVERIFY(admin->Exec(QStringLiteral("INSERT INTO patients (filename, name) VALUES ('Ann.qel', 'Ann')")));
     QCOMPARE(PatientIndexes(), QStringList());
-    Connect();
+    QVERIFY(Connect());
     // A table without them is given them by the patient database's worker,
     // as after start-up.
     QVERIFY(PrepareDatabaseNow());
@@ -167,7 +172,7 @@ private slots:
         48);
     QCOMPARE(admin->Value(QStringLiteral("SELECT name FROM patients")).toString(), QStringLiteral("Ann"));
     // Connecting again finds them there, quietly.
-    Connect();
+    QVERIFY(Connect());
     QCOMPARE(PatientIndexes(), expected);
   }
 
@@ -176,7 +181,7 @@ private slots:
   // close and says nothing. A later reconnection that works finds its own
   // session again, and the quit ends it.
   void failedReconnectionForgetsTheSession() {
-    Connect();
+    QVERIFY(Connect());
     const QString own = gConnectionID;
     QVERIFY(!own.isEmpty());
     gPrefs.databasePassword = QStringLiteral("wrong password");
@@ -193,7 +198,7 @@ private slots:
 
     gPrefs.databaseLocation = 1;
     gPrefs.databasePassword = config->password;
-    Connect();
+    QVERIFY(Connect());
     const QString again = gConnectionID;
     QVERIFY(!again.isEmpty() && again != own);
     QVERIFY(admin->SessionAlive(again));
@@ -237,7 +242,7 @@ private slots:
     const QString other = admin->Pid();
     QVERIFY(!other.isEmpty());
     AppDB().networkAddresses = [] { return QStringList{QStringLiteral("127.0.0.1")}; };
-    Connect();
+    QVERIFY(Connect());
     QVERIFY(gConnectionID != other);
     const QStringList sessions = admin->Column(
         QStringLiteral("SELECT pid::text FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
@@ -255,7 +260,7 @@ private slots:
   }
   void closeConnectionOnlyOwn() {
     QFETCH(QString, id);
-    Connect();
+    QVERIFY(Connect());
     auto &db = dynamic_cast<RemoteDatabase &>(*StoreDb());
     const QString own = db.SessionID();
     const QString other = admin->Pid();
@@ -277,7 +282,7 @@ private slots:
   // A row the server refuses for its data is a data error, not a broken
   // connection: the connection serves the next statement.
   void refusedRowKeepsTheConnection() {
-    Connect();
+    QVERIFY(Connect());
     QelDatabase &db = *StoreDb();
     const QString huge = RandomText(7, 3000); // beyond the index's 2704 bytes, and incompressible
     QVERIFY(!db.SQLExecute(QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)"), {huge, true}));
@@ -339,7 +344,7 @@ private slots:
   }
 
   void recordsAndDatesOnServer() {
-    Connect();
+    QVERIFY(Connect());
     QelDatabase &db = *StoreDb();
     DatabaseRecord record;
     record.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
@@ -362,7 +367,7 @@ private slots:
   // Quitting ends the worker, and with it the program's session on the
   // server, without a word.
   void quitClosesOwnConnection() {
-    Connect();
+    QVERIFY(Connect());
     const QString own = gConnectionID;
     QVERIFY(admin->SessionAlive(own));
     PatientQueries::End();
