@@ -394,6 +394,26 @@ void SilentDatabase::Resume() {
   ::kill(pid_t(mPid), SIGCONT);
 }
 
+HeldPatientsTable::HeldPatientsTable(const QString &backend, const std::optional<TestServerConfig> &server) {
+  if (backend == QLatin1String("sqlite")) {
+    if (AppDB().LocalFile().isEmpty())
+      return;
+    mHolder.emplace(AppDB().LocalFile());
+    mHeld = mHolder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  } else if (server) {
+    mHolder.emplace(*server);
+    mHeld = mHolder->Exec(QStringLiteral("BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"));
+  }
+}
+
+bool HeldPatientsTable::Release() {
+  if (!std::exchange(mHeld, false))
+    return true;
+  const bool released = mHolder->Exec(QStringLiteral("ROLLBACK"));
+  mHolder.reset();
+  return released;
+}
+
 PausedServer::PausedServer(const TestServerConfig &server) {
   const RawDatabase admin(server);
   const qint64 backend = admin.Value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();

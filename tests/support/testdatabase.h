@@ -198,6 +198,12 @@ QStringList RowNames(const QList<PatientListRow> &rows);
 // Replaces the doctors list: name and address (an address makes e-mail on).
 void SetDoctors(const QList<std::pair<QString, QString>> &doctors);
 
+// The time-out, in seconds, of a test that keeps the database silent: a
+// few seconds, so that what must be answered meanwhile is answered on a
+// busy machine too, and the bound the program keeps (the time-out and a
+// second) stays clear of that machine's delays.
+inline constexpr int kSilentTimeOutSeconds = 3;
+
 // The database silent towards the program's database worker, as a server
 // that stopped answering or a network path gone quiet: on the server the
 // process of the worker's session is stopped (SIGSTOP) until Resume (SIGCONT),
@@ -220,6 +226,26 @@ private:
   std::optional<RawDatabase> mHolder;
   qint64 mPid = 0;
   bool mSilent = false;
+};
+
+// Another program's session holding the table Patients while the test
+// needs it (the local file's exclusive lock; on the server the table locked
+// in a transaction), so that the worker's requests wait for it, until
+// Release.
+class HeldPatientsTable {
+public:
+  HeldPatientsTable(const QString &backend, const std::optional<TestServerConfig> &server);
+  ~HeldPatientsTable() { Release(); }
+  HeldPatientsTable(const HeldPatientsTable &) = delete;
+  HeldPatientsTable &operator=(const HeldPatientsTable &) = delete;
+
+  bool Held() const { return mHeld; }
+  // False when the session could not let the table go.
+  bool Release();
+
+private:
+  std::optional<RawDatabase> mHolder;
+  bool mHeld = false;
 };
 
 // The server taking no new connection, as one that stopped answering: its

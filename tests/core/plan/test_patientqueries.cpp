@@ -57,6 +57,8 @@ class TestPatientQueries : public QObject {
   std::optional<TestServerConfig> &config = fixture.config;
   std::optional<TestEnv> &env = fixture.env;
 
+  static qint64 TimeOutMs() { return qint64(PatientQueries::TimeOut().count()); }
+
   // The rows of one list request, as they arrive.
   QList<PatientListRow> ListThrough(PatientQueries &, const PatientListFilter &filter, QString *error) {
     QList<PatientListRow> rows;
@@ -297,20 +299,14 @@ private slots:
     PatientListFilter doctor;
     doctor.byDoctor = true;
     doctor.doctor = u"Dr. A"_s;
-    std::optional<RawDatabase> holder;
-    if (fixture.backend == u"sqlite") {
-      holder.emplace(AppDB().LocalFile());
-      QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
-    } else {
-      holder.emplace(*config);
-      QVERIFY(holder->Exec(u"BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"_s));
-    }
+    HeldPatientsTable held(fixture.backend, config);
+    QVERIFY(held.Held());
     const quint64 first = queries.ListPatients(doctor);
     QTest::qWait(200); // under way, waiting for the table
     for (int i = 0; i < 4; ++i)
       queries.ListPatients(doctor);
     const quint64 last = queries.ListPatients(PatientListFilter());
-    QVERIFY(holder->Exec(fixture.backend == u"sqlite" ? u"ROLLBACK"_s : u"COMMIT"_s));
+    QVERIFY(held.Release());
     QVERIFY(queries.WaitIdle());
     StopListening();
     QList<quint64> answered;
@@ -412,7 +408,7 @@ private slots:
   // passed (with its key), never reported stored meanwhile; stored and
   // confirmed once the database answers again.
   void silentDatabaseSaveToldThenConfirmed() {
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     PatientQueries &queries = PatientQueries::Get();
     QString error;
     ListThrough(queries, PatientListFilter(), &error); // the worker connects
@@ -426,9 +422,9 @@ private slots:
     QElapsedTimer clock;
     clock.start();
     queries.SavePlanRow({StoredKey(plan), StoredRow(plan)});
-    QVERIFY(overdue.wait(5000));
-    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(overdue.first().at(0).toInt(), 1);
+    QVERIFY(overdue.wait(int(TimeOutMs() + 5000)));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(overdue.first().at(0).toInt(), kSilentTimeOutSeconds);
     QCOMPARE(overdue.first().at(1).toStringList(), QStringList{StoredKey(plan)});
     QCOMPARE(queries.UnconfirmedSaves(), QStringList{StoredKey(plan)});
     QVERIFY(queries.Overdue());
@@ -453,7 +449,7 @@ private slots:
   // which it does once the server answers again (at a real end, the process
   // takes the connection with it, and the server rolls the save back).
   void workerEndedWhileTheDatabaseIsSilent() {
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     auto queries = std::make_unique<PatientQueries>();
     QSignalSpy listed(queries.get(), &PatientQueries::patientsListed);
     queries->ListPatients(PatientListFilter());
@@ -469,7 +465,7 @@ private slots:
     QElapsedTimer clock;
     clock.start();
     queries.reset();
-    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
     silent.Resume();
     if (fixture.backend == u"postgres") {
       QTRY_VERIFY_WITH_TIMEOUT(StoredNames().contains(u"Cut"_s), 20000);
@@ -487,7 +483,7 @@ private slots:
   // the first still waits. A local file keeps its worker: its lock wait is
   // bounded by the driver, and the request fails by itself.
   void laterRequestsGoToANewWorker() {
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     PatientQueries &queries = PatientQueries::Get();
     QString error;
     ListThrough(queries, PatientListFilter(), &error); // the worker connects
@@ -503,7 +499,7 @@ private slots:
     doctor.doctor = u"Dr. B"_s;
     QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
     queries.ReadOutlook(D(3, 19), 3); // waits behind the stuck list
-    QVERIFY(overdue.wait(5000));
+    QVERIFY(overdue.wait(int(TimeOutMs() + 5000)));
     if (fixture.backend == u"postgres") {
       QCOMPARE(queries.WorkersMade(), workers + 1);
       // What waited behind is answered on the new worker, and so is a later
@@ -529,7 +525,7 @@ private slots:
   // the process, where the database drops it unfinished), none is begun
   // after it, and the next start makes the rest.
   void quittingDuringTheIndexBuild() {
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     QelDatabase &db = *StoreDb();
     for (const QString &statement : AppDatabase::CreateSQLPatientsIndexMessages(db))
       QVERIFY(db.SQLExecute(u"DROP INDEX IF EXISTS "_s + statement.section(u' ', 5, 5)));
@@ -554,8 +550,7 @@ private slots:
     QElapsedTimer clock;
     clock.start();
     queries.reset();
-    QVERIFY2(clock.elapsed() <= qint64(PatientQueries::TimeOut().count()) + 1000,
-             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
     // The worker left behind finishes the index it was making, and begins
     // no other.
     int made = -1;

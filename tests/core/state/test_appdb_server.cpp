@@ -222,18 +222,24 @@ private slots:
   // Each answer is awaited within the time-out too: a statement that
   // outlasts it is ended by the server.
   void queryWaitsOnlyTheTimeOut() {
-    gPrefs.databaseTimeOut = QStringLiteral("1");
+    // The program connects with the usual time-out (on a busy machine its
+    // tables and indexes may take more than a second to make); the session
+    // under test, the test's own, waits one second for each answer.
     QVERIFY(Connect());
-    CloseStoreDb();
-    QelDatabase *db = StoreDb();
-    QVERIFY(db);
+    bool remote = false;
+    DatabaseSettings settings;
+    QVERIFY(AppDB().WorkerTarget(&remote, &settings));
+    QVERIFY(remote);
+    settings.timeOut = 1;
+    RemoteDatabase db(settings);
+    QVERIFY2(db.Connect(), qPrintable(db.ErrorMessage()));
     // Thirty seconds asked, one second allowed: the ten seconds' margin keeps
     // a busy machine from failing what only a missing time-out would fail.
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!db->SQLSelect(QStringLiteral("SELECT pg_sleep(30) AS slept")));
+    QVERIFY(!db.SQLSelect(QStringLiteral("SELECT pg_sleep(30) AS slept")));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(db->ErrorCode(), QStringLiteral("57014"));
+    QCOMPARE(db.ErrorCode(), QStringLiteral("57014"));
   }
 
   // Another session of the same account started first: this client's row is

@@ -316,14 +316,8 @@ private slots:
     QFETCH_GLOBAL(QString, backend);
     PatientDatabaseWndw &w = Fresh();
     QTableView *list = w.PatientDBListBox();
-    std::unique_ptr<RawDatabase> holder;
-    if (backend == QLatin1String("sqlite")) {
-      holder = std::make_unique<RawDatabase>(AppDB().LocalFile());
-      QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
-    } else {
-      holder = std::make_unique<RawDatabase>(*config);
-      QVERIFY(holder->Exec(u"BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"_s));
-    }
+    HeldPatientsTable held(backend, config);
+    QVERIFY(held.Held());
     QSignalSpy done(&w.Lists(), &PatientDatabase::patientListDone);
     QElapsedTimer clock;
     clock.start();
@@ -336,7 +330,7 @@ private slots:
     QVERIFY(w.ListBusyLine()->isVisible());
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QCOMPARE(done.size(), 0);
-    QVERIFY(holder->Exec(u"COMMIT"_s));
+    QVERIFY(held.Release());
     QVERIFY(Settled(w));
     QCOMPARE(done.size(), 1);
     QCOMPARE(Names(list), (QStringList{u"Ben"_s, u"Eli"_s}));
@@ -503,18 +497,56 @@ private slots:
       QSKIP("a file another program holds locked");
     gPrefs.databaseTimeOut = u"1"_s;
     const QString notResponding = u"The database is not responding, try reconnecting in Qel preferences."_s;
-    std::optional<RawDatabase> holder(std::in_place, AppDB().LocalFile());
-    QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
+    HeldPatientsTable held(backend, config);
+    QVERIFY(held.Held());
     QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::Nothing));
     QVERIFY(!gLocalDBConnected);
     PatientDatabaseWndw &w = Fresh();
     QTRY_COMPARE(w.DatabaseID()->text(), notResponding);
-    holder->Exec(u"ROLLBACK"_s);
-    holder.reset();
+    QVERIFY(held.Release());
     env->ui.Clear();
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
     QVERIFY(Settled(w));
     QTRY_COMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
+  }
+
+  // A database that leaves the list unanswered beyond the time-out (the
+  // server's session stopped, the file held locked by another program): the
+  // database line says so within the time-out and a second; once the
+  // database is back, its next answer brings the line back to the
+  // connection, and "Update" lists every plan again.
+  void databaseLineFollowsTheAnswerAfterASilence() {
+    QFETCH_GLOBAL(QString, backend);
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
+    const auto connected = [&backend] {
+      return backend == QLatin1String("sqlite") ? u"Connected to local database on this computer."_s
+                                                : u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
+                                                      gConnectionUsername + u", ID = "_s + gConnectionID + u"."_s;
+    };
+    PatientDatabaseWndw &w = Fresh();
+    QCOMPARE(w.DatabaseID()->text(), connected());
+    SilentDatabase silent(backend, config);
+    QVERIFY(silent.Silent());
+    const qint64 timeOutMs = qint64(PatientQueries::TimeOut().count());
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w.DatabaseID()->text(),
+        u"The database has not answered within %1 seconds; Qel is still waiting for it."_s.arg(kSilentTimeOutSeconds),
+        int(timeOutMs + 5000));
+    QVERIFY2(clock.elapsed() <= timeOutMs + 1000, qPrintable(QString::number(clock.elapsed())));
+    silent.Resume();
+    QVERIFY(Settled(w));
+    QTRY_COMPARE(w.DatabaseID()->text(), connected());
+    // A file freed only after its lock wait had refused that list has told
+    // so; the next list is read whole.
+    env->ui.Clear();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
+    QTRY_COMPARE(w.DatabaseID()->text(), connected());
     QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
   }
@@ -670,7 +702,7 @@ private slots:
   // database still holds it.
   void deletedRowLeavesAtOnce() {
     QFETCH_GLOBAL(QString, backend);
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     PatientDatabaseWndw &w = Fresh();
     QTableView *list = w.PatientDBListBox();
     ClickRow(list, RowOf(list, u"Ben"_s));
@@ -683,7 +715,7 @@ private slots:
     QCOMPARE(RowOf(list, u"Cal"_s) >= 0, true);
     const bool refused = backend == QLatin1String("sqlite");
     if (refused)
-      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), int(PatientQueries::TimeOut().count()) + 5000);
     silent.Resume();
     QVERIFY(Settled(w));
     QVERIFY(PatientQueries::Get().WaitIdle());

@@ -36,9 +36,9 @@ class TestQelWndwDatabase : public QObject {
   DatabaseTestCase fixture;
 
   // The planning window over a plan of patient "Silent", the worker
-  // connected with a time-out of one second.
+  // connected, with the time-out of a silent database's tests.
   QelWndw &Window() {
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     EditPlan([](PlanState &p) {
       p.gPatient.name = u"Silent"_s;
       p.gPatient.ID = u"7"_s;
@@ -58,6 +58,7 @@ class TestQelWndwDatabase : public QObject {
   }
 
   static QString Key() { return u"Silent_7_Lung.qel"_s; }
+  static qint64 TimeOutMs() { return qint64(PatientQueries::TimeOut().count()); }
 
 private slots:
   void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
@@ -89,9 +90,9 @@ private slots:
     QTest::mouseClick(w.SaveBtn(), Qt::LeftButton);
     QCOMPARE(PatientQueries::Get().UnconfirmedSaves(), QStringList{Key()});
     QCOMPARE(stored.size(), 0);
-    QVERIFY(overdue.wait(5000));
+    QVERIFY(overdue.wait(int(TimeOutMs() + 5000)));
     QVERIFY(Contains(fixture.env->ui.messages, mayNot));
-    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(fixture.env->ui.messages.size(), 1);
     QVERIFY2(fixture.env->ui.messages.first().contains(Key()), qPrintable(fixture.env->ui.messages.first()));
     QCOMPARE(stored.size(), 0); // never reported stored before the database said so
@@ -130,7 +131,7 @@ private slots:
                  u"The database has not yet confirmed that it stored "_s + Key() + u":"_s),
              qPrintable(fixture.env->ui.dialogs.first().explanation));
     PatientQueries::End();
-    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
     silent.Resume();
     if (fixture.backend == u"postgres") {
       QTRY_VERIFY_WITH_TIMEOUT(StoredNames().contains(u"Silent"_s), 20000);

@@ -97,7 +97,7 @@ private slots:
   }
   void init() {
     QEL_START_DATABASE_TEST(fixture);
-    gPrefs.databaseTimeOut = u"2"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     // The worker connected, as after any request.
     QVERIFY(PatientQueries::Get().PrepareDatabase() > 0);
     QVERIFY(PatientQueries::Get().WaitIdle());
