@@ -477,11 +477,12 @@ private slots:
     QCOMPARE(StoredNames().size(), kPlans.size() + (fixture.backend == u"postgres" ? 1 : 0));
   }
 
-  // A server session gone silent under a request: told at the time-out,
-  // that worker left to it, and the requests waiting behind and every later
-  // one taken by a new worker on a connection of its own, answered while
-  // the first still waits. A local file keeps its worker: its lock wait is
-  // bounded by the driver, and the request fails by itself.
+  // A server session gone silent under a request: told within the time-out
+  // and a second, that worker left to it, and the requests waiting behind
+  // and every later one taken by a new worker on a connection of its own,
+  // answered while the first still waits. A local file keeps its worker:
+  // its lock wait is bounded by the driver, and the request fails by
+  // itself.
   void laterRequestsGoToANewWorker() {
     gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     PatientQueries &queries = PatientQueries::Get();
@@ -493,6 +494,8 @@ private slots:
     QVERIFY(silent.Silent());
     Listen(queries);
     QSignalSpy overdue(&queries, &PatientQueries::answerOverdue);
+    QElapsedTimer clock;
+    clock.start();
     const quint64 stuck = queries.ListPatients(PatientListFilter());
     PatientListFilter doctor;
     doctor.byDoctor = true;
@@ -500,6 +503,7 @@ private slots:
     QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
     queries.ReadOutlook(D(3, 19), 3); // waits behind the stuck list
     QVERIFY(overdue.wait(int(TimeOutMs() + 5000)));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
     if (fixture.backend == u"postgres") {
       QCOMPARE(queries.WorkersMade(), workers + 1);
       // What waited behind is answered on the new worker, and so is a later

@@ -31,6 +31,7 @@
 #include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +42,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -338,6 +341,49 @@ private slots:
     QVERIFY(env->ui.messages.isEmpty());
   }
 
+  // A clinic's list comes in batches, and this thread takes them one a turn
+  // of its event loop, however many came meanwhile: no turn adds more than a
+  // batch of rows, so that none holds the window long. The first screenful
+  // replaces the list shown, and the rest follows it.
+  void listTakenABatchATurn() {
+    const int many = 5 * int(PatientQueries::kBatchRows) + 77;
+    QVERIFY(StoreDb()->SQLExecute(u"DELETE FROM Patients"_s));
+    QVERIFY(StoreManyPlans(many));
+    PatientDatabaseWndw &w = Fresh();
+    const PatientListModel &model = w.Lists().Patients();
+    QCOMPARE(model.RowTotal(), qsizetype(many));
+    // The rows the list holds at the end of each turn, from the screenful
+    // that replaced it on.
+    QList<qsizetype> totals;
+    bool replaced = false;
+    const auto reset = connect(&model, &QAbstractItemModel::modelReset, this, [&] { replaced = true; });
+    const auto turn = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [&] {
+      if (replaced && (totals.isEmpty() || totals.last() != model.RowTotal()))
+        totals.append(model.RowTotal());
+    });
+    QSignalSpy done(&w.Lists(), &PatientDatabase::patientListDone);
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    // The worker reads on while this thread takes no event, so that its
+    // batches wait here together.
+    QThread::msleep(1000);
+    QEventLoop loop;
+    connect(&w.Lists(), &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (done.isEmpty())
+      loop.exec();
+    disconnect(turn);
+    disconnect(reset);
+    QCOMPARE(done.size(), 1);
+    QVERIFY(!totals.isEmpty());
+    QCOMPARE(totals.first(), qsizetype(PatientQueries::kFirstRows));
+    for (qsizetype i = 1; i < totals.size(); ++i)
+      QVERIFY2(totals.at(i) > totals.at(i - 1) && totals.at(i) - totals.at(i - 1) <= PatientQueries::kBatchRows,
+               qPrintable(u"turn %1: %2 rows after %3"_s.arg(i).arg(totals.at(i)).arg(totals.at(i - 1))));
+    QCOMPARE(totals.last(), qsizetype(many));
+    QCOMPARE(model.rowCount(), PatientListModel::kBatchRows);
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
+  }
+
   // The mail timer's automatic deletion runs off this thread, in slices, and
   // says in the status line how far it got: here the three plans whose
   // courses all lie over 30 days back.
@@ -512,10 +558,10 @@ private slots:
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
   }
 
-  // A database that leaves the list unanswered beyond the time-out (the
-  // server's session stopped, the file held locked by another program): the
-  // database line says so within the time-out and a second; once the
-  // database is back, its next answer brings the line back to the
+  // A database that leaves what "Update" asks unanswered beyond the
+  // time-out (the server's session stopped, the file held locked by another
+  // program): the database line says so within the time-out and a second;
+  // once the database is back, its next answer brings the line back to the
   // connection, and "Update" lists every plan again.
   void databaseLineFollowsTheAnswerAfterASilence() {
     QFETCH_GLOBAL(QString, backend);
@@ -530,14 +576,25 @@ private slots:
     SilentDatabase silent(backend, config);
     QVERIFY(silent.Silent());
     const qint64 timeOutMs = qint64(PatientQueries::TimeOut().count());
+    // The line as the window has just written it, when the program tells
+    // that the database is late (on the server a request waiting behind
+    // may be answered on a new session a moment later).
     QElapsedTimer clock;
+    qint64 toldAfter = -1;
+    QString told;
+    const auto watch = connect(&PatientQueries::Get(), &PatientQueries::answerOverdue, this, [&] {
+      if (toldAfter < 0) {
+        toldAfter = clock.elapsed();
+        told = w.DatabaseID()->text();
+      }
+    });
+    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
     clock.start();
     QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        w.DatabaseID()->text(),
-        u"The database has not answered within %1 seconds; Qel is still waiting for it."_s.arg(kSilentTimeOutSeconds),
-        int(timeOutMs + 5000));
-    QVERIFY2(clock.elapsed() <= timeOutMs + 1000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(toldAfter >= 0, int(timeOutMs + 5000));
+    QCOMPARE(told, u"The database has not answered within %1 seconds; Qel is still waiting for it."_s.arg(
+                       kSilentTimeOutSeconds));
+    QVERIFY2(toldAfter <= timeOutMs + 1000, qPrintable(QString::number(toldAfter)));
     silent.Resume();
     QVERIFY(Settled(w));
     QTRY_COMPARE(w.DatabaseID()->text(), connected());
