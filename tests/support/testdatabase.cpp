@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -392,6 +393,17 @@ void SilentDatabase::Resume() {
     return;
   }
   ::kill(pid_t(mPid), SIGCONT);
+}
+
+int WorkerThreads() {
+  int n = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "PatientQueries")
+      ++n;
+  }
+  return n;
 }
 
 HeldPatientsTable::HeldPatientsTable(const QString &backend, const std::optional<TestServerConfig> &server) {

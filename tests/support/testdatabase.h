@@ -228,6 +228,10 @@ private:
   bool mSilent = false;
 };
 
+// The threads of the patient database's workers in this process (they
+// carry the name "PatientQueries"), those left behind by an end included.
+int WorkerThreads();
+
 // Another program's session holding the table Patients while the test
 // needs it (the local file's exclusive lock; on the server the table locked
 // in a transaction), so that the worker's requests wait for it, until

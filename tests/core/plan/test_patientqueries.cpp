@@ -3,8 +3,10 @@
 // the rows the database holds, their first screenful ahead of the rest, a
 // newer list voiding an older one and stopping one being read, a server
 // session ended between two requests (reconnected once, or the failure
-// told), and the automatic deletion in slices that deletes exactly the old
-// plans. Against a real SQLite file and the test command's PostgreSQL.
+// told), a silent server's later requests on a new worker, and the
+// automatic deletion in slices that deletes exactly the old plans. Against a
+// real SQLite file and the test command's PostgreSQL. The silent database's
+// saves and the program's end: test_patientqueries_silent.
 
 #include "testdatabase.h"
 #include "testqueries.h"
@@ -404,79 +406,6 @@ private slots:
     QVERIFY(!StoreDb()->InTransaction());
   }
 
-  // A save the database leaves unanswered: told once the time-out has
-  // passed (with its key), never reported stored meanwhile; stored and
-  // confirmed once the database answers again.
-  void silentDatabaseSaveToldThenConfirmed() {
-    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
-    PatientQueries &queries = PatientQueries::Get();
-    QString error;
-    ListThrough(queries, PatientListFilter(), &error); // the worker connects
-    QCOMPARE(error, QString());
-    SilentDatabase silent(fixture.backend, config);
-    QVERIFY(silent.Silent());
-    QSignalSpy overdue(&queries, &PatientQueries::answerOverdue);
-    QSignalSpy saved(&queries, &PatientQueries::planSaved);
-    QSignalSpy again(&queries, &PatientQueries::answeredAgain);
-    const StoredPlan plan{u"Waited"_s, u"Dr. A"_s, {{u"Main"_s, D(4, 1)}}};
-    QElapsedTimer clock;
-    clock.start();
-    queries.SavePlanRow({StoredKey(plan), StoredRow(plan)});
-    QVERIFY(overdue.wait(int(TimeOutMs() + 5000)));
-    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(overdue.first().at(0).toInt(), kSilentTimeOutSeconds);
-    QCOMPARE(overdue.first().at(1).toStringList(), QStringList{StoredKey(plan)});
-    QCOMPARE(queries.UnconfirmedSaves(), QStringList{StoredKey(plan)});
-    QVERIFY(queries.Overdue());
-    QVERIFY(saved.isEmpty());
-
-    silent.Resume();
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 20000);
-    QCOMPARE(saved.first().at(1).toString(), StoredKey(plan));
-    QCOMPARE(saved.first().at(2).toString(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(again.size(), 1, 5000);
-    QVERIFY(!queries.Overdue());
-    QVERIFY(queries.UnconfirmedSaves().isEmpty());
-    QVERIFY(StoredNames().contains(u"Waited"_s));
-    // Told once: the answer came, nothing more is said.
-    QCOMPARE(overdue.size(), 1);
-  }
-
-  // The worker ended while the database does not answer (the program
-  // quitting): its end returns within the time-out and a second, and the
-  // requests queued behind are dropped. A local file's lock wait ends the
-  // save by itself; a server's worker is left to finish what it had sent,
-  // which it does once the server answers again (at a real end, the process
-  // takes the connection with it, and the server rolls the save back).
-  void workerEndedWhileTheDatabaseIsSilent() {
-    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
-    auto queries = std::make_unique<PatientQueries>();
-    QSignalSpy listed(queries.get(), &PatientQueries::patientsListed);
-    queries->ListPatients(PatientListFilter());
-    QVERIFY(listed.wait(20000));
-    SilentDatabase silent(fixture.backend, config);
-    QVERIFY(silent.Silent());
-    const StoredPlan plan{u"Cut"_s, u"Dr. A"_s, {{u"Main"_s, D(4, 1)}}};
-    queries->SavePlanRow({StoredKey(plan), StoredRow(plan)});
-    queries->ListPatients(PatientListFilter());
-    queries->AutoDelete(D(3, 1));
-    QTest::qWait(200); // the save is under way
-    QCOMPARE(queries->UnconfirmedSaves(), QStringList{StoredKey(plan)});
-    QElapsedTimer clock;
-    clock.start();
-    queries.reset();
-    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
-    silent.Resume();
-    if (fixture.backend == u"postgres") {
-      QTRY_VERIFY_WITH_TIMEOUT(StoredNames().contains(u"Cut"_s), 20000);
-    } else {
-      QTest::qWait(500);
-      QVERIFY(!StoredNames().contains(u"Cut"_s));
-    }
-    // The old plans are all there: the deletion queued behind never ran.
-    QCOMPARE(StoredNames().size(), kPlans.size() + (fixture.backend == u"postgres" ? 1 : 0));
-  }
-
   // A server session gone silent under a request: told within the time-out
   // and a second, that worker left to it, and the requests waiting behind
   // and every later one taken by a new worker on a connection of its own,
@@ -522,54 +451,6 @@ private slots:
     silent.Resume();
     QVERIFY(queries.WaitIdle());
     StopListening();
-  }
-
-  // The program quits while the indexes of a clinic's database are being
-  // made: its end does not wait for the index under way (left to the end of
-  // the process, where the database drops it unfinished), none is begun
-  // after it, and the next start makes the rest.
-  void quittingDuringTheIndexBuild() {
-    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
-    QelDatabase &db = *StoreDb();
-    for (const QString &statement : AppDatabase::CreateSQLPatientsIndexMessages(db))
-      QVERIFY(db.SQLExecute(u"DROP INDEX IF EXISTS "_s + statement.section(u' ', 5, 5)));
-    QVERIFY(StoreManyPlans(200000));
-    const QString countIndexes =
-        fixture.backend == u"sqlite"
-            ? u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' AND sql IS NOT NULL"_s
-            : u"SELECT count(*) FROM pg_indexes WHERE tablename = 'patients' AND indexname <> 'patients_pkey'"_s;
-    const int all = int(AppDatabase::CreateSQLPatientsIndexMessages(db).size());
-    const auto indexes = [&] {
-      const std::unique_ptr<RecordSet> rs = StoreDb()->SQLSelect(countIndexes);
-      return rs ? rs->FieldText(0).toInt() : -1;
-    };
-    QCOMPARE(indexes(), 0);
-    CloseStoreDb(); // no lock of the test's in the way
-
-    auto queries = std::make_unique<PatientQueries>();
-    QSignalSpy preparing(queries.get(), &PatientQueries::preparingChanged);
-    queries->PrepareDatabase();
-    QVERIFY(preparing.wait(20000)); // the first index is being made
-    QCOMPARE(preparing.first().at(0).toBool(), true);
-    QElapsedTimer clock;
-    clock.start();
-    queries.reset();
-    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
-    // The worker left behind finishes the index it was making, and begins
-    // no other.
-    int made = -1;
-    for (int settled = 0; settled < 3;) {
-      QTest::qWait(500);
-      const int now = indexes();
-      settled = now == made && now >= 0 ? settled + 1 : 0;
-      made = now;
-    }
-    QVERIFY2(made >= 0 && made < all, qPrintable(QString::number(made)));
-
-    // The next start makes the rest.
-    QVERIFY(PatientQueries::Get().Release());
-    QVERIFY(PrepareDatabaseNow());
-    QCOMPARE(indexes(), all);
   }
 
   // Another program saves into the same database while this one's automatic
