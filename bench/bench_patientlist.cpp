@@ -63,6 +63,8 @@ PatientListFilter Fortnight(int i, bool doctor) {
 // The server's session for the query plans: its statements cannot be
 // prepared, so the plan is asked for with the bench's own values written in.
 QString gServerConnection;
+// The bench's own connection to the database the program uses.
+std::unique_ptr<QelDatabase> gOwn;
 
 QString Literal(const QVariant &v) {
   QString text = v.toString();
@@ -74,8 +76,7 @@ QString Literal(const QVariant &v) {
 void PrintPlan(const char *what, const QString &sql, const QVariantList &params) {
   std::printf("  query plan, %s:\n", what);
   if (gPrefs.databaseLocation == 0) {
-    std::unique_ptr<RecordSet> rs;
-    if (AppDB().MySQLSelect(QStringLiteral("bench"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs, params))
+    if (const std::unique_ptr<RecordSet> rs = gOwn->SQLSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
       for (; !rs->AtEnd(); rs->MoveNext())
         std::printf("    %s\n", qPrintable(rs->FieldText(QStringLiteral("detail"))));
     return;
@@ -222,10 +223,11 @@ int main(int argc, char **argv) {
   std::printf("SQLite file:\n");
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
-  if (AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
+  if (ConnectProgram(ui) && (gOwn = OwnConnection()) && Fill(*gOwn, 0, rows))
     CompareLists(rows);
   else
     std::printf("  skipped: the database could not be made\n");
+  gOwn.reset();
   PatientQueries::Get().Release();
   AppDB().Init();
 
@@ -245,7 +247,7 @@ int main(int argc, char **argv) {
         gPrefs.databasePassword = server->password;
         gPrefs.databaseName = database;
         gPrefs.databaseTimeOut = QStringLiteral("60");
-        if (ConnectToFreshServer(ui) && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows)) {
+        if (ConnectProgram(ui) && (gOwn = OwnConnection()) && Fill(*gOwn, 0, rows)) {
           gServerConnection = QStringLiteral("qelbench-plans");
           {
             QSqlDatabase plans = ServerSession(*server, gServerConnection, database);
@@ -255,10 +257,11 @@ int main(int argc, char **argv) {
             plans.close();
           }
           QSqlDatabase::removeDatabase(gServerConnection);
-          PatientQueries::Get().Release();
         } else {
           std::printf("  skipped: the database could not be made\n");
         }
+        gOwn.reset();
+        PatientQueries::Get().Release();
         AppDB().Init();
         QSqlQuery(adm).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)"));
       }

@@ -4,11 +4,12 @@
 // (sidebyside.h):
 //
 // 1. Saves: one patient saved as the "Save to Database" button saves it (the
-//    key looked up, the plan image made once and written beside the program,
-//    the old row deleted and the new one inserted in one transaction) into a
-//    table of `rows` plans against a table of 1,000; once re-saving a stored
-//    patient, once saving a new one. Goal: flat in the table size, the
-//    ratio large / small at most 1.5.
+//    row made with the plan image once and written beside the program, then
+//    the database worker's row write on a connection of the bench's own: the
+//    key looked up, the old row deleted and the new one inserted in one
+//    transaction) into a table of `rows` plans against a table of 1,000;
+//    once re-saving a stored patient, once saving a new one. Goal: flat in
+//    the table size, the ratio large / small at most 1.5.
 // 2. Lists over the table of `rows` plans: the program's lists
 //    (plan/patientlists.h: its statement run and every row made as the list
 //    fills its cells) against the same statement read alone (prepared, its
@@ -82,11 +83,13 @@ constexpr int kRounds = 21;
 constexpr int kSmallRows = 1000;
 
 using benchpatients::BenchServer;
+using benchpatients::ConnectProgram;
 using benchpatients::CountingUi;
 using benchpatients::kDoctors;
 using benchpatients::kFirstSave;
 using benchpatients::kSpreadDays;
 using benchpatients::NamedServer;
+using benchpatients::OwnConnection;
 using benchpatients::ServerSession;
 using benchpatients::WindowStart;
 
@@ -120,7 +123,7 @@ QelDate MakePlan(int n) {
   return saved;
 }
 
-// The row AddPatientToDatabase writes, saved at `saved`, for the bulk fill.
+// The row the save writes, saved at `saved`, for the bulk fill.
 DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &saved) {
   const PlanState &plan = PlanNow();
   DatabaseRecord rec;
@@ -149,13 +152,29 @@ DatabaseRecord RowOfPlan(const QByteArray &image, const QelDate &saved) {
   return rec;
 }
 
-// One back-end: how to connect the program to one of its databases, and
-// how to point the requests at one connection.
+// One back-end: how to name one of its databases in the preferences. The
+// program is connected to it on its database worker, and the bench opens a
+// connection of its own beside.
 struct Backend {
   const char *name;
-  std::function<std::shared_ptr<QelDatabase>(const QString &database)> connect;
-  std::function<void(const std::shared_ptr<QelDatabase> &)> use;
+  std::function<void(const QString &database)> prefs;
+  std::shared_ptr<QelDatabase> Connect(const QString &database, CountingUi &ui) const {
+    prefs(database);
+    if (!ConnectProgram(ui))
+      return nullptr;
+    return std::shared_ptr<QelDatabase>(OwnConnection().release());
+  }
 };
+
+// The open plan saved as "Save to Database" saves it, the row written on db.
+bool SaveRow(QelDatabase &db) {
+  const std::optional<PatientRowSave> row = PreparePatientRow(OpenPlan::Get().FileParts());
+  QString why;
+  const QString error = row ? WritePatientRow(db, *row, &why) : QStringLiteral("refused");
+  if (!error.isEmpty())
+    std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+  return error.isEmpty();
+}
 
 // The plans first .. first + count - 1, stored in the order they were saved,
 // as a clinic's table grows.
@@ -229,22 +248,19 @@ std::pair<QString, QVariantList> OutlookStatement(const QelDate &start) {
 
 // The fortnight of query number i: the same sequence for both sides.
 
-void CompareSaves(const Backend &backend, const std::shared_ptr<QelDatabase> &large,
-                  const std::shared_ptr<QelDatabase> &small, int rows) {
+void CompareSaves(const std::shared_ptr<QelDatabase> &large, const std::shared_ptr<QelDatabase> &small, int rows) {
   QRandomGenerator rng(99);
   int fresh = 0;
   const auto resave = [&](const std::shared_ptr<QelDatabase> &db, int tableRows) {
-    backend.use(db);
     MakePlan(int(rng.bounded(tableRows)));
     EditPlan([](PlanState &plan) {
       plan.gPatient.name = plan.gPatient.name.toUpper(); // found by its key, letter case ignored
     });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    SaveRow(*db);
   };
   const auto saveNew = [&](const std::shared_ptr<QelDatabase> &db) {
-    backend.use(db);
     MakePlan(2000000 + fresh++);
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    SaveRow(*db);
   };
   const QByteArray title =
       QStringLiteral("re-saving a stored patient: a table of %1 plans vs one of %2").arg(rows).arg(kSmallRows).toUtf8();
@@ -336,9 +352,10 @@ void CompareLists(int rows, const QString &connection) {
   bench::Print("the program's list vs its statement alone", "rows made (ms)", "statement alone (ms)", r, 1e3, "ms");
 }
 
-// Holds the database silent towards the worker (whose connection is open);
-// gives what ends the silence, or nothing when it could not.
-using Silencer = std::function<std::function<void()>()>;
+// Holds the database silent towards the worker (whose connection is open;
+// own is the bench's connection, which stays out of it); gives what ends
+// the silence, or nothing when it could not.
+using Silencer = std::function<std::function<void()>(QelDatabase &own)>;
 // A connection of another program's own to the database in use, on the
 // calling thread, under `name`.
 using OtherProgram = std::function<QSqlDatabase(const QString &name)>;
@@ -376,9 +393,7 @@ bool WaitFor(const std::function<bool()> &done, int ms) {
 
 // False when a figure could not be had: a silence that was never told, or
 // a save of the other program's that was refused.
-bool CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &db, const Silencer &silence,
-                    const OtherProgram &other) {
-  backend.use(db);
+bool CompareSilence(const std::shared_ptr<QelDatabase> &db, const Silencer &silence, const OtherProgram &other) {
   const QString timeOut = std::exchange(gPrefs.databaseTimeOut, QStringLiteral("1"));
   const double limit = double(PatientQueries::TimeOut().count()) + 1000.0;
   const std::optional<PatientRowSave> row = PreparePatientRow(OpenPlan::Get().FileParts());
@@ -390,7 +405,7 @@ bool CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &
     queries->FetchPlanImage(QStringLiteral("nobody.qel"));
     if (!WaitFor([&] { return connected; }, 30000))
       break;
-    const std::function<void()> resume = silence();
+    const std::function<void()> resume = silence(*db);
     if (!resume)
       break;
     bool overdue = false;
@@ -500,8 +515,9 @@ bool CompareSilence(const Backend &backend, const std::shared_ptr<QelDatabase> &
 bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer &silence, const OtherProgram &other) {
   std::printf("%s:\n", backend.name);
   std::fflush(stdout);
-  const std::shared_ptr<QelDatabase> small = backend.connect(QStringLiteral("small"));
-  const std::shared_ptr<QelDatabase> large = backend.connect(QStringLiteral("large"));
+  const std::shared_ptr<QelDatabase> small = backend.Connect(QStringLiteral("small"), ui);
+  // The program's lists read the large table from here on.
+  const std::shared_ptr<QelDatabase> large = backend.Connect(QStringLiteral("large"), ui);
   if (!small || !large) {
     std::printf("  skipped: the databases could not be made\n");
     return false;
@@ -513,16 +529,14 @@ bool RunBackend(const Backend &backend, int rows, CountingUi &ui, const Silencer
   std::printf("  filled in %.1f s: %d and %d plans, plan image %lld bytes\n", double(fill.elapsed()) / 1000.0,
               CountRows(*small), CountRows(*large), qint64(PlanFileImage(OpenPlan::Get().FileParts()).size()));
   ui.messages = 0;
-  CompareSaves(backend, large, small, rows);
-  backend.use(large);
+  CompareSaves(large, small, rows);
   CompareLists(CountRows(*large), large->ConnectionName());
-  const bool silenceTold = CompareSilence(backend, large, silence, other);
+  const bool silenceTold = CompareSilence(large, silence, other);
   if (!silenceTold)
     std::printf("  the silent database: not every round was told\n");
   PatientQueries::Get().Release();
   if (ui.messages > 0)
     std::printf("  %d messages shown: a request failed\n", ui.messages);
-  backend.use(nullptr);
   return ui.messages == 0 && silenceTold;
 }
 
@@ -545,21 +559,12 @@ int main(int argc, char **argv) {
 
   std::printf("patient database, %d rounds a figure, the sides in alternating turns; files in %s\n", kRounds,
               qPrintable(dir.path()));
-  const Backend sqlite{"SQLite file",
-                       [&dir](const QString &name) -> std::shared_ptr<QelDatabase> {
+  const Backend sqlite{"SQLite file", [&dir](const QString &name) {
                          gPrefs.databaseLocation = 0;
                          gPrefs.databaseFile = dir.filePath(name + QStringLiteral(".sqlite"));
-                         if (!AppDB().ConnectToLocalDatabase())
-                           return nullptr;
-                         gLocalDBConnected = true;
-                         return AppDB().myLocalDB;
-                       },
-                       [](const std::shared_ptr<QelDatabase> &db) {
-                         gPrefs.databaseLocation = 0;
-                         AppDB().myLocalDB = std::static_pointer_cast<SQLiteDatabase>(db);
                        }};
   // The file is held by another program's exclusive lock.
-  const Silencer lockFile = [&dir]() -> std::function<void()> {
+  const Silencer lockFile = [&dir](QelDatabase &) -> std::function<void()> {
     auto holder = std::make_shared<QSqlDatabase>(
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qelbench-holder")));
     holder->setDatabaseName(dir.filePath(QStringLiteral("large.sqlite")));
@@ -602,32 +607,24 @@ int main(int argc, char **argv) {
                       QStringLiteral(" WITH (FORCE)")) &&
                  exec(QStringLiteral("CREATE DATABASE ") + prefix + QLatin1String(which)) && made;
         AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
-        const Backend server{"PostgreSQL server",
-                             [&](const QString &name) -> std::shared_ptr<QelDatabase> {
+        const Backend server{"PostgreSQL server", [&](const QString &name) {
                                gPrefs.databaseLocation = 1;
                                gPrefs.databaseHost = pg->host + QLatin1Char(':') + pg->port;
                                gPrefs.databaseUsername = pg->user;
                                gPrefs.databasePassword = pg->password;
                                gPrefs.databaseName = prefix + name;
                                gPrefs.databaseTimeOut = QStringLiteral("60");
-                               if (!AppDB().ConnectToRemoteDatabase())
-                                 return nullptr;
-                               gServerDBConnected = true;
-                               return AppDB().myRemoteDB;
-                             },
-                             [](const std::shared_ptr<QelDatabase> &db) {
-                               gPrefs.databaseLocation = 1;
-                               AppDB().myRemoteDB = std::static_pointer_cast<RemoteDatabase>(db);
                              }};
         // The worker's session process is stopped: the newest session on
-        // the database that is neither this thread's connection nor this
-        // one. (The session the program names as its own is the worker's.)
-        const Silencer stopSession = [&]() -> std::function<void()> {
+        // the database that is neither the bench's own connection nor the
+        // one asking.
+        const Silencer stopSession = [&](QelDatabase &own) -> std::function<void()> {
           QSqlQuery q(adm);
           q.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
                                    "AND pid::text <> ? ORDER BY backend_start DESC LIMIT 1"));
           q.addBindValue(gPrefs.databaseName);
-          q.addBindValue(AppDB().myRemoteDB ? AppDB().myRemoteDB->SessionID() : QString());
+          const auto *remote = dynamic_cast<RemoteDatabase *>(&own);
+          q.addBindValue(remote ? remote->SessionID() : QString());
           if (!q.exec() || !q.next())
             return {};
           const pid_t pid = pid_t(q.value(0).toLongLong());

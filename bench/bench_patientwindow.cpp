@@ -9,6 +9,9 @@
 //   - the first start on a database without the lists' indexes: the
 //     indexes made on the worker after the first paint while the window is
 //     shown, its lists waiting for them (goal: no turn over 16 ms);
+//   - quitting during that index build: the worker's end at quit (goal:
+//     the time-out and a second), the indexes made by then, and the next
+//     start making the rest;
 //   - each step (open, Update, a doctor chosen, back to all doctors, a
 //     fortnight, a doctor chosen while "All Courses" is still being read, a
 //     delete): the time until the first rows it brought are painted, and
@@ -29,7 +32,7 @@
 //   (default 100000; "steps": start-up with its automatic deletion left
 //   out; "million-only": only the million plans; "start-only": only the
 //   start-up with and without the deletion due; "first-start-only": only
-//   the first start without the indexes)
+//   the first start without the indexes, and quitting during it)
 
 #include "benchpatients.h"
 #include "plan/openplan.h"
@@ -51,9 +54,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -450,6 +455,86 @@ void RunFirstStart(const std::function<QelDatabase *()> &raw) {
     delete &PatientDatabaseWndw::instance();
 }
 
+// The threads of workers left behind by a program's end: named after their
+// object ("PatientQueries"), and the only ones once the program's own
+// worker is released.
+int WorkerThreads() {
+  int n = 0;
+  for (const QFileInfo &task :
+       QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(task.filePath() + QStringLiteral("/comm"));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "PatientQueries")
+      ++n;
+  }
+  return n;
+}
+
+// Quitting during the first start's index build: the program's end (its
+// worker ended as at quit) while an index is being made, at another moment
+// of the build each round; how many indexes were made once the worker left
+// behind had ended (it begins none after the one under way), and whether
+// the next start made the rest.
+void RunQuitDuringIndexBuild(const std::function<QelDatabase *()> &raw) {
+  constexpr int kQuitRounds = 5;
+  const int all = int(AppDatabase::CreateSQLPatientsIndexMessages(*raw()).size());
+  const QString countSql =
+      raw()->IsRemote()
+          ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'patients' AND indexname <> "
+                           "'patients_pkey'")
+          : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients' AND "
+                           "sql IS NOT NULL");
+  const auto indexes = [&] {
+    const std::unique_ptr<RecordSet> rs = raw()->SQLSelect(countSql);
+    return rs ? rs->FieldText(0).toInt() : -1;
+  };
+  const auto fresh = [&] {
+    if (PatientDatabaseWndw::exists())
+      delete &PatientDatabaseWndw::instance();
+    PatientQueries::Get().Release();
+    DropIndexes(*raw());
+    raw()->SQLSelect(QStringLiteral("SELECT COUNT(*) FROM Patients WHERE Name = 'x'"));
+  };
+  // The whole build once, to quit at fractions of it.
+  fresh();
+  QElapsedTimer whole;
+  whole.start();
+  PatientQueries::Get().PrepareDatabase();
+  PatientQueries::Get().WaitIdle(600000);
+  const double build = double(whole.nsecsElapsed()) * 1e-9;
+  std::vector<double> exits, made;
+  int restMade = 0;
+  for (int r = 0; r < kQuitRounds; ++r) {
+    fresh();
+    auto queries = std::make_unique<PatientQueries>();
+    bool began = false;
+    QObject::connect(queries.get(), &PatientQueries::preparingChanged, [&began](bool on) { began = began || on; });
+    queries->PrepareDatabase();
+    (void)QTest::qWaitFor([&] { return began; }, 60000);
+    QTest::qWait(int(1000 * build * (r + 0.5) / kQuitRounds));
+    QElapsedTimer clock;
+    clock.start();
+    queries.reset();
+    exits.push_back(double(clock.nsecsElapsed()) * 1e-9);
+    // The worker left behind ends the index it was making.
+    (void)QTest::qWaitFor([] { return WorkerThreads() == 0; }, 600000);
+    made.push_back(indexes());
+    // The next start.
+    PatientQueries::Get().PrepareDatabase();
+    PatientQueries::Get().WaitIdle(600000);
+    restMade += indexes() == all ? 1 : 0;
+  }
+  std::printf("  quitting during the first start's index build (%d indexes, made in %.2f s; %d rounds, quitting "
+              "from %.0f%% to %.0f%% into it):\n",
+              all, build, kQuitRounds, 100.0 * 0.5 / kQuitRounds, 100.0 * (kQuitRounds - 0.5) / kQuitRounds);
+  bench::PrintSpread("the worker's end at quit (ms)", bench::SpreadOf(exits), 1e3, "ms");
+  bench::PrintSpread("indexes made once the worker left had ended", bench::SpreadOf(made), 1, "");
+  std::printf("    the next start made the rest: %d of %d rounds\n", restMade, kQuitRounds);
+  const double limit = double(PatientQueries::TimeOut().count()) + 1000;
+  bench::PrintGoal("the worker's end at quit", exits, 1e3, "ms", limit);
+  std::printf("    every end within the time-out and a second (%.0f ms): %s\n", limit,
+              bench::SpreadOf(exits).max * 1e3 < limit ? "yes" : "NO");
+}
+
 void RunSteps(const std::function<QelDatabase *()> &raw) {
   // ---- The window's steps. ----
   Step open("open (the window shown for the first time, all courses)", 1.0);
@@ -631,8 +716,10 @@ int main(int argc, char **argv) {
   const auto run = [rows, startUp, million, steps, firstStart](const std::function<QelDatabase *()> &raw) {
     if (startUp)
       RunStartUp(rows, raw);
-    if (firstStart)
+    if (firstStart) {
       RunFirstStart(raw);
+      RunQuitDuringIndexBuild(raw);
+    }
     if (steps)
       RunSteps(raw);
     if (million)
@@ -655,13 +742,16 @@ int main(int argc, char **argv) {
     serverOnly = serverOnly || qstrcmp(argv[i], "server-only") == 0;
   gPrefs.databaseLocation = 0;
   gPrefs.databaseFile = dir.filePath(QStringLiteral("bench.sqlite"));
+  // The bench's own connection, beside the program's worker: to fill the
+  // table and to read a statement alone.
+  std::unique_ptr<QelDatabase> own;
   if (serverOnly)
     std::printf("SQLite file: left out\n");
-  else if (std::printf("SQLite file:\n"),
-           AppDB().ConnectToLocalDatabase() && (gLocalDBConnected = true) && Fill(*AppDB().myLocalDB, 0, rows))
-    run([] { return static_cast<QelDatabase *>(AppDB().myLocalDB.get()); });
+  else if (std::printf("SQLite file:\n"), ConnectProgram(ui) && (own = OwnConnection()) && Fill(*own, 0, rows))
+    run([&own] { return own.get(); });
   else
     std::printf("  skipped: the database could not be made\n");
+  own.reset();
   PatientQueries::Get().Release();
   AppDB().Init();
   gLocalDBConnected = false;
@@ -682,11 +772,12 @@ int main(int argc, char **argv) {
         gPrefs.databasePassword = server->password;
         gPrefs.databaseName = database;
         gPrefs.databaseTimeOut = QStringLiteral("60");
-        if (ConnectToFreshServer(ui) && (gServerDBConnected = true) && Fill(*AppDB().myRemoteDB, 0, rows) &&
-            AppDB().myRemoteDB->SQLExecute(QStringLiteral("ANALYZE Patients")))
-          run([] { return static_cast<QelDatabase *>(AppDB().myRemoteDB.get()); });
+        if (ConnectProgram(ui) && (own = OwnConnection()) && Fill(*own, 0, rows) &&
+            own->SQLExecute(QStringLiteral("ANALYZE Patients")))
+          run([&own] { return own.get(); });
         else
           std::printf("  skipped: the database could not be made\n");
+        own.reset();
         PatientQueries::Get().Release();
         AppDB().Init();
         gServerDBConnected = false;

@@ -6,11 +6,14 @@
 // server that the benchmarks make their own databases on.
 
 #include "model/regimen.h"
+#include "plan/patientqueries.h"
 #include "platform/database.h"
 #include "platform/qeldate.h"
 #include "platform/uiseam.h"
 #include "state/appdb.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,6 +21,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace benchpatients {
@@ -36,14 +40,42 @@ public:
   QString GetSaveFileName(const QString &, const QString &, const QString &, const QString &) override { return {}; }
 };
 
-// Connects to the server the preferences name. Making the tables of a
-// fresh database tells of each: messages expected, not requests that failed,
-// so they are not counted.
-inline bool ConnectToFreshServer(CountingUi &ui) {
+// Connects the program to the database the preferences name, as start-up
+// does, on its database worker, and waits for the answer. Making the tables
+// of a fresh server database tells of each: messages expected, not requests
+// that failed, so they are not counted.
+inline bool ConnectProgram(CountingUi &ui) {
   const int before = ui.messages;
-  const bool connected = AppDB().ConnectToRemoteDatabase();
+  bool answered = false;
+  int result = -1;
+  PatientQueries::Get().Connect(true, nullptr, [&](int r) {
+    answered = true;
+    result = r;
+  });
+  const QDeadlineTimer deadline(120000);
+  while (!answered && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ui.messages = before;
-  return connected;
+  return result == int(AppDatabase::Reconnected::Chosen);
+}
+
+// The bench's own connection to the database the program is connected to,
+// beside the worker's: to fill the table, and to read a statement alone.
+inline std::unique_ptr<QelDatabase> OwnConnection() {
+  bool remote = false;
+  DatabaseSettings settings;
+  if (!AppDB().WorkerTarget(&remote, &settings))
+    return nullptr;
+  std::unique_ptr<QelDatabase> db;
+  if (remote)
+    db = std::make_unique<RemoteDatabase>(settings);
+  else
+    db = std::make_unique<SQLiteDatabase>(settings);
+  if (!db->Connect()) {
+    std::fprintf(stderr, "connection failed: %s\n", qPrintable(db->ErrorMessage()));
+    return nullptr;
+  }
+  return db;
 }
 
 inline const QStringList kDoctors{QStringLiteral("Dr. Adams"), QStringLiteral("Dr. Baker"), QStringLiteral("Dr. Chen"),

@@ -1,4 +1,5 @@
 #include "testdatabase.h"
+#include "testqueries.h"
 
 #include "plan/openplan.h"
 #include "platform/database.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -141,31 +143,58 @@ void UseTestServer(const TestServerConfig &server) {
   AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
 }
 
-QelDatabase *StoreDb() {
-  QelDatabase *db = gPrefs.databaseLocation == 0 ? static_cast<QelDatabase *>(AppDB().myLocalDB.get())
-                                                 : static_cast<QelDatabase *>(AppDB().myRemoteDB.get());
-  // A program connected as it runs keeps its connection on its database
-  // worker: the test reaches the same database on one of its own here.
-  if (db && !db->IsOpen() && !db->Connect())
-    return nullptr;
+namespace {
+
+std::unique_ptr<QelDatabase> &OwnStore() {
+  static std::unique_ptr<QelDatabase> db;
   return db;
 }
 
+bool SameTarget(const DatabaseSettings &a, const DatabaseSettings &b) {
+  return a.file == b.file && a.host == b.host && a.port == b.port && a.userName == b.userName &&
+         a.databaseName == b.databaseName;
+}
+
+} // namespace
+
+QelDatabase *StoreDb() {
+  bool remote = false;
+  DatabaseSettings settings;
+  if (!AppDB().WorkerTarget(&remote, &settings))
+    return nullptr;
+  std::unique_ptr<QelDatabase> &db = OwnStore();
+  if (!db || db->IsRemote() != remote || !SameTarget(db->Settings(), settings)) {
+    db.reset();
+    if (remote)
+      db = std::make_unique<RemoteDatabase>(settings);
+    else
+      db = std::make_unique<SQLiteDatabase>(settings);
+    // Closed while the drivers are still there.
+    static bool routine = false;
+    if (!std::exchange(routine, true))
+      qAddPostRoutine(&CloseStoreDb);
+  }
+  if (!db->IsOpen() && !db->Connect())
+    return nullptr;
+  return db.get();
+}
+
+void CloseStoreDb() { OwnStore().reset(); }
+
 bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server, bool keepTables) {
+  CloseStoreDb();
   gLocalDBConnected = false;
   gServerDBConnected = false;
   AppDB().Init();
   if (backend == QLatin1String("sqlite")) {
     gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    return gLocalDBConnected;
+    return ConnectNow(true) == int(AppDatabase::Reconnected::Chosen);
   }
   if (!server || (!keepTables && !RawDatabase(*server).Exec(
                                      QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public"))))
     return false;
   UseTestServer(*server);
-  gServerDBConnected = AppDB().ConnectToRemoteDatabase();
-  return gServerDBConnected;
+  return ConnectNow(true) == int(AppDatabase::Reconnected::Chosen);
 }
 
 void DatabaseTestCase::AddBackendRows() {
@@ -185,6 +214,7 @@ bool DatabaseTestCase::CreateOwnDatabase() {
 }
 
 void DatabaseTestCase::DropOwnDatabase() {
+  CloseStoreDb();
   AppDB().Init();
   mOwnDatabase.reset();
 }
@@ -206,6 +236,7 @@ bool DatabaseTestCase::Connect(bool keepTables) {
 }
 
 void DatabaseTestCase::Stop() {
+  CloseStoreDb();
   AppDB().Init();
   AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
   gLocalDBConnected = false;
@@ -286,13 +317,28 @@ bool StoreManyPlans(int count) {
   return true;
 }
 
+bool StoreNamedPlans(QList<StoredPlan> plans) {
+  for (StoredPlan &p : plans)
+    p.image = "image of " + p.name.toUtf8();
+  return StorePlans(plans);
+}
+
 QStringList StoredNames() {
-  std::unique_ptr<RecordSet> rs;
-  QStringList names;
-  if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT Name FROM Patients"), rs))
+  QelDatabase *db = StoreDb();
+  const std::unique_ptr<RecordSet> rs = db ? db->SQLSelect(QStringLiteral("SELECT Name FROM Patients")) : nullptr;
+  if (!rs)
     return {QStringLiteral("(select failed)")};
+  QStringList names;
   for (; !rs->AtEnd(); rs->MoveNext())
     names << rs->FieldText(0);
+  names.sort();
+  return names;
+}
+
+QStringList RowNames(const QList<PatientListRow> &rows) {
+  QStringList names;
+  for (const PatientListRow &r : rows)
+    names << r.name;
   names.sort();
   return names;
 }
@@ -311,26 +357,30 @@ void SetDoctors(const QList<std::pair<QString, QString>> &doctors) {
 
 SilentDatabase::SilentDatabase(const QString &backend, const std::optional<TestServerConfig> &server) {
   if (backend == QLatin1String("sqlite")) {
-    const auto *local = dynamic_cast<SQLiteDatabase *>(StoreDb());
-    if (!local)
+    if (AppDB().LocalFile().isEmpty())
       return;
-    mHolder.emplace(local->DatabaseFile());
+    mHolder.emplace(AppDB().LocalFile());
     mSilent = mHolder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
     return;
   }
   if (!server)
     return;
-  // The newest session on the program's database that is neither the test's
-  // nor the one this thread opened: the worker's.
+  // The worker's session, as the program knows it; else the newest session
+  // on the program's database that is neither the test's nor its store's.
   const RawDatabase admin(*server);
-  const QString own = AppDB().myRemoteDB ? AppDB().myRemoteDB->SessionID() : QString();
-  const QList<QVariantList> rows =
-      admin.Rows(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND "
-                                "pid::text <> ? ORDER BY backend_start DESC LIMIT 1"),
-                 {gPrefs.databaseName, own});
-  if (rows.isEmpty() || rows.first().isEmpty())
-    return;
-  mPid = rows.first().first().toLongLong();
+  if (!gConnectionID.isEmpty()) {
+    mPid = gConnectionID.toLongLong();
+  } else {
+    const auto *store = dynamic_cast<RemoteDatabase *>(OwnStore().get());
+    const QString own = store ? store->SessionID() : QString();
+    const QList<QVariantList> rows =
+        admin.Rows(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND "
+                                  "pid::text <> ? ORDER BY backend_start DESC LIMIT 1"),
+                   {gPrefs.databaseName, own});
+    if (rows.isEmpty() || rows.first().isEmpty())
+      return;
+    mPid = rows.first().first().toLongLong();
+  }
   mSilent = mPid > 0 && ::kill(pid_t(mPid), SIGSTOP) == 0;
 }
 
@@ -343,6 +393,37 @@ void SilentDatabase::Resume() {
     return;
   }
   ::kill(pid_t(mPid), SIGCONT);
+}
+
+int WorkerThreads() {
+  int n = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "PatientQueries")
+      ++n;
+  }
+  return n;
+}
+
+HeldPatientsTable::HeldPatientsTable(const QString &backend, const std::optional<TestServerConfig> &server) {
+  if (backend == QLatin1String("sqlite")) {
+    if (AppDB().LocalFile().isEmpty())
+      return;
+    mHolder.emplace(AppDB().LocalFile());
+    mHeld = mHolder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  } else if (server) {
+    mHolder.emplace(*server);
+    mHeld = mHolder->Exec(QStringLiteral("BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"));
+  }
+}
+
+bool HeldPatientsTable::Release() {
+  if (!std::exchange(mHeld, false))
+    return true;
+  const bool released = mHolder->Exec(QStringLiteral("ROLLBACK"));
+  mHolder.reset();
+  return released;
 }
 
 PausedServer::PausedServer(const TestServerConfig &server) {

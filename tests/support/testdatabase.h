@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include "plan/patientlists.h"
 #include "platform/database.h"
 #include "platform/qeldate.h"
 
@@ -89,12 +90,18 @@ private:
 void UseTestServer(const TestServerConfig &server);
 
 class QelDatabase;
-// The database the program's layer is connected to: the local file or the
-// server, as the preferences say.
+// A connection of the test's own to the database the program is connected
+// to (the local file or the server's database, as the program's connection
+// state names it), beside the worker's: to store rows, run the worker's
+// functions, and look at what the program wrote. Opened on first use, and
+// anew when the program's database changes; null when none is chosen.
 QelDatabase *StoreDb();
-// Connects the program's database layer to a fresh SQLite file ("sqlite") or
-// to the server's database ("postgres"), its schema emptied first unless
-// `keepTables` (a second connection to what the first one wrote).
+// Closes it (a file the test is done with, a session the test ends).
+void CloseStoreDb();
+// Connects the program, on its database worker as start-up does, to a fresh
+// SQLite file ("sqlite") or to the server's database ("postgres"), its
+// schema emptied first unless `keepTables` (a second connection to what the
+// first one wrote).
 bool ConnectStore(const QString &backend, const std::optional<TestServerConfig> &server, bool keepTables = false);
 
 // The frame of a test that runs each of its functions against both backends:
@@ -180,17 +187,29 @@ bool StorePlans(const QList<StoredPlan> &plans);
 // one course "Main" on 10 March 2026, inserted with one statement (a
 // clinic's size in a moment); false when the database refused it.
 bool StoreManyPlans(int count);
-// The names of the stored plans as the program's layer reads them, sorted;
-// "(select failed)" when it cannot.
+// Stores the plans, each with an image that names it ("image of <name>"), so
+// that a fetched image tells its row.
+bool StoreNamedPlans(QList<StoredPlan> plans);
+// The names of the stored plans, sorted, as the test's own connection reads
+// them; "(select failed)" when it cannot.
 QStringList StoredNames();
+// The patients' names of a list's rows, sorted.
+QStringList RowNames(const QList<PatientListRow> &rows);
 // Replaces the doctors list: name and address (an address makes e-mail on).
 void SetDoctors(const QList<std::pair<QString, QString>> &doctors);
 
+// The time-out, in seconds, of a test that keeps the database silent: a
+// few seconds, so that what must be answered meanwhile is answered on a
+// busy machine too, and the bound the program keeps (the time-out and a
+// second) stays clear of that machine's delays.
+inline constexpr int kSilentTimeOutSeconds = 3;
+
 // The database silent towards the program's database worker, as a server
 // that stopped answering or a network path gone quiet: on the server the
-// process of the worker's session is stopped (SIGSTOP) until Resume (SIGCONT);
-// on the local file a session of the test's own holds the file's exclusive
-// lock. The worker must have connected already (any request does that).
+// process of the worker's session is stopped (SIGSTOP) until Resume (SIGCONT),
+// while new sessions are still taken; on the local file a session of the
+// test's own holds the file's exclusive lock. The worker must have connected
+// already (any request does that).
 class SilentDatabase {
 public:
   SilentDatabase(const QString &backend, const std::optional<TestServerConfig> &server);
@@ -207,6 +226,30 @@ private:
   std::optional<RawDatabase> mHolder;
   qint64 mPid = 0;
   bool mSilent = false;
+};
+
+// The threads of the patient database's workers in this process (they
+// carry the name "PatientQueries"), those left behind by an end included.
+int WorkerThreads();
+
+// Another program's session holding the table Patients while the test
+// needs it (the local file's exclusive lock; on the server the table locked
+// in a transaction), so that the worker's requests wait for it, until
+// Release.
+class HeldPatientsTable {
+public:
+  HeldPatientsTable(const QString &backend, const std::optional<TestServerConfig> &server);
+  ~HeldPatientsTable() { Release(); }
+  HeldPatientsTable(const HeldPatientsTable &) = delete;
+  HeldPatientsTable &operator=(const HeldPatientsTable &) = delete;
+
+  bool Held() const { return mHeld; }
+  // False when the session could not let the table go.
+  bool Release();
+
+private:
+  std::optional<RawDatabase> mHolder;
+  bool mHeld = false;
 };
 
 // The server taking no new connection, as one that stopped answering: its

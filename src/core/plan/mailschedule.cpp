@@ -173,6 +173,21 @@ ScheduledMailRun SendScheduledMail(const QList<ScheduledMailList> &lists, const 
 MailScheduler::MailScheduler(SmtpClient *client, ScheduledMailRecord *record, QObject *parent)
     : QObject(parent), mClient(client), mRecord(record) {
   connect(&mTimer, &QTimer::timeout, this, &MailScheduler::Check);
+  if (!mClient)
+    return;
+  // A refusal, a lost connection or a silent server: the run did not send
+  // all of its mail.
+  const auto failed = [this] {
+    if (mAwaiting)
+      mRunFailed = true;
+  };
+  connect(mClient, &SmtpClient::serverError, this, failed);
+  connect(mClient, &SmtpClient::error, this, failed);
+  connect(mClient, &SmtpClient::messageSent, this, [this] {
+    if (mAwaiting)
+      ++mSentSince;
+  });
+  connect(mClient, &SmtpClient::finished, this, &MailScheduler::ClientFinished);
 }
 
 void MailScheduler::Start(std::chrono::milliseconds interval) {
@@ -202,10 +217,13 @@ void MailScheduler::Check() {
     MsgBox(QStringLiteral("The day of the scheduled e-mail could not be recorded; it may be sent again after a "
                           "restart today."));
   emit scheduledRunStarted();
-  RunJob(now, [this](const ScheduledMailRun &run) {
-    FinishRecordWhenSent(run);
-    emit scheduledRun(run.lists, run.notices);
-  });
+  RunJob(
+      now,
+      [this](const ScheduledMailRun &run) {
+        FinishRecordWhenSent(run);
+        emit scheduledRun(run.lists, run.notices);
+      },
+      true);
 }
 
 void MailScheduler::StartAutoDelete(const QelDate &today) {
@@ -234,18 +252,21 @@ void MailScheduler::StartAutoDelete(const QelDate &today) {
 
 void MailScheduler::SendNow() {
   const bool interrupted = InterruptedRun().TotalSeconds() > 0;
-  RunJob(clock(), [this, interrupted](const ScheduledMailRun &run) {
-    if (interrupted)
-      FinishRecordWhenSent(run);
-    emit sentNow(run.lists, run.notices);
-  });
+  RunJob(
+      clock(),
+      [this, interrupted](const ScheduledMailRun &run) {
+        if (interrupted)
+          FinishRecordWhenSent(run);
+        emit sentNow(run.lists, run.notices);
+      },
+      interrupted);
 }
 
 QelDate MailScheduler::InterruptedRun() const {
   if (!mRecord || mRecord->LastRunFinished())
     return {};
   // A run under way in this program is not interrupted.
-  if (mFinishing || mRunning > 0)
+  if (mAwaiting || mRunning > 0)
     return {};
   return mRecord->LastRun();
 }
@@ -263,44 +284,47 @@ QString MailScheduler::InterruptedRunText(const QelDate &when) {
          QStringLiteral(" was interrupted before all of it was sent; \"Send Next Scheduled Mail Now\" sends it.");
 }
 
-void MailScheduler::FinishRecordWhenSent(const ScheduledMailRun &run) {
-  if (!mRecord)
-    return;
-  const auto stopFollowing = [this] {
-    QObject::disconnect(mFinishing);
-    mFinishing = {};
-    for (QMetaObject::Connection &c : mFinishingFailed) {
-      QObject::disconnect(c);
-      c = {};
-    }
-  };
-  stopFollowing();
-  if (!run.complete)
-    return;
-  const auto finish = [this] {
-    mRecord->SetLastRunFinished();
-    emit interruptedRunSent();
-  };
-  if (run.lists + run.notices == 0 || !mClient) {
-    finish();
-    return;
-  }
-  // The client's queue running out means the run's messages have left it,
-  // sent or given up: given up (a refusal, a lost connection, a silent
-  // server), the run did not send all of its mail.
+void MailScheduler::AwaitRun() {
+  mAwaiting = true;
+  mHandedOver = false;
   mRunFailed = false;
-  mFinishingFailed[0] = connect(mClient, &SmtpClient::serverError, this, [this] { mRunFailed = true; });
-  mFinishingFailed[1] = connect(mClient, &SmtpClient::error, this, [this] { mRunFailed = true; });
-  mFinishing = connect(mClient, &SmtpClient::finished, this, [this, finish, stopFollowing] {
-    if (mClient->Pending() != 0)
-      return;
-    stopFollowing();
-    if (!mRunFailed)
-      finish();
-  });
+  mRunMessages = 0;
+  mSentSince = 0;
 }
 
-void MailScheduler::RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after) {
+void MailScheduler::FinishRecordWhenSent(const ScheduledMailRun &run) {
+  if (!mAwaiting)
+    return;
+  if (!mRecord || !run.complete || mRunFailed) {
+    mAwaiting = false;
+    return;
+  }
+  mHandedOver = true;
+  mRunMessages = run.lists + run.notices;
+  if (mRunMessages == 0 || !mClient)
+    ClientFinished();
+}
+
+void MailScheduler::ClientFinished() {
+  if (!mAwaiting || !mHandedOver)
+    return;
+  // The client's queue running out means the run's messages have left it,
+  // sent or given up; a queue of another run's messages that ran out
+  // before (its end told late) leaves this run's waiting.
+  if (mRunMessages > 0 && mClient && (mClient->Pending() != 0 || mSentSince < mRunMessages) && !mRunFailed)
+    return;
+  mAwaiting = false;
+  if (mRunFailed)
+    return;
+  mRecord->SetLastRunFinished();
+  emit interruptedRunSent();
+}
+
+void MailScheduler::RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after, bool recorded) {
+  // The run's record follows the client from before the first message
+  // goes to it.
+  if (recorded)
+    AwaitRun();
   const QList<ScheduledMailList> lists = ScheduledMailLists(now.DayOfWeek(), now);
   const auto send = [this](const MailMessage &m) { return mClient != nullptr && QueueMail(*mClient, m); };
   const auto onList = [this](const QList<PatientListRow> &rows) { emit listQueried(rows); };

@@ -117,7 +117,11 @@ class MailScheduler : public QObject {
 public:
   static constexpr std::chrono::minutes kCheckInterval{5};
 
-  // client and record are not owned and must outlive the scheduler.
+  // client and record are not owned and must outlive the scheduler. It
+  // listens to the client from here on, ahead of any window, so that it
+  // hears how its run's mail went before anyone shows it (a message box
+  // waits in an event loop of its own, and the rest of the outcome is
+  // delivered meanwhile).
   MailScheduler(SmtpClient *client, ScheduledMailRecord *record, QObject *parent = nullptr);
 
   // The clock; tests set another.
@@ -166,20 +170,30 @@ private:
   void StartAutoDelete(const QelDate &today);
   // The job for now's weekday: its lists read on the database's own
   // thread, then the mail handed to the client and `after` called, here.
-  void RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after);
-  // Records the run as finished once the client has sent every message it
-  // was handed (at once when it was handed nothing); a run that could not
-  // send all of its mail stays unfinished, so that its notice stands.
+  // recorded: the run's record is to be finished once its mail has gone.
+  void RunJob(const QelDate &now, std::function<void(const ScheduledMailRun &)> after, bool recorded);
+  // Follows the client's outcome from before the run hands it anything, so
+  // that no failure goes unheard, however soon it comes.
+  void AwaitRun();
+  // After the run handed its mail over: records the run as finished once
+  // the client has sent every message it was handed (at once when it was
+  // handed nothing); a run that could not send all of its mail stays
+  // unfinished, so that its notice stands.
   void FinishRecordWhenSent(const ScheduledMailRun &run);
+  void ClientFinished();
 
   SmtpClient *mClient;
   ScheduledMailRecord *mRecord;
   QTimer mTimer;
   QelDate mLastAutoDelete;
   bool mAutoDeleted = false;
-  QMetaObject::Connection mFinishing;
-  QMetaObject::Connection mFinishingFailed[2];
+  // A run whose record waits for the client's outcome: from before its mail
+  // is handed over (awaiting) until the client's queue ran out.
+  bool mAwaiting = false;
+  bool mHandedOver = false;
   bool mRunFailed = false;
+  int mRunMessages = 0;
+  int mSentSince = 0;
   bool mFollowingDeletion = false;
   quint64 mAutoDeleteRequest = 0;
   int mRunning = 0;

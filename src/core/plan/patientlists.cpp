@@ -1,5 +1,6 @@
 #include "plan/patientlists.h"
 
+#include "state/appdb.h"
 #include "state/globals.h"
 
 #include <QDate>
@@ -75,6 +76,16 @@ bool IncludedCourse(const SelectRow &row, const CourseColumnIndexes &c, QString 
 }
 
 } // namespace
+
+SelectEachFunction SelectOn(QelDatabase &db, QString *error) {
+  return [&db, error](const QString &callerName, const QString &sql, const QVariantList &params,
+                      const std::function<void(const SelectRow &)> &onRow) {
+    if (db.SQLSelectEach(sql, params, onRow))
+      return true;
+    *error = DatabaseErrorText(db, QStringLiteral("MySQLSelect from ") + callerName);
+    return false;
+  };
+}
 
 QString PatientListStatement(const PatientListFilter &filter, QVariantList *params) {
   params->clear();

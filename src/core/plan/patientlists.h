@@ -65,6 +65,9 @@ QString PatientListStatement(const PatientListFilter &filter, QVariantList *para
 // when it failed. The patient database's worker passes its connection.
 using SelectEachFunction = std::function<bool(const QString &callerName, const QString &sql, const QVariantList &params,
                                               const std::function<void(const SelectRow &)> &onRow)>;
+// Statements run on db (the worker's connection, or a test's own): *error
+// gets the text of one that failed, naming the caller.
+SelectEachFunction SelectOn(QelDatabase &db, QString *error);
 
 // How a list read for a window is handed over while it is read: the first
 // firstRows rows as soon as they are read (first true), then the rest in

@@ -10,23 +10,37 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 
-// The patient database's reads and deletions, run on a thread of their own
-// with a database connection of their own (a connection belongs to the
-// thread that opened it), so that no list of a clinic's hundred thousand
-// plans and no server that stops answering ever holds the user interface.
-// The connection reaches the database the application's layer uses (the
-// same file, or the same server with the same settings and password) and is
-// opened anew whenever that layer's connections change. A statement that
-// fails on the server's connection rather than on its data (a server restarted, a
-// session ended from the server) is tried once more on a fresh connection;
-// what still fails comes back as an error text for the caller to show.
+// Every request to the patient database (lists, saves, deletions, the
+// automatic deletion, the staff tables, connecting, the indexes) runs on a
+// worker thread with a database connection of its own (a connection belongs
+// to the thread that opened it), so that no list of a clinic's hundred
+// thousand plans and no server that stops answering ever holds the user
+// interface. Each request is one function of the operation, handed the
+// worker's connection (patientrows.h, patientrecords.h, patientlists.h,
+// persons.h, appdb.h); tests and benchmarks call the same functions on
+// connections of their own.
+//
+// One worker takes new requests. A server that leaves one unanswered beyond
+// the preferences' time-out (its process stopped while its machine still
+// answers, which no driver option bounds) is told at once; that worker and
+// its connection are left to finish, or to end with the process, and a new
+// worker with a connection of its own takes every later request, Connect
+// included. A local file another program holds locked bounds its own wait
+// (the driver's busy time-out), and keeps its worker.
+//
+// The connection reaches the database the application's connection state
+// names (the same file, or the same server with the same settings and
+// password) and is opened anew whenever that changes. A statement that
+// fails on the server's connection rather than on its data (a server
+// restarted, a session ended from the server) is tried once more on a fresh
+// connection; what still fails comes back as an error text for the caller
+// to show.
 //
 // Every request returns its number; its outcome comes back, in that order,
 // as one of the signals below, emitted on the thread that owns this object.
@@ -37,8 +51,7 @@ class PatientQueries : public QObject {
   Q_OBJECT
 public:
   explicit PatientQueries(QObject *parent = nullptr);
-  // Waits for the request under way (bounded by the server's time-out) and
-  // closes the connection on its own thread.
+  // ShutDown.
   ~PatientQueries() override;
 
   // The program's one, made on first use and ended with the application.
@@ -116,19 +129,24 @@ public:
   // Ends the program's one, when made (see ShutDown), and lets it go: the
   // application's end. A later Get makes another.
   static void End();
-  // Ends the worker: queued requests are dropped, none is tried again, and a
-  // request under way is awaited only until its own time-out has passed;
-  // then its connection to the server is cut (the server rolls back what it
-  // did not commit) and the thread ends. The destructor does the same.
+  // Ends the worker: queued requests are dropped, none is tried again, an
+  // index being made is the last one made, and a write under way (a save, a
+  // deletion) is awaited only until its own time-out has passed, a read or
+  // an index not at all; a worker still busy then is left to finish, or to
+  // end with the process (an unfinished index is dropped by the database).
+  // The program's end thus waits the time-out and a moment at most. The
+  // destructor does the same.
   void ShutDown();
 
   // Makes the indexes the lists search by where the database lacks them (a
   // file of an earlier release or of another program, a restored one):
   // once per connection, before the first request on it, so that the lists
   // wait for them. At a clinic's size that takes seconds, told by
-  // preparingChanged. This request only opens the connection early.
+  // preparingChanged; the program quitting meanwhile stops between two
+  // indexes, and the next start makes the rest. This request only opens the
+  // connection early.
   quint64 PrepareDatabase();
-  bool Preparing() const { return mPreparing.load(); }
+  bool Preparing() const { return mPreparing; }
   // Rows no longer wanted (a list replaced), freed on the worker: a clinic's
   // list is a hundred thousand rows of a dozen strings each.
   void Drop(QList<QList<PatientListRow>> lists);
@@ -136,9 +154,13 @@ public:
   // Until the requests made so far have been answered; for tests and
   // benchmarks. False when that took longer than `ms`.
   bool WaitIdle(int ms = 30000);
-  // Closes the worker's connection now (the next request opens it again,
-  // and looks at the indexes again).
-  void Release();
+  // Ends the worker once the requests made so far have run, its connection
+  // closed on its own thread (the next request opens one anew, and looks at
+  // the indexes again); false when it was still busy after `ms`, and left.
+  bool Release(int ms = 30000);
+  // The number of workers made so far: a new one is made for Connect, after
+  // a silent server, and after Release.
+  int WorkersMade() const { return mWorkersMade; }
 
 signals:
   // Rows of a list being read: first for its first screenful (or the whole
@@ -177,63 +199,53 @@ private:
     quint64 generation = 0;
     qint64 timeOutMs = 15000;
   };
+  class Worker;
+  struct Shared;
+  // What runs on a worker, and what the program hears of it: done, on this
+  // object's thread, gets the job's error text (empty on success).
+  struct Task {
+    std::function<QString(Worker &)> job;
+    std::function<void(const QString &)> done;
+    // A write (a save, a deletion): the program's end waits for it until its
+    // time-out has passed.
+    bool write = false;
+    // A request on an open server connection: a silence beyond the time-out
+    // leaves its worker behind. Connecting bounds its own wait.
+    bool leaveWhenSilent = true;
+    // A request someone waits for (WaitIdle), answered on this object's
+    // thread; rows freed off this thread are neither.
+    bool answered = true;
+  };
   static Target CurrentTarget();
-  // Runs `job` on the worker with the connection for target; on the thread
-  // that owns this object, `done` then gets the job's error text (empty on
-  // success).
-  void Post(const Target &target, std::function<QString(QelDatabase &)> job, std::function<void(const QString &)> done);
-  // The same for a job that makes its own connection.
-  void PostOwn(std::function<QString()> job, std::function<void(const QString &)> done);
-  // On the worker: after a connection to the server was made anew for a
-  // request, the program's session as the server now lists it.
-  void TellSession(QelDatabase &db, bool connected);
-  // On the worker: the connection for target, open; nullptr with *error set.
-  QelDatabase *Open(const Target &target, QString *error);
-  // On the worker: the indexes, once per connection target.
-  void Prepare(QelDatabase &db);
-  QString Run(const Target &target, const std::function<QString(QelDatabase &)> &job);
-  // On the worker: connects db, and notes its socket to the server.
-  bool ConnectNoted(QelDatabase &db);
-  void ForgetSocket() { mServerSocket = -1; }
-  // On the worker: closes its connection, which the next request opens anew.
-  void CloseConnection() {
-    ForgetSocket();
-    mDb.reset();
-    mOpen = Target();
-  }
+  // Runs `job` on the worker with the connection for target.
+  void Post(const Target &target, std::function<QString(QelDatabase &)> job, std::function<void(const QString &)> done,
+            bool write = false);
+  void PostTask(Task task);
+  // The worker taking new requests, made when none is.
+  Worker &Current();
+  // A new worker takes new requests; the one before ends once its request
+  // under way has run (or never), its waiting requests moved, in order, to
+  // the new one when `moveWaiting`.
+  void ReplaceWorker(bool moveWaiting);
   // Client-side bound: on this object's thread, while requests are pending.
   void CheckAnswers();
-  void AutoDeleteSlice(quint64 request, quint64 generation, std::shared_ptr<QStringList> keys,
-                       std::shared_ptr<QVariantList> params, QString condition, qsizetype first, int slice,
-                       std::chrono::milliseconds pause, int deleted);
+  // A request was answered (on any worker): after a silence, the database
+  // answers again.
+  void Answered();
+  bool CurrentLate() const;
+  void AutoDeleteSlice(quint64 request, quint64 generation, std::shared_ptr<QStringList> keys, QelDate cutOff,
+                       qsizetype first, int slice, std::chrono::milliseconds pause, int deleted);
   static qint64 NowMs();
 
-  QThread mThread;
-  QObject *mContext = nullptr; // lives on mThread
-  // Worker side only.
-  std::unique_ptr<QelDatabase> mDb;
-  Target mOpen;
-  quint64 mPreparedGeneration = 0;
-  // The generation whose server connection could not be had on a
-  // connection's own request: what was queued behind it is refused at once
-  // rather than waiting the time-out again.
-  quint64 mRefusedGeneration = ~quint64(0);
-  bool mPreparedOnce = false;
+  std::shared_ptr<Shared> mShared;
+  Worker *mWorker = nullptr;
+  int mWorkersMade = 0;
+  bool mStopping = false;
 
   quint64 mNext = 0;
-  std::atomic<quint64> mLatestList{0};
-  std::atomic<quint64> mLatestOutlook{0};
   std::atomic<int> mPending{0};
-  std::atomic<bool> mPreparing{false};
+  bool mPreparing = false;
 
-  // The worker: when it began the job under way or last heard from the
-  // database during it (0 while idle), and the socket of its connection to
-  // the server (-1 for none known), which the end cuts when the server
-  // does not answer.
-  std::atomic<qint64> mBusySince{0};
-  std::atomic<int> mServerSocket{-1};
-  std::atomic<int> mServerPort{0};
-  std::atomic<bool> mStopping{false};
   QTimer mAnswerCheck;
   bool mOverdue = false;
   struct PendingSave {

@@ -1,32 +1,56 @@
 #include "plan/patientrecords.h"
 
-#include "plan/patientrows.h"
 #include "plan/planfilename.h"
-#include "platform/uiseam.h"
+#include "platform/database.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// Runs statements in order on db; the error text of the first that fails
+// (its transaction rolled back), or empty. A commit that fails is told as
+// the commit's.
+QString Execute(QelDatabase &db, const QString &operation, const QList<std::pair<QString, QVariantList>> &statements) {
+  for (const auto &[sql, params] : statements) {
+    if (!db.SQLExecute(sql, params)) {
+      const QString error =
+          DatabaseErrorText(db, sql == QLatin1String("commit") ? QStringLiteral("MySQLCommit") : operation);
+      db.Rollback();
+      return error;
+    }
+  }
+  return {};
+}
+
+} // namespace
 
 QString PatientRowKey(const PatientListRow &row) { return BuildFileName(row.name, row.id, row.site, row.revision); }
 
-QString FetchStoredPlan(const PatientListRow &row) {
-  const QString key = PatientRowKey(row);
-  const QString name = GetPatientFromDatabase(key);
-  if (name == QLatin1String(kUnknownPlanFile)) {
-    MsgBox(QStringLiteral("Could not get ") + key + QStringLiteral(" from database"));
-    return {};
+QString ReadPlanImage(QelDatabase &db, const QString &key, QByteArray *image, bool *found) {
+  *found = false;
+  image->clear();
+  const bool read = db.SQLSelectEach(QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), {key},
+                                     [&](const SelectRow &r) {
+                                       *image = r.Field(0).toByteArray();
+                                       *found = true;
+                                     });
+  if (!read) {
+    *found = false;
+    image->clear();
+    return DatabaseErrorText(db, QStringLiteral("MySQLSelect from GetPatientFromDatabase"));
   }
-  return name;
+  return {};
 }
 
-bool DeletePatientRecord(const QString &key) {
-  if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
-    return false;
-  if (!AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {key}))
-    return false;
-  return AppDB().MySQLCommit();
+QString DeletePatientRow(QelDatabase &db, const QString &key) {
+  return Execute(db, QStringLiteral("MySQLExecute"),
+                 {{QStringLiteral("begin transaction"), {}},
+                  {QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {key}},
+                  {QStringLiteral("commit"), {}}});
 }
 
 QString AutoDeleteCondition(const QelDate &cutOff, QVariantList *params) {
@@ -49,23 +73,25 @@ QelDate AutoDeleteCutOff(const QelDate &today) {
   return today.AtNoon().AddDays(-std::min(gPrefs.autoDeleteDays, kMaxAutoDeleteDays)).AtNoon();
 }
 
-int AutoDeletePatients(const QelDate &today) {
-  if (!gPrefs.autoDelete)
-    return -1;
+QString ReadAutoDeleteKeys(QelDatabase &db, const QelDate &cutOff, QStringList *keys) {
+  keys->clear();
   QVariantList params;
-  const QString condition = AutoDeleteCondition(AutoDeleteCutOff(today), &params);
-  // Counted inside the transaction, so that the number is the one deleted.
-  if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
-    return -1;
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("AutoDeletePatients"),
-                           QStringLiteral("SELECT COUNT(*) AS n FROM Patients WHERE ") + condition, rs, params))
-    return -1;
-  const int count = rs->FieldText(QStringLiteral("n")).toInt();
-  rs->Close();
-  if (!AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE ") + condition, params))
-    return -1;
-  if (!AppDB().MySQLCommit())
-    return -1;
-  return count;
+  const QString condition = AutoDeleteCondition(cutOff, &params);
+  if (!db.SQLSelectEach(QStringLiteral("SELECT Filename FROM Patients WHERE ") + condition, params,
+                        [&](const SelectRow &r) { keys->append(r.FieldText(0)); })) {
+    keys->clear();
+    return DatabaseErrorText(db, QStringLiteral("MySQLSelect from AutoDeletePatients"));
+  }
+  return {};
+}
+
+QString DeleteAutoDeleteRows(QelDatabase &db, const QStringList &keys, const QelDate &cutOff) {
+  QVariantList params;
+  const QString statement =
+      QStringLiteral("DELETE FROM Patients WHERE Filename = ? AND ") + AutoDeleteCondition(cutOff, &params);
+  QList<std::pair<QString, QVariantList>> statements{{QStringLiteral("begin transaction"), {}}};
+  for (const QString &key : keys)
+    statements.append({statement, QVariantList{key} + params});
+  statements.append({QStringLiteral("commit"), {}});
+  return Execute(db, QStringLiteral("AutoDeletePatients"), statements);
 }

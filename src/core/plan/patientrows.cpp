@@ -25,39 +25,6 @@ bool IsAscii(const QString &text) {
   return true;
 }
 
-// The key under which the plan's row is stored, the key given with its letter
-// case ignored; *found tells whether there is such a row. False when the lookup failed
-// (the layer has reported it). The key index answers at once; a key with
-// letters beyond A-Z, which the index folds not, is looked for among all keys
-// when the index finds none.
-bool FindStoredKey(const QString &key, bool *found, QString *stored) {
-  *found = false;
-  stored->clear();
-  const QString caller = QStringLiteral("AddPatientToDatabase");
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(
-          caller, QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition(), rs, {key}))
-    return false;
-  auto take = [&] {
-    for (; !rs->AtEnd(); rs->MoveNext()) {
-      const QString k = rs->FieldText(QStringLiteral("Filename"));
-      if (k.compare(key, Qt::CaseInsensitive) == 0) {
-        *stored = k;
-        *found = true;
-        break;
-      }
-    }
-    rs->Close();
-    return *found;
-  };
-  if (take() || IsAscii(key))
-    return true;
-  if (!AppDB().MySQLSelect(caller, QStringLiteral("SELECT Filename FROM Patients"), rs))
-    return false;
-  take();
-  return true;
-}
-
 void ReportIO(const QString &fileName, const char *where) {
   MsgBox(fileName + QStringLiteral(" an IO exception occurred in ") + QLatin1String(where));
 }
@@ -179,47 +146,9 @@ std::optional<PatientRowSave> PreparePatientRow(const PlanFileParts &parts) {
   return row;
 }
 
-bool AddPatientToDatabase(const PlanFileParts &parts) {
-  const std::optional<PatientRowSave> row = PreparePatientRow(parts);
-  if (!row)
-    return false;
-  const QString &key = row->key;
-
-  // Whatever stopped the save, the user hears that the plan is not stored,
-  // and why: a database that could not be connected again says nothing
-  // else.
-  const auto notSaved = [&key] {
-    QString why = AppDB().LastFailure();
-    if (why.isEmpty())
-      why = QStringLiteral("the database did not take it");
-    MsgBox(QStringLiteral("The plan ") + key + QStringLiteral(" was not saved to the database: ") + why +
-           QStringLiteral("."));
-    return false;
-  };
-
-  QString storedKey;
-  bool found = false;
-  if (!FindStoredKey(key, &found, &storedKey))
-    return notSaved();
-
-  // Delete and insert commit together; on any failure the layer rolls back
-  // and the old row stays.
-  if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
-    return notSaved();
-  if (found && !AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"), {storedKey}))
-    return notSaved();
-  if (!AppDB().MyInsertRecord(QStringLiteral("Patients"), row->record))
-    return notSaved();
-  if (!AppDB().MySQLCommit())
-    return notSaved();
-  return true;
-}
-
 QString WritePatientRow(QelDatabase &db, const PatientRowSave &row, QString *why) {
   const auto failed = [&db, why](const QString &operation) {
-    const QString error =
-        (db.IsRemote() ? QStringLiteral("Remote database error from ") : QStringLiteral("Local database error from ")) +
-        operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
+    const QString error = DatabaseErrorText(db, operation);
     *why = db.ErrorMessage();
     db.Rollback();
     return error;
@@ -259,29 +188,6 @@ QString WritePatientRow(QelDatabase &db, const PatientRowSave &row, QString *why
   if (!db.Commit())
     return failed(QStringLiteral("MySQLCommit"));
   return {};
-}
-
-QString GetPatientFromDatabase(const QString &key) {
-  QString result = QString::fromLatin1(kUnknownPlanFile);
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("GetPatientFromDatabase"),
-                           QStringLiteral("SELECT QelFileImage FROM Patients WHERE Filename = ?"), rs, {key}))
-    return result;
-  const QString folder = GetPatientFolder();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    return result;
-  for (int row = 0; !rs->AtEnd(); ++row, rs->MoveNext()) {
-    const QString name =
-        QStringLiteral("QelTempFileImage") + (row > 0 ? QString::number(row) : QString()) + QStringLiteral(".qel");
-    // A name whose file could not be written is not handed on: the caller
-    // would open whatever older plan that file still holds.
-    if (WriteFileAtomically(QDir(folder).filePath(name), rs->FieldBytes(QStringLiteral("QelFileImage"))))
-      result = name;
-    else
-      ReportIO(name, "GetPatientFromDatabase");
-  }
-  rs->Close();
-  return result;
 }
 
 QString WriteStoredPlanImage(const QByteArray &image) {

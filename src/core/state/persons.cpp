@@ -114,9 +114,7 @@ void PersonsListClass::Write(QStringList &lines) const {
   }
 }
 
-bool PersonsListClass::Load(const QString &fileName, bool useTable, const QString &tableName) {
-  if (useTable)
-    return ReadFromDatabase(tableName);
+bool PersonsListClass::Load(const QString &fileName) {
   const QString folder = StaffFolder();
   if (!QFileInfo(folder).isDir())
     return false;
@@ -147,9 +145,7 @@ bool PersonsListClass::Load(const QString &fileName, bool useTable, const QStrin
   return ReadLines(lines);
 }
 
-bool PersonsListClass::Save(const QString &fileName, bool useTable, const QString &tableName) {
-  if (useTable)
-    return UpdateDatabase(tableName);
+bool PersonsListClass::Save(const QString &fileName) {
   const QString folder = StaffFolder();
   if (!QFileInfo(folder).isDir() || !AppFolders::IsPlainFileName(fileName))
     return false;
@@ -172,24 +168,15 @@ bool PersonsListClass::Save(const QString &fileName, bool useTable, const QStrin
 bool LoadDoctors() {
   if (gPrefs.doctorsSQL)
     return true;
-  return gDoctors.Load(QStringLiteral("QelDoctors.txt"), false, QStringLiteral("Doctors"));
-}
-bool SaveDoctors() {
-  return gDoctors.Save(QStringLiteral("QelDoctors.txt"), gPrefs.doctorsSQL, QStringLiteral("Doctors"));
+  return gDoctors.Load(QStringLiteral("QelDoctors.txt"));
 }
 bool LoadResidents() {
   if (gPrefs.residentsSQL)
     return true;
-  return gResidents.Load(QStringLiteral("QelResidents.txt"), false, QStringLiteral("Residents"));
-}
-bool SaveResidents() {
-  return gResidents.Save(QStringLiteral("QelResidents.txt"), gPrefs.residentsSQL, QStringLiteral("Residents"));
+  return gResidents.Load(QStringLiteral("QelResidents.txt"));
 }
 bool LoadPlanners() {
   if (gPrefs.plannersSQL)
     return true;
-  return gPlanners.Load(QStringLiteral("QelPlanners.txt"), false, QStringLiteral("Planners"));
-}
-bool SavePlanners() {
-  return gPlanners.Save(QStringLiteral("QelPlanners.txt"), gPrefs.plannersSQL, QStringLiteral("Planners"));
+  return gPlanners.Load(QStringLiteral("QelPlanners.txt"));
 }

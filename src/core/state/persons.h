@@ -51,39 +51,34 @@ public:
   // Appends the whole list as the lines of a names file.
   void Write(QStringList &lines) const;
 
-  // The table side; defined with the staff tables (stafftables.cpp).
-  bool ReadFromDatabase(const QString &tableName);
-  bool AddUserToDatabase(qint32 index, const QString &tableName);
-  bool UpdateDatabase(const QString &tableName);
-
-  // From the table when useTable is set, otherwise from the names file of
-  // the "QelStaff" folder.
-  bool Load(const QString &fileName, bool useTable, const QString &tableName);
-  bool Save(const QString &fileName, bool useTable, const QString &tableName);
+  // The names file of the "QelStaff" folder. A list kept in a table is read
+  // and written on the patient database's worker (the staff table
+  // functions below).
+  bool Load(const QString &fileName);
+  bool Save(const QString &fileName);
 };
 
-// The three lists bound to their files, preferences and tables. A list kept
-// in a table is left as it is by Load...: it is read on the database
-// worker (PatientQueries::ReadStaffList) once the program is connected.
+// The three lists bound to their files and preferences. A list kept in a
+// table is left as it is: it is read on the database worker
+// (PatientQueries::ReadStaffList) once the program is connected.
 bool LoadDoctors();
-bool SaveDoctors();
 bool LoadResidents();
-bool SaveResidents();
 bool LoadPlanners();
-bool SavePlanners();
 
-// Deletes the row of the named person from one of the staff tables of the
-// active database, in one transaction; true once committed. The name goes to
-// the database as a bound value.
-bool DeleteStaffPerson(const QString &tableName, const QString &name);
-
+// ---- The staff tables ----
+// Each operation runs on the connection it is handed (the patient database
+// worker's) and gives its error text, empty when it went through; a failed
+// statement's transaction is rolled back. The table name is one of the
+// program's staff tables, whatever its letter case; any other is refused
+// before a statement is made. Names go to the database as bound values.
 class QelDatabase;
-// The rows of a staff table, read on a given connection (the database
-// worker's); the error text, or empty.
+// The rows of a staff table, in the order the database returns them.
 QString ReadStaffRows(QelDatabase &db, const QString &tableName, QList<PersonClass> *persons);
-// The same two writes on a given connection (the database worker's): each
-// person's row replaced (found by its name, letter case ignored) or added;
-// the person's row deleted. Empty on success, otherwise the error text.
-// Names are checked by the caller (AppDatabase::RefusedName) beforehand.
+// Each person's row replaced (found by its name, letter case ignored, and
+// then written with the name as the list spells it) or added; each person
+// committed apart, so that a failure part-way leaves the persons before it
+// stored. Names are checked by the caller (AppDatabase::RefusedName)
+// beforehand.
 QString WriteStaffRows(QelDatabase &db, const QString &tableName, const QList<PersonClass> &persons);
+// The person's row deleted, in a transaction of its own.
 QString DeleteStaffRow(QelDatabase &db, const QString &tableName, const QString &name);

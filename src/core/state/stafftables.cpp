@@ -2,24 +2,17 @@
 // the patient database instead of a names file.
 
 #include "platform/qeldate.h"
-#include "platform/uiseam.h"
 #include "state/appdb.h"
 #include "state/persons.h"
 
 namespace {
 
-// "SELECT * FROM T" for one of the program's own tables only; a name from
-// anywhere else never becomes statement text.
-QString SelectAllFrom(const QString &tableName) {
+// One of the program's own staff tables, as it spells it; empty for any
+// other name, which thus never becomes statement text.
+QString StaffTable(const QString &tableName) {
   const QString table = AppDatabase::CanonicalTableName(tableName);
-  if (table.isEmpty())
-    return {};
-  return QStringLiteral("SELECT * FROM ") + table;
+  return table == QLatin1String("Patients") ? QString() : table;
 }
-
-} // namespace
-
-namespace {
 
 // The person of the record set's current row.
 std::shared_ptr<PersonClass> PersonOfRow(const RecordSet &rs) {
@@ -36,117 +29,8 @@ std::shared_ptr<PersonClass> PersonOfRow(const RecordSet &rs) {
   return person;
 }
 
-} // namespace
-
-bool PersonsListClass::ReadFromDatabase(const QString &tableName) {
-  persons.clear();
-  numPersons = 0;
-  const QString sql = SelectAllFrom(tableName);
-  if (sql.isEmpty())
-    return false;
-
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("ReadFromDatabase"), sql, rs))
-    return false;
-  if (!rs) {
-    MsgBox(QStringLiteral("ReadFromDatabase error: rs = nil"));
-    return false;
-  }
-  for (; !rs->AtEnd(); rs->MoveNext())
-    persons.append(PersonOfRow(*rs));
-  rs->Close();
-  numPersons = qint32(persons.size());
-  return true;
-}
-
-bool PersonsListClass::AddUserToDatabase(qint32 index, const QString &tableName) {
-  if (index < 0 || index >= persons.size())
-    return false;
-  const QString sql = SelectAllFrom(tableName);
-  if (sql.isEmpty())
-    return false;
-  const QString table = AppDatabase::CanonicalTableName(tableName);
-  const std::shared_ptr<PersonClass> person = persons.at(index);
-  if (!person)
-    return false;
-  const QelDate mailSent = QelDate::FromSeconds(person->mailSent);
-  if (AppDatabase::RefusedName(QStringLiteral("AddUserToDatabase"), QStringLiteral("Name"), person->name))
-    return false;
-
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("AddUserToDatabase"), sql, rs))
-    return false;
-  if (!rs) {
-    MsgBox(QStringLiteral("AddUserToDatabase error: rs = nil"));
-    return false;
-  }
-
-  // Names match whatever their capitals; the row keeps the name exactly as
-  // the list writes it.
-  const QString key = person->name.toUpper();
-  bool found = false;
-  QString storedName;
-  while (!rs->AtEnd()) {
-    const QString rowName = rs->FieldText(QStringLiteral("Name"));
-    if (rowName.toUpper() == key) {
-      found = true;
-      storedName = rowName;
-      break;
-    }
-    rs->MoveNext();
-  }
-  rs->Close();
-
-  if (found) {
-    // The matched row is addressed by its stored key, which the database
-    // compares exactly.
-    if (!AppDB().MySQLExecute(QStringLiteral("UPDATE ") + table +
-                                  QStringLiteral(" SET Name = ?, Email = ?, Maildays = ?, Address = ?, Mailsent = ? "
-                                                 "WHERE Name = ?"),
-                              {QVariant(person->name), QVariant(person->email), QVariant(person->mailDays),
-                               QVariant(person->address), QVariant(mailSent.SQLText()), QVariant(storedName)}))
-      return false;
-    return AppDB().MySQLCommit();
-  }
-
-  DatabaseRecord record;
-  record.Column(QStringLiteral("Name"), person->name);
-  record.BooleanColumn(QStringLiteral("Email"), person->email);
-  record.Column(QStringLiteral("Maildays"), person->mailDays);
-  record.Column(QStringLiteral("Address"), person->address);
-  record.DateColumn(QStringLiteral("Mailsent"), mailSent);
-  if (!AppDB().MyInsertRecord(table, record))
-    return false;
-  return AppDB().MySQLCommit();
-}
-
-bool PersonsListClass::UpdateDatabase(const QString &tableName) {
-  if (persons.isEmpty())
-    return true;
-  for (qint32 i = 0; i < persons.size(); ++i)
-    if (!AddUserToDatabase(i, tableName))
-      return false;
-  return true;
-}
-
-bool DeleteStaffPerson(const QString &tableName, const QString &name) {
-  const QString table = AppDatabase::CanonicalTableName(tableName);
-  if (table.isEmpty() || table == QLatin1String("Patients"))
-    return false;
-  if (!AppDB().MySQLExecute(QStringLiteral("begin transaction")))
-    return false;
-  // A failed delete has been rolled back by the layer.
-  if (!AppDB().MySQLExecute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Name = ?"), {name}))
-    return false;
-  return AppDB().MySQLCommit();
-}
-
-namespace {
-
 QString StaffError(QelDatabase &db, const QString &operation) {
-  const QString error =
-      (db.IsRemote() ? QStringLiteral("Remote database error from ") : QStringLiteral("Local database error from ")) +
-      operation + QStringLiteral(": ") + db.ErrorCode() + QStringLiteral("\n\n") + db.ErrorMessage();
+  const QString error = DatabaseErrorText(db, operation);
   db.Rollback();
   return error;
 }
@@ -155,10 +39,10 @@ QString StaffError(QelDatabase &db, const QString &operation) {
 
 QString ReadStaffRows(QelDatabase &db, const QString &tableName, QList<PersonClass> *persons) {
   persons->clear();
-  const QString sql = SelectAllFrom(tableName);
-  if (sql.isEmpty())
-    return QStringLiteral("ReadFromDatabase: no table ") + tableName;
-  const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
+  const QString table = StaffTable(tableName);
+  if (table.isEmpty())
+    return QStringLiteral("ReadFromDatabase: no staff table ") + tableName;
+  const std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT * FROM ") + table);
   if (!rs || db.Error())
     return StaffError(db, QStringLiteral("MySQLSelect from ReadFromDatabase"));
   for (; !rs->AtEnd(); rs->MoveNext())
@@ -167,10 +51,10 @@ QString ReadStaffRows(QelDatabase &db, const QString &tableName, QList<PersonCla
 }
 
 QString WriteStaffRows(QelDatabase &db, const QString &tableName, const QList<PersonClass> &persons) {
-  const QString sql = SelectAllFrom(tableName);
-  const QString table = AppDatabase::CanonicalTableName(tableName);
-  if (sql.isEmpty())
-    return QStringLiteral("AddUserToDatabase: no table ") + tableName;
+  const QString table = StaffTable(tableName);
+  if (table.isEmpty())
+    return QStringLiteral("AddUserToDatabase: no staff table ") + tableName;
+  const QString sql = QStringLiteral("SELECT * FROM ") + table;
   for (const PersonClass &person : persons) {
     // Names match whatever their capitals; the row keeps the name exactly as
     // the list writes it.
@@ -211,8 +95,8 @@ QString WriteStaffRows(QelDatabase &db, const QString &tableName, const QList<Pe
 }
 
 QString DeleteStaffRow(QelDatabase &db, const QString &tableName, const QString &name) {
-  const QString table = AppDatabase::CanonicalTableName(tableName);
-  if (table.isEmpty() || table == QLatin1String("Patients"))
+  const QString table = StaffTable(tableName);
+  if (table.isEmpty())
     return QStringLiteral("No staff table ") + tableName;
   if (!db.SQLExecute(QStringLiteral("begin transaction")))
     return StaffError(db, QStringLiteral("MySQLExecute"));

@@ -597,11 +597,11 @@ void QelApp::Event_Close() {
   if (mClosed)
     return;
   mClosed = true;
-  // The worker first: a request the database leaves unanswered holds the
-  // end no longer than its time-out (the program's own connection closes
-  // without waiting for the server).
+  // The database's worker closes its connection, which ends the program's
+  // session on the server; a write the database leaves unanswered holds the
+  // end no longer than its time-out, and a worker still waiting then is
+  // left to end with the process.
   PatientQueries::End();
-  AppDB().CloseConnections();
 }
 
 void QelApp::Event_OpenDocument(const QString &path) { OpenDocuments({path}); }

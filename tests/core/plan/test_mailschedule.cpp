@@ -10,6 +10,7 @@
 
 #include "plan/mailschedule.h"
 #include "plan/patientmail.h"
+#include "plan/patientqueries.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/prefs.h"
@@ -74,6 +75,8 @@ private slots:
   }
 
   void cleanup() {
+    PatientQueries::Get().Release();
+    CloseStoreDb();
     AppDB().Init();
     gLocalDBConnected = false;
     env.reset();
@@ -196,9 +199,7 @@ private slots:
     QEL_REQUIRE_MAIL_SERVERS(servers);
     ClearSpool(*servers);
     gPrefs.databaseLocation = 0;
-    AppDB().Init();
-    QVERIFY(AppDB().ConnectToLocalDatabase());
-    gLocalDBConnected = true;
+    QVERIFY(ConnectStore(u"sqlite"_s, std::nullopt));
     // Monday 9 March 2026, the day after the clocks went on.
     const QelDate today = D(3, 9);
     QVERIFY(StoreRow(Row(u"Ann <1>"_s, u"Dr. A"_s, true, u"cc1@clinic.example, ,cc2@clinic.example"_s,
@@ -297,9 +298,7 @@ private slots:
     QEL_REQUIRE_MAIL_SERVERS(servers);
     ClearSpool(*servers);
     gPrefs.databaseLocation = 0;
-    AppDB().Init();
-    QVERIFY(AppDB().ConnectToLocalDatabase());
-    gLocalDBConnected = true;
+    QVERIFY(ConnectStore(u"sqlite"_s, std::nullopt));
     QVERIFY(StoreRow(Row(u"Ann"_s, u"Dr. A"_s, true, QString(), {{D(3, 10), u"Main"_s, false}})));
     gPrefs.emailEnable = true;
     gPrefs.emailTime = 4;
@@ -367,9 +366,7 @@ private slots:
     QEL_REQUIRE_MAIL_SERVERS(servers);
     ClearSpool(*servers);
     gPrefs.databaseLocation = 0;
-    AppDB().Init();
-    QVERIFY(AppDB().ConnectToLocalDatabase());
-    gLocalDBConnected = true;
+    QVERIFY(ConnectStore(u"sqlite"_s, std::nullopt));
     QVERIFY(StoreRow(Row(u"Ann"_s, u"Dr. A"_s, true, u"cc1@clinic.example"_s, {{D(3, 10), u"Main"_s, false}})));
     gPrefs.emailTime = 4;
     gPrefs.emailFromAddress = u"qel@clinic.example"_s;
@@ -426,9 +423,7 @@ private slots:
     QEL_REQUIRE_MAIL_SERVERS(servers);
     ClearSpool(*servers);
     gPrefs.databaseLocation = 0;
-    AppDB().Init();
-    QVERIFY(AppDB().ConnectToLocalDatabase());
-    gLocalDBConnected = true;
+    QVERIFY(ConnectStore(u"sqlite"_s, std::nullopt));
     QVERIFY(StoreRow(Row(u"Ann"_s, u"Dr. A"_s, true, u"cc1@clinic.example"_s, {{D(3, 9), u"Main"_s, false}})));
     gPrefs.emailEnable = false;
     gPrefs.smtpServer = servers->host;

@@ -66,14 +66,6 @@ QString Describe(const PatientListRow &r) {
          QStringLiteral(" [") + courses.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QStringList Names(const QList<PatientListRow> &rows) {
-  QStringList names;
-  for (const PatientListRow &r : rows)
-    names << r.name;
-  names.sort();
-  return names;
-}
-
 QStringList Texts(const QList<OutlookEntry> &entries) {
   QStringList texts;
   for (const OutlookEntry &e : entries)
@@ -193,7 +185,7 @@ private slots:
     QFETCH(QStringList, names);
     QList<PatientListRow> rows;
     QVERIFY(ListPatientsNow(filter, &rows));
-    QCOMPARE(Names(rows), names);
+    QCOMPARE(RowNames(rows), names);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -277,7 +269,7 @@ private slots:
   void olderFileIndexesAreRemade() {
     if (fixture.backend != QLatin1String("sqlite"))
       QSKIP("the server's indexes are the date alone");
-    QelDatabase &db = *AppDB().myLocalDB;
+    QelDatabase &db = *StoreDb();
     for (int k = 1; k <= kNumCourses; ++k)
       QVERIFY(db.SQLExecute(QStringLiteral("DROP INDEX PatientsCourse%1Date").arg(k)) &&
               db.SQLExecute(QStringLiteral("CREATE INDEX PatientsCourse%1Date ON Patients (Course%1Date) WHERE "
@@ -288,16 +280,14 @@ private slots:
     QList<PatientListRow> before;
     QVERIFY(ListPatientsNow(Window(u"2026-03-02"_s, u"2026-03-16"_s), &before));
     QVERIFY(AppDatabase::CreatePatientsIndexes(db));
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(
-        QStringLiteral("test"),
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE 'PatientsCourse%Date'"), rs));
+    std::unique_ptr<RecordSet> rs = db.SQLSelect(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE 'PatientsCourse%Date'"));
+    QVERIFY(rs);
     QCOMPARE(rs->RowCount(), kNumCourses);
     for (; !rs->AtEnd(); rs->MoveNext())
       QVERIFY2(rs->FieldText(0).contains(QStringLiteral("EmailCC")), qPrintable(rs->FieldText(0)));
-    QVERIFY(AppDB().MySQLSelect(
-        QStringLiteral("test"),
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients'"), rs));
+    rs = db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Patients'"));
+    QVERIFY(rs);
     QStringList names;
     for (; !rs->AtEnd(); rs->MoveNext())
       names << rs->FieldText(0);
@@ -347,9 +337,7 @@ private slots:
     QCOMPARE(Texts(lists.at(3)), QStringList{u"Dee Third"_s});
   }
 
-  // Without any database set up, nothing is listed and nothing is said (a
-  // database the program set up and lost is connected again: the layer's
-  // tests).
+  // Without any database set up, nothing is listed and nothing is said.
   void nothingWithoutDatabase() {
     AppDB().Init();
     gLocalDBConnected = gServerDBConnected = false;
@@ -383,8 +371,8 @@ private slots:
     QString sql = outlook ? OutlookDayStatement(Day(10), &params) : PatientListStatement(f, &params);
     QStringList plan;
     if (fixture.backend == QLatin1String("sqlite")) {
-      std::unique_ptr<RecordSet> rs;
-      QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs, params));
+      const std::unique_ptr<RecordSet> rs = StoreDb()->SQLSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+      QVERIFY(rs);
       for (; !rs->AtEnd(); rs->MoveNext())
         plan << rs->FieldText(QStringLiteral("detail"));
     } else {

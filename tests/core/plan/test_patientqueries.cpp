@@ -3,8 +3,10 @@
 // the rows the database holds, their first screenful ahead of the rest, a
 // newer list voiding an older one and stopping one being read, a server
 // session ended between two requests (reconnected once, or the failure
-// told), and the automatic deletion in slices that deletes exactly the old
-// plans. Against a real SQLite file and the test command's PostgreSQL.
+// told), a silent server's later requests on a new worker, and the
+// automatic deletion in slices that deletes exactly the old plans. Against a
+// real SQLite file and the test command's PostgreSQL. The silent database's
+// saves and the program's end: test_patientqueries_silent.
 
 #include "testdatabase.h"
 #include "testqueries.h"
@@ -36,21 +38,6 @@ namespace {
 
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
 
-// Each stored plan's image names it, so a fetched image tells its row.
-bool Store(QList<StoredPlan> plans) {
-  for (StoredPlan &p : plans)
-    p.image = "image of " + p.name.toUtf8();
-  return StorePlans(plans);
-}
-
-QStringList Names(const QList<PatientListRow> &rows) {
-  QStringList names;
-  for (const PatientListRow &r : rows)
-    names << r.name;
-  names.sort();
-  return names;
-}
-
 // Old plans (every course before 1 March) and plans of which one course is
 // on or after it, a left-out course's save date included.
 const QList<StoredPlan> kPlans = {
@@ -71,6 +58,8 @@ class TestPatientQueries : public QObject {
   DatabaseTestCase fixture;
   std::optional<TestServerConfig> &config = fixture.config;
   std::optional<TestEnv> &env = fixture.env;
+
+  static qint64 TimeOutMs() { return qint64(PatientQueries::TimeOut().count()); }
 
   // The rows of one list request, as they arrive.
   QList<PatientListRow> ListThrough(PatientQueries &, const PatientListFilter &filter, QString *error) {
@@ -122,7 +111,7 @@ private slots:
 
   void init() {
     QEL_START_DATABASE_TEST(fixture);
-    QVERIFY(Store(kPlans));
+    QVERIFY(StoreNamedPlans(kPlans));
   }
 
   void cleanup() {
@@ -145,12 +134,12 @@ private slots:
     const QList<PatientListRow> rows = ListThrough(queries, doctor, &error);
     disconnect(watch);
     QCOMPARE(error, QString());
-    QCOMPARE(Names(rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(RowNames(rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
     QCOMPARE(answeredOn, QThread::currentThread());
 
     // A row saved on the application's connection is seen by the worker's.
-    QVERIFY(Store({{u"New"_s, u"Dr. B"_s, {{u"Main"_s, D(4, 1)}}, D(3, 1, 9)}}));
-    QCOMPARE(Names(ListThrough(queries, doctor, &error)).size(), 4);
+    QVERIFY(StoreNamedPlans({{u"New"_s, u"Dr. B"_s, {{u"Main"_s, D(4, 1)}}, D(3, 1, 9)}}));
+    QCOMPARE(RowNames(ListThrough(queries, doctor, &error)).size(), 4);
 
     QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
     queries.ReadOutlook(D(3, 19), 3);
@@ -267,7 +256,7 @@ private slots:
     if (newer) {
       QVERIFY(heard.value(next).answered);
       QCOMPARE(heard.value(next).error, QString());
-      QCOMPARE(Names(heard.value(next).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+      QCOMPARE(RowNames(heard.value(next).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
     }
     // The connection serves the next list as ever.
     QString error;
@@ -295,33 +284,39 @@ private slots:
     const auto lists = spy.first().at(1).value<QList<QList<PatientListRow>>>();
     QCOMPARE(spy.first().at(2).toStringList(), (QStringList{QString(), QString(), QString()}));
     QCOMPARE(lists.size(), 3);
-    QCOMPARE(Names(lists.at(0)), (QStringList{u"Late"_s, u"Old1"_s, u"Old3"_s, u"Old4"_s, u"OnDay"_s}));
-    QCOMPARE(Names(lists.at(1)), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
-    QCOMPARE(Names(lists.at(2)), (QStringList{u"Late"_s, u"OnDay"_s}));
+    QCOMPARE(RowNames(lists.at(0)), (QStringList{u"Late"_s, u"Old1"_s, u"Old3"_s, u"Old4"_s, u"OnDay"_s}));
+    QCOMPARE(RowNames(lists.at(1)), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+    QCOMPARE(RowNames(lists.at(2)), (QStringList{u"Late"_s, u"OnDay"_s}));
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  // Requests made one after another before the worker answers: only the
-  // newest list is answered; an older one that had not started is skipped.
+  // Requests made one after another while the worker is held by the first
+  // (another session keeps the table): the first, already under way, and
+  // the newest are answered; those between, which had not started, are
+  // skipped.
   void newerListVoidsOlder() {
     PatientQueries &queries = PatientQueries::Get();
+    QVERIFY(PrepareDatabaseNow());
     Listen(queries);
     PatientListFilter doctor;
     doctor.byDoctor = true;
     doctor.doctor = u"Dr. A"_s;
-    for (int i = 0; i < 5; ++i)
+    HeldPatientsTable held(fixture.backend, config);
+    QVERIFY(held.Held());
+    const quint64 first = queries.ListPatients(doctor);
+    QTest::qWait(200); // under way, waiting for the table
+    for (int i = 0; i < 4; ++i)
       queries.ListPatients(doctor);
     const quint64 last = queries.ListPatients(PatientListFilter());
+    QVERIFY(held.Release());
     QVERIFY(queries.WaitIdle());
     StopListening();
     QList<quint64> answered;
     for (auto it = heard.cbegin(); it != heard.cend(); ++it)
       if (it->answered)
         answered << it.key();
-    QVERIFY(!answered.isEmpty());
-    QCOMPARE(answered.last(), last);
+    QCOMPARE(answered, (QList<quint64>{first, last}));
     QCOMPARE(heard.value(last).rows.size(), kPlans.size());
-    QVERIFY(answered.size() < 6);
   }
 
   // The server ends every session of this database (a restart, a network
@@ -347,16 +342,13 @@ private slots:
   // A server that cannot be reached again: the failure comes back as a
   // text naming it, never as an empty list that reads as none stored.
   void unreachableServerIsTold() {
-    DatabaseSettings settings;
-    settings.host = u"127.0.0.1"_s;
-    settings.port = 1; // nothing listens there
-    settings.userName = u"qel"_s;
-    settings.databaseName = u"QelDatabase"_s;
-    settings.timeOut = 1;
-    AppDB().Init();
-    AppDB().myRemoteDB = std::make_shared<RemoteDatabase>(settings);
     gPrefs.databaseLocation = 1;
-    gServerDBConnected = false;
+    gPrefs.databaseHost = u"127.0.0.1:1"_s; // nothing listens there
+    gPrefs.databaseTimeOut = u"1"_s;
+    AppDB().networkAddresses = [] { return QStringList{u"192.0.2.7"_s}; };
+    // The server named as requests' database, as start-up leaves it after a
+    // failed connection.
+    AppDB().BeginConnect(true);
     QString error;
     const QList<PatientListRow> rows = ListThrough(PatientQueries::Get(), PatientListFilter(), &error);
     QVERIFY(rows.isEmpty());
@@ -414,69 +406,51 @@ private slots:
     QVERIFY(!StoreDb()->InTransaction());
   }
 
-  // A save the database leaves unanswered: told once the time-out has
-  // passed (with its key), never reported stored meanwhile; stored and
-  // confirmed once the database answers again.
-  void silentDatabaseSaveToldThenConfirmed() {
-    gPrefs.databaseTimeOut = u"1"_s;
+  // A server session gone silent under a request: told within the time-out
+  // and a second, that worker left to it, and the requests waiting behind
+  // and every later one taken by a new worker on a connection of its own,
+  // answered while the first still waits. A local file keeps its worker:
+  // its lock wait is bounded by the driver, and the request fails by
+  // itself.
+  void laterRequestsGoToANewWorker() {
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     PatientQueries &queries = PatientQueries::Get();
     QString error;
     ListThrough(queries, PatientListFilter(), &error); // the worker connects
     QCOMPARE(error, QString());
+    const int workers = queries.WorkersMade();
     SilentDatabase silent(fixture.backend, config);
     QVERIFY(silent.Silent());
+    Listen(queries);
     QSignalSpy overdue(&queries, &PatientQueries::answerOverdue);
-    QSignalSpy saved(&queries, &PatientQueries::planSaved);
-    QSignalSpy again(&queries, &PatientQueries::answeredAgain);
-    const StoredPlan plan{u"Waited"_s, u"Dr. A"_s, {{u"Main"_s, D(4, 1)}}};
     QElapsedTimer clock;
     clock.start();
-    queries.SavePlanRow({StoredKey(plan), StoredRow(plan)});
-    QVERIFY(overdue.wait(5000));
-    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(overdue.first().at(0).toInt(), 1);
-    QCOMPARE(overdue.first().at(1).toStringList(), QStringList{StoredKey(plan)});
-    QCOMPARE(queries.UnconfirmedSaves(), QStringList{StoredKey(plan)});
-    QVERIFY(queries.Overdue());
-    QVERIFY(saved.isEmpty());
-
+    const quint64 stuck = queries.ListPatients(PatientListFilter());
+    PatientListFilter doctor;
+    doctor.byDoctor = true;
+    doctor.doctor = u"Dr. B"_s;
+    QSignalSpy outlook(&queries, &PatientQueries::outlookRead);
+    queries.ReadOutlook(D(3, 19), 3); // waits behind the stuck list
+    QVERIFY(overdue.wait(int(TimeOutMs() + 5000)));
+    QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
+    if (fixture.backend == u"postgres") {
+      QCOMPARE(queries.WorkersMade(), workers + 1);
+      // What waited behind is answered on the new worker, and so is a later
+      // request, while the first list is still unanswered.
+      QVERIFY(outlook.wait(5000));
+      QCOMPARE(outlook.first().at(2).toString(), QString());
+      const quint64 later = queries.ListPatients(doctor);
+      QTRY_VERIFY_WITH_TIMEOUT(heard.value(later).answered, 5000);
+      QCOMPARE(heard.value(later).error, QString());
+      QCOMPARE(RowNames(heard.value(later).rows), (QStringList{u"Old2"_s, u"Old5"_s, u"Saved"_s}));
+      QVERIFY(!heard.value(stuck).answered);
+      QCOMPARE(queries.WorkersMade(), workers + 1);
+    } else {
+      QCOMPARE(queries.WorkersMade(), workers);
+    }
     silent.Resume();
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 20000);
-    QCOMPARE(saved.first().at(1).toString(), StoredKey(plan));
-    QCOMPARE(saved.first().at(2).toString(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(again.size(), 1, 5000);
-    QVERIFY(!queries.Overdue());
-    QVERIFY(queries.UnconfirmedSaves().isEmpty());
-    QVERIFY(StoredNames().contains(u"Waited"_s));
-    // Told once: the answer came, nothing more is said.
-    QCOMPARE(overdue.size(), 1);
-  }
-
-  // The worker ended while the database does not answer (the program
-  // quitting): it ends within the time-out and a second, the requests queued
-  // behind are dropped, and what it had sent is not stored.
-  void workerEndedWhileTheDatabaseIsSilent() {
-    gPrefs.databaseTimeOut = u"1"_s;
-    auto queries = std::make_unique<PatientQueries>();
-    QSignalSpy listed(queries.get(), &PatientQueries::patientsListed);
-    queries->ListPatients(PatientListFilter());
-    QVERIFY(listed.wait(20000));
-    SilentDatabase silent(fixture.backend, config);
-    QVERIFY(silent.Silent());
-    const StoredPlan plan{u"Cut"_s, u"Dr. A"_s, {{u"Main"_s, D(4, 1)}}};
-    queries->SavePlanRow({StoredKey(plan), StoredRow(plan)});
-    queries->ListPatients(PatientListFilter());
-    queries->AutoDelete(D(3, 1));
-    QTest::qWait(200); // the save is under way
-    QCOMPARE(queries->UnconfirmedSaves(), QStringList{StoredKey(plan)});
-    QElapsedTimer clock;
-    clock.start();
-    queries.reset();
-    QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
-    silent.Resume();
-    QVERIFY(!StoredNames().contains(u"Cut"_s));
-    // The old plans are all there: the deletion queued behind never ran.
-    QCOMPARE(StoredNames().size(), kPlans.size());
+    QVERIFY(queries.WaitIdle());
+    StopListening();
   }
 
   // Another program saves into the same database while this one's automatic

@@ -1,8 +1,9 @@
-// Stored plans as whole rows: deleting one (and a failed delete or commit
-// rolled back), the automatic deletion at its cut-off day, the plan of a
-// listed row fetched to open, and the daily mail's query around
-// daylight-saving changes and month ends. Runs against a real SQLite file,
-// and against the PostgreSQL server when the test command started one.
+// Stored plans as whole rows, through the database worker's functions on a
+// connection of the test's own: deleting one (and a failed delete or commit
+// rolled back), the automatic deletion at its cut-off day; and the daily
+// mail's query around daylight-saving changes and month ends. Runs against
+// a real SQLite file, and against the PostgreSQL server when the test
+// command started one.
 
 #include "testdatabase.h"
 #include "testqueries.h"
@@ -16,6 +17,7 @@
 #include "state/globals.h"
 #include "state/prefs.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <optional>
 
@@ -24,21 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QelDate D(int month, int day, int hour = 12) { return QelDate::FromYMD(2026, month, day, hour); }
-
-// Each stored plan's image names it, so a fetched image tells its row.
-bool Store(QList<StoredPlan> plans) {
-  for (StoredPlan &p : plans)
-    p.image = "image of " + p.name.toUtf8();
-  return StorePlans(plans);
-}
-
-QStringList Names(const QList<PatientListRow> &rows) {
-  QStringList names;
-  for (const PatientListRow &r : rows)
-    names << r.name;
-  names.sort();
-  return names;
-}
 
 // Around the spring change (8 March 2026 in New York) and the end of
 // January; courses at odd hours, saved plans' left-out courses at the
@@ -82,7 +69,7 @@ private slots:
 
   void init() {
     QEL_START_DATABASE_TEST(fixture);
-    QVERIFY(Store(kPlans));
+    QVERIFY(StoreNamedPlans(kPlans));
   }
 
   void cleanup() {
@@ -93,16 +80,16 @@ private slots:
   // The key is rebuilt from the row's fields; a quote in it is a value
   // like any other; a row gone already counts as deleted.
   void deleteOne() {
-    QVERIFY(Store({{u"O'Neil"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}, D(3, 1)}}));
+    QVERIFY(StoreNamedPlans({{u"O'Neil"_s, u"Dr. A"_s, {{u"Main"_s, D(3, 9)}}, D(3, 1)}}));
     PatientListRow row;
     row.name = u"O'Neil"_s;
     row.id = u"1"_s;
     row.site = u"Lung"_s;
     QCOMPARE(PatientRowKey(row), u"O'Neil_1_Lung.qel"_s);
-    QVERIFY(DeletePatientRecord(PatientRowKey(row)));
+    QCOMPARE(DeletePatientRow(*StoreDb(), PatientRowKey(row)), QString());
     QVERIFY(!StoredNames().contains(u"O'Neil"_s));
     QCOMPARE(StoredNames().size(), kPlans.size());
-    QVERIFY(DeletePatientRecord(PatientRowKey(row)));
+    QCOMPARE(DeletePatientRow(*StoreDb(), PatientRowKey(row)), QString());
     QVERIFY(!StoreDb()->InTransaction());
     QVERIFY(env->ui.messages.isEmpty());
   }
@@ -119,27 +106,25 @@ private slots:
   void failedDeleteOrCommitRolledBack() {
     QFETCH(bool, atCommit);
     QVERIFY(AddKeeper(atCommit, u"Ada_1_Lung.qel"_s));
-    QVERIFY(!DeletePatientRecord(u"Ada_1_Lung.qel"_s));
-    QVERIFY(!env->ui.messages.isEmpty());
-    QVERIFY2(env->ui.messages.at(0).contains(atCommit ? u"MySQLCommit"_s : u"MySQLExecute"_s),
-             qPrintable(env->ui.messages.at(0)));
+    const QString error = DeletePatientRow(*StoreDb(), u"Ada_1_Lung.qel"_s);
+    QVERIFY2(error.contains(atCommit ? u"MySQLCommit"_s : u"MySQLExecute"_s), qPrintable(error));
     QVERIFY(!StoreDb()->InTransaction());
     // Seen from another session: nothing half-done was kept.
     {
       std::optional<RawDatabase> raw;
       if (fixture.backend == QLatin1String("sqlite"))
-        raw.emplace(AppDB().myLocalDB->DatabaseFile());
+        raw.emplace(AppDB().LocalFile());
       else
         raw.emplace(*config);
       QCOMPARE(raw->Value(u"SELECT COUNT(*) FROM Patients WHERE Name = 'Ada'"_s).toInt(), 1);
     }
     // A row the server refuses for its data (here a reference to it) is a
     // data error: the connection stays open for the next request.
-    if (fixture.backend == QLatin1String("postgres"))
-      QVERIFY(gServerDBConnected);
+    QVERIFY(StoreDb()->IsOpen());
     QVERIFY(StoredNames().contains(u"Ada"_s));
-    QVERIFY(DeletePatientRecord(u"Ben_1_Lung.qel"_s));
+    QCOMPARE(DeletePatientRow(*StoreDb(), u"Ben_1_Lung.qel"_s), QString());
     QVERIFY(!StoredNames().contains(u"Ben"_s));
+    QVERIFY(env->ui.messages.isEmpty());
   }
 
   // Every course date before the cut-off day goes; one on that day keeps
@@ -165,18 +150,40 @@ private slots:
     QFETCH(int, daysAfter);
     gPrefs.autoDelete = true;
     gPrefs.autoDeleteDays = days;
-    const int deleted = AutoDeletePatients(D(3, 10));
-    QCOMPARE(StoredNames(), kept);
-    QCOMPARE(deleted, int(kPlans.size() - kept.size()));
+    const QelDate cutOff = AutoDeleteCutOff(D(3, 10));
     QCOMPARE(gPrefs.autoDeleteDays, daysAfter);
+    QStringList keys;
+    QCOMPARE(ReadAutoDeleteKeys(*StoreDb(), cutOff, &keys), QString());
+    QCOMPARE(keys.size(), kPlans.size() - kept.size());
+    QCOMPARE(DeleteAutoDeleteRows(*StoreDb(), keys, cutOff), QString());
+    QCOMPARE(StoredNames(), kept);
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(!StoreDb()->InTransaction());
   }
 
+  // A plan saved anew between the read of the old plans' keys and their
+  // deletion (its course moved past the cut-off day) stays: the condition
+  // is asked again at the delete, not the key alone.
+  void autoDeleteKeepsAPlanSavedMeanwhile() {
+    const QelDate cutOff = D(3, 8);
+    QStringList keys;
+    QCOMPARE(ReadAutoDeleteKeys(*StoreDb(), cutOff, &keys), QString());
+    QVERIFY(keys.contains(u"Dan_1_Lung.qel"_s));
+    QVERIFY(StoreDb()->SQLExecute(u"UPDATE Patients SET Course1Date = ? WHERE Filename = ?"_s,
+                                  {D(3, 20).SQLText(), u"Dan_1_Lung.qel"_s}));
+    QCOMPARE(DeleteAutoDeleteRows(*StoreDb(), keys, cutOff), QString());
+    QCOMPARE(StoredNames(), (QStringList{u"Ben"_s, u"Cal"_s, u"Dan"_s, u"Gus"_s}));
+  }
+
+  // With the automatic deletion off, the hourly look deletes nothing and
+  // leaves the age as it is, even one below 1.
   void autoDeleteOff() {
     gPrefs.autoDelete = false;
     gPrefs.autoDeleteDays = 0;
-    QCOMPARE(AutoDeletePatients(D(12, 31)), -1);
+    MailScheduler scheduler(nullptr, nullptr);
+    scheduler.clock = [] { return D(12, 31); };
+    scheduler.Check();
+    QVERIFY(PatientQueries::Get().WaitIdle());
     QCOMPARE(StoredNames().size(), kPlans.size());
     QCOMPARE(gPrefs.autoDeleteDays, 0);
   }
@@ -212,40 +219,35 @@ private slots:
     QFETCH(QStringList, names);
     QList<PatientListRow> rows;
     QVERIFY(ListPatientsNow(EmailListFilter(doctor, u"all"_s, u"all"_s, today, numDays), &rows));
-    QCOMPARE(Names(rows), names);
+    QCOMPARE(RowNames(rows), names);
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  // The stored image lands in the patients folder for the planning window
-  // to open; a row no longer stored says so.
-  void fetchStoredPlan() {
-    PatientListRow row;
-    row.name = u"Cal"_s;
-    row.id = u"1"_s;
-    row.site = u"Lung"_s;
-    const QString name = FetchStoredPlan(row);
-    QCOMPARE(name, u"QelTempFileImage.qel"_s);
-    QFile f(QDir(GetPatientFolder()).filePath(name));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("image of Cal"));
-    row.name = u"Nobody"_s;
-    QCOMPARE(FetchStoredPlan(row), QString());
-    QCOMPARE(env->ui.messages, QStringList{u"Could not get Nobody_1_Lung.qel from database"_s});
-  }
-
-  // Without any database set up, nothing is done and nothing is said (a
-  // database the program set up and lost is connected again: the layer's
-  // tests).
+  // Without any database set up, the worker deletes nothing and says so,
+  // and a list comes back failed, never as an empty list that reads as none
+  // stored.
   void nothingWithoutDatabase() {
     AppDB().Init();
     gLocalDBConnected = gServerDBConnected = false;
-    QVERIFY(!DeletePatientRecord(u"Ada_1_Lung.qel"_s));
-    gPrefs.autoDelete = true;
-    QCOMPARE(AutoDeletePatients(D(3, 10)), -1);
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy deleted(&queries, &PatientQueries::rowDeleted);
+    QSignalSpy progress(&queries, &PatientQueries::autoDeleteProgress);
+    queries.DeleteRow(u"Ada_1_Lung.qel"_s);
+    queries.AutoDelete(D(3, 1));
+    QVERIFY(queries.WaitIdle());
+    QCOMPARE(deleted.size(), 1);
+    QVERIFY(deleted.first().at(2).toString().startsWith(u"No database is connected"_s));
+    QVERIFY(!progress.isEmpty() && progress.last().at(3).toBool());
+    QVERIFY(progress.last().at(4).toString().startsWith(u"No database is connected"_s));
     QList<PatientListRow> rows{PatientListRow()};
-    QVERIFY(!ListPatientsNow(EmailListFilter(u"all"_s, u"all"_s, u"all"_s, D(3, 7), 7), &rows));
+    QString error;
+    QVERIFY(!ListPatientsNow(EmailListFilter(u"all"_s, u"all"_s, u"all"_s, D(3, 7), 7), &rows, &error));
     QVERIFY(rows.isEmpty());
+    QVERIFY(error.startsWith(u"No database is connected"_s));
     QVERIFY(env->ui.messages.isEmpty());
+    // The rows are all still there, as another connection reads them.
+    QVERIFY(fixture.Connect(true));
+    QCOMPARE(StoredNames().size(), kPlans.size());
   }
 };
 

@@ -1,11 +1,15 @@
-// The plan's row in the Patients table: saved, replaced, fetched back as a
-// temporary plan file. Runs against a real SQLite file, and against the
+// The plan's row in the Patients table as the database worker writes it
+// (WritePatientRow, on a connection of the test's own): saved, replaced
+// whatever the key's letter case, kept when the insert fails, fetched back
+// as a temporary plan file. Runs against a real SQLite file, and against the
 // PostgreSQL server when the test command started one.
 
 #include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testsupport.h"
 
+#include "plan/patientqueries.h"
+#include "plan/patientrecords.h"
 #include "plan/patientrows.h"
 #include "plan/planfile.h"
 #include "plan/planfilename.h"
@@ -16,9 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -33,8 +40,10 @@ struct Row {
 
 QList<Row> ReadRows() {
   QList<Row> rows;
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT * FROM Patients ORDER BY Filename"), rs))
+  QelDatabase *db = StoreDb();
+  const std::unique_ptr<RecordSet> rs =
+      db ? db->SQLSelect(QStringLiteral("SELECT * FROM Patients ORDER BY Filename")) : nullptr;
+  if (!rs)
     return rows;
   for (; !rs->AtEnd(); rs->MoveNext()) {
     Row r;
@@ -54,6 +63,17 @@ QList<Row> ReadRows() {
     rows.append(r);
   }
   return rows;
+}
+
+// The open plan's row written as the worker writes it, on the test's own
+// connection: empty, or the error text (with the database's message in
+// *why).
+QString SaveRow(QString *why = nullptr) {
+  const std::optional<PatientRowSave> row = PreparePatientRow(OpenPlan::Get().FileParts());
+  if (!row)
+    return QStringLiteral("(refused before sending)");
+  QString ignored;
+  return WritePatientRow(*StoreDb(), *row, why ? why : &ignored);
 }
 
 void MakeONeilPlan() {
@@ -85,20 +105,26 @@ class TestPatientRows : public QObject {
 private slots:
   void initTestCase_data() { DatabaseTestCase::AddBackendRows(); }
   void initTestCase() { QVERIFY(fixture.CreateOwnDatabase()); }
-  void cleanupTestCase() { fixture.DropOwnDatabase(); }
+  void cleanupTestCase() {
+    PatientQueries::End();
+    fixture.DropOwnDatabase();
+  }
 
   void init() { QEL_START_DATABASE_TEST(fixture); }
 
-  void cleanup() { fixture.Stop(); }
+  void cleanup() {
+    PatientQueries::Get().Release();
+    fixture.Stop();
+  }
 
   void savedTwiceGivesOneRowHoldingThePlan() {
     MakeONeilPlan();
     const QelDate before = QelDate::Now();
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([](PlanState &p) {
       p.gCourse[0].totalDose = 5040; // an edit between the two saves
     });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     QVERIFY(env->ui.messages.isEmpty());
 
     const QList<Row> rows = ReadRows();
@@ -133,9 +159,9 @@ private slots:
 
   void keysThatDifferInLetterCaseReplaceTheRow() {
     MakeONeilPlan();
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("O'NEIL"); });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].filename, QStringLiteral("O'NEIL_7_Lung.qel"));
@@ -168,17 +194,17 @@ private slots:
       p.gPatient.name = QStringLiteral("Other");
       p.gPatient.ID = QStringLiteral("1");
     });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([&](PlanState &p) {
       p.gPatient.ID = QStringLiteral("7");
       p.gPatient.name = first;
     });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([&](PlanState &p) {
       p.gPatient.name = second;
       p.gDoctorName = QStringLiteral("Dr. B");
     });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     QVERIFY(env->ui.messages.isEmpty());
     QStringList stored;
     for (const Row &r : ReadRows()) {
@@ -198,7 +224,7 @@ private slots:
     QVERIFY(QDir(env->AppFolder()).mkdir(QString::fromLatin1(kTempImageName)));
     MakeONeilPlan();
     QVERIFY(!DoSaveFileImage(QString::fromLatin1(kTempImageName), OpenPlan::Get().FileParts()));
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
@@ -209,13 +235,13 @@ private slots:
 
   void changedIdentityAddsARow() {
     MakeONeilPlan();
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([](PlanState &p) { p.gPatient.revision = QStringLiteral("2"); });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([](PlanState &p) {
       p.gPatient.site.clear(); // no site part in the key
     });
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 3);
     QStringList keys;
@@ -226,77 +252,146 @@ private slots:
                                 QStringLiteral("O'Neil_7_Lung_2.qel")}));
   }
 
+  // An insert the database refuses rolls the delete of the same transaction
+  // back: the old row stays, no transaction is left open, and the error
+  // names the insert and carries the database's own words.
   void failedInsertKeepsTheOldRow() {
+    QelDatabase &db = *StoreDb();
     if (Backend() == u"sqlite") {
-      QVERIFY(AppDB().MySQLExecute(
-          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients WHEN NEW.Doctor = 'Boom' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
+      QVERIFY(db.SQLExecute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients WHEN NEW.Doctor = 'Boom' "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
     } else {
-      QVERIFY(AppDB().MySQLExecute(
+      QVERIFY(db.SQLExecute(
           QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.doctor = 'Boom' THEN "
                          "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")));
-      QVERIFY(AppDB().MySQLExecute(
+      QVERIFY(db.SQLExecute(
           QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Patients FOR EACH ROW EXECUTE FUNCTION refuse()")));
     }
     MakeONeilPlan();
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
-    QVERIFY(env->ui.messages.isEmpty());
+    QCOMPARE(SaveRow(), QString());
     EditPlan([](PlanState &p) { p.gDoctorName = QStringLiteral("Boom"); });
-    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    // The layer's own message (the server connection is closed after it),
-    // then that the plan was not saved, and why.
-    QCOMPARE(env->ui.messages.size(), Backend() == u"postgres" ? 3 : 2);
-    QVERIFY(env->ui.messages[0].contains(QStringLiteral("MyInsertRecord")));
-    QVERIFY2(env->ui.messages.last().startsWith(
-                 QStringLiteral("The plan O'Neil_7_Lung.qel was not saved to the database: the database reported an "
-                                "error (")) &&
-                 env->ui.messages.last().contains(QStringLiteral("refused by test")),
-             qPrintable(env->ui.messages.last()));
-
-    // A server error closes the connection; look again on a new one.
-    if (Backend() == u"postgres")
-      QVERIFY(fixture.Connect(true)); // the rows written so far kept
+    QString why;
+    const QString error = SaveRow(&why);
+    QVERIFY2(error.startsWith(Backend() == u"sqlite" ? u"Local database error from MyInsertRecord: "_s
+                                                     : u"Remote database error from MyInsertRecord: "_s),
+             qPrintable(error));
+    QVERIFY2(why.contains(QStringLiteral("refused by test")), qPrintable(why));
+    QVERIFY(!db.InTransaction());
+    QVERIFY(env->ui.messages.isEmpty());
     const QList<Row> rows = ReadRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].doctor, QStringLiteral("Dr. A"));
+    // The same connection stores the next row.
+    EditPlan([](PlanState &p) { p.gDoctorName = QStringLiteral("Dr. C"); });
+    QCOMPARE(SaveRow(), QString());
+    QCOMPARE(ReadRows().first().doctor, QStringLiteral("Dr. C"));
   }
 
+  // The stored image lands in the patients folder for the planning window
+  // to open; the key is matched exactly, a quote in it being a value.
   void fetchedImageBecomesATemporaryPlanFile() {
     MakeONeilPlan();
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
+    QCOMPARE(SaveRow(), QString());
     const QByteArray image = PlanImage();
-    const QString patients = GetPatientFolder();
-    QCOMPARE(GetPatientFromDatabase(QStringLiteral("O'Neil_7_Lung.qel")), QStringLiteral("QelTempFileImage.qel"));
-    QCOMPARE(ReadBytes(QDir(patients).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
-    QVERIFY(env->ui.messages.isEmpty());
-  }
-
-  void unknownKeyWritesNothing() {
-    MakeONeilPlan();
-    AddPatientToDatabase(OpenPlan::Get().FileParts());
-    const QString patients = GetPatientFolder();
-    // Letter case counts when fetching, and a quote cannot widen the match.
+    QByteArray read;
+    bool found = false;
+    QCOMPARE(ReadPlanImage(*StoreDb(), QStringLiteral("O'Neil_7_Lung.qel"), &read, &found), QString());
+    QVERIFY(found);
+    QCOMPARE(read, image);
+    QCOMPARE(WriteStoredPlanImage(read), QStringLiteral("QelTempFileImage.qel"));
+    QCOMPARE(ReadBytes(QDir(GetPatientFolder()).filePath(QStringLiteral("QelTempFileImage.qel"))), image);
     for (const QString &key :
-         {QStringLiteral("nobody.qel"), QStringLiteral("o'neil_7_lung.qel"), QStringLiteral("x' OR '1'='1")})
-      QCOMPARE(GetPatientFromDatabase(key), QStringLiteral("unknown.qel"));
-    QVERIFY(QDir(patients).isEmpty());
+         {QStringLiteral("nobody.qel"), QStringLiteral("o'neil_7_lung.qel"), QStringLiteral("x' OR '1'='1")}) {
+      QCOMPARE(ReadPlanImage(*StoreDb(), key, &read, &found), QString());
+      QVERIFY(!found);
+      QVERIFY(read.isEmpty());
+    }
     QVERIFY(env->ui.messages.isEmpty());
   }
 
-  // Without a database nothing is written, and a save says so every time.
+  // The longest text the planning window takes in each field that the row
+  // keys or indexes, in letters of several alphabets that nothing can
+  // compress, saves as a row, is found again by its key, and saves again.
+  void longestHeaderFieldsSave() {
+    FillHeaderWithLongestText(28);
+    const QString key = PlanFileName(PlanNow().gPatient);
+    QVERIFY(key.toUtf8().size() > 1000);
+    for (int save = 0; save < 2; ++save) {
+      QCOMPARE(SaveRow(), QString());
+      const QList<Row> rows = ReadRows();
+      QCOMPARE(rows.size(), 1);
+      QCOMPARE(rows[0].filename, key);
+      QCOMPARE(rows[0].name, PlanNow().gPatient.name);
+      QCOMPARE(rows[0].doctor, PlanNow().gDoctorName);
+    }
+    QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A name holding a NUL, a line break or another control character is
+  // refused before anything reaches the database, with a message naming
+  // the column.
+  void controlCharacterInNameRefused_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("NUL in the name") << "name"
+                                     << "Name"
+                                     << "\\x00";
+    QTest::newRow("CR in the ID") << "id"
+                                  << "ID"
+                                  << "\\r";
+    QTest::newRow("LF in the doctor") << "doctor"
+                                      << "Doctor"
+                                      << "\\n";
+    QTest::newRow("ESC in a course") << "course"
+                                     << "Course1Name"
+                                     << "\\x1B";
+  }
+  void controlCharacterInNameRefused() {
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, shown);
+    const QString bad = QStringLiteral("Ann") +
+                        QChar(field == QLatin1String("name")     ? 0x00
+                              : field == QLatin1String("id")     ? 0x0d
+                              : field == QLatin1String("doctor") ? 0x0a
+                                                                 : 0x1b) +
+                        QStringLiteral("Lee");
+    EditPlan([&](PlanState &p) {
+      p.gPatient.name = QStringLiteral("Ann");
+      if (field == QLatin1String("name"))
+        p.gPatient.name = bad;
+      else if (field == QLatin1String("id"))
+        p.gPatient.ID = bad;
+      else if (field == QLatin1String("doctor"))
+        p.gDoctorName = bad;
+      else {
+        p.gCourse[0].include = true;
+        p.gCourse[0].name = bad;
+      }
+    });
+    QVERIFY(!PreparePatientRow(OpenPlan::Get().FileParts()));
+    QCOMPARE(env->ui.messages, QStringList{QStringLiteral("AddPatientToDatabase: the ") + column +
+                                           QStringLiteral(" holds a control character (") + shown +
+                                           QStringLiteral("), which no name may hold; the row was not saved.")});
+    QVERIFY(ReadRows().isEmpty());
+  }
+
+  // Without a database nothing is written, and the worker says so for every
+  // save.
   void withoutConnectionNothingIsWritten() {
     AppDB().Init();
-    gLocalDBConnected = false;
-    gServerDBConnected = false;
     MakeONeilPlan();
+    PatientQueries &queries = PatientQueries::Get();
+    QSignalSpy saved(&queries, &PatientQueries::planSaved);
     for (int save = 1; save <= 2; ++save) {
-      QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
-      QCOMPARE(env->ui.messages.size(), save);
-      QCOMPARE(env->ui.messages.last(),
-               QStringLiteral("The plan O'Neil_7_Lung.qel was not saved to the database: no database is connected."));
+      const std::optional<PatientRowSave> row = PreparePatientRow(OpenPlan::Get().FileParts());
+      QVERIFY(row);
+      queries.SavePlanRow(*row);
+      QTRY_COMPARE_WITH_TIMEOUT(saved.size(), save, 20000);
+      QVERIFY2(saved.last().at(2).toString().startsWith(QStringLiteral("No database is connected")),
+               qPrintable(saved.last().at(2).toString()));
     }
-    env->ui.Clear();
-    QCOMPARE(GetPatientFromDatabase(QStringLiteral("Unknown.qel")), QStringLiteral("unknown.qel"));
     QVERIFY(env->ui.messages.isEmpty());
   }
 

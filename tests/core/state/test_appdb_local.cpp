@@ -1,18 +1,18 @@
-// The database layer on the local SQLite file: creating the file and its
-// tables, the four requests and their failures, and the staff tables.
+// Connecting to the local SQLite file as the program does, on its database
+// worker: creating the file and its tables, the file the preferences name, a
+// file that cannot be made or is no database, the indexes, the connection
+// state following the worker's answers; and the database values as the
+// platform reads and writes them, on a connection of the test's own.
 
-#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testqueries.h"
 #include "testsupport.h"
 
+#include "plan/patientlists.h"
 #include "plan/patientqueries.h"
-#include "plan/patientrows.h"
-#include "plan/planfilename.h"
 #include "platform/appfolders.h"
 #include "state/appdb.h"
 #include "state/globals.h"
-#include "state/persons.h"
 #include "state/prefs.h"
 
 #include <QDir>
@@ -32,12 +32,11 @@ class TestDatabaseLocal : public QObject {
 
   QString DefaultFile() const { return env->AppPath(QStringLiteral("QelDatabase.sqlite")); }
 
-  // A fresh, connected local database as the start-up leaves it.
-  void ConnectFresh() {
-    QVERIFY(AppDB().ConnectToLocalDatabase());
-    gLocalDBConnected = true;
-    env->ui.Clear();
-  }
+  // Connected as start-up connects, on the worker.
+  int Connect(bool startUp = true) { return ConnectNow(startUp); }
+  static int Chosen() { return int(AppDatabase::Reconnected::Chosen); }
+  // The worker ended, its connection closed: the file is the test's.
+  static void Let() { QVERIFY(PatientQueries::Get().Release()); }
 
 private slots:
   void init() {
@@ -54,14 +53,15 @@ private slots:
   }
 
   void cleanup() {
+    PatientQueries::Get().Release();
+    CloseStoreDb();
     AppDB().Init();
     AppDB().launchMessage = nullptr;
-    gDoctors.Init();
     env.reset();
   }
 
   void newFileGetsFourTables() {
-    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QCOMPARE(Connect(), Chosen());
     QVERIFY(QFile::exists(DefaultFile()));
     QCOMPARE(launch,
              (QStringList{QStringLiteral("Creating new database file"), QStringLiteral("Creating new patients table"),
@@ -69,7 +69,7 @@ private slots:
                           QStringLiteral("Creating new planners table")}));
     QVERIFY(env->ui.messages.isEmpty());
 
-    AppDB().Init(); // let go of the file before looking at it
+    Let();
     RawDatabase raw(DefaultFile());
     const auto tables = raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     QStringList names;
@@ -122,9 +122,9 @@ private slots:
       RawDatabase raw(DefaultFile());
       raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients")));
     }
-    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QCOMPARE(Connect(), Chosen());
     QCOMPARE(launch, QStringList{QStringLiteral("QelDatabase.sqlite found")});
-    AppDB().Init();
+    Let();
     RawDatabase raw(DefaultFile());
     QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")).size(), 1);
   }
@@ -144,28 +144,27 @@ private slots:
       QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
       QVERIFY(raw.Exec(QStringLiteral("INSERT INTO Patients (Filename, Name) VALUES ('Ann.qel', 'Ann')")));
     }
-    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QCOMPARE(Connect(), Chosen());
     QVERIFY(env->ui.messages.isEmpty());
-    gLocalDBConnected = true;
     // A file without them is given them by the patient database's worker,
-    // as after start-up. This connection learns of them at its next read
-    // (an EXPLAIN alone reads nothing).
+    // as after start-up. The test's connection learns of them at its next
+    // read (an EXPLAIN alone reads nothing).
     QVERIFY(PrepareDatabaseNow());
-    PatientQueries::Get().Release();
+    Let();
     QCOMPARE(StoredNames().size(), oldFile ? 1 : 0);
 
     auto plan = [](const QString &sql) {
-      std::unique_ptr<RecordSet> rs;
-      if (!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, rs,
-                               {QStringLiteral("x"), QStringLiteral("y")}))
+      const std::unique_ptr<RecordSet> rs =
+          StoreDb()->SQLSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {QStringLiteral("x"), QStringLiteral("y")});
+      if (!rs)
         return QString();
       QStringList steps;
       for (; !rs->AtEnd(); rs->MoveNext())
         steps.append(rs->FieldText(QStringLiteral("detail")));
       return steps.join(QStringLiteral(" | "));
     };
-    const QString byKey = plan(QStringLiteral("SELECT Filename FROM Patients WHERE ") + AppDB().PatientKeyCondition() +
-                               QStringLiteral(" AND ? <> ''"));
+    const QString byKey = plan(QStringLiteral("SELECT Filename FROM Patients WHERE ") +
+                               StoreDb()->NoCaseEquals(QStringLiteral("Filename")) + QStringLiteral(" AND ? <> ''"));
     QVERIFY2(byKey.contains(QStringLiteral("INDEX PatientsFilenameNoCase")), qPrintable(byKey));
     const QString byDoctor = plan(QStringLiteral("SELECT * FROM Patients WHERE Doctor = ? AND Planner <> ?"));
     QVERIFY2(byDoctor.contains(QStringLiteral("INDEX PatientsDoctor")), qPrintable(byDoctor));
@@ -180,7 +179,7 @@ private slots:
     for (int k = 1; k <= 8; ++k)
       QVERIFY2(byDates.contains(QStringLiteral("INDEX PatientsCourse%1Date").arg(k)), qPrintable(byDates));
 
-    AppDB().Init();
+    CloseStoreDb();
     RawDatabase raw(DefaultFile());
     QStringList indexes;
     for (const auto &row :
@@ -204,9 +203,9 @@ private slots:
       RawDatabase raw(DefaultFile());
       QVERIFY(raw.Exec(AppDatabase::CreateSQLNamesTableMessage(QStringLiteral("Doctors"))));
     }
-    QVERIFY(AppDB().ConnectToLocalDatabase());
+    QCOMPARE(Connect(), Chosen());
     QVERIFY(env->ui.messages.isEmpty());
-    AppDB().Init();
+    Let();
     RawDatabase raw(DefaultFile());
     QCOMPARE(raw.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE sql IS NOT NULL")).size(), 1);
   }
@@ -230,9 +229,10 @@ private slots:
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("app")));
     gPrefs.databaseFile = setting.isEmpty() ? QString() : root.filePath(setting);
 
-    QVERIFY(AppDB().ConnectToLocalDatabase());
-    QCOMPARE(AppDB().myLocalDB->DatabaseFile(), root.filePath(expected));
+    QCOMPARE(Connect(), Chosen());
+    QCOMPARE(AppDB().LocalFile(), root.filePath(expected));
     QVERIFY(QFile::exists(root.filePath(expected)));
+    Let();
     AppDB().Init();
     AppFolders::SetApplicationFolderOverride(env->AppFolder());
   }
@@ -240,7 +240,8 @@ private slots:
   void fileThatCannotBeCreated() {
     // A link to a folder that is not there: no file yet, and none can be made.
     QVERIFY(QFile::link(env->AppPath(QStringLiteral("gone/QelDatabase.sqlite")), DefaultFile()));
-    QVERIFY(!AppDB().ConnectToLocalDatabase());
+    QCOMPARE(Connect(), int(AppDatabase::Reconnected::Nothing));
+    QVERIFY(!gLocalDBConnected);
     QCOMPARE(env->ui.messages,
              QStringList{QStringLiteral(
                  "Database Error from CreateLocalDatabaseFile: \n\nThere was an error when creating the database.")});
@@ -252,7 +253,7 @@ private slots:
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    QVERIFY(!AppDB().ConnectToLocalDatabase());
+    QCOMPARE(Connect(), int(AppDatabase::Reconnected::Nothing));
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY2(
         env->ui.messages.at(0).startsWith(QStringLiteral("Local database error from ConnectToLocalDatabase: 26\n\n")),
@@ -308,189 +309,92 @@ private slots:
     QCOMPARE(gLocalDBConnected, connected);
     if (!connected)
       return;
-    QCOMPARE(AppDB().myLocalDB->DatabaseFile(), otherFileNamedAfter ? other : DefaultFile());
+    QCOMPARE(AppDB().LocalFile(), otherFileNamedAfter ? other : DefaultFile());
     // Prepared as after start-up: the patient indexes are there.
     QVERIFY(PrepareDatabaseNow());
-    PatientQueries::Get().Release();
+    Let();
     RawDatabase raw(otherFileNamedAfter ? other : DefaultFile());
     QCOMPARE(
         raw.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'PatientsFilenameNoCase'")).toInt(),
         1);
   }
 
-  void requestsWithoutDatabase_data() {
-    QTest::addColumn<int>("location");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("local file never opened") << 0 << QStringList();
-    QTest::newRow("server never connected") << 1 << QStringList();
-    QTest::newRow("unknown location")
-        << 2
-        << QStringList{QStringLiteral("MySQLSelect error: database location constant not recognized"),
-                       QStringLiteral("MySQLExecute error: database location constant not recognized"),
-                       QStringLiteral("MySQLCommit error: database location constant not recognized"),
-                       QStringLiteral("MyInsertRecord error: database location constant not recognized")};
-  }
-  void requestsWithoutDatabase() {
-    QFETCH(int, location);
-    QFETCH(QStringList, expected);
-    gPrefs.databaseLocation = location;
-    if (location == 2) {
-      QVERIFY(AppDB().ConnectToLocalDatabase());
-      gLocalDBConnected = gServerDBConnected = true;
+  // A file another program holds locked at start-up: the connection is
+  // told as failed, and the program's state (which the database window's
+  // line shows) follows the next answer once the file is free again.
+  void lockedFileAtStartUpFollowsTheNextAnswer() {
+    gPrefs.databaseTimeOut = QStringLiteral("1");
+    {
+      RawDatabase raw(DefaultFile());
+      QVERIFY(raw.Exec(AppDatabase::CreateSQLPatientsTableMessage(QStringLiteral("Patients"))));
     }
+    std::optional<RawDatabase> holder(std::in_place, DefaultFile());
+    QVERIFY(holder->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QCOMPARE(Connect(), int(AppDatabase::Reconnected::Nothing));
+    QVERIFY(!gLocalDBConnected);
+    QCOMPARE(env->ui.messages.size(), 1);
+    holder->Exec(QStringLiteral("ROLLBACK"));
+    holder.reset();
     env->ui.Clear();
-    std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
-    DatabaseRecord record;
-    record.Column(QStringLiteral("Name"), QStringLiteral("x"));
-    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Caller"), QStringLiteral("SELECT * FROM Doctors"), rs));
-    QVERIFY(!rs);
-    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("DELETE FROM Doctors")));
-    QVERIFY(!AppDB().MySQLCommit());
-    QVERIFY(!AppDB().MyInsertRecord(QStringLiteral("Doctors"), record));
-    QCOMPARE(env->ui.messages, expected);
-  }
-
-  // A local file the program opened and that is no longer open (closed,
-  // its flag cleared) is opened again by the next request, which goes
-  // through without a word; the connection's notice goes out.
-  void closedLocalFileOpenedAgain() {
-    ConnectFresh();
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Ann")}));
-    AppDB().myLocalDB->Close();
-    gLocalDBConnected = false;
-    AppDB().ConnectionMayHaveChanged(); // told as closed
     QSignalSpy changed(&AppDatabase::Events(), &DatabaseConnectionEvents::changed);
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Name FROM Doctors"), rs));
-    QCOMPARE(rs->FieldText(QStringLiteral("Name")), QStringLiteral("Ann"));
-    QVERIFY(gLocalDBConnected);
-    QVERIFY(AppDB().myLocalDB->IsOpen());
-    QCOMPARE(env->ui.messages, QStringList());
+    QList<PatientListRow> rows;
+    QVERIFY(ListPatientsNow(PatientListFilter(), &rows));
+    QTRY_VERIFY_WITH_TIMEOUT(gLocalDBConnected, 5000);
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(AppDB().LastFailure(), QString());
+    QVERIFY(env->ui.messages.isEmpty());
   }
 
-  void failedSelectShowsCallerAndEmptiesRecordSet() {
-    ConnectFresh();
-    std::unique_ptr<RecordSet> rs = std::make_unique<RecordSet>();
-    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), QStringLiteral("SELEC Name FROM Patients"), rs));
-    QVERIFY(!rs);
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith(
-                 QStringLiteral("Local database error from MySQLSelect from BuildPatientDBList: 1\n\n")),
-             qPrintable(env->ui.messages.at(0)));
-  }
-
-  void failedRequestRollsBackItsTransaction() {
-    ConnectFresh();
-    const QString insert = QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)");
-    QVERIFY(AppDB().MySQLExecute(insert, {QStringLiteral("Kept"), true}));
-    QVERIFY(AppDB().MySQLCommit()); // no transaction open: nothing to do
-
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
-    QVERIFY(AppDB().MySQLExecute(insert, {QStringLiteral("Lost"), false}));
-    QVERIFY(!AppDB().MySQLExecute(insert, {QStringLiteral("Kept"), false})); // duplicate key
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith(
-                 QStringLiteral("Local database error from MySQLExecute: 1555\n\n")), // primary key
-             qPrintable(env->ui.messages.at(0)));
-
-    // The failed transaction is gone: a new one starts and commits.
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
-    QVERIFY(AppDB().MySQLExecute(insert, {QStringLiteral("Next"), false}));
-    QVERIFY(AppDB().MySQLCommit());
-
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Name FROM Doctors ORDER BY Name"), rs));
-    QStringList names;
-    for (; !rs->AtEnd(); rs->MoveNext())
-      names.append(rs->FieldText(QStringLiteral("name"))); // column names match whatever their case
-    QCOMPARE(names, (QStringList{QStringLiteral("Kept"), QStringLiteral("Next")}));
-  }
-
-  void failedInsertRollsBackDeleteOfSameTransaction() {
-    // Replacing a row: the delete must not stand when the insert fails.
-    ConnectFresh();
-    DatabaseRecord row;
-    row.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
-    row.Column(QStringLiteral("Name"), QStringLiteral("O'Neil"));
-    QVERIFY(AppDB().MyInsertRecord(QStringLiteral("Patients"), row));
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("DELETE FROM Patients WHERE Filename = ?"),
-                                 {QStringLiteral("O'Neil.qel")}));
-    DatabaseRecord bad;
-    bad.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
-    bad.Column(QStringLiteral("NoSuchColumn"), QStringLiteral("x"));
-    QVERIFY(!AppDB().MyInsertRecord(QStringLiteral("Patients"), bad));
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Name FROM Patients WHERE Filename = ?"),
-                                rs, {QStringLiteral("O'Neil.qel")}));
-    QCOMPARE(rs->RowCount(), 1);
-    QCOMPARE(rs->FieldText(QStringLiteral("Name")), QStringLiteral("O'Neil"));
+  // A select that fails tells which caller's it was, with the database's
+  // code and message.
+  void failedSelectNamesItsCaller() {
+    QCOMPARE(Connect(), Chosen());
+    QString error;
+    QVERIFY(!SelectOn(*StoreDb(), &error)(QStringLiteral("BuildPatientDBList"),
+                                          QStringLiteral("SELEC Name FROM Patients"), {}, [](const SelectRow &) {}));
+    QVERIFY2(error.startsWith(QStringLiteral("Local database error from MySQLSelect from BuildPatientDBList: 1\n\n")),
+             qPrintable(error));
   }
 
   void insertRefusesForeignNames_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("unknown table") << "Doctors; DROP TABLE Patients"
-                                   << "Name";
+    QTest::newRow("table with text") << "Doctors; DROP TABLE Patients"
+                                     << "Name";
     QTest::newRow("column with text") << "Doctors"
                                       << "Name) VALUES ('x'); DROP TABLE Patients; --";
   }
   void insertRefusesForeignNames() {
     QFETCH(QString, table);
     QFETCH(QString, column);
-    ConnectFresh();
+    QCOMPARE(Connect(), Chosen());
     DatabaseRecord record;
     record.Column(column, QStringLiteral("x"));
-    QVERIFY(!AppDB().MyInsertRecord(table, record));
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("Local database error from MyInsertRecord: ")));
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs));
-  }
-
-  // The longest text the planning window takes in each field that the row
-  // keys or indexes, in letters of several alphabets that nothing can
-  // compress, saves as a row, is found again by its key, and saves again.
-  void longestHeaderFieldsSave() {
-    ConnectFresh();
-    FillHeaderWithLongestText(28);
-    const QString key = PlanFileName(PlanNow().gPatient);
-    QVERIFY(key.toUtf8().size() > 1000);
-    for (int save = 0; save < 2; ++save) {
-      AddPatientToDatabase(OpenPlan::Get().FileParts());
-      QCOMPARE(env->ui.messages, QStringList());
-      std::unique_ptr<RecordSet> rs;
-      QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),
-                                  QStringLiteral("SELECT Filename, Name, Doctor, Resident, Planner FROM Patients"),
-                                  rs));
-      QCOMPARE(rs->RowCount(), 1);
-      QCOMPARE(rs->FieldText(QStringLiteral("Filename")), key);
-      QCOMPARE(rs->FieldText(QStringLiteral("Name")), PlanNow().gPatient.name);
-      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), PlanNow().gDoctorName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), PlanNow().gResidentName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), PlanNow().gPlannerName);
-    }
+    QelDatabase &db = *StoreDb();
+    QVERIFY(!db.InsertRecord(table, record));
+    QVERIFY(db.Error());
+    QCOMPARE(db.ErrorCode(), QStringLiteral("-1"));
+    const std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT count(*) FROM Patients"));
+    QVERIFY(rs);
+    QCOMPARE(rs->FieldText(0), QStringLiteral("0"));
   }
 
   void recordSetReadsTolerantly() {
-    ConnectFresh();
-    QVERIFY(AppDB().MySQLExecute(
-        QStringLiteral("INSERT INTO Patients (Filename, EmailOK, Course1Date, Course2Date, Course3Plan) "
-                       "VALUES ('a', 'true', '2026-03-08 12:00:00', '2026-11-01', 0)")));
+    QCOMPARE(Connect(), Chosen());
+    QelDatabase &db = *StoreDb();
+    QVERIFY(
+        db.SQLExecute(QStringLiteral("INSERT INTO Patients (Filename, EmailOK, Course1Date, Course2Date, Course3Plan) "
+                                     "VALUES ('a', 'true', '2026-03-08 12:00:00', '2026-11-01', 0)")));
     DatabaseRecord record;
     record.Column(QStringLiteral("Filename"), QStringLiteral("b"));
     record.BooleanColumn(QStringLiteral("EmailOK"), true);
     record.DateColumn(QStringLiteral("Course1Date"), QelDate::FromYMD(2026, 3, 8, 14, 30, 5));
     record.BlobColumn(QStringLiteral("QelFileImage"), QByteArray("\x00\x01\xff", 3));
-    QVERIFY(AppDB().MyInsertRecord(QStringLiteral("Patients"), record));
+    QVERIFY(db.InsertRecord(QStringLiteral("Patients"), record));
 
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
-                                QStringLiteral("SELECT *, typeof(EmailOK) AS kind, Course1Date AS raw FROM Patients "
-                                               "ORDER BY Filename"),
-                                rs));
+    const std::unique_ptr<RecordSet> rs =
+        db.SQLSelect(QStringLiteral("SELECT *, typeof(EmailOK) AS kind, Course1Date AS raw FROM Patients "
+                                    "ORDER BY Filename"));
+    QVERIFY(rs);
     QVERIFY(rs->FieldBoolean(QStringLiteral("EmailOK")));
     QCOMPARE(rs->FieldDate(QStringLiteral("Course1Date")), QelDate::FromYMD(2026, 3, 8));
     QCOMPARE(rs->FieldDate(QStringLiteral("Course2Date")), QelDate::FromYMD(2026, 11, 1)); // a bare date is a plan date
@@ -523,133 +427,35 @@ private slots:
     QCOMPARE(AppDatabase::TimeOutSeconds(text), seconds);
   }
 
+  // Without a network interface the server is never tried: the local file
+  // stands in, and nothing is said of a server.
   void noNetworkInterfaceNeverTriesServer() {
-    auto before = std::make_shared<RemoteDatabase>();
-    AppDB().myRemoteDB = before;
+    gPrefs.databaseLocation = 1;
     AppDB().networkAddresses = [] { return QStringList(); };
-    QVERIFY(!AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(AppDB().myRemoteDB, before);
-    QVERIFY(env->ui.messages.isEmpty());
+    QCOMPARE(Connect(), int(AppDatabase::Reconnected::LocalFile));
+    QVERIFY(!gServerDBConnected);
+    QVERIFY(gLocalDBConnected);
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
   }
 
   // A server that accepts the connection but never answers: the wait ends
   // at the time-out (the client library's least is 2 seconds), not at the
-  // default 15.
+  // default 15, and the password is in no message.
   void remoteConnectWaitsOnlyTheTimeOut() {
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
+    gPrefs.databaseLocation = 1;
     gPrefs.databaseHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
     gPrefs.databaseTimeOut = QStringLiteral("0.5");
     AppDB().networkAddresses = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
+    QCOMPARE(AppDB().ServerSettings().timeOut, 1);
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(Connect(), int(AppDatabase::Reconnected::LocalFile));
     QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
-    QCOMPARE(env->ui.messages.size(), 1);
+    QVERIFY(!env->ui.messages.isEmpty());
     QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
     QVERIFY(!env->ui.messages.at(0).contains(QLatin1StringView(kDefaultDatabasePassword)));
-  }
-
-  void staffListRoundTrip() {
-    ConnectFresh();
-    gPrefs.doctorsSQL = true;
-    gDoctors.Init();
-    gDoctors.persons = {
-        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("246"), QStringLiteral("ann@example.org"),
-                   QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-        MakePerson(QStringLiteral("Pat O'Neil"), false, QStringLiteral(""), QStringLiteral("pat@example.org")),
-        MakePerson(QStringLiteral("x'); DROP TABLE Doctors; --"), true, QStringLiteral("1"), QStringLiteral(""))};
-    QVERIFY(SaveDoctors());
-    QVERIFY(env->ui.messages.isEmpty());
-
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"),
-                                QStringLiteral("SELECT Name, Email, typeof(Email) AS kind, Mailsent FROM Doctors "
-                                               "WHERE Name = ?"),
-                                rs, {QStringLiteral("Ann Lee")}));
-    QCOMPARE(rs->FieldText(QStringLiteral("kind")), QStringLiteral("integer"));
-    QCOMPARE(rs->FieldText(QStringLiteral("Email")), QStringLiteral("1"));
-    QCOMPARE(rs->FieldText(QStringLiteral("Mailsent")), QStringLiteral("2026-03-08 07:05:00"));
-
-    // Read back as the program reads a list kept in its table: on the
-    // database worker.
-    gDoctors.Init();
-    QList<PersonClass> read;
-    QVERIFY(ReadStaffListNow(QStringLiteral("Doctors"), &read));
-    for (const PersonClass &p : read)
-      gDoctors.persons.append(std::make_shared<PersonClass>(p));
-    gDoctors.numPersons = qint32(gDoctors.persons.size());
-    QCOMPARE(gDoctors.numPersons, 3);
-    QStringList seen;
-    for (const auto &p : gDoctors.persons)
-      seen.append(p->name + QStringLiteral("|") + (p->email ? QStringLiteral("T") : QStringLiteral("F")) +
-                  QStringLiteral("|") + p->mailDays + QStringLiteral("|") + p->address + QStringLiteral("|") +
-                  QString::number(p->mailSent));
-    seen.sort();
-    // The last mailing survives the round trip, so saving the list again
-    // does not make every person due for mail.
-    const QString annSent = QString::number(QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds());
-    QCOMPARE(seen, (QStringList{QStringLiteral("Ann Lee|T|246|ann@example.org|") + annSent,
-                                QStringLiteral("Pat O'Neil|F||pat@example.org|0"),
-                                QStringLiteral("x'); DROP TABLE Doctors; --|T|1||0")}));
-  }
-
-  void staffRowMatchedWhateverTheCase() {
-    ConnectFresh();
-    PersonsListClass list;
-    list.persons = {
-        MakePerson(QStringLiteral("Dr. Smith"), false, QStringLiteral("23456"), QStringLiteral("a@example.org"))};
-    QVERIFY(list.UpdateDatabase(QStringLiteral("Doctors")));
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Private IS NULL AS empty FROM Doctors"),
-                                rs));
-    QVERIFY(rs->FieldBoolean(QStringLiteral("empty"))); // an insert leaves the reserved column alone
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("UPDATE Doctors SET Private = ?"), {QByteArray("kept")}));
-    // Two list entries that differ only in case write the same row; the row
-    // keeps the later one's values and spelling.
-    list.persons = {
-        MakePerson(QStringLiteral("DR. SMITH"), true, QStringLiteral("2"), QStringLiteral("b@example.org")),
-        MakePerson(QStringLiteral("dr. smith"), false, QStringLiteral("7"), QStringLiteral("c@example.org"))};
-    QVERIFY(list.UpdateDatabase(QStringLiteral("Doctors")));
-    QVERIFY(list.ReadFromDatabase(QStringLiteral("Doctors")));
-    QCOMPARE(list.numPersons, 1);
-    QCOMPARE(list.persons.at(0)->name, QStringLiteral("dr. smith"));
-    QCOMPARE(list.persons.at(0)->mailDays, QStringLiteral("7"));
-    QCOMPARE(list.persons.at(0)->address, QStringLiteral("c@example.org"));
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Private FROM Doctors"), rs));
-    QCOMPARE(rs->FieldBytes(QStringLiteral("Private")), QByteArray("kept")); // and so does an edit
-  }
-
-  void staffTableFailures() {
-    PersonsListClass list;
-    list.persons = {MakePerson(QStringLiteral("A"), false, QStringLiteral(""), QStringLiteral(""))};
-    list.numPersons = 1;
-    // Not connected: emptied, quietly.
-    QVERIFY(!list.ReadFromDatabase(QStringLiteral("Doctors")));
-    QCOMPARE(list.numPersons, 0);
-    QVERIFY(list.persons.isEmpty());
-    QVERIFY(list.UpdateDatabase(QStringLiteral("Doctors"))); // empty list: nothing to store
-    list.persons = {MakePerson(QStringLiteral("A"), false, QStringLiteral(""), QStringLiteral(""))};
-    QVERIFY(!list.AddUserToDatabase(1, QStringLiteral("Doctors")));
-    QVERIFY(!list.AddUserToDatabase(-1, QStringLiteral("Doctors")));
-    QVERIFY(!list.UpdateDatabase(QStringLiteral("Doctors")));
-    QVERIFY(env->ui.messages.isEmpty());
-
-    // A table that is none of ours never reaches a statement.
-    ConnectFresh();
-    QVERIFY(!list.ReadFromDatabase(QStringLiteral("Doctors WHERE 1=0; DROP TABLE Patients")));
-    QVERIFY(!list.AddUserToDatabase(0, QStringLiteral("sqlite_master")));
-    QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(list.ReadFromDatabase(QStringLiteral("doctors")));
-    QCOMPARE(list.numPersons, 0);
-  }
-
-  void closeAtQuit() {
-    ConnectFresh();
-    AppDB().CloseConnections();
-    QVERIFY(!AppDB().myLocalDB->IsOpen());
-    QVERIFY(env->ui.messages.isEmpty());
   }
 };
 

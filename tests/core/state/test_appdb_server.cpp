@@ -1,18 +1,16 @@
-// The database layer against the real SQL server that the test command
-// starts on loopback: connecting, this client's own connection, the tables,
-// errors that close the connection, and the staff tables.
+// Connecting to the real SQL server that the test command starts on
+// loopback, as the program does on its database worker: the tables made,
+// this client's own session, the settings the preferences name, a failed
+// connection, the session ended at quit; and the server's commands and values
+// as the platform sends and reads them, on a connection of the test's own.
 
-#include "planbiologysetup.h"
 #include "testdatabase.h"
 #include "testqueries.h"
 #include "testsupport.h"
 
 #include "plan/patientqueries.h"
-#include "plan/patientrows.h"
-#include "plan/planfilename.h"
 #include "state/appdb.h"
 #include "state/globals.h"
-#include "state/persons.h"
 #include "state/prefs.h"
 
 #include <QElapsedTimer>
@@ -52,21 +50,19 @@ class TestDatabaseServer : public QObject {
     QVERIFY(admin->Exec(QStringLiteral("CREATE SCHEMA public")));
   }
 
-  // Connected, with the tables, as the start-up leaves it.
-  void Connect() {
-    QVERIFY(AppDB().ConnectToRemoteDatabase());
-    gServerDBConnected = true;
+  // Connected, with the tables, as the start-up leaves it; false, with the
+  // messages shown, when the server could not be had.
+  [[nodiscard]] bool Connect() {
+    const int result = ConnectNow(true);
+    if (result != int(AppDatabase::Reconnected::Chosen) || !gServerDBConnected) {
+      qWarning("connect: %d, %s", result, qPrintable(env->ui.messages.join(u'|')));
+      return false;
+    }
     env->ui.Clear();
+    return true;
   }
 
   QString sharedDatabase;
-
-  // A plan of the defaults, the settings and the connection kept.
-  static void NewPlan() {
-    const PrefsState kept = gPrefsState;
-    ResetProgramState();
-    gPrefsState = kept;
-  }
 
 private slots:
   // A database of this program's own: other test programs may use the
@@ -99,22 +95,25 @@ private slots:
   }
 
   void cleanup() {
+    PatientQueries::Get().Release();
+    CloseStoreDb();
     AppDB().Init();
     AppDB().networkAddresses = &AppDatabase::SystemNetworkAddresses;
     AppDB().timeOutSecond = std::chrono::seconds(1);
-    gDoctors.Init();
     admin.reset();
     env.reset();
   }
 
   void connectCreatesMissingTables() {
-    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::Chosen));
     QCOMPARE(env->ui.messages, (QStringList{QStringLiteral("Table Patients created on remote server"),
                                             QStringLiteral("Table Doctors created on remote server"),
                                             QStringLiteral("Table Residents created on remote server"),
                                             QStringLiteral("Table Planners created on remote server")}));
-    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 15);
-    QCOMPARE(gConnectionID, AppDB().myRemoteDB->SessionID());
+    QCOMPARE(AppDB().ServerSettings().timeOut, 15);
+    // The worker's own session: alive, and none of the test's.
+    QVERIFY(!gConnectionID.isEmpty() && gConnectionID != admin->Pid());
+    QVERIFY(admin->SessionAlive(gConnectionID));
     QCOMPARE(gConnectionUsername, config->user);
     QCOMPARE(gConnectionAddress, QStringLiteral("127.0.0.1"));
 
@@ -130,7 +129,7 @@ private slots:
 
     // The server lists its tables in lower case; they count as there.
     env->ui.Clear();
-    QVERIFY(AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(ConnectNow(false), int(AppDatabase::Reconnected::Chosen));
     QVERIFY(env->ui.messages.isEmpty());
   }
 
@@ -153,20 +152,19 @@ private slots:
                             QStringLiteral("patientsfilenamenocase: (lower((filename)::text))"),
                             QStringLiteral("patientsname: (name)"), QStringLiteral("patientsplanner: (planner)"),
                             QStringLiteral("patientsresident: (resident)")};
-    Connect();
+    QVERIFY(Connect());
     QCOMPARE(PatientIndexes(), expected);
-    QCOMPARE(AppDB().PatientKeyCondition(), QStringLiteral("lower(Filename) = lower(?)"));
+    QCOMPARE(StoreDb()->NoCaseEquals(QStringLiteral("Filename")), QStringLiteral("lower(Filename) = lower(?)"));
 
-    AppDB().Init();
+    QVERIFY(PatientQueries::Get().Release());
     for (const QString &index : PatientIndexes())
       QVERIFY(admin->Exec(QStringLiteral("DROP INDEX ") + index.section(u':', 0, 0)));
     QVERIFY(admin->Exec(QStringLiteral("INSERT INTO patients (filename, name) VALUES ('Ann.qel', 'Ann')")));
     QCOMPARE(PatientIndexes(), QStringList());
-    Connect();
+    QVERIFY(Connect());
     // A table without them is given them by the patient database's worker,
     // as after start-up.
     QVERIFY(PrepareDatabaseNow());
-    PatientQueries::Get().Release();
     QCOMPARE(PatientIndexes(), expected);
     QCOMPARE(
         admin->Value(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'patients'"))
@@ -174,90 +172,88 @@ private slots:
         48);
     QCOMPARE(admin->Value(QStringLiteral("SELECT name FROM patients")).toString(), QStringLiteral("Ann"));
     // Connecting again finds them there, quietly.
-    Connect();
+    QVERIFY(Connect());
     QCOMPARE(PatientIndexes(), expected);
   }
 
-  // A reconnection that fails leaves no session of ours on the server; the
-  // quit after it must not ask the server to close the old one.
-  void failedReconnectionForgetsConnectionID() {
-    Connect();
+  // A reconnection that fails leaves no session of ours on the server: the
+  // old one goes with its worker, and the quit after it has nothing to
+  // close and says nothing. A later reconnection that works finds its own
+  // session again, and the quit ends it.
+  void failedReconnectionForgetsTheSession() {
+    QVERIFY(Connect());
     const QString own = gConnectionID;
     QVERIFY(!own.isEmpty());
     gPrefs.databasePassword = QStringLiteral("wrong password");
-    QVERIFY(!AppDB().ConnectToRemoteDatabase());
-    gServerDBConnected = false;
-    QCOMPARE(env->ui.messages.size(), 1);
+    QCOMPARE(ConnectNow(false), int(AppDatabase::Reconnected::LocalFile));
+    QVERIFY(!gServerDBConnected);
+    QVERIFY(!env->ui.messages.isEmpty());
     QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
     QVERIFY(gConnectionID.isEmpty());
-    QVERIFY(admin->SessionGone(own)); // the replaced session went with its object
+    QVERIFY(admin->SessionGone(own));
 
     env->ui.Clear();
-    AppDB().CloseConnections();
+    PatientQueries::End();
     QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
 
-    // A later reconnection that works finds its own id again.
+    gPrefs.databaseLocation = 1;
     gPrefs.databasePassword = config->password;
-    Connect();
-    QVERIFY(!gConnectionID.isEmpty());
-    QCOMPARE(gConnectionID, AppDB().myRemoteDB->SessionID());
+    QVERIFY(Connect());
     const QString again = gConnectionID;
-    AppDB().CloseConnections();
+    QVERIFY(!again.isEmpty() && again != own);
+    QVERIFY(admin->SessionAlive(again));
+    PatientQueries::End();
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(admin->SessionGone(again));
   }
 
-  void emptyDatabaseNameMeansDefault() {
+  // The settings the preferences name: the default database name, the
+  // time-out rounded up to a whole second and at least one.
+  void settingsFromThePreferences() {
     gPrefs.databaseName.clear();
-    const bool connected = AppDB().ConnectToRemoteDatabase();
-    QCOMPARE(AppDB().myRemoteDB->Settings().databaseName, QStringLiteral("QelDatabase"));
+    QCOMPARE(AppDB().ServerSettings().databaseName, QStringLiteral("QelDatabase"));
     QCOMPARE(sharedDatabase, QStringLiteral("QelDatabase"));
-    if (connected) { // another test program may be creating the same tables
-      std::unique_ptr<RecordSet> rs =
-          AppDB().myRemoteDB->SQLSelect(QStringLiteral("SELECT current_database() AS name"));
-      QVERIFY(rs);
-      QCOMPARE(rs->FieldText(QStringLiteral("name")), QStringLiteral("QelDatabase"));
-    }
-  }
-
-  void timeOutFromPreferences() {
     gPrefs.databaseTimeOut = QStringLiteral("0.5");
-    QVERIFY(AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 1);
+    QCOMPARE(AppDB().ServerSettings().timeOut, 1);
+    gPrefs.databaseTimeOut = QStringLiteral("20");
+    QCOMPARE(AppDB().ServerSettings().timeOut, 20);
   }
 
-  // Each answer is awaited within the time-out too; a query that outlasts it
-  // is a server error like any other and ends this client's connection.
+  // Each answer is awaited within the time-out too: a statement that
+  // outlasts it is ended by the server.
   void queryWaitsOnlyTheTimeOut() {
-    gPrefs.databaseTimeOut = QStringLiteral("1");
-    // A second of the time-out lasts a fifth of one here.
-    AppDB().timeOutSecond = std::chrono::milliseconds(200);
-    Connect();
+    // The program connects with the usual time-out (on a busy machine its
+    // tables and indexes may take more than a second to make); the session
+    // under test, the test's own, waits one second for each answer.
+    QVERIFY(Connect());
+    bool remote = false;
+    DatabaseSettings settings;
+    QVERIFY(AppDB().WorkerTarget(&remote, &settings));
+    QVERIFY(remote);
+    settings.timeOut = 1;
+    RemoteDatabase db(settings);
+    QVERIFY2(db.Connect(), qPrintable(db.ErrorMessage()));
+    // Thirty seconds asked, one second allowed: the ten seconds' margin keeps
+    // a busy machine from failing what only a missing time-out would fail.
     QElapsedTimer timer;
     timer.start();
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(
-        !AppDB().MySQLSelect(QStringLiteral("BuildPatientDBList"), QStringLiteral("SELECT pg_sleep(6) AS slept"), rs));
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(!rs);
-    QCOMPARE(env->ui.messages.size(), 2);
-    QVERIFY2(env->ui.messages.at(0).startsWith(
-                 QStringLiteral("Remote database error from MySQLSelect from BuildPatientDBList: 57014\n\n")),
-             qPrintable(env->ui.messages.at(0)));
-    QVERIFY(!gServerDBConnected);
+    QVERIFY(!db.SQLSelect(QStringLiteral("SELECT pg_sleep(30) AS slept")));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(db.ErrorCode(), QStringLiteral("57014"));
   }
 
+  // Another session of the same account started first: this client's row is
+  // its own, the one of the worker's connection.
   void ownSessionIsThisClientsRow() {
-    // Another session of the same account, started first.
     const QString other = admin->Pid();
     QVERIFY(!other.isEmpty());
     AppDB().networkAddresses = [] { return QStringList{QStringLiteral("127.0.0.1")}; };
-    QVERIFY(AppDB().ConnectToRemoteDatabase());
-    gServerDBConnected = true;
+    QVERIFY(Connect());
     QVERIFY(gConnectionID != other);
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT pg_backend_pid() AS pid"), rs));
-    QCOMPARE(rs->FieldText(QStringLiteral("pid")), gConnectionID);
+    const QStringList sessions = admin->Column(
+        QStringLiteral("SELECT pid::text FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                       "pg_backend_pid() AND backend_type = 'client backend'"));
+    QCOMPARE(sessions, QStringList{gConnectionID});
   }
 
   void closeConnectionOnlyOwn_data() {
@@ -270,11 +266,11 @@ private slots:
   }
   void closeConnectionOnlyOwn() {
     QFETCH(QString, id);
-    Connect();
-    const QString own = gConnectionID;
+    QVERIFY(Connect());
+    auto &db = dynamic_cast<RemoteDatabase &>(*StoreDb());
+    const QString own = db.SessionID();
     const QString other = admin->Pid();
     id.replace(QStringLiteral("other"), other).replace(QStringLiteral("own"), own);
-    RemoteDatabase &db = *AppDB().myRemoteDB;
     QVERIFY(!db.SQLExecute(QStringLiteral("CLOSE CONNECTION ") + id));
     QVERIFY(db.Error());
     QVERIFY(db.IsOpen());
@@ -289,244 +285,47 @@ private slots:
     QVERIFY(db.SQLExecute(QStringLiteral("CLOSE CONNECTION ") + own));
   }
 
-  void serverErrorClosesConnectionUntilReconnect() {
-    Connect();
-    const QString own = gConnectionID;
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)"),
-                                 {QStringLiteral("Lost"), true}));
-    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("SELECT * FROM NoSuchTable")));
-    QCOMPARE(env->ui.messages.size(), 2);
-    QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("Remote database error from MySQLExecute: 42P01\n\n")),
-             qPrintable(env->ui.messages.at(0)));
-    QCOMPARE(env->ui.messages.at(1),
-             QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
-    QVERIFY(!gServerDBConnected);
-    QVERIFY(admin->SessionGone(own));
-    QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM doctors")).toInt(), 0);
-
-    // The commit of the transaction that went with the connection is
-    // refused quietly: a new connection has nothing to commit.
-    env->ui.Clear();
-    QVERIFY(!AppDB().MySQLCommit());
-    QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(!gServerDBConnected);
-
-    // The next request connects again, once, with the settings in force,
-    // and goes through on the new connection.
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Doctors"), rs));
-    QCOMPARE(rs->RowCount(), 0);
-    QVERIFY(env->ui.messages.isEmpty());
-    QVERIFY(gServerDBConnected);
-    QVERIFY(!gConnectionID.isEmpty() && gConnectionID != own);
-  }
-
-  // The server ends the program's session between two saves, as a restart
-  // or a dropped network does: the second save finds the session lost,
-  // connects again and stores its row without a word; the notice of the
-  // connection's change goes out.
-  void sessionEndedBetweenTwoSaves() {
-    Connect();
-    const QString own = gConnectionID;
-    QSignalSpy changed(&AppDatabase::Events(), &DatabaseConnectionEvents::changed);
-    NewPlan();
-    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("First"); });
-    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    QVERIFY(admin->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
-    QVERIFY(admin->SessionGone(own));
-
-    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Second"); });
-    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    QCOMPARE(env->ui.messages, QStringList());
-    QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients ORDER BY name")),
-             (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
-    QVERIFY(gServerDBConnected);
-    QVERIFY(!gConnectionID.isEmpty() && gConnectionID != own);
-    QVERIFY(admin->SessionAlive(gConnectionID));
-    QVERIFY(!changed.isEmpty());
-  }
-
-  // A session that ended while the server cannot be reached with the
-  // settings in force: every save says that the plan was not saved and why,
-  // never only the first; once the server answers again, the next save
-  // stores its row.
-  void lostSessionThatCannotBeMadeAgain() {
-    Connect();
-    const QString own = gConnectionID;
-    const QString host = gPrefs.databaseHost;
-    QVERIFY(admin->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(own.toInt())));
-    QVERIFY(admin->SessionGone(own));
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    gPrefs.databaseHost = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
-
-    NewPlan();
-    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Kept"); });
-    const QString notSaved = QStringLiteral("The plan Kept_"); // the ID is the day's date
-    for (int save = 0; save < 2; ++save) {
-      QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
-      QCOMPARE(env->ui.messages.size(), 2);
-      QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")),
-               qPrintable(env->ui.messages.at(0)));
-      QVERIFY2(env->ui.messages.at(1).startsWith(notSaved) &&
-                   env->ui.messages.at(1).contains(QStringLiteral(" was not saved to the database: ")) &&
-                   env->ui.messages.at(1).contains(QStringLiteral("connecting to it again failed")),
-               qPrintable(env->ui.messages.at(1)));
-      QVERIFY(!gServerDBConnected);
-      env->ui.Clear();
-      QTest::qWait(0); // the next user action may try again
-    }
-    // Within one action the connection is not tried again: the list read
-    // after a failed save hears at once that there is no server.
-    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    std::unique_ptr<RecordSet> rs;
-    env->ui.Clear();
-    QVERIFY(!AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT * FROM Patients"), rs));
-    QCOMPARE(env->ui.messages, QStringList());
-    QVERIFY2(AppDB().LastFailure().contains(QStringLiteral("not connected")), qPrintable(AppDB().LastFailure()));
-
-    gPrefs.databaseHost = host;
-    QTest::qWait(0);
-    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    QCOMPARE(env->ui.messages, QStringList());
-    QCOMPARE(admin->Column(QStringLiteral("SELECT name FROM patients")), QStringList{QStringLiteral("Kept")});
-  }
-
-  // A name holding a NUL, a line break or another control character is
-  // refused before anything reaches the server, in the words an over-long
-  // name is refused in; the session goes on as it was.
-  void controlCharacterInNameRefused_data() {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("NUL in the name") << "name"
-                                     << "Name"
-                                     << "\\x00";
-    QTest::newRow("CR in the ID") << "id"
-                                  << "ID"
-                                  << "\\r";
-    QTest::newRow("LF in the doctor") << "doctor"
-                                      << "Doctor"
-                                      << "\\n";
-    QTest::newRow("ESC in a course") << "course"
-                                     << "Course1Name"
-                                     << "\\x1B";
-  }
-  void controlCharacterInNameRefused() {
-    QFETCH(QString, field);
-    QFETCH(QString, column);
-    QFETCH(QString, shown);
-    Connect();
-    const QString own = gConnectionID;
-    NewPlan();
-    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Ann"); });
-    const QString bad = QStringLiteral("Ann") +
-                        QChar(field == QLatin1String("name")     ? 0x00
-                              : field == QLatin1String("id")     ? 0x0d
-                              : field == QLatin1String("doctor") ? 0x0a
-                                                                 : 0x1b) +
-                        QStringLiteral("Lee");
-    EditPlan([&](PlanState &p) {
-      if (field == QLatin1String("name"))
-        p.gPatient.name = bad;
-      else if (field == QLatin1String("id"))
-        p.gPatient.ID = bad;
-      else if (field == QLatin1String("doctor"))
-        p.gDoctorName = bad;
-      else {
-        p.gCourse[0].include = true;
-        p.gCourse[0].name = bad;
-      }
-    });
-    QVERIFY(!AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    QCOMPARE(env->ui.messages, QStringList{QStringLiteral("AddPatientToDatabase: the ") + column +
-                                           QStringLiteral(" holds a control character (") + shown +
-                                           QStringLiteral("), which no name may hold; the row was not saved.")});
-    QVERIFY(gServerDBConnected);
-    QCOMPARE(gConnectionID, own);
-    QVERIFY(admin->SessionAlive(own));
-    QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM patients")).toInt(), 0);
-
-    // The same session stores the next plan.
-    env->ui.Clear();
-    NewPlan();
-    EditPlan([](PlanState &p) { p.gPatient.name = QStringLiteral("Ann"); });
-    QVERIFY(AddPatientToDatabase(OpenPlan::Get().FileParts()));
-    QCOMPARE(env->ui.messages, QStringList());
-    QCOMPARE(gConnectionID, own);
-  }
-
   // A row the server refuses for its data is a data error, not a broken
-  // connection: reported with what refused it, kept out, and the connection
-  // serves the next statement. A name beyond what a database keeps is not
-  // even sent.
+  // connection: the connection serves the next statement.
   void refusedRowKeepsTheConnection() {
-    Connect();
-    const QString own = gConnectionID;
+    QVERIFY(Connect());
+    QelDatabase &db = *StoreDb();
     const QString huge = RandomText(7, 3000); // beyond the index's 2704 bytes, and incompressible
-    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)"), {huge, true}));
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(
-        env->ui.messages.at(0).startsWith(QStringLiteral("The SQL server refused the data of MySQLExecute: 54000")),
-        qPrintable(env->ui.messages.at(0)));
-    QVERIFY2(env->ui.messages.at(0).contains(QStringLiteral("doctors_pkey")), qPrintable(env->ui.messages.at(0)));
-    QVERIFY(gServerDBConnected);
-    QCOMPARE(gConnectionID, own);
-    QVERIFY(admin->SessionAlive(own));
-
+    QVERIFY(!db.SQLExecute(QStringLiteral("INSERT INTO Doctors (Name, Email) VALUES (?, ?)"), {huge, true}));
+    QCOMPARE(db.ErrorCode(), QStringLiteral("54000"));
+    QVERIFY2(db.ErrorMessage().contains(QStringLiteral("doctors_pkey")), qPrintable(db.ErrorMessage()));
+    QVERIFY(db.DataError());
+    QVERIFY(db.IsOpen());
     // A key twice in one transaction: that row stays out, the transaction
     // goes, and the connection takes the next one.
-    env->ui.Clear();
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("begin transaction")));
-    QVERIFY(AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Twice")}));
-    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Twice")}));
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).contains(QStringLiteral(": 23505")));
-    QVERIFY(gServerDBConnected);
-
-    // A staff name over the bound never reaches the server.
-    env->ui.Clear();
-    gPrefs.doctorsSQL = true;
-    gDoctors.Init();
-    gDoctors.persons = {
-        MakePerson(huge, false, QString(), QStringLiteral("a@example.org")),
-        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("2"), QStringLiteral("a@example.org"))};
-    QVERIFY(!SaveDoctors());
-    QCOMPARE(env->ui.messages,
-             QStringList{QStringLiteral("AddUserToDatabase: the Name is longer than 255 characters, more than a "
-                                        "database keeps; the row was not saved.")});
-    QVERIFY(gServerDBConnected);
-
-    // The next statements go through on the same connection.
-    env->ui.Clear();
-    gDoctors.persons = {
-        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("2"), QStringLiteral("a@example.org"))};
-    QVERIFY(SaveDoctors());
-    QVERIFY(env->ui.messages.isEmpty());
-    QCOMPARE(gConnectionID, own);
+    QVERIFY(db.SQLExecute(QStringLiteral("begin transaction")));
+    QVERIFY(db.SQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Twice")}));
+    QVERIFY(!db.SQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Twice")}));
+    QCOMPARE(db.ErrorCode(), QStringLiteral("23505"));
+    QVERIFY(db.DataError());
+    QVERIFY(db.Rollback());
+    QVERIFY(db.SQLExecute(QStringLiteral("INSERT INTO Doctors (Name) VALUES (?)"), {QStringLiteral("Once")}));
     QCOMPARE(admin->Value(QStringLiteral("SELECT count(*) FROM doctors")).toInt(), 1);
   }
 
+  // A table that cannot be made fails the connection: what was made is
+  // told, then the server's error, and the local file stands in.
   void failedTableCreationFailsTheConnection() {
     // A view under a table's name: not listed as a table, and in the way.
     QVERIFY(admin->Exec(QStringLiteral("CREATE VIEW planners AS SELECT 1 AS x")));
-    QVERIFY(!AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(env->ui.messages.size(), 5);
+    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::LocalFile));
+    QVERIFY(!gServerDBConnected);
+    QVERIFY(env->ui.messages.size() >= 4);
     QCOMPARE(env->ui.messages.at(2), QStringLiteral("Table Residents created on remote server"));
     QVERIFY2(env->ui.messages.at(3).startsWith(
                  QStringLiteral("Remote database error from CreateRemoteNamesTable: 42P07\n\n")),
              qPrintable(env->ui.messages.at(3)));
-    QCOMPARE(env->ui.messages.at(4),
-             QStringLiteral("The connection to the SQL server has been closed, try reconnecting in Qel preferences."));
-    QVERIFY(!AppDB().myRemoteDB->IsOpen());
   }
 
   void connectionFailures() {
     // A wrong password is reported without the password in it.
     gPrefs.databasePassword = QStringLiteral("Wrong'Secret");
-    QVERIFY(!AppDB().ConnectToRemoteDatabase());
+    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::LocalFile));
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
     QVERIFY(!env->ui.messages.at(0).contains(QStringLiteral("Wrong'Secret")));
@@ -537,99 +336,33 @@ private slots:
     gPrefs.databasePassword = config->password;
     gPrefs.databaseTimeOut = QStringLiteral("3");
     gPrefsLoaded = false;
-    QVERIFY(!AppDB().ConnectToRemoteDatabase());
-    QCOMPARE(AppDB().myRemoteDB->Settings().port, QString::fromLatin1(kDefaultDatabasePort).toInt());
-    QCOMPARE(AppDB().myRemoteDB->Settings().host, QStringLiteral("127.0.0.1"));
-    QCOMPARE(AppDB().myRemoteDB->Settings().userName, QString::fromLatin1(kDefaultDatabaseUsername));
-    QCOMPARE(AppDB().myRemoteDB->Settings().password, QString::fromLatin1(kDefaultDatabasePassword));
-    QCOMPARE(AppDB().myRemoteDB->Settings().timeOut, 15);
-    QCOMPARE(AppDB().myRemoteDB->Settings().databaseName, config->database); // the name is no connection default
+    const DatabaseSettings settings = AppDB().ServerSettings();
+    QCOMPARE(settings.port, QString::fromLatin1(kDefaultDatabasePort).toInt());
+    QCOMPARE(settings.host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(settings.userName, QString::fromLatin1(kDefaultDatabaseUsername));
+    QCOMPARE(settings.password, QString::fromLatin1(kDefaultDatabasePassword));
+    QCOMPARE(settings.timeOut, 15);
+    QCOMPARE(settings.databaseName, config->database); // the name is no connection default
+    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::LocalFile));
     QCOMPARE(env->ui.messages.size(), 1);
     QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("SQL server connection failed: ")));
     QVERIFY(!env->ui.messages.at(0).contains(QLatin1StringView(kDefaultDatabasePassword)));
   }
 
-  void staffListRoundTrip() {
-    Connect();
-    gPrefs.doctorsSQL = true;
-    gDoctors.Init();
-    gDoctors.persons = {
-        MakePerson(QStringLiteral("Ann Lee"), true, QStringLiteral("246"), QStringLiteral("ann@example.org"),
-                   QelDate::FromYMD(2026, 3, 8, 7, 5, 0).TotalSeconds()),
-        MakePerson(QStringLiteral("Pat O'Neil"), false, QStringLiteral(""), QStringLiteral("pat@example.org"))};
-    QVERIFY(SaveDoctors());
-    QVERIFY(env->ui.messages.isEmpty());
-    QCOMPARE(admin->Value(QStringLiteral("SELECT email FROM doctors WHERE name = 'Ann Lee'")).toBool(), true);
-    QCOMPARE(admin
-                 ->Value(QStringLiteral(
-                     "SELECT to_char(mailsent, 'YYYY-MM-DD HH24:MI:SS') FROM doctors WHERE name = 'Ann Lee'"))
-                 .toString(),
-             QStringLiteral("2026-03-08 07:05:00"));
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("Test"), QStringLiteral("SELECT Mailsent FROM Doctors WHERE Name = ?"),
-                                rs, {QStringLiteral("Ann Lee")}));
-    QCOMPARE(rs->FieldDate(QStringLiteral("Mailsent")),
-             QelDate::FromYMD(2026, 3, 8, 7, 5, 0)); // wall clock, on a DST day
-
-    // Matched whatever the case, and written back with the list's spelling.
-    gDoctors.persons = {
-        MakePerson(QStringLiteral("pat o'neil"), true, QStringLiteral("7"), QStringLiteral("p@example.org"))};
-    QVERIFY(SaveDoctors());
-    // Read back as the program reads a list kept in its table: on the
-    // database worker.
-    gDoctors.Init();
-    QList<PersonClass> read;
-    QVERIFY(ReadStaffListNow(QStringLiteral("Doctors"), &read));
-    for (const PersonClass &p : read)
-      gDoctors.persons.append(std::make_shared<PersonClass>(p));
-    gDoctors.numPersons = qint32(gDoctors.persons.size());
-    QCOMPARE(gDoctors.numPersons, 2);
-    QStringList seen;
-    for (const auto &p : gDoctors.persons)
-      seen.append(p->name + QStringLiteral("|") + (p->email ? QStringLiteral("T") : QStringLiteral("F")) +
-                  QStringLiteral("|") + p->mailDays + QStringLiteral("|") + p->address);
-    seen.sort();
-    QCOMPARE(seen, (QStringList{QStringLiteral("Ann Lee|T|246|ann@example.org"),
-                                QStringLiteral("pat o'neil|T|7|p@example.org")}));
-  }
-
-  // The longest text the planning window takes in each field that the row
-  // keys or indexes, in letters of several alphabets that nothing can
-  // compress, saves as a row, is found again by its key, and saves again.
-  void longestHeaderFieldsSave() {
-    Connect();
-    FillHeaderWithLongestText(28);
-    const QString key = PlanFileName(PlanNow().gPatient);
-    QVERIFY(key.toUtf8().size() > 1000);
-    for (int save = 0; save < 2; ++save) {
-      AddPatientToDatabase(OpenPlan::Get().FileParts());
-      QCOMPARE(env->ui.messages, QStringList());
-      std::unique_ptr<RecordSet> rs;
-      QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"),
-                                  QStringLiteral("SELECT Filename, Name, Doctor, Resident, Planner FROM Patients"),
-                                  rs));
-      QCOMPARE(rs->RowCount(), 1);
-      QCOMPARE(rs->FieldText(QStringLiteral("Filename")), key);
-      QCOMPARE(rs->FieldText(QStringLiteral("Name")), PlanNow().gPatient.name);
-      QCOMPARE(rs->FieldText(QStringLiteral("Doctor")), PlanNow().gDoctorName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Resident")), PlanNow().gResidentName);
-      QCOMPARE(rs->FieldText(QStringLiteral("Planner")), PlanNow().gPlannerName);
-    }
-  }
-
   void recordsAndDatesOnServer() {
-    Connect();
+    QVERIFY(Connect());
+    QelDatabase &db = *StoreDb();
     DatabaseRecord record;
     record.Column(QStringLiteral("Filename"), QStringLiteral("O'Neil.qel"));
     record.BooleanColumn(QStringLiteral("EmailOK"), true);
     record.DateColumn(QStringLiteral("Course1Date"), QelDate::FromYMD(2026, 11, 1));
     record.BlobColumn(QStringLiteral("QelFileImage"), QByteArray("\x00\x01\xff'", 4));
-    QVERIFY(AppDB().MyInsertRecord(QStringLiteral("Patients"), record));
-    QVERIFY(AppDB().MySQLCommit());
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("GetPatientFromDatabase"),
-                                QStringLiteral("SELECT * FROM Patients WHERE Filename = ? AND Course1Date < ?"), rs,
-                                {QStringLiteral("O'Neil.qel"), QStringLiteral("2026-11-02")}));
+    QVERIFY(db.InsertRecord(QStringLiteral("Patients"), record));
+    QVERIFY(db.Commit()); // no transaction open: nothing to do
+    const std::unique_ptr<RecordSet> rs =
+        db.SQLSelect(QStringLiteral("SELECT * FROM Patients WHERE Filename = ? AND Course1Date < ?"),
+                     {QStringLiteral("O'Neil.qel"), QStringLiteral("2026-11-02")});
+    QVERIFY(rs);
     QCOMPARE(rs->RowCount(), 1);
     QVERIFY(rs->FieldBoolean(QStringLiteral("EmailOK")));
     QCOMPARE(rs->FieldDate(QStringLiteral("Course1Date")), QelDate::FromYMD(2026, 11, 1));
@@ -637,29 +370,13 @@ private slots:
     QVERIFY(!rs->FieldBoolean(QStringLiteral("Course1Plan"))); // NULL
   }
 
-  void serverErrorWithoutConnectionID() {
-    Connect();
-    const QString own = gConnectionID;
-    gConnectionID.clear();
-    QVERIFY(!AppDB().MySQLExecute(QStringLiteral("DELETE FROM NoSuchTable")));
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY(env->ui.messages.at(0).startsWith(QStringLiteral("Remote database error from MySQLExecute: ")));
-    QVERIFY(!gServerDBConnected);
-    QVERIFY(admin->SessionAlive(own)); // nothing to tell the server which one
-  }
-
+  // Quitting ends the worker, and with it the program's session on the
+  // server, without a word.
   void quitClosesOwnConnection() {
-    Connect();
+    QVERIFY(Connect());
     const QString own = gConnectionID;
-    gConnectionID = admin->Pid(); // not ours: refused
-    AppDB().CloseConnections();
-    QCOMPARE(env->ui.messages.size(), 1);
-    QVERIFY2(env->ui.messages.at(0).startsWith(QStringLiteral("Error closing connection: CLOSE CONNECTION refused")),
-             qPrintable(env->ui.messages.at(0)));
     QVERIFY(admin->SessionAlive(own));
-    env->ui.Clear();
-    gConnectionID = own;
-    AppDB().CloseConnections();
+    PatientQueries::End();
     QVERIFY(env->ui.messages.isEmpty());
     QVERIFY(admin->SessionGone(own));
   }

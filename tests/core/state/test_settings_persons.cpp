@@ -4,9 +4,17 @@
 #include "state/globals.h"
 #include "state/persons.h"
 
+#include "platform/textfile.h"
+
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -111,17 +119,40 @@ void TestSettingsPersons::damagedHeaderEmptiesList() {
 }
 
 // A line longer than any names line is a damaged file, like one without its
-// header: the list ends empty, and the rest of the file is never read.
+// header: the list ends empty, and the rest of the file is never read. The
+// file is a pipe whose writer counts what the reader took of a 20 MB line.
 void TestSettingsPersons::hugeLineIsDamaged() {
   const QString folder = env->AppPath(QStringLiteral("QelStaff"));
   QDir().mkpath(folder);
-  WriteBytes(folder + QStringLiteral("/QelDoctors.txt"), "Qel Names\rAnn\r" + QByteArray(20 * 1024 * 1024, 'x'));
+  const QString path = folder + QStringLiteral("/QelDoctors.txt");
+  QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+  // A reader that stops closes its end: the writer's next write fails
+  // rather than killing the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  constexpr qint64 kLine = 20 * 1024 * 1024;
+  std::atomic<qint64> taken{0};
+  std::thread writer([&] {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+    if (fd < 0)
+      return;
+    const QByteArray head("Qel Names\rAnn\r");
+    const QByteArray chunk(64 * 1024, 'x');
+    qint64 done = ::write(fd, head.constData(), size_t(head.size())) == head.size() ? 0 : kLine;
+    while (done < kLine) {
+      const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
+      if (n <= 0)
+        break;
+      done += n;
+      taken = done;
+    }
+    ::close(fd);
+  });
   PersonsListClass list;
   QVERIFY(list.Read(QStringLiteral("Qel Names\rAnn\r")));
-  QElapsedTimer clock;
-  clock.start();
-  QVERIFY(!list.Load(QStringLiteral("QelDoctors.txt"), false, QStringLiteral("Doctors")));
-  QVERIFY2(clock.elapsed() < TimeBudgetMs(100), qPrintable(QString::number(clock.elapsed())));
+  QVERIFY(!list.Load(QStringLiteral("QelDoctors.txt")));
+  writer.join();
+  // What the reader took: its line limit, and what the pipe held beyond it.
+  QVERIFY2(taken.load() < kMaxTextLineBytes + 2 * 1024 * 1024, qPrintable(QString::number(taken.load())));
   QCOMPARE(list.numPersons, 0);
   QCOMPARE(env->ui.beeps, 1);
   QCOMPARE(env->ui.messages, QStringList{QStringLiteral("The Qel names file appears to be damaged.")});
@@ -190,11 +221,11 @@ void TestSettingsPersons::controlCharacterInNameLeftOut() {
 void TestSettingsPersons::controlCharacterInNameNotSaved() {
   gDoctors.persons = {
       MakePerson(QStringLiteral("Ann"), true, QStringLiteral("2"), QStringLiteral("a@example.invalid"))};
-  QVERIFY(SaveDoctors());
+  QVERIFY(gDoctors.Save(QStringLiteral("QelDoctors.txt")));
   const QByteArray before = ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt")));
   gDoctors.persons.append(
       MakePerson(QStringLiteral("Bob\rEve"), false, QStringLiteral("2"), QStringLiteral("b@example.invalid")));
-  QVERIFY(!SaveDoctors());
+  QVERIFY(!gDoctors.Save(QStringLiteral("QelDoctors.txt")));
   QCOMPARE(env->ui.messages, QStringList{QStringLiteral("QelDoctors.txt: a name holds a control character (\\r), "
                                                         "which no name may hold; the list was not saved.")});
   QCOMPARE(ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt"))), before);
@@ -208,7 +239,7 @@ void TestSettingsPersons::saveAndLoadRoundTrip() {
                                  QStringLiteral("asa@example.invalid"))};
   gDoctors.persons[0]->mailSent = 3.8e9;
   gDoctors.numPersons = 3;
-  QVERIFY(SaveDoctors());
+  QVERIFY(gDoctors.Save(QStringLiteral("QelDoctors.txt")));
 
   const QByteArray bytes = ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt")));
   QVERIFY(bytes.startsWith("Qel Names\r// a list in the form NAME <tab> EMAIL(T or F) <tab> MAILDAYS <tab> ADDRESS\r"
@@ -225,7 +256,7 @@ void TestSettingsPersons::saveAndLoadRoundTrip() {
 
   // Saving again replaces the file whole, never appends to it.
   gDoctors.persons.resize(1);
-  QVERIFY(SaveDoctors());
+  QVERIFY(gDoctors.Save(QStringLiteral("QelDoctors.txt")));
   gDoctors.Init();
   QVERIFY(LoadDoctors());
   QCOMPARE(gDoctors.numPersons, 1);
@@ -244,7 +275,7 @@ void TestSettingsPersons::missingFileOrFolderLeavesList() {
   QVERIFY(env->ui.messages.isEmpty());
   QCOMPARE(Describe(gResidents), QStringList{QStringLiteral("Kept|F||")});
   // Saving does not create the folder.
-  QVERIFY(!SaveResidents());
+  QVERIFY(!gResidents.Save(QStringLiteral("QelResidents.txt")));
   QVERIFY(!QFileInfo::exists(env->AppPath(QStringLiteral("QelStaff"))));
 }
 
@@ -255,19 +286,16 @@ void TestSettingsPersons::unreadableFileIsReported() {
   QCOMPARE(env->ui.messages,
            QStringList{QStringLiteral("QelPlanners.txt an IO exception occurred in PersonsListClass.Load")});
   QCOMPARE(gPlanners.persons.size(), 1);
-  QVERIFY(!SavePlanners()); // a folder in the file's place cannot be replaced
+  QVERIFY(!gPlanners.Save(QStringLiteral("QelPlanners.txt"))); // a folder in the file's place cannot be replaced
 }
 
 void TestSettingsPersons::tableFlagNeverTouchesFile() {
-  // The table is read on the database worker once connected (and the table
-  // side of the save fails: no database is connected); what matters is that
-  // the names file is neither read nor written.
+  // A list kept in its table is read on the database worker once connected;
+  // its names file is not read at start.
   WriteBytes(StaffPath(QStringLiteral("QelDoctors.txt")), "Qel Names\rFrom File\r");
   gPrefs.doctorsSQL = true;
-  LoadDoctors();
+  QVERIFY(LoadDoctors());
   QVERIFY(!Describe(gDoctors).join(QString()).contains(QStringLiteral("From File")));
-  gDoctors.persons = {MakePerson(QStringLiteral("New"), false, QString(), QString())};
-  SaveDoctors();
   QCOMPARE(ReadBytes(StaffPath(QStringLiteral("QelDoctors.txt"))), QByteArray("Qel Names\rFrom File\r"));
 }
 

@@ -3,6 +3,7 @@
 // plan notes (and so the windows hear).
 
 #include "planbiologysetup.h"
+#include "testdatabase.h"
 #include "testsupport.h"
 
 #include "plan/openplan.h"
@@ -26,8 +27,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 int CountRows() {
-  std::unique_ptr<RecordSet> rs;
-  if (!AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT Filename FROM Patients"), rs))
+  QelDatabase *db = StoreDb();
+  const std::unique_ptr<RecordSet> rs = db ? db->SQLSelect(QStringLiteral("SELECT Filename FROM Patients")) : nullptr;
+  if (!rs)
     return -1;
   int rows = 0;
   for (; !rs->AtEnd(); rs->MoveNext())
@@ -48,14 +50,7 @@ class TestSaveCommands : public QObject {
   QString Patients() const { return env->AppPath(QStringLiteral("QelPatients")); }
 
   // The local database, empty.
-  bool ConnectLocal() {
-    gPrefs.databaseLocation = 0;
-    AppDB().Init();
-    if (!AppDB().ConnectToLocalDatabase())
-      return false;
-    gLocalDBConnected = true;
-    return true;
-  }
+  bool ConnectLocal() { return ConnectStore(u"sqlite"_s, std::nullopt); }
 
 private slots:
   void init() {
@@ -67,6 +62,7 @@ private slots:
   void cleanup() {
     disconnect(savedConnection);
     PatientQueries::Get().Release();
+    CloseStoreDb();
     AppDB().Init();
     gLocalDBConnected = false;
     env.reset();

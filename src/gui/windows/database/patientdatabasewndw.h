@@ -106,7 +106,7 @@ public:
   static constexpr int kWidth = 1000;
   static constexpr int kHeight = 670;
 
-  // Opens a plan file that FetchStoredPlan wrote into the patients folder,
+  // Opens a plan file that WriteStoredPlanImage wrote into the patients folder,
   // by its name, in the planning window; true when it was read. Set by the
   // application.
   static std::function<bool(const QString &fileName)> openStoredPlan;

@@ -290,8 +290,7 @@ void QelPrefsWndw1::StaffSQL_Action(StaffList which) {
   // rows shown, and the program's list, as they were.
   if (mForm.Copy().*s.useTable) {
     ReadStaffTable(which);
-  } else if (PersonsListClass staged;
-             staged.Load(QString::fromLatin1(s.fileName), false, QString::fromLatin1(s.table))) {
+  } else if (PersonsListClass staged; staged.Load(QString::fromLatin1(s.fileName))) {
     mSource[which] = staged;
     InitStaffList(which);
   }
@@ -347,7 +346,7 @@ void QelPrefsWndw1::DoSaveStaff(StaffList which) {
                     [saved, failed](bool written) { MsgBox(written ? saved : failed); });
     return;
   }
-  MsgBox(s.live->Save(QString::fromLatin1(s.fileName), false, QString::fromLatin1(s.table)) ? saved : failed);
+  MsgBox(s.live->Save(QString::fromLatin1(s.fileName)) ? saved : failed);
 }
 
 void QelPrefsWndw1::DoSaveAllStaff() {
@@ -373,7 +372,7 @@ void QelPrefsWndw1::DoSaveAllStaff() {
     if (mForm.Copy().*s.useTable)
       WriteStaffTable(*s.live, QString::fromLatin1(s.table), oneDone);
     else
-      oneDone(s.live->Save(QString::fromLatin1(s.fileName), false, QString::fromLatin1(s.table)));
+      oneDone(s.live->Save(QString::fromLatin1(s.fileName)));
   }
   oneDone(true);
 }

@@ -5,11 +5,13 @@
 #include "calendarfixture.h"
 #include "demoplan.h"
 #include "planbiologysetup.h"
+#include "testdatabase.h"
 #include "testsupport.h"
 
 #include "model/plausible.h"
 #include "plan/escsolve.h"
 #include "plan/openplan.h"
+#include "plan/patientqueries.h"
 #include "plan/planbiology.h"
 #include "services/appactions.h"
 #include "services/planevents.h"
@@ -376,10 +378,10 @@ private slots:
     CalendarWndw &c = FreshCalendar();
     QTest::mouseClick(c.PrintTRBtn(), Qt::LeftButton);
     QCOMPARE(mFixture->env().ui.printDialogs, 1);
-    gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    QVERIFY(gLocalDBConnected);
+    QVERIFY(ConnectStore(u"sqlite"_s, std::nullopt));
     const auto disconnect = qScopeGuard([] {
+      PatientQueries::Get().Release();
+      CloseStoreDb();
       AppDB().Init();
       gLocalDBConnected = false;
     });
@@ -387,9 +389,7 @@ private slots:
     QTest::mouseClick(c.SaveBtn(), Qt::LeftButton);
     // Written on the database worker: told once the database has answered.
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
-    std::unique_ptr<RecordSet> rs;
-    QVERIFY(AppDB().MySQLSelect(QStringLiteral("test"), QStringLiteral("SELECT count(*) AS n FROM Patients"), rs));
-    QCOMPARE(rs->FieldText(QStringLiteral("n")), QStringLiteral("1"));
+    QCOMPARE(StoredNames().size(), 1);
   }
 
   // The month and holiday controls hand their work to the month grids and

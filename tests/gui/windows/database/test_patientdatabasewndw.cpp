@@ -31,6 +31,7 @@
 #include "windows/prefs/qelprefswndw1.h"
 #include "windows/preview/previewwndw.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +42,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -316,14 +319,8 @@ private slots:
     QFETCH_GLOBAL(QString, backend);
     PatientDatabaseWndw &w = Fresh();
     QTableView *list = w.PatientDBListBox();
-    std::unique_ptr<RawDatabase> holder;
-    if (backend == QLatin1String("sqlite")) {
-      holder = std::make_unique<RawDatabase>(static_cast<SQLiteDatabase *>(StoreDb())->DatabaseFile());
-      QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
-    } else {
-      holder = std::make_unique<RawDatabase>(*config);
-      QVERIFY(holder->Exec(u"BEGIN; LOCK TABLE patients IN ACCESS EXCLUSIVE MODE"_s));
-    }
+    HeldPatientsTable held(backend, config);
+    QVERIFY(held.Held());
     QSignalSpy done(&w.Lists(), &PatientDatabase::patientListDone);
     QElapsedTimer clock;
     clock.start();
@@ -336,12 +333,55 @@ private slots:
     QVERIFY(w.ListBusyLine()->isVisible());
     QCOMPARE(list->model()->rowCount(), kPlans.size());
     QCOMPARE(done.size(), 0);
-    QVERIFY(holder->Exec(u"COMMIT"_s));
+    QVERIFY(held.Release());
     QVERIFY(Settled(w));
     QCOMPARE(done.size(), 1);
     QCOMPARE(Names(list), (QStringList{u"Ben"_s, u"Eli"_s}));
     QVERIFY(!w.ListBusyLine()->isVisible());
     QVERIFY(env->ui.messages.isEmpty());
+  }
+
+  // A clinic's list comes in batches, and this thread takes them one a turn
+  // of its event loop, however many came meanwhile: no turn adds more than a
+  // batch of rows, so that none holds the window long. The first screenful
+  // replaces the list shown, and the rest follows it.
+  void listTakenABatchATurn() {
+    const int many = 5 * int(PatientQueries::kBatchRows) + 77;
+    QVERIFY(StoreDb()->SQLExecute(u"DELETE FROM Patients"_s));
+    QVERIFY(StoreManyPlans(many));
+    PatientDatabaseWndw &w = Fresh();
+    const PatientListModel &model = w.Lists().Patients();
+    QCOMPARE(model.RowTotal(), qsizetype(many));
+    // The rows the list holds at the end of each turn, from the screenful
+    // that replaced it on.
+    QList<qsizetype> totals;
+    bool replaced = false;
+    const auto reset = connect(&model, &QAbstractItemModel::modelReset, this, [&] { replaced = true; });
+    const auto turn = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [&] {
+      if (replaced && (totals.isEmpty() || totals.last() != model.RowTotal()))
+        totals.append(model.RowTotal());
+    });
+    QSignalSpy done(&w.Lists(), &PatientDatabase::patientListDone);
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    // The worker reads on while this thread takes no event, so that its
+    // batches wait here together.
+    QThread::msleep(1000);
+    QEventLoop loop;
+    connect(&w.Lists(), &PatientDatabase::patientListDone, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (done.isEmpty())
+      loop.exec();
+    disconnect(turn);
+    disconnect(reset);
+    QCOMPARE(done.size(), 1);
+    QVERIFY(!totals.isEmpty());
+    QCOMPARE(totals.first(), qsizetype(PatientQueries::kFirstRows));
+    for (qsizetype i = 1; i < totals.size(); ++i)
+      QVERIFY2(totals.at(i) > totals.at(i - 1) && totals.at(i) - totals.at(i - 1) <= PatientQueries::kBatchRows,
+               qPrintable(u"turn %1: %2 rows after %3"_s.arg(i).arg(totals.at(i)).arg(totals.at(i - 1))));
+    QCOMPARE(totals.last(), qsizetype(many));
+    QCOMPARE(model.rowCount(), PatientListModel::kBatchRows);
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
   }
 
   // The mail timer's automatic deletion runs off this thread, in slices, and
@@ -491,6 +531,81 @@ private slots:
     gPrefs.databaseLocation = 0;
     QCOMPARE(ConnectNow(), int(AppDatabase::Reconnected::Chosen));
     QCOMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+  }
+
+  // A local file another program held locked when the program connected:
+  // the database line says the database is not responding while it is; once
+  // the file is free again, the next answer (the list read when the user
+  // presses "Update") brings the line back to the connection.
+  void databaseLineFollowsTheNextAnswerOfAFreedFile() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != QLatin1String("sqlite"))
+      QSKIP("a file another program holds locked");
+    gPrefs.databaseTimeOut = u"1"_s;
+    const QString notResponding = u"The database is not responding, try reconnecting in Qel preferences."_s;
+    HeldPatientsTable held(backend, config);
+    QVERIFY(held.Held());
+    QCOMPARE(ConnectNow(true), int(AppDatabase::Reconnected::Nothing));
+    QVERIFY(!gLocalDBConnected);
+    PatientDatabaseWndw &w = Fresh();
+    QTRY_COMPARE(w.DatabaseID()->text(), notResponding);
+    QVERIFY(held.Release());
+    env->ui.Clear();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
+    QTRY_COMPARE(w.DatabaseID()->text(), u"Connected to local database on this computer."_s);
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
+  }
+
+  // A database that leaves what "Update" asks unanswered beyond the
+  // time-out (the server's session stopped, the file held locked by another
+  // program): the database line says so within the time-out and a second;
+  // once the database is back, its next answer brings the line back to the
+  // connection, and "Update" lists every plan again.
+  void databaseLineFollowsTheAnswerAfterASilence() {
+    QFETCH_GLOBAL(QString, backend);
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
+    const auto connected = [&backend] {
+      return backend == QLatin1String("sqlite") ? u"Connected to local database on this computer."_s
+                                                : u"Connected to SQL server at "_s + gConnectionAddress + u" as "_s +
+                                                      gConnectionUsername + u", ID = "_s + gConnectionID + u"."_s;
+    };
+    PatientDatabaseWndw &w = Fresh();
+    QCOMPARE(w.DatabaseID()->text(), connected());
+    SilentDatabase silent(backend, config);
+    QVERIFY(silent.Silent());
+    const qint64 timeOutMs = qint64(PatientQueries::TimeOut().count());
+    // The line as the window has just written it, when the program tells
+    // that the database is late (on the server a request waiting behind
+    // may be answered on a new session a moment later).
+    QElapsedTimer clock;
+    qint64 toldAfter = -1;
+    QString told;
+    const auto watch = connect(&PatientQueries::Get(), &PatientQueries::answerOverdue, this, [&] {
+      if (toldAfter < 0) {
+        toldAfter = clock.elapsed();
+        told = w.DatabaseID()->text();
+      }
+    });
+    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+    clock.start();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(toldAfter >= 0, int(timeOutMs + 5000));
+    QCOMPARE(told, u"The database has not answered within %1 seconds; Qel is still waiting for it."_s.arg(
+                       kSilentTimeOutSeconds));
+    QVERIFY2(toldAfter <= timeOutMs + 1000, qPrintable(QString::number(toldAfter)));
+    silent.Resume();
+    QVERIFY(Settled(w));
+    QTRY_COMPARE(w.DatabaseID()->text(), connected());
+    // A file freed only after its lock wait had refused that list has told
+    // so; the next list is read whole.
+    env->ui.Clear();
+    QTest::mouseClick(w.ListBtn(), Qt::LeftButton);
+    QVERIFY(Settled(w));
+    QTRY_COMPARE(w.DatabaseID()->text(), connected());
+    QCOMPARE(w.PatientDBListBox()->model()->rowCount(), kPlans.size());
+    QVERIFY2(env->ui.messages.isEmpty(), qPrintable(env->ui.messages.join(u'|')));
   }
 
   // The rows below the last patient go on with the stripes, as painted; they
@@ -644,7 +759,7 @@ private slots:
   // database still holds it.
   void deletedRowLeavesAtOnce() {
     QFETCH_GLOBAL(QString, backend);
-    gPrefs.databaseTimeOut = u"1"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     PatientDatabaseWndw &w = Fresh();
     QTableView *list = w.PatientDBListBox();
     ClickRow(list, RowOf(list, u"Ben"_s));
@@ -657,7 +772,7 @@ private slots:
     QCOMPARE(RowOf(list, u"Cal"_s) >= 0, true);
     const bool refused = backend == QLatin1String("sqlite");
     if (refused)
-      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), int(PatientQueries::TimeOut().count()) + 5000);
     silent.Resume();
     QVERIFY(Settled(w));
     QVERIFY(PatientQueries::Get().WaitIdle());

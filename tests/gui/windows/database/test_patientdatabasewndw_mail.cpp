@@ -2,10 +2,11 @@
 // sent by hand reaches its doctor, a patient's schedule its staff and cc
 // list, the scheduled mail sent from the menu each due doctor; a server that
 // cannot be reached is shown in the status line and a message box, never as
-// sent.
+// sent, and an interrupted run sent again to it stays interrupted.
 
 #include "guisupport.h"
 #include "plan/openplan.h"
+#include "refusingport.h"
 #include "state/appdb.h"
 #include "state/globals.h"
 #include "state/persons.h"
@@ -16,20 +17,64 @@
 #include "plan/mailschedule.h"
 #include "plan/patientqueries.h"
 #include "services/mailcenter.h"
+#include "services/menus.h"
 #include "widgets/bevelbutton.h"
 #include "widgets/menubar.h"
 #include "windows/database/patientdatabasewndw.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The user as a real message box meets them: each message waits in an
+// event loop of its own until it is closed (here after a moment), and what
+// the program's threads report meanwhile is delivered under it.
+class ModalUi : public FakeUi {
+public:
+  explicit ModalUi(FakeUi &record) : mRecord(record) { UiSeam::Set(this); }
+  ~ModalUi() override { UiSeam::Set(&mRecord); }
+  void MsgBox(const QString &text) override {
+    mRecord.MsgBox(text);
+    QEventLoop box;
+    QTimer::singleShot(300, &box, &QEventLoop::quit);
+    box.exec();
+  }
+
+private:
+  FakeUi &mRecord;
+};
+
+// A menu item of the window chosen as a user chooses it: its menu opened,
+// the item made current, Return.
+void ChooseMenuItem(QMainWindow &w, const QString &name) {
+  auto *bar = qobject_cast<QMenuBar *>(w.menuWidget());
+  QVERIFY(bar);
+  QAction *item = FindMenuItem(bar, name);
+  QVERIFY(item);
+  auto *menu = qobject_cast<QMenu *>(item->parent());
+  QVERIFY(menu);
+  menu->popup(w.mapToGlobal(QPoint(10, 10)));
+  QVERIFY(QTest::qWaitForWindowExposed(menu));
+  QVERIFY(item->isEnabled());
+  menu->setActiveAction(item);
+  QTest::keyClick(menu, Qt::Key_Return);
+}
+
+} // namespace
 
 class TestPatientDatabaseWndwMail : public QObject {
   Q_OBJECT
@@ -78,6 +123,8 @@ private slots:
     QTest::qWait(50); // its last signals queued to this thread
     if (PatientDatabaseWndw::exists())
       delete &PatientDatabaseWndw::instance();
+    PatientQueries::Get().Release();
+    CloseStoreDb();
     AppDB().Init();
     gLocalDBConnected = false;
     env.reset();
@@ -207,6 +254,39 @@ private slots:
     QCOMPARE(record.LastRun(), started);
     PatientDatabaseWndw &again = Fresh();
     QVERIFY(!again.emailStatus()->text().contains(u"was interrupted"_s));
+  }
+
+  // "Send Next Scheduled Mail Now" chosen for an interrupted run while the
+  // mail server is down: none of it went, so the run stays unfinished and
+  // its notice stands, now and in the next window. The message box that
+  // tells of the failure waits in an event loop of its own, and the end of
+  // the client's queue comes in under it.
+  void failedResendFromTheMenuKeepsTheNotice() {
+    const QelDate started = QelDate::FromYMD(2026, 3, 9, 4, 2, 0);
+    ScheduledMailFile record;
+    QVERIFY(record.SetLastRun(started)); // begun, never finished
+    const RefusingPort down;
+    QVERIFY(down.IsBound());
+    gPrefs.smtpPort = QString::number(down.Port());
+    PatientDatabaseWndw &w = Fresh();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    {
+      ModalUi modal(env->ui);
+      ChooseMenuItem(w, u"EmailSendDailyNow"_s);
+      SmtpClient &mail = MailCenter::Get().Client();
+      QTRY_VERIFY_WITH_TIMEOUT(!env->ui.messages.isEmpty(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!mail.Busy() && mail.Pending() == 0, 30000);
+      QTest::qWait(700); // the boxes shown for it, and what was delivered under them
+    }
+    QVERIFY2(env->ui.messages.first().startsWith(u"The e-mail could not be sent: "_s),
+             qPrintable(env->ui.messages.join(u'|')));
+    QVERIFY(ReceivedMails(*servers).isEmpty());
+    QVERIFY(!record.LastRunFinished());
+    QCOMPARE(record.LastRun(), started);
+    QVERIFY2(w.emailStatus()->text().startsWith(u"not sent: "_s), qPrintable(w.emailStatus()->text()));
+    PatientDatabaseWndw &again = Fresh();
+    QVERIFY2(again.emailStatus()->text().contains(u"was interrupted"_s), qPrintable(again.emailStatus()->text()));
   }
 
   // The scheduled run in the e-mail hour (the scheduler's clock set there):

@@ -243,8 +243,30 @@ class TestQelPrefsWndw1 : public QObject {
   static bool ConnectToServer(const TestServerConfig &server) {
     gPrefsLoaded = true;
     UseTestServer(server);
-    gServerDBConnected = AppDB().ConnectToRemoteDatabase();
-    return gServerDBConnected;
+    return ConnectNow(true) == int(AppDatabase::Reconnected::Chosen) && gServerDBConnected;
+  }
+  // Connects the program to its local file, as start-up does.
+  static bool ConnectToLocalFile() {
+    gPrefs.databaseLocation = 0;
+    return ConnectNow(true) == int(AppDatabase::Reconnected::Chosen) && gLocalDBConnected;
+  }
+  // Whether the program's requests go to the server.
+  static bool RequestsGoToTheServer() {
+    bool remote = false;
+    DatabaseSettings settings;
+    return AppDB().WorkerTarget(&remote, &settings) && remote;
+  }
+  // The names of the rows of a staff table, as the worker reads them,
+  // sorted.
+  static QStringList TableNames(const QString &table) {
+    QList<PersonClass> persons;
+    if (!ReadStaffListNow(table, &persons))
+      return {u"(not read)"_s};
+    QStringList names;
+    for (const PersonClass &p : persons)
+      names << p.name;
+    names.sort();
+    return names;
   }
   // Whether the database the program is connected to answers a query.
   static bool DatabaseAnswers() {
@@ -277,8 +299,8 @@ private slots:
       queries->WaitIdle();
       queries->Release();
     }
-    AppDB().myLocalDB.reset();
-    AppDB().myRemoteDB.reset();
+    AppDB().Init();
+    CloseStoreDb();
     gLocalDBConnected = gServerDBConnected = false;
     fixture.reset();
   }
@@ -795,16 +817,14 @@ private slots:
   }
 
   void staffListStoredInFileAndTable() {
-    gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    QVERIFY(gLocalDBConnected);
+    QVERIFY(ConnectToLocalFile());
     QelPrefsWndw1 *w = Open();
     ShowPage(w, 3);
     // The page's Save writes the names file.
     Click(w->SaveDoctorsBtn());
     QCOMPARE(fixture->env.ui.messages.last(), u"The QelDoctors name list has been sucessfully updated."_s);
     PersonsListClass file;
-    QVERIFY(file.Load(u"QelDoctors.txt"_s, false, u"Doctors"_s));
+    QVERIFY(file.Load(u"QelDoctors.txt"_s));
     QCOMPARE(file.numPersons, 3);
     // Copied into the table; the list stays kept in its file.
     Click(w->CopyDoctorsButton());
@@ -833,13 +853,7 @@ private slots:
     QVERIFY(gPrefs.doctorsSQL);
     QVERIFY(ReadBack().doctorsSQL);
     QVERIFY(PatientQueries::Get().WaitIdle());
-    PersonsListClass table;
-    QVERIFY(table.Load(u"QelDoctors.txt"_s, true, u"Doctors"_s));
-    QStringList names;
-    for (const auto &p : table.persons)
-      names << p->name;
-    names.sort();
-    QCOMPARE(names, QStringList({u"Adams"_s, u"Baker"_s}));
+    QCOMPARE(TableNames(u"Doctors"_s), QStringList({u"Adams"_s, u"Baker"_s}));
   }
 
   // A store that cannot be read leaves the list as it was.
@@ -861,9 +875,7 @@ private slots:
     OwnServerDatabase own(*config);
     QVERIFY(own.Created());
     gPrefsLoaded = true;
-    gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    QVERIFY(gLocalDBConnected);
+    QVERIFY(ConnectToLocalFile());
     PrefsClass server;
     gPrefs.Copy(server);
     UseTestServer(own.Config()); // also this machine's address
@@ -879,14 +891,14 @@ private slots:
     QVERIFY(Answered());
     QVERIFY2(gServerDBConnected, qPrintable(fixture->env.ui.messages.join(u'\n')));
     QVERIFY(!gLocalDBConnected);
-    QVERIFY(!AppDB().myLocalDB);
+    QVERIFY(RequestsGoToTheServer());
     QVERIFY(w->Connection()->text().startsWith(u"Remote connection: username = "_s));
     // Back to the local file.
     ChooseRow(w->DatabaseMenu(), 0);
     QVERIFY(Answered());
     QVERIFY(gLocalDBConnected);
     QVERIFY(!gServerDBConnected);
-    QVERIFY(!AppDB().myRemoteDB);
+    QVERIFY(!RequestsGoToTheServer());
     QCOMPARE(w->Connection()->text(), u"Local connection"_s);
     // A server that cannot be had: the local file again, and the user told.
     ChooseRow(w->DatabaseMenu(), 1);
@@ -897,7 +909,7 @@ private slots:
     Click(w->DatabaseConnectBtn());
     QVERIFY(Answered());
     QVERIFY(!gServerDBConnected);
-    QVERIFY(!AppDB().myRemoteDB);
+    QVERIFY(!RequestsGoToTheServer());
     QVERIFY(gLocalDBConnected);
     QCOMPARE(gPrefs.databaseLocation, 0);
     QCOMPARE(w->DatabaseMenu()->currentIndex(), 0);
@@ -978,9 +990,9 @@ private slots:
     Click(w->OKButton());
     QCOMPARE(gDoctors.numPersons, 3);
     // What OK kept is what the names file keeps across a restart.
-    QVERIFY(SaveDoctors());
+    QVERIFY(gDoctors.Save(u"QelDoctors.txt"_s));
     PersonsListClass file;
-    QVERIFY(file.Load(u"QelDoctors.txt"_s, false, u"Doctors"_s));
+    QVERIFY(file.Load(u"QelDoctors.txt"_s));
     QCOMPARE(file.numPersons, 3);
   }
 
@@ -988,9 +1000,7 @@ private slots:
   // not in the table "Copy List to SQL" writes, not when the window shows
   // the list again.
   void personWithoutAddressKeepsNone() {
-    gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    QVERIFY(gLocalDBConnected);
+    QVERIFY(ConnectToLocalFile());
     QelPrefsWndw1 *w = Open();
     ShowPage(w, 3);
     Click(w->addDoctorBtn());
@@ -1009,11 +1019,14 @@ private slots:
       return std::optional<QString>();
     };
     PersonsListClass file;
-    QVERIFY(file.Load(u"QelDoctors.txt"_s, false, u"Doctors"_s));
+    QVERIFY(file.Load(u"QelDoctors.txt"_s));
     QCOMPARE(addressOfBell(file), std::optional<QString>(QString()));
-    PersonsListClass table;
-    QVERIFY(table.Load(u"QelDoctors.txt"_s, true, u"Doctors"_s));
-    QCOMPARE(addressOfBell(table), std::optional<QString>(QString()));
+    QList<PersonClass> table;
+    QVERIFY(ReadStaffListNow(u"Doctors"_s, &table));
+    const auto inTable =
+        std::find_if(table.begin(), table.end(), [](const PersonClass &p) { return p.name == "Bell"_L1; });
+    QVERIFY(inTable != table.end());
+    QCOMPARE(inTable->address, QString());
     // Read back from the file, as the next start does, and shown again.
     gDoctors = file;
     w = Open();
@@ -1027,19 +1040,17 @@ private slots:
 
   // The popup's item already chosen, chosen again: no reconnection.
   void choosingTheDatabaseInUseDoesNothing() {
-    gPrefs.databaseLocation = 0;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    QVERIFY(gLocalDBConnected);
-    const SQLiteDatabase *open = AppDB().myLocalDB.get();
+    QVERIFY(ConnectToLocalFile());
+    const quint64 open = AppDB().ConnectionGeneration();
     QelPrefsWndw1 *w = Open();
     ShowPage(w, 0);
     ChooseRow(w->DatabaseMenu(), 0);
     QVERIFY(Answered());
-    QCOMPARE(AppDB().myLocalDB.get(), open);
+    QCOMPARE(AppDB().ConnectionGeneration(), open);
     QVERIFY(gLocalDBConnected);
     QVERIFY(fixture->env.ui.messages.isEmpty());
     Click(w->OKButton());
-    QCOMPARE(AppDB().myLocalDB.get(), open);
+    QCOMPARE(AppDB().ConnectionGeneration(), open);
   }
 
   // A server that cannot be had: the program falls back on the clinic's own
@@ -1058,8 +1069,7 @@ private slots:
     gPrefsLoaded = true;
     gPrefs.databaseLocation = 0;
     gPrefs.databaseFile = typed ? QString() : clinic;
-    gLocalDBConnected = AppDB().ConnectToLocalDatabase();
-    QVERIFY(gLocalDBConnected);
+    QVERIFY(ConnectToLocalFile());
     // Nothing listens on port 1 of this machine: refused at once.
     gPrefs.databaseHost = u"127.0.0.1:1"_s;
     AppDB().networkAddresses = [] { return QStringList{u"192.0.2.7"_s}; };
@@ -1073,8 +1083,7 @@ private slots:
     QVERIFY(Answered());
     QVERIFY(!gServerDBConnected);
     QVERIFY(gLocalDBConnected);
-    QVERIFY(AppDB().myLocalDB);
-    QCOMPARE(QDir::toNativeSeparators(AppDB().myLocalDB->DatabaseFile()), clinic);
+    QCOMPARE(QDir::toNativeSeparators(AppDB().LocalFile()), clinic);
     QVERIFY(QFile::exists(clinic));
     QVERIFY2(fixture->env.ui.messages.last().endsWith(u"Qel now uses the local database file "_s + clinic),
              qPrintable(fixture->env.ui.messages.join(u'\n')));
@@ -1214,7 +1223,7 @@ private slots:
     QVERIFY(gPrefs == opening);
     QVERIFY(gServerDBConnected);
     QVERIFY(!gLocalDBConnected);
-    QVERIFY(!AppDB().myLocalDB);
+    QVERIFY(RequestsGoToTheServer());
     QVERIFY(DatabaseAnswers());
   }
 };

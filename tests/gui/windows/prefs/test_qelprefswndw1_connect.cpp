@@ -1,15 +1,14 @@
 // Connecting and reading the staff tables while the database does not answer
-// (a server that takes no new connection, a session stopped, a file another
-// program holds locked): the preferences' Connect, the start of the program
-// and a staff list moved into its table hold no turn of the user-interface
-// thread, and the outcome is told within the time-out and a second. Against
-// a real SQLite file and the test command's PostgreSQL.
+// (a server that takes no new connection, a session stopped under a request,
+// a file another program holds locked): the preferences' Connect, the start
+// of the program and a staff list moved into its table return before the
+// database answers, and the outcome is told within the time-out and a
+// second. Against a real SQLite file and the test command's PostgreSQL.
 
 #include "app/app.h"
 #include "testdatabase.h"
 #include "testqueries.h"
 #include "testsupport.h"
-#include "turnwatch.h"
 #include "widgets/listbox.h"
 #include "windows/esc/escwndw.h"
 #include "windows/launch/launchwndw.h"
@@ -98,7 +97,7 @@ private slots:
   }
   void init() {
     QEL_START_DATABASE_TEST(fixture);
-    gPrefs.databaseTimeOut = u"2"_s;
+    gPrefs.databaseTimeOut = QString::number(kSilentTimeOutSeconds);
     // The worker connected, as after any request.
     QVERIFY(PatientQueries::Get().PrepareDatabase() > 0);
     QVERIFY(PatientQueries::Get().WaitIdle());
@@ -110,29 +109,41 @@ private slots:
     fixture.Stop();
   }
 
-  // Connect while the database does not answer: no long turn, and within
-  // the time-out and a second the window says where the program is
-  // connected (a server that could not be had: the local file instead, and
-  // the user told).
+  // Connect while the database does not answer: the click returns before
+  // the database answers, and within the time-out and a second the window
+  // says where the program is connected. A server that takes no new
+  // connection could not be had: the local file instead, and the user told.
+  // A server whose open session went silent under a request: Connect runs on
+  // a new worker with a session of its own, whatever the old one waits for.
+  void connectWhileTheDatabaseIsSilent_data() {
+    QTest::addColumn<bool>("newConnections");
+    QTest::newRow("no new connection taken") << true;
+    QTest::newRow("the open session silent under a request") << false;
+  }
   void connectWhileTheDatabaseIsSilent() {
+    QFETCH(bool, newConnections);
     QelPrefsWndw1 *w = Open(0);
     QVERIFY(w);
-    Silence silence(fixture, true);
+    Silence silence(fixture, newConnections);
     QVERIFY(silence.Silent());
-    QSignalSpy answered(&PatientQueries::Get(), &PatientQueries::databaseConnected);
-    double longest = 0;
-    QElapsedTimer clock;
-    {
-      const TurnWatch turns;
-      clock.start();
-      QTest::mouseClick(w->DatabaseConnectBtn(), Qt::LeftButton);
-      QVERIFY(QTest::qWaitFor([&] { return answered.count() > 0; }, int(TimeOutMs() + 1000)));
-      longest = turns.LongestMs();
+    if (!newConnections) {
+      // A list waits on the silent session.
+      PatientQueries::Get().ListPatients(PatientListFilter());
+      QTest::qWait(200);
     }
+    QSignalSpy answered(&PatientQueries::Get(), &PatientQueries::databaseConnected);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w->DatabaseConnectBtn(), Qt::LeftButton);
+    QCOMPARE(answered.count(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return answered.count() > 0; }, int(TimeOutMs() + 1000)));
     QVERIFY2(clock.elapsed() <= TimeOutMs() + 1000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(longest <= TimeBudgetMs(16), qPrintable(QString::number(longest)));
     const QStringList &messages = fixture.env->ui.messages;
-    if (fixture.backend == QLatin1String("postgres")) {
+    if (fixture.backend == QLatin1String("postgres") && !newConnections) {
+      QVERIFY(gServerDBConnected);
+      QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+      QCOMPARE(w->DatabaseMenu()->currentIndex(), 1);
+    } else if (fixture.backend == QLatin1String("postgres")) {
       QVERIFY(!gServerDBConnected);
       QVERIFY(gLocalDBConnected);
       QVERIFY2(!messages.isEmpty() && messages.first().startsWith(u"SQL server connection failed: "_s),
@@ -140,7 +151,8 @@ private slots:
       QVERIFY(messages.last().contains(u"Qel now uses the local database file "_s));
       QCOMPARE(w->DatabaseMenu()->currentIndex(), 0);
     }
-    QCOMPARE(w->Connection()->text(), gLocalDBConnected ? u"Local connection"_s : u"No local connection"_s);
+    if (!gServerDBConnected)
+      QCOMPARE(w->Connection()->text(), gLocalDBConnected ? u"Local connection"_s : u"No local connection"_s);
     silence.Resume();
     // What was waiting behind it is answered once the database is back.
     QVERIFY(PatientQueries::Get().WaitIdle());
@@ -168,14 +180,9 @@ private slots:
 
     Silence silence(fixture, false);
     QVERIFY(silence.Silent());
-    double longest = 0;
-    {
-      const TurnWatch turns;
-      Click(w->doctorsSQLCheckBox());
-      QTest::qWait(300);
-      longest = turns.LongestMs();
-    }
-    QVERIFY2(longest <= TimeBudgetMs(16), qPrintable(QString::number(longest)));
+    Click(w->doctorsSQLCheckBox());
+    // Sent, and not answered: the click did not wait for the table.
+    QVERIFY(!PatientQueries::Get().WaitIdle(0));
     QVERIFY(w->doctorsSQLCheckBox()->isChecked());
     QCOMPARE(Names(w->doctorsList()), QStringList{u"File Doctor"_s}); // until the table answers
     silence.Resume();
